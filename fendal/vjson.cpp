@@ -1,0 +1,481 @@
+#include "vjson.h"
+
+#include <QHash>
+#include <QMap>
+#include <QStringList>
+
+namespace {
+
+// ---------------------------------------------------------------- reader
+
+enum Token {
+    TokenNone,
+    TokenObjectOpen,
+    TokenObjectClose,
+    TokenArrayOpen,
+    TokenArrayClose,
+    TokenComma,
+    TokenColon,
+    TokenString,
+    TokenNumber,
+    TokenTrue,
+    TokenFalse,
+    TokenNull
+};
+
+class Reader
+{
+public:
+    explicit Reader(const QString &text)
+        : m_data(text.constData()), m_size(text.size())
+    {
+    }
+
+    QVariant readValue(bool &success);
+
+private:
+    bool isBlank(ushort c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void skipBlanks(int &pos) const
+    {
+        while (pos < m_size && isBlank(m_data[pos].unicode()))
+            ++pos;
+    }
+
+    bool matches(int pos, const char *word, int len) const
+    {
+        if (m_size - pos < len)
+            return false;
+        for (int i = 0; i < len; ++i) {
+            if (m_data[pos + i].unicode() != ushort(word[i]))
+                return false;
+        }
+        return true;
+    }
+
+    Token nextToken(int &pos) const;
+    Token lookAhead() const
+    {
+        int pos = m_pos;
+        return nextToken(pos);
+    }
+
+    QVariantMap readObject(bool &success);
+    QVariantList readArray(bool &success);
+    QVariant readString(bool &success);
+    QVariant readNumber();
+
+    const QChar *m_data;
+    int m_size;
+    int m_pos = 0;
+};
+
+Token Reader::nextToken(int &pos) const
+{
+    skipBlanks(pos);
+    if (pos >= m_size)
+        return TokenNone;
+
+    const ushort c = m_data[pos].unicode();
+    if (c > 0xff)
+        return TokenNone;
+
+    switch (c) {
+    case '{': ++pos; return TokenObjectOpen;
+    case '}': ++pos; return TokenObjectClose;
+    case '[': ++pos; return TokenArrayOpen;
+    case ']': ++pos; return TokenArrayClose;
+    case ',': ++pos; return TokenComma;
+    case ':': ++pos; return TokenColon;
+    case '"': ++pos; return TokenString;
+    default: break;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+        ++pos;
+        return TokenNumber;
+    }
+    if (matches(pos, "true", 4)) {
+        pos += 4;
+        return TokenTrue;
+    }
+    if (matches(pos, "false", 5)) {
+        pos += 5;
+        return TokenFalse;
+    }
+    if (matches(pos, "null", 4)) {
+        pos += 4;
+        return TokenNull;
+    }
+    return TokenNone;
+}
+
+QVariant Reader::readValue(bool &success)
+{
+    switch (lookAhead()) {
+    case TokenObjectOpen:
+        return readObject(success);
+    case TokenArrayOpen:
+        return readArray(success);
+    case TokenString:
+        return readString(success);
+    case TokenNumber:
+        return readNumber();
+    case TokenTrue:
+        nextToken(m_pos);
+        return QVariant(true);
+    case TokenFalse:
+        nextToken(m_pos);
+        return QVariant(false);
+    case TokenNull:
+        nextToken(m_pos);
+        return QVariant();
+    default:
+        success = false;
+        return QVariant();
+    }
+}
+
+QVariantMap Reader::readObject(bool &success)
+{
+    QVariantMap map;
+    nextToken(m_pos); // the "{"
+
+    for (;;) {
+        const Token token = lookAhead();
+        if (token == TokenNone) {
+            success = false;
+            return QVariantMap();
+        }
+        if (token == TokenComma) {
+            nextToken(m_pos);
+            continue;
+        }
+        if (token == TokenObjectClose) {
+            nextToken(m_pos);
+            return map;
+        }
+
+        // Whatever the token, the key is read as a string: the step skips one
+        // character, which is the opening quote in well-formed text.
+        const QVariant key = readString(success);
+        if (!success)
+            return QVariantMap();
+
+        if (nextToken(m_pos) != TokenColon) {
+            success = false;
+            return QVariantMap();
+        }
+
+        const QVariant value = readValue(success);
+        if (!success)
+            return QVariantMap();
+
+        map.insert(key.toString(), value);
+    }
+}
+
+QVariantList Reader::readArray(bool &success)
+{
+    QVariantList list;
+    nextToken(m_pos); // the "["
+
+    for (;;) {
+        const Token token = lookAhead();
+        if (token == TokenNone) {
+            success = false;
+            return QVariantList();
+        }
+        if (token == TokenComma) {
+            nextToken(m_pos);
+            continue;
+        }
+        if (token == TokenArrayClose) {
+            nextToken(m_pos);
+            return list;
+        }
+        list.append(readValue(success));
+        if (!success)
+            return QVariantList();
+    }
+}
+
+int hexValue(ushort c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QVariant Reader::readString(bool &success)
+{
+    skipBlanks(m_pos);
+    ++m_pos; // the opening quote
+
+    QString out;
+    int runStart = m_pos;
+    while (m_pos < m_size) {
+        const ushort c = m_data[m_pos].unicode();
+        if (c == '"') {
+            out.append(m_data + runStart, m_pos - runStart);
+            ++m_pos;
+            return QVariant(out);
+        }
+        if (c != '\\') {
+            ++m_pos;
+            continue;
+        }
+
+        out.append(m_data + runStart, m_pos - runStart);
+        ++m_pos;
+        if (m_pos >= m_size)
+            break;
+
+        const ushort e = m_data[m_pos].unicode();
+        ++m_pos;
+        switch (e) {
+        case '"': out.append(QLatin1Char('"')); break;
+        case '\\': out.append(QLatin1Char('\\')); break;
+        case '/': out.append(QLatin1Char('/')); break;
+        case 'b': out.append(QLatin1Char('\b')); break;
+        case 'f': out.append(QLatin1Char('\f')); break;
+        case 'n': out.append(QLatin1Char('\n')); break;
+        case 'r': out.append(QLatin1Char('\r')); break;
+        case 't': out.append(QLatin1Char('\t')); break;
+        case 'u': {
+            if (m_size - m_pos < 4) {
+                success = false;
+                return QVariant();
+            }
+            ushort unit = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int h = hexValue(m_data[m_pos + i].unicode());
+                if (h < 0) {
+                    unit = 0;
+                    break;
+                }
+                unit = ushort((unit << 4) | h);
+            }
+            out.append(QChar(unit));
+            m_pos += 4;
+            break;
+        }
+        default:
+            // unknown escapes vanish together with their backslash
+            break;
+        }
+        runStart = m_pos;
+    }
+
+    success = false;
+    return QVariant();
+}
+
+bool isNumberChar(ushort c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+QVariant Reader::readNumber()
+{
+    skipBlanks(m_pos);
+    const int start = m_pos;
+    bool hasDot = false;
+    while (m_pos < m_size && isNumberChar(m_data[m_pos].unicode())) {
+        if (m_data[m_pos].unicode() == '.')
+            hasDot = true;
+        ++m_pos;
+    }
+
+    // Conversions that fail give 0 of the type; a number never fails.
+    const QString text = QString::fromRawData(m_data + start, m_pos - start);
+    bool ok = false;
+    if (hasDot) {
+        const double d = text.toDouble(&ok);
+        return QVariant(ok ? d : 0.0);
+    }
+    if (m_data[start].unicode() == '-') {
+        const qlonglong n = text.toLongLong(&ok, 10);
+        return QVariant(ok ? n : qlonglong(0));
+    }
+    const qulonglong n = text.toULongLong(&ok, 10);
+    return QVariant(ok ? n : qulonglong(0));
+}
+
+// ---------------------------------------------------------------- writer
+
+class Writer
+{
+public:
+    // Appends the JSON text of `data` to `out`; false when a part cannot be
+    // written (the caller then throws the whole text away).
+    bool write(const QVariant &data, QByteArray &out);
+
+private:
+    static void writeString(const QString &text, QByteArray &out);
+    bool writeMembers(const QVariantMap &map, QByteArray &out);
+    bool writeMembers(const QVariantHash &hash, QByteArray &out);
+};
+
+void Writer::writeString(const QString &text, QByteArray &out)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped.append(QLatin1Char('"'));
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    const QChar *run = p;
+    for (; p != end; ++p) {
+        const char *rep = nullptr;
+        switch (p->unicode()) {
+        case '\\': rep = "\\\\"; break;
+        case '"': rep = "\\\""; break;
+        case '\b': rep = "\\b"; break;
+        case '\f': rep = "\\f"; break;
+        case '\n': rep = "\\n"; break;
+        case '\r': rep = "\\r"; break;
+        case '\t': rep = "\\t"; break;
+        default: continue;
+        }
+        escaped.append(run, int(p - run));
+        escaped.append(QLatin1String(rep));
+        run = p + 1;
+    }
+    escaped.append(run, int(end - run));
+    escaped.append(QLatin1Char('"'));
+    out.append(escaped.toUtf8());
+}
+
+bool Writer::writeMembers(const QVariantMap &map, QByteArray &out)
+{
+    out.append("{ ");
+    bool first = true;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (!first)
+            out.append(", ");
+        first = false;
+        writeString(it.key(), out);
+        out.append(" : ");
+        if (!write(it.value(), out))
+            return false;
+    }
+    out.append(" }");
+    return true;
+}
+
+bool Writer::writeMembers(const QVariantHash &hash, QByteArray &out)
+{
+    out.append("{ ");
+    bool first = true;
+    for (auto it = hash.constBegin(); it != hash.constEnd(); ++it) {
+        if (!first)
+            out.append(", ");
+        first = false;
+        writeString(it.key(), out);
+        out.append(" : ");
+        if (!write(it.value(), out))
+            return false;
+    }
+    out.append(" }");
+    return true;
+}
+
+bool Writer::write(const QVariant &data, QByteArray &out)
+{
+    if (!data.isValid()) {
+        out.append("null");
+        return true;
+    }
+
+    const int type = data.userType();
+    if (type == QMetaType::QVariantList) {
+        const QVariantList list = data.toList();
+        out.append("[ ");
+        for (int i = 0; i < list.size(); ++i) {
+            if (i)
+                out.append(", ");
+            if (!write(list.at(i), out))
+                return false;
+        }
+        out.append(" ]");
+        return true;
+    }
+    if (type == QMetaType::QStringList) {
+        const QStringList list = data.toStringList();
+        out.append("[ ");
+        for (int i = 0; i < list.size(); ++i) {
+            if (i)
+                out.append(", ");
+            writeString(list.at(i), out);
+        }
+        out.append(" ]");
+        return true;
+    }
+    if (type == QMetaType::QVariantHash)
+        return writeMembers(data.toHash(), out);
+    if (type == QMetaType::QVariantMap)
+        return writeMembers(data.toMap(), out);
+    if (type == QMetaType::QString || type == QMetaType::QByteArray) {
+        writeString(data.toString(), out);
+        return true;
+    }
+    // A float goes the double's way: as an integer it would lose its fraction.
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        const QByteArray number = QByteArray::number(data.toDouble(), 'g', 20);
+        out.append(number);
+        if (!number.contains('.') && !number.contains('e'))
+            out.append(".0");
+        return true;
+    }
+    if (type == QMetaType::Bool) {
+        out.append(data.toBool() ? "true" : "false");
+        return true;
+    }
+    if (type == QMetaType::ULongLong) {
+        out.append(QByteArray::number(data.toULongLong()));
+        return true;
+    }
+    if (data.canConvert<qlonglong>()) {
+        out.append(QByteArray::number(data.value<qlonglong>()));
+        return true;
+    }
+    if (data.canConvert<long>()) {
+        out.append(QByteArray::number(qlonglong(data.value<long>())));
+        return true;
+    }
+    if (data.canConvert<QString>()) {
+        writeString(data.toString(), out);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" {
+
+QVariant parse(const QString &json, bool &success)
+{
+    success = true;
+    if (json.isNull())
+        return QVariant();
+    Reader reader(json);
+    return reader.readValue(success);
+}
+
+QByteArray serialize(const QVariant &data, bool &success)
+{
+    success = true;
+    QByteArray out;
+    Writer writer;
+    if (!writer.write(data, out)) {
+        success = false;
+        return QByteArray();
+    }
+    return out;
+}
+
+}

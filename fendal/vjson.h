@@ -1,0 +1,25 @@
+#ifndef VJSON_H
+#define VJSON_H
+
+#include "fendal_global.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+// JSON text to and from variant values. Both keep the exact reading and
+// writing rules the server side relies on, so they are not Qt's JSON classes.
+// Exported under their plain names so every program binds them the same way.
+extern "C" {
+
+// Reads the first JSON value of `json`; text after it is ignored.
+// `success` is set true on entry and cleared on malformed input.
+FENDAL_EXPORT QVariant parse(const QString &json, bool &success);
+
+// Writes `data` as UTF-8 JSON text; a value that cannot be written clears
+// `success` and gives a null byte array.
+FENDAL_EXPORT QByteArray serialize(const QVariant &data, bool &success);
+
+}
+
+#endif // VJSON_H

@@ -1,0 +1,330 @@
+#include "vnetwork.h"
+
+#include "vsetting.h"
+
+#include <glog/logging.h>
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QThread>
+#include <QThreadStorage>
+#include <QTimer>
+#include <QUrl>
+
+namespace Fendal {
+
+QMap<QString, VNetwork *> VNetwork::m_instanceMap;
+QString VNetwork::m_sessionId;
+
+namespace {
+
+// Guards the registry and the session id: endpoints are asked for from the
+// GUI thread and from workers alike.
+QMutex &registryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QAtomicInt g_commandTimeout(30000);
+
+// One manager per worker thread; a manager may only be used on its own thread.
+QThreadStorage<QNetworkAccessManager *> &threadManagers()
+{
+    static QThreadStorage<QNetworkAccessManager *> storage;
+    return storage;
+}
+
+std::string utf8(const QString &text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+VNetwork::VNetwork(const QString &appKey, QObject *parent)
+    : QNetworkAccessManager(parent), m_appKey(appKey)
+{
+    static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
+    Q_UNUSED(registered)
+}
+
+VNetwork::~VNetwork() = default;
+
+VNetwork *VNetwork::getInstance(const QString &appKey)
+{
+    if (appKey.isEmpty()) {
+        LOG(WARNING) << "VNetwork::getInstance() error appKey can not be empty";
+        return nullptr;
+    }
+
+    const QString session = VSetting().value(QStringLiteral("session_id")).toString();
+
+    QMutexLocker lock(&registryMutex());
+    VNetwork *endpoint = m_instanceMap.value(appKey);
+    if (!endpoint) {
+        endpoint = new VNetwork(appKey);
+        // Endpoints outlive the thread that first asked for them.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app && endpoint->thread() != app->thread())
+            endpoint->moveToThread(app->thread());
+        m_instanceMap.insert(appKey, endpoint);
+    }
+    m_sessionId = session;
+    return endpoint;
+}
+
+QString VNetwork::sessionId()
+{
+    QMutexLocker lock(&registryMutex());
+    return m_sessionId;
+}
+
+void VNetwork::setCommandTimeout(int msecs)
+{
+    g_commandTimeout.storeRelaxed(msecs);
+}
+
+int VNetwork::commandTimeout()
+{
+    return g_commandTimeout.loadRelaxed();
+}
+
+void VNetwork::setServerUrl(const QString &url)
+{
+    QMutexLocker lock(&m_mutex);
+    m_serverUrl = url;
+}
+
+QString VNetwork::getServerUrl()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_serverUrl;
+}
+
+QString VNetwork::getServerRootPath()
+{
+    QString url = getServerUrl();
+    const int query = url.indexOf(QLatin1Char('?'));
+    if (query >= 0)
+        url.truncate(query);
+    const int slash = url.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        url.truncate(slash);
+    return url;
+}
+
+QString VNetwork::maskedUrl(const QString &url)
+{
+    static const QRegularExpression queryPassword(
+            QStringLiteral("([?&][A-Za-z_]*(?:password|passwd|pwd)[A-Za-z_]*=)[^&]*"),
+            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression loginPath(QStringLiteral("(/login/[^/?]*/)[^/?]*"));
+    QString masked = url;
+    masked.replace(queryPassword, QStringLiteral("\\1***"));
+    masked.replace(loginPath, QStringLiteral("\\1***"));
+    return masked;
+}
+
+bool VNetwork::sessionExists(QString &cookie)
+{
+    const QString session = sessionId();
+    if (session.isEmpty()) {
+        LOG(WARNING) << "not exists session";
+        return false;
+    }
+    cookie = QStringLiteral("PHPSESSID=") + session;
+    return true;
+}
+
+VNetwork *VNetwork::registered(const char *warning)
+{
+    VNetwork *endpoint = nullptr;
+    {
+        QMutexLocker lock(&registryMutex());
+        endpoint = m_instanceMap.value(m_appKey);
+    }
+    if (!endpoint)
+        LOG(WARNING) << warning;
+    return endpoint;
+}
+
+QNetworkAccessManager *VNetwork::managerForThisThread()
+{
+    if (QThread::currentThread() == thread())
+        return this;
+    QThreadStorage<QNetworkAccessManager *> &managers = threadManagers();
+    if (!managers.hasLocalData())
+        managers.setLocalData(new QNetworkAccessManager);
+    return managers.localData();
+}
+
+QNetworkReply *VNetwork::send(Verb verb, const QString &url, const QString &cookie,
+                              const QByteArray &body, const char *logPrefix, bool logErrors)
+{
+    const QUrl target(url, QUrl::TolerantMode);
+    LOG(INFO) << logPrefix << utf8(maskedUrl(target.toString()));
+
+    QNetworkRequest request(target);
+    if (!cookie.isEmpty())
+        request.setRawHeader("Cookie", cookie.toUtf8());
+
+    QNetworkAccessManager *manager = managerForThisThread();
+    QNetworkReply *reply = nullptr;
+    if (verb == Verb::Get) {
+        reply = manager->get(request);
+    } else {
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          verb == Verb::PostJson ? QByteArrayLiteral("application/json")
+                                                 : QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        reply = manager->post(request, body);
+    }
+    // The reply's own thread logs its errors; the endpoint may live elsewhere.
+    if (logErrors)
+        connect(reply, &QNetworkReply::errorOccurred, reply,
+            [this, reply](QNetworkReply::NetworkError code) { logReplyError(reply, code); });
+    return reply;
+}
+
+QNetworkReply *VNetwork::getData(const QString &cmd, bool absoluteUrl, bool noSession)
+{
+    VNetwork *endpoint = registered("Error, please check VNetwork::getData");
+    if (!endpoint)
+        return nullptr;
+    QString cookie;
+    if (!noSession && !endpoint->sessionExists(cookie))
+        return nullptr;
+    const QString url = absoluteUrl ? cmd : endpoint->getServerUrl() + cmd;
+    return endpoint->send(Verb::Get, url, cookie, QByteArray(), "getData http request: ");
+}
+
+QNetworkReply *VNetwork::postData(const QString &cmd, QByteArray &body)
+{
+    VNetwork *endpoint = registered("Error ,please check VNetwork::getData");
+    QString cookie;
+    if (!endpoint || !endpoint->sessionExists(cookie))
+        return nullptr;
+    return endpoint->send(Verb::PostForm, endpoint->getServerUrl() + cmd, cookie, body,
+                          "postData http request: ");
+}
+
+QNetworkReply *VNetwork::postJson(const QString &cmd, QByteArray &body)
+{
+    VNetwork *endpoint = registered("Error ,please check VNetwork::getData");
+    QString cookie;
+    if (!endpoint || !endpoint->sessionExists(cookie))
+        return nullptr;
+    return endpoint->send(Verb::PostJson, endpoint->getServerUrl() + cmd, cookie, body,
+                          "postData http request: ");
+}
+
+QString VNetwork::getPostResult(const QString &cmd, QByteArray &body)
+{
+    VNetwork *endpoint = registered("Error ,please check VNetwork::getData");
+    QString cookie;
+    if (!endpoint || !endpoint->sessionExists(cookie))
+        return QString();
+    const QString url = endpoint->getServerUrl() + cmd;
+    QNetworkReply *reply = endpoint->send(Verb::PostForm, url, cookie, body,
+                                          "getPostResult http request: ", false);
+    return endpoint->waitForText(reply, url, false, true);
+}
+
+QString VNetwork::runCmd(const QString &cmd, bool quiet)
+{
+    VNetwork *endpoint = registered("Error ,please check VNetwork::getData");
+    QString cookie;
+    if (!endpoint || !endpoint->sessionExists(cookie))
+        return QString();
+    const QString url = endpoint->getServerUrl() + cmd;
+    QNetworkReply *reply = endpoint->send(Verb::Get, url, cookie, QByteArray(),
+                                          "runCmd http request: ");
+    return endpoint->waitForText(reply, url, true, quiet);
+}
+
+QString VNetwork::uploadFileCmd(const QString &url)
+{
+    VNetwork *endpoint = registered("Error ,please check VNetwork::uploadFileCmd");
+    QString cookie;
+    if (!endpoint || !endpoint->sessionExists(cookie))
+        return QString();
+    QNetworkReply *reply = endpoint->send(Verb::Get, url, cookie, QByteArray(),
+                                          "runCmd http request: ");
+    return endpoint->waitForText(reply, url, true, false);
+}
+
+QString VNetwork::waitForText(QNetworkReply *reply, const QString &url, bool withTimeout, bool quiet)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (withTimeout) {
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(commandTimeout());
+    }
+    if (!reply->isFinished())
+        loop.exec();
+
+    QString text;
+    if (withTimeout && !reply->isFinished()) {
+        if (!quiet)
+            LOG(ERROR) << "网络请求超时，请求地址：" << utf8(maskedUrl(url));
+        disconnect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        reply->abort();
+        text = QLatin1String(""); // empty, not null
+    } else {
+        timer.stop();
+        if (reply->error() != QNetworkReply::NoError && withTimeout)
+            LOG(ERROR) << "request error : " << utf8(maskedUrl(url));
+        text = QString::fromUtf8(reply->readAll());
+        if (text.isNull())
+            text = QLatin1String(""); // null is kept for "nothing was sent"
+    }
+    delete reply;
+    return text;
+}
+
+void VNetwork::error(QNetworkReply::NetworkError code)
+{
+    logReplyError(qobject_cast<QNetworkReply *>(sender()), code);
+}
+
+void VNetwork::logReplyError(QNetworkReply *reply, QNetworkReply::NetworkError code)
+{
+    if (reply) {
+        const QString url = reply->url().toString(QUrl::FullyEncoded);
+        LOG(ERROR) << "error request: " << utf8(maskedUrl(url));
+        if (url.isEmpty())
+            return;
+    }
+
+    QString message;
+    switch (code) {
+    case QNetworkReply::ConnectionRefusedError:
+        message = QStringLiteral("服务器拒绝本次请求");
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        message = QStringLiteral("服务器响应故障");
+        break;
+    case QNetworkReply::TimeoutError:
+        message = QStringLiteral("请求超时");
+        break;
+    case QNetworkReply::NetworkSessionFailedError:
+        message = QStringLiteral("登录失效");
+        break;
+    case QNetworkReply::UnknownContentError:
+        message = QStringLiteral("无效的网络请求");
+        break;
+    default:
+        message = QStringLiteral("无法连接到服务器，请检查您的网络连接") + QString::number(int(code));
+        break;
+    }
+    LOG(ERROR) << "网络连接出错" << utf8(message);
+}
+
+} // namespace Fendal

@@ -1,0 +1,80 @@
+#ifndef VNETWORK_H
+#define VNETWORK_H
+
+#include "fendal_global.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QString>
+
+namespace Fendal {
+
+// A named server endpoint: its base URL and the requests sent to it. Every
+// request carries the session cookie "PHPSESSID" and is written to the log.
+// Endpoints live for the whole process and are never deleted by callers.
+// Requests work from any thread: a thread other than the endpoint's own sends
+// through a network manager of its own.
+class FENDAL_EXPORT VNetwork : public QNetworkAccessManager
+{
+    Q_OBJECT
+
+public:
+    ~VNetwork() override;
+
+    static VNetwork *getInstance(const QString &appKey);
+
+    void setServerUrl(const QString &url);
+    QString getServerUrl();
+    QString getServerRootPath();
+
+    // Asynchronous: the caller owns the reply (null when nothing was sent).
+    QNetworkReply *getData(const QString &cmd, bool absoluteUrl = false, bool noSession = false);
+    QNetworkReply *postData(const QString &cmd, QByteArray &body);
+    QNetworkReply *postJson(const QString &cmd, QByteArray &body);
+
+    // Synchronous: wait in a local event loop, return the body as UTF-8 text.
+    QString getPostResult(const QString &cmd, QByteArray &body);
+    QString runCmd(const QString &cmd, bool quiet = false);
+    QString uploadFileCmd(const QString &url);
+
+    // The session id sent with every request (the setting "session_id" as
+    // last read by getInstance).
+    static QString sessionId();
+
+    // How long runCmd and uploadFileCmd wait; tests shorten it.
+    static void setCommandTimeout(int msecs);
+    static int commandTimeout();
+
+    // The URL as written to the log: passwords are masked.
+    static QString maskedUrl(const QString &url);
+
+private slots:
+    void error(QNetworkReply::NetworkError code);
+
+private:
+    enum class Verb { Get, PostForm, PostJson };
+
+    VNetwork(const QString &appKey, QObject *parent = nullptr);
+
+    bool sessionExists(QString &cookie);
+    VNetwork *registered(const char *warning);
+    QNetworkReply *send(Verb verb, const QString &url, const QString &cookie,
+                        const QByteArray &body, const char *logPrefix, bool logErrors = true);
+    QString waitForText(QNetworkReply *reply, const QString &url, bool withTimeout, bool quiet);
+    void logReplyError(QNetworkReply *reply, QNetworkReply::NetworkError code);
+    QNetworkAccessManager *managerForThisThread();
+
+    QString m_serverUrl;
+    QString m_appKey;
+    QMutex m_mutex;
+
+    static QMap<QString, VNetwork *> m_instanceMap;
+    static QString m_sessionId;
+};
+
+} // namespace Fendal
+
+
+#endif // VNETWORK_H

@@ -1,0 +1,291 @@
+#include "testmain.h"
+#include "vjson.h"
+
+#include <QPoint>
+#include <QUrl>
+
+Q_DECLARE_METATYPE(QVariant::Type)
+
+// Reads and writes JSON byte for byte as the server expects.
+class TestVJson : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parseScalars_data();
+    void parseScalars();
+    void parseFailures_data();
+    void parseFailures();
+    void parseContainers();
+    void parseLenientPunctuation_data();
+    void parseLenientPunctuation();
+    void parseStrings_data();
+    void parseStrings();
+    void parseNullString();
+
+    void serializeValues_data();
+    void serializeValues();
+    void serializeContainers();
+    void serializeFailureIsNull();
+    void roundTrip();
+};
+
+void TestVJson::parseScalars_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("unsigned") << "5" << QVariant(qulonglong(5)) << int(QMetaType::ULongLong);
+    QTest::newRow("signed") << "-5" << QVariant(qlonglong(-5)) << int(QMetaType::LongLong);
+    QTest::newRow("double") << "5.0" << QVariant(5.0) << int(QMetaType::Double);
+    QTest::newRow("exponent with dot") << "1.5e3" << QVariant(1500.0) << int(QMetaType::Double);
+    QTest::newRow("exponent without dot") << "1e5" << QVariant(qulonglong(0)) << int(QMetaType::ULongLong);
+    QTest::newRow("negative exponent without dot") << "-1e5" << QVariant(qlonglong(0)) << int(QMetaType::LongLong);
+    QTest::newRow("leading zeros") << "007" << QVariant(qulonglong(7)) << int(QMetaType::ULongLong);
+    QTest::newRow("out of range") << "99999999999999999999999" << QVariant(qulonglong(0)) << int(QMetaType::ULongLong);
+    QTest::newRow("taken whole") << "1-2" << QVariant(qulonglong(0)) << int(QMetaType::ULongLong);
+    QTest::newRow("trailing letters") << "12abc" << QVariant(qulonglong(12)) << int(QMetaType::ULongLong);
+    QTest::newRow("max unsigned") << "18446744073709551615" << QVariant(qulonglong(18446744073709551615ULL)) << int(QMetaType::ULongLong);
+    QTest::newRow("true") << " true" << QVariant(true) << int(QMetaType::Bool);
+    QTest::newRow("false") << "false " << QVariant(false) << int(QMetaType::Bool);
+    QTest::newRow("prefix word") << "nullify" << QVariant() << int(QMetaType::UnknownType);
+    QTest::newRow("blanks around") << "\t\r\n 42 \n" << QVariant(qulonglong(42)) << int(QMetaType::ULongLong);
+}
+
+void TestVJson::parseScalars()
+{
+    QFETCH(QString, json);
+    QFETCH(QVariant, expected);
+    QFETCH(int, type);
+
+    bool ok = false;
+    const QVariant value = parse(json, ok);
+    QVERIFY(ok);
+    QCOMPARE(value.userType(), type);
+    QCOMPARE(value, expected);
+}
+
+void TestVJson::parseFailures_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("empty") << "" << QVariant();
+    QTest::newRow("blanks") << "  \n\t" << QVariant();
+    QTest::newRow("plus") << "+1" << QVariant();
+    QTest::newRow("dot") << ".5" << QVariant();
+    QTest::newRow("word") << "xyz" << QVariant();
+    QTest::newRow("short true") << "tru" << QVariant();
+    QTest::newRow("unterminated string") << "\"abc" << QVariant();
+    QTest::newRow("ends after backslash") << "\"abc\\" << QVariant();
+    QTest::newRow("short unicode escape") << "\"\\u00\"" << QVariant();
+    QTest::newRow("missing colon") << "{\"a\" 1}" << QVariant(QVariantMap());
+    QTest::newRow("array closed by brace") << "[1,}" << QVariant(QVariantList());
+    QTest::newRow("unterminated object") << "{\"a\":1" << QVariant(QVariantMap());
+    QTest::newRow("unterminated array") << "[1,2" << QVariant(QVariantList());
+    QTest::newRow("bad value in object") << "{\"a\":}" << QVariant(QVariantMap());
+    QTest::newRow("nested failure gives outer empty") << "[{\"a\":1},{\"b\" 2}]" << QVariant(QVariantList());
+    QTest::newRow("closing bracket") << "]" << QVariant();
+    QTest::newRow("wide character") << QString::fromUtf8("\xef\xbc\x91") << QVariant(); // full-width 1
+}
+
+void TestVJson::parseFailures()
+{
+    QFETCH(QString, json);
+    QFETCH(QVariant, expected);
+
+    bool ok = true;
+    const QVariant value = parse(json, ok);
+    QVERIFY(!ok);
+    QCOMPARE(value.userType(), expected.userType());
+    QCOMPARE(value, expected);
+}
+
+void TestVJson::parseContainers()
+{
+    bool ok = false;
+    const QVariantList list = parse(QStringLiteral("[1, 2.0, -3, true, null]"), ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(list.size(), 5);
+    QCOMPARE(list[0].userType(), int(QMetaType::ULongLong));
+    QCOMPARE(list[0].toULongLong(), 1ULL);
+    QCOMPARE(list[1].userType(), int(QMetaType::Double));
+    QCOMPARE(list[1].toDouble(), 2.0);
+    QCOMPARE(list[2].userType(), int(QMetaType::LongLong));
+    QCOMPARE(list[2].toLongLong(), -3LL);
+    QCOMPARE(list[3], QVariant(true));
+    QVERIFY(!list[4].isValid());
+
+    const QVariantMap dup = parse(QStringLiteral("{\"a\":1,\"a\":2}"), ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(dup.size(), 1);
+    QCOMPARE(dup.value("a").toInt(), 2);
+
+    const QVariant nested = parse(QString::fromUtf8(
+            "{\"product\":[{\"id\":\"12\",\"name\":\"书桌\",\"size\":[1,2]}],\"count\":1}"), ok);
+    QVERIFY(ok);
+    const QVariantMap product = nested.toMap().value("product").toList().value(0).toMap();
+    QCOMPARE(product.value("name").toString(), QString::fromUtf8("书桌"));
+    QCOMPARE(product.value("size").toList().size(), 2);
+
+    // text after the first value is not looked at
+    const QVariant trailing = parse(QStringLiteral("{\"a\":1} trailing"), ok);
+    QVERIFY(ok);
+    QCOMPARE(trailing.toMap().value("a").toInt(), 1);
+}
+
+void TestVJson::parseLenientPunctuation_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::newRow("extra commas") << "{,\"a\":1,,\"b\":2,}";
+    QTest::newRow("no commas") << "{\"a\":1 \"b\":2}";
+    QTest::newRow("blanks everywhere") << " {\n\t\"a\" :\r 1 ,\n \"b\" : 2 } ";
+}
+
+void TestVJson::parseLenientPunctuation()
+{
+    QFETCH(QString, json);
+    bool ok = false;
+    const QVariantMap map = parse(json, ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(map.keys(), QStringList({"a", "b"}));
+    QCOMPARE(map.value("b").toInt(), 2);
+
+    const QVariantList list = parse(QStringLiteral("[,1,,2,]"), ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(list, QVariantList({qulonglong(1), qulonglong(2)}));
+}
+
+void TestVJson::parseStrings_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("unknown escape dropped") << "\"a\\xb\"" << "ab";
+    QTest::newRow("unicode escape") << "\"\\u0041\"" << "A";
+    QTest::newRow("non-hex unicode escape") << "\"\\uzzzzb\"" << QString(QChar(0)) + "b";
+    QTest::newRow("surrogate pair") << "\"\\ud83d\\ude00\"" << QString::fromUtf8("\xf0\x9f\x98\x80");
+    QTest::newRow("simple escapes") << "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"" << "\"\\/\b\f\n\r\t";
+    QTest::newRow("control characters kept") << QString("\"a\x01\nb\"") << QString("a\x01\nb");
+    QTest::newRow("chinese") << QString::fromUtf8("\"沙发\"") << QString::fromUtf8("沙发");
+    QTest::newRow("empty") << "\"\"" << "";
+}
+
+void TestVJson::parseStrings()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, expected);
+    bool ok = false;
+    const QVariant value = parse(json, ok);
+    QVERIFY(ok);
+    QCOMPARE(value.userType(), int(QMetaType::QString));
+    QCOMPARE(value.toString(), expected);
+}
+
+void TestVJson::parseNullString()
+{
+    bool ok = false;
+    const QVariant value = parse(QString(), ok);
+    QVERIFY(ok);
+    QVERIFY(!value.isValid());
+}
+
+void TestVJson::serializeValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("invalid") << QVariant() << QByteArray("null");
+    QTest::newRow("whole double") << QVariant(3.0) << QByteArray("3.0");
+    QTest::newRow("hundred") << QVariant(100.0) << QByteArray("100.0");
+    QTest::newRow("half") << QVariant(2.5) << QByteArray("2.5");
+    QTest::newRow("twenty digits") << QVariant(0.7) << QByteArray("0.69999999999999995559");
+    QTest::newRow("large double") << QVariant(1e21) << QByteArray("1e+21");
+    QTest::newRow("float keeps fraction") << QVariant(2.5f) << QByteArray("2.5");
+    QTest::newRow("true") << QVariant(true) << QByteArray("true");
+    QTest::newRow("false") << QVariant(false) << QByteArray("false");
+    QTest::newRow("int") << QVariant(-12) << QByteArray("-12");
+    QTest::newRow("unsigned 64") << QVariant(qulonglong(18446744073709551615ULL)) << QByteArray("18446744073709551615");
+    QTest::newRow("signed 64") << QVariant(qlonglong(-9000000000LL)) << QByteArray("-9000000000");
+    QTest::newRow("string escapes") << QVariant(QString("a\"b\\c\nd\te\rf\bg\fh"))
+                                    << QByteArray("\"a\\\"b\\\\c\\nd\\te\\rf\\bg\\fh\"");
+    QTest::newRow("slash and control kept") << QVariant(QString("a/b\x01")) << QByteArray("\"a/b\x01\"");
+    QTest::newRow("chinese as utf-8") << QVariant(QString::fromUtf8("书桌")) << QByteArray("\"\xe4\xb9\xa6\xe6\xa1\x8c\"");
+    QTest::newRow("byte array") << QVariant(QByteArray("x\"y")) << QByteArray("\"x\\\"y\"");
+    QTest::newRow("url as text") << QVariant(QUrl("http://a/b")) << QByteArray("\"http://a/b\"");
+    QTest::newRow("date as text") << QVariant(QDate(2026, 1, 2)) << QByteArray("\"2026-01-02\"");
+}
+
+void TestVJson::serializeValues()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, expected);
+    bool ok = false;
+    QCOMPARE(serialize(value, ok), expected);
+    QVERIFY(ok);
+}
+
+void TestVJson::serializeContainers()
+{
+    bool ok = false;
+    QCOMPARE(serialize(QVariantMap(), ok), QByteArray("{  }"));
+    QVERIFY(ok);
+    QCOMPARE(serialize(QVariantList(), ok), QByteArray("[  ]"));
+
+    QVariantMap body;
+    body["id"] = "12";
+    body["name"] = "desk";
+    body["price"] = 10.0;
+    body["tags"] = QStringList({"a", "b"});
+    QCOMPARE(serialize(body, ok),
+             QByteArray("{ \"id\" : \"12\", \"name\" : \"desk\", \"price\" : 10.0, \"tags\" : [ \"a\", \"b\" ] }"));
+    QVERIFY(ok);
+
+    QVariantHash hash;
+    hash["k"] = QVariantList({1, QVariant(), "x"});
+    QCOMPARE(serialize(hash, ok), QByteArray("{ \"k\" : [ 1, null, \"x\" ] }"));
+    QVERIFY(ok);
+}
+
+void TestVJson::serializeFailureIsNull()
+{
+    QVariantMap map;
+    map["a"] = 1;
+    map["b"] = QPoint(1, 2); // no conversion to text
+    bool ok = true;
+    const QByteArray out = serialize(map, ok);
+    QVERIFY(!ok);
+    QVERIFY(out.isNull());
+
+    ok = true;
+    QVERIFY(serialize(QVariantList({1, QVariant(QPoint())}), ok).isNull());
+    QVERIFY(!ok);
+
+    // the flag is set again by the next call
+    QCOMPARE(serialize(QVariant(1), ok), QByteArray("1"));
+    QVERIFY(ok);
+}
+
+void TestVJson::roundTrip()
+{
+    QVariantMap inner;
+    inner["name"] = QString::fromUtf8("衣柜 \"大\"\n");
+    inner["price"] = 12.5;
+    inner["count"] = qulonglong(3);
+    inner["delta"] = qlonglong(-4);
+    inner["ok"] = true;
+    inner["none"] = QVariant();
+    QVariantMap outer;
+    outer["items"] = QVariantList({inner, inner});
+
+    bool ok = false;
+    const QByteArray text = serialize(outer, ok);
+    QVERIFY(ok);
+    const QVariant back = parse(QString::fromUtf8(text), ok);
+    QVERIFY(ok);
+    QCOMPARE(back, QVariant(outer));
+}
+
+VOMIX_TEST_MAIN(TestVJson)
+#include "tst_vjson.moc"

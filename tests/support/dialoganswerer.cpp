@@ -1,0 +1,116 @@
+#include "dialoganswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QTest>
+
+namespace VomixTest {
+
+DialogAnswerer::DialogAnswerer(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
+}
+
+void DialogAnswerer::answerNext(const Answer &answer)
+{
+    m_answers.enqueue(answer);
+    m_timer.start();
+}
+
+void DialogAnswerer::acceptNext()
+{
+    doneNext(QDialog::Accepted);
+}
+
+void DialogAnswerer::rejectNext()
+{
+    doneNext(QDialog::Rejected);
+}
+
+void DialogAnswerer::doneNext(int result)
+{
+    answerNext([result](QWidget *w) {
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->done(result);
+        else
+            w->close();
+    });
+}
+
+void DialogAnswerer::clickNext(const QString &buttonNameOrText)
+{
+    answerNext([buttonNameOrText](QWidget *w) {
+        const QList<QWidget *> children = w->findChildren<QWidget *>();
+        for (QWidget *child : children) {
+            auto *button = qobject_cast<QAbstractButton *>(child);
+            const bool named = child->objectName() == buttonNameOrText
+                    || (button && button->text() == buttonNameOrText);
+            if (!named || !child->isVisible())
+                continue;
+            if (button) {
+                button->click();
+                return;
+            }
+            // picture labels acting as buttons react to a mouse press and release
+            QTest::mouseClick(child, Qt::LeftButton);
+            return;
+        }
+        qWarning("DialogAnswerer: no button '%s' in %s", qPrintable(buttonNameOrText),
+                 w->metaObject()->className());
+    });
+}
+
+void DialogAnswerer::chooseFileNext(const QString &path)
+{
+    answerNext([path](QWidget *w) {
+        if (auto *chooser = qobject_cast<QFileDialog *>(w)) {
+            chooser->selectFile(path);
+            QMetaObject::invokeMethod(chooser, "accept");
+        } else {
+            qWarning("DialogAnswerer: expected a file chooser, got %s", w->metaObject()->className());
+        }
+    });
+}
+
+QStringList DialogAnswerer::labelTexts(QWidget *dialog)
+{
+    QStringList texts;
+    const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+void DialogAnswerer::poll()
+{
+    if (m_answers.isEmpty()) {
+        m_timer.stop();
+        return;
+    }
+    if (m_lastHandled && !m_lastHandled->isVisible())
+        m_lastHandled = nullptr;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == m_lastHandled)
+        return;
+
+    m_lastHandled = modal;
+    Seen seen;
+    seen.className = QString::fromLatin1(modal->metaObject()->className());
+    seen.objectName = modal->objectName();
+    seen.title = modal->windowTitle();
+    seen.texts = labelTexts(modal);
+    m_seen.append(seen);
+
+    const Answer answer = m_answers.dequeue();
+    answer(modal);
+}
+
+} // namespace VomixTest

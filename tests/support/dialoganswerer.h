@@ -1,0 +1,63 @@
+#ifndef DIALOGANSWERER_H
+#define DIALOGANSWERER_H
+
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+
+namespace VomixTest {
+
+// Answers modal dialogs (and file choosers) that the code under test opens
+// with exec(): each queued answer is given to the next modal widget that
+// shows up. What each dialog showed is kept for the test to check.
+class DialogAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Answer = std::function<void(QWidget *dialog)>;
+
+    struct Seen
+    {
+        QString className;
+        QString objectName;
+        QString title;
+        QStringList texts; // texts of its labels, in child order
+    };
+
+    explicit DialogAnswerer(QObject *parent = nullptr);
+
+    void answerNext(const Answer &answer);
+    void acceptNext();
+    void rejectNext();
+    void doneNext(int result);
+    // Clicks the child button (any QAbstractButton or a widget with a
+    // clicked() signal) with this object name or text.
+    void clickNext(const QString &buttonNameOrText);
+    // For a QFileDialog: chooses `path` and accepts.
+    void chooseFileNext(const QString &path);
+
+    int pending() const { return m_answers.size(); }
+    QList<Seen> seen() const { return m_seen; }
+    Seen lastSeen() const { return m_seen.isEmpty() ? Seen() : m_seen.last(); }
+
+    static QStringList labelTexts(QWidget *dialog);
+
+private:
+    void poll();
+
+    QQueue<Answer> m_answers;
+    QList<Seen> m_seen;
+    QPointer<QWidget> m_lastHandled;
+    QTimer m_timer;
+};
+
+} // namespace VomixTest
+
+#endif // DIALOGANSWERER_H
