@@ -36,13 +36,15 @@ void InitLogSystem(const char *programPath)
     if (!dir.exists())
         QDir().mkdir(folder);
 
-    LOG(INFO) << "INIT LOG SYSTEM, LOG FILE PATH IS:" << folder.toUtf8().toStdString();
-
+    // Destinations first: a line written before them would open a file in
+    // the library's default folder, outside the data folder.
     const QByteArray base = QFile::encodeName(folder);
     google::SetLogDestination(google::GLOG_INFO, (base + "INFO_").constData());
     google::SetLogDestination(google::GLOG_WARNING, (base + "WARN_").constData());
     google::SetLogDestination(google::GLOG_ERROR, (base + "ERROR_").constData());
     google::SetLogDestination(google::GLOG_FATAL, (base + "FATAL_").constData());
+
+    LOG(INFO) << "INIT LOG SYSTEM, LOG FILE PATH IS:" << folder.toUtf8().toStdString();
 }
 
 void ShutdownLogSystem()
