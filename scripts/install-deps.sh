@@ -14,8 +14,11 @@ PACKAGES=(
   libgoogle-glog-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libopencv-imgcodecs-dev
   libquazip1-qt5-dev libqrencode-dev libcurl4-openssl-dev libssl-dev libxlsxwriter-dev
+  qtkeychain-qt5-dev
   # fonts, headless display, benchmarks
   fonts-noto-cjk xvfb xauth libbenchmark-dev
+  # reference tools the benchmarks compare against
+  sqlite3 curl
 )
 
 missing=()
