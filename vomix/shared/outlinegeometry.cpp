@@ -9,6 +9,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -250,13 +251,17 @@ QList<QPointF> orderOutlinePoints(const QList<QPointF> &outline)
     };
     const auto edgeAt = [&hull, n](int v) { return Edge{hull.at(v), v == n - 1 ? hull.at(0) : hull.at(v + 1)}; };
 
-    int v = 0;
-    for (int k = 1; k < lengths.size(); ++k)
-        if (lengths.at(k) > lengths.at(v))
-            v = k;
-    QList<Edge> edges{edgeAt(v)};
-    for (int e = 0; e < 3; ++e) {
-        v = indexOfNextShorter(lengths, lengths.at(v));
+    // The four longest edges, longest first (the first of equals first).
+    // Edges of equal length are each taken once, so that a rectangle gives
+    // its own four sides rather than one side twice.
+    QList<int> order;
+    for (int k = 0; k < lengths.size(); ++k)
+        order << k;
+    std::stable_sort(order.begin(), order.end(), [&lengths](int a, int b) { return lengths.at(a) > lengths.at(b); });
+    QList<Edge> edges;
+    for (int e = 0; e < 4; ++e) {
+        // A triangle has only three edges: the next shorter one comes again.
+        const int v = e < order.size() ? order.at(e) : indexOfNextShorter(lengths, lengths.at(order.last()));
         edges << edgeAt(v);
     }
 
