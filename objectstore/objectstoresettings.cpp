@@ -29,7 +29,7 @@ QString ObjectStoreSettings::accessKeySecret()
 
 QString ObjectStoreSettings::pictureHostUrl()
 {
-    return settingOr("oss_picture_host", "http://img.zelkarin.com");
+    return settingOr("oss_picture_host", "http://pic.zelkor.com");
 }
 
 QString ObjectStoreSettings::regionEndpointUrl()
