@@ -6,7 +6,7 @@
 #include <QString>
 
 // An album a user can be given ("id", "name").
-class VXAlbum : public VXObject
+class VXAlbum final : public VXObject
 {
 public:
     VXAlbum();

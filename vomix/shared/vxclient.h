@@ -12,7 +12,7 @@
 #include <QStringList>
 
 // A dealer account, also the user record of the user management pages.
-class VXClient : public VXUser
+class VXClient final : public VXUser
 {
 public:
     VXClient();

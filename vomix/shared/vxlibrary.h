@@ -6,7 +6,7 @@
 #include <QString>
 
 // A library a user can be given ("id", "name").
-class VXLibrary : public VXObject
+class VXLibrary final : public VXObject
 {
 public:
     VXLibrary();

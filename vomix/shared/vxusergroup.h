@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // A user group with the modules and permissions it allows.
-class VXUserGroup : public VXObject
+class VXUserGroup final : public VXObject
 {
 public:
     VXUserGroup();
