@@ -1,10 +1,23 @@
 #include "filehelpers.h"
 
+#include "accountstatus.h"
+#include "vomixconstants.h"
 #include "vpaths.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 #include <QImage>
 #include <QStringList>
+
+QString uploadObjectKey(const QString &folder, const QString &localPath)
+{
+    const AccountStatus *account = AccountStatus::instance();
+    return QLatin1String(PICTURE_ROOT_URL2) + (account ? account->userName() : QString()) + QLatin1Char('/')
+           + folder + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"))
+           + QUuid::createUuid().toString() + QLatin1Char('.') + QFileInfo(localPath).suffix();
+}
 
 QString tempCacheFolder()
 {

@@ -5,6 +5,10 @@
 
 // Small helpers around uploaded and cached files.
 
+// The public address of a file uploaded into `folder` of the second picture
+// host: user name, folder, local time, a fresh UUID and the file's suffix.
+QString uploadObjectKey(const QString &folder, const QString &localPath);
+
 // The program's temporary folder (picture cache and file copies), ending in "/".
 QString tempCacheFolder();
 

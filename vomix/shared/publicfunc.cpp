@@ -4,10 +4,12 @@
 #include "imageconversion.h"
 #include "jpegdecoder.h"
 #include "pinyintable.h"
+#include "vomixconstants.h"
 #include "vpaths.h"
 #include "vsetting.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTextCodec>
+#include <QUuid>
 
 #include <cstdlib>
 
@@ -265,6 +268,23 @@ bool PublicFunc::isValidFileName(const QString &name) const
         return false;
     static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"\\[\\]!@#<>%^&{}()= +~`]"));
     return !name.contains(forbidden);
+}
+
+QString PublicFunc::uniquePictureName(const QString &extra, const QString &filePath, const QString &folder)
+{
+    // Pictures go to the second host; everything else stays on the first.
+    const bool picture = filePath.endsWith(QLatin1String(".png")) || filePath.endsWith(QLatin1String(".PNG"))
+                         || filePath.endsWith(QLatin1String(".jpg")) || filePath.endsWith(QLatin1String(".JPG"))
+                         || filePath.endsWith(QLatin1String(".bmp"));
+    const QString root = QLatin1String(picture ? PICTURE_ROOT_URL2 : PICTURE_ROOT_URL);
+
+    QString stamp1 = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    if (!extra.isEmpty())
+        stamp1 += extra;
+    const QString stamp2 = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))
+                           + QUuid::createUuid().toString() + QLatin1Char('.') + QFileInfo(filePath).suffix();
+    return root + Fendal::VSetting().getFolderName() + QLatin1Char('/') + folder + QLatin1Char('/') + stamp1
+           + QLatin1Char('_') + stamp2;
 }
 
 QString PublicFunc::pictureSizeSuffix(const QString &url) const

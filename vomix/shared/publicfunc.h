@@ -37,6 +37,10 @@ public:
                                      bool horMirror, bool verMirror);
 
     bool isValidFileName(const QString &name) const;
+
+    // The server address under which a local file will be stored when it is
+    // uploaded into `folder`.
+    static QString uniquePictureName(const QString &extra, const QString &filePath, const QString &folder);
     QString pictureSizeSuffix(const QString &url) const;
 
     // True only for a JPEG whose baseline frame has four components (CMYK).

@@ -1,5 +1,7 @@
+#include "accountstatus.h"
 #include "filehelpers.h"
 #include "testmain.h"
+#include "vomixconstants.h"
 
 #include <QDir>
 #include <QImage>
@@ -17,6 +19,31 @@ private slots:
     void tempFolderIsUnderTheDataFolder()
     {
         QCOMPARE(tempCacheFolder(), VomixTest::TestEnvironment::dataDir() + QStringLiteral("/vomix/temp/"));
+    }
+
+    void uploadObjectKey()
+    {
+        AccountStatus::instance()->setUserName(QStringLiteral("13800000000"));
+        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+        const QString key = ::uploadObjectKey(QStringLiteral("music"), QStringLiteral("/home/u/song.final.mp3"));
+        const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
+
+        const QRegularExpression form(QStringLiteral("^(.*)13800000000/music/(\\d{17})"
+                                                     "(\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\})"
+                                                     "\\.mp3$"));
+        const QRegularExpressionMatch match = form.match(key);
+        QVERIFY2(match.hasMatch(), qPrintable(key));
+        QCOMPARE(match.captured(1), QString::fromLatin1(PICTURE_ROOT_URL2));
+        const QDateTime stamp = QDateTime::fromString(match.captured(2), QStringLiteral("yyyyMMddHHmmsszzz"));
+        QVERIFY(stamp.isValid());
+        QVERIFY(stamp >= before && stamp <= after);
+
+        // No suffix leaves a final dot; two keys in a row still differ.
+        const QString plain = ::uploadObjectKey(QStringLiteral("tv_photo"), QStringLiteral("/tmp/a/noext"));
+        QVERIFY(plain.endsWith(QLatin1String("}.")));
+        QVERIFY(plain.contains(QLatin1String("/tv_photo/")));
+        QVERIFY(::uploadObjectKey(QStringLiteral("x"), QStringLiteral("a.png"))
+                != ::uploadObjectKey(QStringLiteral("x"), QStringLiteral("a.png")));
     }
 
     void thumbnailUrl()

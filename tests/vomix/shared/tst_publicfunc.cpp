@@ -1,6 +1,7 @@
 #include "filehelpers.h"
 #include "publicfunc.h"
 #include "testmain.h"
+#include "vomixconstants.h"
 #include "vsetting.h"
 
 #include <QDir>
@@ -297,6 +298,42 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, valid);
         QCOMPARE(PublicFunc::getInstance()->isValidFileName(name), valid);
+    }
+
+    void uniquePictureName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<bool>("secondHost");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("JPG") << "/p/door.JPG" << "" << true << "JPG";
+        QTest::newRow("png") << "/p/door.png" << "_a" << true << "png";
+        QTest::newRow("PNG") << "/p/door.PNG" << "" << true << "PNG";
+        QTest::newRow("jpg") << "/p/door.jpg" << "" << true << "jpg";
+        QTest::newRow("bmp") << "/p/door.bmp" << "" << true << "bmp";
+        QTest::newRow("jpeg stays on the first host") << "/p/door.jpeg" << "" << false << "jpeg";
+        QTest::newRow("Png stays on the first host") << "/p/door.Png" << "" << false << "Png";
+        QTest::newRow("model") << "/p/sofa.tar.max" << "x1" << false << "max";
+    }
+    void uniquePictureName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, extra);
+        QFETCH(bool, secondHost);
+        QFETCH(QString, suffix);
+        Fendal::VSetting().setValue(QStringLiteral("folder_name"), QStringLiteral("factory7"));
+
+        const QString name = PublicFunc::uniquePictureName(extra, file, QStringLiteral("PRODUCT"));
+        const QString root = QString::fromLatin1(secondHost ? PICTURE_ROOT_URL2 : PICTURE_ROOT_URL);
+        QVERIFY2(name.startsWith(root + QStringLiteral("factory7/PRODUCT/")), qPrintable(name));
+        const QRegularExpression form(QStringLiteral("/PRODUCT/(\\d{14})") + QRegularExpression::escape(extra)
+                                      + QStringLiteral("_(\\d{17})\\{[0-9a-f-]{36}\\}\\.")
+                                      + QRegularExpression::escape(suffix) + QLatin1Char('$'));
+        const QRegularExpressionMatch match = form.match(name);
+        QVERIFY2(match.hasMatch(), qPrintable(name));
+        QVERIFY(QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddhhmmss")).isValid());
+        QVERIFY(match.captured(2).startsWith(match.captured(1).left(12)));
+        QVERIFY(name != PublicFunc::uniquePictureName(extra, file, QStringLiteral("PRODUCT")));
     }
 
     void pictureSizeSuffix()
