@@ -62,14 +62,20 @@ QString LocalStatement::number(const QVariant &value)
         m_valid = false;
         return QStringLiteral("NULL");
     }
-    m_values.append(bound);
-    return QStringLiteral("?");
+    return placeholder(bound);
+}
+
+// Named, because the pieces of a statement text may be joined in any order.
+QString LocalStatement::placeholder(const QVariant &value)
+{
+    const QString mark = QStringLiteral(":v%1").arg(m_values.size());
+    m_values.append(qMakePair(mark, value));
+    return mark;
 }
 
 QString LocalStatement::text(const QVariant &value)
 {
-    m_values.append(value.toString());
-    return QStringLiteral("?");
+    return placeholder(value.toString());
 }
 
 QString LocalStatement::numbers(const QString &list)
@@ -94,8 +100,8 @@ bool LocalStatement::exec(const QString &sql)
     }
     bool ok = m_query.prepare(sql);
     if (ok) {
-        for (const QVariant &value : qAsConst(m_values))
-            m_query.addBindValue(value);
+        for (const auto &value : qAsConst(m_values))
+            m_query.bindValue(value.first, value.second);
         ok = m_query.exec();
     }
     if (!ok)

@@ -5,7 +5,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
+#include <QList>
+#include <QPair>
 
 namespace Gebron {
 
@@ -30,8 +31,10 @@ public:
     static bool toNumber(const QVariant &value, QVariant &number);
 
 private:
+    QString placeholder(const QVariant &value);
+
     QSqlQuery &m_query;
-    QVariantList m_values;
+    QList<QPair<QString, QVariant>> m_values;
     bool m_valid = true;
 };
 
