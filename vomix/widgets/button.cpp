@@ -37,10 +37,10 @@ void Button::loadState(State state, const QString &path)
     if (path.right(3) == QLatin1String("gif")) {
         QMovie *movie = new QMovie(path);
         m_movies[state] = movie;
-        static const decltype(&Button::normalMovieFrameChanged) slots[3] = {
+        static const decltype(&Button::normalMovieFrameChanged) frameSlots[3] = {
             &Button::normalMovieFrameChanged, &Button::hoverMovieFrameChanged,
             &Button::pressedMovieFrameChanged};
-        connect(movie, &QMovie::frameChanged, this, slots[state]);
+        connect(movie, &QMovie::frameChanged, this, frameSlots[state]);
         // The label's own painting is not used: repaint with each new frame.
         connect(movie, &QMovie::updated, this, qOverload<>(&QWidget::update));
     } else {
