@@ -33,6 +33,7 @@ private slots:
     void catalogueValues();
     void deleteButton();
     void resourcePictures();
+    void interfaceFontFallsBackToCjk();
     void messageBadge();
 
 private:
@@ -362,6 +363,13 @@ void TestButton::resourcePictures()
     QCOMPARE(pixel(m_button, QPoint(2, 2)), QColor(49, 47, 48));
     enter(m_button);
     QCOMPARE(pixel(m_button, QPoint(2, 2)), QColor(232, 17, 35));
+}
+
+void TestButton::interfaceFontFallsBackToCjk()
+{
+    QCOMPARE(m_button->font().family(), QString("微软雅黑"));
+    QVERIFY2(QFontInfo(m_button->font()).family().contains("CJK"), qPrintable(QFontInfo(m_button->font()).family()));
+    QVERIFY(QFontInfo(QFont("Microsoft YaHei")).family().contains("CJK"));
 }
 
 void TestButton::messageBadge()

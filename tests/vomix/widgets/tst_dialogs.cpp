@@ -220,6 +220,11 @@ void TestDialogs::confirmTexts()
     auto *no = dialog.findChild<Button *>("btnNo");
     QCOMPARE(yes->text(), QString("确 定"));
     QCOMPARE(no->text(), QString("取 消"));
+    // the buttons' look comes from the sheet: orange and grey, rounded
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(yes->grab().toImage().pixelColor(50, 4), QColor("#FE4500"));
+    QCOMPARE(no->grab().toImage().pixelColor(50, 4), QColor("#D9D9D9"));
     dialog.setButtonTexts("保存", "放弃");
     QCOMPARE(yes->text(), QString("保存"));
     QCOMPARE(no->text(), QString("放弃"));
