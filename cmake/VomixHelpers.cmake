@@ -27,6 +27,7 @@ function(vomix_area name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  list(REMOVE_ITEM A_AREAS ${name}) # an area does not link itself
   foreach(area ${A_AREAS})
     target_link_libraries(${name} PUBLIC $<TARGET_NAME_IF_EXISTS:${area}>)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/vomix/${area})

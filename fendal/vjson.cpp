@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 // ---------------------------------------------------------------- reader
@@ -62,7 +64,12 @@ private:
 
     QVariantMap readObject(bool &success);
     QVariantList readArray(bool &success);
-    QVariant readString(bool &success);
+    QVariant readString(bool &success)
+    {
+        const QString text = readText(success);
+        return success ? QVariant(text) : QVariant();
+    }
+    QString readText(bool &success);
     QVariant readNumber();
 
     const QChar *m_data;
@@ -157,7 +164,7 @@ QVariantMap Reader::readObject(bool &success)
 
         // Whatever the token, the key is read as a string: the step skips one
         // character, which is the opening quote in well-formed text.
-        const QVariant key = readString(success);
+        const QString key = readText(success);
         if (!success)
             return QVariantMap();
 
@@ -170,7 +177,7 @@ QVariantMap Reader::readObject(bool &success)
         if (!success)
             return QVariantMap();
 
-        map.insert(key.toString(), value);
+        map.insert(key, value);
     }
 }
 
@@ -210,7 +217,7 @@ int hexValue(ushort c)
     return -1;
 }
 
-QVariant Reader::readString(bool &success)
+QString Reader::readText(bool &success)
 {
     skipBlanks(m_pos);
     ++m_pos; // the opening quote
@@ -220,9 +227,12 @@ QVariant Reader::readString(bool &success)
     while (m_pos < m_size) {
         const ushort c = m_data[m_pos].unicode();
         if (c == '"') {
-            out.append(m_data + runStart, m_pos - runStart);
+            if (out.isNull())
+                out = QString(m_data + runStart, m_pos - runStart);
+            else
+                out.append(m_data + runStart, m_pos - runStart);
             ++m_pos;
-            return QVariant(out);
+            return out;
         }
         if (c != '\\') {
             ++m_pos;
@@ -248,7 +258,7 @@ QVariant Reader::readString(bool &success)
         case 'u': {
             if (m_size - m_pos < 4) {
                 success = false;
-                return QVariant();
+                return QString();
             }
             ushort unit = 0;
             for (int i = 0; i < 4; ++i) {
@@ -271,7 +281,7 @@ QVariant Reader::readString(bool &success)
     }
 
     success = false;
-    return QVariant();
+    return QString();
 }
 
 bool isNumberChar(ushort c)
@@ -288,6 +298,29 @@ QVariant Reader::readNumber()
         if (m_data[m_pos].unicode() == '.')
             hasDot = true;
         ++m_pos;
+    }
+
+    // Plain digits (with an optional leading "-") are by far the most common
+    // form: convert them here, with overflow giving 0 as the slow path would.
+    const bool negative = m_data[start].unicode() == '-';
+    int digitsStart = negative ? start + 1 : start;
+    if (!hasDot && m_pos > digitsStart && m_pos - digitsStart <= 19) {
+        quint64 n = 0;
+        bool plain = true;
+        for (int i = digitsStart; i < m_pos; ++i) {
+            const ushort c = m_data[i].unicode();
+            if (c < '0' || c > '9') {
+                plain = false;
+                break;
+            }
+            n = n * 10 + (c - '0');
+        }
+        if (plain) {
+            if (!negative)
+                return QVariant(qulonglong(n));
+            if (n <= quint64(std::numeric_limits<qlonglong>::max()))
+                return QVariant(-qlonglong(n));
+        }
     }
 
     // Conversions that fail give 0 of the type; a number never fails.

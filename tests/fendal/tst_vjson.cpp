@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QUrl>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(QVariant::Type)
 
 // Reads and writes JSON byte for byte as the server expects.
@@ -47,6 +49,11 @@ void TestVJson::parseScalars_data()
     QTest::newRow("taken whole") << "1-2" << QVariant(qulonglong(0)) << int(QMetaType::ULongLong);
     QTest::newRow("trailing letters") << "12abc" << QVariant(qulonglong(12)) << int(QMetaType::ULongLong);
     QTest::newRow("max unsigned") << "18446744073709551615" << QVariant(qulonglong(18446744073709551615ULL)) << int(QMetaType::ULongLong);
+    QTest::newRow("min signed") << "-9223372036854775808" << QVariant(std::numeric_limits<qlonglong>::min()) << int(QMetaType::LongLong);
+    QTest::newRow("below min signed") << "-9223372036854775809" << QVariant(qlonglong(0)) << int(QMetaType::LongLong);
+    QTest::newRow("minus zero") << "-0" << QVariant(qlonglong(0)) << int(QMetaType::LongLong);
+    QTest::newRow("lone minus") << "-" << QVariant(qlonglong(0)) << int(QMetaType::LongLong);
+    QTest::newRow("nineteen nines") << "9999999999999999999" << QVariant(qulonglong(9999999999999999999ULL)) << int(QMetaType::ULongLong);
     QTest::newRow("true") << " true" << QVariant(true) << int(QMetaType::Bool);
     QTest::newRow("false") << "false " << QVariant(false) << int(QMetaType::Bool);
     QTest::newRow("prefix word") << "nullify" << QVariant() << int(QMetaType::UnknownType);
