@@ -349,6 +349,7 @@ void TestSchema::roomFlagRule()
 
 void TestSchema::accountsDatabaseUpgrade()
 {
+    VDataBase::getInstance()->closeUserDataBase(); // a removed file stays open otherwise
     QFile::remove(VDataBase::userDataBasePath());
     QSqlDatabase db = VDataBase::getInstance()->getUserDataBase();
     QSqlQuery q(db);
