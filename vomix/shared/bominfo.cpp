@@ -1,0 +1,3 @@
+#include "bominfo.h"
+
+BomInfo::BomInfo() = default;

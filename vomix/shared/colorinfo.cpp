@@ -1,0 +1,3 @@
+#include "colorinfo.h"
+
+ColorInfo::ColorInfo() = default;

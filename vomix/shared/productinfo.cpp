@@ -1,0 +1,3 @@
+#include "productinfo.h"
+
+ProductInfo::ProductInfo() = default;

@@ -1,0 +1,82 @@
+#include "publicphotologic.h"
+
+#include <QMutex>
+#include <QNetworkReply>
+#include <QVariantList>
+
+#include "vjson.h"
+#include "vnetwork.h"
+
+namespace {
+
+// Readers take a copy under the lock and the writer swaps in a finished map,
+// so a download thread sees either the old or the new map, never a mix.
+QMutex &mapMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QMap<QString, QString> &photoMap()
+{
+    static QMap<QString, QString> map;
+    return map;
+}
+
+PublicPhotoLogic *s_instance = nullptr;
+
+} // namespace
+
+PublicPhotoLogic::PublicPhotoLogic(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PublicPhotoLogic *PublicPhotoLogic::instance()
+{
+    if (!s_instance)
+        s_instance = new PublicPhotoLogic;
+    return s_instance;
+}
+
+QMap<QString, QString> PublicPhotoLogic::publicPhotoMap()
+{
+    QMutexLocker lock(&mapMutex());
+    return photoMap();
+}
+
+void PublicPhotoLogic::loadData()
+{
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
+                               ->getData(QStringLiteral("&cmd=load_public_photo_map"));
+    if (!reply)
+        return; // no session: nothing was sent
+    connect(reply, &QNetworkReply::finished, this, &PublicPhotoLogic::loadDataDone,
+            Qt::DirectConnection);
+}
+
+void PublicPhotoLogic::loadDataDone()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+
+    // A failed request gives text that does not parse: the map ends empty.
+    const QString text = QString::fromUtf8(reply->readAll());
+    QMap<QString, QString> next;
+    bool ok = false;
+    const QVariant value = parse(text, ok);
+    if (ok) {
+        const QVariantList items = value.toList();
+        for (const QVariant &item : items) {
+            const QVariantMap entry = item.toMap();
+            next.insert(entry.value(QStringLiteral("public_url")).toString(),
+                        entry.value(QStringLiteral("network_url")).toString());
+        }
+    }
+    {
+        QMutexLocker lock(&mapMutex());
+        photoMap().swap(next);
+    }
+    reply->deleteLater();
+}

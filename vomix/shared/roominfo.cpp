@@ -1,0 +1,3 @@
+#include "roominfo.h"
+
+RoomInfo::RoomInfo() = default;

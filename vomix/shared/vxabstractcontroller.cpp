@@ -1,0 +1,6 @@
+#include "vxabstractcontroller.h"
+
+VXAbstractController::VXAbstractController(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,3 @@
+#include "vxalbum.h"
+
+VXAlbum::VXAlbum() = default;

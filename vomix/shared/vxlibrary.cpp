@@ -1,0 +1,3 @@
+#include "vxlibrary.h"
+
+VXLibrary::VXLibrary() = default;

@@ -1,0 +1,6 @@
+#include "vxobject.h"
+
+QVariantMap VXObject::toMap()
+{
+    return QVariantMap();
+}
