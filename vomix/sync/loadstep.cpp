@@ -309,6 +309,10 @@ bool LoadStep::number(const QVariant &value, QVariant &out)
     case QMetaType::Double:
         out = value.toDouble();
         return qIsFinite(value.toDouble());
+    case QMetaType::Bool:
+        // SQL reads the words true and false as 1 and 0
+        out = value.toBool() ? 1 : 0;
+        return true;
     case QMetaType::QString: {
         const QString text = value.toString();
         if (!isDecimal(text))

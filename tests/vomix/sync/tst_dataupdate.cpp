@@ -295,7 +295,7 @@ void TestDataUpdate::fullLoadOnWorkerThread()
     QCOMPARE(rows("SELECT price, unit FROM color WHERE id = 200"), QVariantList({ QVariantList { 0, 0 } }));
     QCOMPARE(rows("SELECT id, cid, client_id, sale_price FROM color_sale_price ORDER BY id"),
              QVariantList({ QVariantList { 1, 100, 9, 0 }, QVariantList { 2, 101, 9, 12.345679 } }));
-    QCOMPARE(scalar("SELECT flag FROM room WHERE id = 11").toInt(), 0);
+    QCOMPARE(rows("SELECT flag, vmirror FROM room WHERE id = 11"), QVariantList({ QVariantList { 0, 1 } }));
     QCOMPARE(rows("SELECT lid, flag FROM room_catelog WHERE id = 21"), QVariantList({ QVariantList { 1, 0 } }));
     QCOMPARE(scalar("SELECT gridWidth FROM product_area WHERE id = 300").toInt(), 0);
     QCOMPARE(scalar("SELECT uid FROM album_cover WHERE id = 40").toInt(), 0);
