@@ -147,7 +147,7 @@ void TestDownloadManager::thirtySlowPicturesAtMost21NewestFirst()
         }
         // the first 21 end one by one; the late ones only after all of them
         reply = FakeMakerService::text("pic" + QByteArray::number(n));
-        reply.delayMs = n < 21 ? 150 + 40 * n : 1500;
+        reply.delayMs = n < 21 ? 500 + 40 * n : 2500;
         return true;
     });
 
