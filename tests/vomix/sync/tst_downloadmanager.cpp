@@ -178,9 +178,12 @@ void TestDownloadManager::thirtySlowPicturesAtMost21NewestFirst()
 
 void TestDownloadManager::secondRequestJoinsWaitingTask()
 {
-    FakeMakerService::Reply busy = FakeMakerService::text("busy");
-    busy.delayMs = 400;
-    m_service->onPath("/busy/", busy);
+    // the busy ones end well apart, so the waiting ones start well apart
+    for (int i = 0; i < 21; ++i) {
+        FakeMakerService::Reply busy = FakeMakerService::text("busy");
+        busy.delayMs = i == 0 ? 300 : i == 1 ? 900 : 1500;
+        m_service->onPath(QString("/busy/%1").arg(i), busy);
+    }
     m_service->onPath("/pic/", FakeMakerService::text("JOINED"));
     DownloadManager *manager = DownloadManager::getInstance();
     for (int i = 0; i < 21; ++i)
