@@ -65,8 +65,10 @@ HttpFile::HttpFile(bool showProgress, QObject *parent)
 
 HttpFile::~HttpFile()
 {
-    m_manager->deleteLater();
-    m_loop->deleteLater();
+    // Gone at once: a pool thread may never run the event loop that a
+    // deferred delete waits for.
+    delete m_manager;
+    delete m_loop;
     if (m_progressBar)
         m_progressBar->deleteLater();
 }
