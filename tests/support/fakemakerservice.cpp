@@ -37,6 +37,8 @@ QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 206: return "Partial Content";
+    case 416: return "Range Not Satisfiable";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
@@ -105,8 +107,36 @@ private:
                 request.query = QUrlQuery(QString::fromUtf8(request.rawTarget.mid(q + 1)));
 
             m_service->record(request);
-            answer(socket, m_service->replyFor(request));
+            answer(socket, ranged(request, m_service->replyFor(request)));
         }
+    }
+
+    static FakeMakerService::Reply ranged(const FakeMakerService::Request &request,
+                                          FakeMakerService::Reply reply)
+    {
+        const QByteArray range = request.header("range");
+        if (!reply.ranges || reply.status != 200)
+            return reply;
+        reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+        if (!range.startsWith("bytes=") || !range.endsWith('-'))
+            return reply;
+        bool ok = false;
+        const int from = range.mid(6, range.size() - 7).toInt(&ok);
+        const int size = reply.body.size();
+        if (!ok || from < 0 || from >= size) {
+            reply.status = 416;
+            reply.headers.append(qMakePair(QByteArray("Content-Range"),
+                                           "bytes */" + QByteArray::number(size)));
+            reply.body.clear();
+            return reply;
+        }
+        reply.status = 206;
+        reply.headers.append(qMakePair(QByteArray("Content-Range"),
+                                       "bytes " + QByteArray::number(from) + '-'
+                                               + QByteArray::number(size - 1) + '/'
+                                               + QByteArray::number(size)));
+        reply.body = reply.body.mid(from);
+        return reply;
     }
 
     void answer(QTcpSocket *socket, const FakeMakerService::Reply &reply)
@@ -117,6 +147,10 @@ private:
             socket->abort();
             return;
         case FakeMakerService::Reply::Hang:
+            return;
+        case FakeMakerService::Reply::Cut:
+            socket->write(head(reply) + reply.body.left(reply.cutAfter));
+            socket->disconnectFromHost();
             return;
         case FakeMakerService::Reply::Answer:
             QTimer::singleShot(reply.delayMs, this, [guard, reply] {

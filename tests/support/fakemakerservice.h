@@ -34,7 +34,8 @@ public:
             Answer, // send the reply (after `delayMs`)
             Drop,   // close the connection without answering
             Hang,   // never answer, keep the connection open
-            Slow    // answer the body in small pieces, `delayMs` apart
+            Slow,   // answer the body in small pieces, `delayMs` apart
+            Cut     // send the head and `cutAfter` bytes of the body, then close
         };
 
         int status = 200;
@@ -43,6 +44,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         int delayMs = 0;
         Action action = Answer;
+        int cutAfter = 0;
+        // Honour "Range: bytes=N-": answer 206 with the body from byte N.
+        bool ranges = false;
     };
 
     struct Request

@@ -1,0 +1,113 @@
+#ifndef OBJECTSTORECLIENT_H
+#define OBJECTSTORECLIENT_H
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+struct ObjectStoreConfig
+{
+    QString endpoint;        // "http://host[:port]"
+    QString accessKeyId;
+    QString accessKeySecret;
+    bool cname = false;      // the endpoint is a domain bound to the bucket
+};
+
+// Outcome of one call: the HTTP status (0 when nothing came back) and the
+// service's error code and message when it failed.
+struct ObjectStoreStatus
+{
+    int code = 0;
+    QString errorCode;
+    QString errorMessage;
+    QString requestId;
+
+    bool isOk() const { return code >= 200 && code < 300; }
+};
+
+struct ObjectStorePart
+{
+    int number = 0;
+    QString etag;
+    qint64 size = 0;
+};
+
+// A blocking client of the object-storage service. Each call waits in a
+// local event loop until its reply has ended, so it is used on one thread:
+// the one that made it.
+class ObjectStoreClient
+{
+public:
+    explicit ObjectStoreClient(const ObjectStoreConfig &config);
+    ~ObjectStoreClient();
+
+    ObjectStoreClient(const ObjectStoreClient &) = delete;
+    ObjectStoreClient &operator=(const ObjectStoreClient &) = delete;
+
+    // A transfer that stalls this long fails; 0 waits for ever.
+    void setTimeout(int msecs) { m_timeout = msecs; }
+
+    ObjectStoreStatus initiateMultipartUpload(const QString &bucket, const QString &key,
+                                              QString *uploadId);
+    // Sends the bytes [start, end) of the file as part `partNumber`.
+    ObjectStoreStatus uploadPartFromFile(const QString &bucket, const QString &key,
+                                         const QString &uploadId, int partNumber,
+                                         const QString &filePath, qint64 start, qint64 end,
+                                         QString *etag = nullptr);
+    ObjectStoreStatus listUploadParts(const QString &bucket, const QString &key,
+                                      const QString &uploadId, int maxParts,
+                                      QList<ObjectStorePart> *parts);
+    ObjectStoreStatus completeMultipartUpload(const QString &bucket, const QString &key,
+                                              const QString &uploadId,
+                                              const QList<ObjectStorePart> &parts);
+    ObjectStoreStatus abortMultipartUpload(const QString &bucket, const QString &key,
+                                           const QString &uploadId);
+
+    ObjectStoreStatus putObjectFromFile(const QString &bucket, const QString &key,
+                                        const QString &filePath);
+
+    // An address that allows `method` on the object until `expires`
+    // (seconds since the epoch) without the key pair.
+    QString signedUrl(const QString &bucket, const QString &key, qint64 expires,
+                      const QByteArray &method,
+                      const QByteArray &contentType = QByteArray()) const;
+    ObjectStoreStatus putObjectFromFileBySignedUrl(const QString &signedUrl,
+                                                   const QString &filePath,
+                                                   const QByteArray &contentType = QByteArray());
+
+    // The object's address on this endpoint, query text already encoded.
+    QUrl objectUrl(const QString &bucket, const QString &key,
+                   const QByteArray &encodedQuery = QByteArray()) const;
+
+    static QByteArray defaultContentType() { return QByteArrayLiteral("application/octet-stream"); }
+
+private:
+    struct Call
+    {
+        QByteArray verb;
+        QString bucket;
+        QString key;
+        QMap<QString, QString> subResources; // signed query fields
+        QList<QPair<QString, QString>> query; // other query fields
+        QByteArray contentType;
+        QByteArray body;
+    };
+
+    ObjectStoreStatus execute(const Call &call, QByteArray *replyBody, QByteArray *etag);
+    ObjectStoreStatus send(QNetworkRequest &request, const QByteArray &verb,
+                           const QByteArray &body, QByteArray *replyBody, QByteArray *etag);
+    static bool readRange(const QString &filePath, qint64 start, qint64 end, QByteArray *data,
+                          ObjectStoreStatus *status);
+
+    ObjectStoreConfig m_config;
+    QNetworkAccessManager *m_manager;
+    int m_timeout = 60000;
+};
+
+#endif // OBJECTSTORECLIENT_H

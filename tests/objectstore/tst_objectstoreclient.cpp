@@ -1,0 +1,226 @@
+#include "fakeobjectstore.h"
+#include "objectstoreclient.h"
+#include "objectstoresettings.h"
+#include "objectstoresigner.h"
+#include "testmain.h"
+#include "vsetting.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using VomixTest::FakeObjectStore;
+
+class TestObjectStoreClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString writeFile(const QString &name, int size)
+    {
+        QByteArray data(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            data[i] = char(QRandomGenerator::global()->bounded(256));
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(data);
+        return path;
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    static ObjectStoreConfig config(const FakeObjectStore &store, bool cname,
+                                    const QString &secret = QStringLiteral("Hb7Kq2Wd9Lm4Xs6Tn1Vc8Ry3Pf5Gz0"))
+    {
+        ObjectStoreConfig c;
+        c.endpoint = store.baseUrl();
+        c.accessKeyId = QStringLiteral("Qm4TzR7vXa2PcN8e");
+        c.accessKeySecret = secret;
+        c.cname = cname;
+        return c;
+    }
+
+private slots:
+    void signerFollowsTheServiceRules()
+    {
+        // HMAC-SHA1 test vector, in Base64
+        QCOMPARE(ObjectStoreSigner::signature("key", "The quick brown fox jumps over the lazy dog"),
+                 QByteArray("3nybhbi3iqa8ino29wqQcBydtNk="));
+        QMap<QString, QString> sub;
+        sub.insert(QStringLiteral("uploadId"), QStringLiteral("u1"));
+        sub.insert(QStringLiteral("partNumber"), QStringLiteral("2"));
+        QCOMPARE(ObjectStoreSigner::canonicalResource(QStringLiteral("b"), QStringLiteral("a/x.jpg"), sub),
+                 QByteArray("/b/a/x.jpg?partNumber=2&uploadId=u1"));
+        sub.clear();
+        sub.insert(QStringLiteral("uploads"), QString());
+        QCOMPARE(ObjectStoreSigner::canonicalResource(QStringLiteral("b"), QStringLiteral("k"), sub),
+                 QByteArray("/b/k?uploads"));
+        QMap<QByteArray, QByteArray> oss;
+        oss.insert("X-OSS-Meta-B", " 2 ");
+        oss.insert("x-oss-meta-a", "1");
+        QCOMPARE(ObjectStoreSigner::stringToSign("PUT", "md5", "text/plain", "Thu, 17 Nov 2005 18:49:58 GMT",
+                                                 oss, "/b/k"),
+                 QByteArray("PUT\nmd5\ntext/plain\nThu, 17 Nov 2005 18:49:58 GMT\n"
+                            "x-oss-meta-a:1\nx-oss-meta-b:2\n/b/k"));
+        QCOMPARE(ObjectStoreSigner::authorization("id", "key", "The quick brown fox jumps over the lazy dog"),
+                 QByteArray("OSS id:3nybhbi3iqa8ino29wqQcBydtNk="));
+        QCOMPARE(ObjectStoreSigner::httpDate(QDateTime(QDate(2005, 11, 17), QTime(18, 49, 58), Qt::UTC)),
+                 QByteArray("Thu, 17 Nov 2005 18:49:58 GMT"));
+    }
+
+    void multipartUploadIsReassembled_data()
+    {
+        QTest::addColumn<bool>("cname");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("picture host") << true << QStringLiteral("acme/photo/a b+c.jpg");
+        QTest::newRow("region endpoint") << false << QStringLiteral("acme/图片/x.png");
+    }
+
+    void multipartUploadIsReassembled()
+    {
+        QFETCH(bool, cname);
+        QFETCH(QString, key);
+        FakeObjectStore store;
+        const int partSize = 204800;
+        const QString path = writeFile(QStringLiteral("big.bin"), partSize * 3 + partSize / 2);
+        ObjectStoreClient client(config(store, cname));
+
+        QString uploadId;
+        QVERIFY(client.initiateMultipartUpload(store.bucket(), key, &uploadId).isOk());
+        QVERIFY(!uploadId.isEmpty());
+        const qint64 size = QFileInfo(path).size();
+        int number = 1;
+        for (qint64 p = 0; p < size; p += partSize, ++number) {
+            QString etag;
+            const ObjectStoreStatus status = client.uploadPartFromFile(
+                    store.bucket(), key, uploadId, number, path, p, qMin<qint64>(p + partSize, size), &etag);
+            QVERIFY2(status.isOk(), qPrintable(status.errorMessage));
+            QVERIFY(!etag.isEmpty());
+        }
+        QList<ObjectStorePart> parts;
+        QVERIFY(client.listUploadParts(store.bucket(), key, uploadId, 1000, &parts).isOk());
+        QCOMPARE(parts.size(), 4);
+        QCOMPARE(parts.last().number, 4);
+        QCOMPARE(parts.last().size, qint64(partSize / 2));
+        QVERIFY(client.completeMultipartUpload(store.bucket(), key, uploadId, parts).isOk());
+
+        QCOMPARE(store.object(key), contents(path));
+        QCOMPARE(store.completedUploads().size(), 1);
+        QCOMPARE(store.completedUploads().first().partSizes,
+                 QList<int>({partSize, partSize, partSize, partSize / 2}));
+        QCOMPARE(store.signatureFailures(), 0);
+        QCOMPARE(store.signedRequests(), 1 + 4 + 1 + 1);
+    }
+
+    void wrongSecretIsRefused()
+    {
+        FakeObjectStore store;
+        ObjectStoreClient client(config(store, true, QStringLiteral("not-the-secret")));
+        QString uploadId;
+        const ObjectStoreStatus status =
+                client.initiateMultipartUpload(store.bucket(), QStringLiteral("k.jpg"), &uploadId);
+        QCOMPARE(status.code, 403);
+        QVERIFY(!status.isOk());
+        QCOMPARE(status.errorCode, QStringLiteral("SignatureDoesNotMatch"));
+        QCOMPARE(store.signatureFailures(), 1);
+        QCOMPARE(store.openUploads(), 0);
+    }
+
+    void putObjectFromFile()
+    {
+        FakeObjectStore store;
+        const QString path = writeFile(QStringLiteral("small.bin"), 3000);
+        ObjectStoreClient client(config(store, false));
+        QVERIFY(client.putObjectFromFile(store.bucket(), QStringLiteral("d/small.bin"), path).isOk());
+        QCOMPARE(store.object(QStringLiteral("d/small.bin")), contents(path));
+        QCOMPARE(store.signatureFailures(), 0);
+
+        const ObjectStoreStatus missing =
+                client.putObjectFromFile(store.bucket(), QStringLiteral("d/none"), m_dir.filePath("none"));
+        QVERIFY(!missing.isOk());
+        QCOMPARE(missing.errorCode, QStringLiteral("FileError"));
+        QVERIFY(!store.hasObject(QStringLiteral("d/none")));
+    }
+
+    void signedUrlPut()
+    {
+        FakeObjectStore store;
+        const QString path = writeFile(QStringLiteral("signed.bin"), 5000);
+        ObjectStoreClient client(config(store, false));
+        const QString key = QStringLiteral("acme/新 file.jpg");
+        const qint64 expires = QDateTime::currentSecsSinceEpoch() + 120;
+        const QByteArray type = ObjectStoreClient::defaultContentType();
+        const QString url = client.signedUrl(store.bucket(), key, expires, "PUT", type);
+        QVERIFY(url.startsWith(store.baseUrl() + QStringLiteral("/zelkarin/")));
+        QVERIFY(url.contains(QStringLiteral("Expires=%1").arg(expires)));
+        QVERIFY(url.contains(QStringLiteral("OSSAccessKeyId=Qm4TzR7vXa2PcN8e")));
+
+        const ObjectStoreStatus status = client.putObjectFromFileBySignedUrl(url, path, type);
+        QVERIFY2(status.isOk(), qPrintable(status.errorCode + status.errorMessage));
+        QCOMPARE(store.object(key), contents(path));
+        QCOMPARE(store.lastSignedUrlExpires(), expires);
+
+        // A different type than the one signed, and an expired address, fail.
+        QCOMPARE(client.putObjectFromFileBySignedUrl(url, path, "image/jpeg").code, 403);
+        const QString old = client.signedUrl(store.bucket(), key, expires - 1000, "PUT", type);
+        QCOMPARE(client.putObjectFromFileBySignedUrl(old, path, type).code, 403);
+        QCOMPARE(store.signatureFailures(), 2);
+    }
+
+    void refusedConnection()
+    {
+        ObjectStoreConfig c;
+        c.endpoint = QStringLiteral("http://127.0.0.1:%1").arg(VomixTest::FakeMakerService::closedPort());
+        c.accessKeyId = QStringLiteral("id");
+        c.accessKeySecret = QStringLiteral("secret");
+        c.cname = true;
+        ObjectStoreClient client(c);
+        QString uploadId;
+        const ObjectStoreStatus status = client.initiateMultipartUpload(QStringLiteral("b"), QStringLiteral("k"), &uploadId);
+        QCOMPARE(status.code, 0);
+        QCOMPARE(status.errorCode, QStringLiteral("NetworkError"));
+        QVERIFY(uploadId.isEmpty());
+    }
+
+    void settingsHaveBuiltInDefaults()
+    {
+        Fendal::VSetting settings;
+        settings.remove(QStringLiteral("oss_access_key_id"));
+        settings.remove(QStringLiteral("oss_access_key_secret"));
+        QCOMPARE(ObjectStoreSettings::accessKeyId(), QStringLiteral("Qm4TzR7vXa2PcN8e"));
+        QCOMPARE(ObjectStoreSettings::accessKeySecret(), QStringLiteral("Hb7Kq2Wd9Lm4Xs6Tn1Vc8Ry3Pf5Gz0"));
+        settings.setValue(QStringLiteral("oss_access_key_secret"), QStringLiteral("other"));
+        QCOMPARE(ObjectStoreSettings::accessKeySecret(), QStringLiteral("other"));
+        QCOMPARE(ObjectStoreSettings::regionConfig().accessKeySecret, QStringLiteral("other"));
+        QVERIFY(!ObjectStoreSettings::regionConfig().cname);
+        QVERIFY(ObjectStoreSettings::pictureHostConfig().cname);
+        settings.remove(QStringLiteral("oss_access_key_secret"));
+    }
+
+    void objectKeyOfAnAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("absolute") << "http://img.host.com/acme/a.jpg" << "acme/a.jpg";
+        QTest::newRow("port") << "http://127.0.0.1:8080/x/y/z.png" << "x/y/z.png";
+        QTest::newRow("no path") << "http://img.host.com" << "";
+        QTest::newRow("no scheme") << "host/acme/a.jpg" << "acme/a.jpg";
+    }
+
+    void objectKeyOfAnAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, key);
+        QCOMPARE(ObjectStoreSettings::objectKey(url), key);
+    }
+};
+
+VOMIX_TEST_MAIN(TestObjectStoreClient)
+#include "tst_objectstoreclient.moc"

@@ -1,0 +1,59 @@
+#include "downloadtask.h"
+
+#include "httpfile.h"
+#include "loadbalance.h"
+#include "photomanager.h"
+
+#include <QImage>
+#include <QMetaObject>
+
+DownloadTask::DownloadTask(QObject *owner, QObject *receiver, const QMap<QString, int> &work)
+    : m_loadBalance(LoadBalance::getInstance()), m_owner(owner), m_work(work)
+{
+    setAutoDelete(false);
+    m_next = m_work.cbegin();
+    if (receiver)
+        QMetaObject::invokeMethod(receiver, "setDownTaskValue", Qt::QueuedConnection, Q_ARG(int, 0));
+}
+
+void DownloadTask::stop()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stop = true;
+}
+
+void DownloadTask::run()
+{
+    for (;;) {
+        QString url;
+        int code = 0;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_stop || m_next == m_work.cend())
+                break;
+            url = m_next.key();
+            code = m_next.value();
+            ++m_next;
+        }
+        m_loadBalance->emitLoadDone(code);
+        if (url.isEmpty() || url == QLatin1String("''"))
+            continue;
+
+        const QString path = PhotoManager::cachePathForUrl(url);
+        if (!QImage(path).isNull())
+            continue;
+
+        HttpFile file;
+        if (m_owner)
+            QObject::connect(&file, SIGNAL(downloadError(int)), m_owner, SLOT(showErrorMessage(int)));
+        file.downloadToFile(url, path, QString());
+        m_loadBalance->emitSpeed(file.getFileSize());
+    }
+
+    QMutexLocker lock(&m_mutex);
+    if (!m_done) {
+        m_done = true;
+        if (m_owner)
+            QMetaObject::invokeMethod(m_owner, "loadAllDataDone", Qt::QueuedConnection);
+    }
+}

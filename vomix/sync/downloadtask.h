@@ -1,0 +1,35 @@
+#ifndef DOWNLOADTASK_H
+#define DOWNLOADTASK_H
+
+#include <QMap>
+#include <QMutex>
+#include <QRunnable>
+#include <QString>
+
+class LoadBalance;
+class QObject;
+
+// Fills the picture cache from one plan (picture URL to category code).
+// The same task is started several times on the global pool: every run
+// takes the next URL under the mutex, so each URL is handled once, and the
+// first run to find the plan used up tells the owner "loadAllDataDone".
+// The pool does not delete it; the owner keeps it until every run returned.
+class DownloadTask : public QRunnable
+{
+public:
+    DownloadTask(QObject *owner, QObject *receiver, const QMap<QString, int> &work);
+
+    void run() override;
+    void stop();
+
+private:
+    bool m_stop = false;
+    bool m_done = false;
+    LoadBalance *m_loadBalance;
+    QObject *m_owner;
+    QMutex m_mutex;
+    QMap<QString, int> m_work;
+    QMap<QString, int>::const_iterator m_next;
+};
+
+#endif // DOWNLOADTASK_H

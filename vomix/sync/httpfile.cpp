@@ -1,0 +1,557 @@
+#include "httpfile.h"
+
+#include "objectstoreclient.h"
+#include "objectstoresettings.h"
+#include "publicphotologic.h"
+#include "servertime.h"
+#include "vjson.h"
+#include "vpaths.h"
+#include "vsetting.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QScreen>
+#include <QThread>
+
+namespace {
+
+QString settingText(const QString &key)
+{
+    return Fendal::VSetting().value(key).toString();
+}
+
+QNetworkRequest downloadRequest(const QString &url)
+{
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+bool isFetchable(const QString &url)
+{
+    const QUrl parsed(url, QUrl::TolerantMode);
+    return parsed.isValid() && !parsed.isRelative();
+}
+
+} // namespace
+
+HttpFile::HttpFile(bool showProgress, QObject *parent)
+    : QObject(parent),
+      m_manager(new QNetworkAccessManager),
+      m_loop(new QEventLoop),
+      m_showProgress(showProgress)
+{
+    static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
+    Q_UNUSED(registered)
+    // A widget may only be made on the GUI thread; workers go without a bar.
+    if (showProgress && QApplication::instance()
+        && QThread::currentThread() == QApplication::instance()->thread()
+        && qobject_cast<QApplication *>(QApplication::instance())) {
+        m_progressBar = new QProgressBar;
+        m_progressBar->setTextVisible(false);
+        m_progressBar->setFixedSize(200, 20);
+        m_progressBar->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    }
+}
+
+HttpFile::~HttpFile()
+{
+    m_manager->deleteLater();
+    m_loop->deleteLater();
+    if (m_progressBar)
+        m_progressBar->deleteLater();
+}
+
+void HttpFile::SetServerTimeOffset(int seconds)
+{
+    setServerTimeOffset(seconds);
+}
+
+QString HttpFile::fileServerAddress()
+{
+    const QVariant value = Fendal::VSetting().value(QStringLiteral("file_server_address"));
+    return value.isValid() ? value.toString() : QStringLiteral("203.0.113.10");
+}
+
+QString HttpFile::breakPointKey(int id)
+{
+    return QString::number(id) + QStringLiteral("_BreakPoint");
+}
+
+QString HttpFile::getFileNameFormUrl(QString url)
+{
+    const int slash = url.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return QStringLiteral("tmp.xls");
+    return url.mid(slash + 1);
+}
+
+QString HttpFile::rewriteUrl(const QString &url, bool plainDownload)
+{
+    QString rewritten = url;
+    const int http = rewritten.lastIndexOf(QLatin1String("http:"));
+    const QString address = fileServerAddress();
+    const int at = address.isEmpty() ? -1
+            : plainDownload ? rewritten.lastIndexOf(address) : rewritten.indexOf(address);
+    if (http >= 0) {
+        // whatever was glued in front of an absolute address is dropped
+        rewritten = rewritten.mid(http);
+    } else if (at >= 0) {
+        if (at >= 7)
+            rewritten = rewritten.mid(at - 7);
+        // every other request of a file-server address goes through the map
+        if (m_photoMapToggle) {
+            m_photoMapToggle = false;
+        } else {
+            m_photoMapToggle = true;
+            const QString mapped = PublicPhotoLogic::publicPhotoMap().value(rewritten);
+            if (!mapped.isEmpty())
+                rewritten = mapped;
+        }
+    } else if (plainDownload) {
+        rewritten = QStringLiteral("http://") + settingText(QStringLiteral("private_ip"))
+                + QStringLiteral("/vx_") + settingText(QStringLiteral("folder_name"))
+                + QLatin1Char('/') + rewritten;
+    }
+    qDebug() << "download url:" << rewritten;
+    m_effectiveUrl = rewritten;
+    return rewritten;
+}
+
+QString HttpFile::prepareDestination(const QString &url, const QString &folder)
+{
+    const QString dir = Fendal::VPaths::dataDir() + QLatin1Char('/') + folder;
+    if (!folder.isEmpty())
+        QDir().mkpath(dir);
+    if (m_destPath.isEmpty())
+        m_destPath = Fendal::VPaths::childPath(dir, getFileNameFormUrl(url));
+    const QString parent = QFileInfo(m_destPath).absolutePath();
+    if (!parent.isEmpty())
+        QDir().mkpath(parent);
+    return m_destPath;
+}
+
+bool HttpFile::transfer(QNetworkRequest &request, const ChunkWriter &write)
+{
+    m_netError = false;
+    m_broken = false;
+    bool writeFailed = false;
+    qint64 received = 0;
+
+    QNetworkReply *reply = m_manager->get(request);
+    m_reply = reply;
+    auto take = [&] {
+        if (!reply->isOpen())
+            return;
+        const QByteArray piece = reply->readAll();
+        if (piece.isEmpty() || writeFailed)
+            return;
+        received += piece.size();
+        if (!write(reply, piece)) {
+            writeFailed = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::readyRead, this, take);
+    connect(reply, &QNetworkReply::errorOccurred, this, &HttpFile::netError);
+    connect(reply, &QNetworkReply::downloadProgress, this, &HttpFile::updateDataReadProgress);
+    connect(reply, &QNetworkReply::finished, m_loop, &QEventLoop::quit);
+
+    m_running = true;
+    if (!reply->isFinished())
+        m_loop->exec();
+    m_running = false;
+    take();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool whole = !length.isValid() || length.toLongLong() == received;
+    const bool ok = reply->isFinished() && !m_netError && !m_broken && !writeFailed
+            && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && whole;
+    if (!ok) {
+        qWarning() << "download failed:" << m_effectiveUrl << "status" << status
+                   << reply->errorString() << (whole ? "" : "(cut short)");
+    }
+    disconnect(reply, nullptr, this, nullptr);
+    m_reply = nullptr;
+    reply->deleteLater();
+    return ok;
+}
+
+QString HttpFile::downloadToFile(QString url, QString destPath, QString cmd)
+{
+    if (url.endsWith(QLatin1Char('/')))
+        return QString();
+    m_givenUrl = url;
+    const QString rewritten = rewriteUrl(url, true);
+    m_destPath = destPath;
+    return downloadFile(rewritten, QString(), cmd);
+}
+
+QString HttpFile::downloadFile(QString url, QString folder, QString cmd)
+{
+    if (url.endsWith(QLatin1Char('/')))
+        return QString();
+    prepareDestination(url, folder);
+    if (!isFetchable(url))
+        return QString();
+    if (m_effectiveUrl.isEmpty())
+        m_effectiveUrl = url;
+    return plainDownload(url, cmd);
+}
+
+QString HttpFile::plainDownload(const QString &url, const QString &cmd)
+{
+    const QString path = m_destPath;
+    m_fileSize = 0;
+    QFile::remove(path);
+    // The body goes to a temporary file that replaces the destination only
+    // once the whole body is in, so a failed transfer leaves nothing behind.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    qint64 written = 0;
+    QNetworkRequest request = downloadRequest(url);
+    const bool ok = transfer(request, [&](QNetworkReply *, const QByteArray &piece) {
+        written += piece.size();
+        return out.write(piece) == piece.size();
+    });
+    if (!ok || !out.commit()) {
+        out.cancelWriting();
+        return QString();
+    }
+    m_fileSize = int(written);
+    if (!cmd.isEmpty())
+        httpRequestCmd(cmd);
+    emit downloadFinish(path);
+    emit downLoadOver();
+    return path;
+}
+
+void HttpFile::otherDownload(QString url, QString destPath, QString unused)
+{
+    Q_UNUSED(unused)
+    if (url.endsWith(QLatin1Char('/')))
+        return;
+    m_givenUrl = url;
+    const QString rewritten = rewriteUrl(url, false);
+    m_destPath = destPath.isEmpty()
+            ? Fendal::VPaths::childPath(Fendal::VPaths::dataDir(), getFileNameFormUrl(rewritten))
+            : destPath;
+    QDir().mkpath(QFileInfo(m_destPath).absolutePath());
+    QFile::remove(m_destPath);
+    if (!isFetchable(rewritten))
+        return;
+
+    QSaveFile out(m_destPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    QNetworkRequest request = downloadRequest(rewritten);
+    qint64 written = 0;
+    const bool ok = transfer(request, [&](QNetworkReply *, const QByteArray &piece) {
+        written += piece.size();
+        return out.write(piece) == piece.size();
+    });
+    if (!ok || !out.commit()) {
+        out.cancelWriting();
+        return;
+    }
+    m_fileSize = int(written);
+    downOver();
+}
+
+void HttpFile::downOver()
+{
+    emit downloadFinish(m_destPath);
+    emit downLoadOver();
+}
+
+void HttpFile::partDownloadToFile(QString url, QString destPath, int id, int start, QString cmd,
+                                  QVariant index)
+{
+    if (url.endsWith(QLatin1Char('/')))
+        return;
+    m_index = index;
+    m_destPath = destPath;
+    partDownloadFile(url, id, start, QString(), cmd);
+}
+
+QString HttpFile::partDownloadFile(QString url, int id, int start, QString folder, QString cmd)
+{
+    if (url.endsWith(QLatin1Char('/')))
+        return QString();
+    const QString path = prepareDestination(url, folder);
+    if (!isFetchable(url))
+        return QString();
+    m_effectiveUrl = url;
+
+    QFile part(path + QStringLiteral(".part"));
+    if (!part.open(QIODevice::ReadWrite))
+        return QString();
+    // Resume from what is really on disk, never past it.
+    qint64 base = qBound<qint64>(0, start, part.size());
+    part.resize(base);
+    part.seek(base);
+
+    QNetworkRequest request = downloadRequest(url);
+    request.setRawHeader("Range", "bytes=" + QByteArray::number(base) + '-');
+    const QString key = breakPointKey(id);
+    bool first = true;
+    qint64 written = 0;
+    const bool ok = transfer(request, [&](QNetworkReply *reply, const QByteArray &piece) {
+        if (first) {
+            first = false;
+            // a server that ignores the range sends the whole file again
+            if (base > 0 && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
+                base = 0;
+                part.resize(0);
+                part.seek(0);
+            }
+        }
+        if (part.write(piece) != piece.size() || !part.flush())
+            return false;
+        written += piece.size();
+        Fendal::VSetting().setValue(key, base + written);
+        return true;
+    });
+    part.close();
+    if (!ok)
+        return QString();
+
+    QFile::remove(path);
+    if (!QFile::rename(part.fileName(), path))
+        return QString();
+    Fendal::VSetting().remove(key);
+    m_fileSize = int(QFileInfo(path).size());
+    if (!cmd.isEmpty())
+        httpRequestCmd(cmd);
+    emit downloadFinish(path);
+    emit downLoadOver();
+    return path;
+}
+
+QByteArray HttpFile::waitForBody(QNetworkReply *reply, bool *ok)
+{
+    m_netError = false;
+    m_broken = false;
+    m_reply = reply;
+    connect(reply, &QNetworkReply::errorOccurred, this, &HttpFile::netError);
+    connect(reply, &QNetworkReply::finished, m_loop, &QEventLoop::quit);
+    m_running = true;
+    if (!reply->isFinished())
+        m_loop->exec();
+    m_running = false;
+    m_reply = nullptr;
+    *ok = reply->isFinished() && !m_netError && !m_broken && reply->error() == QNetworkReply::NoError;
+    const QByteArray body = *ok ? reply->readAll() : QByteArray();
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+    return body;
+}
+
+QString HttpFile::httpRequestCmd(QString url)
+{
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    request.setRawHeader("Cookie", (QStringLiteral("PHPSESSID=")
+                                    + settingText(QStringLiteral("session_id"))).toUtf8());
+    bool ok = false;
+    return QString::fromUtf8(waitForBody(m_manager->get(request), &ok));
+}
+
+void HttpFile::sendServerRequest(QString url)
+{
+    m_servRet = httpRequestCmd(url);
+}
+
+int HttpFile::queryRemoteSize(QString url)
+{
+    m_remoteSize = 0;
+    QNetworkRequest request{QUrl(url + QStringLiteral("@info"), QUrl::TolerantMode)};
+    bool ok = false;
+    const QByteArray body = waitForBody(m_manager->get(request), &ok);
+    if (ok) {
+        bool parsed = false;
+        const QVariant value = parse(QString::fromUtf8(body), parsed);
+        if (parsed)
+            m_remoteSize = value.toMap().value(QStringLiteral("size")).toInt();
+    }
+    return m_remoteSize;
+}
+
+bool HttpFile::uploadFileByOSSByVomix(QString localPath, QString objectUrl, QString unused)
+{
+    Q_UNUSED(unused)
+    m_servRet.clear();
+    updateDataReadProgress(0, 100);
+    // A missing file would otherwise be stored as an empty object.
+    QFileInfo info(localPath);
+    if (!info.isFile() || !info.isReadable()) {
+        qWarning() << "multipart upload: cannot read" << localPath;
+        return false;
+    }
+
+    ObjectStoreClient client(ObjectStoreSettings::pictureHostConfig());
+    const QString bucket = ObjectStoreSettings::bucket();
+    const QString key = ObjectStoreSettings::objectKey(objectUrl);
+    QString uploadId;
+    ObjectStoreStatus status = client.initiateMultipartUpload(bucket, key, &uploadId);
+    if (!status.isOk()) {
+        qWarning() << "Init multipart upload failed";
+        return false;
+    }
+
+    const qint64 size = info.size();
+    int number = 1;
+    for (qint64 p = 0; p < size; p += PartSize, ++number) {
+        const qint64 end = qMin(p + PartSize, size);
+        status = client.uploadPartFromFile(bucket, key, uploadId, number, localPath, p, end);
+        if (!status.isOk()) {
+            qWarning().noquote() << "Multipart upload part from file failed: " << status.code
+                                 << status.errorCode << status.errorMessage;
+            // completing now would store a file with a hole in it
+            client.abortMultipartUpload(bucket, key, uploadId);
+            return false;
+        }
+        updateDataReadProgress(end, size);
+    }
+
+    QList<ObjectStorePart> parts;
+    status = client.listUploadParts(bucket, key, uploadId, 1000, &parts);
+    if (!status.isOk()) {
+        qWarning().noquote() << "List multipart failed: " << status.code;
+        client.abortMultipartUpload(bucket, key, uploadId);
+        return false;
+    }
+    if (parts.size() != number - 1) {
+        qWarning().noquote() << "List multipart failed: " << parts.size() << "of" << number - 1 << "parts";
+        client.abortMultipartUpload(bucket, key, uploadId);
+        return false;
+    }
+    status = client.completeMultipartUpload(bucket, key, uploadId, parts);
+    if (!status.isOk()) {
+        qWarning().noquote() << "Complete multipart upload from file failed: " << status.code;
+        return false;
+    }
+    return true;
+}
+
+bool HttpFile::uploadFileByOSS(QString localPath, QString objectUrl, QString unused)
+{
+    Q_UNUSED(unused)
+    updateDataReadProgress(0, 100);
+    m_servRet.clear();
+    m_uploadRet.clear();
+    updateDataReadProgress(10, 100);
+    updateDataReadProgress(20, 100);
+    ObjectStoreClient client(ObjectStoreSettings::regionConfig());
+    const QString bucket = ObjectStoreSettings::bucket();
+    updateDataReadProgress(30, 100);
+
+    const QString key = ObjectStoreSettings::objectKey(objectUrl);
+    qDebug().noquote() << "objectPathName: " + key;
+    const qint64 expires = serverNowSecs() + SignedUrlLifetime;
+    const QByteArray type = ObjectStoreClient::defaultContentType();
+    const QString url = client.signedUrl(bucket, key, expires, "PUT", type);
+    const ObjectStoreStatus status = client.putObjectFromFileBySignedUrl(url, localPath, type);
+    updateDataReadProgress(90, 100);
+
+    if (status.isOk()) {
+        m_errorMsg.clear();
+        m_errorCode.clear();
+    } else {
+        m_errorCode = status.errorCode;
+        m_errorMsg = status.errorMessage.isEmpty() ? QStringLiteral("upload failed") : status.errorMessage;
+        qWarning().noquote() << "uploadErrorMsg: " + m_errorMsg;
+    }
+    updateDataReadProgress(100, 100);
+    return status.isOk();
+}
+
+bool HttpFile::uploadToObjectStore(const QString &localPath, const QString &objectUrl)
+{
+    bool ok = uploadFileByOSSByVomix(localPath, objectUrl);
+    qDebug() << "file size: " << queryRemoteSize(objectUrl);
+    for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+        ok = uploadFileByOSS(localPath, objectUrl);
+        queryRemoteSize(objectUrl);
+    }
+    return ok;
+}
+
+void HttpFile::breakDown()
+{
+    if (!m_running)
+        return;
+    m_broken = true;
+    if (m_reply)
+        m_reply->abort();
+    m_loop->quit();
+}
+
+void HttpFile::netError(QNetworkReply::NetworkError code)
+{
+    Q_UNUSED(code)
+    m_netError = true;
+}
+
+void HttpFile::loadDataDone()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    m_uploadRet = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    emit uploadFinish();
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+void HttpFile::loadServDone()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    m_servRet = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+void HttpFile::getHeadDone()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    const QString text = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    bool parsed = false;
+    const QVariant value = parse(text, parsed);
+    if (parsed)
+        m_remoteSize = value.toMap().value(QStringLiteral("size")).toInt();
+}
+
+void HttpFile::updateDataReadProgress(qint64 done, qint64 total)
+{
+    const int percent = total > 0 ? int(done * 100 / total) : 0;
+    emit sUpdateValue(percent);
+    emit sUpdateValueWithIndex(percent, total > 0 ? m_index : QVariant(-1));
+    emit updateDownloadProgress(percent, m_givenUrl);
+    emit sDownloadProcess(done, total, this);
+    if (m_showProgress && m_progressBar) {
+        m_progressBar->setMaximum(int(total));
+        m_progressBar->setValue(int(done));
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const int width = screen ? screen->geometry().width() : m_progressBar->width();
+        m_progressBar->move((width - m_progressBar->width()) / 2, 0);
+        m_progressBar->show();
+        if (done == total)
+            m_progressBar->hide();
+    }
+}
