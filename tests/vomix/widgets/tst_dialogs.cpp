@@ -1,0 +1,409 @@
+#include "button.h"
+#include "confirmdlg.h"
+#include "dialoganswerer.h"
+#include "renamedlg.h"
+#include "testmain.h"
+#include "titlebar.h"
+#include "vsetting.h"
+#include "waitdlg.h"
+#include "warndlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+
+using VomixTest::DialogAnswerer;
+
+// The modal dialogs run with exec() and answered from a timer, as a user
+// would: buttons, keys and close requests, and what exec() gives back.
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void warnResults_data();
+    void warnResults();
+    void warnTextsAndTitle();
+    void warnWindowTitleFromAccount_data();
+    void warnWindowTitleFromAccount();
+
+    void confirmResults_data();
+    void confirmResults();
+    void confirmCloseRequestSetsFlag();
+    void confirmTexts();
+    void confirmStaysOnTopKeepsGeometry();
+    void confirmInsideParent();
+
+    void renameRefusesExistingName();
+    void renameCheck_data();
+    void renameCheck();
+    void renameKeys();
+    void renameCloseAndCancel_data();
+    void renameCloseAndCancel();
+    void renamePasswordMode();
+    void renameRoundedMask();
+
+    void waitBox();
+
+private:
+    static void type(QWidget *widget, const QString &text);
+    static void answerWithKey(DialogAnswerer &answerer, int key, Qt::KeyboardModifiers modifiers = {});
+};
+
+// QTest::keyClicks only knows Latin-1 keys.
+void TestDialogs::type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void TestDialogs::answerWithKey(DialogAnswerer &answerer, int key, Qt::KeyboardModifiers modifiers)
+{
+    answerer.answerNext([key, modifiers](QWidget *dialog) {
+        QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    });
+}
+
+// How a WarnDlg run ends: "answer" is a button name or a key.
+void TestDialogs::warnResults_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("cancelHidden");
+    QTest::addColumn<int>("result");
+    for (bool hidden : {false, true}) {
+        const QByteArray tag = hidden ? " (only 确定)" : "";
+        QTest::newRow("确定" + tag) << "btnYes" << 0 << 0 << hidden << 1;
+        QTest::newRow("Return" + tag) << "" << int(Qt::Key_Return) << 0 << hidden << 1;
+        QTest::newRow("keypad Enter" + tag) << "" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << hidden << 1;
+        QTest::newRow("Escape" + tag) << "" << int(Qt::Key_Escape) << 0 << hidden << 0;
+        QTest::newRow("title bar close" + tag) << "btnClose" << 0 << 0 << hidden << 0;
+    }
+    QTest::newRow("取消") << "btnNo" << 0 << 0 << false << 0;
+}
+
+void TestDialogs::warnResults()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, cancelHidden);
+    QFETCH(int, result);
+
+    WarnDlg dialog;
+    dialog.setTitle("提示");
+    dialog.setText("保存出错:no");
+    if (cancelHidden)
+        dialog.hideCancelButton();
+    DialogAnswerer answerer;
+    if (!button.isEmpty())
+        answerer.clickNext(button);
+    else
+        answerWithKey(answerer, key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(dialog.exec(), result);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(dialog.findChild<Button *>("btnNo")->isHidden(), cancelHidden);
+}
+
+void TestDialogs::warnTextsAndTitle()
+{
+    WarnDlg dialog;
+    auto *content = dialog.findChild<QLabel *>("lbContent");
+    QVERIFY(content);
+    // the default warning, until a text is set
+    QVERIFY(content->text().contains("这将清除所有本地数据且"));
+    QVERIFY(content->text().contains("不可恢复"));
+    QVERIFY(content->text().contains("是否确认？"));
+    QVERIFY(content->wordWrap());
+    QCOMPARE(content->minimumHeight(), 80);
+
+    auto *title = dialog.findChild<TitleBar *>("title");
+    QVERIFY(title);
+    QVERIFY(title->title().contains("color=gray"));
+    dialog.setTitle("提示");
+    QCOMPARE(title->title(), QString("<font color= white>提示</font>"));
+    QCOMPARE(title->dialogMode(), 1);
+    QVERIFY(title->findChild<Button *>("btnHelp")->isHidden());
+    QVERIFY(title->findChild<Button *>("btnMin")->isHidden());
+
+    dialog.setText("保存出错:no");
+    QCOMPARE(content->text(), QString("保存出错:no"));
+    QCOMPARE(dialog.findChild<Button *>("btnYes")->text(), QString("确定"));
+    QCOMPARE(dialog.findChild<Button *>("btnNo")->text(), QString("取消"));
+    QCOMPARE(dialog.minimumSize(), QSize(350, 150));
+    QVERIFY(dialog.isModal());
+}
+
+void TestDialogs::warnWindowTitleFromAccount_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("windowTitle");
+    QTest::newRow("dealer shows the brand") << 1 << "品牌";
+    QTest::newRow("factory shows its name") << 0 << "工厂";
+}
+
+void TestDialogs::warnWindowTitleFromAccount()
+{
+    QFETCH(int, userType);
+    QFETCH(QString, windowTitle);
+    Fendal::VSetting settings;
+    settings.setValue("user_type", userType);
+    settings.setValue("brand", "品牌");
+    settings.setValue("factory_name", "工厂");
+    WarnDlg dialog;
+    QCOMPARE(dialog.windowTitle(), windowTitle);
+}
+
+void TestDialogs::confirmResults_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("cancelHidden");
+    QTest::addColumn<int>("result");
+    for (bool hidden : {false, true}) {
+        const QByteArray tag = hidden ? " (only 确 定)" : "";
+        QTest::newRow("确 定" + tag) << "btnYes" << 0 << hidden << 1;
+        QTest::newRow("Return" + tag) << "" << int(Qt::Key_Return) << hidden << 1;
+        QTest::newRow("Enter" + tag) << "" << int(Qt::Key_Enter) << hidden << 1;
+        QTest::newRow("Escape" + tag) << "" << int(Qt::Key_Escape) << hidden << 0;
+        QTest::newRow("close button" + tag) << "btnClose" << 0 << hidden << 0;
+    }
+    QTest::newRow("取 消") << "btnNo" << 0 << false << 0;
+}
+
+void TestDialogs::confirmResults()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(bool, cancelHidden);
+    QFETCH(int, result);
+
+    ConfirmDlg dialog;
+    dialog.setTitle("确认删除");
+    if (cancelHidden)
+        dialog.hideCancelButton();
+    DialogAnswerer answerer;
+    if (!button.isEmpty())
+        answerer.clickNext(button);
+    else
+        answerWithKey(answerer, key);
+    QCOMPARE(dialog.exec(), result);
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(!dialog.isClosed());
+    QVERIFY(answerer.lastSeen().texts.contains("确认删除"));
+}
+
+void TestDialogs::confirmCloseRequestSetsFlag()
+{
+    ConfirmDlg dialog;
+    DialogAnswerer answerer;
+    answerer.answerNext([](QWidget *w) { w->close(); });
+    QCOMPARE(dialog.exec(), 0);
+    QVERIFY(dialog.isClosed());
+}
+
+void TestDialogs::confirmTexts()
+{
+    ConfirmDlg dialog;
+    auto *question = dialog.findChild<QLabel *>("lbName");
+    QCOMPARE(question->text(), QString("删除后，该操作将无法恢复，确认？"));
+    QVERIFY(question->wordWrap());
+    QCOMPARE(question->alignment(), Qt::Alignment(Qt::AlignCenter));
+    dialog.setText("确认退出？");
+    QCOMPARE(question->text(), QString("确认退出？"));
+    dialog.setTextColor("red");
+    QCOMPARE(question->styleSheet(), QString("color:red"));
+
+    auto *yes = dialog.findChild<Button *>("btnYes");
+    auto *no = dialog.findChild<Button *>("btnNo");
+    QCOMPARE(yes->text(), QString("确 定"));
+    QCOMPARE(no->text(), QString("取 消"));
+    // the buttons' look comes from the sheet: orange and grey, rounded
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(yes->grab().toImage().pixelColor(50, 4), QColor("#FE4500"));
+    QCOMPARE(no->grab().toImage().pixelColor(50, 4), QColor("#D9D9D9"));
+    dialog.setButtonTexts("保存", "放弃");
+    QCOMPARE(yes->text(), QString("保存"));
+    QCOMPARE(no->text(), QString("放弃"));
+    QCOMPARE(dialog.findChild<QWidget *>("mainWidget")->size(), QSize(460, 60));
+    QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TestDialogs::confirmStaysOnTopKeepsGeometry()
+{
+    ConfirmDlg dialog;
+    const QRect before = dialog.geometry();
+    const QString style = dialog.styleSheet();
+    dialog.setStaysOnTop();
+    QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(dialog.geometry(), before);
+    QCOMPARE(dialog.styleSheet(), style);
+}
+
+void TestDialogs::confirmInsideParent()
+{
+    QWidget screen;
+    screen.resize(800, 500);
+    ConfirmDlg dialog(&screen);
+    QVERIFY(!dialog.isWindow()); // it lies over its parent and dims it
+    QCOMPARE(dialog.windowFlags(), Qt::WindowFlags(Qt::FramelessWindowHint));
+}
+
+void TestDialogs::renameRefusesExistingName()
+{
+    RenameDlg dialog;
+    dialog.setTitle("重命名");
+    dialog.setLabelText("目录名：");
+    dialog.setExistingNames({"客厅", "卧室"});
+    DialogAnswerer answerer;
+    answerer.answerNext([](QWidget *w) {
+        type(w->findChild<QLineEdit *>("lnInput"), "客厅");
+        // clicked after this answer returns, so the answerer sees the warning
+        QTimer::singleShot(0, w, [w] { QTest::mouseClick(w->findChild<Button *>("btnYes"), Qt::LeftButton); });
+    });
+    answerer.acceptNext(); // the warning
+    answerer.answerNext([](QWidget *w) {
+        // still open: change the name and try again
+        auto *input = w->findChild<QLineEdit *>("lnInput");
+        input->clear();
+        type(input, "书房");
+        QTest::mouseClick(w->findChild<Button *>("btnYes"), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.exec(), 1);
+    QCOMPARE(dialog.text(), QString("书房"));
+    QCOMPARE(answerer.seen().size(), 3);
+    const DialogAnswerer::Seen warning = answerer.seen().at(1);
+    QCOMPARE(warning.className, QString("QMessageBox"));
+    QCOMPARE(warning.title, QString("提示"));
+    QVERIFY(warning.texts.contains("此名称已存在!"));
+}
+
+void TestDialogs::renameCheck_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("new name") << QStringList{"Sofa"} << "Bed" << true;
+    QTest::newRow("listed name") << QStringList{"Sofa", "Bed"} << "Bed" << false;
+    QTest::newRow("other letter case") << QStringList{"Sofa"} << "sofa" << true;
+    QTest::newRow("trailing blank") << QStringList{"Sofa"} << "Sofa " << true;
+    QTest::newRow("empty input") << QStringList{"Sofa"} << "" << true;
+    QTest::newRow("empty input listed") << QStringList{"Sofa", ""} << "" << false;
+}
+
+void TestDialogs::renameCheck()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    RenameDlg dialog;
+    dialog.setExistingNames(existing);
+    QTest::keyClicks(dialog.findChild<QLineEdit *>("lnInput"), typed);
+    DialogAnswerer answerer;
+    if (!accepted)
+        answerer.acceptNext();
+    dialog.agree();
+    QCOMPARE(dialog.result(), accepted ? 1 : 0);
+    QCOMPARE(answerer.seen().size(), accepted ? 0 : 1);
+    QCOMPARE(dialog.text(), typed);
+}
+
+void TestDialogs::renameKeys()
+{
+    RenameDlg dialog;
+    dialog.setExistingNames({"A"});
+    DialogAnswerer answerer;
+    answerer.answerNext([](QWidget *w) {
+        QWidget *input = w->findChild<QLineEdit *>("lnInput");
+        QCOMPARE(QApplication::focusWidget(), input);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(w->isVisible()); // Escape does not close it
+        QTest::keyClicks(input, "A");
+        // refused: the warning opens (after this answer returns)
+        QTimer::singleShot(0, input, [input] { QTest::keyClick(input, Qt::Key_Return); });
+    });
+    answerer.acceptNext();
+    answerer.answerNext([](QWidget *w) {
+        auto *input = w->findChild<QLineEdit *>("lnInput");
+        QTest::keyClicks(input, "B");
+        QTest::keyClick(input, Qt::Key_Enter, Qt::KeypadModifier);
+    });
+    QCOMPARE(dialog.exec(), 1);
+    QCOMPARE(dialog.text(), QString("AB"));
+    QCOMPARE(answerer.seen().size(), 3);
+}
+
+void TestDialogs::renameCloseAndCancel_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("取 消") << "btnNo";
+    QTest::newRow("close") << "btnClose";
+}
+
+void TestDialogs::renameCloseAndCancel()
+{
+    QFETCH(QString, button);
+    RenameDlg dialog;
+    DialogAnswerer answerer;
+    answerer.answerNext([button](QWidget *w) {
+        QTest::keyClicks(w->findChild<QLineEdit *>("lnInput"), "new");
+        QTest::mouseClick(w->findChild<Button *>(button), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.exec(), 0);
+}
+
+void TestDialogs::renamePasswordMode()
+{
+    RenameDlg dialog;
+    dialog.setLabelText("请输入密码：");
+    dialog.setPasswordMode();
+    auto *input = dialog.findChild<QLineEdit *>("lnInput");
+    QTest::keyClicks(input, "s3cret");
+    QCOMPARE(input->echoMode(), QLineEdit::Password);
+    QVERIFY(input->displayText() != "s3cret");
+    QCOMPARE(dialog.text(), QString("s3cret"));
+    QCOMPARE(dialog.findChild<QLabel *>("lbName")->text(), QString("请输入密码："));
+}
+
+void TestDialogs::renameRoundedMask()
+{
+    RenameDlg dialog;
+    for (const QSize &size : {QSize(597, 445), QSize(300, 200)}) {
+        dialog.resize(size);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRegion mask = dialog.mask();
+        QVERIFY(!mask.contains(QPoint(0, 0)));
+        QVERIFY(!mask.contains(QPoint(size.width() - 1, size.height() - 1)));
+        QVERIFY(mask.contains(QPoint(size.width() / 2, size.height() / 2)));
+        QVERIFY(mask.contains(QPoint(size.width() / 2, 0)));
+        QVERIFY(mask.contains(QPoint(7, 7)));
+        dialog.hide();
+    }
+}
+
+void TestDialogs::waitBox()
+{
+    QWidget list;
+    list.resize(600, 400);
+    WaitDlg wait(&list);
+    QCOMPARE(wait.text(), QString("正在加载..."));
+    QVERIFY(!wait.isWindow());
+    QCOMPARE(wait.minimumSize(), QSize(400, 50));
+    QCOMPARE(wait.maximumSize(), QSize(400, 51));
+    wait.setFixedSize(100, 50); // as the list views use it
+    QCOMPARE(wait.size(), QSize(100, 50));
+    wait.setText("正在保存...");
+    QCOMPARE(wait.text(), QString("正在保存..."));
+
+    WaitDlg alone(nullptr);
+    QVERIFY(alone.isWindow());
+    QVERIFY(alone.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(alone.windowTitle(), QString("vomix"));
+}
+
+VOMIX_TEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,267 @@
+#include "clickedwidget.h"
+#include "labelbutton.h"
+#include "testmain.h"
+#include "tiplabel.h"
+#include "toolbarbutton.h"
+
+#include <QElapsedTimer>
+
+// The small widgets: toast label, link label, clickable widget and the
+// rising tool-bar button.
+class TestSmallWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tipCentredOnParent();
+    void tipHidesAfterASecond();
+    void tipRestartsOnSecondShow();
+    void tipPermanentUntilTimerRuns();
+
+    void linkStyle_data();
+    void linkStyle();
+    void linkClick();
+    void linkDragOffStillClicks();
+    void linkNotClickable();
+
+    void clickedWidget();
+
+    void toolBarRiseAndSink();
+    void toolBarLeaveDuringRise();
+    void toolBarEnterDuringSink();
+
+private:
+    static void enter(QWidget *w);
+    static void leave(QWidget *w);
+
+    QWidget *m_window = nullptr;
+};
+
+void TestSmallWidgets::enter(QWidget *w)
+{
+    QEvent event(QEvent::Enter);
+    QApplication::sendEvent(w, &event);
+}
+
+void TestSmallWidgets::leave(QWidget *w)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(w, &event);
+}
+
+void TestSmallWidgets::init()
+{
+    m_window = new QWidget;
+    m_window->resize(1000, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestSmallWidgets::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+}
+
+void TestSmallWidgets::tipCentredOnParent()
+{
+    TipLabel tip(m_window);
+    QVERIFY(tip.isHidden());
+    QCOMPARE(tip.size(), QSize(300, 100));
+    QCOMPARE(tip.alignment(), Qt::Alignment(Qt::AlignCenter));
+    QVERIFY(!tip.wordWrap());
+    tip.showText("下单成功！");
+    QCOMPARE(tip.pos(), QPoint(350, 250));
+    QVERIFY(tip.isVisible());
+    QCOMPARE(tip.text(), QString("下单成功！"));
+
+    m_window->resize(701, 301);
+    TipLabel odd("x", m_window);
+    odd.showCentered();
+    QCOMPARE(odd.pos(), QPoint(200, 100)); // halves truncated
+}
+
+void TestSmallWidgets::tipHidesAfterASecond()
+{
+    TipLabel tip(m_window);
+    QSignalSpy hidden(&tip, &TipLabel::hideTriggled);
+    QElapsedTimer clock;
+    clock.start();
+    tip.showText("保存成功");
+    QVERIFY(hidden.wait(3000));
+    QVERIFY(clock.elapsed() >= 900);
+    QVERIFY(tip.isHidden());
+    // the timer keeps running: it fires again
+    QVERIFY(hidden.wait(3000));
+    QCOMPARE(hidden.count(), 2);
+}
+
+void TestSmallWidgets::tipRestartsOnSecondShow()
+{
+    TipLabel tip(m_window);
+    QSignalSpy hidden(&tip, &TipLabel::hideTriggled);
+    tip.showText("一");
+    QTest::qWait(600);
+    QElapsedTimer clock;
+    clock.start();
+    tip.showText("二");
+    QVERIFY(hidden.wait(3000));
+    QCOMPARE(hidden.count(), 1);
+    QVERIFY2(clock.elapsed() >= 900, "the second show has its full second");
+}
+
+void TestSmallWidgets::tipPermanentUntilTimerRuns()
+{
+    TipLabel tip(m_window);
+    tip.showPermanent("正在上传");
+    QVERIFY(tip.isVisible());
+    QVERIFY(!tip.hideTimer()->isActive());
+    QCOMPARE(tip.pos(), QPoint(350, 250));
+
+    // after a timed show the running timer hides a permanent one too
+    tip.showTimed();
+    tip.showPermanent("正在上传");
+    QSignalSpy hidden(&tip, &TipLabel::hideTriggled);
+    QVERIFY(hidden.wait(3000));
+    QVERIFY(tip.isHidden());
+}
+
+void TestSmallWidgets::linkStyle_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("default") << "" << true << "color:blue;text-decoration:underline;";
+    QTest::newRow("red, no underline") << "red" << false << "color:red;";
+    QTest::newRow("white, underlined") << "white" << true << "color:white;text-decoration:underline;";
+}
+
+void TestSmallWidgets::linkStyle()
+{
+    QFETCH(QString, colour);
+    QFETCH(bool, underline);
+    QFETCH(QString, style);
+    LabelButton link(m_window);
+    if (!colour.isEmpty())
+        link.setColor(colour);
+    link.setUnderline(underline);
+    QCOMPARE(link.styleSheet(), style);
+}
+
+void TestSmallWidgets::linkClick()
+{
+    LabelButton link(m_window);
+    link.setText("查看");
+    link.setTag(4);
+    link.show();
+    QSignalSpy clicked(&link, qOverload<>(&LabelButton::clicked));
+    QSignalSpy tagged(&link, qOverload<int>(&LabelButton::clicked));
+    enter(&link);
+    QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&link, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(tagged.count(), 1);
+    QCOMPARE(tagged.first().first().toInt(), 4);
+    leave(&link);
+    QCOMPARE(link.cursor().shape(), Qt::ArrowCursor);
+
+    // a release without a press of its own is no click
+    QTest::mouseRelease(&link, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestSmallWidgets::linkDragOffStillClicks()
+{
+    LabelButton link(m_window);
+    link.setGeometry(10, 10, 80, 20);
+    link.show();
+    QSignalSpy clicked(&link, qOverload<>(&LabelButton::clicked));
+    QTest::mousePress(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&link, Qt::LeftButton, {}, QPoint(500, 300));
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestSmallWidgets::linkNotClickable()
+{
+    LabelButton link(m_window);
+    link.setColor("red");
+    link.show();
+    link.setClickable(false);
+    QSignalSpy clicked(&link, qOverload<>(&LabelButton::clicked));
+    QSignalSpy tagged(&link, qOverload<int>(&LabelButton::clicked));
+    enter(&link);
+    QCOMPARE(link.cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(&link, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(tagged.count(), 0);
+    QCOMPARE(link.styleSheet(), QString("color:red;text-decoration:underline;"));
+}
+
+void TestSmallWidgets::clickedWidget()
+{
+    ClickedWidget area(m_window);
+    area.setGeometry(0, 0, 100, 100);
+    area.show();
+    QSignalSpy clicked(&area, &ClickedWidget::clicked);
+    QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(clicked.count(), 0);
+    QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(400, 400));
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestSmallWidgets::toolBarRiseAndSink()
+{
+    ToolBarButton button(m_window);
+    button.move(100, 200);
+    button.show();
+    enter(&button);
+    QVERIFY(button.isRaised());
+    QTRY_COMPARE(button.pos(), QPoint(100, 180));
+    QTest::qWait(50);
+    QCOMPARE(button.pos(), QPoint(100, 180)); // still under the mouse: stays up
+    leave(&button);
+    QTRY_COMPARE(button.pos(), QPoint(100, 200));
+    QVERIFY(!button.isRaised());
+
+    // each move starts where the button stands now
+    button.move(150, 200);
+    enter(&button);
+    QTRY_COMPARE(button.pos(), QPoint(150, 180));
+}
+
+void TestSmallWidgets::toolBarLeaveDuringRise()
+{
+    ToolBarButton button(m_window);
+    button.move(100, 200);
+    button.show();
+    enter(&button);
+    leave(&button); // refused while the rise runs
+    QVERIFY(button.isRaised());
+    // when the rise ends the button sinks back on its own
+    QTRY_VERIFY(!button.isRaised());
+    QTRY_COMPARE(button.pos(), QPoint(100, 200));
+}
+
+void TestSmallWidgets::toolBarEnterDuringSink()
+{
+    ToolBarButton button(m_window);
+    button.move(100, 200);
+    button.show();
+    enter(&button);
+    QTRY_COMPARE(button.pos(), QPoint(100, 180));
+    leave(&button);
+    enter(&button); // refused while the sink runs
+    QTRY_COMPARE(button.pos(), QPoint(100, 200));
+    QTest::qWait(150);
+    QCOMPARE(button.pos(), QPoint(100, 200)); // down although the mouse is over it
+    QVERIFY(!button.isRaised());
+    leave(&button);
+    enter(&button);
+    QTRY_COMPARE(button.pos(), QPoint(100, 180));
+}
+
+VOMIX_TEST_MAIN(TestSmallWidgets)
+#include "tst_smallwidgets.moc"

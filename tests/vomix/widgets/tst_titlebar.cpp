@@ -1,0 +1,333 @@
+#include "button.h"
+#include "confirmdlg.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "testmain.h"
+#include "titlebar.h"
+#include "uploadthread.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QLabel>
+#include <QPointer>
+
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+// A window that notes how many uploads were still queued when it closed.
+class RecordingWindow : public QWidget
+{
+public:
+    int tasksAtClose = -1;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        tasksAtClose = UploadThread::getInstance()->taskCount();
+        QWidget::closeEvent(event);
+    }
+};
+
+// The question of the main-mode close button lies inside the window as a
+// child widget, so it is answered here rather than by the DialogAnswerer.
+class QuestionAnswerer : public QObject
+{
+public:
+    QuestionAnswerer(bool yes, QObject *parent)
+        : QObject(parent)
+        , m_yes(yes)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
+        m_timer.start();
+    }
+
+    QStringList questions; // title and question of each dialog answered
+
+private:
+    void poll()
+    {
+        const QList<QWidget *> widgets = QApplication::allWidgets();
+        for (QWidget *w : widgets) {
+            auto *dialog = qobject_cast<ConfirmDlg *>(w);
+            if (!dialog || !dialog->isVisible() || dialog == m_last)
+                continue;
+            m_last = dialog;
+            questions << dialog->findChild<QLabel *>("lblTitle")->text() + "|"
+                            + dialog->findChild<QLabel *>("lbName")->text();
+            QTest::mouseClick(dialog->findChild<Button *>(m_yes ? "btnYes" : "btnNo"), Qt::LeftButton);
+            return;
+        }
+    }
+
+    bool m_yes;
+    QPointer<ConfirmDlg> m_last;
+    QTimer m_timer;
+};
+
+class TestTitleBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void productLabelAndTitle();
+    void helpButtonByEdition_data();
+    void helpButtonByEdition();
+    void hideButtons();
+    void dragMovesParent();
+    void minimiseTopWindow();
+    void helpOpensAbout();
+    void dialogModeClosesParentOnly();
+    void mainModeRefused_data();
+    void mainModeRefused();
+    void mainModeAcceptedQuits();
+    void mainModeWithUploadsGoesOffline();
+
+private:
+    static void mouse(QWidget *w, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                      Qt::MouseButtons buttons);
+    static void queueUploads(int count);
+
+    FakeMakerService *m_service = nullptr;
+    RecordingWindow *m_host = nullptr;
+    QWidget *m_parent = nullptr;
+};
+
+void TestTitleBar::mouse(QWidget *w, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                         Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, w->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+void TestTitleBar::queueUploads(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        UploadThread::getInstance()->addTask("http://h/api/index.php?&cmd=change_room_thumb&id=1",
+                                             QString("/tmp/p%1.jpg").arg(i), "room", "1",
+                                             QString("http://oss/p%1.jpg").arg(i), false);
+    }
+}
+
+void TestTitleBar::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    Fendal::VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/main/index.php"));
+    Fendal::VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
+    EditionConfig::instance()->m_name = "V";
+    EditionConfig::instance()->m_version = "2.1.0";
+}
+
+void TestTitleBar::init()
+{
+    Fendal::VSetting settings;
+    settings.setValue("session_id", "s3ss10n");
+    settings.setValue("uid", "u 7&x");
+    m_service->clearRequests();
+    m_service->onRoute("user/is_offline", FakeMakerService::yes());
+    UploadThread::getInstance()->cancelAll();
+    m_host = new RecordingWindow;
+    m_host->resize(600, 400);
+    m_parent = new QWidget(m_host);
+    m_parent->setGeometry(10, 10, 400, 300);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host));
+}
+
+void TestTitleBar::cleanup()
+{
+    delete m_host;
+    m_host = nullptr;
+}
+
+void TestTitleBar::productLabelAndTitle()
+{
+    TitleBar bar(m_parent);
+    QCOMPARE(bar.height(), 22);
+    QCOMPARE(bar.palette().color(QPalette::Window), QColor(49, 47, 48));
+    QCOMPARE(bar.title(), QString("<font family = 微软雅黑 color=gray> Vomix 2.1.0</font>"));
+    bar.setTitle("提示");
+    QCOMPARE(bar.title(), QString("<font color= white>提示</font>"));
+    QVERIFY(!bar.isWindow());
+}
+
+void TestTitleBar::helpButtonByEdition_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("helpShown");
+    QTest::newRow("own edition") << "V" << true;
+    QTest::newRow("customer edition") << "K" << false;
+}
+
+void TestTitleBar::helpButtonByEdition()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, helpShown);
+    EditionConfig::instance()->m_name = name;
+    TitleBar bar(m_parent);
+    EditionConfig::instance()->m_name = "V";
+    QCOMPARE(!bar.findChild<Button *>("btnHelp")->isHidden(), helpShown);
+}
+
+void TestTitleBar::hideButtons()
+{
+    TitleBar bar(m_parent);
+    auto *help = bar.findChild<Button *>("btnHelp");
+    auto *min = bar.findChild<Button *>("btnMin");
+    auto *close = bar.findChild<Button *>("btnClose");
+    QCOMPARE(min->size(), QSize(25, 20));
+    QCOMPARE(close->size(), QSize(40, 20));
+    bar.hideHelpButton();
+    QVERIFY(help->isHidden() && !min->isHidden() && !close->isHidden());
+    bar.hideMinButton();
+    QVERIFY(min->isHidden() && !close->isHidden());
+    TitleBar other(m_parent);
+    other.hideButtons();
+    QVERIFY(other.findChild<Button *>("btnMin")->isHidden());
+    QVERIFY(other.findChild<Button *>("btnClose")->isHidden());
+    QVERIFY(!other.findChild<Button *>("btnHelp")->isHidden());
+}
+
+void TestTitleBar::dragMovesParent()
+{
+    auto *bar = new TitleBar(m_parent);
+    bar->setGeometry(0, 0, 400, 22);
+    bar->show();
+    const QPoint start = bar->mapToGlobal(QPoint(50, 10));
+    const QPoint hostPos = m_host->pos();
+
+    mouse(bar, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    mouse(bar, QEvent::MouseMove, start + QPoint(30, 15), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(m_parent->pos(), QPoint(40, 25));
+    mouse(bar, QEvent::MouseMove, start + QPoint(35, 5), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(m_parent->pos(), QPoint(45, 15));
+    QCOMPARE(m_host->pos(), hostPos); // only the direct parent moves
+
+    // a second press replaces the origin
+    const QPoint again = start + QPoint(100, 100);
+    mouse(bar, QEvent::MouseButtonPress, again, Qt::LeftButton, Qt::LeftButton);
+    mouse(bar, QEvent::MouseMove, again + QPoint(-5, 0), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(m_parent->pos(), QPoint(40, 15));
+
+    mouse(bar, QEvent::MouseButtonRelease, again, Qt::LeftButton, Qt::NoButton);
+    mouse(bar, QEvent::MouseMove, again + QPoint(50, 50), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(m_parent->pos(), QPoint(40, 15));
+
+    // a right press starts no drag
+    mouse(bar, QEvent::MouseButtonPress, again, Qt::RightButton, Qt::RightButton);
+    mouse(bar, QEvent::MouseMove, again + QPoint(50, 50), Qt::NoButton, Qt::RightButton);
+    QCOMPARE(m_parent->pos(), QPoint(40, 15));
+}
+
+void TestTitleBar::minimiseTopWindow()
+{
+    auto *bar = new TitleBar(m_parent);
+    bar->show();
+    QTest::mouseClick(bar->findChild<Button *>("btnMin"), Qt::LeftButton);
+    QTRY_VERIFY(m_host->windowState() & Qt::WindowMinimized);
+}
+
+void TestTitleBar::helpOpensAbout()
+{
+    m_service->onCommand("get_vomix_version_info", FakeMakerService::text("新版本"));
+    auto *bar = new TitleBar(m_parent);
+    bar->show();
+    DialogAnswerer answerer;
+    answerer.clickNext("btnOK");
+    QTest::mouseClick(bar->findChild<Button *>("btnHelp"), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().className, QString("DlgAbout"));
+    QVERIFY(answerer.lastSeen().texts.contains("新版本"));
+    QCOMPARE(m_service->requestCount(), 1);
+}
+
+void TestTitleBar::dialogModeClosesParentOnly()
+{
+    Fendal::VSetting().setValue("user_type", 0);
+    Fendal::VSetting().setValue("factory_name", "工厂");
+    auto *bar = new TitleBar(m_parent);
+    bar->setDialogMode(1);
+    QCOMPARE(m_parent->windowTitle(), QString("工厂"));
+    bar->show();
+    QSignalSpy closing(bar, &TitleBar::sCloseParent);
+    queueUploads(1);
+    QTest::mouseClick(bar->findChild<Button *>("btnClose"), Qt::LeftButton);
+    QCOMPARE(closing.count(), 1);
+    QVERIFY(!m_parent->isVisible());
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(UploadThread::getInstance()->taskCount(), 1);
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestTitleBar::mainModeRefused_data()
+{
+    QTest::addColumn<int>("tasks");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("no uploads") << 0 << "确认关闭|是否关闭程序？";
+    QTest::newRow("queued uploads")
+            << 2 << "确认关闭|还有图片正在上传,关闭程序会导致图片上传失败,是否关闭程序?";
+}
+
+void TestTitleBar::mainModeRefused()
+{
+    QFETCH(int, tasks);
+    QFETCH(QString, question);
+    auto *bar = new TitleBar(m_parent);
+    bar->show();
+    queueUploads(tasks);
+    QuestionAnswerer answerer(false, this);
+    QTest::mouseClick(bar->findChild<Button *>("btnClose"), Qt::LeftButton);
+    QCOMPARE(answerer.questions, QStringList{question});
+    QVERIFY(m_host->isVisible() && m_parent->isVisible());
+    QCOMPARE(UploadThread::getInstance()->taskCount(), tasks);
+    QTest::qWait(50);
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestTitleBar::mainModeAcceptedQuits()
+{
+    auto *bar = new TitleBar(m_parent);
+    bar->show();
+    QuestionAnswerer answerer(true, this);
+    QTimer::singleShot(0, bar, [bar] { QTest::mouseClick(bar->findChild<Button *>("btnClose"), Qt::LeftButton); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    // the application's own event loop, which a yes ends
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(answerer.questions, QStringList{"确认关闭|是否关闭程序？"});
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestTitleBar::mainModeWithUploadsGoesOffline()
+{
+    auto *bar = new TitleBar(m_parent);
+    bar->show();
+    queueUploads(3);
+    QuestionAnswerer answerer(true, this);
+    QTest::mouseClick(bar->findChild<Button *>("btnClose"), Qt::LeftButton);
+
+    QCOMPARE(answerer.questions.size(), 1);
+    QVERIFY(!m_host->isVisible());
+    QCOMPARE(m_host->tasksAtClose, 3); // windows close before the queue is cancelled
+    QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
+
+    QVERIFY(m_service->waitForRequests(1));
+    QTest::qWait(100);
+    QCOMPARE(m_service->requestCount(), 1);
+    const FakeMakerService::Request request = m_service->lastRequest();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.path, QString("/main/index.php"));
+    QCOMPARE(request.route(), QString("user/is_offline"));
+    QCOMPARE(request.queryValue("uid"), QString("u 7&x"));
+    QVERIFY(request.cookie().contains("PHPSESSID=s3ss10n"));
+}
+
+VOMIX_TEST_MAIN(TestTitleBar)
+#include "tst_titlebar.moc"

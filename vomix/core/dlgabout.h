@@ -1,0 +1,24 @@
+#ifndef DLGABOUT_H
+#define DLGABOUT_H
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// Shows the edition and version that run, and what the server says about
+// that version. The server is asked once, while the dialog is being built.
+class DlgAbout : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DlgAbout(QWidget *parent = nullptr);
+
+private:
+    QLabel *m_lbTitle = nullptr;
+    QLabel *m_lblVersion = nullptr;
+    QPushButton *m_btnOK = nullptr;
+};
+
+#endif // DLGABOUT_H

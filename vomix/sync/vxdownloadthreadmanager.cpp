@@ -1,0 +1,414 @@
+#include "vxdownloadthreadmanager.h"
+
+#include "vpaths.h"
+#include "vxdownloadtaskinfo.h"
+#include "vxdownloadthread.h"
+#include "vxdownloadxmlhandler.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace VXDOWNLOAD {
+
+namespace {
+
+const QString kDownloading = QStringLiteral("dlstate_downloading");
+const int kMaxRedirects = 10;
+
+QString fileNameOf(const VXDownloadTaskInfo *task)
+{
+    return task->urlInfos.isEmpty() ? QString() : task->urlInfos.first().fileName;
+}
+
+qint64 number(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+VXDownloadThreadManager::VXDownloadThreadManager(VXDownloadTaskInfo *task, QObject *parent)
+    : QObject(parent), m_task(task)
+{
+    qRegisterMetaType<DownloadingItemInfo>("VXDOWNLOAD::DownloadingItemInfo");
+    m_handler = new VXDownloadXMLHandler(this);
+    // The threads find their job by the address they request.
+    if (m_task->redirectUrl.isEmpty())
+        m_task->redirectUrl = m_task->url;
+
+    // A stored job goes on only while its partial file is still there and
+    // the file has not changed size; otherwise it starts from the first byte.
+    const DownloadJobRecord stored = m_handler->getDownloadingJob(m_task->url);
+    const bool resumable = !stored.URL.isEmpty() && stored.URL == m_task->url
+            && number(stored.TotalSize) == m_task->fileSize() && QFile::exists(partialFilePath());
+    if (!resumable && m_handler->jobExists(m_task->url, QStringLiteral("downloading")))
+        m_handler->removeDownloadingJob(m_task->url);
+
+    if (QFileInfo(m_task->savePath).isDir() && !resumable) {
+        QFile partial(partialFilePath());
+        if (partial.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            partial.close();
+        else
+            qDebug() << "open file err" << partial.errorString();
+    }
+
+    m_xmlTimer = new QTimer(this);
+    m_xmlTimer->setInterval(3000);
+    connect(m_xmlTimer, &QTimer::timeout, this, &VXDownloadThreadManager::slotUpdateXMLFile);
+    m_uiTimer = new QTimer(this);
+    m_uiTimer->setInterval(1000);
+    connect(m_uiTimer, &QTimer::timeout, this, &VXDownloadThreadManager::slotSendDataToUI);
+
+    m_readySize = resumable ? number(stored.ReadySize) : 0;
+}
+
+VXDownloadThreadManager::~VXDownloadThreadManager()
+{
+    releaseThreads();
+}
+
+QString VXDownloadThreadManager::partialFilePath() const
+{
+    return partialFilePathOf(m_task);
+}
+
+QString VXDownloadThreadManager::partialFilePathOf(const VXDownloadTaskInfo *task)
+{
+    return Fendal::VPaths::childPath(task->savePath, fileNameOf(task) + QStringLiteral(".VX"));
+}
+
+QString VXDownloadThreadManager::finalFilePath() const
+{
+    return Fendal::VPaths::childPath(m_task->savePath, fileNameOf(m_task));
+}
+
+void VXDownloadThreadManager::startJob()
+{
+    if (m_ended)
+        return;
+    if (m_handler->jobExists(m_task->url, QStringLiteral("downloading"))) {
+        DownloadJobRecord state;
+        state.URL = m_task->url;
+        state.State = kDownloading;
+        m_handler->updateDownloadingJob(state);
+    } else {
+        const qint64 size = m_task->fileSize();
+        const qint16 count = qint16(qMax(1, m_task->threadCount));
+        DownloadJobRecord job;
+        job.Name = fileNameOf(m_task);
+        job.JobMaxSpeed = QString::number(m_task->maxSpeed);
+        job.SavePath = m_task->savePath;
+        job.URL = m_task->url;
+        job.RedirectURL = m_task->redirectUrl;
+        job.BlockCount = QStringLiteral("1");
+        job.BlockSize = QStringLiteral("1");
+        const qint64 per = size / count;
+        for (int i = 1; i <= count; ++i) {
+            const qint64 first = qint64(i - 1) * per;
+            const qint64 limit = i == count ? size : qint64(i) * per;
+            DownloadThreadRecord range;
+            range.StartBlockIndex = QString::number(first);
+            range.EndBlockIndex = QString::number(limit - 1);
+            range.CompleteBlockCount = QStringLiteral("0");
+            job.Threads.append(range);
+        }
+        job.TotalSize = QString::number(size);
+        job.ReadySize = QStringLiteral("0");
+        job.State = kDownloading;
+        job.AverageSpeed = QStringLiteral("0");
+        job.LastModifyTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd:hh:mm:ss"));
+        job.needUI = QString::number(m_task->needUI);
+        m_handler->addDownloadingJob(job);
+    }
+
+    const DownloadJobRecord job = m_handler->getDownloadingJob(m_task->url);
+    const int run = ++m_run;
+    m_finishedCount = 0;
+    qint64 ready = 0;
+    for (int i = 0; i < job.Threads.size(); ++i) {
+        const DownloadThreadRecord &range = job.Threads.at(i);
+        auto *thread = new VXDownloadThread(qint16(i), number(range.StartBlockIndex),
+                                            number(range.EndBlockIndex),
+                                            number(range.CompleteBlockCount),
+                                            QUrl(m_task->redirectUrl));
+        ready += thread->alreadyDone();
+        m_threads.append(thread);
+        // Reports of a stopped run may still be queued; only the current
+        // run's threads count.
+        auto current = [this, run, thread] { return run == m_run && m_threads.contains(thread); };
+        connect(thread, &VXDownloadThread::progressChanged, this, [this, current](qlonglong done) {
+            if (current())
+                slotProgressChange(done);
+        });
+        connect(thread, &VXDownloadThread::finish, this, [this, current, thread](int status) {
+            if (!current())
+                return;
+            m_reporting = thread;
+            slotThreadFinish(status);
+            m_reporting = nullptr;
+        });
+        connect(thread, &VXDownloadThread::URLChanged, this, [this, current](const QUrl &url) {
+            if (current())
+                slotGetNewRedirectURL(url);
+        });
+        connect(thread, &VXDownloadThread::threadsIslimited, this, [this, current] {
+            if (current())
+                slotThreadsIsLimited();
+        });
+        connect(thread, &VXDownloadThread::writeFailed, this, [this, current](const QString &error) {
+            if (current())
+                fail(QStringLiteral("write failed: ") + error);
+        });
+    }
+    {
+        // Only bytes that are in the partial file count.
+        QMutexLocker lock(&m_mutex);
+        m_readySize = ready;
+        m_readyAtStart = ready;
+    }
+    for (VXDownloadThread *thread : qAsConst(m_threads))
+        thread->start(QThread::InheritPriority);
+
+    m_xmlTimer->start(3000);
+    m_uiTimer->start(1000);
+}
+
+void VXDownloadThreadManager::slotProgressChange(qlonglong doneSize)
+{
+    QMutexLocker lock(&m_mutex);
+    m_readySize += doneSize;
+    m_bytesSinceTick += doneSize;
+}
+
+void VXDownloadThreadManager::slotSendDataToUI()
+{
+    qint64 since = 0;
+    qint64 ready = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        since = m_bytesSinceTick;
+        m_bytesSinceTick = 0;
+        ready = m_readySize;
+    }
+    const qint64 size = m_task->fileSize();
+    DownloadingItemInfo info;
+    info.url = m_task->url;
+    info.speed = QString::number(since / 1024) + QStringLiteral(" KB/S");
+    info.extra1 = QStringLiteral("0");
+    info.extraNumber = 0;
+    info.percent = size != 0 ? double(ready) * 100.0 / double(size) : 0.0;
+    emit sRealTimeData(info);
+}
+
+void VXDownloadThreadManager::saveProgress()
+{
+    if (m_threads.isEmpty())
+        return;
+    const DownloadJobRecord stored = m_handler->getDownloadingJob(m_task->url);
+    qint64 since = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        since = m_bytesSinceTick;
+    }
+    DownloadJobRecord record;
+    record.URL = m_task->url;
+    record.State = kDownloading;
+    record.AverageSpeed = QString::number((number(stored.AverageSpeed) + since) / 2);
+    qint64 ready = 0;
+    for (VXDownloadThread *thread : qAsConst(m_threads)) {
+        const qint64 done = thread->alreadyDone() + thread->doneThisRun();
+        ready += done;
+        DownloadThreadRecord range;
+        range.CompleteBlockCount = QString::number(done);
+        record.Threads.append(range);
+    }
+    record.ReadySize = QString::number(ready);
+    m_handler->updateDownloadingJob(record);
+}
+
+void VXDownloadThreadManager::slotUpdateXMLFile()
+{
+    if (m_ended)
+        return;
+    saveProgress();
+}
+
+void VXDownloadThreadManager::slotThreadFinish(int statusCode)
+{
+    if (m_ended)
+        return;
+    VXDownloadThread *thread = m_reporting;
+    const qint64 missing = thread ? thread->missing() : 0;
+
+    if (statusCode == 0 || ((statusCode == 200 || statusCode == 206) && missing > 0)
+            || (statusCode >= 500 && statusCode != 503)) {
+        // No answer, a cut transfer or a passing server fault: go on later
+        // from what is saved.
+        qDebug() << "range" << (thread ? thread->index() : -1) << "ended with" << statusCode
+                 << "missing" << missing << "bytes";
+        m_finishedCount = 0;
+        scheduleRetry();
+        return;
+    }
+    if (statusCode != 200 && statusCode != 206) {
+        // An error page, a refused range or a redirect without target: the
+        // file is not there and must not be recorded as downloaded.
+        fail(QStringLiteral("HTTP status %1").arg(statusCode));
+        return;
+    }
+
+    slotUpdateXMLFile();
+    ++m_finishedCount;
+    if (m_finishedCount == m_threads.size())
+        complete();
+}
+
+void VXDownloadThreadManager::complete()
+{
+    stopTimers();
+    for (VXDownloadThread *thread : qAsConst(m_threads)) {
+        if (thread->missing() > 0) {
+            fail(QStringLiteral("incomplete range %1").arg(thread->index()));
+            return;
+        }
+    }
+    saveProgress();
+
+    const QString finalPath = finalFilePath();
+    // An earlier file of this download gives way to the new one.
+    if (QFileInfo(finalPath).isFile() && !QFileInfo(finalPath).isSymLink())
+        QFile::remove(finalPath);
+    if (!QFile::rename(partialFilePath(), finalPath)) {
+        fail(QStringLiteral("cannot rename ") + partialFilePath());
+        return;
+    }
+
+    const DownloadJobRecord job = m_handler->getDownloadingJob(m_task->url);
+    DownloadedRecord done;
+    done.Name = job.Name;
+    done.CompleteDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd:hh:mm"));
+    done.Size = job.TotalSize;
+    done.Path = job.SavePath;
+    done.URL = job.URL;
+    done.Exist = QStringLiteral("true");
+    if (!done.Name.isEmpty())
+        m_handler->addDownloadedFile(done);
+    m_handler->removeDownloadingJob(m_task->url);
+
+    m_ended = true;
+    slotSendDataToUI();
+    releaseThreads();
+    emit sDownloadFinish(m_task->url);
+}
+
+void VXDownloadThreadManager::fail(const QString &error)
+{
+    if (m_ended)
+        return;
+    qDebug() << "download failed:" << m_task->url << error;
+    stopTimers();
+    saveProgress();
+    m_ended = true;
+    releaseThreads();
+    emit sHttpError(m_task->url, error, 0);
+}
+
+void VXDownloadThreadManager::scheduleRetry()
+{
+    if (m_retryPending)
+        return;
+    m_retryPending = true;
+    QTimer::singleShot(retryDelayMs, this, [this] {
+        m_retryPending = false;
+        slotRetryDownload();
+    });
+}
+
+void VXDownloadThreadManager::slotRetryDownload()
+{
+    if (m_ended)
+        return;
+    qDebug() << "slotRetryDownload.............";
+    saveProgress();
+    qint64 ready = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        ready = m_readySize;
+    }
+    // A server that never delivers would otherwise hold the job for ever.
+    m_idleRetries = ready > m_readyAtStart ? 0 : m_idleRetries + 1;
+    if (m_idleRetries > maxIdleRetries) {
+        fail(QStringLiteral("no data after %1 retries").arg(maxIdleRetries));
+        return;
+    }
+    stopThreads();
+    startJob();
+}
+
+void VXDownloadThreadManager::slotGetNewRedirectURL(QUrl url)
+{
+    if (m_ended)
+        return;
+    stopTimers();
+    if (++m_redirects > kMaxRedirects) {
+        fail(QStringLiteral("too many redirects"));
+        return;
+    }
+    saveProgress();
+    DownloadJobRecord record;
+    record.URL = m_task->url;
+    record.RedirectURL = url.toString();
+    m_handler->updateDownloadingJob(record);
+    m_task->redirectUrl = url.toString();
+    stopThreads();
+    startJob();
+}
+
+void VXDownloadThreadManager::slotThreadsIsLimited()
+{
+    if (m_ended || m_limitHandled)
+        return;
+    m_limitHandled = true;
+    stopTimers();
+    stopThreads();
+    m_task->threadCount = 1;
+    m_handler->removeDownloadingJob(m_task->url);
+    startJob();
+}
+
+void VXDownloadThreadManager::stopTimers()
+{
+    m_xmlTimer->stop();
+    m_uiTimer->stop();
+}
+
+void VXDownloadThreadManager::releaseThreads()
+{
+    const QList<VXDownloadThread *> threads = m_threads;
+    m_threads.clear();
+    for (VXDownloadThread *thread : threads)
+        thread->stopDownload();
+    // A thread object goes only after its event loop has ended.
+    for (VXDownloadThread *thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+}
+
+void VXDownloadThreadManager::stopThreads()
+{
+    releaseThreads();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bytesSinceTick = 0;
+    }
+    slotSendDataToUI();
+}
+
+} // namespace VXDOWNLOAD

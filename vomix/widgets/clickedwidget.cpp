@@ -1,0 +1,11 @@
+#include "clickedwidget.h"
+
+ClickedWidget::ClickedWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void ClickedWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    emit clicked();
+}

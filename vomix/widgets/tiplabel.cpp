@@ -1,0 +1,58 @@
+#include "tiplabel.h"
+
+#include <QTimer>
+
+TipLabel::TipLabel(const QString &text, QWidget *parent, Qt::WindowFlags flags)
+    : QLabel(text, parent, flags)
+{
+    setUp();
+}
+
+TipLabel::TipLabel(QWidget *parent, Qt::WindowFlags flags)
+    : QLabel(parent, flags)
+{
+    setUp();
+}
+
+void TipLabel::setUp()
+{
+    setFixedSize(300, 100);
+    setAlignment(Qt::AlignCenter);
+    setStyleSheet(QStringLiteral("background-color: argb(0, 0, 0, 60);border-radius: 10px;font: 20px;color: white"));
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
+    connect(m_timer, &QTimer::timeout, this, &TipLabel::hideTriggled);
+    hide();
+}
+
+void TipLabel::centre()
+{
+    const QWidget *parent = parentWidget();
+    move(int((parent->width() - width()) * 0.5), int((parent->height() - height()) * 0.5));
+}
+
+void TipLabel::showText(const QString &text)
+{
+    setText(text);
+    showTimed();
+}
+
+void TipLabel::showTimed()
+{
+    centre();
+    m_timer->start();
+    show();
+}
+
+void TipLabel::showPermanent(QString content)
+{
+    setText(content);
+    showCentered();
+}
+
+void TipLabel::showCentered()
+{
+    centre();
+    show();
+}

@@ -1,0 +1,131 @@
+#include "warndlg.h"
+
+#include "button.h"
+#include "titlebar.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+Button *formButton(const QString &name, const QString &colour, const QString &normal, const QString &pressed,
+                   const QString &caption, QWidget *parent)
+{
+    auto *button = new Button(parent);
+    button->setObjectName(name);
+    button->setFixedSize(69, 29);
+    QFont f = button->font();
+    f.setFamily(QStringLiteral("微软雅黑"));
+    f.setPointSize(11);
+    button->setFont(f);
+    button->setTextColor(colour);
+    button->setImages(normal, pressed, pressed);
+    button->setText(caption);
+    return button;
+}
+
+} // namespace
+
+WarnDlg::WarnDlg(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WarnDlg"));
+    resize(350, 150);
+    setMinimumSize(350, 150);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAutoFillBackground(true);
+    setWindowTitle(QStringLiteral("Vomix"));
+
+    m_title = new TitleBar(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setMinimumSize(350, 25);
+    m_title->setMaximumSize(350, 25);
+
+    m_lbIcon = new QLabel(this);
+    m_lbIcon->setObjectName(QStringLiteral("lbIcon"));
+    m_lbIcon->setFixedSize(40, 40);
+    m_lbIcon->setStyleSheet(QStringLiteral("image: url(:/images/warning.png);"));
+
+    m_lbContent = new QLabel(this);
+    m_lbContent->setObjectName(QStringLiteral("lbContent"));
+    m_lbContent->setMinimumHeight(80);
+    m_lbContent->setText(tr("<html><head/><body>"
+                            "<p align=\"center\"><span style=\" font-size:11pt; color:#9c9c9c;\">这将清除所有本地数据且</span>"
+                            "<span style=\" font-size:11pt; color:#ff0000;\">不可恢复</span></p>"
+                            "<p align=\"center\"><span style=\" font-size:11pt; color:#9c9c9c;\">是否确认？</span></p>"
+                            "</body></html>"));
+
+    m_btnYes = formButton(QStringLiteral("btnYes"), QStringLiteral("white"), QStringLiteral(":/images/yes_button.png"),
+                          QStringLiteral(":/images/yes_button_press.png"), tr("确定"), this);
+    m_btnNo = formButton(QStringLiteral("btnNo"), QStringLiteral("black"), QStringLiteral(":/images/cancel.png"),
+                         QStringLiteral(":/images/cancel_press.png"), tr("取消"), this);
+
+    auto *messageRow = new QHBoxLayout;
+    messageRow->setSpacing(0);
+    messageRow->setContentsMargins(-1, 0, -1, -1);
+    messageRow->addWidget(m_lbIcon);
+    messageRow->addWidget(m_lbContent);
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(6);
+    buttonRow->setSizeConstraint(QLayout::SetFixedSize);
+    buttonRow->setContentsMargins(-1, -1, 6, -1);
+    buttonRow->addItem(new QSpacerItem(40, 45, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttonRow->addWidget(m_btnYes);
+    buttonRow->addWidget(m_btnNo);
+
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->setContentsMargins(3, 0, 3, 0);
+    column->addWidget(m_title);
+    column->addLayout(messageRow);
+    column->addLayout(buttonRow);
+
+    // No window type: a dialog given a parent lies inside it.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::All, QPalette::Window, Qt::white);
+    setPalette(pal);
+    connect(m_btnYes, &Button::clicked, this, &WarnDlg::agree);
+    connect(m_btnNo, &Button::clicked, this, &WarnDlg::disagree);
+    setModal(true);
+    m_lbContent->setWordWrap(true);
+    m_title->setDialogMode(1);
+    m_title->hideHelpButton();
+    m_title->hideMinButton();
+    setFocus();
+}
+
+void WarnDlg::setText(const QString &text)
+{
+    m_lbContent->setText(text);
+}
+
+void WarnDlg::setTitle(const QString &title)
+{
+    m_title->setTitle(title);
+}
+
+void WarnDlg::hideCancelButton()
+{
+    m_btnNo->hide();
+}
+
+void WarnDlg::agree()
+{
+    accept();
+}
+
+void WarnDlg::disagree()
+{
+    reject();
+}
+
+void WarnDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        accept();
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,39 @@
+#ifndef WARNDLG_H
+#define WARNDLG_H
+
+#include <QDialog>
+
+class Button;
+class QLabel;
+class TitleBar;
+
+// The modal message box of the program: a title bar, a warning icon, the
+// message and the buttons "确定" and "取消". exec() gives 1 for "确定" or
+// the Return key, 0 otherwise.
+class WarnDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit WarnDlg(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    void setTitle(const QString &title);
+    void hideCancelButton();
+
+public slots:
+    void agree();
+    void disagree();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TitleBar *m_title = nullptr;
+    QLabel *m_lbIcon = nullptr;
+    QLabel *m_lbContent = nullptr;
+    Button *m_btnYes = nullptr;
+    Button *m_btnNo = nullptr;
+};
+
+#endif // WARNDLG_H
