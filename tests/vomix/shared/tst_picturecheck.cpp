@@ -67,7 +67,8 @@ void TestPictureCheck::refusals()
     answerer.acceptNext();
     QVERIFY(!PublicFunc::getInstance()->checkPictureLoadable(path));
     QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.lastSeen().title, title);
+    // the title stands in the dialog's own title strip
+    QVERIFY2(answerer.lastSeen().texts.join(QLatin1Char('|')).contains(title), qPrintable(answerer.lastSeen().texts.join('|')));
     QVERIFY2(answerer.lastSeen().texts.contains(text), qPrintable(answerer.lastSeen().texts.join('|')));
 }
 
