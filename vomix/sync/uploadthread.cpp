@@ -171,11 +171,11 @@ void UploadThread::run()
     QHash<QString, int> attempts;
     for (;;) {
         QVariantMap task;
-        int pendingCount = 0;
+        int taken = 0;
         bool took = false;
-        const bool more = takeIncoming(&task, &pendingCount, &took);
+        const bool more = takeIncoming(&task, &taken, &took);
         if (took)
-            emit sChangeCount(pendingCount);
+            emit sChangeCount(taken);
         if (!more)
             break;
 

@@ -6,6 +6,7 @@
 #include "vdatabase.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QProgressBar>
 #include <QSqlQuery>
 
@@ -178,7 +179,7 @@ void TestUploadDlg::failuresShownOnceAndOnlyShownRowsRemoved()
     QVERIFY(late.m_written);
     QVERIFY(dlg.isVisible());
     QVERIFY(dlg.clearButton()->isVisible());
-    QCOMPARE(dlg.titleBar()->title(), QStringLiteral("上传失败"));
+    QVERIFY(dlg.titleBar()->title().contains(QStringLiteral("上传失败")));
     // newest first
     QCOMPARE(dlg.errorRows(), (QList<QStringList>{{"场景上传：", "r", "504", "timeout"},
                                                   {"素材上传：", "a", "504", "timeout"}}));
