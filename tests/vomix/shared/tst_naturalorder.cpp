@@ -1,0 +1,100 @@
+#include "naturalorder.h"
+#include "testmain.h"
+
+#include <algorithm>
+
+class TestNaturalOrder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitDigitRuns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("runs");
+        QTest::newRow("empty") << "" << QStringList();
+        QTest::newRow("letters then digits") << "file10" << QStringList{"file", "10"};
+        QTest::newRow("digits first") << "12ab3" << QStringList{"12", "ab", "3"};
+        QTest::newRow("spaces belong to the text runs") << "a 1 b" << QStringList{"a ", "1", " b"};
+        QTest::newRow("full-width digits are no ASCII digits")
+            << QString::fromUtf8("页１2") << QStringList{QString::fromUtf8("页１"), "2"};
+    }
+    void splitDigitRuns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, runs);
+        QCOMPARE(::splitDigitRuns(text), runs);
+    }
+
+    void naturalLess_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("less");
+        QTest::newRow("page 2 before page 10") << QString::fromUtf8("页2") << QString::fromUtf8("页10") << true;
+        QTest::newRow("page 10 after page 2") << QString::fromUtf8("页10") << QString::fromUtf8("页2") << false;
+        QTest::newRow("prefix first") << "ab" << "abc" << true;
+        QTest::newRow("longer after") << "abc" << "ab" << false;
+        QTest::newRow("01 before 1") << "01" << "1" << true;
+        QTest::newRow("1 after 01") << "1" << "01" << false;
+        QTest::newRow("empty before text") << "" << "x" << true;
+        QTest::newRow("text after empty") << "x" << "" << false;
+        QTest::newRow("two empty") << "" << "" << false;
+        QTest::newRow("equal") << "door 7" << "door 7" << false;
+        QTest::newRow("case does not count") << "File2" << "file10" << true;
+        QTest::newRow("case only: neither first") << "ABC" << "abc" << false;
+        QTest::newRow("numbers inside") << "x9y" << "x10a" << true;
+        QTest::newRow("chinese by pinyin") << QString::fromUtf8("李四") << QString::fromUtf8("张三") << true;
+        QTest::newRow("chinese by pinyin, reversed") << QString::fromUtf8("张三") << QString::fromUtf8("李四") << false;
+        QTest::newRow("latin before chinese") << "zz" << QString::fromUtf8("啊") << true;
+        QTest::newRow("big numbers") << "a99999999999" << "a100000000000" << true;
+    }
+    void naturalLess()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, less);
+        QCOMPARE(::naturalLess(a, b), less);
+    }
+
+    // Standard sorts need a strict ordering.
+    void naturalLessIsStrict()
+    {
+        const QStringList names{"", "a", "A", "a1", "a01", "a2", "a10", "b", QString::fromUtf8("页2"),
+                                QString::fromUtf8("页10"), QString::fromUtf8("张三"), "10", "9", "x 1"};
+        for (const QString &a : names) {
+            QVERIFY2(!::naturalLess(a, a), qPrintable(a));
+            for (const QString &b : names)
+                QVERIFY2(!(::naturalLess(a, b) && ::naturalLess(b, a)), qPrintable(a + " / " + b));
+        }
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), ::naturalLess);
+        for (int i = 1; i < sorted.size(); ++i)
+            QVERIFY(!::naturalLess(sorted.at(i), sorted.at(i - 1)));
+    }
+
+    void sortNaturally_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("numbers") << QStringList{"b10", "b2", "a"} << QStringList{"a", "b2", "b10"};
+        QTest::newRow("equal names keep their order") << QStringList{"b", "A", "a"} << QStringList{"A", "a", "b"};
+        QTest::newRow("equal names keep their order, other way")
+            << QStringList{"b", "a", "A"} << QStringList{"a", "A", "b"};
+        QTest::newRow("pinyin") << QStringList{QString::fromUtf8("张三"), QString::fromUtf8("李四"), QString::fromUtf8("啊")}
+                                << QStringList{QString::fromUtf8("啊"), QString::fromUtf8("李四"), QString::fromUtf8("张三")};
+        QTest::newRow("empty list") << QStringList() << QStringList();
+        QTest::newRow("pages") << QStringList{QString::fromUtf8("页10"), QString::fromUtf8("页1"), QString::fromUtf8("页2")}
+                               << QStringList{QString::fromUtf8("页1"), QString::fromUtf8("页2"), QString::fromUtf8("页10")};
+    }
+    void sortNaturally()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QStringList, sorted);
+        ::sortNaturally(list);
+        QCOMPARE(list, sorted);
+    }
+};
+
+VOMIX_TEST_MAIN(TestNaturalOrder)
+#include "tst_naturalorder.moc"

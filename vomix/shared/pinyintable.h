@@ -1,0 +1,15 @@
+#ifndef PINYINTABLE_H
+#define PINYINTABLE_H
+
+// One row per pinyin syllable: the code of its first GB2312 character,
+// computed as (lead + 1) * 256 + trail with both bytes signed.
+struct PinyinRow
+{
+    int code;
+    const char *syllable;
+};
+
+constexpr int kPinyinTableSize = 396;
+extern const PinyinRow kPinyinTable[kPinyinTableSize];
+
+#endif // PINYINTABLE_H
