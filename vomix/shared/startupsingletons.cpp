@@ -1,6 +1,7 @@
 #include "startupsingletons.h"
 
 #include "loadbalance.h"
+#include "publicfunc.h"
 #include "publicphotologic.h"
 #include "systembuffer.h"
 #include "uploadthread.h"
@@ -23,6 +24,7 @@ struct Maker
         s_beforeApplication = !QCoreApplication::instance();
         LoadBalance::getInstance();
         UploadThread::getInstance();
+        PublicFunc::getInstance();
         PublicPhotoLogic::instance();
         SystemBuffer::instance();
         StartupSingletons::scrollTimer();

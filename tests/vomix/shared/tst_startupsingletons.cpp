@@ -1,4 +1,5 @@
 #include "loadbalance.h"
+#include "publicfunc.h"
 #include "publicphotologic.h"
 #include "startupsingletons.h"
 #include "systembuffer.h"
@@ -19,7 +20,7 @@ private slots:
 
     void objectsAreTheAccessorsOnes()
     {
-        const QList<QObject *> objects = {LoadBalance::getInstance(), UploadThread::getInstance(),
+        const QList<QObject *> objects = {LoadBalance::getInstance(), UploadThread::getInstance(), PublicFunc::getInstance(),
                                           PublicPhotoLogic::instance(), SystemBuffer::instance(),
                                           StartupSingletons::scrollTimer()};
         for (QObject *object : objects) {
@@ -29,7 +30,8 @@ private slots:
         }
         QCOMPARE(LoadBalance::getInstance(), objects.at(0));
         QCOMPARE(UploadThread::getInstance(), objects.at(1));
-        QCOMPARE(StartupSingletons::scrollTimer(), objects.at(4));
+        QCOMPARE(PublicFunc::getInstance(), objects.at(2));
+        QCOMPARE(StartupSingletons::scrollTimer(), objects.at(5));
     }
 
     void scrollTimerWorksOnceTheLoopRuns()
