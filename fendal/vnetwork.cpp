@@ -120,7 +120,7 @@ QString VNetwork::getServerRootPath()
 QString VNetwork::maskedUrl(const QString &url)
 {
     static const QRegularExpression queryPassword(
-            QStringLiteral("([?&][A-Za-z_]*(?:password|passwd|pwd)[A-Za-z_]*=)[^&]*"),
+            QStringLiteral("([?&](?:[A-Za-z_]*(?:password|passwd|pwd)[A-Za-z_]*|new_p)=)[^&]*"),
             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression loginPath(QStringLiteral("(/login/[^/?]*/)[^/?]*"));
     QString masked = url;

@@ -419,6 +419,9 @@ void TestVNetwork::passwordsMaskedInLog()
     QVERIFY(all.contains("password=***&new_password=***"));
     QVERIFY(all.contains("/VX_Common/login/13800000000/***/0/vomix1.0"));
     QCOMPARE(VNetwork::maskedUrl("http://h/a?&pwd=x&name=y"), QStringLiteral("http://h/a?&pwd=***&name=y"));
+    QCOMPARE(VNetwork::maskedUrl("http://h/?r=user/ModifyPassword&uid=3&new_p=abc"),
+             QStringLiteral("http://h/?r=user/ModifyPassword&uid=3&new_p=***"));
+    QCOMPARE(VNetwork::maskedUrl("http://h/?&renew_p=1"), QStringLiteral("http://h/?&renew_p=1"));
 }
 
 void TestVNetwork::requestsFromWorkerThreads()

@@ -1,4 +1,5 @@
 #include "filehelpers.h"
+#include "photomanager.h"
 
 #include "accountstatus.h"
 #include "vomixconstants.h"
@@ -21,7 +22,7 @@ QString uploadObjectKey(const QString &folder, const QString &localPath)
 
 QString tempCacheFolder()
 {
-    return Fendal::VPaths::dataDir() + QStringLiteral("/vomix/temp/");
+    return PhotoManager::tempFolder() + QLatin1Char('/');
 }
 
 QString thumbnailUrl(const QString &url)

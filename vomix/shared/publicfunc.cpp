@@ -1,4 +1,5 @@
 #include "publicfunc.h"
+#include "confirmdlg.h"
 
 #include "accountstatus.h"
 #include "bomlogic.h"
@@ -15,6 +16,7 @@
 #include "vomixconstants.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "warndlg.h"
 
 #include <QDebug>
 #include <QFile>
@@ -274,6 +276,27 @@ QIcon PublicFunc::mirroredPictureIcon(int width, int height, const QString &path
     entry.insert(QStringLiteral("horMirror"), horMirror);
     entry.insert(QStringLiteral("verMirror"), verMirror);
     return pictureStripIcon(width, height, QVariantList{entry}, selected);
+}
+
+bool PublicFunc::checkPictureLoadable(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (!isValidFileName(QFileInfo(path).baseName())) {
+        WarnDlg dlg;
+        dlg.setTitle(QStringLiteral("错误"));
+        dlg.setText(QStringLiteral("文件名含有错误特殊字符无法加载!"));
+        dlg.exec();
+        return false;
+    }
+    if (QImage(path).isNull()) {
+        ConfirmDlg dlg;
+        dlg.setTitle(QStringLiteral("提示"));
+        dlg.setText(QStringLiteral("无法加载%1").arg(path));
+        dlg.exec();
+        return false;
+    }
+    return true;
 }
 
 bool PublicFunc::isValidFileName(const QString &name) const

@@ -40,6 +40,8 @@ public:
     static QIcon mirroredPictureIcon(int width, int height, const QString &path, bool selected,
                                      bool horMirror, bool verMirror);
 
+    // Whether a picture the user chose can be used; tells the user why not.
+    bool checkPictureLoadable(const QString &path);
     bool isValidFileName(const QString &name) const;
 
     // The server address under which a local file will be stored when it is

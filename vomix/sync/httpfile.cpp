@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QThread>
+#include <QThreadStorage>
 
 namespace {
 
@@ -44,10 +45,32 @@ bool isFetchable(const QString &url)
 
 } // namespace
 
+namespace {
+
+// One manager per worker thread, shared by the file objects made there:
+// picture runs on a pool thread then reuse their connections instead of
+// opening a new one for every picture. The GUI thread's objects own theirs.
+QNetworkAccessManager *workerManager()
+{
+    static QThreadStorage<QNetworkAccessManager *> managers;
+    if (!managers.hasLocalData())
+        managers.setLocalData(new QNetworkAccessManager);
+    return managers.localData();
+}
+
+bool onGuiThread()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
 HttpFile::HttpFile(bool showProgress, QObject *parent)
     : QObject(parent),
-      m_manager(new QNetworkAccessManager),
+      m_manager(onGuiThread() ? new QNetworkAccessManager : workerManager()),
       m_loop(new QEventLoop),
+      m_ownsManager(onGuiThread()),
       m_showProgress(showProgress)
 {
     static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
@@ -65,8 +88,11 @@ HttpFile::HttpFile(bool showProgress, QObject *parent)
 
 HttpFile::~HttpFile()
 {
-    m_manager->deleteLater();
-    m_loop->deleteLater();
+    // Gone at once: a pool thread may never run the event loop that a
+    // deferred delete waits for. A shared manager stays with its thread.
+    if (m_ownsManager)
+        delete m_manager;
+    delete m_loop;
     if (m_progressBar)
         m_progressBar->deleteLater();
 }
@@ -183,7 +209,7 @@ bool HttpFile::transfer(QNetworkRequest &request, const ChunkWriter &write)
     }
     disconnect(reply, nullptr, this, nullptr);
     m_reply = nullptr;
-    reply->deleteLater();
+    delete reply;
     return ok;
 }
 
@@ -354,7 +380,7 @@ QByteArray HttpFile::waitForBody(QNetworkReply *reply, bool *ok)
     *ok = reply->isFinished() && !m_netError && !m_broken && reply->error() == QNetworkReply::NoError;
     const QByteArray body = *ok ? reply->readAll() : QByteArray();
     disconnect(reply, nullptr, this, nullptr);
-    reply->deleteLater();
+    delete reply;
     return body;
 }
 

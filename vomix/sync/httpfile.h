@@ -112,6 +112,7 @@ private:
     QVariant m_index = 0;
     int m_fileSize = 0;
     int m_remoteSize = 0;
+    bool m_ownsManager;
     bool m_showProgress;
     bool m_netError = false;
     bool m_running = false;

@@ -135,8 +135,7 @@ void TestOffLineDlgUtil::passwordNeverInLog()
     Fendal::VXLog::InitLogSystem(program.constData());
     const QString log = logText();
     QVERIFY(log.contains("ModifyPassword"));
-    if (VNetwork::maskedUrl("http://h/?r=user/ModifyPassword&new_p=x").endsWith("new_p=x"))
-        QEXPECT_FAIL("", "the request log does not mask \"new_p=\" yet", Continue);
+    QVERIFY(log.contains("new_p=***"));
     QVERIFY(!log.contains("Zq9Secret77"));
 }
 

@@ -18,6 +18,7 @@ private slots:
 
     void threeStatePictures();
     void checkedShowsPressedPicture();
+    void captionColourPerState();
     void centredPicture();
     void unloadablePictureShowsCaptionOnly();
     void gifPlaysOnceAndStops();
@@ -132,6 +133,32 @@ void TestButton::checkedShowsPressedPicture()
     QCOMPARE(pixel(m_button, QPoint(47, 15)), QColor(Qt::blue));
     m_button->setChecked(false);
     QCOMPARE(pixel(m_button, QPoint(47, 15)), QColor(Qt::red));
+}
+
+void TestButton::captionColourPerState()
+{
+    Button button(m_window);
+    button.setFitPending(false);
+    button.setFontSize(40);
+    button.setText(QString(QChar(0x2588))); // a full block: its middle is the pen colour
+    button.show();
+    const QPoint middle(47, 15);
+    QCOMPARE(pixel(&button, middle), QColor(Qt::black)); // no colour set yet
+    button.setTextColors("red", "green", "blue");
+    QCOMPARE(pixel(&button, middle), QColor(Qt::red));
+    enter(&button);
+    QCOMPARE(pixel(&button, middle), QColor("green"));
+    QTest::mousePress(&button, Qt::LeftButton, {}, middle);
+    QCOMPARE(pixel(&button, middle), QColor(Qt::blue));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, middle);
+    QCOMPARE(pixel(&button, middle), QColor("green"));
+    leave(&button);
+    button.setChecked(true);
+    QCOMPARE(pixel(&button, middle), QColor(Qt::blue));
+    button.setChecked(false);
+    button.setTextColor(255, 255, 0);
+    enter(&button);
+    QCOMPARE(pixel(&button, middle), QColor(Qt::yellow));
 }
 
 void TestButton::centredPicture()

@@ -1,0 +1,561 @@
+#include "testmain.h"
+
+#include "dataupdate.h"
+#include "loadstep.h"
+#include "localschema.h"
+#include "passwordhash.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vsetting.h"
+
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <functional>
+
+using Fendal::VDataBase;
+using Fendal::VSetting;
+
+namespace {
+
+struct LoadRun
+{
+    QList<int> progress;
+    QStringList events; // in the order the test thread received them
+    QList<int> rates;
+    QThread *loadThread = nullptr;
+    int breakDowns = 0;
+};
+
+using Hook = std::function<void(DataUpdate *, int)>;
+
+const char *kChildEnv = "VOMIX_DATAUPDATE_KILL_HOME";
+
+QVariantMap readFixture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QVariantMap();
+    bool ok = false;
+    return parse(QString::fromUtf8(file.readAll()), ok).toMap();
+}
+
+// A data set with `count` products whose rows need far more room than the fixture.
+QVariantMap bigDataSet(const QVariantMap &base, int count)
+{
+    QVariantMap data = base;
+    QVariantList products;
+    for (int i = 0; i < count; ++i) {
+        QVariantMap p;
+        p["id"] = 1000 + i;
+        p["cid"] = 5;
+        p["name"] = QString("new product %1 ").arg(i) + QString(200, QChar('x'));
+        p["price"] = i;
+        p["sale_price"] = i;
+        p["view_times"] = 0;
+        p["buy_times"] = 0;
+        p["change_count"] = 0;
+        p["is_by_area"] = 0;
+        p["unit"] = 1;
+        p["note"] = QString(300, QChar('n'));
+        products << p;
+    }
+    data["product"] = products;
+    return data;
+}
+
+} // namespace
+
+// The full data load on its worker thread and the wood-order reload.
+class TestDataUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void stepsMatchSchema();
+    void fullLoadOnWorkerThread();
+    void noPasswordInClear();
+    void refusedDataSetKeepsLibrary_data();
+    void refusedDataSetKeepsLibrary();
+    void failureInTheMiddleKeepsLibrary();
+    void interruptKeepsLibrary();
+    void killDuringLoadKeepsLibrary();
+    void woodReload();
+    void woodReloadAllEmpty();
+    void woodReloadIncompleteReply_data();
+    void woodReloadIncompleteReply();
+
+private:
+    LoadRun runLoad(const QVariantMap &data, const Hook &hook = Hook());
+    void loadFixtureInto(const QString &database);
+    static QVariantList rows(const QString &sql);
+    static QVariant scalar(const QString &sql);
+    static QStringList productNames();
+    static void runChildLoad();
+
+    QVariantMap m_fixture;
+};
+
+void TestDataUpdate::initTestCase()
+{
+    if (!qEnvironmentVariableIsEmpty(kChildEnv))
+        runChildLoad(); // never returns: the parent kills this process
+    m_fixture = readFixture(QFINDTESTDATA("dataset.json"));
+    QVERIFY(!m_fixture.isEmpty());
+}
+
+void TestDataUpdate::init()
+{
+    VSetting s;
+    s.setValue("telephone", "13800000000");
+    s.setValue("pwd", "secret-pw");
+    s.setValue("nickname", "Nick");
+    s.setValue("factory_uid", "77");
+    s.setValue("user_type", "1");
+    s.setValue("client_id", "9");
+}
+
+LoadRun TestDataUpdate::runLoad(const QVariantMap &data, const Hook &hook)
+{
+    LoadRun run;
+    auto *update = new DataUpdate;
+    QThread thread;
+    update->moveToThread(&thread);
+    connect(&thread, &QThread::started, update, &DataUpdate::doUpdate);
+    update->setData(data);
+
+    QObject receiver; // lives here: its slots run queued on this thread
+    connect(update, &DataUpdate::sReady, &receiver, [&run](int p) {
+        run.progress << p;
+        run.events << QString::number(p);
+    });
+    connect(update, &DataUpdate::sInitData, &receiver, [&run](const QList<int> &rates) {
+        run.rates = rates;
+        run.events << "init";
+    });
+    connect(update, &DataUpdate::sDataBaseDone, &receiver, [&run] { run.events << "done"; });
+    connect(update, &DataUpdate::sLoadFailed, &receiver, [&run] { run.events << "failed"; });
+    connect(update, &DataUpdate::sBreakDown, &receiver, [&run] { ++run.breakDowns; });
+    connect(update, &DataUpdate::sReady, update, [&run, update, hook](int p) {
+        run.loadThread = QThread::currentThread();
+        if (hook)
+            hook(update, p);
+    }, Qt::DirectConnection);
+
+    thread.start();
+    QElapsedTimer timer;
+    timer.start();
+    while (!run.events.contains("100") && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    thread.quit();
+    thread.wait();
+    QCoreApplication::processEvents();
+    delete update;
+    return run;
+}
+
+void TestDataUpdate::loadFixtureInto(const QString &database)
+{
+    QFile::remove(VomixTest::TestEnvironment::dataDir() + "/" + database + ".db3");
+    VDataBase::getInstance()->setName(database);
+    const LoadRun run = runLoad(m_fixture);
+    QVERIFY(run.events.contains("done"));
+    QVERIFY(!run.events.contains("failed"));
+}
+
+QVariantList TestDataUpdate::rows(const QString &sql)
+{
+    QVariantList out;
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    if (!q.exec(sql)) {
+        qWarning() << sql << q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        out << QVariant(row);
+    }
+    return out;
+}
+
+QVariant TestDataUpdate::scalar(const QString &sql)
+{
+    const QVariantList all = rows(sql);
+    return all.isEmpty() ? QVariant() : all.first().toList().value(0);
+}
+
+QStringList TestDataUpdate::productNames()
+{
+    QStringList names;
+    for (const QVariant &row : rows("SELECT name FROM product ORDER BY id"))
+        names << row.toList().value(0).toString();
+    return names;
+}
+
+void TestDataUpdate::stepsMatchSchema()
+{
+    QList<int> progress;
+    for (const LoadStep &step : LoadStep::all()) {
+        if (step.progress)
+            progress << step.progress;
+        if (step.columns.isEmpty())
+            continue;
+        QVERIFY2(LocalSchema::hasTable(step.table), qPrintable(step.table));
+        QCOMPARE(step.columns.first().name, QString("id"));
+        for (const LoadStep::Column &column : step.columns)
+            QVERIFY2(LocalSchema::hasColumn(step.table, column.name), qPrintable(step.table + "." + column.name));
+    }
+    QList<int> sequence = DataUpdate::progressSequence();
+    QCOMPARE(sequence.size(), 37);
+    QCOMPARE(sequence.takeFirst(), 2);
+    QCOMPARE(sequence.takeLast(), 100);
+    QCOMPARE(progress, sequence);
+}
+
+void TestDataUpdate::fullLoadOnWorkerThread()
+{
+    VDataBase::getInstance()->closeUserDataBase(); // a removed file stays open otherwise
+    QFile::remove(VDataBase::userDataBasePath());
+    {
+        QSqlQuery q(VDataBase::getInstance()->getUserDataBase());
+        QVERIFY(q.exec("CREATE TABLE user_info(phone varchar(20) primary key, tvRate int, albumRate int, "
+                       "companyRate int, videoRate int, musicRate int, collectRate int, caseRate int, "
+                       "bomRate int, colorRate int, productRate int, roomRate int)"));
+        QVERIFY(q.exec("INSERT INTO user_info VALUES('13800000000', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)"));
+    }
+    QFile::remove(VomixTest::TestEnvironment::dataDir() + "/full.db3");
+    VDataBase::getInstance()->setName("full");
+    DataUpdate().createSchema();
+    QVERIFY(VDataBase::getInstance()->getQuery().exec(
+            "INSERT INTO product_attribute(id, pid, height) VALUES(999, 1, 'kept')"));
+    VSetting().setValue("order_type", "old");
+
+    const LoadRun run = runLoad(m_fixture);
+
+    // progress, the rates and the end signals, in order
+    const QList<int> expected { 2,  2,  5,  8,  10, 13, 16, 18, 21, 24, 27, 29, 32, 37, 40, 43, 45, 48, 51,
+                                54, 56, 59, 62, 64, 67, 70, 72, 75, 78, 81, 83, 86, 89, 91, 94, 97, 100 };
+    QCOMPARE(run.progress, expected);
+    QCOMPARE(run.events.mid(0, 2), QStringList({ "2", "init" }));
+    QCOMPARE(run.events.mid(run.events.size() - 3), QStringList({ "97", "done", "100" }));
+    QVERIFY(!run.events.contains("failed"));
+    QVERIFY(run.loadThread && run.loadThread != QThread::currentThread());
+    QCOMPARE(run.rates, QList<int>({ 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }));
+
+    // the account's row
+    {
+        QSqlQuery q(VDataBase::getInstance()->getUserDataBase());
+        QVERIFY(q.exec("SELECT phone, password, name, user_type, db_name, factory_uid, label_display FROM user"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("13800000000"));
+        QVERIFY(PasswordHash::verify(q.value(1).toString(), "secret-pw"));
+        QCOMPARE(q.value(2).toString(), QString("Nick"));
+        QCOMPARE(q.value(3).toInt(), 1);
+        QCOMPARE(q.value(4).toString(), QString("db13800000000"));
+        QCOMPARE(q.value(5).toInt(), 77);
+        QCOMPARE(q.value(6).toInt(), 0); // empty label_display counts as 0 here
+        QVERIFY(!q.next());
+    }
+
+    // the mirrored settings
+    VSetting s;
+    QCOMPARE(s.value("label_display").toString(), QString());
+    QCOMPARE(s.value("generate_color").toString(), QString("1"));
+    QCOMPARE(s.value("factory_qq").toString(), QString("88888"));
+    QCOMPARE(s.value("client_upload").toString(), QString("1"));
+    QCOMPARE(s.value("picture_handle").toString(), QString("0"));
+    QCOMPARE(s.value("set_price_each_client").toString(), QString("1"));
+    QVERIFY(PasswordHash::verify(s.value("price_password").toString(), "second-price"));
+    QCOMPARE(s.value("watermark").toMap().value("id").toInt(), 2);
+    QCOMPARE(s.value("watermark").toMap().value("content").toString(), QString("二"));
+    QCOMPARE(s.value("order_type").toString(), QString("wood"));
+
+    // library priorities: 3 and 1 stay, ids 4 and 7 follow in id order
+    QCOMPARE(rows("SELECT id, priority FROM library ORDER BY id"),
+             QVariantList({ QVariantList { 1, 3 }, QVariantList { 2, 1 }, QVariantList { 4, 3 },
+                            QVariantList { 7, 4 } }));
+    // system_setting written in its column order
+    QCOMPARE(rows("SELECT * FROM system_setting"),
+             QVariantList({ QVariantList { 1, "welcome.mp3", "", 1, "88888", 1, 0, 1, 1, 0, 1, "3", 1 } }));
+
+    // products: no price, a bad id rejected; quotes stored as given; the later duplicate wins
+    QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
+    QCOMPARE(rows("SELECT pro_state, is_trial, check_note IS NULL, retail_price, settop_time, mark, price "
+                  "FROM product WHERE id = 100"),
+             QVariantList({ QVariantList { "1", 0, 1, 1500.5, "2025-05-05 10:00:00", "m1", 1200 } }));
+    QCOMPARE(scalar("SELECT sale_price FROM product WHERE id = 102").toDouble(), -1.5);
+
+    QCOMPARE(rows("SELECT price, unit FROM color WHERE id = 200"), QVariantList({ QVariantList { 0, 0 } }));
+    QCOMPARE(rows("SELECT id, cid, client_id, sale_price FROM color_sale_price ORDER BY id"),
+             QVariantList({ QVariantList { 1, 100, 9, 0 }, QVariantList { 2, 101, 9, 12.345679 } }));
+    QCOMPARE(rows("SELECT flag, vmirror FROM room WHERE id = 11"), QVariantList({ QVariantList { 0, 1 } }));
+    QCOMPARE(rows("SELECT lid, flag FROM room_catelog WHERE id = 21"), QVariantList({ QVariantList { 1, 0 } }));
+    QCOMPARE(scalar("SELECT gridWidth FROM product_area WHERE id = 300").toInt(), 0);
+    QCOMPARE(scalar("SELECT uid FROM album_cover WHERE id = 40").toInt(), 0);
+    QCOMPARE(rows("SELECT priority, f_id FROM collect_catelog"), QVariantList({ QVariantList { 0, 0 } }));
+    QCOMPARE(rows("SELECT name, fid FROM cases WHERE id = 50"), QVariantList({ QVariantList { "案例", 2 } }));
+    QCOMPARE(scalar("SELECT script_id FROM order_format WHERE id = 80").toInt(), 3);
+    QCOMPARE(rows("SELECT * FROM new_format"),
+             QVariantList({ QVariantList { 80, 4, "格式", 1, "m", 1, 6, "高" } }));
+    QCOMPARE(rows("SELECT id, transparent, located FROM watermark ORDER BY id"),
+             QVariantList({ QVariantList { 1, 30, 0 }, QVariantList { 2, 55, 3 } }));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM color_price").toInt(), 1);
+    // kept table: the earlier row stays beside the new one
+    QCOMPARE(rows("SELECT id, height FROM product_attribute ORDER BY id"),
+             QVariantList({ QVariantList { 70, "2000" }, QVariantList { 999, "kept" } }));
+}
+
+void TestDataUpdate::noPasswordInClear()
+{
+    loadFixtureInto("clear");
+    const QStringList secrets { "secret-pw", "second-price", "first-price" };
+    auto scan = [&secrets](QSqlDatabase db) {
+        QSqlQuery tables(db);
+        if (!tables.exec("SELECT name FROM sqlite_master WHERE type = 'table'"))
+            return QString("cannot list tables");
+        while (tables.next()) {
+            QSqlQuery q(db);
+            q.exec(QString("SELECT * FROM \"%1\"").arg(tables.value(0).toString()));
+            while (q.next()) {
+                for (int i = 0; i < q.record().count(); ++i) {
+                    for (const QString &secret : secrets) {
+                        if (q.value(i).toString().contains(secret))
+                            return tables.value(0).toString();
+                    }
+                }
+            }
+        }
+        return QString();
+    };
+    QCOMPARE(scan(VDataBase::getInstance()->getDataBase()), QString());
+    QCOMPARE(scan(VDataBase::getInstance()->getUserDataBase()), QString());
+    VSetting s;
+    for (const char *key : { "label_display", "generate_color", "factory_qq", "client_upload", "picture_handle",
+                             "set_price_each_client", "price_password", "watermark", "order_type" }) {
+        for (const QString &secret : secrets)
+            QVERIFY2(!s.value(key).toString().contains(secret), key);
+    }
+}
+
+void TestDataUpdate::refusedDataSetKeepsLibrary_data()
+{
+    QTest::addColumn<QVariantMap>("data");
+    QTest::newRow("failed reply") << QVariantMap();
+    QVariantMap noSetting = m_fixture;
+    noSetting.remove("setting");
+    QTest::newRow("no setting object") << noSetting;
+    QVariantMap noName = m_fixture;
+    noName["phone"] = QVariantMap();
+    QTest::newRow("no database name") << noName;
+    QVariantMap listsOnly;
+    listsOnly["product"] = m_fixture.value("product");
+    QTest::newRow("second reply only") << listsOnly;
+}
+
+void TestDataUpdate::refusedDataSetKeepsLibrary()
+{
+    QFETCH(QVariantMap, data);
+    loadFixtureInto("refused");
+    QSqlDatabase users = VDataBase::getInstance()->getUserDataBase();
+    const QString storedHash = [&users] {
+        QSqlQuery q(users);
+        q.exec("SELECT password FROM user WHERE phone = '13800000000'");
+        return q.next() ? q.value(0).toString() : QString();
+    }();
+    VSetting().setValue("order_type", "sentinel");
+    VSetting().setValue("pwd", "changed");
+
+    const LoadRun run = runLoad(data);
+
+    QVERIFY(run.events.contains("failed"));
+    QVERIFY(run.events.indexOf("failed") < run.events.indexOf("done"));
+    QCOMPARE(run.progress, DataUpdate::progressSequence());
+    QCOMPARE(productNames().size(), 3);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM library").toInt(), 4);
+    QCOMPARE(VSetting().value("order_type").toString(), QString("sentinel"));
+    QSqlQuery q(users);
+    QVERIFY(q.exec("SELECT password, db_name FROM user WHERE phone = '13800000000'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), storedHash);
+    QCOMPARE(q.value(1).toString(), QString("db13800000000"));
+}
+
+void TestDataUpdate::failureInTheMiddleKeepsLibrary()
+{
+    loadFixtureInto("middle");
+    VSetting().setValue("order_type", "sentinel");
+    const qlonglong pages = scalar("PRAGMA page_count").toLongLong();
+    QVERIFY(pages > 0);
+
+    // the disk "fills up" once the old rows are gone and the new ones go in
+    const LoadRun run = runLoad(bigDataSet(m_fixture, 3000), [pages](DataUpdate *, int percent) {
+        if (percent == 8) {
+            QSqlQuery q(VDataBase::getInstance()->getDataBase()); // this worker's connection
+            q.exec(QString("PRAGMA max_page_count = %1").arg(pages));
+        }
+    });
+
+    QVERIFY(run.events.contains("failed"));
+    QCOMPARE(run.progress, DataUpdate::progressSequence());
+    QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM library").toInt(), 4);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM room").toInt(), 1);
+    QCOMPARE(VSetting().value("order_type").toString(), QString("sentinel"));
+    QCOMPARE(scalar("PRAGMA integrity_check").toString(), QString("ok"));
+}
+
+void TestDataUpdate::interruptKeepsLibrary()
+{
+    loadFixtureInto("interrupt");
+    VSetting().setValue("order_type", "sentinel");
+    QVariantMap next = bigDataSet(m_fixture, 50);
+
+    const LoadRun run = runLoad(next, [](DataUpdate *update, int percent) {
+        if (percent == 8)
+            update->doInterrupt(); // as log-off does, from another thread in real use
+    });
+
+    QCOMPARE(run.breakDowns, 1);
+    QVERIFY(!run.events.contains("failed"));
+    QCOMPARE(run.events.mid(run.events.size() - 2), QStringList({ "done", "100" }));
+    QCOMPARE(run.progress, DataUpdate::progressSequence());
+    QCOMPARE(productNames().size(), 3);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM library").toInt(), 4);
+    QCOMPARE(VSetting().value("order_type").toString(), QString("sentinel"));
+}
+
+// The child: loads a big data set and is killed half-way by the parent.
+void TestDataUpdate::runChildLoad()
+{
+    qputenv("VOMIX_HOME", qgetenv(kChildEnv));
+    QTextStream out(stdout);
+    out << "ROOT " << VomixTest::TestEnvironment::root() << "\n";
+    out.flush();
+    VDataBase::getInstance()->setName("killed");
+    const QVariantMap data = bigDataSet(readFixture(QFINDTESTDATA("dataset.json")), 3000);
+    auto *update = new DataUpdate;
+    auto *thread = new QThread;
+    update->moveToThread(thread);
+    update->setData(data);
+    connect(thread, &QThread::started, update, &DataUpdate::doUpdate);
+    connect(update, &DataUpdate::sReady, update, [](int percent) {
+        if (percent == 48) {
+            fputs("MIDWAY\n", stdout);
+            fflush(stdout);
+            for (;;)
+                QThread::sleep(1);
+        }
+    }, Qt::DirectConnection);
+    thread->start();
+    thread->wait();
+    ::exit(3); // only reached when the load never got half-way
+}
+
+void TestDataUpdate::killDuringLoadKeepsLibrary()
+{
+    loadFixtureInto("killed");
+    const QString journal = VomixTest::TestEnvironment::dataDir() + "/killed.db3-journal";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildEnv, VomixTest::TestEnvironment::dataDir());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    QElapsedTimer timer;
+    timer.start();
+    while (!output.contains("MIDWAY") && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
+        child.waitForReadyRead(200);
+        output += child.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains("MIDWAY"), output.constData());
+    QVERIFY(QFile::exists(journal)); // the load's transaction is open
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    const int rootAt = output.indexOf("ROOT ");
+    const QString childRoot = QString::fromLocal8Bit(output.mid(rootAt + 5, output.indexOf('\n', rootAt) - rootAt - 5));
+    if (rootAt >= 0 && childRoot.contains("vomix-test-"))
+        QDir(childRoot).removeRecursively(); // the killed child could not clean up
+
+    QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM library").toInt(), 4);
+    QCOMPARE(scalar("PRAGMA integrity_check").toString(), QString("ok"));
+}
+
+void TestDataUpdate::woodReload()
+{
+    loadFixtureInto("wood");
+    QVariantMap reply;
+    reply["order_format_wood"] = QVariantList {
+        QVariantMap { { "id", 1 }, { "cid", 2 }, { "script_id", 3 }, { "label", "L" }, { "priority", 1 } },
+        QVariantMap { { "id", 2 }, { "cid", 2 }, { "script_id", 3 }, { "label", "no priority" } },
+    };
+    reply["script_var_wood"] = QVariantList { QVariantMap { { "id", 5 }, { "cid", "2" }, { "name", "H" } } };
+    reply["script_var_item_wood"] = QVariantList { QVariantMap { { "id", 6 }, { "formula", "a'b" } } };
+    reply["script_money_wood"] = QVariantList { QVariantMap { { "id", 7 }, { "price", "10" } } };
+    reply["script_area_wood"] = QVariantList { QVariantMap { { "id", 8 }, { "area", "2" } } };
+
+    DataUpdate update;
+    update.setData(reply);
+    for (int pass = 0; pass < 2; ++pass) {
+        QVERIFY(update.doReloadOrderData());
+        QCOMPARE(rows("SELECT id, label FROM order_format_wood"), QVariantList({ QVariantList { 1, "L" } }));
+        QCOMPARE(rows("SELECT id, name FROM script_var_wood"), QVariantList({ QVariantList { 5, "H" } }));
+        QCOMPARE(rows("SELECT id, formula FROM script_var_item_wood"), QVariantList({ QVariantList { 6, "a'b" } }));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM script_money_wood").toInt(), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM script_area_wood").toInt(), 1);
+        // nothing else is touched
+        QCOMPARE(scalar("SELECT COUNT(*) FROM order_format").toInt(), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM company_information_other").toInt(), 1);
+    }
+}
+
+void TestDataUpdate::woodReloadAllEmpty()
+{
+    loadFixtureInto("woodempty");
+    QVariantMap reply;
+    for (const char *key : { "order_format_wood", "script_area_wood", "script_money_wood", "script_var_wood",
+                             "script_var_item_wood" })
+        reply[key] = QVariantList();
+    DataUpdate update;
+    update.setData(reply);
+    QVERIFY(update.doReloadOrderData());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM order_format_wood").toInt(), 0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM script_var_wood").toInt(), 0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM order_format").toInt(), 1);
+}
+
+void TestDataUpdate::woodReloadIncompleteReply_data()
+{
+    QTest::addColumn<QVariantMap>("reply");
+    QTest::newRow("failed reply") << QVariantMap();
+    QVariantMap partial;
+    for (const char *key : { "order_format_wood", "script_area_wood", "script_money_wood", "script_var_wood" })
+        partial[key] = QVariantList();
+    QTest::newRow("one list missing") << partial;
+    partial["script_var_item_wood"] = QVariantMap();
+    QTest::newRow("one entry not a list") << partial;
+}
+
+void TestDataUpdate::woodReloadIncompleteReply()
+{
+    QFETCH(QVariantMap, reply);
+    loadFixtureInto("woodkept");
+    DataUpdate update;
+    update.setData(reply);
+    QVERIFY(!update.doReloadOrderData());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM order_format_wood").toInt(), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM script_var_wood").toInt(), 1);
+}
+
+VOMIX_TEST_MAIN(TestDataUpdate)
+#include "tst_dataupdate.moc"

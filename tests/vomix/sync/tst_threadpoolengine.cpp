@@ -1,0 +1,171 @@
+#include "fakemakerservice.h"
+#include "photomanager.h"
+#include "testmain.h"
+#include "threadpooldownfileitem.h"
+#include "threadpoolengine.h"
+#include "threadpoolobject.h"
+#include "threadpooltaskitem.h"
+
+#include <QImage>
+#include <QSemaphore>
+
+using VomixTest::FakeMakerService;
+
+namespace {
+
+// Records the thread of every job; jobs whose key starts with "wait" hold
+// their worker until released.
+class RecordingItem : public ThreadPoolTaskItem
+{
+public:
+    void execute(const QString &key) override
+    {
+        if (key.startsWith("wait"))
+            gate.acquire();
+        QMutexLocker lock(&mutex);
+        threads.insert(key, QThread::currentThread());
+        order << key;
+    }
+
+    QSemaphore gate;
+    QMutex mutex;
+    QHash<QString, QThread *> threads;
+    QStringList order;
+};
+
+QByteArray pngBytes()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestThreadPoolEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void jobsOfOneObjectStayOnItsWorker();
+    void objectsSpreadOverIdleWorkers();
+    void withoutKeepingPlacesAfresh();
+    void zeroThreadsDoesNothing();
+    void downFileItem();
+
+private:
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestThreadPoolEngine::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+}
+
+void TestThreadPoolEngine::jobsOfOneObjectStayOnItsWorker()
+{
+    RecordingItem item;
+    ThreadPoolEngine engine(this, &item, 8, true);
+    QSignalSpy finished(&engine, &ThreadPoolEngine::sFinished);
+    QObject a, b;
+    engine.addTask({&a, "wait-a1"});
+    engine.addTask({&a, "a2"});
+    engine.addTask({&a, "a3"});
+    engine.addTask({&b, "b1"}); // goes elsewhere: the first worker is busy
+    QObject *worker = engine.workerOf(&a);
+    QVERIFY(worker);
+    QCOMPARE(engine.pendingOf(worker), 3);
+    QVERIFY(engine.workerOf(&b) != worker);
+    QTRY_COMPARE(finished.size(), 1); // b1 ran while a's jobs wait
+    QCOMPARE(finished.first().first().value<QObject *>(), &b);
+    item.gate.release();
+    QTRY_COMPARE(finished.size(), 4);
+    QCOMPARE(item.threads.value("a2"), item.threads.value("wait-a1"));
+    QCOMPARE(item.threads.value("a3"), item.threads.value("wait-a1"));
+    QVERIFY(item.threads.value("b1") != item.threads.value("wait-a1"));
+    QCOMPARE(item.order.filter("a"), (QStringList{"wait-a1", "a2", "a3"}));
+    // nothing pending: the object has no worker any more
+    QVERIFY(!engine.workerOf(&a));
+    QCOMPARE(engine.pendingOf(worker), 0);
+}
+
+void TestThreadPoolEngine::objectsSpreadOverIdleWorkers()
+{
+    RecordingItem item;
+    ThreadPoolEngine engine(this, &item, 8, true);
+    QSignalSpy finished(&engine, &ThreadPoolEngine::sFinished);
+    QObject objects[8];
+    QSet<QObject *> workers;
+    for (int i = 0; i < 8; ++i) {
+        engine.addTask({&objects[i], QString("wait%1").arg(i)});
+        workers.insert(engine.workerOf(&objects[i]));
+    }
+    QCOMPARE(workers.size(), 8);
+    item.gate.release(8);
+    QTRY_COMPARE(finished.size(), 8);
+    QCOMPARE(QSet<QThread *>(item.threads.begin(), item.threads.end()).size(), 8);
+    QVERIFY(!item.threads.values().contains(QThread::currentThread()));
+}
+
+void TestThreadPoolEngine::withoutKeepingPlacesAfresh()
+{
+    RecordingItem item;
+    ThreadPoolEngine engine(this, &item, 2, false);
+    QSignalSpy finished(&engine, &ThreadPoolEngine::sFinished);
+    QObject a;
+    engine.addTask({&a, "wait-1"});
+    QObject *first = engine.workerOf(&a);
+    engine.addTask({&a, "2"});
+    QVERIFY(engine.workerOf(&a) != first);
+    QTRY_COMPARE(finished.size(), 1);
+    item.gate.release();
+    QTRY_COMPARE(finished.size(), 2);
+}
+
+void TestThreadPoolEngine::zeroThreadsDoesNothing()
+{
+    RecordingItem item;
+    ThreadPoolEngine engine(this, &item, 0, true);
+    QSignalSpy tasks(&engine, &ThreadPoolEngine::sTask);
+    QObject a;
+    engine.addTask({&a, "x"});
+    QCOMPARE(engine.threadCount(), 0);
+    QCOMPARE(tasks.size(), 0);
+    QVERIFY(!engine.workerOf(&a));
+}
+
+void TestThreadPoolEngine::downFileItem()
+{
+    m_service->onPath("/img/ok.png", FakeMakerService::text(pngBytes()));
+    m_service->onPath("/img/missing.png", FakeMakerService::text("no", 404));
+    ThreadPoolDownFileItem item;
+    ThreadPoolEngine engine(this, &item, 8, true);
+    QSignalSpy finished(&engine, &ThreadPoolEngine::sFinished);
+    QObject ok, cached, missing;
+
+    const QString cachedUrl = m_service->url("/img/cached.png");
+    QFile file(PhotoManager::cachePathForUrl(cachedUrl));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pngBytes());
+    file.close();
+
+    engine.addTask({&ok, m_service->url("/img/ok.png")});
+    engine.addTask({&cached, cachedUrl});
+    engine.addTask({&missing, m_service->url("/img/missing.png")});
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 10000);
+    QVERIFY(!QImage(PhotoManager::cachePathForUrl(m_service->url("/img/ok.png"))).isNull());
+    QVERIFY(!QFile::exists(PhotoManager::cachePathForUrl(m_service->url("/img/missing.png"))));
+    int cachedFetches = 0;
+    for (const auto &r : m_service->requests())
+        cachedFetches += r.path == "/img/cached.png";
+    QCOMPARE(cachedFetches, 0);
+    QCOMPARE(m_service->requestCount(), 2);
+}
+
+VOMIX_TEST_MAIN(TestThreadPoolEngine)
+#include "tst_threadpoolengine.moc"

@@ -1,0 +1,145 @@
+#include "button.h"
+#include "loadprogresswidget.h"
+#include "testmain.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+
+// The transfer panel: percentages, received kilobytes and the speed shown
+// at each one-second tick.
+class TestLoadProgressWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void look();
+    void progress_data();
+    void progress();
+    void speedPerTick_data();
+    void speedPerTick();
+    void speedFromTimer();
+    void closeStopsTimer();
+    void taskCount();
+    void clicks();
+};
+
+void TestLoadProgressWidget::look()
+{
+    LoadProgressWidget w;
+    QCOMPARE(w.objectName(), QStringLiteral("LoadProgressWidget"));
+    QCOMPARE(w.maximumWidth(), 220);
+    QVERIFY(w.windowFlags() & Qt::Tool);
+    QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(w.progressBar()->value(), 0);
+    QCOMPARE(w.speedLabel()->text(), QString());
+    QCOMPARE(w.infoButton()->text(), QString());
+    QVERIFY(!w.timerRunning());
+}
+
+void TestLoadProgressWidget::progress_data()
+{
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("kb");
+    QTest::newRow("quarter") << qint64(512) << qint64(2048) << 25 << 0;
+    QTest::newRow("half") << qint64(5000) << qint64(10000) << 50 << 4;
+    QTest::newRow("cut toward zero") << qint64(1999) << qint64(2000) << 99 << 1;
+    QTest::newRow("large file") << qint64(3) * 1024 * 1024 * 1024 << qint64(4) * 1024 * 1024 * 1024 << 75
+                                << 3 * 1024 * 1024;
+    QTest::newRow("no total") << qint64(4096) << qint64(0) << 7 << 4;
+}
+
+void TestLoadProgressWidget::progress()
+{
+    QFETCH(qint64, received);
+    QFETCH(qint64, total);
+    QFETCH(int, percent);
+    QFETCH(int, kb);
+    LoadProgressWidget w;
+    w.setProgress(7, 100); // a value that a zero total must leave alone
+    w.setProgress(received, total);
+    QCOMPARE(w.progressBar()->value(), percent);
+    QCOMPARE(w.receivedKb(), kb);
+}
+
+void TestLoadProgressWidget::speedPerTick_data()
+{
+    QTest::addColumn<QList<int>>("kilobytes");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("steady then idle") << QList<int>{100, 300, 300} << QStringList{"100KB/s", "200KB/s", "0KB/s"};
+    QTest::newRow("new transfer starts") << QList<int>{500, 20} << QStringList{"500KB/s", "-480KB/s"};
+}
+
+void TestLoadProgressWidget::speedPerTick()
+{
+    QFETCH(QList<int>, kilobytes);
+    QFETCH(QStringList, shown);
+    LoadProgressWidget w;
+    QStringList seen;
+    for (int kb : kilobytes) {
+        w.setProgress(qint64(kb) * 1024, qint64(1000) * 1024);
+        w.checkSpeed();
+        seen << w.speedLabel()->text();
+    }
+    QCOMPARE(seen, shown);
+}
+
+void TestLoadProgressWidget::speedFromTimer()
+{
+    LoadProgressWidget w;
+    w.show();
+    w.setInfoText("上传中(1)");
+    QCOMPARE(w.infoButton()->text(), QStringLiteral("上传中(1)"));
+    QVERIFY(w.timerRunning());
+    w.setProgress(300 * 1024, 1000 * 1024);
+    QTRY_COMPARE_WITH_TIMEOUT(w.speedLabel()->text(), QStringLiteral("300KB/s"), 2500);
+    w.setProgress(350 * 1024, 1000 * 1024);
+    QTRY_COMPARE_WITH_TIMEOUT(w.speedLabel()->text(), QStringLiteral("50KB/s"), 2500);
+}
+
+void TestLoadProgressWidget::closeStopsTimer()
+{
+    LoadProgressWidget w;
+    w.show();
+    w.setInfoText("a");
+    w.setProgress(2048, 4096);
+    w.close();
+    QVERIFY(!w.timerRunning());
+    QTest::qWait(1300);
+    QCOMPARE(w.speedLabel()->text(), QString()); // no tick after the close
+    QCOMPARE(w.receivedKb(), 2); // counters survive
+    w.setInfoText("b");
+    QVERIFY(w.timerRunning());
+}
+
+void TestLoadProgressWidget::taskCount()
+{
+    LoadProgressWidget w;
+    w.addTask();
+    w.addTask();
+    w.removeTask();
+    QCOMPARE(w.taskCount(), 1);
+    w.setTaskCount(0);
+    w.removeTask();
+    QCOMPARE(w.taskCount(), -1);
+}
+
+void TestLoadProgressWidget::clicks()
+{
+    LoadProgressWidget w;
+    w.resize(200, 32);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy detail(&w, &LoadProgressWidget::sDetail);
+    QSignalSpy pressed(&w, &LoadProgressWidget::clicked);
+    QTest::mouseClick(w.infoButton(), Qt::LeftButton);
+    QCOMPARE(detail.count(), 1);
+    QTest::mouseClick(w.speedLabel(), Qt::LeftButton);
+    QVERIFY(pressed.count() >= 1);
+    QCOMPARE(detail.count(), 1);
+}
+
+VOMIX_TEST_MAIN(TestLoadProgressWidget)
+#include "tst_loadprogresswidget.moc"

@@ -1,0 +1,338 @@
+#include "dataupdate.h"
+
+#include "accountsdatabase.h"
+#include "loadstep.h"
+#include "localschema.h"
+#include "passwordhash.h"
+
+#include "vdatabase.h"
+#include "vsetting.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+using Fendal::VSetting;
+
+namespace {
+
+const int kProgress[] = { 2,  2,  5,  8,  10, 13, 16, 18, 21, 24, 27, 29, 32, 37, 40, 43, 45, 48, 51,
+                          54, 56, 59, 62, 64, 67, 70, 72, 75, 78, 81, 83, 86, 89, 91, 94, 97, 100 };
+const int kProgressCount = int(sizeof(kProgress) / sizeof(int));
+
+QString settingText(const VSetting &settings, const char *key)
+{
+    return settings.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+DataUpdate::DataUpdate(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<QList<int>>("QList<int>");
+}
+
+void DataUpdate::setData(const QVariantMap &data)
+{
+    m_data = data;
+}
+
+QList<int> DataUpdate::progressSequence()
+{
+    QList<int> values;
+    for (int value : kProgress)
+        values.append(value);
+    return values;
+}
+
+bool DataUpdate::isComplete(const QVariantMap &data)
+{
+    const QVariant setting = data.value(QStringLiteral("setting"));
+    if (setting.userType() != QMetaType::QVariantMap || setting.toMap().isEmpty())
+        return false;
+    return !LoadStep::text(data.value(QStringLiteral("phone")).toMap().value(QStringLiteral("phone")))
+                    .isEmpty();
+}
+
+void DataUpdate::createSchema()
+{
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    db.transaction();
+    LocalSchema::run(db);
+    db.commit();
+}
+
+void DataUpdate::doInterrupt()
+{
+    m_stop.store(true);
+    emit sBreakDown();
+}
+
+void DataUpdate::emitProgress(int percent)
+{
+    if (m_progressIndex < kProgressCount && kProgress[m_progressIndex] != percent)
+        qWarning() << "DataUpdate: progress out of order" << percent;
+    ++m_progressIndex;
+    emit sReady(percent);
+}
+
+// Emits what is left of the sequence before 100.
+void DataUpdate::finishProgress()
+{
+    while (m_progressIndex < kProgressCount - 1)
+        emitProgress(kProgress[m_progressIndex]);
+}
+
+void DataUpdate::setLater(const QString &key, const QVariant &value)
+{
+    m_pendingSettings.append(qMakePair(key, value));
+}
+
+void DataUpdate::doUpdate()
+{
+    m_pendingSettings.clear();
+    m_progressIndex = 0;
+    emitProgress(2);
+
+    const VSetting settings;
+    const QString telephone = settingText(settings, "telephone");
+    const QString password = settingText(settings, "pwd");
+    const QString nickname = settingText(settings, "nickname");
+    const QString factoryUid = settingText(settings, "factory_uid");
+    const QString userType = settingText(settings, "user_type");
+    const QString dbName =
+            LoadStep::text(m_data.value(QStringLiteral("phone")).toMap().value(QStringLiteral("phone")));
+
+    const QVariantMap setting = m_data.value(QStringLiteral("setting")).toMap();
+    QString labelDisplay = LoadStep::text(setting.value(QStringLiteral("label_display")));
+    if (labelDisplay.isEmpty())
+        labelDisplay = QStringLiteral("0");
+    setLater(QStringLiteral("label_display"), labelDisplay);
+    setLater(QStringLiteral("generate_color"), LoadStep::text(setting.value(QStringLiteral("generate_color"))));
+
+    const bool complete = isComplete(m_data);
+
+    QSqlDatabase users = VDataBase::getInstance()->getUserDataBase();
+    AccountsDataBase::createUserTable(users);
+    AccountsDataBase::hashClearPasswords(users);
+    if (complete && !password.isEmpty()) {
+        AccountsDataBase::User user;
+        user.phone = telephone;
+        user.password = password;
+        user.name = nickname;
+        user.dbName = dbName;
+        user.userType = userType;
+        user.factoryUid = factoryUid;
+        user.labelDisplay = labelDisplay;
+        AccountsDataBase::saveUser(users, user);
+    }
+    AccountsDataBase::createUserInfoTable(users);
+    emit sInitData(AccountsDataBase::rates(users, telephone));
+
+    Result result = Result::Failed;
+    if (!complete) {
+        qWarning() << "DataUpdate: the data set is incomplete, the local library is kept";
+    } else {
+        QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+        if (db.isOpen() && db.transaction()) {
+            LocalSchema::run(db);
+            result = writeSteps(db);
+            if (result == Result::Done && !db.commit()) {
+                qWarning() << "DataUpdate: commit failed, the local library is kept";
+                result = Result::Failed;
+            }
+            if (result != Result::Done)
+                db.rollback();
+        } else {
+            qWarning() << "DataUpdate: the data database cannot be written";
+        }
+    }
+
+    if (result == Result::Done) {
+        VSetting store;
+        for (const auto &entry : qAsConst(m_pendingSettings))
+            store.setValue(entry.first, entry.second);
+    }
+    m_pendingSettings.clear();
+
+    finishProgress();
+    if (result == Result::Failed)
+        emit sLoadFailed();
+    emit sDataBaseDone();
+    emitProgress(100);
+}
+
+DataUpdate::Result DataUpdate::writeSteps(QSqlDatabase db)
+{
+    for (const LoadStep &step : LoadStep::all()) {
+        if (stopped())
+            return Result::Stopped;
+        const QVariantList rows = m_data.value(step.listKey).toList();
+        Result result = Result::Done;
+        switch (step.special) {
+        case LoadStep::Rows:
+            result = writeList(db, step, rows);
+            break;
+        case LoadStep::LibraryPriority:
+            writeLibraryPriorities(db);
+            break;
+        case LoadStep::SystemSetting: {
+            const QVariantMap setting = m_data.value(step.listKey).toMap();
+            result = writeList(db, step, QVariantList { setting });
+            break;
+        }
+        case LoadStep::NothingStored:
+            // colour grade prices: no table holds them, nothing reads them
+            break;
+        case LoadStep::ColorSalePrice:
+            result = writeColorSalePrices(db, step, rows);
+            break;
+        case LoadStep::PricePassword: {
+            const QString clientId = VSetting().value(QStringLiteral("client_id")).toString();
+            QString pricePassword;
+            for (const QVariant &item : rows) {
+                const QVariantMap row = item.toMap();
+                if (LoadStep::text(row.value(QStringLiteral("type"))) == QLatin1String("price")
+                    && LoadStep::text(row.value(QStringLiteral("cid"))) == clientId)
+                    pricePassword = LoadStep::text(row.value(QStringLiteral("password")));
+            }
+            // kept only as a hash: screens check a typed password against it
+            setLater(QStringLiteral("price_password"), PasswordHash::ensureHashed(pricePassword));
+            break;
+        }
+        case LoadStep::Watermark:
+            if (rows.isEmpty())
+                setLater(QStringLiteral("watermark"), QString());
+            else
+                setLater(QStringLiteral("watermark"), rows.last().toMap());
+            result = writeList(db, step, rows);
+            break;
+        case LoadStep::OrderSetting: {
+            const VSetting settings;
+            const int userType = settings.value(QStringLiteral("user_type")).toInt();
+            const QString clientId = settings.value(QStringLiteral("client_id")).toString();
+            QString orderType = QStringLiteral("alum");
+            for (const QVariant &item : rows) {
+                const QVariantMap row = item.toMap();
+                if (userType == 1 && LoadStep::text(row.value(QStringLiteral("cid"))) == clientId
+                    && LoadStep::text(row.value(QStringLiteral("name"))) == QLatin1String("order_type"))
+                    orderType = LoadStep::text(row.value(QStringLiteral("value")));
+            }
+            result = writeList(db, step, rows, false);
+            setLater(QStringLiteral("order_type"), orderType);
+            break;
+        }
+        }
+        if (result != Result::Done)
+            return result;
+        if (step.progress > 0)
+            emitProgress(step.progress);
+        if (step.special == LoadStep::SystemSetting) {
+            for (const char *key : { "factory_qq", "generate_color", "label_display", "client_upload",
+                                     "picture_handle", "set_price_each_client" }) {
+                const QString name = QLatin1String(key);
+                setLater(name, LoadStep::text(m_data.value(step.listKey).toMap().value(name)));
+            }
+        }
+    }
+    return stopped() ? Result::Stopped : Result::Done;
+}
+
+DataUpdate::Result DataUpdate::writeList(QSqlDatabase db, const LoadStep &step, const QVariantList &rows,
+                                         bool readStopFlag)
+{
+    if (rows.isEmpty())
+        return Result::Done;
+    QSqlQuery query(db);
+    if (!step.prepare(query))
+        return LoadStep::isFatal(query) ? Result::Failed : Result::Done;
+    for (const QVariant &row : rows) {
+        if (readStopFlag && stopped())
+            return Result::Stopped;
+        if (step.write(query, row.toMap()) == LoadStep::Failed) {
+            qWarning() << "DataUpdate: writing" << step.table << "failed:" << query.lastError().text();
+            return Result::Failed;
+        }
+    }
+    return Result::Done;
+}
+
+void DataUpdate::writeLibraryPriorities(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    QList<qlonglong> unnumbered;
+    if (query.exec(QStringLiteral("SELECT id FROM library WHERE priority IS NULL ORDER BY id ASC"))) {
+        while (query.next())
+            unnumbered.append(query.value(0).toLongLong());
+    }
+    if (unnumbered.isEmpty())
+        return;
+    qlonglong numbered = 0;
+    if (query.exec(QStringLiteral("SELECT COUNT(*) FROM library WHERE priority IS NOT NULL")) && query.next())
+        numbered = query.value(0).toLongLong();
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE library SET priority = ? WHERE id = ?"));
+    for (qlonglong id : qAsConst(unnumbered)) {
+        update.bindValue(0, ++numbered);
+        update.bindValue(1, id);
+        update.exec();
+    }
+}
+
+DataUpdate::Result DataUpdate::writeColorSalePrices(QSqlDatabase db, const LoadStep &step,
+                                                    const QVariantList &rows)
+{
+    QVariantList converted;
+    converted.reserve(rows.size());
+    for (const QVariant &item : rows) {
+        const QVariantMap row = item.toMap();
+        QVariantMap out;
+        out.insert(QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong());
+        out.insert(QStringLiteral("pid"), row.value(QStringLiteral("pid")).toLongLong());
+        out.insert(QStringLiteral("client_id"), row.value(QStringLiteral("client_id")).toLongLong());
+        const double salePrice = row.value(QStringLiteral("sale_price")).toDouble();
+        out.insert(QStringLiteral("sale_price"), QString::number(salePrice, 'f', 6).toDouble());
+        converted.append(out);
+    }
+    return writeList(db, step, converted);
+}
+
+bool DataUpdate::doReloadOrderData()
+{
+    static const char *const kWoodTables[] = { "order_format_wood", "script_var_wood",
+                                               "script_var_item_wood", "script_money_wood",
+                                               "script_area_wood" };
+    for (const char *key : kWoodTables) {
+        if (m_data.value(QLatin1String(key)).userType() != QMetaType::QVariantList) {
+            qWarning() << "DataUpdate: the wood order reply lacks" << key << ", nothing is replaced";
+            return false;
+        }
+    }
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    if (!db.isOpen() || !db.transaction())
+        return false;
+    for (const char *name : { "order_format_wood", "script_money_wood", "script_var_wood",
+                              "script_var_item_wood", "script_area_wood", "company_information_other",
+                              "advertisement" }) {
+        if (const LocalSchema::Table *table = LocalSchema::table(QLatin1String(name)))
+            LocalSchema::create(db, *table);
+    }
+    for (const char *name : kWoodTables)
+        LocalSchema::emptyAll(db, QLatin1String(name));
+    for (const char *name : kWoodTables) {
+        const LoadStep *step = LoadStep::forTable(QLatin1String(name));
+        if (!step)
+            continue;
+        if (writeList(db, *step, m_data.value(step->listKey).toList(), false) == Result::Failed) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,77 @@
+#ifndef DATAUPDATE_H
+#define DATAUPDATE_H
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <atomic>
+
+class LoadStep;
+
+// Writes the account's full data set from the server into the local
+// databases, on a thread of its own. The whole load is one transaction on the
+// data database: until it commits, readers see the previous library, and a
+// load that fails, is stopped or is killed leaves that library whole.
+class DataUpdate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DataUpdate(QObject *parent = nullptr);
+
+    void setData(const QVariantMap &data);
+    QVariantMap data() const { return m_data; }
+
+    // Creates, upgrades and empties the data database's tables in a
+    // transaction of its own.
+    void createSchema();
+
+    // A data set worth replacing the library with: it holds the object
+    // "setting" and the account's database name under "phone". A failed or
+    // empty reply does not.
+    static bool isComplete(const QVariantMap &data);
+
+    // The progress values of a load, in order.
+    static QList<int> progressSequence();
+
+signals:
+    void sInitData(QList<int> rates);
+    void sReady(int percent);
+    void sDataBaseDone();
+    void sBreakDown();
+    // The data set was refused or the database failed: the previous library
+    // and settings are kept. Comes before sDataBaseDone().
+    void sLoadFailed();
+
+public slots:
+    void doUpdate();
+    // Replaces the five wood-order tables; false (and nothing changed) when
+    // the reply is not a complete one.
+    bool doReloadOrderData();
+    void doInterrupt();
+
+private:
+    enum class Result { Done, Stopped, Failed };
+
+    Result writeSteps(QSqlDatabase db);
+    Result writeList(QSqlDatabase db, const LoadStep &step, const QVariantList &rows,
+                     bool readStopFlag = true);
+    void writeLibraryPriorities(QSqlDatabase db);
+    Result writeColorSalePrices(QSqlDatabase db, const LoadStep &step, const QVariantList &rows);
+    void emitProgress(int percent);
+    void finishProgress();
+    void setLater(const QString &key, const QVariant &value);
+    bool stopped() const { return m_stop.load(); }
+
+    QVariantMap m_data;
+    std::atomic<bool> m_stop { false };
+    // settings mirrored from the data set, stored once the load has committed
+    QList<QPair<QString, QVariant>> m_pendingSettings;
+    int m_progressIndex = 0;
+};
+
+#endif // DATAUPDATE_H

@@ -1,0 +1,6 @@
+#include "imagedownloadinfo.h"
+
+ImageDownloadInfo::ImageDownloadInfo()
+    : kind(2)
+{
+}

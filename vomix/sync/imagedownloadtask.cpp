@@ -1,0 +1,157 @@
+#include "imagedownloadtask.h"
+
+#include "downloadmanager.h"
+#include "httpfile.h"
+#include "imagedownloadinfo.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QAtomicInt>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QSaveFile>
+
+namespace {
+
+QAtomicInt g_transferTimeout(30000);
+
+} // namespace
+
+ImageDownloadTask *ImageDownloadTask::create(ImageDownloadInfo *info)
+{
+    QString url = info->url;
+    const QString localPath = info->localPath;
+    const QVariant data = info->data;
+    const int kind = info->kind;
+    if (!url.contains(QLatin1String("http://")))
+        url = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
+                + QLatin1Char('/') + url;
+    delete info;
+
+    if (DownloadManager *manager = DownloadManager::getInstance()) {
+        if (ImageDownloadTask *waiting = manager->getExistTask(downloadUrlFor(url)))
+            return waiting;
+    }
+    return new ImageDownloadTask(url, localPath, data, kind);
+}
+
+ImageDownloadTask::ImageDownloadTask(const QString &url, const QString &localPath,
+                                     const QVariant &data, int kind)
+    : url(url), downloadUrl(downloadUrlFor(url)), localPath(localPath), data(data), kind(kind)
+{
+    static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
+    Q_UNUSED(registered)
+    // Released on its own thread once the queued reports of run() are in.
+    setAutoDelete(false);
+}
+
+ImageDownloadTask::~ImageDownloadTask() = default;
+
+void ImageDownloadTask::setTransferTimeout(int msecs)
+{
+    g_transferTimeout.storeRelaxed(msecs);
+}
+
+int ImageDownloadTask::transferTimeout()
+{
+    return g_transferTimeout.loadRelaxed();
+}
+
+QString ImageDownloadTask::downloadUrlFor(const QString &url)
+{
+    const int http = url.lastIndexOf(QLatin1String("http:"));
+    if (http >= 0)
+        return url.mid(http); // an embedded absolute address is the one fetched
+    const QString fileServer = HttpFile::fileServerAddress();
+    if (!fileServer.isEmpty() && url.contains(fileServer))
+        return url;
+    const Fendal::VSetting setting;
+    return QStringLiteral("http://") + setting.value(QStringLiteral("private_ip")).toString()
+            + QStringLiteral("/vx_") + setting.value(QStringLiteral("folder_name")).toString()
+            + QLatin1Char('/') + url;
+}
+
+void ImageDownloadTask::run()
+{
+    QNetworkAccessManager manager;
+    m_manager = &manager;
+    QNetworkRequest request{QUrl(downloadUrl)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(transferTimeout());
+
+    QFile::remove(localPath);
+    m_reply = manager.get(request);
+    connect(m_reply, &QNetworkReply::errorOccurred, this,
+            qOverload<QNetworkReply::NetworkError>(&ImageDownloadTask::downloadOccurError));
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &ImageDownloadTask::updateTaskProgress);
+    QEventLoop loop;
+    connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!m_reply->isFinished())
+        loop.exec();
+
+    fileDownloadFinished();
+
+    delete m_reply;
+    m_reply = nullptr;
+    m_manager = nullptr;
+    deleteLater();
+}
+
+void ImageDownloadTask::fileDownloadFinished()
+{
+    if (!m_reply)
+        return;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = m_reply->readAll();
+    const bool networkError = m_reply->error() != QNetworkReply::NoError;
+    QString problem;
+    if (!networkError) {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (status < 200 || status > 299)
+            problem = QStringLiteral("status %1").arg(status);
+        else if (length.isValid() && length.toLongLong() != body.size())
+            problem = QStringLiteral("cut short at %1 of %2 bytes").arg(body.size()).arg(length.toLongLong());
+    }
+    if (!networkError && problem.isEmpty()) {
+        // Written beside the target and renamed over it: a reader never
+        // meets half a picture, and a failed write leaves nothing.
+        QSaveFile file(localPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+            problem = QStringLiteral("cannot write ") + localPath + QStringLiteral(": ") + file.errorString();
+    }
+    if (networkError || !problem.isEmpty())
+        QFile::remove(localPath);
+    if (!problem.isEmpty()) {
+        qDebug() << "download error :" << problem << downloadUrl;
+        emit downloadOccurError();
+    }
+
+    emit downloadFinished(downloadUrl);
+    emit downloadFinishedWithData(data);
+    emit downloadFinishedWithLocalUrl(localPath);
+}
+
+void ImageDownloadTask::updateTaskProgress(qlonglong received, qlonglong total)
+{
+    const int percent = total > 0 ? int(received * 100 / total) : 0;
+    emit updateDownloadProgress(percent);
+    emit updateDownloadProgress(percent, url);
+}
+
+void ImageDownloadTask::downloadOccurError(QNetworkReply::NetworkError code)
+{
+    qDebug() << "download error :" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code);
+    emit downloadOccurError();
+}
+
+void ImageDownloadTask::writeDataToFile()
+{
+    if (!m_reply || m_reply->bytesAvailable() <= 20000)
+        return;
+    QFile file(localPath);
+    if (file.open(QIODevice::Append))
+        file.write(m_reply->readAll());
+}

@@ -1,0 +1,6 @@
+#include "threadpooltaskitem.h"
+
+ThreadPoolTaskItem::ThreadPoolTaskItem(QObject *parent)
+    : QObject(parent)
+{
+}

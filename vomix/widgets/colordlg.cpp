@@ -1,0 +1,102 @@
+#include "colordlg.h"
+
+#include "button.h"
+#include "titlebar.h"
+
+#include <QColorDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+// The confirm and cancel pictures shared with the other dialogs.
+void styleButton(Button *button, bool confirm)
+{
+    button->setFixedSize(69, 29);
+    button->setFont(QFont(QStringLiteral("微软雅黑"), 11));
+    if (confirm) {
+        button->setTextColor(QStringLiteral("white"));
+        button->setImages(QStringLiteral(":/images/yes_button.png"),
+                          QStringLiteral(":/images/yes_button_press.png"),
+                          QStringLiteral(":/images/yes_button_press.png"));
+    } else {
+        button->setTextColor(QStringLiteral("black"));
+        button->setImages(QStringLiteral(":/images/cancel.png"), QStringLiteral(":/images/cancel_press.png"),
+                          QStringLiteral(":/images/cancel_press.png"));
+    }
+}
+
+} // namespace
+
+ColorDlg::ColorDlg(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ColorDlg"));
+    resize(600, 500);
+    setMinimumSize(600, 500);
+    setMaximumWidth(600);
+    setAutoFillBackground(true);
+    setWindowTitle(QString());
+
+    auto *outer = new QHBoxLayout(this);
+    outer->setObjectName(QStringLiteral("horizontalLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout;
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setSpacing(0);
+    outer->addLayout(column);
+
+    m_title = new TitleBar(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_title->setFixedHeight(22);
+    column->addWidget(m_title);
+
+    auto *dialogLayout = new QVBoxLayout;
+    dialogLayout->setObjectName(QStringLiteral("layout"));
+    dialogLayout->setSpacing(0);
+    column->addLayout(dialogLayout);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->setSpacing(0);
+    m_cancel = new Button(this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel->setText(tr("取消"));
+    m_confirm = new Button(this);
+    m_confirm->setObjectName(QStringLiteral("btnConfirm"));
+    m_confirm->setText(tr("确定"));
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttons->addWidget(m_cancel);
+    buttons->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    buttons->addWidget(m_confirm);
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    column->addLayout(buttons);
+
+    m_title->setDialogMode(1);
+    m_title->hideMinButton();
+    m_title->hideHelpButton();
+
+    m_dialog = new QColorDialog(this);
+    m_dialog->setWindowFlags(Qt::FramelessWindowHint);
+    m_dialog->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons);
+    dialogLayout->addWidget(m_dialog);
+
+    styleButton(m_confirm, true);
+    styleButton(m_cancel, false);
+
+    connect(m_cancel, &Button::clicked, this, &QWidget::close);
+    connect(m_confirm, &Button::clicked, this, &ColorDlg::doAccept);
+}
+
+void ColorDlg::setCurrentColor(const QColor &color)
+{
+    m_dialog->setCurrentColor(color);
+}
+
+void ColorDlg::doAccept()
+{
+    emit colorSelected(m_dialog->currentColor());
+    close();
+}

@@ -1,0 +1,88 @@
+#include "fontdlg.h"
+
+#include "button.h"
+#include "titlebar.h"
+
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+void styleButton(Button *button, bool confirm)
+{
+    button->setFixedSize(69, 29);
+    button->setFont(QFont(QStringLiteral("微软雅黑"), 11));
+    if (confirm) {
+        button->setTextColor(QStringLiteral("white"));
+        button->setImages(QStringLiteral(":/images/yes_button.png"),
+                          QStringLiteral(":/images/yes_button_press.png"),
+                          QStringLiteral(":/images/yes_button_press.png"));
+    } else {
+        button->setTextColor(QStringLiteral("black"));
+        button->setImages(QStringLiteral(":/images/cancel.png"), QStringLiteral(":/images/cancel_press.png"),
+                          QStringLiteral(":/images/cancel_press.png"));
+    }
+}
+
+} // namespace
+
+FontDlg::FontDlg(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Fontdlg"));
+    resize(379, 315);
+    setWindowTitle(QStringLiteral("Form"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    const QMargins defaults = column->contentsMargins();
+    column->setContentsMargins(3, 0, 3, defaults.bottom());
+
+    m_title = new TitleBar(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    column->addWidget(m_title);
+
+    auto *dialogLayout = new QVBoxLayout;
+    dialogLayout->setObjectName(QStringLiteral("layout"));
+    dialogLayout->setSpacing(0);
+    column->addLayout(dialogLayout);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    m_confirm = new Button(this);
+    m_confirm->setObjectName(QStringLiteral("btnConfirm"));
+    m_confirm->setText(tr("确定"));
+    m_cancel = new Button(this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel->setText(tr("取消"));
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttons->addWidget(m_confirm);
+    buttons->addWidget(m_cancel);
+    column->addLayout(buttons);
+
+    m_title->setDialogMode(1);
+    m_title->hideMinButton();
+
+    m_dialog = new QFontDialog(this);
+    m_dialog->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    m_dialog->setWindowFlags(Qt::FramelessWindowHint);
+    dialogLayout->addWidget(m_dialog);
+
+    styleButton(m_confirm, true);
+    styleButton(m_cancel, false);
+
+    connect(m_cancel, &Button::clicked, this, &QWidget::close);
+    connect(m_confirm, &Button::clicked, this, &FontDlg::okBtnClicked);
+}
+
+void FontDlg::setCurrentFont(const QFont &font)
+{
+    m_dialog->setCurrentFont(font);
+}
+
+void FontDlg::okBtnClicked()
+{
+    emit sSelectedFont(m_dialog->currentFont());
+    close();
+}

@@ -1,0 +1,196 @@
+#include "qrcodewidget.h"
+
+#include "excelexporter.h"
+#include "viewresources.h"
+#include "vpaths.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <qrencode.h>
+
+namespace {
+
+QRCodeWidget::FolderOpener &folderOpener()
+{
+    static QRCodeWidget::FolderOpener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+// An empty name stays empty so the export lands right in its folder; any
+// other is kept from leaving the folder it is put in.
+QString cleanName(const QString &name)
+{
+    return name.isEmpty() ? QString() : Fendal::VPaths::safeFileName(name);
+}
+
+} // namespace
+
+QRCodeWidget::QRCodeWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    ViewResources::ensureLoaded();
+
+    setObjectName(QStringLiteral("QRCodeWidget"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(500, 377);
+    setAutoFillBackground(false);
+
+    auto *verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(0);
+    verticalLayout->setContentsMargins(3, 0, 3, 3);
+
+    auto *widget = new QWidget(this);
+    widget->setObjectName(QStringLiteral("widget"));
+    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    verticalLayout->addWidget(widget);
+
+    auto *horizontalLayout = new QHBoxLayout(widget);
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+
+    auto *verticalLayout2 = new QVBoxLayout;
+    verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout2->addItem(new QSpacerItem(20, 60, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    auto *pushButton = new QPushButton(widget);
+    pushButton->setObjectName(QStringLiteral("pushButton"));
+    pushButton->setFixedSize(50, 50);
+    pushButton->setStyleSheet(QStringLiteral("border:0px;color:white;\nborder-image: url(:/images/left_exit.png);"));
+    verticalLayout2->addWidget(pushButton);
+    verticalLayout2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    horizontalLayout->addLayout(verticalLayout2);
+
+    auto *horizontalLayout2 = new QHBoxLayout;
+    horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout2->setContentsMargins(50, 0, 0, 0);
+    auto *saPhoto = new QScrollArea(widget);
+    saPhoto->setObjectName(QStringLiteral("saPhoto"));
+    saPhoto->setFrameShape(QFrame::NoFrame);
+    saPhoto->setWidgetResizable(true);
+    horizontalLayout2->addWidget(saPhoto);
+    horizontalLayout->addLayout(horizontalLayout2);
+
+    m_picture = new QLabel;
+    m_picture->setObjectName(QStringLiteral("lblPicture"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    saPhoto->setWidget(m_picture);
+
+    connect(pushButton, &QPushButton::clicked, this, &QWidget::close);
+    setStyleSheet(QStringLiteral("background:transparent;"));
+}
+
+void QRCodeWidget::showImage(const QImage &picture, const QList<QImage> &pictures, const QStringList &names,
+                             const QString &fileName)
+{
+    m_fileName = fileName;
+    m_pictures = pictures;
+    m_names = names;
+    m_picture->setPixmap(QPixmap::fromImage(picture));
+
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+}
+
+QImage QRCodeWidget::codePicture(const QString &text, int side)
+{
+    const QByteArray data = text.toUtf8();
+    QRcode *code = QRcode_encodeString(data.constData(), 0, QR_ECLEVEL_Q, QR_MODE_8, 1);
+    if (!code)
+        return QImage();
+
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const int modules = qMax(1, code->width);
+    const qreal cell = qreal(side) / modules;
+    for (int row = 0; row < code->width; ++row) {
+        for (int column = 0; column < code->width; ++column) {
+            if (code->data[row * code->width + column] & 1)
+                painter.drawRect(QRectF(column * cell, row * cell, cell, cell));
+        }
+    }
+    painter.end();
+    QRcode_free(code);
+    return picture;
+}
+
+QString QRCodeWidget::exportFolder()
+{
+    return Fendal::VPaths::dataDir() + QStringLiteral("/photo/qrcode/");
+}
+
+void QRCodeWidget::setFolderOpener(const FolderOpener &opener)
+{
+    folderOpener() = opener;
+}
+
+void QRCodeWidget::doSave()
+{
+    const QString folder = exportFolder();
+    QDir().mkpath(folder);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd-hh-mm-ss"));
+    const QString name = cleanName(m_fileName);
+    const QString workbook = folder + name + QLatin1Char('_') + stamp + QStringLiteral(".xlsx");
+
+    QFile::remove(workbook);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    ExcelExporter exporter;
+    if (!exporter.usesEtApplication()) {
+        exporter.addWorkbook();
+        for (int i = 0; i < m_pictures.size(); ++i) {
+            const int row = 1 + 17 * i;
+            exporter.addPicture(row, 1, QPixmap::fromImage(m_pictures.at(i)), 200, 200);
+            exporter.setCell(row + 1, 5, m_names.value(i));
+        }
+        exporter.saveAndClose(workbook);
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        showInFileManager(workbook);
+    } else {
+        const QString pictureFolder = folder + name + QLatin1Char('/');
+        QDir().mkpath(pictureFolder);
+        QString last;
+        for (int i = 0; i < m_pictures.size(); ++i) {
+            last = Fendal::VPaths::childPath(pictureFolder, m_names.value(i) + QStringLiteral(".jpg"));
+            m_pictures.at(i).save(last);
+        }
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        if (!last.isEmpty())
+            showInFileManager(last);
+    }
+    close();
+}
+
+void QRCodeWidget::showInFileManager(const QString &path)
+{
+    // File managers cannot be asked to select a file the way Explorer can:
+    // a file is shown by opening the folder that holds it.
+    const QFileInfo info(path);
+    if (info.isFile())
+        folderOpener()(QUrl::fromLocalFile(info.absolutePath()));
+    else if (info.isDir())
+        folderOpener()(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+void QRCodeWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(65, 65, 65), 0));
+    painter.drawRect(rect());
+    painter.setBrush(QColor(0, 0, 0, 200));
+    painter.drawRect(rect());
+}

@@ -1,0 +1,62 @@
+#ifndef QRCODEWIDGET_H
+#define QRCODEWIDGET_H
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QUrl;
+
+// A dark veil that a screen lays over itself to show one picture, usually a
+// QR code, in the middle. It also keeps a set of pictures with their names,
+// which doSave() exports into a workbook (or, where no workbook can be
+// written, a folder of JPEG files) under "photo/qrcode" in the data folder.
+class QRCodeWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QRCodeWidget(QWidget *parent = nullptr);
+
+    // Keeps the set to export and shows `picture`, then centres the viewer
+    // on the desktop (in its parent's co-ordinates when it has one).
+    void showImage(const QImage &picture, const QList<QImage> &pictures, const QStringList &names,
+                   const QString &fileName);
+
+    QString fileName() const { return m_fileName; }
+    QList<QImage> pictures() const { return m_pictures; }
+    QStringList names() const { return m_names; }
+
+    // The code of `text` drawn black on white, `side` pixels square
+    // (version chosen by the encoder, level Q, 8-bit, case-sensitive).
+    // Null when the text cannot be encoded.
+    static QImage codePicture(const QString &text, int side = 280);
+
+    // Where exports go, with a trailing slash.
+    static QString exportFolder();
+
+    // How a folder is shown to the user; QDesktopServices::openUrl unless
+    // replaced (tests replace it so nothing really opens).
+    using FolderOpener = std::function<bool(const QUrl &)>;
+    static void setFolderOpener(const FolderOpener &opener);
+
+public slots:
+    void doSave();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static void showInFileManager(const QString &path);
+
+    QLabel *m_picture = nullptr;
+    QString m_fileName;
+    QStringList m_names;
+    QList<QImage> m_pictures;
+};
+
+#endif // QRCODEWIDGET_H
