@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the placeholder pictures of the shared widgets (solid shapes, a few
-hundred bytes each). Run from this folder: python3 makeimages.py"""
+"""Writes the placeholder pictures of the shared widgets, the picture viewers
+and the crop editor (solid shapes, a few hundred bytes each). Run from this
+folder: python3 makeimages.py"""
 import struct
 import zlib
 
@@ -19,6 +20,20 @@ PICTURES = {
     "help.png": (25, 20, (49, 47, 48, 255), (160, 160, 160, 255)),
     "help_press.png": (25, 20, (80, 80, 80, 255), (255, 255, 255, 255)),
     "del.png": (16, 16, (0, 0, 0, 0), (230, 30, 30, 255)),
+    # picture viewers and crop editor
+    "retreat_exit.png": (40, 40, (0, 0, 0, 0), (200, 200, 200, 255)),
+    "retreat_enter.png": (40, 40, (0, 0, 0, 0), (255, 255, 255, 255)),
+    "retreat_press.png": (40, 40, (0, 0, 0, 0), (140, 140, 140, 255)),
+    "quit.png": (30, 30, (0, 0, 0, 0), (200, 200, 200, 255)),
+    "quit_press.png": (30, 30, (0, 0, 0, 0), (232, 17, 35, 255)),
+    "left_exit.png": (60, 60, (0, 0, 0, 0), (200, 200, 200, 200)),
+    "left_press.png": (60, 60, (0, 0, 0, 0), (255, 255, 255, 255)),
+    "right.png": (60, 60, (0, 0, 0, 0), (200, 200, 200, 200)),
+    "right_press.png": (60, 60, (0, 0, 0, 0), (255, 255, 255, 255)),
+    "larger.png": (40, 40, (0, 0, 0, 0), (0, 160, 230, 255)),
+    "smaller.png": (40, 40, (0, 0, 0, 0), (0, 110, 170, 255)),
+    "head.png": (16, 40, (49, 47, 48, 255), (49, 47, 48, 255)),
+    "no.png": (32, 32, (0, 0, 0, 0), (230, 30, 30, 255)),
 }
 
 

@@ -19,13 +19,7 @@ Button *makeButton(const QString &name, const QString &text, QWidget *parent)
 {
     auto *button = new Button(parent);
     button->setObjectName(name);
-    button->setFixedSize(69, 29);
-    button->setImages(QStringLiteral(":/images/yes_button.png"), QStringLiteral(":/images/yes_button_press.png"),
-                      QStringLiteral(":/images/yes_button_press.png"));
-    button->setTextColor(QStringLiteral("white"));
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(11);
-    button->setFont(font);
+    button->applyDialogStyle(Button::ConfirmRole);
     button->setText(text);
     return button;
 }

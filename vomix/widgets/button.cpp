@@ -151,6 +151,21 @@ void Button::setFitPending(bool pending)
     m_fitPending = pending;
 }
 
+void Button::applyDialogStyle(DialogRole role)
+{
+    setFixedSize(69, 29);
+    setFont(QFont(QStringLiteral("微软雅黑"), 11));
+    if (role == ConfirmRole) {
+        setTextColor(QStringLiteral("white"));
+        setImages(QStringLiteral(":/images/yes_button.png"), QStringLiteral(":/images/yes_button_press.png"),
+                  QStringLiteral(":/images/yes_button_press.png"));
+    } else {
+        setTextColor(QStringLiteral("black"));
+        setImages(QStringLiteral(":/images/cancel.png"), QStringLiteral(":/images/cancel_press.png"),
+                  QStringLiteral(":/images/cancel_press.png"));
+    }
+}
+
 void Button::setImageCentered()
 {
     m_imageCentered = true;

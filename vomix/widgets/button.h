@@ -42,6 +42,10 @@ public:
     void setTextIndent(int indent);
     void setFitPending(bool pending);
     void setImageCentered();
+    // The 69 x 29 confirm (white on the blue picture) or cancel button of
+    // the program's dialogs.
+    enum DialogRole { ConfirmRole, CancelRole };
+    void applyDialogStyle(DialogRole role);
     void showFrame();
     void setBackgroundColor(const QString &colour);
     void setBackgroundColor(const QColor &colour);

@@ -7,27 +7,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace {
-
-// The confirm and cancel pictures shared with the other dialogs.
-void styleButton(Button *button, bool confirm)
-{
-    button->setFixedSize(69, 29);
-    button->setFont(QFont(QStringLiteral("微软雅黑"), 11));
-    if (confirm) {
-        button->setTextColor(QStringLiteral("white"));
-        button->setImages(QStringLiteral(":/images/yes_button.png"),
-                          QStringLiteral(":/images/yes_button_press.png"),
-                          QStringLiteral(":/images/yes_button_press.png"));
-    } else {
-        button->setTextColor(QStringLiteral("black"));
-        button->setImages(QStringLiteral(":/images/cancel.png"), QStringLiteral(":/images/cancel_press.png"),
-                          QStringLiteral(":/images/cancel_press.png"));
-    }
-}
-
-} // namespace
-
 ColorDlg::ColorDlg(QWidget *parent)
     : QWidget(parent)
 {
@@ -83,8 +62,8 @@ ColorDlg::ColorDlg(QWidget *parent)
     m_dialog->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons);
     dialogLayout->addWidget(m_dialog);
 
-    styleButton(m_confirm, true);
-    styleButton(m_cancel, false);
+    m_confirm->applyDialogStyle(Button::ConfirmRole);
+    m_cancel->applyDialogStyle(Button::CancelRole);
 
     connect(m_cancel, &Button::clicked, this, &QWidget::close);
     connect(m_confirm, &Button::clicked, this, &ColorDlg::doAccept);

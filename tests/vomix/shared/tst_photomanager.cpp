@@ -1,3 +1,4 @@
+#include "testpictures.h"
 #include "fakemakerservice.h"
 #include "photomanager.h"
 #include "testmain.h"
@@ -14,13 +15,7 @@ namespace {
 
 QByteArray pngBytes(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return VomixTest::encodedPicture(width, height, Qt::red);
 }
 
 void writeFile(const QString &path, const QByteArray &data)

@@ -1,3 +1,4 @@
+#include "testpictures.h"
 #include "downloadtask.h"
 #include "fakemakerservice.h"
 #include "loadbalance.h"
@@ -14,13 +15,7 @@ namespace {
 
 QByteArray pngBytes(int seed)
 {
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(seed * 20 % 256, 40, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return VomixTest::encodedPicture(16, 16, QColor::fromRgb(seed * 20 % 256, 40, 90));
 }
 
 } // namespace

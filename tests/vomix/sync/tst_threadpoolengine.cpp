@@ -1,3 +1,4 @@
+#include "testpictures.h"
 #include "fakemakerservice.h"
 #include "photomanager.h"
 #include "testmain.h"
@@ -35,13 +36,7 @@ public:
 
 QByteArray pngBytes()
 {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return VomixTest::encodedPicture(4, 4, Qt::red);
 }
 
 } // namespace

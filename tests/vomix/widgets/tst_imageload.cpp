@@ -1,3 +1,4 @@
+#include "testpictures.h"
 #include "fakemakerservice.h"
 #include "imageload.h"
 #include "photomanager.h"
@@ -12,13 +13,7 @@ namespace {
 
 QByteArray pngBytes()
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return VomixTest::encodedPicture(8, 8, Qt::blue);
 }
 
 } // namespace
