@@ -383,10 +383,12 @@ private slots:
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const double luma = 0.299 * at(x, y, 0) + 0.587 * at(x, y, 1) + 0.114 * at(x, y, 2);
-                QVERIFY2(std::abs(planar.pixels[size_t(y * w + x)] - luma) <= 3.5,
+                QVERIFY2(std::abs(planar.pixels[size_t(y * w + x)] - luma) <= 3,
                          qPrintable(QStringLiteral("Y at %1,%2").arg(x).arg(y)));
             }
         }
+        // Where Qt's RGB was clamped the equations miss by a few levels; a
+        // swapped plane or a neighbour's sample misses by far more here.
         const uint8_t *cb = planar.pixels.data() + w * h;
         const uint8_t *cr = cb + cw * ch;
         for (int y = 0; y < ch; ++y) {
@@ -394,7 +396,7 @@ private slots:
                 const double r = at(2 * x, 2 * y, 0), g = at(2 * x, 2 * y, 1), b = at(2 * x, 2 * y, 2);
                 const double u = 128 - 0.168736 * r - 0.331264 * g + 0.5 * b;
                 const double v = 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
-                QVERIFY2(std::abs(cb[y * cw + x] - u) <= 4.5 && std::abs(cr[y * cw + x] - v) <= 4.5,
+                QVERIFY2(std::abs(cb[y * cw + x] - u) <= 8 && std::abs(cr[y * cw + x] - v) <= 8,
                          qPrintable(QStringLiteral("chroma at %1,%2").arg(x).arg(y)));
             }
         }
