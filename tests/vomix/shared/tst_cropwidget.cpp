@@ -498,8 +498,9 @@ void TestCropWidget::remotePictureDownloads()
     VomixTest::FakeMakerService::Reply reply;
     reply.body = pngBytes(room);
     reply.contentType = "image/png";
-    reply.action = VomixTest::FakeMakerService::Reply::Slow; // four bytes at a time
-    reply.delayMs = 2;
+    // Four bytes at a time, slow enough for the pieces to arrive apart.
+    reply.action = VomixTest::FakeMakerService::Reply::Slow;
+    reply.delayMs = 15;
     service.onPath(QStringLiteral("/api/rooms/"), reply);
 
     const QString fallback = savePicture(flat(QSize(30, 30), Qt::gray), QStringLiteral("fallback.png"));

@@ -354,7 +354,8 @@ private slots:
         int count = 0;
         readHeader(data, &count, decoder.get());
         const int size = jpegOutputSize(decoder.get(), JpegOutputRgb);
-        std::vector<uint8_t> first(size_t(size)), second(size_t(size));
+        std::vector<uint8_t> first(static_cast<size_t>(size));
+        std::vector<uint8_t> second(static_cast<size_t>(size));
         QCOMPARE(jpegDecode(decoder.get(), JpegOutputRgb, first.data(), size), 0);
         QCOMPARE(jpegDecode(decoder.get(), JpegOutputRgb, second.data(), size), 0);
         QVERIFY(first == second);
