@@ -10,32 +10,6 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-double polygonArea(const QList<QPointF> &points)
-{
-    double twice = 0;
-    for (int i = 0; i < points.size(); ++i) {
-        const QPointF &a = points.at(i);
-        const QPointF &b = points.at((i + 1) % points.size());
-        twice += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(twice) / 2;
-}
-
-QPointF centreOf(const QList<QPointF> &points)
-{
-    QPointF sum;
-    for (const QPointF &p : points)
-        sum += p;
-    return points.isEmpty() ? sum : sum / points.size();
-}
-
-} // namespace
-
 CropView::CropView(QWidget *parent)
     : QGraphicsView(parent)
 {
@@ -115,26 +89,6 @@ void CropView::addCropItem()
     QApplication::restoreOverrideCursor();
     qDebug() << "product outlines:" << outlines;
     qDebug() << "corner candidates:" << lastCornerCandidates;
-
-    // Areas cut out already are white on screen; proposing them again would
-    // only cut the same product twice.
-    const QList<QPainterPath> cut = m_pixmapItem->cutPaths();
-    const QList<QPointF> *best = nullptr;
-    double bestArea = 0;
-    for (const QList<QPointF> &outline : outlines) {
-        if (outline.size() != 4)
-            continue;
-        const QPointF centre = centreOf(outline);
-        const bool done = std::any_of(cut.cbegin(), cut.cend(),
-                                      [&centre](const QPainterPath &p) { return p.contains(centre); });
-        const double area = polygonArea(outline);
-        if (!done && area > bestArea) {
-            best = &outline;
-            bestArea = area;
-        }
-    }
-    if (best)
-        m_scene->proposeFrame(*best);
 }
 
 void CropView::changePath(const QPainterPath &path)

@@ -9,6 +9,7 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "fullview.h"
+#include "outlinedetector.h"
 #include "renamedlg.h"
 #include "showfullview.h"
 #include "vnetwork.h"
@@ -109,25 +110,6 @@ QPolygonF polygonOf(const QRect &r)
                       QPointF(r.x() + r.width(), r.y() + r.height()), QPointF(r.x(), r.y() + r.height())});
 }
 
-bool cornersNear(const QList<QPointF> &found, const QPolygonF &drawn, double tolerance)
-{
-    if (found.size() != drawn.size())
-        return false;
-    for (int i = 0; i < found.size(); ++i) {
-        if (qAbs(found.at(i).x() - drawn.at(i).x()) > tolerance || qAbs(found.at(i).y() - drawn.at(i).y()) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-QString describe(const QList<QPointF> &points)
-{
-    QStringList parts;
-    for (const QPointF &p : points)
-        parts << QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
-    return parts.join(QLatin1Char(' '));
-}
-
 void nameAndAgree(VomixTest::DialogAnswerer &answerer, const QString &name)
 {
     answerer.answerNext([name](QWidget *dialog) {
@@ -155,9 +137,9 @@ private slots:
     void deleteDropsFrame();
     void previewShowsCutOut();
     void backCloses();
-    void doCropProposesFrame_data();
-    void doCropProposesFrame();
-    void doCropSkipsCutAreasAndKeepsTheUsersFrame();
+    void doCropOnlyLogsOutlines_data();
+    void doCropOnlyLogsOutlines();
+    void doCropWithoutPhoto();
     void progressOverlay_data();
     void progressOverlay();
     void remotePictureDownloads();
@@ -339,107 +321,76 @@ void TestCropWidget::backCloses()
     QVERIFY(!m_widget->isVisible());
 }
 
-void TestCropWidget::doCropProposesFrame_data()
+void TestCropWidget::doCropOnlyLogsOutlines_data()
 {
     QTest::addColumn<QImage>("photo");
-    // The drawn board, or an empty polygon when nothing should be proposed.
-    QTest::addColumn<QPolygonF>("board");
-    QTest::addColumn<double>("tolerance");
     const QColor wall(200, 200, 200);
     const QColor walnut(60, 40, 30);
-    const QPolygonF door = polygonOf(QRect(200, 100, 180, 280));
-    QTest::newRow("dark door on a light wall") << boardsPhoto(wall, walnut, {door}) << door << 3.0;
-    // The detector gives upright rectangles, so a tilted board lands within
-    // the tilt of its drawn corners.
-    const QPolygonF tilted({QPointF(200, 100), QPointF(380, 102), QPointF(379, 380), QPointF(201, 378)});
+    QTest::newRow("dark door on a light wall")
+            << boardsPhoto(wall, walnut, {polygonOf(QRect(200, 100, 180, 280))});
     QTest::newRow("light board, slightly tilted, on a dark floor")
-            << boardsPhoto(QColor(30, 30, 35), QColor(235, 230, 220), {tilted}) << tilted << 6.0;
-    QTest::newRow("bare wall") << flat(QSize(640, 480), wall) << QPolygonF() << 0.0;
-    QTest::newRow("only a shelf, four times as wide as high")
-            << boardsPhoto(wall, walnut, {polygonOf(QRect(100, 150, 440, 100))}) << QPolygonF() << 0.0;
+            << boardsPhoto(QColor(30, 30, 35), QColor(235, 230, 220),
+                           {QPolygonF({QPointF(200, 100), QPointF(380, 102), QPointF(379, 380), QPointF(201, 378)})});
+    QTest::newRow("bare wall") << flat(QSize(640, 480), wall);
 }
 
-void TestCropWidget::doCropProposesFrame()
+namespace {
+QStringList g_debugLines;
+void keepDebugLines(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtDebugMsg)
+        g_debugLines << text;
+}
+
+template<typename T>
+QString debugText(const char *label, const T &value)
+{
+    QString text;
+    QDebug(&text) << label << value;
+    return text.trimmed();
+}
+} // namespace
+
+void TestCropWidget::doCropOnlyLogsOutlines()
 {
     QFETCH(QImage, photo);
-    QFETCH(QPolygonF, board);
-    QFETCH(double, tolerance);
     m_widget->loadPicture(savePicture(photo, QStringLiteral("showroom.png")));
     CropView *view = m_widget->view();
+    // What the detector finds on the photo as the view holds it.
+    const QList<QList<QPointF>> expected = detectProductOutlines(view->pixmapItem()->picture().toImage());
+    const QList<QPointF> expectedCorners = lastCornerCandidates;
     QSignalSpy newItem(view, &CropView::sNewItem);
 
+    g_debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepDebugLines);
     m_widget->doCrop();
+    qInstallMessageHandler(previous);
+
+    // The findings go to the log and nowhere else: no frame is made of them.
+    QVERIFY2(g_debugLines.contains(debugText("product outlines:", expected)),
+             qPrintable(g_debugLines.join(QLatin1Char('\n'))));
+    QVERIFY(g_debugLines.contains(debugText("corner candidates:", expectedCorners)));
+    QVERIFY(!view->cropScene()->cropItem());
+    QCOMPARE(newItem.count(), 0);
+    QVERIFY(!view->pixmapItem()->hasCurrentPath());
+    QVERIFY(!m_widget->findChild<Button *>("btnYes")->isVisible());
     QVERIFY(!QApplication::overrideCursor()); // the wait cursor went again
 
-    CropItem *frame = view->cropScene()->cropItem();
-    if (board.isEmpty()) {
-        // Nothing found: the outlines only reach the log, no frame appears.
-        QVERIFY(!frame);
-        QCOMPARE(newItem.count(), 0);
-        QVERIFY(!view->pixmapItem()->hasCurrentPath());
-        QVERIFY(!m_widget->findChild<Button *>("btnYes")->isVisible());
-        return;
-    }
-    QVERIFY(frame);
-    QVERIFY2(cornersNear(frame->corners(), board, tolerance), qPrintable(describe(frame->corners())));
-    QCOMPARE(newItem.count(), 1);
-    for (const char *name : {"btnDel", "btnYes", "btnView"})
-        QVERIFY(m_widget->findChild<Button *>(name)->isVisible());
-    // The photo darkens around it as around a drawn frame, and it is not
-    // being dragged: a mouse move alone does not change it.
-    QVERIFY(view->pixmapItem()->hasCurrentPath());
-    QCOMPARE(view->pixmapItem()->currentPath(), frame->path());
-    QVERIFY(!view->cropScene()->isDraggingCorner() && !view->cropScene()->isMovingFrame());
-
-    // The proposal cuts like any frame: the board's middle is board coloured.
-    QSignalSpy cropped(m_widget, &CropWidget::cropDone);
-    VomixTest::DialogAnswerer answerer;
-    nameAndAgree(answerer, QStringLiteral("柜门"));
-    QTest::mouseClick(m_widget->findChild<Button *>("btnYes"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QCOMPARE(cropped.count(), 1);
-    const QImage cut = cropped.first().at(0).value<QImage>();
-    const QRectF drawn = board.boundingRect();
-    QVERIFY(qAbs(cut.width() - drawn.width()) <= 2 * tolerance);
-    QVERIFY(qAbs(cut.height() - drawn.height()) <= 2 * tolerance);
-    QCOMPARE(cut.pixelColor(cut.width() / 2, cut.height() / 2), photo.pixelColor(drawn.center().toPoint()));
-}
-
-void TestCropWidget::doCropSkipsCutAreasAndKeepsTheUsersFrame()
-{
-    // Without a photo there is nothing to look at.
-    m_widget->doCrop();
-    QVERIFY(!m_widget->view()->cropScene()->cropItem());
-
-    const QRect narrow(80, 60, 160, 300);
-    const QRect wide(360, 100, 200, 260);
-    const QImage photo = boardsPhoto(QColor(200, 200, 200), QColor(60, 40, 30), {polygonOf(narrow), polygonOf(wide)});
-    m_widget->loadPicture(savePicture(photo, QStringLiteral("two.png")));
-    CropView *view = m_widget->view();
-
-    // The larger board first.
-    m_widget->doCrop();
-    QVERIFY(view->cropScene()->cropItem());
-    QVERIFY2(cornersNear(view->cropScene()->cropItem()->corners(), polygonOf(wide), 3),
-             qPrintable(describe(view->cropScene()->cropItem()->corners())));
-    VomixTest::DialogAnswerer answerer;
-    nameAndAgree(answerer, QStringLiteral("wide"));
-    QTest::mouseClick(m_widget->findChild<Button *>("btnYes"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QVERIFY(!view->cropScene()->cropItem());
-
-    // Once cut out, it is not proposed again.
-    m_widget->doCrop();
-    QVERIFY(view->cropScene()->cropItem());
-    QVERIFY2(cornersNear(view->cropScene()->cropItem()->corners(), polygonOf(narrow), 3),
-             qPrintable(describe(view->cropScene()->cropItem()->corners())));
-
-    // A frame of the user's own is never replaced.
-    m_widget->doDelete();
+    // A frame the user drew stays as it was.
     dragFrame(view, QPointF(10, 10), QPointF(50, 40));
     const QList<QPointF> drawn = view->cropScene()->cropItem()->corners();
-    QSignalSpy newItem(view, &CropView::sNewItem);
     m_widget->doCrop();
     QCOMPARE(view->cropScene()->cropItem()->corners(), drawn);
-    QCOMPARE(newItem.count(), 0);
+}
+
+void TestCropWidget::doCropWithoutPhoto()
+{
+    g_debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepDebugLines);
+    m_widget->doCrop();
+    qInstallMessageHandler(previous);
+    QVERIFY(g_debugLines.filter(QStringLiteral("product outlines")).isEmpty());
+    QVERIFY(!m_widget->view()->cropScene()->cropItem());
 }
 
 void TestCropWidget::progressOverlay_data()
