@@ -3,11 +3,11 @@
 // so that any message survives the command line and the pipe.
 //
 //   instanceprobe first <wiring>     first instance with a minimised window
-//                                   behind another window; wiring is
-//                                   "main" (message connected to
-//                                   activateWindow, activation window set
-//                                   without), "own" (activation window set
-//                                   with activation) or "none"
+//                                   behind another window, until its input
+//                                   is closed; wiring is "main" (message
+//                                   connected to activateWindow, activation
+//                                   window set without), "own" (activation
+//                                   window set with activation) or "none"
 //   instanceprobe send <b64> <ms>    sends a message, exit 0 when delivered
 //   instanceprobe crash <kind>       installs the crash filter and faults
 
@@ -16,6 +16,7 @@
 #include "vpaths.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
@@ -86,6 +87,16 @@ int first(int argc, char **argv, const QByteArray &wiring)
         poll->start(10);
     });
 
+    // The test ends this process by closing its input, so that it cleans up.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&]() {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof(buffer)) <= 0) {
+            input.setEnabled(false);
+            app.quit();
+        }
+    });
+
     QTimer::singleShot(0, &app, [&]() {
         QApplication::processEvents();
         say("before:" + activeName() + " minimized:" + QByteArray::number(probe.isMinimized() ? 1 : 0));
@@ -106,6 +117,8 @@ int send(int argc, char **argv, const QByteArray &text, int timeout)
     return sent ? 0 : 1;
 }
 
+// Both volatile: the compiler turns 1 / x into a comparison otherwise.
+volatile int g_seven = 7;
 volatile int g_zero = 0;
 
 int crash(const QByteArray &kind)
@@ -118,7 +131,7 @@ int crash(const QByteArray &kind)
     } else if (kind == "abort") {
         std::abort();
     } else if (kind == "fpe") {
-        volatile int result = 1 / g_zero;
+        volatile int result = g_seven / g_zero;
         (void)result;
     } else if (kind == "ill") {
         __builtin_trap();

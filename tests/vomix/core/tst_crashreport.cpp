@@ -125,7 +125,7 @@ private:
             m_commands << line;
             reject = m_rejectAuth;
         }
-        const QByteArray verb = line.left(line.indexOf(' ')).toUpper();
+        const QByteArray verb = line.split(' ').first().toUpper();
         if (session.awaitingAuth || line.toUpper().startsWith("AUTH PLAIN ")) {
             const QByteArray encoded = session.awaitingAuth ? line : line.mid(11);
             session.awaitingAuth = false;
@@ -455,7 +455,9 @@ void TestCrashReport::reportMail()
     auto *edit = dialog->findChild<QTextEdit *>("textEdit");
     QVERIFY(edit);
     edit->setFocus();
-    QTest::keyClicks(edit, description);
+    // Typed as one key event carrying the text: Chinese has no key codes.
+    if (!description.isEmpty())
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, description, Qt::NoModifier);
     const QString html = edit->toHtml();
     delete dialog; // the report goes out as the dialog goes
 

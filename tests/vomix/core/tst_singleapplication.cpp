@@ -28,7 +28,9 @@ public:
     }
     ~Probe()
     {
-        if (m_process.state() != QProcess::NotRunning) {
+        // Closing its input lets a first instance end cleanly.
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
             m_process.kill();
             m_process.waitForFinished(5000);
         }
