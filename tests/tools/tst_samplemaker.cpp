@@ -4,6 +4,7 @@
 #include "dataupdate.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "filehelpers.h"
 #include "photomanager.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
@@ -113,6 +114,12 @@ QVariant parsed(const QString &text, bool *ok = nullptr)
     if (ok)
         *ok = parsedOk;
     return value;
+}
+
+// A picture address made whole the way the program does it.
+QString wholeUrl(const QString &url)
+{
+    return VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath() + QLatin1Char('/') + url;
 }
 
 int rowCount(const QString &table)
@@ -330,9 +337,10 @@ void TestSampleMaker::libraryPicturesAreServed()
                 const QString url = item.toMap().value(QLatin1String(key)).toString();
                 if (url.isEmpty())
                     continue;
-                int status = 0;
-                const QImage image = QImage::fromData(fetch(PhotoManager::absoluteUrl(url), &status));
-                QVERIFY2(status == 200 && !image.isNull(), qPrintable(QString::fromLatin1(list) + ": " + url));
+                // the program's own download into its picture cache
+                const QString cached = PhotoManager::cachePathForUrl(url);
+                PhotoManager::ensurePictureDownloaded(url, cached);
+                QVERIFY2(!QImage(cached).isNull(), qPrintable(QString::fromLatin1(list) + ": " + url));
                 ++pictures;
             }
         }
@@ -341,13 +349,16 @@ void TestSampleMaker::libraryPicturesAreServed()
 
     const QString product = sample.value(QStringLiteral("product")).toList().first().toMap()
             .value(QStringLiteral("file_url")).toString();
-    const QImage whole = QImage::fromData(fetch(PhotoManager::absoluteUrl(product)));
+    const QImage whole = QImage::fromData(fetch(wholeUrl(product)));
     QCOMPARE(whole.size(), QSize(600, 800));
     // a sized address names the same picture
-    const QImage sized = QImage::fromData(fetch(PhotoManager::absoluteUrl(PhotoManager::sizedPictureUrl(product, QString()))));
+    const QImage sized = QImage::fromData(fetch(wholeUrl(PhotoManager::sizedPictureUrl(product, QString()))));
     QCOMPARE(sized.size(), whole.size());
+    // a thumbnail address gets a copy within its bounds
+    const QImage thumbnail = QImage::fromData(fetch(thumbnailUrl(wholeUrl(product))));
+    QCOMPARE(thumbnail.size(), QSize(150, 200));
     // the size query answers the stored size
-    const QVariantMap info = parsed(QString::fromUtf8(fetch(PhotoManager::absoluteUrl(product + QStringLiteral("@info"))))).toMap();
+    const QVariantMap info = parsed(QString::fromUtf8(fetch(wholeUrl(product + QStringLiteral("@info"))))).toMap();
     QCOMPARE(info.value(QStringLiteral("size")).toLongLong(),
              QFileInfo(m_folder + QStringLiteral("/pictures/") + product).size());
 
@@ -357,7 +368,7 @@ void TestSampleMaker::libraryPicturesAreServed()
     QCOMPARE(status, 404);
     fetch(m_service.root() + QStringLiteral("vomix/sample/%2E%2E/sample.json"), &status);
     QCOMPARE(status, 404);
-    fetch(PhotoManager::absoluteUrl(QStringLiteral("sample/product/999.jpg")), &status);
+    fetch(wholeUrl(QStringLiteral("sample/product/999.jpg")), &status);
     QCOMPARE(status, 404);
 }
 

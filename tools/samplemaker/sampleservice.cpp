@@ -1,6 +1,8 @@
 #include "sampleservice.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -54,6 +56,24 @@ bool isReadingCommand(const QString &name)
     return false;
 }
 
+// "image/resize,m_lfit,h_200,w_200" -> 200 x 200; anything else -> invalid.
+QSize resizeBound(const QString &process)
+{
+    if (!process.startsWith(QLatin1String("image/resize,")))
+        return QSize();
+    int width = 0;
+    int height = 0;
+    for (const QString &part : process.mid(13).split(QLatin1Char(','))) {
+        if (part.startsWith(QLatin1String("w_")))
+            width = part.mid(2).toInt();
+        else if (part.startsWith(QLatin1String("h_")))
+            height = part.mid(2).toInt();
+    }
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return QSize();
+    return QSize(width, height);
+}
+
 } // namespace
 
 SampleService::SampleService(const SampleLibrary &library)
@@ -93,7 +113,7 @@ bool SampleService::answer(const Request &request, Reply &reply)
     else if (!request.route().isEmpty())
         reply = route(request.route(), request);
     else if (path.contains(QLatin1Char('/') + QLatin1String(SampleLibrary::PictureFolder) + QLatin1Char('/')))
-        reply = picture(path);
+        reply = picture(path, request.queryValue(QStringLiteral("x-oss-process")));
     else if (request.method == "POST" || request.method == "PUT")
         reply = textReply(QStringLiteral("yes"));
     else
@@ -274,7 +294,7 @@ Reply SampleService::route(const QString &name, const Request &request)
     return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
 }
 
-Reply SampleService::picture(const QString &path)
+Reply SampleService::picture(const QString &path, const QString &process)
 {
     const QString marker = QLatin1Char('/') + QLatin1String(SampleLibrary::PictureFolder) + QLatin1Char('/');
     QString relative = path.mid(path.indexOf(marker) + 1);
@@ -293,5 +313,15 @@ Reply SampleService::picture(const QString &path)
         return VomixTest::FakeMakerService::text("unreadable picture", 500);
     Reply reply = VomixTest::FakeMakerService::text(picture.readAll());
     reply.contentType = "image/jpeg";
+    const QSize bound = resizeBound(process);
+    if (bound.isValid()) {
+        // thumbnail addresses ask the picture service for a smaller copy
+        const QImage image = QImage::fromData(reply.body)
+                .scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QBuffer buffer(&reply.body);
+        reply.body.clear();
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 85);
+    }
     return reply;
 }

@@ -33,7 +33,7 @@ private:
     Reply login(const Request &request);
     Reply command(const QString &name, const Request &request);
     Reply route(const QString &name, const Request &request);
-    Reply picture(const QString &path);
+    Reply picture(const QString &path, const QString &process);
     Reply userService(const Request &request);
     QVariantMap sessionAccount(const Request &request) const;
     QString rootOf(const Request &request) const;
