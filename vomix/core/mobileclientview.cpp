@@ -16,7 +16,9 @@ using Fendal::VNetwork;
 MobileClientView::MobileClientView(QWidget *parent)
     : QListWidget(parent)
 {
+    // Drops arrive at the viewport, which must take them itself.
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 void MobileClientView::setClients(const QMap<QString, QString> &clients)

@@ -271,6 +271,12 @@ QMimeData *MobileView::dragPayload()
 
 void MobileView::mouseMoveEvent(QMouseEvent *event)
 {
+    // Hover moves (mouse tracking, synthetic moves after a layout change)
+    // must not start a drag: only a move with the button held does.
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QListView::mouseMoveEvent(event);
+        return;
+    }
     QMimeData *payload = dragPayload();
     const QImage image = qvariant_cast<QImage>(payload->imageData());
     auto *drag = new QDrag(this);

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -202,7 +203,9 @@ void MyMessage::messageClick(int id)
 
 void MyMessage::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_replyMode)
+    // A click on the picture reaches the row too; the picture reported it already.
+    const bool onPicture = m_lbPix->isClickable() && m_lbPix->geometry().contains(event->pos());
+    if (!m_replyMode && !onPicture)
         emit sPixClick(m_id, m_type);
     QWidget::mouseReleaseEvent(event);
 }

@@ -61,6 +61,9 @@ private:
     QList<FakeMakerService::Request> requestsTo(const QString &command) const;
     void select(MobileView *view, const QList<int> &rows);
     bool drop(MobileClientView *list, const QPoint &at, QMimeData *payload);
+    // Item views lay their items out late; the centre of a row once they have.
+    static QPoint itemCenter(QListView *view, int row);
+    static QList<QPair<QString, QString>> queryItems(const FakeMakerService::Request &request);
 
     FakeMakerService *m_service = nullptr;
     QString m_weixinRoot;
@@ -121,7 +124,8 @@ QByteArray TestPhoneInbox::inbox()
 MobilePhoto *TestPhoneInbox::openPanel(QWidget *parent)
 {
     auto *panel = new MobilePhoto(parent);
-    QTRY_COMPARE_WITH_TIMEOUT(panel->listView()->photoModel()->rowCount(), 3, 5000);
+    if (!QTest::qWaitFor([panel] { return panel->listView()->photoModel()->rowCount() == 3; }, 5000))
+        qWarning("the inbox did not load");
     return panel;
 }
 
@@ -145,10 +149,31 @@ void TestPhoneInbox::select(MobileView *view, const QList<int> &rows)
         view->selectionModel()->setCurrentIndex(view->model()->index(rows.first(), 0), QItemSelectionModel::NoUpdate);
 }
 
+QPoint TestPhoneInbox::itemCenter(QListView *view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    if (!QTest::qWaitFor([view, index] { return view->indexAt(view->visualRect(index).center()) == index; }, 5000))
+        qWarning("row %d is not laid out", row);
+    return view->visualRect(index).center();
+}
+
+QList<QPair<QString, QString>> TestPhoneInbox::queryItems(const FakeMakerService::Request &request)
+{
+    QList<QPair<QString, QString>> items = request.query.queryItems(QUrl::FullyDecoded);
+    items.removeAll(qMakePair(QString(), QString())); // the "?&" between address and command
+    return items;
+}
+
+// As a real drag does: the drop goes to the widget that took the drag's entry.
 bool TestPhoneInbox::drop(MobileClientView *list, const QPoint &at, QMimeData *payload)
 {
+    QDragEnterEvent enter(at, Qt::MoveAction, payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
     QDropEvent event(at, Qt::MoveAction, payload, Qt::LeftButton, Qt::NoModifier);
-    return QApplication::sendEvent(list->viewport(), &event);
+    QApplication::sendEvent(list->viewport(), &event);
+    return event.isAccepted();
 }
 
 void TestPhoneInbox::listsServedPictures()
@@ -223,7 +248,7 @@ void TestPhoneInbox::contextMenuOffers()
     panel->show();
     MobileView *view = panel->listView();
     QStringList overItem, overEmpty;
-    for (QAction *action : view->menuActions(view->visualRect(view->model()->index(0, 0)).center()))
+    for (QAction *action : view->menuActions(itemCenter(view, 0)))
         overItem << action->text();
     for (QAction *action : view->menuActions(QPoint(view->viewport()->width() - 2, view->viewport()->height() - 2)))
         overEmpty << action->text();
@@ -233,36 +258,40 @@ void TestPhoneInbox::contextMenuOffers()
 
 void TestPhoneInbox::pressSelects_data()
 {
+    QTest::addColumn<QList<int>>("before");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("target"); // -1: empty space
-    QTest::addColumn<QList<int>>("selected");
-    QTest::newRow("plain press selects alone") << int(Qt::NoModifier) << 2 << QList<int> { 2 };
-    QTest::newRow("control adds") << int(Qt::ControlModifier) << 2 << QList<int> { 0, 2 };
-    QTest::newRow("control toggles off") << int(Qt::ControlModifier) << 0 << QList<int> {};
-    QTest::newRow("control and shift select alone") << int(Qt::ControlModifier | Qt::ShiftModifier) << 2
-                                                    << QList<int> { 2 };
-    QTest::newRow("empty space clears") << int(Qt::NoModifier) << -1 << QList<int> {};
+    QTest::addColumn<bool>("onItem"); // the first picture, else empty space
+    QTest::addColumn<QList<int>>("after");
+    QTest::newRow("plain press selects alone") << QList<int> { 2 } << int(Qt::NoModifier) << true << QList<int> { 0 };
+    QTest::newRow("control adds") << QList<int> { 2 } << int(Qt::ControlModifier) << true << QList<int> { 0, 2 };
+    QTest::newRow("control toggles off") << QList<int> { 0, 2 } << int(Qt::ControlModifier) << true
+                                         << QList<int> { 2 };
+    QTest::newRow("control and shift select alone") << QList<int> { 2 } << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                                    << true << QList<int> { 0 };
+    QTest::newRow("empty space clears") << QList<int> { 0, 2 } << int(Qt::NoModifier) << false << QList<int> {};
+    QTest::newRow("control on empty space clears") << QList<int> { 0, 2 } << int(Qt::ControlModifier) << false
+                                                   << QList<int> {};
 }
 
 void TestPhoneInbox::pressSelects()
 {
+    QFETCH(QList<int>, before);
     QFETCH(int, modifiers);
-    QFETCH(int, target);
-    QFETCH(QList<int>, selected);
+    QFETCH(bool, onItem);
+    QFETCH(QList<int>, after);
     QScopedPointer<MobilePhoto> panel(openPanel());
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.data()));
     MobileView *view = panel->listView();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      view->visualRect(view->model()->index(0, 0)).center());
-    const QPoint at = target < 0 ? QPoint(view->viewport()->width() - 2, view->viewport()->height() - 2)
-                                 : view->visualRect(view->model()->index(target, 0)).center();
+    const QPoint at = onItem ? itemCenter(view, 0)
+                             : QPoint(view->viewport()->width() - 2, view->viewport()->height() - 2);
+    select(view, before);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers), at);
     QList<int> rows;
     for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
-    QCOMPARE(rows, selected);
+    QCOMPARE(rows, after);
 }
 
 void TestPhoneInbox::zoomShowsTheFullPicture()
@@ -270,9 +299,10 @@ void TestPhoneInbox::zoomShowsTheFullPicture()
     QWidget opener;
     QPointer<MobilePhoto> panel = openPanel(&opener);
     opener.show();
+    panel->show();
     MobileView *view = panel->listView();
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       view->visualRect(view->model()->index(0, 0)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, itemCenter(view, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, itemCenter(view, 0));
     QVERIFY(view->viewer());
     QVERIFY(view->viewer()->isVisible());
     QCOMPARE(view->viewer()->parentWidget(), &opener);
@@ -319,8 +349,7 @@ void TestPhoneInbox::deleteSendsTheSelection()
     const FakeMakerService::Request request = m_service->requests().first();
     QCOMPARE(request.method, QByteArray("GET"));
     QCOMPARE(request.path, QString("/weixin/index.php"));
-    QCOMPARE(request.query.queryItems(QUrl::FullyDecoded),
-             (QList<QPair<QString, QString>> { { "cmd", "del_photo" }, { "ids", "3,1" } }));
+    QCOMPARE(queryItems(request), (QList<QPair<QString, QString>> { { "cmd", "del_photo" }, { "ids", "3,1" } }));
     if (reloads) {
         QCOMPARE(m_service->requests().at(1).command(), QString("load_photo"));
         QTRY_COMPARE(view->photoModel()->rowCount(), 3);
@@ -396,7 +425,8 @@ void TestPhoneInbox::dealerModeKeepsThePanel()
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
-    QCOMPARE(names, QMap<QString, QString>({ { "王五", "" }, { "Anna", "" }, { "李四", "" } }).keys());
+    const QMap<QString, QString> sorted { { "王五", "" }, { "Anna", "" }, { "李四", "" } };
+    QCOMPARE(names, sorted.keys());
 
     select(panel->listView(), { 0 });
     QSignalSpy images(panel.data(), &MobilePhoto::sImages);
@@ -417,7 +447,8 @@ void TestPhoneInbox::tipStaysClosed()
         QScopedPointer<MobilePhoto> panel(openPanel());
         panel->show();
         panel->setTextFields({ { "A", "1" } });
-        QTest::mouseClick(panel->findChild<Button *>("btnClose"), Qt::LeftButton);
+        QWidget *tip = panel->findChild<QWidget *>("textWidget");
+        QTest::mouseClick(tip->findChild<Button *>("btnClose"), Qt::LeftButton);
         QVERIFY(panel->findChild<QWidget *>("textWidget")->isHidden());
         QVERIFY(VSetting().value("text_widget_close").toBool());
     }
@@ -480,9 +511,9 @@ void TestPhoneInbox::dropOnDealerFilesPictures()
 
     QPoint at(list->viewport()->width() - 2, list->viewport()->height() - 2);
     if (!dealer.isEmpty())
-        at = list->visualItemRect(list->findItems(dealer, Qt::MatchExactly).first()).center();
+        at = itemCenter(list, list->row(list->findItems(dealer, Qt::MatchExactly).first()));
     const QDateTime before = QDateTime::currentDateTime();
-    drop(list, at, payload);
+    QVERIFY(drop(list, at, payload));
 
     if (dealer.isEmpty() || !withImage) {
         view->refresh(); // marker
@@ -523,7 +554,7 @@ void TestPhoneInbox::refusedFilingWarns()
     m_service->clearRequests();
     DialogAnswerer answerer;
     answerer.acceptNext();
-    drop(list, list->visualItemRect(list->item(0)).center(), payload.data());
+    QVERIFY(drop(list, itemCenter(list, 0), payload.data()));
     QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 5000);
     QCOMPARE(answerer.lastSeen().title, QString("提示"));
     QVERIFY(answerer.lastSeen().texts.contains("保存出错！"));

@@ -46,6 +46,7 @@ private:
 
 void TestRecentLogin::initTestCase()
 {
+    qRegisterMetaType<QNetworkReply *>();
     m_service = new FakeMakerService(this);
     VSetting settings;
     settings.setValue("session_id", "sess-recent");
