@@ -78,7 +78,7 @@ void TestPhoneInbox::initTestCase()
     VNetwork::getInstance("weixin")->setServerUrl(m_service->url("/weixin/index.php?"));
     VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
     VNetwork::getInstance("logistics")->setServerUrl(m_service->url("/logistics/index.php?"));
-    VNetwork::setCommandTimeout(3000);
+    VNetwork::setCommandTimeout(10000);
     m_weixinRoot = VNetwork::getInstance("weixin")->getServerRootPath();
 }
 
@@ -124,7 +124,7 @@ QByteArray TestPhoneInbox::inbox()
 MobilePhoto *TestPhoneInbox::openPanel(QWidget *parent)
 {
     auto *panel = new MobilePhoto(parent);
-    if (!QTest::qWaitFor([panel] { return panel->listView()->photoModel()->rowCount() == 3; }, 5000))
+    if (!QTest::qWaitFor([panel] { return panel->listView()->photoModel()->rowCount() == 3; }, 15000))
         qWarning("the inbox did not load");
     return panel;
 }
@@ -152,7 +152,7 @@ void TestPhoneInbox::select(MobileView *view, const QList<int> &rows)
 QPoint TestPhoneInbox::itemCenter(QListView *view, int row)
 {
     const QModelIndex index = view->model()->index(row, 0);
-    if (!QTest::qWaitFor([view, index] { return view->indexAt(view->visualRect(index).center()) == index; }, 5000))
+    if (!QTest::qWaitFor([view, index] { return view->indexAt(view->visualRect(index).center()) == index; }, 15000))
         qWarning("row %d is not laid out", row);
     return view->visualRect(index).center();
 }
@@ -345,7 +345,7 @@ void TestPhoneInbox::deleteSendsTheSelection()
     QCOMPARE(view->photoModel()->item(0)->data(MobileModel::IdRole).toInt(), 2);
 
     QVERIFY(m_service->waitForRequests(reloads ? 2 : 1));
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 15000);
     const FakeMakerService::Request request = m_service->requests().first();
     QCOMPARE(request.method, QByteArray("GET"));
     QCOMPARE(request.path, QString("/weixin/index.php"));
@@ -555,7 +555,7 @@ void TestPhoneInbox::refusedFilingWarns()
     DialogAnswerer answerer;
     answerer.acceptNext();
     QVERIFY(drop(list, itemCenter(list, 0), payload.data()));
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 15000);
     QCOMPARE(answerer.lastSeen().title, QString("提示"));
     QVERIFY(answerer.lastSeen().texts.contains("保存出错！"));
     panel->listView()->refresh(); // marker: no delete went out

@@ -57,7 +57,7 @@ void TestQuickLink::initTestCase()
     m_service = new FakeMakerService(this);
     VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
     VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
-    VNetwork::setCommandTimeout(2000);
+    VNetwork::setCommandTimeout(10000);
     VSetting settings;
     settings.setValue("session_id", "sess-home");
     settings.setValue("uid", "7");

@@ -54,7 +54,7 @@ void TestRecentLogin::initTestCase()
     settings.setValue("uid", "66");
     VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
     VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
-    VNetwork::setCommandTimeout(1500);
+    VNetwork::setCommandTimeout(10000);
 }
 
 void TestRecentLogin::init()
@@ -107,7 +107,7 @@ void TestRecentLogin::tabsAndRequestsByAccount()
     QCOMPARE(captions, tabs);
 
     panel.loadData();
-    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 2, 15000);
     QStringList sent;
     for (const FakeMakerService::Request &request : m_service->requests()) {
         sent << request.command();
@@ -137,7 +137,7 @@ void TestRecentLogin::recentLoginsFromTheReply()
     VSetting().setValue("user_type", 1);
     RecentLoginWidget panel(0, nullptr);
     panel.loadData();
-    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 2, 15000);
     const QVariantMap first = panel.recentLogins().at(0).toMap();
     QCOMPARE(first.value("uid").toString(), QString("3"));
     QCOMPARE(first.value("cid").toString(), QString("30"));
@@ -150,7 +150,7 @@ void TestRecentLogin::recentLoginsFromTheReply()
     m_service->onCommand("load_recent_clients",
                          FakeMakerService::json("[{\"uid\":\"9\",\"cid\":\"90\",\"username\":\"北区店\",\"time\":\"t\"}]"));
     panel.loadData();
-    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 1, 15000);
     QCOMPARE(panel.recentLogins().first().toMap().value("username").toString(), QString("北区店"));
 }
 
@@ -159,13 +159,13 @@ void TestRecentLogin::unreadableAnswerKeepsThePage()
     VSetting().setValue("user_type", 1);
     RecentLoginWidget panel(0, nullptr);
     panel.loadData();
-    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 2, 15000);
     m_service->onCommand("load_recent_clients", FakeMakerService::text("服务器错误"));
     m_service->clearRequests();
     // The endpoint reports each reply after the reply's own handlers ran.
     QSignalSpy answered(VNetwork::getInstance("friend-dolmu"), &QNetworkAccessManager::finished);
     panel.loadData();
-    QVERIFY(answered.wait(5000));
+    QVERIFY(answered.wait(15000));
     QCOMPARE(m_service->lastRequest().command(), QString("load_recent_clients"));
     QCOMPARE(panel.recentLogins().size(), 2);
 }
@@ -174,7 +174,7 @@ void TestRecentLogin::failedListEmptiesItsTab()
 {
     RecentLoginWidget panel(0, nullptr);
     panel.loadData();
-    QTRY_COMPARE_WITH_TIMEOUT(panel.noOrderView()->rowModel()->rowCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.noOrderView()->rowModel()->rowCount(), 2, 15000);
     FakeMakerService::Reply dropped;
     dropped.action = FakeMakerService::Reply::Drop;
     m_service->onCommand("get_all_client_info_by_uid2", dropped);

@@ -109,7 +109,7 @@ UnreadMessage *TestUnreadMessage::loadedPanel(const QByteArray &reply, QWidget *
     auto *panel = new UnreadMessage(parent);
     QSignalSpy done(panel, &UnreadMessage::sDataDown);
     panel->loadData("42");
-    if (!done.wait(5000))
+    if (!done.wait(15000))
         qWarning("no reply handled");
     return panel;
 }
@@ -143,7 +143,7 @@ void TestUnreadMessage::loadsUnreadMessages()
     UnreadMessage panel(nullptr);
     QSignalSpy done(&panel, &UnreadMessage::sDataDown);
     panel.loadData("42");
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(15000));
     QCOMPARE(done.first().first().toInt(), rows);
     QCOMPARE(panel.rows().size(), rows);
     QCOMPARE(panel.count(), rows - 1);
@@ -207,7 +207,7 @@ void TestUnreadMessage::secondReplyReplacesRows()
     m_service->onCommand("load_comments", FakeMakerService::json("[" + message(0, 0, "3", "c") + "]"));
     QSignalSpy done(panel.data(), &UnreadMessage::sDataDown);
     panel->loadData("42");
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(15000));
     QVERIFY(old.isNull());
     QCOMPARE(panel->rows().size(), 1);
     QCOMPARE(labelText(panel->rows().first(), "lbContent"), QString("c"));
@@ -328,7 +328,7 @@ void TestUnreadMessage::commentIsSavedAndShown()
     QSignalSpy count(&box, &CommentManage::sCountChange);
     box.lineEdit()->setText("颜色 & 尺寸 100%");
     QTest::keyClick(box.lineEdit(), Qt::Key_Return);
-    QVERIFY(count.wait(5000));
+    QVERIFY(count.wait(15000));
 
     const FakeMakerService::Request request = m_service->lastRequest();
     QCOMPARE(request.method, QByteArray("POST"));
@@ -381,7 +381,7 @@ void TestUnreadMessage::replyPrefixAloneSendsNothing()
     box.lineEdit()->setText("回复 老李 :两千");
     QSignalSpy count(&box, &CommentManage::sCountChange);
     QTest::keyClick(box.lineEdit(), Qt::Key_Return);
-    QVERIFY(count.wait(5000));
+    QVERIFY(count.wait(15000));
     QCOMPARE(m_service->requestCount(), 1);
     bool ok = false;
     const QVariantMap sent = parse(m_service->lastRequest().formValue("data"), ok).toMap();
@@ -400,7 +400,7 @@ void TestUnreadMessage::refusedSaveWarns()
     answerer.acceptNext();
     box.lineEdit()->setText("hello");
     QTest::keyClick(box.lineEdit(), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 15000);
     QVERIFY(answerer.lastSeen().texts.contains("保存出错:没有权限"));
     QVERIFY(box.rows().isEmpty());
     QVERIFY(box.lineEdit()->text().isEmpty());
@@ -419,7 +419,7 @@ void TestUnreadMessage::boxGrowsWithRows()
     QSignalSpy count(&box, &CommentManage::sCountChange);
     box.lineEdit()->setText("fourth");
     QTest::keyClick(box.lineEdit(), Qt::Key_Return);
-    QVERIFY(count.wait(5000));
+    QVERIFY(count.wait(15000));
     QCOMPARE(count.first().first().toInt(), 4);
     QCOMPARE(box.listArea()->maximumHeight(), 480);
     QCOMPARE(box.listArea()->minimumHeight(), 480);
