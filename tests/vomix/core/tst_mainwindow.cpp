@@ -1,6 +1,7 @@
 #include "accountstatus.h"
 #include "button.h"
 #include "clickedwidget.h"
+#include "confirmdlg.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
@@ -51,6 +52,43 @@ public:
 
 public slots:
     void open(const QUrl &url) { urls << url; }
+};
+
+// The question dialog lies inside its parent window as a child widget, out
+// of the DialogAnswerer's sight; this one finds it and clicks its buttons.
+class QuestionAnswerer : public QObject
+{
+public:
+    QuestionAnswerer(bool yes, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_yes(yes)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
+        m_timer.start();
+    }
+
+    QStringList questions; // title and question of each dialog answered
+
+private:
+    void poll()
+    {
+        const QList<QWidget *> widgets = QApplication::allWidgets();
+        for (QWidget *w : widgets) {
+            auto *dialog = qobject_cast<ConfirmDlg *>(w);
+            if (!dialog || !dialog->isVisible() || dialog == m_last)
+                continue;
+            m_last = dialog;
+            questions << dialog->findChild<QLabel *>("lblTitle")->text() + "|"
+                            + dialog->findChild<QLabel *>("lbName")->text();
+            QTest::mouseClick(dialog->findChild<Button *>(m_yes ? "btnYes" : "btnNo"), Qt::LeftButton);
+            return;
+        }
+    }
+
+    bool m_yes;
+    QPointer<ConfirmDlg> m_last;
+    QTimer m_timer;
 };
 
 class TestMainWindow : public QObject
@@ -420,7 +458,7 @@ void TestMainWindow::musicSwitch()
 void TestMainWindow::exitSequence_data()
 {
     QTest::addColumn<int>("queued");
-    QTest::addColumn<int>("answer"); // -1: no question expected
+    QTest::addColumn<int>("answer"); // 1 yes, 0 no; -1: no question expected
     QTest::addColumn<bool>("leaves");
 
     QTest::newRow("nothing queued") << 0 << -1 << true;
@@ -435,26 +473,25 @@ void TestMainWindow::exitSequence()
     QFETCH(bool, leaves);
 
     QPointer<MainWindow> window = new MainWindow(SignInReply);
+    window->show(); // the question opens inside the window
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
     for (int i = 0; i < queued; ++i)
         UploadThread::getInstance()->addTask("http://h/api/index.php?&cmd=change_room_thumb&id=1",
                                              QString("/tmp/p%1.jpg").arg(i), "room", "1",
                                              QString("http://oss/p%1.jpg").arg(i), false);
     QCOMPARE(UploadThread::getInstance()->taskCount(), queued);
     QSignalSpy showLogin(window.data(), &MainWindow::sShowLogin);
-    DialogAnswerer answerer;
-    if (answer >= 0)
-        answerer.doneNext(answer);
+    QuestionAnswerer answerer(answer == 1);
 
     window->doExit();
+    QVERIFY(!window.isNull()); // released later, from the event loop
+    QCOMPARE(window->uploadThread == nullptr, leaves);
 
-    if (answer >= 0) {
-        QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.lastSeen().className, QString("ConfirmDlg"));
-        QVERIFY(answerer.lastSeen().texts.contains("确认关闭"));
-        QVERIFY(answerer.lastSeen().texts.contains("还有图片正在上传，关闭程序会导致图片上传失败，是否关闭程序？"));
-    } else {
-        QVERIFY(answerer.seen().isEmpty());
-    }
+    if (answer >= 0)
+        QCOMPARE(answerer.questions,
+                 QStringList{"确认关闭|还有图片正在上传，关闭程序会导致图片上传失败，是否关闭程序？"});
+    else
+        QVERIFY(answerer.questions.isEmpty());
     waitForMarker();
     const auto offline = routed(*m_service, "user/is_offline");
     if (leaves) {
@@ -463,14 +500,12 @@ void TestMainWindow::exitSequence()
         QCOMPARE(offline.first().cookie(), QByteArray("PHPSESSID=s3ss10n"));
         QCOMPARE(showLogin.count(), 1);
         QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
-        QVERIFY(window->uploadThread == nullptr);
         QTRY_VERIFY(window.isNull());
     } else {
         QVERIFY(offline.isEmpty());
         QCOMPARE(showLogin.count(), 0);
         QCOMPARE(UploadThread::getInstance()->taskCount(), queued);
         QVERIFY(!window.isNull());
-        QVERIFY(window->uploadThread != nullptr);
         delete window.data();
     }
 }
