@@ -13,6 +13,7 @@
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "systembuffer.h"
+#include "uploaddlg.h"
 #include "uploadthread.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -97,6 +98,10 @@ MainWindow::MainWindow(const QString &accountText, QWidget *parent)
 MainWindow::~MainWindow()
 {
     emit sClose();
+    if (uploadList)
+        uploadList->deleteLater();
+    if (uploadErrorList)
+        uploadErrorList->deleteLater();
     if (windowUtil)
         windowUtil->deleteLater();
     if (uploadCounter)
@@ -179,6 +184,9 @@ void MainWindow::initWidgets(const QString &accountText)
         screenPending("music player at start");
 
     windowUtil->checkNewVersion();
+
+    uploadList = new UploadDlg(nullptr);
+    uploadList->hide();
 
     recentButton = new Button(this);
     recentButton->setObjectName(QStringLiteral("recentButton"));
@@ -279,6 +287,13 @@ void MainWindow::initConnections()
     connect(ui->btnMusic, &QCheckBox::clicked, this, &MainWindow::doMusic);
     connect(ui->mobileDownloadBtn, &QPushButton::clicked, this, [this] { showMobileEditionDownload(); });
     connect(loadProgress, &LoadProgressWidget::clicked, this, &MainWindow::showOffLine);
+    connect(uploadThread, &UploadThread::sChangeImage, this, &MainWindow::changeImage);
+    connect(uploadThread, &UploadThread::sChangeCount, this, &MainWindow::changeUploadCount, Qt::UniqueConnection);
+    connect(uploadThread, &UploadThread::sAddImage, uploadList, &UploadDlg::addItem, Qt::UniqueConnection);
+    connect(uploadThread, &UploadThread::sDownloadProcess, this, &MainWindow::downloadProcess, Qt::UniqueConnection);
+    connect(uploadList, &UploadDlg::sDelete, this, &MainWindow::deleteOneUpload);
+    connect(uploadThread, &UploadThread::sDeleteOne, uploadList, &UploadDlg::threadDelete, Qt::UniqueConnection);
+    connect(uploadThread, &UploadThread::sUploadOver, this, &MainWindow::showUploadErrorDlg, Qt::UniqueConnection);
     connect(ui->lbExit, &Button::clicked, this, &MainWindow::doClose);
     connect(ui->lbdown, &Button::clicked, this, &MainWindow::downloadClicked);
     connect(ui->lbHelp, &Button::clicked, this, &MainWindow::helpClicked);
@@ -442,6 +457,7 @@ void MainWindow::changeLoginImg()
 
 void MainWindow::updateBrand()
 {
+    PublicFunc::getInstance()->loadAllClient();
     raise();
 }
 
@@ -461,10 +477,10 @@ void MainWindow::changeUploadCount(int count)
 
 void MainWindow::downloadProcess(qint64 done, qint64 total, QString key)
 {
-    Q_UNUSED(key)
     if (total == 0)
         return;
     uploadCounter->setProgress(done, total);
+    uploadList->setProgress(done, total, key);
 }
 
 void MainWindow::deleteOneUpload(QString key)
@@ -476,12 +492,18 @@ void MainWindow::deleteOneUpload(QString key)
 
 void MainWindow::showUploadDetail()
 {
-    screenPending("showUploadDetail");
+    uploadList->show();
 }
 
 void MainWindow::showUploadErrorDlg()
 {
-    screenPending("showUploadErrorDlg");
+    if (!uploadErrorList)
+        uploadErrorList = new UploadDlg(this);
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    if (query.exec(QStringLiteral("select * from upload_error where id > 0")) && query.next()) {
+        uploadErrorList->showErrors();
+        uploadErrorList->show();
+    }
 }
 
 void MainWindow::changeImage(int kind)
@@ -554,8 +576,11 @@ void MainWindow::isNewVersion(QString reply)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (uploadThread && uploadThread->taskCount() != 0)
+    if (uploadThread && uploadThread->taskCount() != 0) {
+        uploadThread->setEnd();
         uploadCounter->close();
+    }
+    PublicFunc::getInstance()->closeLibraryManager();
     event->accept();
 }
 
@@ -564,6 +589,7 @@ void MainWindow::doExit()
     // The sign-in window may run the exit again when the program quits.
     if (exiting)
         return;
+    PublicFunc::getInstance()->closeLibraryManager();
     const QString uid = Fendal::VSetting().value(QStringLiteral("uid")).toString();
     if (uploadThread && uploadThread->taskCount() > 0) {
         ConfirmDlg dialog(this);

@@ -14,6 +14,7 @@ class MainWindowUtil;
 class QLabel;
 class QPixmap;
 class QPropertyAnimation;
+class UploadDlg;
 class UploadThread;
 
 namespace Ui {
@@ -49,6 +50,8 @@ public:
     Button *recentTab() const { return recentButton; }
     QWidget *mobilePanel() const { return mobileEditionPanel; }
     MainWindowUtil *requests() const { return windowUtil; }
+    UploadDlg *uploadQueueView() const { return uploadList; }
+    UploadDlg *uploadErrorView() const { return uploadErrorList; }
 
     // The sign-in window reaches these when it runs the exit itself.
     MainLogic *mainLogic = nullptr;
@@ -142,6 +145,8 @@ private:
     LoadProgressWidget *loadProgress = nullptr;
     LoadProgressWidget *uploadCounter = nullptr;
     MainWindowUtil *windowUtil = nullptr;
+    UploadDlg *uploadList = nullptr;
+    UploadDlg *uploadErrorList = nullptr;
     Button *recentButton = nullptr;
     QWidget *mobileEditionPanel = nullptr;
     QPropertyAnimation *mobileEditionAnimation = nullptr;

@@ -12,7 +12,9 @@
 #include "messagebutton.h"
 #include "photomanager.h"
 #include "testmain.h"
+#include "uploaddlg.h"
 #include "uploadthread.h"
+#include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -26,6 +28,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
+#include <QThread>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QUrlQuery>
@@ -107,6 +111,9 @@ private slots:
     void topRowByEdition();
     void hiddenMode();
     void uploadCounter();
+    void uploadSignalsFromTheQueue();
+    void failedUploadsShown_data();
+    void failedUploadsShown();
     void musicSwitch_data();
     void musicSwitch();
     void exitSequence_data();
@@ -164,6 +171,11 @@ void TestMainWindow::waitForMarker()
 
 void TestMainWindow::initTestCase()
 {
+    Fendal::VDataBase::getInstance()->setName(QStringLiteral("13800000005"));
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS upload_error(id integer PRIMARY KEY autoincrement, "
+                       "tableName varchar(255), fileName text, is_read int(4), error_msg varchar(255), "
+                       "error_code int(11))"));
     m_service = new FakeMakerService(this);
     Fendal::VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/main-dolmu/index.php"));
     for (const char *endpoint : {"app-dolmu", "friend-dolmu", "card", "comment", "defalut"})
@@ -419,6 +431,64 @@ void TestMainWindow::uploadCounter()
 
     window.changeUploadCount(0);
     QVERIFY(!counter->isVisible());
+}
+
+void TestMainWindow::uploadSignalsFromTheQueue()
+{
+    MainWindow window(SignInReply);
+    UploadThread *queue = UploadThread::getInstance();
+    QCOMPARE(window.uploadThread, queue);
+    LoadProgressWidget *counter = window.uploadCounterWidget();
+
+    // The queue reports from its own thread.
+    QThread *worker = QThread::create([queue] {
+        emit queue->sAddImage("http://oss/p1.jpg", "p1.jpg");
+        emit queue->sChangeCount(2);
+        emit queue->sDownloadProcess(30, 60, "http://oss/p1.jpg");
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QTRY_COMPARE(counter->taskCount(), 2);
+    QVERIFY(counter->isVisible());
+    QCOMPARE(counter->infoButton()->text(), QString("正在上传:2"));
+    QCOMPARE(window.uploadQueueView()->keys(), QStringList{"http://oss/p1.jpg"});
+    QCOMPARE(counter->progressBar()->value(), 50);
+
+    // The counter's detail link opens the queue view.
+    QVERIFY(window.uploadQueueView()->isHidden());
+    emit counter->sDetail();
+    QVERIFY(window.uploadQueueView()->isVisible());
+
+    emit queue->sDeleteOne("http://oss/p1.jpg");
+    QCOMPARE(window.uploadQueueView()->keys(), QStringList{});
+    emit queue->sChangeCount(0);
+    QVERIFY(!counter->isVisible());
+}
+
+void TestMainWindow::failedUploadsShown_data()
+{
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("a failed upload") << true;
+    QTest::newRow("all went well") << false;
+}
+
+void TestMainWindow::failedUploadsShown()
+{
+    QFETCH(bool, failed);
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM upload_error"));
+    if (failed)
+        QVERIFY(query.exec("INSERT INTO upload_error (tableName,fileName,is_read) VALUES('product','/pics/p.jpg',0)"));
+
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.uploadErrorView());
+    emit UploadThread::getInstance()->sUploadOver();
+    QVERIFY(window.uploadErrorView());
+    QCOMPARE(window.uploadErrorView()->isVisible(), failed);
+    QCOMPARE(window.uploadErrorView()->errorRows().size(), failed ? 1 : 0);
 }
 
 void TestMainWindow::musicSwitch_data()
