@@ -626,6 +626,12 @@ void MainWindow::screenPending(const char *slot)
 
 void MainWindow::productionClicked()
 {
+    Fendal::VSetting settings;
+    QString library = settings.getCurrentLib();
+    const QMap<QString, QString> libraries = PublicFunc::libraries();
+    if (library.isEmpty() && !libraries.isEmpty())
+        library = libraries.firstKey();
+    settings.setValue(QStringLiteral("lid"), library);
     screenPending("productionClicked");
 }
 
@@ -682,6 +688,19 @@ void MainWindow::tvShowClicked()
 
 void MainWindow::cardClicked()
 {
+    EditionConfig::instance()->load();
+    if (editionFlag(EditionConfig::Korvan)) {
+        // The page editor is a program of its own; it signs in with what
+        // the user typed here.
+#ifdef Q_OS_WIN
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Scrivo.exe");
+#else
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Scrivo");
+#endif
+        AccountStatus *account = AccountStatus::instance();
+        QProcess::startDetached(program, {account->userName(), account->userPassword()});
+        return;
+    }
     screenPending("cardClicked");
 }
 

@@ -11,6 +11,7 @@
 #include "mainwindowutil.h"
 #include "messagebutton.h"
 #include "photomanager.h"
+#include "publicfunc.h"
 #include "testmain.h"
 #include "uploaddlg.h"
 #include "uploadthread.h"
@@ -128,6 +129,8 @@ private slots:
     void logoFromSettings_data();
     void logoFromSettings();
     void backgroundDefaultsToStretch();
+    void productLibraryChoice_data();
+    void productLibraryChoice();
     void webPages();
     void mobileEditionPanel();
     void messageBadge();
@@ -778,6 +781,33 @@ void TestMainWindow::backgroundDefaultsToStretch()
     const QImage builtIn = body->palette().brush(QPalette::Window).texture().toImage();
     QCOMPARE(builtIn.size(), window.size());
     QVERIFY(QColor(builtIn.pixel(2, 2)) != QColor(Qt::blue));
+}
+
+void TestMainWindow::productLibraryChoice_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("libraries");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("first of the map in key order") << "" << QStringList{"7", "12"} << "12";
+    QTest::newRow("the current library stays") << "7" << QStringList{"7", "12"} << "7";
+    QTest::newRow("nothing to choose from") << "" << QStringList{} << "";
+}
+
+void TestMainWindow::productLibraryChoice()
+{
+    QFETCH(QString, current);
+    QFETCH(QStringList, libraries);
+    QFETCH(QString, stored);
+    QMap<QString, QString> map;
+    for (const QString &id : libraries)
+        map.insert(id, "库" + id);
+    PublicFunc::setLibraries(map);
+    Fendal::VSetting settings;
+    settings.setValue("lid", current);
+
+    MainWindow window(SignInReply);
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_product"), Qt::LeftButton);
+    QCOMPARE(settings.value("lid").toString(), stored);
 }
 
 void TestMainWindow::webPages()
