@@ -30,7 +30,6 @@ PICTURES = {
     "home_icon_client.png": (60, 60, CLEAR, (60, 200, 200, 255)),
     "home_icon_grid.png": (60, 60, CLEAR, (200, 200, 200, 255)),
     "recent_login.png": (40, 100, (49, 47, 48, 220), (254, 69, 0, 255)),
-    "order_close.png": (30, 30, (200, 200, 200, 255), (90, 90, 90, 255)),
     "vomixMobileDownload.png": (280, 280, WHITE, (0, 0, 0, 255)),
 }
 
