@@ -12,7 +12,10 @@
 #include "messagebutton.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "quicklinkwgt.h"
+#include "recentloginwidget.h"
 #include "systembuffer.h"
+#include "unreadmessage.h"
 #include "uploaddlg.h"
 #include "uploadthread.h"
 #include "vcommand.h"
@@ -67,6 +70,16 @@ void limitWait(QNetworkReply *reply)
     });
 }
 
+void slide(QWidget *panel, const QRect &from, const QRect &to)
+{
+    auto *animation = new QPropertyAnimation(panel, "geometry");
+    animation->setDuration(500);
+    animation->setEasingCurve(QEasingCurve::OutQuart);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 } // namespace
 
 MainWindow::MainWindow(const QString &accountText, QWidget *parent)
@@ -78,6 +91,9 @@ MainWindow::MainWindow(const QString &accountText, QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
 
     windowUtil = new MainWindowUtil(nullptr);
+    homePage = new QuickLinkWgt(this);
+    homePage->blockSignals(false);
+    homePage->hide();
 
     initWidgets(accountText);
     initContacts();
@@ -98,6 +114,11 @@ MainWindow::MainWindow(const QString &accountText, QWidget *parent)
 MainWindow::~MainWindow()
 {
     emit sClose();
+    // The session's background work ends with its window.
+    if (homePage)
+        homePage->deleteLater();
+    if (recentLogins)
+        recentLogins->deleteLater();
     if (uploadList)
         uploadList->deleteLater();
     if (uploadErrorList)
@@ -182,6 +203,11 @@ void MainWindow::initWidgets(const QString &accountText)
     ui->btnMusic->setChecked(playMusic);
     if (playMusic)
         screenPending("music player at start");
+
+    const QRect area = availableArea();
+    unreadMessage = new UnreadMessage(this);
+    unreadMessage->loadData(settings.value(QStringLiteral("uid")).toString());
+    unreadMessage->move(area.width(), area.height() / 2 - 250);
 
     windowUtil->checkNewVersion();
 
@@ -284,6 +310,9 @@ void MainWindow::initConnections()
     connect(ui->btn_vomix, &QPushButton::clicked, this, [this] { VomixUIClicked(); });
     connect(ui->btn_userControl, &QPushButton::clicked, this, [this] { userControlClicked(); });
     connect(ui->btnQQF, &Button::clicked, this, &MainWindow::openFirstQ);
+    connect(homePage, &QuickLinkWgt::sback, this, &MainWindow::reShowMainWindow);
+    connect(homePage, &QuickLinkWgt::tvClicked, this, &MainWindow::tvShowClicked);
+    connect(homePage, &QuickLinkWgt::sShowSystemUi, this, &MainWindow::systemClicked);
     connect(ui->btnMusic, &QCheckBox::clicked, this, &MainWindow::doMusic);
     connect(ui->mobileDownloadBtn, &QPushButton::clicked, this, [this] { showMobileEditionDownload(); });
     connect(loadProgress, &LoadProgressWidget::clicked, this, &MainWindow::showOffLine);
@@ -294,6 +323,8 @@ void MainWindow::initConnections()
     connect(uploadList, &UploadDlg::sDelete, this, &MainWindow::deleteOneUpload);
     connect(uploadThread, &UploadThread::sDeleteOne, uploadList, &UploadDlg::threadDelete, Qt::UniqueConnection);
     connect(uploadThread, &UploadThread::sUploadOver, this, &MainWindow::showUploadErrorDlg, Qt::UniqueConnection);
+    connect(unreadMessage, &UnreadMessage::sDataDown, this, &MainWindow::updateMessage);
+    connect(unreadMessage, &UnreadMessage::sMessage, this, &MainWindow::messageClick);
     connect(ui->lbExit, &Button::clicked, this, &MainWindow::doClose);
     connect(ui->lbdown, &Button::clicked, this, &MainWindow::downloadClicked);
     connect(ui->lbHelp, &Button::clicked, this, &MainWindow::helpClicked);
@@ -317,6 +348,7 @@ void MainWindow::applyModuleForbid()
     };
     for (const QVariant &element : forbidden) {
         const int mid = element.toMap().value(QStringLiteral("mid")).toInt();
+        homePage->hideModule(mid);
         if (QWidget *button = buttons.value(mid))
             button->hide();
     }
@@ -325,10 +357,14 @@ void MainWindow::applyModuleForbid()
 void MainWindow::setUserType(int type, int showDealerEntry)
 {
     userType = type;
-    if (type == 1)
+    if (type == 1) {
         ui->btn_order->hide();
-    if (showDealerEntry == 0)
+        homePage->hideOrderTile();
+    }
+    if (showDealerEntry == 0) {
         ui->btn_client->hide();
+        homePage->hideClientTile();
+    }
 }
 
 void MainWindow::setHide()
@@ -337,6 +373,7 @@ void MainWindow::setHide()
     ui->btn_client->hide();
     logoLabel->setClickable(false);
     ui->settingsWidget->hide();
+    homePage->setHide(hideFlag);
     recentButton->hide();
     // The reply is not used, so the window does not wait for it.
     const QString cmd = Fendal::VCommand(QStringLiteral("get_client_virtual_display"))
@@ -350,8 +387,7 @@ void MainWindow::setHide()
 
 void MainWindow::loadAllData()
 {
-    if (!mainLogic)
-        screenPending("loadAllData");
+    screenPending("loadAllData");
 }
 
 void MainWindow::showWidow()
@@ -624,6 +660,18 @@ void MainWindow::screenPending(const char *slot)
     qInfo() << "MainWindow:" << slot << "has no screen in this build yet";
 }
 
+void MainWindow::openModule(const QString &countedName, bool (QuickLinkWgt::*load)(), bool maximised)
+{
+    if (!countedName.isEmpty())
+        homePage->countModuleUsing(countedName);
+    (homePage->*load)();
+    homePage->raise();
+    if (maximised)
+        homePage->showMaximized();
+    else
+        homePage->show();
+}
+
 void MainWindow::productionClicked()
 {
     Fendal::VSetting settings;
@@ -632,18 +680,20 @@ void MainWindow::productionClicked()
     if (library.isEmpty() && !libraries.isEmpty())
         library = libraries.firstKey();
     settings.setValue(QStringLiteral("lid"), library);
-    screenPending("productionClicked");
+    openModule(QStringLiteral("产品"), &QuickLinkWgt::loadPro, false);
 }
 
 void MainWindow::albumClicked()
 {
-    screenPending("albumClicked");
+    openModule(QStringLiteral("画册"), &QuickLinkWgt::loadAlbum, true);
 }
 
 void MainWindow::factoryOrderClicked(bool reload)
 {
-    Q_UNUSED(reload)
-    screenPending("factoryOrderClicked");
+    homePage->countModuleUsing(QStringLiteral("下单"));
+    homePage->loadNewOrder(reload);
+    homePage->raise();
+    homePage->show();
 }
 
 void MainWindow::factoryOrderClicked()
@@ -653,32 +703,34 @@ void MainWindow::factoryOrderClicked()
 
 void MainWindow::caseClicked()
 {
-    screenPending("caseClicked");
+    openModule(QStringLiteral("共享相册"), &QuickLinkWgt::loadCase, false);
 }
 
 void MainWindow::forumBtnClicked()
 {
-    screenPending("forumBtnClicked");
+    homePage->raise();
+    homePage->showMaximized();
+    homePage->loadForum();
 }
 
 void MainWindow::cloudClicked()
 {
-    screenPending("cloudClicked");
+    openModule(QString(), &QuickLinkWgt::loadCloud, false);
 }
 
 void MainWindow::clientClicked()
 {
-    screenPending("clientClicked");
+    openModule(QStringLiteral("管理经销商"), &QuickLinkWgt::loadClient, false);
 }
 
 void MainWindow::userControlClicked()
 {
-    screenPending("userControlClicked");
+    openModule(QStringLiteral("管理经销商"), &QuickLinkWgt::loadUserControl, false);
 }
 
 void MainWindow::newcardClicked()
 {
-    screenPending("newcardClicked");
+    openModule(QStringLiteral("公司"), &QuickLinkWgt::loadCompany, false);
 }
 
 void MainWindow::tvShowClicked()
@@ -701,6 +753,7 @@ void MainWindow::cardClicked()
         QProcess::startDetached(program, {account->userName(), account->userPassword()});
         return;
     }
+    homePage->countModuleUsing(QStringLiteral("企业介绍"));
     screenPending("cardClicked");
 }
 
@@ -711,6 +764,7 @@ void MainWindow::VomixUIClicked()
 
 void MainWindow::designWindowClicked()
 {
+    homePage->countModuleUsing(QStringLiteral("设计"));
     screenPending("designWindowClicked");
 }
 
@@ -800,22 +854,50 @@ void MainWindow::customerClose()
 
 void MainWindow::recentClientClicked()
 {
-    screenPending("recentClientClicked");
+    const int W = width();
+    const int H = height();
+    if (!recentLogins) {
+        recentLogins = new RecentLoginWidget(userType, this);
+        recentLogins->move(W, H / 2 - 300);
+        connect(recentLogins, &RecentLoginWidget::sClose, this, &MainWindow::hideRecentClient);
+        recentLogins->show();
+    }
+    recentLogins->loadData();
+    recentShown = true;
+    slide(recentLogins, QRect(W, H / 2 - 300, 300, 600), QRect(W - 300, H / 2 - 300, 300, 600));
 }
 
 void MainWindow::hideRecentClient()
 {
     recentShown = false;
+    if (!recentLogins)
+        return;
+    const int W = width();
+    const int H = height();
+    slide(recentLogins, QRect(W - 300, H / 2 - 300, 300, 600), QRect(W, H / 2 - 300, 300, 600));
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && !recentButton->geometry().contains(event->pos()) && recentLogins
+        && recentShown && !recentLogins->geometry().contains(event->pos()))
+        hideRecentClient();
     QWidget::mousePressEvent(event);
 }
 
 void MainWindow::showMessage()
 {
+    const int W = width();
+    const int H = height();
+    const QRect out(W, H / 2 - 250, 420, 500);
+    const QRect in(W - 420, H / 2 - 250, 420, 500);
     messageShown = !messageShown;
+    if (unreadMessage) {
+        if (messageShown)
+            slide(unreadMessage, out, in);
+        else
+            slide(unreadMessage, in, out);
+    }
     if (unreadCount != 0) {
         unreadCount = 0;
         ui->lbMessage->m_count = 0;

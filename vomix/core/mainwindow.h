@@ -11,9 +11,13 @@ class LabelButton;
 class LoadProgressWidget;
 class MainLogic;
 class MainWindowUtil;
+class OffLineDlg;
 class QLabel;
 class QPixmap;
 class QPropertyAnimation;
+class QuickLinkWgt;
+class RecentLoginWidget;
+class UnreadMessage;
 class UploadDlg;
 class UploadThread;
 
@@ -52,6 +56,10 @@ public:
     MainWindowUtil *requests() const { return windowUtil; }
     UploadDlg *uploadQueueView() const { return uploadList; }
     UploadDlg *uploadErrorView() const { return uploadErrorList; }
+    QuickLinkWgt *homePageWidget() const { return homePage; }
+    UnreadMessage *messagePanel() const { return unreadMessage; }
+    RecentLoginWidget *recentPanel() const { return recentLogins; }
+    OffLineDlg *offLineDialog() const { return offLineDlg; }
 
     // The sign-in window reaches these when it runs the exit itself.
     MainLogic *mainLogic = nullptr;
@@ -135,6 +143,8 @@ private:
     void initConnections();
     void applyModuleForbid();
     void applyLogoPicture();
+    // Counts the module, has the home page load it and brings the page up.
+    void openModule(const QString &countedName, bool (QuickLinkWgt::*load)(), bool maximised);
     void showScaledLogo(const QPixmap &picture);
     static QString cachedFile(const QString &settingKey);
     // A screen of a later part of the program; its slot only notes the call.
@@ -145,6 +155,10 @@ private:
     LoadProgressWidget *loadProgress = nullptr;
     LoadProgressWidget *uploadCounter = nullptr;
     MainWindowUtil *windowUtil = nullptr;
+    OffLineDlg *offLineDlg = nullptr;
+    QuickLinkWgt *homePage = nullptr;
+    UnreadMessage *unreadMessage = nullptr;
+    RecentLoginWidget *recentLogins = nullptr;
     UploadDlg *uploadList = nullptr;
     UploadDlg *uploadErrorList = nullptr;
     Button *recentButton = nullptr;

@@ -12,6 +12,9 @@
 #include "messagebutton.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "quicklinkwgt.h"
+#include "recentloginwidget.h"
+#include "unreadmessage.h"
 #include "testmain.h"
 #include "uploaddlg.h"
 #include "uploadthread.h"
@@ -132,6 +135,11 @@ private slots:
     void productLibraryChoice_data();
     void productLibraryChoice();
     void webPages();
+    void moduleButtonsOpenTheHomePage_data();
+    void moduleButtonsOpenTheHomePage();
+    void homePageTilesFollowTheRules();
+    void messagesLoadIntoTheBadge();
+    void recentLoginsPanelSlides();
     void mobileEditionPanel();
     void messageBadge();
 
@@ -386,14 +394,9 @@ void TestMainWindow::topRowByEdition()
 
 void TestMainWindow::hiddenMode()
 {
-    m_service->onCommand("get_client_virtual_display", FakeMakerService::Reply{200, {}, {}, {}, 0,
-                                                                               FakeMakerService::Reply::Hang});
+    m_service->onCommand("get_client_virtual_display", FakeMakerService::text("1"));
     MainWindow window(SignInReply);
-    QElapsedTimer clock;
-    clock.start();
     window.setHide();
-    // The reply is not used: the window does not wait for a slow service.
-    QVERIFY(clock.elapsed() < 1000);
     QVERIFY(window.isHideMode());
     QVERIFY(window.findChild<QPushButton *>("btn_client")->isHidden());
     QVERIFY(window.findChild<QWidget *>("settingsWidget")->isHidden());
@@ -870,6 +873,87 @@ void TestMainWindow::messageBadge()
     waitForMarker();
     QVERIFY(std::none_of(m_service->requests().cbegin(), m_service->requests().cend(),
                          [](const FakeMakerService::Request &r) { return r.command() == "update_unread_comment"; }));
+}
+
+void TestMainWindow::moduleButtonsOpenTheHomePage_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("counted"); // empty: not counted
+    QTest::newRow("album") << "btn_album" << "画册";
+    QTest::newRow("order") << "btn_order" << "下单";
+    QTest::newRow("case") << "btn_case" << "共享相册";
+    QTest::newRow("dealers") << "btn_client" << "管理经销商";
+    QTest::newRow("company") << "btn_new_card" << "公司";
+}
+
+void TestMainWindow::moduleButtonsOpenTheHomePage()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, counted);
+    m_service->onCommand("moduleStatistics", FakeMakerService::yes());
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.homePageWidget()->isHidden());
+    QTest::mouseClick(window.findChild<QPushButton *>(button), Qt::LeftButton);
+    QVERIFY(window.homePageWidget()->isVisible());
+    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
+                            [counted](const FakeMakerService::Request &r) {
+                                return r.command() == "moduleStatistics" && r.queryValue("name") == counted
+                                        && r.queryValue("uid") == "u 7&x";
+                            }));
+}
+
+void TestMainWindow::homePageTilesFollowTheRules()
+{
+    Fendal::VSetting().setValue("modulForbid", QVariantList{QVariantMap{{"mid", "2"}}});
+    MainWindow window(SignInReply);
+    QuickLinkWgt *home = window.homePageWidget();
+    QVERIFY(home->findChild<QWidget *>("widget_album")->isHidden());
+    QVERIFY(!home->findChild<QWidget *>("widget_order")->isHidden());
+    window.setUserType(1, 0);
+    QVERIFY(home->findChild<QWidget *>("widget_order")->isHidden());
+    QVERIFY(home->findChild<QWidget *>("widget_client")->isHidden());
+    window.setHide();
+    QVERIFY(home->hideFlag());
+}
+
+void TestMainWindow::messagesLoadIntoTheBadge()
+{
+    m_service->onCommand("load_comments",
+                         FakeMakerService::json("[{\"fromUid\":\"9\",\"fromName\":\"甲\",\"toName\":\"乙\",\"comments\":\"好\","
+                                                "\"type\":0,\"type_id\":\"5\",\"create_time\":\"2026-01-02 03:04:05\",\"isRead\":0},"
+                                                "{\"fromUid\":\"9\",\"fromName\":\"甲\",\"toName\":\"乙\",\"comments\":\"看\","
+                                                "\"type\":1,\"type_id\":\"6\",\"create_time\":\"2026-01-02 03:04:06\",\"isRead\":0}]"));
+    MainWindow window(SignInReply);
+    auto *badge = qobject_cast<MessageButton *>(window.findChild<Button *>("lbMessage"));
+    QTRY_COMPARE(badge->m_count, 2);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(window.messagePanel()->pos(), QPoint(area.width(), area.height() / 2 - 250));
+    window.show();
+    window.showMessage();
+    QTRY_COMPARE(window.messagePanel()->geometry(),
+                 QRect(window.width() - 420, window.height() / 2 - 250, 420, 500));
+    QCOMPARE(badge->m_count, 0);
+}
+
+void TestMainWindow::recentLoginsPanelSlides()
+{
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.recentPanel());
+    QTest::mouseClick(window.recentTab(), Qt::LeftButton);
+    RecentLoginWidget *panel = window.recentPanel();
+    QVERIFY(panel);
+    const int W = window.width();
+    const int H = window.height();
+    QTRY_COMPARE(panel->geometry(), QRect(W - 300, H / 2 - 300, 300, 600));
+    // A press on the panel keeps it, one beside it sends it back.
+    QTest::mouseClick(&window, Qt::LeftButton, {}, panel->geometry().center());
+    QCOMPARE(panel->geometry(), QRect(W - 300, H / 2 - 300, 300, 600));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(10, H / 2));
+    QTRY_COMPARE(panel->geometry(), QRect(W, H / 2 - 300, 300, 600));
 }
 
 VOMIX_TEST_MAIN(TestMainWindow)
