@@ -1,0 +1,960 @@
+#include "accountstatus.h"
+#include "button.h"
+#include "clickedwidget.h"
+#include "confirmdlg.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "labelbutton.h"
+#include "loadprogresswidget.h"
+#include "mainwindow.h"
+#include "mainwindowutil.h"
+#include "messagebutton.h"
+#include "photomanager.h"
+#include "publicfunc.h"
+#include "quicklinkwgt.h"
+#include "recentloginwidget.h"
+#include "unreadmessage.h"
+#include "testmain.h"
+#include "uploaddlg.h"
+#include "uploadthread.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QThread>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QUrlQuery>
+
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+// What the sign-in service answered; the window hands it on unread.
+static const char *const SignInReply =
+        "{\"status\":\"yes\",\"type\":\"0\",\"uid\":\"u 7&x\",\"friends\":[{\"server_url\":\"http://127.0.0.1\"}]}";
+
+static const QStringList ToolBarNames = {
+    "btn_product", "btn_album", "btn_order",  "btn_case", "btn_forum", "btn_cloud",      "btn_show",
+    "btn_card",    "btn_new_card", "btn_client", "btn_grid", "btn_vomix", "btn_userControl",
+};
+
+// Receives the pages the window opens in the system browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// The question dialog lies inside its parent window as a child widget, out
+// of the DialogAnswerer's sight; this one finds it and clicks its buttons.
+class QuestionAnswerer : public QObject
+{
+public:
+    QuestionAnswerer(bool yes, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_yes(yes)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
+        m_timer.start();
+    }
+
+    QStringList questions; // title and question of each dialog answered
+
+private:
+    void poll()
+    {
+        const QList<QWidget *> widgets = QApplication::allWidgets();
+        for (QWidget *w : widgets) {
+            auto *dialog = qobject_cast<ConfirmDlg *>(w);
+            if (!dialog || !dialog->isVisible() || dialog == m_last)
+                continue;
+            m_last = dialog;
+            questions << dialog->findChild<QLabel *>("lblTitle")->text() + "|"
+                            + dialog->findChild<QLabel *>("lbName")->text();
+            QTest::mouseClick(dialog->findChild<Button *>(m_yes ? "btnYes" : "btnNo"), Qt::LeftButton);
+            return;
+        }
+    }
+
+    bool m_yes;
+    QPointer<ConfirmDlg> m_last;
+    QTimer m_timer;
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void formAndGeometry();
+    void toolBarByRules_data();
+    void toolBarByRules();
+    void topRowByEdition_data();
+    void topRowByEdition();
+    void hiddenMode();
+    void uploadCounter();
+    void uploadSignalsFromTheQueue();
+    void failedUploadsShown_data();
+    void failedUploadsShown();
+    void musicSwitch_data();
+    void musicSwitch();
+    void exitSequence_data();
+    void exitSequence();
+    void exitRunsOnce();
+    void factoryContacts();
+    void dealerContact();
+    void contactsDoNotBlock_data();
+    void contactsDoNotBlock();
+    void missingContactWarns_data();
+    void missingContactWarns();
+    void logoFromSettings_data();
+    void logoFromSettings();
+    void backgroundDefaultsToStretch();
+    void productLibraryChoice_data();
+    void productLibraryChoice();
+    void webPages();
+    void moduleButtonsOpenTheHomePage_data();
+    void moduleButtonsOpenTheHomePage();
+    void homePageTilesFollowTheRules();
+    void messagesLoadIntoTheBadge();
+    void recentLoginsPanelSlides();
+    void mobileEditionPanel();
+    void messageBadge();
+
+private:
+    static void resetEdition();
+    static QList<FakeMakerService::Request> routed(const FakeMakerService &service, const QString &route);
+    void waitForMarker();
+
+    FakeMakerService *m_service = nullptr;
+    UrlCatcher m_urls;
+    int m_marker = 0;
+};
+
+void TestMainWindow::resetEdition()
+{
+    for (int i = 0; i < EditionConfig::FlagCount; ++i)
+        EditionConfig::instance()->setFlag(i, false);
+}
+
+QList<FakeMakerService::Request> TestMainWindow::routed(const FakeMakerService &service, const QString &route)
+{
+    QList<FakeMakerService::Request> found;
+    for (const auto &request : service.requests()) {
+        if (request.route() == route)
+            found << request;
+    }
+    return found;
+}
+
+// Requests go out in the order they are made; once a later one has arrived,
+// anything sent before it has had its chance to arrive too.
+void TestMainWindow::waitForMarker()
+{
+    const QString route = QString("test/marker%1").arg(++m_marker);
+    QNetworkReply *reply = Fendal::VNetwork::getInstance("main-dolmu")->getData("?r=" + route);
+    QVERIFY(reply);
+    QTRY_VERIFY(!routed(*m_service, route).isEmpty());
+    reply->deleteLater();
+}
+
+void TestMainWindow::initTestCase()
+{
+    Fendal::VDataBase::getInstance()->setName(QStringLiteral("13800000005"));
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS upload_error(id integer PRIMARY KEY autoincrement, "
+                       "tableName varchar(255), fileName text, is_read int(4), error_msg varchar(255), "
+                       "error_code int(11))"));
+    m_service = new FakeMakerService(this);
+    Fendal::VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/main-dolmu/index.php"));
+    for (const char *endpoint : {"app-dolmu", "friend-dolmu", "card", "comment", "defalut"})
+        Fendal::VNetwork::getInstance(endpoint)->setServerUrl(m_service->url(QString("/%1/index.php?").arg(endpoint)));
+    Fendal::VNetwork::getInstance("qq");
+    QDesktopServices::setUrlHandler("http", &m_urls, "open");
+}
+
+void TestMainWindow::init()
+{
+    resetEdition();
+    EditionConfig::instance()->setFlag(EditionConfig::Vomix, true);
+    AccountStatus::instance()->m_userType = 0;
+    AccountStatus::instance()->m_hasPermission1 = true;
+    Fendal::VNetwork::setCommandTimeout(5000);
+
+    Fendal::VSetting settings;
+    for (const QString &key : {"modulForbid", "tobrin_order_enable", "isPlayWhenRun", "mainLogo", "mainLogoFileUrl",
+                               "mainImage", "mainImageFileUrl", "mainState", "micro", "video"})
+        settings.remove(key);
+    settings.setValue("session_id", "s3ss10n");
+    settings.setValue("uid", "u 7&x");
+    settings.setValue("id", "42");
+    settings.setValue("user_type", "0");
+    settings.setValue("micro", "-1");
+    const QString host = QString("127.0.0.1:%1").arg(m_service->port());
+    settings.setValue(MainWindowUtil::SiteHostKey, host);
+    settings.setValue(MainWindowUtil::SupporterHostKey, host);
+    settings.setValue(MainWindowUtil::QqChatHostKey, host);
+
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::text("no"));
+    m_service->onRoute("user/is_offline", FakeMakerService::yes());
+    m_service->onPath("/mabrel/public/user/getVomixServiceSupporter",
+                      FakeMakerService::json("{\"supporters\":[]}"));
+    m_urls.urls.clear();
+    UploadThread::getInstance()->cancelAll();
+}
+
+void TestMainWindow::cleanup()
+{
+    UploadThread::getInstance()->cancelAll();
+}
+
+void TestMainWindow::formAndGeometry()
+{
+    MainWindow window(SignInReply);
+    QCOMPARE(window.objectName(), QString("MainWindow"));
+    QCOMPARE(window.geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window.userTypeValue(), -1);
+    QVERIFY(!window.isHideMode());
+
+    const QStringList texts = {"产品", "画册", "网络订单", "共享相册", "共享交流", "资料库", "虚拟展厅",
+                               "旧公司", "公司", "经销商", "设计", "VomixUI", "用户管理"};
+    for (int i = 0; i < ToolBarNames.size(); ++i) {
+        auto *button = window.findChild<QPushButton *>(ToolBarNames.at(i));
+        QVERIFY2(button, qPrintable(ToolBarNames.at(i)));
+        QCOMPARE(button->text(), texts.at(i));
+        QCOMPARE(button->minimumSize(), QSize(60, 120));
+    }
+    QVERIFY(window.findChild<QPushButton *>("btn_product")->styleSheet().contains(":/images/home_icon_product.png"));
+    QVERIFY(window.findChild<QPushButton *>("btn_forum")->styleSheet().contains(":/images/home_icon_case.png"));
+    QVERIFY(window.findChild<QPushButton *>("btn_vomix")->styleSheet().isEmpty());
+    QCOMPARE(window.findChild<Button *>("btnQQF")->size(), QSize(116, 37));
+    QVERIFY(window.findChild<QLabel *>("lblPhone")->isHidden());
+
+    // The logo sits centred near the top, the recent-logins tab on the right edge.
+    const int W = window.width();
+    const int H = window.height();
+    QCOMPARE(window.logo()->geometry(), QRect(W / 2 - 250, int((H - 800) * 0.1 + 100), 500, 150));
+    QCOMPARE(window.recentTab()->geometry(), QRect(W - 40, H / 2 - 50, 40, 100));
+    QVERIFY(!window.recentTab()->isHidden());
+    QVERIFY(window.logo()->isClickable());
+
+    // The version check goes out while the window is built.
+    QVERIFY(m_service->waitForRequests(1));
+    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
+                            [](const FakeMakerService::Request &r) {
+                                return r.command() == "get_all_version" && r.queryValue("type") == "0"
+                                        && r.queryValue("uid") == "u 7&x";
+                            }));
+}
+
+void TestMainWindow::toolBarByRules_data()
+{
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<QString>("userTypeSetting");
+    QTest::addColumn<int>("accountType");
+    QTest::addColumn<bool>("permission1");
+    QTest::addColumn<bool>("orderEnabled");
+    QTest::addColumn<QList<int>>("forbidden");
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<int>("dealerEntry");
+    QTest::addColumn<QStringList>("shown");
+
+    const QList<int> none;
+    QTest::newRow("standard factory") << QList<int>{0} << "0" << 0 << true << false << none << 0 << 1
+                                      << QStringList{"btn_product", "btn_album", "btn_order", "btn_case", "btn_show",
+                                                     "btn_new_card", "btn_client"};
+    QTest::newRow("forum edition") << QList<int>{0, 20} << "0" << 0 << true << false << none << 0 << 1
+                                   << QStringList{"btn_product", "btn_order", "btn_forum", "btn_cloud", "btn_show",
+                                                  "btn_new_card", "btn_client"};
+    QTest::newRow("user type 1 hides the order") << QList<int>{0} << "0" << 0 << true << false << none << 1 << 1
+                                                 << QStringList{"btn_product", "btn_album", "btn_case", "btn_show",
+                                                                "btn_new_card", "btn_client"};
+    QTest::newRow("no clients hides the dealers") << QList<int>{0} << "0" << 0 << true << false << none << 0 << 0
+                                                  << QStringList{"btn_product", "btn_album", "btn_order", "btn_case",
+                                                                 "btn_show", "btn_new_card"};
+    QTest::newRow("edition 24 factory")
+            << QList<int>{24} << "0" << 0 << false << false << none << 0 << 1
+            << QStringList{"btn_product", "btn_album", "btn_order", "btn_case", "btn_show", "btn_new_card",
+                           "btn_userControl"};
+    QTest::newRow("edition 24 dealer without rights")
+            << QList<int>{24} << "1" << 1 << false << false << none << 0 << 1
+            << QStringList{"btn_product", "btn_album", "btn_case", "btn_show", "btn_new_card"};
+    QTest::newRow("edition 24 dealer with permission 1 and ordering")
+            << QList<int>{24} << "1" << 1 << true << true << none << 0 << 1
+            << QStringList{"btn_product", "btn_album", "btn_order", "btn_case", "btn_show", "btn_new_card",
+                           "btn_userControl"};
+    QTest::newRow("edition 24 ordering dealer told user type 1")
+            << QList<int>{24} << "1" << 1 << true << true << none << 1 << 1
+            << QStringList{"btn_product", "btn_album", "btn_case", "btn_show", "btn_new_card", "btn_userControl"};
+    QTest::newRow("edition 11 hides the showroom") << QList<int>{0, 11} << "0" << 0 << true << false << none << 0 << 1
+                                                   << QStringList{"btn_product", "btn_album", "btn_order", "btn_case",
+                                                                  "btn_new_card", "btn_client"};
+    QTest::newRow("forbidden order and vomix") << QList<int>{0} << "0" << 0 << true << false << QList<int>{8, 16} << 0
+                                               << 1
+                                               << QStringList{"btn_product", "btn_album", "btn_case", "btn_show",
+                                                              "btn_new_card", "btn_client"};
+    QTest::newRow("forbidden modules by id")
+            << QList<int>{0} << "0" << 0 << true << false << QList<int>{1, 2, 4, 6, 14, 3, 99} << 0 << 1
+            << QStringList{"btn_order", "btn_show"};
+}
+
+void TestMainWindow::toolBarByRules()
+{
+    QFETCH(QList<int>, flags);
+    QFETCH(QString, userTypeSetting);
+    QFETCH(int, accountType);
+    QFETCH(bool, permission1);
+    QFETCH(bool, orderEnabled);
+    QFETCH(QList<int>, forbidden);
+    QFETCH(int, userType);
+    QFETCH(int, dealerEntry);
+    QFETCH(QStringList, shown);
+
+    resetEdition();
+    for (int flag : flags)
+        EditionConfig::instance()->setFlag(flag, true);
+    AccountStatus::instance()->m_userType = accountType;
+    AccountStatus::instance()->m_hasPermission1 = permission1;
+    Fendal::VSetting settings;
+    settings.setValue("user_type", userTypeSetting);
+    settings.setValue("tobrin_order_enable", orderEnabled);
+    QVariantList modules;
+    for (int mid : forbidden)
+        modules << QVariantMap{{"mid", QString::number(mid)}};
+    settings.setValue("modulForbid", modules);
+
+    MainWindow window(SignInReply);
+    window.setUserType(userType, dealerEntry);
+    QCOMPARE(window.userTypeValue(), userType);
+    QStringList actual;
+    for (const QString &name : ToolBarNames) {
+        if (!window.findChild<QPushButton *>(name)->isHidden())
+            actual << name;
+    }
+    QCOMPARE(actual, shown);
+}
+
+void TestMainWindow::topRowByEdition_data()
+{
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<QStringList>("hidden");
+
+    QTest::newRow("standard") << QList<int>{0} << QStringList{};
+    QTest::newRow("customer edition") << QList<int>{} << QStringList{"widgetMobile", "versionWidget", "helpWidget"};
+    QTest::newRow("edition 21 keeps the help") << QList<int>{21} << QStringList{"widgetMobile", "versionWidget"};
+    QTest::newRow("edition 24") << QList<int>{0, 24} << QStringList{"btnQQF"};
+    QTest::newRow("edition 29") << QList<int>{0, 29} << QStringList{"btnQQF"};
+    QTest::newRow("edition 11") << QList<int>{0, 11} << QStringList{"btnQQF", "btnQQS"};
+}
+
+void TestMainWindow::topRowByEdition()
+{
+    QFETCH(QList<int>, flags);
+    QFETCH(QStringList, hidden);
+    resetEdition();
+    for (int flag : flags)
+        EditionConfig::instance()->setFlag(flag, true);
+
+    MainWindow window(SignInReply);
+    QStringList actual;
+    for (const QString &name : {"btnQQF", "btnQQS", "widgetMobile", "musicWidget", "downloadWidget", "messageWidget",
+                                "settingsWidget", "versionWidget", "helpWidget", "exitWidget"}) {
+        auto *widget = window.findChild<QWidget *>(name);
+        QVERIFY2(widget, qPrintable(name));
+        if (widget->isHidden())
+            actual << name;
+    }
+    QCOMPARE(actual, hidden);
+}
+
+void TestMainWindow::hiddenMode()
+{
+    m_service->onCommand("get_client_virtual_display", FakeMakerService::text("1"));
+    MainWindow window(SignInReply);
+    window.setHide();
+    QVERIFY(window.isHideMode());
+    QVERIFY(window.findChild<QPushButton *>("btn_client")->isHidden());
+    QVERIFY(window.findChild<QWidget *>("settingsWidget")->isHidden());
+    QVERIFY(window.recentTab()->isHidden());
+    QVERIFY(!window.logo()->isClickable());
+    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
+                            [](const FakeMakerService::Request &r) {
+                                return r.command() == "get_client_virtual_display" && r.queryValue("id") == "42"
+                                        && r.path == "/friend-dolmu/index.php";
+                            }));
+}
+
+void TestMainWindow::uploadCounter()
+{
+    MainWindow window(SignInReply);
+    LoadProgressWidget *counter = window.uploadCounterWidget();
+    QVERIFY(counter->isHidden());
+    QVERIFY(counter->isWindow());
+
+    window.changeUploadCount(3);
+    QVERIFY(counter->isVisible());
+    QCOMPARE(counter->taskCount(), 3);
+    QCOMPARE(counter->infoButton()->text(), QString("正在上传:3"));
+    QCOMPARE(counter->pos(), QPoint(window.width() - 220, window.height() - 20));
+
+    window.downloadProcess(51200, 102400, "http://oss/a.jpg");
+    QCOMPARE(counter->progressBar()->value(), 50);
+    QCOMPARE(counter->receivedKb(), 50);
+    // A report without a total is no progress.
+    window.downloadProcess(4096, 0, "http://oss/a.jpg");
+    QCOMPARE(counter->progressBar()->value(), 50);
+    QCOMPARE(counter->receivedKb(), 50);
+
+    // A cancelled row counts one down.
+    window.deleteOneUpload("http://oss/a.jpg");
+    QCOMPARE(counter->taskCount(), 2);
+    QCOMPARE(counter->infoButton()->text(), QString("正在上传:2"));
+
+    window.changeUploadCount(0);
+    QVERIFY(!counter->isVisible());
+}
+
+void TestMainWindow::uploadSignalsFromTheQueue()
+{
+    MainWindow window(SignInReply);
+    UploadThread *queue = UploadThread::getInstance();
+    QCOMPARE(window.uploadThread, queue);
+    LoadProgressWidget *counter = window.uploadCounterWidget();
+
+    // The queue reports from its own thread.
+    QThread *worker = QThread::create([queue] {
+        emit queue->sAddImage("http://oss/p1.jpg", "p1.jpg");
+        emit queue->sChangeCount(2);
+        emit queue->sDownloadProcess(30, 60, "http://oss/p1.jpg");
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QTRY_COMPARE(counter->taskCount(), 2);
+    QVERIFY(counter->isVisible());
+    QCOMPARE(counter->infoButton()->text(), QString("正在上传:2"));
+    QCOMPARE(window.uploadQueueView()->keys(), QStringList{"http://oss/p1.jpg"});
+    QCOMPARE(counter->progressBar()->value(), 50);
+
+    // The counter's detail link opens the queue view.
+    QVERIFY(window.uploadQueueView()->isHidden());
+    emit counter->sDetail();
+    QVERIFY(window.uploadQueueView()->isVisible());
+
+    emit queue->sDeleteOne("http://oss/p1.jpg");
+    QCOMPARE(window.uploadQueueView()->keys(), QStringList{});
+    emit queue->sChangeCount(0);
+    QVERIFY(!counter->isVisible());
+}
+
+void TestMainWindow::failedUploadsShown_data()
+{
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("a failed upload") << true;
+    QTest::newRow("all went well") << false;
+}
+
+void TestMainWindow::failedUploadsShown()
+{
+    QFETCH(bool, failed);
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM upload_error"));
+    if (failed)
+        QVERIFY(query.exec("INSERT INTO upload_error (tableName,fileName,is_read) VALUES('product','/pics/p.jpg',0)"));
+
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.uploadErrorView());
+    emit UploadThread::getInstance()->sUploadOver();
+    QVERIFY(window.uploadErrorView());
+    QCOMPARE(window.uploadErrorView()->isVisible(), failed);
+    QCOMPARE(window.uploadErrorView()->errorRows().size(), failed ? 1 : 0);
+}
+
+void TestMainWindow::musicSwitch_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("missing means on") << QVariant() << true;
+    QTest::newRow("on") << QVariant(true) << true;
+    QTest::newRow("off") << QVariant(false) << false;
+}
+
+void TestMainWindow::musicSwitch()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, checked);
+    Fendal::VSetting settings;
+    if (stored.isValid())
+        settings.setValue("isPlayWhenRun", stored);
+
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(settings.value("isPlayWhenRun").toBool(), checked);
+    auto *music = window.findChild<QCheckBox *>("btnMusic");
+    QCOMPARE(music->isChecked(), checked);
+
+    QStyleOptionButton option;
+    option.initFrom(music);
+    const QPoint hit = music->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, music).center();
+    QTest::mouseClick(music, Qt::LeftButton, {}, hit);
+    QCOMPARE(music->isChecked(), !checked);
+    QCOMPARE(settings.value("isPlayWhenRun").toBool(), !checked);
+    QTest::mouseClick(music, Qt::LeftButton, {}, hit);
+    QCOMPARE(settings.value("isPlayWhenRun").toBool(), checked);
+}
+
+void TestMainWindow::exitSequence_data()
+{
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<int>("answer"); // 1 yes, 0 no; -1: no question expected
+    QTest::addColumn<bool>("leaves");
+
+    QTest::newRow("nothing queued") << 0 << -1 << true;
+    QTest::newRow("queued, agreed") << 2 << 1 << true;
+    QTest::newRow("queued, refused") << 2 << 0 << false;
+}
+
+void TestMainWindow::exitSequence()
+{
+    QFETCH(int, queued);
+    QFETCH(int, answer);
+    QFETCH(bool, leaves);
+
+    QPointer<MainWindow> window = new MainWindow(SignInReply);
+    window->show(); // the question opens inside the window
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    for (int i = 0; i < queued; ++i)
+        UploadThread::getInstance()->addTask("http://h/api/index.php?&cmd=change_room_thumb&id=1",
+                                             QString("/tmp/p%1.jpg").arg(i), "room", "1",
+                                             QString("http://oss/p%1.jpg").arg(i), false);
+    QCOMPARE(UploadThread::getInstance()->taskCount(), queued);
+    QSignalSpy showLogin(window.data(), &MainWindow::sShowLogin);
+    QuestionAnswerer answerer(answer == 1);
+
+    window->doExit();
+    QVERIFY(!window.isNull()); // released later, from the event loop
+    QCOMPARE(window->uploadThread == nullptr, leaves);
+
+    if (answer >= 0)
+        QCOMPARE(answerer.questions,
+                 QStringList{"确认关闭|还有图片正在上传，关闭程序会导致图片上传失败，是否关闭程序？"});
+    else
+        QVERIFY(answerer.questions.isEmpty());
+    waitForMarker();
+    const auto offline = routed(*m_service, "user/is_offline");
+    if (leaves) {
+        QCOMPARE(offline.size(), 1);
+        QCOMPARE(offline.first().queryValue("uid"), QString("u 7&x"));
+        QCOMPARE(offline.first().cookie(), QByteArray("PHPSESSID=s3ss10n"));
+        QCOMPARE(showLogin.count(), 1);
+        QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
+        QTRY_VERIFY(window.isNull());
+    } else {
+        QVERIFY(offline.isEmpty());
+        QCOMPARE(showLogin.count(), 0);
+        QCOMPARE(UploadThread::getInstance()->taskCount(), queued);
+        QVERIFY(!window.isNull());
+        delete window.data();
+    }
+}
+
+void TestMainWindow::exitRunsOnce()
+{
+    // The exit button and the program's quit both run the exit; the service
+    // hears of it once.
+    QPointer<MainWindow> window = new MainWindow(SignInReply);
+    QSignalSpy closed(window.data(), &MainWindow::sClose);
+    window->doClose();
+    window->doExit();
+    waitForMarker();
+    QCOMPARE(routed(*m_service, "user/is_offline").size(), 1);
+    QVERIFY(closed.count() >= 1);
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestMainWindow::factoryContacts()
+{
+    m_service->onPath("/mabrel/public/user/getVomixServiceSupporter",
+                      FakeMakerService::json("{\"supporters\":[{\"type\":\"servicer\",\"qq\":\"111\",\"mobile\":\"139\"},"
+                                             "{\"type\":\"sales\",\"qq\":\"222\",\"mobile\":\"138\"},"
+                                             "{\"type\":\"servicer\",\"qq\":\"333\",\"mobile\":\"137\"}]}"));
+    MainWindow window(SignInReply);
+    QTRY_COMPARE(window.contactQq(), QString("333"));
+    QCOMPARE(window.contactPhone(), QString("137"));
+
+    FakeMakerService::Request post;
+    for (const auto &r : m_service->requests()) {
+        if (r.path == "/mabrel/public/user/getVomixServiceSupporter")
+            post = r;
+    }
+    QCOMPARE(post.method, QByteArray("POST"));
+    QCOMPARE(post.header("content-type"), QByteArray("application/json"));
+    QCOMPARE(post.header("content-length"), QByteArray::number(post.body.size()));
+    bool ok = false;
+    QCOMPARE(parse(QString::fromUtf8(post.body), ok).toMap().value("vomix_id").toString(), QString("u 7&x"));
+    QVERIFY(ok);
+
+    // The QQ button opens the chat with the contact and shows the number.
+    QTest::mouseClick(window.findChild<Button *>("btnQQF"), Qt::LeftButton);
+    QCOMPARE(m_urls.urls.size(), 1);
+    QCOMPARE(m_urls.urls.first().path(), QString("/msgrd"));
+    QCOMPARE(QUrlQuery(m_urls.urls.first()).queryItemValue("uin"), QString("333"));
+    QCOMPARE(window.findChild<QLabel *>("lblPhone")->text(), QString("客服电话:137"));
+}
+
+void TestMainWindow::dealerContact()
+{
+    Fendal::VSetting().setValue("user_type", "1");
+    m_service->onCommand("get_factory_qq_with_client", FakeMakerService::text("55667"));
+    MainWindow window(SignInReply);
+    QTRY_COMPARE(window.contactQq(), QString("55667"));
+    QCOMPARE(window.contactPhone(), QString());
+    const auto requests = m_service->requests();
+    const auto it = std::find_if(requests.cbegin(), requests.cend(), [](const FakeMakerService::Request &r) {
+        return r.command() == "get_factory_qq_with_client";
+    });
+    QVERIFY(it != requests.cend());
+    QCOMPARE(it->queryValue("id"), QString("42"));
+    QCOMPARE(it->path, QString("/friend-dolmu/index.php"));
+    // The supporter service is the factory's only.
+    QVERIFY(std::none_of(requests.cbegin(), requests.cend(), [](const FakeMakerService::Request &r) {
+        return r.path.startsWith("/mabrel");
+    }));
+}
+
+void TestMainWindow::contactsDoNotBlock_data()
+{
+    QTest::addColumn<QString>("userType");
+    QTest::newRow("factory") << "0";
+    QTest::newRow("dealer") << "1";
+}
+
+void TestMainWindow::contactsDoNotBlock()
+{
+    QFETCH(QString, userType);
+    Fendal::VSetting().setValue("user_type", userType);
+    const FakeMakerService::Reply hang{200, {}, {}, {}, 0, FakeMakerService::Reply::Hang};
+    m_service->onPath("/mabrel/public/user/getVomixServiceSupporter", hang);
+    m_service->onCommand("get_factory_qq_with_client", hang);
+    Fendal::VNetwork::setCommandTimeout(3000);
+
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow window(SignInReply);
+    QVERIFY2(clock.elapsed() < 2500, "the window waited for its contact");
+    QVERIFY(window.contactQq().isEmpty());
+
+    // The request went out; the window carries on without a contact.
+    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
+                            [](const FakeMakerService::Request &r) {
+                                return r.path.startsWith("/mabrel") || r.command() == "get_factory_qq_with_client";
+                            }));
+    QVERIFY(window.contactPhone().isEmpty());
+}
+
+void TestMainWindow::missingContactWarns_data()
+{
+    QTest::addColumn<QString>("userType");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("factory") << "0" << "售后未设置QQ";
+    QTest::newRow("dealer") << "1" << "厂家未设置QQ";
+}
+
+void TestMainWindow::missingContactWarns()
+{
+    QFETCH(QString, userType);
+    QFETCH(QString, warning);
+    Fendal::VSetting().setValue("user_type", userType);
+    MainWindow window(SignInReply);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    window.openFirstQ();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.join('|').contains(warning), qPrintable(answerer.lastSeen().texts.join('|')));
+    QVERIFY(m_urls.urls.isEmpty());
+}
+
+void TestMainWindow::logoFromSettings_data()
+{
+    QTest::addColumn<QString>("mainLogo");
+    QTest::addColumn<QSize>("picture"); // written to the logo's cache file; empty: none
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("expectPicture");
+
+    QTest::newRow("no logo") << "no" << QSize(100, 40) << "" << false;
+    QTest::newRow("zero shows the text") << "0" << QSize() << "0" << false;
+    QTest::newRow("brand text") << "美家" << QSize() << "美家" << false;
+    QTest::newRow("picture id without its file") << "7" << QSize() << "7" << false;
+    QTest::newRow("wide picture") << "7" << QSize(1000, 100) << "" << true;
+    QTest::newRow("tall picture") << "7" << QSize(1000, 800) << "" << true;
+}
+
+void TestMainWindow::logoFromSettings()
+{
+    QFETCH(QString, mainLogo);
+    QFETCH(QSize, picture);
+    QFETCH(QString, text);
+    QFETCH(bool, expectPicture);
+
+    const QString url = "http://pics.example/logo.png";
+    QFile::remove(PhotoManager::cachePathForUrl(url));
+    if (picture.isValid()) {
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(PhotoManager::cachePathForUrl(url), "PNG"));
+    }
+    Fendal::VSetting settings;
+    settings.setValue("mainLogo", mainLogo);
+    settings.setValue("mainLogoFileUrl", url);
+
+    MainWindow window(SignInReply);
+    window.refreshBranding();
+    LabelButton *logo = window.logo();
+    const QPixmap shown = logo->pixmap(Qt::ReturnByValue);
+    QCOMPARE(!shown.isNull(), expectPicture);
+    if (expectPicture) {
+        // Width 35% of the window, at most 500; then no higher than 150.
+        const int w = qMin(int(window.width() * 0.35), 500);
+        QSize expected(w, picture.height() * w / picture.width());
+        if (expected.height() > 150)
+            expected = QSize(picture.width() * 150 / picture.height(), 150);
+        QVERIFY2(qAbs(shown.width() - expected.width()) <= 1 && qAbs(shown.height() - expected.height()) <= 1,
+                 qPrintable(QString("%1x%2").arg(shown.width()).arg(shown.height())));
+    } else {
+        QCOMPARE(logo->text(), text);
+        if (!text.isEmpty())
+            QCOMPARE(logo->font().pointSize(), 72);
+    }
+}
+
+void TestMainWindow::backgroundDefaultsToStretch()
+{
+    // A brand picture of two halves shows them side by side across the
+    // window when it is stretched (mode 2); the darkening layer sits on top.
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(10, 0, 10, 10, Qt::green);
+    const QString url = "http://pics.example/back.png";
+    QVERIFY(image.save(PhotoManager::cachePathForUrl(url), "PNG"));
+    Fendal::VSetting settings;
+    settings.setValue("mainImage", "3");
+    settings.setValue("mainImageFileUrl", url);
+
+    MainWindow window(SignInReply);
+    window.setBackPix();
+    auto *body = window.findChild<QWidget *>("widget");
+    QVERIFY(body->autoFillBackground());
+    const QImage painted = body->palette().brush(QPalette::Window).texture().toImage();
+    QCOMPARE(painted.size(), window.size());
+    QCOMPARE(QColor(painted.pixel(2, 2)), QColor(Qt::blue));
+    QCOMPARE(QColor(painted.pixel(painted.width() - 3, 2)), QColor(Qt::green));
+
+    // Without a brand picture the built-in background fills the window.
+    settings.setValue("mainImage", "0");
+    window.setBackPix();
+    const QImage builtIn = body->palette().brush(QPalette::Window).texture().toImage();
+    QCOMPARE(builtIn.size(), window.size());
+    QVERIFY(QColor(builtIn.pixel(2, 2)) != QColor(Qt::blue));
+}
+
+void TestMainWindow::productLibraryChoice_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("libraries");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("first of the map in key order") << "" << QStringList{"7", "12"} << "12";
+    QTest::newRow("the current library stays") << "7" << QStringList{"7", "12"} << "7";
+    QTest::newRow("nothing to choose from") << "" << QStringList{} << "";
+}
+
+void TestMainWindow::productLibraryChoice()
+{
+    QFETCH(QString, current);
+    QFETCH(QStringList, libraries);
+    QFETCH(QString, stored);
+    QMap<QString, QString> map;
+    for (const QString &id : libraries)
+        map.insert(id, "库" + id);
+    PublicFunc::setLibraries(map);
+    Fendal::VSetting settings;
+    settings.setValue("lid", current);
+
+    MainWindow window(SignInReply);
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_product"), Qt::LeftButton);
+    QCOMPARE(settings.value("lid").toString(), stored);
+}
+
+void TestMainWindow::webPages()
+{
+    const QString host = QString("127.0.0.1:%1").arg(m_service->port());
+    MainWindow window(SignInReply);
+    QTest::mouseClick(window.findChild<Button *>("lbHelp"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<Button *>("lbVersion"), Qt::LeftButton);
+    window.qqShareClicked();
+    Fendal::VSetting().setValue("user_type", "1");
+    window.helpClicked();
+    window.openSecondQ();
+    QCOMPARE(m_urls.urls, (QList<QUrl>{
+                                  QUrl("http://" + host + "/vomix/main/hardware?typeId=0"),
+                                  QUrl("http://" + host + "/vomix/main/announce/1"),
+                                  QUrl("http://" + host + "/vomix/share"),
+                                  QUrl("http://" + host + "/vomix/main/hardware?typeId=3"),
+                                  QUrl("http://" + host + "/msgrd?v=3&uin=" + MainWindowUtil::supportQq()
+                                       + "&site=qq&menu=yes"),
+                          }));
+}
+
+void TestMainWindow::mobileEditionPanel()
+{
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QPushButton *>("mobileDownloadBtn"), Qt::LeftButton);
+    QWidget *panel = window.mobilePanel();
+    QVERIFY(panel);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect open(int(area.width() / 2.0 - 140), int(area.height() / 2.0 - 140), 280, 310);
+    QTRY_COMPARE(panel->geometry(), open);
+
+    // While it is open a second click changes nothing.
+    window.showMobileEditionDownload();
+    QCOMPARE(panel->geometry(), open);
+
+    QTest::mouseClick(panel->findChild<QPushButton *>("mobileEditionClose"), Qt::LeftButton);
+    QTRY_COMPARE(panel->width(), 0);
+    window.showMobileEditionDownload();
+    QTRY_COMPARE(panel->geometry(), open);
+}
+
+void TestMainWindow::messageBadge()
+{
+    MainWindow window(SignInReply);
+    auto *badge = window.findChild<Button *>("lbMessage");
+    window.updateMessage(4);
+    QCOMPARE(qobject_cast<MessageButton *>(badge)->m_count, 4);
+    window.showMessage();
+    QCOMPARE(qobject_cast<MessageButton *>(badge)->m_count, 0);
+    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
+                            [](const FakeMakerService::Request &r) {
+                                return r.command() == "update_unread_comment" && r.path == "/comment/index.php";
+                            }));
+    // Nothing unread: the read mark is not sent again.
+    m_service->clearRequests();
+    window.showMessage();
+    waitForMarker();
+    QVERIFY(std::none_of(m_service->requests().cbegin(), m_service->requests().cend(),
+                         [](const FakeMakerService::Request &r) { return r.command() == "update_unread_comment"; }));
+}
+
+void TestMainWindow::moduleButtonsOpenTheHomePage_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("counted"); // empty: not counted
+    QTest::newRow("album") << "btn_album" << "画册";
+    QTest::newRow("order") << "btn_order" << "下单";
+    QTest::newRow("case") << "btn_case" << "共享相册";
+    QTest::newRow("dealers") << "btn_client" << "管理经销商";
+    QTest::newRow("company") << "btn_new_card" << "公司";
+}
+
+void TestMainWindow::moduleButtonsOpenTheHomePage()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, counted);
+    m_service->onCommand("moduleStatistics", FakeMakerService::yes());
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.homePageWidget()->isHidden());
+    QTest::mouseClick(window.findChild<QPushButton *>(button), Qt::LeftButton);
+    QVERIFY(window.homePageWidget()->isVisible());
+    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
+                            [counted](const FakeMakerService::Request &r) {
+                                return r.command() == "moduleStatistics" && r.queryValue("name") == counted
+                                        && r.queryValue("uid") == "u 7&x";
+                            }));
+}
+
+void TestMainWindow::homePageTilesFollowTheRules()
+{
+    Fendal::VSetting().setValue("modulForbid", QVariantList{QVariantMap{{"mid", "2"}}});
+    MainWindow window(SignInReply);
+    QuickLinkWgt *home = window.homePageWidget();
+    QVERIFY(home->findChild<QWidget *>("widget_album")->isHidden());
+    QVERIFY(!home->findChild<QWidget *>("widget_order")->isHidden());
+    window.setUserType(1, 0);
+    QVERIFY(home->findChild<QWidget *>("widget_order")->isHidden());
+    QVERIFY(home->findChild<QWidget *>("widget_client")->isHidden());
+    window.setHide();
+    QVERIFY(home->hideFlag());
+}
+
+void TestMainWindow::messagesLoadIntoTheBadge()
+{
+    m_service->onCommand("load_comments",
+                         FakeMakerService::json("[{\"fromUid\":\"9\",\"fromName\":\"甲\",\"toName\":\"乙\",\"comments\":\"好\","
+                                                "\"type\":0,\"type_id\":\"5\",\"create_time\":\"2026-01-02 03:04:05\",\"isRead\":0},"
+                                                "{\"fromUid\":\"9\",\"fromName\":\"甲\",\"toName\":\"乙\",\"comments\":\"看\","
+                                                "\"type\":1,\"type_id\":\"6\",\"create_time\":\"2026-01-02 03:04:06\",\"isRead\":0}]"));
+    MainWindow window(SignInReply);
+    auto *badge = qobject_cast<MessageButton *>(window.findChild<Button *>("lbMessage"));
+    QTRY_COMPARE(badge->m_count, 2);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(window.messagePanel()->pos(), QPoint(area.width(), area.height() / 2 - 250));
+    window.show();
+    window.showMessage();
+    QTRY_COMPARE(window.messagePanel()->geometry(),
+                 QRect(window.width() - 420, window.height() / 2 - 250, 420, 500));
+    QCOMPARE(badge->m_count, 0);
+}
+
+void TestMainWindow::recentLoginsPanelSlides()
+{
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.recentPanel());
+    QTest::mouseClick(window.recentTab(), Qt::LeftButton);
+    RecentLoginWidget *panel = window.recentPanel();
+    QVERIFY(panel);
+    const int W = window.width();
+    const int H = window.height();
+    QTRY_COMPARE(panel->geometry(), QRect(W - 300, H / 2 - 300, 300, 600));
+    // A press on the panel keeps it, one beside it sends it back.
+    QTest::mouseClick(&window, Qt::LeftButton, {}, panel->geometry().center());
+    QCOMPARE(panel->geometry(), QRect(W - 300, H / 2 - 300, 300, 600));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(10, H / 2));
+    QTRY_COMPARE(panel->geometry(), QRect(W, H / 2 - 300, 300, 600));
+}
+
+VOMIX_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

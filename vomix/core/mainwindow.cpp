@@ -1,0 +1,964 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "accountstatus.h"
+#include "button.h"
+#include "confirmdlg.h"
+#include "editionconfig.h"
+#include "labelbutton.h"
+#include "loadprogresswidget.h"
+#include "mainwindowresources.h"
+#include "mainwindowutil.h"
+#include "messagebutton.h"
+#include "photomanager.h"
+#include "publicfunc.h"
+#include "quicklinkwgt.h"
+#include "recentloginwidget.h"
+#include "systembuffer.h"
+#include "unreadmessage.h"
+#include "uploaddlg.h"
+#include "uploadthread.h"
+#include "vcommand.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "warndlg.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QProcess>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+bool editionFlag(int position)
+{
+    return EditionConfig::instance()->flag(position);
+}
+
+QRect availableArea()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+// A request of the window's own that must not keep it waiting: it is broken
+// off after the command time-out and then ends like any failed reply.
+void limitWait(QNetworkReply *reply)
+{
+    QTimer::singleShot(Fendal::VNetwork::commandTimeout(), reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
+}
+
+void slide(QWidget *panel, const QRect &from, const QRect &to)
+{
+    auto *animation = new QPropertyAnimation(panel, "geometry");
+    animation->setDuration(500);
+    animation->setEasingCurve(QEasingCurve::OutQuart);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QString &accountText, QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::MainWindow)
+{
+    MainWindowResources::ensureLoaded();
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+
+    windowUtil = new MainWindowUtil(nullptr);
+    homePage = new QuickLinkWgt(this);
+    homePage->blockSignals(false);
+    homePage->hide();
+
+    initWidgets(accountText);
+    initContacts();
+    initConnections();
+
+    if (!editionFlag(EditionConfig::Vomix)) {
+        ui->widgetMobile->hide();
+        ui->versionWidget->hide();
+        ui->helpWidget->hide();
+    }
+    if (editionFlag(EditionConfig::Pembrol))
+        ui->helpWidget->show();
+    if (editionFlag(EditionConfig::Tobrin) || editionFlag(EditionConfig::Tovra))
+        ui->btnQQF->hide();
+    ui->btn_grid->hide();
+}
+
+MainWindow::~MainWindow()
+{
+    emit sClose();
+    // The session's background work ends with its window.
+    if (homePage)
+        homePage->deleteLater();
+    if (recentLogins)
+        recentLogins->deleteLater();
+    if (uploadList)
+        uploadList->deleteLater();
+    if (uploadErrorList)
+        uploadErrorList->deleteLater();
+    if (windowUtil)
+        windowUtil->deleteLater();
+    if (uploadCounter)
+        uploadCounter->deleteLater();
+    if (loadProgress)
+        loadProgress->deleteLater();
+    delete ui;
+}
+
+void MainWindow::initWidgets(const QString &accountText)
+{
+    Q_UNUSED(accountText) // handed to the main logic once it is wired
+    setGeometry(availableArea());
+    const int W = width();
+    const int H = height();
+
+    ui->title->setDialogMode(0);
+    ui->title->hideHelpButton();
+
+    const QString iconStyle = QStringLiteral(
+            "QPushButton{background-image: url(:/images/home_icon_%1.png); background-repeat: no repeat; "
+            "background-position: center top; padding-top: -20px; padding-bottom: -70px; color:white; "
+            "background-color: transparent;}");
+    const QList<QPair<QPushButton *, QString>> stems = {
+        {ui->btn_product, QStringLiteral("product")}, {ui->btn_album, QStringLiteral("album")},
+        {ui->btn_order, QStringLiteral("order")},     {ui->btn_case, QStringLiteral("case")},
+        {ui->btn_forum, QStringLiteral("case")},      {ui->btn_cloud, QStringLiteral("case")},
+        {ui->btn_show, QStringLiteral("tv")},         {ui->btn_card, QStringLiteral("company")},
+        {ui->btn_new_card, QStringLiteral("company")}, {ui->btn_client, QStringLiteral("client")},
+        {ui->btn_grid, QStringLiteral("grid")},       {ui->btn_userControl, QStringLiteral("client")},
+    };
+    for (const auto &stem : stems)
+        stem.first->setStyleSheet(iconStyle.arg(stem.second));
+
+    const QString qq = QStringLiteral(":images/QQ.png");
+    ui->btnQQF->setImages(qq, qq, qq);
+    ui->btnQQF->setFixedSize(116, 37);
+    ui->btnQQS->setFixedSize(116, 37);
+    ui->lblPhone->setStyleSheet(QStringLiteral("color:white;"));
+    ui->lblPhone->setText(tr("客服电话:") + MainWindowUtil::servicePhones());
+
+    const bool forumEdition = editionFlag(EditionConfig::Quenmara);
+    ui->btn_case->setVisible(!forumEdition);
+    ui->btn_album->setVisible(!forumEdition);
+    ui->btn_forum->setVisible(forumEdition);
+    ui->btn_cloud->setVisible(forumEdition);
+
+    const bool tobrin = editionFlag(EditionConfig::Tobrin);
+    ui->btn_client->setVisible(!tobrin);
+    if (tobrin) {
+        AccountStatus *account = AccountStatus::instance();
+        ui->btn_userControl->setVisible(account->userType() == 0 || account->hasPermission1());
+        Fendal::VSetting settings;
+        if (!settings.isFactory())
+            ui->btn_order->setVisible(settings.value(QStringLiteral("tobrin_order_enable")).toBool());
+    } else {
+        ui->btn_userControl->hide();
+    }
+
+    logoLabel = new LabelButton(this);
+    logoLabel->setObjectName(QStringLiteral("logoLabel"));
+    logoLabel->setUnderline(false);
+    logoLabel->move(W / 2 - 250, int((H - 800) * 0.1 + 100));
+    logoLabel->setFixedSize(500, 150);
+    logoLabel->setAlignment(Qt::AlignCenter);
+    logoLabel->setColor(QStringLiteral("white"));
+
+    loadProgress = new LoadProgressWidget(this);
+    loadProgress->hide();
+    uploadCounter = new LoadProgressWidget(nullptr);
+    uploadThread = UploadThread::getInstance();
+    changeUploadCount(uploadThread->taskCount());
+
+    Fendal::VSetting settings;
+    if (settings.value(QStringLiteral("isPlayWhenRun")).isNull())
+        settings.setValue(QStringLiteral("isPlayWhenRun"), true);
+    const bool playMusic = settings.value(QStringLiteral("isPlayWhenRun")).toBool();
+    ui->btnMusic->setChecked(playMusic);
+    if (playMusic)
+        screenPending("music player at start");
+
+    const QRect area = availableArea();
+    unreadMessage = new UnreadMessage(this);
+    unreadMessage->loadData(settings.value(QStringLiteral("uid")).toString());
+    unreadMessage->move(area.width(), area.height() / 2 - 250);
+
+    windowUtil->checkNewVersion();
+
+    uploadList = new UploadDlg(nullptr);
+    uploadList->hide();
+
+    recentButton = new Button(this);
+    recentButton->setObjectName(QStringLiteral("recentButton"));
+    recentButton->setImage(QStringLiteral(":images/recent_login.png"));
+    recentButton->setFixedSize(40, 100);
+    recentButton->move(W - 40, H / 2 - 50);
+    recentButton->setFontSize(10);
+    recentButton->show();
+
+    if (editionFlag(EditionConfig::Nostrel))
+        ui->btn_show->hide();
+    applyModuleForbid();
+    ui->btn_card->hide();
+    ui->btn_vomix->hide();
+    if (editionFlag(EditionConfig::Nostrel)) {
+        ui->btnQQF->hide();
+        ui->btnQQS->hide();
+    }
+}
+
+void MainWindow::initContacts()
+{
+    // Both requests run in the background with a time-out of their own: a
+    // service that does not answer must not hold up the window.
+    Fendal::VSetting settings;
+    if (settings.isFactory()) {
+        bool ok = false;
+        QVariantMap body;
+        body.insert(QStringLiteral("vomix_id"), settings.value(QStringLiteral("uid")).toString());
+        const QByteArray json = serialize(body, ok);
+        QNetworkRequest request{QUrl(MainWindowUtil::supporterUrl())};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentLengthHeader, json.size());
+        QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("qq"))->post(request, json);
+        connect(reply, &QNetworkReply::finished, this, &MainWindow::initContactsFinished);
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        limitWait(reply);
+    } else {
+        const QString cmd = Fendal::VCommand(QStringLiteral("get_factory_qq_with_client"))
+                                    .add(QStringLiteral("id"), settings.value(QStringLiteral("id")).toString());
+        QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd);
+        if (reply) {
+            connect(reply, &QNetworkReply::finished, this, &MainWindow::factoryQqFinished);
+            connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+            limitWait(reply);
+        }
+    }
+    ui->lblPhone->hide();
+}
+
+void MainWindow::initContactsFinished()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    QString qq;
+    QString mobile;
+    bool ok = false;
+    const QVariantMap answer = parse(QString::fromUtf8(reply->readAll()), ok).toMap();
+    const QVariantList supporters = answer.value(QStringLiteral("supporters")).toList();
+    for (const QVariant &element : supporters) {
+        const QVariantMap supporter = element.toMap();
+        if (supporter.value(QStringLiteral("type")).toString() == QLatin1String("servicer")) {
+            qq = supporter.value(QStringLiteral("qq")).toString();
+            mobile = supporter.value(QStringLiteral("mobile")).toString();
+        }
+    }
+    contactQQ = qq;
+    contactMobile = mobile;
+}
+
+void MainWindow::factoryQqFinished()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    // A broken-off or failed request leaves no contact rather than an error text.
+    contactQQ = reply->error() == QNetworkReply::NoError ? QString::fromUtf8(reply->readAll()) : QString();
+}
+
+void MainWindow::initConnections()
+{
+    connect(ui->btn_product, &QPushButton::clicked, this, [this] { productionClicked(); });
+    connect(ui->btn_album, &QPushButton::clicked, this, [this] { albumClicked(); });
+    connect(ui->btn_order, &QPushButton::clicked, this, [this] { factoryOrderClicked(); });
+    connect(ui->btn_case, &QPushButton::clicked, this, [this] { caseClicked(); });
+    // Connected once: a second connection would open the forum twice per click.
+    connect(ui->btn_forum, SIGNAL(clicked(bool)), this, SLOT(forumBtnClicked()), Qt::UniqueConnection);
+    connect(ui->btn_cloud, &QPushButton::clicked, this, [this] { cloudClicked(); });
+    connect(ui->btn_show, &QPushButton::clicked, this, [this] { tvShowClicked(); });
+    connect(ui->btn_card, &QPushButton::clicked, this, [this] { cardClicked(); });
+    connect(ui->btn_new_card, &QPushButton::clicked, this, [this] { newcardClicked(); });
+    connect(ui->btn_client, &QPushButton::clicked, this, [this] { clientClicked(); });
+    connect(ui->btn_grid, &QPushButton::clicked, this, [this] { designWindowClicked(); });
+    connect(ui->btn_vomix, &QPushButton::clicked, this, [this] { VomixUIClicked(); });
+    connect(ui->btn_userControl, &QPushButton::clicked, this, [this] { userControlClicked(); });
+    connect(ui->btnQQF, &Button::clicked, this, &MainWindow::openFirstQ);
+    connect(homePage, &QuickLinkWgt::sback, this, &MainWindow::reShowMainWindow);
+    connect(homePage, &QuickLinkWgt::tvClicked, this, &MainWindow::tvShowClicked);
+    connect(homePage, &QuickLinkWgt::sShowSystemUi, this, &MainWindow::systemClicked);
+    connect(ui->btnMusic, &QCheckBox::clicked, this, &MainWindow::doMusic);
+    connect(ui->mobileDownloadBtn, &QPushButton::clicked, this, [this] { showMobileEditionDownload(); });
+    connect(loadProgress, &LoadProgressWidget::clicked, this, &MainWindow::showOffLine);
+    connect(uploadThread, &UploadThread::sChangeImage, this, &MainWindow::changeImage);
+    connect(uploadThread, &UploadThread::sChangeCount, this, &MainWindow::changeUploadCount, Qt::UniqueConnection);
+    connect(uploadThread, &UploadThread::sAddImage, uploadList, &UploadDlg::addItem, Qt::UniqueConnection);
+    connect(uploadThread, &UploadThread::sDownloadProcess, this, &MainWindow::downloadProcess, Qt::UniqueConnection);
+    connect(uploadList, &UploadDlg::sDelete, this, &MainWindow::deleteOneUpload);
+    connect(uploadThread, &UploadThread::sDeleteOne, uploadList, &UploadDlg::threadDelete, Qt::UniqueConnection);
+    connect(uploadThread, &UploadThread::sUploadOver, this, &MainWindow::showUploadErrorDlg, Qt::UniqueConnection);
+    connect(unreadMessage, &UnreadMessage::sDataDown, this, &MainWindow::updateMessage);
+    connect(unreadMessage, &UnreadMessage::sMessage, this, &MainWindow::messageClick);
+    connect(ui->lbExit, &Button::clicked, this, &MainWindow::doClose);
+    connect(ui->lbdown, &Button::clicked, this, &MainWindow::downloadClicked);
+    connect(ui->lbHelp, &Button::clicked, this, &MainWindow::helpClicked);
+    connect(ui->lbVersion, &Button::clicked, this, &MainWindow::versionClicked);
+    connect(uploadCounter, &LoadProgressWidget::sDetail, this, &MainWindow::showUploadDetail);
+    connect(windowUtil, &MainWindowUtil::sClose, this, &MainWindow::customerClose);
+    connect(windowUtil, &MainWindowUtil::sisNewVersion, this, &MainWindow::isNewVersion);
+    connect(windowUtil, &MainWindowUtil::sShowLogin, this, &MainWindow::sShowLogin);
+    connect(ui->settingsWidget, &ClickedWidget::clicked, this, &MainWindow::systemClicked);
+    connect(ui->exitWidget, &ClickedWidget::clicked, ui->lbExit, &Button::clicked);
+    connect(recentButton, &Button::clicked, this, &MainWindow::recentClientClicked);
+}
+
+void MainWindow::applyModuleForbid()
+{
+    const QVariantList forbidden = Fendal::VSetting().value(QStringLiteral("modulForbid")).toList();
+    const QMap<int, QWidget *> buttons = {
+        {1, ui->btn_product}, {2, ui->btn_album},     {4, ui->btn_case},
+        {6, ui->btn_client},  {8, ui->btn_order},     {10, ui->btn_grid},
+        {12, ui->btn_card},   {14, ui->btn_new_card}, {16, ui->btn_vomix},
+    };
+    for (const QVariant &element : forbidden) {
+        const int mid = element.toMap().value(QStringLiteral("mid")).toInt();
+        homePage->hideModule(mid);
+        if (QWidget *button = buttons.value(mid))
+            button->hide();
+    }
+}
+
+void MainWindow::setUserType(int type, int showDealerEntry)
+{
+    userType = type;
+    if (type == 1) {
+        ui->btn_order->hide();
+        homePage->hideOrderTile();
+    }
+    if (showDealerEntry == 0) {
+        ui->btn_client->hide();
+        homePage->hideClientTile();
+    }
+}
+
+void MainWindow::setHide()
+{
+    hideFlag = true;
+    ui->btn_client->hide();
+    logoLabel->setClickable(false);
+    ui->settingsWidget->hide();
+    homePage->setHide(hideFlag);
+    recentButton->hide();
+    // The reply is not used, so the window does not wait for it.
+    const QString cmd = Fendal::VCommand(QStringLiteral("get_client_virtual_display"))
+                                .add(QStringLiteral("id"), Fendal::VSetting().value(QStringLiteral("id")).toString());
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd);
+    if (reply) {
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        limitWait(reply);
+    }
+}
+
+void MainWindow::loadAllData()
+{
+    screenPending("loadAllData");
+}
+
+void MainWindow::showWidow()
+{
+    show();
+}
+
+// ---- brand pictures ----
+
+QString MainWindow::cachedFile(const QString &settingKey)
+{
+    return PhotoManager::cachePathForUrl(Fendal::VSetting().value(settingKey).toString());
+}
+
+void MainWindow::setBackPix()
+{
+    Fendal::VSetting settings;
+    const QString state = settings.value(QStringLiteral("mainState")).toString();
+    const int mode = state.isEmpty() ? 2 : state.toInt();
+    const QString path = settings.value(QStringLiteral("mainImage")).toString().toInt() != 0
+            ? cachedFile(QStringLiteral("mainImageFileUrl"))
+            : QString();
+    QPixmap picture;
+    if (path.isEmpty() || !picture.load(path))
+        picture.load(QStringLiteral(":images/home_bg.jpg"));
+    PublicFunc::composePixmap(picture, mode, width(), height());
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, QPixmap(QStringLiteral(":/images/home_bg2.png")));
+    painter.end();
+    ui->widget->setAutoFillBackground(true);
+    QPalette palette = ui->widget->palette();
+    palette.setBrush(QPalette::Window, QBrush(picture));
+    ui->widget->setPalette(palette);
+}
+
+void MainWindow::showScaledLogo(const QPixmap &picture)
+{
+    const int w = qMin(int(width() * 0.35), 500);
+    QPixmap scaled = picture.scaledToWidth(w, Qt::SmoothTransformation);
+    if (scaled.height() > 150)
+        scaled = picture.scaledToHeight(150, Qt::SmoothTransformation);
+    logoLabel->setPixmap(scaled);
+}
+
+void MainWindow::applyLogoPicture()
+{
+    QPixmap cached;
+    if (cached.load(cachedFile(QStringLiteral("mainLogoFileUrl"))))
+        showScaledLogo(cached);
+    const QString logo = Fendal::VSetting().value(QStringLiteral("mainLogo")).toString();
+    if (logo.isEmpty())
+        return;
+    if (logo == QLatin1String("no")) {
+        logoLabel->setPixmap(QPixmap());
+        return;
+    }
+    const QString path = logo.toInt() != 0 ? cachedFile(QStringLiteral("mainLogoFileUrl")) : QString();
+    QPixmap picture;
+    if (!path.isEmpty() && picture.load(path)) {
+        showScaledLogo(picture);
+    } else {
+        logoLabel->setFont(QFont(QStringLiteral("微软雅黑"), 72));
+        logoLabel->setText(logo);
+    }
+}
+
+void MainWindow::setLogo()
+{
+    logoLabel->setFont(QFont(QStringLiteral("微软雅黑"), 72));
+    logoLabel->setText(Fendal::VSetting().value(QStringLiteral("mainLogo")).toString());
+    QPixmap picture;
+    if (!picture.load(cachedFile(QStringLiteral("mainLogoFileUrl"))))
+        picture = QPixmap();
+    logoLabel->setPixmap(picture);
+    applyLogoPicture();
+}
+
+void MainWindow::refreshBranding()
+{
+    setBackPix();
+    applyLogoPicture();
+
+    Fendal::VSetting settings;
+    const QString micro = settings.value(QStringLiteral("micro")).toString();
+    if (micro == QLatin1String("-1"))
+        return;
+    QPixmap card;
+    if (micro.toInt() != 0)
+        card.load(cachedFile(QStringLiteral("microFileUrl")));
+    if (card.isNull())
+        windowUtil->loadMicro();
+}
+
+void MainWindow::changeLoginLogo()
+{
+    emit sLoadLogo();
+}
+
+void MainWindow::changeLoginImg()
+{
+    emit sLoadLogo();
+}
+
+void MainWindow::updateBrand()
+{
+    PublicFunc::getInstance()->loadAllClient();
+    raise();
+}
+
+// ---- uploads ----
+
+void MainWindow::changeUploadCount(int count)
+{
+    if (count == 0) {
+        uploadCounter->close();
+        return;
+    }
+    uploadCounter->setTaskCount(count);
+    uploadCounter->setInfoText(tr("正在上传:") + QString::number(count));
+    uploadCounter->show();
+    uploadCounter->move(width() - 220, height() - 20);
+}
+
+void MainWindow::downloadProcess(qint64 done, qint64 total, QString key)
+{
+    if (total == 0)
+        return;
+    uploadCounter->setProgress(done, total);
+    uploadList->setProgress(done, total, key);
+}
+
+void MainWindow::deleteOneUpload(QString key)
+{
+    changeUploadCount(uploadCounter->taskCount() - 1);
+    if (uploadThread)
+        uploadThread->cancelTask(key);
+}
+
+void MainWindow::showUploadDetail()
+{
+    uploadList->show();
+}
+
+void MainWindow::showUploadErrorDlg()
+{
+    if (!uploadErrorList)
+        uploadErrorList = new UploadDlg(this);
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    if (query.exec(QStringLiteral("select * from upload_error where id > 0")) && query.next()) {
+        uploadErrorList->showErrors();
+        uploadErrorList->show();
+    }
+}
+
+void MainWindow::changeImage(int kind)
+{
+    ConfirmDlg dialog(this);
+    dialog.setStaysOnTop();
+    dialog.setTitle(tr("警告"));
+    dialog.setText(kind == 0 ? tr("上传图片宽度不能超过3000") : tr("上传图片高度不能超过3000"));
+    dialog.hideCancelButton();
+    dialog.exec();
+}
+
+// ---- music, messages, library ----
+
+void MainWindow::doMusic(bool on)
+{
+    // The player lives in the music dialog; until it is there the switch
+    // keeps its setting, which is what the dialog saves as well.
+    Fendal::VSetting().setValue(QStringLiteral("isPlayWhenRun"), on);
+}
+
+void MainWindow::updateMessage(int count)
+{
+    unreadCount = count;
+    ui->lbMessage->m_count = count;
+    ui->lbMessage->update();
+}
+
+void MainWindow::doDataBaseDone()
+{
+    emit sDataBaseDone();
+}
+
+void MainWindow::updateLibrary()
+{
+    screenPending("updateLibrary");
+}
+
+void MainWindow::loadAllDone()
+{
+    WarnDlg dialog(nullptr);
+    dialog.setText(tr("图库已更新完毕，可以使用"));
+    dialog.exec();
+}
+
+void MainWindow::showOffLine()
+{
+    screenPending("showOffLine");
+}
+
+void MainWindow::reShowMainWindow()
+{
+    raise();
+}
+
+void MainWindow::isNewVersion(QString reply)
+{
+    Q_UNUSED(reply) // only the moment of the reply matters
+    Fendal::VSetting settings;
+    const QString video = settings.value(QStringLiteral("video")).toString();
+    if (video.isEmpty())
+        return;
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/vomix/cardPhoto/photo/")
+            + settings.getFolderName() + QLatin1Char('/') + video + QStringLiteral(".mp4");
+    if (QFile::exists(path))
+        screenPending("introduction video");
+}
+
+// ---- close and exit ----
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (uploadThread && uploadThread->taskCount() != 0) {
+        uploadThread->setEnd();
+        uploadCounter->close();
+    }
+    PublicFunc::getInstance()->closeLibraryManager();
+    event->accept();
+}
+
+void MainWindow::doExit()
+{
+    // The sign-in window may run the exit again when the program quits.
+    if (exiting)
+        return;
+    PublicFunc::getInstance()->closeLibraryManager();
+    const QString uid = Fendal::VSetting().value(QStringLiteral("uid")).toString();
+    if (uploadThread && uploadThread->taskCount() > 0) {
+        ConfirmDlg dialog(this);
+        dialog.setTitle(tr("确认关闭"));
+        dialog.setText(tr("还有图片正在上传，关闭程序会导致图片上传失败，是否关闭程序？"));
+        if (dialog.exec() != 1)
+            return;
+        windowUtil->setUserOffline(uid);
+        uploadThread->cancelAll();
+    } else {
+        windowUtil->setUserOffline(uid);
+    }
+    exiting = true;
+    emit sShowLogin();
+    close();
+    UploadThread::releaseInstance();
+    SystemBuffer::releaseInstance();
+    uploadThread = nullptr;
+    deleteLater();
+}
+
+void MainWindow::doClose()
+{
+    doExit();
+    emit sClose();
+}
+
+// ---- screens ----
+
+void MainWindow::screenPending(const char *slot)
+{
+    qInfo() << "MainWindow:" << slot << "has no screen in this build yet";
+}
+
+void MainWindow::openModule(const QString &countedName, bool (QuickLinkWgt::*load)(), bool maximised)
+{
+    if (!countedName.isEmpty())
+        homePage->countModuleUsing(countedName);
+    (homePage->*load)();
+    homePage->raise();
+    if (maximised)
+        homePage->showMaximized();
+    else
+        homePage->show();
+}
+
+void MainWindow::productionClicked()
+{
+    Fendal::VSetting settings;
+    QString library = settings.getCurrentLib();
+    const QMap<QString, QString> libraries = PublicFunc::libraries();
+    if (library.isEmpty() && !libraries.isEmpty())
+        library = libraries.firstKey();
+    settings.setValue(QStringLiteral("lid"), library);
+    openModule(QStringLiteral("产品"), &QuickLinkWgt::loadPro, false);
+}
+
+void MainWindow::albumClicked()
+{
+    openModule(QStringLiteral("画册"), &QuickLinkWgt::loadAlbum, true);
+}
+
+void MainWindow::factoryOrderClicked(bool reload)
+{
+    homePage->countModuleUsing(QStringLiteral("下单"));
+    homePage->loadNewOrder(reload);
+    homePage->raise();
+    homePage->show();
+}
+
+void MainWindow::factoryOrderClicked()
+{
+    factoryOrderClicked(false);
+}
+
+void MainWindow::caseClicked()
+{
+    openModule(QStringLiteral("共享相册"), &QuickLinkWgt::loadCase, false);
+}
+
+void MainWindow::forumBtnClicked()
+{
+    homePage->raise();
+    homePage->showMaximized();
+    homePage->loadForum();
+}
+
+void MainWindow::cloudClicked()
+{
+    openModule(QString(), &QuickLinkWgt::loadCloud, false);
+}
+
+void MainWindow::clientClicked()
+{
+    openModule(QStringLiteral("管理经销商"), &QuickLinkWgt::loadClient, false);
+}
+
+void MainWindow::userControlClicked()
+{
+    openModule(QStringLiteral("管理经销商"), &QuickLinkWgt::loadUserControl, false);
+}
+
+void MainWindow::newcardClicked()
+{
+    openModule(QStringLiteral("公司"), &QuickLinkWgt::loadCompany, false);
+}
+
+void MainWindow::tvShowClicked()
+{
+    screenPending("tvShowClicked");
+}
+
+void MainWindow::cardClicked()
+{
+    EditionConfig::instance()->load();
+    if (editionFlag(EditionConfig::Korvan)) {
+        // The page editor is a program of its own; it signs in with what
+        // the user typed here.
+#ifdef Q_OS_WIN
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Scrivo.exe");
+#else
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Scrivo");
+#endif
+        AccountStatus *account = AccountStatus::instance();
+        QProcess::startDetached(program, {account->userName(), account->userPassword()});
+        return;
+    }
+    homePage->countModuleUsing(QStringLiteral("企业介绍"));
+    screenPending("cardClicked");
+}
+
+void MainWindow::VomixUIClicked()
+{
+    screenPending("VomixUIClicked");
+}
+
+void MainWindow::designWindowClicked()
+{
+    homePage->countModuleUsing(QStringLiteral("设计"));
+    screenPending("designWindowClicked");
+}
+
+void MainWindow::gridClicked()
+{
+    screenPending("gridClicked");
+}
+
+void MainWindow::systemClicked()
+{
+    screenPending("systemClicked");
+}
+
+void MainWindow::downloadClicked()
+{
+    screenPending("downloadClicked");
+}
+
+void MainWindow::editCount()
+{
+    screenPending("editCount");
+}
+
+void MainWindow::doShare()
+{
+    screenPending("doShare");
+}
+
+void MainWindow::chatClicked()
+{
+    screenPending("chatClicked");
+}
+
+void MainWindow::helpClicked()
+{
+    const QString typeId = Fendal::VSetting().isFactory() ? QStringLiteral("0") : QStringLiteral("3");
+    QDesktopServices::openUrl(QUrl(MainWindowUtil::siteUrl(QStringLiteral("/vomix/main/hardware?typeId=") + typeId)));
+}
+
+void MainWindow::versionClicked()
+{
+    QDesktopServices::openUrl(QUrl(MainWindowUtil::siteUrl(QStringLiteral("/vomix/main/announce/1"))));
+}
+
+void MainWindow::qqShareClicked()
+{
+    QDesktopServices::openUrl(QUrl(MainWindowUtil::siteUrl(QStringLiteral("/vomix/share"))));
+}
+
+void MainWindow::openFirstQ()
+{
+    if (!contactMobile.isEmpty())
+        ui->lblPhone->setText(tr("客服电话:%1").arg(contactMobile));
+    if (!contactQQ.isEmpty()) {
+        QDesktopServices::openUrl(QUrl(MainWindowUtil::qqChatUrl(contactQQ)));
+        return;
+    }
+    WarnDlg dialog(nullptr);
+    dialog.setTitle(QString());
+    dialog.setText(Fendal::VSetting().isFactory() ? tr("售后未设置QQ") : tr("厂家未设置QQ"));
+    dialog.exec();
+}
+
+void MainWindow::openSecondQ()
+{
+    QDesktopServices::openUrl(QUrl(MainWindowUtil::qqChatUrl(MainWindowUtil::supportQq())));
+}
+
+void MainWindow::messageClick(int id, int kind)
+{
+    if (kind != 0)
+        return;
+    Q_UNUSED(id)
+    screenPending("messageClick");
+}
+
+void MainWindow::showCustomerOrder(QString id)
+{
+    messageClick(id.toInt(), 0);
+}
+
+void MainWindow::customerClose()
+{
+}
+
+// ---- side panels ----
+
+void MainWindow::recentClientClicked()
+{
+    const int W = width();
+    const int H = height();
+    if (!recentLogins) {
+        recentLogins = new RecentLoginWidget(userType, this);
+        recentLogins->move(W, H / 2 - 300);
+        connect(recentLogins, &RecentLoginWidget::sClose, this, &MainWindow::hideRecentClient);
+        recentLogins->show();
+    }
+    recentLogins->loadData();
+    recentShown = true;
+    slide(recentLogins, QRect(W, H / 2 - 300, 300, 600), QRect(W - 300, H / 2 - 300, 300, 600));
+}
+
+void MainWindow::hideRecentClient()
+{
+    recentShown = false;
+    if (!recentLogins)
+        return;
+    const int W = width();
+    const int H = height();
+    slide(recentLogins, QRect(W - 300, H / 2 - 300, 300, 600), QRect(W, H / 2 - 300, 300, 600));
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !recentButton->geometry().contains(event->pos()) && recentLogins
+        && recentShown && !recentLogins->geometry().contains(event->pos()))
+        hideRecentClient();
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::showMessage()
+{
+    const int W = width();
+    const int H = height();
+    const QRect out(W, H / 2 - 250, 420, 500);
+    const QRect in(W - 420, H / 2 - 250, 420, 500);
+    messageShown = !messageShown;
+    if (unreadMessage) {
+        if (messageShown)
+            slide(unreadMessage, out, in);
+        else
+            slide(unreadMessage, in, out);
+    }
+    if (unreadCount != 0) {
+        unreadCount = 0;
+        ui->lbMessage->m_count = 0;
+        ui->lbMessage->update();
+        windowUtil->updateUnreadComment();
+    }
+}
+
+void MainWindow::showMobileEditionDownload()
+{
+    if (!mobileEditionPanel) {
+        mobileEditionPanel = new QWidget(this);
+        mobileEditionPanel->setObjectName(QStringLiteral("mobileEditionPanel"));
+        mobileEditionPanel->setGeometry(0, 0, 0, 0);
+        mobileEditionPanel->setStyleSheet(QStringLiteral("background-color:white;border-radius:5px;"));
+        auto *layout = new QVBoxLayout(mobileEditionPanel);
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *topBar = new QWidget(mobileEditionPanel);
+        auto *barLayout = new QHBoxLayout(topBar);
+        barLayout->setSpacing(0);
+        barLayout->setContentsMargins(0, 0, 0, 0);
+        auto *close = new QPushButton(topBar);
+        close->setObjectName(QStringLiteral("mobileEditionClose"));
+        close->setFixedSize(30, 30);
+        close->setStyleSheet(QStringLiteral("border-image: url(:/images/order_close.png);"));
+        barLayout->addWidget(close);
+        barLayout->addStretch();
+        auto *picture = new QLabel(mobileEditionPanel);
+        picture->setStyleSheet(QStringLiteral("border-radius:5px;"));
+        picture->setFixedSize(280, 280);
+        picture->setPixmap(QPixmap(QStringLiteral(":/images/vomixMobileDownload.png")));
+        layout->addWidget(topBar);
+        layout->addWidget(picture);
+        connect(close, &QPushButton::clicked, this, [this] { closeAnimation(); });
+    }
+    if (mobileEditionPanel->width() != 0)
+        return;
+    const QRect area = availableArea();
+    const int x = int(area.width() / 2.0 - 140);
+    const int y = int(area.height() / 2.0 - 140);
+    mobileEditionPanel->show();
+    if (!mobileEditionAnimation)
+        mobileEditionAnimation = new QPropertyAnimation(mobileEditionPanel, "geometry", this);
+    mobileEditionAnimation->stop();
+    mobileEditionAnimation->setDuration(500);
+    mobileEditionAnimation->setStartValue(QRect(x, y, 0, 0));
+    mobileEditionAnimation->setEndValue(QRect(x, y, 280, 310));
+    mobileEditionAnimation->start();
+}
+
+void MainWindow::closeAnimation()
+{
+    if (!mobileEditionPanel || !mobileEditionAnimation)
+        return;
+    const QRect area = availableArea();
+    const int x = int(area.width() * 0.5 - 140);
+    const int y = int(area.height() * 0.5 - 140);
+    mobileEditionAnimation->stop();
+    mobileEditionAnimation->setDuration(500);
+    mobileEditionAnimation->setStartValue(QRect(x, y, 280, 310));
+    mobileEditionAnimation->setEndValue(QRect(x, y, 0, 0));
+    mobileEditionAnimation->start();
+}

@@ -1,0 +1,179 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+class Button;
+class LabelButton;
+class LoadProgressWidget;
+class MainLogic;
+class MainWindowUtil;
+class OffLineDlg;
+class QLabel;
+class QPixmap;
+class QPropertyAnimation;
+class QuickLinkWgt;
+class RecentLoginWidget;
+class UnreadMessage;
+class UploadDlg;
+class UploadThread;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The frameless full-screen window a signed-in user works from: the brand
+// background and logo, the row of module buttons, the icon columns at the
+// top right and the service contact at the top left. It opens the module
+// screens, shows the upload count and runs the way back to the sign-in.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(const QString &accountText, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // userType 1 (a dealer) hides the order entry; showDealerEntry 0 hides
+    // the dealer entry.
+    void setUserType(int userType, int showDealerEntry);
+    // The hidden mode of an offline or linked sign-in; it never goes back.
+    void setHide();
+    void refreshBranding();
+    void loadAllData();
+
+    bool isHideMode() const { return hideFlag; }
+    int userTypeValue() const { return userType; }
+    QString contactQq() const { return contactQQ; }
+    QString contactPhone() const { return contactMobile; }
+    LabelButton *logo() const { return logoLabel; }
+    LoadProgressWidget *uploadCounterWidget() const { return uploadCounter; }
+    Button *recentTab() const { return recentButton; }
+    QWidget *mobilePanel() const { return mobileEditionPanel; }
+    MainWindowUtil *requests() const { return windowUtil; }
+    UploadDlg *uploadQueueView() const { return uploadList; }
+    UploadDlg *uploadErrorView() const { return uploadErrorList; }
+    QuickLinkWgt *homePageWidget() const { return homePage; }
+    UnreadMessage *messagePanel() const { return unreadMessage; }
+    RecentLoginWidget *recentPanel() const { return recentLogins; }
+    OffLineDlg *offLineDialog() const { return offLineDlg; }
+
+    // The sign-in window reaches these when it runs the exit itself.
+    MainLogic *mainLogic = nullptr;
+    UploadThread *uploadThread = nullptr;
+
+signals:
+    void sDataBaseDone();
+    void sLoadLogo();
+    void sShowLogin();
+    void sClose();
+    void sReady(int percent);
+
+public slots:
+    void showWidow();
+    void setLogo();
+    void setBackPix();
+    void doExit();
+    void doClose();
+    void factoryOrderClicked(bool reload);
+    void factoryOrderClicked();
+    void caseClicked();
+    void cardClicked();
+    void newcardClicked();
+    void VomixUIClicked();
+    void clientClicked();
+    void userControlClicked();
+    void gridClicked();
+    void designWindowClicked();
+    void qqShareClicked();
+    void systemClicked();
+    void isNewVersion(QString reply);
+    void editCount();
+    void updateLibrary();
+    void loadAllDone();
+    void showOffLine();
+    void changeLoginLogo();
+    void changeLoginImg();
+    void changeUploadCount(int count);
+    void doMusic(bool on);
+    void downloadClicked();
+    void helpClicked();
+    void chatClicked();
+    void versionClicked();
+    void productionClicked();
+    void cloudClicked();
+    void albumClicked();
+    void tvShowClicked();
+    void doShare();
+    void updateMessage(int count);
+    void showMessage();
+    void messageClick(int id, int kind);
+    void showCustomerOrder(QString id);
+    void downloadProcess(qint64 done, qint64 total, QString key);
+    void showUploadDetail();
+    void reShowMainWindow();
+    void updateBrand();
+    void doDataBaseDone();
+    void changeImage(int kind);
+    void deleteOneUpload(QString key);
+    void customerClose();
+    void showUploadErrorDlg();
+    void recentClientClicked();
+    void hideRecentClient();
+    void showMobileEditionDownload();
+    void openFirstQ();
+    void openSecondQ();
+    void closeAnimation();
+    void forumBtnClicked();
+    void initContactsFinished();
+
+private slots:
+    void factoryQqFinished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void initWidgets(const QString &accountText);
+    void initContacts();
+    void initConnections();
+    void applyModuleForbid();
+    void applyLogoPicture();
+    // Counts the module, has the home page load it and brings the page up.
+    void openModule(const QString &countedName, bool (QuickLinkWgt::*load)(), bool maximised);
+    void showScaledLogo(const QPixmap &picture);
+    static QString cachedFile(const QString &settingKey);
+    // A screen of a later part of the program; its slot only notes the call.
+    static void screenPending(const char *slot);
+
+    Ui::MainWindow *ui = nullptr;
+    LabelButton *logoLabel = nullptr;
+    LoadProgressWidget *loadProgress = nullptr;
+    LoadProgressWidget *uploadCounter = nullptr;
+    MainWindowUtil *windowUtil = nullptr;
+    OffLineDlg *offLineDlg = nullptr;
+    QuickLinkWgt *homePage = nullptr;
+    UnreadMessage *unreadMessage = nullptr;
+    RecentLoginWidget *recentLogins = nullptr;
+    UploadDlg *uploadList = nullptr;
+    UploadDlg *uploadErrorList = nullptr;
+    Button *recentButton = nullptr;
+    QWidget *mobileEditionPanel = nullptr;
+    QPropertyAnimation *mobileEditionAnimation = nullptr;
+
+    bool hideFlag = false;
+    bool recentShown = false;
+    bool messageShown = false;
+    bool exiting = false;
+    int unreadCount = 0;
+    int userType = -1;
+    QString contactQQ;
+    QString contactMobile;
+    QVariantMap productMap;
+};
+
+#endif // MAINWINDOW_H
