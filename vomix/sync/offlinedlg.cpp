@@ -587,7 +587,14 @@ void OffLineDlg::doImport()
     if (m_selectedPackage.isEmpty())
         return;
     settings.saveLastPath(m_selectedPackage);
+    startImport(m_selectedPackage);
+}
 
+void OffLineDlg::startImport(const QString &package)
+{
+    if (isPackageRunning())
+        return;
+    m_selectedPackage = package;
     m_progressPanel->show();
     m_progressPanel->setValue(0);
     m_progressPanel->setText(tr("正在导入..."));

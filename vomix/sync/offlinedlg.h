@@ -41,6 +41,9 @@ public:
     static int expectedImportTicks(qint64 packageBytes);
     static int importPercent(int tick, int expectedTicks);
 
+    // Imports a package chosen elsewhere, as the import button does after asking.
+    void startImport(const QString &package);
+
     XProgressBar *progressPanel() const { return m_progressPanel; }
     // Whether an export or import is under way.
     bool isPackageRunning() const { return m_zipThread != nullptr; }

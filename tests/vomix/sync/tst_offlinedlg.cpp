@@ -4,6 +4,7 @@
 #include "dialoganswerer.h"
 #include "downloadtask.h"
 #include "fakemakerservice.h"
+#include "griddataupdate.h"
 #include "loadbalance.h"
 #include "offlinedlg.h"
 #include "photomanager.h"
@@ -168,6 +169,9 @@ private slots:
         for (const char *name : RateBarNames)
             QCOMPARE(bar(dlg, name)->value(), 0);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("vomix"));
+        // the grid pictures report only to an offline window
+        emit GridDataUpdate::getInstance()->sImageResourceDownloadProgress(40);
+        QCOMPARE(bar(dlg, "grid_bar")->value(), offline ? 40 : 0);
     }
 
     void barsOnlyRise_data()

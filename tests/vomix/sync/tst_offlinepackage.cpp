@@ -302,10 +302,9 @@ private slots:
         OffLineDlg dlg;
         dlg.setAll(30);
         DialogAnswerer answerer;
-        answerer.chooseFileNext(package);
         QStringList texts;
         answerWarning(answerer, &texts);
-        dlg.doImport();
+        dlg.startImport(package);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
         QTRY_COMPARE(answerer.pending(), 0);
         QVERIFY2(texts.join(QLatin1Char('|')).contains(QStringLiteral("不安全的路径")),
@@ -314,6 +313,26 @@ private slots:
         QCOMPARE(rateBarValues(dlg), QVector<int>(11, 30).toList());
         QVERIFY(!QFile::exists(Fendal::VPaths::dataDir() + QStringLiteral("/vomix/escaped.txt")));
         QVERIFY(!QFile::exists(cache() + QStringLiteral("/../escaped.txt")));
+    }
+
+    void oneRunAtATime()
+    {
+        fillCache();
+        Fendal::VSetting().setValue(QStringLiteral("nickname"), QStringLiteral("once"));
+        OffLineDlg dlg;
+        dlg.doExport();
+        QVERIFY(dlg.isPackageRunning());
+        // a second run would write the same package or cache from another thread
+        DialogAnswerer answerer;
+        answerer.rejectNext();
+        dlg.doImport();
+        dlg.doExport();
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
+        QCOMPARE(answerer.pending(), 1);
+        QCOMPARE(m_opener.opened.size(), 1);
+        // once it is over, the next one may start
+        dlg.doImport();
+        QCOMPARE(answerer.pending(), 0);
     }
 
     void cancelledChooserDoesNothing()
