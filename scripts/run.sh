@@ -68,16 +68,19 @@ echo "Sample service on http://127.0.0.1:$PORT (log: $SAMPLE_DIR/service.log)"
 
 # Deployment addresses point at the sample service (settings store
 # "zelkor"/"vomix" under the private XDG_CONFIG_HOME); the network check
-# looks up a name that resolves without DNS.
+# looks up a name that resolves without DNS; the service contacts come from
+# the sample service too.
 SETTINGS="$XDG_CONFIG_HOME/zelkor/vomix.conf"
 [ -f "$SETTINGS" ] || printf '[General]\n' >"$SETTINGS"
 grep -q '^\[General\]$' "$SETTINGS" || sed -i '1i [General]' "$SETTINGS"
 sed -i -e '/^deploy_api_host=/d' -e '/^deploy_second_server=/d' \
-       -e '/^deploy_portal_host=/d' -e '/^deploy_network_check_host=/d' "$SETTINGS"
+       -e '/^deploy_portal_host=/d' -e '/^deploy_network_check_host=/d' \
+       -e '/^service_supporter_host=/d' "$SETTINGS"
 sed -i "/^\[General\]\$/a deploy_api_host=127.0.0.1:$PORT\\
 deploy_second_server=127.0.0.1:$PORT\\
 deploy_portal_host=127.0.0.1:$PORT\\
-deploy_network_check_host=localhost" "$SETTINGS"
+deploy_network_check_host=localhost\\
+service_supporter_host=127.0.0.1:$PORT" "$SETTINGS"
 
 STATUS=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
