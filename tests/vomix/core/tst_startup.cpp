@@ -60,6 +60,25 @@ QString waitForLine(QProcess &process, QByteArray &seen, const QByteArray &key, 
     }
 }
 
+bool instanceListening()
+{
+    QLocalSocket socket;
+    socket.connectToServer(SingleApplication::serverName());
+    const bool listening = socket.waitForConnected(100);
+    socket.abort();
+    return listening;
+}
+
+// Ends a program started by the test and removes what a killed first
+// instance leaves behind.
+void stopProgram(QProcess &program)
+{
+    program.kill();
+    program.waitForFinished();
+    QLocalServer::removeServer(SingleApplication::serverName());
+    QFile::remove(QDir::temp().filePath(SingleApplication::serverName() + ".lock"));
+}
+
 } // namespace
 
 // What main() does before the sign-in window shows, step by step, and the
@@ -85,6 +104,7 @@ private slots:
     void previousCrashReportedOnce();
     void secondProgramHandsOver();
     void runningProgramTakesMessages();
+    void commandLineSignsIn();
 };
 
 void TestStartup::init()
@@ -301,10 +321,10 @@ void TestStartup::secondProgramHandsOver()
     QCOMPARE(QByteArray::fromBase64(waitForLine(first, firstOut, "message").toLatin1()), QByteArray("vomix"));
     QCOMPARE(waitForLine(first, firstOut, "minimized"), QString("0"));
     QCOMPARE(waitForLine(first, firstOut, "active"), QString("probe"));
-    first.kill();
-    first.waitForFinished();
-    QLocalServer::removeServer(SingleApplication::serverName());
-    QFile::remove(QDir::temp().filePath(SingleApplication::serverName() + ".lock"));
+    // Closing its input ends the first instance cleanly.
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(!instanceListening());
 #endif
 }
 
@@ -320,11 +340,7 @@ void TestStartup::runningProgramTakesMessages()
     program.setProcessEnvironment(childEnvironment());
     program.start(VOMIX_PROGRAM, QStringList());
     QVERIFY(program.waitForStarted());
-    QLocalSocket probe;
-    QTRY_VERIFY_WITH_TIMEOUT((probe.connectToServer(SingleApplication::serverName()),
-                              probe.waitForConnected(100)),
-                             30000);
-    probe.abort();
+    QTRY_VERIFY_WITH_TIMEOUT(instanceListening(), 30000);
 
     QProcess sender;
     sender.setProcessEnvironment(childEnvironment());
@@ -333,10 +349,27 @@ void TestStartup::runningProgramTakesMessages()
     QByteArray out;
     QVERIFY2(waitForLine(sender, out, "sent").startsWith("1 running:1"), out.constData());
     QCOMPARE(program.state(), QProcess::Running);
-    program.kill();
-    program.waitForFinished();
-    QLocalServer::removeServer(SingleApplication::serverName());
-    QFile::remove(QDir::temp().filePath(SingleApplication::serverName() + ".lock"));
+    stopProgram(program);
+#endif
+}
+
+void TestStartup::commandLineSignsIn()
+{
+#ifndef VOMIX_PROGRAM
+    QSKIP("the program is not built");
+#else
+    VomixTest::FakeMakerService service;
+    Fendal::VSetting().setValue(Deployment::ApiHostKey, service.baseUrl().mid(7));
+    Fendal::VSetting().setValue(Deployment::NetworkCheckHostKey, "127.0.0.1");
+    QProcess program;
+    program.setProcessEnvironment(childEnvironment());
+    program.start(VOMIX_PROGRAM, { "someone", "pw1" });
+    QVERIFY(program.waitForStarted());
+    // Sign-in goes out without a click.
+    QTRY_VERIFY_WITH_TIMEOUT(!service.requests().isEmpty(), 30000);
+    const VomixTest::FakeMakerService::Request request = service.requests().first();
+    QVERIFY2(request.path.startsWith("/VX_Common/login/login/someone/pw1/"), qPrintable(request.path));
+    stopProgram(program);
 #endif
 }
 
