@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QTest>
 
@@ -70,8 +72,15 @@ void DialogAnswerer::chooseFileNext(const QString &path)
 {
     answerNext([path](QWidget *w) {
         if (auto *chooser = qobject_cast<QFileDialog *>(w)) {
+            // The whole path in the name field and done() rather than
+            // accept(): accept() checks the name against a folder listing
+            // that loads on another thread, and on a busy machine it may
+            // still be the old folder, which opens a "not found" box and
+            // leaves the chooser open.
             chooser->selectFile(path);
-            QMetaObject::invokeMethod(chooser, "accept");
+            if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(path).absoluteFilePath());
+            static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
         } else {
             qWarning("DialogAnswerer: expected a file chooser, got %s", w->metaObject()->className());
         }
