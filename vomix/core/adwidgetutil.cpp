@@ -1,5 +1,6 @@
 #include "adwidgetutil.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QNetworkReply>
 

@@ -21,6 +21,7 @@
 #include "vsetting.h"
 #include "warndlg.h"
 
+#include <QCursor>
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -150,7 +151,8 @@ Login::Login(QWidget *parent)
 
     if (!m_logic->checkNetwork()) {
         m_networkOk = false;
-        ConfirmDlg question(this);
+        // asked while this window is still being built, so in a window of its own
+        ConfirmDlg question;
         question.setText(tr("网络故障,将进入离线模式"));
         question.setTitle(tr("提示"));
         if (question.exec() != 1)
@@ -191,7 +193,9 @@ void Login::setFormEnabled(bool enabled)
 
 void Login::ask(const QString &question)
 {
-    ConfirmDlg dialog(this);
+    // inside a window that is not shown yet (signing in from the command
+    // line) the question would never be seen: it gets a window of its own
+    ConfirmDlg dialog(isVisible() ? this : nullptr);
     dialog.setText(question);
     dialog.setTitle(tr("提示"));
     dialog.exec();
@@ -588,7 +592,7 @@ void Login::applyPictures(const LoginPictures::Outcome &outcome)
         m_logoLabel->setScaledContents(true);
         break;
     case LoginPictures::LogoCleared:
-        m_logoLabel->setPixmap(QPixmap());
+        m_logoLabel->clear();
         break;
     case LoginPictures::LogoUnchanged:
         break;

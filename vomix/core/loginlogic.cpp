@@ -8,6 +8,7 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>

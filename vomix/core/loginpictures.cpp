@@ -207,6 +207,9 @@ LoginPictures::Outcome LoginPictures::fromSettings(const QSize &screen) const
     if (!logo.isNull()) {
         outcome.logo = LogoPicture;
         outcome.logoPixmap = fitLogo(logo, m_window.width());
+    } else {
+        // no logo of this account: a previous account's must not stay
+        outcome.logo = LogoCleared;
     }
     const QString logoSetting = setting.value(QStringLiteral("loginLogo")).toString();
     if (logoSetting == QLatin1String("no")) {
