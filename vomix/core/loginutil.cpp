@@ -4,6 +4,7 @@
 #include "passwordhash.h"
 #include "vdatabase.h"
 
+#include <QDebug>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -39,4 +40,30 @@ void LoginUtil::loadUsers()
 bool LoginUtil::checkPassword(const QVariantMap &user, const QString &typed)
 {
     return PasswordHash::verify(user.value(QStringLiteral("password")).toString(), typed);
+}
+
+QVariantMap LoginUtil::offlineAccount(const QString &phone, const QString &password)
+{
+    VDataBase *database = VDataBase::getInstance();
+    database->setName(QStringLiteral("user"));
+    AccountsDataBase::hashClearPasswords(database->getDataBase());
+
+    // the typed texts are values, never part of the statement
+    QSqlQuery query = database->getQuery();
+    query.prepare(QStringLiteral("select name, user_type, db_name, factory_uid, label_display, password "
+                                 "from user where phone = ?"));
+    query.addBindValue(phone);
+    const bool ran = query.exec();
+    qDebug() << "offline sign-in lookup ran:" << ran;
+    QVariantMap account;
+    while (ran && query.next()) {
+        if (!PasswordHash::verify(query.value(5).toString(), password))
+            continue;
+        account.insert(QStringLiteral("name"), query.value(0).toString());
+        account.insert(QStringLiteral("user_type"), query.value(1).toString());
+        account.insert(QStringLiteral("db_name"), query.value(2).toString());
+        account.insert(QStringLiteral("factory_uid"), query.value(3).toString());
+        account.insert(QStringLiteral("label_display"), query.value(4).toString());
+    }
+    return account;
 }

@@ -22,6 +22,12 @@ public:
     // True when `typed` is the password of the account map `user` (offline sign-in).
     static bool checkPassword(const QVariantMap &user, const QString &typed);
 
+    // Offline sign-in: makes the accounts database current and gives the row
+    // of `phone` ("name", "user_type", "db_name", "factory_uid",
+    // "label_display") when `password` matches its stored hash; empty when
+    // there is no such account or the password is wrong.
+    static QVariantMap offlineAccount(const QString &phone, const QString &password);
+
 private:
     QVariantList m_users;
 };

@@ -1,0 +1,909 @@
+#include "testmain.h"
+
+#include "accountsdatabase.h"
+#include "accountstatus.h"
+#include "advertisementwidget.h"
+#include "button.h"
+#include "confirmdlg.h"
+#include "deployment.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "login.h"
+#include "loginlogic.h"
+#include "loginpasswordstore.h"
+#include "passwordhash.h"
+#include "servertime.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+class MemoryStore : public LoginPasswordStore
+{
+public:
+    bool write(const QString &account, const QString &password) override
+    {
+        passwords.insert(account, password);
+        return true;
+    }
+    QString read(const QString &account) override { return passwords.value(account); }
+    void remove(const QString &account) override { passwords.remove(account); }
+
+    QMap<QString, QString> passwords;
+};
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void resetAccountsDatabase()
+{
+    VDataBase::getInstance()->closeUserDataBase();
+    QFile::remove(VDataBase::userDataBasePath());
+    QSqlDatabase db = VDataBase::getInstance()->getUserDataBase();
+    AccountsDataBase::createUserTable(db);
+}
+
+void addAccount(const QString &phone, const QString &password, const QString &name, int type,
+                const QString &dbName)
+{
+    AccountsDataBase::User user;
+    user.phone = phone;
+    user.password = password;
+    user.name = name;
+    user.userType = type;
+    user.dbName = dbName;
+    user.factoryUid = 40 + type;
+    user.labelDisplay = 1;
+    QVERIFY(AccountsDataBase::saveUser(VDataBase::getInstance()->getUserDataBase(), user));
+}
+
+// The requests that carry `command` (or, with a slash, whose path starts with it).
+QList<FakeMakerService::Request> requestsFor(FakeMakerService *service, const QString &command)
+{
+    QList<FakeMakerService::Request> found;
+    const QList<FakeMakerService::Request> all = service->requests();
+    for (const FakeMakerService::Request &r : all) {
+        if (command.startsWith('/') ? r.path.startsWith(command)
+                                    : (r.command() == command || r.route() == command))
+            found << r;
+    }
+    return found;
+}
+
+// Answers the question dialogs (ConfirmDlg, a window or an overlay inside
+// its parent) with yes and keeps "title|question" of each.
+class QuestionAnswerer : public QObject
+{
+public:
+    QuestionAnswerer()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
+        m_timer.start();
+    }
+
+    QStringList questions;
+
+private:
+    void poll()
+    {
+        const QList<QWidget *> widgets = QApplication::allWidgets();
+        for (QWidget *w : widgets) {
+            auto *dialog = qobject_cast<ConfirmDlg *>(w);
+            if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
+                continue;
+            m_answered << dialog;
+            questions << dialog->findChild<QLabel *>("lblTitle")->text() + "|"
+                            + dialog->findChild<QLabel *>("lbName")->text();
+            QTest::mouseClick(dialog->findChild<Button *>("btnYes"), Qt::LeftButton);
+            return;
+        }
+    }
+
+    QList<QPointer<ConfirmDlg>> m_answered;
+    QTimer m_timer;
+};
+
+} // namespace
+
+// The sign-in window: the online sign-in from end to end, its refusals,
+// the offline sign-in, remembered accounts, the notice and the server time.
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void signInStoresTheAccount();
+    void signInEndpoints_data();
+    void signInEndpoints();
+    void endpointEdgeCases();
+    void dealerAsksForItsPermissions();
+    void refusedSignIn_data();
+    void refusedSignIn();
+    void emptyPasswordIsRefusedAtOnce();
+    void firstLoginAsksForANewPassword_data();
+    void firstLoginAsksForANewPassword();
+    void linkedSignInTakesTheLastLinkedAccount();
+    void replyWithoutSigningInOpensNothing();
+    void anotherUserResetsThePictures();
+    void offlineSignIn_data();
+    void offlineSignIn();
+    void rememberedAccounts_data();
+    void rememberedAccounts();
+    void highlightMovesAndWraps();
+    void pickedAccountTakesThePasswordFromTheSecretStore();
+    void notice_data();
+    void notice();
+    void noticeNotShownUnderOtherSkins();
+    void serverTime_data();
+    void serverTime();
+    void desktopShortcutTakesTheName();
+    void progressFollowsTheLoad();
+
+private:
+    QByteArray reply(const QJsonObject &changes = QJsonObject()) const;
+    Login *makeLogin();
+    void signIn(Login &login, const QString &user, const QString &password);
+
+    FakeMakerService *m_service = nullptr;
+    MemoryStore m_store;
+};
+
+void TestLogin::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VNetwork::setCommandTimeout(1000);
+    LoginPasswordStore::setInstance(&m_store);
+    EditionConfig::instance()->m_upgradeName = "vomix";
+    EditionConfig::instance()->m_version = "3.2";
+}
+
+void TestLogin::cleanupTestCase()
+{
+    LoginPasswordStore::setInstance(nullptr);
+}
+
+void TestLogin::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_store.passwords.clear();
+    VNetwork::getInstance("VX_Common_login")->setServerUrl(m_service->url("/VX_Common/login/"));
+    VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/vomix/index.php"));
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/start/?r=appVomix2/index"));
+    VSetting setting;
+    setting.setValue(Deployment::ApiHostKey, QString("127.0.0.1:%1").arg(m_service->port()));
+    setting.setValue(Deployment::NetworkCheckHostKey, "localhost");
+    setting.setValue("session_id", QString());
+    setting.setValue("telephone", QString());
+    EditionConfig::instance()->m_rabtown = false;
+    EditionConfig::instance()->m_tarnwell = false;
+    resetAccountsDatabase();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+QByteArray TestLogin::reply(const QJsonObject &changes) const
+{
+    QJsonObject data{
+        { "id", "21" }, { "PHPSESSID", "sess-abc" }, { "uid", "501" }, { "type", "0" }, { "retuid", "9" },
+        { "server_url", "http://own.server/" }, { "host", m_service->baseUrl() + "/" }, { "name", "木作工厂" },
+        { "city", "杭州" }, { "address", "文一路1号" }, { "contact_phone", "0571-1" }, { "libs", "1,2" },
+        { "lib_right", "r1" }, { "albums", "a1" }, { "db_host", "dbh" }, { "programe_version", "v3" },
+        { "telephone", "13800000000" }, { "is_test", "0" }, { "vomix_version", "5" }, { "is_upload_nareth", "1" },
+        { "edit_product_price", true }, { "brand", "甲,,乙" }, { "background_version", "bv7" },
+        { "client_count", "4" }, { "moduleforbid", QJsonArray{ QJsonObject{ { "mid", "3" } } } },
+        { "login_times", "3" },
+    };
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value().isUndefined())
+            data.remove(it.key());
+        else
+            data.insert(it.key(), it.value());
+    }
+    return QJsonDocument(QJsonObject{ { "status", "0" }, { "msg", "yes" }, { "data", data } })
+            .toJson(QJsonDocument::Compact);
+}
+
+Login *TestLogin::makeLogin()
+{
+    auto *login = new Login;
+    login->show();
+    return login;
+}
+
+void TestLogin::signIn(Login &login, const QString &user, const QString &password)
+{
+    QSignalSpy wanted(&login, &Login::sMainWindowWanted);
+    login.loginWith(user, password);
+    QVERIFY(wanted.wait());
+}
+
+void TestLogin::signInStoresTheAccount()
+{
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply()));
+    const QString serverTime = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd hh:mm:ss");
+    m_service->onCommand("get_server_time", FakeMakerService::text(serverTime.toUtf8()));
+    m_service->onCommand("remember_login_record", FakeMakerService::yes());
+    QFile::remove(LoginLogic::logFilePath());
+
+    QScopedPointer<Login> login(makeLogin());
+    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
+    login->loginWith("13800000000", "pw-online-1");
+    QVERIFY(!login->findChild<QWidget *>("centerWidget")->isVisible());
+    QVERIFY(wanted.wait());
+    QCOMPARE(wanted.at(0), QVariantList({ 0, QString("木作工厂"), 5, false, 4 }));
+
+    // the request
+    const QList<FakeMakerService::Request> sent = m_service->requests();
+    auto loginRequest = std::find_if(sent.begin(), sent.end(), [](const FakeMakerService::Request &r) {
+        return r.path.startsWith("/VX_Common/login/");
+    });
+    QVERIFY(loginRequest != sent.end());
+    QCOMPARE(loginRequest->rawTarget, QByteArray("/VX_Common/login/login/13800000000/pw-online-1/0/vomix3.2"));
+    QVERIFY(loginRequest->cookie().isEmpty());
+
+    // the settings of the reply
+    VSetting setting;
+    const QList<QPair<QString, QVariant>> expected = {
+        { "session_id", "sess-abc" }, { "id", "21" }, { "is_test", true }, { "uid", "501" },
+        { "factory_uid", "501" }, { "factory_id", "21" }, { "user_type", "0" }, { "url", "http://own.server/" },
+        { "nickname", "木作工厂" }, { "city", "杭州" }, { "address", "文一路1号" }, { "folder_name", "13800000000" },
+        { "telephone", "13800000000" }, { "contact_phone", "0571-1" }, { "is_upload_nareth", "1" },
+        { "client_id", "0" }, { "import_library_list", "" }, { "libs", "1,2" }, { "brand", "甲,,乙" },
+        { "lib_right", "r1" }, { "albums", "a1" }, { "db_host", "dbh" }, { "programe_version", "v3" },
+        { "can_set_price", true }, { "host", m_service->baseUrl() + "/" }, { "factory_name", "木作工厂" },
+        { "isHide", false }, { "nareth-authId", "" }, { "isOffLine", false }, { "vomix_version", 5 },
+    };
+    for (const auto &pair : expected)
+        QVERIFY2(setting.value(pair.first).toString() == pair.second.toString(), qPrintable(pair.first));
+    QCOMPARE(setting.value("modulForbid").toList().value(0).toMap().value("mid").toString(), QString("3"));
+
+    // no password in clear anywhere
+    QCOMPARE(setting.value("password").toString(), QString());
+    QCOMPARE(setting.value("LoginPassword").toString(), QString());
+    QCOMPARE(setting.value("pwd").toString(), QString());
+    QCOMPARE(AccountStatus::instance()->userPassword(), QString("pw-online-1"));
+
+    // the account status
+    AccountStatus *status = AccountStatus::instance();
+    QCOMPARE(status->userId(), QString("501"));
+    QCOMPARE(status->userType(), 0);
+    QCOMPARE(status->retUid(), QString("9"));
+    QCOMPARE(status->backgroundVersion(), QString("bv7"));
+    QCOMPARE(status->factoryId(), QString("21"));
+    QCOMPARE(status->m_brands, QStringList({ "甲", "", "乙" }));
+    QCOMPARE(status->userName(), QString("13800000000"));
+
+    // the account's database and the log
+    QCOMPARE(VDataBase::getInstance()->path(), Fendal::VPaths::dataDir() + "/13800000000.db3");
+    const QString log = readFile(LoginLogic::logFilePath());
+    QVERIFY2(log.endsWith("] login OK\n") && log.count('\n') == 1, qPrintable(log));
+    QVERIFY(!log.contains("pw-online-1"));
+
+    // the login record and the server time
+    // an hour ahead, less the seconds the sign-in took
+    QTRY_VERIFY(serverTimeOffset() >= 3500 && serverTimeOffset() <= 3601);
+    QTRY_COMPARE(requestsFor(m_service, "remember_login_record").size(), 1);
+    for (const FakeMakerService::Request &r : m_service->requests()) {
+        if (r.command() == "remember_login_record") {
+            QCOMPARE(r.rawTarget, QByteArray("/v3/?r=appVomixActivity/index&cmd=remember_login_record&type=0&uid=501"));
+            QCOMPARE(r.cookie(), QByteArray("PHPSESSID=sess-abc"));
+        }
+        if (r.command() == "get_server_time")
+            QCOMPARE(r.rawTarget, QByteArray("/v3/?r=appVomix2/index&cmd=get_server_time"));
+        QVERIFY(!r.path.contains("getUser")); // a factory asks for no permissions
+    }
+    QVERIFY(login->isSigningIn());
+}
+
+void TestLogin::signInEndpoints_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("url");
+    const QString b = "http://h.example/v3/?r=appVomix2/index";
+    const QString api = "http://127.0.0.1:PORT";
+    const QList<QPair<QString, QString>> modules = {
+        { "case", "appVomix2Case" }, { "designer", "appVomix2Designer" }, { "friend", "appVomix2Friend" },
+        { "logistics", "appVomix2Logistics" }, { "order", "appVomixOrder" }, { "scan_order", "AppVomixScanOrder" },
+        { "store", "AppVomix2Store" }, { "order_wood", "appVomixOrderWood" }, { "weixin", "appWeixinSet" },
+        { "transmitter", "appVomixTransmitter" }, { "card", "appVomix2Card" }, { "share", "appVomix2Share" },
+        { "price", "appVomix2Price" }, { "client", "appVomix2Client" }, { "comment", "appVomix2Comment" },
+        { "album", "appVomix2Album" }, { "activity", "appVomixActivity" }, { "tv", "appVomix2TV" },
+        { "label", "appVomix2Label" }, { "library", "AppVomixLibrary" }, { "news", "AppVomix2News" },
+        { "setting", "AppVomix2Setting" }, { "nareth", "AppVomix2Nareth" }, { "data", "AppVomix2Data" },
+        { "product", "AppVomix2Product" }, { "room", "AppVomix2Room" }, { "music", "AppVomix2Cloud" },
+        { "consumerorder", "AppVomix2ConsumerOrder" },
+    };
+    QTest::newRow("defalut") << "defalut" << b;
+    for (const auto &module : modules)
+        QTest::newRow(qPrintable(module.first)) << module.first << QString(b).replace("appVomix2", module.second);
+    QTest::newRow("cloud") << "cloud" << api + "/DO_DO_Dazi/1.0.1/shareCase/";
+    QTest::newRow("forum") << "forum" << api + "/DO_DO_Dazi/1.0.1/shareCommunication/";
+    QTest::newRow("uploadPro") << "uploadPro" << "http://192.0.2.99/DO_DO_Dazi/index.php/ywq/admin/";
+    QTest::newRow("Pelmo") << "Pelmo" << api + "/ZU_Virara_Dedi/1.0.1/brandInterface/";
+    QTest::newRow("user") << "user" << "http://h.example/DO_DO_Dazi/1.0.1/user/";
+    QTest::newRow("newOrder") << "newOrder" << api + "/DO_DO_Dazi/1.0.1/order/";
+}
+
+void TestLogin::signInEndpoints()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, url);
+    VSetting setting;
+    setting.setValue("programe_version", "v3");
+    setting.setValue(Deployment::SecondServerKey, "192.0.2.99");
+    AccountStatus::instance()->m_userType = 0;
+    QScopedPointer<Login> login(makeLogin());
+    login->setupNetworkInstances("http://h.example/");
+    QCOMPARE(VNetwork::getInstance(name)->getServerUrl(),
+             url.replace("PORT", QString::number(m_service->port())));
+    setting.remove(Deployment::SecondServerKey);
+}
+
+void TestLogin::endpointEdgeCases()
+{
+    VSetting setting;
+    AccountStatus::instance()->m_userType = 0;
+    QScopedPointer<Login> login(makeLogin());
+
+    setting.setValue("programe_version", QString());
+    login->setupNetworkInstances(QString());
+    QCOMPARE(VNetwork::getInstance("defalut")->getServerUrl(), QString("/?r=appVomix2/index"));
+    QCOMPARE(VNetwork::getInstance("user")->getServerUrl(), QString("DO_DO_Dazi/1.0.1/user/"));
+    QVERIFY(VNetwork::getInstance("newOrder")->getServerUrl().endsWith("/DO_DO_Dazi/1.0.1/order/"));
+
+    // a host that itself holds the route text is rewritten too
+    setting.setValue("programe_version", "v1");
+    login->setupNetworkInstances("http://appVomix2.example/");
+    QCOMPARE(VNetwork::getInstance("tv")->getServerUrl(), QString("http://appVomix2TV.example/v1/?r=appVomix2TV/index"));
+    QCOMPARE(m_service->requestCount(), 0); // a factory account asks for nothing
+}
+
+void TestLogin::dealerAsksForItsPermissions()
+{
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{
+            { "type", "1" }, { "is_start", "1" }, { "factory_id", "88" } })));
+    m_service->onPath("/DO_DO_Dazi/1.0.1/user/getUser", FakeMakerService::json(
+            R"({"status":"1","msg":"yes","data":{"id":"5","client_id":"21","user_id":"501","group_id":"2",)"
+            R"("group_name":"销售","role":"1","allowed_module_id":"1,8","permission_id":"2,3"}})"));
+    QScopedPointer<Login> login(makeLogin());
+    signIn(*login, "13800000000", "pw-dealer");
+
+    AccountStatus *status = AccountStatus::instance();
+    QCOMPARE(status->factoryId(), QString("88"));
+    QCOMPARE(status->clientId(), QString("21"));
+    QCOMPARE(VSetting().value("factory_id").toString(), QString("21")); // the dealer's own id
+    bool asked = false;
+    for (const FakeMakerService::Request &r : m_service->requests()) {
+        if (r.path == "/DO_DO_Dazi/1.0.1/user/getUser") {
+            asked = true;
+            QCOMPARE(r.queryValue("clientId"), QString("21"));
+            QCOMPARE(r.cookie(), QByteArray("PHPSESSID=sess-abc"));
+        }
+    }
+    QVERIFY(asked);
+    QVERIFY(status->productEditPermission());
+    QVERIFY(!status->hasPermission1());
+}
+
+void TestLogin::refusedSignIn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("connection refused") << "refused" << "网络错误！" << "error code: 1";
+    QTest::newRow("server error") << "500" << "网络错误！" << "error code: 401";
+    QTest::newRow("msg no") << "msg" << "网络错误！用户不存在" << "login OK";
+    QTest::newRow("status yes, msg no") << "status" << "网络错误！no" << "login OK";
+    QTest::newRow("no JSON") << "html" << "网络错误！" << "login OK";
+    QTest::newRow("empty id") << "id" << "用户名或者密码错误！" << "login OK";
+    QTest::newRow("disabled dealer") << "disabled" << "您的账号已出现了问题\n请尽快联系厂家" << "login OK";
+}
+
+void TestLogin::refusedSignIn()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(QString, log);
+
+    if (kind == "refused")
+        VNetwork::getInstance("VX_Common_login")
+                ->setServerUrl(QString("http://127.0.0.1:%1/VX_Common/login/").arg(FakeMakerService::closedPort()));
+    else if (kind == "500")
+        m_service->onPath("/VX_Common/login/", FakeMakerService::text("server down", 500));
+    else if (kind == "msg")
+        m_service->onPath("/VX_Common/login/", FakeMakerService::json(R"({"status":"0","msg":"用户不存在"})"));
+    else if (kind == "status")
+        m_service->onPath("/VX_Common/login/", FakeMakerService::json(R"({"status":"yes","msg":"no"})"));
+    else if (kind == "html")
+        m_service->onPath("/VX_Common/login/", FakeMakerService::text("<html>502</html>"));
+    else if (kind == "id")
+        m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "id", "" } })));
+    else
+        m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{
+                { "type", "1" }, { "is_start", "0" }, { "factory_id", "88" } })));
+
+    const QString cache = Fendal::VPaths::dataDir() + "/vomix/temp";
+    QDir().mkpath(cache);
+    QFile::remove(LoginLogic::logFilePath());
+    VSetting().setValue("session_id", "before");
+
+    QScopedPointer<Login> login(makeLogin());
+    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
+    QuestionAnswerer answerer;
+    login->loginWith("13800000000", "pw-refused");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.questions.size(), 1, 10000);
+    QTRY_VERIFY(!login->isSigningIn());
+
+    QCOMPARE(answerer.questions.first(), "提示|" + message);
+    QVERIFY(wanted.isEmpty());
+    QVERIFY(login->findChild<QWidget *>("centerWidget")->isVisible());
+    for (const char *name : { "lnUser", "lnPass", "btnLogin", "ckbPass" })
+        QVERIFY2(login->findChild<QWidget *>(name)->isEnabled(), name);
+    QVERIFY(login->progressBar()->isHidden());
+    const QString written = readFile(LoginLogic::logFilePath());
+    QVERIFY2(written.endsWith("] " + log + "\n") && written.count('\n') == 1, qPrintable(written));
+
+    VSetting setting;
+    if (kind == "id" || kind == "disabled")
+        QCOMPARE(setting.value("session_id").toString(), QString("sess-abc"));
+    else
+        QCOMPARE(setting.value("session_id").toString(), QString("before"));
+    QCOMPARE(QDir(cache).exists(), kind != "disabled");
+}
+
+void TestLogin::emptyPasswordIsRefusedAtOnce()
+{
+    QScopedPointer<Login> login(makeLogin());
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    login->loginWith("13800000000", QString());
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.lastSeen().title, QString("错误"));
+    QVERIFY(answerer.lastSeen().texts.contains("请输入密码!"));
+    QVERIFY(!login->isSigningIn());
+    QVERIFY(login->findChild<QWidget *>("lnUser")->isEnabled());
+    QTest::qWait(50);
+    QVERIFY(requestsFor(m_service, "/VX_Common/login/").isEmpty());
+}
+
+void TestLogin::firstLoginAsksForANewPassword_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("complaint");
+    QTest::newRow("changed") << QByteArray("yes") << false;
+    QTest::newRow("refused by the service") << QByteArray("原密码错误") << true;
+}
+
+void TestLogin::firstLoginAsksForANewPassword()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, complaint);
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "login_times", "0" } })));
+    m_service->onRoute("user/ModifyPassword", FakeMakerService::text(answer));
+
+    QScopedPointer<Login> login(makeLogin());
+    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
+    DialogAnswerer answerer;
+    answerer.answerNext([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("newPsswrdLinEdit")->setText("newPass1");
+        dialog->findChild<QLineEdit *>("psswrdConfirmLineEdit")->setText("newPass1");
+        QTest::mouseClick(dialog->findChild<QWidget *>("ok"), Qt::LeftButton);
+    });
+    if (complaint)
+        answerer.acceptNext();
+    login->loginWith("13800000000", "initial-pw");
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_service, "user/ModifyPassword").size(), 1, 5000);
+    QCOMPARE(answerer.seen().first().className, QString("FirstLoginPsswrdModifyDlg"));
+    for (const FakeMakerService::Request &r : m_service->requests()) {
+        if (r.route() == "user/ModifyPassword") {
+            QCOMPARE(r.rawTarget, QByteArray("/vomix/index.php?r=user/ModifyPassword&uid=501&new_p=newPass1"));
+            QCOMPARE(r.cookie(), QByteArray("PHPSESSID=sess-abc"));
+        }
+    }
+    if (complaint) {
+        QTRY_COMPARE(answerer.seen().size(), 2);
+        QVERIFY(answerer.lastSeen().texts.contains(QString::fromUtf8(answer)));
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(answerer.seen().size(), 1);
+    }
+    QVERIFY(!login->isSigningIn());
+    QVERIFY(wanted.isEmpty());
+    QCOMPARE(login->findChild<QLineEdit *>("lnPass")->text(), QString());
+    // the new session and the account's settings stay for the next attempt
+    QCOMPARE(VSetting().value("session_id").toString(), QString("sess-abc"));
+    QCOMPARE(VSetting().value("nickname").toString(), QString("木作工厂"));
+}
+
+void TestLogin::linkedSignInTakesTheLastLinkedAccount()
+{
+    const QJsonArray friends = {
+        QJsonObject{ { "server_url", "http://f1/" }, { "phone", "13911111111" }, { "name", "一厂" },
+                     { "version", "6" }, { "uid", "601" }, { "id", "61" }, { "host", "http://f1.example/" },
+                     { "db_host", "db1" }, { "programe_version", "p1" } },
+        QJsonObject{ { "server_url", "http://f2/" }, { "phone", "13922222222" }, { "name", "二厂" },
+                     { "version", "7" }, { "uid", "602" }, { "id", "62" }, { "host", m_service->baseUrl() + "/" },
+                     { "db_host", "db2" }, { "programe_version", "p2" } },
+    };
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{
+            { "server_url", "" }, { "friends", friends } })));
+    QScopedPointer<Login> login(makeLogin());
+    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
+    login->loginWith("13800000000", "pw-linked");
+    QVERIFY(wanted.wait());
+    QCOMPARE(wanted.at(0), QVariantList({ 0, QString("甲,,乙"), 7, true, 4 }));
+
+    VSetting setting;
+    QCOMPARE(setting.value("folder_name").toString(), QString("13922222222"));
+    QCOMPARE(setting.value("client_id").toString(), QString("21"));
+    QCOMPARE(setting.value("factory_uid").toString(), QString("602"));
+    QCOMPARE(setting.value("factory_id").toString(), QString("62"));
+    QCOMPARE(setting.value("factory_name").toString(), QString("二厂"));
+    QCOMPARE(setting.value("db_host").toString(), QString("db2"));
+    QCOMPARE(setting.value("programe_version").toString(), QString("p2"));
+    QCOMPARE(setting.value("isOffLine").toBool(), true);
+    QCOMPARE(setting.value("isHide").toBool(), true);
+    QCOMPARE(setting.value("telephone").toString(), QString("13800000000"));
+    QCOMPARE(VDataBase::getInstance()->path(), Fendal::VPaths::dataDir() + "/13922222222.db3");
+    QCOMPARE(VNetwork::getInstance("defalut")->getServerUrl(), m_service->baseUrl() + "/p2/?r=appVomix2/index");
+}
+
+void TestLogin::replyWithoutSigningInOpensNothing()
+{
+    m_service->onCommand("remember_login_record", FakeMakerService::yes());
+    QScopedPointer<Login> login(makeLogin());
+    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
+    login->parseLogin(QString::fromUtf8(reply()));
+    QCOMPARE(VSetting().value("session_id").toString(), QString("sess-abc"));
+    QCOMPARE(VDataBase::getInstance()->path(), Fendal::VPaths::dataDir() + "/13800000000.db3");
+    QTRY_COMPARE(requestsFor(m_service, "remember_login_record").size(), 1);
+    QVERIFY(wanted.isEmpty());
+    QVERIFY(requestsFor(m_service, "get_server_time").isEmpty());
+}
+
+void TestLogin::anotherUserResetsThePictures()
+{
+    VSetting setting;
+    setting.setValue("telephone", "13700000000");
+    setting.setValue("loginLogo", "旧商标");
+    setting.setValue("loginLogoFileUrl", "old.png");
+    setting.setValue("loginState", 4);
+    setting.setValue("logoInfo", "[]");
+    // the request is held until the test has looked at the settings
+    FakeMakerService::Reply held = FakeMakerService::json(reply());
+    held.delayMs = 300;
+    m_service->onPath("/VX_Common/login/", held);
+
+    QScopedPointer<Login> login(makeLogin());
+    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
+    login->loginWith("13800000000", "pw-other");
+    QCOMPARE(setting.value("loginLogo").toString(), QString());
+    QCOMPARE(setting.value("loginLogoFileUrl").toString(), QString());
+    QCOMPARE(setting.value("loginState").toInt(), 2);
+    QCOMPARE(setting.value("logoInfo").toString(), QString());
+    QVERIFY(login->findChild<QLabel *>("logo")->text().isEmpty());
+    QVERIFY(wanted.wait());
+}
+
+void TestLogin::offlineSignIn_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("right password") << "13500000000" << "right-pw1" << true;
+    QTest::newRow("wrong password") << "13500000000" << "wrong-pw1" << false;
+    QTest::newRow("quote injection in the password") << "13500000000" << "' or '1'='1" << false;
+    QTest::newRow("quote injection in the user") << "x' or '1'='1' --" << "anything" << false;
+    QTest::newRow("another account's password") << "13500000000" << "other-pw2" << false;
+    QTest::newRow("unknown user") << "13000000000" << "right-pw1" << false;
+}
+
+void TestLogin::offlineSignIn()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+
+    addAccount("13500000000", "right-pw1", "门店一", 1, "db135");
+    addAccount("13600000000", "other-pw2", "门店二", 0, "db136");
+    VSetting setting;
+    setting.setValue(Deployment::NetworkCheckHostKey, "nothing.invalid");
+    setting.setValue("label_display", "before");
+
+    QuestionAnswerer answerer; // "网络故障,将进入离线模式": go on offline
+    QScopedPointer<Login> login(makeLogin());
+    QCOMPARE(answerer.questions, QStringList("提示|网络故障,将进入离线模式"));
+    QVERIFY(!login->isNetworkOk());
+    QCOMPARE(setting.value("no_network").toBool(), true);
+
+    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
+    login->loginWith(user, password);
+    QCOMPARE(setting.value("isOffLine").toBool(), true);
+    QCOMPARE(setting.value("telephone").toString(), user);
+    if (accepted) {
+        QCOMPARE(wanted.size(), 1);
+        QCOMPARE(wanted.at(0), QVariantList({ 1, QString("门店一"), 1, true, 0 }));
+        QCOMPARE(setting.value("user_type").toInt(), 1);
+        QCOMPARE(setting.value("nickname").toString(), QString("门店一"));
+        QCOMPARE(setting.value("factory_uid").toString(), QString("41"));
+        QCOMPARE(setting.value("label_display").toString(), QString("1"));
+        QCOMPARE(setting.value("folder_name").toString(), QString("db135"));
+        QCOMPARE(setting.value("vomix_version").toInt(), 1);
+        QCOMPARE(VDataBase::getInstance()->path(), Fendal::VPaths::dataDir() + "/db135.db3");
+    } else {
+        QCOMPARE(answerer.questions.size(), 2);
+        QCOMPARE(answerer.questions.last(), QString("提示|用户名或者密码错误！"));
+        QVERIFY(wanted.isEmpty());
+        QCOMPARE(setting.value("label_display").toString(), QString("before"));
+        QCOMPARE(setting.value("folder_name").toString(), QString());
+        QVERIFY(!login->isSigningIn());
+        QVERIFY(login->findChild<QWidget *>("centerWidget")->isVisible());
+    }
+    for (const FakeMakerService::Request &r : m_service->requests())
+        QVERIFY(!r.path.startsWith("/VX_Common/login/"));
+    // the accounts table holds hashes only
+    QSqlQuery q(VDataBase::getInstance()->getUserDataBase());
+    QVERIFY(q.exec("select password from user"));
+    while (q.next())
+        QVERIFY(PasswordHash::isHash(q.value(0).toString()));
+}
+
+void TestLogin::rememberedAccounts_data()
+{
+    QTest::addColumn<int>("accounts");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("rowWidth");
+    QTest::newRow("nine") << 9 << 272 << 245;
+    QTest::newRow("ten") << 10 << 300 << 230;
+}
+
+void TestLogin::rememberedAccounts()
+{
+    QFETCH(int, accounts);
+    QFETCH(int, height);
+    QFETCH(int, rowWidth);
+    for (int i = 0; i < accounts; ++i)
+        addAccount(QString("1380000000%1").arg(i), "pw", QString("店%1").arg(i), 0, "db");
+    addAccount("13999999999", "pw", "别家", 0, "db"); // filtered out below
+
+    QScopedPointer<Login> login(makeLogin());
+    auto *user = login->findChild<QLineEdit *>("lnUser");
+    auto *password = login->findChild<QLineEdit *>("lnPass");
+    password->setText("typed");
+    QTest::keyClicks(user, "1380");
+    QCOMPARE(password->text(), QString()); // typing always empties the password
+    QVERIFY(login->userList()->isVisible());
+    QCOMPARE(login->userList()->height(), height);
+    QCOMPARE(login->userRows().size(), accounts);
+    QCOMPARE(login->userRows().first()->width(), rowWidth);
+    // last account first
+    QCOMPARE(login->userRows().first()->text(), QString("1380000000%1").arg(accounts - 1));
+
+    // the whole name deleted: every account
+    user->selectAll();
+    QTest::keyClick(user, Qt::Key_Backspace);
+    QCOMPARE(login->userRows().size(), accounts + 1);
+
+    QTest::keyClicks(user, "77");
+    QVERIFY(!login->userList()->isVisible());
+}
+
+void TestLogin::highlightMovesAndWraps()
+{
+    for (int i = 0; i < 3; ++i)
+        addAccount(QString("1380000000%1").arg(i), "pw", "店", 0, "db");
+    QScopedPointer<Login> login(makeLogin());
+    QTest::keyClicks(login->findChild<QLineEdit *>("lnUser"), "138");
+    const QList<Button *> rows = login->userRows();
+    QCOMPARE(rows.size(), 3);
+
+    QTest::keyRelease(login.data(), Qt::Key_Down);
+    QCOMPARE(login->currentRow(), rows.at(0));
+    QVERIFY(rows.at(0)->isChecked());
+    QTest::keyRelease(login.data(), Qt::Key_Down);
+    QTest::keyRelease(login.data(), Qt::Key_Down);
+    QCOMPARE(login->currentRow(), rows.at(2));
+    QTest::keyRelease(login.data(), Qt::Key_Down);
+    QCOMPARE(login->currentRow(), rows.at(0)); // wraps to the first
+    QVERIFY(!rows.at(2)->isChecked());
+    QTest::keyRelease(login.data(), Qt::Key_Up);
+    QCOMPARE(login->currentRow(), rows.at(2)); // and back to the last
+
+    // Return picks the highlighted account
+    QTest::keyRelease(login.data(), Qt::Key_Return);
+    QCOMPARE(login->findChild<QLineEdit *>("lnUser")->text(), rows.at(2)->text());
+    QVERIFY(!login->userList()->isVisible());
+    QCOMPARE(login->currentRow(), nullptr);
+
+    // Up without highlight takes the last row
+    login->findChild<QLineEdit *>("lnUser")->clear();
+    QTest::keyClicks(login->findChild<QLineEdit *>("lnUser"), "138");
+    QTest::keyRelease(login.data(), Qt::Key_Up);
+    QCOMPARE(login->currentRow(), login->userRows().last());
+}
+
+void TestLogin::pickedAccountTakesThePasswordFromTheSecretStore()
+{
+    addAccount("13800000001", "stored-pw", "店", 0, "db");
+    addAccount("13800000002", "kept-pw", "店", 0, "db");
+    m_store.passwords.insert("13800000002", "kept-pw");
+    QScopedPointer<Login> login(makeLogin());
+    auto *user = login->findChild<QLineEdit *>("lnUser");
+    auto *password = login->findChild<QLineEdit *>("lnPass");
+    QTest::keyClicks(user, "1380000000");
+    for (Button *row : login->userRows()) {
+        if (row->text() == "13800000002") {
+            QTest::mouseClick(row, Qt::LeftButton);
+            break;
+        }
+    }
+    QCOMPARE(user->text(), QString("13800000002"));
+    QCOMPARE(password->text(), QString("kept-pw"));
+
+    // nothing kept: the field stays empty instead of holding the stored hash
+    user->clear();
+    QTest::keyClicks(user, "1380000000");
+    for (Button *row : login->userRows()) {
+        if (row->text() == "13800000001") {
+            QTest::mouseClick(row, Qt::LeftButton);
+            break;
+        }
+    }
+    QCOMPARE(user->text(), QString("13800000001"));
+    QCOMPARE(password->text(), QString());
+}
+
+void TestLogin::notice_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("status 0") << QByteArray(R"({"status":0,"content":"系统维护通知","message":"ok"})") << "系统维护通知";
+    QTest::newRow("status as text") << QByteArray(R"({"status":"0","content":"通知"})") << "通知";
+    QTest::newRow("other status") << QByteArray(R"({"status":1,"content":"不显示"})") << "unchanged";
+    QTest::newRow("no JSON") << QByteArray("<html>") << "";
+}
+
+void TestLogin::notice()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shown);
+    m_service->onPath("/trosk/index.php", FakeMakerService::json(answer));
+    QScopedPointer<Login> login(makeLogin());
+    QVERIFY(login->notice());
+    login->notice()->label()->setText("unchanged");
+    QTRY_VERIFY(m_service->requestCount() >= 1);
+    const FakeMakerService::Request request = m_service->requests().first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.path, QString("/trosk/index.php"));
+    QCOMPARE(request.route(), QString("PublicNoticeApi/getPublicNotice"));
+    QVERIFY(request.header("content-type").startsWith("multipart/form-data"));
+    QVERIFY(request.cookie().isEmpty());
+    const QByteArray host = QString("127.0.0.1:%1").arg(m_service->port()).toUtf8();
+    QVERIFY(request.body.contains("Content-Disposition: form-data; name=\"host\"\r\n\r\n" + host + "\r\n"));
+    QVERIFY(request.body.contains("Content-Disposition: form-data; name=\"project\"\r\n\r\nVomixPC\r\n"));
+    QTRY_COMPARE(login->notice()->label()->text(), shown);
+}
+
+void TestLogin::noticeNotShownUnderOtherSkins()
+{
+    m_service->onPath("/trosk/index.php", FakeMakerService::json(R"({"status":0,"content":"通知"})"));
+    for (bool tarnwell : { false, true }) {
+        EditionConfig::instance()->m_rabtown = !tarnwell;
+        EditionConfig::instance()->m_tarnwell = tarnwell;
+        m_service->clearRequests();
+        QScopedPointer<Login> login(makeLogin());
+        QCOMPARE(login->notice(), nullptr);
+        QCOMPARE(login->objectName(), tarnwell ? QString("loginHorizontal") : QString("Login"));
+        QTRY_COMPARE(requestsFor(m_service, "/trosk/index.php").size(), 1);
+        QTest::qWait(50);
+        for (QLabel *label : login->findChildren<QLabel *>())
+            QVERIFY(label->text() != "通知");
+    }
+}
+
+void TestLogin::serverTime_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    const QByteArray behind = QDateTime::currentDateTime().addSecs(-125).toString("yyyy-MM-dd hh:mm:ss").toUtf8();
+    QTest::newRow("server behind") << behind << -200 << -123; // less the seconds until it is read
+    QTest::newRow("no") << QByteArray("no") << 77 << 77;
+    QTest::newRow("empty") << QByteArray("") << 77 << 77;
+    QTest::newRow("not a time") << QByteArray("2024-13-99 99:99:99") << 77 << 77;
+}
+
+void TestLogin::serverTime()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    setServerTimeOffset(77);
+    VSetting().setValue("session_id", "s");
+    m_service->onCommand("get_server_time", FakeMakerService::text(answer));
+    QScopedPointer<Login> login(makeLogin());
+    login->requestServerTime();
+    QTRY_COMPARE(requestsFor(m_service, "get_server_time").size(), 1);
+    QCOMPARE(requestsFor(m_service, "get_server_time").first().cookie(), QByteArray("PHPSESSID=s"));
+    QTRY_VERIFY2(serverTimeOffset() >= minimum && serverTimeOffset() <= maximum,
+                 qPrintable(QString::number(serverTimeOffset())));
+    QTest::qWait(50);
+    QVERIFY(serverTimeOffset() >= minimum && serverTimeOffset() <= maximum);
+}
+
+void TestLogin::desktopShortcutTakesTheName()
+{
+    const QString desktop = VomixTest::TestEnvironment::root() + "/Desktop";
+    QDir().mkpath(desktop);
+    QFile dirs(VomixTest::TestEnvironment::configDir() + "/user-dirs.dirs");
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DESKTOP_DIR=\"" + desktop.toUtf8() + "\"\n");
+    dirs.close();
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), desktop);
+
+    auto touch = [](const QString &path) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    };
+    touch(desktop + "/Vomix.lnk");
+
+    QScopedPointer<Login> login(makeLogin());
+    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
+    login->showMainWindow(0, "A", 2);
+    QCOMPARE(wanted.at(0), QVariantList({ 0, QString("A"), 2, false, 0 }));
+    QVERIFY(QFile::exists(desktop + "/A.lnk"));
+    QVERIFY(!QFile::exists(desktop + "/Vomix.lnk"));
+    QCOMPARE(VSetting().value("vomix_version").toInt(), 2);
+
+    // the target exists already: nothing changes
+    touch(desktop + "/vomix.lnk");
+    login->showMainWindow(0, "A", 2, true);
+    QCOMPARE(wanted.at(1), QVariantList({ 0, QString("A"), 2, true, 0 }));
+    QVERIFY(QFile::exists(desktop + "/vomix.lnk"));
+
+    // a name with a path in it stays on the desktop
+    login->showMainWindow(0, "../../B", 2);
+    QVERIFY(!QFile::exists(desktop + "/vomix.lnk"));
+    QCOMPARE(QDir(desktop).entryList(QStringList("*.lnk"), QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestLogin::progressFollowsTheLoad()
+{
+    QScopedPointer<Login> login(makeLogin());
+    login->updateProgressBar(42);
+    QCOMPARE(login->progressBar()->value(), 42);
+    QCOMPARE(login->progressLabel()->text(), QString("正在玩命加载...42%"));
+    login->mainClose();
+    QCOMPARE(login->progressBar()->value(), 0);
+    QVERIFY(login->progressBar()->isHidden());
+    QVERIFY(login->findChild<QWidget *>("centerWidget")->isVisible());
+}
+
+VOMIX_TEST_MAIN(TestLogin)
+#include "tst_login.moc"

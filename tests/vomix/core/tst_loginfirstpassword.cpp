@@ -1,0 +1,134 @@
+#include "testmain.h"
+
+#include "dialoganswerer.h"
+#include "firstloginpsswrdmodifydlg.h"
+
+#include <QLineEdit>
+
+using VomixTest::DialogAnswerer;
+
+// The first-login password dialog: its rule, its messages and what it sends.
+class TestLoginFirstPassword : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rule_data();
+    void rule();
+    void seventeenthCharacterCannotBeTyped();
+    void enterChecksOnlyInTheConfirmation();
+    void noShowAndCancelSendNothing_data();
+    void noShowAndCancelSendNothing();
+};
+
+void TestLoginFirstPassword::rule_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("message"); // empty: accepted
+
+    const QString empty = "密码不能为空！";
+    const QString pattern = "密码须为6到16位的数字或字母的组合！";
+    const QString differ = "两次输入密码不一致！";
+    QTest::newRow("both empty") << "" << "" << empty;
+    QTest::newRow("confirmation empty") << "abc123" << "" << empty;
+    QTest::newRow("password empty") << "" << "abc123" << empty;
+    QTest::newRow("five characters") << "ab123" << "ab123" << pattern;
+    QTest::newRow("underscore") << "abc_123" << "abc_123" << pattern;
+    QTest::newRow("blank inside") << "abc 123" << "abc 123" << pattern;
+    QTest::newRow("full-width digits") << "１２３４５６" << "１２３４５６" << pattern;
+    QTest::newRow("letters other than latin") << "密码密码密码" << "密码密码密码" << pattern;
+    QTest::newRow("different texts") << "abc123" << "abc124" << differ;
+    QTest::newRow("case matters") << "Abc123" << "abc123" << differ;
+    QTest::newRow("six") << "abc123" << "abc123" << "";
+    QTest::newRow("sixteen") << "ABCDEFGH12345678" << "ABCDEFGH12345678" << "";
+}
+
+void TestLoginFirstPassword::rule()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, message);
+
+    FirstLoginPsswrdModifyDlg dialog;
+    dialog.show();
+    QSignalSpy sent(&dialog, &FirstLoginPsswrdModifyDlg::sFirstLoginPassword);
+    auto *first = dialog.findChild<QLineEdit *>("newPsswrdLinEdit");
+    auto *second = dialog.findChild<QLineEdit *>("psswrdConfirmLineEdit");
+    QVERIFY(first && second);
+    QCOMPARE(first->echoMode(), QLineEdit::Password);
+    first->setText(password);
+    second->setText(confirmation);
+
+    DialogAnswerer answerer;
+    if (!message.isEmpty())
+        answerer.acceptNext();
+    QWidget *ok = dialog.findChild<QWidget *>("ok");
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    if (message.isEmpty()) {
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.at(0).at(0).toString(), password);
+        QCOMPARE(dialog.newPassword(), password);
+        QVERIFY(!dialog.isVisible());
+    } else {
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY2(answerer.lastSeen().texts.contains(message), qPrintable(answerer.lastSeen().texts.join('|')));
+        QCOMPARE(sent.count(), 0);
+        QVERIFY(dialog.isVisible()); // the user stays to correct it
+    }
+}
+
+void TestLoginFirstPassword::seventeenthCharacterCannotBeTyped()
+{
+    FirstLoginPsswrdModifyDlg dialog;
+    dialog.show();
+    for (const char *name : { "newPsswrdLinEdit", "psswrdConfirmLineEdit" }) {
+        auto *edit = dialog.findChild<QLineEdit *>(name);
+        QTest::keyClicks(edit, "ABCDEFGH123456789");
+        QCOMPARE(edit->text(), QString("ABCDEFGH12345678"));
+    }
+}
+
+void TestLoginFirstPassword::enterChecksOnlyInTheConfirmation()
+{
+    FirstLoginPsswrdModifyDlg dialog;
+    dialog.show();
+    QSignalSpy sent(&dialog, &FirstLoginPsswrdModifyDlg::sFirstLoginPassword);
+    auto *first = dialog.findChild<QLineEdit *>("newPsswrdLinEdit");
+    auto *second = dialog.findChild<QLineEdit *>("psswrdConfirmLineEdit");
+    first->setText("abc123");
+    second->setText("abc123");
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(sent.count(), 0);
+    QTest::keyClick(second, Qt::Key_Return);
+    QCOMPARE(sent.count(), 1);
+}
+
+void TestLoginFirstPassword::noShowAndCancelSendNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("不再提示") << "noshow";
+    QTest::newRow("取消") << "cancel";
+}
+
+void TestLoginFirstPassword::noShowAndCancelSendNothing()
+{
+    QFETCH(QString, button);
+    FirstLoginPsswrdModifyDlg dialog;
+    dialog.show();
+    QSignalSpy sent(&dialog, &FirstLoginPsswrdModifyDlg::sFirstLoginPassword);
+    QSignalSpy noShow(&dialog, &FirstLoginPsswrdModifyDlg::sShowModifyPSW);
+    QSignalSpy cancel(&dialog, &FirstLoginPsswrdModifyDlg::sCancel);
+    dialog.findChild<QLineEdit *>("newPsswrdLinEdit")->setText("abc123");
+    dialog.findChild<QLineEdit *>("psswrdConfirmLineEdit")->setText("abc123");
+    QTest::mouseClick(dialog.findChild<QWidget *>(button), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(noShow.count(), button == "noshow" ? 1 : 0);
+    QCOMPARE(cancel.count(), button == "cancel" ? 1 : 0);
+}
+
+VOMIX_TEST_MAIN(TestLoginFirstPassword)
+#include "tst_loginfirstpassword.moc"

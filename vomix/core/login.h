@@ -1,0 +1,140 @@
+#ifndef LOGIN_H
+#define LOGIN_H
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+
+#include "loginform.h"
+#include "loginpictures.h"
+
+class AdvertisementWidget;
+class Button;
+class LoginLogic;
+class LoginUtil;
+class QApplication;
+class QLabel;
+class QLineEdit;
+class QNetworkReply;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+class TitleBar;
+
+// The first window of the program, kept for the whole run. Takes user name
+// and password (or a remembered account), signs in online through
+// LoginLogic and reads the reply itself, or offline against the accounts
+// database when the network was unreachable at start; then hands over to
+// the main window and shows its loading progress.
+class Login : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Login(QWidget *parent = nullptr);
+    ~Login() override;
+
+    void setApplication(QApplication *app);
+    // Fills both fields and signs in at once (program started with both).
+    void signInWith(const QString &user, const QString &password);
+    void loginWith(const QString &user, const QString &password) { signInWith(user, password); }
+
+    // Points the module endpoints at the account's host; a dealer's
+    // modules and permissions are asked for afterwards.
+    void setupNetworkInstances(const QString &host);
+    void requestServerTime();
+
+    LoginLogic *logic() const { return m_logic; }
+    bool isSigningIn() const { return m_signingIn; }
+    bool isNetworkOk() const { return m_networkOk; }
+    QString loginReply() const { return m_loginReply; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+    QLabel *progressLabel() const { return m_progressLabel; }
+    QScrollArea *userList() const { return m_userList; }
+    QList<Button *> userRows() const { return m_userRows; }
+    Button *currentRow() const { return m_currentRow; }
+    AdvertisementWidget *advertisement() const { return m_advertisement; }
+    AdvertisementWidget *notice() const { return m_form.msg; }
+
+    // Where the public notice is asked for.
+    static QString noticeUrl();
+
+signals:
+    // The sign-in is through and the main window is due: (user type, name,
+    // version, hidden, client count).
+    void sMainWindowWanted(int userType, QString name, int version, bool isHide, int clientCount);
+
+public slots:
+    void doExit();
+    void mainClose();
+    void login();
+    void parseLogin(QString reply);
+    void showMainWindow(int userType, QString name, int version, bool isHide, int clientCount);
+    void showMainWindow(int userType, QString name, int version, bool isHide);
+    void showMainWindow(int userType, QString name, int version);
+    void gotoDolmu();
+    void loadDone();
+    void cancelLogin();
+    void openMore();
+    void loadUsers(QString text);
+    void setUser();
+    void loadLoginInfoByLocal();
+    void loadLogo();
+    void getServerTimeDone();
+    void confirmModifyPsswrdSuccess(QString reply);
+    void closeWindow();
+    void updateProgressBar(int percent);
+    void changeRememberMePic(bool checked);
+    void openNews();
+    void loadAdertisement();
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildUserList();
+    void fillUserList(const QVariantList &accounts);
+    void moveHighlight(bool down);
+    void closeUserList();
+    void setFormEnabled(bool enabled);
+    void offlineSignIn();
+    void requestNotice();
+    void noticeDone(QNetworkReply *reply);
+    void ask(const QString &text);
+    void applyPictures(const LoginPictures::Outcome &outcome);
+    void setBackground(const QPixmap &background);
+
+    LoginForm m_form;
+    LoginLogic *m_logic = nullptr;
+    LoginUtil *m_loginUtil = nullptr;
+    QVariantList m_users;
+    QScrollArea *m_userList = nullptr;
+    QWidget *m_userListWidget = nullptr;
+    QVBoxLayout *m_userListLayout = nullptr;
+    QSpacerItem *m_userListSpacer = nullptr;
+    QList<Button *> m_userRows;
+    Button *m_currentRow = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QLabel *m_progressLabel = nullptr;
+    QApplication *m_app = nullptr;
+    QString m_loginReply;
+    bool m_networkOk = true;
+    bool m_signingIn = false;
+
+    QPushButton *m_rememberButton = nullptr;
+    TitleBar *m_titleBar = nullptr;
+    QWidget *m_formArea = nullptr;
+    QLabel *m_logoLabel = nullptr;
+    QLineEdit *m_userEdit = nullptr;
+    QLineEdit *m_passwordEdit = nullptr;
+    Button *m_loginButton = nullptr;
+    AdvertisementWidget *m_advertisement = nullptr;
+};
+
+#endif // LOGIN_H

@@ -1,0 +1,231 @@
+#include "loginlogic.h"
+
+#include "deployment.h"
+#include "editionconfig.h"
+#include "loginlogicutil.h"
+#include "loginpasswordstore.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHostInfo>
+#include <QImage>
+#include <QTextStream>
+#include <QUrl>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+
+namespace {
+
+QString pathSegment(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(QLatin1Char(' '));
+}
+
+} // namespace
+
+LoginLogic::LoginLogic(QObject *parent)
+    : QObject(parent)
+{
+    loadRemembered();
+}
+
+// The last user, and the password only when the secret store kept it.
+// Older versions left the password itself under "pwd": it moves to the
+// secret store when there is one and leaves the settings either way.
+void LoginLogic::loadRemembered()
+{
+    VSetting setting;
+    m_user = setting.value(QStringLiteral("telephone")).toString();
+    LoginPasswordStore *store = LoginPasswordStore::instance();
+    const QString leftOver = setting.value(QStringLiteral("pwd")).toString();
+    if (!leftOver.isEmpty()) {
+        store->write(m_user, leftOver);
+        setting.setValue(QStringLiteral("pwd"), QString());
+    }
+    m_password = store->read(m_user);
+}
+
+bool LoginLogic::checkNetwork()
+{
+    loadRemembered();
+    VSetting setting;
+
+    const QHostInfo lookup = QHostInfo::fromName(Deployment::networkCheckHost());
+    if (lookup.error() == QHostInfo::NoError && !lookup.addresses().isEmpty()) {
+        setting.setValue(QStringLiteral("no_network"), false);
+        return true;
+    }
+
+    m_util = new LoginLogicUtil(this);
+    if (m_util->haveNetwork() == QLatin1String("yes")) {
+        setting.setValue(QStringLiteral("no_network"), false);
+        return true;
+    }
+    setting.setValue(QStringLiteral("no_network"), true);
+    return false;
+}
+
+void LoginLogic::setLoginUser(const QString &user)
+{
+    m_user = withoutBlanks(user);
+}
+
+void LoginLogic::setLoginPassword(const QString &password)
+{
+    m_password = withoutBlanks(password);
+}
+
+void LoginLogic::remPassword(bool remember)
+{
+    VSetting setting;
+    const QString lastUser = setting.value(QStringLiteral("telephone")).toString();
+    if (lastUser != m_user) {
+        // another account signs in on this computer: drop the last one's choices
+        for (const char *key : { "micro", "nickname", "product", "lid", "video",
+                                 "library_version", "libs", "lib_right" })
+            setting.setValue(QLatin1String(key), QString());
+        setting.setValue(QStringLiteral("isPlayWhenRun"), QStringLiteral("true"));
+    }
+    setting.setValue(QStringLiteral("telephone"), m_user);
+
+    // the settings never hold the password; the secret store does, if any
+    setting.setValue(QStringLiteral("pwd"), QString());
+    LoginPasswordStore *store = LoginPasswordStore::instance();
+    if (remember)
+        store->write(m_user, m_password);
+    else
+        store->remove(m_user);
+}
+
+void LoginLogic::reDoRegist()
+{
+}
+
+void LoginLogic::forgetPassword()
+{
+}
+
+QString LoginLogic::loginCommand(const QString &user, const QString &password)
+{
+    EditionConfig *edition = EditionConfig::instance();
+    // all markers at once, so a "%1" typed into a field stays text
+    return QStringLiteral("login/%1/%2/%3/%4")
+            .arg(pathSegment(user), pathSegment(password), QStringLiteral("0"),
+                 pathSegment(edition->upgradeName() + edition->version()));
+}
+
+void LoginLogic::doLogin()
+{
+    VNetwork *network = VNetwork::getInstance(QStringLiteral("VX_Common_login"));
+    QNetworkReply *reply = network ? network->getData(loginCommand(m_user, m_password), false, true)
+                                   : nullptr;
+    if (!reply) {
+        // nothing could be sent: the window still gets its (empty) answer
+        QMetaObject::invokeMethod(this, [this] { emit login(QString()); }, Qt::QueuedConnection);
+        return;
+    }
+    connect(reply, &QNetworkReply::finished, this, &LoginLogic::loginCheck);
+    connect(reply, &QNetworkReply::errorOccurred, this, &LoginLogic::loginError);
+}
+
+QString LoginLogic::logFilePath()
+{
+    return Fendal::VPaths::dataDir() + QStringLiteral("/login.log");
+}
+
+void LoginLogic::writeLog(const QString &line)
+{
+    QFile file(logFilePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out << line.arg(QDateTime::currentDateTime().toString(Qt::TextDate)) << '\n';
+}
+
+void LoginLogic::loginCheck()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    // a failed request keeps the error line that loginError wrote
+    if (reply->error() == QNetworkReply::NoError)
+        writeLog(QStringLiteral("[%1] login OK"));
+    const QString text = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    emit login(text);
+}
+
+void LoginLogic::noNetwork()
+{
+    qDebug() << QDateTime::currentDateTime();
+}
+
+void LoginLogic::loginError(QNetworkReply::NetworkError code)
+{
+    writeLog(QStringLiteral("[%1] error code: ") + QString::number(int(code)));
+}
+
+void LoginLogic::changePassword(QString newPassword)
+{
+    const QString command = QStringLiteral("?r=user/ModifyPassword&uid=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(VSetting().value(QStringLiteral("uid")).toString()))
+            + QStringLiteral("&new_p=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(newPassword));
+    VNetwork *network = VNetwork::getInstance(QStringLiteral("main-dolmu"));
+    QNetworkReply *reply = network ? network->getData(command, false, false) : nullptr;
+    if (!reply) {
+        // no session: say so instead of leaving the user without an answer
+        QMetaObject::invokeMethod(this, [this] { emit newPsswrdReceived(QString()); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    connect(reply, &QNetworkReply::finished, this, &LoginLogic::returnedNewPasswordCheck,
+            Qt::DirectConnection);
+}
+
+void LoginLogic::returnedNewPasswordCheck()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    const QString text = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    emit newPsswrdReceived(text);
+}
+
+void LoginLogic::showModifyPassword()
+{
+    const QString command = QStringLiteral("?r=user/NoShowModify&uid=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(VSetting().value(QStringLiteral("uid")).toString()));
+    VNetwork *network = VNetwork::getInstance(QStringLiteral("main-dolmu"));
+    QNetworkReply *reply = network ? network->getData(command, false, false) : nullptr;
+    if (reply)
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}
+
+void LoginLogic::downLoadDone()
+{
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    const QImage logo = QImage::fromData(reply->readAll());
+    reply->deleteLater();
+    const QString path = Fendal::VPaths::dataDir() + QStringLiteral("/logo.png");
+    logo.save(path);
+    m_logoPath = QFileInfo(path).absoluteFilePath();
+    emit logoChange();
+}
