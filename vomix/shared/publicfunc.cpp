@@ -1,27 +1,40 @@
 #include "publicfunc.h"
 #include "confirmdlg.h"
 
+#include "accountstatus.h"
+#include "bomlogic.h"
+#include "colorsettingcache.h"
 #include "filehelpers.h"
 #include "imageconversion.h"
 #include "jpegdecoder.h"
+#include "librarymanager.h"
 #include "pinyintable.h"
+#include "vcommand.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
 #include "vomixconstants.h"
 #include "vpaths.h"
 #include "vsetting.h"
 #include "warndlg.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextCodec>
 #include <QUuid>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -144,6 +157,7 @@ const QPixmap &hookPixmap()
 
 PublicFunc::PublicFunc(QObject *parent)
     : QObject(parent)
+    , m_libraryManager(new LibraryManager(this))
 {
 }
 
@@ -369,4 +383,431 @@ QString PublicFunc::toPinyin(const QString &text)
         i += 2;
     }
     return QString::fromLatin1(out);
+}
+
+// --- shared lists -------------------------------------------------------
+
+QVariantMap PublicFunc::m_allClients;
+QVariantMap PublicFunc::m_allGrades;
+QVariantMap PublicFunc::m_clientInfo;
+QString PublicFunc::m_allClientText;
+bool PublicFunc::m_allClientLoaded = false;
+QMap<QString, QString> PublicFunc::m_albumCovers;
+QVariantList PublicFunc::m_libraryList;
+QMap<QString, QString> PublicFunc::m_libraries;
+QMap<QString, QString> PublicFunc::m_tvShows;
+QStringList PublicFunc::m_changedBoms;
+
+namespace {
+
+QString settingText(const char *key)
+{
+    return Fendal::VSetting().value(QLatin1String(key)).toString();
+}
+
+// The reply's text parsed as a JSON list; false when the request failed or
+// the text is no list.
+bool replyList(QNetworkReply *reply, QVariantList *list)
+{
+    const QString text = QString::fromUtf8(reply->readAll());
+    if (reply->error() != QNetworkReply::NoError)
+        return false;
+    bool ok = false;
+    const QVariant value = parse(text, ok);
+    if (!ok || value.type() != QVariant::List)
+        return false;
+    *list = value.toList();
+    return true;
+}
+
+QVariantList parsedList(QNetworkReply *reply)
+{
+    QVariantList list;
+    replyList(reply, &list);
+    return list;
+}
+
+using PartsEdit = std::function<void(QStringList &)>;
+
+void editClients(QVariantMap &allClients, const QString &field, const PartsEdit &edit)
+{
+    const QVariantList clients = allClients.value(QStringLiteral("clients")).toList();
+    QVariantList changed;
+    for (const QVariant &client : clients) {
+        QVariantMap record = client.toMap();
+        QStringList parts = record.value(field).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        edit(parts);
+        record.insert(field, parts.join(QLatin1Char(',')));
+        changed.append(record);
+    }
+    allClients.insert(QStringLiteral("clients"), changed);
+}
+
+} // namespace
+
+QVariantMap PublicFunc::allClients() { return m_allClients; }
+QString PublicFunc::allClientText() { return m_allClientText; }
+bool PublicFunc::isAllClientLoaded() { return m_allClientLoaded; }
+QVariantMap PublicFunc::allGrades() const { return m_allGrades; }
+QMap<QString, QString> PublicFunc::albumCovers() { return m_albumCovers; }
+QVariantList PublicFunc::libraryNames() { return m_libraryList; }
+QMap<QString, QString> PublicFunc::libraries() { return m_libraries; }
+QMap<QString, QString> PublicFunc::tvShows() { return m_tvShows; }
+QStringList PublicFunc::changedBoms() { return m_changedBoms; }
+
+void PublicFunc::setAllClients(const QVariantMap &clients) { m_allClients = clients; }
+void PublicFunc::setAllGrades(const QVariantMap &grades) { m_allGrades = grades; }
+void PublicFunc::setLibraryNames(const QVariantList &libraries) { m_libraryList = libraries; }
+void PublicFunc::setLibraries(const QMap<QString, QString> &libraries) { m_libraries = libraries; }
+void PublicFunc::insertAlbumCover(const QString &id, const QString &name) { m_albumCovers.insert(id, name); }
+void PublicFunc::removeAlbumCover(const QString &id) { m_albumCovers.remove(id); }
+void PublicFunc::appendChangedBom(const QString &id) { m_changedBoms.append(id); }
+void PublicFunc::appendChangedBom(const QStringList &ids) { m_changedBoms.append(ids); }
+
+void PublicFunc::loadAllClient()
+{
+    m_allClientLoaded = false;
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))
+                                   ->getData(Fendal::VCommand(QStringLiteral("load_all_client"))
+                                                     .add(QStringLiteral("id"), settingText("id")),
+                                             false, false);
+    if (reply)
+        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadClientDone);
+}
+
+void PublicFunc::loadAllGrade(bool force)
+{
+    if (!force && m_gradesRequested) {
+        emit sLoadGradesOk();
+        return;
+    }
+    m_allGrades.clear();
+    m_gradesRequested = true;
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("client"))
+                                   ->getData(QStringLiteral("&cmd=load_all_client_grade"), false, false);
+    if (reply)
+        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadAllGradeDone);
+}
+
+void PublicFunc::loadClientInfo(bool force)
+{
+    if (!force && m_clientInfoRequested) {
+        emit sLoadClientInfoOk();
+        return;
+    }
+    m_clientInfo.clear();
+    m_clientInfoRequested = true;
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("client"))
+                                   ->getData(QStringLiteral("&cmd=load_all_client_info"), false, false);
+    if (reply)
+        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadClientInfoDone);
+}
+
+void PublicFunc::loadAlbum()
+{
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("album"))
+                                   ->getData(Fendal::VCommand(QStringLiteral("load_album_cover"))
+                                                     .add(QStringLiteral("uid"), settingText("id")),
+                                             false, false);
+    if (reply)
+        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadAlbumDone);
+}
+
+void PublicFunc::loadLibrary()
+{
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
+                                   ->getData(QStringLiteral("&cmd=load_library&open=0&names="), false, false);
+    if (reply)
+        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadLibraryDone);
+}
+
+void PublicFunc::loadClientDone()
+{
+    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
+        m_allClientText = QString::fromUtf8(reply->readAll());
+        bool ok = false;
+        m_allClients = parse(m_allClientText, ok).toMap();
+        m_allClientLoaded = true;
+        reply->deleteLater();
+    }
+    emit sLoadAllClientOk();
+}
+
+void PublicFunc::loadAllGradeDone()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    // Only a successful, empty list means the factory has no grade yet; a
+    // failed request or a broken answer must not add one.
+    bool emptyList = false;
+    if (reply) {
+        QVariantList grades;
+        if (replyList(reply, &grades)) {
+            for (const QVariant &grade : qAsConst(grades))
+                m_allGrades.insert(grade.toMap().value(QStringLiteral("id")).toString(), grade);
+            emptyList = grades.isEmpty();
+        }
+        reply->deleteLater();
+    }
+    emit sLoadGradesOk();
+    if (emptyList)
+        createDefaultGrade();
+}
+
+void PublicFunc::createDefaultGrade()
+{
+    const QString name = tr("默认等级");
+    const QString ret = Fendal::VNetwork::getInstance(QStringLiteral("client"))
+                                ->runCmd(Fendal::VCommand(QStringLiteral("add_client_grade"))
+                                                 .add(QStringLiteral("name"), name),
+                                         false);
+    if (ret.toInt() > 0) {
+        QVariantMap grade;
+        grade.insert(QStringLiteral("id"), ret);
+        grade.insert(QStringLiteral("name"), name);
+        m_allGrades.insert(ret, grade);
+    }
+}
+
+void PublicFunc::loadClientInfoDone()
+{
+    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
+        const QVariantList infos = parsedList(reply);
+        for (const QVariant &info : infos)
+            m_clientInfo.insert(info.toMap().value(QStringLiteral("client_id")).toString(), info);
+        reply->deleteLater();
+    }
+    emit sLoadClientInfoOk();
+}
+
+void PublicFunc::loadAlbumDone()
+{
+    m_albumCovers.clear();
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    const QVariantList covers = parsedList(reply);
+    for (const QVariant &cover : covers) {
+        const QVariantMap map = cover.toMap();
+        m_albumCovers.insert(map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString());
+    }
+    reply->deleteLater();
+}
+
+void PublicFunc::loadLibraryDone()
+{
+    m_libraries.clear();
+    m_libraryList.clear();
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    const QVariantList libraries = parsedList(reply);
+    for (const QVariant &library : libraries) {
+        const QVariantMap map = library.toMap();
+        m_libraryList.append(library);
+        m_libraries.insert(map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString());
+    }
+    reply->deleteLater();
+}
+
+void PublicFunc::loadTvShows()
+{
+    const QString text = Fendal::VNetwork::getInstance(QStringLiteral("client"))
+                                 ->runCmd(QStringLiteral("&cmd=get_all_td_shows"), false);
+    bool ok = false;
+    const QVariantList shows = parse(text, ok).toList();
+    for (const QVariant &show : shows) {
+        const QVariantMap map = show.toMap();
+        m_tvShows.insert(map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString());
+    }
+}
+
+void PublicFunc::loadAlbumCoverFromLocal()
+{
+    m_albumCovers.clear();
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.exec(QStringLiteral("SELECT * FROM album_cover"));
+    while (query.next())
+        m_albumCovers.insert(query.value(0).toString(), query.value(1).toString());
+}
+
+void PublicFunc::loadLibraries()
+{
+    m_libraries.clear();
+    m_libraryList.clear();
+
+    const QFileInfo file(Fendal::VPaths::childPath(Fendal::VPaths::dataDir(),
+                                                    settingText("folder_name") + QStringLiteral(".db3")));
+    if (!file.exists() || file.size() == 0)
+        return;
+
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    if (Fendal::VSetting().isFactory()) {
+        query.exec(QStringLiteral("SELECT * FROM library ORDER BY priority ASC"));
+    } else {
+        // the names come from the sign-in reply: bound, never glued into the statement
+        const QStringList names = settingText("libs").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        query.prepare(QStringLiteral("SELECT * FROM library WHERE is_open = 0 and name IN (")
+                      + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY priority ASC"));
+        for (const QString &name : names)
+            query.addBindValue(name);
+        query.exec();
+    }
+    while (query.next()) {
+        const QString id = query.value(0).toString();
+        const QString name = query.value(1).toString();
+        m_libraries.insert(id, name);
+        QVariantMap record;
+        record.insert(QStringLiteral("id"), id);
+        record.insert(QStringLiteral("name"), name);
+        record.insert(QStringLiteral("is_open"), 0);
+        record.insert(QStringLiteral("priority"), query.value(QStringLiteral("priority")).toInt());
+        m_libraryList.append(record);
+    }
+
+    qDebug() << tr("素材加载请求开始");
+    BomLogic::instance()->reloadBom();
+    if (!ColorSettingCache::instance()->load())
+        qDebug() << "init color setting error";
+}
+
+void PublicFunc::addAlbumToClients(const QString &album)
+{
+    editClients(m_allClients, QStringLiteral("albums"), [&album](QStringList &parts) {
+        parts.removeAll(album);
+        parts.append(album);
+    });
+}
+
+void PublicFunc::addLibraryToClients(const QString &library)
+{
+    editClients(m_allClients, QStringLiteral("libs"), [&library](QStringList &parts) {
+        parts.removeAll(library);
+        parts.append(library);
+    });
+}
+
+void PublicFunc::removeAlbumFromClients(const QString &album)
+{
+    editClients(m_allClients, QStringLiteral("albums"), [&album](QStringList &parts) { parts.removeAll(album); });
+}
+
+void PublicFunc::renameAlbumInClients(const QString &oldName, const QString &newName)
+{
+    editClients(m_allClients, QStringLiteral("albums"), [&](QStringList &parts) {
+        for (QString &part : parts) {
+            if (part == oldName)
+                part = newName;
+        }
+    });
+}
+
+void PublicFunc::renameLibraryInClients(const QString &oldName, const QString &newName)
+{
+    editClients(m_allClients, QStringLiteral("libs"), [&](QStringList &parts) {
+        for (QString &part : parts) {
+            if (part == oldName)
+                part = newName;
+        }
+    });
+}
+
+QString PublicFunc::clientDoorUrl(const QString &clientId) const
+{
+    return m_clientInfo.value(clientId).toMap().value(QStringLiteral("door_url")).toString();
+}
+
+QString PublicFunc::gradeName(const QString &gradeId) const
+{
+    return m_allGrades.value(gradeId).toMap().value(QStringLiteral("name")).toString();
+}
+
+QString PublicFunc::clientGradeName(const QString &clientId) const
+{
+    return gradeName(m_clientInfo.value(clientId).toMap().value(QStringLiteral("grade_id")).toString());
+}
+
+QString PublicFunc::clientGradeId()
+{
+    if (!m_ownGradeLoaded) {
+        m_ownGradeLoaded = true;
+        QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+        query.prepare(QStringLiteral("select grade_id from client_info where client_id = ?"));
+        query.addBindValue(settingText("client_id"));
+        query.exec();
+        while (query.next())
+            m_ownGradeId = query.value(QStringLiteral("grade_id")).toString();
+    }
+    return m_ownGradeId;
+}
+
+QMap<QString, QString> PublicFunc::getFactoryAlbumMap()
+{
+    QMap<QString, QString> albums;
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    if (!query.exec(QStringLiteral("SELECT * FROM album_cover"))) {
+        qDebug() << "[PublicFunc::getFactoryAlbumMap] " << query.lastError().text();
+        return albums;
+    }
+    const QString userId = AccountStatus::instance()->userId();
+    while (query.next()) {
+        const QString uid = query.value(QStringLiteral("uid")).toString();
+        if (uid == QLatin1String("0") || uid == userId)
+            albums.insert(query.value(QStringLiteral("id")).toString(), query.value(QStringLiteral("name")).toString());
+    }
+    return albums;
+}
+
+QVariantList PublicFunc::labelsOfType(const QString &type)
+{
+    QVariantList labels;
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.prepare(QStringLiteral("SELECT id, name FROM label WHERE type = ?"));
+    query.addBindValue(type);
+    query.exec();
+    while (query.next()) {
+        QVariantMap label;
+        label.insert(QStringLiteral("id"), query.value(0).toString());
+        label.insert(QStringLiteral("name"), query.value(1).toString());
+        labels.append(label);
+    }
+    return labels;
+}
+
+QVariantMap PublicFunc::productPictureUrls(const QString &productId)
+{
+    QVariantMap urls;
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.prepare(QStringLiteral("select thumb_url,file_url from product where id = ?"));
+    query.addBindValue(productId);
+    query.exec();
+    while (query.next()) {
+        urls.insert(QStringLiteral("thumb_url"), query.value(0).toString());
+        urls.insert(QStringLiteral("file_url"), query.value(1).toString());
+    }
+    return urls;
+}
+
+// --- the library-manager program ------------------------------------------
+
+void PublicFunc::loadLibraryManagerVersion()
+{
+    m_libraryManager->loadLibraryManagerVersion();
+}
+
+int PublicFunc::getLibraryManagerFileSize() const
+{
+    return m_libraryManager->getLibraryManagerFileSize();
+}
+
+bool PublicFunc::startLibraryManager(const QString &program, const QStringList &arguments)
+{
+    return m_libraryManager->startLibraryManager(program, arguments);
+}
+
+void PublicFunc::closeLibraryManager()
+{
+    m_libraryManager->closeLibraryManager();
 }

@@ -1,10 +1,14 @@
 #ifndef PUBLICFUNC_H
 #define PUBLICFUNC_H
 
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
+class LibraryManager;
 class QIcon;
 class QPixmap;
 
@@ -51,8 +55,89 @@ public:
     // Sort key: every GB2312 character becomes "~" and its pinyin syllable.
     static QString toPinyin(const QString &text);
 
+    // --- shared lists -------------------------------------------------
+    static QVariantMap allClients();
+    static QString allClientText();
+    static bool isAllClientLoaded();
+    QVariantMap allGrades() const;
+    static QMap<QString, QString> albumCovers();
+    static QVariantList libraryNames();
+    static QMap<QString, QString> libraries();
+    static QMap<QString, QString> tvShows();
+    static QStringList changedBoms();
+
+    static void setAllClients(const QVariantMap &clients);
+    void setAllGrades(const QVariantMap &grades);
+    static void setLibraryNames(const QVariantList &libraries);
+    static void setLibraries(const QMap<QString, QString> &libraries);
+    static void insertAlbumCover(const QString &id, const QString &name);
+    static void removeAlbumCover(const QString &id);
+    static void appendChangedBom(const QString &id);
+    static void appendChangedBom(const QStringList &ids);
+
+    void loadAllClient();
+    void loadAllGrade(bool force);
+    void loadClientInfo(bool force);
+    void loadAlbum();
+    void loadAlbumCoverFromLocal();
+    void loadLibrary();
+    void loadLibraries();
+    void loadTvShows();
+
+    // Edits of every dealer's "albums" or "libs" after a change on the server.
+    static void addAlbumToClients(const QString &album);
+    static void addLibraryToClients(const QString &library);
+    static void removeAlbumFromClients(const QString &album);
+    static void renameAlbumInClients(const QString &oldName, const QString &newName);
+    static void renameLibraryInClients(const QString &oldName, const QString &newName);
+
+    QString clientDoorUrl(const QString &clientId) const;
+    QString gradeName(const QString &gradeId) const;
+    QString clientGradeName(const QString &clientId) const;
+    QString clientGradeId();
+    static QMap<QString, QString> getFactoryAlbumMap();
+    static QVariantList labelsOfType(const QString &type);
+    static QVariantMap productPictureUrls(const QString &productId);
+
+    // --- the library-manager program ----------------------------------
+    LibraryManager *libraryManager() const { return m_libraryManager; }
+    void loadLibraryManagerVersion();
+    int getLibraryManagerFileSize() const;
+    bool startLibraryManager(const QString &program, const QStringList &arguments);
+    void closeLibraryManager();
+
+signals:
+    void sLoadAllClientOk();
+    void sLoadGradesOk();
+    void sLoadClientInfoOk();
+
+public slots:
+    void loadClientDone();
+    void loadAllGradeDone();
+    void loadClientInfoDone();
+    void loadAlbumDone();
+    void loadLibraryDone();
+
 private:
     explicit PublicFunc(QObject *parent = nullptr);
+    void createDefaultGrade();
+
+    bool m_gradesRequested = false;
+    bool m_clientInfoRequested = false;
+    QString m_ownGradeId;
+    bool m_ownGradeLoaded = false;
+    LibraryManager *m_libraryManager;
+
+    static QVariantMap m_allClients;
+    static QVariantMap m_allGrades;
+    static QVariantMap m_clientInfo;
+    static QString m_allClientText;
+    static bool m_allClientLoaded;
+    static QMap<QString, QString> m_albumCovers;
+    static QVariantList m_libraryList;
+    static QMap<QString, QString> m_libraries;
+    static QMap<QString, QString> m_tvShows;
+    static QStringList m_changedBoms;
 };
 
 #endif // PUBLICFUNC_H

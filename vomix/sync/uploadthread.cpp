@@ -1,10 +1,29 @@
 #include "uploadthread.h"
 
+#include "bomlogic.h"
+#include "httpfile.h"
+#include "vcommand.h"
 #include "vdatabase.h"
+#include "vnetwork.h"
+#include "vomixconstants.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QHash>
+#include <QNetworkReply>
 #include <QSqlQuery>
 
 UploadThread *UploadThread::m_instance = nullptr;
+
+namespace {
+
+QString taskValue(const QVariantMap &task, const char *key)
+{
+    return task.value(QLatin1String(key)).toString();
+}
+
+} // namespace
 
 UploadThread::UploadThread(QObject *parent)
     : QThread(parent)
@@ -13,6 +32,8 @@ UploadThread::UploadThread(QObject *parent)
 
 UploadThread::~UploadThread()
 {
+    // never destroyed under a running worker: stop it before the next task
+    setEnd();
     wait();
 }
 
@@ -40,30 +61,234 @@ void UploadThread::addTask(const QString &url, const QString &filename, const QS
     task.insert(QStringLiteral("table"), table);
     task.insert(QStringLiteral("isnew"), isnew);
     task.insert(QStringLiteral("serverfile"), serverfile);
-    QMutexLocker lock(&m_mutex);
-    m_tasks.append(task);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_incoming.append(task);
+    }
+    emit sAddImage(serverfile, QFileInfo(filename).completeBaseName());
+}
+
+void UploadThread::startUpload()
+{
+    if (!isRunning())
+        start(QThread::InheritPriority);
 }
 
 int UploadThread::taskCount()
 {
     QMutexLocker lock(&m_mutex);
-    return m_tasks.size();
+    return m_pending.size() + m_incoming.size();
+}
+
+void UploadThread::setEnd()
+{
+    QMutexLocker lock(&m_mutex);
+    m_end = true;
+}
+
+void UploadThread::downloadUpdate(qint64 done, qint64 total, HttpFile *file)
+{
+    Q_UNUSED(file)
+    QString current;
+    {
+        QMutexLocker lock(&m_mutex);
+        current = m_current;
+    }
+    emit sDownloadProcess(done, total, current);
+}
+
+void UploadThread::deleteUploadRow(const QString &serverfile)
+{
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("DELETE FROM upload WHERE url = ?"));
+    query.addBindValue(serverfile);
+    if (!query.exec())
+        qDebug() << "delete from upload failed";
+}
+
+void UploadThread::recordPending(const QList<QVariantMap> &tasks)
+{
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    db.transaction();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO upload (url,fileName) VALUES(?, ?)"));
+    for (const QVariantMap &task : tasks) {
+        query.addBindValue(taskValue(task, "serverfile"));
+        query.addBindValue(taskValue(task, "filename"));
+        query.exec();
+    }
+    db.commit();
+}
+
+void UploadThread::recordError(const QVariantMap &task)
+{
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    query.prepare(QStringLiteral("INSERT INTO upload_error (tableName,fileName,is_read) VALUES(?, ?, 0)"));
+    query.addBindValue(taskValue(task, "table"));
+    query.addBindValue(QFileInfo(taskValue(task, "filename")).fileName());
+    if (!query.exec())
+        qDebug() << "insert into upload_error failed";
+}
+
+void UploadThread::removePending(const QString &serverfile)
+{
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < m_pending.size(); ++i) {
+        if (taskValue(m_pending.at(i), "serverfile") == serverfile) {
+            m_pending.removeAt(i);
+            return;
+        }
+    }
+}
+
+bool UploadThread::takeIncoming(QVariantMap *next, int *pendingCount, bool *took)
+{
+    QList<QVariantMap> taken;
+    bool more = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        taken = m_incoming;
+        m_incoming.clear();
+        m_pending.append(taken);
+        *pendingCount = m_pending.size();
+        more = !m_pending.isEmpty() && !m_end;
+        if (more) {
+            *next = m_pending.first();
+            m_current = taskValue(*next, "serverfile");
+        }
+    }
+    *took = !taken.isEmpty();
+    // rows are listed outside the lock so that cancelTask never waits on the disk
+    if (*took)
+        recordPending(taken);
+    return more;
+}
+
+void UploadThread::run()
+{
+    // attempts per object URL, so a failing task cannot hold the queue forever
+    QHash<QString, int> attempts;
+    for (;;) {
+        QVariantMap task;
+        int taken = 0;
+        bool took = false;
+        const bool more = takeIncoming(&task, &taken, &took);
+        if (took)
+            emit sChangeCount(taken);
+        if (!more)
+            break;
+
+        const QString url = taskValue(task, "url");
+        const QString filename = taskValue(task, "filename");
+        const QString serverfile = taskValue(task, "serverfile");
+        const QString table = taskValue(task, "table");
+
+        auto *file = new HttpFile(false);
+        connect(file, &HttpFile::sDownloadProcess, this, &UploadThread::downloadUpdate,
+                Qt::DirectConnection);
+
+        bool uploaded = false;
+        if (!filename.isEmpty()) {
+            uploaded = file->uploadToObjectStore(filename, serverfile);
+            if (uploaded && url != QLatin1String(NO_REQUEST))
+                file->sendServerRequest(url);
+        }
+        const QString reply = url == QLatin1String(NO_REQUEST) ? QStringLiteral("yes") : file->getServRet();
+        const bool newId = (table == QLatin1String("product") || table == QLatin1String("color_setting"))
+                && reply.toInt() > 0;
+
+        if (uploaded && (reply == QLatin1String("yes") || newId)) {
+            attempts.remove(serverfile);
+            deleteUploadRow(serverfile);
+            removePending(serverfile);
+            emit sChangeCount(pendingCount());
+            if (reply == QLatin1String("yes")) {
+                if (table == QLatin1String("goods"))
+                    emit sAddSuccess(filename);
+                else if (table == QLatin1String("nareth"))
+                    emit sUpLoadNarethSucess(taskValue(task, "id"));
+            } else {
+                emit sUploadProductOk(filename, reply);
+            }
+        } else {
+            // a task without a file cannot get better by trying again
+            const int tried = filename.isEmpty() ? MaxAttempts : ++attempts[serverfile];
+            if (tried >= MaxAttempts) {
+                attempts.remove(serverfile);
+                recordError(task);
+                removePending(serverfile);
+                emit sDeleteOne(serverfile);
+                emit sAddFail();
+                emit sChangeCount(pendingCount());
+            }
+        }
+
+        QCoreApplication::processEvents();
+        delete file;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_current.clear();
+    }
+    emit sUploadOver();
+}
+
+int UploadThread::pendingCount()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pending.size();
+}
+
+void UploadThread::deleteOnServer(const QVariantMap &task)
+{
+    const QString table = taskValue(task, "table");
+    const QString id = taskValue(task, "id");
+    QString endpoint;
+    QString command;
+    if (table == QLatin1String("goods")) {
+        endpoint = QStringLiteral("store");
+        command = Fendal::VCommand(QStringLiteral("delete_goods")).add(QStringLiteral("ids"), id);
+    } else if (table == QLatin1String("nareth")) {
+        endpoint = QStringLiteral("nareth-admin");
+        command = QStringLiteral("&a=deletProduct&id=") + Fendal::VCommand::encodeValue(id);
+    } else if (table == QLatin1String("color_setting")) {
+        return;
+    } else {
+        if (table == QLatin1String("bom"))
+            BomLogic::removeBom(id);
+        endpoint = QStringLiteral("defalut");
+        command = Fendal::VCommand(QStringLiteral("delete_upload"))
+                          .add(QStringLiteral("tableName"), table)
+                          .add(QStringLiteral("id"), id);
+    }
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(endpoint)->getData(command, false, false);
+    // nobody reads the answer
+    if (reply)
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
 void UploadThread::cancelTask(const QString &objectUrl)
 {
-    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
-    query.prepare(QStringLiteral("DELETE FROM upload WHERE url = :url"));
-    query.bindValue(QStringLiteral(":url"), objectUrl);
-    query.exec();
+    deleteUploadRow(objectUrl);
 
-    QMutexLocker lock(&m_mutex);
-    for (int i = 0; i < m_tasks.size(); ++i) {
-        if (m_tasks.at(i).value(QStringLiteral("serverfile")).toString() == objectUrl) {
-            m_tasks.removeAt(i);
-            return;
+    QVariantMap task;
+    {
+        QMutexLocker lock(&m_mutex);
+        bool found = false;
+        for (QList<QVariantMap> *list : {&m_pending, &m_incoming}) {
+            for (int i = 0; i < list->size() && !found; ++i) {
+                if (taskValue(list->at(i), "serverfile") == objectUrl) {
+                    task = list->takeAt(i);
+                    found = true;
+                }
+            }
         }
+        if (!found)
+            return;
     }
+    if (task.value(QStringLiteral("isnew")).toBool())
+        deleteOnServer(task);
 }
 
 void UploadThread::cancelAll()
@@ -72,9 +297,12 @@ void UploadThread::cancelAll()
         QString objectUrl;
         {
             QMutexLocker lock(&m_mutex);
-            if (m_tasks.isEmpty())
+            if (!m_pending.isEmpty())
+                objectUrl = taskValue(m_pending.first(), "serverfile");
+            else if (!m_incoming.isEmpty())
+                objectUrl = taskValue(m_incoming.first(), "serverfile");
+            else
                 return;
-            objectUrl = m_tasks.first().value(QStringLiteral("serverfile")).toString();
         }
         cancelTask(objectUrl);
     }

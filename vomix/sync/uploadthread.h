@@ -6,29 +6,71 @@
 #include <QThread>
 #include <QVariantMap>
 
+class HttpFile;
+
 // The process-wide queue of uploads to object storage. Each task is a map
 // with the keys "url", "filename", "id", "table", "serverfile" (its key) and
-// "isnew". The list is guarded by the queue mutex.
+// "isnew". Screens add tasks on the GUI thread; the queue's own thread takes
+// them over, lists them in the table "upload", uploads each file, tells the
+// server with the task's command URL and writes failures to "upload_error".
+// The incoming and the pending tasks are guarded by the queue mutex.
 class UploadThread : public QThread
 {
     Q_OBJECT
 
 public:
+    // How often a failing task is tried before it is given up.
+    static constexpr int MaxAttempts = 3;
+
     static UploadThread *getInstance();
     static void releaseInstance();
 
     void addTask(const QString &url, const QString &filename, const QString &table, const QString &id,
                  const QString &serverfile, bool isnew, int flag = 0);
+    void startUpload();
+    // Tasks not yet done: the pending ones and those still waiting to be taken.
     int taskCount();
     void cancelTask(const QString &objectUrl);
     void cancelAll();
+
+public slots:
+    void setEnd();
+    void downloadUpdate(qint64 done, qint64 total, HttpFile *file);
+
+signals:
+    void sDeleteOne(QString serverfile);
+    void sChangeCount(int count);
+    void sUploadProductOk(QString filename, QString reply);
+    void sAddFail();
+    void sAddSuccess(QString filename);
+    void sUpLoadNarethSucess(QString id);
+    void sAddImage(QString serverfile, QString name);
+    void sChangeImage(int value);
+    void sDownloadProcess(qint64 done, qint64 total, QString serverfile);
+    void sUploadOver();
+
+protected:
+    void run() override;
 
 private:
     explicit UploadThread(QObject *parent = nullptr);
     ~UploadThread() override;
 
+    // Moves the incoming tasks to the pending ones; false when nothing is
+    // left to do or the queue was ended. Holds the mutex.
+    bool takeIncoming(QVariantMap *next, int *pendingCount, bool *took);
+    void recordPending(const QList<QVariantMap> &tasks);
+    void recordError(const QVariantMap &task);
+    void removePending(const QString &serverfile);
+    int pendingCount();
+    static void deleteUploadRow(const QString &serverfile);
+    static void deleteOnServer(const QVariantMap &task);
+
     QMutex m_mutex;
-    QList<QVariantMap> m_tasks;
+    QList<QVariantMap> m_incoming;
+    QList<QVariantMap> m_pending;
+    QString m_current;
+    bool m_end = false;
 
     static UploadThread *m_instance;
 };

@@ -1,0 +1,223 @@
+#include "button.h"
+#include "testmain.h"
+#include "titlebar.h"
+#include "uploaddlg.h"
+#include "uploaditem.h"
+#include "vdatabase.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QProgressBar>
+#include <QSqlQuery>
+
+// The upload list: queue rows, their progress and cancelling, and the
+// failed-upload view over "upload_error".
+class TestUploadDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void rowsFollowTheQueue();
+    void cancelButtonReportsKey();
+    void progressMarksEarlierRowsDone();
+    void shortNames_data();
+    void shortNames();
+    void kindLabels();
+    void failuresShownOnceAndOnlyShownRowsRemoved();
+    void nothingUnreadHides();
+    void clearRemovesErrorRows();
+
+private:
+    static void addError(const QString &table, const QString &file, int isRead = 0);
+    static QStringList errorIds();
+};
+
+void TestUploadDlg::addError(const QString &table, const QString &file, int isRead)
+{
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    query.prepare("INSERT INTO upload_error (tableName,fileName,is_read,error_msg,error_code) VALUES(?,?,?,?,?)");
+    query.addBindValue(table);
+    query.addBindValue(file);
+    query.addBindValue(isRead);
+    query.addBindValue(QStringLiteral("timeout"));
+    query.addBindValue(504);
+    QVERIFY(query.exec());
+}
+
+QStringList TestUploadDlg::errorIds()
+{
+    QStringList ids;
+    QSqlQuery query("SELECT id FROM upload_error ORDER BY id", Fendal::VDataBase::getInstance()->getDataBase());
+    while (query.next())
+        ids << query.value(0).toString();
+    return ids;
+}
+
+void TestUploadDlg::initTestCase()
+{
+    Fendal::VDataBase::getInstance()->setName(QStringLiteral("13800000004"));
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS upload_error(id integer PRIMARY KEY autoincrement, "
+                       "tableName varchar(255), fileName text, is_read int(4), error_msg varchar(255), "
+                       "error_code int(11))"));
+}
+
+void TestUploadDlg::init()
+{
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM upload_error"));
+}
+
+void TestUploadDlg::rowsFollowTheQueue()
+{
+    UploadDlg dlg;
+    QSignalSpy deleted(&dlg, &UploadDlg::sDelete);
+    dlg.addItem("k1", "one");
+    dlg.addItem("k2", "two");
+    dlg.addItem("k3", "three");
+    QCOMPARE(dlg.keys(), (QStringList{"k1", "k2", "k3"}));
+    auto *layout = dlg.findChild<QVBoxLayout *>("layout");
+    QVERIFY(layout);
+    // the stretch stays last
+    QVERIFY(layout->itemAt(layout->count() - 1)->spacerItem());
+    QCOMPARE(layout->itemAt(2)->widget(), dlg.items().at(2));
+
+    dlg.threadDelete("k2");
+    QCOMPARE(dlg.keys(), (QStringList{"k1", "k3"}));
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.first().first().toString(), QStringLiteral("k2"));
+    dlg.threadDelete("unknown");
+    QCOMPARE(deleted.count(), 1);
+}
+
+void TestUploadDlg::cancelButtonReportsKey()
+{
+    UploadDlg dlg;
+    dlg.show();
+    QSignalSpy deleted(&dlg, &UploadDlg::sDelete);
+    dlg.addItem("k1", "one");
+    dlg.addItem("k2", "two");
+    UploadItem *row = dlg.items().at(0);
+    QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.first().first().toString(), QStringLiteral("k1"));
+    QVERIFY(!row->isVisible());
+    QCOMPARE(dlg.keys(), QStringList{"k2"});
+}
+
+void TestUploadDlg::progressMarksEarlierRowsDone()
+{
+    UploadDlg dlg;
+    dlg.addItem("k1", "one");
+    dlg.addItem("k2", "two");
+    dlg.addItem("k3", "three");
+    dlg.setProgress(250, 1000, "k2");
+    QCOMPARE(dlg.items().at(0)->progressBar()->value(), 100);
+    QCOMPARE(dlg.items().at(1)->progressBar()->value(), 25);
+    QCOMPARE(dlg.items().at(2)->progressBar()->value(), 0);
+    QVERIFY(!dlg.items().at(1)->deleteButton()->isEnabled());
+    QVERIFY(dlg.items().at(2)->deleteButton()->isEnabled());
+    dlg.setProgress(1, 1, "nope");
+    QCOMPARE(dlg.items().at(2)->progressBar()->value(), 0);
+}
+
+void TestUploadDlg::shortNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("five bytes") << "abcde" << "abcde";
+    QTest::newRow("six bytes") << "abcdef" << "abcd...";
+    QTest::newRow("wide") << "客厅沙发" << "客...";
+}
+
+void TestUploadDlg::shortNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    UploadItem item;
+    item.setData("k", name);
+    QCOMPARE(item.nameLabel()->text(), shown);
+    QCOMPARE(item.nameLabel()->toolTip(), name);
+}
+
+void TestUploadDlg::kindLabels()
+{
+    QCOMPARE(UploadDlg::kindLabel("bom"), QStringLiteral("素材上传："));
+    QCOMPARE(UploadDlg::kindLabel("login_photo"), QStringLiteral("登录界面图片："));
+    QCOMPARE(UploadDlg::kindLabel("tv_photo"), QStringLiteral("tv_photo"));
+}
+
+// Writes a failure the moment the list shows itself, i.e. after it read
+// the table and before it cleans up, as the upload queue may do.
+class LateFailure : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_written) {
+            m_written = true;
+            QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+            query.exec("INSERT INTO upload_error (tableName,fileName,is_read) VALUES('product','/pics/p.jpg',0)");
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    bool m_written = false;
+};
+
+void TestUploadDlg::failuresShownOnceAndOnlyShownRowsRemoved()
+{
+    addError("bom", "/pics/a.b.jpg");
+    addError("room", "/pics/r.jpg");
+    UploadDlg dlg;
+    LateFailure late;
+    dlg.installEventFilter(&late);
+    dlg.showErrors();
+    QVERIFY(late.m_written);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.clearButton()->isVisible());
+    QVERIFY(dlg.titleBar()->title().contains(QStringLiteral("上传失败")));
+    // newest first
+    QCOMPARE(dlg.errorRows(), (QList<QStringList>{{"场景上传：", "r", "504", "timeout"},
+                                                  {"素材上传：", "a", "504", "timeout"}}));
+    // the failure written after the read is still there
+    QCOMPARE(errorIds().size(), 1);
+
+    dlg.showErrors();
+    QCOMPARE(dlg.errorRows().size(), 3);
+    QCOMPARE(dlg.errorRows().at(2), (QStringList{"产品上传：", "p", "", ""}));
+    QCOMPARE(errorIds(), QStringList());
+
+    // an id already shown is not shown again
+    dlg.showErrors();
+    QCOMPARE(dlg.errorRows().size(), 3);
+}
+
+void TestUploadDlg::nothingUnreadHides()
+{
+    addError("bom", "/pics/old.jpg", 1);
+    UploadDlg dlg;
+    dlg.show();
+    dlg.showErrors();
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(dlg.errorRows().isEmpty());
+    QCOMPARE(errorIds(), QStringList());
+}
+
+void TestUploadDlg::clearRemovesErrorRows()
+{
+    addError("bom", "/pics/a.jpg");
+    UploadDlg dlg;
+    dlg.showErrors();
+    QCOMPARE(dlg.errorRows().size(), 1);
+    QTest::mouseClick(dlg.clearButton(), Qt::LeftButton);
+    QVERIFY(dlg.errorRows().isEmpty());
+    QTest::mouseClick(dlg.confirmButton(), Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+}
+
+VOMIX_TEST_MAIN(TestUploadDlg)
+#include "tst_uploaddlg.moc"

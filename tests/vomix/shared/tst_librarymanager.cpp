@@ -1,0 +1,132 @@
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "librarymanager.h"
+#include "testmain.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+
+#include <QProcess>
+
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+// The library-manager program: version and size requests and the child process.
+class TestLibraryManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Fendal::VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("lm1"));
+        Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))->setServerUrl(m_service.url(QStringLiteral("/app?")));
+        Fendal::VNetwork::getInstance(QStringLiteral("product"))->setServerUrl(m_service.url(QStringLiteral("/product?")));
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+    }
+
+    void sizes_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("3 MiB") << QByteArray("3145728") << true;
+        QTest::newRow("one byte more") << QByteArray("3145729") << false;
+        QTest::newRow("no number") << QByteArray("") << true;
+    }
+
+    void sizes()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(bool, warned);
+        m_service.onCommand(QStringLiteral("load_product_version"), FakeMakerService::text(" 2.1 \n"));
+        m_service.onCommand(QStringLiteral("get_file_size"), FakeMakerService::text(size));
+        DialogAnswerer answerer;
+        if (warned)
+            answerer.acceptNext();
+        LibraryManager manager;
+        manager.loadLibraryManagerVersion();
+        QVERIFY(m_service.waitForRequests(2));
+        QCOMPARE(manager.libraryManagerVersion(), QStringLiteral("vomix2.1.exe"));
+        QCOMPARE(manager.libraryManagerPath(), Fendal::VPaths::dataDir() + QStringLiteral("/vomix2.1.exe"));
+        const FakeMakerService::Request request = m_service.lastRequest();
+        QCOMPARE(request.path, QStringLiteral("/product"));
+        QCOMPARE(request.queryValue("url"), QStringLiteral("http://pic.zelkor.com/update/design/vomix2.1.exe"));
+        QCOMPARE(request.cookie(), QByteArray("PHPSESSID=lm1"));
+        QTRY_COMPARE(manager.getLibraryManagerFileSize(), size.toInt());
+        if (warned) {
+            QTRY_COMPARE(answerer.pending(), 0);
+            QVERIFY(answerer.lastSeen().texts.join(' ').contains(
+                    QStringLiteral("获取图库管理文件大小失败:%1,").arg(size.toInt())));
+        } else {
+            QTest::qWait(100);
+            QVERIFY(answerer.seen().isEmpty());
+        }
+    }
+
+    void emptyVersionWarnsAndAsksNoSize()
+    {
+        m_service.onCommand(QStringLiteral("load_product_version"), FakeMakerService::text("  "));
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        LibraryManager manager;
+        manager.loadLibraryManagerVersion();
+        QTRY_COMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.lastSeen().texts.contains(QStringLiteral("获取图库管理信息失败!")));
+        QCOMPARE(manager.libraryManagerVersion(), QString());
+        QCOMPARE(m_service.requestCount(), 1);
+    }
+
+    void versionStaysInsideTheFolder()
+    {
+        m_service.onCommand(QStringLiteral("load_product_version"), FakeMakerService::text("/../../x"));
+        m_service.onCommand(QStringLiteral("get_file_size"), FakeMakerService::text("9999999"));
+        LibraryManager manager;
+        manager.loadLibraryManagerVersion();
+        QVERIFY(m_service.waitForRequests(2));
+        QTRY_VERIFY(!manager.libraryManagerPath().isEmpty());
+        QCOMPARE(QFileInfo(manager.libraryManagerPath()).absolutePath(), QDir(Fendal::VPaths::dataDir()).absolutePath());
+    }
+
+    void missingProgramIsReportedNotFatal()
+    {
+        LibraryManager manager;
+        QVERIFY(!manager.startLibraryManager(Fendal::VPaths::dataDir() + QStringLiteral("/vomix9.exe"), {}));
+        manager.closeLibraryManager(); // nothing running: nothing to do
+        QVERIFY(manager.process());
+    }
+
+    void startAndClose()
+    {
+        LibraryManager manager;
+        QVERIFY(manager.startLibraryManager(QStringLiteral("sleep"), {QStringLiteral("30")}));
+        QProcess *process = manager.process();
+        QCOMPARE(process->arguments(), QStringList{"30"});
+        QCOMPARE(process->state(), QProcess::Running);
+        manager.closeLibraryManager();
+        QVERIFY(!manager.process());
+    }
+
+    void endedProgramKeepsItsProcessObject()
+    {
+        LibraryManager manager;
+        QVERIFY(manager.startLibraryManager(QStringLiteral("true"), {}));
+        QProcess *process = manager.process();
+        QVERIFY(process->waitForFinished(5000));
+        manager.closeLibraryManager();
+        QCOMPARE(manager.process(), process);
+        QVERIFY(manager.startLibraryManager(QStringLiteral("true"), {}));
+        QCOMPARE(manager.process(), process);
+        process->waitForFinished(5000);
+    }
+
+private:
+    FakeMakerService m_service;
+};
+
+VOMIX_TEST_MAIN(TestLibraryManager)
+#include "tst_librarymanager.moc"
