@@ -76,6 +76,15 @@ void CropItem::dragCorner(int index, const QPointF &point, bool free)
     rebuildPath();
 }
 
+void CropItem::setCorners(const QList<QPointF> &corners)
+{
+    if (corners.size() != 4)
+        return;
+    prepareGeometryChange();
+    m_corners = corners;
+    rebuildPath();
+}
+
 void CropItem::moveBy(const QPointF &delta)
 {
     prepareGeometryChange();

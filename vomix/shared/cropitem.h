@@ -35,6 +35,8 @@ public:
     // Drags corner `index` to `point`: alone when `free`, otherwise with its
     // two neighbours so that the edges through it stay straight.
     void dragCorner(int index, const QPointF &point, bool free);
+    // Four corners in the order above; other lists are ignored.
+    void setCorners(const QList<QPointF> &corners);
     void moveBy(const QPointF &delta);
 
     QRectF boundingRect() const override;

@@ -39,6 +39,20 @@ void CropScene::removeCropItem()
     m_draggingCorner = false;
 }
 
+bool CropScene::proposeFrame(const QList<QPointF> &corners)
+{
+    // The user's own frame is never thrown away for a guess.
+    if (m_item || corners.size() != 4)
+        return false;
+    m_item = new CropItem(corners.at(0));
+    m_item->setCorners(corners);
+    addItem(m_item);
+    m_item->setViewScale(m_viewScale);
+    emit sNewItem();
+    framesChanged();
+    return true;
+}
+
 QImage CropScene::cutOut() const
 {
     if (!m_item)

@@ -29,6 +29,9 @@ public:
     CropItem *cropItem() const { return m_item; }
     // Takes the frame out of the scene and forgets it.
     void removeCropItem();
+    // Puts a frame with these four corners on the photo, as if drawn, when
+    // there is none yet. False when a frame is already there.
+    bool proposeFrame(const QList<QPointF> &corners);
 
     // The part of the source picture inside the frame, rectified to a plain
     // rectangle as wide and high as the frame's extent. Null without a frame.

@@ -1,10 +1,40 @@
 #include "cropview.h"
 
+#include "cropitem.h"
 #include "croppixmapitem.h"
 #include "cropscene.h"
+#include "outlinedetector.h"
 
+#include <QApplication>
+#include <QDebug>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double polygonArea(const QList<QPointF> &points)
+{
+    double twice = 0;
+    for (int i = 0; i < points.size(); ++i) {
+        const QPointF &a = points.at(i);
+        const QPointF &b = points.at((i + 1) % points.size());
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(twice) / 2;
+}
+
+QPointF centreOf(const QList<QPointF> &points)
+{
+    QPointF sum;
+    for (const QPointF &p : points)
+        sum += p;
+    return points.isEmpty() ? sum : sum / points.size();
+}
+
+} // namespace
 
 CropView::CropView(QWidget *parent)
     : QGraphicsView(parent)
@@ -75,6 +105,38 @@ void CropView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+void CropView::addCropItem()
+{
+    const QPixmap photo = m_pixmapItem->picture();
+    if (photo.isNull())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<QList<QPointF>> outlines = detectProductOutlines(photo.toImage());
+    QApplication::restoreOverrideCursor();
+    qDebug() << "product outlines:" << outlines;
+    qDebug() << "corner candidates:" << lastCornerCandidates;
+
+    // Areas cut out already are white on screen; proposing them again would
+    // only cut the same product twice.
+    const QList<QPainterPath> cut = m_pixmapItem->cutPaths();
+    const QList<QPointF> *best = nullptr;
+    double bestArea = 0;
+    for (const QList<QPointF> &outline : outlines) {
+        if (outline.size() != 4)
+            continue;
+        const QPointF centre = centreOf(outline);
+        const bool done = std::any_of(cut.cbegin(), cut.cend(),
+                                      [&centre](const QPainterPath &p) { return p.contains(centre); });
+        const double area = polygonArea(outline);
+        if (!done && area > bestArea) {
+            best = &outline;
+            bestArea = area;
+        }
+    }
+    if (best)
+        m_scene->proposeFrame(*best);
+}
+
 void CropView::changePath(const QPainterPath &path)
 {
     m_path = path;
@@ -83,6 +145,9 @@ void CropView::changePath(const QPainterPath &path)
 
 void CropView::paintEvent(QPaintEvent *event)
 {
+    // The scene first: painted after it, the overlay shades the photo that
+    // is being replaced instead of disappearing under it.
+    QGraphicsView::paintEvent(event);
     if (m_progress > 0.0f && m_progress < 1.0f) {
         const double shownW = m_pixmapItem->boundingRect().width() * m_viewScale;
         const double shownH = m_pixmapItem->boundingRect().height() * m_viewScale;
@@ -100,5 +165,4 @@ void CropView::paintEvent(QPaintEvent *event)
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter,
                          QString::number(int(m_progress * 100)) + QLatin1Char('%'));
     }
-    QGraphicsView::paintEvent(event);
 }

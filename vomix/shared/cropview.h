@@ -38,6 +38,9 @@ signals:
     void sSave();
 
 public slots:
+    // Runs the outline detector over the photo and, when there is no frame
+    // yet, proposes one on the largest outline not already cut out.
+    void addCropItem();
     void changePath(const QPainterPath &path);
 
 protected:

@@ -151,7 +151,12 @@ void CropWidget::loadPicture(const QString &path)
             connect(file, &HttpFile::downLoadOver, this, &CropWidget::downLoadDone);
             const QString address = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
                     + QLatin1Char('/') + m_remoteAddress;
-            file->downloadToFile(address, path, QString());
+            m_downloadPath = path;
+            if (file->downloadToFile(address, path, QString()).isEmpty()) {
+                // No picture came: the half-drawn progress must not stay.
+                m_view->setProgress(0.0f);
+                m_view->viewport()->update();
+            }
         }
     }
     setFrameButtonsVisible(false);
@@ -165,7 +170,15 @@ void CropWidget::doDownloadProcess(qint64 received, qint64 total, HttpFile *)
 
 void CropWidget::downLoadDone()
 {
-    const QString path = PhotoManager::cachePathForUrl(m_remoteAddress);
+    // The file the download wrote; the cache name of the address only when
+    // no download of ours is known.
+    const QString path = m_downloadPath.isEmpty() ? PhotoManager::cachePathForUrl(m_remoteAddress) : m_downloadPath;
+    if (QImage(path).isNull()) {
+        // An error page served in place of the picture is no picture.
+        m_view->setProgress(0.0f);
+        m_view->viewport()->update();
+        return;
+    }
     m_view->showPicture(path);
     m_picturePath = path;
     emit setImgDone();
@@ -245,4 +258,9 @@ void CropWidget::doClose()
 
 void CropWidget::addCrop()
 {
+}
+
+void CropWidget::doCrop()
+{
+    m_view->addCropItem();
 }

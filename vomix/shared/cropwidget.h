@@ -25,7 +25,8 @@ public:
     explicit CropWidget(QWidget *parent = nullptr);
 
     // Shows a local picture. When it cannot be read and a remote address is
-    // set, the fallback picture shows while the remote one downloads to `path`.
+    // set, the fallback picture shows while the remote one downloads to `path`;
+    // a download that fails leaves the fallback in place.
     void loadPicture(const QString &path);
     void setRemotePicture(const QString &address, const QString &fallbackPath);
 
@@ -41,6 +42,8 @@ signals:
     void setImgDone();
 
 public slots:
+    // Lets the outline detector propose a frame (see CropView::addCropItem).
+    void doCrop();
     void doView();
     void doConfirm();
     void doDelete();
@@ -68,6 +71,7 @@ private:
     Button *m_rightArrow = nullptr;
 
     QString m_picturePath;
+    QString m_downloadPath;
     QString m_remoteAddress;
     QString m_fallbackPath;
     QPointer<HttpFile> m_download;

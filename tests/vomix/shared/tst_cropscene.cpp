@@ -120,6 +120,7 @@ private slots:
     void arrowKeysNudgeOnlyWhileDragging();
     void returnAsksToSave();
     void newSourceDropsFrame();
+    void proposedFrame();
     void cutOutOfRectangle();
     void cutOutRectifiesQuadrilateral();
     void cutOutExtentTruncatesLaterCorners();
@@ -376,6 +377,44 @@ void TestCropScene::newSourceDropsFrame()
     // and a new one can be drawn
     driver.drag(QPointF(20, 20), QPointF(60, 60));
     QVERIFY(scene.cropItem());
+}
+
+void TestCropScene::proposedFrame()
+{
+    CropScene scene;
+    scene.setSourceImage(quadrants());
+    scene.setViewScale(2.0f);
+    SceneDriver driver(&scene);
+    QSignalSpy newItem(&scene, &CropScene::sNewItem);
+    QSignalSpy changed(&scene, &CropScene::sChangePath);
+
+    QVERIFY(!scene.proposeFrame({QPointF(1, 1), QPointF(5, 1), QPointF(5, 5)}));
+    QVERIFY(!scene.cropItem());
+
+    const Corners tilted{QPointF(100, 50), QPointF(310, 60), QPointF(300, 250), QPointF(90, 240)};
+    QVERIFY(scene.proposeFrame(tilted));
+    QVERIFY(scene.cropItem());
+    QCOMPARE(scene.cropItem()->corners(), tilted);
+    QCOMPARE(scene.cropItem()->viewScale(), 2.0f);
+    QCOMPARE(newItem.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.last().first().value<QPainterPath>(), scene.cropItem()->path());
+    QVERIFY(scene.cropItem()->path().boundingRect() == QRectF(90, 50, 220, 200));
+    // Nothing is being dragged: a bare move leaves it alone ...
+    QVERIFY(!scene.isDraggingCorner() && !scene.isMovingFrame());
+    driver.move(QPointF(20, 20));
+    QCOMPARE(scene.cropItem()->corners(), tilted);
+    // ... while its corners take the mouse like a drawn frame's.
+    driver.press(QPointF(300, 250));
+    driver.move(QPointF(320, 260));
+    driver.release(QPointF(320, 260));
+    QCOMPARE(scene.cropItem()->corners().at(2), QPointF(320, 260));
+
+    // A frame already there stays.
+    const Corners now = scene.cropItem()->corners();
+    QVERIFY(!scene.proposeFrame({QPointF(0, 0), QPointF(9, 0), QPointF(9, 9), QPointF(0, 9)}));
+    QCOMPARE(scene.cropItem()->corners(), now);
+    QCOMPARE(newItem.count(), 1);
 }
 
 void TestCropScene::cutOutOfRectangle()

@@ -7,13 +7,20 @@
 #include "cropview.h"
 #include "cropwidget.h"
 #include "dialoganswerer.h"
+#include "fakemakerservice.h"
 #include "fullview.h"
 #include "renamedlg.h"
 #include "showfullview.h"
+#include "vnetwork.h"
 #include "vpaths.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +67,67 @@ QSize extent(const QList<QPointF> &corners)
     return QSize(int(maxX - minX), int(maxY - minY));
 }
 
+QString savePicture(const QImage &image, const QString &name)
+{
+    const QString path = Fendal::VPaths::dataDir() + QLatin1Char('/') + name;
+    image.save(path);
+    return path;
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage flat(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A room photo: boards on a plain ground, as filled polygons.
+QImage boardsPhoto(const QColor &ground, const QColor &board, const QList<QPolygonF> &boards)
+{
+    QImage image = flat(QSize(640, 480), ground);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(board);
+    for (const QPolygonF &polygon : boards)
+        painter.drawPolygon(polygon);
+    return image;
+}
+
+QPolygonF polygonOf(const QRect &r)
+{
+    return QPolygonF({QPointF(r.x(), r.y()), QPointF(r.x() + r.width(), r.y()),
+                      QPointF(r.x() + r.width(), r.y() + r.height()), QPointF(r.x(), r.y() + r.height())});
+}
+
+bool cornersNear(const QList<QPointF> &found, const QPolygonF &drawn, double tolerance)
+{
+    if (found.size() != drawn.size())
+        return false;
+    for (int i = 0; i < found.size(); ++i) {
+        if (qAbs(found.at(i).x() - drawn.at(i).x()) > tolerance || qAbs(found.at(i).y() - drawn.at(i).y()) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+QString describe(const QList<QPointF> &points)
+{
+    QStringList parts;
+    for (const QPointF &p : points)
+        parts << QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
+    return parts.join(QLatin1Char(' '));
+}
+
 void nameAndAgree(VomixTest::DialogAnswerer &answerer, const QString &name)
 {
     answerer.answerNext([name](QWidget *dialog) {
@@ -87,6 +155,14 @@ private slots:
     void deleteDropsFrame();
     void previewShowsCutOut();
     void backCloses();
+    void doCropProposesFrame_data();
+    void doCropProposesFrame();
+    void doCropSkipsCutAreasAndKeepsTheUsersFrame();
+    void progressOverlay_data();
+    void progressOverlay();
+    void remotePictureDownloads();
+    void failedDownloadKeepsFallback_data();
+    void failedDownloadKeepsFallback();
 
 private:
     CropWidget *m_widget = nullptr;
@@ -261,6 +337,245 @@ void TestCropWidget::backCloses()
 {
     QTest::mouseClick(m_widget->findChild<Button *>("btnBack"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QVERIFY(!m_widget->isVisible());
+}
+
+void TestCropWidget::doCropProposesFrame_data()
+{
+    QTest::addColumn<QImage>("photo");
+    // The drawn board, or an empty polygon when nothing should be proposed.
+    QTest::addColumn<QPolygonF>("board");
+    QTest::addColumn<double>("tolerance");
+    const QColor wall(200, 200, 200);
+    const QColor walnut(60, 40, 30);
+    const QPolygonF door = polygonOf(QRect(200, 100, 180, 280));
+    QTest::newRow("dark door on a light wall") << boardsPhoto(wall, walnut, {door}) << door << 3.0;
+    // The detector gives upright rectangles, so a tilted board lands within
+    // the tilt of its drawn corners.
+    const QPolygonF tilted({QPointF(200, 100), QPointF(380, 102), QPointF(379, 380), QPointF(201, 378)});
+    QTest::newRow("light board, slightly tilted, on a dark floor")
+            << boardsPhoto(QColor(30, 30, 35), QColor(235, 230, 220), {tilted}) << tilted << 6.0;
+    QTest::newRow("bare wall") << flat(QSize(640, 480), wall) << QPolygonF() << 0.0;
+    QTest::newRow("only a shelf, four times as wide as high")
+            << boardsPhoto(wall, walnut, {polygonOf(QRect(100, 150, 440, 100))}) << QPolygonF() << 0.0;
+}
+
+void TestCropWidget::doCropProposesFrame()
+{
+    QFETCH(QImage, photo);
+    QFETCH(QPolygonF, board);
+    QFETCH(double, tolerance);
+    m_widget->loadPicture(savePicture(photo, QStringLiteral("showroom.png")));
+    CropView *view = m_widget->view();
+    QSignalSpy newItem(view, &CropView::sNewItem);
+
+    m_widget->doCrop();
+    QVERIFY(!QApplication::overrideCursor()); // the wait cursor went again
+
+    CropItem *frame = view->cropScene()->cropItem();
+    if (board.isEmpty()) {
+        // Nothing found: the outlines only reach the log, no frame appears.
+        QVERIFY(!frame);
+        QCOMPARE(newItem.count(), 0);
+        QVERIFY(!view->pixmapItem()->hasCurrentPath());
+        QVERIFY(!m_widget->findChild<Button *>("btnYes")->isVisible());
+        return;
+    }
+    QVERIFY(frame);
+    QVERIFY2(cornersNear(frame->corners(), board, tolerance), qPrintable(describe(frame->corners())));
+    QCOMPARE(newItem.count(), 1);
+    for (const char *name : {"btnDel", "btnYes", "btnView"})
+        QVERIFY(m_widget->findChild<Button *>(name)->isVisible());
+    // The photo darkens around it as around a drawn frame, and it is not
+    // being dragged: a mouse move alone does not change it.
+    QVERIFY(view->pixmapItem()->hasCurrentPath());
+    QCOMPARE(view->pixmapItem()->currentPath(), frame->path());
+    QVERIFY(!view->cropScene()->isDraggingCorner() && !view->cropScene()->isMovingFrame());
+
+    // The proposal cuts like any frame: the board's middle is board coloured.
+    QSignalSpy cropped(m_widget, &CropWidget::cropDone);
+    VomixTest::DialogAnswerer answerer;
+    nameAndAgree(answerer, QStringLiteral("柜门"));
+    QTest::mouseClick(m_widget->findChild<Button *>("btnYes"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(cropped.count(), 1);
+    const QImage cut = cropped.first().at(0).value<QImage>();
+    const QRectF drawn = board.boundingRect();
+    QVERIFY(qAbs(cut.width() - drawn.width()) <= 2 * tolerance);
+    QVERIFY(qAbs(cut.height() - drawn.height()) <= 2 * tolerance);
+    QCOMPARE(cut.pixelColor(cut.width() / 2, cut.height() / 2), photo.pixelColor(drawn.center().toPoint()));
+}
+
+void TestCropWidget::doCropSkipsCutAreasAndKeepsTheUsersFrame()
+{
+    // Without a photo there is nothing to look at.
+    m_widget->doCrop();
+    QVERIFY(!m_widget->view()->cropScene()->cropItem());
+
+    const QRect narrow(80, 60, 160, 300);
+    const QRect wide(360, 100, 200, 260);
+    const QImage photo = boardsPhoto(QColor(200, 200, 200), QColor(60, 40, 30), {polygonOf(narrow), polygonOf(wide)});
+    m_widget->loadPicture(savePicture(photo, QStringLiteral("two.png")));
+    CropView *view = m_widget->view();
+
+    // The larger board first.
+    m_widget->doCrop();
+    QVERIFY(view->cropScene()->cropItem());
+    QVERIFY2(cornersNear(view->cropScene()->cropItem()->corners(), polygonOf(wide), 3),
+             qPrintable(describe(view->cropScene()->cropItem()->corners())));
+    VomixTest::DialogAnswerer answerer;
+    nameAndAgree(answerer, QStringLiteral("wide"));
+    QTest::mouseClick(m_widget->findChild<Button *>("btnYes"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QVERIFY(!view->cropScene()->cropItem());
+
+    // Once cut out, it is not proposed again.
+    m_widget->doCrop();
+    QVERIFY(view->cropScene()->cropItem());
+    QVERIFY2(cornersNear(view->cropScene()->cropItem()->corners(), polygonOf(narrow), 3),
+             qPrintable(describe(view->cropScene()->cropItem()->corners())));
+
+    // A frame of the user's own is never replaced.
+    m_widget->doDelete();
+    dragFrame(view, QPointF(10, 10), QPointF(50, 40));
+    const QList<QPointF> drawn = view->cropScene()->cropItem()->corners();
+    QSignalSpy newItem(view, &CropView::sNewItem);
+    m_widget->doCrop();
+    QCOMPARE(view->cropScene()->cropItem()->corners(), drawn);
+    QCOMPARE(newItem.count(), 0);
+}
+
+void TestCropWidget::progressOverlay_data()
+{
+    QTest::addColumn<float>("progress");
+    // Photo rows (of 180 on screen) under the shade; 0 for none.
+    QTest::addColumn<int>("shadedRows");
+    QTest::newRow("not started") << 0.0f << 0;
+    QTest::newRow("a quarter") << 0.25f << 135;
+    QTest::newRow("half") << 0.5f << 90;
+    QTest::newRow("done") << 1.0f << 0;
+}
+
+void TestCropWidget::progressOverlay()
+{
+    QFETCH(float, progress);
+    QFETCH(int, shadedRows);
+    CropView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // 200x100 fitted into 400x300: zoom 2 x 0.9, shown 360x180 at (20, 60).
+    view.showPicture(savePicture(flat(QSize(200, 100), Qt::white), QStringLiteral("white.png")));
+    view.setProgress(progress);
+    const QImage shot = view.viewport()->grab().toImage();
+
+    const QColor shaded = shot.pixelColor(100, 60 + 2);
+    const QColor clear = shot.pixelColor(100, 60 + 178);
+    QCOMPARE(clear, QColor(Qt::white));
+    if (shadedRows == 0) {
+        QCOMPARE(shaded, QColor(Qt::white));
+    } else {
+        // Grey (97, 97, 97) at 75 of 255 over white, drawn over the photo.
+        QVERIFY2(qAbs(shaded.red() - 208) <= 2 && shaded.red() == shaded.blue(),
+                 qPrintable(shaded.name()));
+        QCOMPARE(shot.pixelColor(100, 60 + shadedRows - 2), shaded);
+        QCOMPARE(shot.pixelColor(100, 60 + shadedRows + 2), QColor(Qt::white));
+    }
+
+    // The percentage in red, in the 40x40 square at the middle.
+    bool red = false;
+    for (int y = 130; y < 170 && !red; ++y) {
+        for (int x = 180; x < 220 && !red; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red = c.red() > 150 && c.green() < 110 && c.blue() < 110;
+        }
+    }
+    QCOMPARE(red, shadedRows > 0);
+}
+
+void TestCropWidget::remotePictureDownloads()
+{
+    VomixTest::FakeMakerService service;
+    Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->setServerUrl(service.url(QStringLiteral("/api/index.php?")));
+    const QImage room = flat(QSize(60, 40), QColor(10, 120, 200));
+    VomixTest::FakeMakerService::Reply reply;
+    reply.body = pngBytes(room);
+    reply.contentType = "image/png";
+    // Four bytes at a time, slow enough for the pieces to arrive apart.
+    reply.action = VomixTest::FakeMakerService::Reply::Slow;
+    reply.delayMs = 15;
+    service.onPath(QStringLiteral("/api/rooms/"), reply);
+
+    const QString fallback = savePicture(flat(QSize(30, 30), Qt::gray), QStringLiteral("fallback.png"));
+    const QString target = Fendal::VPaths::dataDir() + QStringLiteral("/room_download.png");
+    m_widget->setRemotePicture(QStringLiteral("rooms/12/photo.png"), fallback);
+    CropView *view = m_widget->view();
+
+    // While the picture comes in, the fallback shows under a growing shade.
+    QList<QPair<float, QSize>> seen;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] {
+        seen << qMakePair(view->progress(), view->pixmapItem()->picture().size());
+    });
+    sampler.start(5);
+    QSignalSpy done(m_widget, &CropWidget::setImgDone);
+    m_widget->loadPicture(target);
+    sampler.stop();
+
+    QCOMPARE(service.requestCount(), 1);
+    const auto request = service.lastRequest();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.path, QStringLiteral("/api/rooms/12/photo.png"));
+    QVERIFY(std::any_of(seen.cbegin(), seen.cend(), [](const QPair<float, QSize> &s) {
+        return s.first > 0.0f && s.first < 1.0f && s.second == QSize(30, 30);
+    }));
+
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(m_widget->currentPicturePath(), target);
+    QCOMPARE(QImage(target).size(), room.size());
+    QCOMPARE(view->pixmapItem()->picture().size(), room.size());
+    QCOMPARE(view->pixmapItem()->picture().toImage().pixelColor(5, 5), QColor(10, 120, 200));
+    QCOMPARE(view->progress(), 0.0f);
+    QVERIFY(!m_widget->findChild<Button *>("btnYes")->isVisible());
+}
+
+void TestCropWidget::failedDownloadKeepsFallback_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("connection refused") << QStringLiteral("refused");
+    QTest::newRow("not found") << QStringLiteral("404");
+    QTest::newRow("an error page instead of a picture") << QStringLiteral("html");
+    QTest::newRow("cut short") << QStringLiteral("cut");
+}
+
+void TestCropWidget::failedDownloadKeepsFallback()
+{
+    QFETCH(QString, failure);
+    VomixTest::FakeMakerService service;
+    VomixTest::FakeMakerService::Reply reply = VomixTest::FakeMakerService::text("<html>busy</html>");
+    if (failure == QLatin1String("404"))
+        reply.status = 404;
+    if (failure == QLatin1String("cut")) {
+        reply.body = pngBytes(flat(QSize(60, 40), Qt::red));
+        reply.action = VomixTest::FakeMakerService::Reply::Cut;
+        reply.cutAfter = reply.body.size() / 2;
+    }
+    service.onPath(QStringLiteral("/api/"), reply);
+    const QString root = failure == QLatin1String("refused")
+            ? QStringLiteral("http://127.0.0.1:%1/api/index.php?").arg(VomixTest::FakeMakerService::closedPort())
+            : service.url(QStringLiteral("/api/index.php?"));
+    Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->setServerUrl(root);
+
+    const QString fallback = savePicture(flat(QSize(30, 30), Qt::gray), QStringLiteral("fallback.png"));
+    const QString target = Fendal::VPaths::dataDir() + QStringLiteral("/never.png");
+    m_widget->setRemotePicture(QStringLiteral("rooms/12/photo.png"), fallback);
+    QSignalSpy done(m_widget, &CropWidget::setImgDone);
+    m_widget->loadPicture(target);
+
+    if (failure != QLatin1String("refused"))
+        QCOMPARE(service.requestCount(), 1);
+    // No picture, so no success: the fallback stays and nothing is shaded.
+    QCOMPARE(done.count(), 0);
+    QVERIFY(m_widget->currentPicturePath().isEmpty());
+    QCOMPARE(m_widget->view()->pixmapItem()->picture().size(), QSize(30, 30));
+    QCOMPARE(m_widget->view()->progress(), 0.0f);
 }
 
 VOMIX_TEST_MAIN(TestCropWidget)

@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,80 @@ QByteArray qtJpeg(QImage::Format format)
     QImageWriter writer(&buffer, "jpg");
     writer.write(image);
     return bytes;
+}
+
+// Colour gradients survive 4:2:0 sampling well enough for libjpeg's smooth
+// chroma upsampling and our plain one to agree closely; `busy` gives every
+// pixel its own colour.
+QImage testPicture(int width, int height, bool busy)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, busy ? qRgb((x * 37) & 255, (y * 53) & 255, ((x ^ y) * 11) & 255)
+                                      : qRgb(40 + x * 180 / width, 60 + y * 150 / height,
+                                             200 - (x + y) * 120 / (width + height)));
+        }
+    }
+    return image;
+}
+
+QByteArray writeJpeg(const QImage &image, int quality, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+struct Decoded
+{
+    int status = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+Decoded decode(const QByteArray &data, int format)
+{
+    Decoder decoder(jpegNewDecoder());
+    int count = 0;
+    jpegReadHeader(decoder.get(), reinterpret_cast<const uint8_t *>(data.constData()), data.size(), &count);
+    Decoded result;
+    result.width = decoder->width;
+    result.height = decoder->height;
+    const int size = jpegOutputSize(decoder.get(), format);
+    result.pixels.assign(size_t(size > 0 ? size : 1), 0);
+    result.status = jpegDecode(decoder.get(), format, result.pixels.data(), size);
+    return result;
+}
+
+// Largest difference of any sample from Qt's decode of the same bytes.
+int largestDifference(const Decoded &decoded, const QByteArray &data, int format)
+{
+    const bool grey = format == JpegOutputGrey;
+    const QImage reference = QImage::fromData(data).convertToFormat(grey ? QImage::Format_Grayscale8
+                                                                         : QImage::Format_RGB888);
+    if (reference.width() != decoded.width || reference.height() != decoded.height)
+        return 1000;
+    const int channels = grey ? 1 : 3;
+    int largest = 0;
+    for (int y = 0; y < decoded.height; ++y) {
+        const uchar *expected = reference.constScanLine(y);
+        const uint8_t *found = decoded.pixels.data() + size_t(y) * decoded.width * channels;
+        for (int x = 0; x < decoded.width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                // BGR holds the same samples the other way round.
+                const int fromQt = expected[x * channels + (format == JpegOutputBgr ? 2 - c : c)];
+                largest = qMax(largest, qAbs(int(found[x * channels + c]) - fromQt));
+            }
+        }
+    }
+    return largest;
 }
 
 // Offset of the first segment with this marker, or -1.
@@ -222,6 +298,237 @@ private slots:
         for (int t = 0; t < 2; ++t) {
             QVERIFY(memcmp(&fromFile->dcTables[t], &defaults->dcTables[t], sizeof(JpegHuffmanTable)) == 0);
             QVERIFY(memcmp(&fromFile->acTables[t], &defaults->acTables[t], sizeof(JpegHuffmanTable)) == 0);
+        }
+    }
+
+    void decodesLikeQt_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("tolerance");
+        const QImage busy = testPicture(37, 21, true);
+        const QByteArray grey = writeJpeg(busy.convertToFormat(QImage::Format_Grayscale8), 75);
+        QTest::newRow("grey file") << grey << int(JpegOutputGrey) << 2;
+        QTest::newRow("grey file as rgb") << grey << int(JpegOutputRgb) << 2;
+        const QImage smooth = testPicture(37, 21, false);
+        QTest::newRow("4:2:0, quality 50") << writeJpeg(smooth, 50) << int(JpegOutputRgb) << 10;
+        QTest::newRow("4:2:0, quality 100") << writeJpeg(smooth, 100) << int(JpegOutputRgb) << 10;
+        QTest::newRow("4:2:0 as bgr") << writeJpeg(smooth, 90) << int(JpegOutputBgr) << 10;
+        QTest::newRow("4:2:0, 64x48") << writeJpeg(testPicture(64, 48, false), 90) << int(JpegOutputRgb) << 10;
+        // Without subsampling nothing is upsampled: inverse DCT and colour
+        // conversion alone, on a picture full of edges.
+        QTest::newRow("4:4:4 busy") << readFixture("busy_444.jpg") << int(JpegOutputRgb) << 4;
+        QTest::newRow("restart every MCU, 2x2 luma") << readFixture("restart_420.jpg") << int(JpegOutputRgb) << 10;
+        QTest::newRow("restart every 3 MCUs, 2x1 luma") << readFixture("restart_422.jpg") << int(JpegOutputRgb) << 10;
+        QTest::newRow("restart every 2 MCUs, 1x2 luma") << readFixture("restart_440.jpg") << int(JpegOutputBgr) << 10;
+    }
+    void decodesLikeQt()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, format);
+        QFETCH(int, tolerance);
+        QVERIFY(!data.isEmpty());
+        const Decoded decoded = decode(data, format);
+        QCOMPARE(decoded.status, 0);
+        QCOMPARE(int(decoded.pixels.size()), decoded.width * decoded.height * (format == JpegOutputGrey ? 1 : 3));
+        const int difference = largestDifference(decoded, data, format);
+        QVERIFY2(difference <= tolerance, qPrintable(QStringLiteral("off by %1").arg(difference)));
+    }
+
+    void restartIntervalIsReadFromTheFixtures()
+    {
+        // Guards the restart rows above: the fixtures really carry markers.
+        const QByteArray data = readFixture("restart_420.jpg");
+        Decoder decoder(jpegNewDecoder());
+        int count = 0;
+        QCOMPARE(readHeader(data, &count, decoder.get()), 0);
+        QCOMPARE(decoder->restartInterval, 1);
+        QVERIFY(data.contains(QByteArray("\xFF\xD0", 2)));
+        QVERIFY(data.contains(QByteArray("\xFF\xD1", 2)));
+    }
+
+    void decodingTwiceGivesTheSamePicture()
+    {
+        const QByteArray data = readFixture("restart_422.jpg");
+        Decoder decoder(jpegNewDecoder());
+        int count = 0;
+        readHeader(data, &count, decoder.get());
+        const int size = jpegOutputSize(decoder.get(), JpegOutputRgb);
+        std::vector<uint8_t> first(static_cast<size_t>(size));
+        std::vector<uint8_t> second(static_cast<size_t>(size));
+        QCOMPARE(jpegDecode(decoder.get(), JpegOutputRgb, first.data(), size), 0);
+        QCOMPARE(jpegDecode(decoder.get(), JpegOutputRgb, second.data(), size), 0);
+        QVERIFY(first == second);
+    }
+
+    // Planar output against the JFIF equations applied to Qt's RGB: catches
+    // swapped planes and wrong chroma positions.
+    void planarYCbCrAndGrey()
+    {
+        const QByteArray data = readFixture("busy_444.jpg");
+        const Decoded planar = decode(data, JpegOutputYCbCr420);
+        QCOMPARE(planar.status, 0);
+        const int w = planar.width;
+        const int h = planar.height;
+        QCOMPARE(w, 29);
+        QCOMPARE(h, 19);
+        const int cw = (w + 1) / 2;
+        const int ch = (h + 1) / 2;
+        QCOMPARE(int(planar.pixels.size()), w * h + 2 * cw * ch);
+        const Decoded grey = decode(data, JpegOutputGrey);
+        QCOMPARE(grey.status, 0);
+        QVERIFY(std::equal(grey.pixels.begin(), grey.pixels.end(), planar.pixels.begin()));
+
+        const QImage rgb = QImage::fromData(data).convertToFormat(QImage::Format_RGB888);
+        auto at = [&rgb](int x, int y, int c) { return double(rgb.constScanLine(y)[x * 3 + c]); };
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const double luma = 0.299 * at(x, y, 0) + 0.587 * at(x, y, 1) + 0.114 * at(x, y, 2);
+                QVERIFY2(std::abs(planar.pixels[size_t(y * w + x)] - luma) <= 3,
+                         qPrintable(QStringLiteral("Y at %1,%2").arg(x).arg(y)));
+            }
+        }
+        // Where Qt's RGB was clamped the equations miss by a few levels; a
+        // swapped plane or a neighbour's sample misses by far more here.
+        const uint8_t *cb = planar.pixels.data() + w * h;
+        const uint8_t *cr = cb + cw * ch;
+        for (int y = 0; y < ch; ++y) {
+            for (int x = 0; x < cw; ++x) {
+                const double r = at(2 * x, 2 * y, 0), g = at(2 * x, 2 * y, 1), b = at(2 * x, 2 * y, 2);
+                const double u = 128 - 0.168736 * r - 0.331264 * g + 0.5 * b;
+                const double v = 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
+                QVERIFY2(std::abs(cb[y * cw + x] - u) <= 8 && std::abs(cr[y * cw + x] - v) <= 8,
+                         qPrintable(QStringLiteral("chroma at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+
+    void damagedDataFailsCleanly_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray whole = writeJpeg(testPicture(64, 48, true), 90);
+        const int scan = segmentOffset(whole, 0xDA);
+        const int scanData = scan + 2 + ((uchar(whole.at(scan + 2)) << 8) | uchar(whole.at(scan + 3)));
+        QTest::newRow("cut just after the scan header") << whole.left(scanData + 4);
+        QTest::newRow("cut halfway through the scan") << whole.left((scanData + whole.size()) / 2);
+        QTest::newRow("cut two bytes before the end of the scan") << whole.left(whole.size() - 4);
+        // All-ones bits (0xFF stuffed with 0x00) form no code of any table.
+        QByteArray ones = whole;
+        for (int i = scanData + 10; i + 1 < ones.size() - 2; i += 2) {
+            ones[i] = char(0xFF);
+            ones[i + 1] = char(0x00);
+        }
+        QTest::newRow("scan of unknown codes") << ones;
+        // A marker in the middle of the scan stops the bits.
+        QByteArray marker = whole;
+        marker[scanData + 20] = char(0xFF);
+        marker[scanData + 21] = char(0xD9);
+        QTest::newRow("end-of-image marker inside the scan") << marker;
+        QByteArray restarts = readFixture("restart_420.jpg");
+        const int rst = restarts.indexOf(QByteArray("\xFF\xD2", 2));
+        QVERIFY(rst > 0);
+        QTest::newRow("restart marker missing") << QByteArray(restarts).remove(rst, 2);
+        QTest::newRow("restart markers out of order") << QByteArray(restarts).replace(rst + 1, 1, "\xD5");
+    }
+    void damagedDataFailsCleanly()
+    {
+        QFETCH(QByteArray, data);
+        for (int format : {int(JpegOutputRgb), int(JpegOutputGrey), int(JpegOutputYCbCr420)})
+            QCOMPARE(decode(data, format).status, int(JpegDataError));
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("status");
+        const QImage smooth = testPicture(24, 16, false);
+        // Only the baseline frame is read: a progressive file has no frame at all.
+        QTest::newRow("progressive") << writeJpeg(smooth, 90, true) << int(JpegUnsupported);
+        QTest::newRow("progressive fixture") << readFixture("progressive.jpg") << int(JpegUnsupported);
+        QTest::newRow("cmyk") << readFixture("cmyk.jpg") << int(JpegUnsupported);
+        QByteArray chroma21 = writeJpeg(smooth, 90);
+        chroma21[segmentOffset(chroma21, 0xC0) + 10 + 3 + 1] = char(0x21);
+        QTest::newRow("chroma sampled 2x1") << chroma21 << int(JpegUnsupported);
+        QByteArray luma31 = writeJpeg(smooth, 90);
+        luma31[segmentOffset(luma31, 0xC0) + 10 + 1] = char(0x31);
+        QTest::newRow("luma sampled 3x1") << luma31 << int(JpegUnsupported);
+        QTest::newRow("not a jpeg") << QByteArray("\x89PNG\r\n\x1a\n", 8) << int(JpegBadCall);
+        QTest::newRow("header ends before the scan") << writeJpeg(smooth, 90).left(100) << int(JpegBadCall);
+    }
+    void refusedFiles()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, status);
+        Decoder decoder(jpegNewDecoder());
+        int count = 0;
+        readHeader(data, &count, decoder.get());
+        QCOMPARE(jpegOutputSize(decoder.get(), JpegOutputRgb), 0);
+        uint8_t sink[64];
+        QCOMPARE(jpegDecode(decoder.get(), JpegOutputRgb, sink, int(sizeof sink)), status);
+    }
+
+    void badCalls()
+    {
+        const QByteArray data = writeJpeg(testPicture(24, 16, false), 90);
+        Decoder decoder(jpegNewDecoder());
+        int count = 0;
+        QCOMPARE(readHeader(data, &count, decoder.get()), 0);
+        const int size = jpegOutputSize(decoder.get(), JpegOutputRgb);
+        QCOMPARE(size, 24 * 16 * 3);
+        QCOMPARE(jpegOutputSize(decoder.get(), JpegOutputYCbCr420), 24 * 16 + 2 * 12 * 8);
+        std::vector<uint8_t> out(size_t(size), 0xAB);
+        QCOMPARE(jpegDecode(decoder.get(), JpegOutputRgb, out.data(), size - 1), int(JpegBadCall));
+        QVERIFY(std::all_of(out.begin(), out.end(), [](uint8_t b) { return b == 0xAB; }));
+        QCOMPARE(jpegOutputSize(decoder.get(), 7), 0);
+        QCOMPARE(jpegDecode(decoder.get(), 7, out.data(), size), int(JpegBadCall));
+        QCOMPARE(jpegDecode(decoder.get(), JpegOutputRgb, nullptr, size), int(JpegBadCall));
+        QCOMPARE(jpegDecode(nullptr, JpegOutputRgb, out.data(), size), int(JpegBadCall));
+        Decoder fresh(jpegNewDecoder());
+        QCOMPARE(jpegDecode(fresh.get(), JpegOutputRgb, out.data(), size), int(JpegBadCall));
+    }
+
+    // Each single coefficient against the plain 2-D inverse DCT.
+    void inverseDctMatchesTheDefinition_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("value");
+        QTest::newRow("dc") << 0 << 240;
+        QTest::newRow("negative dc clamps") << 0 << -2000;
+        QTest::newRow("first horizontal") << 1 << 100;
+        QTest::newRow("first vertical") << 8 << -80;
+        QTest::newRow("mixed 3,5") << 3 * 8 + 5 << 60;
+        QTest::newRow("highest") << 63 << 90;
+    }
+    void inverseDctMatchesTheDefinition()
+    {
+        QFETCH(int, position);
+        QFETCH(int, value);
+        int16_t coefficients[64] = {0};
+        coefficients[position] = int16_t(value);
+        // Quantiser 2 everywhere, with the transform's scale folded in as the header reader does.
+        const double scale[8] = {1.0, 1.387039845, 1.306562965, 1.175875602,
+                                 1.0, 0.785694958, 0.5411961,   0.275899379};
+        float quant[64];
+        for (int i = 0; i < 64; ++i)
+            quant[i] = float(2 * scale[i / 8] * scale[i % 8]);
+        uint8_t out[8 * 10];
+        memset(out, 0xEE, sizeof out);
+        jpegIdct(coefficients, quant, out, 10);
+
+        const int u = position % 8;
+        const int v = position / 8;
+        const double cu = u ? 1.0 : M_SQRT1_2;
+        const double cv = v ? 1.0 : M_SQRT1_2;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const double f = 0.25 * cu * cv * 2 * value * std::cos((2 * x + 1) * u * M_PI / 16)
+                        * std::cos((2 * y + 1) * v * M_PI / 16);
+                const double expected = qBound(0.0, f + 128, 255.0);
+                QVERIFY2(std::abs(out[y * 10 + x] - expected) <= 1.0,
+                         qPrintable(QStringLiteral("%1,%2: %3 for %4").arg(x).arg(y).arg(out[y * 10 + x]).arg(expected)));
+            }
+            // The stride's gap is left alone.
+            QCOMPARE(int(out[y * 10 + 8]), 0xEE);
         }
     }
 

@@ -1,6 +1,8 @@
 #include "testmain.h"
 
+#include "deployment.h"
 #include "vomixconstants.h"
+#include "vsetting.h"
 
 #include <QIcon>
 
@@ -12,6 +14,7 @@ private slots:
     void sharedTexts();
     void tables();
     void placeholderIconIsShared();
+    void deploymentAddressesFollowSettings();
 };
 
 void TestVomixConstants::sharedTexts()
@@ -55,6 +58,28 @@ void TestVomixConstants::placeholderIconIsShared()
     const QIcon second = placeholderIcon();
     QVERIFY(first.cacheKey() != 0);
     QCOMPARE(first.cacheKey(), second.cacheKey());
+}
+
+void TestVomixConstants::deploymentAddressesFollowSettings()
+{
+    Fendal::VSetting s;
+    s.remove(Deployment::ApiHostKey);
+    s.remove(Deployment::NetworkCheckHostKey);
+    QCOMPARE(Deployment::apiHost(), QStringLiteral("api.vomix.example.com"));
+    QCOMPARE(Deployment::networkCheckHost(), QStringLiteral("www.example.com"));
+
+    s.setValue(Deployment::ApiHostKey, QStringLiteral(" 127.0.0.1:8123 "));
+    s.setValue(Deployment::SecondServerKey, QStringLiteral("127.0.0.1:8124"));
+    s.setValue(Deployment::PortalHostKey, QStringLiteral("127.0.0.1:8125"));
+    s.setValue(Deployment::NetworkCheckHostKey, QStringLiteral("localhost"));
+    QCOMPARE(Deployment::apiHost(), QStringLiteral("127.0.0.1:8123"));
+    QCOMPARE(Deployment::secondServerAddress(), QStringLiteral("127.0.0.1:8124"));
+    QCOMPARE(Deployment::portalHost(), QStringLiteral("127.0.0.1:8125"));
+    QCOMPARE(Deployment::networkCheckHost(), QStringLiteral("localhost"));
+
+    // an emptied setting falls back to the built-in value
+    s.setValue(Deployment::ApiHostKey, QString());
+    QCOMPARE(Deployment::apiHost(), QStringLiteral("api.vomix.example.com"));
 }
 
 VOMIX_TEST_MAIN(TestVomixConstants)

@@ -1,0 +1,25 @@
+#include "deployment.h"
+
+#include "vsetting.h"
+
+namespace Deployment {
+
+const char *const ApiHostKey = "deploy_api_host";
+const char *const SecondServerKey = "deploy_second_server";
+const char *const PortalHostKey = "deploy_portal_host";
+const char *const NetworkCheckHostKey = "deploy_network_check_host";
+
+namespace {
+QString read(const char *key, const char *builtIn)
+{
+    const QString v = Fendal::VSetting().value(QLatin1String(key)).toString().trimmed();
+    return v.isEmpty() ? QString::fromLatin1(builtIn) : v;
+}
+} // namespace
+
+QString apiHost() { return read(ApiHostKey, "api.vomix.example.com"); }
+QString secondServerAddress() { return read(SecondServerKey, "192.0.2.245"); }
+QString portalHost() { return read(PortalHostKey, "portal.harvo.example.com"); }
+QString networkCheckHost() { return read(NetworkCheckHostKey, "www.example.com"); }
+
+} // namespace Deployment
