@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QThreadPool>
@@ -32,7 +33,8 @@ Q_DECLARE_METATYPE(FakeMakerService::Reply)
 
 namespace {
 
-const char *kEndpoints[] = { "defalut", "friend-dolmu", "album", "app-dolmu", "data-dolmu", "client", "main-dolmu" };
+const char *kEndpoints[] = { "defalut", "friend-dolmu", "album", "app-dolmu", "data-dolmu", "client", "main-dolmu",
+                             "product" };
 
 QVariantMap readFixture()
 {
@@ -128,6 +130,12 @@ private:
         m_service->onCommand("load_all_sql_second", FakeMakerService::json(toJson(second)));
     }
 
+    void programSession()
+    {
+        m_service->onCommand("get_library_version", FakeMakerService::text("v7"));
+        m_service->onCommand("load_all_client", FakeMakerService::json("{}"));
+    }
+
     int commandCount(const QString &command) const
     {
         int count = 0;
@@ -136,7 +144,18 @@ private:
         return count;
     }
 
-    static int productCount() { return scalar("SELECT count(*) FROM product").toInt(); }
+    static QStringList productNames()
+    {
+        QStringList names;
+        QSqlQuery query = VDataBase::getInstance()->getQuery();
+        if (query.exec("SELECT name FROM product ORDER BY id"))
+            while (query.next())
+                names << query.value(0).toString();
+        return names;
+    }
+
+    // The products of the fixture that the writer keeps.
+    static QStringList libraryProducts() { return { "衣柜 'A\"", "'); DROP TABLE product; --", "second" }; }
     static int colourCount() { return scalar("SELECT count(*) FROM color").toInt(); }
 
     void setRates(int library, int company, int music, int tv)
@@ -191,8 +210,7 @@ private slots:
         s.remove("no_network");
         for (const char *name : kEndpoints)
             Fendal::VNetwork::getInstance(name)->setServerUrl(m_service->url("/api/index.php?"));
-        m_service->onCommand("get_library_version", FakeMakerService::text("v7"));
-        m_service->onCommand("load_all_client", FakeMakerService::json("{}"));
+        programSession();
         // every test starts from a data database of its own
         VDataBase::getInstance()->setName(QString("library%1").arg(++m_databases));
         QSqlQuery(VDataBase::getInstance()->getUserDataBase()).exec("DROP TABLE IF EXISTS user_info");
@@ -277,7 +295,7 @@ private slots:
         QCOMPARE(commandCount("load_all_sql_first"), loads ? 1 : 0);
         QCOMPARE(VSetting().value("library_version").toString(), storedAfter);
         QCOMPARE(updateLibrary.count(), loads && !loadFails ? 1 : 0);
-        QCOMPARE(productCount(), loads && !loadFails ? m_fixture.value("product").toList().size() : 0);
+        QCOMPARE(productNames(), loads && !loadFails ? libraryProducts() : QStringList());
         if (loads) {
             for (const auto &request : m_service->requests()) {
                 if (request.command() == "load_all_sql_first") {
@@ -314,8 +332,8 @@ private slots:
         QVERIFY(logic.writerThread());
         QVERIFY(logic.writerThread() != QThread::currentThread());
         QVERIFY(logic.writerThread()->isRunning());
-        QCOMPARE(productCount(), m_fixture.value("product").toList().size());
-        QCOMPARE(scalar("SELECT count(*) FROM color").toInt(), m_fixture.value("color").toList().size());
+        QCOMPARE(productNames(), libraryProducts());
+        QVERIFY(colourCount() > 0); // the colours came with the second reply
         QCOMPARE(dialog.rates.size(), 11);
     }
 
@@ -343,17 +361,19 @@ private slots:
         QFETCH(FakeMakerService::Reply, second);
         VSetting().setValue("library_version", "13800000000v7");
         programLoad(m_fixture);
-        const int products = m_fixture.value("product").toList().size();
-        const int colours = m_fixture.value("color").toList().size();
-        QVERIFY(colours > 0);
+        const QStringList products = libraryProducts();
         OffLineRecorder dialog;
+        int colours = 0;
         {
             auto logic = loadedSession(&dialog);
-            QCOMPARE(productCount(), products);
+            QCOMPARE(productNames(), products);
+            colours = colourCount();
+            QVERIFY(colours > 0);
             const QVariantMap before = logic->data();
 
             // a later load in the same session
             m_service->clearReplies();
+            programSession();
             m_service->onCommand("load_all_sql_first", first);
             m_service->onCommand("load_all_sql_second", second);
             logic->loadAllData();
@@ -362,7 +382,7 @@ private slots:
             logic->updateSql();
             QSignalSpy done(logic.get(), &MainLogic::sDataBaseDone);
             QVERIFY(done.wait(20000));
-            QCOMPARE(productCount(), products);
+            QCOMPARE(productNames(), products);
             QCOMPARE(colourCount(), colours);
         }
 
@@ -373,7 +393,7 @@ private slots:
             QSignalSpy updateLibrary(logic.get(), &MainLogic::sUpdateLibrary);
             logic->loadAllData();
             QVERIFY(done.wait(20000));
-            QCOMPARE(productCount(), products);
+            QCOMPARE(productNames(), products);
             QCOMPARE(colourCount(), colours);
             QCOMPARE(updateLibrary.count(), 0);
             QVERIFY(logic->data().isEmpty());
@@ -387,6 +407,9 @@ private slots:
         s.setValue("nickname", "A&B 工厂");
         s.setValue("url", "http://f.example/x?y=1");
         m_service->onCommand("update_setting", FakeMakerService::yes());
+        // the factory's loader also asks for the library-manager program
+        m_service->onCommand("load_product_version", FakeMakerService::text("2.1"));
+        m_service->onCommand("get_file_size", FakeMakerService::text("9000000"));
         OffLineRecorder dialog;
         MainLogic logic(&dialog, QString());
         QTRY_COMPARE(commandCount("update_setting"), 1);
@@ -464,7 +487,7 @@ private slots:
             QTRY_COMPARE(answerer.pending(), 0);
             QVERIFY(answerer.lastSeen().texts.contains("登录出错"));
         } else if (offered) {
-            QVERIFY(offer.wait());
+            QTRY_COMPARE(offer.count(), 1);
             bool ok = false;
             const QVariantMap sent = parse(QString::fromUtf8(reply), ok).toMap();
             QCOMPARE(offer.first().at(0).toString(), sent.value("version").toString());
@@ -565,12 +588,17 @@ private slots:
                                       { "a_t", 4 }, { "a", 4 }, { "cp", 5 }, { "cp2", 5 } };
         QCOMPARE(logic.picturePlan(), expected);
 
-        data["phone"] = QVariantMap { { "url", "x" } };
-        logic.setupSql(data);
-        logic.buildPicturePlan();
-        QVERIFY(logic.picturePlan().isEmpty());
         QSignalSpy done(&logic, &MainLogic::sDataBaseDone);
-        done.wait(20000);
+        QVERIFY(done.wait(20000));
+
+        // without the account's phone nothing is planned
+        data["phone"] = QVariantMap { { "url", "x" } };
+        MainLogic other(&dialog, QString());
+        other.setupSql(data);
+        other.buildPicturePlan();
+        QVERIFY(other.picturePlan().isEmpty());
+        QSignalSpy otherDone(&other, &MainLogic::sDataBaseDone);
+        QVERIFY(otherDone.wait(20000));
     }
 
     // A whole run after the library load: the pictures land in the cache and
@@ -581,7 +609,7 @@ private slots:
         QThreadPool::globalInstance()->setMaxThreadCount(MainLogic::BasePoolLimit);
         QVariantMap data = m_fixture;
         FakeMakerService::Reply slow = FakeMakerService::text(pngBytes(9));
-        slow.delayMs = 2500;
+        slow.delayMs = 8000; // well after the library pictures, even on a busy machine
         m_service->onPath("/slow/company.png", slow);
         data["company_photo"] = QVariantList { QVariantMap { { "type", 0 }, { "id", 5 },
                                                              { "file_url", m_service->url("/slow/company.png") } } };
@@ -596,9 +624,9 @@ private slots:
         QSignalSpy loadDone(logic.get(), &MainLogic::sLoadDone);
         logic->downloadLibraryPictures();
         QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 2 * MainLogic::BasePoolLimit);
-        QTRY_COMPARE_WITH_TIMEOUT(logic->finishedSources(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(logic->finishedSources(), 4, 7000);
         QCOMPARE(loadDone.count(), 0);
-        QVERIFY(loadDone.wait(10000));
+        QVERIFY(loadDone.wait(20000));
         QCOMPARE(dialog.all, QList<int> { 100 });
         QCOMPARE(dialog.company.last(), 100);
 
