@@ -13,6 +13,8 @@
 #include "editionconfig.h"
 #include "griddataupdate.h"
 #include "mainlogicutil.h"
+#include "offlinedlg.h"
+#include "upgradedlg.h"
 #include "warndlg.h"
 
 #include "vdatabase.h"
@@ -252,7 +254,11 @@ void MainLogic::setupSql(QVariantMap data)
         m_dataUpdateThread->start(QThread::InheritPriority);
     }
 
-    if (m_offLineDlg)
+    // The offline dialog takes the totals through a plain method; any other
+    // receiver offers them as a slot.
+    if (auto *offLineDlg = qobject_cast<OffLineDlg *>(m_offLineDlg))
+        offLineDlg->setDataCounts(m_data);
+    else if (m_offLineDlg)
         QMetaObject::invokeMethod(m_offLineDlg, "setDataCounts", Q_ARG(QVariantMap, m_data));
 }
 
@@ -309,8 +315,13 @@ void MainLogic::parseVersion(QString text)
     const QVariantMap reply = value.toMap();
     const QString version = reply.value(QStringLiteral("version")).toString();
     const QString note = reply.value(QStringLiteral("note")).toString();
-    if (version != EditionConfig::instance()->version())
-        emit sUpgradeOffered(version, note);
+    if (version == EditionConfig::instance()->version())
+        return;
+    UpgradeDlg dialog(parentWidget());
+    dialog.setVersion(version);
+    dialog.setNotes(note);
+    if (dialog.exec() == 1)
+        startNewVersionDownload(version);
 }
 
 void MainLogic::startNewVersionDownload(const QString &version)

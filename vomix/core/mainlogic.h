@@ -23,8 +23,8 @@ class QThread;
 // never shown, so that its dialogs have a place to hang from.
 //
 // The offline dialog is reached through its slots and its tryToUpdate()
-// signal only (setAllRate, setReady, setDataCounts, setDownTaskValue,
-// setAll, setVideo, setCompany, setMusic, setTV).
+// signal (setAllRate, setReady, setDownTaskValue, setAll, setVideo,
+// setCompany, setMusic, setTV) and its setDataCounts().
 class MainLogic : public QWidget
 {
     Q_OBJECT
@@ -56,8 +56,6 @@ signals:
     void sDataBaseDone();
     void sReady(int percent);
     void sClose();
-    // The server has another program version than this one.
-    void sUpgradeOffered(QString version, QString note);
 
 public slots:
     void loadAllDataDone();

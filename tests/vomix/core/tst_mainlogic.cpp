@@ -6,6 +6,7 @@
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "mainlogicutil.h"
+#include "offlinedlg.h"
 #include "photomanager.h"
 #include "testmain.h"
 
@@ -16,6 +17,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -400,6 +402,24 @@ private slots:
         }
     }
 
+    // With the real offline dialog the totals and the progress reach it.
+    void realOfflineDialogFollowsTheLoad()
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        programLoad(m_fixture);
+        OffLineDlg dialog;
+        auto logic = std::make_unique<MainLogic>(&dialog, QString());
+        QSignalSpy done(logic.get(), &MainLogic::sDataBaseDone);
+        logic->loadAllData();
+        QVERIFY(done.wait(20000));
+        QTRY_VERIFY([&] {
+            for (QProgressBar *bar : dialog.findChildren<QProgressBar *>())
+                if (bar->value() == 100)
+                    return true;
+            return false;
+        }());
+    }
+
     void factoryAccountSendsSettings()
     {
         VSetting s;
@@ -476,25 +496,27 @@ private slots:
         VSetting().setValue("library_version", "13800000000v7");
         m_service->onCommand("get_version", FakeMakerService::json(reply));
         DialogAnswerer answerer;
-        if (error)
-            answerer.acceptNext();
+        if (error || offered)
+            answerer.rejectNext();
         OffLineRecorder dialog;
         MainLogic logic(&dialog, QString());
-        QSignalSpy offer(&logic, &MainLogic::sUpgradeOffered);
         logic.checkUpgrade();
         QTRY_COMPARE(commandCount("get_version"), 1);
         if (error) {
             QTRY_COMPARE(answerer.pending(), 0);
             QVERIFY(answerer.lastSeen().texts.contains("登录出错"));
         } else if (offered) {
-            QTRY_COMPARE(offer.count(), 1);
+            QTRY_COMPARE(answerer.pending(), 0);
+            QCOMPARE(answerer.lastSeen().className, QString("UpgradeDlg"));
             bool ok = false;
-            const QVariantMap sent = parse(QString::fromUtf8(reply), ok).toMap();
-            QCOMPARE(offer.first().at(0).toString(), sent.value("version").toString());
-            QCOMPARE(offer.first().at(1).toString(), sent.value("note").toString());
+            const QString version = parse(QString::fromUtf8(reply), ok).toMap().value("version").toString();
+            QVERIFY2(answerer.lastSeen().texts.join('|').contains(version),
+                     qPrintable(answerer.lastSeen().texts.join('|')));
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(answerer.pending(), 0);
+            QCOMPARE(answerer.seen().size(), 0);
         }
-        QTest::qWait(200);
-        QCOMPARE(offer.count(), offered ? 1 : 0);
     }
 
     void noVersionCheckWithoutNetwork()
