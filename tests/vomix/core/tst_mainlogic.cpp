@@ -1,0 +1,675 @@
+#include "mainlogic.h"
+
+#include "accountsdatabase.h"
+#include "dataupdate.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "mainlogicutil.h"
+#include "offlinedlg.h"
+#include "photomanager.h"
+#include "testmain.h"
+
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QThreadPool>
+
+#include <memory>
+
+using Fendal::VDataBase;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+Q_DECLARE_METATYPE(FakeMakerService::Reply)
+
+namespace {
+
+const char *kEndpoints[] = { "defalut", "friend-dolmu", "album", "app-dolmu", "data-dolmu", "client", "main-dolmu",
+                             "product" };
+
+QVariantMap readFixture()
+{
+    QFile file(QFINDTESTDATA("../sync/dataset.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QVariantMap();
+    bool ok = false;
+    return parse(QString::fromUtf8(file.readAll()), ok).toMap();
+}
+
+QByteArray toJson(const QVariant &value)
+{
+    bool ok = false;
+    return serialize(value, ok);
+}
+
+QByteArray pngBytes(int seed)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(seed * 40 % 256, 90, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery query = VDataBase::getInstance()->getQuery();
+    if (!query.exec(sql) || !query.next())
+        return QVariant();
+    return query.value(0);
+}
+
+} // namespace
+
+// Stands in for the offline dialog: records what the main logic reports.
+class OffLineRecorder : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QList<int> rates;
+    QList<int> ready;
+    QVariantMap counts;
+    int countCalls = 0;
+    QList<int> taskValues;
+    QList<int> all;
+    QList<int> company;
+    QList<int> video;
+    QList<int> music;
+    QList<int> tv;
+
+signals:
+    void tryToUpdate();
+
+public slots:
+    void setAllRate(QList<int> values) { rates = values; }
+    void setReady(int value) { ready << value; }
+    void setDataCounts(QVariantMap data)
+    {
+        counts = data;
+        ++countCalls;
+    }
+    void setDownTaskValue(int value) { taskValues << value; }
+    void setAll(int value) { all << value; }
+    void setVideo(int value) { video << value; }
+    void setCompany(int value) { company << value; }
+    void setMusic(int value) { music << value; }
+    void setTV(int value) { tv << value; }
+};
+
+class TestMainLogic : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeMakerService *m_service = nullptr;
+    QVariantMap m_fixture;
+    const QString m_phone = QStringLiteral("13800000000");
+    int m_databases = 0;
+
+    // The first reply carries the data set without its colours, which the
+    // second reply brings.
+    void programLoad(const QVariantMap &data)
+    {
+        QVariantMap first = data;
+        first.remove("color");
+        QVariantMap second;
+        second["color"] = data.value("color");
+        m_service->onCommand("load_all_sql_first", FakeMakerService::json(toJson(first)));
+        m_service->onCommand("load_all_sql_second", FakeMakerService::json(toJson(second)));
+    }
+
+    void programSession()
+    {
+        m_service->onCommand("get_library_version", FakeMakerService::text("v7"));
+        m_service->onCommand("load_all_client", FakeMakerService::json("{}"));
+    }
+
+    int commandCount(const QString &command) const
+    {
+        int count = 0;
+        for (const auto &request : m_service->requests())
+            count += request.command() == command ? 1 : 0;
+        return count;
+    }
+
+    static QStringList productNames()
+    {
+        QStringList names;
+        QSqlQuery query = VDataBase::getInstance()->getQuery();
+        if (query.exec("SELECT name FROM product ORDER BY id"))
+            while (query.next())
+                names << query.value(0).toString();
+        return names;
+    }
+
+    // The products of the fixture that the writer keeps.
+    static QStringList libraryProducts() { return { "衣柜 'A\"", "'); DROP TABLE product; --", "second" }; }
+    static int colourCount() { return scalar("SELECT count(*) FROM color").toInt(); }
+
+    void setRates(int library, int company, int music, int tv)
+    {
+        QSqlDatabase users = VDataBase::getInstance()->getUserDataBase();
+        AccountsDataBase::createUserInfoTable(users);
+        QSqlQuery query(users);
+        query.prepare("REPLACE INTO user_info(phone,tvRate,albumRate,companyRate,videoRate,musicRate,"
+                      "collectRate,caseRate,bomRate,colorRate,productRate,roomRate) "
+                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (const QVariant &value : QVariantList { m_phone, tv, library, company, 0, music, 0, library, library,
+                                                    library, library, library })
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+
+    // A session whose full load has been written.
+    std::unique_ptr<MainLogic> loadedSession(OffLineRecorder *dialog)
+    {
+        std::unique_ptr<MainLogic> logic(new MainLogic(dialog, QString()));
+        QSignalSpy done(logic.get(), &MainLogic::sDataBaseDone);
+        logic->loadAllData();
+        if (!done.count())
+            done.wait(20000);
+        return logic;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_fixture = readFixture();
+        QVERIFY(!m_fixture.isEmpty());
+        qRegisterMetaType<QList<int>>("QList<int>");
+        Fendal::VNetwork::setCommandTimeout(3000);
+    }
+
+    void init()
+    {
+        m_service = new FakeMakerService;
+        VSetting s;
+        s.setValue("session_id", "sess-main");
+        s.setValue("telephone", m_phone);
+        s.setValue("pwd", "pw");
+        s.setValue("password", "pw");
+        s.setValue("nickname", "Nick");
+        s.setValue("user_type", "1");
+        s.setValue("libs", "木门,衣柜");
+        s.setValue("isOffLine", false);
+        s.setValue("private_ip", QString("127.0.0.1:%1").arg(m_service->port()));
+        s.setValue("folder_name", "acme");
+        s.remove("library_version");
+        s.remove("no_network");
+        for (const char *name : kEndpoints)
+            Fendal::VNetwork::getInstance(name)->setServerUrl(m_service->url("/api/index.php?"));
+        programSession();
+        // every test starts from a data database of its own
+        VDataBase::getInstance()->setName(QString("library%1").arg(++m_databases));
+        QSqlQuery(VDataBase::getInstance()->getUserDataBase()).exec("DROP TABLE IF EXISTS user_info");
+        QDir(PhotoManager::tempFolder()).removeRecursively();
+        EditionConfig::instance()->m_version = "3.2.1";
+    }
+
+    void cleanup()
+    {
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    // The dealer's library version decides whether the full load runs.
+    void libraryVersionCheck_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("answer"); // -1 no dialog, 0 declined, 1 accepted
+        QTest::addColumn<bool>("loadFails");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("storedAfter");
+
+        QTest::newRow("first sign-in") << QString() << 1 << false << true << "13800000000v7";
+        QTest::newRow("same version") << "13800000000v7" << -1 << false << false << "13800000000v7";
+        QTest::newRow("new version taken") << "13800000000v6" << 1 << false << true << "13800000000v7";
+        QTest::newRow("new version declined") << "13800000000v6" << 0 << false << false << "13800000000v6";
+        QTest::newRow("first sign-in, load fails") << QString() << 1 << true << true << QString();
+    }
+
+    void libraryVersionCheck()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, answer);
+        QFETCH(bool, loadFails);
+        QFETCH(bool, loads);
+        QFETCH(QString, storedAfter);
+
+        if (!stored.isEmpty())
+            VSetting().setValue("library_version", stored);
+        if (loadFails) {
+            m_service->onCommand("load_all_sql_first", FakeMakerService::text("server error", 500));
+            m_service->onCommand("load_all_sql_second", FakeMakerService::text("", 500));
+        } else {
+            programLoad(m_fixture);
+        }
+        DialogAnswerer answerer;
+        if (answer == 1)
+            answerer.acceptNext();
+        else if (answer == 0)
+            answerer.rejectNext();
+
+        OffLineRecorder dialog;
+        auto logic = std::make_unique<MainLogic>(&dialog, QString());
+        QSignalSpy done(logic.get(), &MainLogic::sDataBaseDone);
+        QSignalSpy ready(logic.get(), &MainLogic::sReady);
+        QSignalSpy updateLibrary(logic.get(), &MainLogic::sUpdateLibrary);
+        QSignalSpy baseData(logic.get(), &MainLogic::sUpdateBaseDate);
+
+        QVERIFY(m_service->waitForRequests(1));
+        if (loads) {
+            QVERIFY(done.wait(20000));
+            QTRY_VERIFY(!ready.isEmpty() && ready.last().at(0).toInt() == 100);
+            QList<int> progress;
+            for (const auto &call : ready)
+                progress << call.at(0).toInt();
+            QCOMPARE(progress, DataUpdate::progressSequence());
+            QCOMPARE(dialog.ready, progress);
+            QCOMPARE(done.count(), 1);
+            QCOMPARE(baseData.count(), 1);
+            QVERIFY(!logic->isLoading());
+        } else {
+            QTRY_COMPARE(commandCount("get_library_version"), 1);
+            QTest::qWait(300); // the reply is handled; nothing may follow it
+            QCOMPARE(done.count(), 0);
+        }
+        QCOMPARE(answerer.pending(), 0);
+        if (answer >= 0) {
+            const QStringList texts = answerer.lastSeen().texts;
+            QVERIFY2(texts.contains(stored.isEmpty() ? "首次登陆需要下载资源" : "厂家图库有更新内容，是否更新？"),
+                     qPrintable(texts.join('|')));
+        }
+        QCOMPARE(commandCount("load_all_sql_first"), loads ? 1 : 0);
+        QCOMPARE(VSetting().value("library_version").toString(), storedAfter);
+        QCOMPARE(updateLibrary.count(), loads && !loadFails ? 1 : 0);
+        QCOMPARE(productNames(), loads && !loadFails ? libraryProducts() : QStringList());
+        if (loads) {
+            for (const auto &request : m_service->requests()) {
+                if (request.command() == "load_all_sql_first") {
+                    QCOMPARE(request.queryValue("lib"), QString("木门,衣柜"));
+                    QCOMPARE(request.cookie(), QByteArray("PHPSESSID=sess-main"));
+                }
+            }
+        }
+        // the global loader asks for the dealers from its own thread
+        QTRY_VERIFY(commandCount("load_all_client") >= 1);
+    }
+
+    // The writer runs on a thread of its own and the data set of the two
+    // replies is what lands in the database.
+    void fullLoadOnWriterThread()
+    {
+        QVariantMap second;
+        second["color"] = m_fixture.value("color");
+        second["odd"] = QVariantMap { { "not", "a list" } };
+        QVariantMap first = m_fixture;
+        first.remove("color");
+        m_service->onCommand("load_all_sql_first", FakeMakerService::json(toJson(first)));
+        m_service->onCommand("load_all_sql_second", FakeMakerService::json(toJson(second)));
+        VSetting().setValue("library_version", "13800000000v7");
+
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        QSignalSpy done(&logic, &MainLogic::sDataBaseDone);
+        logic.loadAllData();
+        QCOMPARE(logic.data().value("odd"), QVariant(QVariantList()));
+        QCOMPARE(logic.data().value("color"), m_fixture.value("color"));
+        QCOMPARE(dialog.counts, logic.data());
+        QVERIFY(done.wait(20000));
+        QVERIFY(logic.writerThread());
+        QVERIFY(logic.writerThread() != QThread::currentThread());
+        QVERIFY(logic.writerThread()->isRunning());
+        QCOMPARE(productNames(), libraryProducts());
+        QVERIFY(colourCount() > 0); // the colours came with the second reply
+        QCOMPARE(dialog.rates.size(), 11);
+    }
+
+    // A load that fails or brings nothing leaves the written library and
+    // the session's data set as they were.
+    void failedLoadKeepsLibrary_data()
+    {
+        QTest::addColumn<FakeMakerService::Reply>("first");
+        QTest::addColumn<FakeMakerService::Reply>("second");
+
+        QTest::newRow("first command fails") << FakeMakerService::text("error", 500) << FakeMakerService::json("{}");
+        QVariantMap withoutColours = m_fixture;
+        withoutColours.remove("color");
+        QTest::newRow("second command fails")
+                << FakeMakerService::json(toJson(withoutColours)) << FakeMakerService::text("<html>oops", 502);
+        QTest::newRow("empty objects") << FakeMakerService::json("{}") << FakeMakerService::json("{}");
+        FakeMakerService::Reply dropped;
+        dropped.action = FakeMakerService::Reply::Drop;
+        QTest::newRow("connection dropped") << dropped << dropped;
+    }
+
+    void failedLoadKeepsLibrary()
+    {
+        QFETCH(FakeMakerService::Reply, first);
+        QFETCH(FakeMakerService::Reply, second);
+        VSetting().setValue("library_version", "13800000000v7");
+        programLoad(m_fixture);
+        const QStringList products = libraryProducts();
+        OffLineRecorder dialog;
+        int colours = 0;
+        {
+            auto logic = loadedSession(&dialog);
+            QCOMPARE(productNames(), products);
+            colours = colourCount();
+            QVERIFY(colours > 0);
+            const QVariantMap before = logic->data();
+
+            // a later load in the same session
+            m_service->clearReplies();
+            programSession();
+            m_service->onCommand("load_all_sql_first", first);
+            m_service->onCommand("load_all_sql_second", second);
+            logic->loadAllData();
+            QCOMPARE(logic->data(), before);
+            QCOMPARE(dialog.counts, before);
+            logic->updateSql();
+            QSignalSpy done(logic.get(), &MainLogic::sDataBaseDone);
+            QVERIFY(done.wait(20000));
+            QCOMPARE(productNames(), products);
+            QCOMPARE(colourCount(), colours);
+        }
+
+        // the next sign-in whose load fails
+        {
+            auto logic = std::make_unique<MainLogic>(&dialog, QString());
+            QSignalSpy done(logic.get(), &MainLogic::sDataBaseDone);
+            QSignalSpy updateLibrary(logic.get(), &MainLogic::sUpdateLibrary);
+            logic->loadAllData();
+            QVERIFY(done.wait(20000));
+            QCOMPARE(productNames(), products);
+            QCOMPARE(colourCount(), colours);
+            QCOMPARE(updateLibrary.count(), 0);
+            QVERIFY(logic->data().isEmpty());
+        }
+    }
+
+    // With the real offline dialog the totals and the progress reach it.
+    void realOfflineDialogFollowsTheLoad()
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        programLoad(m_fixture);
+        OffLineDlg dialog;
+        auto logic = std::make_unique<MainLogic>(&dialog, QString());
+        QSignalSpy done(logic.get(), &MainLogic::sDataBaseDone);
+        logic->loadAllData();
+        QVERIFY(done.wait(20000));
+        QTRY_VERIFY([&] {
+            for (QProgressBar *bar : dialog.findChildren<QProgressBar *>())
+                if (bar->value() == 100)
+                    return true;
+            return false;
+        }());
+    }
+
+    void factoryAccountSendsSettings()
+    {
+        VSetting s;
+        s.setValue("user_type", "0");
+        s.setValue("nickname", "A&B 工厂");
+        s.setValue("url", "http://f.example/x?y=1");
+        m_service->onCommand("update_setting", FakeMakerService::yes());
+        // the factory's loader also asks for the library-manager program
+        m_service->onCommand("load_product_version", FakeMakerService::text("2.1"));
+        m_service->onCommand("get_file_size", FakeMakerService::text("9000000"));
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        QTRY_COMPARE(commandCount("update_setting"), 1);
+        FakeMakerService::Request sent;
+        for (const auto &request : m_service->requests())
+            if (request.command() == "update_setting")
+                sent = request;
+        QCOMPARE(sent.queryValue("name"), QString("A&B 工厂"));
+        QCOMPARE(sent.queryValue("phone"), m_phone);
+        QCOMPARE(sent.queryValue("password"), QString("pw"));
+        QCOMPARE(sent.queryValue("user_type"), QString("0"));
+        QCOMPARE(sent.queryValue("url"), QString("http://f.example/x?y=1"));
+        QTest::qWait(300);
+        QCOMPARE(commandCount("get_library_version"), 0);
+        QCOMPARE(commandCount("update_setting"), 1);
+    }
+
+    void dealerTakesFactoryAddress()
+    {
+        VSetting().setValue("url", "old");
+        VSetting().setValue("library_version", "13800000000v7");
+        const QByteArray account = R"({"friends":[{"server_url":"http://a"},{"server_url":"http://b"},)"
+                                   R"({"server_url":""},{"server_url":"http://c"}]})";
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString::fromUtf8(account));
+        QCOMPARE(VSetting().value("url").toString(), QString("http://b"));
+    }
+
+    // A load does not start a second one; an explicit load always runs.
+    void reloadWhileLoading()
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        programLoad(m_fixture);
+        OffLineRecorder dialog;
+        auto logic = loadedSession(&dialog);
+        QVERIFY(!logic->isLoading());
+        emit dialog.tryToUpdate();
+        QCOMPARE(commandCount("load_all_sql_first"), 2);
+        // the writer keeps its set and does not run again: still loading
+        QVERIFY(logic->isLoading());
+        emit dialog.tryToUpdate();
+        QCOMPARE(commandCount("load_all_sql_first"), 2);
+        logic->loadAllData();
+        QCOMPARE(commandCount("load_all_sql_first"), 3);
+    }
+
+    void versionOffer_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("same") << QByteArray(R"({"version":"3.2.1","note":"n"})") << false << false;
+        QTest::newRow("newer") << QByteArray(R"({"version":"3.3.0","note":"fixes"})") << true << false;
+        QTest::newRow("older also") << QByteArray(R"({"version":"1.0","note":""})") << true << false;
+        QTest::newRow("no json") << QByteArray("<html>") << false << true;
+        QTest::newRow("a list") << QByteArray("[1]") << false << true;
+    }
+
+    void versionOffer()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, offered);
+        QFETCH(bool, error);
+        VSetting().setValue("library_version", "13800000000v7");
+        m_service->onCommand("get_version", FakeMakerService::json(reply));
+        DialogAnswerer answerer;
+        if (error || offered)
+            answerer.rejectNext();
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        logic.checkUpgrade();
+        QTRY_COMPARE(commandCount("get_version"), 1);
+        if (error) {
+            QTRY_COMPARE(answerer.pending(), 0);
+            QVERIFY(answerer.lastSeen().texts.contains("登录出错"));
+        } else if (offered) {
+            QTRY_COMPARE(answerer.pending(), 0);
+            QCOMPARE(answerer.lastSeen().className, QString("UpgradeDlg"));
+            bool ok = false;
+            const QString version = parse(QString::fromUtf8(reply), ok).toMap().value("version").toString();
+            QVERIFY2(answerer.lastSeen().texts.join('|').contains(version),
+                     qPrintable(answerer.lastSeen().texts.join('|')));
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(answerer.pending(), 0);
+            QCOMPARE(answerer.seen().size(), 0);
+        }
+    }
+
+    void noVersionCheckWithoutNetwork()
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        VSetting().setValue("no_network", true);
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        logic.checkUpgrade();
+        QTest::qWait(300);
+        QCOMPARE(commandCount("get_version"), 0);
+    }
+
+    void errorMessages_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("closed") << 2 << "远程服务器已关闭!";
+        QTest::newRow("time-out") << 4 << "网络超时!";
+        QTest::newRow("unknown") << 99 << "未知错误!";
+        QTest::newRow("other") << 3 << QString();
+    }
+
+    void errorMessages()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        VSetting().setValue("library_version", "13800000000v7");
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        QTimer::singleShot(0, &logic, [&] { logic.showErrorMessage(code); });
+        if (text.isEmpty()) {
+            QTest::qWait(400);
+            QCOMPARE(answerer.pending(), 1);
+        } else {
+            QTRY_COMPARE(answerer.pending(), 0);
+            QVERIFY2(answerer.lastSeen().texts.contains(text), qPrintable(answerer.lastSeen().texts.join('|')));
+        }
+    }
+
+    // Five sources finish a run: the library pictures, company, music, TV
+    // and the grid data; skipped sources count at once.
+    void nothingToFetchFinishesAtOnce_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::newRow("every rate complete") << 100;
+        QTest::newRow("nothing loaded") << 0;
+    }
+
+    void nothingToFetchFinishesAtOnce()
+    {
+        QFETCH(int, rate);
+        VSetting().setValue("library_version", "13800000000v7");
+        setRates(rate, rate, rate, rate);
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        QSignalSpy loadDone(&logic, &MainLogic::sLoadDone);
+        m_service->clearRequests();
+        logic.downloadLibraryPictures();
+        QTRY_COMPARE(loadDone.count(), 1);
+        QCOMPARE(dialog.taskValues, QList<int> { 100 });
+        QCOMPARE(dialog.all, QList<int> { 100 });
+        QCOMPARE(logic.finishedSources(), 0);
+        // one run per session
+        logic.downloadLibraryPictures();
+        QTest::qWait(200);
+        QCOMPARE(loadDone.count(), 1);
+    }
+
+    void picturePlan()
+    {
+        QVariantMap data;
+        data["phone"] = QVariantMap { { "phone", "db1" } };
+        data["product"] = QVariantList { QVariantMap { { "thumb_url", "p_t" }, { "file_url", "p" } } };
+        data["room"] = QVariantList { QVariantMap { { "thumb_url", "shared" }, { "file_url", "r" } } };
+        data["bom"] = QVariantList { QVariantMap { { "thumb_url", "shared" }, { "file_url", "" } } };
+        data["color_setting"] = QVariantList { QVariantMap { { "thumb_url", "bound" }, { "file_url", "b" }, { "is_binding", 1 } },
+                                               QVariantMap { { "thumb_url", "free" }, { "file_url", "f" }, { "is_binding", "0" } } };
+        data["color"] = QVariantList { QVariantMap { { "thumb_url", "bound" }, { "file_url", "c" } } };
+        data["album"] = QVariantList { QVariantMap { { "thumb_url", "a_t" }, { "file_url", "a" } } };
+        data["case_photo"] = QVariantList { QVariantMap { { "thumb_url", "cp" }, { "file_url", "cp2" } } };
+        VSetting().setValue("library_version", "13800000000v7");
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        logic.setupSql(data);
+        logic.buildPicturePlan();
+        QMap<QString, int> expected { { "p_t", 0 }, { "p", 0 }, { "shared", 2 }, { "r", 1 }, { "", 2 },
+                                      { "free", 3 }, { "f", 3 }, { "bound", 3 }, { "c", 3 },
+                                      { "a_t", 4 }, { "a", 4 }, { "cp", 5 }, { "cp2", 5 } };
+        QCOMPARE(logic.picturePlan(), expected);
+
+        QSignalSpy done(&logic, &MainLogic::sDataBaseDone);
+        QVERIFY(done.wait(20000));
+
+        // without the account's phone nothing is planned
+        data["phone"] = QVariantMap { { "url", "x" } };
+        MainLogic other(&dialog, QString());
+        other.setupSql(data);
+        other.buildPicturePlan();
+        QVERIFY(other.picturePlan().isEmpty());
+        QSignalSpy otherDone(&other, &MainLogic::sDataBaseDone);
+        QVERIFY(otherDone.wait(20000));
+    }
+
+    // A whole run after the library load: the pictures land in the cache and
+    // completion waits for the slowest source.
+    void libraryPicturesLandInCache()
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        QThreadPool::globalInstance()->setMaxThreadCount(MainLogic::BasePoolLimit);
+        QVariantMap data = m_fixture;
+        FakeMakerService::Reply slow = FakeMakerService::text(pngBytes(9));
+        slow.delayMs = 8000; // well after the library pictures, even on a busy machine
+        m_service->onPath("/slow/company.png", slow);
+        data["company_photo"] = QVariantList { QVariantMap { { "type", 0 }, { "id", 5 },
+                                                             { "file_url", m_service->url("/slow/company.png") } } };
+        QVariantMap account = data.value("phone").toMap();
+        account["url"] = m_service->url("/files");
+        data["phone"] = account;
+        programLoad(data);
+        m_service->onPath("/vx_acme/", FakeMakerService::text(pngBytes(1)));
+
+        OffLineRecorder dialog;
+        auto logic = loadedSession(&dialog);
+        QSignalSpy loadDone(logic.get(), &MainLogic::sLoadDone);
+        logic->downloadLibraryPictures();
+        QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 2 * MainLogic::BasePoolLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(logic->finishedSources(), 4, 7000);
+        QCOMPARE(loadDone.count(), 0);
+        QVERIFY(loadDone.wait(20000));
+        QCOMPARE(dialog.all, QList<int> { 100 });
+        QCOMPARE(dialog.company.last(), 100);
+
+        const QMap<QString, int> plan = logic->picturePlan();
+        QVERIFY(plan.size() > 4);
+        for (auto it = plan.cbegin(); it != plan.cend(); ++it) {
+            if (it.key().isEmpty() || it.key() == "''")
+                continue;
+            QVERIFY2(!QImage(PhotoManager::cachePathForUrl(it.key())).isNull(), qPrintable(it.key()));
+        }
+        QVERIFY(!QImage(PhotoManager::cachePathForUrl(m_service->url("/slow/company.png"))).isNull());
+
+        // the next session's run sets the same limit again
+        logic.reset();
+        auto next = loadedSession(&dialog);
+        QSignalSpy nextDone(next.get(), &MainLogic::sLoadDone);
+        next->downloadLibraryPictures();
+        QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 2 * MainLogic::BasePoolLimit);
+        QVERIFY(nextDone.wait(15000));
+    }
+};
+
+VOMIX_TEST_MAIN(TestMainLogic)
+#include "tst_mainlogic.moc"

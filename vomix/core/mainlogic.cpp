@@ -1,0 +1,495 @@
+#include "mainlogic.h"
+
+#include "accountsdatabase.h"
+#include "colorsettingcache.h"
+#include "confirmdlg.h"
+#include "datainit.h"
+#include "dataupdate.h"
+#include "downloadcompany.h"
+#include "downloadmusic.h"
+#include "downloadnewversion.h"
+#include "downloadtask.h"
+#include "downloadtvphoto.h"
+#include "editionconfig.h"
+#include "griddataupdate.h"
+#include "mainlogicutil.h"
+#include "offlinedlg.h"
+#include "upgradedlg.h"
+#include "warndlg.h"
+
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vsetting.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMessageBox>
+#include <QSqlQuery>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+using Fendal::VDataBase;
+using Fendal::VSetting;
+
+namespace {
+
+QString settingText(const char *key)
+{
+    return VSetting().value(QLatin1String(key)).toString();
+}
+
+// The lists of the data set that hold library pictures, with their category.
+struct PlanList
+{
+    const char *key;
+    int code;
+};
+
+const PlanList kPlanLists[] = {
+    { "product", 0 }, { "product_detail", 0 }, { "room", 1 },  { "bom", 2 },        { "color_setting", 3 },
+    { "color", 3 },   { "album", 4 },          { "case", 5 }, { "case_photo", 5 },
+};
+
+// Positions in AccountsDataBase::rates().
+enum Rate { Room, Product, Colour, Material, Case, Collection, Music, Video, Company, Album, Tv };
+
+} // namespace
+
+MainLogic::MainLogic(QWidget *offLineDlg, const QString &accountText, QWidget *parent)
+    : QWidget(parent), m_offLineDlg(offLineDlg)
+{
+    m_util = new MainLogicUtil;
+    m_util->setAccountText(accountText);
+    connect(m_util, &MainLogicUtil::sLoadSqlDone, this, &MainLogic::setupSql);
+    connect(m_util, &MainLogicUtil::sCheckUpgradeDone, this, &MainLogic::parseVersion);
+    connect(m_util, &MainLogicUtil::sCheckLibDone, this, &MainLogic::checkLibraryDone);
+
+    m_offlineLoader = new DataInit;
+    m_offlineLoaderThread = new QThread;
+    m_offlineLoader->moveToThread(m_offlineLoaderThread);
+    connect(m_offlineLoaderThread, &QThread::started, m_offlineLoader, &DataInit::loadLibOffline);
+    connect(m_offlineLoader, &DataInit::sLoadOffLineDone, m_offlineLoaderThread, &QThread::quit);
+
+    m_globalLoader = new DataInit;
+    m_globalLoaderThread = new QThread;
+    m_globalLoader->moveToThread(m_globalLoaderThread);
+    connect(m_globalLoaderThread, &QThread::started, m_globalLoader, &DataInit::loadGlobalData);
+    connect(m_globalLoader, &DataInit::sLoadGlobalDone, m_globalLoaderThread, &QThread::quit);
+
+    const VSetting settings;
+    if (settings.isFactory()) {
+        m_libraryUpdatePending = false;
+        if (settings.isOffLine()) {
+            m_offlineLoader->offline = true;
+            m_offlineLoader->loadDataByCondition();
+            m_offlineLoaderThread->start(QThread::InheritPriority);
+        } else {
+            m_offlineLoader->loadDataByCondition();
+            m_util->updateSetting();
+        }
+    } else {
+        m_offlineLoaderThread->start(QThread::InheritPriority);
+        m_util->checkLibraryVersion();
+        m_util->loadFriends();
+    }
+    m_globalLoaderThread->start(QThread::InheritPriority);
+}
+
+MainLogic::~MainLogic()
+{
+    m_util->deleteLater();
+    qDebug() << "mainLogic logOff";
+
+    if (m_dataUpdateThread) {
+        if (m_dataUpdateThread->isRunning()) {
+            m_dataUpdate->doInterrupt();
+            m_dataUpdate->blockSignals(true);
+            m_dataUpdateThread->quit();
+            m_dataUpdateThread->wait();
+        }
+        delete m_dataUpdate;
+        delete m_dataUpdateThread;
+    }
+
+    stopWorker(m_companyWorker, m_companyThread);
+    stopWorker(m_musicWorker, m_musicThread);
+    stopWorker(m_tvWorker, m_tvThread);
+
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (pool->activeThreadCount() > 0 || m_pictureTask) {
+        stopPictureDownload();
+        qDebug() << "thread pool waitDone start: "
+                 << QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+        pool->waitForDone();
+        qDebug() << "thread pool waitDone end: "
+                 << QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    }
+    delete m_pictureTask;
+
+    // The loaders only wait for replies once their lists are asked for; a
+    // loader whose reply never comes must not outlive its thread object.
+    for (QThread *thread : { m_offlineLoaderThread, m_globalLoaderThread }) {
+        thread->quit();
+        thread->wait();
+        delete thread;
+    }
+    delete m_offlineLoader;
+    delete m_globalLoader;
+
+    VDataBase::getInstance()->closeDataBase();
+}
+
+void MainLogic::stopWorker(DownloadBase *worker, QThread *thread)
+{
+    if (!thread)
+        return;
+    if (thread->isRunning()) {
+        // The flag keeps the run from starting its next item once the
+        // transfer in progress has been broken off.
+        worker->setStopped(true);
+        emit worker->sBreakDown();
+        worker->blockSignals(true);
+        thread->quit();
+        thread->wait();
+    }
+    delete worker;
+    delete thread;
+}
+
+// ---------------------------------------------------------------- loads
+
+void MainLogic::runFullLoad()
+{
+    m_util->loadAllSqlFirst();
+}
+
+void MainLogic::loadAllData()
+{
+    m_loading = true;
+    runFullLoad();
+}
+
+void MainLogic::tryToUpdateData()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    runFullLoad();
+}
+
+void MainLogic::checkUpgrade()
+{
+    m_util->checkUpgrade();
+}
+
+void MainLogic::checkLibraryDone(QString text)
+{
+    if (text.isEmpty())
+        return;
+    const QString key = settingText("telephone") + text;
+    const QString stored = VSetting().getLibVersion();
+
+    bool load = false;
+    if (stored.isEmpty()) {
+        ConfirmDlg dialog;
+        dialog.setTitle(tr("提示"));
+        dialog.setText(tr("首次登陆需要下载资源"));
+        dialog.exec();
+        load = true;
+    } else if (stored != key) {
+        WarnDlg dialog;
+        dialog.setText(tr("厂家图库有更新内容，是否更新？"));
+        load = dialog.exec() == 1;
+    } else {
+        m_libraryUpdatePending = false;
+        VSetting().setValue(QStringLiteral("library_version"), key);
+        return;
+    }
+    if (!load)
+        return;
+
+    m_libraryUpdatePending = true;
+    m_loading = true;
+    runFullLoad();
+    // A load that brought nothing to write leaves the version unrecorded,
+    // so the next sign-in asks again.
+    if (m_lastLoadComplete)
+        VSetting().setValue(QStringLiteral("library_version"), key);
+    else
+        m_libraryUpdatePending = false;
+}
+
+void MainLogic::setupSql(QVariantMap data)
+{
+    if (EditionConfig::instance()->flag(EditionConfig::ErrorOpen)) {
+        ConfirmDlg dialog;
+        dialog.setTitle(tr("提示"));
+        dialog.setText(QStringLiteral("MainLogic::setupSql enter"));
+        dialog.exec();
+    }
+
+    // A failed or empty reply never replaces the data set the session has;
+    // the writer refuses it as well, so the stored library stays.
+    m_lastLoadComplete = DataUpdate::isComplete(data);
+    if (m_lastLoadComplete || m_data.isEmpty())
+        m_data = data;
+    else
+        qWarning() << "MainLogic: the library load brought no data, the previous library is kept";
+
+    if (!m_dataUpdateThread) {
+        m_dataUpdate = new DataUpdate;
+        m_dataUpdateThread = new QThread;
+        m_dataUpdate->moveToThread(m_dataUpdateThread);
+        if (m_offLineDlg) {
+            connect(m_dataUpdate, SIGNAL(sInitData(QList<int>)), m_offLineDlg, SLOT(setAllRate(QList<int>)));
+            connect(m_dataUpdate, SIGNAL(sReady(int)), m_offLineDlg, SLOT(setReady(int)));
+            connect(m_offLineDlg, SIGNAL(tryToUpdate()), this, SLOT(tryToUpdateData()));
+        }
+        connect(m_dataUpdate, &DataUpdate::sReady, this, &MainLogic::sReady);
+        connect(m_dataUpdateThread, &QThread::started, m_dataUpdate, &DataUpdate::doUpdate);
+        connect(m_dataUpdate, &DataUpdate::sLoadFailed, this, &MainLogic::loadFailed);
+        connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this, &MainLogic::doUpload);
+        m_dataUpdate->setData(data);
+        m_dataUpdateThread->start(QThread::InheritPriority);
+    }
+
+    // The offline dialog takes the totals through a plain method; any other
+    // receiver offers them as a slot.
+    if (auto *offLineDlg = qobject_cast<OffLineDlg *>(m_offLineDlg))
+        offLineDlg->setDataCounts(m_data);
+    else if (m_offLineDlg)
+        QMetaObject::invokeMethod(m_offLineDlg, "setDataCounts", Q_ARG(QVariantMap, m_data));
+}
+
+void MainLogic::loadFailed()
+{
+    // nothing new was written: there are no new pictures to fetch
+    m_libraryUpdatePending = false;
+}
+
+void MainLogic::doUpload()
+{
+    emit sDataBaseDone();
+    if (!ColorSettingCache::instance()->load())
+        qDebug() << "init color setting error";
+    if (m_libraryUpdatePending) {
+        emit sUpdateLibrary();
+        m_libraryUpdatePending = false;
+    }
+    const QString userType = settingText("user_type");
+    if (userType == QLatin1String("1"))
+        emit sUpdateBaseDate();
+    if (!m_offlineLoaderStarted && (VSetting().isOffLine() || userType != QLatin1String("0"))) {
+        m_offlineLoaderStarted = true;
+        m_offlineLoaderThread->start(QThread::InheritPriority);
+    }
+    m_loading = false;
+}
+
+void MainLogic::updateSql()
+{
+    if (!m_dataUpdateThread)
+        return;
+    if (m_dataUpdateThread->isRunning())
+        m_dataUpdateThread->quit();
+    QTimer::singleShot(1000, m_dataUpdateThread, [thread = m_dataUpdateThread] {
+        thread->wait();
+        thread->start(QThread::InheritPriority);
+    });
+}
+
+// ---------------------------------------------------------------- version
+
+void MainLogic::parseVersion(QString text)
+{
+    bool ok = false;
+    const QVariant value = parse(text, ok);
+    if (!ok || value.userType() != QMetaType::QVariantMap) {
+        WarnDlg dialog;
+        dialog.setTitle(tr("错误"));
+        dialog.setText(tr("登录出错"));
+        dialog.exec();
+        return;
+    }
+    const QVariantMap reply = value.toMap();
+    const QString version = reply.value(QStringLiteral("version")).toString();
+    const QString note = reply.value(QStringLiteral("note")).toString();
+    if (version == EditionConfig::instance()->version())
+        return;
+    UpgradeDlg dialog(parentWidget());
+    dialog.setVersion(version);
+    dialog.setNotes(note);
+    if (dialog.exec() == 1)
+        startNewVersionDownload(version);
+}
+
+void MainLogic::startNewVersionDownload(const QString &version)
+{
+    if (m_newVersionLoaderThread && m_newVersionLoaderThread->isRunning())
+        return;
+    m_newVersionLoader = new DownLoadNewVersion(version);
+    m_newVersionLoaderThread = new QThread;
+    m_newVersionLoader->moveToThread(m_newVersionLoaderThread);
+    connect(m_newVersionLoaderThread, &QThread::started, m_newVersionLoader, &DownLoadNewVersion::downLoad);
+    // the download ends its thread either way; both go once it has stopped
+    connect(m_newVersionLoader, &DownLoadNewVersion::sDownloadDone, m_newVersionLoaderThread, &QThread::quit);
+    connect(m_newVersionLoader, &DownLoadNewVersion::sDownloadFailed, m_newVersionLoaderThread, &QThread::quit);
+    connect(m_newVersionLoaderThread, &QThread::finished, m_newVersionLoader, &QObject::deleteLater);
+    connect(m_newVersionLoaderThread, &QThread::finished, m_newVersionLoaderThread, &QObject::deleteLater);
+    m_newVersionLoaderThread->start(QThread::InheritPriority);
+}
+
+void MainLogic::showErrorMessage(int code)
+{
+    QString text;
+    switch (code) {
+    case 2:
+        text = tr("远程服务器已关闭!");
+        break;
+    case 4:
+        text = tr("网络超时!");
+        break;
+    case 99:
+        text = tr("未知错误!");
+        break;
+    default:
+        return;
+    }
+    QMessageBox::warning(nullptr, tr("提示"), text, QMessageBox::Ok);
+}
+
+// ---------------------------------------------------------------- pictures
+
+void MainLogic::callOffLineDlg(const char *slot, int value)
+{
+    if (m_offLineDlg)
+        QMetaObject::invokeMethod(m_offLineDlg, slot, Q_ARG(int, value));
+}
+
+void MainLogic::stopPictureDownload()
+{
+    if (m_pictureTask)
+        m_pictureTask->stop();
+}
+
+void MainLogic::buildPicturePlan()
+{
+    m_picturePlan.clear();
+    const QString phone = m_data.value(QStringLiteral("phone")).toMap().value(QStringLiteral("phone")).toString();
+    if (phone.isEmpty())
+        return;
+    for (const PlanList &list : kPlanLists) {
+        const QString key = QLatin1String(list.key);
+        const bool colourSetting = key == QLatin1String("color_setting");
+        const QVariantList rows = m_data.value(key).toList();
+        for (const QVariant &entry : rows) {
+            const QVariantMap row = entry.toMap();
+            if (colourSetting && row.value(QStringLiteral("is_binding")).toInt() != 0)
+                continue;
+            m_picturePlan.insert(row.value(QStringLiteral("thumb_url")).toString(), list.code);
+            m_picturePlan.insert(row.value(QStringLiteral("file_url")).toString(), list.code);
+        }
+    }
+}
+
+bool MainLogic::gridUpdateHasWork() const
+{
+    if (!VSetting().isOffLine())
+        return false;
+    QSqlQuery query = VDataBase::getInstance()->getQuery();
+    return query.exec(QStringLiteral("SELECT 1 FROM bom WHERE style_id <> '' LIMIT 1")) && query.next();
+}
+
+void MainLogic::downloadLibraryPictures()
+{
+    if (m_pictureDownloadStarted)
+        return;
+    m_pictureDownloadStarted = true;
+
+    QSqlDatabase users = VDataBase::getInstance()->getUserDataBase();
+    AccountsDataBase::createUserInfoTable(users);
+    const QList<int> rates = AccountsDataBase::rates(users, settingText("telephone"));
+    buildPicturePlan();
+
+    const int libraryRates = rates[Room] + rates[Product] + rates[Colour] + rates[Material] + rates[Case]
+            + rates[Album];
+    if (libraryRates == 600 || m_picturePlan.isEmpty()) {
+        callOffLineDlg("setDownTaskValue", 100);
+        loadAllDataDone();
+    } else {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        if (pool->activeThreadCount() > 0)
+            pool->waitForDone();
+        if (!m_pictureTask)
+            m_pictureTask = new DownloadTask(this, m_offLineDlg, m_picturePlan);
+        // A fixed limit: every other user of the global pool shares it, so
+        // it must not grow from one run to the next.
+        const int runs = 2 * BasePoolLimit;
+        pool->setMaxThreadCount(runs);
+        for (int i = 0; i < runs; ++i)
+            pool->start(m_pictureTask, 0);
+    }
+
+    if (rates[Company] == 100) {
+        loadAllDataDone();
+    } else if (!m_companyThread) {
+        m_companyWorker = new DownLoadCompany;
+        m_companyThread = new QThread;
+        if (m_offLineDlg) {
+            connect(m_companyWorker, SIGNAL(sVideo(int)), m_offLineDlg, SLOT(setVideo(int)));
+            connect(m_companyWorker, SIGNAL(sCompany(int)), m_offLineDlg, SLOT(setCompany(int)));
+        }
+        startWorker(m_companyWorker, m_companyThread);
+    }
+
+    if (rates[Music] == 100) {
+        loadAllDataDone();
+    } else if (!m_musicThread) {
+        m_musicWorker = new DownLoadMusic;
+        m_musicThread = new QThread;
+        if (m_offLineDlg)
+            connect(m_musicWorker, SIGNAL(sMusic(int)), m_offLineDlg, SLOT(setMusic(int)));
+        startWorker(m_musicWorker, m_musicThread);
+    }
+
+    if (rates[Tv] == 100) {
+        loadAllDataDone();
+    } else if (!m_tvThread) {
+        m_tvWorker = new DownLoadTVPhoto;
+        m_tvThread = new QThread;
+        if (m_offLineDlg)
+            connect(m_tvWorker, SIGNAL(sTV(int)), m_offLineDlg, SLOT(setTV(int)));
+        startWorker(m_tvWorker, m_tvThread);
+    }
+
+    // The grid update reports only when it has styles to fetch; without
+    // any it is finished as it stands.
+    const bool gridWork = gridUpdateHasWork();
+    GridDataUpdate *grid = GridDataUpdate::getInstance();
+    grid->startUpdate();
+    if (gridWork)
+        connect(grid, &GridDataUpdate::sImageResourceDownloadDone, this, &MainLogic::loadAllDataDone,
+                Qt::UniqueConnection);
+    else
+        loadAllDataDone();
+}
+
+void MainLogic::startWorker(DownloadBase *worker, QThread *thread)
+{
+    worker->moveToThread(thread);
+    connect(thread, &QThread::started, worker, &DownloadBase::doWork);
+    connect(worker, &DownloadBase::sLoadDone, this, &MainLogic::loadAllDataDone);
+    worker->setData(m_data);
+    thread->start(QThread::InheritPriority);
+}
+
+void MainLogic::loadAllDataDone()
+{
+    ++m_finishedSources;
+    if (m_finishedSources < 5)
+        return;
+    m_finishedSources = 0;
+    callOffLineDlg("setAll", 100);
+    emit sLoadDone();
+}

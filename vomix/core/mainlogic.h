@@ -1,0 +1,111 @@
+#ifndef MAINLOGIC_H
+#define MAINLOGIC_H
+
+#include <QMap>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+class DataInit;
+class DataUpdate;
+class DownLoadCompany;
+class DownLoadMusic;
+class DownLoadNewVersion;
+class DownLoadTVPhoto;
+class DownloadBase;
+class DownloadTask;
+class MainLogicUtil;
+class QThread;
+
+// The background work of one signed-in session: the loaders of the shared
+// lists, the library version check, the full data load and its writer, the
+// library picture download and the program version check. A widget that is
+// never shown, so that its dialogs have a place to hang from.
+//
+// The offline dialog is reached through its slots and its tryToUpdate()
+// signal (setAllRate, setReady, setDownTaskValue, setAll, setVideo,
+// setCompany, setMusic, setTV) and its setDataCounts().
+class MainLogic : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The global pool's limit from start-up; a picture run uses twice that.
+    static constexpr int BasePoolLimit = 100;
+
+    MainLogic(QWidget *offLineDlg, const QString &accountText, QWidget *parent = nullptr);
+    ~MainLogic() override;
+
+    void checkUpgrade();
+    void loadAllData();
+    void stopPictureDownload();
+    void downloadLibraryPictures();
+    void buildPicturePlan();
+
+    QVariantMap data() const { return m_data; }
+    QMap<QString, int> picturePlan() const { return m_picturePlan; }
+    bool isLoading() const { return m_loading; }
+    int finishedSources() const { return m_finishedSources; }
+    MainLogicUtil *util() const { return m_util; }
+    const QThread *writerThread() const { return m_dataUpdateThread; }
+
+signals:
+    void sUpdateLibrary();
+    void sLoadDone();
+    void sUpdateBaseDate();
+    void sDataBaseDone();
+    void sReady(int percent);
+    void sClose();
+
+public slots:
+    void loadAllDataDone();
+    void updateSql();
+    void doUpload();
+    void setupSql(QVariantMap data);
+    void parseVersion(QString text);
+    void checkLibraryDone(QString text);
+    void showErrorMessage(int code);
+    void tryToUpdateData();
+    // The user took the offered version: its installer is fetched.
+    void startNewVersionDownload(const QString &version);
+
+private slots:
+    void loadFailed();
+
+private:
+    void runFullLoad();
+    void startWorker(DownloadBase *worker, QThread *thread);
+    void stopWorker(DownloadBase *worker, QThread *thread);
+    bool gridUpdateHasWork() const;
+    void callOffLineDlg(const char *slot, int value);
+
+    QWidget *m_offLineDlg;
+    QVariantMap m_data;
+    DataUpdate *m_dataUpdate = nullptr;
+    QThread *m_dataUpdateThread = nullptr;
+    DownLoadNewVersion *m_newVersionLoader = nullptr;
+    QThread *m_newVersionLoaderThread = nullptr;
+    DataInit *m_offlineLoader = nullptr;
+    QThread *m_offlineLoaderThread = nullptr;
+    DataInit *m_globalLoader = nullptr;
+    QThread *m_globalLoaderThread = nullptr;
+    MainLogicUtil *m_util = nullptr;
+    bool m_libraryUpdatePending = false;
+    bool m_offlineLoaderStarted = false;
+    bool m_loading = false;
+    // The last full load handed on a data set worth writing.
+    bool m_lastLoadComplete = false;
+
+    QMap<QString, int> m_picturePlan;
+    DownloadTask *m_pictureTask = nullptr;
+    DownLoadCompany *m_companyWorker = nullptr;
+    QThread *m_companyThread = nullptr;
+    DownLoadMusic *m_musicWorker = nullptr;
+    QThread *m_musicThread = nullptr;
+    DownLoadTVPhoto *m_tvWorker = nullptr;
+    QThread *m_tvThread = nullptr;
+    bool m_pictureDownloadStarted = false;
+    int m_finishedSources = 0;
+};
+
+#endif // MAINLOGIC_H
