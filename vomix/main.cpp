@@ -1,0 +1,60 @@
+#include "crashfilter.h"
+#include "editionconfig.h"
+#include "importdatawidget.h"
+#include "login.h"
+#include "singleapplication.h"
+#include "startup.h"
+#include "vpaths.h"
+#include "vxlog.h"
+
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    SingleApplication app(argc, argv);
+    Fendal::VXLog::InitLogSystem(argv[0]);
+    CrashFilter::install(Fendal::VPaths::dataDir());
+    Startup::setPluginPaths(argv[0]);
+    Startup::clearSession();
+
+    QTranslator qtTranslator;
+    Startup::loadQtTranslation(qtTranslator);
+    app.installTranslator(&qtTranslator);
+
+    if (!Startup::loadEditionConfig())
+        return 0;
+    QTranslator editionTranslator;
+    if (Startup::loadEditionTranslation(editionTranslator))
+        app.installTranslator(&editionTranslator);
+
+    if (app.sendMessage(QStringLiteral("vomix"), 5000))
+        return 0;
+    QObject::connect(&app, &SingleApplication::messageReceived, &app, &SingleApplication::activateWindow);
+
+    Startup::reportPreviousCrash();
+    Startup::registerEndpoints();
+    QApplication::setFont(Startup::applicationFont());
+
+    Login login(nullptr);
+    login.setApplication(&app);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &login, &Login::doExit);
+    app.setActivationWindow(&login, false);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3) {
+        login.loginWith(arguments.at(1), arguments.at(2));
+        login.show();
+    } else if (arguments.size() == 2) {
+        ImportDataWidget importer(nullptr);
+        importer.importPackage(arguments.at(1));
+        importer.exec();
+        login.show();
+    } else {
+        login.show();
+    }
+
+    Startup::limitThreadPool();
+    const int result = app.exec();
+    Fendal::VXLog::ShutdownLogSystem();
+    return result;
+}
