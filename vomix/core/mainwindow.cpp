@@ -10,6 +10,7 @@
 #include "mainwindowresources.h"
 #include "mainwindowutil.h"
 #include "messagebutton.h"
+#include "offlinedlg.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "quicklinkwgt.h"
@@ -190,6 +191,9 @@ void MainWindow::initWidgets(const QString &accountText)
     logoLabel->setAlignment(Qt::AlignCenter);
     logoLabel->setColor(QStringLiteral("white"));
 
+    offLineDlg = new OffLineDlg(this);
+    offLineDlg->hide();
+
     loadProgress = new LoadProgressWidget(this);
     loadProgress->hide();
     uploadCounter = new LoadProgressWidget(nullptr);
@@ -323,6 +327,8 @@ void MainWindow::initConnections()
     connect(uploadList, &UploadDlg::sDelete, this, &MainWindow::deleteOneUpload);
     connect(uploadThread, &UploadThread::sDeleteOne, uploadList, &UploadDlg::threadDelete, Qt::UniqueConnection);
     connect(uploadThread, &UploadThread::sUploadOver, this, &MainWindow::showUploadErrorDlg, Qt::UniqueConnection);
+    connect(offLineDlg, &OffLineDlg::reStart, this, &MainWindow::updateLibrary);
+    connect(offLineDlg, &OffLineDlg::sClose, this, &MainWindow::reShowMainWindow);
     connect(unreadMessage, &UnreadMessage::sDataDown, this, &MainWindow::updateMessage);
     connect(unreadMessage, &UnreadMessage::sMessage, this, &MainWindow::messageClick);
     connect(ui->lbExit, &Button::clicked, this, &MainWindow::doClose);
@@ -571,15 +577,19 @@ void MainWindow::updateMessage(int count)
 void MainWindow::doDataBaseDone()
 {
     emit sDataBaseDone();
+    if (!Fendal::VSetting().isFactory())
+        offLineDlg->doRestart();
 }
 
 void MainWindow::updateLibrary()
 {
-    screenPending("updateLibrary");
+    screenPending("library pictures");
+    offLineDlg->show();
 }
 
 void MainWindow::loadAllDone()
 {
+    offLineDlg->close();
     WarnDlg dialog(nullptr);
     dialog.setText(tr("图库已更新完毕，可以使用"));
     dialog.exec();
@@ -587,7 +597,7 @@ void MainWindow::loadAllDone()
 
 void MainWindow::showOffLine()
 {
-    screenPending("showOffLine");
+    offLineDlg->show();
 }
 
 void MainWindow::reShowMainWindow()
@@ -616,6 +626,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         uploadThread->setEnd();
         uploadCounter->close();
     }
+    offLineDlg->saveProgressRates();
     PublicFunc::getInstance()->closeLibraryManager();
     event->accept();
 }
@@ -780,7 +791,10 @@ void MainWindow::systemClicked()
 
 void MainWindow::downloadClicked()
 {
-    screenPending("downloadClicked");
+    if (!offLineDlg)
+        offLineDlg = new OffLineDlg(this);
+    offLineDlg->raise();
+    offLineDlg->show();
 }
 
 void MainWindow::editCount()

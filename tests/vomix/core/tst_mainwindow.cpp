@@ -8,6 +8,7 @@
 #include "labelbutton.h"
 #include "loadprogresswidget.h"
 #include "mainwindow.h"
+#include "offlinedlg.h"
 #include "mainwindowutil.h"
 #include "messagebutton.h"
 #include "photomanager.h"
@@ -140,6 +141,7 @@ private slots:
     void homePageTilesFollowTheRules();
     void messagesLoadIntoTheBadge();
     void recentLoginsPanelSlides();
+    void offlineWindow();
     void mobileEditionPanel();
     void messageBadge();
 
@@ -954,6 +956,27 @@ void TestMainWindow::recentLoginsPanelSlides()
     QCOMPARE(panel->geometry(), QRect(W - 300, H / 2 - 300, 300, 600));
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(10, H / 2));
     QTRY_COMPARE(panel->geometry(), QRect(W, H / 2 - 300, 300, 600));
+}
+
+void TestMainWindow::offlineWindow()
+{
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    OffLineDlg *offline = window.offLineDialog();
+    QVERIFY(offline);
+    QVERIFY(offline->isHidden());
+    // The download column opens it; the load's end closes it with a note.
+    QTest::mouseClick(window.findChild<Button *>("lbdown"), Qt::LeftButton);
+    QVERIFY(offline->isVisible());
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    window.loadAllDone();
+    QVERIFY(!offline->isVisible());
+    QVERIFY(answerer.lastSeen().texts.join('|').contains("图库已更新完毕，可以使用"));
+    // Its restart asks for the library again and shows it.
+    emit offline->reStart();
+    QVERIFY(offline->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestMainWindow)
