@@ -1,17 +1,89 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the program.
-#   scripts/run.sh [program arguments...]
+# Installs what is missing, builds, starts the sample maker service on a free
+# loopback port and starts Vomix against it, signed in as the sample factory
+# account (or as the user and password given). Without a display the program
+# runs under Xvfb. The service stops when Vomix exits.
+#   scripts/run.sh [user password]
+# Settings and data live in a private folder (VOMIX_SAMPLE_DIR, by default
+# <build>/sample), so the user's own settings are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ $# -ne 0 ] && [ $# -ne 2 ]; then
+  echo "usage: scripts/run.sh [user password]" >&2
+  exit 2
+fi
+USER_NAME=${1:-13800000000}
+PASSWORD=${2:-sample123}
 
 scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build}
+JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
-
-if [ ! -x "$BUILD_DIR/bin/Vomix" ]; then
-  echo "The program Vomix is not built yet; the libraries and tests are." >&2
+if ! cmake --build "$BUILD_DIR" -j "$JOBS" --target Vomix samplemaker samplelibrary; then
+  echo "run.sh: building Vomix and the sample service failed (see above)." >&2
   exit 1
 fi
-exec "$BUILD_DIR/bin/Vomix" "$@"
+
+BIN="$BUILD_DIR/bin"
+SAMPLE_DIR=$(mkdir -p "${VOMIX_SAMPLE_DIR:-$BUILD_DIR/sample}" && cd "${VOMIX_SAMPLE_DIR:-$BUILD_DIR/sample}" && pwd)
+LIBRARY="$SAMPLE_DIR/library"
+export VOMIX_HOME="$SAMPLE_DIR/home"
+export XDG_CONFIG_HOME="$SAMPLE_DIR/config"
+mkdir -p "$VOMIX_HOME" "$XDG_CONFIG_HOME/zelkor"
+
+# the sample library is made again whenever its maker was rebuilt
+if [ ! -f "$LIBRARY/sample.json" ] || [ "$BIN/samplelibrary" -nt "$LIBRARY/sample.json" ]; then
+  "$BIN/samplelibrary" "$LIBRARY"
+fi
+cp "$LIBRARY/config.conf" "$VOMIX_HOME/config.conf"
+
+# the service announces its port on its first line
+PORT_FILE="$SAMPLE_DIR/service.port"
+: >"$PORT_FILE"
+"$BIN/samplemaker" --port 0 --data "$LIBRARY" >"$PORT_FILE" 2>"$SAMPLE_DIR/service.log" &
+SERVICE_PID=$!
+stop_service() {
+  kill "$SERVICE_PID" 2>/dev/null || true
+  wait "$SERVICE_PID" 2>/dev/null || true
+}
+trap stop_service EXIT
+trap 'exit 130' INT TERM
+
+PORT=""
+for _ in $(seq 1 150); do
+  PORT=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$PORT_FILE" | head -n 1)
+  [ -n "$PORT" ] && break
+  if ! kill -0 "$SERVICE_PID" 2>/dev/null; then
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$PORT" ]; then
+  echo "run.sh: the sample service did not start; see $SAMPLE_DIR/service.log" >&2
+  exit 1
+fi
+echo "Sample service on http://127.0.0.1:$PORT (log: $SAMPLE_DIR/service.log)"
+
+# Deployment addresses point at the sample service (settings store
+# "zelkor"/"vomix" under the private XDG_CONFIG_HOME); the network check
+# looks up a name that resolves without DNS.
+SETTINGS="$XDG_CONFIG_HOME/zelkor/vomix.conf"
+[ -f "$SETTINGS" ] || printf '[General]\n' >"$SETTINGS"
+grep -q '^\[General\]$' "$SETTINGS" || sed -i '1i [General]' "$SETTINGS"
+sed -i -e '/^deploy_api_host=/d' -e '/^deploy_second_server=/d' \
+       -e '/^deploy_portal_host=/d' -e '/^deploy_network_check_host=/d' "$SETTINGS"
+sed -i "/^\[General\]\$/a deploy_api_host=127.0.0.1:$PORT\\
+deploy_second_server=127.0.0.1:$PORT\\
+deploy_portal_host=127.0.0.1:$PORT\\
+deploy_network_check_host=localhost" "$SETTINGS"
+
+STATUS=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: Vomix runs under Xvfb."
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$BIN/Vomix" "$USER_NAME" "$PASSWORD" || STATUS=$?
+else
+  "$BIN/Vomix" "$USER_NAME" "$PASSWORD" || STATUS=$?
+fi
+exit "$STATUS"

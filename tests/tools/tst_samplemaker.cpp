@@ -1,0 +1,549 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "dataupdate.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "filehelpers.h"
+#include "photomanager.h"
+#include "replyenvelope.h"
+#include "samplelibrary.h"
+#include "threadrunner.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+
+namespace {
+
+const QString kEdition = QStringLiteral("vomix_setup1.0.0");
+
+// The sample service program, started on a port of its own.
+class ServiceProcess
+{
+public:
+    ~ServiceProcess() { stop(); }
+
+    bool start(const QStringList &arguments)
+    {
+        m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/samplemaker"));
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        // the first line tells the port once the service listens
+        QByteArray line;
+        QDeadlineTimer deadline(15000);
+        while (!line.endsWith('\n') && !deadline.hasExpired()) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(200)) {
+                if (m_process.state() == QProcess::NotRunning)
+                    return false;
+                continue;
+            }
+            line = m_process.readLine();
+        }
+        if (!line.startsWith("PORT "))
+            return false;
+        m_port = quint16(line.mid(5).trimmed().toUInt());
+        return m_port != 0;
+    }
+
+    void stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    quint16 port() const { return m_port; }
+    QString root() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+QString waitForText(QNetworkReply *reply)
+{
+    if (!reply)
+        return QString();
+    if (!reply->isFinished()) {
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        finished.wait(10000);
+    }
+    const QString text = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    return text;
+}
+
+QByteArray fetch(const QString &url, int *status = nullptr)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(10000);
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    delete reply;
+    return body;
+}
+
+QVariant parsed(const QString &text, bool *ok = nullptr)
+{
+    bool parsedOk = false;
+    const QVariant value = parse(text, parsedOk);
+    if (ok)
+        *ok = parsedOk;
+    return value;
+}
+
+// A picture address made whole the way the program does it.
+QString wholeUrl(const QString &url)
+{
+    return VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath() + QLatin1Char('/') + url;
+}
+
+int rowCount(const QString &table)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+} // namespace
+
+// The sample maker service program against the program's own readers.
+class TestSampleMaker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void signInReply_data();
+    void signInReply();
+    void fullLoadFillsTheDatabase();
+    void libraryPicturesAreServed();
+    void dealerRights();
+    void sessionRequests_data();
+    void sessionRequests();
+    void readMarksAndInboxKeepTheirState();
+    void fixedPortIsRelayed();
+    void refusesBadArguments_data();
+    void refusesBadArguments();
+
+private:
+    // Signs in through the sign-in endpoint; returns the reply's "data".
+    QVariantMap signIn(const QString &user, const QString &password, QString *msg = nullptr);
+    // Stores the session and registers the endpoints as sign-in does.
+    void takeSession(const QVariantMap &data);
+
+    QString m_folder;
+    ServiceProcess m_service;
+};
+
+void TestSampleMaker::initTestCase()
+{
+    m_folder = VomixTest::TestEnvironment::root() + QStringLiteral("/library");
+    QString error;
+    QVERIFY2(SampleLibrary::write(m_folder, &error), qPrintable(error));
+    QVERIFY(m_service.start({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_folder,
+                              QStringLiteral("--quiet") }));
+    VNetwork::getInstance(QStringLiteral("VX_Common_login"))->setServerUrl(m_service.root() + QStringLiteral("VX_Common/login/"));
+}
+
+void TestSampleMaker::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+QVariantMap TestSampleMaker::signIn(const QString &user, const QString &password, QString *msg)
+{
+    // the command the sign-in logic sends
+    const QString command = QStringLiteral("login/%1/%2/%3/%4").arg(user, password).arg(0).arg(kEdition);
+    const QString text = waitForText(VNetwork::getInstance(QStringLiteral("VX_Common_login"))->getData(command, false, true));
+    const ReplyEnvelope reply = parseReply(text.toUtf8());
+    if (msg)
+        *msg = reply.msg;
+    return reply.data.toMap();
+}
+
+void TestSampleMaker::takeSession(const QVariantMap &data)
+{
+    VSetting settings;
+    settings.setValue(QStringLiteral("session_id"), data.value(QStringLiteral("PHPSESSID")).toString());
+    settings.setValue(QStringLiteral("programe_version"), data.value(QStringLiteral("programe_version")).toString());
+    settings.setValue(QStringLiteral("telephone"), data.value(QStringLiteral("telephone")).toString());
+    settings.setValue(QStringLiteral("user_type"), data.value(QStringLiteral("type")).toString());
+    settings.setValue(QStringLiteral("uid"), data.value(QStringLiteral("uid")).toString());
+    settings.setValue(QStringLiteral("id"), data.value(QStringLiteral("id")).toString());
+    settings.setValue(QStringLiteral("libs"), data.value(QStringLiteral("libs")).toString());
+    const QString host = data.value(QStringLiteral("host")).toString();
+    const QString base = host + data.value(QStringLiteral("programe_version")).toString()
+            + QStringLiteral("/?r=appVomix2/index");
+    VNetwork::getInstance(QStringLiteral("defalut"))->setServerUrl(base);
+    VNetwork::getInstance(QStringLiteral("comment"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Comment"));
+    VNetwork::getInstance(QStringLiteral("weixin"))->setServerUrl(QString(base).replace("appVomix2", "appWeixinSet"));
+    VNetwork::getInstance(QStringLiteral("user"))->setServerUrl(host + QStringLiteral("DO_DO_Dazi/1.0.1/user/"));
+    // start-up endpoints on the sample's API host
+    const QString api = m_service.root() + QStringLiteral("vomix/");
+    VNetwork::getInstance(QStringLiteral("app-dolmu"))->setServerUrl(api + QStringLiteral("?r=appVomix2/index"));
+    VNetwork::getInstance(QStringLiteral("friend-dolmu"))->setServerUrl(api + QStringLiteral("?r=appVomix2Friend/index"));
+    VNetwork::getInstance(QStringLiteral("main-dolmu"))->setServerUrl(api + QStringLiteral("index.php"));
+}
+
+void TestSampleMaker::signInReply_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("type");
+
+    QTest::newRow("factory") << SampleLibrary::FactoryUser << SampleLibrary::FactoryPassword << "1" << "0";
+    QTest::newRow("dealer") << SampleLibrary::DealerUser << SampleLibrary::DealerPassword << "21" << "1";
+    QTest::newRow("wrong password") << SampleLibrary::FactoryUser << SampleLibrary::DealerPassword << "" << "";
+    QTest::newRow("unknown user") << "13700000000" << SampleLibrary::FactoryPassword << "" << "";
+    QTest::newRow("empty password") << SampleLibrary::DealerUser << "" << "" << "";
+}
+
+void TestSampleMaker::signInReply()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, id);
+    QFETCH(QString, type);
+
+    QString msg;
+    const QVariantMap data = signIn(user, password, &msg);
+    // the reader takes "msg" as the verdict and an empty id as a refusal
+    QCOMPARE(msg, QStringLiteral("yes"));
+    QCOMPARE(data.value(QStringLiteral("id")).toString(), id);
+    if (id.isEmpty())
+        return;
+
+    QCOMPARE(data.value(QStringLiteral("type")).toString(), type);
+    QVERIFY(!data.value(QStringLiteral("PHPSESSID")).toString().isEmpty());
+    QCOMPARE(data.value(QStringLiteral("telephone")).toString(), user);
+    // the module endpoints are built from "host" and lead back to the service
+    QCOMPARE(data.value(QStringLiteral("host")).toString(), m_service.root());
+    QVERIFY(!data.value(QStringLiteral("server_url")).toString().isEmpty());
+    QVERIFY(!data.value(QStringLiteral("programe_version")).toString().isEmpty());
+    // never a first sign-in, which would stop at the password change
+    QVERIFY(data.value(QStringLiteral("login_times")).toInt() > 0);
+    QCOMPARE(data.value(QStringLiteral("moduleforbid")).userType(), int(QMetaType::QVariantList));
+    if (type == QLatin1String("1")) {
+        QVERIFY(data.value(QStringLiteral("is_start")).toString() != QLatin1String("0"));
+        QVERIFY(!data.value(QStringLiteral("factory_id")).toString().isEmpty());
+    }
+
+    // each sign-in is a session of its own
+    const QVariantMap again = signIn(user, password);
+    QVERIFY(again.value(QStringLiteral("PHPSESSID")) != data.value(QStringLiteral("PHPSESSID")));
+}
+
+void TestSampleMaker::fullLoadFillsTheDatabase()
+{
+    const QVariantMap account = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY(!account.isEmpty());
+    takeSession(account);
+    VSetting settings;
+    settings.setValue(QStringLiteral("pwd"), QLatin1String(SampleLibrary::FactoryPassword));
+    settings.setValue(QStringLiteral("nickname"), account.value(QStringLiteral("name")));
+    settings.setValue(QStringLiteral("factory_uid"), account.value(QStringLiteral("uid")));
+
+    // the two load commands and their merge, as the main logic does them
+    VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut"));
+    bool ok = false;
+    QVariantMap data = parsed(net->runCmd(QStringLiteral("&cmd=load_all_sql_first&lib=")
+                                          + account.value(QStringLiteral("libs")).toString()), &ok).toMap();
+    QVERIFY(ok);
+    const QVariantMap second = parsed(net->runCmd(QStringLiteral("&cmd=load_all_sql_second")), &ok).toMap();
+    QVERIFY(ok);
+    for (auto it = second.cbegin(); it != second.cend(); ++it)
+        data.insert(it.key(), it.value().toList());
+    QVERIFY(DataUpdate::isComplete(data));
+    QCOMPARE(data.value(QStringLiteral("phone")).toMap().value(QStringLiteral("phone")).toString(),
+             QString::fromLatin1(SampleLibrary::FactoryUser));
+
+    VDataBase::getInstance()->setName(QLatin1String(SampleLibrary::FactoryUser));
+    bool failed = false;
+    bool done = false;
+    VomixTest::runOnThread([&] {
+        DataUpdate update;
+        QObject::connect(&update, &DataUpdate::sLoadFailed, [&] { failed = true; });
+        QObject::connect(&update, &DataUpdate::sDataBaseDone, [&] { done = true; });
+        update.setData(data);
+        update.doUpdate();
+    });
+    QVERIFY(done);
+    QVERIFY(!failed);
+
+    // every row of the sample passed the writer's checks
+    const QVariantMap sample = SampleLibrary::build().value(QStringLiteral("first")).toMap();
+    const struct { const char *table; const char *list; } tables[] = {
+        { "library", "library" }, { "product", "product" }, { "product_catelog", "product_catelog" },
+        { "product_detail", "product_detail" }, { "product_area", "product_area" }, { "room", "room" },
+        { "room_area", "room_area" }, { "room_catelog", "room_catelog" }, { "color", "color" },
+        { "color_catelog", "color_catelog" }, { "color_setting", "color_setting" }, { "bom", "bom" },
+        { "bom_catelog", "bom_catelog" }, { "album", "album" }, { "album_cover", "album_cover" },
+        { "cases", "new_case" }, { "case_photo", "case_photo" }, { "login_photo", "loginPhoto" },
+        { "company_information", "company_information" }, { "client_info", "client_info" },
+    };
+    for (const auto &entry : tables) {
+        const int expected = sample.value(QLatin1String(entry.list)).toList().size();
+        QVERIFY2(expected > 0, entry.list);
+        QCOMPARE(rowCount(QLatin1String(entry.table)), expected);
+    }
+    QVERIFY(rowCount(QStringLiteral("product")) >= 24);
+
+    // the account is remembered for offline sign-in
+    QSqlQuery user(VDataBase::getInstance()->getUserDataBase());
+    QVERIFY(user.exec(QStringLiteral("SELECT db_name FROM user")));
+    QVERIFY(user.next());
+    QCOMPARE(user.value(0).toString(), QString::fromLatin1(SampleLibrary::FactoryUser));
+}
+
+void TestSampleMaker::libraryPicturesAreServed()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QVariantMap sample = SampleLibrary::build().value(QStringLiteral("first")).toMap();
+
+    // every picture address of the library plan, as the program makes it whole
+    int pictures = 0;
+    for (const char *list : { "product", "product_detail", "room", "bom", "color_setting", "color", "album",
+                              "album_cover", "case_photo", "new_case", "company_photo" }) {
+        for (const QVariant &item : sample.value(QLatin1String(list)).toList()) {
+            for (const char *key : { "thumb_url", "file_url" }) {
+                const QString url = item.toMap().value(QLatin1String(key)).toString();
+                if (url.isEmpty())
+                    continue;
+                // the program's own download into its picture cache
+                const QString cached = PhotoManager::cachePathForUrl(url);
+                PhotoManager::ensurePictureDownloaded(url, cached);
+                QVERIFY2(!QImage(cached).isNull(), qPrintable(QString::fromLatin1(list) + ": " + url));
+                ++pictures;
+            }
+        }
+    }
+    QVERIFY(pictures > 100);
+
+    const QString product = sample.value(QStringLiteral("product")).toList().first().toMap()
+            .value(QStringLiteral("file_url")).toString();
+    const QImage whole = QImage::fromData(fetch(wholeUrl(product)));
+    QCOMPARE(whole.size(), QSize(600, 800));
+    // a sized address names the same picture
+    const QImage sized = QImage::fromData(fetch(wholeUrl(PhotoManager::sizedPictureUrl(product, QString()))));
+    QCOMPARE(sized.size(), whole.size());
+    // a thumbnail address gets a copy within its bounds
+    const QImage thumbnail = QImage::fromData(fetch(thumbnailUrl(wholeUrl(product))));
+    QCOMPARE(thumbnail.size(), QSize(150, 200));
+    // the size query answers the stored size
+    const QVariantMap info = parsed(QString::fromUtf8(fetch(wholeUrl(product + QStringLiteral("@info"))))).toMap();
+    QCOMPARE(info.value(QStringLiteral("size")).toLongLong(),
+             QFileInfo(m_folder + QStringLiteral("/pictures/") + product).size());
+
+    // nothing outside the picture folder, nothing missing
+    int status = 0;
+    fetch(m_service.root() + QStringLiteral("vomix/sample/../sample.json"), &status);
+    QCOMPARE(status, 404);
+    fetch(m_service.root() + QStringLiteral("vomix/sample/%2E%2E/sample.json"), &status);
+    QCOMPARE(status, 404);
+    fetch(wholeUrl(QStringLiteral("sample/product/999.jpg")), &status);
+    QCOMPARE(status, 404);
+}
+
+void TestSampleMaker::dealerRights()
+{
+    const QVariantMap account = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
+    QCOMPARE(account.value(QStringLiteral("type")).toString(), QStringLiteral("1"));
+    takeSession(account);
+
+    // what sign-in puts into the account status of a dealer, then the ask
+    AccountStatus *status = AccountStatus::instance();
+    status->m_clientId = account.value(QStringLiteral("id")).toString();
+    status->m_userType = 1;
+    status->setPermissions(QStringList());
+    QVERIFY(!status->pricePermission());
+    status->initModuleAndPermission();
+
+    QCOMPARE(status->userGroup().m_name, QStringLiteral("店长"));
+    QCOMPARE(status->clientId(), account.value(QStringLiteral("id")).toString());
+    QVERIFY(status->pricePermission());
+    QVERIFY(status->productEditPermission());
+    QVERIFY(status->hasPermission1());
+    QCOMPARE(VSetting().value(QStringLiteral("tobrin_order_enable")).toBool(), true);
+
+    // the dealer's library version and load name the dealer's own database
+    const QString version = VNetwork::getInstance(QStringLiteral("defalut"))->runCmd(QStringLiteral("&cmd=get_library_version"));
+    QVERIFY(!version.isEmpty());
+    const QVariantMap data = parsed(VNetwork::getInstance(QStringLiteral("defalut"))
+                                            ->runCmd(QStringLiteral("&cmd=load_all_sql_first&lib=木门,衣柜"))).toMap();
+    QCOMPARE(data.value(QStringLiteral("phone")).toMap().value(QStringLiteral("phone")).toString(),
+             QString::fromLatin1(SampleLibrary::DealerUser));
+}
+
+void TestSampleMaker::sessionRequests_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("expect"); // "yes", "time", "version", "list:N" (at least N), "data:N", "text"
+
+    QTest::newRow("module statistics") << "app-dolmu"
+                                       << "&cmd=moduleStatistics&uid=1001&os=pc&is_phone=0&name=product" << "yes";
+    QTest::newRow("server time") << "defalut" << "&cmd=get_server_time" << "time";
+    QTest::newRow("program version") << "defalut" << "&cmd=get_version" << "version";
+    QTest::newRow("version features") << "app-dolmu" << "&cmd=get_all_version&type=0&uid=1001" << "version";
+    QTest::newRow("unread messages") << "comment" << "&cmd=load_comments&toUid=1001" << "list:2";
+    QTest::newRow("recent logins") << "friend-dolmu" << "&cmd=load_recent_clients&fid=1" << "list:1";
+    QTest::newRow("not logged in") << "app-dolmu" << "&cmd=get_all_client_info_by_uid&uid=1001" << "data:1";
+    QTest::newRow("not ordered") << "app-dolmu" << "&cmd=get_all_client_info_by_uid2&uid=1001" << "data:1";
+    QTest::newRow("phone inbox") << "weixin" << "&cmd=load_photo" << "list:1";
+    QTest::newRow("dealers") << "friend-dolmu" << "&cmd=load_all_client&id=1" << "clients";
+    QTest::newRow("libraries") << "defalut" << "&cmd=load_library&open=0&names=" << "list:3";
+    QTest::newRow("library manager") << "app-dolmu" << "&cmd=load_product_version" << "text";
+    QTest::newRow("card photo") << "defalut" << "&cmd=load_card_photo&type=0" << "list:1";
+    QTest::newRow("product by id") << "defalut" << "&cmd=load_product_by_id&id=101" << "product";
+    QTest::newRow("virtual showroom") << "friend-dolmu" << "&cmd=get_client_virtual_display&id=1" << "text";
+    QTest::newRow("reachable") << "main-dolmu" << "?r=user/HaveNetwork" << "yes";
+    QTest::newRow("going offline") << "main-dolmu" << "?r=user/is_offline&uid=1001" << "yes";
+    QTest::newRow("login record") << "defalut" << "&cmd=remember_login_record&type=0&uid=1001" << "yes";
+    QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
+    QTest::newRow("an unknown list") << "defalut" << "&cmd=load_order_group" << "list:0";
+}
+
+void TestSampleMaker::sessionRequests()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QString, command);
+    QFETCH(QString, expect);
+
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QString text = VNetwork::getInstance(endpoint)->runCmd(command);
+
+    bool ok = false;
+    const QVariant value = parsed(text, &ok);
+    if (expect == QLatin1String("yes")) {
+        QCOMPARE(text, QStringLiteral("yes"));
+    } else if (expect == QLatin1String("time")) {
+        const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        QVERIFY2(time.isValid(), qPrintable(text));
+        QVERIFY(qAbs(time.secsTo(QDateTime::currentDateTime())) < 120);
+    } else if (expect == QLatin1String("version")) {
+        // the version of the edition file the sample writes: no upgrade is offered
+        QVERIFY(QFile::copy(m_folder + QStringLiteral("/config.conf"),
+                            Fendal::VPaths::dataDir() + QStringLiteral("/config.conf"))
+                || QFile::exists(Fendal::VPaths::dataDir() + QStringLiteral("/config.conf")));
+        QVERIFY(EditionConfig::instance()->load());
+        QVERIFY(ok);
+        QCOMPARE(value.toMap().value(QStringLiteral("version")).toString(), EditionConfig::instance()->version());
+    } else if (expect.startsWith(QLatin1String("list:"))) {
+        QVERIFY2(ok && value.userType() == QMetaType::QVariantList, qPrintable(text));
+        QVERIFY(value.toList().size() >= expect.mid(5).toInt());
+    } else if (expect.startsWith(QLatin1String("data:"))) {
+        QVERIFY2(ok, qPrintable(text));
+        QVERIFY(value.toMap().value(QStringLiteral("data")).toList().size() >= expect.mid(5).toInt());
+    } else if (expect == QLatin1String("clients")) {
+        const QVariantList clients = value.toMap().value(QStringLiteral("clients")).toList();
+        QVERIFY(!clients.isEmpty());
+        QVERIFY(!clients.first().toMap().value(QStringLiteral("libs")).toString().isEmpty());
+    } else if (expect == QLatin1String("product")) {
+        QCOMPARE(value.toMap().value(QStringLiteral("id")).toInt(), 101);
+    } else {
+        QVERIFY(!text.isEmpty());
+        QVERIFY(text != QLatin1String("yes"));
+    }
+}
+
+void TestSampleMaker::readMarksAndInboxKeepTheirState()
+{
+    const QVariantMap account = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    takeSession(account);
+    const QString uid = account.value(QStringLiteral("uid")).toString();
+    VNetwork *comment = VNetwork::getInstance(QStringLiteral("comment"));
+    const auto unread = [&] {
+        int count = 0;
+        for (const QVariant &item : parsed(comment->runCmd(QStringLiteral("&cmd=load_comments&toUid=") + uid)).toList()) {
+            if (item.toMap().value(QStringLiteral("toUid")).toString() != uid)
+                return -1; // someone else's message
+            if (item.toMap().value(QStringLiteral("isRead")).toInt() == 0)
+                ++count;
+        }
+        return count;
+    };
+    QCOMPARE(unread(), 2);
+    QCOMPARE(comment->runCmd(QStringLiteral("&cmd=update_unread_comment")), QStringLiteral("yes"));
+    QCOMPARE(unread(), 0);
+
+    VNetwork *weixin = VNetwork::getInstance(QStringLiteral("weixin"));
+    const QVariantList before = parsed(weixin->runCmd(QStringLiteral("&cmd=load_photo"))).toList();
+    QCOMPARE(before.size(), 3);
+    QCOMPARE(weixin->runCmd(QStringLiteral("&cmd=del_photo&ids=1,3")), QStringLiteral("yes"));
+    const QVariantList after = parsed(weixin->runCmd(QStringLiteral("&cmd=load_photo"))).toList();
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after.first().toMap().value(QStringLiteral("id")).toInt(), 2);
+}
+
+void TestSampleMaker::fixedPortIsRelayed()
+{
+    const quint16 port = VomixTest::FakeMakerService::closedPort();
+    ServiceProcess fixed;
+    QVERIFY(fixed.start({ QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"), m_folder,
+                          QStringLiteral("--quiet") }));
+    QCOMPARE(fixed.port(), port);
+
+    // a whole sign-in and a picture through the relay
+    const QString command = QStringLiteral("login/%1/%2/0/%3")
+            .arg(QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword), kEdition);
+    const ReplyEnvelope reply = parseReply(fetch(fixed.root() + QStringLiteral("VX_Common/login/") + command));
+    QCOMPARE(reply.msg, QStringLiteral("yes"));
+    QCOMPARE(reply.data.toMap().value(QStringLiteral("host")).toString(), fixed.root());
+    const QImage picture = QImage::fromData(fetch(fixed.root() + QStringLiteral("vomix/sample/room/401.jpg")));
+    QCOMPARE(picture.size(), QSize(1200, 800));
+}
+
+void TestSampleMaker::refusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("port not a number") << QStringList { "--port", "abc", "--data", "." } << 2;
+    QTest::newRow("port too large") << QStringList { "--port", "70000", "--data", "." } << 2;
+    QTest::newRow("no data folder") << QStringList { "--port", "0" } << 2;
+    QTest::newRow("folder without library") << QStringList { "--port", "0", "--data", "/nonexistent/vomix" } << 1;
+}
+
+void TestSampleMaker::refusesBadArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/samplemaker"), arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    QVERIFY(process.readAllStandardOutput().isEmpty()); // no port announced
+}
+
+VOMIX_TEST_MAIN(TestSampleMaker)
+#include "tst_samplemaker.moc"

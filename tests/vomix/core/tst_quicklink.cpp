@@ -1,0 +1,408 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "quicklinkcellwgt.h"
+#include "quicklinkwgt.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QLabel>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+// The home page of module tiles: which tiles an edition and an account get,
+// how tiles light up, what a module opening reports to the server.
+class TestQuickLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void tilesByEditionAndAccount_data();
+    void tilesByEditionAndAccount();
+    void hideModule_data();
+    void hideModule();
+    void setHideRunsShowroomCheck_data();
+    void setHideRunsShowroomCheck();
+
+    void tileClickSendsModuleStatistics();
+    void statisticsPerSlot_data();
+    void statisticsPerSlot();
+    void forumEditionCaseTile();
+
+    void clickedTileStaysLit();
+    void callFromMainWindowMakesTileCurrent();
+    void backAndTvHideThePage();
+    void gridNeedsAProduct_data();
+    void gridNeedsAProduct();
+
+private:
+    QuickLinkCellWgt *tile(QuickLinkWgt &page, const char *name) const;
+    void setEdition(bool quenmara, bool tobrin, bool nostrel);
+
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestQuickLink::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
+    VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
+    VNetwork::setCommandTimeout(2000);
+    VSetting settings;
+    settings.setValue("session_id", "sess-home");
+    settings.setValue("uid", "7");
+    settings.setValue("id", "31");
+    VNetwork::getInstance("app-dolmu"); // picks up the session
+    VDataBase::getInstance()->setName("home");
+}
+
+void TestQuickLink::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->onCommand("moduleStatistics", FakeMakerService::yes());
+    setEdition(false, false, false);
+    AccountStatus *account = AccountStatus::instance();
+    account->m_userType = 0;
+    account->m_hasPermission1 = true;
+    account->m_pricePermission = true;
+}
+
+QuickLinkCellWgt *TestQuickLink::tile(QuickLinkWgt &page, const char *name) const
+{
+    auto *found = page.findChild<QuickLinkCellWgt *>(QLatin1String(name));
+    if (!found)
+        qFatal("no tile %s", name);
+    return found;
+}
+
+void TestQuickLink::setEdition(bool quenmara, bool tobrin, bool nostrel)
+{
+    EditionConfig *edition = EditionConfig::instance();
+    edition->setFlag(EditionConfig::Quenmara, quenmara);
+    edition->setFlag(EditionConfig::Tobrin, tobrin);
+    edition->setFlag(EditionConfig::Nostrel, nostrel);
+}
+
+void TestQuickLink::tilesByEditionAndAccount_data()
+{
+    QTest::addColumn<bool>("quenmara");
+    QTest::addColumn<bool>("tobrin");
+    QTest::addColumn<bool>("nostrel");
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<bool>("permission1");
+    QTest::addColumn<bool>("prices");
+    QTest::addColumn<QStringList>("shown");
+
+    const QString back = "widget_back", pro = "widget_pro", album = "widget_album", order = "widget_order",
+                  cases = "widget_case", cloud = "widget_cloud", tv = "widget_tv", client = "widget_client",
+                  company = "widget_company", users = "widget_userControl";
+    QTest::newRow("standard") << false << false << false << 0 << true << true
+                              << QStringList { back, pro, album, order, cases, tv, client, company };
+    QTest::newRow("no showroom edition") << false << false << true << 0 << true << true
+                                         << QStringList { back, pro, album, order, cases, client, company };
+    QTest::newRow("cloud edition") << true << false << false << 0 << true << true
+                                   << QStringList { back, pro, order, cases, cloud, tv, client, company };
+    QTest::newRow("firm edition, factory") << false << true << false << 0 << false << true
+                                           << QStringList { back, pro, album, order, cases, tv, company, users };
+    QTest::newRow("firm edition, dealer with permission 1")
+        << false << true << false << 1 << true << true
+        << QStringList { back, pro, album, order, cases, tv, company, users };
+    QTest::newRow("firm edition, dealer without permission 1")
+        << false << true << false << 1 << false << true
+        << QStringList { back, pro, album, order, cases, tv, company };
+    QTest::newRow("firm edition, no price permission")
+        << false << true << false << 0 << true << false
+        << QStringList { back, pro, album, cases, tv, company, users };
+    QTest::newRow("price permission matters only in the firm edition")
+        << false << false << false << 1 << false << false
+        << QStringList { back, pro, album, order, cases, tv, client, company };
+}
+
+void TestQuickLink::tilesByEditionAndAccount()
+{
+    QFETCH(bool, quenmara);
+    QFETCH(bool, tobrin);
+    QFETCH(bool, nostrel);
+    QFETCH(int, userType);
+    QFETCH(bool, permission1);
+    QFETCH(bool, prices);
+    QFETCH(QStringList, shown);
+
+    setEdition(quenmara, tobrin, nostrel);
+    AccountStatus *account = AccountStatus::instance();
+    account->m_userType = userType;
+    account->m_hasPermission1 = permission1;
+    account->m_pricePermission = prices;
+
+    QuickLinkWgt page(nullptr);
+    QStringList visible;
+    for (QuickLinkCellWgt *cell : page.findChildren<QuickLinkCellWgt *>()) {
+        if (!cell->isHidden())
+            visible << cell->objectName();
+    }
+    visible.sort();
+    shown.sort();
+    QCOMPARE(visible, shown);
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestQuickLink::hideModule_data()
+{
+    QTest::addColumn<int>("moduleId");
+    QTest::addColumn<QString>("hidden");
+    QTest::newRow("product") << 1 << "widget_pro";
+    QTest::newRow("album") << 2 << "widget_album";
+    QTest::newRow("case") << 4 << "widget_case";
+    QTest::newRow("dealer") << 6 << "widget_client";
+    QTest::newRow("order") << 8 << "widget_order";
+    QTest::newRow("company") << 12 << "widget_company";
+    QTest::newRow("grid has no tile") << 3 << "";
+    QTest::newRow("unknown") << 99 << "";
+}
+
+void TestQuickLink::hideModule()
+{
+    QFETCH(int, moduleId);
+    QFETCH(QString, hidden);
+    QuickLinkWgt page(nullptr);
+    QStringList before;
+    for (QuickLinkCellWgt *cell : page.findChildren<QuickLinkCellWgt *>()) {
+        if (!cell->isHidden())
+            before << cell->objectName();
+    }
+    page.hideModule(moduleId);
+    QStringList after;
+    for (QuickLinkCellWgt *cell : page.findChildren<QuickLinkCellWgt *>()) {
+        if (!cell->isHidden())
+            after << cell->objectName();
+    }
+    QStringList expected = before;
+    expected.removeAll(hidden);
+    QCOMPARE(after, expected);
+}
+
+void TestQuickLink::setHideRunsShowroomCheck_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<bool>("tvShown");
+    QTest::addColumn<bool>("dealerShown");
+    QTest::newRow("showroom on") << false << QByteArray("1") << false << true << true;
+    QTest::newRow("showroom off") << false << QByteArray("0") << false << false << true;
+    QTest::newRow("not a number") << false << QByteArray("error") << false << false << true;
+    QTest::newRow("failed request") << false << QByteArray() << true << false << true;
+    QTest::newRow("hide flag hides the dealers") << true << QByteArray("1") << false << true << false;
+}
+
+void TestQuickLink::setHideRunsShowroomCheck()
+{
+    QFETCH(bool, hide);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, dropped);
+    QFETCH(bool, tvShown);
+    QFETCH(bool, dealerShown);
+    FakeMakerService::Reply answer = FakeMakerService::text(reply);
+    if (dropped)
+        answer.action = FakeMakerService::Reply::Drop;
+    m_service->onCommand("get_client_virtual_display", answer);
+
+    QuickLinkWgt page(nullptr);
+    page.setHide(hide);
+    QCOMPARE(page.hideFlag(), hide);
+    QCOMPARE(!tile(page, "widget_tv")->isHidden(), tvShown);
+    QCOMPARE(!tile(page, "widget_client")->isHidden(), dealerShown);
+    // A dropped connection is tried again by the network layer.
+    if (!dropped)
+        QCOMPARE(m_service->requestCount(), 1);
+    const FakeMakerService::Request request = m_service->lastRequest();
+    QCOMPARE(request.path, QString("/friend/index.php"));
+    QCOMPARE(request.command(), QString("get_client_virtual_display"));
+    QCOMPARE(request.queryValue("id"), QString("31"));
+    QCOMPARE(request.cookie(), QByteArray("PHPSESSID=sess-home"));
+}
+
+void TestQuickLink::tileClickSendsModuleStatistics()
+{
+    QuickLinkWgt page(nullptr);
+    page.show();
+    QuickLinkCellWgt *product = tile(page, "widget_pro");
+    QTest::mouseClick(product, Qt::LeftButton);
+    QVERIFY(m_service->waitForRequests(1));
+    const FakeMakerService::Request request = m_service->lastRequest();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.path, QString("/app/index.php"));
+    QCOMPARE(request.cookie(), QByteArray("PHPSESSID=sess-home"));
+    const QList<QPair<QString, QString>> expected = {
+        { "cmd", "moduleStatistics" }, { "uid", "7" }, { "os", "pc" }, { "is_phone", "0" }, { "name", "产品" },
+    };
+    QList<QPair<QString, QString>> items = request.query.queryItems(QUrl::FullyDecoded);
+    items.removeAll(qMakePair(QString(), QString())); // the "?&" between address and command
+    QCOMPARE(items, expected);
+}
+
+void TestQuickLink::statisticsPerSlot_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("product") << QByteArray("loadPro") << "产品";
+    QTest::newRow("album") << QByteArray("loadAlbum") << "画册";
+    QTest::newRow("order centre") << QByteArray("loadNewOrder") << "下单";
+    QTest::newRow("dealers") << QByteArray("loadClient") << "管理经销商";
+    QTest::newRow("cases") << QByteArray("loadCase") << "共享相册";
+    QTest::newRow("company") << QByteArray("loadCompany") << "企业介绍";
+    QTest::newRow("users") << QByteArray("loadUserControl") << "管理经销商";
+    QTest::newRow("order groups") << QByteArray("loadOrder") << "";
+    QTest::newRow("cloud") << QByteArray("loadCloud") << "";
+    QTest::newRow("forum") << QByteArray("loadForum") << "";
+    QTest::newRow("new company") << QByteArray("loadNewcompany") << "";
+    QTest::newRow("door designer") << QByteArray("loadDesignWindow") << "";
+    QTest::newRow("tv") << QByteArray("loadTV") << "";
+}
+
+// Each counting opening sends exactly one request; a marker request sent
+// afterwards shows that a non-counting one sent nothing.
+void TestQuickLink::statisticsPerSlot()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, name);
+    QuickLinkWgt page(nullptr);
+    bool result = false;
+    QVERIFY(QMetaObject::invokeMethod(&page, slot.constData(), Q_RETURN_ARG(bool, result)));
+    QVERIFY(result);
+    page.countModuleUsing("marker");
+    QVERIFY(m_service->waitForRequests(name.isEmpty() ? 1 : 2));
+    const QList<FakeMakerService::Request> requests = m_service->requests();
+    QCOMPARE(requests.size(), name.isEmpty() ? 1 : 2);
+    if (!name.isEmpty())
+        QCOMPARE(requests.first().queryValue("name"), name);
+    QCOMPARE(requests.last().queryValue("name"), QString("marker"));
+}
+
+void TestQuickLink::forumEditionCaseTile()
+{
+    setEdition(true, false, false);
+    QuickLinkWgt page(nullptr);
+    page.show();
+    QuickLinkCellWgt *cases = tile(page, "widget_case");
+    QCOMPARE(cases->captionLabel()->text(), QString("共享交流"));
+    QTest::mouseClick(cases, Qt::LeftButton);
+    QCOMPARE(QuickLinkCellWgt::currentTile(), cases);
+    // The forum is not counted, unlike the case gallery.
+    page.countModuleUsing("marker");
+    QVERIFY(m_service->waitForRequests(1));
+    QCOMPARE(m_service->requestCount(), 1);
+}
+
+void TestQuickLink::clickedTileStaysLit()
+{
+    QuickLinkWgt page(nullptr);
+    page.show();
+    QuickLinkCellWgt *album = tile(page, "widget_album");
+    QuickLinkCellWgt *company = tile(page, "widget_company");
+    const QString lit = "background-color: rgb(38, 36, 37); color: white;";
+    const QString normal = "background-color: rgb(49, 47, 48); color: rgb(100, 94, 94);";
+    QCOMPARE(album->styleSheet(), normal);
+
+    QTest::mouseClick(album, Qt::LeftButton);
+    QCOMPARE(QuickLinkCellWgt::currentTile(), album);
+    QCOMPARE(album->styleSheet(), lit);
+    QCOMPARE(album->pictureLabel()->pixmap()->toImage(), QPixmap(":/images/home_album_light.png").toImage());
+
+    // Hovering the current tile changes nothing; another tile lights up and goes back.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(album, &leave);
+    QCOMPARE(album->styleSheet(), lit);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(company, &enter);
+    QCOMPARE(company->styleSheet(), lit);
+    QApplication::sendEvent(company, &leave);
+    QCOMPARE(company->styleSheet(), normal);
+    QCOMPARE(album->styleSheet(), lit);
+
+    // Clicking another tile moves the current tile and puts the first one back.
+    QTest::mouseClick(company, Qt::LeftButton);
+    QCOMPARE(QuickLinkCellWgt::currentTile(), company);
+    QCOMPARE(album->styleSheet(), normal);
+    QCOMPARE(company->styleSheet(), lit);
+}
+
+void TestQuickLink::callFromMainWindowMakesTileCurrent()
+{
+    QuickLinkWgt page(nullptr);
+    QuickLinkCellWgt::setCurrentTile(nullptr);
+    QVERIFY(page.loadCase());
+    QuickLinkCellWgt *cases = tile(page, "widget_case");
+    QCOMPARE(QuickLinkCellWgt::currentTile(), cases);
+    QCOMPARE(cases->styleSheet(), QString("background-color: rgb(38, 36, 37); color: white;"));
+
+    QVERIFY(page.loadClient());
+    QCOMPARE(QuickLinkCellWgt::currentTile(), tile(page, "widget_client"));
+    QCOMPARE(cases->styleSheet(), QString("background-color: rgb(49, 47, 48); color: rgb(100, 94, 94);"));
+
+    // The designers have no tile: a call from outside leaves no tile current.
+    QVERIFY(page.loadDesignWindow());
+    QCOMPARE(QuickLinkCellWgt::currentTile(), static_cast<QuickLinkCellWgt *>(nullptr));
+}
+
+void TestQuickLink::backAndTvHideThePage()
+{
+    QuickLinkWgt page(nullptr);
+    QSignalSpy back(&page, &QuickLinkWgt::sback);
+    QSignalSpy tv(&page, &QuickLinkWgt::tvClicked);
+    page.show();
+    QTest::mouseClick(tile(page, "widget_back"), Qt::LeftButton);
+    QCOMPARE(back.count(), 1);
+    QVERIFY(page.isHidden());
+
+    page.show();
+    QTest::mouseClick(tile(page, "widget_tv"), Qt::LeftButton);
+    QCOMPARE(tv.count(), 1);
+    QCOMPARE(back.count(), 1);
+    QVERIFY(page.isHidden());
+}
+
+void TestQuickLink::gridNeedsAProduct_data()
+{
+    QTest::addColumn<QStringList>("productIds");
+    QTest::addColumn<QString>("gridBack");
+    QTest::addColumn<QString>("startId");
+    QTest::newRow("empty library") << QStringList() << "" << "";
+    QTest::newRow("configured product missing, library empty") << QStringList() << "12" << "";
+    QTest::newRow("first product") << QStringList { "5", "9" } << "" << "5";
+    QTest::newRow("configured product missing, first taken") << QStringList { "5" } << "12" << "5";
+    QTest::newRow("configured product present") << QStringList { "5", "12" } << "12" << "12";
+    QTest::newRow("configured id is a value, not SQL") << QStringList { "5" } << "0 or 1=1" << "5";
+}
+
+void TestQuickLink::gridNeedsAProduct()
+{
+    QFETCH(QStringList, productIds);
+    QFETCH(QString, gridBack);
+    QFETCH(QString, startId);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS product(id int primary key, name varchar(40))"));
+    QVERIFY(query.exec("DELETE FROM product"));
+    for (const QString &id : productIds)
+        QVERIFY(query.exec("INSERT INTO product(id, name) VALUES(" + id + ", 'p')"));
+    EditionConfig::instance()->m_gridBack = gridBack;
+
+    QuickLinkWgt page(nullptr);
+    QCOMPARE(page.gridProductId(), startId);
+    QCOMPARE(page.loadGrid(), !startId.isEmpty());
+    EditionConfig::instance()->m_gridBack.clear();
+}
+
+VOMIX_TEST_MAIN(TestQuickLink)
+#include "tst_quicklink.moc"

@@ -1,0 +1,282 @@
+#include "testmain.h"
+
+#include "button.h"
+#include "fakemakerservice.h"
+#include "recentitemdelegate.h"
+#include "recentlistview.h"
+#include "recentloginwidget.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+// The recent-logins side panel: which tabs and requests an account gets,
+// the dealers it lists and how a dealer row reads.
+class TestRecentLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void tabsAndRequestsByAccount_data();
+    void tabsAndRequestsByAccount();
+    void recentLoginsFromTheReply();
+    void unreadableAnswerKeepsThePage();
+    void failedListEmptiesItsTab();
+    void closeButtonAsksToHide();
+
+    void thirdLabel_data();
+    void thirdLabel();
+    void dayCount_data();
+    void dayCount();
+    void paintedRow();
+
+private:
+    static QByteArray clientInfo(const QString &name);
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestRecentLogin::initTestCase()
+{
+    qRegisterMetaType<QNetworkReply *>();
+    m_service = new FakeMakerService(this);
+    VSetting settings;
+    settings.setValue("session_id", "sess-recent");
+    settings.setValue("id", "55");
+    settings.setValue("uid", "66");
+    VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
+    VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
+    VNetwork::setCommandTimeout(1500);
+}
+
+void TestRecentLogin::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->onCommand("load_recent_clients",
+                         FakeMakerService::json("[{\"uid\":\"3\",\"cid\":\"30\",\"username\":\"东区店\",\"time\":\"2024-05-01 09:00\"},"
+                                                "{\"uid\":\"4\",\"cid\":\"40\",\"username\":\"西区店\"}]"));
+    m_service->onCommand("get_all_client_info_by_uid", FakeMakerService::json(clientInfo("未登录店")));
+    m_service->onCommand("get_all_client_info_by_uid2", FakeMakerService::json(clientInfo("未下单店")));
+    VSetting().setValue("user_type", 0);
+}
+
+QByteArray TestRecentLogin::clientInfo(const QString &name)
+{
+    return QString("{\"data\":[{\"username\":\"%1\",\"telephone\":\"139\",\"last_active\":\"0000-00-00 00:00:00\","
+                   "\"create_time\":\"2024-01-02 03:04:05\"},{\"username\":\"B\",\"telephone\":\"138\","
+                   "\"last_active\":\"2024-02-01 00:00:00\",\"create_time\":\"0000-00-00 00:00:00\"}]}")
+        .arg(name)
+        .toUtf8();
+}
+
+void TestRecentLogin::tabsAndRequestsByAccount_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("dealer") << 1 << 0 << QStringList { "最近登录" } << QStringList { "load_recent_clients" };
+    QTest::newRow("factory") << 0 << 0 << QStringList { "最近登录", "未登录", "未下单" }
+                             << QStringList { "get_all_client_info_by_uid", "get_all_client_info_by_uid2",
+                                              "load_recent_clients" };
+    QTest::newRow("factory, mode 1") << 0 << 1 << QStringList { "最近登录", "未登录" }
+                                     << QStringList { "get_all_client_info_by_uid", "load_recent_clients" };
+}
+
+void TestRecentLogin::tabsAndRequestsByAccount()
+{
+    QFETCH(int, userType);
+    QFETCH(int, mode);
+    QFETCH(QStringList, tabs);
+    QFETCH(QStringList, commands);
+    VSetting().setValue("user_type", userType);
+    RecentLoginWidget panel(mode, nullptr);
+    QCOMPARE(panel.size(), QSize(300, 600));
+    QStringList captions;
+    for (int i = 0; i < panel.tabWidget()->count(); ++i)
+        captions << panel.tabWidget()->tabText(i);
+    QCOMPARE(captions, tabs);
+
+    panel.loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 2, 5000);
+    QStringList sent;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        sent << request.command();
+        QCOMPARE(request.cookie(), QByteArray("PHPSESSID=sess-recent"));
+        if (request.command() == "load_recent_clients") {
+            QCOMPARE(request.path, QString("/friend/index.php"));
+            QCOMPARE(request.queryValue("fid"), QString("55"));
+        } else {
+            QCOMPARE(request.path, QString("/app/index.php"));
+            QCOMPARE(request.queryValue("uid"), QString("66"));
+        }
+    }
+    sent.sort();
+    QCOMPARE(sent, commands);
+    if (panel.noLoginView()) {
+        QCOMPARE(panel.noLoginView()->rowModel()->rowCount(), 2);
+        QCOMPARE(panel.noLoginView()->rowModel()->item(0)->data(RecentListView::UserNameRole).toString(),
+                 QString("未登录店"));
+    }
+    if (panel.noOrderView())
+        QCOMPARE(panel.noOrderView()->rowModel()->item(0)->data(RecentListView::UserNameRole).toString(),
+                 QString("未下单店"));
+}
+
+void TestRecentLogin::recentLoginsFromTheReply()
+{
+    VSetting().setValue("user_type", 1);
+    RecentLoginWidget panel(0, nullptr);
+    panel.loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 2, 5000);
+    const QVariantMap first = panel.recentLogins().at(0).toMap();
+    QCOMPARE(first.value("uid").toString(), QString("3"));
+    QCOMPARE(first.value("cid").toString(), QString("30"));
+    QCOMPARE(first.value("username").toString(), QString("东区店"));
+    QCOMPARE(first.value("time").toString(), QString("2024-05-01 09:00"));
+    // A missing time reads as empty text.
+    QCOMPARE(panel.recentLogins().at(1).toMap().value("time").toString(), QString());
+
+    // A later answer replaces the list wholesale.
+    m_service->onCommand("load_recent_clients",
+                         FakeMakerService::json("[{\"uid\":\"9\",\"cid\":\"90\",\"username\":\"北区店\",\"time\":\"t\"}]"));
+    panel.loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 1, 5000);
+    QCOMPARE(panel.recentLogins().first().toMap().value("username").toString(), QString("北区店"));
+}
+
+void TestRecentLogin::unreadableAnswerKeepsThePage()
+{
+    VSetting().setValue("user_type", 1);
+    RecentLoginWidget panel(0, nullptr);
+    panel.loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentLogins().size(), 2, 5000);
+    m_service->onCommand("load_recent_clients", FakeMakerService::text("服务器错误"));
+    m_service->clearRequests();
+    // The endpoint reports each reply after the reply's own handlers ran.
+    QSignalSpy answered(VNetwork::getInstance("friend-dolmu"), &QNetworkAccessManager::finished);
+    panel.loadData();
+    QVERIFY(answered.wait(5000));
+    QCOMPARE(m_service->lastRequest().command(), QString("load_recent_clients"));
+    QCOMPARE(panel.recentLogins().size(), 2);
+}
+
+void TestRecentLogin::failedListEmptiesItsTab()
+{
+    RecentLoginWidget panel(0, nullptr);
+    panel.loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.noOrderView()->rowModel()->rowCount(), 2, 5000);
+    FakeMakerService::Reply dropped;
+    dropped.action = FakeMakerService::Reply::Drop;
+    m_service->onCommand("get_all_client_info_by_uid2", dropped);
+    m_service->onCommand("get_all_client_info_by_uid", FakeMakerService::text("not json"));
+    panel.loadData();
+    QCOMPARE(panel.noLoginView()->rowModel()->rowCount(), 0);
+    QCOMPARE(panel.noOrderView()->rowModel()->rowCount(), 0);
+    QVERIFY(panel.noOrderView()->rows().isEmpty());
+}
+
+void TestRecentLogin::closeButtonAsksToHide()
+{
+    RecentLoginWidget panel(0, nullptr);
+    panel.show();
+    QSignalSpy closed(&panel, &RecentLoginWidget::sClose);
+    QTest::mouseClick(panel.findChild<Button *>("btnClose"), Qt::LeftButton);
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestRecentLogin::thirdLabel_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("lastActive");
+    QTest::addColumn<QString>("createTime");
+    QTest::addColumn<QString>("label");
+    const QString zero = "0000-00-00 00:00:00", date = "2024-01-02 03:04:05";
+    QTest::newRow("not logged in, never") << 1 << zero << date << "从未登录";
+    QTest::newRow("not logged in, active") << 1 << date << zero << "天数:";
+    QTest::newRow("not ordered, never") << 2 << date << zero << "从未下单";
+    QTest::newRow("not ordered, ordered") << 2 << zero << date << "天数:";
+    QTest::newRow("no kind") << -1 << zero << zero << "天数:";
+}
+
+void TestRecentLogin::thirdLabel()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, lastActive);
+    QFETCH(QString, createTime);
+    QFETCH(QString, label);
+    RecentItemDelegate delegate;
+    delegate.setKind(kind);
+    QCOMPARE(delegate.thirdLabel(lastActive, createTime), label);
+}
+
+void TestRecentLogin::dayCount_data()
+{
+    QTest::addColumn<QString>("lastActive");
+    QTest::addColumn<QString>("createTime");
+    QTest::addColumn<QString>("days");
+    const QString zero = "0000-00-00 00:00:00";
+    QTest::newRow("from last activity") << "2024-05-10 23:59:59" << "2024-01-01 00:00:00" << "10";
+    QTest::newRow("never active: from creation") << zero << "2024-05-01 08:00:00" << "19";
+    QTest::newRow("empty activity: from creation") << "" << "2024-05-19 08:00:00" << "1";
+    QTest::newRow("both zero") << zero << zero << "";
+    QTest::newRow("in the future") << "2024-05-25 00:00:00" << zero << "-5";
+}
+
+void TestRecentLogin::dayCount()
+{
+    QFETCH(QString, lastActive);
+    QFETCH(QString, createTime);
+    QFETCH(QString, days);
+    QCOMPARE(RecentItemDelegate::dayCount(lastActive, createTime, QDate(2024, 5, 20)), days);
+}
+
+void TestRecentLogin::paintedRow()
+{
+    RecentListView view;
+    auto *delegate = new RecentItemDelegate(&view);
+    delegate->setKind(RecentItemDelegate::NotLoggedIn);
+    view.setItemDelegate(delegate);
+    view.setRows({ QVariantMap { { "username", "东区店" }, { "telephone", "139" },
+                                 { "last_active", "0000-00-00 00:00:00" }, { "create_time", "" } } });
+    QCOMPARE(view.rowModel()->item(0)->data(RecentListView::TelephoneRole).toString(), QString("139"));
+    QCOMPARE(delegate->sizeHint(QStyleOptionViewItem(), view.model()->index(0, 0)), QSize(290, 55));
+
+    QImage image(290, 55, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 290, 55);
+    delegate->paint(&painter, option, view.model()->index(0, 0));
+    painter.end();
+    // The label "名称:" in light grey at the left margin, the name in dark grey after it.
+    const QFontMetrics metrics(QFont("微软雅黑", 10, 57));
+    const int labelEnd = 10 + metrics.horizontalAdvance("名称:");
+    auto darkest = [&image](int from, int to, int top, int bottom) {
+        int value = 255;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = from; x < to; ++x)
+                value = qMin(value, qGray(image.pixel(x, y)));
+        }
+        return value;
+    };
+    const int top = 10, bottom = 10 + metrics.height();
+    const int label = darkest(10, labelEnd, top, bottom);
+    const int value = darkest(labelEnd, labelEnd + metrics.horizontalAdvance("东区店"), top, bottom);
+    QVERIFY2(label >= 165 && label < 230, qPrintable(QString::number(label)));
+    QVERIFY2(value < 140, qPrintable(QString::number(value)));
+    // Nothing is painted left of the margin: no background or selection.
+    QCOMPARE(darkest(0, 8, 0, 55), 255);
+}
+
+VOMIX_TEST_MAIN(TestRecentLogin)
+#include "tst_recentlogin.moc"

@@ -1,0 +1,599 @@
+#include "accountsdatabase.h"
+#include "button.h"
+#include "confirmdlg.h"
+#include "dialoganswerer.h"
+#include "downloadtask.h"
+#include "fakemakerservice.h"
+#include "loadbalance.h"
+#include "offlinedlg.h"
+#include "photomanager.h"
+#include "testmain.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+#include "warndlg.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QThreadPool>
+
+#include <memory>
+
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const char *const RateBarNames[] = {"roomBar", "productBar", "colorBar", "bomBar", "caseBar", "albumBar",
+                                    "collectBar", "musicBar", "videoBar", "companyBar", "tvBar"};
+
+QVariantList rows(int count)
+{
+    QVariantList list;
+    for (int i = 0; i < count; ++i)
+        list << QVariantMap{{QStringLiteral("id"), i}};
+    return list;
+}
+
+} // namespace
+
+// The clear question lies inside the window as a child widget, so it is
+// answered here rather than by the DialogAnswerer.
+class QuestionAnswerer : public QObject
+{
+public:
+    QuestionAnswerer(bool yes, QObject *parent = nullptr)
+        : QObject(parent), m_yes(yes)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
+        m_timer.start();
+    }
+
+    QStringList questions; // title and question of each dialog answered
+
+private:
+    void poll()
+    {
+        const QList<QWidget *> widgets = QApplication::allWidgets();
+        for (QWidget *w : widgets) {
+            auto *dialog = qobject_cast<ConfirmDlg *>(w);
+            if (!dialog || !dialog->isVisible() || dialog == m_last)
+                continue;
+            m_last = dialog;
+            questions << dialog->findChild<QLabel *>(QStringLiteral("lblTitle"))->text() + QLatin1Char('|')
+                            + dialog->findChild<QLabel *>(QStringLiteral("lbName"))->text();
+            QTest::mouseClick(dialog->findChild<Button *>(m_yes ? QStringLiteral("btnYes") : QStringLiteral("btnNo")),
+                              Qt::LeftButton);
+            return;
+        }
+    }
+
+    bool m_yes;
+    QPointer<ConfirmDlg> m_last;
+    QTimer m_timer;
+};
+
+class TestOffLineDlg : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeMakerService m_service;
+
+    static QProgressBar *bar(OffLineDlg &dlg, const char *name)
+    {
+        auto *found = dlg.findChild<QProgressBar *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no bar %s", name);
+        return found;
+    }
+
+    static Button *button(OffLineDlg &dlg, const char *name)
+    {
+        auto *found = dlg.findChild<Button *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no button %s", name);
+        return found;
+    }
+
+    static QList<int> barValues(OffLineDlg &dlg)
+    {
+        QList<int> values;
+        for (const char *name : RateBarNames)
+            values << bar(dlg, name)->value();
+        return values;
+    }
+
+    static QString speedText(OffLineDlg &dlg)
+    {
+        return dlg.findChild<QLabel *>(QStringLiteral("lblTotalSpeed"))->text();
+    }
+
+    static QList<int> storedRates()
+    {
+        return AccountsDataBase::rates(Fendal::VDataBase::getInstance()->getUserDataBase(),
+                                       Fendal::VSetting().value(QStringLiteral("telephone")).toString());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Fendal::VSetting settings;
+        settings.setValue(QStringLiteral("telephone"), QStringLiteral("13900000001"));
+        settings.setValue(QStringLiteral("user_type"), 1);
+        settings.setValue(QStringLiteral("session_id"), QStringLiteral("s1"));
+        AccountsDataBase::createUserInfoTable(Fendal::VDataBase::getInstance()->getUserDataBase());
+        Fendal::VNetwork::getInstance(QStringLiteral("main-dolmu"))
+                ->setServerUrl(m_service.url(QStringLiteral("/main/index.php")));
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+        Fendal::VSetting settings;
+        settings.setValue(QStringLiteral("user_type"), 1);
+        settings.setValue(QStringLiteral("isOffLine"), false);
+    }
+
+    void formFollowsTheAccount_data()
+    {
+        QTest::addColumn<int>("userType");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("passwordButton");
+        QTest::newRow("factory online") << 0 << false << false;
+        QTest::newRow("dealer online") << 1 << false << true;
+        QTest::newRow("dealer offline") << 1 << true << true;
+    }
+
+    void formFollowsTheAccount()
+    {
+        QFETCH(int, userType);
+        QFETCH(bool, offline);
+        QFETCH(bool, passwordButton);
+        Fendal::VSetting().setValue(QStringLiteral("user_type"), userType);
+        Fendal::VSetting().setValue(QStringLiteral("isOffLine"), offline);
+        OffLineDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(button(dlg, "btnPsswrdSetting")->isVisible(), passwordButton);
+        QVERIFY(!button(dlg, "btnClear")->isVisible());
+        QVERIFY(button(dlg, "btnStart")->isVisible());
+        QVERIFY(!bar(dlg, "collectBar")->isVisible());
+        QVERIFY(!dlg.findChild<QLabel *>(QStringLiteral("lbCollect"))->isVisible());
+        QCOMPARE(bar(dlg, "grid_bar")->isVisible(), offline);
+        QCOMPARE(dlg.findChild<QLabel *>(QStringLiteral("grid_label"))->isVisible(), offline);
+        for (const char *name : RateBarNames)
+            QCOMPARE(bar(dlg, name)->value(), 0);
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("vomix"));
+    }
+
+    void barsOnlyRise_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("barName");
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<int>("shown");
+        const QList<QPair<const char *, const char *>> pairs = {
+            {"setRoom", "roomBar"}, {"setProduct", "productBar"}, {"setBom", "bomBar"},
+            {"setColor", "colorBar"}, {"setCase", "caseBar"}, {"setCollect", "collectBar"},
+            {"setAlbum", "albumBar"}, {"setMusic", "musicBar"}, {"setVideo", "videoBar"},
+            {"setCompany", "companyBar"}, {"setTV", "tvBar"}};
+        for (const auto &pair : pairs) {
+            const QString slot = QString::fromLatin1(pair.first);
+            const QString name = QString::fromLatin1(pair.second);
+            QTest::addRow("%s back", pair.first) << slot << name << QList<int>{60, 40} << 60;
+            QTest::addRow("%s full, then beyond", pair.first) << slot << name << QList<int>{60, 100, 120} << 100;
+        }
+        QTest::newRow("negative") << "setRoom" << "roomBar" << QList<int>{-5} << 0;
+    }
+
+    void barsOnlyRise()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QString, barName);
+        QFETCH(QList<int>, values);
+        QFETCH(int, shown);
+        OffLineDlg dlg;
+        for (int value : values)
+            QVERIFY(QMetaObject::invokeMethod(&dlg, slot.toLatin1().constData(), Q_ARG(int, value)));
+        QCOMPARE(bar(dlg, barName.toLatin1().constData())->value(), shown);
+    }
+
+    void readyAndSetAllGoBothWays()
+    {
+        OffLineDlg dlg;
+        dlg.setReady(80);
+        dlg.setReady(30);
+        QCOMPARE(bar(dlg, "readyBar")->value(), 30);
+        dlg.setAll(70);
+        QCOMPARE(barValues(dlg), QVector<int>(11, 70).toList());
+        dlg.setAll(10);
+        QCOMPARE(barValues(dlg), QVector<int>(11, 10).toList());
+        QCOMPARE(bar(dlg, "readyBar")->value(), 30);
+    }
+
+    void downTaskValueSetsTheLibraryBars()
+    {
+        OffLineDlg dlg;
+        dlg.setAll(100);
+        // a new download task resets the six library kinds, queued by name
+        QVERIFY(QMetaObject::invokeMethod(&dlg, "setDownTaskValue", Qt::QueuedConnection, Q_ARG(int, 0)));
+        QTRY_COMPARE(bar(dlg, "roomBar")->value(), 0);
+        QCOMPARE(barValues(dlg), (QList<int>{0, 0, 0, 0, 0, 0, 100, 100, 100, 100, 100}));
+    }
+
+    void allRatesByPosition_data()
+    {
+        QTest::addColumn<QList<int>>("rates");
+        QTest::addColumn<QList<int>>("bars"); // in the order of RateBarNames
+        QTest::newRow("too short") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}
+                                   << QVector<int>(11, 0).toList();
+        // room, product, colour, material, case, collection, music, video, company, album, TV
+        QTest::newRow("eleven") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
+                                << QList<int>{1, 2, 3, 4, 5, 10, 6, 7, 8, 9, 11};
+        QTest::newRow("twelfth ignored") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
+                                         << QList<int>{1, 2, 3, 4, 5, 10, 6, 7, 8, 9, 11};
+    }
+
+    void allRatesByPosition()
+    {
+        QFETCH(QList<int>, rates);
+        QFETCH(QList<int>, bars);
+        OffLineDlg dlg;
+        dlg.setAllRate(rates);
+        QCOMPARE(barValues(dlg), bars);
+    }
+
+    void ratesAreSavedAndReadBack()
+    {
+        OffLineDlg dlg;
+        const QList<int> rates{11, 22, 33, 44, 55, 66, 77, 88, 99, 10, 20};
+        dlg.setAllRate(rates);
+        dlg.saveProgressRates();
+        // what the full data load reads back is what setAllRate takes
+        QCOMPARE(storedRates(), rates);
+        OffLineDlg again;
+        again.setAllRate(storedRates());
+        QCOMPARE(barValues(again), barValues(dlg));
+    }
+
+    void finishedPicturesCountPerKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("barName");
+        QTest::addColumn<int>("total");
+        QTest::newRow("product") << 0 << "productBar" << 4;  // product + product_detail
+        QTest::newRow("room") << 1 << "roomBar" << 3;
+        QTest::newRow("material") << 2 << "bomBar" << 2;
+        QTest::newRow("colour") << 3 << "colorBar" << 5;
+        QTest::newRow("album") << 4 << "albumBar" << 1;
+        QTest::newRow("case") << 5 << "caseBar" << 3;          // case + case_photo
+        QTest::newRow("company") << 6 << "companyBar" << 2;
+    }
+
+    void finishedPicturesCountPerKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, barName);
+        QFETCH(int, total);
+        OffLineDlg dlg;
+        dlg.setDataCounts({{"product", rows(3)}, {"product_detail", rows(1)}, {"room", rows(3)},
+                           {"bom", rows(2)}, {"color_setting", rows(5)}, {"album", rows(1)},
+                           {"case", rows(1)}, {"case_photo", rows(2)}, {"company_photo", rows(2)}});
+        QProgressBar *target = bar(dlg, barName.toLatin1().constData());
+        for (int i = 1; i <= total; ++i) {
+            dlg.loadDone(kind);
+            QCOMPARE(target->value(), int(float(i) * 100.0f / float(total)));
+        }
+        QCOMPARE(target->value(), 100);
+        dlg.loadDone(kind); // one more than expected
+        QCOMPARE(target->value(), 100);
+        // no other bar moved
+        int moved = 0;
+        for (const char *name : RateBarNames)
+            moved += bar(dlg, name)->value() > 0 ? 1 : 0;
+        QCOMPARE(moved, 1);
+    }
+
+    void unknownKindsAndMissingTotalsChangeNothing()
+    {
+        OffLineDlg dlg;
+        dlg.loadDone(0); // before any totals
+        dlg.setDataCounts({{"product", rows(2)}});
+        for (int kind : {7, -1, 100})
+            dlg.loadDone(kind);
+        dlg.loadDone(1); // no rooms in the data
+        QCOMPARE(barValues(dlg), QVector<int>(11, 0).toList());
+        dlg.loadDone(0);
+        QCOMPARE(bar(dlg, "productBar")->value(), 50);
+    }
+
+    void speedIsAMovingAverage()
+    {
+        Fendal::VSetting().setValue(QStringLiteral("user_type"), 1);
+        OffLineDlg dlg;
+        dlg.setReady(100);
+        dlg.doRestart();
+        dlg.addSize(100 * 1024);
+        dlg.checkSpeed();
+        QCOMPARE(speedText(dlg), QStringLiteral("5KB/s"));
+        for (int i = 1; i < 20; ++i) {
+            dlg.addSize(50 * 1024);
+            dlg.addSize(50 * 1024 + 1023); // the rest of a KB is dropped
+            dlg.checkSpeed();
+        }
+        QCOMPARE(speedText(dlg), QStringLiteral("100KB/s"));
+        dlg.checkSpeed(); // the first 100 leaves the window, a 0 comes in
+        QCOMPARE(speedText(dlg), QStringLiteral("95KB/s"));
+        // a new start empties the window
+        dlg.doModify();
+        dlg.setReady(100);
+        dlg.doRestart();
+        dlg.checkSpeed();
+        QCOMPARE(speedText(dlg), QStringLiteral("0KB/s"));
+    }
+
+    void startButton_data()
+    {
+        QTest::addColumn<int>("ready");
+        QTest::addColumn<int>("userType");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("tryUpdate");
+        QTest::addColumn<bool>("enabledAfter");
+        QTest::newRow("data ready") << 100 << 0 << true << false << false;
+        QTest::newRow("factory, not ready") << 99 << 0 << false << false << true;
+        QTest::newRow("dealer, not ready") << 40 << 1 << false << true << true;
+    }
+
+    void startButton()
+    {
+        QFETCH(int, ready);
+        QFETCH(int, userType);
+        QFETCH(bool, restart);
+        QFETCH(bool, tryUpdate);
+        QFETCH(bool, enabledAfter);
+        Fendal::VSetting().setValue(QStringLiteral("user_type"), userType);
+        OffLineDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.setReady(ready);
+        QSignalSpy restarted(&dlg, &OffLineDlg::reStart);
+        QSignalSpy updating(&dlg, &OffLineDlg::tryToUpdate);
+        Button *start = button(dlg, "btnStart");
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(restarted.count(), restart ? 1 : 0);
+        QCOMPARE(updating.count(), tryUpdate ? 1 : 0);
+        QCOMPARE(start->isEnabled(), enabledAfter);
+        // the speed is measured only once something was started
+        dlg.addSize(2048 * 20);
+        dlg.checkSpeed();
+        QCOMPARE(speedText(dlg), restart || tryUpdate ? QStringLiteral("2KB/s") : QStringLiteral("0KB/s"));
+    }
+
+    void backButtonHidesAndSignals()
+    {
+        OffLineDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QSignalSpy closed(&dlg, &OffLineDlg::sClose);
+        QTest::mouseClick(button(dlg, "btnBack"), Qt::LeftButton);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void repairDeletesTheDatabaseAndResets_data()
+    {
+        QTest::addColumn<bool>("databaseExists");
+        QTest::newRow("database there") << true;
+        QTest::newRow("no database") << false;
+    }
+
+    void repairDeletesTheDatabaseAndResets()
+    {
+        QFETCH(bool, databaseExists);
+        Fendal::VSetting settings;
+        settings.setValue(QStringLiteral("folder_name"), QStringLiteral("acct7"));
+        const QString dbFile = Fendal::VPaths::dataDir() + QStringLiteral("/acct7.db3");
+        QFile::remove(dbFile);
+        if (databaseExists) {
+            Fendal::VDataBase::getInstance()->setName(QStringLiteral("acct7"));
+            QSqlQuery q(Fendal::VDataBase::getInstance()->getDataBase());
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t(a)")));
+            QVERIFY(QFile::exists(dbFile));
+        }
+        // a picture beside it stays: a repair is not a clear
+        const QString picture = PhotoManager::tempFolder() + QStringLiteral("/keep");
+        QDir().mkpath(PhotoManager::tempFolder());
+        QFile(picture).open(QIODevice::WriteOnly);
+        for (const char *key : {"library_version", "loginImage", "loginImageFileUrl", "loginLogo", "mainImage",
+                                "mainLogo", "micro", "libs", "lib_right", "logoInfo", "product"})
+            settings.setValue(QString::fromLatin1(key), QStringLiteral("old"));
+        settings.setValue(QStringLiteral("loginState"), 1);
+        settings.setValue(QStringLiteral("mainState"), 0);
+
+        OffLineDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.setReady(100);
+        dlg.setAll(60);
+        dlg.saveProgressRates();
+        QCOMPARE(storedRates(), QVector<int>(11, 60).toList());
+        QTest::mouseClick(button(dlg, "btnStart"), Qt::LeftButton);
+        QVERIFY(!button(dlg, "btnStart")->isEnabled());
+
+        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        QTest::mouseClick(button(dlg, "btnRight"), Qt::LeftButton);
+        QCOMPARE(modified.count(), 1);
+        QVERIFY(!QFile::exists(dbFile));
+        QVERIFY(QFile::exists(picture));
+        for (const char *key : {"library_version", "loginImage", "loginImageFileUrl", "loginLogo", "mainImage",
+                                "mainLogo", "micro", "libs", "lib_right", "logoInfo", "product"})
+            QCOMPARE(settings.value(QString::fromLatin1(key)).toString(), QString());
+        QCOMPARE(settings.value(QStringLiteral("loginState")).toInt(), 2);
+        QCOMPARE(settings.value(QStringLiteral("mainState")).toInt(), 2);
+        QCOMPARE(bar(dlg, "readyBar")->value(), 0);
+        QCOMPARE(barValues(dlg), QVector<int>(11, 0).toList());
+        QCOMPARE(storedRates(), QVector<int>(11, 0).toList());
+        QVERIFY(button(dlg, "btnStart")->isEnabled());
+    }
+
+    void repairKeepsTheAccountNameInsideTheDataFolder()
+    {
+        // a file outside the data folder, named as a hostile account would
+        const QString outside = QDir(Fendal::VPaths::dataDir()).absoluteFilePath(QStringLiteral("../victim.db3"));
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Fendal::VSetting().setValue(QStringLiteral("folder_name"), QStringLiteral("../victim"));
+        OffLineDlg dlg;
+        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        dlg.doModify();
+        QCOMPARE(modified.count(), 1);
+        QVERIFY(QFile::exists(outside));
+        QFile::remove(outside);
+    }
+
+    void clearAsksFirst_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("accepted") << true;
+    }
+
+    void clearAsksFirst()
+    {
+        QFETCH(bool, accept);
+        Fendal::VSetting settings;
+        settings.setValue(QStringLiteral("folder_name"), QStringLiteral("acct8"));
+        settings.setValue(QStringLiteral("library_version"), QStringLiteral("v9"));
+        const QString dbFile = Fendal::VPaths::dataDir() + QStringLiteral("/acct8.db3");
+        QFile db(dbFile);
+        QVERIFY(db.open(QIODevice::WriteOnly));
+        db.close();
+        const QString downloads = Fendal::VPaths::dataDir() + QStringLiteral("/vomix");
+        QDir().mkpath(downloads + QStringLiteral("/temp"));
+        QDir().mkpath(downloads + QStringLiteral("/photo/product"));
+        QFile picture(downloads + QStringLiteral("/photo/product/1.jpg"));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.close();
+
+        OffLineDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.setAll(100);
+        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        QuestionAnswerer answerer(accept);
+        dlg.clearData();
+        QCOMPARE(answerer.questions, QStringList{QStringLiteral("确认清除|清除后将无法恢复，是否清除？")});
+
+        QCOMPARE(QDir(downloads).exists(), !accept);
+        QCOMPARE(QFile::exists(dbFile), !accept);
+        QCOMPARE(modified.count(), accept ? 1 : 0);
+        QCOMPARE(settings.value(QStringLiteral("library_version")).toString(),
+                 accept ? QString() : QStringLiteral("v9"));
+        QCOMPARE(barValues(dlg), QVector<int>(11, accept ? 0 : 100).toList());
+        QDir(downloads).removeRecursively();
+        QFile::remove(dbFile);
+    }
+
+    void passwordChangeShowsTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("changed") << QByteArray("yes") << QStringLiteral("修改密码成功！");
+        QTest::newRow("refused") << QStringLiteral("原密码错误").toUtf8() << QStringLiteral("原密码错误");
+    }
+
+    void passwordChangeShowsTheAnswer()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        m_service.onRoute(QStringLiteral("user/ModifyPassword"), FakeMakerService::text(reply));
+        Fendal::VSetting().setValue(QStringLiteral("uid"), QStringLiteral("77&x=1"));
+        Fendal::VNetwork::getInstance(QStringLiteral("main-dolmu"));
+
+        OffLineDlg dlg;
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        // what the password dialog hands over, with characters a command text would split on
+        dlg.updateNewPassword(QStringLiteral("ab&new_p=zz 9"));
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 5000);
+        QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
+        QVERIFY2(answerer.lastSeen().texts.join(QLatin1Char('|')).contains(shown),
+                 qPrintable(answerer.lastSeen().texts.join(QLatin1Char('|'))));
+
+        QCOMPARE(m_service.requestCount(), 1);
+        const FakeMakerService::Request request = m_service.lastRequest();
+        QCOMPARE(request.route(), QStringLiteral("user/ModifyPassword"));
+        QCOMPARE(request.queryValue(QStringLiteral("uid")), QStringLiteral("77&x=1"));
+        QCOMPARE(request.queryValue(QStringLiteral("new_p")), QStringLiteral("ab&new_p=zz 9"));
+        QCOMPARE(request.query.allQueryItemValues(QStringLiteral("new_p")).size(), 1);
+    }
+
+    void downloadsFillTheBars()
+    {
+        // pictures on the fake service: two per kind, 50 KB each
+        const QByteArray picture(50 * 1024, 'p');
+        QMap<QString, int> plan;
+        for (int kind = 0; kind <= 6; ++kind) {
+            for (int n = 0; n < 2; ++n) {
+                const QString path = QStringLiteral("/pic/%1_%2.jpg").arg(kind).arg(n);
+                m_service.onPath(path, FakeMakerService::text(picture));
+                plan.insert(m_service.url(path), kind);
+            }
+        }
+        QDir(PhotoManager::tempFolder()).removeRecursively();
+
+        OffLineDlg dlg;
+        dlg.setDataCounts({{"product", rows(1)}, {"product_detail", rows(1)}, {"room", rows(2)},
+                           {"bom", rows(2)}, {"color_setting", rows(2)}, {"album", rows(2)},
+                           {"case_photo", rows(2)}, {"company_photo", rows(2)}});
+        dlg.setReady(100);
+        std::unique_ptr<DownloadTask> task;
+        // the main window answers a start with the library download
+        connect(&dlg, &OffLineDlg::reStart, this, [&] {
+            task.reset(new DownloadTask(nullptr, &dlg, plan));
+            for (int i = 0; i < 3; ++i)
+                QThreadPool::globalInstance()->start(task.get());
+        });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::mouseClick(button(dlg, "btnStart"), Qt::LeftButton);
+        QVERIFY(task);
+
+        for (const char *name : {"productBar", "roomBar", "bomBar", "colorBar", "albumBar", "caseBar", "companyBar"})
+            QTRY_COMPARE_WITH_TIMEOUT(bar(dlg, name)->value(), 100, 10000);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QCOMPARE(m_service.requestCount(), plan.size());
+        for (const QString &url : plan.keys())
+            QVERIFY(QFile::exists(PhotoManager::cachePathForUrl(url)));
+        // 14 pictures of 50 KB over the 20 s window
+        QTRY_COMPARE_WITH_TIMEOUT(speedText(dlg), QStringLiteral("35KB/s"), 5000);
+    }
+
+    void folderSizeCountsVisibleFilesBelow()
+    {
+        const QString root = Fendal::VPaths::dataDir() + QStringLiteral("/sizes");
+        QDir(root).removeRecursively();
+        QDir().mkpath(root + QStringLiteral("/a/b"));
+        QDir().mkpath(root + QStringLiteral("/.hidden"));
+        const QList<QPair<QString, int>> files = {{QStringLiteral("/one"), 10},
+                                                  {QStringLiteral("/a/two"), 200},
+                                                  {QStringLiteral("/a/b/three"), 3000},
+                                                  {QStringLiteral("/.secret"), 7},
+                                                  {QStringLiteral("/.hidden/four"), 9}};
+        for (const auto &entry : files) {
+            QFile f(root + entry.first);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(entry.second, 'z'));
+        }
+        QCOMPARE(OffLineDlg::folderSize(root), quint64(3210));
+        QCOMPARE(OffLineDlg::folderSize(root + QStringLiteral("/missing")), quint64(0));
+    }
+};
+
+VOMIX_TEST_MAIN(TestOffLineDlg)
+#include "tst_offlinedlg.moc"

@@ -1,0 +1,445 @@
+#include "button.h"
+#include "dialoganswerer.h"
+#include "importdatawidget.h"
+#include "offlinedlg.h"
+#include "photomanager.h"
+#include "testmain.h"
+#include "vpaths.h"
+#include "vsetting.h"
+#include "warndlg.h"
+#include "xprogressbar.h"
+#include "zip.h"
+
+#include <QDesktopServices>
+#include <QDirIterator>
+#include <QProgressBar>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+using VomixTest::DialogAnswerer;
+
+namespace {
+
+constexpr qint64 GiB = qint64(1) << 30;
+
+// relative path -> bytes of every file below `folder`
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(path), f.readAll());
+    }
+    return files;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+// A package with the given entries, written the way any zip tool could.
+bool makePackage(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto &entry : entries) {
+        QuaZipFile out(&zip);
+        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
+            return false;
+        out.write(entry.second);
+        out.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+QByteArray binary(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes[i] = char(x >> 24);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Stands in for the file manager that an export opens.
+class FolderOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void openUrl(const QUrl &url) { opened << url; }
+};
+
+class TestOfflinePackage : public QObject
+{
+    Q_OBJECT
+
+private:
+    FolderOpener m_opener;
+
+    static QString cache() { return PhotoManager::tempFolder(); }
+    static QString scratch() { return Fendal::VPaths::dataDir() + QStringLiteral("/scratch"); }
+
+    // Answers the next warning, passing over the modal window that shows it.
+    static void answerWarning(DialogAnswerer &answerer, QStringList *texts)
+    {
+        answerer.answerNext([&answerer, texts](QWidget *w) {
+            if (!qobject_cast<WarnDlg *>(w)) {
+                answerWarning(answerer, texts);
+                return;
+            }
+            *texts = DialogAnswerer::labelTexts(w);
+            static_cast<QDialog *>(w)->accept();
+        });
+    }
+
+    static QProgressBar *bar(QWidget &w, const char *name)
+    {
+        return w.findChild<QProgressBar *>(QString::fromLatin1(name));
+    }
+
+    static QList<int> rateBarValues(OffLineDlg &dlg)
+    {
+        QList<int> values;
+        for (const char *name : {"roomBar", "productBar", "colorBar", "bomBar", "caseBar", "albumBar", "collectBar",
+                                 "musicBar", "videoBar", "companyBar", "tvBar"})
+            values << bar(dlg, name)->value();
+        return values;
+    }
+
+    void fillCache()
+    {
+        QDir(cache()).removeRecursively();
+        writeFile(cache() + QStringLiteral("/0123456789abcdef0123456789abcdef"), binary(300000, 1));
+        writeFile(cache() + QStringLiteral("/fedcba9876543210fedcba9876543210"), binary(17, 2));
+        writeFile(cache() + QStringLiteral("/empty"), QByteArray());
+        writeFile(cache() + QStringLiteral("/thumb/sub/deep.png"), binary(4096, 3));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opener, "openUrl");
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
+
+    void init()
+    {
+        m_opener.opened.clear();
+        QDir(scratch()).removeRecursively();
+        QDir().mkpath(scratch());
+    }
+
+    void packageNameFollowsTheNickname_data()
+    {
+        QTest::addColumn<QString>("nickname");
+        QTest::addColumn<QString>("fileName");
+        const QString suffix = QStringLiteral("的Vomix数据包(用移动端打开会持续一段时间，请耐心等待).vmq");
+        QTest::newRow("abc") << "abc" << QStringLiteral("abc") + suffix;
+        QTest::newRow("empty") << "" << suffix;
+        QTest::newRow("with a separator") << "../up" << QString();
+    }
+
+    void packageNameFollowsTheNickname()
+    {
+        QFETCH(QString, nickname);
+        QFETCH(QString, fileName);
+        Fendal::VSetting().setValue(QStringLiteral("nickname"), nickname);
+        const QString path = OffLineDlg::exportPackagePath();
+        const QString folder = Fendal::VPaths::dataDir() + QStringLiteral("/temp");
+        QCOMPARE(QFileInfo(path).absolutePath(), folder);
+        if (!fileName.isEmpty())
+            QCOMPARE(QFileInfo(path).fileName(), fileName);
+        QVERIFY(path.endsWith(QStringLiteral(".vmq")));
+    }
+
+    void progressEstimates()
+    {
+        // a 1 GiB package of a 2 GiB download folder
+        QCOMPARE(OffLineDlg::exportPercent(GiB, 2.0f), 55);
+        QCOMPARE(OffLineDlg::exportPercent(0, 2.0f), 0);
+        QCOMPARE(OffLineDlg::exportPercent(2 * GiB, 2.0f), 110); // the panel shows it as 100
+        QCOMPARE(OffLineDlg::exportPercent(1000, 0.0f), 0);     // an empty download folder
+
+        QCOMPARE(OffLineDlg::expectedImportTicks(GiB / 2), 10);
+        QCOMPARE(OffLineDlg::expectedImportTicks(3 * GiB), 60);
+        QCOMPARE(OffLineDlg::expectedImportTicks(1000), 1); // too small to estimate
+        QCOMPARE(OffLineDlg::expectedImportTicks(0), 1);
+
+        QList<int> shown;
+        for (int tick = 0; tick <= 10; ++tick)
+            shown << OffLineDlg::importPercent(tick, 10);
+        QCOMPARE(shown, (QList<int>{0, 9, 19, 29, 39, 49, 58, 68, 78, 88, 98}));
+        QCOMPARE(OffLineDlg::importPercent(3, 0), 0);
+    }
+
+    void exportThenImportGivesTheSameFiles()
+    {
+        fillCache();
+        const QMap<QString, QByteArray> before = snapshot(cache());
+        QCOMPARE(before.size(), 4);
+        Fendal::VSetting().setValue(QStringLiteral("nickname"), QStringLiteral("abc"));
+        const QString package = OffLineDlg::exportPackagePath();
+        QFile::remove(package);
+
+        OffLineDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::mouseClick(dlg.findChild<Button *>(QStringLiteral("btnExport")), Qt::LeftButton);
+        QVERIFY(dlg.isPackageRunning());
+        QVERIFY(dlg.progressPanel()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
+        QVERIFY(!dlg.progressPanel()->isVisible());
+        QCOMPARE(dlg.progressPanel()->bar()->value(), 100);
+        QVERIFY(QFileInfo(package).size() > 0);
+        // the file manager is opened on the package folder
+        QCOMPARE(m_opener.opened.size(), 1);
+        QCOMPARE(QDir::cleanPath(m_opener.opened.first().toLocalFile()),
+                 Fendal::VPaths::dataDir() + QStringLiteral("/temp"));
+
+        // an empty data folder takes the package in
+        QDir(cache()).removeRecursively();
+        dlg.setReady(40);
+        DialogAnswerer answerer;
+        answerer.chooseFileNext(package);
+        QTest::mouseClick(dlg.findChild<Button *>(QStringLiteral("btnImport")), Qt::LeftButton);
+        QCOMPARE(answerer.lastSeen().title, QStringLiteral("选择数据包"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
+        QCOMPARE(snapshot(cache()), before);
+        QCOMPARE(rateBarValues(dlg), QVector<int>(11, 100).toList());
+        QCOMPARE(bar(dlg, "readyBar")->value(), 40);
+        QCOMPARE(Fendal::VSetting().getLastPath(), QFileInfo(package).absolutePath());
+    }
+
+    void importOverwritesOnlyWhatThePackageHolds()
+    {
+        const QString package = scratch() + QStringLiteral("/two.vmq");
+        QVERIFY(makePackage(package, {{QStringLiteral("a"), "new a"}, {QStringLiteral("dir/b"), "new b"}}));
+        QDir(cache()).removeRecursively();
+        writeFile(cache() + QStringLiteral("/a"), "old a");
+        writeFile(cache() + QStringLiteral("/c"), "other c");
+        QString message;
+        QVERIFY2(Zip::extractPackage(package, cache(), &message), qPrintable(message));
+        QCOMPARE(message, QString());
+        const QMap<QString, QByteArray> expected{{QStringLiteral("a"), "new a"},
+                                                 {QStringLiteral("dir/b"), "new b"},
+                                                 {QStringLiteral("c"), "other c"}};
+        QCOMPARE(snapshot(cache()), expected);
+    }
+
+    void entriesOutsideTheFolderAreRefused_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("parent") << "../x";
+        QTest::newRow("deeper parent") << "a/../../x";
+        QTest::newRow("parent with backslashes") << "..\\x";
+        QTest::newRow("absolute") << "/tmp/vomix-escape-x";
+        QTest::newRow("drive letter") << "C:/x";
+        QTest::newRow("the folder itself") << "a/..";
+    }
+
+    void entriesOutsideTheFolderAreRefused()
+    {
+        QFETCH(QString, entry);
+        const QString target = scratch() + QStringLiteral("/inner/cache");
+        QDir().mkpath(target);
+        const QString package = scratch() + QStringLiteral("/evil.vmq");
+        // a harmless entry first: nothing of a refused package is written
+        QVERIFY(makePackage(package, {{QStringLiteral("fine"), "ok"}, {entry, "escaped"}}));
+
+        QString message;
+        QVERIFY(!Zip::extractPackage(package, target, &message));
+        QVERIFY2(message.contains(QStringLiteral("不安全的路径")), qPrintable(message));
+        QVERIFY(message.contains(entry));
+        QCOMPARE(snapshot(scratch() + QStringLiteral("/inner")).size(), 0);
+        QVERIFY(!QFile::exists(scratch() + QStringLiteral("/inner/x")));
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/vomix-escape-x")));
+    }
+
+    void linkInTheFolderDoesNotCarryEntriesOut()
+    {
+        const QString target = scratch() + QStringLiteral("/cache");
+        const QString outside = scratch() + QStringLiteral("/outside");
+        QDir().mkpath(target);
+        QDir().mkpath(outside);
+        QVERIFY(QFile::link(outside, target + QStringLiteral("/link")));
+        const QString package = scratch() + QStringLiteral("/link.vmq");
+        QVERIFY(makePackage(package, {{QStringLiteral("link/x"), "escaped"}}));
+        QString message;
+        QVERIFY(!Zip::extractPackage(package, target, &message));
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(QDir(outside).entryList(QDir::Files), QStringList());
+    }
+
+    void refusedPackageIsReportedByTheOfflineWindow()
+    {
+        const QString package = scratch() + QStringLiteral("/evil.vmq");
+        QVERIFY(makePackage(package, {{QStringLiteral("../escaped.txt"), "escaped"}}));
+        QDir(cache()).removeRecursively();
+        OffLineDlg dlg;
+        dlg.setAll(30);
+        DialogAnswerer answerer;
+        answerer.chooseFileNext(package);
+        QStringList texts;
+        answerWarning(answerer, &texts);
+        dlg.doImport();
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
+        QTRY_COMPARE(answerer.pending(), 0);
+        QVERIFY2(texts.join(QLatin1Char('|')).contains(QStringLiteral("不安全的路径")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(!dlg.progressPanel()->isVisible());
+        QCOMPARE(rateBarValues(dlg), QVector<int>(11, 30).toList());
+        QVERIFY(!QFile::exists(Fendal::VPaths::dataDir() + QStringLiteral("/vomix/escaped.txt")));
+        QVERIFY(!QFile::exists(cache() + QStringLiteral("/../escaped.txt")));
+    }
+
+    void cancelledChooserDoesNothing()
+    {
+        OffLineDlg dlg;
+        DialogAnswerer answerer;
+        answerer.rejectNext();
+        dlg.doImport();
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(!dlg.isPackageRunning());
+        QVERIFY(!dlg.progressPanel()->isVisible());
+    }
+
+    void exportWithoutPicturesIsReported()
+    {
+        QDir(cache()).removeRecursively();
+        Fendal::VSetting().setValue(QStringLiteral("nickname"), QStringLiteral("nobody"));
+        OffLineDlg dlg;
+        DialogAnswerer answerer;
+        QStringList texts;
+        answerWarning(answerer, &texts);
+        dlg.doExport();
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
+        QTRY_COMPARE(answerer.pending(), 0);
+        QVERIFY(texts.join(QLatin1Char('|')).contains(QStringLiteral("导出数据失败")));
+        QVERIFY(m_opener.opened.isEmpty());
+        QVERIFY(!QFile::exists(OffLineDlg::exportPackagePath()));
+    }
+
+    void startUpImport_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("package") << "package" << true << QString();
+        QTest::newRow("no zip archive") << "text" << false << QStringLiteral("不是有效的数据包");
+        QTest::newRow("missing file") << "missing" << false << QStringLiteral("不是有效的数据包");
+        QTest::newRow("entry outside") << "evil" << false << QStringLiteral("不安全的路径");
+    }
+
+    void startUpImport()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        QDir(cache()).removeRecursively();
+        const QString path = scratch() + QStringLiteral("/start.vmq");
+        if (kind == QLatin1String("package"))
+            QVERIFY(makePackage(path, {{QStringLiteral("p1"), binary(5000, 9)}, {QStringLiteral("d/p2"), "two"}}));
+        else if (kind == QLatin1String("text"))
+            writeFile(path, "this is not a package at all");
+        else if (kind == QLatin1String("evil"))
+            QVERIFY(makePackage(path, {{QStringLiteral("../../start-escape"), "x"}}));
+
+        ImportDataWidget widget;
+        QSignalSpy done(&widget, &ImportDataWidget::sImportDone);
+        DialogAnswerer answerer;
+        QStringList texts;
+        if (!ok)
+            answerWarning(answerer, &texts);
+        widget.importPackage(path);
+        QCOMPARE(bar(widget, "progressBar")->value(), 0);
+        // main() runs it modally; it closes itself at the end
+        widget.exec();
+        if (done.isEmpty())
+            QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().first().toBool(), ok);
+        QCOMPARE(widget.succeeded(), ok);
+        QVERIFY(!widget.isVisible());
+        if (ok) {
+            QCOMPARE(bar(widget, "progressBar")->value(), 100);
+            const QMap<QString, QByteArray> expected{{QStringLiteral("p1"), binary(5000, 9)},
+                                                     {QStringLiteral("d/p2"), "two"}};
+            QCOMPARE(snapshot(cache()), expected);
+        } else {
+            // a failure is never shown as a full bar
+            QVERIFY(bar(widget, "progressBar")->value() < 100);
+            QVERIFY(widget.errorText().contains(message));
+            QVERIFY2(texts.join(QLatin1Char('|')).contains(message), qPrintable(texts.join(QLatin1Char('|'))));
+            QVERIFY(!QFile::exists(Fendal::VPaths::dataDir() + QStringLiteral("/start-escape")));
+        }
+    }
+
+    void cancelLeavesTheExtractionRunning()
+    {
+        QDir(cache()).removeRecursively();
+        const QString path = scratch() + QStringLiteral("/big.vmq");
+        QList<QPair<QString, QByteArray>> entries;
+        for (int i = 0; i < 40; ++i)
+            entries.append({QStringLiteral("f%1").arg(i), binary(200000, i)});
+        QVERIFY(makePackage(path, entries));
+
+        auto *widget = new ImportDataWidget;
+        QSignalSpy done(widget, &ImportDataWidget::sImportDone);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        widget->importPackage(path);
+        QTest::mouseClick(widget->findChild<Button *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+        QVERIFY(!widget->isVisible());
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().first().toBool(), true);
+        QCOMPARE(snapshot(cache()).size(), 40);
+        delete widget;
+    }
+
+    void compressAndExtractOnTheirOwn()
+    {
+        fillCache();
+        const QString package = scratch() + QStringLiteral("/plain.vmq");
+        QString message;
+        QVERIFY2(Zip::compressFolder(package, cache(), &message), qPrintable(message));
+        const QString copy = scratch() + QStringLiteral("/copy");
+        QVERIFY2(Zip::extractPackage(package, copy, &message), qPrintable(message));
+        QCOMPARE(snapshot(copy), snapshot(cache()));
+
+        // a damaged package is no success either
+        QFile f(package);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(60);
+        f.write(QByteArray(2000, '\x55'));
+        f.close();
+        const QString again = scratch() + QStringLiteral("/again");
+        QVERIFY(!Zip::extractPackage(package, again, &message));
+        QVERIFY(!message.isEmpty());
+    }
+};
+
+VOMIX_TEST_MAIN(TestOfflinePackage)
+#include "tst_offlinepackage.moc"

@@ -1,0 +1,594 @@
+#include "samplelibrary.h"
+
+#include "samplepainter.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTextStream>
+
+const char SampleLibrary::FactoryUser[] = "13800000000";
+const char SampleLibrary::FactoryPassword[] = "sample123";
+const char SampleLibrary::DealerUser[] = "13900000000";
+const char SampleLibrary::DealerPassword[] = "dealer123";
+const char SampleLibrary::ProgramVersion[] = "1.0.0";
+const char SampleLibrary::PictureFolder[] = "sample";
+
+namespace {
+
+const char kContentFile[] = "sample.json";
+const char kPictureDir[] = "pictures";
+
+const QString kBrand = QStringLiteral("样品家居");
+const QString kFactoryName = QStringLiteral("样品家居工厂");
+const QString kDealerName = QStringLiteral("杭州样品经销商");
+const QString kFactoryId = QStringLiteral("1");
+const QString kFactoryUid = QStringLiteral("1001");
+const QString kDealerId = QStringLiteral("21");
+const QString kDealerUid = QStringLiteral("2001");
+
+QString pictureUrl(const QString &kind, const QString &name)
+{
+    return QStringLiteral("%1/%2/%3.jpg").arg(QLatin1String(SampleLibrary::PictureFolder), kind, name);
+}
+
+// Collects the pictures to draw while the records are built.
+class PictureList
+{
+public:
+    // Adds a picture and its thumbnail; returns {file_url, thumb_url}.
+    QPair<QString, QString> add(SamplePainter::Kind kind, const QString &folder, const QString &name,
+                                const QSize &size, const QColor &tone, const QString &caption)
+    {
+        const QString file = pictureUrl(folder, name);
+        const QString thumb = pictureUrl(folder, name + QStringLiteral("_t"));
+        QVariantMap picture;
+        picture[QStringLiteral("file")] = file;
+        picture[QStringLiteral("thumb")] = thumb;
+        picture[QStringLiteral("kind")] = int(kind);
+        picture[QStringLiteral("width")] = size.width();
+        picture[QStringLiteral("height")] = size.height();
+        picture[QStringLiteral("tone")] = tone.name();
+        picture[QStringLiteral("caption")] = caption;
+        m_pictures.append(picture);
+        return qMakePair(file, thumb);
+    }
+    QVariantList list() const { return m_pictures; }
+
+private:
+    QVariantList m_pictures;
+};
+
+struct Catalogue
+{
+    int id;
+    int library;
+    const char *name;
+    SamplePainter::Kind kind;
+    const char *stem; // product name stem
+};
+
+const Catalogue kProductCatalogues[] = {
+    { 11, 1, "实木门", SamplePainter::Door, "实木门" },
+    { 12, 1, "复合门", SamplePainter::Door, "复合门" },
+    { 21, 2, "推拉衣柜", SamplePainter::Wardrobe, "推拉衣柜" },
+    { 22, 2, "平开衣柜", SamplePainter::Wardrobe, "平开衣柜" },
+    { 31, 3, "整体橱柜", SamplePainter::Cabinet, "整体橱柜" },
+    { 32, 3, "吊柜", SamplePainter::Cabinet, "吊柜" },
+};
+const int kProductsPerCatalogue = 6;
+
+const char *const kToneNames[] = { "#8b5a2b", "#c19a6b", "#f0ead6", "#6b4423", "#a0522d",
+                                   "#556b2f", "#708090", "#d2b48c" };
+
+QColor tone(int index)
+{
+    return QColor(QLatin1String(kToneNames[index % int(sizeof(kToneNames) / sizeof(kToneNames[0]))]));
+}
+
+QVariantMap row(std::initializer_list<QPair<QString, QVariant>> values)
+{
+    QVariantMap map;
+    for (const auto &value : values)
+        map.insert(value.first, value.second);
+    return map;
+}
+
+QString area(double left, double top, double right, double bottom)
+{
+    return QStringLiteral("%1,%2;%3,%2;%3,%4;%1,%4;t")
+            .arg(left, 0, 'f', 6).arg(top, 0, 'f', 6).arg(right, 0, 'f', 6).arg(bottom, 0, 'f', 6);
+}
+
+QVariantMap loginData(bool factory)
+{
+    QVariantMap data;
+    data[QStringLiteral("id")] = factory ? kFactoryId : kDealerId;
+    data[QStringLiteral("uid")] = factory ? kFactoryUid : kDealerUid;
+    data[QStringLiteral("type")] = factory ? QStringLiteral("0") : QStringLiteral("1");
+    data[QStringLiteral("retuid")] = factory ? kFactoryUid : kDealerUid;
+    data[QStringLiteral("name")] = factory ? kFactoryName : kDealerName;
+    data[QStringLiteral("city")] = QStringLiteral("杭州");
+    data[QStringLiteral("address")] = QStringLiteral("样品路 1 号");
+    data[QStringLiteral("contact_phone")] = QStringLiteral("0571-00000000");
+    data[QStringLiteral("libs")] = factory ? QStringLiteral("木门,衣柜,橱柜") : QStringLiteral("木门,衣柜");
+    data[QStringLiteral("lib_right")] = QString();
+    data[QStringLiteral("albums")] = QStringLiteral("新品画册");
+    data[QStringLiteral("db_host")] = QString();
+    data[QStringLiteral("programe_version")] = QStringLiteral("vomix");
+    data[QStringLiteral("telephone")] = QLatin1String(factory ? SampleLibrary::FactoryUser
+                                                              : SampleLibrary::DealerUser);
+    data[QStringLiteral("is_test")] = QStringLiteral("0");
+    data[QStringLiteral("vomix_version")] = 3;
+    data[QStringLiteral("is_upload_nareth")] = QStringLiteral("0");
+    data[QStringLiteral("edit_product_price")] = true;
+    data[QStringLiteral("brand")] = kBrand;
+    data[QStringLiteral("background_version")] = QStringLiteral("1");
+    data[QStringLiteral("client_count")] = factory ? 1 : 0;
+    data[QStringLiteral("moduleforbid")] = QVariantList();
+    data[QStringLiteral("login_times")] = 12;
+    data[QStringLiteral("friends")] = QVariantList();
+    if (!factory) {
+        data[QStringLiteral("is_start")] = QStringLiteral("1");
+        data[QStringLiteral("factory_id")] = kFactoryId;
+    }
+    return data;
+}
+
+QVariantMap sampleAccount(bool factory)
+{
+    QVariantMap account;
+    account[QStringLiteral("user")] = QLatin1String(factory ? SampleLibrary::FactoryUser : SampleLibrary::DealerUser);
+    account[QStringLiteral("password")] =
+            QLatin1String(factory ? SampleLibrary::FactoryPassword : SampleLibrary::DealerPassword);
+    account[QStringLiteral("kind")] = factory ? QStringLiteral("factory") : QStringLiteral("dealer");
+    account[QStringLiteral("login")] = loginData(factory);
+    if (!factory) {
+        // what the user service tells about the dealer's group and rights
+        account[QStringLiteral("rights")] = row({ { "id", QStringLiteral("5") },
+                                                  { "client_id", kDealerId },
+                                                  { "user_id", kDealerUid },
+                                                  { "group_id", QStringLiteral("2") },
+                                                  { "group_name", QStringLiteral("店长") },
+                                                  { "role", 1 },
+                                                  { "allowed_module_id", QStringLiteral("1,2,4,8") },
+                                                  { "permission_id", QStringLiteral("1,2,3") } });
+    }
+    return account;
+}
+
+} // namespace
+
+QVariantMap SampleLibrary::build()
+{
+    PictureList pictures;
+    QVariantMap first;
+
+    first[QStringLiteral("setting")] =
+            row({ { "id", 1 }, { "welecome_music", QStringLiteral("welcome.mp3") },
+                  { "label_display", QStringLiteral("1") }, { "generate_color", QStringLiteral("1") },
+                  { "factory_qq", QStringLiteral("10001") }, { "show_frameview", 1 }, { "show_content", 1 },
+                  { "is_product_bind", 0 }, { "client_upload", 1 }, { "picture_handle", 0 },
+                  { "set_price_each_client", 0 }, { "priority", QStringLiteral("1") },
+                  { "show_wechat_mall", 0 } });
+
+    const QVariantList libraries = {
+        row({ { "id", 1 }, { "name", QStringLiteral("木门") }, { "is_open", 0 }, { "priority", 1 } }),
+        row({ { "id", 2 }, { "name", QStringLiteral("衣柜") }, { "is_open", 0 }, { "priority", 2 } }),
+        row({ { "id", 3 }, { "name", QStringLiteral("橱柜") }, { "is_open", 0 }, { "priority", 3 } }),
+    };
+    first[QStringLiteral("library")] = libraries;
+
+    // colours and materials first: products name them
+    QVariantList colorCatalogues, colors, colorSettings;
+    colorCatalogues << row({ { "id", 41 }, { "l_id", 1 }, { "name", QStringLiteral("木纹") }, { "priority", 1 },
+                             { "f_id", QStringLiteral("0") } })
+                    << row({ { "id", 42 }, { "l_id", 2 }, { "name", QStringLiteral("素色") }, { "priority", 2 },
+                             { "f_id", QStringLiteral("0") } });
+    const char *const colorNames[] = { "胡桃木", "白橡木", "象牙白", "黑胡桃", "樱桃木", "橄榄绿", "烟灰", "原木" };
+    for (int i = 0; i < 8; ++i) {
+        const int id = 201 + i;
+        const auto urls = pictures.add(SamplePainter::Swatch, QStringLiteral("color"), QString::number(id),
+                                       QSize(256, 256), tone(i), QString::fromUtf8(colorNames[i]));
+        colors << row({ { "id", id }, { "cid", i < 5 ? 41 : 42 }, { "name", QString::fromUtf8(colorNames[i]) },
+                        { "from_type", 0 }, { "file_url", urls.first }, { "thumb_url", urls.second },
+                        { "price", 20 + i }, { "unit", 1 }, { "is_changing", QStringLiteral("0") },
+                        { "retail_price", QString::number(30 + i) } });
+    }
+    first[QStringLiteral("color_catelog")] = colorCatalogues;
+    first[QStringLiteral("color")] = colors;
+
+    QVariantList bomCatalogues, boms;
+    bomCatalogues << row({ { "id", 51 }, { "l_id", 1 }, { "name", QStringLiteral("玻璃") }, { "priority", 1 },
+                           { "f_id", 0 }, { "is_under", 0 }, { "is_replace", 1 } })
+                  << row({ { "id", 52 }, { "l_id", 1 }, { "name", QStringLiteral("板材") }, { "priority", 2 },
+                           { "f_id", 0 }, { "is_under", 0 }, { "is_replace", 1 } });
+    const char *const bomNames[] = { "磨砂玻璃", "长虹玻璃", "灰镜", "颗粒板", "多层板", "生态板" };
+    for (int i = 0; i < 6; ++i) {
+        const int id = 301 + i;
+        const auto urls = pictures.add(SamplePainter::Material, QStringLiteral("bom"), QString::number(id),
+                                       QSize(256, 256), tone(i + 3), QString::fromUtf8(bomNames[i]));
+        boms << row({ { "id", id }, { "cid", i < 3 ? 51 : 52 }, { "name", QString::fromUtf8(bomNames[i]) },
+                      { "from_type", 0 }, { "is_under", 0 }, { "is_replace", 1 }, { "hdensity_value", 1 },
+                      { "vdensity_value", 1 }, { "up_value", 0 }, { "down_value", 0 }, { "left_value", 0 },
+                      { "right_value", 0 }, { "thumb_url", urls.second }, { "file_url", urls.first },
+                      { "price", 80 + 10 * i }, { "unit", 1 }, { "fid", 0 }, { "fname", QString() },
+                      { "showPicCount", 1 }, { "style_id", QString() }, { "bind_bom_id", QString() },
+                      { "is_changing", QStringLiteral("0") }, { "retail_price", QString::number(120 + 10 * i) } });
+    }
+    first[QStringLiteral("bom_catelog")] = bomCatalogues;
+    first[QStringLiteral("bom")] = boms;
+
+    // products: six catalogues of six
+    QVariantList productCatalogues, products, details, productAreas, productInfos;
+    int productIndex = 0;
+    for (const Catalogue &catalogue : kProductCatalogues) {
+        productCatalogues << row({ { "id", catalogue.id }, { "l_id", catalogue.library },
+                                   { "share_ids", QString() }, { "name", QString::fromUtf8(catalogue.name) },
+                                   { "priority", catalogue.id % 10 }, { "f_id", QStringLiteral("0") },
+                                   { "sort_type", 0 } });
+        for (int n = 1; n <= kProductsPerCatalogue; ++n, ++productIndex) {
+            const int id = 101 + productIndex;
+            const QString name = QStringLiteral("%1 %2%3").arg(QString::fromUtf8(catalogue.stem))
+                                         .arg(QChar('A' + catalogue.id % 10 - 1)).arg(n, 2, 10, QChar('0'));
+            const QSize size = catalogue.kind == SamplePainter::Cabinet ? QSize(800, 600) : QSize(600, 800);
+            const auto urls = pictures.add(catalogue.kind, QStringLiteral("product"), QString::number(id), size,
+                                           tone(productIndex), name);
+            const int price = 1200 + 150 * productIndex;
+            products << row({ { "id", id }, { "cid", catalogue.id }, { "name", name }, { "price", price },
+                              { "sale_price", price - 100 }, { "base_price", QString::number(price - 400) },
+                              { "view_times", productIndex * 3 }, { "buy_times", productIndex % 4 },
+                              { "change_count", 0 }, { "note", QStringLiteral("样品库产品") },
+                              { "rids", QString() }, { "is_by_area", 0 }, { "unit", 1 },
+                              { "file_url", urls.first }, { "thumb_url", urls.second },
+                              { "un_bind_colors", QString() }, { "collect_times", QStringLiteral("0") },
+                              { "trial_end_time", QString() }, { "is_trial", QStringLiteral("0") },
+                              { "retail_price", QString::number(price + 300) }, { "grid_bom_id", QString() },
+                              { "ccContent", QString() }, { "client_id", QString() }, { "client_name", QString() },
+                              { "checked", QStringLiteral("1") }, { "settop_time", QString() },
+                              { "mark", QString() } });
+            details << row({ { "id", 1000 + id }, { "pid", id }, { "content", name + QStringLiteral(" 细节") },
+                             { "priority", 1 }, { "file_url", urls.first }, { "from", 0 } });
+            productAreas << row({ { "id", 2000 + id }, { "pid", id }, { "name", QStringLiteral("门板") },
+                                  { "select_area", area(0.2, 0.1, 0.8, 0.75) },
+                                  { "bids", QStringLiteral("301,302,303") }, { "type", 0 }, { "ellipse", 0 },
+                                  { "horizontal", 0 }, { "vertical", 0 }, { "is_main", 1 }, { "is_by_area", 0 },
+                                  { "rotate", 0 }, { "priority", 1 }, { "default_bid", QStringLiteral("301") },
+                                  { "gridWidth", 0 }, { "default_grid_bid", QString() } });
+            productInfos << row({ { "id", 3000 + id }, { "percent", 100 }, { "pid", id },
+                                  { "label_id", QString::number(1 + productIndex % 3) },
+                                  { "default_cid", QString::number(201 + productIndex % 8) } });
+        }
+    }
+    first[QStringLiteral("product_catelog")] = productCatalogues;
+    first[QStringLiteral("product")] = products;
+    first[QStringLiteral("product_detail")] = details;
+    first[QStringLiteral("product_area")] = productAreas;
+    first[QStringLiteral("product_info")] = productInfos;
+    first[QStringLiteral("label")] = QVariantList {
+        row({ { "id", 1 }, { "name", QStringLiteral("新品") }, { "type", 0 } }),
+        row({ { "id", 2 }, { "name", QStringLiteral("热销") }, { "type", 0 } }),
+        row({ { "id", 3 }, { "name", QStringLiteral("现代") }, { "type", 0 } }),
+    };
+
+    // colour settings: the first colours go with the first products
+    for (int i = 0; i < 6; ++i) {
+        const QVariantMap color = colors.at(i).toMap();
+        colorSettings << row({ { "id", 251 + i }, { "pid", 101 + i }, { "color_id", color.value("id") },
+                               { "thumb_url", color.value("thumb_url") }, { "file_url", color.value("file_url") },
+                               { "is_binding", 0 } });
+    }
+    first[QStringLiteral("color_setting")] = colorSettings;
+
+    // rooms with one door opening each
+    QVariantList roomCatalogues, rooms, roomAreas;
+    const char *const roomCatalogueNames[] = { "客厅", "卧室", "厨房" };
+    for (int i = 0; i < 3; ++i)
+        roomCatalogues << row({ { "id", 61 + i }, { "l_id", 1 + i }, { "name", QString::fromUtf8(roomCatalogueNames[i]) },
+                                { "priority", QString::number(i + 1) }, { "f_id", 0 } });
+    for (int i = 0; i < 6; ++i) {
+        const int id = 401 + i;
+        const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(roomCatalogueNames[i / 2])).arg(i % 2 + 1);
+        const auto urls = pictures.add(SamplePainter::Room, QStringLiteral("room"), QString::number(id),
+                                       QSize(1200, 800), tone(i + 1), name);
+        rooms << row({ { "id", id }, { "cid", 61 + i / 2 }, { "name", name },
+                       { "select_area", area(0.4, 0.2, 0.6, 0.7) }, { "shelter_area", QString() },
+                       { "bounding", QString() }, { "door_count", 1 }, { "light", 50 }, { "overlap", 0 },
+                       { "pid", 101 + i * 6 }, { "turn_over", 0 }, { "door_vcount", 1 }, { "vmirror", 0 },
+                       { "flag", 0 }, { "file_url", urls.first }, { "thumb_url", urls.second },
+                       { "color_id_ex", QString() } });
+        roomAreas << row({ { "id", 4100 + i }, { "rid", id }, { "name", QStringLiteral("门洞") },
+                           { "select_area", area(0.4, 0.2, 0.6, 0.7) }, { "door_count", QStringLiteral("1") },
+                           { "light", 50 }, { "overlap", 0 }, { "bounding", QString() }, { "by_group", 0 },
+                           { "turn_over", 0 }, { "door_vcount", 1 }, { "vmirror", 0 },
+                           { "door_hstype", QString() }, { "door_vstype", QString() }, { "pid", 101 + i * 6 } });
+    }
+    first[QStringLiteral("room_catelog")] = roomCatalogues;
+    first[QStringLiteral("room")] = rooms;
+    first[QStringLiteral("room_area")] = roomAreas;
+
+    // one album of six pages
+    QVariantList albumCovers, albumPages;
+    {
+        const auto cover = pictures.add(SamplePainter::Album, QStringLiteral("album"), QStringLiteral("cover"),
+                                        QSize(600, 800), tone(2), QStringLiteral("新品画册"));
+        albumCovers << row({ { "id", 501 }, { "name", QStringLiteral("新品画册") }, { "uid", 0 }, { "priority", 1 },
+                             { "thumb_url", cover.second }, { "file_url", cover.first }, { "mark", QString() } });
+        for (int page = 1; page <= 6; ++page) {
+            const auto urls = pictures.add(SamplePainter::Album, QStringLiteral("album"),
+                                           QStringLiteral("page%1").arg(page), QSize(600, 800), tone(page),
+                                           QStringLiteral("第 %1 页").arg(page));
+            albumPages << row({ { "id", 600 + page }, { "aid", 501 }, { "name", QStringLiteral("第 %1 页").arg(page) },
+                                { "priority", page }, { "thumb_url", urls.second }, { "file_url", urls.first } });
+        }
+    }
+    first[QStringLiteral("album_cover")] = albumCovers;
+    first[QStringLiteral("album")] = albumPages;
+    first[QStringLiteral("album_catelog")] = QVariantList {
+        row({ { "id", 511 }, { "aid", 501 }, { "name", QStringLiteral("木门") }, { "start_page", 1 },
+              { "end_page", 3 }, { "priority", 1 } }),
+        row({ { "id", 512 }, { "aid", 501 }, { "name", QStringLiteral("衣柜") }, { "start_page", 4 },
+              { "end_page", 6 }, { "priority", 2 } }),
+    };
+
+    // two installed cases
+    QVariantList cases, casePhotos;
+    for (int i = 0; i < 2; ++i) {
+        const auto urls = pictures.add(SamplePainter::Snapshot, QStringLiteral("case"), QString::number(701 + i),
+                                       QSize(1024, 683), tone(i + 4), QStringLiteral("案例 %1").arg(i + 1));
+        cases << row({ { "id", QString::number(701 + i) }, { "cid", QStringLiteral("71") },
+                       { "pid", QString::number(101 + i) }, { "city", QStringLiteral("杭州") },
+                       { "address", QStringLiteral("样品小区") }, { "create_time", QStringLiteral("2026-01-0%1 10:00:00").arg(i + 1) },
+                       { "info", QStringLiteral("安装实景") }, { "view_times", QStringLiteral("0") },
+                       { "hide", QStringLiteral("0") }, { "clientId", kDealerId }, { "clientName", kDealerName },
+                       { "thumb_url", urls.second }, { "file_url", urls.first },
+                       { "name", QStringLiteral("案例 %1").arg(i + 1) }, { "fid", QStringLiteral("0") } });
+        casePhotos << row({ { "id", 711 + i }, { "cid", 701 + i }, { "thumb_url", urls.second }, { "file_url", urls.first } });
+    }
+    first[QStringLiteral("new_case")] = cases;
+    first[QStringLiteral("case_photo")] = casePhotos;
+    first[QStringLiteral("new_case_catelog")] = QVariantList {
+        row({ { "id", QStringLiteral("71") }, { "fId", QStringLiteral("0") }, { "priority", QStringLiteral("1") },
+              { "name", QStringLiteral("杭州案例") }, { "lId", QStringLiteral("1") }, { "clientName", kDealerName },
+              { "clientId", kDealerId }, { "area", QStringLiteral("杭州") },
+              { "createTime", QStringLiteral("2026-01-01 10:00:00") } }),
+    };
+
+    // company, brand logo texts, advertisement
+    {
+        const auto photo = pictures.add(SamplePainter::Snapshot, QStringLiteral("company"), QStringLiteral("801"),
+                                        QSize(1024, 683), tone(5), kFactoryName);
+        first[QStringLiteral("company_photo")] = QVariantList {
+            row({ { "id", 801 }, { "type", 0 }, { "brand_name", kBrand }, { "thumb_url", photo.second },
+                  { "file_url", photo.first } }),
+        };
+    }
+    first[QStringLiteral("company_information")] = QVariantList {
+        row({ { "id", 1 }, { "company_name", kFactoryName }, { "address", QStringLiteral("样品路 1 号") },
+              { "brand", kBrand }, { "telephone", QStringLiteral("0571-00000000") }, { "fax", QString() },
+              { "website", QString() }, { "email", QString() }, { "wechat", QString() },
+              { "company_profile", QStringLiteral("这是样品服务的示例工厂。") }, { "brand_name", kBrand },
+              { "color", QString() }, { "font", QString() } }),
+    };
+    first[QStringLiteral("loginPhoto")] = QVariantList {
+        row({ { "id", 901 }, { "file_url", QString() }, { "type", QStringLiteral("0") }, { "brand", kBrand },
+              { "logo_txt", kBrand }, { "is_display", QStringLiteral("1") }, { "is_default", QStringLiteral("1") },
+              { "display_state", QStringLiteral("2") } }),
+        row({ { "id", 902 }, { "file_url", QString() }, { "type", QStringLiteral("2") }, { "brand", kBrand },
+              { "logo_txt", kBrand }, { "is_display", QStringLiteral("1") }, { "is_default", QStringLiteral("1") },
+              { "display_state", QStringLiteral("2") } }),
+    };
+    first[QStringLiteral("advertisement")] = QVariantList {
+        row({ { "id", 1 }, { "content", QStringLiteral("样品家居 新品上市") }, { "url", QString() },
+              { "color", QString() }, { "font", QString() } }),
+    };
+    first[QStringLiteral("comment")] = QVariantList();
+    first[QStringLiteral("client_grade")] = QVariantList {
+        row({ { "id", 1 }, { "name", QStringLiteral("默认等级") }, { "note", QString() }, { "priority", QStringLiteral("1") } }),
+    };
+    first[QStringLiteral("client_info")] = QVariantList {
+        row({ { "id", 1 }, { "client_id", kDealerId }, { "grade_id", QStringLiteral("1") } }),
+    };
+    first[QStringLiteral("order_setting")] = QVariantList {
+        row({ { "id", 1 }, { "cid", kDealerId }, { "name", QStringLiteral("order_type") }, { "value", QStringLiteral("alum") } }),
+    };
+
+    // the order formats come with the second load
+    QVariantMap second;
+    for (const char *key : { "order_format", "order_title", "order_format_category", "new_order_format_detail",
+                             "measue_format", "script_var", "script_var_item", "script_money", "script_area" })
+        second[QLatin1String(key)] = QVariantList();
+
+    // what the other requests of a session read
+    QVariantMap content;
+    content[QStringLiteral("libraryVersion")] = QStringLiteral("1");
+    content[QStringLiteral("accounts")] = QVariantList { sampleAccount(true), sampleAccount(false) };
+    content[QStringLiteral("first")] = first;
+    content[QStringLiteral("second")] = second;
+    content[QStringLiteral("libraries")] = libraries;
+    content[QStringLiteral("albumCovers")] = albumCovers;
+    content[QStringLiteral("grades")] = first.value(QStringLiteral("client_grade"));
+    content[QStringLiteral("clientInfo")] = QVariantList {
+        row({ { "client_id", kDealerId }, { "door_url", QString() }, { "grade_id", QStringLiteral("1") } }),
+    };
+    content[QStringLiteral("dealers")] = QVariantList {
+        row({ { "id", kDealerId }, { "uid", kDealerUid }, { "name", kDealerName },
+              { "phone", QLatin1String(DealerUser) }, { "contact_phone", QStringLiteral("0571-11111111") },
+              { "city", QStringLiteral("杭州") }, { "address", QStringLiteral("样品街 8 号") },
+              { "libs", QStringLiteral("木门,衣柜") }, { "albums", QStringLiteral("新品画册") },
+              { "brand", kBrand }, { "grade", QStringLiteral("1") }, { "is_start", QStringLiteral("1") },
+              { "login_times", QStringLiteral("3") }, { "lib_right", QString() },
+              { "edit_product_price", QStringLiteral("1") }, { "note", QString() } }),
+    };
+    content[QStringLiteral("messages")] = QVariantList {
+        row({ { "id", 1 }, { "fromUid", kDealerUid }, { "fromName", kDealerName }, { "toUid", kFactoryUid },
+              { "toName", kFactoryName }, { "comments", QStringLiteral("实木门 A01 有现货吗？") }, { "type", 0 },
+              { "type_id", QStringLiteral("101") }, { "create_time", QStringLiteral("2026-12-01 09:30:00") },
+              { "isRead", 0 } }),
+        row({ { "id", 2 }, { "fromUid", kDealerUid }, { "fromName", kDealerName }, { "toUid", kFactoryUid },
+              { "toName", kFactoryName }, { "comments", QStringLiteral("客厅 1 的搭配很好看") }, { "type", 1 },
+              { "type_id", QStringLiteral("401") }, { "create_time", QStringLiteral("2026-12-02 15:12:00") },
+              { "isRead", 0 } }),
+        row({ { "id", 3 }, { "fromUid", kFactoryUid }, { "fromName", kFactoryName }, { "toUid", kDealerUid },
+              { "toName", kDealerName }, { "comments", QStringLiteral("新品画册已更新") }, { "type", 2 },
+              { "type_id", QStringLiteral("701") }, { "create_time", QStringLiteral("2026-12-03 11:00:00") },
+              { "isRead", 0 } }),
+    };
+    QVariantList inbox;
+    for (int i = 0; i < 3; ++i) {
+        const auto urls = pictures.add(SamplePainter::Snapshot, QStringLiteral("phone"), QString::number(i + 1),
+                                       QSize(960, 640), tone(i + 2), QStringLiteral("手机照片 %1").arg(i + 1));
+        inbox << row({ { "id", i + 1 }, { "name", QStringLiteral("手机照片 %1").arg(i + 1) },
+                       { "thumb_url", urls.second }, { "file_url", urls.first } });
+    }
+    content[QStringLiteral("inbox")] = inbox;
+    content[QStringLiteral("recent")] = QVariantList {
+        row({ { "uid", kDealerUid }, { "cid", kDealerId }, { "username", kDealerName },
+              { "time", QStringLiteral("2026-12-10 08:45:00") } }),
+    };
+    content[QStringLiteral("inactive")] = QVariantList {
+        row({ { "username", QStringLiteral("宁波样品经销商") }, { "telephone", QStringLiteral("13900000002") },
+              { "last_active", QStringLiteral("0000-00-00 00:00:00") },
+              { "create_time", QStringLiteral("2026-10-01 10:00:00") } }),
+    };
+    content[QStringLiteral("unordered")] = QVariantList {
+        row({ { "username", kDealerName }, { "telephone", QLatin1String(DealerUser) },
+              { "last_active", QStringLiteral("2026-12-10 08:45:00") },
+              { "create_time", QStringLiteral("0000-00-00 00:00:00") } }),
+    };
+    {
+        const auto card = pictures.add(SamplePainter::Card, QStringLiteral("card"), QStringLiteral("1"),
+                                       QSize(900, 540), tone(0), kFactoryName);
+        content[QStringLiteral("cardPhoto")] = QVariantList { row({ { "id", 1 }, { "file_url", card.first } }) };
+    }
+    content[QStringLiteral("pictures")] = pictures.list();
+    return content;
+}
+
+namespace {
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return true;
+}
+
+QByteArray editionFile()
+{
+    QByteArray text;
+    text += "# Edition file of the sample installation.\n";
+    text += "--version switch\n";
+    text += "vomix:1;\n";
+    text += "--public setup\n";
+    text += "version:" + QByteArray(SampleLibrary::ProgramVersion) + ";\n";
+    text += "--custom\n";
+    text += "@vomix\n";
+    text += "name:Vomix;\n";
+    text += "upgrade:vomix_setup;\n";
+    return text;
+}
+
+} // namespace
+
+bool SampleLibrary::write(const QString &folder, QString *error)
+{
+    const QVariantMap content = build();
+    QDir root(folder);
+    if (!root.mkpath(QStringLiteral(".")))
+        return fail(error, QStringLiteral("cannot make %1").arg(folder));
+
+    for (const QVariant &item : content.value(QStringLiteral("pictures")).toList()) {
+        const QVariantMap picture = item.toMap();
+        const QImage image = SamplePainter::draw(
+                SamplePainter::Kind(picture.value(QStringLiteral("kind")).toInt()),
+                QSize(picture.value(QStringLiteral("width")).toInt(), picture.value(QStringLiteral("height")).toInt()),
+                QColor(picture.value(QStringLiteral("tone")).toString()),
+                picture.value(QStringLiteral("caption")).toString());
+        const QList<QPair<QString, QImage>> files = {
+            { picture.value(QStringLiteral("file")).toString(), image },
+            { picture.value(QStringLiteral("thumb")).toString(), SamplePainter::thumbnail(image, 200) },
+        };
+        for (const auto &file : files) {
+            const QString path = root.filePath(QLatin1String(kPictureDir) + QLatin1Char('/') + file.first);
+            QDir().mkpath(QFileInfo(path).path());
+            if (!file.second.save(path, "JPG", 85))
+                return fail(error, QStringLiteral("cannot write %1").arg(path));
+        }
+    }
+
+    const QByteArray json = QJsonDocument::fromVariant(content).toJson(QJsonDocument::Indented);
+    return writeFile(root.filePath(QLatin1String(kContentFile)), json, error)
+            && writeFile(root.filePath(QStringLiteral("config.conf")), editionFile(), error);
+}
+
+bool SampleLibrary::load(const QString &folder, QString *error)
+{
+    QFile file(QDir(folder).filePath(QLatin1String(kContentFile)));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("no sample library in %1 (make one with samplelibrary)").arg(folder));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject())
+        return fail(error, QStringLiteral("%1: %2").arg(file.fileName(), parseError.errorString()));
+    m_folder = QDir(folder).absolutePath();
+    m_content = document.object().toVariantMap();
+
+    // The version the program reads from its edition file.
+    m_programVersion = QLatin1String(ProgramVersion);
+    QFile edition(QDir(folder).filePath(QStringLiteral("config.conf")));
+    if (edition.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream stream(&edition);
+        stream.setCodec("UTF-8");
+        while (!stream.atEnd()) {
+            const QString line = stream.readLine().trimmed();
+            if (line.startsWith(QLatin1String("version:")) && line.size() > 9) {
+                m_programVersion = line.mid(8, line.size() - 9);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+QVariantMap SampleLibrary::account(const QString &user, const QString &password) const
+{
+    const QVariantMap found = accountByUser(user);
+    return found.value(QStringLiteral("password")).toString() == password ? found : QVariantMap();
+}
+
+QVariantMap SampleLibrary::accountByUser(const QString &user) const
+{
+    for (const QVariant &item : accounts()) {
+        const QVariantMap account = item.toMap();
+        if (!user.isEmpty() && account.value(QStringLiteral("user")).toString() == user)
+            return account;
+    }
+    return QVariantMap();
+}
+
+QString SampleLibrary::picturePath(const QString &relative) const
+{
+    const QString prefix = QLatin1String(PictureFolder) + QLatin1Char('/');
+    if (m_folder.isEmpty() || !relative.startsWith(prefix))
+        return QString();
+    // only plain names below the picture folder: no way out of it
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return QString();
+    }
+    const QString path = m_folder + QLatin1Char('/') + QLatin1String(kPictureDir) + QLatin1Char('/') + relative;
+    return QFileInfo(path).isFile() ? path : QString();
+}

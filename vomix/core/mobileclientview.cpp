@@ -1,0 +1,78 @@
+#include "mobileclientview.h"
+
+#include "vcommand.h"
+#include "vnetwork.h"
+
+#include <QDateTime>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QNetworkReply>
+
+using Fendal::VCommand;
+using Fendal::VNetwork;
+
+MobileClientView::MobileClientView(QWidget *parent)
+    : QListWidget(parent)
+{
+    // Drops arrive at the viewport, which must take them itself.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+}
+
+void MobileClientView::setClients(const QMap<QString, QString> &clients)
+{
+    m_clients = clients;
+    clear();
+    for (auto it = clients.cbegin(); it != clients.cend(); ++it)
+        addItem(it.key());
+}
+
+void MobileClientView::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void MobileClientView::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void MobileClientView::dropEvent(QDropEvent *event)
+{
+    event->acceptProposedAction();
+    QListWidgetItem *target = itemAt(event->pos());
+    if (!target || !event->mimeData()->hasImage())
+        return;
+    const QString cid = m_clients.value(target->text());
+    const QStringList parts = event->mimeData()->text().split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    // A text from another program has no second part: no full pictures then.
+    const QString cmd = VCommand(QStringLiteral("save_logistics_photo"))
+                            .add(QStringLiteral("url"), VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath())
+                            .add(QStringLiteral("thumbs"), parts.value(0))
+                            .add(QStringLiteral("files"), parts.value(1))
+                            .add(QStringLiteral("time"), QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss")))
+                            .add(QStringLiteral("cid"), cid);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("logistics"))->getData(cmd, false, false);
+    if (!reply) {
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        QMessageBox::warning(this, tr("提示"), tr("保存出错！"), QMessageBox::Ok);
+        return;
+    }
+    connect(reply, &QNetworkReply::finished, this, &MobileClientView::saveDone);
+}
+
+void MobileClientView::saveDone()
+{
+    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
+        const QString text = QString::fromUtf8(reply->readAll());
+        if (text == QLatin1String("yes"))
+            emit sSaveDone();
+        else
+            QMessageBox::warning(this, tr("提示"), tr("保存出错！"), QMessageBox::Ok);
+        reply->deleteLater();
+    }
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+}

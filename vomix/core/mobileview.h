@@ -1,0 +1,73 @@
+#ifndef MOBILEVIEW_H
+#define MOBILEVIEW_H
+
+#include <QListView>
+#include <QPointer>
+#include <QStringList>
+
+class MobileModel;
+class QAction;
+class QMimeData;
+class QSortFilterProxyModel;
+class ShowFullView;
+
+// The pictures waiting in the phone picture inbox: loads them, enlarges one
+// full screen, deletes a selection, and drags a selection out to the dealer
+// list or hands it to the screen that opened the inbox.
+class MobileView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit MobileView(QWidget *parent = nullptr);
+    ~MobileView() override;
+
+    void loadPhotos();
+    void takeSelected();
+
+    MobileModel *photoModel() const { return m_model; }
+    QString draggedIds() const { return m_draggedIds; }
+    ShowFullView *viewer() const { return m_viewer; }
+    // The parent of the full-screen viewer, made on first use.
+    void setViewerParent(QWidget *parent) { m_viewerParent = parent; }
+    // The actions of the context menu at a point of the list.
+    QList<QAction *> menuActions(const QPoint &pos) const;
+    // The payload of a drag of the current selection; keeps its ids as the dragged ids.
+    QMimeData *dragPayload();
+    // The (ids, thumbs, files) of the selection, in selection order.
+    void selectedPhotos(QStringList &ids, QStringList &thumbs, QStringList &files) const;
+
+signals:
+    void sImages(QStringList thumbs, QStringList files);
+
+public slots:
+    void refresh();
+    void loadDataDone();
+    void zoomIn();
+    void deletePic();
+    void deleteDone();
+    void delPhoto();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void fill(const QString &text);
+    void sendDelete(const QString &ids);
+    QString absoluteUrl(const QString &endpoint, const QString &url) const;
+
+    MobileModel *m_model = nullptr;
+    QSortFilterProxyModel *m_proxy = nullptr;
+    QAction *m_refreshAction = nullptr;
+    QAction *m_zoomAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QString m_draggedIds;
+    ShowFullView *m_viewer = nullptr;
+    QPointer<QWidget> m_viewerParent;
+    int m_pendingLoads = 0;
+};
+
+#endif // MOBILEVIEW_H

@@ -1,0 +1,104 @@
+#include "quicklinkcellwgt.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+
+namespace {
+// Guarded, so a tile that goes away never leaves a dangling current tile.
+QPointer<QuickLinkCellWgt> s_current;
+
+const char *const NormalStyle = "background-color: rgb(49, 47, 48); color: rgb(100, 94, 94);";
+const char *const LitStyle = "background-color: rgb(38, 36, 37); color: white;";
+
+QString stemFor(int type)
+{
+    switch (type) {
+    case 1: return QStringLiteral("pro");
+    case 2: return QStringLiteral("album");
+    case 3: return QStringLiteral("order");
+    case 4: return QStringLiteral("case");
+    case 5: return QStringLiteral("case"); // the cloud tile borrows the case pictures
+    case 6: return QStringLiteral("tv");
+    case 7: return QStringLiteral("client");
+    case 8: return QStringLiteral("company");
+    case 11: return QStringLiteral("client"); // user management borrows the dealer pictures
+    default: return QString();
+    }
+}
+} // namespace
+
+QuickLinkCellWgt::QuickLinkCellWgt(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(false);
+    // Style sheets paint a plain widget's background only with this set.
+    setAttribute(Qt::WA_StyledBackground, true);
+}
+
+void QuickLinkCellWgt::bind(int type, QLabel *picture, QLabel *caption)
+{
+    m_type = type;
+    m_picture = picture;
+    m_caption = caption;
+}
+
+void QuickLinkCellWgt::setType(int type, bool normal)
+{
+    m_type = type;
+    setLook(normal);
+}
+
+void QuickLinkCellWgt::highlight(int type)
+{
+    m_type = type;
+    setLook(false);
+}
+
+void QuickLinkCellWgt::setLook(bool normal)
+{
+    setStyleSheet(QString::fromLatin1(normal ? NormalStyle : LitStyle));
+    const QString picture = pictureFor(m_type, normal);
+    if (!picture.isEmpty() && m_picture)
+        m_picture->setPixmap(QPixmap(picture));
+}
+
+QuickLinkCellWgt *QuickLinkCellWgt::currentTile()
+{
+    return s_current.data();
+}
+
+void QuickLinkCellWgt::setCurrentTile(QuickLinkCellWgt *tile)
+{
+    s_current = tile;
+}
+
+QString QuickLinkCellWgt::pictureFor(int type, bool normal)
+{
+    const QString stem = stemFor(type);
+    if (stem.isEmpty())
+        return QString();
+    return QStringLiteral(":/images/home_") + stem
+           + (normal ? QStringLiteral("_mark.png") : QStringLiteral("_light.png"));
+}
+
+void QuickLinkCellWgt::enterEvent(QEvent *event)
+{
+    if (s_current != this)
+        setLook(false);
+    QWidget::enterEvent(event);
+}
+
+void QuickLinkCellWgt::leaveEvent(QEvent *event)
+{
+    if (s_current != this)
+        setLook(true);
+    QWidget::leaveEvent(event);
+}
+
+void QuickLinkCellWgt::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit sClicked();
+    setLook(false);
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,470 @@
+#include "quicklinkwgt.h"
+
+#include "accountstatus.h"
+#include "editionconfig.h"
+#include "quicklinkcellwgt.h"
+#include "titlebar.h"
+#include "vcommand.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QDebug>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+using Fendal::VCommand;
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+
+static void initQuickLinkResources()
+{
+    Q_INIT_RESOURCE(quicklinkwgt);
+}
+
+namespace {
+const char *const ColumnStyle = "background-color: rgb(49, 47, 48);";
+
+enum TileType { Back = 0, Pro = 1, Album = 2, Order = 3, Case = 4, Cloud = 5, Tv = 6, Client = 7,
+                Company = 8, NewCompany = 10, UserControl = 11 };
+} // namespace
+
+QuickLinkWgt::QuickLinkWgt(QWidget *parent)
+    : QWidget(parent)
+{
+    initQuickLinkResources();
+    buildForm();
+    // No window-type flag: the page stays a child of the main window.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setWindowState(Qt::WindowMaximized);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+
+    bindTiles();
+    m_newCompany->hide();
+    applyEditionRules();
+    resetIconAndText();
+    connectTiles();
+    resetTiles();
+}
+
+QuickLinkWgt::~QuickLinkWgt() = default;
+
+QuickLinkCellWgt *QuickLinkWgt::addTile(QLayout *column, const QString &objectName, const QString &pictureName,
+                                        const QString &captionName, const QString &caption, bool small)
+{
+    auto *tile = new QuickLinkCellWgt(this);
+    tile->setObjectName(objectName);
+    tile->setStyleSheet(QString::fromLatin1(ColumnStyle));
+    auto *picture = new QLabel(tile);
+    picture->setObjectName(pictureName);
+    auto *text = new QLabel(caption, tile);
+    text->setObjectName(captionName);
+    if (small) {
+        tile->setFixedSize(120, 64);
+        auto *row = new QHBoxLayout(tile);
+        picture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        picture->setMinimumWidth(30);
+        picture->setMaximumHeight(26);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setPixmap(QPixmap(QStringLiteral(":/images/link_back.png")));
+        text->setFixedSize(80, 26);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        row->addWidget(picture);
+        row->addWidget(text);
+    } else {
+        tile->setFixedSize(120, 102);
+        auto *stack = new QVBoxLayout(tile);
+        picture->setAlignment(Qt::AlignCenter);
+        text->setAlignment(Qt::AlignCenter);
+        stack->addWidget(picture);
+        stack->addWidget(text);
+    }
+    column->addWidget(tile);
+    return tile;
+}
+
+void QuickLinkWgt::buildForm()
+{
+    resize(980, 1090);
+    setMinimumWidth(120);
+    setWindowTitle(QStringLiteral("Vomix"));
+
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *outer = new QVBoxLayout;
+    outer->setSpacing(0);
+    grid->addLayout(outer, 0, 0);
+
+    m_title = new TitleBar(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setMaximumHeight(26);
+    m_title->setAutoFillBackground(true);
+    outer->addWidget(m_title);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    outer->addLayout(body);
+
+    auto *column = new QWidget(this);
+    column->setObjectName(QStringLiteral("widget"));
+    column->setFixedWidth(120);
+    column->setStyleSheet(QString::fromLatin1(ColumnStyle));
+    body->addWidget(column);
+
+    auto *workArea = new QWidget(this);
+    workArea->setObjectName(QStringLiteral("wgt_work_area"));
+    workArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *inner = new QHBoxLayout(workArea);
+    inner->setSpacing(0);
+    inner->setContentsMargins(0, 0, 0, 0);
+    m_layoutMain = new QHBoxLayout;
+    m_layoutMain->setObjectName(QStringLiteral("layout_main"));
+    m_layoutMain->setSpacing(0);
+    inner->addLayout(m_layoutMain);
+    body->addWidget(workArea);
+
+    auto *tiles = new QVBoxLayout(column);
+    tiles->setSpacing(0);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    m_back = addTile(tiles, "widget_back", "label_back_pic", "label_back", tr("返回首页"), true);
+    m_pro = addTile(tiles, "widget_pro", "label_pro_pic", "label_pro", tr("产品"), false);
+    m_album = addTile(tiles, "widget_album", "label_album_pic", "label_album", tr("画册"), false);
+    m_order = addTile(tiles, "widget_order", "label_order_pic", "label_order", tr("网络订单"), false);
+    m_case = addTile(tiles, "widget_case", "label_case_pic", "label_case", tr("共享相册"), false);
+    m_cloud = addTile(tiles, "widget_cloud", "label_cloud_pic", "label_cloud", tr("资料库"), false);
+    m_tv = addTile(tiles, "widget_tv", "label_tv_pic", "label_tv", tr("虚拟展厅"), false);
+    m_client = addTile(tiles, "widget_client", "label_client_pic", "label_client", tr("经销商"), false);
+    m_newCompany = addTile(tiles, "widget_newcompany", "label_newcompany_pic", "label_newcompany",
+                           tr("新公司"), false);
+    m_company = addTile(tiles, "widget_company", "label_company_pic", "label_company", tr("公司"), false);
+    m_userControl = addTile(tiles, "widget_userControl", "label_client_pic_2", "label_client_2",
+                            tr("用户管理"), false);
+    tiles->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
+void QuickLinkWgt::bindTiles()
+{
+    const QList<QPair<QuickLinkCellWgt *, int>> tiles = {
+        { m_back, Back }, { m_pro, Pro }, { m_album, Album }, { m_order, Order }, { m_case, Case },
+        { m_cloud, Cloud }, { m_tv, Tv }, { m_client, Client }, { m_company, Company },
+        { m_newCompany, NewCompany }, { m_userControl, UserControl },
+    };
+    for (const auto &entry : tiles) {
+        QuickLinkCellWgt *tile = entry.first;
+        const QList<QLabel *> labels = tile->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        tile->bind(entry.second, labels.value(0), labels.value(1));
+        const QString picture = entry.second == NewCompany
+                                    ? QuickLinkCellWgt::pictureFor(Client, true)
+                                    : QuickLinkCellWgt::pictureFor(entry.second, true);
+        if (!picture.isEmpty())
+            labels.value(0)->setPixmap(QPixmap(picture));
+    }
+}
+
+void QuickLinkWgt::applyEditionRules()
+{
+    const EditionConfig *edition = EditionConfig::instance();
+    if (edition->flag(EditionConfig::Nostrel))
+        m_tv->hide();
+    if (edition->flag(EditionConfig::Quenmara)) {
+        m_album->hide();
+        m_cloud->show();
+    } else {
+        m_cloud->hide();
+    }
+    if (edition->flag(EditionConfig::Tobrin)) {
+        const AccountStatus *account = AccountStatus::instance();
+        m_client->hide();
+        m_userControl->setVisible(account->userType() == 0 || account->hasPermission1());
+        m_order->setVisible(account->pricePermission());
+    } else {
+        m_userControl->hide();
+    }
+}
+
+void QuickLinkWgt::connectTiles()
+{
+    connect(m_album, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+    connect(m_album, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadAlbum);
+    connect(m_pro, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+    connect(m_pro, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadPro);
+    connect(m_case, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+    if (EditionConfig::instance()->flag(EditionConfig::Quenmara)) {
+        m_case->captionLabel()->setText(tr("共享交流"));
+        connect(m_case, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadForum);
+    } else {
+        connect(m_case, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadCase);
+    }
+    connect(m_client, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+    connect(m_client, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadClient);
+    connect(m_order, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+    connect(m_order, &QuickLinkCellWgt::sClicked, this, [this] { loadNewOrder(false); });
+    connect(m_tv, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+    connect(m_tv, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadTV);
+    connect(m_company, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+    connect(m_company, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadCompany);
+    connect(m_cloud, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadCloud);
+    connect(m_cloud, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+    connect(m_back, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::backHome);
+    connect(m_newCompany, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+    connect(m_newCompany, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadNewcompany);
+    connect(m_userControl, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::loadUserControl);
+    connect(m_userControl, &QuickLinkCellWgt::sClicked, this, &QuickLinkWgt::resetIconAndText);
+}
+
+void QuickLinkWgt::resetTiles()
+{
+    m_pro->setType(Pro, true);
+    m_album->setType(Album, true);
+    m_order->setType(Order, true);
+    m_case->setType(Case, true);
+    m_client->setType(Client, true);
+    m_tv->setType(Tv, true);
+    m_cloud->setType(Cloud, true);
+    m_newCompany->setType(NewCompany, true);
+    m_userControl->setType(UserControl, true);
+    m_company->setType(Company, true);
+}
+
+void QuickLinkWgt::resetIconAndText()
+{
+    QuickLinkCellWgt::setCurrentTile(qobject_cast<QuickLinkCellWgt *>(sender()));
+
+    for (QuickLinkCellWgt *tile : { m_album, m_pro, m_case, m_client, m_order, m_tv })
+        tile->pictureLabel()->setPixmap(QPixmap(QuickLinkCellWgt::pictureFor(tile->type(), true)));
+    for (QuickLinkCellWgt *tile : { m_album, m_pro, m_case, m_client, m_order, m_tv, m_userControl, m_company }) {
+        QPalette palette = tile->captionLabel()->palette();
+        palette.setColor(QPalette::All, QPalette::WindowText, QColor(100, 94, 94));
+        tile->captionLabel()->setPalette(palette);
+    }
+    m_back->captionLabel()->setStyleSheet(QStringLiteral("color: white;"));
+    for (QuickLinkCellWgt *tile : { m_album, m_pro, m_order, m_client, m_case, m_tv, m_back, m_newCompany, m_company })
+        tile->setStyleSheet(QString::fromLatin1(ColumnStyle));
+}
+
+bool QuickLinkWgt::calledFromTile() const
+{
+    return qobject_cast<QuickLinkCellWgt *>(sender()) != nullptr;
+}
+
+void QuickLinkWgt::markTile(QuickLinkCellWgt *tile)
+{
+    if (!calledFromTile())
+        QuickLinkCellWgt::setCurrentTile(tile);
+    tile->highlight(tile->type());
+}
+
+// The module pages themselves join the work area as their screens are built;
+// until then a load lights its tile and reports the use.
+bool QuickLinkWgt::loadPro()
+{
+    resetTiles();
+    markTile(m_pro);
+    countModuleUsing(tr("产品"));
+    return true;
+}
+
+bool QuickLinkWgt::loadAlbum()
+{
+    resetTiles();
+    markTile(m_album);
+    countModuleUsing(tr("画册"));
+    return true;
+}
+
+bool QuickLinkWgt::loadOrder()
+{
+    resetTiles();
+    markTile(m_order);
+    return true;
+}
+
+bool QuickLinkWgt::loadNewOrder(bool reload)
+{
+    Q_UNUSED(reload)
+    resetTiles();
+    markTile(m_order);
+    countModuleUsing(tr("下单"));
+    return true;
+}
+
+bool QuickLinkWgt::loadClient()
+{
+    resetTiles();
+    if (!calledFromTile())
+        m_client->highlight(Client);
+    QuickLinkCellWgt::setCurrentTile(m_client);
+    countModuleUsing(tr("管理经销商"));
+    return true;
+}
+
+bool QuickLinkWgt::loadGrid()
+{
+    resetTiles();
+    if (!calledFromTile())
+        QuickLinkCellWgt::setCurrentTile(nullptr);
+    return !gridProductId().isEmpty();
+}
+
+bool QuickLinkWgt::loadDesignWindow()
+{
+    resetTiles();
+    if (!calledFromTile())
+        QuickLinkCellWgt::setCurrentTile(nullptr);
+    return true;
+}
+
+bool QuickLinkWgt::loadCase()
+{
+    resetTiles();
+    markTile(m_case);
+    countModuleUsing(tr("共享相册"));
+    return true;
+}
+
+bool QuickLinkWgt::loadCloud()
+{
+    resetTiles();
+    markTile(m_cloud);
+    return true;
+}
+
+bool QuickLinkWgt::loadCompany()
+{
+    resetTiles();
+    markTile(m_company);
+    countModuleUsing(tr("企业介绍"));
+    return true;
+}
+
+bool QuickLinkWgt::loadTV()
+{
+    resetTiles();
+    emit tvClicked();
+    close();
+    return true;
+}
+
+bool QuickLinkWgt::loadForum()
+{
+    resetTiles();
+    markTile(m_case);
+    return true;
+}
+
+bool QuickLinkWgt::loadNewcompany()
+{
+    resetTiles();
+    markTile(m_newCompany);
+    return true;
+}
+
+bool QuickLinkWgt::loadUserControl()
+{
+    resetTiles();
+    if (!calledFromTile())
+        m_userControl->highlight(UserControl);
+    QuickLinkCellWgt::setCurrentTile(m_userControl);
+    countModuleUsing(tr("管理经销商"));
+    return true;
+}
+
+void QuickLinkWgt::backHome()
+{
+    emit sback();
+    close();
+}
+
+QString QuickLinkWgt::gridProductId() const
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QString id = EditionConfig::instance()->gridBack();
+    if (!id.isEmpty()) {
+        query.prepare(QStringLiteral("select * from product where id = ?"));
+        query.addBindValue(id);
+        if (!query.exec() || !query.next())
+            id.clear();
+    }
+    if (id.isEmpty()) {
+        if (query.exec(QStringLiteral("select id from product limit 1")) && query.next())
+            id = query.value(0).toString();
+    }
+    return id;
+}
+
+void QuickLinkWgt::countModuleUsing(QString name)
+{
+    const QString cmd = VCommand(QStringLiteral("moduleStatistics"))
+                            .add(QStringLiteral("uid"), VSetting().value(QStringLiteral("uid")))
+                            .add(QStringLiteral("os"), QStringLiteral("pc"))
+                            .add(QStringLiteral("is_phone"), 0)
+                            .add(QStringLiteral("name"), name);
+    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("app-dolmu"))->getData(cmd, false, false);
+    if (!reply) {
+        qDebug() << "[QuickLinkWgt::countModuleUsingFinished:ERROR]";
+        return;
+    }
+    connect(reply, &QNetworkReply::finished, this, &QuickLinkWgt::countModuleUsingFinished);
+}
+
+void QuickLinkWgt::countModuleUsingFinished()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    const QString text = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    if (text != QLatin1String("yes"))
+        qDebug() << "[QuickLinkWgt::countModuleUsingFinished:ERROR]";
+}
+
+void QuickLinkWgt::setHide(const bool &hide)
+{
+    m_hide = hide;
+    if (m_hide)
+        m_client->hide();
+    checkVirtualShowroom();
+}
+
+void QuickLinkWgt::checkVirtualShowroom()
+{
+    const QString cmd = VCommand(QStringLiteral("get_client_virtual_display"))
+                            .add(QStringLiteral("id"), VSetting().value(QStringLiteral("id")));
+    const QString reply = VNetwork::getInstance(QStringLiteral("friend-dolmu"))->runCmd(cmd);
+    // A failed or timed-out request reads as 0 too.
+    if (reply.toInt() == 0)
+        m_tv->hide();
+}
+
+void QuickLinkWgt::hideModule(int moduleId)
+{
+    switch (moduleId) {
+    case 1: m_pro->hide(); break;
+    case 2: m_album->hide(); break;
+    case 4: m_case->hide(); break;
+    case 6: m_client->hide(); break;
+    case 8: m_order->hide(); break;
+    case 12: m_company->hide(); break;
+    default: break;
+    }
+}
+
+void QuickLinkWgt::hideClientTile()
+{
+    m_client->hide();
+}
+
+void QuickLinkWgt::hideOrderTile()
+{
+    m_order->hide();
+}

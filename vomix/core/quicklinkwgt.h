@@ -1,0 +1,90 @@
+#ifndef QUICKLINKWGT_H
+#define QUICKLINKWGT_H
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QuickLinkCellWgt;
+class TitleBar;
+
+// The home page: a column of module tiles beside a work area that shows one
+// module page at a time. The main window keeps one, hidden, and calls the
+// same load slots as the tiles when its own module buttons are pressed.
+class QuickLinkWgt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QuickLinkWgt(QWidget *parent);
+    ~QuickLinkWgt() override;
+
+    void setHide(const bool &hide);
+    bool hideFlag() const { return m_hide; }
+    // Server module ids: 1 product, 2 album, 4 case, 6 dealer, 8 order, 12 company.
+    void hideModule(int moduleId);
+    void hideClientTile();
+    void hideOrderTile();
+
+    QHBoxLayout *workAreaLayout() const { return m_layoutMain; }
+    // The product the grid editor starts on: the configured one when the
+    // library has it, else the first product; empty when there is none.
+    QString gridProductId() const;
+
+signals:
+    void sback();
+    void tvClicked();
+    void sShowSystemUi();
+
+public slots:
+    bool loadPro();
+    bool loadAlbum();
+    bool loadOrder();
+    bool loadNewOrder(bool reload = false);
+    bool loadClient();
+    bool loadGrid();
+    bool loadDesignWindow();
+    bool loadCase();
+    bool loadCloud();
+    bool loadCompany();
+    bool loadTV();
+    bool loadForum();
+    bool loadNewcompany();
+    bool loadUserControl();
+    void backHome();
+    void countModuleUsing(QString name);
+
+private slots:
+    void resetIconAndText();
+    void countModuleUsingFinished();
+
+private:
+    void buildForm();
+    QuickLinkCellWgt *addTile(QLayout *column, const QString &objectName, const QString &pictureName,
+                              const QString &captionName, const QString &caption, bool small);
+    void bindTiles();
+    void applyEditionRules();
+    void connectTiles();
+    void resetTiles();
+    // Lights the module's tile; a call from outside the tiles also makes it current.
+    void markTile(QuickLinkCellWgt *tile);
+    bool calledFromTile() const;
+    void checkVirtualShowroom();
+
+    TitleBar *m_title = nullptr;
+    QHBoxLayout *m_layoutMain = nullptr;
+    QuickLinkCellWgt *m_back = nullptr;
+    QuickLinkCellWgt *m_pro = nullptr;
+    QuickLinkCellWgt *m_album = nullptr;
+    QuickLinkCellWgt *m_order = nullptr;
+    QuickLinkCellWgt *m_case = nullptr;
+    QuickLinkCellWgt *m_cloud = nullptr;
+    QuickLinkCellWgt *m_tv = nullptr;
+    QuickLinkCellWgt *m_client = nullptr;
+    QuickLinkCellWgt *m_newCompany = nullptr;
+    QuickLinkCellWgt *m_company = nullptr;
+    QuickLinkCellWgt *m_userControl = nullptr;
+    bool m_hide = false;
+};
+
+#endif // QUICKLINKWGT_H

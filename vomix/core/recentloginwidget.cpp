@@ -1,0 +1,163 @@
+#include "recentloginwidget.h"
+
+#include "button.h"
+#include "recentitemdelegate.h"
+#include "recentlistview.h"
+#include "vcommand.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkReply>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using Fendal::VCommand;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+
+static void initRecentLoginResources()
+{
+    Q_INIT_RESOURCE(recentloginwidget);
+}
+
+namespace {
+const char *const ScrollBarStyle =
+    "QScrollBar:vertical{width:8px;background:rgba(240, 240, 240, 0%);margin:0px,0px,0px,0px;padding-top:0px;"
+    "padding-bottom:0px;}QScrollBar::handle:vertical{width:8px;background:rgba(0,0,0,25%);border-radius:4px;"
+    "min-height:20px;}QScrollBar::handle:vertical:hover{width:8px;background:rgba(0,0,0,50%);border-radius:4px;"
+    "min-height:20px;}QScrollBar::add-line:vertical{width:0px;height:0px;}QScrollBar::sub-line:vertical{width:0px;"
+    "height:0px;}";
+} // namespace
+
+RecentLoginWidget::RecentLoginWidget(int mode, QWidget *parent)
+    : QWidget(parent)
+    , m_mode(mode)
+{
+    initRecentLoginResources();
+    setFixedSize(300, 600);
+    setAutoFillBackground(false);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new QWidget(this);
+    panel->setStyleSheet(QStringLiteral("padding:2px 4px;\nborder-top-left-radius:5px;\n"
+                                        "border-bottom-left-radius:5px;\nbackground-color: rgb(240, 240, 240);"));
+    outer->addWidget(panel);
+    auto *column = new QVBoxLayout(panel);
+    column->setSpacing(3);
+    column->setContentsMargins(3, 0, 3, 0);
+
+    auto *captionRow = new QHBoxLayout;
+    captionRow->setSpacing(10);
+    auto *caption = new QLabel(tr("只显示20天之前未登录未下单"), panel);
+    caption->setStyleSheet(QStringLiteral("font: 75 14pt \"微软雅黑\";"));
+    caption->setAlignment(Qt::AlignCenter);
+    captionRow->addWidget(caption);
+    auto *btnClose = new Button(panel);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setImages(QStringLiteral(":images/order_close.png"), QStringLiteral(":images/order_close.png"),
+                        QStringLiteral(":images/order_close.png"));
+    btnClose->setFixedSize(20, 20);
+    captionRow->addWidget(btnClose);
+    column->addLayout(captionRow);
+
+    auto *separator = new QWidget(panel);
+    separator->setFixedHeight(2);
+    separator->setStyleSheet(QStringLiteral("background-color: rgb(183, 183, 183);"));
+    column->addWidget(separator);
+
+    auto *tabsHolder = new QVBoxLayout;
+    tabsHolder->setSpacing(3);
+    tabsHolder->setContentsMargins(0, tabsHolder->contentsMargins().top(), tabsHolder->contentsMargins().right(),
+                                   tabsHolder->contentsMargins().bottom());
+    m_tabs = new QTabWidget(panel);
+    m_tabs->setStyleSheet(QStringLiteral("QTabWidget::pane { border: none;}QTabWidget::tab-bar {left: 10px;}"));
+    tabsHolder->addWidget(m_tabs, 1);
+    column->addLayout(tabsHolder);
+
+    m_recentPage = new QWidget(m_tabs);
+    auto *recentLayout = new QVBoxLayout(m_recentPage);
+    recentLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    m_moreLink = new Button(m_recentPage);
+    m_moreLink->setObjectName(QStringLiteral("btnMore"));
+    m_moreLink->setText(tr("更多动态"));
+    m_moreLink->setTextColor(QStringLiteral("blue"));
+    m_moreLink->setHoverUnderline();
+    m_moreLink->setFixedSize(200, 30);
+    recentLayout->addWidget(m_moreLink);
+    m_tabs->addTab(m_recentPage, tr("最近登录"));
+
+    if (VSetting().isFactory()) {
+        m_noLoginView = addListTab(RecentItemDelegate::NotLoggedIn, tr("未登录"));
+        if (m_mode != 1)
+            m_noOrderView = addListTab(RecentItemDelegate::NotOrdered, tr("未下单"));
+    }
+
+    connect(btnClose, &Button::clicked, this, &RecentLoginWidget::sClose);
+}
+
+RecentListView *RecentLoginWidget::addListTab(int kind, const QString &caption)
+{
+    auto *view = new RecentListView(m_tabs);
+    auto *delegate = new RecentItemDelegate(view);
+    delegate->setKind(kind);
+    view->setItemDelegate(delegate);
+    view->setStyleSheet(QStringLiteral("border:none;padding:0px;"));
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->verticalScrollBar()->setStyleSheet(QString::fromLatin1(ScrollBarStyle));
+    m_tabs->addTab(view, caption);
+    return view;
+}
+
+QVariantList RecentLoginWidget::clientInfo(const QString &command, const QString &uid) const
+{
+    const QString cmd = VCommand(command).add(QStringLiteral("uid"), uid);
+    const QString text = VNetwork::getInstance(QStringLiteral("app-dolmu"))->runCmd(cmd);
+    bool ok = true;
+    return parse(text, ok).toMap().value(QStringLiteral("data")).toList();
+}
+
+void RecentLoginWidget::loadData()
+{
+    const VSetting settings;
+    const QString cmd = VCommand(QStringLiteral("load_recent_clients"))
+                            .add(QStringLiteral("fid"), settings.value(QStringLiteral("id")));
+    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd, false, false);
+    if (reply)
+        connect(reply, &QNetworkReply::finished, this, &RecentLoginWidget::loadDataDone);
+
+    if (!settings.isFactory())
+        return;
+    const QString uid = settings.value(QStringLiteral("uid")).toString();
+    if (m_noLoginView)
+        m_noLoginView->setRows(clientInfo(QStringLiteral("get_all_client_info_by_uid"), uid));
+    if (m_mode != 1 && m_noOrderView)
+        m_noOrderView->setRows(clientInfo(QStringLiteral("get_all_client_info_by_uid2"), uid));
+}
+
+void RecentLoginWidget::loadDataDone()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    const QString text = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    bool ok = true;
+    const QVariant answer = parse(text, ok);
+    if (!ok)
+        return;
+    QVariantList recent;
+    for (const QVariant &entry : answer.toList()) {
+        const QVariantMap dealer = entry.toMap();
+        QVariantMap row;
+        for (const char *key : { "uid", "cid", "username", "time" })
+            row.insert(QLatin1String(key), dealer.value(QLatin1String(key)).toString());
+        recent << row;
+    }
+    m_recent = recent;
+}

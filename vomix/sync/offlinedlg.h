@@ -1,0 +1,153 @@
+#ifndef OFFLINEDLG_H
+#define OFFLINEDLG_H
+
+#include <QList>
+#include <QVariantMap>
+#include <QWidget>
+
+class Button;
+class OffLineDlgUtil;
+class QLabel;
+class QProgressBar;
+class QThread;
+class QTimer;
+class TitleBar;
+class XProgressBar;
+
+// The window that prepares the account for offline work: progress of the
+// data load and of the pictures of every library kind, the total download
+// speed, the start, repair and delete of downloads, the dealer's password
+// change, and the export and import of the offline data package.
+// The downloads themselves run elsewhere and report here.
+class OffLineDlg : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OffLineDlg(QWidget *parent = nullptr);
+    ~OffLineDlg() override;
+
+    // Totals per kind from the full data set (table name -> rows).
+    void setDataCounts(const QVariantMap &data);
+    void saveProgressRates();
+    void resetProgress();
+    // Bytes of the visible files below `folder`, subfolders included.
+    static quint64 folderSize(const QString &folder);
+
+    // The package an export writes: "<data folder>/temp/<nickname>的Vomix数据包(...).vmq".
+    static QString exportPackagePath();
+    // Progress estimates of the package runs.
+    static int exportPercent(qint64 packageBytes, float dataGiB);
+    static int expectedImportTicks(qint64 packageBytes);
+    static int importPercent(int tick, int expectedTicks);
+
+    XProgressBar *progressPanel() const { return m_progressPanel; }
+    // Whether an export or import is under way.
+    bool isPackageRunning() const { return m_zipThread != nullptr; }
+
+signals:
+    void reStart();
+    void sModify();
+    void sClose();
+    void tryToUpdate();
+
+public slots:
+    void setReady(int value);
+    void setRoom(int value);
+    void setProduct(int value);
+    void setBom(int value);
+    void setColor(int value);
+    void setCase(int value);
+    void setCollect(int value);
+    void setAlbum(int value);
+    void setMusic(int value);
+    void setVideo(int value);
+    void setCompany(int value);
+    void setTV(int value);
+    void setAll(int value);
+    void setDownTaskValue(int value);
+    void setAllRate(QList<int> rates);
+    void loadDone(int kind);
+    void addSize(int bytes);
+    void checkSpeed();
+    void totalSpeed(int value);
+
+    void doRestart();
+    void doModify();
+    void clearData();
+    void setPassword();
+    void updateNewPassword(QString password);
+    void returnedNewPasswordCheck(QString text);
+
+    void doExport();
+    void doingExport();
+    void exportFinish();
+    void doImport();
+    void doingImport();
+    void importFinish();
+
+private slots:
+    void packageResult(bool ok, QString message);
+
+private:
+    enum Kind { Room, Product, Colour, Material, Case, Company, Album, KindCount };
+
+    void setupForm();
+    QProgressBar *addBarRow(int row, const QString &caption, const QString &name, QLabel **label = nullptr);
+    QList<QProgressBar *> rateBars() const;
+    void raiseBar(QProgressBar *bar, int value);
+    void zeroDoneCounters();
+    void startSpeedWindow();
+    void startZip(const QString &archive, bool compress);
+    void releaseZip();
+    void showWarning(const QString &text);
+
+    // form
+    TitleBar *m_title = nullptr;
+    QWidget *m_titleWidget = nullptr;
+    Button *m_btnBack = nullptr;
+    Button *m_btnPsswrdSetting = nullptr;
+    Button *m_btnRight = nullptr;
+    Button *m_btnExport = nullptr;
+    Button *m_btnImport = nullptr;
+    Button *m_btnStart = nullptr;
+    Button *m_btnClear = nullptr;
+    QLabel *m_lblTotalSpeed = nullptr;
+    QProgressBar *m_readyBar = nullptr;
+    QProgressBar *m_roomBar = nullptr;
+    QProgressBar *m_productBar = nullptr;
+    QProgressBar *m_colorBar = nullptr;
+    QProgressBar *m_bomBar = nullptr;
+    QProgressBar *m_caseBar = nullptr;
+    QProgressBar *m_albumBar = nullptr;
+    QProgressBar *m_collectBar = nullptr;
+    QProgressBar *m_musicBar = nullptr;
+    QProgressBar *m_videoBar = nullptr;
+    QProgressBar *m_companyBar = nullptr;
+    QProgressBar *m_tvBar = nullptr;
+    QProgressBar *m_gridBar = nullptr;
+    QLabel *m_lbCollect = nullptr;
+    QLabel *m_gridLabel = nullptr;
+
+    int m_totals[KindCount] = {};
+    float m_done[KindCount] = {};
+    XProgressBar *m_progressPanel = nullptr;
+    QTimer *m_exportTimer = nullptr;
+    QTimer *m_importTimer = nullptr;
+    QString m_selectedPackage;
+    OffLineDlgUtil *m_util = nullptr;
+    int m_importTick = 0;
+    int m_expectedImportTicks = 0;
+    float m_dataSize = 0;
+    QString m_exportPackage;
+    int m_kbCounter = 0;
+    QList<int> m_speedWindow;
+    QTimer *m_speedTimer = nullptr;
+
+    // the running export or import
+    QThread *m_zipThread = nullptr;
+    bool m_packageOk = false;
+    QString m_packageMessage;
+};
+
+#endif // OFFLINEDLG_H

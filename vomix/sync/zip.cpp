@@ -1,0 +1,169 @@
+#include "zip.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <quazip/JlCompress.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+// Where an entry would be written, or an empty string when its name leaves
+// the folder. Backslashes count as separators: packages made on Windows
+// may use them.
+QString entryTarget(const QDir &root, const QString &entryName)
+{
+    QString name = entryName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || drive.match(name).hasMatch())
+        return QString();
+    const QString cleaned = QDir::cleanPath(name);
+    if (cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../")))
+        return QString();
+    const QString rootPath = QDir::cleanPath(root.absolutePath());
+    const QString target = QDir::cleanPath(rootPath + QLatin1Char('/') + cleaned);
+    if (target == rootPath || !target.startsWith(rootPath + QLatin1Char('/')))
+        return QString();
+    return target;
+}
+
+// A link already lying in the folder must not carry an entry out of it.
+bool staysInside(const QString &canonicalRoot, const QString &folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return !real.isEmpty() && (real == canonicalRoot || real.startsWith(canonicalRoot + QLatin1Char('/')));
+}
+
+bool copyEntry(QuaZip &zip, const QString &target, const QString &canonicalRoot, QString *message)
+{
+    QuaZipFile in(&zip);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *message = QObject::tr("数据包已损坏：") + zip.getCurrentFileName();
+        return false;
+    }
+    const QString parent = QFileInfo(target).absolutePath();
+    QDir().mkpath(parent);
+    if (!staysInside(canonicalRoot, parent) || QFileInfo(target).isSymLink()) {
+        *message = QObject::tr("数据包含有不安全的路径，已拒绝导入：") + zip.getCurrentFileName();
+        return false;
+    }
+    // a broken entry must not leave half a picture in the cache
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *message = QObject::tr("无法写入文件：") + target;
+        return false;
+    }
+    char buffer[65536];
+    qint64 read = 0;
+    while ((read = in.read(buffer, sizeof buffer)) > 0) {
+        if (out.write(buffer, read) != read) {
+            *message = QObject::tr("无法写入文件：") + target;
+            out.cancelWriting();
+            return false;
+        }
+    }
+    in.close();
+    // the stored checksum is compared on close
+    if (read < 0 || in.getZipError() != UNZ_OK) {
+        *message = QObject::tr("数据包已损坏：") + zip.getCurrentFileName();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        *message = QObject::tr("无法写入文件：") + target;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Zip::Zip(const QString &archive, const QString &folder)
+    : m_archive(archive), m_folder(folder)
+{
+}
+
+bool Zip::compressFolder(const QString &archive, const QString &folder, QString *message)
+{
+    message->clear();
+    if (!QFileInfo(folder).isDir()) {
+        *message = tr("没有可导出的数据");
+        return false;
+    }
+    if (!JlCompress::compressDir(archive, folder, true)) {
+        QFile::remove(archive);
+        *message = tr("无法写入数据包：") + archive;
+        return false;
+    }
+    return true;
+}
+
+bool Zip::extractPackage(const QString &archive, const QString &folder, QString *message)
+{
+    message->clear();
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        *message = tr("不是有效的数据包：") + QFileInfo(archive).fileName();
+        return false;
+    }
+
+    const QDir root(folder);
+    QStringList names;
+    QStringList targets;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        const QString target = entryTarget(root, name);
+        if (target.isEmpty()) {
+            qWarning() << "package entry outside the data folder refused:" << name;
+            *message = tr("数据包含有不安全的路径，已拒绝导入：") + name;
+            return false;
+        }
+        names.append(name);
+        targets.append(target);
+    }
+    if (zip.getZipError() != UNZ_OK) {
+        *message = tr("数据包已损坏：") + QFileInfo(archive).fileName();
+        return false;
+    }
+
+    QDir().mkpath(folder);
+    const QString canonicalRoot = QFileInfo(folder).canonicalFilePath();
+    int i = 0;
+    for (bool more = zip.goToFirstFile(); more && i < targets.size(); more = zip.goToNextFile(), ++i) {
+        if (names.at(i).endsWith(QLatin1Char('/')) || names.at(i).endsWith(QLatin1Char('\\'))) {
+            QDir().mkpath(targets.at(i));
+            continue;
+        }
+        if (!copyEntry(zip, targets.at(i), canonicalRoot, message))
+            return false;
+    }
+    return true;
+}
+
+void Zip::doCompress()
+{
+    QString message;
+    const bool ok = compressFolder(m_archive, m_folder, &message);
+    finish(ok, message);
+}
+
+void Zip::doExtract()
+{
+    QString message;
+    const bool ok = extractPackage(m_archive, m_folder, &message);
+    finish(ok, message);
+}
+
+void Zip::finish(bool ok, const QString &message)
+{
+    m_ok = ok;
+    m_message = message;
+    emit sResult(ok, message);
+    emit sFinish();
+}

@@ -1,0 +1,46 @@
+#ifndef ZIP_H
+#define ZIP_H
+
+#include <QObject>
+#include <QString>
+
+// Packs a folder into an offline data package or unpacks one into a folder.
+// Made for one run on a thread of its own: the thread's started() calls
+// doCompress() or doExtract(), and sFinish() tells that the run is over;
+// sResult() comes just before it with the outcome.
+class Zip : public QObject
+{
+    Q_OBJECT
+
+public:
+    Zip(const QString &archive, const QString &folder);
+
+    // The work itself, usable on any thread. The message says what went
+    // wrong and is empty on success.
+    static bool compressFolder(const QString &archive, const QString &folder, QString *message);
+    // Every entry of the package is checked before anything is written: an
+    // entry that would land outside `folder` (absolute, "../", a drive
+    // letter) refuses the whole package.
+    static bool extractPackage(const QString &archive, const QString &folder, QString *message);
+
+    bool succeeded() const { return m_ok; }
+    QString message() const { return m_message; }
+
+public slots:
+    void doCompress();
+    void doExtract();
+
+signals:
+    void sResult(bool ok, QString message);
+    void sFinish();
+
+private:
+    void finish(bool ok, const QString &message);
+
+    QString m_archive;
+    QString m_folder;
+    bool m_ok = false;
+    QString m_message;
+};
+
+#endif // ZIP_H
