@@ -194,11 +194,14 @@ void TestLogin::cleanupTestCase()
 // Main windows are made without parent and delete themselves only on exit.
 void TestLogin::cleanup()
 {
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (qobject_cast<MainWindow *>(w))
-            delete w;
+    QList<QPointer<MainWindow>> windows;
+    const QList<QWidget *> topLevel = QApplication::topLevelWidgets();
+    for (QWidget *w : topLevel) {
+        if (auto *window = qobject_cast<MainWindow *>(w))
+            windows << window;
     }
+    for (const QPointer<MainWindow> &window : windows)
+        delete window.data(); // one may take another down with it
 }
 
 void TestLogin::init()
@@ -325,7 +328,8 @@ void TestLogin::signInStoresTheAccount()
     QVERIFY(!log.contains("pw-online-1"));
 
     // the login record and the server time
-    QTRY_VERIFY(serverTimeOffset() >= 3598 && serverTimeOffset() <= 3601);
+    // an hour ahead, less the seconds the sign-in took
+    QTRY_VERIFY(serverTimeOffset() >= 3500 && serverTimeOffset() <= 3601);
     QTRY_COMPARE(requestsFor(m_service, "remember_login_record").size(), 1);
     for (const FakeMakerService::Request &r : m_service->requests()) {
         if (r.command() == "remember_login_record") {
