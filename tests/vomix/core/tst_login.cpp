@@ -859,7 +859,7 @@ void TestLogin::serverTime_data()
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
     const QByteArray behind = QDateTime::currentDateTime().addSecs(-125).toString("yyyy-MM-dd hh:mm:ss").toUtf8();
-    QTest::newRow("server behind") << behind << -127 << -123;
+    QTest::newRow("server behind") << behind << -200 << -123; // less the seconds until it is read
     QTest::newRow("no") << QByteArray("no") << 77 << 77;
     QTest::newRow("empty") << QByteArray("") << 77 << 77;
     QTest::newRow("not a time") << QByteArray("2024-13-99 99:99:99") << 77 << 77;
