@@ -11,8 +11,10 @@
 #include "loginpasswordstore.h"
 #include "loginresources.h"
 #include "loginutil.h"
+#include "mainwindow.h"
 #include "replyenvelope.h"
 #include "servertime.h"
+#include "singleapplication.h"
 #include "titlebar.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -168,6 +170,11 @@ Login::Login(QWidget *parent)
 
 // m_logic and m_loginUtil live as long as the process.
 Login::~Login() = default;
+
+MainWindow *Login::mainWindow() const
+{
+    return m_mainWindow;
+}
 
 void Login::setApplication(QApplication *app)
 {
@@ -520,6 +527,7 @@ void Login::getServerTimeDone()
 
 void Login::showMainWindow(int userType, QString name, int version, bool isHide, int clientCount)
 {
+    Q_UNUSED(userType)
     VSetting().setValue(QStringLiteral("vomix_version"), version);
 
     // the desktop shortcut carries the account's name
@@ -533,7 +541,38 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
         }
     }
 
-    emit sMainWindowWanted(userType, name, version, isHide, clientCount);
+    auto *window = new MainWindow(m_loginReply, nullptr);
+    m_mainWindow = window;
+    if (!isHide) {
+        connect(window, &MainWindow::sDataBaseDone, window, &MainWindow::showWidow);
+        connect(window, &MainWindow::sDataBaseDone, this, &Login::closeWindow);
+        connect(window, &MainWindow::sReady, this, &Login::updateProgressBar);
+    }
+    connect(window, &MainWindow::sClose, this, &Login::mainClose);
+    connect(window, &MainWindow::sLoadLogo, this, &Login::loadLogo);
+    connect(window, &MainWindow::sShowLogin, this, &QWidget::show);
+    connect(window, &MainWindow::sShowLogin, this, &Login::loadAdertisement);
+    connect(window, &MainWindow::sDataBaseDone, this, &Login::loadLoginInfoByLocal);
+
+    window->setUserType(version, clientCount);
+    window->raise();
+    // a second start of the program now brings the main window forward
+    if (auto *single = qobject_cast<SingleApplication *>(m_app))
+        single->setActivationWindow(window, false);
+
+    if (isHide) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        window->setHide();
+        window->showWidow();
+        close();
+    } else {
+        m_progressBar->setValue(0);
+        m_progressBar->show();
+        m_progressLabel->show();
+    }
+    window->refreshBranding();
+    if (!isHide)
+        window->loadAllData();
 }
 
 void Login::showMainWindow(int userType, QString name, int version, bool isHide)
@@ -548,10 +587,17 @@ void Login::showMainWindow(int userType, QString name, int version)
 
 void Login::doExit()
 {
+    if (m_mainWindow)
+        m_mainWindow->doExit();
 }
 
 void Login::mainClose()
 {
+    // an earlier main window going away must not drop the current one
+    auto *closing = qobject_cast<MainWindow *>(sender());
+    if (closing && m_mainWindow && closing != m_mainWindow)
+        return;
+    m_mainWindow = nullptr;
     setFormEnabled(true);
     m_formArea->show();
     m_progressBar->setValue(0);
@@ -611,6 +657,10 @@ void Login::loadLogo()
 void Login::loadLoginInfoByLocal()
 {
     applyPictures(LoginPictures(size()).apply(LoginPictures::localRows(), true));
+    if (m_mainWindow) {
+        m_mainWindow->refreshBranding();
+        m_mainWindow->setBackPix();
+    }
 }
 
 void Login::loadDone()
@@ -624,6 +674,10 @@ void Login::loadDone()
     const QVariantList rows = parse(answer, ok).toList();
     applyPictures(LoginPictures(size()).apply(rows, false));
     VSetting().setValue(QStringLiteral("logoInfo"), answer);
+    if (m_mainWindow) {
+        m_mainWindow->setLogo();
+        m_mainWindow->setBackPix();
+    }
 }
 
 void Login::loadAdertisement()

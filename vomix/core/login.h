@@ -14,6 +14,7 @@ class AdvertisementWidget;
 class Button;
 class LoginLogic;
 class LoginUtil;
+class MainWindow;
 class QApplication;
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,7 @@ public:
     bool isSigningIn() const { return m_signingIn; }
     bool isNetworkOk() const { return m_networkOk; }
     QString loginReply() const { return m_loginReply; }
+    MainWindow *mainWindow() const;
     QProgressBar *progressBar() const { return m_progressBar; }
     QLabel *progressLabel() const { return m_progressLabel; }
     QScrollArea *userList() const { return m_userList; }
@@ -62,11 +64,6 @@ public:
 
     // Where the public notice is asked for.
     static QString noticeUrl();
-
-signals:
-    // The sign-in is through and the main window is due: (user type, name,
-    // version, hidden, client count).
-    void sMainWindowWanted(int userType, QString name, int version, bool isHide, int clientCount);
 
 public slots:
     void doExit();
@@ -123,6 +120,7 @@ private:
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressLabel = nullptr;
     QApplication *m_app = nullptr;
+    QPointer<MainWindow> m_mainWindow;
     QString m_loginReply;
     bool m_networkOk = true;
     bool m_signingIn = false;

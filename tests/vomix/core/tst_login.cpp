@@ -12,6 +12,7 @@
 #include "login.h"
 #include "loginlogic.h"
 #include "loginpasswordstore.h"
+#include "mainwindow.h"
 #include "passwordhash.h"
 #include "servertime.h"
 #include "vdatabase.h"
@@ -137,6 +138,7 @@ class TestLogin : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
     void signInStoresTheAccount();
     void signInEndpoints_data();
@@ -163,7 +165,8 @@ private slots:
     void serverTime_data();
     void serverTime();
     void desktopShortcutTakesTheName();
-    void progressFollowsTheLoad();
+    void mainWindowDrivesTheSignInWindow();
+    void exitRunsTheMainWindowsExit();
 
 private:
     QByteArray reply(const QJsonObject &changes = QJsonObject()) const;
@@ -186,6 +189,19 @@ void TestLogin::initTestCase()
 void TestLogin::cleanupTestCase()
 {
     LoginPasswordStore::setInstance(nullptr);
+}
+
+// Main windows are made without parent and delete themselves only on exit.
+void TestLogin::cleanup()
+{
+    QList<QPointer<MainWindow>> windows;
+    const QList<QWidget *> topLevel = QApplication::topLevelWidgets();
+    for (QWidget *w : topLevel) {
+        if (auto *window = qobject_cast<MainWindow *>(w))
+            windows << window;
+    }
+    for (const QPointer<MainWindow> &window : windows)
+        delete window.data(); // one may take another down with it
 }
 
 void TestLogin::init()
@@ -238,9 +254,8 @@ Login *TestLogin::makeLogin()
 
 void TestLogin::signIn(Login &login, const QString &user, const QString &password)
 {
-    QSignalSpy wanted(&login, &Login::sMainWindowWanted);
     login.loginWith(user, password);
-    QVERIFY(wanted.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(login.mainWindow(), 10000);
 }
 
 void TestLogin::signInStoresTheAccount()
@@ -252,11 +267,18 @@ void TestLogin::signInStoresTheAccount()
     QFile::remove(LoginLogic::logFilePath());
 
     QScopedPointer<Login> login(makeLogin());
-    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
     login->loginWith("13800000000", "pw-online-1");
     QVERIFY(!login->findChild<QWidget *>("centerWidget")->isVisible());
-    QVERIFY(wanted.wait());
-    QCOMPARE(wanted.at(0), QVariantList({ 0, QString("木作工厂"), 5, false, 4 }));
+    QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 10000);
+    // the main window waits for its data while the sign-in window shows progress
+    MainWindow *window = login->mainWindow();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->isHideMode());
+    QCOMPARE(window->userTypeValue(), 5); // the account's version
+    QVERIFY(login->isVisible());
+    QVERIFY(login->progressBar()->isVisible());
+    QVERIFY(login->progressLabel()->isVisible());
+    QCOMPARE(login->progressBar()->value(), 0);
 
     // the request
     const QList<FakeMakerService::Request> sent = m_service->requests();
@@ -454,14 +476,13 @@ void TestLogin::refusedSignIn()
     VSetting().setValue("session_id", "before");
 
     QScopedPointer<Login> login(makeLogin());
-    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
     QuestionAnswerer answerer;
     login->loginWith("13800000000", "pw-refused");
     QTRY_COMPARE_WITH_TIMEOUT(answerer.questions.size(), 1, 10000);
     QTRY_VERIFY(!login->isSigningIn());
 
     QCOMPARE(answerer.questions.first(), "提示|" + message);
-    QVERIFY(wanted.isEmpty());
+    QVERIFY(!login->mainWindow());
     QVERIFY(login->findChild<QWidget *>("centerWidget")->isVisible());
     for (const char *name : { "lnUser", "lnPass", "btnLogin", "ckbPass" })
         QVERIFY2(login->findChild<QWidget *>(name)->isEnabled(), name);
@@ -508,7 +529,6 @@ void TestLogin::firstLoginAsksForANewPassword()
     m_service->onRoute("user/ModifyPassword", FakeMakerService::text(answer));
 
     QScopedPointer<Login> login(makeLogin());
-    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
     DialogAnswerer answerer;
     answerer.answerNext([](QWidget *dialog) {
         dialog->findChild<QLineEdit *>("newPsswrdLinEdit")->setText("newPass1");
@@ -534,7 +554,7 @@ void TestLogin::firstLoginAsksForANewPassword()
         QCOMPARE(answerer.seen().size(), 1);
     }
     QVERIFY(!login->isSigningIn());
-    QVERIFY(wanted.isEmpty());
+    QVERIFY(!login->mainWindow());
     QCOMPARE(login->findChild<QLineEdit *>("lnPass")->text(), QString());
     // the new session and the account's settings stay for the next attempt
     QCOMPARE(VSetting().value("session_id").toString(), QString("sess-abc"));
@@ -554,10 +574,14 @@ void TestLogin::linkedSignInTakesTheLastLinkedAccount()
     m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{
             { "server_url", "" }, { "friends", friends } })));
     QScopedPointer<Login> login(makeLogin());
-    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
     login->loginWith("13800000000", "pw-linked");
-    QVERIFY(wanted.wait());
-    QCOMPARE(wanted.at(0), QVariantList({ 0, QString("甲,,乙"), 7, true, 4 }));
+    QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 10000);
+    // a linked sign-in opens the main window at once and leaves
+    QVERIFY(login->mainWindow()->isHideMode());
+    QVERIFY(login->mainWindow()->isVisible());
+    QCOMPARE(login->mainWindow()->userTypeValue(), 7);
+    QVERIFY(!login->isVisible());
+    QVERIFY(login->progressBar()->isHidden());
 
     VSetting setting;
     QCOMPARE(setting.value("folder_name").toString(), QString("13922222222"));
@@ -578,12 +602,11 @@ void TestLogin::replyWithoutSigningInOpensNothing()
 {
     m_service->onCommand("remember_login_record", FakeMakerService::yes());
     QScopedPointer<Login> login(makeLogin());
-    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
     login->parseLogin(QString::fromUtf8(reply()));
     QCOMPARE(VSetting().value("session_id").toString(), QString("sess-abc"));
     QCOMPARE(VDataBase::getInstance()->path(), Fendal::VPaths::dataDir() + "/13800000000.db3");
     QTRY_COMPARE(requestsFor(m_service, "remember_login_record").size(), 1);
-    QVERIFY(wanted.isEmpty());
+    QVERIFY(!login->mainWindow());
     QVERIFY(requestsFor(m_service, "get_server_time").isEmpty());
 }
 
@@ -601,14 +624,13 @@ void TestLogin::anotherUserResetsThePictures()
     m_service->onPath("/VX_Common/login/", held);
 
     QScopedPointer<Login> login(makeLogin());
-    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
     login->loginWith("13800000000", "pw-other");
     QCOMPARE(setting.value("loginLogo").toString(), QString());
     QCOMPARE(setting.value("loginLogoFileUrl").toString(), QString());
     QCOMPARE(setting.value("loginState").toInt(), 2);
     QCOMPARE(setting.value("logoInfo").toString(), QString());
     QVERIFY(login->findChild<QLabel *>("logo")->text().isEmpty());
-    QVERIFY(wanted.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 10000);
 }
 
 void TestLogin::offlineSignIn_data()
@@ -642,13 +664,17 @@ void TestLogin::offlineSignIn()
     QVERIFY(!login->isNetworkOk());
     QCOMPARE(setting.value("no_network").toBool(), true);
 
-    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
     login->loginWith(user, password);
     QCOMPARE(setting.value("isOffLine").toBool(), true);
     QCOMPARE(setting.value("telephone").toString(), user);
     if (accepted) {
-        QCOMPARE(wanted.size(), 1);
-        QCOMPARE(wanted.at(0), QVariantList({ 1, QString("门店一"), 1, true, 0 }));
+        // the main window opens at once, without a data load
+        QVERIFY(login->mainWindow());
+        QVERIFY(login->mainWindow()->isVisible());
+        QVERIFY(login->mainWindow()->isHideMode());
+        QCOMPARE(login->mainWindow()->userTypeValue(), 1);
+        QVERIFY(!login->isVisible());
+        QVERIFY(login->progressBar()->isHidden());
         QCOMPARE(setting.value("user_type").toInt(), 1);
         QCOMPARE(setting.value("nickname").toString(), QString("门店一"));
         QCOMPARE(setting.value("factory_uid").toString(), QString("41"));
@@ -659,7 +685,7 @@ void TestLogin::offlineSignIn()
     } else {
         QCOMPARE(answerer.questions.size(), 2);
         QCOMPARE(answerer.questions.last(), QString("提示|用户名或者密码错误！"));
-        QVERIFY(wanted.isEmpty());
+        QVERIFY(!login->mainWindow());
         QCOMPARE(setting.value("label_display").toString(), QString("before"));
         QCOMPARE(setting.value("folder_name").toString(), QString());
         QVERIFY(!login->isSigningIn());
@@ -874,9 +900,8 @@ void TestLogin::desktopShortcutTakesTheName()
     touch(desktop + "/Vomix.lnk");
 
     QScopedPointer<Login> login(makeLogin());
-    QSignalSpy wanted(login.data(), &Login::sMainWindowWanted);
     login->showMainWindow(0, "A", 2);
-    QCOMPARE(wanted.at(0), QVariantList({ 0, QString("A"), 2, false, 0 }));
+    QVERIFY(login->mainWindow());
     QVERIFY(QFile::exists(desktop + "/A.lnk"));
     QVERIFY(!QFile::exists(desktop + "/Vomix.lnk"));
     QCOMPARE(VSetting().value("vomix_version").toInt(), 2);
@@ -884,7 +909,7 @@ void TestLogin::desktopShortcutTakesTheName()
     // the target exists already: nothing changes
     touch(desktop + "/vomix.lnk");
     login->showMainWindow(0, "A", 2, true);
-    QCOMPARE(wanted.at(1), QVariantList({ 0, QString("A"), 2, true, 0 }));
+    QVERIFY(login->mainWindow()->isHideMode());
     QVERIFY(QFile::exists(desktop + "/vomix.lnk"));
 
     // a name with a path in it stays on the desktop
@@ -893,16 +918,63 @@ void TestLogin::desktopShortcutTakesTheName()
     QCOMPARE(QDir(desktop).entryList(QStringList("*.lnk"), QDir::Files | QDir::Hidden).size(), 2);
 }
 
-void TestLogin::progressFollowsTheLoad()
+void TestLogin::mainWindowDrivesTheSignInWindow()
 {
+    VSetting().setValue("loginLogo", "品牌字");
     QScopedPointer<Login> login(makeLogin());
-    login->updateProgressBar(42);
+    login->showMainWindow(0, "工厂", 3, false, 2);
+    QPointer<MainWindow> window = login->mainWindow();
+    QVERIFY(window);
+
+    emit window->sReady(42);
     QCOMPARE(login->progressBar()->value(), 42);
     QCOMPARE(login->progressLabel()->text(), QString("正在玩命加载...42%"));
-    login->mainClose();
-    QCOMPARE(login->progressBar()->value(), 0);
+
+    // the library is in: the main window shows, the sign-in window goes
+    emit window->sDataBaseDone();
+    QVERIFY(window->isVisible());
+    QVERIFY(!login->isVisible());
+
+    // the main window changed the login logo settings
+    VSetting().setValue("loginLogo", "新商标");
+    emit window->sLoadLogo();
+    QCOMPARE(login->findChild<QLabel *>("logo")->text(), QString("新商标"));
+
+    // back to the sign-in
+    emit window->sShowLogin();
+    QVERIFY(login->isVisible());
+
+    // an earlier main window that goes away leaves the current one alone
+    login->showMainWindow(0, "工厂", 3, false, 2);
+    QPointer<MainWindow> second = login->mainWindow();
+    QVERIFY(second != window);
+    delete window;
+    QCOMPARE(login->mainWindow(), second.data());
+    QVERIFY(login->progressBar()->isVisible());
+
+    // the current one gone: the form is idle again
+    delete second;
+    QCOMPARE(login->mainWindow(), nullptr);
     QVERIFY(login->progressBar()->isHidden());
+    QCOMPARE(login->progressBar()->value(), 0);
     QVERIFY(login->findChild<QWidget *>("centerWidget")->isVisible());
+    QVERIFY(login->findChild<QWidget *>("lnUser")->isEnabled());
+}
+
+void TestLogin::exitRunsTheMainWindowsExit()
+{
+    QScopedPointer<Login> login(makeLogin());
+    login->doExit(); // no main window: nothing to do
+    QVERIFY(login->isVisible());
+
+    login->showMainWindow(1, "门店", 1, true, 0);
+    QPointer<MainWindow> window = login->mainWindow();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(!login->isVisible());
+    login->doExit();
+    QVERIFY(login->isVisible()); // the main window handed back to the sign-in
+    QTRY_VERIFY(!window);
+    QCOMPARE(login->mainWindow(), nullptr);
 }
 
 VOMIX_TEST_MAIN(TestLogin)
