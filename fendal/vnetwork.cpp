@@ -122,10 +122,17 @@ QString VNetwork::maskedUrl(const QString &url)
     static const QRegularExpression queryPassword(
             QStringLiteral("([?&](?:[A-Za-z_]*(?:password|passwd|pwd)[A-Za-z_]*|new_p)=)[^&]*"),
             QRegularExpression::CaseInsensitiveOption);
+    // ".../login/<user>/<password>/<number>/<edition>": the sign-in
+    // endpoint itself ends in "/login/", so the segments are found from
+    // the end of the path; a shorter "login/<user>/<password>" from the start.
+    static const QRegularExpression signInPath(QStringLiteral("(/login/[^/?]*/)[^/?]*(/\\d+/[^/?]*)$"));
     static const QRegularExpression loginPath(QStringLiteral("(/login/[^/?]*/)[^/?]*"));
     QString masked = url;
     masked.replace(queryPassword, QStringLiteral("\\1***"));
-    masked.replace(loginPath, QStringLiteral("\\1***"));
+    if (signInPath.match(masked).hasMatch())
+        masked.replace(signInPath, QStringLiteral("\\1***\\2"));
+    else
+        masked.replace(loginPath, QStringLiteral("\\1***"));
     return masked;
 }
 

@@ -422,6 +422,11 @@ void TestVNetwork::passwordsMaskedInLog()
     QCOMPARE(VNetwork::maskedUrl("http://h/?r=user/ModifyPassword&uid=3&new_p=abc"),
              QStringLiteral("http://h/?r=user/ModifyPassword&uid=3&new_p=***"));
     QCOMPARE(VNetwork::maskedUrl("http://h/?&renew_p=1"), QStringLiteral("http://h/?&renew_p=1"));
+    // the sign-in endpoint ends in "/login/" and the command starts with "login/"
+    QCOMPARE(VNetwork::maskedUrl("http://h/VX_Common/login/login/13800000000/pw/0/vomix1.0"),
+             QStringLiteral("http://h/VX_Common/login/login/13800000000/***/0/vomix1.0"));
+    QCOMPARE(VNetwork::maskedUrl("http://h/VX_Common/login/login/u/login/0/vomix1.0"),
+             QStringLiteral("http://h/VX_Common/login/login/u/***/0/vomix1.0"));
 }
 
 void TestVNetwork::requestsFromWorkerThreads()
