@@ -316,11 +316,15 @@ void TestDialogs::renameKeys()
     RenameDlg dialog;
     dialog.setExistingNames({"A"});
     DialogAnswerer answerer;
-    answerer.answerNext([](QWidget *w) {
+    // Checks inside an answer are only recorded: a failed check that
+    // returned early would leave the dialog open and the test hanging.
+    bool focused = false;
+    bool stayedOpen = false;
+    answerer.answerNext([&focused, &stayedOpen](QWidget *w) {
         QWidget *input = w->findChild<QLineEdit *>("lnInput");
-        QCOMPARE(QApplication::focusWidget(), input);
+        focused = QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 2000);
         QTest::keyClick(w, Qt::Key_Escape);
-        QVERIFY(w->isVisible()); // Escape does not close it
+        stayedOpen = w->isVisible(); // Escape does not close it
         QTest::keyClicks(input, "A");
         // refused: the warning opens (after this answer returns)
         QTimer::singleShot(0, input, [input] { QTest::keyClick(input, Qt::Key_Return); });
@@ -332,6 +336,8 @@ void TestDialogs::renameKeys()
         QTest::keyClick(input, Qt::Key_Enter, Qt::KeypadModifier);
     });
     QCOMPARE(dialog.exec(), 1);
+    QVERIFY(focused);
+    QVERIFY(stayedOpen);
     QCOMPARE(dialog.text(), QString("AB"));
     QCOMPARE(answerer.seen().size(), 3);
 }
