@@ -55,6 +55,12 @@ def png(width, height, fill, mark):
             + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
 
 
-for name, (w, h, fill, mark) in PICTURES.items():
-    with open("images/" + name, "wb") as f:
-        f.write(png(w, h, fill, mark))
+def write_all(pictures):
+    """Writes each picture of the table into images/."""
+    for name, (w, h, fill, mark) in pictures.items():
+        with open("images/" + name, "wb") as f:
+            f.write(png(w, h, fill, mark))
+
+
+if __name__ == "__main__":
+    write_all(PICTURES)

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Writes the placeholder pictures of the sign-in window (solid shapes).
 Run from this folder: python3 makeloginimages.py"""
-import struct
-import zlib
+from makeimages import write_all
 
 # name: (width, height, (r, g, b, a) fill, (r, g, b, a) mark in the middle)
 PICTURES = {
@@ -20,24 +19,4 @@ PICTURES = {
 }
 
 
-def png(width, height, fill, mark):
-    rows = []
-    for y in range(height):
-        row = bytearray([0])
-        for x in range(width):
-            inside = width // 4 <= x < width - width // 4 and height // 4 <= y < height - height // 4
-            row += bytes(mark if inside else fill)
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
-
-
-for name, (w, h, fill, mark) in PICTURES.items():
-    with open("images/" + name, "wb") as f:
-        f.write(png(w, h, fill, mark))
+write_all(PICTURES)

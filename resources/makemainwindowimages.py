@@ -2,8 +2,7 @@
 """Writes the placeholder pictures of the main window (solid shapes with a
 mark in the middle). Run from this folder: python3 makemainwindowimages.py
 The background "home_bg.jpg" is a plain dark-blue JPEG kept as it is."""
-import struct
-import zlib
+from makeimages import write_all
 
 CLEAR = (0, 0, 0, 0)
 WHITE = (255, 255, 255, 255)
@@ -34,24 +33,4 @@ PICTURES = {
 }
 
 
-def png(width, height, fill, mark):
-    rows = []
-    for y in range(height):
-        row = bytearray([0])
-        for x in range(width):
-            inside = width // 4 <= x < width - width // 4 and height // 4 <= y < height - height // 4
-            row += bytes(mark if inside else fill)
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
-
-
-for name, (w, h, fill, mark) in PICTURES.items():
-    with open("images/" + name, "wb") as f:
-        f.write(png(w, h, fill, mark))
+write_all(PICTURES)

@@ -3,8 +3,7 @@
 inbox and the recent-logins panel (solid shapes, a few hundred bytes each).
 Run from this folder: python3 makepanelimages.py
 The inbox's "weixin.jpg" is the JPEG form of the "weixin.png" written here."""
-import struct
-import zlib
+from makeimages import write_all
 
 GREY = (49, 47, 48, 255)
 DARK = (38, 36, 37, 255)
@@ -25,24 +24,4 @@ for stem in ("pro", "album", "order", "case", "tv", "client", "company"):
     PICTURES["home_%s_light.png" % stem] = (48, 48, DARK, LIGHT)
 
 
-def png(width, height, fill, mark):
-    rows = []
-    for y in range(height):
-        row = bytearray([0])
-        for x in range(width):
-            inside = width // 4 <= x < width - width // 4 and height // 4 <= y < height - height // 4
-            row += bytes(mark if inside else fill)
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
-
-
-for name, (w, h, fill, mark) in PICTURES.items():
-    with open("images/" + name, "wb") as f:
-        f.write(png(w, h, fill, mark))
+write_all(PICTURES)
