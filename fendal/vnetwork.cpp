@@ -93,6 +93,16 @@ int VNetwork::commandTimeout()
     return g_commandTimeout.loadRelaxed();
 }
 
+void VNetwork::limitWait(QNetworkReply *reply)
+{
+    if (!reply)
+        return;
+    QTimer::singleShot(commandTimeout(), reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
+}
+
 void VNetwork::setServerUrl(const QString &url)
 {
     QMutexLocker lock(&m_mutex);

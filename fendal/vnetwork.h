@@ -46,6 +46,8 @@ public:
     // How long runCmd and uploadFileCmd wait; tests shorten it.
     static void setCommandTimeout(int msecs);
     static int commandTimeout();
+    // Aborts an asynchronous reply still running after commandTimeout().
+    static void limitWait(QNetworkReply *reply);
 
     // The URL as written to the log: passwords are masked.
     static QString maskedUrl(const QString &url);

@@ -7,6 +7,7 @@
 #include "editionconfig.h"
 #include "labelbutton.h"
 #include "loadprogresswidget.h"
+#include "mainlogic.h"
 #include "mainwindowresources.h"
 #include "mainwindowutil.h"
 #include "messagebutton.h"
@@ -63,14 +64,6 @@ QRect availableArea()
 
 // A request of the window's own that must not keep it waiting: it is broken
 // off after the command time-out and then ends like any failed reply.
-void limitWait(QNetworkReply *reply)
-{
-    QTimer::singleShot(Fendal::VNetwork::commandTimeout(), reply, [reply] {
-        if (reply->isRunning())
-            reply->abort();
-    });
-}
-
 void slide(QWidget *panel, const QRect &from, const QRect &to)
 {
     auto *animation = new QPropertyAnimation(panel, "geometry");
@@ -116,6 +109,7 @@ MainWindow::~MainWindow()
 {
     emit sClose();
     // The session's background work ends with its window.
+    delete mainLogic;
     if (homePage)
         homePage->deleteLater();
     if (recentLogins)
@@ -135,7 +129,6 @@ MainWindow::~MainWindow()
 
 void MainWindow::initWidgets(const QString &accountText)
 {
-    Q_UNUSED(accountText) // handed to the main logic once it is wired
     setGeometry(availableArea());
     const int W = width();
     const int H = height();
@@ -192,6 +185,8 @@ void MainWindow::initWidgets(const QString &accountText)
     logoLabel->setColor(QStringLiteral("white"));
 
     offLineDlg = new OffLineDlg(this);
+    mainLogic = new MainLogic(offLineDlg, accountText, nullptr);
+    connect(this, &MainWindow::sClose, mainLogic, &MainLogic::sClose);
     offLineDlg->hide();
 
     loadProgress = new LoadProgressWidget(this);
@@ -253,7 +248,7 @@ void MainWindow::initContacts()
         QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("qq"))->post(request, json);
         connect(reply, &QNetworkReply::finished, this, &MainWindow::initContactsFinished);
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        limitWait(reply);
+        Fendal::VNetwork::limitWait(reply);
     } else {
         const QString cmd = Fendal::VCommand(QStringLiteral("get_factory_qq_with_client"))
                                     .add(QStringLiteral("id"), settings.value(QStringLiteral("id")).toString());
@@ -261,7 +256,7 @@ void MainWindow::initContacts()
         if (reply) {
             connect(reply, &QNetworkReply::finished, this, &MainWindow::factoryQqFinished);
             connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-            limitWait(reply);
+            Fendal::VNetwork::limitWait(reply);
         }
     }
     ui->lblPhone->hide();
@@ -327,7 +322,13 @@ void MainWindow::initConnections()
     connect(uploadList, &UploadDlg::sDelete, this, &MainWindow::deleteOneUpload);
     connect(uploadThread, &UploadThread::sDeleteOne, uploadList, &UploadDlg::threadDelete, Qt::UniqueConnection);
     connect(uploadThread, &UploadThread::sUploadOver, this, &MainWindow::showUploadErrorDlg, Qt::UniqueConnection);
+    connect(mainLogic, &MainLogic::sUpdateLibrary, this, &MainWindow::updateLibrary);
+    connect(mainLogic, &MainLogic::sLoadDone, this, &MainWindow::loadAllDone);
+    connect(mainLogic, &MainLogic::sReady, this, &MainWindow::sReady);
+    connect(mainLogic, &MainLogic::sDataBaseDone, this, &MainWindow::doDataBaseDone);
     connect(offLineDlg, &OffLineDlg::reStart, this, &MainWindow::updateLibrary);
+    connect(offLineDlg, &OffLineDlg::sModify, mainLogic, &MainLogic::updateSql);
+    connect(offLineDlg, &OffLineDlg::tryToUpdate, mainLogic, &MainLogic::tryToUpdateData);
     connect(offLineDlg, &OffLineDlg::sClose, this, &MainWindow::reShowMainWindow);
     connect(unreadMessage, &UnreadMessage::sDataDown, this, &MainWindow::updateMessage);
     connect(unreadMessage, &UnreadMessage::sMessage, this, &MainWindow::messageClick);
@@ -387,17 +388,19 @@ void MainWindow::setHide()
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd);
     if (reply) {
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        limitWait(reply);
+        Fendal::VNetwork::limitWait(reply);
     }
 }
 
 void MainWindow::loadAllData()
 {
-    screenPending("loadAllData");
+    mainLogic->loadAllData();
 }
 
 void MainWindow::showWidow()
 {
+    if (mainLogic)
+        mainLogic->checkUpgrade();
     show();
 }
 
@@ -583,7 +586,7 @@ void MainWindow::doDataBaseDone()
 
 void MainWindow::updateLibrary()
 {
-    screenPending("library pictures");
+    mainLogic->downloadLibraryPictures();
     offLineDlg->show();
 }
 
@@ -637,6 +640,7 @@ void MainWindow::doExit()
     if (exiting)
         return;
     PublicFunc::getInstance()->closeLibraryManager();
+    mainLogic->stopPictureDownload();
     const QString uid = Fendal::VSetting().value(QStringLiteral("uid")).toString();
     if (uploadThread && uploadThread->taskCount() > 0) {
         ConfirmDlg dialog(this);

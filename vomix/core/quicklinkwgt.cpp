@@ -440,10 +440,22 @@ void QuickLinkWgt::checkVirtualShowroom()
 {
     const QString cmd = VCommand(QStringLiteral("get_client_virtual_display"))
                             .add(QStringLiteral("id"), VSetting().value(QStringLiteral("id")));
-    const QString reply = VNetwork::getInstance(QStringLiteral("friend-dolmu"))->runCmd(cmd);
-    // A failed or timed-out request reads as 0 too.
-    if (reply.toInt() == 0)
+    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd);
+    if (!reply) {
         m_tv->hide();
+        emit showroomChecked(false);
+        return;
+    }
+    // Asked while the window is built: the answer comes later, never blocking it.
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        // A failed or timed-out request reads as 0 too.
+        const bool shown = QString::fromUtf8(reply->readAll()).trimmed().toInt() != 0;
+        if (!shown)
+            m_tv->hide();
+        emit showroomChecked(shown);
+    });
+    VNetwork::limitWait(reply);
 }
 
 void QuickLinkWgt::hideModule(int moduleId)

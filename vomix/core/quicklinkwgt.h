@@ -35,6 +35,8 @@ signals:
     void sback();
     void tvClicked();
     void sShowSystemUi();
+    // The virtual-showroom answer arrived (or failed) and the TV tile follows it.
+    void showroomChecked(bool shown);
 
 public slots:
     bool loadPro();

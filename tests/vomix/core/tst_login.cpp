@@ -9,6 +9,8 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "sessionreplies.h"
+#include "startup.h"
 #include "login.h"
 #include "loginlogic.h"
 #include "loginpasswordstore.h"
@@ -208,6 +210,7 @@ void TestLogin::init()
 {
     m_service->clearReplies();
     m_service->clearRequests();
+    VomixTest::answerSessionStart(*m_service, EditionConfig::instance()->version());
     m_store.passwords.clear();
     VNetwork::getInstance("VX_Common_login")->setServerUrl(m_service->url("/VX_Common/login/"));
     VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/vomix/index.php"));
@@ -215,6 +218,8 @@ void TestLogin::init()
     VSetting setting;
     setting.setValue(Deployment::ApiHostKey, QString("127.0.0.1:%1").arg(m_service->port()));
     setting.setValue(Deployment::NetworkCheckHostKey, "localhost");
+    // every endpoint of a started program, on the fake service
+    Startup::registerEndpoints();
     setting.setValue("session_id", QString());
     setting.setValue("telephone", QString());
     EditionConfig::instance()->m_rabtown = false;

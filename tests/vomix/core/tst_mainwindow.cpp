@@ -5,8 +5,10 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "sessionreplies.h"
 #include "labelbutton.h"
 #include "loadprogresswidget.h"
+#include "mainlogic.h"
 #include "mainwindow.h"
 #include "offlinedlg.h"
 #include "mainwindowutil.h"
@@ -141,6 +143,8 @@ private slots:
     void homePageTilesFollowTheRules();
     void messagesLoadIntoTheBadge();
     void recentLoginsPanelSlides();
+    void mainLogicSignalsRelayed();
+    void libraryLoadThroughTheMainLogic();
     void offlineWindow();
     void mobileEditionPanel();
     void messageBadge();
@@ -191,7 +195,7 @@ void TestMainWindow::initTestCase()
                        "error_code int(11))"));
     m_service = new FakeMakerService(this);
     Fendal::VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/main-dolmu/index.php"));
-    for (const char *endpoint : {"app-dolmu", "friend-dolmu", "card", "comment", "defalut"})
+    for (const char *endpoint : {"app-dolmu", "friend-dolmu", "card", "comment", "defalut", "product", "album", "client"})
         Fendal::VNetwork::getInstance(endpoint)->setServerUrl(m_service->url(QString("/%1/index.php?").arg(endpoint)));
     Fendal::VNetwork::getInstance("qq");
     QDesktopServices::setUrlHandler("http", &m_urls, "open");
@@ -225,6 +229,7 @@ void TestMainWindow::init()
     m_service->onRoute("user/is_offline", FakeMakerService::yes());
     m_service->onPath("/mabrel/public/user/getVomixServiceSupporter",
                       FakeMakerService::json("{\"supporters\":[]}"));
+    VomixTest::answerSessionStart(*m_service, EditionConfig::instance()->version());
     m_urls.urls.clear();
     UploadThread::getInstance()->cancelAll();
 }
@@ -977,6 +982,40 @@ void TestMainWindow::offlineWindow()
     // Its restart asks for the library again and shows it.
     emit offline->reStart();
     QVERIFY(offline->isVisible());
+}
+
+void TestMainWindow::mainLogicSignalsRelayed()
+{
+    MainWindow window(SignInReply);
+    QVERIFY(window.mainLogic);
+    QVERIFY(window.offLineDialog());
+    QVERIFY(window.offLineDialog()->isHidden());
+    QSignalSpy ready(&window, &MainWindow::sReady);
+    QSignalSpy done(&window, &MainWindow::sDataBaseDone);
+    QSignalSpy logicClosed(window.mainLogic, &MainLogic::sClose);
+    emit window.mainLogic->sReady(40);
+    emit window.mainLogic->sDataBaseDone();
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(ready.first().first().toInt(), 40);
+    QCOMPARE(done.count(), 1);
+    emit window.sClose();
+    QCOMPARE(logicClosed.count(), 1);
+
+    // The offline window opens from the download column.
+    QTest::mouseClick(window.findChild<Button *>("lbdown"), Qt::LeftButton);
+    QVERIFY(!window.offLineDialog()->isHidden());
+}
+
+void TestMainWindow::libraryLoadThroughTheMainLogic()
+{
+    Fendal::VSetting().setValue("libs", "3");
+    Fendal::VNetwork::setCommandTimeout(1000);
+    MainWindow window(SignInReply);
+    window.loadAllData();
+    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
+                            [](const FakeMakerService::Request &r) {
+                                return r.command() == "load_all_sql_first" && r.path == "/defalut/index.php";
+                            }));
 }
 
 VOMIX_TEST_MAIN(TestMainWindow)

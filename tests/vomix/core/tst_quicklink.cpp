@@ -9,7 +9,9 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -203,6 +205,7 @@ void TestQuickLink::setHideRunsShowroomCheck_data()
     QTest::newRow("showroom off") << false << QByteArray("0") << false << false << true;
     QTest::newRow("not a number") << false << QByteArray("error") << false << false << true;
     QTest::newRow("failed request") << false << QByteArray() << true << false << true;
+    QTest::newRow("no answer in time") << false << QByteArray("hang") << false << false << true;
     QTest::newRow("hide flag hides the dealers") << true << QByteArray("1") << false << true << false;
 }
 
@@ -216,11 +219,26 @@ void TestQuickLink::setHideRunsShowroomCheck()
     FakeMakerService::Reply answer = FakeMakerService::text(reply);
     if (dropped)
         answer.action = FakeMakerService::Reply::Drop;
+    const bool hang = reply == "hang";
+    if (hang) {
+        answer.action = FakeMakerService::Reply::Hang;
+        VNetwork::setCommandTimeout(300);
+    }
     m_service->onCommand("get_client_virtual_display", answer);
 
     QuickLinkWgt page(nullptr);
+    QSignalSpy checked(&page, &QuickLinkWgt::showroomChecked);
+    QElapsedTimer clock;
+    clock.start();
     page.setHide(hide);
+    VNetwork::setCommandTimeout(10000);
+    // The page is built without waiting for the server.
+    QVERIFY(clock.elapsed() < 250);
+    QCOMPARE(checked.count(), 0);
     QCOMPARE(page.hideFlag(), hide);
+    QVERIFY(checked.wait(5000));
+    QCOMPARE(checked.count(), 1);
+    QCOMPARE(checked.at(0).at(0).toBool(), tvShown);
     QCOMPARE(!tile(page, "widget_tv")->isHidden(), tvShown);
     QCOMPARE(!tile(page, "widget_client")->isHidden(), dealerShown);
     // A dropped connection is tried again by the network layer.
