@@ -495,7 +495,7 @@ QByteArray editionFile()
     text += "version:" + QByteArray(SampleLibrary::ProgramVersion) + ";\n";
     text += "--custom\n";
     text += "@vomix\n";
-    text += "name:Vomix;\n";
+    text += "name:V;\n"; // the title bar reads "V" + "omix "
     text += "upgrade:vomix_setup;\n";
     return text;
 }
