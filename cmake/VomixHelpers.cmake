@@ -62,6 +62,10 @@ function(vomix_tests)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE vomix_testsupport ${T_LIBS})
     target_precompile_headers(${name} REUSE_FROM vomix_testsupport)
+    # A test class includes its own moc output, so the generated moc file is
+    # empty; loading the precompiled headers would be all its cost.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       TIMEOUT ${T_TIMEOUT}
