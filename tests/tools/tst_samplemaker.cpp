@@ -2,12 +2,19 @@
 
 #include "accountstatus.h"
 #include "dataupdate.h"
+#include "deployment.h"
+#include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "filehelpers.h"
+#include "login.h"
+#include "mainwindow.h"
 #include "photomanager.h"
+#include "quicklinkcellwgt.h"
+#include "quicklinkwgt.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
+#include "startup.h"
 #include "threadrunner.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -151,6 +158,8 @@ private slots:
     void fixedPortIsRelayed();
     void refusesBadArguments_data();
     void refusesBadArguments();
+    void signInShowsTheMainWindow_data();
+    void signInShowsTheMainWindow();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -547,3 +556,70 @@ void TestSampleMaker::refusesBadArguments()
 
 VOMIX_TEST_MAIN(TestSampleMaker)
 #include "tst_samplemaker.moc"
+
+void TestSampleMaker::signInShowsTheMainWindow_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("tiles");
+    QTest::addColumn<bool>("firstDownload");
+    const QStringList all{ "widget_album", "widget_back", "widget_case", "widget_client", "widget_company",
+                           "widget_order", "widget_pro", "widget_tv" };
+    QTest::newRow("factory") << SampleLibrary::FactoryUser << SampleLibrary::FactoryPassword << all << false;
+    QStringList dealer = all;
+    dealer.removeAll("widget_client"); // a dealer has no dealers of its own
+    QTest::newRow("dealer") << SampleLibrary::DealerUser << SampleLibrary::DealerPassword << dealer << true;
+}
+
+// The whole way a user takes: the sign-in window against the sample
+// service, the library load into the account's database, then the main
+// window with the home page tiles the account may use.
+void TestSampleMaker::signInShowsTheMainWindow()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QStringList, tiles);
+    QFETCH(bool, firstDownload);
+
+    QVERIFY(QFile::copy(m_folder + QStringLiteral("/config.conf"), Fendal::VPaths::dataDir() + QStringLiteral("/config.conf"))
+            || QFile::exists(Fendal::VPaths::dataDir() + QStringLiteral("/config.conf")));
+    QVERIFY(EditionConfig::instance()->load());
+    VSetting settings;
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(m_service.port());
+    settings.setValue(QLatin1String(Deployment::ApiHostKey), host);
+    settings.setValue(QLatin1String(Deployment::SecondServerKey), host);
+    settings.setValue(QLatin1String(Deployment::PortalHostKey), host);
+    settings.setValue(QLatin1String(Deployment::NetworkCheckHostKey), QStringLiteral("localhost"));
+    Startup::registerEndpoints();
+
+    // a dealer's first sign-in on this computer is told the library comes first
+    VomixTest::DialogAnswerer answerer;
+    if (firstDownload)
+        answerer.acceptNext();
+    QScopedPointer<Login> login(new Login);
+    login->show();
+    login->loginWith(user, password);
+    QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 20000);
+    QPointer<MainWindow> window = login->mainWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(window && window->isVisible(), 60000);
+    QTRY_VERIFY(!login->isVisible());
+    QCOMPARE(answerer.pending(), 0);
+    if (firstDownload)
+        QVERIFY(answerer.lastSeen().texts.contains(QStringLiteral("首次登陆需要下载资源")));
+    else
+        QVERIFY(answerer.seen().isEmpty());
+
+    // the library reached the account's own database first
+    QCOMPARE(QFileInfo(VDataBase::getInstance()->path()).completeBaseName(), user);
+    QCOMPARE(rowCount(QStringLiteral("product")),
+             SampleLibrary::build().value(QStringLiteral("first")).toMap().value(QStringLiteral("product")).toList().size());
+
+    QStringList shown;
+    for (QuickLinkCellWgt *cell : window->homePageWidget()->findChildren<QuickLinkCellWgt *>()) {
+        if (cell->isVisibleTo(window->homePageWidget()))
+            shown << cell->objectName();
+    }
+    shown.sort();
+    QCOMPARE(shown, tiles);
+    delete window;
+}
