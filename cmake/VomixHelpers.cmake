@@ -60,12 +60,21 @@ function(vomix_tests)
       message(FATAL_ERROR "two test programs are named ${name}")
     endif()
     add_executable(${name} ${src})
+    # A test is one source that includes its own moc output. moc needs none
+    # of the headers for it, so it runs here without include paths: a few
+    # milliseconds instead of the automatic moc's seconds per program.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    set(mocdir ${CMAKE_CURRENT_BINARY_DIR}/${name}_moc)
+    add_custom_command(OUTPUT ${mocdir}/${name}.moc
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${mocdir}
+      COMMAND Qt5::moc -o ${mocdir}/${name}.moc ${src}
+      DEPENDS ${src} Qt5::moc
+      COMMENT "moc ${name}"
+      VERBATIM)
+    target_sources(${name} PRIVATE ${mocdir}/${name}.moc)
+    target_include_directories(${name} PRIVATE ${mocdir})
     target_link_libraries(${name} PRIVATE vomix_testsupport ${T_LIBS})
     target_precompile_headers(${name} REUSE_FROM vomix_testsupport)
-    # A test class includes its own moc output, so the generated moc file is
-    # empty; loading the precompiled headers would be all its cost.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       TIMEOUT ${T_TIMEOUT}

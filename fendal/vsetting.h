@@ -53,8 +53,10 @@ public:
     void setColorCatelogFresh();
     bool resetColorCatelogFresh();
 
-private:
+    // The value as text (empty when missing).
     QString text(const QString &key) const;
+
+private:
     bool flag(const QString &key) const;
 };
 

@@ -17,8 +17,6 @@ using Fendal::VCommand;
 
 namespace {
 
-const char *kDefault = "defalut";
-
 QString field(const QVariantMap &map, const char *key)
 {
     return map.value(QString::fromLatin1(key)).toString();
@@ -68,7 +66,7 @@ QVariant CustomerOrderUtil::loadProArea()
 
 QVariant CustomerOrderUtil::saveProArea()
 {
-    const QString reply = post(QString::fromLatin1(kDefault),
+    const QString reply = post(QString::fromLatin1(DefaultEndpoint),
                                VCommand(QStringLiteral("save_product_area")).add(QStringLiteral("pid"), id));
     bool ok = false;
     const QVariantList areas = ::parse(reply, ok).toList();
@@ -113,13 +111,13 @@ QVariant CustomerOrderUtil::saveProArea()
 
 QVariant CustomerOrderUtil::updateProChangeCount()
 {
-    return runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("update_product_change_count"))
+    return runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("update_product_change_count"))
                       .add(QStringLiteral("pid"), id).add(QStringLiteral("colors"), strOther.toString()));
 }
 
 QVariant CustomerOrderUtil::addProFrame()
 {
-    return runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("add_pro_frame"))
+    return runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("add_pro_frame"))
                       .add(QStringLiteral("bids"), strOther.toString()).add(QStringLiteral("pid"), id));
 }
 
@@ -131,7 +129,7 @@ QVariant CustomerOrderUtil::loadCurrentLabel()
 
 QVariant CustomerOrderUtil::saveDefaultBid()
 {
-    return post(QString::fromLatin1(kDefault), VCommand(QStringLiteral("save_default_bid")));
+    return post(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("save_default_bid")));
 }
 
 QVariant CustomerOrderUtil::saveDefaultNewBid()
@@ -156,7 +154,7 @@ QVariant CustomerOrderUtil::updateRoomIds()
     st.exec(QStringLiteral("UPDATE product SET rids=") + st.text(rooms) + QStringLiteral(" WHERE id=") + st.number(id));
 
     if (!Fendal::VSetting().value(QStringLiteral("isHide")).toBool()) {
-        Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QString::fromLatin1(kDefault));
+        Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QString::fromLatin1(DefaultEndpoint));
         QNetworkReply *reply = network
                 ? network->getData(VCommand(QStringLiteral("update_room_ids")).add(QStringLiteral("id"), id)
                                    .add(QStringLiteral("rids"), rooms), false, false)

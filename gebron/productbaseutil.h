@@ -10,6 +10,9 @@
 
 namespace Gebron {
 
+// The server endpoint of the product requests.
+inline constexpr char DefaultEndpoint[] = "defalut";
+
 // Base of the product request objects: the parameters of the next request
 // and a query on the account's data database. A screen sets the parameters
 // an operation reads and calls request() with the operation's code; the

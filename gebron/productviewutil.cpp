@@ -18,8 +18,6 @@ using Fendal::VCommand;
 
 namespace {
 
-const char *kDefault = "defalut";
-
 QSqlQuery newQuery()
 {
     return Fendal::VDataBase::getInstance()->getQuery();
@@ -389,7 +387,7 @@ QVariant ProductViewUtil::loadDataOffline()
 
 QVariant ProductViewUtil::loadAllColor()
 {
-    return runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("load_all_color")).add(QStringLiteral("name"), name));
+    return runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("load_all_color")).add(QStringLiteral("name"), name));
 }
 
 QVariant ProductViewUtil::loadNarethData()
@@ -411,18 +409,18 @@ QVariant ProductViewUtil::loadByLabel()
 
 QVariant ProductViewUtil::reloadPhoto()
 {
-    return runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("reload_photo")).add(QStringLiteral("ids"), id));
+    return runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("reload_photo")).add(QStringLiteral("ids"), id));
 }
 
 QVariant ProductViewUtil::copyBatchInfo()
 {
-    return runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("copy_batch_info"))
+    return runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("copy_batch_info"))
                       .add(QStringLiteral("src"), strOther.toString()).add(QStringLiteral("dst"), id));
 }
 
 QVariant ProductViewUtil::changeCatelog()
 {
-    const QString reply = runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("change_product_catelog"))
+    const QString reply = runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("change_product_catelog"))
                                      .add(QStringLiteral("ids"), id).add(QStringLiteral("resetCid"), strOther.toString()));
     const bool local = updateLocalDatabaseForMoveCatalog().toBool();
     return isYes(reply) && local;
@@ -430,7 +428,7 @@ QVariant ProductViewUtil::changeCatelog()
 
 QVariant ProductViewUtil::saveProduct()
 {
-    return runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("save_product"))
+    return runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("save_product"))
                       .add(QStringLiteral("cid"), id).add(QStringLiteral("name"), name)
                       .add(QStringLiteral("id"), QStringLiteral("-1")).add(QStringLiteral("cname"), strOther.toString()));
 }
@@ -439,7 +437,7 @@ QVariant ProductViewUtil::saveProduct()
 // delete must leave the local copy as it is.
 QVariant ProductViewUtil::delProduct()
 {
-    const QString reply = runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("del_product"))
+    const QString reply = runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("del_product"))
                                      .add(QStringLiteral("ids"), strOther.toStringList().join(QLatin1Char(','))));
     if (!isYes(reply))
         return false;
@@ -451,7 +449,7 @@ QVariant ProductViewUtil::renameProduct()
     // Callers write "+" as "%2B"; the command encodes it again on the wire.
     QString plain = name;
     plain.replace(QLatin1String("%2B"), QLatin1String("+"));
-    const QString reply = runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("rename_products"))
+    const QString reply = runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("rename_products"))
                                      .add(QStringLiteral("id"), id).add(QStringLiteral("resetName"), plain));
     const bool local = updateLocalDatabaseForRename().toBool();
     return isYes(reply) && local;
@@ -459,14 +457,14 @@ QVariant ProductViewUtil::renameProduct()
 
 QVariant ProductViewUtil::addSetProduct()
 {
-    return runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("add_set_product"))
+    return runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("add_set_product"))
                       .add(QStringLiteral("name"), name).add(QStringLiteral("cname"), strOther.toString())
                       .add(QStringLiteral("pid"), id));
 }
 
 QVariant ProductViewUtil::bindRooms()
 {
-    const QString reply = runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("update_bind_rooms"))
+    const QString reply = runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("update_bind_rooms"))
                                      .add(QStringLiteral("rids"), id).add(QStringLiteral("ids"), name));
     const bool local = updateLocalDatabaseForBind().toBool();
     return isYes(reply) && local;
@@ -481,13 +479,13 @@ QVariant ProductViewUtil::moveToOthers()
 
 QVariant ProductViewUtil::saveProductColor()
 {
-    return runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("save_product_color"))
+    return runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("save_product_color"))
                       .add(QStringLiteral("productId"), id).add(QStringLiteral("rawId"), strOther.toString()));
 }
 
 QVariant ProductViewUtil::uploadProduct()
 {
-    return runCommand(QString::fromLatin1(kDefault), VCommand(QStringLiteral("save_product"))
+    return runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("save_product"))
                       .add(QStringLiteral("cid"), id).add(QStringLiteral("name"), name)
                       .add(QStringLiteral("id"), QStringLiteral("-1")).add(QStringLiteral("cname"), url)
                       .add(QStringLiteral("generateColor"), strOther.toString()));

@@ -16,8 +16,6 @@ using Fendal::VCommand;
 
 namespace {
 
-const char *kAlbum = "album";
-
 using Pairs = QList<QPair<QString, QString>>;
 
 QString displayText(const Pairs &pairs)
@@ -54,17 +52,17 @@ QString AlbumAddPageUtil::request(int code)
 
 QString AlbumAddPageUtil::loadData()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("load_album_tag")).add(QStringLiteral("id"), id));
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("load_album_tag")).add(QStringLiteral("id"), id));
 }
 
 QString AlbumAddPageUtil::loadTagType()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("getalbum_tag_type")));
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("getalbum_tag_type")));
 }
 
 QString AlbumAddPageUtil::loadTag()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("getalbum_tag")));
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("getalbum_tag")));
 }
 
 QString AlbumAddPageUtil::loadProductData()
@@ -84,30 +82,30 @@ QString AlbumAddPageUtil::loadProductData()
 
 QString AlbumAddPageUtil::addTagType()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("add_album_tag_type"))
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("add_album_tag_type"))
                       .add(QStringLiteral("name"), name).add(QStringLiteral("priority"), priority));
 }
 
 QString AlbumAddPageUtil::addTag()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("add_album_tag"))
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("add_album_tag"))
                       .add(QStringLiteral("aid"), id).add(QStringLiteral("name"), name)
                       .add(QStringLiteral("priority"), priority));
 }
 
 QString AlbumAddPageUtil::delTagType()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("del_album_tag_type")).add(QStringLiteral("id"), id));
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("del_album_tag_type")).add(QStringLiteral("id"), id));
 }
 
 QString AlbumAddPageUtil::delTag()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("del_album_tag")).add(QStringLiteral("id"), id));
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("del_album_tag")).add(QStringLiteral("id"), id));
 }
 
 QString AlbumAddPageUtil::updateTag()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("update_album_tag"))
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("update_album_tag"))
                       .add(QStringLiteral("id"), id).add(QStringLiteral("tagids"), strOther));
 }
 

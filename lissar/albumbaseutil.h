@@ -9,6 +9,9 @@
 
 namespace Lissar {
 
+// The server endpoint of every album request.
+inline constexpr char AlbumEndpoint[] = "album";
+
 // Base of the album request objects: the parameters of the next request and
 // a query on the account's data database. Results are texts. The reply
 // cache of the page-level loads is shared by every object of the process.

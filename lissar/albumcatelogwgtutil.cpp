@@ -14,8 +14,6 @@ using Fendal::VCommand;
 
 namespace {
 
-const char *kAlbum = "album";
-
 QString chapterRecord(const QString &chapterId, const QString &chapterName, const QString &first, const QString &last)
 {
     return QStringList({ chapterId, chapterName, first, last }).join(QLatin1Char('&'));
@@ -53,7 +51,7 @@ bool AlbumCatelogWgtUtil::parseInfo(QString &chapterName, QString &first, QStrin
 
 QString AlbumCatelogWgtUtil::loadData()
 {
-    const QString reply = runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("load_album_catelog"))
+    const QString reply = runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("load_album_catelog"))
                                      .add(QStringLiteral("aid"), id));
     bool ok = false;
     const QVariant value = ::parse(reply, ok);
@@ -75,7 +73,7 @@ QString AlbumCatelogWgtUtil::addCatelog()
     QString chapterName, first, last;
     if (!parseInfo(chapterName, first, last))
         return QStringLiteral("no");
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("add_album_catelog"))
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("add_album_catelog"))
                       .add(QStringLiteral("aid"), id).add(QStringLiteral("name"), chapterName)
                       .add(QStringLiteral("start"), first).add(QStringLiteral("end"), last));
 }
@@ -85,14 +83,14 @@ QString AlbumCatelogWgtUtil::editCatelog()
     QString chapterName, first, last;
     if (!parseInfo(chapterName, first, last))
         return QStringLiteral("no");
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("edit_album_catelog"))
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("edit_album_catelog"))
                       .add(QStringLiteral("id"), id).add(QStringLiteral("name"), chapterName)
                       .add(QStringLiteral("start"), first).add(QStringLiteral("end"), last));
 }
 
 QString AlbumCatelogWgtUtil::delCatalog()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("delete_album_catelog")).add(QStringLiteral("id"), id));
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("delete_album_catelog")).add(QStringLiteral("id"), id));
 }
 
 QString AlbumCatelogWgtUtil::loadDataOffline()

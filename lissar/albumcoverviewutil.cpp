@@ -16,7 +16,6 @@ using Fendal::VCommand;
 
 namespace {
 
-const char *kAlbum = "album";
 const char *kAlbumDolmu = "album-dolmu";
 
 QString setting(const char *key)
@@ -52,29 +51,29 @@ QString AlbumCoverViewUtil::request(int code)
 
 QString AlbumCoverViewUtil::loadData()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("load_album_cover")));
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("load_album_cover")));
 }
 
 QString AlbumCoverViewUtil::addCover()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("add_album_cover"))
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("add_album_cover"))
                       .add(QStringLiteral("name"), name).add(QStringLiteral("uname"), id));
 }
 
 QString AlbumCoverViewUtil::changeAlbumCoverPic()
 {
-    Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QString::fromLatin1(kAlbum));
+    Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QString::fromLatin1(AlbumEndpoint));
     return network ? network->getServerUrl() : QString();
 }
 
 QString AlbumCoverViewUtil::delCover()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("delete_album_cover")).add(QStringLiteral("id"), id));
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("delete_album_cover")).add(QStringLiteral("id"), id));
 }
 
 QString AlbumCoverViewUtil::renameCover()
 {
-    const QString reply = runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("rename_album_cover"))
+    const QString reply = runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("rename_album_cover"))
                                      .add(QStringLiteral("id"), id).add(QStringLiteral("resetName"), name));
     if (reply != QLatin1String("yes"))
         return reply;

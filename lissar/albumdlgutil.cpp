@@ -12,8 +12,6 @@ using Fendal::VCommand;
 
 namespace {
 
-const char *kAlbum = "album";
-
 enum CacheKind { DescriptionCache = 1, AreaCache = 2, PageCache = 3 };
 
 } // namespace
@@ -43,30 +41,30 @@ QString AlbumDlgUtil::request(int code)
 
 QString AlbumDlgUtil::loadData()
 {
-    return cachedCommand(PageCache, id, QString::fromLatin1(kAlbum),
+    return cachedCommand(PageCache, id, QString::fromLatin1(AlbumEndpoint),
                          VCommand(QStringLiteral("load_album")).add(QStringLiteral("aid"), id));
 }
 
 QString AlbumDlgUtil::loadArea()
 {
-    return cachedCommand(AreaCache, id, QString::fromLatin1(kAlbum),
+    return cachedCommand(AreaCache, id, QString::fromLatin1(AlbumEndpoint),
                          VCommand(QStringLiteral("load_album_area")).add(QStringLiteral("id"), id));
 }
 
 QString AlbumDlgUtil::loadDesp()
 {
-    return cachedCommand(DescriptionCache, id, QString::fromLatin1(kAlbum),
+    return cachedCommand(DescriptionCache, id, QString::fromLatin1(AlbumEndpoint),
                          VCommand(QStringLiteral("load_album_desp")).add(QStringLiteral("id"), id));
 }
 
 QString AlbumDlgUtil::saveArea()
 {
-    return postCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("save_album_area")).add(QStringLiteral("id"), id));
+    return postCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("save_album_area")).add(QStringLiteral("id"), id));
 }
 
 QString AlbumDlgUtil::saveDesp()
 {
-    return postCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("save_album_desp")).add(QStringLiteral("id"), id));
+    return postCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("save_album_desp")).add(QStringLiteral("id"), id));
 }
 
 // The same shape as the server's answer to "load_album".
@@ -124,25 +122,25 @@ QString AlbumDlgUtil::areaOffline()
 
 QString AlbumDlgUtil::addAlbum()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("add_album"))
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("add_album"))
                       .add(QStringLiteral("aid"), id).add(QStringLiteral("priority"), priority));
 }
 
 QString AlbumDlgUtil::delAlbum()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("delete_album")).add(QStringLiteral("id"), id));
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("delete_album")).add(QStringLiteral("id"), id));
 }
 
 QString AlbumDlgUtil::changePage()
 {
-    return runCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("change_page"))
+    return runCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("change_page"))
                       .add(QStringLiteral("id"), id).add(QStringLiteral("aid"), strOther)
                       .add(QStringLiteral("priority"), priority));
 }
 
 QString AlbumDlgUtil::changePages()
 {
-    return postCommand(QString::fromLatin1(kAlbum), VCommand(QStringLiteral("change_pages")).add(QStringLiteral("aid"), id));
+    return postCommand(QString::fromLatin1(AlbumEndpoint), VCommand(QStringLiteral("change_pages")).add(QStringLiteral("aid"), id));
 }
 
 } // namespace Lissar

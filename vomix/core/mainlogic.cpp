@@ -34,11 +34,6 @@ using Fendal::VSetting;
 
 namespace {
 
-QString settingText(const char *key)
-{
-    return VSetting().value(QLatin1String(key)).toString();
-}
-
 // The lists of the data set that hold library pictures, with their category.
 struct PlanList
 {
@@ -187,7 +182,7 @@ void MainLogic::checkLibraryDone(QString text)
 {
     if (text.isEmpty())
         return;
-    const QString key = settingText("telephone") + text;
+    const QString key = Fendal::VSetting().text(QStringLiteral("telephone")) + text;
     const QString stored = VSetting().getLibVersion();
 
     bool load = false;
@@ -277,7 +272,7 @@ void MainLogic::doUpload()
         emit sUpdateLibrary();
         m_libraryUpdatePending = false;
     }
-    const QString userType = settingText("user_type");
+    const QString userType = Fendal::VSetting().text(QStringLiteral("user_type"));
     if (userType == QLatin1String("1"))
         emit sUpdateBaseDate();
     if (!m_offlineLoaderStarted && (VSetting().isOffLine() || userType != QLatin1String("0"))) {
@@ -409,7 +404,7 @@ void MainLogic::downloadLibraryPictures()
 
     QSqlDatabase users = VDataBase::getInstance()->getUserDataBase();
     AccountsDataBase::createUserInfoTable(users);
-    const QList<int> rates = AccountsDataBase::rates(users, settingText("telephone"));
+    const QList<int> rates = AccountsDataBase::rates(users, Fendal::VSetting().text(QStringLiteral("telephone")));
     buildPicturePlan();
 
     const int libraryRates = rates[Room] + rates[Product] + rates[Colour] + rates[Material] + rates[Case]

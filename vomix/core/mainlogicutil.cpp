@@ -22,11 +22,6 @@ VNetwork *endpoint()
     return VNetwork::getInstance(QStringLiteral("defalut"));
 }
 
-QString settingText(const char *key)
-{
-    return VSetting().value(QLatin1String(key)).toString();
-}
-
 QString replyText(QObject *sender)
 {
     auto *reply = qobject_cast<QNetworkReply *>(sender);
@@ -90,7 +85,7 @@ void MainLogicUtil::showLoadError(const QString &command)
 void MainLogicUtil::loadAllSqlFirst()
 {
     const QString text = endpoint()->runCmd(
-            VCommand(QStringLiteral("load_all_sql_first")).add(QStringLiteral("lib"), settingText("libs")));
+            VCommand(QStringLiteral("load_all_sql_first")).add(QStringLiteral("lib"), Fendal::VSetting().text(QStringLiteral("libs"))));
     bool ok = false;
     const QVariant value = parse(text, ok);
     m_sqlData = value.toMap();
@@ -125,11 +120,11 @@ void MainLogicUtil::updateSetting()
 {
     const VSetting settings;
     const QString command = VCommand(QStringLiteral("update_setting"))
-                                    .add(QStringLiteral("name"), settingText("nickname"))
+                                    .add(QStringLiteral("name"), Fendal::VSetting().text(QStringLiteral("nickname")))
                                     .add(QStringLiteral("phone"), settings.getUserName())
-                                    .add(QStringLiteral("password"), settingText("password"))
-                                    .add(QStringLiteral("user_type"), settingText("user_type"))
-                                    .add(QStringLiteral("url"), settingText("url"));
+                                    .add(QStringLiteral("password"), Fendal::VSetting().text(QStringLiteral("password")))
+                                    .add(QStringLiteral("user_type"), Fendal::VSetting().text(QStringLiteral("user_type")))
+                                    .add(QStringLiteral("url"), Fendal::VSetting().text(QStringLiteral("url")));
     if (QNetworkReply *reply = endpoint()->getData(command))
         connect(reply, &QNetworkReply::finished, this, &MainLogicUtil::updateSettingDone,
                 Qt::DirectConnection);

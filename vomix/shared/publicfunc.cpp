@@ -400,11 +400,6 @@ QStringList PublicFunc::m_changedBoms;
 
 namespace {
 
-QString settingText(const char *key)
-{
-    return Fendal::VSetting().value(QLatin1String(key)).toString();
-}
-
 // The reply's text parsed as a JSON list; false when the request failed or
 // the text is no list.
 bool replyList(QNetworkReply *reply, QVariantList *list)
@@ -469,7 +464,7 @@ void PublicFunc::loadAllClient()
     m_allClientLoaded = false;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))
                                    ->getData(Fendal::VCommand(QStringLiteral("load_all_client"))
-                                                     .add(QStringLiteral("id"), settingText("id")),
+                                                     .add(QStringLiteral("id"), Fendal::VSetting().text(QStringLiteral("id"))),
                                              false, false);
     if (reply)
         connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadClientDone);
@@ -507,7 +502,7 @@ void PublicFunc::loadAlbum()
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("album"))
                                    ->getData(Fendal::VCommand(QStringLiteral("load_album_cover"))
-                                                     .add(QStringLiteral("uid"), settingText("id")),
+                                                     .add(QStringLiteral("uid"), Fendal::VSetting().text(QStringLiteral("id"))),
                                              false, false);
     if (reply)
         connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadAlbumDone);
@@ -636,7 +631,7 @@ void PublicFunc::loadLibraries()
     m_libraryList.clear();
 
     const QFileInfo file(Fendal::VPaths::childPath(Fendal::VPaths::dataDir(),
-                                                    settingText("folder_name") + QStringLiteral(".db3")));
+                                                    Fendal::VSetting().text(QStringLiteral("folder_name")) + QStringLiteral(".db3")));
     if (!file.exists() || file.size() == 0)
         return;
 
@@ -645,7 +640,7 @@ void PublicFunc::loadLibraries()
         query.exec(QStringLiteral("SELECT * FROM library ORDER BY priority ASC"));
     } else {
         // the names come from the sign-in reply: bound, never glued into the statement
-        const QStringList names = settingText("libs").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList names = Fendal::VSetting().text(QStringLiteral("libs")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
@@ -735,7 +730,7 @@ QString PublicFunc::clientGradeId()
         m_ownGradeLoaded = true;
         QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
         query.prepare(QStringLiteral("select grade_id from client_info where client_id = ?"));
-        query.addBindValue(settingText("client_id"));
+        query.addBindValue(Fendal::VSetting().text(QStringLiteral("client_id")));
         query.exec();
         while (query.next())
             m_ownGradeId = query.value(QStringLiteral("grade_id")).toString();

@@ -24,11 +24,6 @@
 
 namespace {
 
-QString settingText(const QString &key)
-{
-    return Fendal::VSetting().value(key).toString();
-}
-
 QNetworkRequest downloadRequest(const QString &url)
 {
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
@@ -144,8 +139,8 @@ QString HttpFile::rewriteUrl(const QString &url, bool plainDownload)
                 rewritten = mapped;
         }
     } else if (plainDownload) {
-        rewritten = QStringLiteral("http://") + settingText(QStringLiteral("private_ip"))
-                + QStringLiteral("/vx_") + settingText(QStringLiteral("folder_name"))
+        rewritten = QStringLiteral("http://") + Fendal::VSetting().text(QStringLiteral("private_ip"))
+                + QStringLiteral("/vx_") + Fendal::VSetting().text(QStringLiteral("folder_name"))
                 + QLatin1Char('/') + rewritten;
     }
     qDebug() << "download url:" << rewritten;
@@ -388,7 +383,7 @@ QString HttpFile::httpRequestCmd(QString url)
 {
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
     request.setRawHeader("Cookie", (QStringLiteral("PHPSESSID=")
-                                    + settingText(QStringLiteral("session_id"))).toUtf8());
+                                    + Fendal::VSetting().text(QStringLiteral("session_id"))).toUtf8());
     bool ok = false;
     return QString::fromUtf8(waitForBody(m_manager->get(request), &ok));
 }
