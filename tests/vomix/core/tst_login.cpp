@@ -4,6 +4,7 @@
 #include "accountstatus.h"
 #include "advertisementwidget.h"
 #include "button.h"
+#include "confirmanswerer.h"
 #include "confirmdlg.h"
 #include "deployment.h"
 #include "dialoganswerer.h"
@@ -94,40 +95,6 @@ QList<FakeMakerService::Request> requestsFor(FakeMakerService *service, const QS
     }
     return found;
 }
-
-// Answers the question dialogs (ConfirmDlg, a window or an overlay inside
-// its parent) with yes and keeps "title|question" of each.
-class QuestionAnswerer : public QObject
-{
-public:
-    QuestionAnswerer()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
-        m_timer.start();
-    }
-
-    QStringList questions;
-
-private:
-    void poll()
-    {
-        const QList<QWidget *> widgets = QApplication::allWidgets();
-        for (QWidget *w : widgets) {
-            auto *dialog = qobject_cast<ConfirmDlg *>(w);
-            if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
-                continue;
-            m_answered << dialog;
-            questions << dialog->findChild<QLabel *>("lblTitle")->text() + "|"
-                            + dialog->findChild<QLabel *>("lbName")->text();
-            QTest::mouseClick(dialog->findChild<Button *>("btnYes"), Qt::LeftButton);
-            return;
-        }
-    }
-
-    QList<QPointer<ConfirmDlg>> m_answered;
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -481,7 +448,7 @@ void TestLogin::refusedSignIn()
     VSetting().setValue("session_id", "before");
 
     QScopedPointer<Login> login(makeLogin());
-    QuestionAnswerer answerer;
+    VomixTest::ConfirmAnswerer answerer;
     login->loginWith("13800000000", "pw-refused");
     QTRY_COMPARE_WITH_TIMEOUT(answerer.questions.size(), 1, 10000);
     QTRY_VERIFY(!login->isSigningIn());
@@ -663,7 +630,7 @@ void TestLogin::offlineSignIn()
     setting.setValue(Deployment::NetworkCheckHostKey, "nothing.invalid");
     setting.setValue("label_display", "before");
 
-    QuestionAnswerer answerer; // "网络故障,将进入离线模式": go on offline
+    VomixTest::ConfirmAnswerer answerer; // "网络故障,将进入离线模式": go on offline
     QScopedPointer<Login> login(makeLogin());
     QCOMPARE(answerer.questions, QStringList("提示|网络故障,将进入离线模式"));
     QVERIFY(!login->isNetworkOk());

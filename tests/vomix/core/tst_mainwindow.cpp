@@ -1,6 +1,7 @@
 #include "accountstatus.h"
 #include "button.h"
 #include "clickedwidget.h"
+#include "confirmanswerer.h"
 #include "confirmdlg.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
@@ -63,43 +64,6 @@ public:
 
 public slots:
     void open(const QUrl &url) { urls << url; }
-};
-
-// The question dialog lies inside its parent window as a child widget, out
-// of the DialogAnswerer's sight; this one finds it and clicks its buttons.
-class QuestionAnswerer : public QObject
-{
-public:
-    QuestionAnswerer(bool yes, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_yes(yes)
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
-        m_timer.start();
-    }
-
-    QStringList questions; // title and question of each dialog answered
-
-private:
-    void poll()
-    {
-        const QList<QWidget *> widgets = QApplication::allWidgets();
-        for (QWidget *w : widgets) {
-            auto *dialog = qobject_cast<ConfirmDlg *>(w);
-            if (!dialog || !dialog->isVisible() || dialog == m_last)
-                continue;
-            m_last = dialog;
-            questions << dialog->findChild<QLabel *>("lblTitle")->text() + "|"
-                            + dialog->findChild<QLabel *>("lbName")->text();
-            QTest::mouseClick(dialog->findChild<Button *>(m_yes ? "btnYes" : "btnNo"), Qt::LeftButton);
-            return;
-        }
-    }
-
-    bool m_yes;
-    QPointer<ConfirmDlg> m_last;
-    QTimer m_timer;
 };
 
 class TestMainWindow : public QObject
@@ -564,7 +528,7 @@ void TestMainWindow::exitSequence()
                                              QString("http://oss/p%1.jpg").arg(i), false);
     QCOMPARE(UploadThread::getInstance()->taskCount(), queued);
     QSignalSpy showLogin(window.data(), &MainWindow::sShowLogin);
-    QuestionAnswerer answerer(answer == 1);
+    VomixTest::ConfirmAnswerer answerer(answer == 1);
 
     window->doExit();
     QVERIFY(!window.isNull()); // released later, from the event loop

@@ -1,5 +1,6 @@
 #include "accountsdatabase.h"
 #include "button.h"
+#include "confirmanswerer.h"
 #include "confirmdlg.h"
 #include "dialoganswerer.h"
 #include "downloadtask.h"
@@ -38,43 +39,6 @@ QVariantList rows(int count)
 }
 
 } // namespace
-
-// The clear question lies inside the window as a child widget, so it is
-// answered here rather than by the DialogAnswerer.
-class QuestionAnswerer : public QObject
-{
-public:
-    QuestionAnswerer(bool yes, QObject *parent = nullptr)
-        : QObject(parent), m_yes(yes)
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
-        m_timer.start();
-    }
-
-    QStringList questions; // title and question of each dialog answered
-
-private:
-    void poll()
-    {
-        const QList<QWidget *> widgets = QApplication::allWidgets();
-        for (QWidget *w : widgets) {
-            auto *dialog = qobject_cast<ConfirmDlg *>(w);
-            if (!dialog || !dialog->isVisible() || dialog == m_last)
-                continue;
-            m_last = dialog;
-            questions << dialog->findChild<QLabel *>(QStringLiteral("lblTitle"))->text() + QLatin1Char('|')
-                            + dialog->findChild<QLabel *>(QStringLiteral("lbName"))->text();
-            QTest::mouseClick(dialog->findChild<Button *>(m_yes ? QStringLiteral("btnYes") : QStringLiteral("btnNo")),
-                              Qt::LeftButton);
-            return;
-        }
-    }
-
-    bool m_yes;
-    QPointer<ConfirmDlg> m_last;
-    QTimer m_timer;
-};
 
 class TestOffLineDlg : public QObject
 {
@@ -489,7 +453,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.setAll(100);
         QSignalSpy modified(&dlg, &OffLineDlg::sModify);
-        QuestionAnswerer answerer(accept);
+        VomixTest::ConfirmAnswerer answerer(accept);
         dlg.clearData();
         QCOMPARE(answerer.questions, QStringList{QStringLiteral("确认清除|清除后将无法恢复，是否清除？")});
 

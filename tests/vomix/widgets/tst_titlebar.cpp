@@ -1,4 +1,5 @@
 #include "button.h"
+#include "confirmanswerer.h"
 #include "confirmdlg.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
@@ -27,43 +28,6 @@ protected:
         tasksAtClose = UploadThread::getInstance()->taskCount();
         QWidget::closeEvent(event);
     }
-};
-
-// The question of the main-mode close button lies inside the window as a
-// child widget, so it is answered here rather than by the DialogAnswerer.
-class QuestionAnswerer : public QObject
-{
-public:
-    QuestionAnswerer(bool yes, QObject *parent)
-        : QObject(parent)
-        , m_yes(yes)
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &QuestionAnswerer::poll);
-        m_timer.start();
-    }
-
-    QStringList questions; // title and question of each dialog answered
-
-private:
-    void poll()
-    {
-        const QList<QWidget *> widgets = QApplication::allWidgets();
-        for (QWidget *w : widgets) {
-            auto *dialog = qobject_cast<ConfirmDlg *>(w);
-            if (!dialog || !dialog->isVisible() || dialog == m_last)
-                continue;
-            m_last = dialog;
-            questions << dialog->findChild<QLabel *>("lblTitle")->text() + "|"
-                            + dialog->findChild<QLabel *>("lbName")->text();
-            QTest::mouseClick(dialog->findChild<Button *>(m_yes ? "btnYes" : "btnNo"), Qt::LeftButton);
-            return;
-        }
-    }
-
-    bool m_yes;
-    QPointer<ConfirmDlg> m_last;
-    QTimer m_timer;
 };
 
 class TestTitleBar : public QObject
@@ -280,7 +244,7 @@ void TestTitleBar::mainModeRefused()
     auto *bar = new TitleBar(m_parent);
     bar->show();
     queueUploads(tasks);
-    QuestionAnswerer answerer(false, this);
+    VomixTest::ConfirmAnswerer answerer(false, this);
     QTest::mouseClick(bar->findChild<Button *>("btnClose"), Qt::LeftButton);
     QCOMPARE(answerer.questions, QStringList{question});
     QVERIFY(m_host->isVisible() && m_parent->isVisible());
@@ -293,7 +257,7 @@ void TestTitleBar::mainModeAcceptedQuits()
 {
     auto *bar = new TitleBar(m_parent);
     bar->show();
-    QuestionAnswerer answerer(true, this);
+    VomixTest::ConfirmAnswerer answerer(true, this);
     QTimer::singleShot(0, bar, [bar] { QTest::mouseClick(bar->findChild<Button *>("btnClose"), Qt::LeftButton); });
     QTimer guard;
     guard.setSingleShot(true);
@@ -310,7 +274,7 @@ void TestTitleBar::mainModeWithUploadsGoesOffline()
     auto *bar = new TitleBar(m_parent);
     bar->show();
     queueUploads(3);
-    QuestionAnswerer answerer(true, this);
+    VomixTest::ConfirmAnswerer answerer(true, this);
     QTest::mouseClick(bar->findChild<Button *>("btnClose"), Qt::LeftButton);
 
     QCOMPARE(answerer.questions.size(), 1);
