@@ -10,6 +10,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "memorypasswordstore.h"
 #include "sessionreplies.h"
 #include "startup.h"
 #include "login.h"
@@ -40,20 +41,6 @@ using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 
 namespace {
-
-class MemoryStore : public LoginPasswordStore
-{
-public:
-    bool write(const QString &account, const QString &password) override
-    {
-        passwords.insert(account, password);
-        return true;
-    }
-    QString read(const QString &account) override { return passwords.value(account); }
-    void remove(const QString &account) override { passwords.remove(account); }
-
-    QMap<QString, QString> passwords;
-};
 
 QString readFile(const QString &path)
 {
@@ -143,7 +130,7 @@ private:
     void signIn(Login &login, const QString &user, const QString &password);
 
     FakeMakerService *m_service = nullptr;
-    MemoryStore m_store;
+    VomixTest::MemoryPasswordStore m_store;
 };
 
 void TestLogin::initTestCase()

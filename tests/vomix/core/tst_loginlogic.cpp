@@ -5,6 +5,7 @@
 #include "loginlogic.h"
 #include "loginpasswordstore.h"
 #include "deployment.h"
+#include "memorypasswordstore.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
@@ -15,21 +16,6 @@ using Fendal::VSetting;
 using VomixTest::FakeMakerService;
 
 namespace {
-
-// A secret store that works, kept in memory.
-class MemoryStore : public LoginPasswordStore
-{
-public:
-    bool write(const QString &account, const QString &password) override
-    {
-        passwords.insert(account, password);
-        return true;
-    }
-    QString read(const QString &account) override { return passwords.value(account); }
-    void remove(const QString &account) override { passwords.remove(account); }
-
-    QMap<QString, QString> passwords;
-};
 
 QString readLog()
 {
@@ -80,7 +66,7 @@ private slots:
 
 private:
     FakeMakerService *m_service = nullptr;
-    MemoryStore m_store;
+    VomixTest::MemoryPasswordStore m_store;
 };
 
 void TestLoginLogic::initTestCase()
