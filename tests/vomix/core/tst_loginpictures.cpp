@@ -5,11 +5,11 @@
 #include "loginpictures.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "testpictures.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
-#include <QBuffer>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -21,13 +21,7 @@ namespace {
 
 QByteArray pngOf(const QSize &size, const QColor &colour)
 {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return VomixTest::encodedPicture(size.width(), size.height(), colour);
 }
 
 QVariantMap row(int id, int type, const QString &fileUrl, const QString &logoText = QString(), int display = 1,

@@ -10,12 +10,12 @@
 #include "photomanager.h"
 #include "testmain.h"
 
+#include "testpictures.h"
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -55,13 +55,7 @@ QByteArray toJson(const QVariant &value)
 
 QByteArray pngBytes(int seed)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(seed * 40 % 256, 90, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return VomixTest::encodedPicture(8, 8, QColor::fromRgb(seed * 40 % 256, 90, 30));
 }
 
 QVariant scalar(const QString &sql)

@@ -9,11 +9,11 @@
 #include "mobileview.h"
 #include "photomanager.h"
 #include "showfullview.h"
+#include "testpictures.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QMimeData>
 #include <QPointer>
 #include <QSortFilterProxyModel>
@@ -105,13 +105,7 @@ void TestPhoneInbox::cleanup()
 
 QByteArray TestPhoneInbox::png(const QColor &colour, const QSize &size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return VomixTest::encodedPicture(size.width(), size.height(), colour);
 }
 
 QByteArray TestPhoneInbox::inbox()

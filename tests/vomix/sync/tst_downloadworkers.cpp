@@ -6,11 +6,11 @@
 #include "photomanager.h"
 #include "testmain.h"
 
+#include "testpictures.h"
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QThread>
@@ -24,13 +24,7 @@ namespace {
 
 QByteArray pngBytes(int seed)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(seed * 30 % 256, 60, 120));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return VomixTest::encodedPicture(8, 8, QColor::fromRgb(seed * 30 % 256, 60, 120));
 }
 
 QByteArray videoBytes()
