@@ -64,11 +64,6 @@ int number(const QVariant &value)
     return value.toString().toInt();
 }
 
-QString text(const QVariantMap &map, const char *key)
-{
-    return map.value(QLatin1String(key)).toString();
-}
-
 // A database file named by the server or the accounts table stays in the data folder.
 QString databaseName(const QString &name)
 {
@@ -257,17 +252,17 @@ void Login::offlineSignIn()
     VSetting setting;
     if (!account.isEmpty()) {
         setting.setValue(QStringLiteral("user_type"), number(account.value(QStringLiteral("user_type"))));
-        setting.setValue(QStringLiteral("nickname"), text(account, "name"));
-        setting.setValue(QStringLiteral("factory_uid"), text(account, "factory_uid"));
-        setting.setValue(QStringLiteral("label_display"), text(account, "label_display"));
+        setting.setValue(QStringLiteral("nickname"), fieldText(account, "name"));
+        setting.setValue(QStringLiteral("factory_uid"), fieldText(account, "factory_uid"));
+        setting.setValue(QStringLiteral("label_display"), fieldText(account, "label_display"));
     }
-    const QString dbName = text(account, "db_name");
+    const QString dbName = fieldText(account, "db_name");
     setting.setValue(QStringLiteral("folder_name"), dbName);
     setting.setValue(QStringLiteral("telephone"), user);
     VDataBase::getInstance()->setName(databaseName(dbName));
 
     if (!account.isEmpty()) {
-        showMainWindow(setting.value(QStringLiteral("user_type")).toInt(), text(account, "name"), 1, true, 0);
+        showMainWindow(setting.value(QStringLiteral("user_type")).toInt(), fieldText(account, "name"), 1, true, 0);
         return;
     }
     ask(tr("用户名或者密码错误！"));
@@ -314,37 +309,37 @@ void Login::parseLogin(QString reply)
     }
 
     VSetting setting;
-    const QString id = text(data, "id");
-    setting.setValue(QStringLiteral("session_id"), text(data, "PHPSESSID"));
+    const QString id = fieldText(data, "id");
+    setting.setValue(QStringLiteral("session_id"), fieldText(data, "PHPSESSID"));
     if (id.isEmpty()) {
         ask(tr("用户名或者密码错误！"));
         cancelLogin();
         return;
     }
 
-    QString uid = text(data, "uid");
-    const QString type = text(data, "type");
-    const QString serverUrl = text(data, "server_url");
-    QString host = text(data, "host");
-    QString name = text(data, "name");
-    QString phone = text(data, "telephone");
-    QString dbHost = text(data, "db_host");
-    QString version = text(data, "vomix_version");
+    QString uid = fieldText(data, "uid");
+    const QString type = fieldText(data, "type");
+    const QString serverUrl = fieldText(data, "server_url");
+    QString host = fieldText(data, "host");
+    QString name = fieldText(data, "name");
+    QString phone = fieldText(data, "telephone");
+    QString dbHost = fieldText(data, "db_host");
+    QString version = fieldText(data, "vomix_version");
     bool isHide = false;
     const int clientCount = number(data.value(QStringLiteral("client_count")));
 
     AccountStatus *status = AccountStatus::instance();
     status->m_userId = uid;
     status->m_userType = type.toInt();
-    status->m_retUid = text(data, "retuid");
-    status->m_backgroundVersion = text(data, "background_version");
+    status->m_retUid = fieldText(data, "retuid");
+    status->m_backgroundVersion = fieldText(data, "background_version");
 
     setting.setValue(QStringLiteral("id"), id);
     const int loginTimes = number(data.value(QStringLiteral("login_times")));
 
     if (type == QLatin1String("1")) {
-        status->m_factoryId = text(data, "factory_id");
-        if (text(data, "is_start") == QLatin1String("0")) {
+        status->m_factoryId = fieldText(data, "factory_id");
+        if (fieldText(data, "is_start") == QLatin1String("0")) {
             // a disabled dealer leaves no pictures of the factory behind
             QDir(Fendal::VPaths::dataDir() + QStringLiteral("/vomix")).removeRecursively();
             ask(tr("您的账号已出现了问题\n请尽快联系厂家"));
@@ -357,31 +352,31 @@ void Login::parseLogin(QString reply)
     }
 
     setting.setValue(QStringLiteral("id"), id);
-    setting.setValue(QStringLiteral("is_test"), text(data, "is_test") != QLatin1String("1"));
+    setting.setValue(QStringLiteral("is_test"), fieldText(data, "is_test") != QLatin1String("1"));
     setting.setValue(QStringLiteral("uid"), uid);
     setting.setValue(QStringLiteral("factory_uid"), uid);
     setting.setValue(QStringLiteral("factory_id"), id);
     setting.setValue(QStringLiteral("user_type"), type);
     setting.setValue(QStringLiteral("url"), serverUrl);
     setting.setValue(QStringLiteral("nickname"), name);
-    setting.setValue(QStringLiteral("city"), text(data, "city"));
-    setting.setValue(QStringLiteral("address"), text(data, "address"));
+    setting.setValue(QStringLiteral("city"), fieldText(data, "city"));
+    setting.setValue(QStringLiteral("address"), fieldText(data, "address"));
     setting.setValue(QStringLiteral("folder_name"), phone);
     setting.setValue(QStringLiteral("telephone"), phone);
-    setting.setValue(QStringLiteral("contact_phone"), text(data, "contact_phone"));
-    setting.setValue(QStringLiteral("is_upload_nareth"), text(data, "is_upload_nareth"));
+    setting.setValue(QStringLiteral("contact_phone"), fieldText(data, "contact_phone"));
+    setting.setValue(QStringLiteral("is_upload_nareth"), fieldText(data, "is_upload_nareth"));
     setting.setValue(QStringLiteral("client_id"), QStringLiteral("0"));
     // the typed password stays in memory (AccountStatus), never in the settings
     setting.setValue(QStringLiteral("password"), QString());
     setting.setValue(QStringLiteral("import_library_list"), QString());
-    setting.setValue(QStringLiteral("libs"), text(data, "libs"));
-    const QString brand = text(data, "brand");
+    setting.setValue(QStringLiteral("libs"), fieldText(data, "libs"));
+    const QString brand = fieldText(data, "brand");
     setting.setValue(QStringLiteral("brand"), brand);
     status->m_brands = brand.split(QLatin1Char(','));
-    setting.setValue(QStringLiteral("lib_right"), text(data, "lib_right"));
-    setting.setValue(QStringLiteral("albums"), text(data, "albums"));
+    setting.setValue(QStringLiteral("lib_right"), fieldText(data, "lib_right"));
+    setting.setValue(QStringLiteral("albums"), fieldText(data, "albums"));
     setting.setValue(QStringLiteral("db_host"), dbHost);
-    setting.setValue(QStringLiteral("programe_version"), text(data, "programe_version"));
+    setting.setValue(QStringLiteral("programe_version"), fieldText(data, "programe_version"));
     setting.setValue(QStringLiteral("can_set_price"), data.value(QStringLiteral("edit_product_price")).toBool());
     setting.setValue(QStringLiteral("host"), host);
     setting.setValue(QStringLiteral("modulForbid"), data.value(QStringLiteral("moduleforbid")).toList());
@@ -402,20 +397,20 @@ void Login::parseLogin(QString reply)
         const QVariantList friends = data.value(QStringLiteral("friends")).toList();
         for (const QVariant &value : friends) {
             const QVariantMap linked = value.toMap();
-            phone = text(linked, "phone");
-            name = text(linked, "name");
-            version = text(linked, "version");
-            uid = text(linked, "uid");
-            host = text(linked, "host");
-            dbHost = text(linked, "db_host");
+            phone = fieldText(linked, "phone");
+            name = fieldText(linked, "name");
+            version = fieldText(linked, "version");
+            uid = fieldText(linked, "uid");
+            host = fieldText(linked, "host");
+            dbHost = fieldText(linked, "db_host");
             setting.setValue(QStringLiteral("folder_name"), phone);
             setting.setValue(QStringLiteral("client_id"), id);
             setting.setValue(QStringLiteral("factory_uid"), uid);
-            setting.setValue(QStringLiteral("factory_id"), text(linked, "id"));
+            setting.setValue(QStringLiteral("factory_id"), fieldText(linked, "id"));
             setting.setValue(QStringLiteral("isOffLine"), true);
             setting.setValue(QStringLiteral("factory_name"), name);
             setting.setValue(QStringLiteral("db_host"), dbHost);
-            setting.setValue(QStringLiteral("programe_version"), text(linked, "programe_version"));
+            setting.setValue(QStringLiteral("programe_version"), fieldText(linked, "programe_version"));
             isHide = true;
         }
         if (!brand.isEmpty())
@@ -797,9 +792,9 @@ void Login::fillUserList(const QVariantList &accounts)
         auto *row = new Button(m_userListWidget);
         row->setImages(QStringLiteral(":images/button_exit.png"), QStringLiteral(":images/button_enter.png"),
                        QStringLiteral(":images/button_enter.png"));
-        row->setText(text(account, "phone"));
-        row->setTip(text(account, "name"));
-        row->setToolTip(text(account, "name"));
+        row->setText(fieldText(account, "phone"));
+        row->setTip(fieldText(account, "name"));
+        row->setToolTip(fieldText(account, "name"));
         connect(row, &Button::clicked, this, &Login::setUser);
         row->setFixedSize(count < 10 ? 245 : 230, kRowHeight);
         m_userListLayout->addWidget(row);
@@ -815,11 +810,11 @@ void Login::setUser()
         return;
     for (const QVariant &value : qAsConst(m_users)) {
         const QVariantMap account = value.toMap();
-        if (text(account, "phone") != row->text())
+        if (fieldText(account, "phone") != row->text())
             continue;
         // the accounts table keeps only a hash: the password comes from the secret store
-        m_passwordEdit->setText(LoginPasswordStore::instance()->read(text(account, "phone")));
-        m_userEdit->setText(text(account, "phone"));
+        m_passwordEdit->setText(LoginPasswordStore::instance()->read(fieldText(account, "phone")));
+        m_userEdit->setText(fieldText(account, "phone"));
         break;
     }
     closeUserList();

@@ -4,6 +4,7 @@
 #include "httpfile.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "replyenvelope.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -28,11 +29,6 @@ QVariantMap rowOf(const QSqlQuery &query)
     for (int i = 0; i < record.count(); ++i)
         row.insert(record.fieldName(i), query.value(i));
     return row;
-}
-
-QString text(const QVariantMap &row, const char *key)
-{
-    return row.value(QLatin1String(key)).toString();
 }
 
 int number(const QVariantMap &row, const char *key)
@@ -112,8 +108,8 @@ LoginPictures::Outcome LoginPictures::apply(const QVariantList &rows, bool fromL
     bool switched = false;
     for (const QVariant &value : rows) {
         const QVariantMap row = value.toMap();
-        const QString brand = text(row, "brand");
-        const QString isDefault = text(row, "is_default");
+        const QString brand = fieldText(row, "brand");
+        const QString isDefault = fieldText(row, "is_default");
         if (fromLocalTable && isDefault == QLatin1String("1")) {
             VSetting().setValue(QStringLiteral("default_brand"), brand);
             AccountStatus::instance()->m_defaultBrand = brand;
@@ -139,8 +135,8 @@ LoginPictures::Outcome LoginPictures::apply(const QVariantList &rows, bool fromL
 
 void LoginPictures::applyRow(const QVariantMap &row, bool fromLocalTable, Outcome &outcome)
 {
-    const QString fileUrl = text(row, "file_url");
-    const QString logoText = text(row, "logo_txt");
+    const QString fileUrl = fieldText(row, "file_url");
+    const QString logoText = fieldText(row, "logo_txt");
     QString cachePath = PhotoManager::cachePathForUrl(fileUrl);
     if (logoText.isEmpty()) {
         const bool missing = fromLocalTable ? QImage(cachePath).isNull() : !QFileInfo::exists(cachePath);
@@ -190,7 +186,7 @@ void LoginPictures::applyRow(const QVariantMap &row, bool fromLocalTable, Outcom
         }
         break;
     case 3:
-        setting.setValue(QStringLiteral("mainImage"), text(row, "id"));
+        setting.setValue(QStringLiteral("mainImage"), fieldText(row, "id"));
         setting.setValue(QStringLiteral("mainImageFileUrl"), fileUrl);
         setting.setValue(QStringLiteral("mainState"), number(row, "display_state"));
         break;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 // A route-style reply split into its parts: {"status", "msg", "data"}.
 // Which part tells success is the caller's rule.
@@ -17,5 +18,12 @@ struct ReplyEnvelope
 // Text that is no JSON object gives an empty envelope, which every caller
 // reads as a failure.
 ReplyEnvelope parseReply(const QByteArray &json);
+
+// A field of a reply object (or of any record kept as a map) as text;
+// empty when the field is missing.
+inline QString fieldText(const QVariantMap &map, const char *key)
+{
+    return map.value(QLatin1String(key)).toString();
+}
 
 #endif // REPLYENVELOPE_H

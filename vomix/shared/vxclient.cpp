@@ -1,14 +1,11 @@
 #include "vxclient.h"
 
+#include "replyenvelope.h"
+
 namespace {
 
 // Dealer records travel by value through queued signals.
 const int s_clientTypeId = qRegisterMetaType<VXClient>("VXClient");
-
-QString text(const QVariantMap &map, const char *key)
-{
-    return map.value(QLatin1String(key)).toString();
-}
 
 } // namespace
 
@@ -25,23 +22,23 @@ VXClient::VXClient(const QVariantMap &map)
 void VXClient::fromMap(const QVariantMap &map)
 {
     // A missing key empties the member, start value or not.
-    m_id = text(map, "id");
-    m_name = text(map, "name");
-    m_phone = text(map, "phone");
-    m_password = text(map, "password");
-    m_city = text(map, "city");
-    m_cityRemark = text(map, "city_remark");
-    m_isStart = text(map, "is_start");
-    m_brand = text(map, "brand");
-    m_grade = text(map, "grade");
-    m_address = text(map, "address");
-    m_contactPhone = text(map, "contact_phone");
-    m_note = text(map, "note");
-    m_libs = text(map, "libs").split(QLatin1Char(','));
-    m_albums = text(map, "albums").split(QLatin1Char(','));
-    m_libRight = text(map, "lib_right");
-    m_loginTimes = text(map, "login_times");
-    m_isOnline = text(map, "is_online");
+    m_id = fieldText(map, "id");
+    m_name = fieldText(map, "name");
+    m_phone = fieldText(map, "phone");
+    m_password = fieldText(map, "password");
+    m_city = fieldText(map, "city");
+    m_cityRemark = fieldText(map, "city_remark");
+    m_isStart = fieldText(map, "is_start");
+    m_brand = fieldText(map, "brand");
+    m_grade = fieldText(map, "grade");
+    m_address = fieldText(map, "address");
+    m_contactPhone = fieldText(map, "contact_phone");
+    m_note = fieldText(map, "note");
+    m_libs = fieldText(map, "libs").split(QLatin1Char(','));
+    m_albums = fieldText(map, "albums").split(QLatin1Char(','));
+    m_libRight = fieldText(map, "lib_right");
+    m_loginTimes = fieldText(map, "login_times");
+    m_isOnline = fieldText(map, "is_online");
     m_editProductPrice = map.value(QStringLiteral("edit_product_price")).toBool();
 }
 

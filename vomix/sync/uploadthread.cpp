@@ -2,6 +2,7 @@
 
 #include "bomlogic.h"
 #include "httpfile.h"
+#include "replyenvelope.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -15,15 +16,6 @@
 #include <QSqlQuery>
 
 UploadThread *UploadThread::m_instance = nullptr;
-
-namespace {
-
-QString taskValue(const QVariantMap &task, const char *key)
-{
-    return task.value(QLatin1String(key)).toString();
-}
-
-} // namespace
 
 UploadThread::UploadThread(QObject *parent)
     : QThread(parent)
@@ -114,8 +106,8 @@ void UploadThread::recordPending(const QList<QVariantMap> &tasks)
     QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO upload (url,fileName) VALUES(?, ?)"));
     for (const QVariantMap &task : tasks) {
-        query.addBindValue(taskValue(task, "serverfile"));
-        query.addBindValue(taskValue(task, "filename"));
+        query.addBindValue(fieldText(task, "serverfile"));
+        query.addBindValue(fieldText(task, "filename"));
         query.exec();
     }
     db.commit();
@@ -125,8 +117,8 @@ void UploadThread::recordError(const QVariantMap &task)
 {
     QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
     query.prepare(QStringLiteral("INSERT INTO upload_error (tableName,fileName,is_read) VALUES(?, ?, 0)"));
-    query.addBindValue(taskValue(task, "table"));
-    query.addBindValue(QFileInfo(taskValue(task, "filename")).fileName());
+    query.addBindValue(fieldText(task, "table"));
+    query.addBindValue(QFileInfo(fieldText(task, "filename")).fileName());
     if (!query.exec())
         qDebug() << "insert into upload_error failed";
 }
@@ -135,7 +127,7 @@ void UploadThread::removePending(const QString &serverfile)
 {
     QMutexLocker lock(&m_mutex);
     for (int i = 0; i < m_pending.size(); ++i) {
-        if (taskValue(m_pending.at(i), "serverfile") == serverfile) {
+        if (fieldText(m_pending.at(i), "serverfile") == serverfile) {
             m_pending.removeAt(i);
             return;
         }
@@ -155,7 +147,7 @@ bool UploadThread::takeIncoming(QVariantMap *next, int *pendingCount, bool *took
         more = !m_pending.isEmpty() && !m_end;
         if (more) {
             *next = m_pending.first();
-            m_current = taskValue(*next, "serverfile");
+            m_current = fieldText(*next, "serverfile");
         }
     }
     *took = !taken.isEmpty();
@@ -179,10 +171,10 @@ void UploadThread::run()
         if (!more)
             break;
 
-        const QString url = taskValue(task, "url");
-        const QString filename = taskValue(task, "filename");
-        const QString serverfile = taskValue(task, "serverfile");
-        const QString table = taskValue(task, "table");
+        const QString url = fieldText(task, "url");
+        const QString filename = fieldText(task, "filename");
+        const QString serverfile = fieldText(task, "serverfile");
+        const QString table = fieldText(task, "table");
 
         auto *file = new HttpFile(false);
         connect(file, &HttpFile::sDownloadProcess, this, &UploadThread::downloadUpdate,
@@ -207,7 +199,7 @@ void UploadThread::run()
                 if (table == QLatin1String("goods"))
                     emit sAddSuccess(filename);
                 else if (table == QLatin1String("nareth"))
-                    emit sUpLoadNarethSucess(taskValue(task, "id"));
+                    emit sUpLoadNarethSucess(fieldText(task, "id"));
             } else {
                 emit sUploadProductOk(filename, reply);
             }
@@ -242,8 +234,8 @@ int UploadThread::pendingCount()
 
 void UploadThread::deleteOnServer(const QVariantMap &task)
 {
-    const QString table = taskValue(task, "table");
-    const QString id = taskValue(task, "id");
+    const QString table = fieldText(task, "table");
+    const QString id = fieldText(task, "id");
     QString endpoint;
     QString command;
     if (table == QLatin1String("goods")) {
@@ -278,7 +270,7 @@ void UploadThread::cancelTask(const QString &objectUrl)
         bool found = false;
         for (QList<QVariantMap> *list : {&m_pending, &m_incoming}) {
             for (int i = 0; i < list->size() && !found; ++i) {
-                if (taskValue(list->at(i), "serverfile") == objectUrl) {
+                if (fieldText(list->at(i), "serverfile") == objectUrl) {
                     task = list->takeAt(i);
                     found = true;
                 }
@@ -298,9 +290,9 @@ void UploadThread::cancelAll()
         {
             QMutexLocker lock(&m_mutex);
             if (!m_pending.isEmpty())
-                objectUrl = taskValue(m_pending.first(), "serverfile");
+                objectUrl = fieldText(m_pending.first(), "serverfile");
             else if (!m_incoming.isEmpty())
-                objectUrl = taskValue(m_incoming.first(), "serverfile");
+                objectUrl = fieldText(m_incoming.first(), "serverfile");
             else
                 return;
         }
