@@ -380,16 +380,10 @@ void MainWindow::setHide()
     ui->btn_client->hide();
     logoLabel->setClickable(false);
     ui->settingsWidget->hide();
+    // The home page asks for the virtual showroom itself; asking the same
+    // again here for a reply nobody reads would only load the server.
     homePage->setHide(hideFlag);
     recentButton->hide();
-    // The reply is not used, so the window does not wait for it.
-    const QString cmd = Fendal::VCommand(QStringLiteral("get_client_virtual_display"))
-                                .add(QStringLiteral("id"), Fendal::VSetting().value(QStringLiteral("id")).toString());
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd);
-    if (reply) {
-        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        Fendal::VNetwork::limitWait(reply);
-    }
 }
 
 void MainWindow::loadAllData()

@@ -367,17 +367,24 @@ void TestMainWindow::hiddenMode()
 {
     m_service->onCommand("get_client_virtual_display", FakeMakerService::text("1"));
     MainWindow window(SignInReply);
+    QSignalSpy checked(window.homePageWidget(), &QuickLinkWgt::showroomChecked);
     window.setHide();
     QVERIFY(window.isHideMode());
     QVERIFY(window.findChild<QPushButton *>("btn_client")->isHidden());
     QVERIFY(window.findChild<QWidget *>("settingsWidget")->isHidden());
     QVERIFY(window.recentTab()->isHidden());
     QVERIFY(!window.logo()->isClickable());
-    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                            [](const FakeMakerService::Request &r) {
-                                return r.command() == "get_client_virtual_display" && r.queryValue("id") == "42"
-                                        && r.path == "/friend-dolmu/index.php";
-                            }));
+    QVERIFY(checked.wait());
+    const auto requests = m_service->requests();
+    QCOMPARE(std::count_if(requests.cbegin(), requests.cend(),
+                           [](const FakeMakerService::Request &r) {
+                               return r.command() == "get_client_virtual_display";
+                           }),
+             1);
+    QVERIFY(std::any_of(requests.cbegin(), requests.cend(), [](const FakeMakerService::Request &r) {
+        return r.command() == "get_client_virtual_display" && r.queryValue("id") == "42"
+                && r.path == "/friend-dolmu/index.php";
+    }));
 }
 
 void TestMainWindow::uploadCounter()
