@@ -7,13 +7,24 @@ function(vomix_use_pch target)
   target_precompile_headers(${target} PRIVATE ${VOMIX_PCH_HEADERS})
 endfunction()
 
-# One static library per area folder of the main program: every source in the
-# folder belongs to it, so adding a class needs no edit of a shared list.
-# Areas may use each other both ways (static libraries allow the cycle);
-# AREAS names the other areas it uses, linked once they have code.
-#   vomix_area(<name> [DEPS targets...] [AREAS areas...])
+# The layers of the main program, bottom to top (fendal and objectstore lie
+# below them all). An area sees, on its include path and its link line,
+# itself and the layers below it, so an include of a higher layer's header
+# does not compile; scripts/check-layers.sh names such includes before a
+# build starts. The screen areas form the top layer and may use each other.
+set(VOMIX_LOWER_LAYERS shared sync widgets)
+set(VOMIX_SCREEN_AREAS core library rooms scene orders materials dealers settings
+    albums cases company designers cloud store)
+# Layers without widgets: Qt Widgets is neither on their include path nor
+# on their link line.
+set(VOMIX_QT_NO_WIDGETS Qt5::Core Qt5::Gui Qt5::Network Qt5::Sql Qt5::Xml Qt5::Concurrent)
+
+# One shared library per area folder: every source in the folder belongs to
+# it, so adding a class needs no edit of a shared list. Shared libraries
+# keep the many test programs' links short.
+#   vomix_area(<name> [DEPS targets...])
 function(vomix_area name)
-  cmake_parse_arguments(A "" "" "DEPS;AREAS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -24,15 +35,81 @@ function(vomix_area name)
   if(NOT cpp)
     return() # no code in this area yet
   endif()
-  add_library(${name} STATIC ${srcs})
+  list(FIND VOMIX_LOWER_LAYERS ${name} level)
+  list(FIND VOMIX_SCREEN_AREAS ${name} screen)
+  if(level EQUAL -1 AND screen EQUAL -1)
+    message(FATAL_ERROR "vomix/${name} is in no layer: add it to cmake/VomixHelpers.cmake")
+  endif()
+
+  add_library(${name} SHARED ${srcs})
+  set_target_properties(${name} PROPERTIES
+    OUTPUT_NAME vomix_${name}
+    CXX_VISIBILITY_PRESET default
+    VISIBILITY_INLINES_HIDDEN OFF)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  list(REMOVE_ITEM A_AREAS ${name}) # an area does not link itself
-  foreach(area ${A_AREAS})
-    target_link_libraries(${name} PUBLIC $<TARGET_NAME_IF_EXISTS:${area}>)
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/vomix/${area})
-  endforeach()
+  set_property(GLOBAL PROPERTY VOMIX_DEPS_${name} ${A_DEPS})
+
+  if(screen EQUAL -1)
+    # a lower layer links the layers below it and must be complete on its own
+    if(level GREATER 0)
+      math(EXPR below "${level} - 1")
+      foreach(i RANGE ${below})
+        list(GET VOMIX_LOWER_LAYERS ${i} lower)
+        target_link_libraries(${name} PUBLIC ${lower})
+      endforeach()
+    endif()
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  else()
+    target_link_libraries(${name} PUBLIC ${VOMIX_LOWER_LAYERS})
+  endif()
   vomix_use_pch(${name})
+endfunction()
+
+# A screen area's calls into another screen area are resolved only by the
+# program that links both, so a program keeps every screen area it was given
+# even where the linker would drop one that the program itself does not call.
+set(CMAKE_LINK_LIBRARY_USING_KEEP
+    "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_KEEP_SUPPORTED TRUE)
+
+# Links libraries to a target; screen areas are kept (see above).
+#   vomix_link(<target> <PRIVATE|PUBLIC|INTERFACE> libs...)
+function(vomix_link target scope)
+  set(items)
+  foreach(lib ${ARGN})
+    list(FIND VOMIX_SCREEN_AREAS ${lib} screen)
+    if(screen EQUAL -1)
+      list(APPEND items ${lib})
+    else()
+      list(APPEND items "$<LINK_LIBRARY:KEEP,${lib}>")
+    endif()
+  endforeach()
+  target_link_libraries(${target} ${scope} ${items})
+endfunction()
+
+# The screen areas use each other in both directions, which shared
+# libraries cannot link in a cycle: each sees the others' headers and
+# libraries, and hands all of them on to whoever links it, so the program
+# and the tests resolve the calls between screens when they link. Called
+# once every area is defined.
+function(vomix_join_screens)
+  set(screens)
+  foreach(area ${VOMIX_SCREEN_AREAS})
+    if(TARGET ${area})
+      list(APPEND screens ${area})
+    endif()
+  endforeach()
+  foreach(area ${screens})
+    foreach(other ${screens})
+      if(NOT other STREQUAL area)
+        get_property(deps GLOBAL PROPERTY VOMIX_DEPS_${other})
+        target_include_directories(${area} PRIVATE ${CMAKE_SOURCE_DIR}/vomix/${other})
+        target_link_libraries(${area} PRIVATE ${deps})
+        set_property(TARGET ${area} APPEND PROPERTY INTERFACE_LINK_LIBRARIES "$<LINK_LIBRARY:KEEP,${other}>")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # Adds every direct subfolder that has a CMakeLists.txt.
@@ -73,7 +150,8 @@ function(vomix_tests)
       VERBATIM)
     target_sources(${name} PRIVATE ${mocdir}/${name}.moc)
     target_include_directories(${name} PRIVATE ${mocdir})
-    target_link_libraries(${name} PRIVATE vomix_testsupport ${T_LIBS})
+    target_link_libraries(${name} PRIVATE vomix_testsupport)
+    vomix_link(${name} PRIVATE ${T_LIBS})
     target_precompile_headers(${name} REUSE_FROM vomix_testsupport)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES

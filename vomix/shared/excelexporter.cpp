@@ -1,12 +1,13 @@
 #include "excelexporter.h"
 
+#include "usernotice.h"
+
 #include "vpaths.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMessageBox>
 #include <QLibrary>
 #include <QPixmap>
 #include <QTemporaryFile>
@@ -115,7 +116,7 @@ bool ExcelExporter::addWorkbook()
     QDir().mkpath(folder);
     auto stage = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/workbook-XXXXXX.xlsx"));
     if (m_usesEtApplication || !stage->open()) {
-        QMessageBox::warning(nullptr, QString(), QStringLiteral("Excel not found!"), QMessageBox::Ok);
+        UserNotice::show(UserNotice::PlainMessageBox, QString(), QStringLiteral("Excel not found!"));
         return false;
     }
     stage->close();

@@ -1,5 +1,4 @@
 #include "filehelpers.h"
-#include "photomanager.h"
 
 #include "accountstatus.h"
 #include "vomixconstants.h"
@@ -22,7 +21,7 @@ QString uploadObjectKey(const QString &folder, const QString &localPath)
 
 QString tempCacheFolder()
 {
-    return PhotoManager::tempFolder() + QLatin1Char('/');
+    return Fendal::VPaths::dataDir() + QStringLiteral("/vomix/temp/");
 }
 
 QString thumbnailUrl(const QString &url)

@@ -3,8 +3,8 @@
 #include "vcommand.h"
 #include "vnetwork.h"
 #include "vomixconstants.h"
+#include "usernotice.h"
 #include "vpaths.h"
-#include "warndlg.h"
 
 #include <QDebug>
 #include <QNetworkReply>
@@ -22,10 +22,7 @@ LibraryManager::~LibraryManager()
 
 void LibraryManager::showError(const QString &text)
 {
-    WarnDlg dlg;
-    dlg.setTitle(tr("错误"));
-    dlg.setText(text);
-    dlg.exec();
+    UserNotice::show(UserNotice::WarningWithCancel, tr("错误"), text);
 }
 
 void LibraryManager::loadLibraryManagerVersion()

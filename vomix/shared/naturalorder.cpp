@@ -1,6 +1,6 @@
 #include "naturalorder.h"
 
-#include "publicfunc.h"
+#include "pinyintable.h"
 
 #include <QRegularExpression>
 
@@ -21,8 +21,8 @@ bool naturalLess(const QString &a, const QString &b)
     if (b.isEmpty())
         return false;
 
-    const QStringList runsA = splitDigitRuns(PublicFunc::toPinyin(a).toLower());
-    const QStringList runsB = splitDigitRuns(PublicFunc::toPinyin(b).toLower());
+    const QStringList runsA = splitDigitRuns(pinyinOf(a).toLower());
+    const QStringList runsB = splitDigitRuns(pinyinOf(b).toLower());
     const int count = qMax(runsA.size(), runsB.size());
     for (int i = 0; i < count; ++i) {
         if (i >= runsA.size())

@@ -1,4 +1,5 @@
 #include "httpfile.h"
+#include "transferprogressview.h"
 
 #include "objectstoreclient.h"
 #include "objectstoresettings.h"
@@ -8,7 +9,8 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -16,9 +18,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QProgressBar>
 #include <QSaveFile>
-#include <QScreen>
 #include <QThread>
 #include <QThreadStorage>
 
@@ -71,14 +71,8 @@ HttpFile::HttpFile(bool showProgress, QObject *parent)
     static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
     Q_UNUSED(registered)
     // A widget may only be made on the GUI thread; workers go without a bar.
-    if (showProgress && QApplication::instance()
-        && QThread::currentThread() == QApplication::instance()->thread()
-        && qobject_cast<QApplication *>(QApplication::instance())) {
-        m_progressBar = new QProgressBar;
-        m_progressBar->setTextVisible(false);
-        m_progressBar->setFixedSize(200, 20);
-        m_progressBar->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    }
+    if (showProgress && onGuiThread())
+        m_progressBar = TransferProgressView::create();
 }
 
 HttpFile::~HttpFile()
@@ -88,8 +82,6 @@ HttpFile::~HttpFile()
     if (m_ownsManager)
         delete m_manager;
     delete m_loop;
-    if (m_progressBar)
-        m_progressBar->deleteLater();
 }
 
 void HttpFile::SetServerTimeOffset(int seconds)
@@ -532,7 +524,7 @@ void HttpFile::loadDataDone()
     m_uploadRet = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
     emit uploadFinish();
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }
 
 void HttpFile::loadServDone()
@@ -542,7 +534,7 @@ void HttpFile::loadServDone()
         return;
     m_servRet = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }
 
 void HttpFile::getHeadDone()
@@ -565,14 +557,6 @@ void HttpFile::updateDataReadProgress(qint64 done, qint64 total)
     emit sUpdateValueWithIndex(percent, total > 0 ? m_index : QVariant(-1));
     emit updateDownloadProgress(percent, m_givenUrl);
     emit sDownloadProcess(done, total, this);
-    if (m_showProgress && m_progressBar) {
-        m_progressBar->setMaximum(int(total));
-        m_progressBar->setValue(int(done));
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const int width = screen ? screen->geometry().width() : m_progressBar->width();
-        m_progressBar->move((width - m_progressBar->width()) / 2, 0);
-        m_progressBar->show();
-        if (done == total)
-            m_progressBar->hide();
-    }
+    if (m_showProgress && m_progressBar)
+        m_progressBar->setProgress(done, total);
 }

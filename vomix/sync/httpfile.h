@@ -7,12 +7,13 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 class QIODevice;
 class QNetworkAccessManager;
 class QNetworkRequest;
-class QProgressBar;
+class TransferProgressView;
 
 // Moves one file between the desktop and the servers: downloads (plain or
 // resumable by byte range), the picture service's size query, a command
@@ -99,7 +100,7 @@ private:
 
     QNetworkAccessManager *m_manager;
     QEventLoop *m_loop;
-    QProgressBar *m_progressBar = nullptr;
+    std::unique_ptr<TransferProgressView> m_progressBar;
     QNetworkReply *m_reply = nullptr;
 
     QString m_destPath;

@@ -2,6 +2,7 @@
 
 #include "dialoganswerer.h"
 #include "excelexporter.h"
+#include "noticedialog.h"
 #include "vpaths.h"
 
 #include <QDir>
@@ -156,6 +157,8 @@ class TestExcelExporter : public QObject
     Q_OBJECT
 
 private slots:
+    // the missing-writer message comes through the widgets' notice dialog
+    void initTestCase() { NoticeDialog::install(); }
     void init();
 
     void centredCells();

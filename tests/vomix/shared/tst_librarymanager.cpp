@@ -1,6 +1,7 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "librarymanager.h"
+#include "noticedialog.h"
 #include "testmain.h"
 #include "vnetwork.h"
 #include "vpaths.h"
@@ -19,6 +20,8 @@ class TestLibraryManager : public QObject
 private slots:
     void initTestCase()
     {
+        // errors come through the widgets' notice dialog
+        NoticeDialog::install();
         Fendal::VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("lm1"));
         Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))->setServerUrl(m_service.url(QStringLiteral("/app?")));
         Fendal::VNetwork::getInstance(QStringLiteral("product"))->setServerUrl(m_service.url(QStringLiteral("/product?")));

@@ -2,11 +2,11 @@
 
 #include "bomlogicutil.h"
 #include "photomanager.h"
+#include "usernotice.h"
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
-#include "warndlg.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -116,22 +116,9 @@ void BomLogic::setupBom(QString json)
 
 void BomLogic::showParseError(const QString &json)
 {
-    auto show = [json]() {
-        WarnDlg dlg;
-        dlg.setTitle(tr("错误"));
-        dlg.setText(tr("解析服务器素材出错："));
-        dlg.hideCancelButton();
-        dlg.exec();
-        qDebug() << "parse bom error: " << json;
-    };
-    // the catalogue may be filled on the loader's thread; dialogs live on the GUI thread
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    if (QThread::currentThread() == app->thread())
-        show();
-    else
-        QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+    qDebug() << "parse bom error: " << json;
+    // the catalogue may be filled on the loader's thread; the notice finds the GUI thread
+    UserNotice::show(UserNotice::Warning, tr("错误"), tr("解析服务器素材出错："));
 }
 
 QVariantMap BomLogic::bomMap()

@@ -1,4 +1,5 @@
 #include "bomlogic.h"
+#include "noticedialog.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "testmain.h"
@@ -48,6 +49,8 @@ void TestBomLogic::exec(const QString &sql)
 
 void TestBomLogic::initTestCase()
 {
+    // the parse error comes through the widgets' notice dialog
+    NoticeDialog::install();
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("13800000003"));
     exec("CREATE TABLE bom(id integer primary key, name text, thumb_url text, file_url text, is_under int, "
          "is_replace int, hdensity_value int, vdensity_value int, up_value int, down_value int, "

@@ -1,5 +1,7 @@
 #include "photomanager.h"
 
+#include "filehelpers.h"
+
 #include "httpfile.h"
 #include "vnetwork.h"
 #include "vpaths.h"
@@ -55,7 +57,9 @@ QString PhotoManager::absoluteUrl(const QString &url)
 
 QString PhotoManager::tempFolder()
 {
-    return dataPath(QStringLiteral("vomix/temp"));
+    QString folder = tempCacheFolder();
+    folder.chop(1);
+    return folder;
 }
 
 QString PhotoManager::cacheFileName(const QString &url)
