@@ -33,6 +33,9 @@ function(vomix_area name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/vomix/${area})
   endforeach()
   vomix_use_pch(${name})
+  # once the folder is read, so a .qrc added to the target later counts too
+  # (a deferred call reads its arguments when it runs: pass the name's value)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vomix_pictures [[${name}]])")
 endfunction()
 
 # Adds every direct subfolder that has a CMakeLists.txt.
