@@ -13,12 +13,12 @@ set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPEN
 file(READ ${VOMIX_PICTURE_TABLE} _vomix_table)
 string(REGEX MATCHALL "\n[^#\t\n ][^\t\n]*" _vomix_names "\n${_vomix_table}")
 set(VOMIX_PICTURE_NAMES)
-set(VOMIX_PICTURE_FILES)
 foreach(_name ${_vomix_names})
   string(STRIP "${_name}" _name)
   list(APPEND VOMIX_PICTURE_NAMES ${_name})
-  list(APPEND VOMIX_PICTURE_FILES ${VOMIX_PICTURE_DIR}/images/${_name})
 endforeach()
+# touched each time the pictures are drawn
+set(VOMIX_PICTURE_STAMP ${VOMIX_PICTURE_DIR}/pictures.stamp)
 
 # Makes the .qrc files among the sources of `target` take the drawn
 # pictures. Each bundle's name is kept in the global property
@@ -35,7 +35,6 @@ function(vomix_pictures target)
     get_filename_component(bundle ${qrc} NAME_WE)
     file(READ ${qrc} content)
     string(REGEX MATCHALL "<file[^>]*>[^<]*</file>" entries "${content}")
-    set(pictures)
     foreach(entry ${entries})
       if(NOT entry MATCHES "^<file>images/([^<]+)</file>$")
         message(FATAL_ERROR "${qrc}: \"${entry}\" should read <file>images/NAME</file>")
@@ -43,12 +42,12 @@ function(vomix_pictures target)
       if(NOT CMAKE_MATCH_1 IN_LIST VOMIX_PICTURE_NAMES)
         message(FATAL_ERROR "${qrc}: images/${CMAKE_MATCH_1} has no row in resources/pictures.tsv")
       endif()
-      list(APPEND pictures ${VOMIX_PICTURE_DIR}/images/${CMAKE_MATCH_1})
     endforeach()
+    # copied again after each drawing, so AUTORCC compiles the bundle again
     set(copy ${VOMIX_PICTURE_DIR}/${file})
     add_custom_command(OUTPUT ${copy}
       COMMAND ${CMAKE_COMMAND} -E copy ${qrc} ${copy}
-      DEPENDS ${qrc} ${pictures} pictures
+      DEPENDS ${qrc} ${VOMIX_PICTURE_STAMP} pictures
       VERBATIM)
     set_source_files_properties(${qrc} PROPERTIES SKIP_AUTORCC ON)
     target_sources(${target} PRIVATE ${copy})
