@@ -64,6 +64,9 @@ function(vomix_area name)
     target_link_libraries(${name} PUBLIC ${VOMIX_LOWER_LAYERS})
   endif()
   vomix_use_pch(${name})
+  # once the folder is read, so a .qrc added to the target later counts too
+  # (a deferred call reads its arguments when it runs: pass the name's value)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vomix_pictures [[${name}]])")
 endfunction()
 
 # A screen area's calls into another screen area are resolved only by the

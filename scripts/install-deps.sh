@@ -15,8 +15,8 @@ PACKAGES=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libopencv-imgcodecs-dev
   libquazip1-qt5-dev libqrencode-dev libcurl4-openssl-dev libssl-dev libxlsxwriter-dev
   qtkeychain-qt5-dev
-  # fonts, headless display, benchmarks
-  fonts-noto-cjk xvfb xauth libbenchmark-dev
+  # fonts, the icon theme the pictures are drawn from, headless display, benchmarks
+  fonts-noto-cjk breeze-icon-theme xvfb xauth libbenchmark-dev
   # reference tools the benchmarks compare against
   sqlite3 curl
 )

@@ -1,0 +1,56 @@
+# Pictures the screens load (":/images/<name>") are not kept in the
+# repository: tools/picturegen draws every row of resources/pictures.tsv into
+# ${VOMIX_PICTURE_DIR}/images at build time. The .qrc files beside the code
+# list their pictures as "images/<name>"; each is copied next to that folder
+# and compiled from there, so it takes the drawn pictures.
+
+set(VOMIX_PICTURE_TABLE ${CMAKE_SOURCE_DIR}/resources/pictures.tsv)
+set(VOMIX_PICTURE_DIR ${CMAKE_BINARY_DIR}/pictures)
+set(VOMIX_ICON_THEME /usr/share/icons/breeze CACHE PATH "Icon theme the pictures' icons are drawn from")
+set(VOMIX_ICON_THEME_PACKAGE breeze-icon-theme)
+
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VOMIX_PICTURE_TABLE})
+file(READ ${VOMIX_PICTURE_TABLE} _vomix_table)
+string(REGEX MATCHALL "\n[^#\t\n ][^\t\n]*" _vomix_names "\n${_vomix_table}")
+set(VOMIX_PICTURE_NAMES)
+foreach(_name ${_vomix_names})
+  string(STRIP "${_name}" _name)
+  list(APPEND VOMIX_PICTURE_NAMES ${_name})
+endforeach()
+# touched each time the pictures are drawn
+set(VOMIX_PICTURE_STAMP ${VOMIX_PICTURE_DIR}/pictures.stamp)
+
+# Makes the .qrc files among the sources of `target` take the drawn
+# pictures. Each bundle's name is kept in the global property
+# VOMIX_PICTURE_BUNDLES for the test that loads them all.
+function(vomix_pictures target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.qrc$")
+  foreach(qrc ${sources})
+    get_filename_component(qrc ${qrc} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(qrc MATCHES "^${VOMIX_PICTURE_DIR}/")
+      continue() # already a copy
+    endif()
+    get_filename_component(file ${qrc} NAME)
+    get_filename_component(bundle ${qrc} NAME_WE)
+    file(READ ${qrc} content)
+    string(REGEX MATCHALL "<file[^>]*>[^<]*</file>" entries "${content}")
+    foreach(entry ${entries})
+      if(NOT entry MATCHES "^<file>images/([^<]+)</file>$")
+        message(FATAL_ERROR "${qrc}: \"${entry}\" should read <file>images/NAME</file>")
+      endif()
+      if(NOT CMAKE_MATCH_1 IN_LIST VOMIX_PICTURE_NAMES)
+        message(FATAL_ERROR "${qrc}: images/${CMAKE_MATCH_1} has no row in resources/pictures.tsv")
+      endif()
+    endforeach()
+    # copied again after each drawing, so AUTORCC compiles the bundle again
+    set(copy ${VOMIX_PICTURE_DIR}/${file})
+    add_custom_command(OUTPUT ${copy}
+      COMMAND ${CMAKE_COMMAND} -E copy ${qrc} ${copy}
+      DEPENDS ${qrc} ${VOMIX_PICTURE_STAMP} pictures
+      VERBATIM)
+    set_source_files_properties(${qrc} PROPERTIES SKIP_AUTORCC ON)
+    target_sources(${target} PRIVATE ${copy})
+    set_property(GLOBAL APPEND PROPERTY VOMIX_PICTURE_BUNDLES ${bundle})
+  endforeach()
+endfunction()
