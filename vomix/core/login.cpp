@@ -23,7 +23,6 @@
 #include "vsetting.h"
 #include "warndlg.h"
 
-#include <QCursor>
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -209,7 +208,7 @@ void Login::login()
         QMessageBox::warning(this, tr("错误"), tr("请输入密码!"), QMessageBox::Ok);
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor.start();
     setFormEnabled(false);
     m_signingIn = true;
 
@@ -276,7 +275,7 @@ void Login::cancelLogin()
     m_progressBar->hide();
     m_progressLabel->hide();
     setFormEnabled(true);
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restoreAll();
 }
 
 void Login::changeRememberMePic(bool checked)
@@ -556,7 +555,7 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
         single->setActivationWindow(window, false);
 
     if (isHide) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        m_waitCursor.restoreAll();
         window->setHide();
         window->showWidow();
         close();
@@ -598,12 +597,14 @@ void Login::mainClose()
     m_progressBar->setValue(0);
     m_progressBar->hide();
     m_progressLabel->hide();
+    // a load broken off with its window ends the wait as well
+    m_waitCursor.restoreAll();
 }
 
 void Login::closeWindow()
 {
     close();
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restoreAll();
 }
 
 void Login::updateProgressBar(int percent)

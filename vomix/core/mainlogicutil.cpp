@@ -8,7 +8,6 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
-#include <QGuiApplication>
 #include <QNetworkReply>
 
 using Fendal::VCommand;
@@ -68,7 +67,6 @@ void MainLogicUtil::checkUpgrade()
 
 void MainLogicUtil::checkUpgradeDone()
 {
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     emit sCheckUpgradeDone(replyText(sender()));
 }
 

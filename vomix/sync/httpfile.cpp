@@ -9,8 +9,6 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -524,7 +522,6 @@ void HttpFile::loadDataDone()
     m_uploadRet = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
     emit uploadFinish();
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }
 
 void HttpFile::loadServDone()
@@ -534,7 +531,6 @@ void HttpFile::loadServDone()
         return;
     m_servRet = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }
 
 void HttpFile::getHeadDone()
