@@ -245,8 +245,17 @@ void MainLogic::setupSql(QVariantMap data)
         connect(m_dataUpdateThread, &QThread::started, m_dataUpdate, &DataUpdate::doUpdate);
         connect(m_dataUpdate, &DataUpdate::sLoadFailed, this, &MainLogic::loadFailed);
         connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this, &MainLogic::doUpload);
-        m_dataUpdate->setData(data);
+        // A refused set never reaches the writer: it runs without one, keeps
+        // the stored library and still reports the load as done.
+        if (m_lastLoadComplete) {
+            m_writerHasData = true;
+            m_dataUpdate->setData(data);
+        }
         m_dataUpdateThread->start(QThread::InheritPriority);
+    } else if (m_lastLoadComplete && !m_writerHasData) {
+        // the first complete set after a refused one is written at once
+        m_writerHasData = true;
+        giveWriter(data);
     }
 
     // The offline dialog takes the totals through a plain method; any other
@@ -255,6 +264,21 @@ void MainLogic::setupSql(QVariantMap data)
         offLineDlg->setDataCounts(m_data);
     else if (m_offLineDlg)
         QMetaObject::invokeMethod(m_offLineDlg, "setDataCounts", Q_ARG(QVariantMap, m_data));
+}
+
+void MainLogic::giveWriter(const QVariantMap &data)
+{
+    DataUpdate *writer = m_dataUpdate;
+    if (!m_dataUpdateThread->isRunning()) {
+        // updateSql() restarts the thread shortly and writes it then
+        writer->setData(data);
+        return;
+    }
+    // the writer's own thread takes the set once its current run is over
+    QMetaObject::invokeMethod(writer, [writer, data] {
+        writer->setData(data);
+        writer->doUpdate();
+    }, Qt::QueuedConnection);
 }
 
 void MainLogic::loadFailed()

@@ -74,6 +74,7 @@ private slots:
 
 private:
     void runFullLoad();
+    void giveWriter(const QVariantMap &data);
     void startWorker(DownloadBase *worker, QThread *thread);
     void stopWorker(DownloadBase *worker, QThread *thread);
     bool gridUpdateHasWork() const;
@@ -95,6 +96,8 @@ private:
     bool m_loading = false;
     // The last full load handed on a data set worth writing.
     bool m_lastLoadComplete = false;
+    // The writer holds the session's first complete data set.
+    bool m_writerHasData = false;
 
     QMap<QString, int> m_picturePlan;
     DownloadTask *m_pictureTask = nullptr;

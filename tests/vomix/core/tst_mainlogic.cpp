@@ -429,6 +429,49 @@ private slots:
         }
     }
 
+    // A refused first load of the session never reaches the writer; the
+    // offline dialog's retry with a complete set is written at once, once.
+    void retryAfterARefusedFirstLoadIsWritten()
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        VSetting().setValue("order_type", "before");
+        QVariantMap incomplete = m_fixture;
+        incomplete.remove("setting");
+        programLoad(incomplete);
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        QSignalSpy done(&logic, &MainLogic::sDataBaseDone);
+        logic.loadAllData();
+        QVERIFY(done.wait(20000));
+        QCOMPARE(productNames(), QStringList());
+        QCOMPARE(VSetting().value("order_type").toString(), QString("before"));
+        QVERIFY(!logic.isLoading());
+
+        m_service->clearReplies();
+        programSession();
+        programLoad(m_fixture);
+        emit dialog.tryToUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 20000);
+        QCOMPARE(commandCount("load_all_sql_first"), 2);
+        QCOMPARE(productNames(), libraryProducts());
+        QVERIFY(colourCount() > 0);
+        QCOMPARE(logic.data(), m_fixture);
+
+        // no second write follows: whatever the writer still had queued has
+        // run once a marker behind it has
+        VSetting().setValue("order_type", "after the write");
+        auto *marker = new QObject;
+        marker->moveToThread(const_cast<QThread *>(logic.writerThread()));
+        bool markerSeen = false;
+        QMetaObject::invokeMethod(marker, [this, marker, &markerSeen] {
+            marker->deleteLater();
+            QMetaObject::invokeMethod(this, [&markerSeen] { markerSeen = true; }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+        QTRY_VERIFY(markerSeen);
+        QCOMPARE(done.count(), 2);
+        QCOMPARE(VSetting().value("order_type").toString(), QString("after the write"));
+    }
+
     // With the real offline dialog the totals and the progress reach it.
     void realOfflineDialogFollowsTheLoad()
     {
