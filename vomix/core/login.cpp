@@ -11,7 +11,9 @@
 #include "loginpasswordstore.h"
 #include "loginresources.h"
 #include "loginutil.h"
+#include "mainlogic.h"
 #include "mainwindow.h"
+#include "passwordhash.h"
 #include "replyenvelope.h"
 #include "servertime.h"
 #include "singleapplication.h"
@@ -537,6 +539,10 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
 
     auto *window = new MainWindow(m_loginReply, nullptr);
     m_mainWindow = window;
+    // The load remembers the account for the offline sign-in; it is given
+    // the password only in the salted form that sign-in verifies.
+    if (!isHide && window->mainLogic)
+        window->mainLogic->setAccountPasswordHash(PasswordHash::make(m_passwordEdit->text()));
     if (!isHide) {
         connect(window, &MainWindow::sDataBaseDone, window, &MainWindow::showWidow);
         connect(window, &MainWindow::sDataBaseDone, this, &Login::closeWindow);

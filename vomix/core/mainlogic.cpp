@@ -159,6 +159,11 @@ void MainLogic::runFullLoad()
     m_util->loadAllSqlFirst();
 }
 
+void MainLogic::setAccountPasswordHash(const QString &hash)
+{
+    m_accountPasswordHash = hash;
+}
+
 void MainLogic::loadAllData()
 {
     m_loading = true;
@@ -245,6 +250,7 @@ void MainLogic::setupSql(QVariantMap data)
         connect(m_dataUpdateThread, &QThread::started, m_dataUpdate, &DataUpdate::doUpdate);
         connect(m_dataUpdate, &DataUpdate::sLoadFailed, this, &MainLogic::loadFailed);
         connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this, &MainLogic::doUpload);
+        m_dataUpdate->setAccountPasswordHash(m_accountPasswordHash);
         // A refused set never reaches the writer: it runs without one, keeps
         // the stored library and still reports the load as done.
         if (m_lastLoadComplete) {
@@ -269,14 +275,17 @@ void MainLogic::setupSql(QVariantMap data)
 void MainLogic::giveWriter(const QVariantMap &data)
 {
     DataUpdate *writer = m_dataUpdate;
+    const QString hash = m_accountPasswordHash;
     if (!m_dataUpdateThread->isRunning()) {
         // updateSql() restarts the thread shortly and writes it then
         writer->setData(data);
+        writer->setAccountPasswordHash(hash);
         return;
     }
     // the writer's own thread takes the set once its current run is over
-    QMetaObject::invokeMethod(writer, [writer, data] {
+    QMetaObject::invokeMethod(writer, [writer, data, hash] {
         writer->setData(data);
+        writer->setAccountPasswordHash(hash);
         writer->doUpdate();
     }, Qt::QueuedConnection);
 }
