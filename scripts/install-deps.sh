@@ -17,6 +17,8 @@ PACKAGES=(
   qtkeychain-qt5-dev
   # fonts, headless display, benchmarks
   fonts-noto-cjk xvfb xauth libbenchmark-dev
+  # certificates the HTTPS tests make for themselves
+  openssl
   # reference tools the benchmarks compare against
   sqlite3 curl
 )
