@@ -17,6 +17,8 @@ PACKAGES=(
   qtkeychain-qt5-dev
   # fonts, the icon theme the pictures are drawn from, headless display, benchmarks
   fonts-noto-cjk breeze-icon-theme xvfb xauth libbenchmark-dev
+  # certificates the HTTPS tests make for themselves
+  openssl
   # reference tools the benchmarks compare against
   sqlite3 curl
 )

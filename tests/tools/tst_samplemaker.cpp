@@ -9,6 +9,7 @@
 #include "filehelpers.h"
 #include "login.h"
 #include "mainwindow.h"
+#include "passwordhash.h"
 #include "photomanager.h"
 #include "quicklinkcellwgt.h"
 #include "quicklinkwgt.h"
@@ -276,7 +277,6 @@ void TestSampleMaker::fullLoadFillsTheDatabase()
     QVERIFY(!account.isEmpty());
     takeSession(account);
     VSetting settings;
-    settings.setValue(QStringLiteral("pwd"), QLatin1String(SampleLibrary::FactoryPassword));
     settings.setValue(QStringLiteral("nickname"), account.value(QStringLiteral("name")));
     settings.setValue(QStringLiteral("factory_uid"), account.value(QStringLiteral("uid")));
 
@@ -302,6 +302,8 @@ void TestSampleMaker::fullLoadFillsTheDatabase()
         QObject::connect(&update, &DataUpdate::sLoadFailed, [&] { failed = true; });
         QObject::connect(&update, &DataUpdate::sDataBaseDone, [&] { done = true; });
         update.setData(data);
+        // as the sign-in hands it over
+        update.setAccountPasswordHash(PasswordHash::make(QLatin1String(SampleLibrary::FactoryPassword)));
         update.doUpdate();
     });
     QVERIFY(done);

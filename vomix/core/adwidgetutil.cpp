@@ -1,7 +1,5 @@
 #include "adwidgetutil.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QNetworkReply>
 
 AdWidgetUtil::AdWidgetUtil(QObject *parent)
@@ -11,7 +9,6 @@ AdWidgetUtil::AdWidgetUtil(QObject *parent)
 
 void AdWidgetUtil::loadAllNewsDone()
 {
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply)
         return;

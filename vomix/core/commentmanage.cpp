@@ -9,7 +9,6 @@
 #include "warndlg.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -155,12 +154,12 @@ void CommentManage::doSubmit()
     comment.insert(QStringLiteral("type_id"), m_typeId);
     bool ok = true;
     QByteArray body = VCommand::formData(serialize(comment, ok));
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor.start();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("comment"))
                                ->postData(QStringLiteral("&cmd=save_comments"), body);
     if (!reply) {
         // Nothing was sent (no session): report it like a refused save.
-        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_waitCursor.restore();
         WarnDlg dlg;
         dlg.setText(tr("保存出错:"));
         dlg.exec();
@@ -231,5 +230,5 @@ void CommentManage::saveDone()
             update();
         }
     }
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restore();
 }

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "waitcursor.h"
+
 class Button;
 class MyMessage;
 class QLineEdit;
@@ -65,6 +67,7 @@ private:
     QString m_typeId;
     QString m_commentText;
     bool m_highlightRows = false;
+    WaitCursor m_waitCursor { WaitCursor::Later };
 };
 
 #endif // COMMENTMANAGE_H

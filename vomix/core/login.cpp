@@ -11,7 +11,9 @@
 #include "loginpasswordstore.h"
 #include "loginresources.h"
 #include "loginutil.h"
+#include "mainlogic.h"
 #include "mainwindow.h"
+#include "passwordhash.h"
 #include "replyenvelope.h"
 #include "servertime.h"
 #include "singleapplication.h"
@@ -23,7 +25,6 @@
 #include "vsetting.h"
 #include "warndlg.h"
 
-#include <QCursor>
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -209,7 +210,7 @@ void Login::login()
         QMessageBox::warning(this, tr("错误"), tr("请输入密码!"), QMessageBox::Ok);
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor.start();
     setFormEnabled(false);
     m_signingIn = true;
 
@@ -276,7 +277,7 @@ void Login::cancelLogin()
     m_progressBar->hide();
     m_progressLabel->hide();
     setFormEnabled(true);
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restoreAll();
 }
 
 void Login::changeRememberMePic(bool checked)
@@ -538,6 +539,10 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
 
     auto *window = new MainWindow(m_loginReply, nullptr);
     m_mainWindow = window;
+    // The load remembers the account for the offline sign-in; it is given
+    // the password only in the salted form that sign-in verifies.
+    if (!isHide && window->mainLogic)
+        window->mainLogic->setAccountPasswordHash(PasswordHash::make(m_passwordEdit->text()));
     if (!isHide) {
         connect(window, &MainWindow::sDataBaseDone, window, &MainWindow::showWidow);
         connect(window, &MainWindow::sDataBaseDone, this, &Login::closeWindow);
@@ -556,7 +561,7 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
         single->setActivationWindow(window, false);
 
     if (isHide) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        m_waitCursor.restoreAll();
         window->setHide();
         window->showWidow();
         close();
@@ -598,12 +603,14 @@ void Login::mainClose()
     m_progressBar->setValue(0);
     m_progressBar->hide();
     m_progressLabel->hide();
+    // a load broken off with its window ends the wait as well
+    m_waitCursor.restoreAll();
 }
 
 void Login::closeWindow()
 {
     close();
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restoreAll();
 }
 
 void Login::updateProgressBar(int percent)

@@ -9,6 +9,7 @@
 
 #include "loginform.h"
 #include "loginpictures.h"
+#include "waitcursor.h"
 
 class AdvertisementWidget;
 class Button;
@@ -124,6 +125,8 @@ private:
     QString m_loginReply;
     bool m_networkOk = true;
     bool m_signingIn = false;
+    // from the sign-in until it fails, the main window opens or its load ends
+    WaitCursor m_waitCursor { WaitCursor::Later };
 
     QPushButton *m_rememberButton = nullptr;
     TitleBar *m_titleBar = nullptr;

@@ -8,12 +8,10 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
-#include <QCursor>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHostInfo>
 #include <QImage>
 #include <QTextStream>
@@ -218,7 +216,6 @@ void LoginLogic::showModifyPassword()
 
 void LoginLogic::downLoadDone()
 {
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply)
         return;

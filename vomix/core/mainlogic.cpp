@@ -159,6 +159,11 @@ void MainLogic::runFullLoad()
     m_util->loadAllSqlFirst();
 }
 
+void MainLogic::setAccountPasswordHash(const QString &hash)
+{
+    m_accountPasswordHash = hash;
+}
+
 void MainLogic::loadAllData()
 {
     m_loading = true;
@@ -245,8 +250,18 @@ void MainLogic::setupSql(QVariantMap data)
         connect(m_dataUpdateThread, &QThread::started, m_dataUpdate, &DataUpdate::doUpdate);
         connect(m_dataUpdate, &DataUpdate::sLoadFailed, this, &MainLogic::loadFailed);
         connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this, &MainLogic::doUpload);
-        m_dataUpdate->setData(data);
+        m_dataUpdate->setAccountPasswordHash(m_accountPasswordHash);
+        // A refused set never reaches the writer: it runs without one, keeps
+        // the stored library and still reports the load as done.
+        if (m_lastLoadComplete) {
+            m_writerHasData = true;
+            m_dataUpdate->setData(data);
+        }
         m_dataUpdateThread->start(QThread::InheritPriority);
+    } else if (m_lastLoadComplete && !m_writerHasData) {
+        // the first complete set after a refused one is written at once
+        m_writerHasData = true;
+        giveWriter(data);
     }
 
     // The offline dialog takes the totals through a plain method; any other
@@ -255,6 +270,24 @@ void MainLogic::setupSql(QVariantMap data)
         offLineDlg->setDataCounts(m_data);
     else if (m_offLineDlg)
         QMetaObject::invokeMethod(m_offLineDlg, "setDataCounts", Q_ARG(QVariantMap, m_data));
+}
+
+void MainLogic::giveWriter(const QVariantMap &data)
+{
+    DataUpdate *writer = m_dataUpdate;
+    const QString hash = m_accountPasswordHash;
+    if (!m_dataUpdateThread->isRunning()) {
+        // updateSql() restarts the thread shortly and writes it then
+        writer->setData(data);
+        writer->setAccountPasswordHash(hash);
+        return;
+    }
+    // the writer's own thread takes the set once its current run is over
+    QMetaObject::invokeMethod(writer, [writer, data, hash] {
+        writer->setData(data);
+        writer->setAccountPasswordHash(hash);
+        writer->doUpdate();
+    }, Qt::QueuedConnection);
 }
 
 void MainLogic::loadFailed()

@@ -38,6 +38,9 @@ public:
 
     void checkUpgrade();
     void loadAllData();
+    // The sign-in's password as the hash the offline sign-in verifies; the
+    // writer remembers the account with it. Kept in memory only.
+    void setAccountPasswordHash(const QString &hash);
     void stopPictureDownload();
     void downloadLibraryPictures();
     void buildPicturePlan();
@@ -74,6 +77,7 @@ private slots:
 
 private:
     void runFullLoad();
+    void giveWriter(const QVariantMap &data);
     void startWorker(DownloadBase *worker, QThread *thread);
     void stopWorker(DownloadBase *worker, QThread *thread);
     bool gridUpdateHasWork() const;
@@ -95,6 +99,9 @@ private:
     bool m_loading = false;
     // The last full load handed on a data set worth writing.
     bool m_lastLoadComplete = false;
+    // The writer holds the session's first complete data set.
+    bool m_writerHasData = false;
+    QString m_accountPasswordHash;
 
     QMap<QString, int> m_picturePlan;
     DownloadTask *m_pictureTask = nullptr;

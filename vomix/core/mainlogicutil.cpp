@@ -1,5 +1,6 @@
 #include "mainlogicutil.h"
 
+#include "accountstatus.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
 
@@ -8,7 +9,6 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
-#include <QGuiApplication>
 #include <QNetworkReply>
 
 using Fendal::VCommand;
@@ -68,7 +68,6 @@ void MainLogicUtil::checkUpgrade()
 
 void MainLogicUtil::checkUpgradeDone()
 {
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     emit sCheckUpgradeDone(replyText(sender()));
 }
 
@@ -122,7 +121,7 @@ void MainLogicUtil::updateSetting()
     const QString command = VCommand(QStringLiteral("update_setting"))
                                     .add(QStringLiteral("name"), Fendal::VSetting().text(QStringLiteral("nickname")))
                                     .add(QStringLiteral("phone"), settings.getUserName())
-                                    .add(QStringLiteral("password"), Fendal::VSetting().text(QStringLiteral("password")))
+                                    .add(QStringLiteral("password"), AccountStatus::instance()->userPassword())
                                     .add(QStringLiteral("user_type"), Fendal::VSetting().text(QStringLiteral("user_type")))
                                     .add(QStringLiteral("url"), Fendal::VSetting().text(QStringLiteral("url")));
     if (QNetworkReply *reply = endpoint()->getData(command))

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QNetworkReply>
@@ -54,10 +53,10 @@ void MobileClientView::dropEvent(QDropEvent *event)
                             .add(QStringLiteral("files"), parts.value(1))
                             .add(QStringLiteral("time"), QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss")))
                             .add(QStringLiteral("cid"), cid);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor.start();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("logistics"))->getData(cmd, false, false);
     if (!reply) {
-        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_waitCursor.restore();
         QMessageBox::warning(this, tr("提示"), tr("保存出错！"), QMessageBox::Ok);
         return;
     }
@@ -74,5 +73,5 @@ void MobileClientView::saveDone()
             QMessageBox::warning(this, tr("提示"), tr("保存出错！"), QMessageBox::Ok);
         reply->deleteLater();
     }
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restore();
 }

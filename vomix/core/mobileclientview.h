@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QMap>
 
+#include "waitcursor.h"
+
 // The dealer names beside the phone picture inbox: pictures dropped on a
 // name are filed on the server as that dealer's logistics photos.
 class MobileClientView : public QListWidget
@@ -29,6 +31,7 @@ protected:
 
 private:
     QMap<QString, QString> m_clients;
+    WaitCursor m_waitCursor { WaitCursor::Later };
 };
 
 #endif // MOBILECLIENTVIEW_H

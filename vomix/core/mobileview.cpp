@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
@@ -61,12 +60,8 @@ MobileView::MobileView(QWidget *parent)
     loadPhotos();
 }
 
-MobileView::~MobileView()
-{
-    // A load still under way set the wait cursor; nobody will read its answer.
-    if (m_pendingLoads > 0)
-        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-}
+// A load still under way takes its wait cursor with it (m_waitCursor).
+MobileView::~MobileView() = default;
 
 QString MobileView::absoluteUrl(const QString &endpoint, const QString &url) const
 {
@@ -82,32 +77,30 @@ void MobileView::refresh()
 
 void MobileView::loadPhotos()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor.start();
     if (VSetting().isOffLine()) {
         // The inbox is kept nowhere on this desktop, so it is empty offline.
         fill(QString());
-        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_waitCursor.restore();
         return;
     }
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("weixin"))
                                ->getData(QStringLiteral("&cmd=load_photo"), false, false);
     if (!reply) {
         m_model->clear();
-        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_waitCursor.restore();
         return;
     }
-    ++m_pendingLoads;
     connect(reply, &QNetworkReply::finished, this, &MobileView::loadDataDone);
 }
 
 void MobileView::loadDataDone()
 {
     if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        --m_pendingLoads;
         fill(QString::fromUtf8(reply->readAll()));
         reply->deleteLater();
     }
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restore();
 }
 
 void MobileView::fill(const QString &text)
@@ -183,14 +176,14 @@ void MobileView::delPhoto()
 
 void MobileView::sendDelete(const QString &ids)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor.start();
     const QString cmd = VCommand(QStringLiteral("del_photo")).add(QStringLiteral("ids"), ids);
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("weixin"))->getData(cmd, false, false);
     if (!reply) {
         WarnDlg warn;
         warn.setText(tr("  删除出错"));
         warn.exec();
-        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_waitCursor.restore();
         return;
     }
     connect(reply, &QNetworkReply::finished, this, &MobileView::deleteDone);
@@ -209,17 +202,17 @@ void MobileView::deleteDone()
         }
         reply->deleteLater();
     }
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restore();
 }
 
 void MobileView::takeSelected()
 {
     QStringList ids, thumbs, files;
     selectedPhotos(ids, thumbs, files);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     const QString cmd = VCommand(QStringLiteral("del_photo")).add(QStringLiteral("ids"), ids.join(QLatin1Char(',')));
     VNetwork::getInstance(QStringLiteral("weixin"))->runCmd(cmd);
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    wait.restore();
     loadPhotos();
     emit sImages(thumbs, files);
 }

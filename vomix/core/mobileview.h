@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "waitcursor.h"
+
 class MobileModel;
 class QAction;
 class QMimeData;
@@ -67,7 +69,8 @@ private:
     QString m_draggedIds;
     ShowFullView *m_viewer = nullptr;
     QPointer<QWidget> m_viewerParent;
-    int m_pendingLoads = 0;
+    // one wait cursor per load or delete still waiting for its reply
+    WaitCursor m_waitCursor { WaitCursor::Later };
 };
 
 #endif // MOBILEVIEW_H

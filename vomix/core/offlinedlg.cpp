@@ -10,6 +10,7 @@
 #include "vdatabase.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "waitcursor.h"
 #include "warndlg.h"
 #include "xprogressbar.h"
 #include "zip.h"
@@ -389,7 +390,7 @@ void OffLineDlg::doRestart()
 
 void OffLineDlg::doModify()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     Fendal::VSetting settings;
     const QString fileName = settings.value(QStringLiteral("folder_name")).toString() + QStringLiteral(".db3");
     Fendal::VDataBase::getInstance()->closeDataBase();
@@ -405,7 +406,7 @@ void OffLineDlg::doModify()
                             "product"})
         settings.setValue(QString::fromLatin1(key), QString());
     resetProgress();
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    wait.restore();
     m_btnStart->setEnabled(true);
 }
 
@@ -418,10 +419,10 @@ void OffLineDlg::clearData()
         return;
     doModify();
     resetProgress();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     QDir(dataPath(QStringLiteral("/vomix"))).removeRecursively();
     Fendal::VSetting().setValue(QStringLiteral("library_version"), QString());
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    wait.restore();
 }
 
 void OffLineDlg::saveProgressRates()

@@ -5,6 +5,7 @@
 #include "httpfile.h"
 #include "titlebar.h"
 #include "vpaths.h"
+#include "vsetting.h"
 #include "warndlg.h"
 
 #include <QDebug>
@@ -17,11 +18,17 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <climits>
 
 namespace {
+
+bool isSecure(const QString &url)
+{
+    return QUrl(url, QUrl::TolerantMode).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
 
 Button *dialogButton(const QString &name, const QString &caption, const QString &normal, const QString &pressed,
                      QWidget *parent)
@@ -134,7 +141,13 @@ QString UpgradeDlg::installerFileName(const QString &version)
 
 QString UpgradeDlg::installerUrl(const QString &version)
 {
-    return DownLoadNewVersion(version).installerUrl();
+    QString url = DownLoadNewVersion(version).installerUrl();
+    // the installer is run, so it never comes over plain HTTP by default;
+    // a host set on purpose is taken as it is (and refused when plain)
+    if (!Fendal::VSetting().value(QStringLiteral("oss_picture_host")).isValid()
+        && url.startsWith(QLatin1String("http://")))
+        url.replace(0, int(qstrlen("http://")), QStringLiteral("https://"));
+    return url;
 }
 
 QString UpgradeDlg::upgradeFolder()
@@ -151,12 +164,21 @@ void UpgradeDlg::doUpgrade()
     m_content->show();
     m_btnUpgrade->hide();
 
+    const QString url = installerUrl(m_version);
+    if (!isSecure(url)) {
+        m_downloading = false;
+        qWarning() << "upgrade: the installer would come over plain HTTP:" << url;
+        cannotVerify();
+        return;
+    }
+
+    m_announcedSize = -1;
     HttpFile file(false);
     connect(&file, &HttpFile::sDownloadProcess, this, &UpgradeDlg::updateProgress);
     const QString folder = upgradeFolder();
     QDir().mkpath(folder);
     const QString target = Fendal::VPaths::childPath(folder, installerFileName(m_version));
-    const QString written = file.downloadToFile(installerUrl(m_version), target, QString());
+    const QString written = file.downloadToFile(url, target, QString());
     m_downloading = false;
 
     // Only a whole installer is started: the download reports success only
@@ -164,9 +186,23 @@ void UpgradeDlg::doUpgrade()
     // must still be that size.
     const QFileInfo info(target);
     if (written.isEmpty() || !info.isFile() || info.size() <= 0 || info.size() != file.getFileSize()) {
-        qWarning() << "upgrade: installer download failed or incomplete:" << installerUrl(m_version);
+        qWarning() << "upgrade: installer download failed or incomplete:" << url;
         QFile::remove(target);
-        downloadFailed();
+        if (file.lastError() == QNetworkReply::SslHandshakeFailedError)
+            cannotVerify(); // the server is not who it says it is
+        else
+            downloadFailed();
+        return;
+    }
+    // Downloaded code is run only when it is known where it came from: over
+    // HTTPS (a transfer whose certificate does not check out fails above,
+    // and no redirect leads from HTTPS to plain HTTP) and exactly as large
+    // as the server said.
+    if (!isSecure(file.effectiveUrl()) || m_announcedSize <= 0 || info.size() != m_announcedSize) {
+        qWarning() << "upgrade: the installer cannot be verified:" << file.effectiveUrl()
+                   << "size" << info.size() << "announced" << m_announcedSize;
+        QFile::remove(target);
+        cannotVerify();
         return;
     }
 
@@ -195,9 +231,21 @@ void UpgradeDlg::downloadFailed()
     done(QDialog::Rejected);
 }
 
+void UpgradeDlg::cannotVerify()
+{
+    m_content->hide();
+    m_btnUpgrade->show();
+    WarnDlg warning;
+    warning.setTitle(tr("提示"));
+    warning.setText(tr("升级文件无法校验"));
+    warning.exec();
+    done(QDialog::Rejected);
+}
+
 void UpgradeDlg::updateProgress(qlonglong received, qlonglong total, HttpFile *file)
 {
     Q_UNUSED(file)
+    m_announcedSize = total;
     // no size from the server: an empty range shows a busy bar
     if (total <= 0) {
         m_progressBar->setRange(0, 0);

@@ -12,7 +12,8 @@ class TitleBar;
 
 // Offers a new program version. Accepting downloads the version's setup
 // program into "upgrade/" of the data folder and starts it; the dialog is
-// accepted only when the whole installer arrived and was started.
+// accepted only when the whole installer arrived over HTTPS from a server
+// whose certificate checked out, and was started.
 class UpgradeDlg : public QDialog
 {
     Q_OBJECT
@@ -23,7 +24,8 @@ public:
     void setVersion(QString version);
     void setNotes(QString notes);
 
-    // Where the installer of `version` comes from and where it is kept.
+    // Where the installer of `version` comes from and where it is kept. The
+    // built-in picture host is asked over HTTPS.
     static QString installerFileName(const QString &version);
     static QString installerUrl(const QString &version);
     static QString upgradeFolder();
@@ -38,6 +40,7 @@ protected:
 
 private:
     void downloadFailed();
+    void cannotVerify();
 
     TitleBar *m_title = nullptr;
     QLabel *m_lbVersion = nullptr;
@@ -51,6 +54,8 @@ private:
 
     QString m_version;
     bool m_downloading = false;
+    // the installer's size as the server announced it, -1 when it did not
+    qint64 m_announcedSize = -1;
 };
 
 #endif // UPGRADEDLG_H

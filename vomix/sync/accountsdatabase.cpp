@@ -26,12 +26,14 @@ void AccountsDataBase::createUserTable(QSqlDatabase db)
 {
     QSqlQuery query(db);
     query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS user(phone varchar(20) primary key, "
-                              "password varchar(255), name varchar(40), user_type int)"));
+                              "password varchar(255), name varchar(40), user_type int, "
+                              "db_name varchar(40), factory_uid varchar(40), label_display int)"));
     QStringList existing;
     if (query.exec(QStringLiteral("PRAGMA table_info(user)"))) {
         while (query.next())
             existing.append(query.value(1).toString());
     }
+    // a table of an older version gets what it lacks, in this order
     const char *const upgrades[][2] = {
         { "db_name", "varchar(40)" }, { "factory_uid", "varchar(40)" }, { "label_display", "int(10)" }
     };

@@ -39,6 +39,11 @@ void DataUpdate::setData(const QVariantMap &data)
     m_data = data;
 }
 
+void DataUpdate::setAccountPasswordHash(const QString &hash)
+{
+    m_accountPasswordHash = hash;
+}
+
 QList<int> DataUpdate::progressSequence()
 {
     QList<int> values;
@@ -98,7 +103,6 @@ void DataUpdate::doUpdate()
 
     const VSetting settings;
     const QString telephone = settingText(settings, "telephone");
-    const QString password = settingText(settings, "pwd");
     const QString nickname = settingText(settings, "nickname");
     const QString factoryUid = settingText(settings, "factory_uid");
     const QString userType = settingText(settings, "user_type");
@@ -117,10 +121,10 @@ void DataUpdate::doUpdate()
     QSqlDatabase users = VDataBase::getInstance()->getUserDataBase();
     AccountsDataBase::createUserTable(users);
     AccountsDataBase::hashClearPasswords(users);
-    if (complete && !password.isEmpty()) {
+    if (complete && !m_accountPasswordHash.isEmpty()) {
         AccountsDataBase::User user;
         user.phone = telephone;
-        user.password = password;
+        user.password = m_accountPasswordHash;
         user.name = nickname;
         user.dbName = dbName;
         user.userType = userType;

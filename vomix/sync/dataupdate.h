@@ -25,6 +25,10 @@ public:
 
     void setData(const QVariantMap &data);
     QVariantMap data() const { return m_data; }
+    // The signed-in account's password as the salted hash the offline
+    // sign-in verifies (PasswordHash). A complete load remembers the account
+    // in the accounts database with it; without one no row is written.
+    void setAccountPasswordHash(const QString &hash);
 
     // Creates, upgrades and empties the data database's tables in a
     // transaction of its own.
@@ -68,6 +72,7 @@ private:
     bool stopped() const { return m_stop.load(); }
 
     QVariantMap m_data;
+    QString m_accountPasswordHash;
     std::atomic<bool> m_stop { false };
     // settings mirrored from the data set, stored once the load has committed
     QList<QPair<QString, QVariant>> m_pendingSettings;

@@ -9,8 +9,6 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -111,7 +109,9 @@ QString HttpFile::getFileNameFormUrl(QString url)
 QString HttpFile::rewriteUrl(const QString &url, bool plainDownload)
 {
     QString rewritten = url;
-    const int http = rewritten.lastIndexOf(QLatin1String("http:"));
+    // an absolute address, plain or secure
+    const int http = qMax(rewritten.lastIndexOf(QLatin1String("http:")),
+                          rewritten.lastIndexOf(QLatin1String("https:")));
     const QString address = fileServerAddress();
     const int at = address.isEmpty() ? -1
             : plainDownload ? rewritten.lastIndexOf(address) : rewritten.indexOf(address);
@@ -156,6 +156,7 @@ QString HttpFile::prepareDestination(const QString &url, const QString &folder)
 bool HttpFile::transfer(QNetworkRequest &request, const ChunkWriter &write)
 {
     m_netError = false;
+    m_lastError = QNetworkReply::NoError;
     m_broken = false;
     bool writeFailed = false;
     qint64 received = 0;
@@ -512,8 +513,8 @@ void HttpFile::breakDown()
 
 void HttpFile::netError(QNetworkReply::NetworkError code)
 {
-    Q_UNUSED(code)
     m_netError = true;
+    m_lastError = code;
 }
 
 void HttpFile::loadDataDone()
@@ -524,7 +525,6 @@ void HttpFile::loadDataDone()
     m_uploadRet = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
     emit uploadFinish();
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }
 
 void HttpFile::loadServDone()
@@ -534,7 +534,6 @@ void HttpFile::loadServDone()
         return;
     m_servRet = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }
 
 void HttpFile::getHeadDone()

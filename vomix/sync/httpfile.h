@@ -58,6 +58,9 @@ public:
     QString getErrorCode() const { return m_errorCode; }
     // The address last requested after rewriting.
     QString effectiveUrl() const { return m_effectiveUrl; }
+    // The network error of the last download, NoError when it had none
+    // (a server whose certificate does not check out: SslHandshakeFailedError).
+    QNetworkReply::NetworkError lastError() const { return m_lastError; }
 
     static void SetServerTimeOffset(int seconds);
 
@@ -116,6 +119,7 @@ private:
     bool m_ownsManager;
     bool m_showProgress;
     bool m_netError = false;
+    QNetworkReply::NetworkError m_lastError = QNetworkReply::NoError;
     bool m_running = false;
     bool m_broken = false;
     bool m_photoMapToggle = false;

@@ -3,7 +3,6 @@
 #include "vjson.h"
 #include "vnetwork.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -36,7 +35,7 @@ ChooseCityWidget::ChooseCityWidget(QWidget *parent)
     m_layout->addWidget(m_city);
     m_layout->addWidget(m_edit);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor.start();
     QNetworkReply *reply = nullptr;
     if (VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut")))
         reply = net->getData(QStringLiteral("&cmd=load_all_city"));
@@ -45,7 +44,7 @@ ChooseCityWidget::ChooseCityWidget(QWidget *parent)
     } else {
         // Nothing was sent (no session or no endpoint): no reply will ever
         // take the wait cursor away.
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_waitCursor.restore();
     }
 
     connect(m_province, qOverload<const QString &>(&QComboBox::activated), this,
@@ -83,7 +82,7 @@ void ChooseCityWidget::loadCityDone()
         fillLists(QString::fromUtf8(reply->readAll()));
         reply->deleteLater();
     }
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restore();
     emit loadFinished();
 }
 

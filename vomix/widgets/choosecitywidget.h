@@ -4,6 +4,8 @@
 #include <QMultiMap>
 #include <QWidget>
 
+#include "waitcursor.h"
+
 class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -52,6 +54,7 @@ private:
     QLineEdit *m_edit = nullptr;
     QMultiMap<QString, QString> m_cities;
     QString m_pendingCity;
+    WaitCursor m_waitCursor { WaitCursor::Later };
 };
 
 #endif // CHOOSECITYWIDGET_H

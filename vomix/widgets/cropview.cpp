@@ -4,8 +4,8 @@
 #include "croppixmapitem.h"
 #include "cropscene.h"
 #include "outlinedetector.h"
+#include "waitcursor.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QPainter>
 #include <QWheelEvent>
@@ -84,9 +84,9 @@ void CropView::addCropItem()
     const QPixmap photo = m_pixmapItem->picture();
     if (photo.isNull())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     const QList<QList<QPointF>> outlines = detectProductOutlines(photo.toImage());
-    QApplication::restoreOverrideCursor();
+    wait.restore();
     qDebug() << "product outlines:" << outlines;
     qDebug() << "corner candidates:" << lastCornerCandidates;
 }

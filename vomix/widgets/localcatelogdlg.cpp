@@ -4,7 +4,6 @@
 #include "vjson.h"
 #include "vnetwork.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -46,14 +45,14 @@ LocalCatelogDlg::LocalCatelogDlg(int kind, QWidget *parent)
     connect(save, &QPushButton::clicked, this, &LocalCatelogDlg::doSave);
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor.start();
     QNetworkReply *reply = nullptr;
     if (VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut")))
         reply = net->getData(QStringLiteral("&cmd=load_library&open=0&names="));
     if (reply)
         connect(reply, &QNetworkReply::finished, this, &LocalCatelogDlg::loadLibraryDone);
     else
-        QApplication::setOverrideCursor(Qt::ArrowCursor); // no reply will come
+        m_waitCursor.restore(); // no reply will come
 }
 
 QString LocalCatelogDlg::catalogueCommand(const QString &libraryId) const
@@ -84,7 +83,7 @@ void LocalCatelogDlg::loadLibraryDone()
         }
         reply->deleteLater();
     }
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_waitCursor.restore();
 }
 
 void LocalCatelogDlg::doChange(const QString &name)
@@ -92,11 +91,11 @@ void LocalCatelogDlg::doChange(const QString &name)
     const QString command = catalogueCommand(m_libraries.key(name));
     if (command.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     QString text;
     if (VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut")))
         text = net->runCmd(command);
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    wait.restore();
 
     bool ok = false;
     const QVariant list = parse(text, ok);

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QMap>
 
+#include "waitcursor.h"
+
 class QComboBox;
 
 // Picks one catalogue of a room (kind 0), product (1) or material (2)
@@ -38,6 +40,7 @@ private:
     int m_kind = 0;
     QMap<QString, QString> m_libraries;
     QMap<QString, QString> m_catalogues;
+    WaitCursor m_waitCursor { WaitCursor::Later };
 };
 
 #endif // LOCALCATELOGDLG_H

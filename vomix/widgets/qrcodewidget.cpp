@@ -3,6 +3,7 @@
 #include "excelexporter.h"
 #include "viewresources.h"
 #include "vpaths.h"
+#include "waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -147,7 +148,7 @@ void QRCodeWidget::doSave()
     const QString workbook = folder + name + QLatin1Char('_') + stamp + QStringLiteral(".xlsx");
 
     QFile::remove(workbook);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
 
     ExcelExporter exporter;
     if (!exporter.usesEtApplication()) {
@@ -158,7 +159,7 @@ void QRCodeWidget::doSave()
             exporter.setCell(row + 1, 5, m_names.value(i));
         }
         exporter.saveAndClose(workbook);
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        wait.restore();
         showInFileManager(workbook);
     } else {
         const QString pictureFolder = folder + name + QLatin1Char('/');
@@ -168,7 +169,7 @@ void QRCodeWidget::doSave()
             last = Fendal::VPaths::childPath(pictureFolder, m_names.value(i) + QStringLiteral(".jpg"));
             m_pictures.at(i).save(last);
         }
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        wait.restore();
         if (!last.isEmpty())
             showInFileManager(last);
     }

@@ -2,8 +2,8 @@
 
 #include "_lineedit.h"
 #include "formwidgetresources.h"
+#include "waitcursor.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QToolButton>
@@ -120,10 +120,10 @@ void XDateEdit::parseDateChanged()
 
 void XDateEdit::step(int days)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     parse();
     setDates(m_start.addDays(days), m_end.addDays(days));
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    wait.restore();
 }
 
 void XDateEdit::toPrev()

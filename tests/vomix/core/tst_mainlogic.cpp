@@ -1,6 +1,7 @@
 #include "mainlogic.h"
 
 #include "accountsdatabase.h"
+#include "accountstatus.h"
 #include "dataupdate.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
@@ -15,7 +16,9 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vxlog.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -56,6 +59,35 @@ QByteArray toJson(const QVariant &value)
 QByteArray pngBytes(int seed)
 {
     return VomixTest::encodedPicture(8, 8, QColor::fromRgb(seed * 40 % 256, 90, 30));
+}
+
+// Every line written through Qt while a test listens.
+QMutex &capturedMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QStringList &capturedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler &capturedPrevious()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+void captureLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        QMutexLocker lock(&capturedMutex());
+        capturedLines() << text;
+    }
+    if (capturedPrevious())
+        capturedPrevious()(type, context, text);
 }
 
 QVariant scalar(const QString &sql)
@@ -194,8 +226,9 @@ private slots:
         VSetting s;
         s.setValue("session_id", "sess-main");
         s.setValue("telephone", m_phone);
-        s.setValue("pwd", "pw");
-        s.setValue("password", "pw");
+        // the signed-in password lives in memory only
+        s.setValue("password", QString());
+        AccountStatus::instance()->setUserPassword("pw");
         s.setValue("nickname", "Nick");
         s.setValue("user_type", "1");
         s.setValue("libs", "木门,衣柜");
@@ -396,6 +429,49 @@ private slots:
         }
     }
 
+    // A refused first load of the session never reaches the writer; the
+    // offline dialog's retry with a complete set is written at once, once.
+    void retryAfterARefusedFirstLoadIsWritten()
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        VSetting().setValue("order_type", "before");
+        QVariantMap incomplete = m_fixture;
+        incomplete.remove("setting");
+        programLoad(incomplete);
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        QSignalSpy done(&logic, &MainLogic::sDataBaseDone);
+        logic.loadAllData();
+        QVERIFY(done.wait(20000));
+        QCOMPARE(productNames(), QStringList());
+        QCOMPARE(VSetting().value("order_type").toString(), QString("before"));
+        QVERIFY(!logic.isLoading());
+
+        m_service->clearReplies();
+        programSession();
+        programLoad(m_fixture);
+        emit dialog.tryToUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 20000);
+        QCOMPARE(commandCount("load_all_sql_first"), 2);
+        QCOMPARE(productNames(), libraryProducts());
+        QVERIFY(colourCount() > 0);
+        QCOMPARE(logic.data(), m_fixture);
+
+        // no second write follows: whatever the writer still had queued has
+        // run once a marker behind it has
+        VSetting().setValue("order_type", "after the write");
+        auto *marker = new QObject;
+        marker->moveToThread(const_cast<QThread *>(logic.writerThread()));
+        bool markerSeen = false;
+        QMetaObject::invokeMethod(marker, [this, marker, &markerSeen] {
+            marker->deleteLater();
+            QMetaObject::invokeMethod(this, [&markerSeen] { markerSeen = true; }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+        QTRY_VERIFY(markerSeen);
+        QCOMPARE(done.count(), 2);
+        QCOMPARE(VSetting().value("order_type").toString(), QString("after the write"));
+    }
+
     // With the real offline dialog the totals and the progress reach it.
     void realOfflineDialogFollowsTheLoad()
     {
@@ -439,6 +515,52 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(commandCount("get_library_version"), 0);
         QCOMPARE(commandCount("update_setting"), 1);
+    }
+
+    // The factory's settings carry the password the user signed in with,
+    // whatever an older version left in the settings, and no log line
+    // holds it.
+    void updateSettingSendsTheSignedInPassword()
+    {
+        const QString password = QStringLiteral("Qz7'x%5中&K=");
+        VSetting s;
+        s.setValue("user_type", "0");
+        s.setValue("password", "left-by-an-old-version");
+        AccountStatus::instance()->setUserPassword(password);
+        m_service->onCommand("update_setting", FakeMakerService::yes());
+        m_service->onCommand("load_product_version", FakeMakerService::text("2.1"));
+        m_service->onCommand("get_file_size", FakeMakerService::text("9000000"));
+        // the program's log files, and every line written through Qt
+        Fendal::VXLog::InitLogSystem(qPrintable(QCoreApplication::applicationFilePath()));
+        capturedLines().clear();
+        capturedPrevious() = qInstallMessageHandler(captureLine);
+        {
+            OffLineRecorder dialog;
+            MainLogic logic(&dialog, QString());
+            QTRY_COMPARE(commandCount("update_setting"), 1);
+        }
+        qInstallMessageHandler(capturedPrevious());
+        for (const auto &request : m_service->requests())
+            if (request.command() == "update_setting")
+                QCOMPARE(request.queryValue("password"), password);
+
+        QString logged;
+        QDirIterator logs(Fendal::VXLog::logFolder(qPrintable(QCoreApplication::applicationFilePath())),
+                          QDir::Files);
+        while (logs.hasNext()) {
+            QFile file(logs.next());
+            if (file.open(QIODevice::ReadOnly))
+                logged += QString::fromUtf8(file.readAll());
+        }
+        {
+            QMutexLocker lock(&capturedMutex());
+            logged += capturedLines().join('\n');
+        }
+        QVERIFY2(logged.contains("cmd=update_setting"), "the request is logged");
+        for (const QString &form : { password, QString::fromLatin1(QUrl::toPercentEncoding(password)),
+                                     QStringLiteral("Qz7'x") })
+            QVERIFY2(!logged.contains(form), qPrintable(form));
+        QVERIFY(!logged.contains("left-by-an-old-version"));
     }
 
     void dealerTakesFactoryAddress()

@@ -96,9 +96,8 @@ void TestPhoneInbox::init()
 
 void TestPhoneInbox::cleanup()
 {
-    // Every request path ends with the arrow cursor on top.
-    if (QGuiApplication::overrideCursor())
-        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    // Every request path takes its wait cursor back.
+    QVERIFY(!QGuiApplication::overrideCursor());
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
 }
@@ -207,7 +206,7 @@ void TestPhoneInbox::cachedThumbnailIsNotFetchedAgain()
     m_service->clearRequests();
     QTest::mouseClick(panel->findChild<Button *>("btnRefresh"), Qt::LeftButton);
     QVERIFY(m_service->waitForRequests(1));
-    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(panel->listView()->photoModel()->rowCount(), 3);
     QCOMPARE(m_service->requestCount(), 1);
     QCOMPARE(m_service->lastRequest().command(), QString("load_photo"));
@@ -231,7 +230,7 @@ void TestPhoneInbox::unreadableListIsEmpty()
     MobileView view;
     if (!offline)
         QVERIFY(m_service->waitForRequests(1));
-    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(view.photoModel()->rowCount(), 0);
     QCOMPARE(m_service->requestCount(), offline ? 0 : 1);
 }
@@ -351,7 +350,7 @@ void TestPhoneInbox::deleteSendsTheSelection()
         QCOMPARE(answerer.lastSeen().texts.contains("  删除出错"), true);
         QCOMPARE(view->photoModel()->rowCount(), 1);
     }
-    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestPhoneInbox::declinedDeleteKeepsEverything()
@@ -368,7 +367,7 @@ void TestPhoneInbox::declinedDeleteKeepsEverything()
     QVERIFY(m_service->waitForRequests(1));
     QCOMPARE(m_service->requestCount(), 1);
     QCOMPARE(m_service->lastRequest().command(), QString("load_photo"));
-    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestPhoneInbox::confirmHandsOverAndCloses_data()
@@ -431,7 +430,7 @@ void TestPhoneInbox::dealerModeKeepsThePanel()
     QCOMPARE(logistics.first().at(0).toStringList(), QStringList({ "thumbs/a.png" }));
     QCOMPARE(logistics.first().at(2).toString(), QString("s"));
     QVERIFY(panel->isVisible());
-    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestPhoneInbox::tipStaysClosed()
@@ -450,7 +449,7 @@ void TestPhoneInbox::tipStaysClosed()
     again->show();
     again->setTextFields({ { "A", "1" } });
     QVERIFY(again->findChild<QWidget *>("textWidget")->isHidden());
-    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestPhoneInbox::dragPayloadOfTheSelection()
@@ -468,7 +467,7 @@ void TestPhoneInbox::dragPayloadOfTheSelection()
     QCOMPARE(none->text(), QString(";"));
     QVERIFY(qvariant_cast<QImage>(none->imageData()).isNull());
     QVERIFY(view->draggedIds().isEmpty());
-    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestPhoneInbox::dropOnDealerFilesPictures_data()
@@ -533,7 +532,7 @@ void TestPhoneInbox::dropOnDealerFilesPictures()
         QCOMPARE(requests.at(2).command(), QString("load_photo"));
     }
     delete payload;
-    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestPhoneInbox::refusedFilingWarns()
@@ -557,7 +556,7 @@ void TestPhoneInbox::refusedFilingWarns()
     QCOMPARE(m_service->requestCount(), 2);
     QCOMPARE(m_service->lastRequest().command(), QString("load_photo"));
     QCOMPARE(panel->listView()->photoModel()->rowCount(), 3);
-    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 
 VOMIX_TEST_MAIN(TestPhoneInbox)

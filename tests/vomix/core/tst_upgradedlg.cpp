@@ -2,6 +2,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "objectstoresettings.h"
 #include "testmain.h"
 #include "upgradedlg.h"
 #include "vpaths.h"
@@ -9,11 +10,108 @@
 #include "warndlg.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTextBrowser>
+
+#include <memory>
 
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
+
+namespace {
+
+// A certificate for 127.0.0.1 and its key, made for this test run.
+struct TestCertificate
+{
+    QSslCertificate certificate;
+    QSslKey key;
+
+    static TestCertificate make()
+    {
+        TestCertificate made;
+        QTemporaryDir dir;
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                        "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem") });
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            qWarning() << "openssl:" << openssl.readAllStandardError();
+            return made;
+        }
+        QFile cert(dir.filePath("cert.pem"));
+        QFile key(dir.filePath("key.pem"));
+        if (cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+            made.certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+            made.key = QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem);
+        }
+        return made;
+    }
+};
+
+// HTTPS on 127.0.0.1 in front of the plain fake service: every connection
+// is decrypted and passed on to the service, and its answer (cut short or
+// dropped as the service was told) goes back encrypted.
+class TlsRelay : public QTcpServer
+{
+public:
+    TlsRelay(const TestCertificate &identity, quint16 servicePort)
+        : m_identity(identity), m_servicePort(servicePort)
+    {
+        listen(QHostAddress::LocalHost);
+    }
+
+    QString baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *secure = new QSslSocket(this);
+        if (!secure->setSocketDescriptor(descriptor)) {
+            delete secure;
+            return;
+        }
+        secure->setLocalCertificate(m_identity.certificate);
+        secure->setPrivateKey(m_identity.key);
+        secure->setPeerVerifyMode(QSslSocket::VerifyNone);
+
+        auto *plain = new QTcpSocket(secure);
+        auto pending = std::make_shared<QByteArray>();
+        connect(secure, &QSslSocket::readyRead, plain, [secure, plain, pending] {
+            const QByteArray bytes = secure->readAll();
+            if (plain->state() == QAbstractSocket::ConnectedState)
+                plain->write(bytes);
+            else
+                pending->append(bytes);
+        });
+        connect(plain, &QTcpSocket::connected, plain, [plain, pending] {
+            plain->write(*pending);
+            pending->clear();
+        });
+        connect(plain, &QTcpSocket::readyRead, secure, [secure, plain] { secure->write(plain->readAll()); });
+        connect(plain, &QTcpSocket::disconnected, secure, [secure, plain] {
+            secure->write(plain->readAll());
+            secure->disconnectFromHost();
+        });
+        connect(secure, &QSslSocket::disconnected, secure, &QObject::deleteLater);
+        connect(secure, qOverload<const QList<QSslError> &>(&QSslSocket::sslErrors), secure,
+                [secure] { secure->abort(); });
+        plain->connectToHost(QHostAddress::LocalHost, m_servicePort);
+        secure->startServerEncryption();
+    }
+
+private:
+    TestCertificate m_identity;
+    quint16 m_servicePort;
+};
+
+} // namespace
 
 class TestUpgradeDlg : public QObject
 {
@@ -21,6 +119,19 @@ class TestUpgradeDlg : public QObject
 
 private:
     FakeMakerService m_service;
+    std::unique_ptr<TlsRelay> m_https;     // its certificate is trusted here
+    std::unique_ptr<TlsRelay> m_stranger;  // a certificate nobody trusts
+
+    void useHost(const QString &host)
+    {
+        Fendal::VSetting().setValue(QStringLiteral("oss_picture_host"), host);
+    }
+
+    static bool hasMessage(const DialogAnswerer &answerer, const QString &text)
+    {
+        return answerer.lastSeen().className == QLatin1String("WarnDlg")
+                && answerer.lastSeen().texts.join(QLatin1Char('|')).contains(text);
+    }
 
     static QString marker(const QString &name)
     {
@@ -42,7 +153,18 @@ private slots:
     void initTestCase()
     {
         EditionConfig::instance()->m_upgradeName = QStringLiteral("setup");
-        Fendal::VSetting().setValue(QStringLiteral("oss_picture_host"), m_service.baseUrl());
+        QVERIFY(QSslSocket::supportsSsl());
+        const TestCertificate trusted = TestCertificate::make();
+        const TestCertificate stranger = TestCertificate::make();
+        QVERIFY(!trusted.certificate.isNull() && !trusted.key.isNull());
+        QVERIFY(!stranger.certificate.isNull() && !stranger.key.isNull());
+        // this test's own trusted list: the system's and the first certificate
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.addCaCertificate(trusted.certificate);
+        QSslConfiguration::setDefaultConfiguration(config);
+        m_https.reset(new TlsRelay(trusted, m_service.port()));
+        m_stranger.reset(new TlsRelay(stranger, m_service.port()));
+        QVERIFY(m_https->isListening() && m_stranger->isListening());
     }
 
     void init()
@@ -50,6 +172,7 @@ private slots:
         m_service.clearReplies();
         m_service.clearRequests();
         QDir(UpgradeDlg::upgradeFolder()).removeRecursively();
+        useHost(m_https->baseUrl());
     }
 
     void showsVersionAndNotes()
@@ -68,8 +191,20 @@ private slots:
         QVERIFY(dlg.findChild<Button *>(QStringLiteral("btnUpgrade"))->isVisible());
         QCOMPARE(UpgradeDlg::installerFileName(QStringLiteral("3.2.1")), QStringLiteral("setup3.2.1.exe"));
         QCOMPARE(UpgradeDlg::installerUrl(QStringLiteral("3.2.1")),
-                 m_service.baseUrl() + QStringLiteral("/update/setup3.2.1.exe"));
+                 m_https->baseUrl() + QStringLiteral("/update/setup3.2.1.exe"));
         QCOMPARE(UpgradeDlg::upgradeFolder(), Fendal::VPaths::dataDir() + QStringLiteral("/upgrade"));
+    }
+
+    // Without a host of its own the program asks the built-in picture host,
+    // over HTTPS.
+    void builtInHostIsAskedOverHttps()
+    {
+        Fendal::VSetting().remove(QStringLiteral("oss_picture_host"));
+        const QUrl builtIn(ObjectStoreSettings::pictureHostUrl());
+        const QUrl installer(UpgradeDlg::installerUrl(QStringLiteral("3.2.1")));
+        QCOMPARE(installer.scheme(), QStringLiteral("https"));
+        QCOMPARE(installer.host(), builtIn.host());
+        QCOMPARE(installer.path(), builtIn.path() + QStringLiteral("/update/setup3.2.1.exe"));
     }
 
     void wholeInstallerIsStarted()
@@ -94,6 +229,52 @@ private slots:
         QCOMPARE(progress(dlg)->maximum(), body.size());
         QCOMPARE(progress(dlg)->value(), body.size());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 10000);
+    }
+
+    // An installer that cannot be verified is never run: one that would come
+    // over plain HTTP is not even fetched; one from a server whose
+    // certificate is not trusted gets no further than the handshake.
+    void unverifiableInstallerIsNeverStarted_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("plain HTTP") << "http";
+        QTest::newRow("untrusted certificate") << "stranger";
+    }
+
+    void unverifiableInstallerIsNeverStarted()
+    {
+        QFETCH(QString, source);
+        const QString started = marker(QStringLiteral("started-") + source);
+        QFile::remove(started);
+        m_service.onPath(QStringLiteral("/update/"), FakeMakerService::text(installer(started)));
+        useHost(source == QLatin1String("http") ? m_service.baseUrl() : m_stranger->baseUrl());
+
+        UpgradeDlg dlg;
+        dlg.setVersion(QStringLiteral("7.0"));
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        dlg.doUpgrade();
+
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY2(hasMessage(answerer, QStringLiteral("升级文件无法校验")),
+                 qPrintable(answerer.lastSeen().texts.join(QLatin1Char('|'))));
+        QCOMPARE(m_service.requestCount(), 0);
+        QCOMPARE(QDir(UpgradeDlg::upgradeFolder()).entryList(QDir::Files), QStringList());
+        QVERIFY(dlg.findChild<Button *>(QStringLiteral("btnUpgrade"))->isVisibleTo(&dlg));
+
+        // a whole installer over HTTPS runs to its end and leaves its marker;
+        // by then a started refused one would have left its own
+        const QString witness = marker(QStringLiteral("witness-") + source);
+        m_service.clearReplies();
+        m_service.onPath(QStringLiteral("/update/"), FakeMakerService::text(installer(witness)));
+        useHost(m_https->baseUrl());
+        UpgradeDlg second;
+        second.setVersion(QStringLiteral("7.1"));
+        second.doUpgrade();
+        QCOMPARE(second.result(), int(QDialog::Accepted));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(witness), 10000);
+        QVERIFY(!QFile::exists(started));
     }
 
     void incompleteInstallerIsNeverStarted_data()
@@ -124,15 +305,14 @@ private slots:
         }
         m_service.onPath(QStringLiteral("/update/"), reply);
         if (failure == QLatin1String("closed"))
-            Fendal::VSetting().setValue(QStringLiteral("oss_picture_host"),
-                                        QStringLiteral("http://127.0.0.1:%1").arg(FakeMakerService::closedPort()));
+            useHost(QStringLiteral("https://127.0.0.1:%1").arg(FakeMakerService::closedPort()));
 
         UpgradeDlg dlg;
         dlg.setVersion(QStringLiteral("4.0"));
         DialogAnswerer answerer;
         answerer.acceptNext();
         dlg.doUpgrade();
-        Fendal::VSetting().setValue(QStringLiteral("oss_picture_host"), m_service.baseUrl());
+        useHost(m_https->baseUrl());
 
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(answerer.pending(), 0);

@@ -80,6 +80,7 @@ private slots:
     void stepsMatchSchema();
     void fullLoadOnWorkerThread();
     void noPasswordInClear();
+    void accountRowTakesOnlyTheHandedHash();
     void refusedDataSetKeepsLibrary_data();
     void refusedDataSetKeepsLibrary();
     void failureInTheMiddleKeepsLibrary();
@@ -99,6 +100,8 @@ private:
     static void runChildLoad();
 
     QVariantMap m_fixture;
+    QString m_secretHash;  // of "secret-pw", as the sign-in hands it
+    QString m_handedHash;  // what the next load is given
 };
 
 void TestDataUpdate::initTestCase()
@@ -107,13 +110,14 @@ void TestDataUpdate::initTestCase()
         runChildLoad(); // never returns: the parent kills this process
     m_fixture = readFixture(QFINDTESTDATA("dataset.json"));
     QVERIFY(!m_fixture.isEmpty());
+    m_secretHash = PasswordHash::make("secret-pw");
 }
 
 void TestDataUpdate::init()
 {
     VSetting s;
     s.setValue("telephone", "13800000000");
-    s.setValue("pwd", "secret-pw");
+    m_handedHash = m_secretHash;
     s.setValue("nickname", "Nick");
     s.setValue("factory_uid", "77");
     s.setValue("user_type", "1");
@@ -128,6 +132,7 @@ LoadRun TestDataUpdate::runLoad(const QVariantMap &data, const Hook &hook)
     update->moveToThread(&thread);
     connect(&thread, &QThread::started, update, &DataUpdate::doUpdate);
     update->setData(data);
+    update->setAccountPasswordHash(m_handedHash);
 
     QObject receiver; // lives here: its slots run queued on this thread
     connect(update, &DataUpdate::sReady, &receiver, [&run](int p) {
@@ -344,6 +349,34 @@ void TestDataUpdate::noPasswordInClear()
     }
 }
 
+// The account is remembered with the hash the sign-in handed over, never
+// from a password left in the settings.
+void TestDataUpdate::accountRowTakesOnlyTheHandedHash()
+{
+    VDataBase::getInstance()->closeUserDataBase(); // a removed file stays open otherwise
+    QFile::remove(VDataBase::userDataBasePath());
+    VSetting().setValue("pwd", "left-by-an-old-version");
+    auto accountRows = [] {
+        QSqlQuery q(VDataBase::getInstance()->getUserDataBase());
+        QStringList found;
+        if (q.exec("SELECT phone, password FROM user"))
+            while (q.next())
+                found << q.value(0).toString() + "|" + q.value(1).toString();
+        return found;
+    };
+
+    m_handedHash.clear();
+    loadFixtureInto("nohash");
+    QCOMPARE(productNames().size(), 3); // the load itself went through
+    QCOMPARE(accountRows(), QStringList());
+
+    m_handedHash = PasswordHash::make("typed-pw");
+    loadFixtureInto("hashed");
+    // stored as handed: no second hash over the first
+    QCOMPARE(accountRows(), QStringList("13800000000|" + m_handedHash));
+    VSetting().remove("pwd");
+}
+
 void TestDataUpdate::refusedDataSetKeepsLibrary_data()
 {
     QTest::addColumn<QVariantMap>("data");
@@ -370,7 +403,7 @@ void TestDataUpdate::refusedDataSetKeepsLibrary()
         return q.next() ? q.value(0).toString() : QString();
     }();
     VSetting().setValue("order_type", "sentinel");
-    VSetting().setValue("pwd", "changed");
+    m_handedHash = PasswordHash::make("changed");
 
     const LoadRun run = runLoad(data);
 

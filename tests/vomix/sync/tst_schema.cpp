@@ -27,6 +27,8 @@ private slots:
     void secondRunEmptiesAgainAndKeepsKeptTables();
     void roomFlagRule();
     void accountsDatabaseUpgrade();
+    void accountsUserTableTypes_data();
+    void accountsUserTableTypes();
 
 private:
     static void useDatabase(const QString &name);
@@ -390,6 +392,40 @@ void TestSchema::accountsDatabaseUpgrade()
     QVERIFY(q.exec("SELECT COUNT(*) FROM user WHERE phone = '138'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
+}
+
+// A new `user` table declares its columns as a new database has them; the
+// appended columns of an older table keep the upgrade's own types.
+void TestSchema::accountsUserTableTypes_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QStringList>("types");
+    const QStringList common { "phone varchar(20)", "password varchar(255)", "name varchar(40)", "user_type int",
+                               "db_name varchar(40)", "factory_uid varchar(40)" };
+    QTest::newRow("new") << false << (common + QStringList("label_display int"));
+    QTest::newRow("upgraded") << true << (common + QStringList("label_display int(10)"));
+}
+
+void TestSchema::accountsUserTableTypes()
+{
+    QFETCH(bool, older);
+    QFETCH(QStringList, types);
+    VDataBase::getInstance()->closeUserDataBase(); // a removed file stays open otherwise
+    QFile::remove(VDataBase::userDataBasePath());
+    QSqlDatabase db = VDataBase::getInstance()->getUserDataBase();
+    QSqlQuery q(db);
+    if (older)
+        QVERIFY(q.exec("CREATE TABLE user(phone varchar(20) primary key, password varchar(255), "
+                       "name varchar(40), user_type int)"));
+
+    AccountsDataBase::createUserTable(db);
+    AccountsDataBase::createUserTable(db); // a second run changes nothing
+
+    QStringList declared;
+    QVERIFY(q.exec("PRAGMA table_info(user)"));
+    while (q.next())
+        declared << q.value(1).toString() + " " + q.value(2).toString().toLower();
+    QCOMPARE(declared, types);
 }
 
 VOMIX_TEST_MAIN(TestSchema)

@@ -90,7 +90,7 @@ void TestChooseCityWidget::requestAndProvinceOrder()
     QCOMPARE(cursor(), Qt::WaitCursor);
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
     QVERIFY(done.wait(5000));
-    QCOMPARE(cursor(), Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
     const FakeMakerService::Request r = m_service->lastRequest();
     QCOMPARE(r.method, QByteArray("GET"));
     QCOMPARE(r.rawTarget, QByteArray("/api/index.php?&cmd=load_all_city"));
@@ -258,7 +258,7 @@ void TestChooseCityWidget::unreadableReply()
     QVERIFY(done.wait(5000));
     QCOMPARE(w.provinceBox()->count(), 0);
     QCOMPARE(w.cityBox()->count(), 0);
-    QCOMPARE(cursor(), Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestChooseCityWidget::noSessionRestoresCursor()
@@ -266,7 +266,7 @@ void TestChooseCityWidget::noSessionRestoresCursor()
     VSetting().remove("session_id");
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QCOMPARE(cursor(), Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!done.wait(300));
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(w.provinceBox()->count(), 0);

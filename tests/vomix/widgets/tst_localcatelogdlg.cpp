@@ -31,7 +31,7 @@ private slots:
     void saveChosenCatalogue();
     void sameNameResolvesToFirstIdAsText();
     void saveWithoutCatalogueWarns();
-    void noSessionLeavesArrowCursor();
+    void noSessionLeavesNoWaitCursor();
 
 private:
     LocalCatelogDlg *loaded(int kind);
@@ -78,7 +78,7 @@ void TestLocalCatelogDlg::librariesLoaded()
     QCOMPARE(dlg->libraryBox()->itemText(1), QStringLiteral("衣柜库"));
     QCOMPARE(m_service->requests().first().rawTarget,
              QByteArray("/api/index.php?&cmd=load_library&open=0&names="));
-    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestLocalCatelogDlg::catalogueCommandByKind_data()
@@ -109,7 +109,7 @@ void TestLocalCatelogDlg::catalogueCommandByKind()
     QCOMPARE(r.queryValue("lid"), QStringLiteral("6"));
     QCOMPARE(r.cookie(), QByteArray("PHPSESSID=cat"));
     QCOMPARE(dlg->catalogueBox()->count(), 3);
-    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestLocalCatelogDlg::saveChosenCatalogue()
@@ -148,11 +148,11 @@ void TestLocalCatelogDlg::saveWithoutCatalogueWarns()
     QVERIFY(dlg->isVisible());
 }
 
-void TestLocalCatelogDlg::noSessionLeavesArrowCursor()
+void TestLocalCatelogDlg::noSessionLeavesNoWaitCursor()
 {
     VSetting().remove("session_id");
     LocalCatelogDlg dlg(0);
-    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(m_service->requestCount(), 0);
 }
 

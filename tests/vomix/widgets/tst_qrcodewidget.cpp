@@ -270,8 +270,7 @@ void TestQRCodeWidget::saveToWorkbook()
     widget.doSave();
     const QDateTime after = QDateTime::currentDateTime();
     QVERIFY(!widget.isVisible());
-    QVERIFY(QApplication::overrideCursor());
-    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
 
     const QStringList files = QDir(QRCodeWidget::exportFolder()).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
@@ -340,7 +339,7 @@ void TestQRCodeWidget::saveToPictureFolder()
     widget.show();
     widget.doSave();
     QVERIFY(!widget.isVisible());
-    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
 
     // no workbook; one JPEG per name, the later of two equal names wins
     QCOMPARE(QDir(QRCodeWidget::exportFolder()).entryList(QDir::Files), QStringList());

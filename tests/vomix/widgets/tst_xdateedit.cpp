@@ -151,7 +151,7 @@ void TestXDateEdit::stepping()
     QTest::mouseClick(forward ? edit.nextButton() : edit.prevButton(), Qt::LeftButton);
     QCOMPARE(edit.lineEdit()->text(), result);
     QCOMPARE(spy.count(), text == result ? 0 : 1);
-    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
