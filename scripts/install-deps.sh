@@ -17,8 +17,9 @@ PACKAGES=(
   qtkeychain-qt5-dev
   # fonts, headless display, benchmarks
   fonts-noto-cjk xvfb xauth libbenchmark-dev
-  # reference tools the benchmarks compare against
-  sqlite3 curl
+  # reference tools the benchmarks compare against, and the web server
+  # they fetch from
+  sqlite3 curl nginx
 )
 
 missing=()
