@@ -19,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -193,6 +194,22 @@ void StoreServer::serve(int socket)
     ::close(socket);
 }
 
+// Fresh memory costs a page fault per 4 KB page at its first write, and on
+// a virtual machine those faults, not the copying, made a large body slow
+// to take in. Huge pages and one populating call take most of them away.
+void prepareForWrite(char *data, qint64 size)
+{
+    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(page - 1);
+    if (end <= begin)
+        return;
+    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
 // Clients write a request's head and body separately; with Nagle on their
 // side, the body waits for our ACK of the head, which the kernel would delay
 // by up to 40 ms. Acknowledging at once keeps each request at loopback
@@ -244,6 +261,8 @@ bool StoreServer::readRequest(int socket, QByteArray *pending, FakeMakerService:
         return false;
     // The body lands in its final array; only what came with the head is copied.
     QByteArray body(int(length), Qt::Uninitialized);
+    if (length >= 1024 * 1024)
+        prepareForWrite(body.data(), length);
     const int early = int(qMin<qint64>(pending->size() - end - 4, length));
     std::memcpy(body.data(), pending->constData() + end + 4, size_t(early));
     pending->remove(0, end + 4 + early);
