@@ -2,7 +2,8 @@
 // nginx, fetched with 1, 4 and 8 ranges by our job, by one curl stream and by
 // `curl --parallel` over the same ranges. Each round times every figure
 // against its curl reference; the summary is the median of the rounds with
-// the minimum and maximum.
+// the minimum and maximum. The peak memory of a download comes from a fresh
+// process of this program that does nothing else ("--memory-probe").
 
 #include "curlprocess.h"
 #include "nginxserver.h"
