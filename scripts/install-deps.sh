@@ -19,8 +19,9 @@ PACKAGES=(
   fonts-noto-cjk breeze-icon-theme xvfb xauth libbenchmark-dev
   # certificates the HTTPS tests make for themselves
   openssl
-  # reference tools the benchmarks compare against
-  sqlite3 curl
+  # reference tools the benchmarks compare against, and the web server
+  # they fetch from
+  sqlite3 curl nginx
 )
 
 missing=()

@@ -1,27 +1,30 @@
-// Transfer figures on loopback:
-//  - 200 pictures of 50 KB through DownloadTask on the global pool, against
-//    the same fetches by `curl --parallel` (8 at once);
-//  - a 20 MB file through the multipart upload to the fake object store.
+// Transfer figures on loopback, each as a ratio to curl timed in the same
+// round (median of five rounds, with the minimum and maximum):
+//  - 200 pictures of 50 KB served by nginx, through DownloadTask on the
+//    global pool, against `curl --parallel` (8 at once);
+//  - a 20 MB file through the multipart upload to the fake object store,
+//    against `curl -T` of the same bytes to it by a signed address.
+#include "curlprocess.h"
 #include "downloadtask.h"
-#include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "httpfile.h"
+#include "nginxserver.h"
+#include "objectstoreclient.h"
+#include "objectstoresettings.h"
 #include "photomanager.h"
+#include "ratioseries.h"
 #include "testenvironment.h"
 #include "vsetting.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
-#include <algorithm>
 #include <cstdio>
 
-using VomixTest::FakeMakerService;
 using VomixTest::FakeObjectStore;
 
 namespace {
@@ -30,6 +33,7 @@ constexpr int Pictures = 200;
 constexpr int PictureSize = 50 * 1024;
 constexpr int Parallel = 8;
 constexpr int Rounds = 5;
+constexpr int UploadSize = 20 * 1024 * 1024;
 
 QByteArray randomBytes(int size)
 {
@@ -48,12 +52,6 @@ public slots:
     void showErrorMessage(int) {}
 };
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 double downloadTaskSeconds(const QStringList &urls)
 {
     QDir(PhotoManager::tempFolder()).removeRecursively();
@@ -69,33 +67,71 @@ double downloadTaskSeconds(const QStringList &urls)
     QThreadPool::globalInstance()->waitForDone();
     const double seconds = timer.nsecsElapsed() / 1e9;
     QCoreApplication::processEvents();
-    int files = QDir(PhotoManager::tempFolder()).entryList(QDir::Files).size();
+    const int files = QDir(PhotoManager::tempFolder()).entryList(QDir::Files).size();
     if (files != Pictures || owner.done != 1)
         std::printf("  warning: %d files, done %d times\n", files, owner.done);
     return seconds;
 }
 
-double curlSeconds(const QStringList &urls, const QString &folder)
+double curlPicturesSeconds(const QStringList &urls, const QString &folder)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    QFile config(folder + QStringLiteral("/../curl.cfg"));
-    config.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QStringList outputs;
     for (int i = 0; i < urls.size(); ++i)
-        config.write("url = \"" + urls.at(i).toUtf8() + "\"\noutput = \"" + folder.toUtf8() + "/"
-                     + QByteArray::number(i) + "\"\n");
-    config.close();
-    QProcess curl;
+        outputs << folder + QLatin1Char('/') + QString::number(i);
+    const QString config = folder + QStringLiteral(".cfg");
+    CurlProcess::writeConfig(config, urls, outputs);
+    QString error;
+    const double seconds = CurlProcess::seconds({QStringLiteral("-sS"), QStringLiteral("--no-progress-meter"),
+                                                 QStringLiteral("--parallel"),
+                                                 QStringLiteral("--parallel-max"), QString::number(Parallel),
+                                                 QStringLiteral("-K"), config}, &error);
+    if (seconds < 0 || QDir(folder).entryList(QDir::Files).size() != Pictures)
+        std::printf("  warning: curl fetched %d pictures %s\n", QDir(folder).entryList(QDir::Files).size(),
+                    qPrintable(error));
+    return seconds;
+}
+
+// The same bytes in one signed PUT; "Expect:" keeps curl from waiting for a
+// "100 Continue" that the fake store never sends.
+double curlUploadSeconds(const FakeObjectStore &store, const QString &local)
+{
+    const QString key = QStringLiteral("bench/curl-upload.bin");
+    ObjectStoreClient client(ObjectStoreSettings::pictureHostConfig());
+    const QString url = client.signedUrl(store.bucket(), key, QDateTime::currentSecsSinceEpoch() + 600, "PUT");
+    QString error;
+    const double seconds = CurlProcess::seconds({QStringLiteral("-sS"), QStringLiteral("--fail"),
+                                                 QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                                 QStringLiteral("-H"), QStringLiteral("Expect:"),
+                                                 QStringLiteral("-T"), local, url}, &error);
+    if (seconds < 0 || store.object(key).size() != UploadSize)
+        std::printf("  warning: curl upload failed %s\n", qPrintable(error));
+    return seconds;
+}
+
+double multipartSeconds(const QString &local)
+{
+    HttpFile http;
     QElapsedTimer timer;
     timer.start();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--parallel"),
-                                        QStringLiteral("--parallel-max"), QString::number(Parallel),
-                                        QStringLiteral("-K"), config.fileName()});
-    curl.waitForFinished(120000);
+    const bool ok = http.uploadFileByOSSByVomix(local, QStringLiteral("http://h/bench/upload.bin"));
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (curl.exitCode() != 0 || QDir(folder).entryList(QDir::Files).size() != Pictures)
-        std::printf("  warning: curl exit %d\n", curl.exitCode());
+    if (!ok)
+        std::printf("  warning: multipart upload failed\n");
     return seconds;
+}
+
+void printFigure(const char *what, const QList<double> &seconds, double megabytes)
+{
+    const double median = RatioSeries::median(seconds);
+    std::printf("  %-28s %7.3f s %8.1f MB/s\n", what, median, megabytes / median);
+}
+
+void printRatio(const char *what, const RatioSeries &series, double goal)
+{
+    std::printf("  %-28s %s  goal >= %.2fx: %s\n", what, qPrintable(series.summary()), goal,
+                series.median() >= goal ? "met" : "NOT MET");
 }
 
 } // namespace
@@ -103,57 +139,82 @@ double curlSeconds(const QStringList &urls, const QString &folder)
 int main(int argc, char *argv[])
 {
     VomixTest::TestEnvironment environment;
+    qputenv("QT_LOGGING_RULES", "default.debug=false");
     QApplication app(argc, argv);
     QThreadPool::globalInstance()->setMaxThreadCount(100);
 
-    FakeMakerService service;
+    NginxServer server;
+    if (!server.start()) {
+        std::printf("cannot run nginx: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    QDir(server.documentRoot()).mkpath(QStringLiteral("pics"));
     QStringList urls;
     for (int i = 0; i < Pictures; ++i) {
         const QString path = QStringLiteral("/pics/%1.jpg").arg(i);
-        service.onPath(path, FakeMakerService::text(randomBytes(PictureSize)));
-        urls << service.url(path);
+        QFile file(server.documentRoot() + path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(randomBytes(PictureSize)) != PictureSize) {
+            std::printf("cannot write %s\n", qPrintable(file.fileName()));
+            return 1;
+        }
+        urls << server.url(path);
     }
     const QString curlFolder = VomixTest::TestEnvironment::root() + QStringLiteral("/curl/out");
 
-    // one warm-up each, then the median of the rounds
+    // one warm-up each, then the rounds
     downloadTaskSeconds(urls);
-    curlSeconds(urls, curlFolder);
+    curlPicturesSeconds(urls, curlFolder);
     QList<double> ours;
     QList<double> theirs;
+    RatioSeries pictures;
     for (int round = 0; round < Rounds; ++round) {
-        ours << downloadTaskSeconds(urls);
-        theirs << curlSeconds(urls, curlFolder);
+        const double reference = curlPicturesSeconds(urls, curlFolder);
+        const double own = downloadTaskSeconds(urls);
+        theirs << reference;
+        ours << own;
+        pictures.add(reference, own);
     }
-    const double megabytes = double(Pictures) * PictureSize / (1024.0 * 1024.0);
-    const double oursS = median(ours);
-    const double curlS = median(theirs);
-    std::printf("download of %d pictures of %d KB, %d at once (median of %d rounds)\n",
-                Pictures, PictureSize / 1024, Parallel, Rounds);
-    std::printf("  DownloadTask on the pool: %.3f s (%.1f MB/s)\n", oursS, megabytes / oursS);
-    std::printf("  curl --parallel:          %.3f s (%.1f MB/s)\n", curlS, megabytes / curlS);
-    std::printf("  throughput ratio (ours / curl): %.2f\n", curlS / oursS);
+    const double pictureMegabytes = double(Pictures) * PictureSize / (1024.0 * 1024.0);
+    std::printf("download of %d pictures of %d KB from nginx on port %u, %d at once, median of %d rounds\n",
+                Pictures, PictureSize / 1024, server.port(), Parallel, Rounds);
+    printFigure("curl --parallel", theirs, pictureMegabytes);
+    printFigure("DownloadTask on the pool", ours, pictureMegabytes);
+    printRatio("DownloadTask / curl", pictures, 0.9);
 
     FakeObjectStore store;
     Fendal::VSetting().setValue(QStringLiteral("oss_picture_host"), store.baseUrl());
     const QString local = VomixTest::TestEnvironment::root() + QStringLiteral("/upload.bin");
     QFile file(local);
-    file.open(QIODevice::WriteOnly);
-    file.write(randomBytes(20 * 1024 * 1024));
-    file.close();
-    QList<double> uploads;
-    for (int round = 0; round < 3; ++round) {
-        HttpFile http;
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = http.uploadFileByOSSByVomix(local, QStringLiteral("http://h/bench/upload.bin"));
-        uploads << timer.nsecsElapsed() / 1e9;
-        if (!ok)
-            std::printf("  warning: upload failed\n");
+    if (!file.open(QIODevice::WriteOnly) || file.write(randomBytes(UploadSize)) != UploadSize) {
+        std::printf("cannot write %s\n", qPrintable(local));
+        return 1;
     }
-    const double uploadS = median(uploads);
-    std::printf("multipart upload of 20 MB in parts of %lld bytes: %.3f s, %.1f MB/s\n",
-                static_cast<long long>(HttpFile::PartSize), uploadS, 20.0 / uploadS);
-    return 0;
+    file.close();
+
+    curlUploadSeconds(store, local);
+    multipartSeconds(local);
+    QList<double> curlUploads;
+    QList<double> uploads;
+    RatioSeries upload;
+    for (int round = 0; round < Rounds; ++round) {
+        const double reference = curlUploadSeconds(store, local);
+        const double own = multipartSeconds(local);
+        curlUploads << reference;
+        uploads << own;
+        upload.add(reference, own);
+    }
+    const double uploadMegabytes = UploadSize / (1024.0 * 1024.0);
+    std::printf("upload of %.0f MB to the fake object store, median of %d rounds\n", uploadMegabytes, Rounds);
+    printFigure("curl -T, one signed PUT", curlUploads, uploadMegabytes);
+    if (uploadMegabytes / RatioSeries::median(curlUploads) < 500)
+        std::printf("  WARNING: curl below 500 MB/s: the store (or a busy machine) is the limit of this figure\n");
+    std::printf("  %-28s %7.3f s %8.1f MB/s (parts of %lld bytes)\n", "multipart upload",
+                RatioSeries::median(uploads), uploadMegabytes / RatioSeries::median(uploads),
+                static_cast<long long>(HttpFile::PartSize));
+    printRatio("multipart / curl -T", upload, 0.7);
+    if (store.signatureFailures() != 0)
+        std::printf("ERROR: %d requests were refused for their signature\n", store.signatureFailures());
+    return store.signatureFailures() == 0 ? 0 : 1;
 }
 
 #include "bench_transfer.moc"

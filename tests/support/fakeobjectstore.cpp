@@ -7,9 +7,78 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace VomixTest {
 
+// Serves the store on 127.0.0.1 with blocking sockets, one thread per
+// connection. A body is read from the socket straight into the array the
+// store keeps: Qt's socket classes would copy it several times over, into
+// fresh memory each time, which made the store slower than the clients
+// measured against it. Answers are sent whole, with keep-alive.
+class StoreServer
+{
+public:
+    using Handler = std::function<FakeMakerService::Reply(const FakeMakerService::Request &)>;
+
+    explicit StoreServer(Handler handler);
+    ~StoreServer();
+
+    quint16 port() const { return m_port; }
+
+private:
+    void acceptConnections();
+    void serve(int socket);
+    bool readRequest(int socket, QByteArray *pending, FakeMakerService::Request *request);
+    static FakeMakerService::Reply ranged(const FakeMakerService::Request &request,
+                                          FakeMakerService::Reply reply);
+    static QByteArray head(const FakeMakerService::Reply &reply);
+    static bool sendAll(int socket, const QByteArray &bytes, int flags);
+
+    Handler m_handler;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    bool m_stopping = false;
+    std::vector<int> m_connections; // open sockets, shut down on stop
+    std::vector<std::thread> m_threads;
+};
+
 namespace {
+
+const int kMaxHead = 1024 * 1024;
+
+QByteArray reasonOf(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 416: return "Range Not Satisfiable";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
 
 QMap<QString, QString> queryOf(const QByteArray &rawTarget, QSet<QString> *bare)
 {
@@ -34,7 +103,235 @@ QByteArray xmlText(const QString &text)
     return text.toHtmlEscaped().toUtf8();
 }
 
+QByteArray etagOf(const QByteArray &bytes)
+{
+    return "\"" + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper() + "\"";
+}
+
 } // namespace
+
+StoreServer::StoreServer(Handler handler)
+    : m_handler(std::move(handler))
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::listen(m_listener, 64) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        qWarning("FakeObjectStore: cannot listen: %s", std::strerror(errno));
+        return;
+    }
+    m_port = ntohs(address.sin_port);
+    m_acceptor = std::thread(&StoreServer::acceptConnections, this);
+}
+
+StoreServer::~StoreServer()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    if (m_listener >= 0)
+        ::shutdown(m_listener, SHUT_RDWR); // wakes the blocked accept()
+    if (m_acceptor.joinable())
+        m_acceptor.join();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A shut-down socket wakes its thread from recv(); the thread
+        // closes it itself, so the number is never reused under us.
+        for (int socket : m_connections)
+            ::shutdown(socket, SHUT_RDWR);
+        threads.swap(m_threads);
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    if (m_listener >= 0)
+        ::close(m_listener);
+}
+
+void StoreServer::acceptConnections()
+{
+    for (;;) {
+        const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0 && errno == EINTR)
+            continue;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping || socket < 0) {
+            if (socket >= 0)
+                ::close(socket);
+            return;
+        }
+        m_connections.push_back(socket);
+        m_threads.emplace_back(&StoreServer::serve, this, socket);
+    }
+}
+
+void StoreServer::serve(int socket)
+{
+    const int one = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    QByteArray pending; // bytes that came after the last request
+    FakeMakerService::Request request;
+    while (readRequest(socket, &pending, &request)) {
+        FakeMakerService::Reply reply = ranged(request, m_handler(request));
+        // The head goes out with the first bytes of the body.
+        if (!sendAll(socket, head(reply), reply.body.isEmpty() ? 0 : MSG_MORE)
+            || !sendAll(socket, reply.body, 0))
+            break;
+        if (request.header("connection").toLower() == "close")
+            break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), socket),
+                            m_connections.end());
+    }
+    ::close(socket);
+}
+
+// Fresh memory costs a page fault per 4 KB page at its first write, and on
+// a virtual machine those faults, not the copying, made a large body slow
+// to take in. Huge pages and one populating call take most of them away.
+void prepareForWrite(char *data, qint64 size)
+{
+    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(page - 1);
+    if (end <= begin)
+        return;
+    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
+// Clients write a request's head and body separately; with Nagle on their
+// side, the body waits for our ACK of the head, which the kernel would delay
+// by up to 40 ms. Acknowledging at once keeps each request at loopback
+// speed. The kernel drops the flag again after a while, so it is set before
+// every read.
+void acknowledgeAtOnce(int socket)
+{
+    const int one = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof(one));
+}
+
+bool StoreServer::readRequest(int socket, QByteArray *pending, FakeMakerService::Request *request)
+{
+    int end = -1;
+    while ((end = pending->indexOf("\r\n\r\n")) < 0) {
+        if (pending->size() > kMaxHead)
+            return false;
+        const int had = pending->size();
+        pending->resize(had + 64 * 1024);
+        acknowledgeAtOnce(socket);
+        const ssize_t got = ::recv(socket, pending->data() + had, 64 * 1024, 0);
+        if (got < 0 && errno == EINTR) {
+            pending->resize(had);
+            continue;
+        }
+        if (got <= 0)
+            return false;
+        pending->resize(had + int(got));
+    }
+
+    *request = FakeMakerService::Request();
+    const QList<QByteArray> lines = pending->left(end).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request->method = first.value(0);
+    request->rawTarget = first.value(1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request->headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const int q = request->rawTarget.indexOf('?');
+    request->path = QUrl::fromPercentEncoding(q < 0 ? request->rawTarget : request->rawTarget.left(q));
+    if (q >= 0)
+        request->query = QUrlQuery(QString::fromUtf8(request->rawTarget.mid(q + 1)));
+
+    bool ok = true;
+    const qint64 length = request->headers.value("content-length", "0").toLongLong(&ok);
+    if (!ok || length < 0 || length > std::numeric_limits<int>::max() / 2)
+        return false;
+    // The body lands in its final array; only what came with the head is copied.
+    QByteArray body(int(length), Qt::Uninitialized);
+    if (length >= 1024 * 1024)
+        prepareForWrite(body.data(), length);
+    const int early = int(qMin<qint64>(pending->size() - end - 4, length));
+    std::memcpy(body.data(), pending->constData() + end + 4, size_t(early));
+    pending->remove(0, end + 4 + early);
+    qint64 done = early;
+    while (done < length) {
+        acknowledgeAtOnce(socket);
+        const ssize_t got = ::recv(socket, body.data() + done, size_t(length - done), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    request->body = body;
+    return true;
+}
+
+FakeMakerService::Reply StoreServer::ranged(const FakeMakerService::Request &request,
+                                            FakeMakerService::Reply reply)
+{
+    // "Range: bytes=N-" as the picture host answers it.
+    const QByteArray range = request.header("range");
+    if (!reply.ranges || reply.status != 200)
+        return reply;
+    reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+    if (!range.startsWith("bytes=") || !range.endsWith('-'))
+        return reply;
+    bool ok = false;
+    const int from = range.mid(6, range.size() - 7).toInt(&ok);
+    const int size = reply.body.size();
+    if (!ok || from < 0 || from >= size) {
+        reply.status = 416;
+        reply.headers.append(qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)));
+        reply.body.clear();
+        return reply;
+    }
+    reply.status = 206;
+    reply.headers.append(qMakePair(QByteArray("Content-Range"),
+                                   "bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1)
+                                           + '/' + QByteArray::number(size)));
+    reply.body = reply.body.mid(from);
+    return reply;
+}
+
+QByteArray StoreServer::head(const FakeMakerService::Reply &reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto &h : reply.headers)
+        head += h.first + ": " + h.second + "\r\n";
+    head += "Connection: keep-alive\r\n\r\n";
+    return head;
+}
+
+bool StoreServer::sendAll(int socket, const QByteArray &bytes, int flags)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent = ::send(socket, bytes.constData() + done, size_t(bytes.size() - done),
+                                    flags | MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        done += sent;
+    }
+    return true;
+}
 
 FakeObjectStore::FakeObjectStore(const QString &bucket, const QString &accessKeyId,
                                  const QString &accessKeySecret, QObject *parent)
@@ -43,11 +340,24 @@ FakeObjectStore::FakeObjectStore(const QString &bucket, const QString &accessKey
       m_accessKeyId(accessKeyId.toUtf8()),
       m_accessKeySecret(accessKeySecret.toUtf8())
 {
-    m_service.onRequest([this](const FakeMakerService::Request &request,
-                               FakeMakerService::Reply &reply) { return handle(request, reply); });
+    m_server.reset(new StoreServer([this](const FakeMakerService::Request &request) {
+        FakeMakerService::Reply reply;
+        if (!handle(request, reply))
+            reply = error(404, "NoSuchKey", "not handled");
+        return reply;
+    }));
 }
 
-FakeObjectStore::~FakeObjectStore() = default;
+FakeObjectStore::~FakeObjectStore()
+{
+    // No connection may reach handle() once the members begin to go.
+    m_server.reset();
+}
+
+QString FakeObjectStore::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server->port());
+}
 
 void FakeObjectStore::putObject(const QString &key, const QByteArray &data)
 {
@@ -237,6 +547,8 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
     QSet<QString> bare;
     const QMap<QString, QString> query = queryOf(request.rawTarget, &bare);
     const QString uploadId = query.value(QStringLiteral("uploadId"));
+    // Hashed before the lock, so that parallel uploads hash in parallel.
+    const QByteArray bodyTag = request.method == "PUT" ? etagOf(request.body) : QByteArray();
 
     QMutexLocker lock(&m_mutex);
 
@@ -306,7 +618,7 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
     switch (operation) {
     case Initiate: {
         const QString id = QStringLiteral("upload-%1").arg(m_nextUpload++);
-        m_uploads.insert(id, Upload{key, {}});
+        m_uploads.insert(id, Upload{key, {}, {}});
         reply = FakeMakerService::text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                        "<InitiateMultipartUploadResult><Bucket>" + xmlText(m_bucket)
                                        + "</Bucket><Key>" + xmlText(key) + "</Key><UploadId>"
@@ -320,10 +632,9 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
             return true;
         }
         m_uploads[uploadId].parts.insert(partNumber, request.body);
+        m_uploads[uploadId].etags.insert(partNumber, bodyTag);
         reply = FakeMakerService::text(QByteArray());
-        reply.headers.append(qMakePair(QByteArray("ETag"),
-                                       "\"" + QCryptographicHash::hash(request.body, QCryptographicHash::Md5)
-                                                      .toHex().toUpper() + "\""));
+        reply.headers.append(qMakePair(QByteArray("ETag"), bodyTag));
         return true;
     }
     case ListParts: {
@@ -332,9 +643,8 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
                 + xmlText(uploadId) + "</UploadId>";
         const Upload &upload = m_uploads[uploadId];
         for (auto it = upload.parts.cbegin(); it != upload.parts.cend(); ++it) {
-            xml += "<Part><PartNumber>" + QByteArray::number(it.key()) + "</PartNumber><ETag>\""
-                    + QCryptographicHash::hash(it.value(), QCryptographicHash::Md5).toHex().toUpper()
-                    + "\"</ETag><Size>" + QByteArray::number(it.value().size()) + "</Size></Part>";
+            xml += "<Part><PartNumber>" + QByteArray::number(it.key()) + "</PartNumber><ETag>"
+                    + upload.etags.value(it.key()) + "</ETag><Size>" + QByteArray::number(it.value().size()) + "</Size></Part>";
         }
         reply = FakeMakerService::text(xml + "</ListPartsResult>");
         reply.contentType = "application/xml";
@@ -345,6 +655,10 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
         CompletedUpload done;
         done.key = key;
         QByteArray data;
+        qint64 total = 0;
+        for (const QByteArray &part : upload.parts)
+            total += part.size();
+        data.reserve(int(qMin<qint64>(total, std::numeric_limits<int>::max() / 2)));
         QXmlStreamReader reader(request.body);
         int number = 0;
         while (!reader.atEnd()) {
@@ -355,8 +669,7 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
             } else if (reader.name() == QLatin1String("ETag")) {
                 const QByteArray etag = reader.readElementText().toUtf8();
                 const QByteArray part = upload.parts.value(number);
-                const QByteArray expected = "\"" + QCryptographicHash::hash(part, QCryptographicHash::Md5)
-                        .toHex().toUpper() + "\"";
+                const QByteArray expected = upload.etags.value(number);
                 if (!upload.parts.contains(number) || etag != expected
                     || (!done.partNumbers.isEmpty() && number <= done.partNumbers.last())) {
                     reply = error(400, "InvalidPart", "part missing, out of order or ETag wrong");
@@ -384,9 +697,7 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
     case Put:
         m_objects.insert(key, request.body);
         reply = FakeMakerService::text(QByteArray());
-        reply.headers.append(qMakePair(QByteArray("ETag"),
-                                       "\"" + QCryptographicHash::hash(request.body, QCryptographicHash::Md5)
-                                                      .toHex().toUpper() + "\""));
+        reply.headers.append(qMakePair(QByteArray("ETag"), bodyTag));
         return true;
     }
     return false;

@@ -11,12 +11,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace VomixTest {
 
+class StoreServer;
+
 // A stand-in for the object-storage service and its picture host: one
-// bucket in memory, served on 127.0.0.1 by a FakeMakerService. It takes the
-// multipart calls (initiate, part, list, complete, abort), simple and signed
-// puts, GET of an object and the "@info" size query. Every write must be
+// bucket in memory, served on 127.0.0.1 by a small HTTP server of its own
+// that reads each body straight into place, so that uploads timed against
+// it are not limited by it. It takes the multipart calls (initiate, part,
+// list, complete, abort), simple and signed puts, GET of an object and the
+// "@info" size query. Every write must be
 // signed with the key pair it was made with; a request whose signature does
 // not match is refused with 403 and counted, so a signing fault fails tests.
 // Objects are reached path-style ("/<bucket>/<key>") or, as through a domain
@@ -41,9 +47,8 @@ public:
                              QObject *parent = nullptr);
     ~FakeObjectStore() override;
 
-    QString baseUrl() const { return m_service.baseUrl(); }
+    QString baseUrl() const;
     QString bucket() const { return m_bucket; }
-    FakeMakerService &service() { return m_service; }
 
     void putObject(const QString &key, const QByteArray &data);
     QByteArray object(const QString &key) const;
@@ -69,6 +74,7 @@ private:
     {
         QString key;
         QMap<int, QByteArray> parts;
+        QMap<int, QByteArray> etags; // kept as the parts come, not hashed again
     };
     struct Failure
     {
@@ -84,7 +90,7 @@ private:
     bool takeFailure(Operation operation, int partNumber, int *status);
     static FakeMakerService::Reply error(int status, const QByteArray &code, const QByteArray &message);
 
-    FakeMakerService m_service;
+    std::unique_ptr<StoreServer> m_server;
     QString m_bucket;
     QByteArray m_accessKeyId;
     QByteArray m_accessKeySecret;

@@ -18,7 +18,17 @@ QAtomicInt g_transferTimeout(30000);
 
 // Bytes are gathered until more than this is ready, so that small network
 // reads do not each cost a seek and a write.
-const qint64 kWriteChunk = 30000;
+const qint64 kWriteChunk = 64 * 1024;
+
+// What the reply may hold before its network thread stops reading the
+// socket. Without a bound that thread outruns the disk, the whole range
+// piles up in memory and readyRead is held back until it has all arrived.
+// Must stay well above kWriteChunk, or the transfer would wait on itself.
+const qint64 kReplyBuffer = 512 * 1024;
+
+// Received bytes are copied into this reused block rather than a new array
+// per read, which cost a fresh allocation and its page faults every time.
+const int kReadBlock = 256 * 1024;
 
 bool isRedirect(int status)
 {
@@ -103,6 +113,7 @@ void VXDownloadThread::run()
         request.setTransferTimeout(transferTimeout());
         connect(m_manager, &QNetworkAccessManager::finished, this, &VXDownloadThread::managerFinish);
         m_reply = m_manager->get(request);
+        m_reply->setReadBufferSize(kReplyBuffer);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &VXDownloadThread::checkReplyHead);
         connect(m_reply, &QNetworkReply::readyRead, this, &VXDownloadThread::writeToFile);
     } else if (!m_stopped) {
@@ -176,16 +187,29 @@ void VXDownloadThread::writeToFile()
         m_reply->readAll(); // an error page is not part of the file
         return;
     }
-    if (m_reply->bytesAvailable() <= kWriteChunk)
+    if (m_reply->bytesAvailable() < kWriteChunk)
         return;
-    writeBytes(m_reply->readAll());
+    writeAvailable();
 }
 
-void VXDownloadThread::writeBytes(const QByteArray &received)
+void VXDownloadThread::writeAvailable()
+{
+    // Read until empty: only a drained reply lets its network thread go on.
+    if (m_readBlock.isEmpty())
+        m_readBlock.resize(kReadBlock);
+    while (!m_ended && m_reply && m_reply->bytesAvailable() > 0) {
+        const qint64 got = m_reply->read(m_readBlock.data(), m_readBlock.size());
+        if (got <= 0)
+            break;
+        writeBytes(m_readBlock.constData(), got);
+    }
+}
+
+void VXDownloadThread::writeBytes(const char *data, qint64 size)
 {
     // Never past the end of the range: that is another range's share.
-    const QByteArray bytes = received.left(int(qMin<qint64>(missing(), received.size())));
-    if (bytes.isEmpty())
+    const qint64 length = qMin(missing(), size);
+    if (length <= 0)
         return;
     qint64 written = 0;
     bool failed = false;
@@ -195,8 +219,8 @@ void VXDownloadThread::writeBytes(const QByteArray &received)
         if (!m_file.isOpen())
             return; // stopped: these bytes are fetched again next run
         if (m_file.seek(m_start + m_alreadyDone + doneThisRun()))
-            written = m_file.write(bytes);
-        if (written != bytes.size()) {
+            written = m_file.write(data, length);
+        if (written != length) {
             failed = true;
             error = m_file.errorString();
             written = qMax<qint64>(0, written);
@@ -242,8 +266,8 @@ void VXDownloadThread::managerFinish(QNetworkReply *tmpReply)
     checkReplyHead();
     if (m_ended)
         return;
-    if (bodyWanted(tmpReply) && tmpReply->bytesAvailable() > 0)
-        writeBytes(tmpReply->readAll());
+    if (bodyWanted(tmpReply))
+        writeAvailable();
     if (m_ended)
         return;
     closeDownloadFile();

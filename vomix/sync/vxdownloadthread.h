@@ -57,7 +57,8 @@ protected:
 
 private:
     void checkReplyHead();
-    void writeBytes(const QByteArray &bytes);
+    void writeAvailable();
+    void writeBytes(const char *data, qint64 size);
     void giveUp();
 
     QUrl m_address;
@@ -67,6 +68,7 @@ private:
     qint64 m_alreadyDone = 0;
     QAtomicInteger<qint64> m_doneThisRun = 0;
     QFile m_file;
+    QByteArray m_readBlock;
     mutable QReadWriteLock m_lock;
     QNetworkAccessManager *m_manager = nullptr;
     QNetworkReply *m_reply = nullptr;
