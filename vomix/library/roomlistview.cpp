@@ -1,0 +1,361 @@
+#include "roomlistview.h"
+
+#include "listmodel.h"
+#include "listroles.h"
+#include "listsql.h"
+#include "roominfo.h"
+#include "vcommand.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QContextMenuEvent>
+#include <QDebug>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItem>
+#include <QTimer>
+
+using Fendal::VCommand;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+
+namespace {
+
+constexpr int OffLineDelayMs = 500;
+
+} // namespace
+
+RoomListView::RoomListView(QWidget *parent)
+    : ListView(parent), m_info(new RoomInfo)
+{
+    setWrapping(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet(QStringLiteral("QListView{background-color:transparent;color:white;outline:none}"));
+}
+
+RoomListView::~RoomListView()
+{
+    delete m_info;
+}
+
+void RoomListView::clearRooms()
+{
+    m_loadedCount = 0;
+    clearItems();
+    m_itemIds.clear();
+    clearPictureRequests();
+    m_model->setSortRole(Qt::DisplayRole);
+    showWaitWidget();
+}
+
+void RoomListView::loadRoomsByCid(const QString &cid)
+{
+    clearRooms();
+    m_loadKey = cid;
+    m_byIds = false;
+    if (VSetting().isOffLine()) {
+        QTimer::singleShot(OffLineDelayMs, this, &RoomListView::doRoomByCidOff);
+        return;
+    }
+    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
+            ->getData(VCommand(QStringLiteral("load_rooms")).add(QStringLiteral("cid"), cid));
+    if (!reply)
+        return;
+    QPointer<QNetworkReply> held(reply);
+    connect(reply, &QNetworkReply::finished, this, [this, held] {
+        if (!held)
+            return;
+        parseRooms(QString::fromUtf8(held->readAll()));
+        if (m_byIds)
+            setManageMode(true);
+        held->deleteLater();
+    });
+}
+
+void RoomListView::loadRoomsByIds(const QString &ids)
+{
+    clearRooms();
+    m_byIds = true;
+    m_roomIdText = ids;
+    if (ids == QLatin1String("''")) {
+        hideWaitWidget();
+        emit sLoadBomDone(true);
+        setManageMode(true);
+        return;
+    }
+    if (VSetting().isOffLine()) {
+        QTimer::singleShot(OffLineDelayMs, this, &RoomListView::doRoomOffLine);
+        return;
+    }
+    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
+            ->getData(VCommand(QStringLiteral("load_room_with_rids")).add(QStringLiteral("rids"), ids));
+    if (!reply)
+        return;
+    QPointer<QNetworkReply> held(reply);
+    connect(reply, &QNetworkReply::finished, this, [this, held] {
+        if (!held)
+            return;
+        parseRooms(QString::fromUtf8(held->readAll()));
+        if (m_byIds)
+            setManageMode(true);
+        held->deleteLater();
+    });
+}
+
+void RoomListView::parseRooms(const QString &text)
+{
+    bool ok = false;
+    const QVariant parsed = ::parse(text, ok);
+    const QVariantList list = parsed.toList();
+    m_loadedCount = ok ? list.size() : 0;
+    emit sLoadBomDone(true);
+    if (!ok) {
+        hideWaitWidget();
+        return;
+    }
+    fillRooms(list);
+}
+
+void RoomListView::fillRooms(QVariantList list)
+{
+    sortMapsByKey(list, QStringLiteral("name"));
+    m_roomMaps = list;
+    m_roomIdText.clear();
+    m_nameText.clear();
+    m_pending.clear();
+    for (int i = 0; i < list.size(); ++i) {
+        const QVariantMap map = list.at(i).toMap();
+        if (i < PageSize)
+            addRoomItem(map);
+        else
+            m_pending.append(map);
+        m_roomIdText += QString::number(map.value(QStringLiteral("id")).toInt()) + QLatin1Char(',');
+        m_nameText += map.value(QStringLiteral("name")).toString() + QLatin1Char(',');
+    }
+    if (list.size() > PageSize)
+        setMoreItemShown(true);
+    m_roomIdText.chop(1);
+    m_nameText.chop(1);
+    m_clickedIndex = m_model->index(m_selectRow, 0);
+    hideWaitWidget();
+    startPictureLoads();
+}
+
+QStandardItem *RoomListView::addRoomItem(const QVariantMap &map)
+{
+    const int id = map.value(QStringLiteral("id")).toInt();
+    const QString thumbUrl = map.value(QStringLiteral("thumb_url")).toString();
+    QStandardItem *item = m_model->addPhoto(id, map.value(QStringLiteral("name")).toString(),
+                                            map.value(QStringLiteral("file_url")).toString(), thumbUrl);
+    item->setSizeHint(m_itemSize);
+    m_items.append(item);
+    m_itemIds.append(id);
+    queuePictureUnlessCached(item, id, PictureRequest::Room, thumbUrl);
+    return item;
+}
+
+// Local rows become items as a reply's maps do, so the kept id list stays
+// beside the items and a later page's pictures land on their own items.
+void RoomListView::addLocalRooms(QSqlQuery &query, bool withCatalogue)
+{
+    m_pending.clear();
+    int row = 0;
+    while (query.next()) {
+        QVariantMap map;
+        map.insert(QStringLiteral("id"), query.value(0));
+        map.insert(QStringLiteral("name"), query.value(1));
+        map.insert(QStringLiteral("thumb_url"), query.value(2));
+        map.insert(QStringLiteral("file_url"), query.value(3));
+        if (withCatalogue)
+            map.insert(QStringLiteral("cid"), m_loadKey);
+        if (!withCatalogue)
+            m_nameText += query.value(1).toString() + QLatin1Char(',');
+        if (row < PageSize) {
+            QStandardItem *item = addRoomItem(map);
+            if (withCatalogue)
+                item->setData(m_loadKey, ListRole::Catalogue);
+            item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        } else {
+            m_pending.append(map);
+        }
+        ++row;
+    }
+    m_loadedCount = row;
+    if (row > PageSize)
+        setMoreItemShown(true);
+}
+
+void RoomListView::doRoomByCidOff()
+{
+    QSqlQuery query = ListSql::run(QStringLiteral("select id,name,thumb_url,file_url from room where cid = ?"),
+                                   {m_loadKey});
+    addLocalRooms(query, true);
+    m_clickedIndex = m_model->index(m_selectRow, 0);
+    hideWaitWidget();
+    startPictureLoads();
+}
+
+void RoomListView::doRoomOffLine()
+{
+    QString marks;
+    QVariantList ids;
+    m_nameText.clear();
+    if (ListSql::idList(m_roomIdText, &marks, &ids)) {
+        QSqlQuery query = ListSql::run(
+                QStringLiteral("select id,name,thumb_url,file_url from room where id in(") + marks + QLatin1Char(')'),
+                ids);
+        addLocalRooms(query, false);
+    } else {
+        m_pending.clear();
+        m_loadedCount = 0;
+    }
+    emit sLoadBomDone(true);
+    m_nameText.chop(1);
+    setManageMode(true);
+    m_clickedIndex = m_model->index(m_selectRow, 0);
+    hideWaitWidget();
+    startPictureLoads();
+}
+
+void RoomListView::showPendingItems(bool all)
+{
+    if (all) {
+        for (const QVariant &map : qAsConst(m_pending)) {
+            QStandardItem *item = addRoomItem(map.toMap());
+            if (map.toMap().contains(QStringLiteral("cid")))
+                item->setData(map.toMap().value(QStringLiteral("cid")), ListRole::Catalogue);
+        }
+        m_pending.clear();
+    } else {
+        // the add item leaves the end while the page is added, and comes back
+        const bool manage = m_manage;
+        setManageMode(false);
+        const int count = qMin(int(PageSize), m_pending.size());
+        for (int i = 0; i < count; ++i) {
+            const QVariantMap map = m_pending.at(i).toMap();
+            QStandardItem *item = addRoomItem(map);
+            if (map.contains(QStringLiteral("cid")))
+                item->setData(map.value(QStringLiteral("cid")), ListRole::Catalogue);
+        }
+        m_pending = m_pending.mid(count);
+        if (!m_pending.isEmpty())
+            setMoreItemShown(true);
+        if (manage)
+            setManageMode(true);
+    }
+    startPictureLoads();
+}
+
+int RoomListView::positionFlag(const QModelIndex &index) const
+{
+    const bool previous = index.sibling(index.row() - 1, 0).isValid();
+    bool next = index.sibling(index.row() + 1, 0).isValid();
+    if (m_manage && VSetting().value(QStringLiteral("user_type")).toInt() == 0)
+        next = index.row() + 2 < m_model->rowCount();
+    if (previous && next)
+        return 3;
+    if (previous)
+        return 1;
+    if (next)
+        return 0;
+    return 2;
+}
+
+void RoomListView::fillInfo(const QModelIndex &index)
+{
+    m_info->name = index.data(ListRole::Name).toString();
+    m_info->thumbUrl = index.data(ListRole::ThumbUrl).toString();
+    m_info->fileUrl = index.data(ListRole::FileUrl).toString();
+}
+
+void RoomListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    ListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || m_clickDisabled || !m_clickedIndex.isValid())
+        return;
+    m_info->id = m_currentId;
+    qDebug() << "m_ind row,culomn22222: " << m_clickedIndex.row() << m_clickedIndex.column() << m_currentId;
+    fillInfo(m_clickedIndex);
+    // the add item's room picker is connected through sAdd by its opener
+    if (m_currentId == ListItemId::Add || m_currentId == ListItemId::More)
+        return;
+    emit sRoomClicked(m_info, positionFlag(m_clickedIndex));
+}
+
+void RoomListView::leftClick()
+{
+    const QModelIndex index = m_clickedIndex.sibling(m_clickedIndex.row() - 1, 0);
+    if (!index.isValid())
+        return;
+    m_clickedIndex = index;
+    m_info->id = index.data(ListRole::Id).toInt();
+    fillInfo(index);
+    emit sRoomClicked(m_info, positionFlag(index));
+}
+
+void RoomListView::rightClick()
+{
+    const QModelIndex index = m_clickedIndex.sibling(m_clickedIndex.row() + 1, 0);
+    if (!index.isValid())
+        return;
+    m_clickedIndex = index;
+    m_info->id = index.data(ListRole::Id).toInt();
+    fillInfo(index);
+    emit sRoomClicked(m_info, positionFlag(index));
+}
+
+void RoomListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_offline)
+        return;
+    m_clickedIndex = sourceIndexAt(event->pos());
+    if (!m_manage)
+        return;
+    QMenu menu(this);
+    if (m_clickedIndex.isValid()
+        && m_clickedIndex.data(ListRole::Id).toInt() != ListItemId::Question) {
+        menu.addAction(m_deleteAction);
+        if (m_shareEnabled && m_shareMenu)
+            menu.addMenu(m_shareMenu);
+    }
+    menu.addAction(m_clearAction);
+    menu.exec(event->globalPos());
+}
+
+void RoomListView::setRoomWithId(QString ids, QString names, QVariantMap rooms)
+{
+    if (ids.endsWith(QLatin1Char(',')))
+        ids.chop(1);
+    if (names.endsWith(QLatin1Char(',')))
+        names.chop(1);
+    m_roomIdText = ids;
+    m_nameText = names;
+    clearItems();
+    m_itemIds.clear();
+    m_roomMaps.clear();
+    if (!ids.isEmpty()) {
+        const QStringList idList = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList nameList = names.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (int i = 0; i < idList.size(); ++i) {
+            const QVariantMap room = rooms.value(idList.at(i)).toMap();
+            m_roomMaps.append(room);
+            QStandardItem *item = m_model->addPhoto(idList.at(i).toInt(), nameList.value(i),
+                                                    room.value(QStringLiteral("file_url")).toString(),
+                                                    room.value(QStringLiteral("thumb_url")).toString());
+            item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setSizeHint(m_itemSize);
+            m_items.append(item);
+        }
+    }
+    emit sAddRoom(m_roomIdText);
+    placeAddItem();
+}
+
+void RoomListView::showRoom()
+{
+}
