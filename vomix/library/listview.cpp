@@ -100,7 +100,9 @@ ListView::~ListView()
 
 QModelIndex ListView::sourceIndexAt(const QPoint &pos) const
 {
-    return m_proxy->mapToSource(indexAt(pos));
+    // a subclass may show a model of its own instead of the filter
+    const QModelIndex index = indexAt(pos);
+    return index.model() == m_proxy ? m_proxy->mapToSource(index) : index;
 }
 
 QStandardItem *ListView::itemAt(const QModelIndex &sourceIndex) const
