@@ -163,14 +163,14 @@ void BomListView::doBomOffLine()
 
     m_pending.clear();
     m_loadedCount = 0;
-    QString marks;
-    QVariantList ids;
-    if (ListSql::idList(m_idText, &marks, &ids)) {
+    QString ids;
+    if (ListSql::idList(m_idText, &ids)) {
         QSqlQuery query = ListSql::run(
                 QStringLiteral("select id,name,cid,hdensity_value,vdensity_value,up_value,down_value,left_value,"
                                "right_value,thumb_url,file_url,price,unit from bom where id in(")
-                        + marks + QLatin1Char(')'),
-                ids);
+                        + ids + QLatin1Char(')'));
+        // up to ten thousand items reach the views as one insertion
+        QList<QStandardItem *> batch;
         while (query.next()) {
             QVariantMap map;
             map.insert(QStringLiteral("id"), query.value(0));
@@ -183,10 +183,11 @@ void BomListView::doBomOffLine()
             map.insert(QStringLiteral("price"), query.value(11));
             map.insert(QStringLiteral("unit"), query.value(12));
             if (m_loadedCount < OffLineBatch) {
-                QStandardItem *item = m_model->addPhoto(map.value(QStringLiteral("id")).toInt(),
-                                                        map.value(QStringLiteral("name")).toString(),
-                                                        map.value(QStringLiteral("file_url")).toString(),
-                                                        map.value(QStringLiteral("thumb_url")).toString(), true, 0, -1);
+                QStandardItem *item = m_model->createPhoto(map.value(QStringLiteral("id")).toInt(),
+                                                           map.value(QStringLiteral("name")).toString(),
+                                                           map.value(QStringLiteral("file_url")).toString(),
+                                                           map.value(QStringLiteral("thumb_url")).toString());
+                batch.append(item);
                 m_items.append(item);
                 item->setData(map.value(QStringLiteral("cid")).toString(), ListRole::Catalogue);
                 item->setData(densityOf(map), ListRole::Density);
@@ -199,6 +200,7 @@ void BomListView::doBomOffLine()
             }
             ++m_loadedCount;
         }
+        m_model->appendPhotos(batch);
     }
     emit sLoadBomDone(true);
     emit sLoadBomDone();

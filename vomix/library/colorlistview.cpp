@@ -192,12 +192,11 @@ void ColorListView::loadOffLine(const QString &pid)
                                             {colourId});
             while (labels.next())
                 labelIds.append(labels.value(0).toString());
-            QString marks;
-            QVariantList ids;
-            if (ListSql::idList(labelIds.join(QLatin1Char(',')), &marks, &ids)) {
+            QString ids;
+            if (ListSql::idList(labelIds.join(QLatin1Char(',')), &ids)) {
                 QStringList names;
                 QSqlQuery named = ListSql::run(
-                        QStringLiteral("SELECT name FROM label WHERE id IN(") + marks + QLatin1Char(')'), ids);
+                        QStringLiteral("SELECT name FROM label WHERE id IN(") + ids + QLatin1Char(')'));
                 while (named.next())
                     names.append(named.value(0).toString());
                 last->setData(names.join(QLatin1Char(',')), ListRole::Labels);

@@ -26,30 +26,53 @@ QString ListModel::displayText(const QString &name)
     return name.size() > 8 ? name.left(8) + QStringLiteral("...") : name;
 }
 
-QStandardItem *ListModel::addPhoto(int id, const QString &name, const QString &fileUrl,
-                                   const QString &thumbUrl, bool flag, int mark, int row)
+QStandardItem *ListModel::createPhoto(int id, const QString &name, const QString &fileUrl,
+                                      const QString &thumbUrl, int mark) const
 {
-    Q_UNUSED(flag)
     auto *item = new VXStandardItem(displayText(name));
-    const QString cacheFile = PhotoManager::cachePathForUrl(thumbUrl);
     item->setData(id, ListRole::Id);
     item->setData(name, ListRole::Name);
     item->setData(thumbUrl, ListRole::ThumbUrl);
     item->setData(fileUrl, ListRole::FileUrl);
     item->setData(mark, ListRole::Mark);
     item->setData(name, Qt::ToolTipRole);
-    item->setData(cacheFile, ListRole::CacheFile);
+    item->setData(PhotoManager::cachePathForUrl(thumbUrl), ListRole::CacheFile);
+    return item;
+}
+
+QStandardItem *ListModel::addPhoto(int id, const QString &name, const QString &fileUrl,
+                                   const QString &thumbUrl, bool flag, int mark, int row)
+{
+    Q_UNUSED(flag)
+    QStandardItem *item = createPhoto(id, name, fileUrl, thumbUrl, mark);
     if (row == -1)
         appendRow(item);
     else
         insertRow(row, item);
-    if (item->icon().isNull()) {
-        if (QFileInfo::exists(cacheFile))
-            item->loadIcon(cacheFile);
-        else if (m_requestsThumbnails)
-            requestThumbnail(thumbUrl);
-    }
+    startIcon(item);
     return item;
+}
+
+void ListModel::appendPhotos(const QList<QStandardItem *> &items)
+{
+    if (items.isEmpty())
+        return;
+    invisibleRootItem()->appendRows(items);
+    for (QStandardItem *item : items)
+        startIcon(item);
+}
+
+void ListModel::startIcon(QStandardItem *item)
+{
+    if (!item->icon().isNull())
+        return;
+    const QString cacheFile = item->data(ListRole::CacheFile).toString();
+    if (QFileInfo::exists(cacheFile)) {
+        if (auto *picture = dynamic_cast<VXStandardItem *>(item))
+            picture->loadIcon(cacheFile);
+    } else if (m_requestsThumbnails) {
+        requestThumbnail(item->data(ListRole::ThumbUrl).toString());
+    }
 }
 
 QStandardItem *ListModel::addButton(int id, const QString &iconPath)

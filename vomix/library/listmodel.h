@@ -17,6 +17,11 @@ public:
 
     QStandardItem *addPhoto(int id, const QString &name, const QString &fileUrl,
                             const QString &thumbUrl, bool flag = false, int mark = 0, int row = -1);
+    // The same item as addPhoto, not yet in the model: a long load appends
+    // its items at once with appendPhotos, one insertion for the views.
+    QStandardItem *createPhoto(int id, const QString &name, const QString &fileUrl,
+                               const QString &thumbUrl, int mark = 0) const;
+    void appendPhotos(const QList<QStandardItem *> &items);
     QStandardItem *addButton(int id, const QString &iconPath);
     void removeAllItems();
     void deleteAllItems();
@@ -34,6 +39,8 @@ public slots:
     void imageDownloadFinished(QString url);
 
 private:
+    void startIcon(QStandardItem *item);
+
     QImage m_placeholder;
     bool m_requestsThumbnails = true;
 };

@@ -22,22 +22,19 @@ QSqlQuery run(const QString &sql, const QVariantList &values)
     return query;
 }
 
-bool idList(const QString &ids, QString *placeholders, QVariantList *values)
+bool idList(const QString &ids, QString *checked)
 {
-    QStringList marks;
-    QVariantList bound;
+    QStringList numbers;
     for (const QString &part : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const qlonglong id = part.trimmed().toLongLong(&ok);
         if (!ok)
             return false;
-        marks.append(QStringLiteral("?"));
-        bound.append(id);
+        numbers.append(QString::number(id));
     }
-    if (marks.isEmpty())
+    if (numbers.isEmpty())
         return false;
-    *placeholders = marks.join(QLatin1Char(','));
-    *values = bound;
+    *checked = numbers.join(QLatin1Char(','));
     return true;
 }
 

@@ -12,9 +12,11 @@ namespace ListSql {
 // Prepares `sql` on the account database and binds `values` in order.
 QSqlQuery run(const QString &sql, const QVariantList &values = QVariantList());
 
-// "?,?,?" for a comma-separated id list, each id bound as an integer.
-// False (and nothing bound) when the list is empty or an id is no integer.
-bool idList(const QString &ids, QString *placeholders, QVariantList *values);
+// A comma-separated id list for "IN (...)", each id checked to be an integer
+// and written back as one: the text can hold nothing but numbers and commas.
+// (Thousands of bound values would cost SQLite a lookup per value.) False
+// when the list is empty or an id is no integer.
+bool idList(const QString &ids, QString *checked);
 
 } // namespace ListSql
 

@@ -326,6 +326,8 @@ void ListView::refillFromItemList(const QString &key)
 
 void ListView::startPictureLoads()
 {
+    if (m_pictureRequests.isEmpty())
+        return; // no worker threads for a list whose pictures are all cached
     if (!m_pictureEngine) {
         m_pictureTask = new ThreadPoolDownFileItem(this);
         m_pictureEngine = new ThreadPoolEngine(this, m_pictureTask, 8, true);

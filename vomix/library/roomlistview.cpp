@@ -202,13 +202,11 @@ void RoomListView::doRoomByCidOff()
 
 void RoomListView::doRoomOffLine()
 {
-    QString marks;
-    QVariantList ids;
+    QString ids;
     m_nameText.clear();
-    if (ListSql::idList(m_roomIdText, &marks, &ids)) {
+    if (ListSql::idList(m_roomIdText, &ids)) {
         QSqlQuery query = ListSql::run(
-                QStringLiteral("select id,name,thumb_url,file_url from room where id in(") + marks + QLatin1Char(')'),
-                ids);
+                QStringLiteral("select id,name,thumb_url,file_url from room where id in(") + ids + QLatin1Char(')'));
         addLocalRooms(query, false);
     } else {
         m_pending.clear();
