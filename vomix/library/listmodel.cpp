@@ -68,8 +68,11 @@ void ListModel::startIcon(QStandardItem *item)
         return;
     const QString cacheFile = item->data(ListRole::CacheFile).toString();
     if (QFileInfo::exists(cacheFile)) {
+        // started from the event loop, once the page is in and painted;
+        // dropped with the item if it goes first
         if (auto *picture = dynamic_cast<VXStandardItem *>(item))
-            picture->loadIcon(cacheFile);
+            QMetaObject::invokeMethod(picture, [picture, cacheFile] { picture->loadIcon(cacheFile); },
+                                      Qt::QueuedConnection);
     } else if (m_requestsThumbnails) {
         requestThumbnail(item->data(ListRole::ThumbUrl).toString());
     }

@@ -133,7 +133,10 @@ void ListView::hideWaitWidget()
 
 bool ListView::queuePictureUnlessCached(QStandardItem *item, int id, int kind, const QString &url)
 {
-    if (QFileInfo(PhotoManager::cachePathForUrl(url)).size() > 0) {
+    QString path = item->data(ListRole::CacheFile).toString();
+    if (path.isEmpty() || item->data(ListRole::ThumbUrl).toString() != url)
+        path = PhotoManager::cachePathForUrl(url);
+    if (QFileInfo(path).size() > 0) {
         item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         return true;
     }

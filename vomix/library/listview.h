@@ -70,7 +70,6 @@ public:
     int currentId() const { return m_currentId; }
     QModelIndex clickedIndex() const { return m_clickedIndex; }
     QList<QStandardItem *> items() const { return m_items; }
-    int pendingCount() const { return m_pending.size(); }
     int pictureRequestCount() const { return m_pictureRequests.size(); }
     QString roomIdText() const { return m_roomIdText; }
     QString nameText() const { return m_nameText; }

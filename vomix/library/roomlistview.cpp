@@ -45,6 +45,7 @@ RoomListView::~RoomListView()
 
 void RoomListView::clearRooms()
 {
+    m_localShown = -1;
     m_loadedCount = 0;
     clearItems();
     m_itemIds.clear();
@@ -128,11 +129,10 @@ void RoomListView::fillRooms(QVariantList list)
     m_roomIdText.clear();
     m_nameText.clear();
     m_pending.clear();
+    addRooms(list.mid(0, PageSize));
     for (int i = 0; i < list.size(); ++i) {
         const QVariantMap map = list.at(i).toMap();
-        if (i < PageSize)
-            addRoomItem(map);
-        else
+        if (i >= PageSize)
             m_pending.append(map);
         m_roomIdText += QString::number(map.value(QStringLiteral("id")).toInt()) + QLatin1Char(',');
         m_nameText += map.value(QStringLiteral("name")).toString() + QLatin1Char(',');
@@ -146,24 +146,37 @@ void RoomListView::fillRooms(QVariantList list)
     startPictureLoads();
 }
 
-QStandardItem *RoomListView::addRoomItem(const QVariantMap &map)
+QStandardItem *RoomListView::makeRoomItem(const QVariantMap &map, const QString &catalogue)
 {
     const int id = map.value(QStringLiteral("id")).toInt();
     const QString thumbUrl = map.value(QStringLiteral("thumb_url")).toString();
-    QStandardItem *item = m_model->addPhoto(id, map.value(QStringLiteral("name")).toString(),
-                                            map.value(QStringLiteral("file_url")).toString(), thumbUrl);
+    QStandardItem *item = m_model->createPhoto(id, map.value(QStringLiteral("name")).toString(),
+                                               map.value(QStringLiteral("file_url")).toString(), thumbUrl);
     item->setSizeHint(m_itemSize);
+    if (!catalogue.isEmpty())
+        item->setData(catalogue, ListRole::Catalogue);
     m_items.append(item);
     m_itemIds.append(id);
     queuePictureUnlessCached(item, id, PictureRequest::Room, thumbUrl);
     return item;
 }
 
-// Local rows become items as a reply's maps do, so the kept id list stays
-// beside the items and a later page's pictures land on their own items.
-void RoomListView::addLocalRooms(QSqlQuery &query, bool withCatalogue)
+void RoomListView::addRooms(const QVariantList &maps, const QString &catalogue)
+{
+    QList<QStandardItem *> batch;
+    batch.reserve(maps.size());
+    for (const QVariant &map : maps)
+        batch.append(makeRoomItem(map.toMap(), catalogue));
+    m_model->appendPhotos(batch);
+}
+
+// Local rows of an id list become items as a reply's maps do, so the kept
+// id list stays beside the items and a later page's pictures land on their
+// own items.
+void RoomListView::addLocalRooms(QSqlQuery &query)
 {
     m_pending.clear();
+    QList<QStandardItem *> page;
     int row = 0;
     while (query.next()) {
         QVariantMap map;
@@ -171,20 +184,17 @@ void RoomListView::addLocalRooms(QSqlQuery &query, bool withCatalogue)
         map.insert(QStringLiteral("name"), query.value(1));
         map.insert(QStringLiteral("thumb_url"), query.value(2));
         map.insert(QStringLiteral("file_url"), query.value(3));
-        if (withCatalogue)
-            map.insert(QStringLiteral("cid"), m_loadKey);
-        if (!withCatalogue)
-            m_nameText += query.value(1).toString() + QLatin1Char(',');
+        m_nameText += query.value(1).toString() + QLatin1Char(',');
         if (row < PageSize) {
-            QStandardItem *item = addRoomItem(map);
-            if (withCatalogue)
-                item->setData(m_loadKey, ListRole::Catalogue);
+            QStandardItem *item = makeRoomItem(map);
             item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            page.append(item);
         } else {
             m_pending.append(map);
         }
         ++row;
     }
+    m_model->appendPhotos(page);
     m_loadedCount = row;
     if (row > PageSize)
         setMoreItemShown(true);
@@ -192,22 +202,54 @@ void RoomListView::addLocalRooms(QSqlQuery &query, bool withCatalogue)
 
 void RoomListView::doRoomByCidOff()
 {
-    QSqlQuery query = ListSql::run(QStringLiteral("select id,name,thumb_url,file_url from room where cid = ?"),
-                                   {m_loadKey});
-    addLocalRooms(query, true);
+    // a large catalogue opens with its first page only: the rest is read
+    // from the table page by page, in the same order
+    m_pending.clear();
+    m_localShown = 0;
+    m_localMore = false;
+    addLocalPage(PageSize);
+    if (m_localMore)
+        setMoreItemShown(true);
     m_clickedIndex = m_model->index(m_selectRow, 0);
     hideWaitWidget();
     startPictureLoads();
+}
+
+// Reads one row beyond the page to know whether another page follows.
+void RoomListView::addLocalPage(int limit)
+{
+    QSqlQuery query = ListSql::run(
+            QStringLiteral("select id,name,thumb_url,file_url from room where cid = ? limit ? offset ?"),
+            {m_loadKey, limit < 0 ? -1 : limit + 1, m_localShown});
+    QList<QStandardItem *> page;
+    m_localMore = false;
+    while (query.next()) {
+        if (limit >= 0 && page.size() == limit) {
+            m_localMore = true;
+            break;
+        }
+        QVariantMap map;
+        map.insert(QStringLiteral("id"), query.value(0));
+        map.insert(QStringLiteral("name"), query.value(1));
+        map.insert(QStringLiteral("thumb_url"), query.value(2));
+        map.insert(QStringLiteral("file_url"), query.value(3));
+        QStandardItem *item = makeRoomItem(map, m_loadKey);
+        item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        page.append(item);
+        ++m_localShown;
+    }
+    m_model->appendPhotos(page);
 }
 
 void RoomListView::doRoomOffLine()
 {
     QString ids;
     m_nameText.clear();
+    m_localShown = -1;
     if (ListSql::idList(m_roomIdText, &ids)) {
         QSqlQuery query = ListSql::run(
                 QStringLiteral("select id,name,thumb_url,file_url from room where id in(") + ids + QLatin1Char(')'));
-        addLocalRooms(query, false);
+        addLocalRooms(query);
     } else {
         m_pending.clear();
         m_loadedCount = 0;
@@ -222,24 +264,27 @@ void RoomListView::doRoomOffLine()
 
 void RoomListView::showPendingItems(bool all)
 {
+    if (m_localShown >= 0) {
+        const bool manage = m_manage;
+        if (!all)
+            setManageMode(false);
+        addLocalPage(all ? -1 : int(PageSize));
+        if (!all && m_localMore)
+            setMoreItemShown(true);
+        if (!all && manage)
+            setManageMode(true);
+        startPictureLoads();
+        return;
+    }
     if (all) {
-        for (const QVariant &map : qAsConst(m_pending)) {
-            QStandardItem *item = addRoomItem(map.toMap());
-            if (map.toMap().contains(QStringLiteral("cid")))
-                item->setData(map.toMap().value(QStringLiteral("cid")), ListRole::Catalogue);
-        }
+        addRooms(m_pending);
         m_pending.clear();
     } else {
         // the add item leaves the end while the page is added, and comes back
         const bool manage = m_manage;
         setManageMode(false);
         const int count = qMin(int(PageSize), m_pending.size());
-        for (int i = 0; i < count; ++i) {
-            const QVariantMap map = m_pending.at(i).toMap();
-            QStandardItem *item = addRoomItem(map);
-            if (map.contains(QStringLiteral("cid")))
-                item->setData(map.value(QStringLiteral("cid")), ListRole::Catalogue);
-        }
+        addRooms(m_pending.mid(0, count));
         m_pending = m_pending.mid(count);
         if (!m_pending.isEmpty())
             setMoreItemShown(true);
@@ -333,6 +378,7 @@ void RoomListView::setRoomWithId(QString ids, QString names, QVariantMap rooms)
         names.chop(1);
     m_roomIdText = ids;
     m_nameText = names;
+    m_localShown = -1;
     clearItems();
     m_itemIds.clear();
     m_roomMaps.clear();

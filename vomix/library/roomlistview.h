@@ -43,12 +43,21 @@ private:
     void clearRooms();
     void parseRooms(const QString &text);
     void fillRooms(QVariantList list);
-    QStandardItem *addRoomItem(const QVariantMap &map);
-    void addLocalRooms(QSqlQuery &query, bool withCatalogue);
+    // A room's item, complete but not yet in the model: rooms are appended
+    // a page at a time, one insertion for the views.
+    QStandardItem *makeRoomItem(const QVariantMap &map, const QString &catalogue = QString());
+    void addRooms(const QVariantList &maps, const QString &catalogue = QString());
+    void addLocalRooms(QSqlQuery &query);
     void fillInfo(const QModelIndex &index);
+
+    void addLocalPage(int limit);
 
     RoomInfo *m_info = nullptr;
     bool m_byIds = false;
+    // A catalogue read off line is paged from the table itself: the rows
+    // already shown, -1 when the pending rooms are kept as maps instead.
+    int m_localShown = -1;
+    bool m_localMore = false; // rows beyond those shown
 };
 
 #endif // ROOMLISTVIEW_H
