@@ -3,9 +3,7 @@
 // against a plain QListView over a QStandardItemModel of the same rows.
 #include "bomlistview.h"
 #include "listmodel.h"
-#include "listroles.h"
 #include "localschema.h"
-#include "vxstandarditem.h"
 #include "photomanager.h"
 #include "roomlistview.h"
 #include "vdatabase.h"
@@ -230,24 +228,6 @@ int main(int argc, char *argv[])
     baseline("baseline QListView, first 30 rooms", roomSql, 30);
     baseline("baseline QListView, all 20000 rooms", roomSql, 0);
 
-    if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
-        double create = 0, append = 0, icons = 0;
-        for (int r = 0; r < 50; ++r) {
-            settle(0);
-            ListModel model;
-            QElapsedTimer t; t.start();
-            QList<QStandardItem *> batch;
-            for (int i = 0; i < 30; ++i) batch.append(model.createPhoto(i, QStringLiteral("客厅"), QString(), kThumbUrl));
-            create += t.nsecsElapsed() / 1e6; t.restart();
-            model.setRequestsThumbnails(false);
-            model.invisibleRootItem()->appendRows(batch);
-            append += t.nsecsElapsed() / 1e6; t.restart();
-            for (QStandardItem *item : batch) static_cast<VXStandardItem *>(item)->loadIcon(item->data(ListRole::CacheFile).toString());
-            icons += t.nsecsElapsed() / 1e6;
-        }
-        std::printf("create %.2f append %.2f icons %.2f\n", create / 50, append / 50, icons / 50);
-        return 0;
-    }
     // the loads' own work, from the end of their 500 ms timers on
     measure<RoomListView>("RoomListView first page", [](RoomListView &rooms) {
         rooms.loadRoomsByCid(QStringLiteral("1"));

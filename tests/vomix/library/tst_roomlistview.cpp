@@ -39,6 +39,8 @@ private slots:
 
     void roomsPageThroughTheMoreItem_data();
     void roomsPageThroughTheMoreItem();
+    void filterShowsEveryPendingRoom_data();
+    void filterShowsEveryPendingRoom();
     void positionFlags_data();
     void positionFlags();
     void quotedEmptyIdListLoadsNothing();
@@ -196,6 +198,33 @@ void TestRoomListView::roomsPageThroughTheMoreItem()
     QCOMPARE(centreOf(model->item(39)->icon()), QColor(Qt::blue));
     QCOMPARE(centreOf(model->item(0)->icon()), QColor(Qt::red));
     QCOMPARE(centreOf(model->item(64)->icon()), QColor(Qt::red));
+}
+
+void TestRoomListView::filterShowsEveryPendingRoom_data()
+{
+    QTest::addColumn<bool>("offline");
+    QTest::newRow("on line") << false;
+    QTest::newRow("off line") << true;
+}
+
+void TestRoomListView::filterShowsEveryPendingRoom()
+{
+    QFETCH(bool, offline);
+    if (offline) {
+        VSetting().setValue("isOffLine", true);
+        insertRooms(70, 3);
+    } else {
+        m_service->onCommand("load_rooms", FakeMakerService::json(roomsJson(70)));
+    }
+    RoomListView list;
+    list.loadRoomsByCid("3");
+    QTRY_COMPARE(list.listModel()->rowCount(), 31);
+    list.filter("room06");
+    QCOMPARE(list.listModel()->rowCount(), 70);
+    QVERIFY(!list.moreItem());
+    QCOMPARE(list.proxy()->rowCount(), 10);
+    list.filter(QString());
+    QCOMPARE(list.proxy()->rowCount(), 70);
 }
 
 void TestRoomListView::positionFlags_data()
