@@ -27,12 +27,16 @@ ThreadPoolEngine::~ThreadPoolEngine()
     for (ThreadPoolObject *worker : qAsConst(m_workers)) {
         disconnect(worker, nullptr, this, nullptr);
         disconnect(this, nullptr, worker, nullptr);
-        worker->deleteLater();
     }
     for (QThread *thread : qAsConst(m_threads)) {
         thread->exit(0);
         thread->wait();
     }
+    // A worker inside a download runs a local event loop, which would take a
+    // deferred delete and destroy the worker under its own job; once its
+    // thread has ended it is deleted here.
+    qDeleteAll(m_workers);
+    m_workers.clear();
 }
 
 void ThreadPoolEngine::addTask(const QPair<QObject *, QString> &task)

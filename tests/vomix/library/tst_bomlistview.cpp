@@ -1,0 +1,324 @@
+#include "testmain.h"
+
+#include "bominfo.h"
+#include "bomlistview.h"
+#include "bomlogic.h"
+#include "fakemakerservice.h"
+#include "listmodel.h"
+#include "listroles.h"
+#include "localschema.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QStandardItem>
+
+Q_DECLARE_METATYPE(BomInfo *)
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+// The material list: server and local loads with paging, the colour
+// switch, the current material and the dealer's price.
+class TestBomListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void serverMapsPage_data();
+    void serverMapsPage();
+    void offLineRowsComeTenThousandAtOnce_data();
+    void offLineRowsComeTenThousandAtOnce();
+    void offLineIdsAreBound();
+    void colourSwitchPicksTheCounterpart();
+    void materialWithoutColourStaysForEveryColour();
+    void releaseSendsThePrice_data();
+    void releaseSendsThePrice();
+    void emptyIdsLeaveOnlyTheAddItem();
+    void selectionOutsideTheLoadDoesNothing();
+
+private:
+    static QByteArray bomsJson(int count, const QString &colour = QString());
+    void insertBoms(int count);
+    void release(ListView *list, int row);
+
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestBomListView::initTestCase()
+{
+    qRegisterMetaType<BomInfo *>();
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-boms");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VDataBase::getInstance()->setName("boms");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+void TestBomListView::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    VSetting settings;
+    settings.setValue("user_type", 0);
+    settings.setValue("id", 0);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM bom"));
+    QVERIFY(query.exec("DELETE FROM client_bom_price"));
+}
+
+QByteArray TestBomListView::bomsJson(int count, const QString &colour)
+{
+    QStringList maps;
+    for (int id = 1; id <= count; ++id)
+        maps << QStringLiteral("{\"id\":%1,\"cid\":\"%2\",\"name\":\"m%3\",\"thumb_url\":\"\",\"file_url\":\"f%1\","
+                               "\"color_id\":\"%4\",\"price\":\"%5\",\"unit\":\"1\",\"hdensity_value\":\"2\"}")
+                        .arg(id)
+                        .arg(id % 3)
+                        .arg(id, 5, 10, QLatin1Char('0'))
+                        .arg(colour)
+                        .arg(id * 2);
+    return '[' + maps.join(',').toUtf8() + ']';
+}
+
+void TestBomListView::insertBoms(int count)
+{
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    QVERIFY(db.transaction());
+    QSqlQuery query(db);
+    QVERIFY(query.prepare("INSERT INTO bom(id,cid,name,thumb_url,file_url,price,unit) VALUES(?,1,?,'','f',?,?)"));
+    for (int id = 1; id <= count; ++id) {
+        query.addBindValue(id);
+        query.addBindValue(QStringLiteral("m%1").arg(id));
+        query.addBindValue(QString::number(id * 2));
+        query.addBindValue(id % 4);
+        QVERIFY(query.exec());
+    }
+    QVERIFY(db.commit());
+}
+
+void TestBomListView::release(ListView *list, int row)
+{
+    const QModelIndex index = list->proxy()->index(row, 0);
+    list->scrollTo(index);
+    list->doItemsLayout();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+void TestBomListView::serverMapsPage_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("31 maps") << 31;
+    QTest::newRow("30 maps") << 30;
+}
+
+void TestBomListView::serverMapsPage()
+{
+    QFETCH(int, count);
+    m_service->onCommand("load_bom_with_bids", FakeMakerService::json(bomsJson(count)));
+    BomListView list;
+    list.resize(600, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms("1,2,3");
+    QVERIFY(loaded.wait());
+    QCOMPARE(m_service->requests().first().queryValue("bids"), QString("1,2,3"));
+    ListModel *model = list.listModel();
+    QCOMPARE(list.loadedCount(), count);
+    QCOMPARE(list.itemList(), (QStringList{"1", "2", "0"}));
+    QCOMPARE(model->item(0)->data(ListRole::Density).toMap().value("hdensity_value").toString(), QString("2"));
+    if (count == 30) {
+        QCOMPARE(model->rowCount(), 30);
+        QVERIFY(!list.moreItem());
+        return;
+    }
+    QCOMPARE(model->rowCount(), 31);
+    QCOMPARE(model->item(30)->data(ListRole::Id).toInt(), ListItemId::More);
+    QSignalSpy clicked(&list, &BomListView::sBomClicked);
+    release(&list, 30);
+    QCOMPARE(model->rowCount(), 31);
+    QCOMPARE(model->item(30)->data(ListRole::Id).toInt(), 31);
+    QCOMPARE(clicked.count(), 0);
+}
+
+void TestBomListView::offLineRowsComeTenThousandAtOnce_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("10001 rows") << 10001;
+    QTest::newRow("10000 rows") << 10000;
+}
+
+void TestBomListView::offLineRowsComeTenThousandAtOnce()
+{
+    QFETCH(int, count);
+    insertBoms(count);
+    QStringList ids;
+    for (int id = 1; id <= count; ++id)
+        ids << QString::number(id);
+    BomListView list;
+    list.setOffline(true);
+    list.resize(600, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    QSignalSpy reset(&list, &ListView::sResetOrder);
+    list.loadBoms(ids.join(','));
+    QVERIFY(loaded.wait());
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(list.loadedCount(), count);
+    ListModel *model = list.listModel();
+    if (count == 10000) {
+        QCOMPARE(model->rowCount(), 10000);
+        QVERIFY(!list.moreItem());
+        return;
+    }
+    QCOMPARE(model->rowCount(), 10001);
+    QCOMPARE(model->item(10000)->data(ListRole::Id).toInt(), ListItemId::More);
+    release(&list, 10000);
+    QCOMPARE(model->rowCount(), 10001);
+    QCOMPARE(model->item(10000)->data(ListRole::Id).toInt(), 10001);
+    QCOMPARE(model->item(10000)->data(ListRole::Price).toString(), QString("20002"));
+    QCOMPARE(model->item(10000)->data(ListRole::Unit).toString(), QString("1"));
+}
+
+void TestBomListView::offLineIdsAreBound()
+{
+    insertBoms(3);
+    BomListView list;
+    list.setOffline(true);
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms("1) or (1=1");
+    QVERIFY(loaded.wait());
+    QCOMPARE(list.listModel()->rowCount(), 0);
+    list.loadBoms("1,3");
+    QVERIFY(loaded.wait());
+    QCOMPARE(list.listModel()->rowCount(), 2);
+}
+
+void TestBomListView::colourSwitchPicksTheCounterpart()
+{
+    BomLogic::setBomMap({{"1", QVariantMap{{"name", "Oak--Red"}, {"color_id", ""}}},
+                         {"2", QVariantMap{{"name", "Oak--Blue"}, {"color_id", ""}}}});
+    BomLogic::setBomIdsByColour({});
+    BomLogic::setBomIdsByGroup({});
+    m_service->onCommand("load_bom_with_bids", FakeMakerService::json(
+            "[{\"id\":1,\"cid\":\"4\",\"name\":\"Oak--Red\",\"file_url\":\"f1\",\"thumb_url\":\"t1\",\"color_id\":\"\"},"
+            "{\"id\":2,\"cid\":\"4\",\"name\":\"Oak--Blue\",\"file_url\":\"f2\",\"thumb_url\":\"t2\",\"color_id\":\"\"}]"));
+    BomListView list;
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms("1,2");
+    QVERIFY(loaded.wait());
+    list.setCurrentBom("1", "Oak--Red");
+    QSignalSpy clicked(&list, &BomListView::sBomClicked);
+    list.filterByColor("Blue", "20");
+    QCOMPARE(list.listModel()->rowCount(), 1);
+    QCOMPARE(list.listModel()->item(0)->data(ListRole::Id).toInt(), 2);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().at(1).toBool(), true);
+    const BomInfo *bom = clicked.first().first().value<BomInfo *>();
+    QCOMPARE(bom->id, 2);
+    QCOMPARE(bom->name, QString("Oak--Blue"));
+    QCOMPARE(bom->fileUrl, QString("f2"));
+    // and back
+    list.filterByColor("Red", "21");
+    QCOMPARE(list.listModel()->rowCount(), 1);
+    QCOMPARE(list.listModel()->item(0)->data(ListRole::Id).toInt(), 1);
+}
+
+void TestBomListView::materialWithoutColourStaysForEveryColour()
+{
+    BomLogic::setBomMap({{"1", QVariantMap{{"name", "plain"}, {"color_id", "0"}}},
+                         {"2", QVariantMap{{"name", "other"}, {"color_id", "7"}}}});
+    m_service->onCommand("load_bom_with_bids", FakeMakerService::json(
+            "[{\"id\":1,\"cid\":\"4\",\"name\":\"plain\"},{\"id\":2,\"cid\":\"5\",\"name\":\"other\"}]"));
+    BomListView list;
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms("1,2");
+    QVERIFY(loaded.wait());
+    QSignalSpy clicked(&list, &BomListView::sBomClicked);
+    list.filterByColor("Blue", "20");
+    QCOMPARE(list.listModel()->rowCount(), 1);
+    QCOMPARE(list.itemList(), QStringList{"4"});
+    list.filterByColor("Green", "7");
+    QCOMPARE(list.listModel()->rowCount(), 2);
+    // no current material: nothing announced
+    QCOMPARE(clicked.count(), 0);
+}
+
+void TestBomListView::releaseSendsThePrice_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("factory") << 0 << "10";
+    QTest::newRow("dealer") << 1 << "7.5";
+}
+
+void TestBomListView::releaseSendsThePrice()
+{
+    QFETCH(int, userType);
+    QFETCH(QString, price);
+    VSetting settings;
+    settings.setValue("user_type", userType);
+    settings.setValue("id", 44);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("INSERT INTO client_bom_price(client_id,bid,price) VALUES(44,5,'7.5')"));
+    QVERIFY(query.exec("INSERT INTO client_bom_price(client_id,bid,price) VALUES(45,5,'9')"));
+    m_service->onCommand("load_bom_with_bids", FakeMakerService::json(
+            "[{\"id\":5,\"cid\":\"4\",\"name\":\"walnut\",\"label_name\":\"dark\",\"price\":\"10\",\"unit\":\"2\"}]"));
+    BomListView list;
+    list.resize(600, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms("5");
+    QVERIFY(loaded.wait());
+    QSignalSpy clicked(&list, &BomListView::sBomClicked);
+    release(&list, 0);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().at(1).toBool(), false);
+    const BomInfo *bom = clicked.first().first().value<BomInfo *>();
+    QCOMPARE(bom->id, 5);
+    QCOMPARE(bom->name, QString("walnut"));
+    QCOMPARE(bom->labelName, QString("dark"));
+    QCOMPARE(bom->unit, QString("2"));
+    QCOMPARE(bom->price, price);
+    QCOMPARE(list.currentName(), QString("walnut"));
+}
+
+void TestBomListView::emptyIdsLeaveOnlyTheAddItem()
+{
+    BomListView list;
+    QSignalSpy added(&list, &ListView::sAddBom);
+    list.setBomWithId("");
+    QCOMPARE(list.listModel()->rowCount(), 1);
+    QCOMPARE(list.listModel()->item(0)->data(ListRole::Id).toInt(), ListItemId::Add);
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.first().first().toString(), QString());
+}
+
+void TestBomListView::selectionOutsideTheLoadDoesNothing()
+{
+    BomLogic::setBomMap({{"1", QVariantMap{{"name", "one"}, {"labe_name", "L"}, {"unit", "3"}}},
+                         {"2", QVariantMap{{"name", "two"}}}});
+    BomListView list;
+    list.setBomWithId("1");
+    QSignalSpy clicked(&list, &BomListView::sBomClicked);
+    list.selectBomById("2");
+    QCOMPARE(clicked.count(), 0);
+    list.selectBomById("1");
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(list.currentBom()->labelName, QString("L"));
+    QCOMPARE(list.currentBom()->unit, QString("3"));
+    QCOMPARE(list.currentId(), 1);
+}
+
+VOMIX_TEST_MAIN(TestBomListView)
+#include "tst_bomlistview.moc"

@@ -1,0 +1,6 @@
+#include "detailaddmodel.h"
+
+DetailAddModel::DetailAddModel(QObject *parent)
+    : QStandardItemModel(parent)
+{
+}

@@ -1,0 +1,160 @@
+#include "detailaddview.h"
+
+#include "detailaddmodel.h"
+#include "detailaddviewutil.h"
+#include "libraryresources.h"
+#include "warndlg.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSortFilterProxyModel>
+#include <QStandardItem>
+
+namespace {
+
+constexpr int AddTileId = -1;
+constexpr int PathRole = Qt::UserRole;
+constexpr int IdRole = Qt::UserRole + 1;
+
+} // namespace
+
+DetailAddView::DetailAddView(QWidget *parent)
+    : QListView(parent)
+    , m_model(new DetailAddModel(this))
+    , m_proxy(new QSortFilterProxyModel(this))
+    , m_deleteAction(new QAction(tr("删除"), this))
+    , m_util(new DetailAddViewUtil)
+{
+    LibraryResources::ensureLoaded();
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setDynamicSortFilter(true);
+    m_proxy->setFilterKeyColumn(-1);
+    setModel(m_proxy);
+    setIconSize(QSize(150, 150));
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setAlternatingRowColors(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    connect(m_deleteAction, &QAction::triggered, this, &DetailAddView::doDelete);
+    connect(m_util, &DetailAddViewUtil::sDeleteDone, this, &DetailAddView::deleteDone);
+}
+
+DetailAddView::~DetailAddView()
+{
+    delete m_util;
+    m_model->setParent(nullptr);
+    m_model->deleteLater();
+}
+
+QStandardItem *DetailAddView::addAddTile()
+{
+    auto *item = new QStandardItem;
+    item->setData(AddTileId, PathRole);
+    item->setIcon(QIcon(QPixmap(QStringLiteral(":/images/plus_gray.png")).scaledToHeight(100)));
+    item->setSizeHint(QSize(100, 100));
+    item->setForeground(QBrush(Qt::gray, Qt::SolidPattern));
+    m_model->appendRow(item);
+    return item;
+}
+
+void DetailAddView::addStoredPhoto(const QString &path, const QString &id)
+{
+    auto *item = new QStandardItem;
+    item->setData(path, PathRole);
+    item->setData(id, IdRole);
+    item->setIcon(QIcon(QPixmap(path)));
+    m_model->appendRow(item);
+    m_rows.append(item->row());
+}
+
+void DetailAddView::addPhoto(const QString &path)
+{
+    auto *item = new QStandardItem;
+    item->setData(path, PathRole);
+    item->setIcon(QIcon(QPixmap(path)));
+    m_model->appendRow(item);
+    m_rows.append(item->row());
+}
+
+void DetailAddView::clear()
+{
+    m_model->clear();
+    m_model->setSortRole(Qt::DisplayRole);
+    m_rows.clear();
+}
+
+QStringList DetailAddView::photoPaths() const
+{
+    QStringList paths;
+    for (int row : m_rows) {
+        const QStandardItem *item = m_model->item(row);
+        paths.append(item ? item->data(PathRole).toString() : QString());
+    }
+    return paths;
+}
+
+void DetailAddView::removePictureRow(int row)
+{
+    m_rows.removeAll(row);
+    for (int &recorded : m_rows)
+        if (recorded > row)
+            --recorded;
+    emit sDelPhoto();
+    m_model->removeRow(row);
+}
+
+void DetailAddView::doDelete()
+{
+    const QModelIndex index = m_proxy->mapToSource(currentIndex());
+    if (!index.isValid())
+        return;
+    if (m_rows.contains(index.row())) {
+        removePictureRow(index.row());
+        return;
+    }
+    // a picture the server holds goes only when the server has deleted it
+    m_deleting = QPersistentModelIndex(index);
+    m_util->deletePhoto(index.data(Qt::UserRole + 2).toString());
+}
+
+void DetailAddView::deleteDone(const QString &id, const QString &reply)
+{
+    Q_UNUSED(id)
+    const QPersistentModelIndex deleting = m_deleting;
+    m_deleting = QPersistentModelIndex();
+    if (reply != QLatin1String("yes")) {
+        WarnDlg dialog;
+        dialog.setTitle(tr("提示"));
+        dialog.setText(tr("删除出错"));
+        dialog.exec();
+        return;
+    }
+    if (deleting.isValid())
+        removePictureRow(deleting.row());
+}
+
+void DetailAddView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->pos());
+        if (!index.isValid())
+            clearSelection();
+        else if (index.data(PathRole).toInt() == AddTileId && index.data(PathRole).type() == QVariant::Int)
+            emit sAddPhoto();
+    }
+    QListView::mousePressEvent(event);
+}
+
+void DetailAddView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid() || index.data(PathRole).toInt() == AddTileId)
+        return;
+    QMenu menu(this);
+    menu.addAction(m_deleteAction);
+    menu.exec(event->globalPos());
+}

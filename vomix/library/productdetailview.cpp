@@ -1,0 +1,104 @@
+#include "productdetailview.h"
+
+#include "httpfile.h"
+#include "photomanager.h"
+#include "vnetwork.h"
+
+#include <QAtomicInt>
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTimer>
+
+namespace {
+
+QAtomicInt g_downloadTimeout(ProductDetailView::DefaultDownloadTimeoutMs);
+
+// Fetches a missing picture, giving up after the time limit so that a
+// silent server cannot hold the screen.
+void downloadWithLimit(const QString &url, const QString &path)
+{
+    HttpFile file;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &file, &HttpFile::breakDown);
+    limit.start(ProductDetailView::downloadTimeout());
+    file.downloadToFile(url, path, QString());
+}
+
+} // namespace
+
+ProductDetailView::ProductDetailView(QWidget *parent)
+    : ListView(parent), m_detailModel(new QStandardItemModel)
+{
+    setModel(m_detailModel);
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setAlternatingRowColors(false);
+    setUniformItemSizes(true);
+    setWrapping(true);
+    setIconSize(QSize(130, 125));
+}
+
+ProductDetailView::~ProductDetailView()
+{
+    setModel(nullptr);
+    delete m_detailModel;
+}
+
+void ProductDetailView::setDownloadTimeout(int msecs)
+{
+    g_downloadTimeout.storeRelaxed(msecs);
+}
+
+int ProductDetailView::downloadTimeout()
+{
+    return g_downloadTimeout.loadRelaxed();
+}
+
+void ProductDetailView::setDetailList(const QVariantList &records)
+{
+    m_detailModel->clear();
+    const QString root = Fendal::VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath();
+    for (const QVariant &record : records) {
+        const QVariantMap map = record.toMap();
+        const QString address = map.value(QStringLiteral("file_url")).toString();
+        const QString name = map.value(QStringLiteral("name")).toString();
+        const QString localFile = PhotoManager::cachePathForUrl(address);
+        QImage picture(localFile);
+        if (picture.isNull() && !address.isEmpty() && address != QLatin1String("''")) {
+            downloadWithLimit(root + QLatin1Char('/') + address, localFile);
+            picture.load(localFile);
+        }
+        if (picture.width() > 130 || picture.height() > 100)
+            picture = picture.scaled(130, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap canvas(130, 100);
+        canvas.fill(QColor(255, 255, 255, 255));
+        if (!picture.isNull()) {
+            QPainter painter(&canvas);
+            painter.drawImage((130 - picture.width()) / 2, (100 - picture.height()) / 2, picture);
+        }
+        auto *item = new QStandardItem(name);
+        item->setData(canvas, Qt::DecorationRole);
+        item->setSizeHint(QSize(130, 100));
+        item->setData(name, Qt::UserRole + 2);
+        item->setData(address, Qt::UserRole + 13);
+        item->setData(picture.isNull() ? 0 : picture.width(), Qt::UserRole + 20);
+        m_detailModel->appendRow(item);
+    }
+}
+
+void ProductDetailView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    m_info.id = index.data(Qt::UserRole).toInt();
+    m_info.name = index.data(Qt::UserRole + 2).toString();
+    m_info.fileUrl = index.data(Qt::UserRole + 12).toString();
+    m_info.thumbUrl = index.data(Qt::UserRole + 13).toString();
+    emit sRoomClicked(m_info);
+    qDebug() << "emit sRoomClicked(m_info, 0);";
+}

@@ -1,0 +1,46 @@
+#ifndef VXBASEMODEL_H
+#define VXBASEMODEL_H
+
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QStandardItemModel>
+#include <QVariant>
+
+// Base of the list models of the product page: records (variant maps) become
+// rows through createItem(), pictures are fetched into the picture cache, and
+// a finished download sets the icon of the item it was asked for.
+class VXBaseModel : public QStandardItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit VXBaseModel(QObject *parent = nullptr);
+
+    virtual QStandardItem *createItem(const QVariant &record) = 0;
+
+    void setDataList(const QVariantList &records);
+    void downloadQuietly(const QString &url, const QVariant &data);
+    void downloadWithIndex(const QString &url, QStandardItem *item);
+
+    int singleLoadQuantity() const { return m_singleLoadQuantity; }
+
+signals:
+    void sDataIsEmpty();
+
+public slots:
+    void loadData();
+    void setSingleLoadQuantity(int quantity);
+    void clearData();
+    QModelIndex findIndex(QVariant value, int role);
+    void downloadFinished(QVariant data);
+
+private:
+    QVariantList m_pending;
+    int m_singleLoadQuantity = 20;
+    // Downloads carry a ticket instead of the index itself: the caller data
+    // travels through pool threads, where a persistent index must not be
+    // copied or dropped. A row removed meanwhile leaves its index invalid.
+    QHash<qint64, QPersistentModelIndex> m_waitingItems;
+};
+
+#endif // VXBASEMODEL_H
