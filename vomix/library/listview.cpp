@@ -494,11 +494,11 @@ void ListView::shareBom()
     body.insert(QStringLiteral("bids"), ids.join(QLatin1Char(',')));
     bool ok = false;
     QByteArray data = VCommand::formData(::serialize(body, ok));
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_shareCursor.start();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
             ->postData(QStringLiteral("&cmd=share_bom_setting"), data);
     if (!reply) {
-        QGuiApplication::restoreOverrideCursor();
+        m_shareCursor.restore();
         return;
     }
     QPointer<QNetworkReply> held(reply);
@@ -510,7 +510,7 @@ void ListView::shareBom()
 
 void ListView::shareDone(QNetworkReply *reply)
 {
-    QGuiApplication::restoreOverrideCursor();
+    m_shareCursor.restore();
     const QString text = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
     WarnDlg dialog;

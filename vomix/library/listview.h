@@ -2,6 +2,7 @@
 #define LISTVIEW_H
 
 #include "picturerequest.h"
+#include "waitcursor.h"
 
 #include <QList>
 #include <QListView>
@@ -160,6 +161,7 @@ protected:
     QString m_pictureRoot;
     QString m_sharePid;
     QString m_shareName;
+    WaitCursor m_shareCursor{WaitCursor::Later};
     QPointer<ThreadPoolEngine> m_pictureEngine;
     QPointer<ThreadPoolDownFileItem> m_pictureTask;
     // The colour list's rows waiting for an upload answer; emptied here.
