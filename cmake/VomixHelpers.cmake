@@ -44,6 +44,7 @@ function(vomix_area name)
   add_library(${name} SHARED ${srcs})
   set_target_properties(${name} PROPERTIES
     OUTPUT_NAME vomix_${name}
+    DEFINE_SYMBOL VOMIX_AREA_LIBRARY
     CXX_VISIBILITY_PRESET default
     VISIBILITY_INLINES_HIDDEN OFF)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -63,7 +64,13 @@ function(vomix_area name)
   else()
     target_link_libraries(${name} PUBLIC ${VOMIX_LOWER_LAYERS})
   endif()
-  vomix_use_pch(${name})
+  # one precompiled Qt header for all areas: they compile with the same
+  # flags, and a header per area cost a minute of a 2-core build each
+  if(name STREQUAL "shared")
+    vomix_use_pch(${name})
+  else()
+    target_precompile_headers(${name} REUSE_FROM shared)
+  endif()
   # once the folder is read, so a .qrc added to the target later counts too
   # (a deferred call reads its arguments when it runs: pass the name's value)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vomix_pictures [[${name}]])")
@@ -115,11 +122,15 @@ function(vomix_join_screens)
   endforeach()
 endfunction()
 
-# Adds every direct subfolder that has a CMakeLists.txt.
+# Adds every direct subfolder that has a CMakeLists.txt, but those named.
+#   vomix_add_subfolders([EXCEPT folders...])
 function(vomix_add_subfolders)
+  cmake_parse_arguments(S "" "" "EXCEPT" ${ARGN})
   file(GLOB dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS *)
   foreach(dir ${dirs})
-    if(NOT dir STREQUAL "support" AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    list(FIND S_EXCEPT "${dir}" skipped)
+    if(skipped EQUAL -1 AND NOT dir STREQUAL "support"
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
       add_subdirectory(${dir})
     endif()
   endforeach()
