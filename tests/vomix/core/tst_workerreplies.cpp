@@ -14,6 +14,21 @@ using VomixTest::FakeMakerService;
 using VomixTest::ThreadEndsFirst;
 using PhotoMap = QMap<QString, QString>;
 
+namespace {
+
+// A worker thread that is stopped when a test ends early.
+class Worker : public QThread
+{
+public:
+    ~Worker() override
+    {
+        quit();
+        wait();
+    }
+};
+
+} // namespace
+
 Q_DECLARE_METATYPE(FakeMakerService::Reply)
 
 // The requests the global-data loader starts on its own thread (the dealer
@@ -91,7 +106,7 @@ void TestWorkerReplies::dealerList()
     PublicFunc *func = PublicFunc::getInstance();
     PublicFunc::setAllClients(QVariantMap{{"total", 99}});
 
-    QThread worker;
+    Worker worker;
     bool loadedWhenEnded = true;
     ThreadEndsFirst order(func, &worker, [&] { loadedWhenEnded = PublicFunc::isAllClientLoaded(); });
     QSignalSpy done(func, &PublicFunc::sLoadAllClientOk);
@@ -130,7 +145,7 @@ void TestWorkerReplies::publicPhotoMap()
     QTRY_COMPARE(PublicPhotoLogic::publicPhotoMap(), (PhotoMap{{"old", "old"}}));
 
     m_service.onCommand(QStringLiteral("load_public_photo_map"), FakeMakerService::json(body));
-    QThread worker;
+    Worker worker;
     PhotoMap whenEnded;
     ThreadEndsFirst order(PublicPhotoLogic::instance(), &worker,
                           [&] { whenEnded = PublicPhotoLogic::publicPhotoMap(); });
@@ -161,7 +176,7 @@ void TestWorkerReplies::serverMap()
     VNetwork::getInstance(QStringLiteral("47.1.1.1"))->setServerUrl(QString());
     m_service.onCommand(QStringLiteral("get_server_ip_map"), FakeMakerService::json(body));
 
-    QThread worker;
+    Worker worker;
     QString imageServerWhenEnded;
     ThreadEndsFirst order(LoadBalance::getInstance(), &worker, [&] {
         imageServerWhenEnded = VNetwork::getInstance(QStringLiteral("public_image"))->getServerUrl();
