@@ -14,6 +14,10 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Check} >/de
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen
+# The Check build runs under AddressSanitizer and UndefinedBehaviorSanitizer:
+# the first fault ends the test. Leak reports wait for suppressions of their own.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$BUILD_DIR"
 # a test that fails is run again up to twice before it counts as failed:
 # several suites share one machine with timing-sensitive network tests

@@ -15,6 +15,7 @@
 #include "vnetwork.h"
 #include "vomixconstants.h"
 #include "vpaths.h"
+#include "vreply.h"
 #include "vsetting.h"
 #include "warndlg.h"
 
@@ -438,8 +439,9 @@ void PublicFunc::loadAllClient()
                                    ->getData(Fendal::VCommand(QStringLiteral("load_all_client"))
                                                      .add(QStringLiteral("id"), Fendal::VSetting().text(QStringLiteral("id"))),
                                              false, false);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadClientDone);
+    // DataInit asks from its loader thread, which may be gone by the time
+    // the answer is handled here
+    Fendal::VReply::onFinished(reply, this, &PublicFunc::loadClientDone);
 }
 
 void PublicFunc::loadAllGrade(bool force)
@@ -476,27 +478,22 @@ void PublicFunc::loadAlbum()
                                    ->getData(Fendal::VCommand(QStringLiteral("load_album_cover"))
                                                      .add(QStringLiteral("uid"), Fendal::VSetting().text(QStringLiteral("id"))),
                                              false, false);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadAlbumDone);
+    Fendal::VReply::onFinished(reply, this, &PublicFunc::loadAlbumDone);
 }
 
 void PublicFunc::loadLibrary()
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
                                    ->getData(QStringLiteral("&cmd=load_library&open=0&names="), false, false);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadLibraryDone);
+    Fendal::VReply::onFinished(reply, this, &PublicFunc::loadLibraryDone);
 }
 
-void PublicFunc::loadClientDone()
+void PublicFunc::loadClientDone(QNetworkReply *reply)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        m_allClientText = QString::fromUtf8(reply->readAll());
-        bool ok = false;
-        m_allClients = parse(m_allClientText, ok).toMap();
-        m_allClientLoaded = true;
-        reply->deleteLater();
-    }
+    m_allClientText = QString::fromUtf8(reply->readAll());
+    bool ok = false;
+    m_allClients = parse(m_allClientText, ok).toMap();
+    m_allClientLoaded = true;
     emit sLoadAllClientOk();
 }
 
@@ -546,34 +543,26 @@ void PublicFunc::loadClientInfoDone()
     emit sLoadClientInfoOk();
 }
 
-void PublicFunc::loadAlbumDone()
+void PublicFunc::loadAlbumDone(QNetworkReply *reply)
 {
     m_albumCovers.clear();
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QVariantList covers = parsedList(reply);
     for (const QVariant &cover : covers) {
         const QVariantMap map = cover.toMap();
         m_albumCovers.insert(map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString());
     }
-    reply->deleteLater();
 }
 
-void PublicFunc::loadLibraryDone()
+void PublicFunc::loadLibraryDone(QNetworkReply *reply)
 {
     m_libraries.clear();
     m_libraryList.clear();
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QVariantList libraries = parsedList(reply);
     for (const QVariant &library : libraries) {
         const QVariantMap map = library.toMap();
         m_libraryList.append(library);
         m_libraries.insert(map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString());
     }
-    reply->deleteLater();
 }
 
 void PublicFunc::loadTvShows()

@@ -10,6 +10,7 @@
 
 class LibraryManager;
 class QIcon;
+class QNetworkReply;
 class QPixmap;
 
 // The one object per process behind the lists many screens share, and the
@@ -112,14 +113,15 @@ signals:
     void sLoadClientInfoOk();
 
 public slots:
-    void loadClientDone();
     void loadAllGradeDone();
     void loadClientInfoDone();
-    void loadAlbumDone();
-    void loadLibraryDone();
 
 private:
     explicit PublicFunc(QObject *parent = nullptr);
+    // Replies of requests that the loader threads start as well.
+    void loadClientDone(QNetworkReply *reply);
+    void loadAlbumDone(QNetworkReply *reply);
+    void loadLibraryDone(QNetworkReply *reply);
     void createDefaultGrade();
 
     bool m_gradesRequested = false;

@@ -1,71 +1,20 @@
 #include "excelexporter.h"
 
+#include "sheetjob.h"
 #include "usernotice.h"
-
 #include "vpaths.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QLibrary>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryFile>
 
-#include <xlsxwriter.h>
-
 namespace {
-
-// libxlsxwriter writes its zip through libminizip, and QuaZip exports
-// functions of the same names that take a QIODevice instead of a file name.
-// Linked into one program, whichever comes first in the global symbol order
-// serves both, and the workbook writer crashes. Loading the writer with deep
-// binding makes it use its own minizip whatever else the program links.
-struct XlsxWriter
-{
-    decltype(&workbook_new_opt) workbookNew = nullptr;
-    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
-    decltype(&workbook_add_format) addFormat = nullptr;
-    decltype(&format_set_align) setAlign = nullptr;
-    decltype(&worksheet_write_string) writeString = nullptr;
-    decltype(&worksheet_insert_image_buffer_opt) insertImage = nullptr;
-    decltype(&workbook_close) close = nullptr;
-    decltype(&lxw_strerror) errorText = nullptr;
-    bool loaded = false;
-};
-
-template<typename Function>
-bool resolve(QLibrary &library, const char *name, Function &function)
-{
-    function = reinterpret_cast<Function>(library.resolve(name));
-    return function != nullptr;
-}
-
-XlsxWriter loadXlsxWriter()
-{
-    XlsxWriter api;
-    QLibrary library(QStringLiteral("xlsxwriter"), QStringLiteral(LXW_SOVERSION));
-    library.setLoadHints(QLibrary::DeepBindHint);
-    if (!library.load()) {
-        qWarning("ExcelExporter: %s", qPrintable(library.errorString()));
-        return api;
-    }
-    api.loaded = resolve(library, "workbook_new_opt", api.workbookNew)
-            && resolve(library, "workbook_add_worksheet", api.addWorksheet)
-            && resolve(library, "workbook_add_format", api.addFormat)
-            && resolve(library, "format_set_align", api.setAlign)
-            && resolve(library, "worksheet_write_string", api.writeString)
-            && resolve(library, "worksheet_insert_image_buffer_opt", api.insertImage)
-            && resolve(library, "workbook_close", api.close)
-            && resolve(library, "lxw_strerror", api.errorText);
-    return api; // the library stays loaded for the rest of the run
-}
-
-const XlsxWriter &xlsx()
-{
-    static const XlsxWriter api = loadXlsxWriter();
-    return api;
-}
 
 // Sheet measures are points; pictures are placed in pixels at 96 per inch.
 constexpr double PixelsPerPoint = 96.0 / 72.0;
@@ -79,15 +28,20 @@ QString ExcelExporter::tempFolder()
     return Fendal::VPaths::dataDir() + QStringLiteral("/excelTemp");
 }
 
+QString ExcelExporter::writerProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/sheetwriter");
+}
+
 ExcelExporter::ExcelExporter()
 {
     // With no spreadsheet program to drive, the "main program" is the
-    // workbook writer: it works when it loads and its staging folder can be
-    // written.
+    // workbook writer: it works when it is there and its staging folder can
+    // be written.
     const QString folder = tempFolder();
     QDir().mkpath(folder);
     const QFileInfo info(folder);
-    m_usesEtApplication = !xlsx().loaded || !(info.isDir() && info.isWritable());
+    m_usesEtApplication = !QFileInfo(writerProgram()).isExecutable() || !(info.isDir() && info.isWritable());
 }
 
 ExcelExporter::~ExcelExporter()
@@ -97,14 +51,7 @@ ExcelExporter::~ExcelExporter()
 
 void ExcelExporter::discardWorkbook()
 {
-    if (m_workbook) {
-        // Closing is the writer's only way to free a workbook; what it
-        // writes goes to the staging file, which is removed with it.
-        xlsx().close(m_workbook);
-        m_workbook = nullptr;
-    }
-    m_worksheet = nullptr;
-    m_centred = nullptr;
+    m_job.reset();
     m_stage.reset();
 }
 
@@ -115,40 +62,33 @@ bool ExcelExporter::addWorkbook()
     const QString folder = tempFolder();
     QDir().mkpath(folder);
     auto stage = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/workbook-XXXXXX.xlsx"));
-    if (m_usesEtApplication || !stage->open()) {
+    // Asking for the name gives the file one now: on Linux an open
+    // temporary file may have none until then, and the writer opens it by name.
+    if (m_usesEtApplication || !stage->open() || stage->fileName().isEmpty()) {
         UserNotice::show(UserNotice::PlainMessageBox, QString(), QStringLiteral("Excel not found!"));
         return false;
     }
     stage->close();
-
-    m_tempDir = QFile::encodeName(folder);
-    lxw_workbook_options options = {};
-    options.tmpdir = m_tempDir.data();
-    m_workbook = xlsx().workbookNew(QFile::encodeName(stage->fileName()).constData(), &options);
-    if (!m_workbook)
-        return false;
     m_stage = std::move(stage);
-    m_worksheet = xlsx().addWorksheet(m_workbook, nullptr);
-    m_centred = xlsx().addFormat(m_workbook);
-    if (m_centred)
-        xlsx().setAlign(m_centred, LXW_ALIGN_CENTER);
-    return m_worksheet != nullptr;
+    m_job = std::make_unique<SheetJob>();
+    return true;
 }
 
 bool ExcelExporter::setCell(int row, int column, const QString &text)
 {
-    if (!m_worksheet || row < 1 || column < 1 || column > LXW_COL_MAX || row > int(LXW_ROW_MAX))
+    if (!m_job || row < 1 || column < 1 || column > SheetJob::MaxColumns || row > SheetJob::MaxRows)
         return false;
-    const QByteArray utf8 = text.toUtf8();
-    return xlsx().writeString(m_worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                  utf8.constData(), m_centred)
-            == LXW_NO_ERROR;
+    // the writer counts characters, not UTF-16 units
+    if (text.toUcs4().size() > SheetJob::MaxTextLength)
+        return false;
+    m_job->addText(row - 1, column - 1, text.toUtf8());
+    return true;
 }
 
 void ExcelExporter::addPicture(int row, int column, const QPixmap &picture, int width, int height)
 {
-    if (!m_worksheet || picture.isNull() || width <= 0 || height <= 0 || row < 0 || column < 1
-        || row >= int(LXW_ROW_MAX) || column >= LXW_COL_MAX)
+    if (!m_job || picture.isNull() || width <= 0 || height <= 0 || row < 0 || column < 1
+        || row >= SheetJob::MaxRows || column >= SheetJob::MaxColumns)
         return;
 
     QImage image = picture.toImage();
@@ -163,32 +103,39 @@ void ExcelExporter::addPicture(int row, int column, const QPixmap &picture, int 
     // The top-left corner sits on the lower edge of `row`, which is the top
     // edge of the next row; horizontally on the left edge of A for column 1,
     // else on the right edge of `column`.
-    const lxw_row_t anchorRow = lxw_row_t(row);
-    const lxw_col_t anchorColumn = column == 1 ? 0 : lxw_col_t(column);
-
-    lxw_image_options options = {};
-    options.x_scale = width * PixelsPerPoint / image.width();
-    options.y_scale = height * PixelsPerPoint / image.height();
-    xlsx().insertImage(m_worksheet, anchorRow, anchorColumn,
-                                      reinterpret_cast<const unsigned char *>(jpeg.constData()),
-                                      size_t(jpeg.size()), &options);
+    const int anchorRow = row;
+    const int anchorColumn = column == 1 ? 0 : column;
+    m_job->addPicture(anchorRow, anchorColumn, jpeg, width * PixelsPerPoint / image.width(),
+                      height * PixelsPerPoint / image.height());
 }
 
 void ExcelExporter::saveAndClose(const QString &path)
 {
-    if (!m_workbook) {
+    if (!m_job) {
         discardWorkbook();
         return;
     }
     const QString staged = m_stage->fileName();
-    const lxw_error error = xlsx().close(m_workbook);
-    m_workbook = nullptr;
-    if (error == LXW_NO_ERROR) {
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    writer.start(writerProgram(), {staged, tempFolder()});
+    bool written = writer.waitForStarted();
+    if (written) {
+        writer.write(m_job->toBytes());
+        writer.closeWriteChannel();
+        written = writer.waitForFinished(-1) && writer.exitStatus() == QProcess::NormalExit
+                && writer.exitCode() == 0;
+    }
+    if (written) {
         QFile::remove(path);
         if (!QFile::rename(staged, path))
             qWarning("ExcelExporter: cannot write %s", qPrintable(QDir::toNativeSeparators(path)));
     } else {
-        qWarning("ExcelExporter: workbook not written: %s", xlsx().errorText(error));
+        const QString reason = writer.error() == QProcess::UnknownError
+                ? QStringLiteral("exit code %1").arg(writer.exitCode())
+                : writer.errorString();
+        qWarning("ExcelExporter: workbook not written (%s): %s", qPrintable(reason),
+                 writer.readAllStandardError().trimmed().constData());
     }
     discardWorkbook();
 }

@@ -1,17 +1,13 @@
 #ifndef EXCELEXPORTER_H
 #define EXCELEXPORTER_H
 
-#include <QByteArray>
 #include <QString>
 
 #include <memory>
 
 class QPixmap;
 class QTemporaryFile;
-
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
+class SheetJob;
 
 // Writes a one-sheet .xlsx workbook: centred text cells and pictures. Made on
 // the stack: addWorkbook(), setCell()/addPicture(), then saveAndClose().
@@ -19,7 +15,9 @@ struct lxw_format;
 //
 // The workbook is built in the "excelTemp" folder of the data folder and only
 // moved to its target once it is complete, so a failed export never leaves a
-// half-written file behind.
+// half-written file behind. The file itself is written by the sheetwriter
+// program beside ours (see sheetwriter/CMakeLists.txt for why a process of
+// its own); cells and pictures are collected here until saveAndClose().
 class ExcelExporter
 {
 public:
@@ -29,14 +27,16 @@ public:
     ExcelExporter(const ExcelExporter &) = delete;
     ExcelExporter &operator=(const ExcelExporter &) = delete;
 
-    // True when no workbook can be written here (the staging folder cannot
-    // be made or written); callers then export plain picture files instead.
+    // True when no workbook can be written here (no sheetwriter program, or
+    // the staging folder cannot be made or written); callers then export
+    // plain picture files instead.
     bool usesEtApplication() const { return m_usesEtApplication; }
 
     // Starts a new workbook with one sheet; any workbook started before and
     // not saved is dropped. Warns "Excel not found!" when none can be made.
     bool addWorkbook();
-    // Text of the cell, centred horizontally.
+    // Text of the cell, centred horizontally; false outside the sheet or
+    // for more than 32767 characters.
     bool setCell(int row, int column, const QString &text);
     // Puts the picture with its top-left corner at the lower edge of `row`:
     // at the left edge of column A for column 1, otherwise at the right edge
@@ -48,16 +48,15 @@ public:
 
     // The folder the workbook is staged in.
     static QString tempFolder();
+    // The program that writes the workbook.
+    static QString writerProgram();
 
 private:
     void discardWorkbook();
 
     bool m_usesEtApplication = false;
-    lxw_workbook *m_workbook = nullptr;
-    lxw_worksheet *m_worksheet = nullptr;
-    lxw_format *m_centred = nullptr;
+    std::unique_ptr<SheetJob> m_job;
     std::unique_ptr<QTemporaryFile> m_stage;
-    QByteArray m_tempDir; // kept alive: the writer holds on to the pointer
 };
 
 #endif // EXCELEXPORTER_H

@@ -5,6 +5,7 @@
 #include "vomixconstants.h"
 #include "usernotice.h"
 #include "vpaths.h"
+#include "vreply.h"
 
 #include <QDebug>
 #include <QNetworkReply>
@@ -29,17 +30,12 @@ void LibraryManager::loadLibraryManagerVersion()
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
                                    ->getData(QStringLiteral("&cmd=load_product_version"), false, false);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &LibraryManager::loadLibraryManagerVersionDone);
+    Fendal::VReply::onFinished(reply, this, &LibraryManager::loadLibraryManagerVersionDone);
 }
 
-void LibraryManager::loadLibraryManagerVersionDone()
+void LibraryManager::loadLibraryManagerVersionDone(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QByteArray body = reply->readAll();
-    reply->deleteLater();
     const QString text = QString::fromUtf8(body).trimmed();
     if (text.isEmpty()) {
         showError(tr("获取图库管理信息失败!"));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QNetworkReply;
 class QProcess;
 
 // The maker's library-manager program: asks the server for its current
@@ -34,10 +35,11 @@ public:
     QProcess *process() const { return m_libraryManagerProcess; }
 
 public slots:
-    void loadLibraryManagerVersionDone();
     void loadLibraryManagerFileSizeDone();
 
 private:
+    // The loader thread may ask for the version; the answer is handled here.
+    void loadLibraryManagerVersionDone(QNetworkReply *reply);
     static void showError(const QString &text);
 
     QString m_libraryManagerVersion;

@@ -6,6 +6,7 @@
 
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 
 namespace {
 
@@ -49,18 +50,12 @@ void PublicPhotoLogic::loadData()
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
                                ->getData(QStringLiteral("&cmd=load_public_photo_map"));
-    if (!reply)
-        return; // no session: nothing was sent
-    connect(reply, &QNetworkReply::finished, this, &PublicPhotoLogic::loadDataDone,
-            Qt::DirectConnection);
+    // no reply without a session: nothing was sent
+    Fendal::VReply::onFinished(reply, this, &PublicPhotoLogic::loadDataDone);
 }
 
-void PublicPhotoLogic::loadDataDone()
+void PublicPhotoLogic::loadDataDone(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
-
     // A failed request gives text that does not parse: the map ends empty.
     const QString text = QString::fromUtf8(reply->readAll());
     QMap<QString, QString> next;
@@ -78,5 +73,4 @@ void PublicPhotoLogic::loadDataDone()
         QMutexLocker lock(&mapMutex());
         photoMap().swap(next);
     }
-    reply->deleteLater();
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QNetworkReply;
+
 // The server's map from public picture addresses to the network addresses
 // that downloads should use instead. Filled on the GUI thread, read by the
 // download threads.
@@ -20,11 +22,12 @@ public:
     // A copy of the whole map as the last reply left it; safe from any thread.
     static QMap<QString, QString> publicPhotoMap();
 
-    // Asks for the map; the reply replaces it.
+    // Asks for the map; the reply replaces it on this object's thread,
+    // whichever thread asked.
     void loadData();
 
-public slots:
-    void loadDataDone();
+private:
+    void loadDataDone(QNetworkReply *reply);
 };
 
 #endif // PUBLICPHOTOLOGIC_H

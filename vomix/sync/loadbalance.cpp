@@ -2,6 +2,7 @@
 
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 
 #include <QCoreApplication>
@@ -33,18 +34,13 @@ void LoadBalance::requestServerMap()
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("data-dolmu"))
                                    ->getData(QStringLiteral("&cmd=get_server_ip_map"));
-    if (!reply)
-        return;
-    connect(reply, &QNetworkReply::finished, this, &LoadBalance::loadDataDone, Qt::DirectConnection);
+    // applied on this object's thread, where the timer and the samples live
+    Fendal::VReply::onFinished(reply, this, &LoadBalance::loadDataDone);
 }
 
-void LoadBalance::loadDataDone()
+void LoadBalance::loadDataDone(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     applyServerMap(QString::fromUtf8(reply->readAll()));
-    reply->deleteLater();
 }
 
 void LoadBalance::applyServerMap(const QString &text)

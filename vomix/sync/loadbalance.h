@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 
+class QNetworkReply;
 class QTimer;
 
 // The file servers' map and the meeting point of the picture downloads and
@@ -17,7 +18,8 @@ class LoadBalance : public QObject
 public:
     static LoadBalance *getInstance();
 
-    // Asks "data-dolmu" for the server map; the reply is applied when it ends.
+    // Asks "data-dolmu" for the server map; the reply is applied on this
+    // object's thread when it ends, whichever thread asked.
     void requestServerMap();
     // Applies a server map reply (JSON list of maps with "public_ip").
     void applyServerMap(const QString &text);
@@ -34,12 +36,12 @@ signals:
     void sLoadDone(int value);
 
 public slots:
-    void loadDataDone();
     void addSize(int bytes);
     void checkSpeed();
 
 private:
     explicit LoadBalance(QObject *parent = nullptr);
+    void loadDataDone(QNetworkReply *reply);
 
     int m_current = 0;
     QList<int> m_samples;

@@ -121,7 +121,9 @@ int send(int argc, char **argv, const QByteArray &text, int timeout)
 volatile int g_seven = 7;
 volatile int g_zero = 0;
 
-int crash(const QByteArray &kind)
+// The faults are the point here: the sanitizers of the test build must not
+// stop the program before the signal does.
+__attribute__((no_sanitize("address", "undefined"))) int crash(const QByteArray &kind)
 {
     CrashFilter::install(Fendal::VPaths::dataDir());
     say("installed:1");

@@ -365,10 +365,17 @@ void TestStartup::commandLineSignsIn()
     program.setProcessEnvironment(childEnvironment());
     program.start(VOMIX_PROGRAM, { "someone", "pw1" });
     QVERIFY(program.waitForStarted());
-    // Sign-in goes out without a click.
-    QTRY_VERIFY_WITH_TIMEOUT(!service.requests().isEmpty(), 30000);
-    const VomixTest::FakeMakerService::Request request = service.requests().first();
-    QVERIFY2(request.path.startsWith("/VX_Common/login/login/someone/pw1/"), qPrintable(request.path));
+    // Sign-in goes out without a click; the sign-in window's notice request
+    // may reach the service before it.
+    const auto signInPath = [&service] {
+        for (const VomixTest::FakeMakerService::Request &request : service.requests()) {
+            if (request.path.startsWith("/VX_Common/login/login/"))
+                return request.path;
+        }
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!signInPath().isEmpty(), 30000);
+    QVERIFY2(signInPath().startsWith("/VX_Common/login/login/someone/pw1/"), qPrintable(signInPath()));
     stopProgram(program);
 #endif
 }

@@ -166,6 +166,9 @@ private slots:
     void picturePlacement();
     void twoPicturesOnOneRow();
     void replacesExistingFile();
+    void failedWriteKeepsExistingFile();
+    void textLength_data();
+    void textLength();
     void callsWithoutWorkbook();
     void noWorkbookWithoutStagingFolder();
 
@@ -284,6 +287,62 @@ void TestExcelExporter::replacesExistingFile()
     QVERIFY(exporter.setCell(1, 1, "new"));
     exporter.saveAndClose(m_path);
     QCOMPARE(readCells(m_path).value("A1").text, QStringLiteral("new"));
+}
+
+void TestExcelExporter::failedWriteKeepsExistingFile()
+{
+    QFile old(m_path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the last export");
+    old.close();
+
+    ExcelExporter exporter;
+    QVERIFY(exporter.addWorkbook());
+    QVERIFY(exporter.setCell(1, 1, "new"));
+    // the staging folder turned into a file: the writer cannot write there
+    QVERIFY(QDir(ExcelExporter::tempFolder()).removeRecursively());
+    QFile blocker(ExcelExporter::tempFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    exporter.saveAndClose(m_path);
+
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the last export"));
+    QFile::remove(ExcelExporter::tempFolder());
+}
+
+void TestExcelExporter::textLength_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+
+    // the limit counts characters, whatever their size in UTF-8 or UTF-16
+    const QString wide(32767, QChar(0x5ba2));
+    QTest::newRow("32767 wide characters") << wide << true;
+    QTest::newRow("one more") << wide + QLatin1Char('x') << false;
+    QString astral;
+    for (int i = 0; i < 32767; ++i)
+        astral += QString::fromUcs4(U"\U0001F3E0", 1);
+    QTest::newRow("32767 outside the basic plane") << astral << true;
+    QTest::newRow("empty") << QString() << true;
+}
+
+void TestExcelExporter::textLength()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+
+    ExcelExporter exporter;
+    QVERIFY(exporter.addWorkbook());
+    QVERIFY(exporter.setCell(1, 1, "first"));
+    QCOMPARE(exporter.setCell(2, 1, text), taken);
+    exporter.saveAndClose(m_path);
+
+    const QMap<QString, Cell> cells = readCells(m_path);
+    QCOMPARE(cells.value("A1").text, QStringLiteral("first"));
+    QCOMPARE(cells.contains("A2"), taken && !text.isEmpty());
+    if (cells.contains("A2"))
+        QCOMPARE(cells.value("A2").text, text);
 }
 
 void TestExcelExporter::callsWithoutWorkbook()

@@ -23,7 +23,7 @@ private slots:
     void replies_data();
     void replies();
     void requestSent();
-    void onlyRepliesAreTakenIn();
+    void askerGoneBeforeTheReply();
     void readersSeeWholeMaps();
 
 private:
@@ -115,15 +115,22 @@ void TestPublicPhotoLogic::requestSent()
     QCOMPARE(PublicPhotoLogic::publicPhotoMap(), (PhotoMap{{"k", "v"}}));
 }
 
-void TestPublicPhotoLogic::onlyRepliesAreTakenIn()
+void TestPublicPhotoLogic::askerGoneBeforeTheReply()
 {
     QVERIFY(loadReply(FakeMakerService::json(R"([{"public_url":"k","network_url":"v"}])")));
 
-    PublicPhotoLogic::instance()->loadDataDone(); // no sender
-    QObject notAReply;
-    PublicPhotoLogic other;
-    connect(&notAReply, &QObject::objectNameChanged, &other, &PublicPhotoLogic::loadDataDone);
-    notAReply.setObjectName("x");
+    // a reply that ends after the object that asked is gone is not taken in
+    m_service->onCommand("load_public_photo_map", FakeMakerService::json(R"([{"public_url":"x","network_url":"y"}])"));
+    QNetworkReply *done = nullptr;
+    QMetaObject::Connection watch = connect(Fendal::VNetwork::getInstance("app-dolmu"),
+                                            &QNetworkAccessManager::finished,
+                                            this, [&done](QNetworkReply *r) { done = r; });
+    auto *asker = new PublicPhotoLogic;
+    asker->loadData();
+    delete asker;
+    QVERIFY(QTest::qWaitFor([&done] { return done != nullptr; }, 5000));
+    disconnect(watch);
+    QCOMPARE(m_service->lastRequest().command(), QString("load_public_photo_map"));
     QCOMPARE(PublicPhotoLogic::publicPhotoMap(), (PhotoMap{{"k", "v"}}));
 }
 
