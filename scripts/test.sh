@@ -15,6 +15,5 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-# a test that fails is run again up to twice before it counts as failed:
-# several suites share one machine with timing-sensitive network tests
-ctest --output-on-failure -j "$JOBS" --repeat until-pass:3 "$@"
+# a test passes the first time or it fails: nothing is run again
+ctest --output-on-failure -j "$JOBS" "$@"
