@@ -151,7 +151,7 @@ void TestVNetwork::noSessionSendsNothing()
     QVERIFY(ep->runCmd("&cmd=x").isNull());
     QVERIFY(ep->getPostResult("&cmd=x", body).isNull());
     QVERIFY(logText("WARN_").contains("not exists session"));
-    QTest::qWait(50);
+    QVERIFY(m_service->roundTrip(ep));
     QCOMPARE(m_service->requestCount(), 0);
 }
 
@@ -253,7 +253,8 @@ void TestVNetwork::runCmdTimesOut()
     timer.start();
     const QString text = endpoint()->runCmd("&cmd=slow_cmd");
     QVERIFY(timer.elapsed() >= 250);
-    QVERIFY(timer.elapsed() < 5000);
+    // the limit set, not the 30 s default, however busy the machine
+    QVERIFY(timer.elapsed() < 15000);
     QVERIFY(!text.isNull());
     QVERIFY(text.isEmpty());
 

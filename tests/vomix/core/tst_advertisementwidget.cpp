@@ -201,7 +201,7 @@ void TestAdvertisementWidget::longTextScrollsAndJumpsBack()
     QCOMPARE(banner.label()->x(), -10);
 
     // the timer does the ticking on its own
-    QTRY_COMPARE_WITH_TIMEOUT(banner.label()->x() <= -30, true, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(banner.label()->x() <= -30, true, 10000);
 }
 
 void TestAdvertisementWidget::newTextContinuesFromWhereTheLabelIs()

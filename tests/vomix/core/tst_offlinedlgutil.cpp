@@ -147,7 +147,7 @@ void TestOffLineDlgUtil::noSessionSendsNothing()
     OffLineDlgUtil util;
     QSignalSpy answered(&util, &OffLineDlgUtil::sReturnedNewPasswordCheck);
     util.requestPasswordChange("42", "x");
-    QTest::qWait(200);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("main-dolmu")));
     QCOMPARE(m_service->requestCount(), 0);
     QVERIFY(answered.isEmpty());
 }

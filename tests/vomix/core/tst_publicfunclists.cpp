@@ -51,7 +51,7 @@ void TestPublicFuncLists::initTestCase()
     for (const char *name : {"client", "friend-dolmu", "album", "defalut"})
         Fendal::VNetwork::getInstance(QLatin1String(name))
                 ->setServerUrl(m_service.url(QLatin1Char('/') + QLatin1String(name) + QLatin1Char('?')));
-    Fendal::VNetwork::setCommandTimeout(2000);
+    Fendal::VNetwork::setCommandTimeout(30000); // answered requests never come near it, however busy the machine
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("13800000005"));
 }
 

@@ -110,7 +110,7 @@ void TestPublicPhotoLogic::requestSent()
     Fendal::VSetting().setValue("session_id", "");
     m_service->clearRequests();
     PublicPhotoLogic::instance()->loadData();
-    QTest::qWait(100);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("app-dolmu")));
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(PublicPhotoLogic::publicPhotoMap(), (PhotoMap{{"k", "v"}}));
 }

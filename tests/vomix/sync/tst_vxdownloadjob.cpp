@@ -364,7 +364,8 @@ void TestVXDownloadJob::errorStatusNeverDone()
     manager.startJob();
     QVERIFY(failed.wait(10000));
     QVERIFY(failed.first().at(1).toString().contains(QString::number(status)));
-    QTest::qWait(100);
+    // the ranges' threads have ended: their last reports are queued by now
+    QCoreApplication::sendPostedEvents();
     QVERIFY(done.isEmpty());
     QVERIFY(!QFile::exists(saveDir() + "/gone.bin"));
     VXDownloadXMLHandler handler;

@@ -149,16 +149,19 @@ void TestChooseCityWidget::cityPicked()
 
 void TestChooseCityWidget::presetBeforeAndAfterList()
 {
-    FakeMakerService::Reply slow = FakeMakerService::json(cities());
-    slow.delayMs = 300;
-    m_service->onCommand("load_all_city", slow);
+    FakeMakerService::Reply held = FakeMakerService::json(cities());
+    held.held = true;
+    m_service->onCommand("load_all_city", held);
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
     w.setCity("宁波");
     QCOMPARE(items(w.cityBox()), QStringList({"宁波"}));
     w.setCity("宁波"); // already there: selected, not added again
     QCOMPARE(w.cityBox()->count(), 1);
-    QVERIFY(done.wait(5000));
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(done.count(), 0);
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(done.wait(10000));
     QCOMPARE(w.province(), QStringLiteral("浙江"));
     QCOMPARE(items(w.cityBox()), QStringList({"宁波"}));
 }
@@ -267,7 +270,8 @@ void TestChooseCityWidget::noSessionRestoresCursor()
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
     QCOMPARE(cursor(), Qt::ArrowCursor);
-    QVERIFY(!done.wait(300));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(done.count(), 0);
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(w.provinceBox()->count(), 0);
 }
