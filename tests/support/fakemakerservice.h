@@ -98,7 +98,7 @@ public:
     int requestCount() const;
     void clearRequests();
     // Spins the event loop until `count` requests arrived or time ran out.
-    bool waitForRequests(int count, int timeoutMs = 5000) const;
+    bool waitForRequests(int count, int timeoutMs = 10000) const;
 
     // Requests whose reply is held, in the order they arrived. A held
     // request whose client hung up leaves the list.

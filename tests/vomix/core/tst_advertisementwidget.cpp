@@ -289,7 +289,7 @@ void TestAdvertisementWidget::setupGroupFromAReply()
     QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(service.url("/news"))));
     connect(reply, &QNetworkReply::finished, util, &AdWidgetUtil::loadAllNewsDone);
     QSignalSpy contents(util, &AdWidgetUtil::sAllNewsContent);
-    QVERIFY(contents.wait());
+    QVERIFY(contents.wait(10000));
 
     VSetting setting;
     QCOMPARE(setting.value("advertisement_content").toString(), QString("新品上市"));

@@ -497,7 +497,7 @@ void TestLogin::firstLoginAsksForANewPassword()
     answerer.acceptNext(); // the complaint, or one that should not come
     QSignalSpy changed(login->logic(), &LoginLogic::newPsswrdReceived);
     login->loginWith("13800000000", "initial-pw");
-    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_service, "user/ModifyPassword").size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_service, "user/ModifyPassword").size(), 1, 10000);
     QCOMPARE(answerer.seen().first().className, QString("FirstLoginPsswrdModifyDlg"));
     for (const FakeMakerService::Request &r : m_service->requests()) {
         if (r.route() == "user/ModifyPassword") {

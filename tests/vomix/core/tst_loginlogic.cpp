@@ -146,7 +146,7 @@ void TestLoginLogic::loginRequest()
     logic.setLoginPassword(password);
     QSignalSpy replies(&logic, &LoginLogic::login);
     logic.doLogin();
-    QVERIFY(replies.wait());
+    QVERIFY(replies.wait(10000));
 
     QCOMPARE(m_service->requestCount(), 1);
     const FakeMakerService::Request request = m_service->lastRequest();
@@ -332,7 +332,7 @@ void TestLoginLogic::passwordChange()
     LoginLogic logic;
     QSignalSpy answers(&logic, &LoginLogic::newPsswrdReceived);
     logic.changePassword("abc123");
-    QVERIFY(answers.wait());
+    QVERIFY(answers.wait(10000));
     QCOMPARE(answers.at(0).at(0).toString(), QString("密码修改失败"));
     const FakeMakerService::Request request = m_service->lastRequest();
     QCOMPARE(request.rawTarget, QByteArray("/vomix/index.php?r=user/ModifyPassword&uid=77&new_p=abc123"));

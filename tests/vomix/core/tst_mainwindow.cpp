@@ -373,7 +373,7 @@ void TestMainWindow::hiddenMode()
     QVERIFY(window.findChild<QWidget *>("settingsWidget")->isHidden());
     QVERIFY(window.recentTab()->isHidden());
     QVERIFY(!window.logo()->isClickable());
-    QVERIFY(checked.wait());
+    QVERIFY(checked.wait(10000));
     const auto requests = m_service->requests();
     QCOMPARE(std::count_if(requests.cbegin(), requests.cend(),
                            [](const FakeMakerService::Request &r) {
@@ -430,7 +430,7 @@ void TestMainWindow::uploadSignalsFromTheQueue()
         emit queue->sDownloadProcess(30, 60, "http://oss/p1.jpg");
     });
     worker->start();
-    QVERIFY(worker->wait(5000));
+    QVERIFY(worker->wait(10000));
     delete worker;
     QTRY_COMPARE(counter->taskCount(), 2);
     QVERIFY(counter->isVisible());

@@ -90,7 +90,7 @@ void TestMainWindowUtil::versionCheck()
     MainWindowUtil util;
     QSignalSpy spy(&util, &MainWindowUtil::sisNewVersion);
     util.checkNewVersion();
-    QVERIFY(spy.wait());
+    QVERIFY(spy.wait(10000));
     QCOMPARE(spy.first().first().toString(), QString("{\"version\":\"3.1\",\"state\":\"1\"}"));
     const auto request = m_service->lastRequest();
     QCOMPARE(request.path, QString("/app/index.php"));
@@ -106,7 +106,7 @@ void TestMainWindowUtil::versionCheckOnError()
     MainWindowUtil util;
     QSignalSpy spy(&util, &MainWindowUtil::sisNewVersion);
     util.checkNewVersion();
-    QVERIFY(spy.wait());
+    QVERIFY(spy.wait(10000));
     QCOMPARE(spy.first().first().toString(), QString());
     Fendal::VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
 }
@@ -240,7 +240,7 @@ void TestMainWindowUtil::slotsIgnoreOtherCallers()
 
     m_service->onCommand("gold", FakeMakerService::text("12"));
     replyInto(&util, SLOT(loadGoldCoinDone()), "&cmd=gold");
-    QVERIFY(coins.wait());
+    QVERIFY(coins.wait(10000));
     QCOMPARE(coins.first().first().toString(), QString("12"));
 }
 

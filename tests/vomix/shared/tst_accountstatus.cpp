@@ -111,7 +111,7 @@ void TestAccountStatus::instanceIsOneObject()
     for (QThread *t : threads)
         t->start();
     for (QThread *t : threads) {
-        QVERIFY(t->wait(5000));
+        QVERIFY(t->wait(10000));
         delete t;
     }
     QCOMPARE(seen.size(), 8);

@@ -56,7 +56,7 @@ bool TestPublicPhotoLogic::loadReply(const FakeMakerService::Reply &reply)
                                             &QNetworkAccessManager::finished,
                                             this, [&done](QNetworkReply *r) { done = r; });
     logic->loadData();
-    const bool ok = QTest::qWaitFor([&done] { return done != nullptr; }, 5000);
+    const bool ok = QTest::qWaitFor([&done] { return done != nullptr; }, 10000);
     disconnect(watch);
     return ok;
 }

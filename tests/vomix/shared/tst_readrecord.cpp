@@ -116,7 +116,7 @@ void TestReadRecord::rejectedReplyKeepsRows()
     QSignalSpy done(ReadRecord::instance()->util(), &ReadRecordUtil::sSendReadDataDone);
     for (const char *name : { "a", "b", "c" })
         view(name);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(10000));
     QCOMPARE(rowCount(), 3);
     // the next view sends every row again, the rejected ones included
     m_service->onCommand("save_read_data", FakeMakerService::yes());

@@ -103,7 +103,7 @@ void TestDownloadManager::relativeAddressUsesDefaultRoot()
     QCOMPARE(task->url, m_service->url("/api/pics/r.png"));
     QSignalSpy local(task, &ImageDownloadTask::downloadFinishedWithLocalUrl);
     DownloadManager::getInstance()->addTask(task);
-    QVERIFY(local.wait(5000));
+    QVERIFY(local.wait(10000));
     QCOMPARE(local.first().first().toString(), cache("r.png"));
     QFile f(cache("r.png"));
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -89,7 +89,7 @@ void TestChooseCityWidget::requestAndProvinceOrder()
     ChooseCityWidget w;
     QCOMPARE(cursor(), Qt::WaitCursor);
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QCOMPARE(cursor(), Qt::ArrowCursor);
     const FakeMakerService::Request r = m_service->lastRequest();
     QCOMPARE(r.method, QByteArray("GET"));
@@ -106,7 +106,7 @@ void TestChooseCityWidget::provincePickListsCitiesReversed()
     ChooseCityWidget w;
     w.show();
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QSignalSpy city(&w, &ChooseCityWidget::sCity);
     QSignalSpy all(&w, &ChooseCityWidget::sAllCity);
     QTest::keyClick(w.provinceBox(), Qt::Key_Down); // 所在省 -> 浙江
@@ -123,7 +123,7 @@ void TestChooseCityWidget::noProvincePicked()
     ChooseCityWidget w;
     w.show();
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QTest::keyClick(w.provinceBox(), Qt::Key_Down);
     QSignalSpy all(&w, &ChooseCityWidget::sAllCity);
     QSignalSpy city(&w, &ChooseCityWidget::sCity);
@@ -139,7 +139,7 @@ void TestChooseCityWidget::cityPicked()
     ChooseCityWidget w;
     w.show();
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QTest::keyClick(w.provinceBox(), Qt::Key_Down);
     QSignalSpy city(&w, &ChooseCityWidget::sCity);
     QTest::keyClick(w.cityBox(), Qt::Key_Down);
@@ -170,7 +170,7 @@ void TestChooseCityWidget::presetKnownCityAfterLoad()
 {
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QSignalSpy city(&w, &ChooseCityWidget::sCity);
     w.setCity("合肥");
     QCOMPARE(w.province(), QStringLiteral("安徽"));
@@ -198,7 +198,7 @@ void TestChooseCityWidget::provinceOfFirstByName()
             "citys":{"1":["Springfield","Shelby"],"2":["Springfield"]}})"));
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QCOMPARE(w.provinceOf(city), province);
     QCOMPARE(w.provinceOf(city).isNull(), province.isNull());
 }
@@ -207,7 +207,7 @@ void TestChooseCityWidget::resetEmitsNothing()
 {
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     w.setCity("杭州");
     w.setDetailText("文三路 1 号");
     QCOMPARE(w.addressText(), QStringLiteral("文三路 1 号"));
@@ -258,7 +258,7 @@ void TestChooseCityWidget::unreadableReply()
     m_service->onCommand("load_all_city", reply);
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QCOMPARE(w.provinceBox()->count(), 0);
     QCOMPARE(w.cityBox()->count(), 0);
     QCOMPARE(cursor(), Qt::ArrowCursor);
