@@ -365,10 +365,17 @@ void TestStartup::commandLineSignsIn()
     program.setProcessEnvironment(childEnvironment());
     program.start(VOMIX_PROGRAM, { "someone", "pw1" });
     QVERIFY(program.waitForStarted());
-    // Sign-in goes out without a click.
-    QTRY_VERIFY_WITH_TIMEOUT(!service.requests().isEmpty(), 30000);
-    const VomixTest::FakeMakerService::Request request = service.requests().first();
-    QVERIFY2(request.path.startsWith("/VX_Common/login/login/someone/pw1/"), qPrintable(request.path));
+    // Sign-in goes out without a click; the window's other requests (the
+    // notice) may come before it.
+    auto signIn = [&service] {
+        for (const VomixTest::FakeMakerService::Request &request : service.requests()) {
+            if (request.path.startsWith("/VX_Common/login/"))
+                return request;
+        }
+        return VomixTest::FakeMakerService::Request();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!signIn().path.isEmpty(), 30000);
+    QVERIFY2(signIn().path.startsWith("/VX_Common/login/login/someone/pw1/"), qPrintable(signIn().path));
     stopProgram(program);
 #endif
 }
