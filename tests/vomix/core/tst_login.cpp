@@ -786,8 +786,8 @@ void TestLogin::notice()
     QScopedPointer<Login> login(makeLogin());
     QVERIFY(login->notice());
     login->notice()->label()->setText("unchanged");
-    QTRY_VERIFY(m_service->requestCount() >= 1);
-    const FakeMakerService::Request request = m_service->requests().first();
+    QTRY_COMPARE(requestsFor(m_service, "/trosk/").size(), 1);
+    const FakeMakerService::Request request = requestsFor(m_service, "/trosk/").first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.path, QString("/trosk/index.php"));
     QCOMPARE(request.route(), QString("PublicNoticeApi/getPublicNotice"));
