@@ -427,7 +427,9 @@ private slots:
         m_service->onCommand("update_setting", FakeMakerService::yes());
         // the factory's loader also asks for the library-manager program
         m_service->onCommand("load_product_version", FakeMakerService::text("2.1"));
-        m_service->onCommand("get_file_size", FakeMakerService::text("9000000"));
+        FakeMakerService::Reply size = FakeMakerService::text("9000000");
+        size.held = true; // answered below, before this service goes
+        m_service->onCommand("get_file_size", size);
         OffLineRecorder dialog;
         MainLogic logic(&dialog, QString());
         QTRY_COMPARE(commandCount("update_setting"), 1);
@@ -443,6 +445,10 @@ private slots:
         QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("defalut")));
         QCOMPARE(commandCount("get_library_version"), 0);
         QCOMPARE(commandCount("update_setting"), 1);
+        // the library-manager program is asked for by a loader that outlives
+        // the logic: its last answer is handled while the service is here
+        QVERIFY(m_service->waitForHeld(1));
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_file_size", Fendal::VNetwork::getInstance("product")));
     }
 
     void dealerTakesFactoryAddress()
