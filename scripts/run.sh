@@ -4,6 +4,8 @@
 # account (or as the user and password given). Without a display the program
 # runs under Xvfb. The service stops when Vomix exits.
 #   scripts/run.sh [user password]
+# It builds in build-run/ (RelWithDebInfo, BUILD_DIR to change it), apart
+# from the tests' build/, so that neither rebuilds what the other built.
 # Settings and data live in a private folder (VOMIX_SAMPLE_DIR, by default
 # <build>/sample), so the user's own settings are never touched.
 set -euo pipefail
@@ -18,7 +20,7 @@ PASSWORD=${2:-sample123}
 
 scripts/install-deps.sh
 
-BUILD_DIR=${BUILD_DIR:-build}
+BUILD_DIR=${BUILD_DIR:-build-run}
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if ! cmake --build "$BUILD_DIR" -j "$JOBS" --target Vomix samplemaker samplelibrary; then

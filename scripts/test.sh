@@ -19,6 +19,5 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$BUILD_DIR"
-# a test that fails is run again up to twice before it counts as failed:
-# several suites share one machine with timing-sensitive network tests
-ctest --output-on-failure -j "$JOBS" --repeat until-pass:3 "$@"
+# a test passes the first time or it fails: nothing is run again
+ctest --output-on-failure -j "$JOBS" "$@"

@@ -155,7 +155,7 @@ void TestVDataBase::workerConnectionsGoAwayWithThread()
         QSqlQuery(VDataBase::getInstance()->getUserDataBase()).exec("SELECT 1");
     });
     thread->start();
-    QVERIFY(thread->wait(5000));
+    QVERIFY(thread->wait(10000));
     delete thread;
     QVERIFY(name.startsWith(home() + "/threaded.db3"));
     QVERIFY(name != home() + "/threaded.db3");

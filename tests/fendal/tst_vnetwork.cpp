@@ -151,7 +151,7 @@ void TestVNetwork::noSessionSendsNothing()
     QVERIFY(ep->runCmd("&cmd=x").isNull());
     QVERIFY(ep->getPostResult("&cmd=x", body).isNull());
     QVERIFY(logText("WARN_").contains("not exists session"));
-    QTest::qWait(50);
+    QVERIFY(m_service->roundTrip(ep));
     QCOMPARE(m_service->requestCount(), 0);
 }
 
@@ -161,7 +161,7 @@ void TestVNetwork::getDataSendsUrlAndCookie()
     QNetworkReply *reply = endpoint()->getData("&cmd=load_all_city&pid=3");
     QVERIFY(reply);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(10000));
     QCOMPARE(reply->readAll(), QByteArray("{\"city\":[]}"));
     reply->deleteLater();
 
@@ -179,7 +179,7 @@ void TestVNetwork::getDataAbsoluteWithoutSession()
     QNetworkReply *reply = endpoint()->getData(m_service->url("/VX_Common/login/u"), true, true);
     QVERIFY(reply);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(10000));
     delete reply;
     const auto req = m_service->lastRequest();
     QCOMPARE(req.rawTarget, QByteArray("/VX_Common/login/u"));
@@ -193,7 +193,7 @@ void TestVNetwork::postForm()
     QNetworkReply *reply = endpoint()->postData("&cmd=save_orders", body);
     QVERIFY(reply);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(10000));
     QCOMPARE(reply->readAll(), QByteArray("yes"));
     delete reply;
 
@@ -214,7 +214,7 @@ void TestVNetwork::postJsonContentType()
     QNetworkReply *reply = endpoint()->postJson("r=order/save", body);
     QVERIFY(reply);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(10000));
     delete reply;
     const auto req = m_service->lastRequest();
     QCOMPARE(req.header("content-type"), QByteArray("application/json"));
@@ -253,7 +253,8 @@ void TestVNetwork::runCmdTimesOut()
     timer.start();
     const QString text = endpoint()->runCmd("&cmd=slow_cmd");
     QVERIFY(timer.elapsed() >= 250);
-    QVERIFY(timer.elapsed() < 5000);
+    // the limit set, not the 30 s default, however busy the machine
+    QVERIFY(timer.elapsed() < 15000);
     QVERIFY(!text.isNull());
     QVERIFY(text.isEmpty());
 
@@ -405,7 +406,7 @@ void TestVNetwork::passwordsMaskedInLog()
     QCOMPARE(ep->runCmd("&cmd=change_pwd&uid=3&password=Secr3tOne&new_password=Secr3tTwo"), QStringLiteral("yes"));
     QNetworkReply *reply = ep->getData(m_service->url("/VX_Common/login/13800000000/Secr3tThree/0/vomix1.0"), true, true);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(10000));
     delete reply;
 
     // the server still gets the real values
@@ -486,7 +487,7 @@ void TestVNetwork::asyncRequestFromWorkerThread()
             done.release();
         });
     });
-    QVERIFY(done.tryAcquire(1, 5000));
+    QVERIFY(done.tryAcquire(1, 10000));
     QCOMPARE(received, QStringLiteral("from worker"));
     QCOMPARE(replyThread, &worker);
     worker.quit();

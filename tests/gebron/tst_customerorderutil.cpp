@@ -72,7 +72,7 @@ void TestCustomerOrderUtil::unknownCodes()
     util.setId("1");
     util.setByteArray("data=[]");
     QVERIFY(!util.request(code).isValid());
-    QTest::qWait(20);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance(Gebron::DefaultEndpoint)));
     QCOMPARE(m_service->requestCount(), 0);
 }
 
@@ -208,7 +208,7 @@ void TestCustomerOrderUtil::roomIdsHidden()
     util.setStrOther(QString("5' WHERE 1=1; --"));
     util.request(109);
     QCOMPARE(scalar("SELECT rids FROM product WHERE id = 12").toString(), QString("5' WHERE 1=1; --"));
-    QTest::qWait(100);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance(Gebron::DefaultEndpoint)));
     QCOMPARE(m_service->requestCount(), 0);
 }
 

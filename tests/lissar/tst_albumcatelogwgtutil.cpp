@@ -89,7 +89,7 @@ void TestAlbumCatelogWgtUtil::malformedRecordSendsNothing()
     util.setId("7");
     util.setStrOther(record);
     QCOMPARE(util.request(code), QString("no"));
-    QTest::qWait(20);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance(Lissar::AlbumEndpoint)));
     QCOMPARE(m_service->requestCount(), 0);
 }
 

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -11,9 +14,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 namespace VomixTest {
 
 namespace {
+
+const char kMarkerPath[] = "/__marker";
 
 QString formDecode(const QByteArray &encoded)
 {
@@ -66,13 +73,23 @@ class FakeServer : public QTcpServer
 public:
     explicit FakeServer(FakeMakerService *service) : m_service(service) {}
 
+    void releaseHeld(quint64 id)
+    {
+        const Held held = m_held.take(id);
+        if (held.socket)
+            answer(held.socket, held.reply);
+    }
+
 protected:
     void incomingConnection(qintptr handle) override
     {
         auto *socket = new QTcpSocket(this);
         socket->setSocketDescriptor(handle);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { hungUp(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // not in hungUp(): a dropped reply hangs up while its buffer is read
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
     }
 
 private:
@@ -106,8 +123,46 @@ private:
             if (q >= 0)
                 request.query = QUrlQuery(QString::fromUtf8(request.rawTarget.mid(q + 1)));
 
+            if (request.path == QLatin1String(kMarkerPath)) {
+                socket->write(head(FakeMakerService::text("marker")) + "marker");
+                continue;
+            }
             m_service->record(request);
-            answer(socket, ranged(request, m_service->replyFor(request)));
+            ++m_open[socket];
+            FakeMakerService::Reply reply = ranged(request, m_service->replyFor(request));
+            if (reply.held) {
+                reply.held = false;
+                const quint64 id = ++m_lastHeld;
+                m_held.insert(id, Held{socket, reply});
+                m_service->hold(id, request);
+                continue;
+            }
+            answer(socket, reply);
+        }
+    }
+
+    // The reply to the socket's request is out: it is no longer open.
+    void answered(QTcpSocket *socket)
+    {
+        auto open = m_open.find(socket);
+        if (open == m_open.end() || *open <= 0)
+            return;
+        --*open;
+        m_service->closed(1);
+    }
+
+    void hungUp(QTcpSocket *socket)
+    {
+        const int open = m_open.take(socket);
+        if (open > 0)
+            m_service->closed(open);
+        for (auto it = m_held.begin(); it != m_held.end();) {
+            if (it->socket == socket || !it->socket) {
+                m_service->forgetHeld(it.key());
+                it = m_held.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 
@@ -144,18 +199,22 @@ private:
         QPointer<QTcpSocket> guard(socket);
         switch (reply.action) {
         case FakeMakerService::Reply::Drop:
+            answered(socket);
             socket->abort();
             return;
         case FakeMakerService::Reply::Hang:
             return;
         case FakeMakerService::Reply::Cut:
+            answered(socket);
             socket->write(head(reply) + reply.body.left(reply.cutAfter));
             socket->disconnectFromHost();
             return;
         case FakeMakerService::Reply::Answer:
-            QTimer::singleShot(reply.delayMs, this, [guard, reply] {
-                if (guard)
-                    guard->write(head(reply) + reply.body);
+            QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {
+                if (!guard)
+                    return;
+                guard->write(head(reply) + reply.body);
+                answered(guard);
             });
             return;
         case FakeMakerService::Reply::Slow: {
@@ -163,9 +222,13 @@ private:
             const int pieces = qMax(1, reply.body.size() / 4 + (reply.body.size() % 4 ? 1 : 0));
             for (int i = 0; i < pieces; ++i) {
                 const QByteArray piece = reply.body.mid(i * 4, 4);
-                QTimer::singleShot(reply.delayMs * (i + 1), this, [guard, piece] {
-                    if (guard)
-                        guard->write(piece);
+                const bool last = i == pieces - 1;
+                QTimer::singleShot(reply.delayMs * (i + 1), this, [this, guard, piece, last] {
+                    if (!guard)
+                        return;
+                    guard->write(piece);
+                    if (last)
+                        answered(guard);
                 });
             }
             return;
@@ -185,8 +248,17 @@ private:
         return head;
     }
 
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        FakeMakerService::Reply reply;
+    };
+
     FakeMakerService *m_service;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<QTcpSocket *, int> m_open;
+    QHash<quint64, Held> m_held;
+    quint64 m_lastHeld = 0;
 };
 
 FakeMakerService::FakeMakerService(QObject *parent)
@@ -217,6 +289,9 @@ FakeMakerService::~FakeMakerService()
 {
     QSemaphore done;
     QMetaObject::invokeMethod(m_server, [this, &done] {
+        // held and hanging requests end at once for their clients
+        for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>())
+            socket->abort();
         delete m_server;
         m_server = nullptr;
         done.release();
@@ -326,8 +401,143 @@ void FakeMakerService::record(const Request &request)
     {
         QMutexLocker lock(&m_mutex);
         m_requests.append(request);
+        m_mostOpen = qMax(m_mostOpen, ++m_open);
     }
     emit requestReceived();
+}
+
+void FakeMakerService::closed(int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_open = qMax(0, m_open - count);
+}
+
+void FakeMakerService::hold(quint64 id, const Request &request)
+{
+    QMutexLocker lock(&m_mutex);
+    m_held.append(qMakePair(id, request));
+}
+
+void FakeMakerService::forgetHeld(quint64 id)
+{
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < m_held.size(); ++i) {
+        if (m_held.at(i).first == id) {
+            m_held.removeAt(i);
+            return;
+        }
+    }
+}
+
+QList<FakeMakerService::Request> FakeMakerService::heldRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<Request> held;
+    for (const auto &entry : m_held)
+        held.append(entry.second);
+    return held;
+}
+
+int FakeMakerService::heldCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_held.size();
+}
+
+bool FakeMakerService::waitForHeld(int count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (heldCount() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+bool FakeMakerService::releaseHeld(int position, const QString &targetPart)
+{
+    quint64 id = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (position < 0) {
+            for (int i = 0; i < m_held.size() && position < 0; ++i) {
+                if (QString::fromUtf8(m_held.at(i).second.rawTarget).contains(targetPart))
+                    position = i;
+            }
+        }
+        if (position < 0 || position >= m_held.size())
+            return false;
+        id = m_held.takeAt(position).first;
+    }
+    FakeServer *server = m_server;
+    QMetaObject::invokeMethod(server, [server, id] { server->releaseHeld(id); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool FakeMakerService::releaseAt(int position)
+{
+    return position >= 0 && releaseHeld(position, QString());
+}
+
+bool FakeMakerService::release(const QString &targetPart)
+{
+    return releaseHeld(-1, targetPart);
+}
+
+int FakeMakerService::releaseAll()
+{
+    int released = 0;
+    while (releaseHeld(0, QString()))
+        ++released;
+    return released;
+}
+
+bool FakeMakerService::releaseAndWaitHandled(const QString &targetPart, QNetworkAccessManager *manager,
+                                             int timeoutMs)
+{
+    return waitHandled(manager, targetPart, timeoutMs, [this, targetPart] { return release(targetPart); });
+}
+
+bool FakeMakerService::waitForHandledReply(QNetworkAccessManager *manager, const QString &urlPart, int timeoutMs)
+{
+    return waitHandled(manager, urlPart, timeoutMs, [] { return true; });
+}
+
+bool FakeMakerService::waitHandled(QNetworkAccessManager *manager, const QString &urlPart, int timeoutMs,
+                                   const std::function<bool()> &start)
+{
+    auto handled = std::make_shared<bool>(false);
+    const QMetaObject::Connection watch = connect(
+            manager, &QNetworkAccessManager::finished, manager, [handled, urlPart](QNetworkReply *reply) {
+                if (!urlPart.isEmpty() && !reply->url().toString(QUrl::FullyEncoded).contains(urlPart)
+                        && !reply->url().toString().contains(urlPart))
+                    return;
+                // runs once every handler of this reply has returned
+                QMetaObject::invokeMethod(qApp, [handled] { *handled = true; }, Qt::QueuedConnection);
+            });
+    if (start()) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!*handled && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(2);
+        }
+    }
+    disconnect(watch);
+    return *handled;
+}
+
+int FakeMakerService::openRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_open;
+}
+
+int FakeMakerService::mostOpenRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mostOpen;
 }
 
 QList<FakeMakerService::Request> FakeMakerService::requests() const
@@ -352,6 +562,7 @@ void FakeMakerService::clearRequests()
 {
     QMutexLocker lock(&m_mutex);
     m_requests.clear();
+    m_mostOpen = m_open;
 }
 
 bool FakeMakerService::waitForRequests(int count, int timeoutMs) const
@@ -364,6 +575,22 @@ bool FakeMakerService::waitForRequests(int count, int timeoutMs) const
         QThread::msleep(2);
     }
     return true;
+}
+
+bool FakeMakerService::roundTrip(QNetworkAccessManager *manager, int timeoutMs) const
+{
+    const QNetworkRequest request{QUrl(url(QLatin1String(kMarkerPath)))};
+    QNetworkReply *reply = manager->get(request);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const bool answered = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+    if (!reply->isFinished())
+        reply->abort();
+    delete reply;
+    return answered;
 }
 
 quint16 FakeMakerService::closedPort()

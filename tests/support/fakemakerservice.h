@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QNetworkAccessManager;
 class QThread;
 
 namespace VomixTest {
@@ -47,6 +48,9 @@ public:
         int cutAfter = 0;
         // Honour "Range: bytes=N-": answer 206 with the body from byte N.
         bool ranges = false;
+        // Keep the reply back until the test releases it; `action` and
+        // `delayMs` apply from the release on.
+        bool held = false;
     };
 
     struct Request
@@ -94,7 +98,42 @@ public:
     int requestCount() const;
     void clearRequests();
     // Spins the event loop until `count` requests arrived or time ran out.
-    bool waitForRequests(int count, int timeoutMs = 5000) const;
+    bool waitForRequests(int count, int timeoutMs = 10000) const;
+
+    // Requests whose reply is held, in the order they arrived. A held
+    // request whose client hung up leaves the list.
+    QList<Request> heldRequests() const;
+    int heldCount() const;
+    bool waitForHeld(int count, int timeoutMs = 10000) const;
+    // Sends the held reply at `position` (0 is the oldest), or the oldest
+    // held reply to a request whose target (path and query as sent)
+    // contains `targetPart`; false when there is none.
+    bool releaseAt(int position = 0);
+    bool release(const QString &targetPart);
+    int releaseAll();
+    // Releases as release() does and spins the event loop until `manager`
+    // has finished that reply and its handlers have run.
+    bool releaseAndWaitHandled(const QString &targetPart, QNetworkAccessManager *manager,
+                               int timeoutMs = 10000);
+
+    // Requests received and not yet answered (held, delayed, hanging or
+    // still being written), now and the most there were at once since the
+    // service started or the requests were last cleared.
+    int openRequests() const;
+    int mostOpenRequests() const;
+
+    // Sends a marker request through `manager` and spins the event loop
+    // until it is answered: what the code under test sent through the same
+    // manager before it has reached the service by then. The marker is
+    // answered at once and not recorded.
+    bool roundTrip(QNetworkAccessManager *manager, int timeoutMs = 10000) const;
+
+    // Spins the event loop until `manager` finishes its next reply (whose
+    // address contains `urlPart`, when given) and a call queued from that
+    // moment has run, so the handlers of the reply have run too. Call it
+    // before the reply can have finished, e.g. while it is held.
+    static bool waitForHandledReply(QNetworkAccessManager *manager, const QString &urlPart = QString(),
+                                    int timeoutMs = 10000);
 
     // A port on 127.0.0.1 where nothing listens.
     static quint16 closedPort();
@@ -106,6 +145,12 @@ private:
     friend class FakeServer;
     Reply replyFor(const Request &request);
     void record(const Request &request);
+    void hold(quint64 id, const Request &request);
+    void forgetHeld(quint64 id);
+    void closed(int count);
+    bool releaseHeld(int position, const QString &targetPart);
+    static bool waitHandled(QNetworkAccessManager *manager, const QString &urlPart, int timeoutMs,
+                            const std::function<bool()> &start);
 
     mutable QMutex m_mutex;
     QList<Request> m_requests;
@@ -114,6 +159,9 @@ private:
     QList<QPair<QString, Reply>> m_paths;
     QList<Handler> m_handlers;
     Reply m_default;
+    QList<QPair<quint64, Request>> m_held;
+    int m_open = 0;
+    int m_mostOpen = 0;
     QThread *m_thread = nullptr;
     FakeServer *m_server = nullptr;
     quint16 m_port = 0;

@@ -201,7 +201,7 @@ void TestAdvertisementWidget::longTextScrollsAndJumpsBack()
     QCOMPARE(banner.label()->x(), -10);
 
     // the timer does the ticking on its own
-    QTRY_COMPARE_WITH_TIMEOUT(banner.label()->x() <= -30, true, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(banner.label()->x() <= -30, true, 10000);
 }
 
 void TestAdvertisementWidget::newTextContinuesFromWhereTheLabelIs()
@@ -289,7 +289,7 @@ void TestAdvertisementWidget::setupGroupFromAReply()
     QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(service.url("/news"))));
     connect(reply, &QNetworkReply::finished, util, &AdWidgetUtil::loadAllNewsDone);
     QSignalSpy contents(util, &AdWidgetUtil::sAllNewsContent);
-    QVERIFY(contents.wait());
+    QVERIFY(contents.wait(10000));
 
     VSetting setting;
     QCOMPARE(setting.value("advertisement_content").toString(), QString("新品上市"));

@@ -546,10 +546,12 @@ void TestCrashReport::refusedConnectionFails()
     mail.host = "127.0.0.1";
     mail.port = QString::number(VomixTest::FakeMakerService::closedPort());
     CrashMailer mailer(mail);
+    // a refusal ends the attempt at once, long before the connect limit
+    mailer.setConnectTimeout(60000);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!mailer.send("<p>x</p>"));
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < 20000);
     QVERIFY(!mailer.errorString().isEmpty());
 }
 

@@ -29,6 +29,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -136,7 +138,7 @@ private:
 void TestLogin::initTestCase()
 {
     m_service = new FakeMakerService(this);
-    VNetwork::setCommandTimeout(1000);
+    VNetwork::setCommandTimeout(30000); // answered requests never come near it, however busy the machine
     LoginPasswordStore::setInstance(&m_store);
     EditionConfig::instance()->m_upgradeName = "vomix";
     EditionConfig::instance()->m_version = "3.2";
@@ -468,7 +470,7 @@ void TestLogin::emptyPasswordIsRefusedAtOnce()
     QVERIFY(answerer.lastSeen().texts.contains("请输入密码!"));
     QVERIFY(!login->isSigningIn());
     QVERIFY(login->findChild<QWidget *>("lnUser")->isEnabled());
-    QTest::qWait(50);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("VX_Common_login")));
     QVERIFY(requestsFor(m_service, "/VX_Common/login/").isEmpty());
 }
 
@@ -494,10 +496,10 @@ void TestLogin::firstLoginAsksForANewPassword()
         dialog->findChild<QLineEdit *>("psswrdConfirmLineEdit")->setText("newPass1");
         QTest::mouseClick(dialog->findChild<QWidget *>("ok"), Qt::LeftButton);
     });
-    if (complaint)
-        answerer.acceptNext();
+    answerer.acceptNext(); // the complaint, or one that should not come
+    QSignalSpy changed(login->logic(), &LoginLogic::newPsswrdReceived);
     login->loginWith("13800000000", "initial-pw");
-    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_service, "user/ModifyPassword").size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_service, "user/ModifyPassword").size(), 1, 10000);
     QCOMPARE(answerer.seen().first().className, QString("FirstLoginPsswrdModifyDlg"));
     for (const FakeMakerService::Request &r : m_service->requests()) {
         if (r.route() == "user/ModifyPassword") {
@@ -509,8 +511,10 @@ void TestLogin::firstLoginAsksForANewPassword()
         QTRY_COMPARE(answerer.seen().size(), 2);
         QVERIFY(answerer.lastSeen().texts.contains(QString::fromUtf8(answer)));
     } else {
-        QTest::qWait(100);
+        // connected after the window's own handler: it has had its say
+        QVERIFY(!changed.isEmpty() || changed.wait(10000));
         QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.pending(), 1);
     }
     QVERIFY(!login->isSigningIn());
     QVERIFY(!login->mainWindow());
@@ -579,7 +583,7 @@ void TestLogin::anotherUserResetsThePictures()
     setting.setValue("logoInfo", "[]");
     // the request is held until the test has looked at the settings
     FakeMakerService::Reply held = FakeMakerService::json(reply());
-    held.delayMs = 300;
+    held.held = true;
     m_service->onPath("/VX_Common/login/", held);
 
     QScopedPointer<Login> login(makeLogin());
@@ -589,6 +593,8 @@ void TestLogin::anotherUserResetsThePictures()
     QCOMPARE(setting.value("loginState").toInt(), 2);
     QCOMPARE(setting.value("logoInfo").toString(), QString());
     QVERIFY(login->findChild<QLabel *>("logo")->text().isEmpty());
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(m_service->releaseAt(0));
     QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 10000);
 }
 
@@ -782,8 +788,9 @@ void TestLogin::notice()
     QScopedPointer<Login> login(makeLogin());
     QVERIFY(login->notice());
     login->notice()->label()->setText("unchanged");
-    QTRY_VERIFY(m_service->requestCount() >= 1);
-    const FakeMakerService::Request request = m_service->requests().first();
+    // notices of sign-in windows of earlier cases may still come in, all alike
+    QTRY_VERIFY(!requestsFor(m_service, "/trosk/").isEmpty());
+    const FakeMakerService::Request request = requestsFor(m_service, "/trosk/").last();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.path, QString("/trosk/index.php"));
     QCOMPARE(request.route(), QString("PublicNoticeApi/getPublicNotice"));
@@ -798,15 +805,26 @@ void TestLogin::notice()
 void TestLogin::noticeNotShownUnderOtherSkins()
 {
     m_service->onPath("/trosk/index.php", FakeMakerService::json(R"({"status":0,"content":"通知"})"));
+    VNetwork *network = VNetwork::getInstance("defalut");
     for (bool tarnwell : { false, true }) {
         EditionConfig::instance()->m_rabtown = !tarnwell;
         EditionConfig::instance()->m_tarnwell = tarnwell;
         m_service->clearRequests();
+        const QList<QNetworkReply *> before = network->findChildren<QNetworkReply *>();
         QScopedPointer<Login> login(makeLogin());
         QCOMPARE(login->notice(), nullptr);
         QCOMPARE(login->objectName(), tarnwell ? QString("loginHorizontal") : QString("Login"));
-        QTRY_COMPARE(requestsFor(m_service, "/trosk/index.php").size(), 1);
-        QTest::qWait(50);
+        // this window's own notice reply: windows of earlier cases may
+        // still have theirs on the way
+        QPointer<QNetworkReply> asked;
+        for (QNetworkReply *reply : network->findChildren<QNetworkReply *>()) {
+            if (!before.contains(reply) && reply->url().path() == "/trosk/index.php")
+                asked = reply;
+        }
+        QVERIFY(asked);
+        // its handler runs as it finishes (and lets it go)
+        QTRY_VERIFY(asked.isNull() || asked->isFinished());
+        QVERIFY(!requestsFor(m_service, "/trosk/index.php").isEmpty());
         for (QLabel *label : login->findChildren<QLabel *>())
             QVERIFY(label->text() != "通知");
     }
@@ -831,15 +849,17 @@ void TestLogin::serverTime()
     QFETCH(int, maximum);
     setServerTimeOffset(77);
     VSetting().setValue("session_id", "s");
-    m_service->onCommand("get_server_time", FakeMakerService::text(answer));
+    FakeMakerService::Reply time = FakeMakerService::text(answer);
+    time.held = true;
+    m_service->onCommand("get_server_time", time);
     QScopedPointer<Login> login(makeLogin());
     login->requestServerTime();
-    QTRY_COMPARE(requestsFor(m_service, "get_server_time").size(), 1);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(requestsFor(m_service, "get_server_time").size(), 1);
     QCOMPARE(requestsFor(m_service, "get_server_time").first().cookie(), QByteArray("PHPSESSID=s"));
-    QTRY_VERIFY2(serverTimeOffset() >= minimum && serverTimeOffset() <= maximum,
-                 qPrintable(QString::number(serverTimeOffset())));
-    QTest::qWait(50);
-    QVERIFY(serverTimeOffset() >= minimum && serverTimeOffset() <= maximum);
+    QVERIFY(m_service->releaseAndWaitHandled("cmd=get_server_time", VNetwork::getInstance("defalut")));
+    QVERIFY2(serverTimeOffset() >= minimum && serverTimeOffset() <= maximum,
+             qPrintable(QString::number(serverTimeOffset())));
 }
 
 void TestLogin::desktopShortcutTakesTheName()

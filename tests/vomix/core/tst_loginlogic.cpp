@@ -74,7 +74,7 @@ void TestLoginLogic::initTestCase()
     m_service = new FakeMakerService(this);
     VNetwork::getInstance("VX_Common_login")->setServerUrl(m_service->url("/VX_Common/login/"));
     VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/vomix/index.php"));
-    VNetwork::setCommandTimeout(1000);
+    VNetwork::setCommandTimeout(30000); // answered requests never come near it, however busy the machine
     LoginPasswordStore::setInstance(&m_store);
 }
 
@@ -146,7 +146,7 @@ void TestLoginLogic::loginRequest()
     logic.setLoginPassword(password);
     QSignalSpy replies(&logic, &LoginLogic::login);
     logic.doLogin();
-    QVERIFY(replies.wait());
+    QVERIFY(replies.wait(10000));
 
     QCOMPARE(m_service->requestCount(), 1);
     const FakeMakerService::Request request = m_service->lastRequest();
@@ -197,8 +197,8 @@ void TestLoginLogic::failedLoginIsLogged()
     logic.setLoginPassword("secret-pw");
     QSignalSpy replies(&logic, &LoginLogic::login);
     logic.doLogin();
-    QVERIFY(replies.wait());
-    QTest::qWait(50); // a second emission would show up here
+    // finished() is the reply's last signal: a second answer would be out by then
+    QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("VX_Common_login")));
     QCOMPARE(replies.count(), 1);
 
     const QString log = readLog();
@@ -332,7 +332,7 @@ void TestLoginLogic::passwordChange()
     LoginLogic logic;
     QSignalSpy answers(&logic, &LoginLogic::newPsswrdReceived);
     logic.changePassword("abc123");
-    QVERIFY(answers.wait());
+    QVERIFY(answers.wait(10000));
     QCOMPARE(answers.at(0).at(0).toString(), QString("密码修改失败"));
     const FakeMakerService::Request request = m_service->lastRequest();
     QCOMPARE(request.rawTarget, QByteArray("/vomix/index.php?r=user/ModifyPassword&uid=77&new_p=abc123"));

@@ -37,7 +37,7 @@ void TestLoginUtil::initTestCase()
 {
     m_service = new FakeMakerService(this);
     VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/index.php"));
-    VNetwork::setCommandTimeout(500);
+    VNetwork::setCommandTimeout(30000); // answered requests never come near it, however busy the machine
 }
 
 void TestLoginUtil::noAccountsDatabase()
@@ -126,6 +126,7 @@ void TestLoginUtil::haveNetwork()
     if (hang)
         reply.action = FakeMakerService::Reply::Hang;
     m_service->onRoute("user/HaveNetwork", reply);
+    VNetwork::setCommandTimeout(hang ? 500 : 30000);
 
     LoginLogicUtil util;
     QCOMPARE(util.haveNetwork(), expected);

@@ -19,6 +19,7 @@
 #include "vxlog.h"
 
 #include <QDirIterator>
+#include <QApplication>
 #include <QImage>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -217,7 +218,7 @@ private slots:
         m_fixture = readFixture();
         QVERIFY(!m_fixture.isEmpty());
         qRegisterMetaType<QList<int>>("QList<int>");
-        Fendal::VNetwork::setCommandTimeout(3000);
+        Fendal::VNetwork::setCommandTimeout(30000); // answered requests never come near it, however busy the machine
     }
 
     void init()
@@ -297,6 +298,8 @@ private slots:
         QSignalSpy ready(logic.get(), &MainLogic::sReady);
         QSignalSpy updateLibrary(logic.get(), &MainLogic::sUpdateLibrary);
         QSignalSpy baseData(logic.get(), &MainLogic::sUpdateBaseDate);
+        // connected after the logic's own handler, so it reports the reply handled
+        QSignalSpy versionHandled(logic->util(), &MainLogicUtil::sCheckLibDone);
 
         QVERIFY(m_service->waitForRequests(1));
         if (loads) {
@@ -311,8 +314,9 @@ private slots:
             QCOMPARE(baseData.count(), 1);
             QVERIFY(!logic->isLoading());
         } else {
-            QTRY_COMPARE(commandCount("get_library_version"), 1);
-            QTest::qWait(300); // the reply is handled; nothing may follow it
+            QVERIFY(!versionHandled.isEmpty() || versionHandled.wait(10000));
+            QCOMPARE(commandCount("get_library_version"), 1);
+            QVERIFY(!logic->isLoading());
             QCOMPARE(done.count(), 0);
         }
         QCOMPARE(answerer.pending(), 0);
@@ -499,7 +503,9 @@ private slots:
         m_service->onCommand("update_setting", FakeMakerService::yes());
         // the factory's loader also asks for the library-manager program
         m_service->onCommand("load_product_version", FakeMakerService::text("2.1"));
-        m_service->onCommand("get_file_size", FakeMakerService::text("9000000"));
+        FakeMakerService::Reply size = FakeMakerService::text("9000000");
+        size.held = true; // answered below, before this service goes
+        m_service->onCommand("get_file_size", size);
         OffLineRecorder dialog;
         MainLogic logic(&dialog, QString());
         QTRY_COMPARE(commandCount("update_setting"), 1);
@@ -512,9 +518,13 @@ private slots:
         QCOMPARE(sent.queryValue("password"), QString("pw"));
         QCOMPARE(sent.queryValue("user_type"), QString("0"));
         QCOMPARE(sent.queryValue("url"), QString("http://f.example/x?y=1"));
-        QTest::qWait(300);
+        QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("defalut")));
         QCOMPARE(commandCount("get_library_version"), 0);
         QCOMPARE(commandCount("update_setting"), 1);
+        // the library-manager program is asked for by a loader that outlives
+        // the logic: its last answer is handled while the service is here
+        QVERIFY(m_service->waitForHeld(1));
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_file_size", Fendal::VNetwork::getInstance("product")));
     }
 
     // The factory's settings carry the password the user signed in with,
@@ -616,6 +626,7 @@ private slots:
             answerer.rejectNext();
         OffLineRecorder dialog;
         MainLogic logic(&dialog, QString());
+        QSignalSpy versionHandled(logic.util(), &MainLogicUtil::sCheckUpgradeDone);
         logic.checkUpgrade();
         QTRY_COMPARE(commandCount("get_version"), 1);
         if (error) {
@@ -629,8 +640,8 @@ private slots:
             QVERIFY2(answerer.lastSeen().texts.join('|').contains(version),
                      qPrintable(answerer.lastSeen().texts.join('|')));
         } else {
-            QTest::qWait(300);
-            QCOMPARE(answerer.pending(), 0);
+            // any dialog would have been shown before the handler returned
+            QVERIFY(!versionHandled.isEmpty() || versionHandled.wait(10000));
             QCOMPARE(answerer.seen().size(), 0);
         }
     }
@@ -642,7 +653,7 @@ private slots:
         OffLineRecorder dialog;
         MainLogic logic(&dialog, QString());
         logic.checkUpgrade();
-        QTest::qWait(300);
+        QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("defalut")));
         QCOMPARE(commandCount("get_version"), 0);
     }
 
@@ -667,7 +678,15 @@ private slots:
         answerer.acceptNext();
         QTimer::singleShot(0, &logic, [&] { logic.showErrorMessage(code); });
         if (text.isEmpty()) {
-            QTest::qWait(400);
+            // queued after the call: a box it opened would still be up
+            bool marker = false;
+            QWidget *modal = nullptr;
+            QTimer::singleShot(0, &logic, [&] {
+                marker = true;
+                modal = QApplication::activeModalWidget();
+            });
+            QTRY_VERIFY(marker);
+            QVERIFY(!modal);
             QCOMPARE(answerer.pending(), 1);
         } else {
             QTRY_COMPARE(answerer.pending(), 0);
@@ -698,9 +717,11 @@ private slots:
         QCOMPARE(dialog.taskValues, QList<int> { 100 });
         QCOMPARE(dialog.all, QList<int> { 100 });
         QCOMPARE(logic.finishedSources(), 0);
-        // one run per session
+        // one run per session: a second run would count its skipped sources
+        // at once
         logic.downloadLibraryPictures();
-        QTest::qWait(200);
+        QCOMPARE(logic.finishedSources(), 0);
+        QCOMPARE(dialog.taskValues, QList<int> { 100 });
         QCOMPARE(loadDone.count(), 1);
     }
 
@@ -747,7 +768,7 @@ private slots:
         QThreadPool::globalInstance()->setMaxThreadCount(MainLogic::BasePoolLimit);
         QVariantMap data = m_fixture;
         FakeMakerService::Reply slow = FakeMakerService::text(pngBytes(9));
-        slow.delayMs = 8000; // well after the library pictures, even on a busy machine
+        slow.held = true; // until the other sources are done
         m_service->onPath("/slow/company.png", slow);
         data["company_photo"] = QVariantList { QVariantMap { { "type", 0 }, { "id", 5 },
                                                              { "file_url", m_service->url("/slow/company.png") } } };
@@ -762,8 +783,11 @@ private slots:
         QSignalSpy loadDone(logic.get(), &MainLogic::sLoadDone);
         logic->downloadLibraryPictures();
         QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 2 * MainLogic::BasePoolLimit);
-        QTRY_COMPARE_WITH_TIMEOUT(logic->finishedSources(), 4, 7000);
+        QTRY_COMPARE_WITH_TIMEOUT(logic->finishedSources(), 4, 20000);
+        QVERIFY(m_service->waitForHeld(1));
         QCOMPARE(loadDone.count(), 0);
+        m_service->onPath("/slow/company.png", FakeMakerService::text(pngBytes(9)));
+        QVERIFY(m_service->release("/slow/company.png"));
         QVERIFY(loadDone.wait(20000));
         QCOMPARE(dialog.all, QList<int> { 100 });
         QCOMPARE(dialog.company.last(), 100);
@@ -783,7 +807,7 @@ private slots:
         QSignalSpy nextDone(next.get(), &MainLogic::sLoadDone);
         next->downloadLibraryPictures();
         QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 2 * MainLogic::BasePoolLimit);
-        QVERIFY(nextDone.wait(15000));
+        QVERIFY(nextDone.wait(20000));
     }
 };
 

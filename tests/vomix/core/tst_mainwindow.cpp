@@ -29,7 +29,6 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -374,7 +373,7 @@ void TestMainWindow::hiddenMode()
     QVERIFY(window.findChild<QWidget *>("settingsWidget")->isHidden());
     QVERIFY(window.recentTab()->isHidden());
     QVERIFY(!window.logo()->isClickable());
-    QVERIFY(checked.wait());
+    QVERIFY(checked.wait(10000));
     const auto requests = m_service->requests();
     QCOMPARE(std::count_if(requests.cbegin(), requests.cend(),
                            [](const FakeMakerService::Request &r) {
@@ -431,7 +430,7 @@ void TestMainWindow::uploadSignalsFromTheQueue()
         emit queue->sDownloadProcess(30, 60, "http://oss/p1.jpg");
     });
     worker->start();
-    QVERIFY(worker->wait(5000));
+    QVERIFY(worker->wait(10000));
     delete worker;
     QTRY_COMPARE(counter->taskCount(), 2);
     QVERIFY(counter->isVisible());
@@ -639,23 +638,23 @@ void TestMainWindow::contactsDoNotBlock()
 {
     QFETCH(QString, userType);
     Fendal::VSetting().setValue("user_type", userType);
-    const FakeMakerService::Reply hang{200, {}, {}, {}, 0, FakeMakerService::Reply::Hang};
-    m_service->onPath("/mabrel/public/user/getVomixServiceSupporter", hang);
-    m_service->onCommand("get_factory_qq_with_client", hang);
-    Fendal::VNetwork::setCommandTimeout(3000);
+    FakeMakerService::Reply held = FakeMakerService::text(QByteArray());
+    held.held = true;
+    m_service->onPath("/mabrel/public/user/getVomixServiceSupporter", held);
+    m_service->onCommand("get_factory_qq_with_client", held);
+    // a window that waited would give up only after this long, and its
+    // request would be gone by then
+    Fendal::VNetwork::setCommandTimeout(30000);
 
-    QElapsedTimer clock;
-    clock.start();
     MainWindow window(SignInReply);
-    QVERIFY2(clock.elapsed() < 2500, "the window waited for its contact");
+    // The request went out and is still unanswered; the window carries on
+    // without a contact.
+    QVERIFY(m_service->waitForHeld(1));
+    const FakeMakerService::Request request = m_service->heldRequests().first();
+    QVERIFY(request.path.startsWith("/mabrel") || request.command() == "get_factory_qq_with_client");
     QVERIFY(window.contactQq().isEmpty());
-
-    // The request went out; the window carries on without a contact.
-    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                            [](const FakeMakerService::Request &r) {
-                                return r.path.startsWith("/mabrel") || r.command() == "get_factory_qq_with_client";
-                            }));
     QVERIFY(window.contactPhone().isEmpty());
+    m_service->releaseAll();
 }
 
 void TestMainWindow::missingContactWarns_data()
@@ -980,7 +979,6 @@ void TestMainWindow::mainLogicSignalsRelayed()
 void TestMainWindow::libraryLoadThroughTheMainLogic()
 {
     Fendal::VSetting().setValue("libs", "3");
-    Fendal::VNetwork::setCommandTimeout(1000);
     MainWindow window(SignInReply);
     window.loadAllData();
     QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),

@@ -90,7 +90,7 @@ void TestMainWindowUtil::versionCheck()
     MainWindowUtil util;
     QSignalSpy spy(&util, &MainWindowUtil::sisNewVersion);
     util.checkNewVersion();
-    QVERIFY(spy.wait());
+    QVERIFY(spy.wait(10000));
     QCOMPARE(spy.first().first().toString(), QString("{\"version\":\"3.1\",\"state\":\"1\"}"));
     const auto request = m_service->lastRequest();
     QCOMPARE(request.path, QString("/app/index.php"));
@@ -106,7 +106,7 @@ void TestMainWindowUtil::versionCheckOnError()
     MainWindowUtil util;
     QSignalSpy spy(&util, &MainWindowUtil::sisNewVersion);
     util.checkNewVersion();
-    QVERIFY(spy.wait());
+    QVERIFY(spy.wait(10000));
     QCOMPARE(spy.first().first().toString(), QString());
     Fendal::VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
 }
@@ -126,7 +126,7 @@ void TestMainWindowUtil::productById()
     FakeMakerService::Reply reply = FakeMakerService::json(expected.toUtf8());
     reply.action = FakeMakerService::Reply::Action(action);
     m_service->onCommand("load_product_by_id", reply);
-    Fendal::VNetwork::setCommandTimeout(500);
+    Fendal::VNetwork::setCommandTimeout(reply.action == FakeMakerService::Reply::Hang ? 500 : 30000);
     MainWindowUtil util;
     QCOMPARE(util.loadProductById("12&3"), expected);
     const auto request = m_service->lastRequest();
@@ -203,16 +203,16 @@ void TestMainWindowUtil::cardPhoto()
     MainWindowUtil util;
     QSignalSpy spy(&util, &MainWindowUtil::sloadMicroDone);
     util.loadMicro();
+    // the handler of the list fetches the picture before it returns
+    QVERIFY(FakeMakerService::waitForHandledReply(Fendal::VNetwork::getInstance("card")));
     if (shown) {
-        QVERIFY(spy.wait());
+        QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().first().value<QPixmap>().size(), QSize(8, 6));
         QCOMPARE(Fendal::VSetting().value("micro").toString(), QString("31"));
     }
     // The second picture is never fetched; the first only when not cached.
-    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                            [](const FakeMakerService::Request &r) { return r.command() == "load_card_photo"; }));
+    QCOMPARE(m_service->requests().first().command(), QString("load_card_photo"));
     QCOMPARE(m_service->requests().first().queryValue("type"), QString("0"));
-    QTest::qWait(100); // time for a fetch that must not come
     int pictureGets = 0;
     for (const auto &r : m_service->requests()) {
         QVERIFY(!r.path.endsWith("b.png"));
@@ -240,7 +240,7 @@ void TestMainWindowUtil::slotsIgnoreOtherCallers()
 
     m_service->onCommand("gold", FakeMakerService::text("12"));
     replyInto(&util, SLOT(loadGoldCoinDone()), "&cmd=gold");
-    QVERIFY(coins.wait());
+    QVERIFY(coins.wait(10000));
     QCOMPARE(coins.first().first().toString(), QString("12"));
 }
 

@@ -488,7 +488,7 @@ private slots:
         answerer.acceptNext();
         // what the password dialog hands over, with characters a command text would split on
         dlg.updateNewPassword(QStringLiteral("ab&new_p=zz 9"));
-        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
         QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
         QVERIFY2(answerer.lastSeen().texts.join(QLatin1Char('|')).contains(shown),
                  qPrintable(answerer.lastSeen().texts.join(QLatin1Char('|'))));
@@ -539,7 +539,7 @@ private slots:
         for (const QString &url : plan.keys())
             QVERIFY(QFile::exists(PhotoManager::cachePathForUrl(url)));
         // 14 pictures of 50 KB over the 20 s window
-        QTRY_COMPARE_WITH_TIMEOUT(speedText(dlg), QStringLiteral("35KB/s"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(speedText(dlg), QStringLiteral("35KB/s"), 10000);
     }
 
     void folderSizeCountsVisibleFilesBelow()

@@ -109,7 +109,7 @@ void TestOffLineDlgUtil::passwordChange()
     OffLineDlgUtil util;
     QSignalSpy answered(&util, &OffLineDlgUtil::sReturnedNewPasswordCheck);
     util.requestPasswordChange("42", password);
-    QVERIFY(answered.wait(5000));
+    QVERIFY(answered.wait(10000));
     QCOMPARE(answered.first().first().toString(), QString::fromUtf8(answer));
     const auto request = m_service->lastRequest();
     QCOMPARE(request.path, QStringLiteral("/main/index.php"));
@@ -128,7 +128,7 @@ void TestOffLineDlgUtil::passwordNeverInLog()
     OffLineDlgUtil util;
     QSignalSpy answered(&util, &OffLineDlgUtil::sReturnedNewPasswordCheck);
     util.requestPasswordChange("42", "Zq9Secret77");
-    QVERIFY(answered.wait(5000));
+    QVERIFY(answered.wait(10000));
 
     Fendal::VXLog::ShutdownLogSystem(); // flushes the files
     static const QByteArray program = QFile::encodeName(VomixTest::TestEnvironment::dataDir() + "/vomix");
@@ -147,7 +147,7 @@ void TestOffLineDlgUtil::noSessionSendsNothing()
     OffLineDlgUtil util;
     QSignalSpy answered(&util, &OffLineDlgUtil::sReturnedNewPasswordCheck);
     util.requestPasswordChange("42", "x");
-    QTest::qWait(200);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("main-dolmu")));
     QCOMPARE(m_service->requestCount(), 0);
     QVERIFY(answered.isEmpty());
 }

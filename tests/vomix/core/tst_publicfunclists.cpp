@@ -51,7 +51,7 @@ void TestPublicFuncLists::initTestCase()
     for (const char *name : {"client", "friend-dolmu", "album", "defalut"})
         Fendal::VNetwork::getInstance(QLatin1String(name))
                 ->setServerUrl(m_service.url(QLatin1Char('/') + QLatin1String(name) + QLatin1Char('?')));
-    Fendal::VNetwork::setCommandTimeout(2000);
+    Fendal::VNetwork::setCommandTimeout(30000); // answered requests never come near it, however busy the machine
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("13800000005"));
 }
 
@@ -85,7 +85,7 @@ void TestPublicFuncLists::gradeReplies()
     PublicFunc *func = PublicFunc::getInstance();
     QSignalSpy done(func, &PublicFunc::sLoadGradesOk);
     func->loadAllGrade(true);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(10000));
     QTRY_COMPARE(func->allGrades().keys(), grades);
 
     const QList<FakeMakerService::Request> requests = m_service.requests();
@@ -120,7 +120,7 @@ void TestPublicFuncLists::allClientsAndDetails()
     QSignalSpy clients(func, &PublicFunc::sLoadAllClientOk);
     func->loadAllClient();
     QVERIFY(!PublicFunc::isAllClientLoaded());
-    QVERIFY(clients.wait());
+    QVERIFY(clients.wait(10000));
     QVERIFY(PublicFunc::isAllClientLoaded());
     QCOMPARE(PublicFunc::allClients().value("total").toInt(), 1);
     QVERIFY(PublicFunc::allClientText().contains("clients"));
@@ -129,7 +129,7 @@ void TestPublicFuncLists::allClientsAndDetails()
 
     QSignalSpy info(func, &PublicFunc::sLoadClientInfoOk);
     func->loadClientInfo(true);
-    QVERIFY(info.wait());
+    QVERIFY(info.wait(10000));
     QCOMPARE(func->clientDoorUrl("5"), QStringLiteral("d5"));
     QCOMPARE(func->clientGradeName("5"), QStringLiteral("A"));
     QCOMPARE(func->clientDoorUrl("6"), QString());

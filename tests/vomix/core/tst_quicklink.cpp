@@ -9,7 +9,6 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -224,19 +223,24 @@ void TestQuickLink::setHideRunsShowroomCheck()
         answer.action = FakeMakerService::Reply::Hang;
         VNetwork::setCommandTimeout(300);
     }
+    // an answer is kept back until the page has been built; a dropped
+    // connection is asked again and answered at once
+    answer.held = !hang && !dropped;
     m_service->onCommand("get_client_virtual_display", answer);
 
     QuickLinkWgt page(nullptr);
     QSignalSpy checked(&page, &QuickLinkWgt::showroomChecked);
-    QElapsedTimer clock;
-    clock.start();
     page.setHide(hide);
     VNetwork::setCommandTimeout(10000);
-    // The page is built without waiting for the server.
-    QVERIFY(clock.elapsed() < 250);
+    // The page is built without waiting for the server: a page that waited
+    // would have had its answer (or given up) before it returned.
     QCOMPARE(checked.count(), 0);
     QCOMPARE(page.hideFlag(), hide);
-    QVERIFY(checked.wait(5000));
+    if (answer.held) {
+        QVERIFY(m_service->waitForHeld(1));
+        QVERIFY(m_service->releaseAt(0));
+    }
+    QVERIFY(checked.wait(10000));
     QCOMPARE(checked.count(), 1);
     QCOMPARE(checked.at(0).at(0).toBool(), tvShown);
     QCOMPARE(!tile(page, "widget_tv")->isHidden(), tvShown);

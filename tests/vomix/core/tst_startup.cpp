@@ -365,17 +365,17 @@ void TestStartup::commandLineSignsIn()
     program.setProcessEnvironment(childEnvironment());
     program.start(VOMIX_PROGRAM, { "someone", "pw1" });
     QVERIFY(program.waitForStarted());
-    // Sign-in goes out without a click; the sign-in window's notice request
-    // may reach the service before it.
-    const auto signInPath = [&service] {
+    // Sign-in goes out without a click; the window's other requests (the
+    // notice) may come before it.
+    auto signIn = [&service] {
         for (const VomixTest::FakeMakerService::Request &request : service.requests()) {
-            if (request.path.startsWith("/VX_Common/login/login/"))
-                return request.path;
+            if (request.path.startsWith("/VX_Common/login/"))
+                return request;
         }
-        return QString();
+        return VomixTest::FakeMakerService::Request();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!signInPath().isEmpty(), 30000);
-    QVERIFY2(signInPath().startsWith("/VX_Common/login/login/someone/pw1/"), qPrintable(signInPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(!signIn().path.isEmpty(), 30000);
+    QVERIFY2(signIn().path.startsWith("/VX_Common/login/login/someone/pw1/"), qPrintable(signIn().path));
     stopProgram(program);
 #endif
 }

@@ -41,7 +41,7 @@ private slots:
         timer->setInterval(40);
         QSignalSpy ticks(timer, &QTimer::timeout);
         timer->start();
-        QVERIFY(ticks.wait(2000));
+        QVERIFY(ticks.wait(10000));
         timer->stop();
     }
 

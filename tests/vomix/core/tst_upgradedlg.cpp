@@ -374,19 +374,21 @@ private slots:
 
     void returnDuringTheDownloadStartsNoSecondOne()
     {
-        FakeMakerService::Reply slow = FakeMakerService::text("#!/bin/sh\n" + QByteArray(30, '#') + "\n");
-        slow.action = FakeMakerService::Reply::Slow;
-        slow.delayMs = 30;
-        m_service.onPath(QStringLiteral("/update/"), slow);
+        FakeMakerService::Reply held = FakeMakerService::text("#!/bin/sh\n" + QByteArray(30, '#') + "\n");
+        held.held = true; // until Return has been pressed
+        m_service.onPath(QStringLiteral("/update/"), held);
         UpgradeDlg dlg;
         dlg.setVersion(QStringLiteral("6.0"));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        bool downloading = false;
         QTimer::singleShot(0, &dlg, [&] {
-            QTRY_COMPARE(m_service.requestCount(), 1);
+            downloading = m_service.waitForHeld(1);
             QTest::keyClick(&dlg, Qt::Key_Return);
+            m_service.releaseAll();
         });
         dlg.doUpgrade();
+        QVERIFY(downloading);
         QCOMPARE(m_service.requestCount(), 1);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }

@@ -127,7 +127,7 @@ void TestProductUtilHolder::releaseEndsRequests()
     QVERIFY(!holder.request(100).isValid());
     QVERIFY(!holder.request(111).isValid());
     holder.release();
-    QTest::qWait(20);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("defalut")));
     QCOMPARE(m_service->requestCount(), 0);
 
     // a holder deleted without release takes its object with it

@@ -111,7 +111,7 @@ void TestAccountStatus::instanceIsOneObject()
     for (QThread *t : threads)
         t->start();
     for (QThread *t : threads) {
-        QVERIFY(t->wait(5000));
+        QVERIFY(t->wait(10000));
         delete t;
     }
     QCOMPARE(seen.size(), 8);
@@ -314,7 +314,8 @@ void TestAccountStatus::failedRepliesChangeNothing()
 
     m_service->clearReplies();
     m_service->onPath("/mabrel/public/user/getUser", reply);
-    Fendal::VNetwork::setCommandTimeout(300);
+    // only the silent server waits for the limit
+    Fendal::VNetwork::setCommandTimeout(reply.action == FakeMakerService::Reply::Hang ? 300 : 30000);
     status->initModuleAndPermission();
     // A dropped connection may be retried once by the network stack.
     QVERIFY(m_service->requestCount() >= 2);

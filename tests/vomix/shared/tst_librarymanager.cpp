@@ -49,8 +49,7 @@ private slots:
         m_service.onCommand(QStringLiteral("load_product_version"), FakeMakerService::text(" 2.1 \n"));
         m_service.onCommand(QStringLiteral("get_file_size"), FakeMakerService::text(size));
         DialogAnswerer answerer;
-        if (warned)
-            answerer.acceptNext();
+        answerer.acceptNext(); // a warning that should not come is closed and seen
         LibraryManager manager;
         manager.loadLibraryManagerVersion();
         QVERIFY(m_service.waitForRequests(2));
@@ -66,7 +65,8 @@ private slots:
             QVERIFY(answerer.lastSeen().texts.join(' ').contains(
                     QStringLiteral("获取图库管理文件大小失败:%1,").arg(size.toInt())));
         } else {
-            QTest::qWait(100);
+            // the size is stored before a warning would be shown
+            QCOMPARE(answerer.pending(), 1);
             QVERIFY(answerer.seen().isEmpty());
         }
     }

@@ -56,7 +56,7 @@ bool TestPublicPhotoLogic::loadReply(const FakeMakerService::Reply &reply)
                                             &QNetworkAccessManager::finished,
                                             this, [&done](QNetworkReply *r) { done = r; });
     logic->loadData();
-    const bool ok = QTest::qWaitFor([&done] { return done != nullptr; }, 5000);
+    const bool ok = QTest::qWaitFor([&done] { return done != nullptr; }, 10000);
     disconnect(watch);
     return ok;
 }
@@ -110,7 +110,7 @@ void TestPublicPhotoLogic::requestSent()
     Fendal::VSetting().setValue("session_id", "");
     m_service->clearRequests();
     PublicPhotoLogic::instance()->loadData();
-    QTest::qWait(100);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("app-dolmu")));
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(PublicPhotoLogic::publicPhotoMap(), (PhotoMap{{"k", "v"}}));
 }

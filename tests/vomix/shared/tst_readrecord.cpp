@@ -116,7 +116,7 @@ void TestReadRecord::rejectedReplyKeepsRows()
     QSignalSpy done(ReadRecord::instance()->util(), &ReadRecordUtil::sSendReadDataDone);
     for (const char *name : { "a", "b", "c" })
         view(name);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(10000));
     QCOMPARE(rowCount(), 3);
     // the next view sends every row again, the rejected ones included
     m_service->onCommand("save_read_data", FakeMakerService::yes());
@@ -128,16 +128,18 @@ void TestReadRecord::rejectedReplyKeepsRows()
 
 void TestReadRecord::viewsDuringTheRequestStay()
 {
-    FakeMakerService::Reply slowYes = FakeMakerService::yes();
-    slowYes.delayMs = 400;
-    m_service->onCommand("save_read_data", slowYes);
+    FakeMakerService::Reply heldYes = FakeMakerService::yes();
+    heldYes.held = true;
+    m_service->onCommand("save_read_data", heldYes);
     QSignalSpy done(ReadRecord::instance()->util(), &ReadRecordUtil::sSendReadDataDone);
     for (const char *name : { "a", "b", "c" })
         view(name);
     QVERIFY(m_service->waitForRequests(1));
     view("d"); // stored while the batch is on its way: not sent twice, not deleted
     QCOMPARE(m_service->requestCount(), 1);
-    QVERIFY(done.wait());
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(done.wait(10000));
     QCOMPARE(rowCount(), 1);
     QCOMPARE(ReadRecord::instance()->readRecords().value(0).toMap().value("name").toString(), QString("d"));
 }
@@ -162,7 +164,7 @@ void TestReadRecord::noSessionSendsNothing()
     VNetwork::getInstance("activity");
     for (const char *name : { "a", "b", "c" })
         view(name);
-    QTest::qWait(100);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("activity")));
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(rowCount(), 3);
     // with a session again, the rows go out with the next view

@@ -6,26 +6,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
-#include <QAtomicInt>
-
-#include <memory>
-
 using VomixTest::FakeMakerService;
-
-namespace {
-
-// Counts, at each arrival, how many downloads are in flight: arrivals so far
-// minus downloads whose end the client has already seen.
-struct Flight
-{
-    QAtomicInt arrived;
-    QAtomicInt ended;
-    QAtomicInt most;
-    QMutex mutex;
-    QStringList order;
-};
-
-} // namespace
 
 class TestDownloadManager : public QObject
 {
@@ -74,7 +55,8 @@ void TestDownloadManager::init()
 
 void TestDownloadManager::waitIdle()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(DownloadManager::getInstance()->runningCount(), 0, 20000);
+    // replies a failed case left held are let go, late ones too
+    QTRY_COMPARE_WITH_TIMEOUT((m_service->releaseAll(), DownloadManager::getInstance()->runningCount()), 0, 20000);
     QCOMPARE(DownloadManager::getInstance()->waitingCount(), 0);
 }
 
@@ -121,7 +103,7 @@ void TestDownloadManager::relativeAddressUsesDefaultRoot()
     QCOMPARE(task->url, m_service->url("/api/pics/r.png"));
     QSignalSpy local(task, &ImageDownloadTask::downloadFinishedWithLocalUrl);
     DownloadManager::getInstance()->addTask(task);
-    QVERIFY(local.wait(5000));
+    QVERIFY(local.wait(10000));
     QCOMPARE(local.first().first().toString(), cache("r.png"));
     QFile f(cache("r.png"));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -132,58 +114,43 @@ void TestDownloadManager::relativeAddressUsesDefaultRoot()
 
 void TestDownloadManager::thirtySlowPicturesAtMost21NewestFirst()
 {
-    auto flight = std::make_shared<Flight>();
-    m_service->onRequest([flight](const FakeMakerService::Request &r, FakeMakerService::Reply &reply) {
-        if (!r.path.startsWith("/slow/"))
-            return false;
-        const int n = r.path.mid(6).toInt();
-        const int inFlight = flight->arrived.fetchAndAddOrdered(1) + 1 - flight->ended.loadAcquire();
-        int most = flight->most.loadAcquire();
-        while (inFlight > most && !flight->most.testAndSetOrdered(most, inFlight))
-            most = flight->most.loadAcquire();
-        {
-            QMutexLocker lock(&flight->mutex);
-            flight->order << QString::number(n);
-        }
-        // the first 21 end one by one; the late ones only after all of them
-        reply = FakeMakerService::text("pic" + QByteArray::number(n));
-        reply.delayMs = n < 21 ? 500 + 40 * n : 2500;
-        return true;
-    });
+    FakeMakerService::Reply slow = FakeMakerService::text("pic");
+    slow.held = true;
+    m_service->onPath("/slow/", slow);
 
     DownloadManager *manager = DownloadManager::getInstance();
     QSignalSpy finished(manager, &DownloadManager::downloadFinished);
-    QList<ImageDownloadTask *> tasks;
-    for (int i = 0; i < 30; ++i) {
-        ImageDownloadTask *task = request(QString("/slow/%1").arg(i), QString("s%1.png").arg(i));
-        connect(task, &ImageDownloadTask::downloadFinished, task, [flight] { flight->ended.ref(); },
-                Qt::DirectConnection);
-        manager->addTask(task);
-    }
+    for (int i = 0; i < 30; ++i)
+        manager->addTask(request(QString("/slow/%1").arg(i), QString("s%1.png").arg(i)));
     QCOMPARE(manager->runningCount(), 21);
     QCOMPARE(manager->waitingCount(), 9);
+    QVERIFY(m_service->waitForHeld(21));
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 30, 20000);
-    QVERIFY2(flight->most.loadAcquire() <= 21, qPrintable(QString::number(flight->most.loadAcquire())));
-    QCOMPARE(flight->most.loadAcquire(), 21);
+    // each answer frees one slot, taken by the newest picture still waiting
     QStringList late;
-    {
-        QMutexLocker lock(&flight->mutex);
-        late = flight->order.mid(21);
+    for (int i = 0; i < 9; ++i) {
+        QVERIFY(m_service->releaseAt(0));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), i + 1, 10000);
+        QVERIFY(m_service->waitForRequests(22 + i));
+        late << m_service->requests().at(21 + i).path.mid(6);
     }
     QCOMPARE(late, (QStringList{"29", "28", "27", "26", "25", "24", "23", "22", "21"}));
+    QCOMPARE(manager->waitingCount(), 0);
+
+    QVERIFY(m_service->waitForHeld(21));
+    QCOMPARE(m_service->releaseAll(), 21);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 30, 10000);
+    QCOMPARE(m_service->requestCount(), 30);
+    QCOMPARE(m_service->mostOpenRequests(), 21);
     for (int i = 0; i < 30; ++i)
         QVERIFY(QFile::exists(cache(QString("s%1.png").arg(i))));
 }
 
 void TestDownloadManager::secondRequestJoinsWaitingTask()
 {
-    // the busy ones end well apart, so the waiting ones start well apart
-    for (int i = 0; i < 21; ++i) {
-        FakeMakerService::Reply busy = FakeMakerService::text("busy");
-        busy.delayMs = i == 0 ? 300 : i == 1 ? 900 : 1500;
-        m_service->onPath(QString("/busy/%1").arg(i), busy);
-    }
+    FakeMakerService::Reply busy = FakeMakerService::text("busy");
+    busy.held = true;
+    m_service->onPath("/busy/", busy);
     m_service->onPath("/pic/", FakeMakerService::text("JOINED"));
     DownloadManager *manager = DownloadManager::getInstance();
     for (int i = 0; i < 21; ++i)
@@ -203,25 +170,23 @@ void TestDownloadManager::secondRequestJoinsWaitingTask()
     QSignalSpy order(manager, &DownloadManager::downloadFinished);
     manager->addTask(second);
 
-    QVERIFY(secondLocal.wait(5000));
+    // moved to the top: the first free slot goes to it, the other follows
+    QVERIFY(m_service->waitForHeld(21));
+    QVERIFY(m_service->release("/busy/0"));
+    QVERIFY(secondLocal.wait(10000));
     QCOMPARE(firstData.size(), 1);
     QCOMPARE(firstData.first().first().toString(), QStringLiteral("first"));
     QCOMPARE(secondLocal.first().first().toString(), cache("j.png"));
     QVERIFY(!QFile::exists(cache("j2.png")));
-    QTRY_COMPARE(order.size(), 23);
-    // moved to the top: it started before the other waiting one
-    int j = -1, k = -1, fetches = 0;
-    const auto requests = m_service->requests();
-    for (int i = 0; i < requests.size(); ++i) {
-        if (requests[i].path == "/pic/j.png") {
-            ++fetches;
-            j = i;
-        }
-        if (requests[i].path == "/pic/k.png")
-            k = i;
-    }
+    QVERIFY(m_service->waitForRequests(23));
+    QCOMPARE(m_service->requests().at(21).path, QStringLiteral("/pic/j.png"));
+    QCOMPARE(m_service->requests().at(22).path, QStringLiteral("/pic/k.png"));
+    QCOMPARE(m_service->releaseAll(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 23, 10000);
+    int fetches = 0;
+    for (const auto &r : m_service->requests())
+        fetches += r.path == "/pic/j.png";
     QCOMPARE(fetches, 1);
-    QVERIFY(j >= 0 && k > j);
 }
 
 void TestDownloadManager::failuresFreeTheirSlotAndLeaveNoFile_data()
@@ -238,10 +203,9 @@ void TestDownloadManager::failuresFreeTheirSlotAndLeaveNoFile()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     FakeMakerService::Reply busy = FakeMakerService::text("busy");
-    busy.delayMs = 1500;
+    busy.held = true;
     m_service->onPath("/busy/", busy);
     FakeMakerService::Reply bad = FakeMakerService::text(body, status);
-    bad.delayMs = 100;
     if (status == 302)
         bad.headers.append({"Location", m_service->url("/busy/x").toUtf8()});
     m_service->onPath("/bad/", bad);
@@ -261,16 +225,20 @@ void TestDownloadManager::failuresFreeTheirSlotAndLeaveNoFile()
     manager->addTask(failing);
     ImageDownloadTask *next = request("/next/n.png", "n.png");
     QSignalSpy nextDone(next, &ImageDownloadTask::downloadFinished);
+    QSignalSpy ended(manager, &DownloadManager::downloadFinished);
     manager->addTask(next);
     QCOMPARE(manager->runningCount(), 21);
 
-    // the next one starts when the failed one ends, long before the busy ones
-    QVERIFY(nextDone.wait(1200));
+    // the next one takes the failed one's slot while every busy one is held
+    QVERIFY(nextDone.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 10000);
     QCOMPARE(error.size(), 1);
     QCOMPARE(data.size(), 1);
     QCOMPARE(data.first().first().toString(), QStringLiteral("token"));
     QVERIFY(!QFile::exists(cache("bad.png")));
     QVERIFY(QFile::exists(cache("n.png")));
+    QVERIFY(m_service->waitForHeld(20));
+    QCOMPARE(m_service->releaseAll(), 20);
 }
 
 void TestDownloadManager::stalledServerTimesOut()
@@ -283,7 +251,7 @@ void TestDownloadManager::stalledServerTimesOut()
     QSignalSpy error(task, qOverload<>(&ImageDownloadTask::downloadOccurError));
     QSignalSpy done(task, &ImageDownloadTask::downloadFinished);
     DownloadManager::getInstance()->addTask(task);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QCOMPARE(error.size(), 1);
     QVERIFY(!QFile::exists(cache("h.png")));
     QTRY_COMPARE(DownloadManager::getInstance()->runningCount(), 0);
@@ -292,9 +260,10 @@ void TestDownloadManager::stalledServerTimesOut()
 void TestDownloadManager::oneFileIsNeverWrittenTwiceAtOnce()
 {
     FakeMakerService::Reply a = FakeMakerService::text("AAAA");
-    a.delayMs = 300;
+    a.held = true;
     m_service->onPath("/a/", a);
     m_service->onPath("/b/", FakeMakerService::text("BB"));
+    m_service->onPath("/c/", FakeMakerService::text("C"));
     DownloadManager *manager = DownloadManager::getInstance();
     ImageDownloadTask *first = request("/a/same.png", "same.png");
     QSignalSpy firstDone(first, &ImageDownloadTask::downloadFinished);
@@ -304,11 +273,22 @@ void TestDownloadManager::oneFileIsNeverWrittenTwiceAtOnce()
     manager->addTask(second);
     QCOMPARE(manager->runningCount(), 1);
     QCOMPARE(manager->waitingCount(), 1);
-    QVERIFY(m_service->waitForRequests(1));
-    QTest::qWait(100);
-    QCOMPARE(m_service->requestCount(), 1);
-    QVERIFY(firstDone.wait(5000));
-    QVERIFY(secondDone.wait(5000));
+    QVERIFY(m_service->waitForHeld(1));
+
+    // another file passes it; its end frees a slot, which the same file
+    // still may not take
+    ImageDownloadTask *other = request("/c/other.png", "other.png");
+    QSignalSpy otherDone(manager, &DownloadManager::downloadFinished);
+    manager->addTask(other);
+    QVERIFY(otherDone.wait(10000));
+    QCOMPARE(manager->runningCount(), 1);
+    QCOMPARE(manager->waitingCount(), 1);
+    QCOMPARE(m_service->requestCount(), 2);
+    QVERIFY(secondDone.isEmpty());
+
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(firstDone.wait(10000));
+    QVERIFY(secondDone.wait(10000));
     QCOMPARE(m_service->requests().last().path, QStringLiteral("/b/same.png"));
     QFile f(cache("same.png"));
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -149,21 +149,24 @@ private slots:
 
     void stopEndsEveryRunBeforeItsNextEntry()
     {
-        FakeMakerService::Reply slow = FakeMakerService::text(pngBytes(3));
-        slow.delayMs = 150;
-        m_service->onPath(QStringLiteral("/s/"), slow);
+        FakeMakerService::Reply held = FakeMakerService::text(pngBytes(3));
+        held.held = true; // both runs are in the middle of an entry when stopped
+        m_service->onPath(QStringLiteral("/s/"), held);
         QMap<QString, int> plan;
         for (int i = 0; i < 20; ++i)
             plan.insert(m_service->url(QStringLiteral("/s/%1.png").arg(i, 2, 10, QLatin1Char('0'))), 0);
         DownloadTask task(m_owner, nullptr, plan);
         for (int i = 0; i < 2; ++i)
             QThreadPool::globalInstance()->start(&task);
-        QVERIFY(m_service->waitForRequests(2));
+        QVERIFY(m_service->waitForHeld(2));
         task.stop();
-        while (!QThreadPool::globalInstance()->waitForDone(10))
+        // a run that went on would ask for another entry, held in turn
+        while (!QThreadPool::globalInstance()->waitForDone(10)) {
+            m_service->releaseAll();
             QCoreApplication::processEvents();
+        }
         QTRY_COMPARE(m_owner->allDone, 1);
-        QVERIFY(m_service->requestCount() <= 4);
+        QCOMPARE(m_service->requestCount(), 2);
         QVERIFY(m_owner->loadDone.size() < 20);
     }
 };

@@ -87,7 +87,8 @@ void TestGridDataUpdate::onlineDoesNothing()
     QSignalSpy progress(GridDataUpdate::getInstance(), &GridDataUpdate::sImageResourceDownloadProgress);
     QSignalSpy done(GridDataUpdate::getInstance(), &GridDataUpdate::sImageResourceDownloadDone);
     GridDataUpdate::getInstance()->startUpdate();
-    QTest::qWait(200);
+    // a request for the styles would have gone ahead of this one
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("app-dolmu")));
     QCOMPARE(m_service->requestCount(), 0);
     QVERIFY(progress.isEmpty() && done.isEmpty());
     QCOMPARE(rows("grid_style"), -1); // not even made
@@ -99,7 +100,8 @@ void TestGridDataUpdate::noGridStylesDoesNothing()
     QVERIFY(q.exec("INSERT INTO bom VALUES(1,'1',0,'')"));
     QSignalSpy done(GridDataUpdate::getInstance(), &GridDataUpdate::sImageResourceDownloadDone);
     GridDataUpdate::getInstance()->startUpdate();
-    QTest::qWait(200);
+    // a request for the styles would have gone ahead of this one
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("app-dolmu")));
     QCOMPARE(m_service->requestCount(), 0);
     QVERIFY(done.isEmpty());
     QCOMPARE(rows("grid_style"), 0); // the tables are made all the same

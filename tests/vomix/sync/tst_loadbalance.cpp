@@ -58,7 +58,7 @@ private slots:
         m_settings.remove(QStringLiteral("session_id"));
         VNetwork::getInstance(QStringLiteral("data-dolmu")); // reads the session anew
         LoadBalance::getInstance()->requestServerMap();
-        QTest::qWait(100);
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("data-dolmu"))));
         QCOMPARE(m_service.requestCount(), 0);
         QCOMPARE(VNetwork::getInstance(QStringLiteral("public_image"))->getServerUrl(), QStringLiteral("http://img"));
     }

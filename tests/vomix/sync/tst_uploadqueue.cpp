@@ -243,7 +243,7 @@ void TestUploadQueue::cancelNewTaskDeletesRecordOnServer()
     queue->cancelTask(objectUrl("a.jpg"));
     QCOMPARE(queue->taskCount(), 0);
     if (expected.isEmpty()) {
-        QTest::qWait(200);
+        QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("defalut")));
         QCOMPARE(m_service->requestCount(), 0);
         return;
     }

@@ -261,7 +261,7 @@ void TestVXDownloadJob::emptyFileCompletes()
     VXDownloadThreadManager manager(task);
     QSignalSpy done(&manager, &VXDownloadThreadManager::sDownloadFinish);
     manager.startJob();
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QVERIFY(QFileInfo(saveDir() + "/empty.bin").isFile());
     QCOMPARE(QFileInfo(saveDir() + "/empty.bin").size(), 0);
     QCOMPARE(m_service->requestCount(), 0);
@@ -364,7 +364,8 @@ void TestVXDownloadJob::errorStatusNeverDone()
     manager.startJob();
     QVERIFY(failed.wait(10000));
     QVERIFY(failed.first().at(1).toString().contains(QString::number(status)));
-    QTest::qWait(100);
+    // the ranges' threads have ended: their last reports are queued by now
+    QCoreApplication::sendPostedEvents();
     QVERIFY(done.isEmpty());
     QVERIFY(!QFile::exists(saveDir() + "/gone.bin"));
     VXDownloadXMLHandler handler;
@@ -405,7 +406,7 @@ void TestVXDownloadJob::partialFileCannotBeWritten()
     QSignalSpy done(&manager, &VXDownloadThreadManager::sDownloadFinish);
     QSignalSpy failed(&manager, &VXDownloadThreadManager::sHttpError);
     manager.startJob();
-    QVERIFY(failed.wait(5000));
+    QVERIFY(failed.wait(10000));
     QVERIFY(done.isEmpty());
     QCOMPARE(m_service->requestCount(), 0);
     QVERIFY(!VXDownloadXMLHandler().jobExists(task->url, "downloaded"));
@@ -420,7 +421,7 @@ void TestVXDownloadJob::threadWritesItsRangeOnly()
     VXDownloadThreadManager manager(task);
     manager.startJob(); // makes the job so the thread finds its file
     QSignalSpy done(&manager, &VXDownloadThreadManager::sDownloadFinish);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
 
     QFile partial(saveDir() + "/o.bin.VX");
     QVERIFY(partial.open(QIODevice::WriteOnly));
@@ -438,12 +439,12 @@ void TestVXDownloadJob::threadWritesItsRangeOnly()
     QSignalSpy limited(&thread, &VXDownloadThread::threadsIslimited);
     QSignalSpy finished(&thread, &VXDownloadThread::finish);
     thread.start();
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(10000));
     QCOMPARE(limited.size(), 1);
     QCOMPARE(thread.doneThisRun(), 0);
     QCOMPARE(QFileInfo(saveDir() + "/o.bin.VX").size(), 0);
     thread.stopDownload();
-    QVERIFY(thread.wait(5000));
+    QVERIFY(thread.wait(10000));
 }
 
 void TestVXDownloadJob::urlInfoFromHeaders()
@@ -460,7 +461,7 @@ void TestVXDownloadJob::urlInfoFromHeaders()
     VXDownloadUrlInfoGeter geter;
     QSignalSpy got(&geter, &VXDownloadUrlInfoGeter::_UrlInfoGet);
     geter.watch(nam.get(QNetworkRequest(QUrl(task->url))), task);
-    QVERIFY(got.wait(5000));
+    QVERIFY(got.wait(10000));
     QCOMPARE(task->urlInfos.size(), 1);
     QCOMPARE(task->urlInfos.first().fileName, QStringLiteral("report.pdf"));
     QCOMPARE(task->urlInfos.first().contentType, QStringLiteral("application/pdf"));

@@ -5,6 +5,21 @@
 #include <QDir>
 #include <QSignalSpy>
 
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 // The picture button as the screens use it: pictures per state, signals of
 // the mouse, the font-fitting rule and the values the catalogue trees keep.
 class TestButton : public QObject
@@ -200,8 +215,19 @@ void TestButton::gifPlaysOnceAndStops()
 
     m_button->setImages(path, m_green, m_blue);
     QTRY_COMPARE(pixel(m_button, QPoint(47, 15)), QColor(Qt::green));
-    // played once: the last frame stays although the file loops
-    QTest::qWait(100);
+    // played once: the last frame stays although the file loops. A movie
+    // still playing would show its next frame 20 ms after the last one, and
+    // every frame repaints; a timer ten times as long started now fires
+    // after that frame.
+    QCoreApplication::sendPostedEvents(); // the repaint the last frame asked for
+    PaintCounter paints;
+    m_button->installEventFilter(&paints);
+    bool later = false;
+    QTimer::singleShot(200, Qt::PreciseTimer, m_button, [&later] { later = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(later, 10000);
+    QCoreApplication::sendPostedEvents();
+    m_button->removeEventFilter(&paints);
+    QCOMPARE(paints.count, 0);
     QCOMPARE(pixel(m_button, QPoint(47, 15)), QColor(Qt::green));
 
     enter(m_button);

@@ -89,7 +89,7 @@ void TestChooseCityWidget::requestAndProvinceOrder()
     ChooseCityWidget w;
     QCOMPARE(cursor(), Qt::WaitCursor);
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QVERIFY(!QApplication::overrideCursor());
     const FakeMakerService::Request r = m_service->lastRequest();
     QCOMPARE(r.method, QByteArray("GET"));
@@ -106,7 +106,7 @@ void TestChooseCityWidget::provincePickListsCitiesReversed()
     ChooseCityWidget w;
     w.show();
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QSignalSpy city(&w, &ChooseCityWidget::sCity);
     QSignalSpy all(&w, &ChooseCityWidget::sAllCity);
     QTest::keyClick(w.provinceBox(), Qt::Key_Down); // 所在省 -> 浙江
@@ -123,7 +123,7 @@ void TestChooseCityWidget::noProvincePicked()
     ChooseCityWidget w;
     w.show();
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QTest::keyClick(w.provinceBox(), Qt::Key_Down);
     QSignalSpy all(&w, &ChooseCityWidget::sAllCity);
     QSignalSpy city(&w, &ChooseCityWidget::sCity);
@@ -139,7 +139,7 @@ void TestChooseCityWidget::cityPicked()
     ChooseCityWidget w;
     w.show();
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QTest::keyClick(w.provinceBox(), Qt::Key_Down);
     QSignalSpy city(&w, &ChooseCityWidget::sCity);
     QTest::keyClick(w.cityBox(), Qt::Key_Down);
@@ -149,16 +149,19 @@ void TestChooseCityWidget::cityPicked()
 
 void TestChooseCityWidget::presetBeforeAndAfterList()
 {
-    FakeMakerService::Reply slow = FakeMakerService::json(cities());
-    slow.delayMs = 300;
-    m_service->onCommand("load_all_city", slow);
+    FakeMakerService::Reply held = FakeMakerService::json(cities());
+    held.held = true;
+    m_service->onCommand("load_all_city", held);
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
     w.setCity("宁波");
     QCOMPARE(items(w.cityBox()), QStringList({"宁波"}));
     w.setCity("宁波"); // already there: selected, not added again
     QCOMPARE(w.cityBox()->count(), 1);
-    QVERIFY(done.wait(5000));
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(done.count(), 0);
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(done.wait(10000));
     QCOMPARE(w.province(), QStringLiteral("浙江"));
     QCOMPARE(items(w.cityBox()), QStringList({"宁波"}));
 }
@@ -167,7 +170,7 @@ void TestChooseCityWidget::presetKnownCityAfterLoad()
 {
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QSignalSpy city(&w, &ChooseCityWidget::sCity);
     w.setCity("合肥");
     QCOMPARE(w.province(), QStringLiteral("安徽"));
@@ -195,7 +198,7 @@ void TestChooseCityWidget::provinceOfFirstByName()
             "citys":{"1":["Springfield","Shelby"],"2":["Springfield"]}})"));
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QCOMPARE(w.provinceOf(city), province);
     QCOMPARE(w.provinceOf(city).isNull(), province.isNull());
 }
@@ -204,7 +207,7 @@ void TestChooseCityWidget::resetEmitsNothing()
 {
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     w.setCity("杭州");
     w.setDetailText("文三路 1 号");
     QCOMPARE(w.addressText(), QStringLiteral("文三路 1 号"));
@@ -255,7 +258,7 @@ void TestChooseCityWidget::unreadableReply()
     m_service->onCommand("load_all_city", reply);
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(10000));
     QCOMPARE(w.provinceBox()->count(), 0);
     QCOMPARE(w.cityBox()->count(), 0);
     QVERIFY(!QApplication::overrideCursor());
@@ -267,7 +270,8 @@ void TestChooseCityWidget::noSessionRestoresCursor()
     ChooseCityWidget w;
     QSignalSpy done(&w, &ChooseCityWidget::loadFinished);
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(!done.wait(300));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(done.count(), 0);
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(w.provinceBox()->count(), 0);
 }

@@ -449,9 +449,11 @@ void TestCropWidget::remotePictureDownloads()
     VomixTest::FakeMakerService::Reply reply;
     reply.body = pngBytes(room);
     reply.contentType = "image/png";
-    // Four bytes at a time, slow enough for the pieces to arrive apart.
+    // Four bytes at a time over some 1.5 s: the network layer reports
+    // progress at most every 100 ms, so reports come while the picture is
+    // on its way even on a busy machine.
     reply.action = VomixTest::FakeMakerService::Reply::Slow;
-    reply.delayMs = 15;
+    reply.delayMs = qMax(15, 1500 * 4 / qMax(1, int(reply.body.size())));
     service.onPath(QStringLiteral("/api/rooms/"), reply);
 
     const QString fallback = savePicture(flat(QSize(30, 30), Qt::gray), QStringLiteral("fallback.png"));

@@ -116,7 +116,7 @@ private slots:
         thread->start();
         QVERIFY(m_service.waitForRequests(1));
         load->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 10000);
         QCOMPARE(done.count(), 0);
         QVERIFY(!QFile::exists(PhotoManager::cachePathForUrl(url)));
         delete load;

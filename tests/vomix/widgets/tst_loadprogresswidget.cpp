@@ -94,9 +94,9 @@ void TestLoadProgressWidget::speedFromTimer()
     QCOMPARE(w.infoButton()->text(), QStringLiteral("上传中(1)"));
     QVERIFY(w.timerRunning());
     w.setProgress(300 * 1024, 1000 * 1024);
-    QTRY_COMPARE_WITH_TIMEOUT(w.speedLabel()->text(), QStringLiteral("300KB/s"), 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(w.speedLabel()->text(), QStringLiteral("300KB/s"), 10000);
     w.setProgress(350 * 1024, 1000 * 1024);
-    QTRY_COMPARE_WITH_TIMEOUT(w.speedLabel()->text(), QStringLiteral("50KB/s"), 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(w.speedLabel()->text(), QStringLiteral("50KB/s"), 10000);
 }
 
 void TestLoadProgressWidget::closeStopsTimer()
@@ -107,7 +107,11 @@ void TestLoadProgressWidget::closeStopsTimer()
     w.setProgress(2048, 4096);
     w.close();
     QVERIFY(!w.timerRunning());
-    QTest::qWait(1300);
+    // a tick of the one-second timer, started earlier, would come before
+    // this longer one started now
+    bool later = false;
+    QTimer::singleShot(1100, Qt::PreciseTimer, &w, [&later] { later = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(later, 10000);
     QCOMPARE(w.speedLabel()->text(), QString()); // no tick after the close
     QCOMPARE(w.receivedKb(), 2); // counters survive
     w.setInfoText("b");

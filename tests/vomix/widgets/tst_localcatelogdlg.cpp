@@ -66,8 +66,7 @@ LocalCatelogDlg *TestLocalCatelogDlg::loaded(int kind)
 {
     auto *dlg = new LocalCatelogDlg(kind);
     dlg->show();
-    for (int i = 0; i < 100 && dlg->libraryBox()->count() == 0; ++i)
-        QTest::qWait(20);
+    QTest::qWaitFor([dlg] { return dlg->libraryBox()->count() > 0; }, 10000);
     return dlg;
 }
 

@@ -207,22 +207,22 @@ void TestPaginationTool::clicks()
     QSignalSpy spy(&pager, &PaginationTool::pageChanged);
 
     QTest::mouseClick(button(pager, "Next"), Qt::LeftButton);
-    QVERIFY(spy.wait(2000));
+    QVERIFY(spy.wait(10000));
     QCOMPARE(spy.takeFirst(), (QVariantList{11, 100, 109}));
 
     QTest::mouseClick(button(pager, "Prev"), Qt::LeftButton);
-    QVERIFY(spy.wait(2000));
+    QVERIFY(spy.wait(10000));
     QCOMPARE(spy.takeFirst(), (QVariantList{10, 90, 99}));
 
     QTest::mouseClick(button(pager, "20"), Qt::LeftButton);
-    QVERIFY(spy.wait(2000));
+    QVERIFY(spy.wait(10000));
     QCOMPARE(spy.takeFirst(), (QVariantList{20, 190, 199}));
     QCOMPARE(row(pager).mid(0, 9),
              QStringList({"Prev", "1", "2", "...", "14", "15", "16", "17", "18"}));
 
     // the current page's own button does nothing
     QTest::mouseClick(button(pager, "20"), Qt::LeftButton);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // a rebuild the click queued runs here
     QCOMPARE(spy.count(), 0);
     QCOMPARE(pager.currentPage(), 20);
 }
@@ -241,7 +241,7 @@ void TestPaginationTool::clickedButtonSurvivesItsClick()
     QVERIFY(sawSender);
     QVERIFY(!clicked.isNull());
     QCOMPARE(spy.count(), 0);
-    QVERIFY(spy.wait(2000));
+    QVERIFY(spy.wait(10000));
     QCOMPARE(spy.count(), 1);
     QVERIFY(clicked.isNull());
     QCOMPARE(pager.currentPage(), 2);
@@ -272,10 +272,10 @@ void TestPaginationTool::confirmBox()
     QTest::keyClicks(box, typed);
     QTest::mouseClick(button(pager, "确定"), Qt::LeftButton);
     if (page != 3) {
-        QVERIFY(spy.wait(2000));
+        QVERIFY(spy.wait(10000));
         QCOMPARE(spy.at(0).at(0).toInt(), page);
     } else {
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(); // a rebuild the click queued runs here
         QCOMPARE(spy.count(), 0);
     }
     QCOMPARE(pager.currentPage(), page);

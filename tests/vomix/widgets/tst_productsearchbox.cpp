@@ -81,12 +81,8 @@ ProductSearchBox *TestProductSearchBox::makeBox(bool offline)
     if (offline) {
         box->doOffline();
     } else {
-        bool ready = false;
-        for (int i = 0; i < 100 && !ready; ++i) {
-            ready = box->popup()->model() && box->popup()->model()->rowCount() == 5;
-            if (!ready)
-                QTest::qWait(20);
-        }
+        const bool ready = QTest::qWaitFor(
+                [box] { return box->popup()->model() && box->popup()->model()->rowCount() == 5; }, 10000);
         if (!ready)
             qWarning("product list did not arrive");
     }
@@ -259,8 +255,8 @@ void TestProductSearchBox::unreadableReplyLeavesPlainField()
     m_service->onCommand("load_all_product", FakeMakerService::text("<html>"));
     QScopedPointer<ProductSearchBox> box(new ProductSearchBox);
     box->show();
-    QVERIFY(m_service->waitForRequests(1));
-    QTest::qWait(100);
+    QVERIFY(FakeMakerService::waitForHandledReply(Fendal::VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount(), 1);
     QTest::keyClicks(box.data(), "ab");
     QCOMPARE(box->text(), QStringLiteral("ab"));
     QVERIFY(!box->popup()->model() || box->popup()->model()->rowCount() == 0);

@@ -116,12 +116,13 @@ void TestRoundProgressBar::sameValueChangesNothing()
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     QTRY_VERIFY(bar.paints > 0);
-    QTest::qWait(30); // let the first exposure settle
+    QCoreApplication::processEvents(); // what the first exposure still asked for
 
     const int paints = bar.paints;
     bar.setValue(4);
     bar.setValue(4.0);
-    QTest::qWait(50); // nothing to wait for: no paint may come
+    // an update() posts its request: handing out every posted event paints it
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(bar.paints, paints);
     QCOMPARE(bar.value(), 4.0);
 }

@@ -1,3 +1,4 @@
+#include "animationclock.h"
 #include "clickedwidget.h"
 #include "labelbutton.h"
 #include "testmain.h"
@@ -91,11 +92,11 @@ void TestSmallWidgets::tipHidesAfterASecond()
     QElapsedTimer clock;
     clock.start();
     tip.showText("保存成功");
-    QVERIFY(hidden.wait(3000));
+    QVERIFY(hidden.wait(10000));
     QVERIFY(clock.elapsed() >= 900);
     QVERIFY(tip.isHidden());
     // the timer keeps running: it fires again
-    QVERIFY(hidden.wait(3000));
+    QVERIFY(hidden.wait(10000));
     QCOMPARE(hidden.count(), 2);
 }
 
@@ -104,12 +105,14 @@ void TestSmallWidgets::tipRestartsOnSecondShow()
     TipLabel tip(m_window);
     QSignalSpy hidden(&tip, &TipLabel::hideTriggled);
     tip.showText("一");
-    QTest::qWait(600);
+    // half of the first second gone (the timer repeats: any half will do)
+    QTRY_VERIFY_WITH_TIMEOUT(tip.hideTimer()->remainingTime() < 500, 10000);
+    const int before = hidden.count();
     QElapsedTimer clock;
     clock.start();
     tip.showText("二");
-    QVERIFY(hidden.wait(3000));
-    QCOMPARE(hidden.count(), 1);
+    QVERIFY(hidden.wait(10000));
+    QCOMPARE(hidden.count(), before + 1);
     QVERIFY2(clock.elapsed() >= 900, "the second show has its full second");
 }
 
@@ -125,7 +128,7 @@ void TestSmallWidgets::tipPermanentUntilTimerRuns()
     tip.showTimed();
     tip.showPermanent("正在上传");
     QSignalSpy hidden(&tip, &TipLabel::hideTriggled);
-    QVERIFY(hidden.wait(3000));
+    QVERIFY(hidden.wait(10000));
     QVERIFY(tip.isHidden());
 }
 
@@ -214,53 +217,69 @@ void TestSmallWidgets::clickedWidget()
 
 void TestSmallWidgets::toolBarRiseAndSink()
 {
+    VomixTest::AnimationClock clock;
     ToolBarButton button(m_window);
     button.move(100, 200);
     button.show();
     enter(&button);
     QVERIFY(button.isRaised());
-    QTRY_COMPARE(button.pos(), QPoint(100, 180));
-    QTest::qWait(50);
+    clock.run(50); // halfway
+    QVERIFY(button.y() < 200 && button.y() > 180);
+    clock.run(100);
+    QCOMPARE(button.pos(), QPoint(100, 180));
+    clock.run(1000);
     QCOMPARE(button.pos(), QPoint(100, 180)); // still under the mouse: stays up
+    QVERIFY(button.isRaised());
     leave(&button);
-    QTRY_COMPARE(button.pos(), QPoint(100, 200));
+    clock.run(150);
+    QCOMPARE(button.pos(), QPoint(100, 200));
     QVERIFY(!button.isRaised());
 
     // each move starts where the button stands now
     button.move(150, 200);
     enter(&button);
-    QTRY_COMPARE(button.pos(), QPoint(150, 180));
+    clock.run(150);
+    QCOMPARE(button.pos(), QPoint(150, 180));
 }
 
 void TestSmallWidgets::toolBarLeaveDuringRise()
 {
+    VomixTest::AnimationClock clock;
     ToolBarButton button(m_window);
     button.move(100, 200);
     button.show();
     enter(&button);
     leave(&button); // refused while the rise runs
     QVERIFY(button.isRaised());
+    clock.run(50);
+    QVERIFY(button.isRaised());
     // when the rise ends the button sinks back on its own
-    QTRY_VERIFY(!button.isRaised());
-    QTRY_COMPARE(button.pos(), QPoint(100, 200));
+    clock.run(100);
+    QVERIFY(!button.isRaised());
+    clock.run(150);
+    QCOMPARE(button.pos(), QPoint(100, 200));
 }
 
 void TestSmallWidgets::toolBarEnterDuringSink()
 {
+    VomixTest::AnimationClock clock;
     ToolBarButton button(m_window);
     button.move(100, 200);
     button.show();
     enter(&button);
-    QTRY_COMPARE(button.pos(), QPoint(100, 180));
+    clock.run(150);
+    QCOMPARE(button.pos(), QPoint(100, 180));
     leave(&button);
     enter(&button); // refused while the sink runs
-    QTRY_COMPARE(button.pos(), QPoint(100, 200));
-    QTest::qWait(150);
+    clock.run(150);
+    QCOMPARE(button.pos(), QPoint(100, 200));
+    clock.run(1000);
     QCOMPARE(button.pos(), QPoint(100, 200)); // down although the mouse is over it
     QVERIFY(!button.isRaised());
     leave(&button);
     enter(&button);
-    QTRY_COMPARE(button.pos(), QPoint(100, 180));
+    clock.run(150);
+    QCOMPARE(button.pos(), QPoint(100, 180));
 }
 
 VOMIX_TEST_MAIN(TestSmallWidgets)

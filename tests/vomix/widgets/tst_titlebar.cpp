@@ -249,7 +249,7 @@ void TestTitleBar::mainModeRefused()
     QCOMPARE(answerer.questions, QStringList{question});
     QVERIFY(m_host->isVisible() && m_parent->isVisible());
     QCOMPARE(UploadThread::getInstance()->taskCount(), tasks);
-    QTest::qWait(50);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("main-dolmu")));
     QCOMPARE(m_service->requestCount(), 0);
 }
 
@@ -283,7 +283,7 @@ void TestTitleBar::mainModeWithUploadsGoesOffline()
     QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
 
     QVERIFY(m_service->waitForRequests(1));
-    QTest::qWait(100);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("main-dolmu")));
     QCOMPARE(m_service->requestCount(), 1);
     const FakeMakerService::Request request = m_service->lastRequest();
     QCOMPARE(request.method, QByteArray("GET"));

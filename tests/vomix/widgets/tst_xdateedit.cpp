@@ -252,7 +252,7 @@ void TestXDateEdit::calendarClosedEmitsNothing()
     });
     chooseFromMenu(edit.lineEdit(), "时间段 > ");
     QTRY_VERIFY(!edit.lineEdit()->calendar()->isVisible());
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(); // what the closed calendar may have queued
     QCOMPARE(edit.lineEdit()->text(), QStringLiteral("2024-01-01"));
     QCOMPARE(spy.count(), 0);
 }
