@@ -129,7 +129,7 @@ private:
             }
             m_service->record(request);
             ++m_open[socket];
-            FakeMakerService::Reply reply = ranged(request, m_service->replyFor(request));
+            FakeMakerService::Reply reply = FakeMakerService::rangedReply(request, m_service->replyFor(request));
             if (reply.held) {
                 reply.held = false;
                 const quint64 id = ++m_lastHeld;
@@ -166,33 +166,6 @@ private:
         }
     }
 
-    static FakeMakerService::Reply ranged(const FakeMakerService::Request &request,
-                                          FakeMakerService::Reply reply)
-    {
-        const QByteArray range = request.header("range");
-        if (!reply.ranges || reply.status != 200)
-            return reply;
-        reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
-        if (!range.startsWith("bytes=") || !range.endsWith('-'))
-            return reply;
-        bool ok = false;
-        const int from = range.mid(6, range.size() - 7).toInt(&ok);
-        const int size = reply.body.size();
-        if (!ok || from < 0 || from >= size) {
-            reply.status = 416;
-            reply.headers.append(qMakePair(QByteArray("Content-Range"),
-                                           "bytes */" + QByteArray::number(size)));
-            reply.body.clear();
-            return reply;
-        }
-        reply.status = 206;
-        reply.headers.append(qMakePair(QByteArray("Content-Range"),
-                                       "bytes " + QByteArray::number(from) + '-'
-                                               + QByteArray::number(size - 1) + '/'
-                                               + QByteArray::number(size)));
-        reply.body = reply.body.mid(from);
-        return reply;
-    }
 
     void answer(QTcpSocket *socket, const FakeMakerService::Reply &reply)
     {
@@ -600,6 +573,33 @@ quint16 FakeMakerService::closedPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
+}
+
+FakeMakerService::Reply FakeMakerService::rangedReply(const Request &request, Reply reply)
+{
+    const QByteArray range = request.header("range");
+    if (!reply.ranges || reply.status != 200)
+        return reply;
+    reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+    if (!range.startsWith("bytes=") || !range.endsWith('-'))
+        return reply;
+    bool ok = false;
+    const int from = range.mid(6, range.size() - 7).toInt(&ok);
+    const int size = reply.body.size();
+    if (!ok || from < 0 || from >= size) {
+        reply.status = 416;
+        reply.headers.append(qMakePair(QByteArray("Content-Range"),
+                                       "bytes */" + QByteArray::number(size)));
+        reply.body.clear();
+        return reply;
+    }
+    reply.status = 206;
+    reply.headers.append(qMakePair(QByteArray("Content-Range"),
+                                   "bytes " + QByteArray::number(from) + '-'
+                                           + QByteArray::number(size - 1) + '/'
+                                           + QByteArray::number(size)));
+    reply.body = reply.body.mid(from);
+    return reply;
 }
 
 } // namespace VomixTest

@@ -92,6 +92,9 @@ public:
     static Reply text(const QByteArray &body, int status = 200);
     static Reply json(const QByteArray &body, int status = 200);
     static Reply yes() { return text("yes"); }
+    // The reply cut to the request's "Range: bytes=N-" (206, or 416 past
+    // the end), as a picture host answers it; others unchanged.
+    static Reply rangedReply(const Request &request, Reply reply);
 
     QList<Request> requests() const;
     Request lastRequest() const;

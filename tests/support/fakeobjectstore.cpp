@@ -44,8 +44,6 @@ private:
     void acceptConnections();
     void serve(int socket);
     bool readRequest(int socket, QByteArray *pending, FakeMakerService::Request *request);
-    static FakeMakerService::Reply ranged(const FakeMakerService::Request &request,
-                                          FakeMakerService::Reply reply);
     static QByteArray head(const FakeMakerService::Reply &reply);
     static bool sendAll(int socket, const QByteArray &bytes, int flags);
 
@@ -178,7 +176,7 @@ void StoreServer::serve(int socket)
     QByteArray pending; // bytes that came after the last request
     FakeMakerService::Request request;
     while (readRequest(socket, &pending, &request)) {
-        FakeMakerService::Reply reply = ranged(request, m_handler(request));
+        FakeMakerService::Reply reply = FakeMakerService::rangedReply(request, m_handler(request));
         // The head goes out with the first bytes of the body.
         if (!sendAll(socket, head(reply), reply.body.isEmpty() ? 0 : MSG_MORE)
             || !sendAll(socket, reply.body, 0))
@@ -280,32 +278,6 @@ bool StoreServer::readRequest(int socket, QByteArray *pending, FakeMakerService:
     return true;
 }
 
-FakeMakerService::Reply StoreServer::ranged(const FakeMakerService::Request &request,
-                                            FakeMakerService::Reply reply)
-{
-    // "Range: bytes=N-" as the picture host answers it.
-    const QByteArray range = request.header("range");
-    if (!reply.ranges || reply.status != 200)
-        return reply;
-    reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
-    if (!range.startsWith("bytes=") || !range.endsWith('-'))
-        return reply;
-    bool ok = false;
-    const int from = range.mid(6, range.size() - 7).toInt(&ok);
-    const int size = reply.body.size();
-    if (!ok || from < 0 || from >= size) {
-        reply.status = 416;
-        reply.headers.append(qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)));
-        reply.body.clear();
-        return reply;
-    }
-    reply.status = 206;
-    reply.headers.append(qMakePair(QByteArray("Content-Range"),
-                                   "bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1)
-                                           + '/' + QByteArray::number(size)));
-    reply.body = reply.body.mid(from);
-    return reply;
-}
 
 QByteArray StoreServer::head(const FakeMakerService::Reply &reply)
 {
