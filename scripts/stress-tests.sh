@@ -21,6 +21,8 @@ JOBS=$(nproc) # the cores this script may use, taskset included
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Check} >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 BUILD=$(cd "$BUILD_DIR" && pwd)
 LOGS="$BUILD/stress"
