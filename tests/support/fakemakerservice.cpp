@@ -1,5 +1,7 @@
 #include "fakemakerservice.h"
 
+#include <QTest>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -419,14 +421,7 @@ int FakeMakerService::heldCount() const
 
 bool FakeMakerService::waitForHeld(int count, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (heldCount() < count) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return !(heldCount() < count); }, timeoutMs);
 }
 
 bool FakeMakerService::releaseHeld(int position, const QString &targetPart)
@@ -491,11 +486,7 @@ bool FakeMakerService::waitHandled(QNetworkAccessManager *manager, const QString
                 QMetaObject::invokeMethod(qApp, [handled] { *handled = true; }, Qt::QueuedConnection);
             });
     if (start()) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!*handled && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(2);
-        }
+        QTest::qWaitFor([&] { return *handled; }, timeoutMs);
     }
     disconnect(watch);
     return *handled;
@@ -540,14 +531,7 @@ void FakeMakerService::clearRequests()
 
 bool FakeMakerService::waitForRequests(int count, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (requestCount() < count) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return !(requestCount() < count); }, timeoutMs);
 }
 
 bool FakeMakerService::roundTrip(QNetworkAccessManager *manager, int timeoutMs) const
