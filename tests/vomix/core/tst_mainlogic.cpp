@@ -539,7 +539,9 @@ private slots:
         AccountStatus::instance()->setUserPassword(password);
         m_service->onCommand("update_setting", FakeMakerService::yes());
         m_service->onCommand("load_product_version", FakeMakerService::text("2.1"));
-        m_service->onCommand("get_file_size", FakeMakerService::text("9000000"));
+        FakeMakerService::Reply size = FakeMakerService::text("9000000");
+        size.held = true; // answered below, before this service goes
+        m_service->onCommand("get_file_size", size);
         // the program's log files, and every line written through Qt
         Fendal::VXLog::InitLogSystem(qPrintable(QCoreApplication::applicationFilePath()));
         capturedLines().clear();
@@ -549,6 +551,10 @@ private slots:
             MainLogic logic(&dialog, QString());
             QTRY_COMPARE(commandCount("update_setting"), 1);
         }
+        // the loader outlives the logic: its last answer is handled while
+        // this service is here, not by the next test's
+        QVERIFY(m_service->waitForHeld(1));
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_file_size", Fendal::VNetwork::getInstance("product")));
         qInstallMessageHandler(capturedPrevious());
         for (const auto &request : m_service->requests())
             if (request.command() == "update_setting")
