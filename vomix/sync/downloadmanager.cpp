@@ -76,8 +76,11 @@ void DownloadManager::startNextTask()
         if (!task)
             return;
         ++m_running;
-        ++m_busyPaths[pathKey(task->localPath)];
-        connect(task, &ImageDownloadTask::downloadFinished, this, &DownloadManager::finishTask);
+        const QString key = pathKey(task->localPath);
+        ++m_busyPaths[key];
+        // The task deletes itself when its run ends, often before this
+        // queued report arrives: the report carries its own key.
+        connect(task, &ImageDownloadTask::downloadFinished, this, [this, key] { finishTask(key); });
         connect(task, &ImageDownloadTask::downloadFinished, this, &DownloadManager::downloadFinished);
         connect(task, &ImageDownloadTask::downloadFinishedWithData, this,
                 &DownloadManager::downloadFinishedWithData);
@@ -87,15 +90,13 @@ void DownloadManager::startNextTask()
     }
 }
 
-void DownloadManager::finishTask()
+void DownloadManager::finishTask(const QString &key)
 {
     if (m_running > 0)
         --m_running;
-    if (auto *task = qobject_cast<ImageDownloadTask *>(sender())) {
-        const QString key = pathKey(task->localPath);
-        if (--m_busyPaths[key] <= 0)
-            m_busyPaths.remove(key);
-    }
+    const auto busy = m_busyPaths.find(key);
+    if (busy != m_busyPaths.end() && --busy.value() <= 0)
+        m_busyPaths.erase(busy);
     startNextTask();
 }
 

@@ -35,7 +35,8 @@ signals:
 
 public slots:
     void startNextTask();
-    void finishTask();
+    // `key` names the finished task's local file as the manager keys it
+    void finishTask(const QString &key);
     ImageDownloadTask *getExistTask(QString url);
     bool enableToRun();
 

@@ -25,6 +25,7 @@ private slots:
     void failuresFreeTheirSlotAndLeaveNoFile();
     void stalledServerTimesOut();
     void oneFileIsNeverWrittenTwiceAtOnce();
+    void taskGoneBeforeItsReportStillFreesItsFile();
     void progressPercent();
     void finishTaskWithEmptyStack();
 
@@ -295,6 +296,32 @@ void TestDownloadManager::oneFileIsNeverWrittenTwiceAtOnce()
     QCOMPARE(f.readAll(), QByteArray("BB"));
 }
 
+// Anything that runs deferred deletes first (a nested wait, a test's
+// qWait) can delete a finished task before its queued report arrives.
+void TestDownloadManager::taskGoneBeforeItsReportStillFreesItsFile()
+{
+    m_service->onPath("/a/", FakeMakerService::text("AAAA"));
+    m_service->onPath("/b/", FakeMakerService::text("BB"));
+    DownloadManager *manager = DownloadManager::getInstance();
+    QPointer<ImageDownloadTask> first = request("/a/same.png", "same.png");
+    ImageDownloadTask *second = request("/b/same.png", "same.png");
+    QSignalSpy secondDone(second, &ImageDownloadTask::downloadFinished);
+    manager->addTask(first);
+    manager->addTask(second);
+    QCOMPARE(manager->waitingCount(), 1);
+
+    // the first run ends, and its task goes, before any report is handled
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+
+    QVERIFY(secondDone.wait(10000));
+    QTRY_COMPARE(manager->runningCount(), 0);
+    QFile f(cache("same.png"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("BB"));
+}
+
 void TestDownloadManager::progressPercent()
 {
     ImageDownloadTask task("http://h/p.png", "p", QVariant(), 0);
@@ -315,7 +342,7 @@ void TestDownloadManager::finishTaskWithEmptyStack()
     DownloadManager *manager = DownloadManager::getInstance();
     QVERIFY(manager->readyToClose());
     QVERIFY(!manager->enableToRun());
-    manager->finishTask();
+    manager->finishTask(QString());
     QCOMPARE(manager->runningCount(), 0);
     QCOMPARE(manager->waitingCount(), 0);
 }
