@@ -4,19 +4,34 @@
 #include "publicfunc.h"
 #include "publicphotologic.h"
 
+#include <QNetworkReply>
+
 DataInit::DataInit(QObject *parent)
     : QObject(parent), m_publicFunc(PublicFunc::getInstance())
 {
-    connect(m_publicFunc, &PublicFunc::sLoadAllClientOk, this, &DataInit::sLoadGlobalDone);
 }
 
 void DataInit::loadGlobalData()
 {
     // Made on this thread so that its reply is handled here as well.
     auto *photoLogic = new PublicPhotoLogic(this);
-    photoLogic->loadData();
-    LoadBalance::getInstance()->requestServerMap();
-    m_publicFunc->loadAllClient();
+    // The replies live on this thread: it ends only when all three are in,
+    // whatever answer to someone else's request comes meanwhile.
+    for (QNetworkReply *reply : { photoLogic->loadData(), LoadBalance::getInstance()->requestServerMap(),
+                                  m_publicFunc->loadAllClient() }) {
+        if (!reply)
+            continue;
+        ++m_openReplies;
+        connect(reply, &QNetworkReply::finished, this, &DataInit::replyFinished);
+    }
+    if (m_openReplies == 0)
+        emit sLoadGlobalDone();
+}
+
+void DataInit::replyFinished()
+{
+    if (--m_openReplies == 0)
+        emit sLoadGlobalDone();
 }
 
 void DataInit::loadDataByCondition()

@@ -27,7 +27,10 @@ public slots:
     void loadLibOffline();
 
 private:
+    void replyFinished();
+
     PublicFunc *m_publicFunc;
+    int m_openReplies = 0;
 };
 
 #endif // DATAINIT_H

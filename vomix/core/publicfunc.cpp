@@ -432,7 +432,7 @@ void PublicFunc::removeAlbumCover(const QString &id) { m_albumCovers.remove(id);
 void PublicFunc::appendChangedBom(const QString &id) { m_changedBoms.append(id); }
 void PublicFunc::appendChangedBom(const QStringList &ids) { m_changedBoms.append(ids); }
 
-void PublicFunc::loadAllClient()
+QNetworkReply *PublicFunc::loadAllClient()
 {
     m_allClientLoaded = false;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))
@@ -442,6 +442,7 @@ void PublicFunc::loadAllClient()
     // DataInit asks from its loader thread, which may be gone by the time
     // the answer is handled here
     Fendal::VReply::onFinished(reply, this, &PublicFunc::loadClientDone);
+    return reply;
 }
 
 void PublicFunc::loadAllGrade(bool force)

@@ -76,7 +76,8 @@ public:
     static void appendChangedBom(const QString &id);
     static void appendChangedBom(const QStringList &ids);
 
-    void loadAllClient();
+    // The request sent, or null when there is no session.
+    QNetworkReply *loadAllClient();
     void loadAllGrade(bool force);
     void loadClientInfo(bool force);
     void loadAlbum();

@@ -46,12 +46,13 @@ QMap<QString, QString> PublicPhotoLogic::publicPhotoMap()
     return photoMap();
 }
 
-void PublicPhotoLogic::loadData()
+QNetworkReply *PublicPhotoLogic::loadData()
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
                                ->getData(QStringLiteral("&cmd=load_public_photo_map"));
     // no reply without a session: nothing was sent
     Fendal::VReply::onFinished(reply, this, &PublicPhotoLogic::loadDataDone);
+    return reply;
 }
 
 void PublicPhotoLogic::loadDataDone(QNetworkReply *reply)

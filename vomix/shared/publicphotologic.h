@@ -24,7 +24,8 @@ public:
 
     // Asks for the map; the reply replaces it on this object's thread,
     // whichever thread asked.
-    void loadData();
+    // The request sent, or null when there is no session.
+    QNetworkReply *loadData();
 
 private:
     void loadDataDone(QNetworkReply *reply);

@@ -30,12 +30,13 @@ LoadBalance *LoadBalance::getInstance()
     return instance;
 }
 
-void LoadBalance::requestServerMap()
+QNetworkReply *LoadBalance::requestServerMap()
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("data-dolmu"))
                                    ->getData(QStringLiteral("&cmd=get_server_ip_map"));
     // applied on this object's thread, where the timer and the samples live
     Fendal::VReply::onFinished(reply, this, &LoadBalance::loadDataDone);
+    return reply;
 }
 
 void LoadBalance::loadDataDone(QNetworkReply *reply)

@@ -20,7 +20,8 @@ public:
 
     // Asks "data-dolmu" for the server map; the reply is applied on this
     // object's thread when it ends, whichever thread asked.
-    void requestServerMap();
+    // The request sent, or null when there is no session.
+    QNetworkReply *requestServerMap();
     // Applies a server map reply (JSON list of maps with "public_ip").
     void applyServerMap(const QString &text);
 

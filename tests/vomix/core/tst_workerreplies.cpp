@@ -1,3 +1,4 @@
+#include "datainit.h"
 #include "fakemakerservice.h"
 #include "loadbalance.h"
 #include "publicfunc.h"
@@ -8,6 +9,9 @@
 #include "vsetting.h"
 
 #include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using Fendal::VNetwork;
 using VomixTest::FakeMakerService;
@@ -49,6 +53,7 @@ private slots:
     void publicPhotoMap();
     void serverMap_data();
     void serverMap();
+    void globalLoaderEndsAfterItsOwnReplies();
 
 private:
     // Runs `ask` on a new worker thread with an event loop of its own.
@@ -192,6 +197,43 @@ void TestWorkerReplies::serverMap()
              privateIp == QLatin1String("unchanged") ? QString()
                                                      : QStringLiteral("http://47.1.1.1/vomix/?r=appVomix2Data/index"));
     QCOMPARE(LoadBalance::getInstance()->samples().size(), 20);
+}
+
+// The loader's thread, and the replies that live on it, stay until the
+// loader's own three answers are in: a dealer list that someone else asked
+// for does not end it.
+void TestWorkerReplies::globalLoaderEndsAfterItsOwnReplies()
+{
+    FakeMakerService::Reply photos = FakeMakerService::json(R"([{"public_url":"p","network_url":"n"}])");
+    photos.held = true;
+    m_service.onCommand(QStringLiteral("load_public_photo_map"), photos);
+    m_service.onCommand(QStringLiteral("get_server_ip_map"), FakeMakerService::json("[]"));
+    m_service.onCommand(QStringLiteral("load_all_client"), FakeMakerService::json(R"({"total":3})"));
+    PublicFunc *func = PublicFunc::getInstance();
+
+    auto loader = std::make_unique<DataInit>();
+    Worker worker;
+    loader->moveToThread(&worker);
+    connect(loader.get(), &DataInit::sLoadGlobalDone, &worker, &QThread::quit);
+    QSignalSpy done(loader.get(), &DataInit::sLoadGlobalDone);
+    worker.start();
+    QMetaObject::invokeMethod(loader.get(), &DataInit::loadGlobalData);
+
+    QVERIFY(m_service.waitForHeld(1));
+    QTRY_VERIFY(PublicFunc::isAllClientLoaded());
+    QCOMPARE(PublicFunc::allClients().value("total").toInt(), 3);
+    emit func->sLoadAllClientOk(); // an answer to another request
+    std::atomic<bool> passed { false };
+    QMetaObject::invokeMethod(loader.get(), [&passed] { passed = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(passed);
+    QCOMPARE(done.count(), 0);
+    QVERIFY(worker.isRunning());
+
+    QVERIFY(m_service.releaseAt(0));
+    // the service answers on this thread: wait with its events running
+    QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 10000);
+    QCOMPARE(done.count(), 1);
+    QTRY_COMPARE(PublicPhotoLogic::publicPhotoMap(), (PhotoMap{{"p", "n"}}));
 }
 
 VOMIX_TEST_MAIN(TestWorkerReplies)
