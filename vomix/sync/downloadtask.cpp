@@ -24,6 +24,10 @@ void DownloadTask::stop()
 
 void DownloadTask::run()
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_running;
+    }
     for (;;) {
         QString url;
         int code = 0;
@@ -51,7 +55,8 @@ void DownloadTask::run()
     }
 
     QMutexLocker lock(&m_mutex);
-    if (!m_done) {
+    // the other runs may still be fetching the entries they took
+    if (--m_running == 0 && !m_done) {
         m_done = true;
         if (m_owner)
             QMetaObject::invokeMethod(m_owner, "loadAllDataDone", Qt::QueuedConnection);

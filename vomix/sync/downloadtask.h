@@ -12,7 +12,7 @@ class QObject;
 // Fills the picture cache from one plan (picture URL to category code).
 // The same task is started several times on the global pool: every run
 // takes the next URL under the mutex, so each URL is handled once, and the
-// first run to find the plan used up tells the owner "loadAllDataDone".
+// last run to leave a used-up plan tells the owner "loadAllDataDone".
 // The pool does not delete it; the owner keeps it until every run returned.
 class DownloadTask : public QRunnable
 {
@@ -25,6 +25,7 @@ public:
 private:
     bool m_stop = false;
     bool m_done = false;
+    int m_running = 0;
     LoadBalance *m_loadBalance;
     QObject *m_owner;
     QMutex m_mutex;

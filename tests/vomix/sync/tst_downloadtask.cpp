@@ -147,6 +147,33 @@ private slots:
         QCOMPARE(m_owner->speeds.size(), 0);
     }
 
+    // The plan is used up while another run still fetches its last entry.
+    void doneWaitsForTheLastRun()
+    {
+        FakeMakerService::Reply held = FakeMakerService::text(pngBytes(4));
+        held.held = true;
+        m_service->onPath(QStringLiteral("/a.png"), held);
+        m_service->onPath(QStringLiteral("/b.png"), FakeMakerService::text(pngBytes(5)));
+        QMap<QString, int> plan;
+        plan.insert(m_service->url(QStringLiteral("/a.png")), 0);
+        plan.insert(m_service->url(QStringLiteral("/b.png")), 0);
+        DownloadTask task(m_owner, nullptr, plan);
+        QThreadPool *pool = QThreadPool::globalInstance();
+        for (int i = 0; i < 2; ++i)
+            pool->start(&task);
+        QVERIFY(m_service->waitForHeld(1));
+        // the run that fetched the other entry has left
+        QTRY_COMPARE(pool->activeThreadCount(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_owner->allDone, 0);
+
+        QVERIFY(m_service->release(QStringLiteral("/a.png")));
+        QTRY_COMPARE(m_owner->allDone, 1);
+        QVERIFY(!QImage(PhotoManager::cachePathForUrl(m_service->url(QStringLiteral("/a.png")))).isNull());
+        while (!pool->waitForDone(10))
+            QCoreApplication::processEvents();
+    }
+
     void stopEndsEveryRunBeforeItsNextEntry()
     {
         FakeMakerService::Reply held = FakeMakerService::text(pngBytes(3));
