@@ -81,17 +81,9 @@ void BomListView::loadBoms(const QString &ids)
         QTimer::singleShot(OffLineDelayMs, this, &BomListView::doBomOffLine);
         return;
     }
-    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
-            ->getData(VCommand(QStringLiteral("load_bom_with_bids")).add(QStringLiteral("bids"), ids));
-    if (!reply)
-        return;
-    QPointer<QNetworkReply> held(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, held] {
-        if (!held)
-            return;
-        fillBomReply(QString::fromUtf8(held->readAll()));
-        held->deleteLater();
-    });
+    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
+                     ->getData(VCommand(QStringLiteral("load_bom_with_bids")).add(QStringLiteral("bids"), ids)),
+             [this](const QString &text) { fillBomReply(text); });
 }
 
 void BomListView::fillBomReply(const QString &text)

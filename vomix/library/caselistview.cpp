@@ -41,17 +41,9 @@ void CaseListView::loadCases(const QString &pid)
         doCaseOffLine();
         return;
     }
-    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("case"))
-            ->getData(VCommand(QStringLiteral("load_cases_by_pid")).add(QStringLiteral("pid"), pid));
-    if (!reply)
-        return;
-    QPointer<QNetworkReply> held(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, held] {
-        if (!held)
-            return;
-        fillCases(QString::fromUtf8(held->readAll()));
-        held->deleteLater();
-    });
+    whenText(VNetwork::getInstance(QStringLiteral("case"))
+                     ->getData(VCommand(QStringLiteral("load_cases_by_pid")).add(QStringLiteral("pid"), pid)),
+             [this](const QString &text) { fillCases(text); });
 }
 
 void CaseListView::doCaseOffLine()

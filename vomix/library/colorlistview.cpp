@@ -72,17 +72,9 @@ void ColorListView::loadColorSetting(const QString &pid)
         loadOffLine(pid);
         return;
     }
-    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
-            ->getData(VCommand(QStringLiteral("load_color_setting")).add(QStringLiteral("pid"), pid));
-    if (!reply)
-        return;
-    QPointer<QNetworkReply> held(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, held] {
-        if (!held)
-            return;
-        fillColorSettings(QString::fromUtf8(held->readAll()));
-        held->deleteLater();
-    });
+    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
+                     ->getData(VCommand(QStringLiteral("load_color_setting")).add(QStringLiteral("pid"), pid)),
+             [this](const QString &text) { fillColorSettings(text); });
 }
 
 void ColorListView::fillColorSettings(const QString &text)
@@ -523,18 +515,9 @@ void ColorListView::contextMenuEvent(QContextMenuEvent *event)
 void ColorListView::deleteColor()
 {
     m_currentId = m_clickedIndex.data(ListRole::Id).toInt();
-    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
-            ->getData(VCommand(QStringLiteral("del_product_to_color")).add(QStringLiteral("id"), m_currentId));
-    if (!reply)
-        return;
-    QPointer<QNetworkReply> held(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, held] {
-        if (!held)
-            return;
-        const QString text = QString::fromUtf8(held->readAll());
-        held->deleteLater();
-        deleteDone(text);
-    });
+    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
+                     ->getData(VCommand(QStringLiteral("del_product_to_color")).add(QStringLiteral("id"), m_currentId)),
+             [this](const QString &text) { deleteDone(text); });
 }
 
 void ColorListView::deleteDone(const QString &reply)

@@ -12,6 +12,7 @@
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "waitdlg.h"
 #include "warndlg.h"
 
@@ -505,6 +506,13 @@ void ListView::shareBom()
     connect(reply, &QNetworkReply::finished, this, [this, held] {
         if (held)
             shareDone(held);
+    });
+}
+
+void ListView::whenText(QNetworkReply *reply, std::function<void(const QString &)> handle)
+{
+    Fendal::VReply::onFinished(reply, this, [handle](QNetworkReply *ended) {
+        handle(QString::fromUtf8(ended->readAll()));
     });
 }
 

@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QVariant>
 
+#include <functional>
+
 class ListModel;
 class ListViewDelegate;
 class QAction;
@@ -120,6 +122,9 @@ protected:
     // Queues a thumbnail unless its cache file has content; true when cached.
     bool queuePictureUnlessCached(QStandardItem *item, int id, int kind, const QString &url);
     void clearPictureRequests();
+    // Hands the text of `reply` to `handle` here once it ends; nothing runs
+    // when the view goes first. A null reply (no session) is ignored.
+    void whenText(QNetworkReply *reply, std::function<void(const QString &)> handle);
     // Deletes every item, shown or filtered out, and empties the model.
     void deleteEveryItem();
     // Takes every row out of the model; the record items stay in `m_items`,

@@ -63,19 +63,9 @@ void RoomListView::loadRoomsByCid(const QString &cid)
         QTimer::singleShot(OffLineDelayMs, this, &RoomListView::doRoomByCidOff);
         return;
     }
-    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
-            ->getData(VCommand(QStringLiteral("load_rooms")).add(QStringLiteral("cid"), cid));
-    if (!reply)
-        return;
-    QPointer<QNetworkReply> held(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, held] {
-        if (!held)
-            return;
-        parseRooms(QString::fromUtf8(held->readAll()));
-        if (m_byIds)
-            setManageMode(true);
-        held->deleteLater();
-    });
+    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
+                     ->getData(VCommand(QStringLiteral("load_rooms")).add(QStringLiteral("cid"), cid)),
+             [this](const QString &text) { roomsArrived(text); });
 }
 
 void RoomListView::loadRoomsByIds(const QString &ids)
@@ -93,19 +83,16 @@ void RoomListView::loadRoomsByIds(const QString &ids)
         QTimer::singleShot(OffLineDelayMs, this, &RoomListView::doRoomOffLine);
         return;
     }
-    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
-            ->getData(VCommand(QStringLiteral("load_room_with_rids")).add(QStringLiteral("rids"), ids));
-    if (!reply)
-        return;
-    QPointer<QNetworkReply> held(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, held] {
-        if (!held)
-            return;
-        parseRooms(QString::fromUtf8(held->readAll()));
-        if (m_byIds)
-            setManageMode(true);
-        held->deleteLater();
-    });
+    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
+                     ->getData(VCommand(QStringLiteral("load_room_with_rids")).add(QStringLiteral("rids"), ids)),
+             [this](const QString &text) { roomsArrived(text); });
+}
+
+void RoomListView::roomsArrived(const QString &text)
+{
+    parseRooms(text);
+    if (m_byIds)
+        setManageMode(true);
 }
 
 void RoomListView::parseRooms(const QString &text)

@@ -42,6 +42,8 @@ protected:
 private:
     void clearRooms();
     void parseRooms(const QString &text);
+    // a list load of either kind has come back; loads by id list manage
+    void roomsArrived(const QString &text);
     void fillRooms(QVariantList list);
     // A room's item, complete but not yet in the model: rooms are appended
     // a page at a time, one insertion for the views.
