@@ -440,7 +440,7 @@ void EditScene::doReName()
     else
         return;
 
-    RenameDlg dialog(views().value(0));
+    RenameDlg dialog;
     dialog.setLabelText(tr("请输入区域名："));
     if (auto *edit = dialog.findChild<QLineEdit *>())
         edit->setText(current);
