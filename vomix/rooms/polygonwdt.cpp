@@ -1,6 +1,7 @@
 #include "polygonwdt.h"
 
 #include "button.h"
+#include "editionconfig.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -211,6 +212,13 @@ void PolygonWdt::buildForm()
     buttonRow->addWidget(m_lblCancel);
     buttonRow->addStretch();
     rows->addWidget(buttonFrame);
+
+    // this edition sells panels in blocks, not door leaves
+    if (EditionConfig::instance()->m_prevala) {
+        m_lbNumber->setText(tr("水平块数"));
+        m_label2->setText(tr("垂直块数"));
+        m_lblTitle->setText(tr("块数设置"));
+    }
 }
 
 void PolygonWdt::setAreaValues(int count, int overlap, int hflip, int vcount, int vflip, int hstyle, int vstyle)

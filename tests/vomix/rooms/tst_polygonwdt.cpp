@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "dialoganswerer.h"
+#include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
 #include "polygonwdt.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -29,6 +31,8 @@ private slots:
     void initTestCase();
     void init();
 
+    void editionNamesBlocks_data();
+    void editionNamesBlocks();
     void patternsFollowTheCount_data();
     void patternsFollowTheCount();
     void noOverlapSendsMinusOne();
@@ -90,6 +94,27 @@ QStringList TestPolygonWdt::rows()
         result << values.join('|');
     }
     return result;
+}
+
+void TestPolygonWdt::editionNamesBlocks_data()
+{
+    QTest::addColumn<bool>("blocks");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("leaves") << false << QStringList{"水平扇数", "垂直扇数", "扇数设置"};
+    QTest::newRow("blocks") << true << QStringList{"水平块数", "垂直块数", "块数设置"};
+}
+
+void TestPolygonWdt::editionNamesBlocks()
+{
+    QFETCH(bool, blocks);
+    QFETCH(QStringList, texts);
+    EditionConfig::instance()->setFlag(EditionConfig::Prevala, blocks);
+    PolygonWdt dialog(3);
+    EditionConfig::instance()->setFlag(EditionConfig::Prevala, false);
+    QCOMPARE(dialog.findChild<QLabel *>("lbNumber")->text(), texts.at(0));
+    QCOMPARE(dialog.findChild<QLabel *>("label_2")->text(), texts.at(1));
+    QCOMPARE(dialog.findChild<QLabel *>("lblTitle")->text(), texts.at(2));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("扇数设置"));
 }
 
 void TestPolygonWdt::patternsFollowTheCount_data()
