@@ -128,14 +128,22 @@ void TestEditScene::rectangleIsWrittenFromWhereTheDragBegan()
     Editor editor(21);
     QVERIFY(editor.waitLoaded());
     editor.click("btnEditRect");
-    // exact scene points: from bottom-right (300, 240) to top-left (100, 60)
-    Rect *rect = new Rect(QPointF(300, 240), QPointF(100, 60));
-    emit editor.scene()->saddRect(rect);
+    editor.drag(QPointF(300, 240), QPointF(100, 60)); // from bottom-right to top-left
     const QVariantList regions = editor.view()->regionsForSave();
     QCOMPARE(regions.size(), 1);
-    const QString outline = "0.75,0.8;0.25,0.8;0.25,0.2;0.75,0.2;t";
-    QCOMPARE(regions.first().toMap().value("area").toString(), outline);
+    const QString outline = regions.first().toMap().value("area").toString();
     QCOMPARE(regions.first().toMap().value("bounding").toString(), outline);
+    const QList<QList<QPointF>> read = OutlineText::readPolygons(outline);
+    QCOMPARE(read.size(), 1);
+    const QList<QPointF> corners = read.first();
+    const QList<QPointF> expected{QPointF(0.75, 0.8), QPointF(0.25, 0.8), QPointF(0.25, 0.2), QPointF(0.75, 0.2)};
+    QCOMPARE(corners.size(), 4);
+    // within a view pixel of the picture (1 / 1.98 of a picture pixel)
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY2(qAbs(corners.at(i).x() - expected.at(i).x()) < 0.002
+                     && qAbs(corners.at(i).y() - expected.at(i).y()) < 0.002,
+                 qPrintable(outline));
+    }
 }
 
 void TestEditScene::escapeThenPressResumes()
