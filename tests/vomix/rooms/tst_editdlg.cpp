@@ -1,0 +1,454 @@
+#include "testmain.h"
+
+#include "confirmanswerer.h"
+#include "dialoganswerer.h"
+#include "editlogic.h"
+#include "editorfixture.h"
+#include "fakemakerservice.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QLineEdit>
+#include <QSqlError>
+
+using EditorFixture::Editor;
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::ConfirmAnswerer;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+// The area editor window: tools and their questions, undo and redo, saving
+// and closing.
+class TestEditDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void firstLoadFollowsLocalMode();
+    void toolLooksAndChecks();
+    void toolChangeAsksBeforeDroppingOpenLines_data();
+    void toolChangeAsksBeforeDroppingOpenLines();
+    void clearUndoRedoGiveEverythingBack();
+    void deleteAndUndoGiveOutlinesBack();
+    void undoOfDeleteKeepsOtherRectangles();
+    void undoRedoActOnKeyRelease();
+    void undoWhileDrawingDropsTheLineFirst();
+    void closingUnsavedAsks_data();
+    void closingUnsavedAsks();
+    void savesRowsAndPosts();
+    void refusedSaveShowsMessage();
+    void saveRefusedUntilLoaded();
+    void loadingAnotherRoomEmptiesHistory();
+
+private:
+    static QStringList areaRows(int roomId);
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestEditDlg::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting settings;
+    settings.setValue("session_id", "sess-editor");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VNetwork::getInstance("room")->setServerUrl(m_service->url("/room/index.php?"));
+    VNetwork::setCommandTimeout(10000);
+}
+
+void TestEditDlg::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    VSetting().setValue("user_type", 1);
+    QVERIFY(EditorFixture::storeRoom(31));
+    QVERIFY(EditorFixture::storeRoom(32, "0.1,0.1;0.4,0.1;0.4,0.4;0.1,0.4;t"));
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM room_area"));
+}
+
+QStringList TestEditDlg::areaRows(int roomId)
+{
+    QStringList rows;
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    query.prepare("SELECT name, select_area FROM room_area WHERE rid = ? ORDER BY id");
+    query.addBindValue(roomId);
+    query.exec();
+    while (query.next())
+        rows << query.value(0).toString() + '|' + query.value(1).toString();
+    return rows;
+}
+
+void TestEditDlg::firstLoadFollowsLocalMode()
+{
+    Editor editor(32); // local mode is given right after construction
+    QVERIFY(editor.waitLoaded());
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(editor.scene()->closedPolygons().size(), 1);
+    QCOMPARE(editor.view()->pixmapItem()->pixmap().size(), QSize(400, 300));
+}
+
+void TestEditDlg::toolLooksAndChecks()
+{
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    Button *rect = editor.button("btnEditRect");
+    Button *poly = editor.button("btnEditPoly");
+    QCOMPARE(rect->tip(), QStringLiteral("OFF"));
+
+    editor.click("btnEditRect");
+    QVERIFY(rect->isChecked());
+    QCOMPARE(rect->tip(), QStringLiteral("ON"));
+    QCOMPARE(rect->styleSheet(), QStringLiteral("background-color:rgb(255,58,0)"));
+    QCOMPARE(editor.scene()->mode(), int(EditScene::RectangleTool));
+
+    editor.click("btnEditPoly");
+    QVERIFY(!rect->isChecked());
+    QVERIFY(poly->isChecked());
+    QCOMPARE(rect->tip(), QStringLiteral("OFF"));
+    QCOMPARE(editor.scene()->mode(), int(EditScene::PolygonTool));
+
+    editor.click("btnEditPoly"); // the checked tool again: off
+    QVERIFY(!poly->isChecked());
+    QCOMPARE(poly->tip(), QStringLiteral("OFF"));
+    QCOMPARE(poly->styleSheet(), QStringLiteral("background-color:#313434"));
+    QCOMPARE(editor.scene()->mode(), int(EditScene::NoTool));
+
+    editor.click("btnEditModify");
+    QVERIFY(editor.button("btnEditModify")->isChecked());
+    QCOMPARE(editor.scene()->mode(), int(EditScene::ModifyTool));
+}
+
+void TestEditDlg::toolChangeAsksBeforeDroppingOpenLines_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("declined") << false;
+    QTest::newRow("confirmed") << true;
+}
+
+void TestEditDlg::toolChangeAsksBeforeDroppingOpenLines()
+{
+    QFETCH(bool, yes);
+    Editor editor(32);
+    QVERIFY(editor.waitLoaded());
+    EditScene *scene = editor.scene();
+    // a closed region selected, open shelter sides beside it
+    editor.tap(QPointF(100, 100));
+    QCOMPARE(scene->selectedLines().size(), 4);
+    editor.click("btnEditShelt");
+    editor.outline({QPointF(250, 50), QPointF(350, 50), QPointF(350, 150)});
+    editor.keyRelease(Qt::Key_Escape);
+    QCOMPARE(scene->openLines().size(), 2);
+    const QList<LineItem *> open = scene->openLines();
+
+    ConfirmAnswerer answerer(yes);
+    editor.click("btnEditPoly");
+    QCOMPARE(answerer.questions, QStringList{QStringLiteral("提示|若继续，未封闭区域将被删除")});
+    if (!yes) {
+        QCOMPARE(scene->openLines(), open);
+        QCOMPARE(scene->mode(), int(EditScene::ShelterTool));
+        QVERIFY(editor.button("btnEditShelt")->isChecked());
+        return;
+    }
+    QVERIFY(scene->openLines().isEmpty());
+    QCOMPARE(scene->closedPolygons().size(), 1);
+    QCOMPARE(scene->selectedLines().size(), 4);
+    QCOMPARE(scene->mode(), int(EditScene::PolygonTool));
+    QVERIFY(editor.button("btnEditPoly")->isChecked());
+    for (LineItem *line : open)
+        QVERIFY(line->scene() == nullptr);
+    // the deletion is a step of its own
+    editor.click("btnEditRedo");
+    editor.dlg->undo();
+    QCOMPARE(scene->openLines(), open);
+    QCOMPARE(open.first()->scene(), scene);
+}
+
+void TestEditDlg::clearUndoRedoGiveEverythingBack()
+{
+    Editor editor(32);
+    QVERIFY(editor.waitLoaded());
+    EditScene *scene = editor.scene();
+    editor.click("btnEditRect");
+    editor.drag(QPointF(200, 20), QPointF(260, 80));
+    editor.drag(QPointF(300, 20), QPointF(360, 80));
+    editor.click("btnEditPoly");
+    editor.outline({QPointF(220, 150), QPointF(300, 150), QPointF(300, 250)});
+    editor.keyRelease(Qt::Key_Escape);
+    editor.click("btnEditPoly");
+    editor.tap(QPointF(100, 100)); // the stored region selected
+    const QList<Rect *> rects = scene->rects();
+    const QList<EditScene::Lines> polygons = scene->closedPolygons();
+    const QList<LineItem *> open = scene->openLines();
+    BoundingItem *oldFrame = scene->frames().first();
+    QCOMPARE(rects.size(), 2);
+    QCOMPARE(polygons.size(), 1);
+    QCOMPARE(open.size(), 2);
+
+    editor.click("btnEditRemove");
+    QVERIFY(scene->rects().isEmpty());
+    QVERIFY(scene->closedPolygons().isEmpty());
+    QVERIFY(scene->openLines().isEmpty());
+    QVERIFY(scene->frames().isEmpty());
+    QVERIFY(rects.first()->scene() == nullptr);
+
+    editor.click("btnEditUndo");
+    QCOMPARE(scene->rects(), rects);
+    QCOMPARE(scene->closedPolygons(), polygons);
+    QCOMPARE(scene->openLines(), open);
+    QCOMPARE(scene->frames().size(), 1);
+    QVERIFY(scene->frames().first() != nullptr);
+    QCOMPARE(scene->frames().first()->scene(), scene);
+    QCOMPARE(scene->frames().first()->points().size(), 4);
+    for (Rect *rect : rects)
+        QCOMPARE(rect->scene(), scene);
+    Q_UNUSED(oldFrame);
+
+    editor.click("btnEditRedo");
+    QVERIFY(scene->rects().isEmpty());
+    QVERIFY(scene->openLines().isEmpty());
+    editor.click("btnEditUndo");
+    QCOMPARE(scene->rects(), rects);
+    QCOMPARE(scene->openLines(), open);
+    // and the editor writes the same areas as before the clear
+    QCOMPARE(editor.view()->regionsForSave().size(), 3);
+}
+
+void TestEditDlg::deleteAndUndoGiveOutlinesBack()
+{
+    Editor editor(32);
+    QVERIFY(editor.waitLoaded());
+    EditScene *scene = editor.scene();
+    const EditScene::Lines region = scene->closedPolygons().first();
+    editor.tap(QPointF(100, 100));
+    editor.contextMenu(QPointF(100, 100), QStringLiteral("删除"));
+    QTRY_VERIFY(scene->closedPolygons().isEmpty());
+    QVERIFY(scene->frames().isEmpty());
+    QVERIFY(scene->selectedLines().isEmpty());
+    QVERIFY(region.first()->scene() == nullptr);
+
+    editor.keyRelease(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(scene->closedPolygons(), QList<EditScene::Lines>{region});
+    QCOMPARE(scene->frames().size(), 1);
+    QVERIFY(scene->frames().first());
+    QCOMPARE(region.first()->scene(), scene);
+    editor.keyRelease(Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(scene->closedPolygons().isEmpty());
+}
+
+void TestEditDlg::undoOfDeleteKeepsOtherRectangles()
+{
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    EditScene *scene = editor.scene();
+    editor.click("btnEditRect");
+    editor.drag(QPointF(20, 20), QPointF(100, 100));
+    editor.drag(QPointF(200, 20), QPointF(300, 100));
+    Rect *a = scene->rects().at(0);
+    Rect *b = scene->rects().at(1);
+    editor.click("btnEditRect");
+    editor.contextMenu(QPointF(60, 60), QStringLiteral("删除"));
+    QTRY_COMPARE(scene->rects(), QList<Rect *>{b});
+    editor.dlg->undo(); // the delete
+    QCOMPARE(scene->rects(), (QList<Rect *>{b, a}));
+    editor.dlg->undo(); // the addition of B
+    QCOMPARE(scene->rects(), QList<Rect *>{a});
+    QCOMPARE(a->scene(), scene);
+    QVERIFY(b->scene() == nullptr);
+}
+
+void TestEditDlg::undoRedoActOnKeyRelease()
+{
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    EditScene *scene = editor.scene();
+    editor.click("btnEditRect");
+    editor.drag(QPointF(20, 20), QPointF(100, 100));
+    QCOMPARE(scene->rects().size(), 1);
+    QTest::keyPress(editor.view(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(scene->rects().size(), 1);
+    editor.keyRelease(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(scene->rects().size(), 0);
+    editor.keyRelease(Qt::Key_Y); // without Control: nothing
+    QCOMPARE(scene->rects().size(), 0);
+    editor.keyRelease(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(scene->rects().size(), 1);
+}
+
+void TestEditDlg::undoWhileDrawingDropsTheLineFirst()
+{
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    EditScene *scene = editor.scene();
+    editor.click("btnEditPoly");
+    editor.outline({QPointF(20, 20), QPointF(120, 20), QPointF(120, 120)});
+    QCOMPARE(scene->openLines().size(), 2);
+    QVERIFY(scene->isDrawing());
+    editor.click("btnEditUndo");
+    QVERIFY(!scene->isDrawing());
+    QCOMPARE(scene->openLines().size(), 1);
+    QCOMPARE(scene->openLines().first()->endPoint(), editor.snap(QPointF(120, 20)));
+}
+
+void TestEditDlg::closingUnsavedAsks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void TestEditDlg::closingUnsavedAsks()
+{
+    QFETCH(bool, yes);
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    editor.click("btnEditRect");
+    editor.drag(QPointF(20, 20), QPointF(100, 100));
+    QSignalSpy closed(editor.dlg.get(), &EditDlg::sClose);
+    QSignalSpy changed(editor.dlg.get(), &EditDlg::sRoomAreaChanged);
+    ConfirmAnswerer answerer(yes);
+    editor.click("btnEditBack");
+    QCOMPARE(answerer.questions, QStringList{QStringLiteral("提示|退出前，确认保存？")});
+    QVERIFY(!editor.dlg->isVisible());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(changed.count(), yes ? 1 : 0);
+    QCOMPARE(areaRows(31).size(), yes ? 1 : 0);
+    QCOMPARE(editor.scene()->mode(), int(EditScene::NoTool));
+    QVERIFY(!editor.button("btnEditRect")->isChecked());
+
+    // once saved, closing asks nothing
+    if (yes) {
+        editor.dlg->show();
+        editor.click("btnEditBack");
+        QCOMPARE(answerer.questions.size(), 1);
+    }
+}
+
+void TestEditDlg::savesRowsAndPosts()
+{
+    VSetting().setValue("user_type", 0);
+    m_service->onCommand("save_room_area", FakeMakerService::json(R"({"flag":"yes"})"));
+    QVariantMap regionSaved;
+    {
+        Editor editor(31);
+        QVERIFY(editor.waitLoaded());
+        editor.click("btnEditRect");
+        editor.drag(QPointF(300, 200), QPointF(100, 100));
+        editor.click("btnEditRect");
+        editor.click("btnEditShelt");
+        editor.outline({QPointF(10, 10), QPointF(60, 10), QPointF(60, 60), QPointF(10, 60), QPointF(11, 11)});
+        editor.click("btnEditShelt");
+        DialogAnswerer names;
+        names.answerNext([](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>()->setText(QStringLiteral("Tom's 柜"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        editor.contextMenu(QPointF(200, 150), QStringLiteral("命名"));
+        QTRY_COMPARE(names.pending(), 0);
+
+        QSignalSpy saved(editor.dlg.get(), &EditDlg::regionChange);
+        QSignalSpy changed(editor.dlg.get(), &EditDlg::sRoomAreaChanged);
+        QSignalSpy closed(editor.dlg.get(), &EditDlg::sClose);
+        editor.click("btnEditSave");
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toInt(), 31);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!editor.dlg->isVisible());
+        QCOMPARE(editor.dlg->undoStack()->count(), 0);
+
+        const QStringList rows = areaRows(31);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.first().startsWith(QStringLiteral("Tom's 柜|0.75,0.6667;0.25,0.6667;")), qPrintable(rows.first()));
+
+        QCOMPARE(m_service->requestCount(), 1);
+        const FakeMakerService::Request post = m_service->lastRequest();
+        QCOMPARE(post.command(), QStringLiteral("save_room_area"));
+        bool ok = false;
+        const QVariantMap sent = parse(post.formValue("data"), ok).toMap();
+        QVERIFY(ok);
+        QCOMPARE(sent.value("rid").toString(), QStringLiteral("31"));
+        QVERIFY(sent.value("shelter").toString().endsWith('t'));
+        QCOMPARE(sent.value("data").toList().size(), 1);
+        regionSaved = sent.value("data").toList().first().toMap();
+        QCOMPARE(regionSaved.value("name").toString(), QStringLiteral("Tom's 柜"));
+    }
+
+    // reopened, the editor shows the same areas
+    Editor again(31);
+    QVERIFY(again.waitLoaded());
+    EditScene *scene = again.scene();
+    QCOMPARE(scene->closedPolygons().size(), 2); // the rectangle is now a region, and the shelter
+    QCOMPARE(scene->closedPolygons().first().first()->name(), QStringLiteral("Tom's 柜"));
+    QVERIFY(scene->closedPolygons().first().first()->isRed());
+    QVERIFY(!scene->closedPolygons().last().first()->isRed());
+    const QVariantList written = again.view()->regionsForSave();
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.first().toMap().value("area"), regionSaved.value("area"));
+    QCOMPARE(written.first().toMap().value("name"), regionSaved.value("name"));
+}
+
+void TestEditDlg::refusedSaveShowsMessage()
+{
+    VSetting().setValue("user_type", 0);
+    m_service->onCommand("save_room_area", FakeMakerService::json(R"({"flag":"no","msg":"房间已锁定"})"));
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    editor.click("btnEditRect");
+    editor.drag(QPointF(20, 20), QPointF(100, 100));
+    // in local mode a refusal counts as success; on line it does not
+    editor.dlg->setLocalMode(false);
+    QSignalSpy saved(editor.dlg.get(), &EditDlg::regionChange);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    editor.click("btnEditSave");
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("保存出错:房间已锁定")),
+             qPrintable(answerer.lastSeen().texts.join('/')));
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(areaRows(31).size(), 1); // the local rows are written all the same
+}
+
+void TestEditDlg::saveRefusedUntilLoaded()
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("INSERT INTO room_area(rid,name,select_area) VALUES(31,'kept','0,0;1,0;1,1;t')"));
+    VSetting().setValue("user_type", 0);
+    EditDlg dlg("31");
+    dlg.setLocalMode(true);
+    QSignalSpy changed(&dlg, &EditDlg::sRoomAreaChanged);
+    dlg.doSave(); // before the room has arrived
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(areaRows(31), QStringList{"kept|0,0;1,0;1,1;t"});
+    QCOMPARE(m_service->requestCount(), 0);
+    QTRY_VERIFY(dlg.isLoaded());
+}
+
+void TestEditDlg::loadingAnotherRoomEmptiesHistory()
+{
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    editor.click("btnEditRect");
+    editor.drag(QPointF(20, 20), QPointF(100, 100));
+    editor.drag(QPointF(120, 20), QPointF(200, 100));
+    editor.dlg->undo(); // one rectangle lives in the history only
+    QCOMPARE(editor.dlg->undoStack()->count(), 2);
+
+    editor.dlg->loadRoom("32");
+    QCOMPARE(editor.dlg->undoStack()->count(), 0);
+    QTRY_COMPARE(editor.dlg->logic()->roomId(), QStringLiteral("32"));
+    QTRY_COMPARE(editor.scene()->closedPolygons().size(), 1);
+    editor.dlg->undo();
+    editor.dlg->redo();
+    QCOMPARE(editor.scene()->closedPolygons().size(), 1);
+    QVERIFY(editor.scene()->rects().isEmpty());
+}
+
+VOMIX_TEST_MAIN(TestEditDlg)
+#include "tst_editdlg.moc"

@@ -1,0 +1,378 @@
+#include "editdlg.h"
+
+#include "addcommand.h"
+#include "button.h"
+#include "confirmdlg.h"
+#include "editlogic.h"
+#include "editscene.h"
+#include "editview.h"
+#include "warndlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kOffLook = QStringLiteral("background-color:#313434");
+const QString kOnLook = QStringLiteral("background-color:rgb(255,58,0)");
+
+// Kept in the code: the resource table holds pictures only.
+const char *const kStyleSheet = R"(
+* { font-family: "Microsoft YaHei"; font-size: 16px; color: white; }
+#EditDlg { background-color: black; }
+Button, QLabel { background-color: transparent; background-repeat: no-repeat; }
+Button { margin-top: 8px; margin-left: 9px; border: none; border-radius: 5px; background-color: #313434;
+         background-position: center; padding-left: 5px; padding-top: 3px; }
+QLabel { margin-left: 0px; }
+#lblEditTitle { min-height: 686px; background-image: url(:/images/edit_bg.png); margin-top: 40px;
+                margin-left: 3px; padding-top: 20px; padding-left: 2px; }
+#lblEditRect, #lblEditModify, #lblEditUndo, #lblEditRedo, #lblEditRemove, #lblEditSave { margin-left: 5px; }
+#btnEditBack { background-image: url(:/images/product_back_new.png); background-color: transparent; margin: 0px;
+               border: none; }
+#btnEditSave { background-image: url(:/images/edit_save.png); }
+#btnEditUndo { background-image: url(:/images/edit_restore.png); }
+#btnEditRedo { background-image: url(:/images/edit_revoke.png); }
+#btnEditRect { background-image: url(:/images/edit_rect.png); }
+#btnEditQuad { background-image: url(:/images/edit_quad.png); }
+#btnEditPoly { background-image: url(:/images/edit_polygon.png); }
+#btnEditShelt { background-image: url(:/images/edit_mask.png); }
+#btnEditRemove { background-image: url(:/images/edit_empty.png); }
+#btnEditModify { background-image: url(:/images/edit_adjust.png); }
+)";
+
+} // namespace
+
+EditDlg::EditDlg(const QString &roomId, QWidget *parent)
+    : QWidget(parent)
+{
+    buildForm();
+    m_undoStack = new QUndoStack(this);
+    m_logic = new EditLogic(this);
+
+    connect(m_btnBack, &Button::clicked, this, &QWidget::close);
+    connect(m_btnSave, &Button::clicked, this, &EditDlg::doSave);
+    connect(m_btnUndo, &Button::clicked, this, &EditDlg::undo);
+    connect(m_btnRedo, &Button::clicked, this, &EditDlg::redo);
+    connect(m_btnQuad, &Button::clicked, this, &EditDlg::quadrangle);
+    connect(m_btnRect, &Button::clicked, this, &EditDlg::rectangle);
+    connect(m_btnPoly, &Button::clicked, this, &EditDlg::polygon);
+    connect(m_btnShelt, &Button::clicked, this, &EditDlg::shelter);
+    connect(m_btnModify, &Button::clicked, this, &EditDlg::doModify);
+    connect(m_btnRemove, &Button::clicked, this, &EditDlg::doRemove);
+    for (Button *tool : qAsConst(m_tools))
+        connect(tool, &Button::clicked, this, &EditDlg::changeBackground);
+    connect(m_view, &EditView::saddRect, this, &EditDlg::addRect);
+    connect(m_view, &EditView::saddLine, this, &EditDlg::addLine);
+    connect(m_view, &EditView::sdeleteLine, this, &EditDlg::deleteOne);
+    connect(m_view, &EditView::sdeleteRect, this, &EditDlg::deleteRect);
+    connect(m_view, &EditView::sredo, this, &EditDlg::redo);
+    connect(m_view, &EditView::sundo, this, &EditDlg::undo);
+    connect(m_logic, &EditLogic::setupDone, this, &EditDlg::setImage);
+
+    const int serial = ++m_loadSerial;
+    QTimer::singleShot(0, this, [this, roomId, serial] {
+        if (serial == m_loadSerial)
+            startLoad(roomId);
+    });
+}
+
+EditDlg::~EditDlg()
+{
+    // the commands hold items of the view's scene: they go first
+    m_undoStack->clear();
+}
+
+void EditDlg::buildForm()
+{
+    setObjectName(QStringLiteral("EditDlg"));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setAutoFillBackground(true);
+    setStyleSheet(QString::fromUtf8(kStyleSheet));
+
+    m_view = new EditView(this);
+    m_view->setObjectName(QStringLiteral("view"));
+    m_view->setGeometry(0, 0, width(), height());
+
+    m_panel = new QLabel(this);
+    m_panel->setObjectName(QStringLiteral("lblEditTitle"));
+    m_panel->setFixedSize(78, 686);
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setSpacing(0);
+    layout->setContentsMargins(10, 0, 0, 10);
+
+    m_btnRect = addTool(QStringLiteral("btnEditRect"), tr("矩形"), QStringLiteral("lblEditRect"));
+    m_btnQuad = addTool(QStringLiteral("btnEditQuad"), tr("四边形"), QStringLiteral("lblEditQuad"));
+    m_btnPoly = addTool(QStringLiteral("btnEditPoly"), tr("多边形"), QStringLiteral("lblEditPoly"));
+    m_btnShelt = addTool(QStringLiteral("btnEditShelt"), tr("遮挡区"), QStringLiteral("lblEditShelt"));
+    m_btnModify = addTool(QStringLiteral("btnEditModify"), tr("微调"), QStringLiteral("lblEditModify"));
+    m_btnUndo = addTool(QStringLiteral("btnEditUndo"), tr("撤销"), QStringLiteral("lblEditUndo"));
+    m_btnRedo = addTool(QStringLiteral("btnEditRedo"), tr("恢复"), QStringLiteral("lblEditRedo"));
+    m_btnRemove = addTool(QStringLiteral("btnEditRemove"), tr("清空"), QStringLiteral("lblEditRemove"));
+    m_btnSave = addTool(QStringLiteral("btnEditSave"), tr("保存"), QStringLiteral("lblEditSave"));
+    layout->addSpacing(40);
+    m_tools = {m_btnRect, m_btnQuad, m_btnPoly, m_btnShelt};
+    for (Button *tool : qAsConst(m_tools))
+        tool->setTip(QStringLiteral("OFF"));
+
+    m_btnBack = new Button(this);
+    m_btnBack->setObjectName(QStringLiteral("btnEditBack"));
+    m_btnBack->setFixedSize(60, 60);
+}
+
+Button *EditDlg::addTool(const QString &name, const QString &caption, const QString &captionName)
+{
+    auto *button = new Button(m_panel);
+    button->setObjectName(name);
+    button->setFixedSize(50, 50);
+    auto *label = new QLabel(caption, m_panel);
+    label->setObjectName(captionName);
+    m_panel->layout()->addWidget(button);
+    m_panel->layout()->addWidget(label);
+    return button;
+}
+
+void EditDlg::startLoad(const QString &roomId)
+{
+    m_loaded = false;
+    m_logic->load(roomId);
+}
+
+void EditDlg::loadRoom(const QString &roomId)
+{
+    m_saved = false;
+    m_changed = false;
+    // the history points at the items that the next picture replaces
+    m_undoStack->clear();
+    ++m_loadSerial;
+    startLoad(roomId);
+}
+
+void EditDlg::setLocalMode(bool local)
+{
+    m_localMode = local;
+    m_logic->setLocalMode(local);
+}
+
+void EditDlg::setButtonsOff()
+{
+    for (Button *tool : qAsConst(m_tools)) {
+        tool->setTip(QStringLiteral("OFF"));
+        tool->setStyleSheet(kOffLook);
+    }
+}
+
+void EditDlg::movePanel(int x, int y)
+{
+    m_panel->move(x, y);
+}
+
+void EditDlg::moveBackButton(int x, int y)
+{
+    m_btnBack->move(x, y);
+}
+
+void EditDlg::setImage()
+{
+    m_undoStack->clear();
+    const QImage image(m_logic->picturePath());
+    m_view->setGeometry(0, 0, width(), height());
+    m_view->setImage(image);
+    m_logic->buildPolygons(m_view->pixmapItem());
+    m_view->setAreas(m_logic->regionPolygons(), m_logic->areaNames(), m_logic->shelterPolygons(),
+                     m_logic->framePolygons());
+    m_loaded = true;
+}
+
+void EditDlg::toolsOff()
+{
+    m_view->setRectangleTool(false);
+    for (Button *tool : qAsConst(m_tools))
+        tool->setChecked(false);
+    m_btnModify->setChecked(false);
+}
+
+void EditDlg::push(AddCommand *command)
+{
+    m_command = command;
+    m_undoStack->push(command);
+    m_command = nullptr;
+}
+
+void EditDlg::chooseTool(Button *button, int mode)
+{
+    m_command = nullptr;
+    EditScene *scene = m_view->scene();
+    if (scene->isDrawing() || scene->wouldDiscardOpenLines(mode)) {
+        ConfirmDlg question(this);
+        question.setText(tr("若继续，未封闭区域将被删除"));
+        question.setTitle(tr("提示"));
+        if (question.exec() != 1)
+            return;
+        scene->discardCurrentLine();
+        auto *command = new AddCommand(scene, AddCommand::DeleteLines);
+        command->setLines(scene->openLines());
+        command->setIndex(-1);
+        push(command);
+    }
+    m_changed = true;
+    if (button->isChecked()) {
+        button->setChecked(false);
+        m_view->setRectangleTool(false);
+        return;
+    }
+    scene->setMode(mode);
+    for (Button *tool : qAsConst(m_tools))
+        tool->setChecked(tool == button);
+    m_btnModify->setChecked(false);
+}
+
+void EditDlg::rectangle() { chooseTool(m_btnRect, EditScene::RectangleTool); }
+void EditDlg::polygon() { chooseTool(m_btnPoly, EditScene::PolygonTool); }
+void EditDlg::quadrangle() { chooseTool(m_btnQuad, EditScene::QuadrangleTool); }
+void EditDlg::shelter() { chooseTool(m_btnShelt, EditScene::ShelterTool); }
+
+void EditDlg::changeBackground()
+{
+    auto *clicked = qobject_cast<Button *>(sender());
+    if (!clicked)
+        return;
+    const bool on = clicked->tip() == QLatin1String("ON");
+    setButtonsOff();
+    if (!on) {
+        clicked->setTip(QStringLiteral("ON"));
+        clicked->setStyleSheet(kOnLook);
+    }
+}
+
+void EditDlg::doModify()
+{
+    if (m_view->isDrawing())
+        m_view->scene()->discardCurrentLine();
+    m_changed = true;
+    if (m_btnModify->isChecked()) {
+        m_btnModify->setChecked(false);
+        m_view->setModifyTool(false);
+        return;
+    }
+    m_btnModify->setChecked(true);
+    m_view->setModifyTool(true);
+    for (Button *tool : qAsConst(m_tools))
+        tool->setChecked(false);
+}
+
+void EditDlg::doRemove()
+{
+    EditScene *scene = m_view->scene();
+    if (scene->isDrawing())
+        scene->discardCurrentLine();
+    m_changed = true;
+    toolsOff();
+    auto *command = new AddCommand(scene, AddCommand::Clear);
+    // the open sides themselves, not the selection: a selected closed
+    // outline is among the polygons already and open sides would be lost
+    command->setLines(scene->openLines());
+    command->setRects(scene->rects());
+    command->setPolygons(scene->closedPolygons());
+    push(command);
+}
+
+void EditDlg::deleteOne()
+{
+    EditScene *scene = m_view->scene();
+    m_changed = true;
+    const QList<LineItem *> lines = scene->selectedOrOpenLines();
+    auto *command = new AddCommand(scene, AddCommand::DeleteLines);
+    command->setLines(lines);
+    command->setIndex(scene->closedPolygons().indexOf(lines));
+    push(command);
+}
+
+void EditDlg::addRect(Rect *rect)
+{
+    auto *command = new AddCommand(m_view->scene(), AddCommand::AddRect);
+    command->setRect(rect);
+    push(command);
+}
+
+void EditDlg::addLine(LineItem *line)
+{
+    auto *command = new AddCommand(m_view->scene(), AddCommand::AddLine);
+    command->setLine(line);
+    push(command);
+}
+
+void EditDlg::deleteRect(Rect *rect)
+{
+    m_changed = true;
+    auto *command = new AddCommand(m_view->scene(), AddCommand::DeleteRect);
+    command->setRect(rect);
+    push(command);
+}
+
+void EditDlg::undo()
+{
+    if (m_view->isDrawing())
+        m_view->scene()->discardCurrentLine();
+    m_undoStack->undo();
+}
+
+void EditDlg::redo()
+{
+    m_undoStack->redo();
+}
+
+void EditDlg::doSave()
+{
+    if (!m_loaded) {
+        // an empty list would overwrite the stored areas of a room still loading
+        qWarning() << "area save refused: the room has not loaded yet";
+        return;
+    }
+    m_saved = true;
+    m_undoStack->clear();
+    toolsOff();
+    if (!m_closingAfterSave)
+        close();
+
+    const QVariantList regions = m_view->regionsForSave();
+    const QString shelter = m_view->shelterText();
+    QString message;
+    bool ok = m_logic->saveLocal(regions, shelter, &message);
+    if (ok) {
+        emit sRoomAreaChanged(m_logic->roomId().toInt());
+        ok = m_logic->postAreas(regions, shelter, &message);
+    }
+    if (ok) {
+        emit regionChange();
+        return;
+    }
+    WarnDlg warning;
+    warning.setText(tr("保存出错:") + message);
+    warning.setTitle(tr("提示"));
+    warning.exec();
+}
+
+void EditDlg::closeEvent(QCloseEvent *event)
+{
+    if (!m_saved && m_changed) {
+        ConfirmDlg question(this);
+        question.setText(tr("退出前，确认保存？"));
+        question.setTitle(tr("提示"));
+        if (question.exec() == 1) {
+            m_closingAfterSave = true;
+            doSave();
+            m_closingAfterSave = false;
+        }
+    }
+    emit sClose();
+    toolsOff();
+    event->accept();
+}
