@@ -8,9 +8,11 @@
 #include "vsetting.h"
 #include "vxbomitem.h"
 #include "vxproductitem.h"
+#include "vxrenderworker.h"
 
 #include <QFile>
 #include <QGraphicsScene>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QThreadPool>
 
@@ -40,6 +42,7 @@ private slots:
     void missingPictureIsFetchedAndRendered();
     void itemMayGoWhileItsRenderRuns();
     void productWithoutAreasComposesToItsPicture();
+    void workerResultIsTakenOnlyFromAWorker();
 
 private:
     static void exec(const QString &statement);
@@ -298,6 +301,34 @@ void TestVXBomItem::productWithoutAreasComposesToItsPicture()
     QCOMPARE(composed, arg.image.convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(compose(m_product).pixelColor(175, 50).alpha(), 0);
     QCOMPARE(m_product->type(), 65537);
+}
+
+void TestVXBomItem::workerResultIsTakenOnlyFromAWorker()
+{
+    auto *door = new VXBomItem(area(Door, "0,0;0.25,0;0.25,1;0,1;t", 11), m_product);
+    // a result not sent by a worker is not taken
+    door->renderImageFinished(QImage(5, 5, QImage::Format_ARGB32));
+    QVERIFY(door->getImg().isNull());
+
+    auto *worker = new VXRenderWorker;
+    VXBomItem::BomRenderArg arg;
+    arg.image = door->materialPixmap().toImage();
+    arg.polygon = door->polygon();
+    worker->setArguments(arg);
+    connect(worker, &VXRenderWorker::renderFinished, door, &VXBomItem::renderImageFinished);
+    connect(worker, &VXRenderWorker::renderError, door, &VXBomItem::renderError);
+    QPointer<VXRenderWorker> alive(worker);
+    worker->render();
+    QCOMPARE(door->getImg().size(), QSize(51, 101));
+    QCOMPARE(door->getImg().toImage().pixelColor(25, 50), QColor(Qt::red));
+    QTRY_VERIFY(alive.isNull());
+
+    auto *failing = new VXRenderWorker;
+    connect(failing, &VXRenderWorker::renderError, door, &VXBomItem::renderError);
+    QPointer<VXRenderWorker> failingAlive(failing);
+    failing->render();
+    QTRY_VERIFY(failingAlive.isNull());
+    QCOMPARE(door->getImg().size(), QSize(51, 101));
 }
 
 VOMIX_TEST_MAIN(TestVXBomItem)
