@@ -417,7 +417,9 @@ QImage VXBomItem::renderPicture(QImage picture, const BomRenderArg &arg, bool gr
     painter.setClipping(true);
     painter.drawImage(0, 0, picture);
     painter.end();
-    return result.convertToFormat(QImage::Format_ARGB32);
+    // Premultiplied, as a pixmap keeps it: the GUI thread then takes the
+    // picture without converting every pixel.
+    return result;
 }
 
 void VXBomItem::applyCornerMirror(QImage &picture, const Bom &bom, int index)

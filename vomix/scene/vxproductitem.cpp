@@ -104,7 +104,9 @@ QImage VXProductItem::composeImage(const ProductRenderArg &arg)
     if (!productDrawn)
         painter.drawImage(0, 0, arg.image);
     painter.end();
-    return result.convertToFormat(QImage::Format_ARGB32);
+    // Premultiplied, as the pixmap it becomes keeps it: converting a large
+    // picture either way costs tens of milliseconds, on the GUI thread.
+    return result;
 }
 
 void VXProductItem::eraseArea(const QList<QPointF> &points, bool polygon)

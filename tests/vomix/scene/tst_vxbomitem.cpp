@@ -297,8 +297,8 @@ void TestVXBomItem::productWithoutAreasComposesToItsPicture()
     VXProductItem::ProductRenderArg arg;
     arg.image = m_product->pixmap().toImage();
     const QImage composed = VXProductItem::composeImage(arg);
-    QCOMPARE(composed.format(), QImage::Format_ARGB32);
-    QCOMPARE(composed, arg.image.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(composed.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(composed, arg.image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     QCOMPARE(compose(m_product).pixelColor(175, 50).alpha(), 0);
     QCOMPARE(m_product->type(), 65537);
 }

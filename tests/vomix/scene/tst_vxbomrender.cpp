@@ -66,7 +66,7 @@ void TestVXBomRender::stretchFillsAnUprightOutline()
 {
     const QImage result = VXBomItem::renderBomImage(arg(marked(40, 20), rect(10, 20, 100, 50), 0));
     QCOMPARE(result.size(), QSize(101, 51));
-    QCOMPARE(result.format(), QImage::Format_ARGB32);
+    QCOMPARE(result.format(), QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(result.pixelColor(3, 3), QColor(Qt::green));   // stretched, not warped or cropped
     QCOMPARE(result.pixelColor(50, 25), QColor(Qt::red));
     QCOMPARE(result.pixelColor(95, 45), QColor(Qt::red));
