@@ -7,7 +7,7 @@
 //  - the longest stall of the GUI thread while the pool renders;
 //  - the peak memory of the process.
 // "--threads N" sizes the pool; BENCH_TRACE=1 prints each area's and the
-// composition's time of the one-thread run.
+// composition's time of the one-thread run and the pool run's timeline.
 #include "localschema.h"
 #include "photomanager.h"
 #include "ratioseries.h"
@@ -173,14 +173,21 @@ double poolSeconds(Product &product, double *longestStallMs)
 {
     QEventLoop loop;
     int pending = Areas;
+    QElapsedTimer timer;
     QList<QMetaObject::Connection> connections;
     for (VXBomItem *area : product.areas) {
         connections << QObject::connect(area, &VXBomItem::renderFinished, &loop, [&] {
+            if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+                std::fprintf(stderr, "  area done at %.1f ms\n", timer.nsecsElapsed() / 1e6);
             if (--pending == 0)
                 product.item->render();
         });
     }
-    connections << QObject::connect(product.item, &VXProductItem::renderFinished, &loop, &QEventLoop::quit);
+    connections << QObject::connect(product.item, &VXProductItem::renderFinished, &loop, [&] {
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "  composed at %.1f ms\n", timer.nsecsElapsed() / 1e6);
+        loop.quit();
+    });
 
     QElapsedTimer tick;
     double longest = 0;
@@ -191,7 +198,6 @@ double poolSeconds(Product &product, double *longestStallMs)
         tick.restart();
     });
 
-    QElapsedTimer timer;
     timer.start();
     tick.start();
     ticker.start();
