@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <cstdio>
 
@@ -138,13 +139,12 @@ QList<VXBomItem::BomRenderArg> renderArgs(const Product &product)
     return args;
 }
 
-double oneThreadSeconds(const Product &product)
+double oneThreadRun(const QList<VXBomItem::BomRenderArg> &args, const QImage &productImage)
 {
-    const QList<VXBomItem::BomRenderArg> args = renderArgs(product);
     QElapsedTimer timer;
     timer.start();
     VXProductItem::ProductRenderArg compose;
-    compose.image = product.item->pixmap().toImage();
+    compose.image = productImage;
     for (int i = 0; i < args.size(); ++i) {
         VXProductItem::BomLayer layer;
         layer.z = 1;
@@ -165,6 +165,18 @@ double oneThreadSeconds(const Product &product)
     if (composed.isNull())
         std::fprintf(stderr, "one-thread composition failed\n");
     return seconds;
+}
+
+// The reference runs on a thread of the global pool, as each render of the
+// pool run does: on any other thread Qt splits large scalings and
+// conversions over the pool itself, and the reference would not be one
+// thread.
+double oneThreadSeconds(const Product &product)
+{
+    const QList<VXBomItem::BomRenderArg> args = renderArgs(product);
+    const QImage productImage = product.item->pixmap().toImage();
+    return QtConcurrent::run(QThreadPool::globalInstance(), [&] { return oneThreadRun(args, productImage); })
+            .result();
 }
 
 // Seconds from the areas' render() to the product's renderFinished(); the

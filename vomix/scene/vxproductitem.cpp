@@ -72,8 +72,10 @@ void VXProductItem::render()
         arg.layers << layer;
     }
     arg.image = pixmap().toImage();
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &VXProductItem::composeImage, arg));
+    // The plain picture stands in until the composition is back; letting the
+    // old composition go first lets the new one reuse its memory.
     m_renderedPixmap = pixmap();
+    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &VXProductItem::composeImage, arg));
 }
 
 void VXProductItem::renderCompleted()
