@@ -398,17 +398,12 @@ QImage VXProductSceneModel::renderGridStyle(const QString &colorId, const QSize 
 {
     Q_UNUSED(colorId)
     Q_UNUSED(size)
+    Q_UNUSED(bomId)
     Q_UNUSED(index)
-    QString bom = bomId;
-    if (bom.isEmpty() || bom == QLatin1String("0"))
-        bom = fallbackBomId;
-    Q_UNUSED(bom)
-    // Every call paints from its own copy of the record, never from one
-    // another thread is painting.
-    const QVariantMap style = getGridStyle(styleId);
-    if (style.isEmpty())
-        return QImage();
-    // The bars of a style are painted by the grid-bar designer's style
-    // class; until the program has it, a style paints nothing.
+    Q_UNUSED(fallbackBomId)
+    // The style is fetched (and kept) all the same; its bars are painted by
+    // the grid-bar designer's style class, from a copy of the record, and
+    // until the program has that class a style paints nothing.
+    getGridStyle(styleId);
     return QImage();
 }

@@ -261,7 +261,10 @@ void TestVXProductSceneModel::styleWithoutItemsIsNotKept()
     QCOMPARE(m_service->requestCount(), 2);
     m_service->onCommand("selectGridStylesDetail", FakeMakerService::text("not json"));
     QVERIFY(VXProductSceneModel::getGridStyle("s3").isEmpty());
-    QVERIFY(VXProductSceneModel::renderGridStyle("1", QSize(10, 10), "0", 0, "0", "s3").isNull());
+    // a render asks again for a style that could not be had
+    const int asked = m_service->requestCount();
+    VXProductSceneModel::renderGridStyle("1", QSize(10, 10), "0", 0, "0", "s3");
+    QCOMPARE(m_service->requestCount(), asked + 1);
 }
 
 void TestVXProductSceneModel::styleFetchEndsAtTheTimeLimit()
