@@ -43,6 +43,8 @@ private slots:
     void itemMayGoWhileItsRenderRuns();
     void productWithoutAreasComposesToItsPicture();
     void workerResultIsTakenOnlyFromAWorker();
+    void cornerMirrorFollowsTheOrdinal_data();
+    void cornerMirrorFollowsTheOrdinal();
 
 private:
     static void exec(const QString &statement);
@@ -71,6 +73,9 @@ void TestVXBomItem::initTestCase()
     exec("INSERT INTO bom(id,name,file_url,is_replace) VALUES(13,'Oak--Black','http:/m/green.png',0)");
     exec("INSERT INTO bom(id,name,file_url,is_replace) VALUES(14,'Glass','http:/m/yellow.png',1)");
     exec("INSERT INTO bom(id,name,file_url,is_replace) VALUES(15,'Bare','',0)");
+    exec("INSERT INTO bom(id,name,file_url,is_replace) VALUES(30,'Mirrored','',0)");
+    exec("INSERT INTO bom_property(bid,hFirst,vFirst,hSecond,vSecond,hThird,vThird,hFourth,vFourth)"
+         " VALUES(30,0,0,1,0,0,1,1,1)");
     exec("INSERT INTO bom_relationship(bids,group_name,color_id_ex) VALUES(',11,12,','doors','1')");
     exec("INSERT INTO color(id,name) VALUES(2,'Black')");
     exec("INSERT INTO product_area(id,pid,name,bids) VALUES(1,5,'门板','11,12,13')");
@@ -329,6 +334,34 @@ void TestVXBomItem::workerResultIsTakenOnlyFromAWorker()
     failing->render();
     QTRY_VERIFY(failingAlive.isNull());
     QCOMPARE(door->getImg().size(), QSize(51, 101));
+}
+
+void TestVXBomItem::cornerMirrorFollowsTheOrdinal_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("candidates");
+    QTest::addColumn<QPoint>("markAt");
+    QTest::newRow("first: none") << 0 << 4 << QPoint(1, 1);
+    QTest::newRow("5 of 4 is the second: left to right") << 5 << 4 << QPoint(8, 1);
+    QTest::newRow("third: top to bottom") << 2 << 4 << QPoint(1, 8);
+    QTest::newRow("fourth: both") << 3 << 4 << QPoint(8, 8);
+    QTest::newRow("4 of 6 has no key") << 4 << 6 << QPoint(1, 1);
+}
+
+void TestVXBomItem::cornerMirrorFollowsTheOrdinal()
+{
+    QFETCH(int, index);
+    QFETCH(int, candidates);
+    QFETCH(QPoint, markAt);
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    picture.setPixelColor(1, 1, Qt::green);
+    Bom bom;
+    bom.id = "30";
+    for (int i = 0; i < candidates; ++i)
+        bom.bomIds << 30 + i;
+    VXBomItem::applyCornerMirror(picture, bom, index);
+    QCOMPARE(picture.pixelColor(markAt), QColor(Qt::green));
 }
 
 VOMIX_TEST_MAIN(TestVXBomItem)
