@@ -17,6 +17,8 @@ public:
     static GridDataUpdate *getInstance();
 
     void startUpdate();
+    // Makes the tables "grid_style" and "grid_bom" when they are missing.
+    static bool createTables();
 
     const int tableShare = 20;
     const int pictureShare = 80;
@@ -35,7 +37,6 @@ public slots:
     void DownloadImageResource();
 
 private:
-    bool createTables();
     QStringList loadStyleIds();
     void requestStyleDetails(const QStringList &ids);
     void countPicture(int phase);

@@ -1,0 +1,301 @@
+// Product picture render: a 2000 x 1500 product with 12 material areas (fill
+// modes 0 to 5, four of them slanted quadrilaterals, 1500 x 1500 materials).
+//  - the areas' render() on the global pool up to the product's composed
+//    picture (renderFinished), against the same renderBomImage and
+//    composeImage calls one after another on this thread, as a ratio of the
+//    one-thread time (median of fifteen rounds, with min and max);
+//  - the longest stall of the GUI thread while the pool renders;
+//  - the peak memory of the process.
+// "--threads N" sizes the pool; BENCH_TRACE=1 prints each area's and the
+// composition's time of the one-thread run and the pool run's timeline.
+#include "localschema.h"
+#include "photomanager.h"
+#include "ratioseries.h"
+#include "vdatabase.h"
+#include "vxbomitem.h"
+#include "vxproductitem.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Areas = 12;
+constexpr int Rounds = 15;
+const QSize ProductSize(2000, 1500);
+const QSize MaterialSize(1500, 1500);
+
+void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QString peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return QString::fromLatin1(line.mid(6).trimmed());
+    }
+    return QStringLiteral("unknown");
+}
+
+// A material with some texture, so scaling and warping do real work.
+QImage material(int seed)
+{
+    QImage image(MaterialSize, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor::fromHsv((seed * 29) % 360, 120, 200));
+    painter.setPen(QPen(QColor::fromHsv((seed * 29 + 180) % 360, 200, 120), 7));
+    for (int x = 0; x < MaterialSize.width(); x += 40)
+        painter.drawLine(x, 0, x + 300, MaterialSize.height());
+    return image;
+}
+
+// The outline text of cell `i` of a 4 x 3 grid over the product picture;
+// areas 0, 5, 6 and 11 (modes 0 and 5) are slanted quadrilaterals.
+QString outline(int i)
+{
+    const double w = 1.0 / 4;
+    const double h = 1.0 / 3;
+    const double x = (i % 4) * w + 0.02;
+    const double y = (i / 4) * h + 0.02;
+    const double cw = w - 0.04;
+    const double ch = h - 0.04;
+    QList<QPointF> points;
+    if (i == 0 || i == 5 || i == 6 || i == 11)
+        points = { { x + cw * 0.2, y }, { x + cw, y + ch * 0.1 }, { x + cw * 0.85, y + ch }, { x, y + ch * 0.8 } };
+    else
+        points = { { x, y }, { x + cw, y }, { x + cw, y + ch }, { x, y + ch } };
+    QString text;
+    for (const QPointF &p : points)
+        text += QStringLiteral("%1,%2;").arg(p.x(), 0, 'f', 6).arg(p.y(), 0, 'f', 6);
+    return text + QLatin1Char('t');
+}
+
+struct Product
+{
+    QGraphicsScene scene;
+    VXProductItem *item = nullptr;
+    QList<VXBomItem *> areas;
+};
+
+void buildProduct(Product &product, const QImage &picture)
+{
+    product.item = new VXProductItem;
+    product.item->setPixmap(QPixmap::fromImage(picture));
+    product.item->setProductData(QStringLiteral("1"), QStringLiteral("bench"));
+    product.item->setColor(QStringLiteral("1"), QStringLiteral("white"));
+    product.scene.addItem(product.item);
+    for (int i = 0; i < Areas; ++i) {
+        const QVariantMap area{ { "id", i + 1 }, { "name", QStringLiteral("门板%1").arg(i) },
+                                { "select_area", outline(i) }, { "default_bid", i + 1 },
+                                { "bids", QString::number(i + 1) }, { "type", i % 6 },
+                                { "priority", 1 }, { "ellipse", 0 } };
+        product.areas << new VXBomItem(area, product.item);
+    }
+}
+
+// The render arguments the areas hand to the pool.
+QList<VXBomItem::BomRenderArg> renderArgs(const Product &product)
+{
+    QList<VXBomItem::BomRenderArg> args;
+    for (VXBomItem *area : product.areas) {
+        VXBomItem::BomRenderArg arg;
+        arg.image = area->materialPixmap().toImage();
+        arg.bom = area->getBom();
+        arg.type = area->fillType();
+        arg.index = area->index();
+        arg.color = area->getColorId();
+        arg.gridBomId = product.item->getGridBomId();
+        arg.area = area->area();
+        arg.polygon = area->polygon();
+        arg.productRect = product.item->boundingRect();
+        arg.productImage = product.item->pixmap().toImage();
+        arg.ellipse = area->isEllipse();
+        args << arg;
+    }
+    return args;
+}
+
+double oneThreadRun(const QList<VXBomItem::BomRenderArg> &args, const QImage &productImage)
+{
+    QElapsedTimer timer;
+    timer.start();
+    VXProductItem::ProductRenderArg compose;
+    compose.image = productImage;
+    for (int i = 0; i < args.size(); ++i) {
+        VXProductItem::BomLayer layer;
+        layer.z = 1;
+        QElapsedTimer one;
+        one.start();
+        layer.image = VXBomItem::renderBomImage(args.at(i));
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "area %d (mode %d): %.1f ms\n", i, args.at(i).type, one.nsecsElapsed() / 1e6);
+        layer.rect = args.at(i).polygon.boundingRect();
+        compose.layers << layer;
+    }
+    QElapsedTimer composing;
+    composing.start();
+    const QImage composed = VXProductItem::composeImage(compose);
+    if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+        std::fprintf(stderr, "compose: %.1f ms\n", composing.nsecsElapsed() / 1e6);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (composed.isNull())
+        std::fprintf(stderr, "one-thread composition failed\n");
+    return seconds;
+}
+
+// The reference runs on a thread of the global pool, as each render of the
+// pool run does: on any other thread Qt splits large scalings and
+// conversions over the pool itself, and the reference would not be one
+// thread.
+double oneThreadSeconds(const Product &product)
+{
+    const QList<VXBomItem::BomRenderArg> args = renderArgs(product);
+    const QImage productImage = product.item->pixmap().toImage();
+    return QtConcurrent::run(QThreadPool::globalInstance(), [&] { return oneThreadRun(args, productImage); })
+            .result();
+}
+
+// Seconds from the areas' render() to the product's renderFinished(); the
+// longest gap between ticks of a 2 ms timer on this thread meanwhile.
+double poolSeconds(Product &product, double *longestStallMs)
+{
+    QEventLoop loop;
+    int pending = Areas;
+    QElapsedTimer timer;
+    QList<QMetaObject::Connection> connections;
+    for (VXBomItem *area : product.areas) {
+        connections << QObject::connect(area, &VXBomItem::renderFinished, &loop, [&] {
+            if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+                std::fprintf(stderr, "  area done at %.1f ms\n", timer.nsecsElapsed() / 1e6);
+            if (--pending == 0)
+                product.item->render();
+        });
+    }
+    connections << QObject::connect(product.item, &VXProductItem::renderFinished, &loop, [&] {
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "  composed at %.1f ms\n", timer.nsecsElapsed() / 1e6);
+        loop.quit();
+    });
+
+    QElapsedTimer tick;
+    double longest = 0;
+    QTimer ticker;
+    ticker.setInterval(2);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = qMax(longest, tick.nsecsElapsed() / 1e6);
+        tick.restart();
+    });
+
+    timer.start();
+    tick.start();
+    ticker.start();
+    for (VXBomItem *area : product.areas)
+        area->render();
+    if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+        std::fprintf(stderr, "render calls: %.1f ms\n", tick.nsecsElapsed() / 1e6);
+    longest = qMax(longest, tick.nsecsElapsed() / 1e6);
+    tick.restart();
+    loop.exec();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    ticker.stop();
+    for (const QMetaObject::Connection &c : connections)
+        QObject::disconnect(c);
+    *longestStallMs = longest;
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("VOMIX_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler(quiet);
+    // default: one thread per core Qt sees
+    const int threadsAt = app.arguments().indexOf(QStringLiteral("--threads"));
+    if (threadsAt > 0 && threadsAt + 1 < app.arguments().size())
+        QThreadPool::globalInstance()->setMaxThreadCount(app.arguments().at(threadsAt + 1).toInt());
+
+    Fendal::VDataBase::getInstance()->setName(QStringLiteral("bench"));
+    LocalSchema::run(Fendal::VDataBase::getInstance()->getDataBase());
+    {
+        QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+        for (int i = 1; i <= Areas; ++i) {
+            const QString url = QStringLiteral("http:/bench/material%1.png").arg(i);
+            query.prepare(QStringLiteral("INSERT INTO bom(id,name,file_url,is_replace) VALUES(?,?,?,0)"));
+            query.addBindValue(i);
+            query.addBindValue(QStringLiteral("material%1").arg(i));
+            query.addBindValue(url);
+            query.exec();
+            material(i).save(PhotoManager::cachePathForUrl(url), "BMP");
+        }
+        // two groups, so the corner mirror looks records up from the workers
+        query.exec(QStringLiteral("INSERT INTO bom_relationship(bids,group_name,color_id_ex) "
+                                  "VALUES(',1,2,3,4,5,6,','a','1')"));
+        query.exec(QStringLiteral("INSERT INTO bom_relationship(bids,group_name,color_id_ex) "
+                                  "VALUES(',7,8,9,10,11,12,','b','1')"));
+    }
+    QImage picture(ProductSize, QImage::Format_ARGB32);
+    picture.fill(QColor(230, 225, 215));
+
+    Product product;
+    buildProduct(product, picture);
+    std::printf("pool threads: %d, areas: %d, product %dx%d, materials %dx%d\n",
+                QThreadPool::globalInstance()->maxThreadCount(), Areas, ProductSize.width(),
+                ProductSize.height(), MaterialSize.width(), MaterialSize.height());
+
+    // one warm-up of each, so caches and lookups are filled
+    double stall = 0;
+    oneThreadSeconds(product);
+    poolSeconds(product, &stall);
+
+    RatioSeries speedup;
+    QList<double> stalls;
+    QList<double> poolTimes;
+    QList<double> serialTimes;
+    resetPeakMemory();
+    for (int round = 0; round < Rounds; ++round) {
+        const double serial = oneThreadSeconds(product);
+        const double pool = poolSeconds(product, &stall);
+        // one-thread time over pool time: above 1 the pool is faster
+        speedup.add(serial, pool);
+        stalls << stall;
+        poolTimes << pool;
+        serialTimes << serial;
+    }
+    std::printf("one thread: %.0f ms, pool: %.0f ms (medians)\n", RatioSeries::median(serialTimes) * 1000,
+                RatioSeries::median(poolTimes) * 1000);
+    std::printf("speed-up of the pool over one thread: %s\n", qPrintable(speedup.summary()));
+    std::printf("longest GUI stall during a pool render: %.1f ms (median of rounds), %.1f ms (worst)\n",
+                RatioSeries::median(stalls), *std::max_element(stalls.cbegin(), stalls.cend()));
+    std::printf("peak memory: %s\n", qPrintable(peakMemory()));
+    return 0;
+}

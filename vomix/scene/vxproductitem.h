@@ -1,0 +1,112 @@
+#ifndef VXPRODUCTITEM_H
+#define VXPRODUCTITEM_H
+
+#include <QGraphicsPixmapItem>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+
+template <typename T>
+class QFutureWatcher;
+class VXBomItem;
+
+// One product of a product scene: its picture in the chosen colour, the
+// parent of its material areas, and the composition of the areas' pictures
+// into one flat product picture on the global thread pool.
+class VXProductItem : public QObject, public QGraphicsPixmapItem
+{
+    Q_OBJECT
+
+public:
+    enum { Type = QGraphicsItem::UserType + 1 };
+
+    struct BomLayer
+    {
+        int z = 0;
+        bool shown = true;
+        QImage image;
+        QRectF rect;
+    };
+
+    struct ProductRenderArg
+    {
+        QImage image;
+        QList<BomLayer> layers;
+    };
+
+    explicit VXProductItem(QGraphicsItem *parent = nullptr);
+    ~VXProductItem() override;
+
+    int type() const override { return Type; }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    QList<VXBomItem *> bomItems() const;
+    void render();
+    static QImage composeImage(const ProductRenderArg &arg);
+    void eraseArea(const QList<QPointF> &points, bool polygon);
+
+    QString getColorName() const { return m_colorName; }
+    QString getColorId() const { return m_colorId; }
+    QString getLocalPicturePath() const { return m_localPicturePath; }
+    QString getGridBomId() const { return m_gridBomId; }
+    QString getProductId() const { return m_productId; }
+    QPixmap getRenderedPixmap() const { return m_renderedPixmap; }
+    QPixmap savedPixmap() const { return m_savedPixmap; }
+    bool isAreaErased() const { return m_areaErased; }
+
+    // Written by the scene model and the product scene.
+    void setColor(const QString &id, const QString &name, const QString &price = QString(),
+                  const QString &retailPrice = QString(), int unit = 0);
+    void setLocalPicturePath(const QString &path) { m_localPicturePath = path; }
+    void setGridBomId(const QString &id) { m_gridBomId = id; }
+    void setProductData(const QString &id, const QString &name, const QString &note = QString(),
+                        const QString &ccContent = QString(), const QString &rawPrice = QString(),
+                        const QString &basePrice = QString(), int unit = 0);
+    QString name() const { return m_name; }
+    QString note() const { return m_note; }
+    QString ccContent() const { return m_ccContent; }
+    QString rawPrice() const { return m_rawPrice; }
+    QString basePrice() const { return m_basePrice; }
+    int unit() const { return m_unit; }
+    QString colorPrice() const { return m_colorPrice; }
+    QString colorRetailPrice() const { return m_colorRetailPrice; }
+    int colorUnit() const { return m_colorUnit; }
+    double scale() const { return m_scale; }
+    void setScale(double scale) { m_scale = scale; }
+    bool isActive() const { return m_active; }
+    void setActive(bool active) { m_active = active; }
+
+signals:
+    void renderFinished();
+
+public slots:
+    void processFinished(QImage image);
+
+private:
+    void renderCompleted();
+
+    QString m_colorName;
+    QString m_colorId;
+    QString m_colorPrice;
+    QString m_colorRetailPrice;
+    int m_colorUnit = 0;
+    QString m_localPicturePath;
+    QString m_gridBomId;
+    QString m_productId;
+    QString m_name;
+    QString m_note;
+    QString m_ccContent;
+    QString m_rawPrice;
+    QString m_basePrice;
+    int m_unit = 0;
+    bool m_areaErased = false;
+    QPixmap m_savedPixmap;
+    QPixmap m_renderedPixmap;
+    double m_scale = 1.0;
+    bool m_active = false;
+    QFutureWatcher<QImage> *m_watcher = nullptr;
+};
+
+#endif // VXPRODUCTITEM_H
