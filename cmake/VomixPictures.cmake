@@ -43,14 +43,21 @@ function(vomix_pictures target)
         message(FATAL_ERROR "${qrc}: images/${CMAKE_MATCH_1} has no row in resources/pictures.tsv")
       endif()
     endforeach()
-    # copied again after each drawing, so AUTORCC compiles the bundle again
+    # Compiled by rcc here rather than by AUTORCC: AUTORCC checks a
+    # generated bundle on every build, so a build with nothing to do would
+    # still run it. The bundle is copied and compiled again after each
+    # drawing of the pictures.
     set(copy ${VOMIX_PICTURE_DIR}/${file})
-    add_custom_command(OUTPUT ${copy}
+    set(cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_${bundle}.cpp)
+    add_custom_command(OUTPUT ${cpp}
       COMMAND ${CMAKE_COMMAND} -E copy ${qrc} ${copy}
-      DEPENDS ${qrc} ${VOMIX_PICTURE_STAMP} pictures
+      COMMAND Qt5::rcc --name ${bundle} --output ${cpp} ${copy}
+      DEPENDS ${qrc} ${VOMIX_PICTURE_STAMP} pictures Qt5::rcc
+      COMMENT "Compiling the pictures of ${file}"
       VERBATIM)
-    set_source_files_properties(${qrc} PROPERTIES SKIP_AUTORCC ON)
-    target_sources(${target} PRIVATE ${copy})
+    set_source_files_properties(${qrc} PROPERTIES SKIP_AUTORCC ON HEADER_FILE_ONLY ON)
+    set_source_files_properties(${cpp} PROPERTIES SKIP_AUTOGEN ON SKIP_UNITY_BUILD_INCLUSION ON)
+    target_sources(${target} PRIVATE ${cpp})
     set_property(GLOBAL APPEND PROPERTY VOMIX_PICTURE_BUNDLES ${bundle})
   endforeach()
 endfunction()
