@@ -76,8 +76,15 @@ void DownloadManager::startNextTask()
         if (!task)
             return;
         ++m_running;
-        ++m_busyPaths[pathKey(task->localPath)];
-        connect(task, &ImageDownloadTask::downloadFinished, this, &DownloadManager::finishTask);
+        const QString key = pathKey(task->localPath);
+        ++m_busyPaths[key];
+        // The task may already be gone when this queued call runs, so its
+        // file is named here rather than read from sender().
+        connect(task, &ImageDownloadTask::downloadFinished, this, [this, key]() {
+            if (--m_busyPaths[key] <= 0)
+                m_busyPaths.remove(key);
+            finishTask();
+        });
         connect(task, &ImageDownloadTask::downloadFinished, this, &DownloadManager::downloadFinished);
         connect(task, &ImageDownloadTask::downloadFinishedWithData, this,
                 &DownloadManager::downloadFinishedWithData);
@@ -91,11 +98,6 @@ void DownloadManager::finishTask()
 {
     if (m_running > 0)
         --m_running;
-    if (auto *task = qobject_cast<ImageDownloadTask *>(sender())) {
-        const QString key = pathKey(task->localPath);
-        if (--m_busyPaths[key] <= 0)
-            m_busyPaths.remove(key);
-    }
     startNextTask();
 }
 
