@@ -106,6 +106,11 @@ ProductView::~ProductView()
     delete m_holder;
 }
 
+ProductPriceWidget *ProductView::priceWidget() const
+{
+    return m_priceWidget;
+}
+
 void ProductView::destroyShownItems()
 {
     qDeleteAll(m_shownItems);

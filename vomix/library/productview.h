@@ -36,7 +36,7 @@ public:
     QLabel *tipLabel() const { return m_tipLabel; }
     QTimer *tipTimer() const { return m_tipTimer; }
     TipLabel *toast() const { return m_toast; }
-    ProductPriceWidget *priceWidget() const { return m_priceWidget; }
+    ProductPriceWidget *priceWidget() const;
     const QList<QStandardItem *> &shownItems() const { return m_shownItems; }
 
     QString cid() const { return m_cid; }

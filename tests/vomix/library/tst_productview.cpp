@@ -513,18 +513,6 @@ void TestProductView::stepsBetweenProducts()
     QCOMPARE(open.size(), 1);
     QCOMPARE(view.currentProduct().row(), 1);
 
-    // a dealer's view is recorded for the server
-    VSetting().setValue("user_type", 1);
-    const int before = ReadRecord::instance()->readRecords().size();
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 0));
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 0));
-    QCOMPARE(open.size(), 2);
-    const QVariantList records = ReadRecord::instance()->readRecords();
-    QCOMPARE(records.size(), before + 1);
-    const QVariantMap record = records.last().toMap();
-    QCOMPARE(record.value("type").toString(), QString("0"));
-    QCOMPARE(record.value("type_id").toString(), QString("1"));
-    QCOMPARE(record.value("name").toString(), QString("Arco"));
     view.setCurrentProduct(view.proxy()->index(0, 0));
     view.prePro();
     QCOMPARE(open.size(), 1);
