@@ -13,6 +13,7 @@
 #include "testpictures.h"
 #include "tiplabel.h"
 #include "vdatabase.h"
+#include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxproductmodel.h"
@@ -63,6 +64,8 @@ private slots:
     void doubleClickAsksForTheProductPage();
     void stepsBetweenProducts();
     void pricePanelGetsEveryRow();
+    void localLoadMakesEveryItem_data();
+    void localLoadMakesEveryItem();
     void qrSheetHasTwoCellsARow();
 
 private:
@@ -544,6 +547,55 @@ void TestProductView::pricePanelGetsEveryRow()
     QCOMPARE(table->item(2, 2)->text(), QString("33"));
     // the cost column comes from the local product table
     QCOMPARE(table->item(1, 1)->text(), QString("22"));
+}
+
+void TestProductView::localLoadMakesEveryItem_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QStringList>("prices");
+    // a dealer's price comes from the client coefficient 1.5
+    QTest::newRow("dealer") << 1 << QStringList{"15", "0", "45"};
+    QTest::newRow("factory") << 0 << QStringList{"10", "0", "30"};
+}
+
+void TestProductView::localLoadMakesEveryItem()
+{
+    QFETCH(int, userType);
+    QFETCH(QStringList, prices);
+    for (int i = 1; i <= 20; ++i)
+        addProduct(i, QStringLiteral("P%1").arg(i), i == 2 ? QString() : QString::number(i * 10));
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("DELETE FROM client_coefficient"));
+    QVERIFY(q.exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (9, '1.5')"));
+    QVERIFY(q.exec("INSERT INTO label (id, name) VALUES (1, 'modern')"));
+    QVERIFY(q.exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES (1, '1', 4)"));
+    VSetting().setValue("client_id", "9");
+    VSetting().setValue("user_type", userType);
+    ProductView view;
+    QVERIFY(load(view));
+    QCOMPARE(view.productModel()->rowCount(), 15);
+    view.clear();
+    QSignalSpy numbers(&view, &ProductView::viewNumber);
+    view.loadDataOfflineDone();
+    // no batches here: every product at once
+    QCOMPARE(view.productModel()->rowCount(), 20);
+    QCOMPARE(numbers.last().at(0).toInt(), 20);
+    QCOMPARE(view.shownItems().size(), 20);
+    QStringList shown;
+    for (int id : {1, 2, 3}) {
+        const QModelIndexList found = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, id);
+        QCOMPARE(found.size(), 1);
+        shown << QString::number(found.first().data(ProductRole::Price).toDouble());
+    }
+    QCOMPARE(shown, prices);
+    const QModelIndex first = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 1).first();
+    QVERIFY(first.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("\n标签：modern")));
+    QCOMPARE(first.data(ProductRole::DefaultColourId).toString(), QString("4"));
+    QCOMPARE(first.data(ProductRole::IconWidth).toInt(), 200);
+    const QModelIndex second = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 2).first();
+    QVERIFY(!second.data(Qt::ToolTipRole).toString().contains(QStringLiteral("标签")));
+    bool ok = false;
+    QCOMPARE(::parse(view.productsJson(), ok).toMap().value("product").toList().size(), 20);
 }
 
 void TestProductView::qrSheetHasTwoCellsARow()
