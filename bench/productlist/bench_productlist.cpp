@@ -5,6 +5,8 @@
 #include "localschema.h"
 #include "naturalorder.h"
 #include "photomanager.h"
+#include "productutilholder.h"
+#include "productbaseutil.h"
 #include "productview.h"
 #include "vdatabase.h"
 #include "vsetting.h"
@@ -154,6 +156,18 @@ int main(int argc, char *argv[])
     std::printf("baseline: bare QSqlQuery read + std::sort by natural name order: %.1f ms (best of %d)\n", bare,
                 kRuns);
 
+    {
+        // the data-access library's share of the fill
+        ProductUtilHolder holder(0);
+        holder.util()->setId(QStringLiteral("1"));
+        holder.util()->setName(QStringLiteral("1"));
+        QElapsedTimer request;
+        request.start();
+        const int count = holder.request(0).toMap().value(QStringLiteral("product")).toList().size();
+        std::printf("of which the local request (product data access, operation 0, %d products): %.1f ms\n", count,
+                    request.nsecsElapsed() / 1e6);
+    }
+
     // the fill: local request, sort, records and the first 15 cards painted
     double bestFill = 1e12, bestFirstPaint = 1e12;
     for (int run = 0; run < kRuns; ++run) {
@@ -208,7 +222,7 @@ int main(int argc, char *argv[])
         // five columns of four cards
         ProductView view;
         view.setSpacing(20);
-        view.resize(1400, 1700);
+        view.resize(1500, 1700);
         view.show();
         view.loadData(QStringLiteral("1"));
         waitLoaded(view);

@@ -190,6 +190,21 @@ void ProductPriceWidget::setupAllProduct(QString reply)
     }
 }
 
+void ProductPriceWidget::loadProductDone(QString reply)
+{
+    bool ok = false;
+    const QVariant parsed = ::parse(reply, ok);
+    if (!ok || parsed.type() != QVariant::Map)
+        return;
+    const QVariantMap p = parsed.toMap();
+    const QString id = p.value(QStringLiteral("id")).toString();
+    m_initialPrices.clear();
+    addRow(id, p.value(QStringLiteral("name")).toString(), p.value(QStringLiteral("thumb_url")).toString(),
+           p.value(QStringLiteral("file_url")).toString(), p.value(QStringLiteral("basic")).toString(),
+           p.value(QStringLiteral("sale")).toString());
+    m_initialPrices.insert(id, p.value(QStringLiteral("sale")).toString());
+}
+
 void ProductPriceWidget::doSave()
 {
     if (!m_canSetPrice) {

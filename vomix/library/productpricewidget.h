@@ -41,6 +41,8 @@ public slots:
     void setPassword();
     void doSetPassWord(QString password);
     void setupAllProduct(QString reply);
+    // The reply of one product's load: one row more.
+    void loadProductDone(QString reply);
 
 private:
     void addRow(const QString &id, const QString &name, const QString &thumbUrl, const QString &fileUrl,

@@ -36,6 +36,7 @@
 #include <QStandardItem>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 using Fendal::VSetting;
 
@@ -178,20 +179,39 @@ void ProductView::fillFromReply(const QVariantMap &reply)
 
     const int sortType = m_sortType;
     if (sortType >= 0 && sortType <= 3) {
-        std::stable_sort(products.begin(), products.end(), [sortType](const QVariant &va, const QVariant &vb) {
-            const QVariantMap a = va.toMap();
-            const QVariantMap b = vb.toMap();
-            const QString pinA = text(a, "settop_time");
-            const QString pinB = text(b, "settop_time");
-            if (!pinA.isEmpty() || !pinB.isEmpty())
-                return pinA < pinB; // unpinned first, then by pin time
+        // the keys are read once per product, not once per comparison
+        struct Entry
+        {
+            QString pin;
+            QString name;
+            double number;
+            int index;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(size_t(products.size()));
+        for (int i = 0; i < products.size(); ++i) {
+            const QVariantMap p = products.at(i).toMap();
+            Entry entry{text(p, "settop_time"), QString(), 0, i};
             switch (sortType) {
-            case 0: return naturalLess(text(a, "name"), text(b, "name"));
-            case 1: return a.value(QStringLiteral("price")).toDouble() < b.value(QStringLiteral("price")).toDouble();
-            case 2: return number(a, "view_times") < number(b, "view_times");
-            default: return number(a, "buy_times") < number(b, "buy_times");
+            case 0: entry.name = text(p, "name"); break;
+            case 1: entry.number = p.value(QStringLiteral("price")).toDouble(); break;
+            case 2: entry.number = number(p, "view_times"); break;
+            default: entry.number = number(p, "buy_times"); break;
             }
+            entries.push_back(entry);
+        }
+        std::stable_sort(entries.begin(), entries.end(), [sortType](const Entry &a, const Entry &b) {
+            if (!a.pin.isEmpty() || !b.pin.isEmpty())
+                return a.pin < b.pin; // unpinned first, then by pin time
+            if (sortType == 0)
+                return naturalLess(a.name, b.name);
+            return a.number < b.number;
         });
+        QVariantList sorted;
+        sorted.reserve(products.size());
+        for (const Entry &entry : entries)
+            sorted.append(products.at(entry.index));
+        products = sorted;
     }
 
     const QDateTime now = QDateTime::currentDateTime();
