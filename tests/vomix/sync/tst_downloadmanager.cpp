@@ -6,6 +6,10 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QThread>
+
 using VomixTest::FakeMakerService;
 
 class TestDownloadManager : public QObject
@@ -25,6 +29,7 @@ private slots:
     void failuresFreeTheirSlotAndLeaveNoFile();
     void stalledServerTimesOut();
     void oneFileIsNeverWrittenTwiceAtOnce();
+    void fileIsFreedWhenItsTaskIsGoneFirst();
     void progressPercent();
     void finishTaskWithEmptyStack();
 
@@ -293,6 +298,33 @@ void TestDownloadManager::oneFileIsNeverWrittenTwiceAtOnce()
     QFile f(cache("same.png"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("BB"));
+}
+
+void TestDownloadManager::fileIsFreedWhenItsTaskIsGoneFirst()
+{
+    m_service->onPath("/d/", FakeMakerService::text("DD"));
+    m_service->onPath("/e/", FakeMakerService::text("EEE"));
+    DownloadManager *manager = DownloadManager::getInstance();
+    QPointer<ImageDownloadTask> first = request("/d/gone.png", "gone.png");
+    manager->addTask(first);
+    ImageDownloadTask *second = request("/e/gone.png", "gone.png"); // waits for the same file
+    QSignalSpy secondDone(second, &ImageDownloadTask::downloadFinished);
+    manager->addTask(second);
+    QCOMPARE(manager->waitingCount(), 1);
+
+    // the first task's release overtakes the queued report of its end, as
+    // it does where deferred deletions are sent ahead of other events
+    QDeadlineTimer deadline(10000);
+    while (first && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::yieldCurrentThread();
+    }
+    QVERIFY(!first);
+    // the report arrives after all: the file is free for the waiting task
+    QVERIFY(secondDone.wait(10000));
+    QFile f(cache("gone.png"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("EEE"));
 }
 
 void TestDownloadManager::progressPercent()
