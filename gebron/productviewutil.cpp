@@ -194,6 +194,27 @@ QVariant ProductViewUtil::loadData()
     QVariantMap labels;
     QStringList productIds;
 
+    // Every group read once: a catalogue of thousands of products would
+    // otherwise scan the table once per product. A product belongs to the
+    // first group (in table order) whose id list holds it between commas.
+    QHash<QString, QVariantMap> groups;
+    {
+        QSqlQuery gq = newQuery();
+        LocalStatement gst(gq);
+        if (gst.exec(QStringLiteral("SELECT pids, group_name FROM product_relationship"))) {
+            while (gq.next()) {
+                const QString pids = gq.value(0).toString();
+                const QStringList parts = pids.split(QLatin1Char(','));
+                for (int i = 1; i + 1 < parts.size(); ++i) {
+                    if (parts.at(i).isEmpty() || groups.contains(parts.at(i)))
+                        continue;
+                    groups.insert(parts.at(i), QVariantMap{{QStringLiteral("pids"), gq.value(0)},
+                                                           {QStringLiteral("group_name"), gq.value(1)}});
+                }
+            }
+        }
+    }
+
     QSqlQuery q = newQuery();
     LocalStatement st(q);
     QString condition = QStringLiteral("WHERE p.cid IN (") + st.numbers(catalogues) + QStringLiteral(")");
@@ -210,7 +231,7 @@ QVariant ProductViewUtil::loadData()
                 product.insert(keys.at(i), q.value(i));
             const QString productId = q.value(0).toString();
             productIds.append(productId);
-            const QVariantMap group = relationshipOf(productId);
+            const QVariantMap group = groups.value(productId);
             if (!group.isEmpty()) {
                 product.insert(QStringLiteral("relate"), group.value(QStringLiteral("pids")));
                 product.insert(QStringLiteral("group_name"), group.value(QStringLiteral("group_name")));
@@ -223,11 +244,19 @@ QVariant ProductViewUtil::loadData()
         comments.insert(productId, QStringLiteral("0"));
         praises.insert(productId, QStringLiteral("0"));
     }
-    const QString idList = productIds.join(QLatin1Char(','));
+    // The listed products are named by the condition that listed them, not
+    // by their ids: a list of thousands of ids costs seconds per statement.
+    auto listedIds = [&catalogues, &filter](LocalStatement &statement) {
+        QString sql = QStringLiteral("SELECT p.id FROM product p WHERE p.cid IN (") + statement.numbers(catalogues)
+                + QStringLiteral(")");
+        if (!filter.isEmpty())
+            sql += QStringLiteral(" and p.name like ") + statement.text(QStringLiteral("%") + filter + QStringLiteral("%"));
+        return sql;
+    };
     {
         QSqlQuery cq = newQuery();
         LocalStatement cst(cq);
-        const QString list = cst.numbers(idList);
+        const QString list = listedIds(cst);
         const QString user = cst.number(name);
         const QString user2 = cst.number(name);
         if (cst.exec(QStringLiteral("SELECT type_id, COUNT(id) AS count FROM comment WHERE type = 0 AND type_id IN (")
@@ -241,7 +270,7 @@ QVariant ProductViewUtil::loadData()
         QSqlQuery pq = newQuery();
         LocalStatement pst(pq);
         if (pst.exec(QStringLiteral("SELECT type_id, COUNT(id) AS count FROM praise WHERE type = 0 AND type_id IN (")
-                     + pst.numbers(idList) + QStringLiteral(") GROUP BY type_id"))) {
+                     + listedIds(pst) + QStringLiteral(") GROUP BY type_id"))) {
             while (pq.next())
                 praises.insert(pq.value(0).toString(), pq.value(1).toString());
         }
@@ -249,7 +278,7 @@ QVariant ProductViewUtil::loadData()
     {
         QSqlQuery lq = newQuery();
         LocalStatement lst(lq);
-        if (lst.exec(QStringLiteral("SELECT label_id, pid FROM product_info WHERE pid IN (") + lst.numbers(idList)
+        if (lst.exec(QStringLiteral("SELECT label_id, pid FROM product_info WHERE pid IN (") + listedIds(lst)
                      + QStringLiteral(")"))) {
             while (lq.next()) {
                 const QString labelIds = lq.value(QStringLiteral("label_id")).toString();

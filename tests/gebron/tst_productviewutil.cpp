@@ -174,9 +174,22 @@ void TestProductViewUtil::nameFilterAndLibrarySearch()
     util.setId("5");
     util.setName("77");
     util.setStrOther(QString("corner")); // a catalogue is called "Corner" too
-    QVariantList products = util.request(0).toMap().value("product").toList();
+    QVariantMap result = util.request(0).toMap();
+    QVariantList products = result.value("product").toList();
     QCOMPARE(products.size(), 1);
     QCOMPARE(products.at(0).toMap().value("name").toString(), QString("Sofa corner"));
+    // the counts and labels are those of the listed product only
+    QCOMPARE(result.value("comment").toMap(), (QVariantMap{{"30", "0"}}));
+    QCOMPARE(result.value("praise").toMap(), (QVariantMap{{"30", "0"}}));
+    QCOMPARE(result.value("label").toMap(), (QVariantMap{{"30", "Leather"}}));
+    util.setStrOther(QString("r"));
+    result = util.request(0).toMap();
+    QCOMPARE(result.value("product").toList().size(), 3); // Arco, Sofa corner, Brio
+    QCOMPARE(result.value("comment").toMap().value("10"), QVariant("2"));
+    QCOMPARE(result.value("praise").toMap().value("10"), QVariant("2"));
+    QVERIFY(!result.value("praise").toMap().contains("40"));
+    QCOMPARE(result.value("label").toMap().keys(), (QStringList{"10", "30"}));
+    QCOMPARE(result.value("product").toList().at(0).toMap().value("group_name").toString(), QString("Living"));
 
     // code 36 searches the library in url: 2 owns 5, 7, 8, 9 and shares 6
     util.setUrl("2");
