@@ -1,5 +1,6 @@
 #include "cloudcards.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 static void initCloudResource()
 {
@@ -79,6 +81,20 @@ QPushButton *actionButton(const QString &text, bool primary, QWidget *parent)
                                   : QStringLiteral("QPushButton{background:#b8b8b8;color:white;border:none;}"
                                                    "QPushButton:hover{background:#dadada;}"));
     return button;
+}
+
+void addYesNoRow(QWidget *body, QVBoxLayout *column, QPushButton **yes, QPushButton **no)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    *yes = actionButton(QCoreApplication::translate("CloudCards", "确定"), true, body);
+    (*yes)->setObjectName(QStringLiteral("btnYes"));
+    *no = actionButton(QCoreApplication::translate("CloudCards", "取消"), false, body);
+    (*no)->setObjectName(QStringLiteral("btnNo"));
+    buttons->addWidget(*yes);
+    buttons->addWidget(*no);
+    buttons->addStretch();
+    column->addLayout(buttons);
 }
 
 } // namespace CloudCards

@@ -6,6 +6,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QString;
+class QVBoxLayout;
 class QWidget;
 
 // The card look shared by the small cloud dialogs: an orange title strip
@@ -18,6 +19,8 @@ void ensureResources();
 QFrame *setUpVeil(QDialog *dialog, int maxWidth);
 QFrame *titleStrip(QWidget *card, QLabel **title, QPushButton **close);
 QPushButton *actionButton(const QString &text, bool primary, QWidget *parent);
+// "确定" and "取消" ("btnYes", "btnNo") centred in a row added to `column`.
+void addYesNoRow(QWidget *body, QVBoxLayout *column, QPushButton **yes, QPushButton **no);
 
 } // namespace CloudCards
 

@@ -68,16 +68,9 @@ VXMarkSettingDlg::VXMarkSettingDlg(QWidget *parent)
     column->addWidget(colourField);
     connect(m_colourButton, &QPushButton::clicked, this, &VXMarkSettingDlg::showColorPickDlg);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton *yes = CloudCards::actionButton(tr("确定"), true, body);
-    yes->setObjectName(QStringLiteral("btnYes"));
-    QPushButton *no = CloudCards::actionButton(tr("取消"), false, body);
-    no->setObjectName(QStringLiteral("btnNo"));
-    buttons->addWidget(yes);
-    buttons->addWidget(no);
-    buttons->addStretch();
-    column->addLayout(buttons);
+    QPushButton *yes = nullptr;
+    QPushButton *no = nullptr;
+    CloudCards::addYesNoRow(body, column, &yes, &no);
     card->layout()->addWidget(body);
     connect(yes, &QPushButton::clicked, this, &VXMarkSettingDlg::addTag);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);

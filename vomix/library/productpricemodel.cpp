@@ -167,3 +167,19 @@ void ProductPriceModel::setName(const QString &name)
     m_name = name;
     m_lbName->setText(name);
 }
+
+void ProductPriceModel::setBasePrices(const QList<ProductPriceModel *> &rows, const QString &text)
+{
+    for (ProductPriceModel *row : rows)
+        row->setBasePrice(text);
+}
+
+void ProductPriceModel::showNamesContaining(const QList<ProductPriceModel *> &rows, const QString &text)
+{
+    for (ProductPriceModel *row : rows) {
+        if (text.isEmpty())
+            row->show();
+        else if (!row->name().contains(text))
+            row->hide();
+    }
+}

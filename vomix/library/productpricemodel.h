@@ -17,6 +17,9 @@ public:
     explicit ProductPriceModel(QWidget *parent = nullptr);
 
     void setBasePrice(const QString &text);
+    // What both price dialogs do to all their rows at once.
+    static void setBasePrices(const QList<ProductPriceModel *> &rows, const QString &text);
+    static void showNamesContaining(const QList<ProductPriceModel *> &rows, const QString &text);
     void reset();
     void resetCoefficient();
     void setData(const QVariantMap &record);

@@ -248,8 +248,7 @@ void ProductPriceSelectDlg::setupProductPrice(QString reply)
 
 void ProductPriceSelectDlg::doChangePrice(QString text)
 {
-    for (ProductPriceModel *row : qAsConst(m_rows))
-        row->setBasePrice(text);
+    ProductPriceModel::setBasePrices(m_rows, text);
 }
 
 void ProductPriceSelectDlg::doPriceChanged(QString clientId, QString price)
@@ -259,12 +258,7 @@ void ProductPriceSelectDlg::doPriceChanged(QString clientId, QString price)
 
 void ProductPriceSelectDlg::choose(QString text)
 {
-    for (ProductPriceModel *row : qAsConst(m_rows)) {
-        if (text.isEmpty())
-            row->show();
-        else if (!row->name().contains(text))
-            row->hide();
-    }
+    ProductPriceModel::showNamesContaining(m_rows, text);
 }
 
 void ProductPriceSelectDlg::doSave()

@@ -261,8 +261,7 @@ void ProductPriceSetDlg::doClicked()
 
 void ProductPriceSetDlg::doChangePrice(QString text)
 {
-    for (ProductPriceModel *row : qAsConst(m_rows))
-        row->setBasePrice(text);
+    ProductPriceModel::setBasePrices(m_rows, text);
 }
 
 void ProductPriceSetDlg::doPriceChanged(QString clientId, QString price)
@@ -277,12 +276,7 @@ void ProductPriceSetDlg::doPriceChanged(QString clientId, QString price)
 
 void ProductPriceSetDlg::choose(QString text)
 {
-    for (ProductPriceModel *row : qAsConst(m_rows)) {
-        if (text.isEmpty())
-            row->show();
-        else if (!row->name().contains(text))
-            row->hide();
-    }
+    ProductPriceModel::showNamesContaining(m_rows, text);
 }
 
 void ProductPriceSetDlg::saveCoe()
