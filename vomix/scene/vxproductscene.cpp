@@ -168,7 +168,8 @@ void VXProductScene::centerItem(QGraphicsItem *item)
 void VXProductScene::fitViewTo(QGraphicsItem *item)
 {
     // The product view fits itself; the scene does not depend on it.
-    if (item && parent())
+    static const QByteArray slot = QMetaObject::normalizedSignature("normalizeViewSize(QGraphicsItem*)");
+    if (item && parent() && parent()->metaObject()->indexOfMethod(slot.constData()) >= 0)
         QMetaObject::invokeMethod(parent(), "normalizeViewSize", Q_ARG(QGraphicsItem *, item));
 }
 
