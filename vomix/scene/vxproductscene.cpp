@@ -9,6 +9,7 @@
 #include "tiplabel.h"
 #include "vdatabase.h"
 #include "vsetting.h"
+#include "vxproductgraphicsview.h"
 #include "vxbomitem.h"
 #include "vxgraphicspixmapitem.h"
 #include "vxgraphicstextitem.h"
@@ -167,10 +168,8 @@ void VXProductScene::centerItem(QGraphicsItem *item)
 
 void VXProductScene::fitViewTo(QGraphicsItem *item)
 {
-    // The product view fits itself; the scene does not depend on it.
-    static const QByteArray slot = QMetaObject::normalizedSignature("normalizeViewSize(QGraphicsItem*)");
-    if (item && parent() && parent()->metaObject()->indexOfMethod(slot.constData()) >= 0)
-        QMetaObject::invokeMethod(parent(), "normalizeViewSize", Q_ARG(QGraphicsItem *, item));
+    if (auto *view = qobject_cast<VXProductGraphicsView *>(parent()))
+        view->normalizeViewSize(item);
 }
 
 void VXProductScene::setProductVisible(bool visible)
