@@ -85,8 +85,8 @@ private:
     EditDlg *m_roomEditor = nullptr;
     TipLabel *m_tipLabel = nullptr;
     QVariantMap m_watermark;
+    // Idle: kept for render workers, stopped and joined with the scene.
     QThread m_workerThread;
-    int m_runningRenderWorkers = 0;
 };
 
 #endif // VXPRODUCTSCENE_H

@@ -181,7 +181,8 @@ void VXRoomAreaItem::render(const QPixmap &texture)
 
 void VXRoomAreaItem::renderDone()
 {
-    setPixmap(QPixmap::fromImage(m_watcher->future().result()));
+    QImage picture = m_watcher->future().result();
+    setPixmap(QPixmap::fromImage(std::move(picture), Qt::NoOpaqueDetection));
     update();
     m_rendering = false;
     emit renderFinished();
@@ -298,14 +299,16 @@ void VXRoomAreaItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 QImage VXRoomAreaItem::doRender(RoomAreaRenderArg arg)
 {
-    switch (arg.areaType) {
-    case 0:
-        return normalRender(arg);
-    case 1:
-        return maskRender(arg);
-    default:
-        return QImage();
-    }
+    QImage picture;
+    if (arg.areaType == 0)
+        picture = normalRender(arg);
+    else if (arg.areaType == 1)
+        picture = maskRender(arg);
+    // In the pixmap's own format the GUI thread takes it over without a
+    // conversion; large areas would otherwise stall it.
+    if (!picture.isNull() && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return picture;
 }
 
 QImage VXRoomAreaItem::normalRender(RoomAreaRenderArg arg)
