@@ -5,6 +5,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 
 using Arg = VXRoomAreaItem::RoomAreaRenderArg;
@@ -35,6 +36,7 @@ private slots:
     void shortBoundingCountsAsNone();
     void secondRenderWinsAndFinishesOnce();
     void onlyALeftPressReportsTheProduct();
+    void selectedAreaShowsARedOutline();
 
 private:
     static QImage quadrants(int w, int h);
@@ -352,6 +354,35 @@ void TestVXRoomAreaItem::onlyALeftPressReportsTheProduct()
     scene.sendEvent(area, &left);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.first().first().toInt(), 42);
+}
+
+void TestVXRoomAreaItem::selectedAreaShowsARedOutline()
+{
+    QGraphicsScene scene(0, 0, 400, 200);
+    QPixmap roomPicture(400, 200);
+    roomPicture.fill(Qt::white);
+    auto *room = new QGraphicsPixmapItem(roomPicture);
+    scene.addItem(room);
+    auto *area = new VXRoomAreaItem(room);
+    QSignalSpy finished(area, &VXRoomAreaItem::renderFinished);
+    QPixmap blue(100, 100);
+    blue.fill(Qt::blue);
+    area->setAreaData({{"select_area", "0.25,0.25;0.75,0.25;0.75,0.75;0.25,0.75t"}, {"area_type", "normal"}}, blue, 400, 200);
+    QVERIFY(finished.wait());
+
+    auto shot = [&scene] {
+        QImage image(400, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 400, 200), QRectF(0, 0, 400, 200));
+        return image;
+    };
+    // The area spans (100, 50)-(300, 150); its left edge is at x = 100.
+    QCOMPARE(shot().pixel(101, 100), qRgb(0, 0, 255));
+    area->setSelected(true);
+    const QImage selected = shot();
+    QCOMPARE(selected.pixel(101, 100), qRgb(255, 0, 0));
+    QCOMPARE(selected.pixel(200, 100), qRgb(0, 0, 255));
 }
 
 VOMIX_TEST_MAIN(TestVXRoomAreaItem)
