@@ -8,6 +8,7 @@
 #include "testpictures.h"
 #include "tiplabel.h"
 #include "vdatabase.h"
+#include "vxbomitem.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxgraphicspixmapitem.h"
@@ -45,6 +46,7 @@ private slots:
     void activeProductIsTheProductItem();
     void modesNeedTheirItems();
     void descriptionEditingTogglesAndSaves();
+    void materialsAreGroupedLeftToRight();
     void roomRowPutsTheRoomBehindTheProduct();
     void roomByMapDownloadsItsPictureAndWiresOnce();
     void unrelatedDownloadChangesNothing();
@@ -207,6 +209,32 @@ void TestVXProductScene::descriptionEditingTogglesAndSaves()
     QVERIFY(!picture->isMovable() && !text->isMovable());
     QVERIFY(text->flags() & QGraphicsItem::ItemIsFocusable);
     QCOMPARE(saved.count(), 1);
+}
+
+void TestVXProductScene::materialsAreGroupedLeftToRight()
+{
+    auto area = [](const QString &name, double left) {
+        const QString x1 = QString::number(left);
+        const QString x2 = QString::number(left + 0.2);
+        return QVariantMap{{"id", "a"}, {"name", name}, {"select_area", x1 + ",0;" + x2 + ",0;" + x2 + ",0.5;" + x1 + ",0.5;t"},
+                           {"default_bid", "0"}, {"bids", ""}, {"priority", 1}, {"type", 0}, {"ellipse", 0}};
+    };
+    auto *right = new VXBomItem(area("doors", 0.3), m_product);
+    auto *first = new VXBomItem(area("doors", 0.1), m_product);
+    auto *second = new VXBomItem(area("doors", 0.1), m_product);
+    auto *glass = new VXBomItem(area("glass", 0.5), m_product);
+
+    const QMap<QString, QList<VXBomItem *>> groups = m_scene->bomItemsByName();
+    QCOMPARE(groups.keys(), QStringList({"doors", "glass"}));
+    // Equal left edges: the one met later in the lookup (from the top) goes in front.
+    const QList<VXBomItem *> lookup = m_scene->bomItems();
+    VXBomItem *front = lookup.indexOf(first) > lookup.indexOf(second) ? first : second;
+    VXBomItem *behind = front == first ? second : first;
+    QCOMPARE(groups.value("doors"), QList<VXBomItem *>({front, behind, right}));
+    QCOMPARE(front->index(), 0);
+    QCOMPARE(behind->index(), 1);
+    QCOMPARE(right->index(), 2);
+    QCOMPARE(glass->index(), 0);
 }
 
 void TestVXProductScene::roomRowPutsTheRoomBehindTheProduct()
