@@ -137,6 +137,9 @@ void VXProductGraphicsView::normalizeViewSize(const QGraphicsItem *item)
 
 void VXProductGraphicsView::normalizeViewSize()
 {
+    // Clearing the scene deletes the item the view was fitted to.
+    if (m_fitItem && (!scene() || !scene()->items().contains(const_cast<QGraphicsItem *>(m_fitItem))))
+        m_fitItem = nullptr;
     if (m_fitItem)
         normalizeViewSize(m_fitItem);
 }

@@ -128,6 +128,12 @@ void TestVXProductGraphicsView::fitsTheProductToTheView()
     // A resize fits again to the same item.
     m_view->resize(500, 800);
     QTRY_COMPARE(m_view->zoom(), 0.25);
+
+    // Once the scene is cleared there is nothing to fit to.
+    m_scene->clear();
+    m_view->resize(1000, 800);
+    QTRY_COMPARE(m_view->viewport()->width(), 1000);
+    QCOMPARE(m_view->zoom(), 0.25);
 }
 
 void TestVXProductGraphicsView::zoomStopsAboveZero()
