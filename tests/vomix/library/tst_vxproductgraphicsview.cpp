@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "dialoganswerer.h"
+#include "editionconfig.h"
 #include "albumdespeditdlg.h"
 #include "polygonwdt.h"
 #include "testpictures.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWheelEvent>
@@ -38,6 +40,7 @@ private slots:
 
     void fitsTheProductToTheView();
     void zoomStopsAboveZero();
+    void tvButtonsZoomInSteps();
     void controlWheelScalesTheDescriptionOnly();
     void descriptionMenuFollowsTheItem_data();
     void descriptionMenuFollowsTheItem();
@@ -150,6 +153,29 @@ void TestVXProductGraphicsView::zoomStopsAboveZero()
     QVERIFY(m_view->transform().isInvertible());
     m_view->zoomProductView(true);
     QVERIFY(qAbs(m_view->zoom() - 0.05) < 1e-9);
+}
+
+void TestVXProductGraphicsView::tvButtonsZoomInSteps()
+{
+    QVERIFY(!m_view->findChild<QPushButton *>("magnify"));
+    EditionConfig::instance()->setFlag(EditionConfig::TvVersion, true);
+    VXProductGraphicsView tv;
+    EditionConfig::instance()->setFlag(EditionConfig::TvVersion, false);
+    tv.resize(400, 300);
+    tv.show();
+    auto *magnify = tv.findChild<QPushButton *>("magnify");
+    auto *shrink = tv.findChild<QPushButton *>("shrink");
+    QVERIFY(magnify && shrink);
+    QCOMPARE(magnify->size(), QSize(50, 50));
+    // bottom left, above the view's lower edge
+    QTRY_VERIFY(magnify->mapTo(&tv, QPoint(0, 0)).y() > 200);
+    QVERIFY(magnify->mapTo(&tv, QPoint(0, 0)).x() < 100);
+
+    QTest::mouseClick(magnify, Qt::LeftButton);
+    QVERIFY(qAbs(tv.zoom() - 1.025) < 1e-9);
+    QTest::mouseClick(shrink, Qt::LeftButton);
+    QTest::mouseClick(shrink, Qt::LeftButton);
+    QVERIFY(qAbs(tv.zoom() - 0.975) < 1e-9);
 }
 
 void TestVXProductGraphicsView::controlWheelScalesTheDescriptionOnly()
