@@ -1,0 +1,115 @@
+#include "testmain.h"
+
+#include "albumdespeditdlg.h"
+#include "albumdespitem.h"
+#include "colordlg.h"
+#include "fontdlg.h"
+
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextEdit>
+
+// The description item and its editor: what the editor hands back on OK,
+// what Cancel keeps, and that a chosen font applies only from the cursor on.
+class TestAlbumDescription : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void freshDialogDescribesNothing();
+    void cancelKeepsWhatWasSet();
+    void okHandsBackTheEditedText();
+    void chosenFontAppliesToNewTextOnly();
+    void choosersOpenWithTheEditorsValues();
+    void itemShowsItsHtml();
+};
+
+void TestAlbumDescription::freshDialogDescribesNothing()
+{
+    AlbumDespEditDlg dialog;
+    const QVariantMap map = dialog.description();
+    QCOMPARE(map.keys(), QStringList({"color", "content", "font"}));
+    QVERIFY(map.value("content").toString().isEmpty());
+    QCOMPARE(map.value("font").value<QFont>(), QFont());
+    QVERIFY(!map.value("color").value<QColor>().isValid());
+}
+
+void TestAlbumDescription::cancelKeepsWhatWasSet()
+{
+    AlbumDespEditDlg dialog;
+    const QFont font(QStringLiteral("Noto Sans"), 18);
+    dialog.setDescription(QStringLiteral("<b>door</b>"), font, QColor(Qt::red));
+    dialog.show();
+    QSignalSpy finished(&dialog, &AlbumDespEditDlg::doDespFinished);
+    dialog.editor()->setPlainText(QStringLiteral("changed"));
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(finished.count(), 0);
+    const QVariantMap map = dialog.description();
+    QCOMPARE(map.value("content").toString(), QStringLiteral("<b>door</b>"));
+    QCOMPARE(map.value("font").value<QFont>(), font);
+    QCOMPARE(map.value("color").value<QColor>(), QColor(Qt::red));
+}
+
+void TestAlbumDescription::okHandsBackTheEditedText()
+{
+    AlbumDespEditDlg dialog;
+    dialog.setDescription(QString(), QFont(QStringLiteral("Noto Sans"), 12), QColor(Qt::blue));
+    dialog.show();
+    dialog.editor()->insertPlainText(QStringLiteral("柜门"));
+    QSignalSpy finished(&dialog, &AlbumDespEditDlg::doDespFinished);
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnOk")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(finished.count(), 1);
+    const QString html = finished.first().at(0).toString();
+    QVERIFY(html.contains(QStringLiteral("柜门")));
+    QCOMPARE(finished.first().at(2).value<QColor>(), QColor(Qt::blue));
+    QCOMPARE(dialog.description().value("content").toString(), html);
+    QCOMPARE(dialog.description().value("color").value<QColor>(), QColor(Qt::blue));
+}
+
+void TestAlbumDescription::chosenFontAppliesToNewTextOnly()
+{
+    AlbumDespEditDlg dialog;
+    dialog.setDescription(QStringLiteral("<p style=\"font-size:10pt\">abc</p>"), QFont(), QColor(Qt::black));
+    QTextEdit *editor = dialog.editor();
+    editor->moveCursor(QTextCursor::End);
+    QFont big(QStringLiteral("Noto Serif"));
+    big.setPointSize(30);
+    emit dialog.fontDialog()->sSelectedFont(big);
+    editor->insertPlainText(QStringLiteral("XY"));
+
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(1);
+    QCOMPARE(cursor.charFormat().font().pointSize(), 10);
+    cursor.movePosition(QTextCursor::End);
+    QCOMPARE(cursor.charFormat().font().pointSize(), 30);
+}
+
+void TestAlbumDescription::choosersOpenWithTheEditorsValues()
+{
+    AlbumDespEditDlg dialog;
+    dialog.setDescription(QString(), QFont(), QColor(10, 120, 30));
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnColor")), Qt::LeftButton);
+    QTRY_VERIFY(dialog.colorDialog()->isVisible());
+    emit dialog.colorDialog()->colorSelected(QColor(200, 0, 0));
+    QCOMPARE(dialog.editor()->textColor(), QColor(200, 0, 0));
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnFont")), Qt::LeftButton);
+    QTRY_VERIFY(dialog.fontDialog()->isVisible());
+    dialog.colorDialog()->hide();
+    dialog.fontDialog()->hide();
+}
+
+void TestAlbumDescription::itemShowsItsHtml()
+{
+    AlbumDespItem item;
+    QCOMPARE(item.type(), 65537);
+    QVERIFY(item.flags() & QGraphicsItem::ItemIsMovable);
+    item.setDescriptionHtml(QStringLiteral("<i>glass</i>"));
+    QCOMPARE(item.descriptionHtml(), QStringLiteral("<i>glass</i>"));
+    QCOMPARE(item.toPlainText(), QStringLiteral("glass"));
+}
+
+VOMIX_TEST_MAIN(TestAlbumDescription)
+#include "tst_albumdescription.moc"

@@ -1,0 +1,397 @@
+#include "testmain.h"
+
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "albumdespeditdlg.h"
+#include "polygonwdt.h"
+#include "testpictures.h"
+#include "uploadthread.h"
+#include "vxgraphicspixmapitem.h"
+#include "vxgraphicstextitem.h"
+#include "vxproductgraphicsview.h"
+#include "vxproductitem.h"
+#include "vxproductscene.h"
+#include "vxroomareaitem.h"
+#include "vxroomitem.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWheelEvent>
+
+using VomixTest::DialogAnswerer;
+
+// The product page's view: fitting and zoom steps, the description menu
+// and its actions, the tiling menu over a room area with its live redraw,
+// and the watermark over the product.
+class TestVXProductGraphicsView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void fitsTheProductToTheView();
+    void zoomStopsAboveZero();
+    void tvButtonsZoomInSteps();
+    void controlWheelScalesTheDescriptionOnly();
+    void descriptionMenuFollowsTheItem_data();
+    void descriptionMenuFollowsTheItem();
+    void newTextDescriptionOpensTheEditor();
+    void addedPictureIsQueuedForUpload();
+    void roomAreaTilingRedrawsLive();
+    void watermarkStandsOnTheProduct_data();
+    void watermarkStandsOnTheProduct();
+
+private:
+    QStringList rightClick(const QPoint &at);
+    VXProductItem *product(int w, int h, const QColor &colour);
+
+    VXProductGraphicsView *m_view = nullptr;
+    VXProductScene *m_scene = nullptr;
+};
+
+void TestVXProductGraphicsView::init()
+{
+    m_view = new VXProductGraphicsView;
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->resize(1000, 800);
+    m_scene = new VXProductScene(m_view);
+    m_scene->setSceneRect(0, 0, 1000, 800);
+    m_view->initScene(m_scene);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+}
+
+void TestVXProductGraphicsView::cleanup()
+{
+    delete m_view;
+    m_view = nullptr;
+}
+
+void TestVXProductGraphicsView::cleanupTestCase()
+{
+    UploadThread *uploads = UploadThread::getInstance();
+    uploads->cancelAll();
+    uploads->setEnd();
+    uploads->wait(30000);
+}
+
+VXProductItem *TestVXProductGraphicsView::product(int w, int h, const QColor &colour)
+{
+    auto *item = new VXProductItem;
+    QPixmap picture(w, h);
+    picture.fill(colour);
+    item->setPixmap(picture);
+    item->setProductData("17", "door");
+    m_scene->activeProductItem(item);
+    m_scene->addCenteredItem(item);
+    return item;
+}
+
+QStringList TestVXProductGraphicsView::rightClick(const QPoint &at)
+{
+    QStringList offered;
+    bool shown = false;
+    // The menu runs its own loop: read it and close it from inside.
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [&offered, &shown, poll] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            offered << action->text();
+        shown = true;
+        menu->close();
+        poll->stop();
+    });
+    poll->start(10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, m_view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(m_view->viewport(), &event);
+    poll->stop();
+    poll->deleteLater();
+    return shown ? offered : QStringList();
+}
+
+void TestVXProductGraphicsView::fitsTheProductToTheView()
+{
+    VXProductItem *item = product(2000, 1000, Qt::gray);
+    m_view->normalizeViewSize(item);
+    QCOMPARE(m_view->zoom(), 0.5);
+    QCOMPARE(m_view->transform().m11(), 0.5);
+    QCOMPARE(m_view->watermarkFontSize(), 40.0);
+
+    // A resize fits again to the same item.
+    m_view->resize(500, 800);
+    QTRY_COMPARE(m_view->zoom(), 0.25);
+
+    // Once the scene is cleared there is nothing to fit to.
+    m_scene->clear();
+    m_view->resize(1000, 800);
+    QTRY_COMPARE(m_view->viewport()->width(), 1000);
+    QCOMPARE(m_view->zoom(), 0.25);
+}
+
+void TestVXProductGraphicsView::zoomStopsAboveZero()
+{
+    m_view->resetViewSize();
+    for (int i = 0; i < 39; ++i)
+        m_view->zoomProductView(false);
+    QVERIFY(qAbs(m_view->zoom() - 0.025) < 1e-9);
+    const QTransform last = m_view->transform();
+    m_view->zoomProductView(false);
+    m_view->zoomProductView(false);
+    QVERIFY(qAbs(m_view->zoom() - 0.025) < 1e-9);
+    QCOMPARE(m_view->transform(), last);
+    QVERIFY(m_view->transform().isInvertible());
+    m_view->zoomProductView(true);
+    QVERIFY(qAbs(m_view->zoom() - 0.05) < 1e-9);
+}
+
+void TestVXProductGraphicsView::tvButtonsZoomInSteps()
+{
+    QVERIFY(!m_view->findChild<QPushButton *>("magnify"));
+    EditionConfig::instance()->setFlag(EditionConfig::TvVersion, true);
+    VXProductGraphicsView tv;
+    EditionConfig::instance()->setFlag(EditionConfig::TvVersion, false);
+    tv.resize(400, 300);
+    tv.show();
+    auto *magnify = tv.findChild<QPushButton *>("magnify");
+    auto *shrink = tv.findChild<QPushButton *>("shrink");
+    QVERIFY(magnify && shrink);
+    QCOMPARE(magnify->size(), QSize(50, 50));
+    // bottom left, above the view's lower edge
+    QTRY_VERIFY(magnify->mapTo(&tv, QPoint(0, 0)).y() > 200);
+    QVERIFY(magnify->mapTo(&tv, QPoint(0, 0)).x() < 100);
+
+    QTest::mouseClick(magnify, Qt::LeftButton);
+    QVERIFY(qAbs(tv.zoom() - 1.025) < 1e-9);
+    QTest::mouseClick(shrink, Qt::LeftButton);
+    QTest::mouseClick(shrink, Qt::LeftButton);
+    QVERIFY(qAbs(tv.zoom() - 0.975) < 1e-9);
+}
+
+void TestVXProductGraphicsView::controlWheelScalesTheDescriptionOnly()
+{
+    VXProductItem *item = product(400, 300, Qt::gray);
+    m_view->resetViewSize();
+    auto *picture = new VXGraphicsPixmapItem;
+    QPixmap face(100, 100);
+    face.fill(Qt::blue);
+    picture->setOriginalPixmap(face);
+    picture->setParentItem(item);
+    picture->setPos(10, 10);
+    picture->setMovable(true);
+    const QPoint over = m_view->mapFromScene(picture->mapToScene(50, 50));
+    const QTransform before = m_view->transform();
+
+    auto wheel = [this](const QPoint &at, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, m_view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_view->viewport(), &event);
+    };
+    wheel(over, Qt::ControlModifier);
+    QVERIFY(qAbs(picture->itemScale() - 1.025) < 1e-9);
+    QCOMPARE(m_view->transform(), before);
+    QCOMPARE(m_view->zoom(), 1.0);
+
+    wheel(QPoint(2, 2), Qt::ControlModifier); // empty space: nothing
+    QCOMPARE(m_view->zoom(), 1.0);
+
+    picture->setMovable(false);
+    wheel(over, Qt::ControlModifier);
+    QVERIFY(qAbs(picture->itemScale() - 1.025) < 1e-9);
+
+    wheel(over, Qt::NoModifier);
+    QVERIFY(qAbs(m_view->zoom() - 1.025) < 1e-9);
+}
+
+void TestVXProductGraphicsView::descriptionMenuFollowsTheItem_data()
+{
+    QTest::addColumn<QString>("under");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("empty space") << "nothing" << true << QStringList({"添加文字描述", "添加图片描述"});
+    QTest::newRow("the product") << "product" << true << QStringList({"添加文字描述", "添加图片描述"});
+    QTest::newRow("a picture") << "picture" << true << QStringList({"删除描述"});
+    QTest::newRow("a text") << "text" << true << QStringList({"编辑文字", "删除描述"});
+    QTest::newRow("not editing") << "text" << false << QStringList();
+}
+
+void TestVXProductGraphicsView::descriptionMenuFollowsTheItem()
+{
+    QFETCH(QString, under);
+    QFETCH(bool, editing);
+    QFETCH(QStringList, offered);
+
+    VXProductItem *item = product(400, 300, Qt::gray);
+    m_view->resetViewSize();
+    auto *picture = new VXGraphicsPixmapItem;
+    QPixmap face(80, 80);
+    face.fill(Qt::blue);
+    picture->setOriginalPixmap(face);
+    picture->setParentItem(item);
+    picture->setPos(10, 10);
+    auto *text = new VXGraphicsTextItem;
+    text->setPlainText("label");
+    text->setParentItem(item);
+    text->setPos(200, 200);
+    if (editing)
+        m_scene->descriptionClicked();
+
+    QPoint at(3, 3);
+    if (under == "product")
+        at = m_view->mapFromScene(item->mapToScene(150, 150));
+    else if (under == "picture")
+        at = m_view->mapFromScene(picture->mapToScene(40, 40));
+    else if (under == "text")
+        at = m_view->mapFromScene(text->mapToScene(text->boundingRect().center()));
+    QCOMPARE(rightClick(at), offered);
+}
+
+void TestVXProductGraphicsView::newTextDescriptionOpensTheEditor()
+{
+    VXProductItem *item = product(400, 300, Qt::gray);
+    m_view->resetViewSize();
+    DialogAnswerer answerer;
+    QString editor;
+    answerer.answerNext([&editor](QWidget *dialog) {
+        editor = dialog->metaObject()->className();
+        dialog->close();
+    });
+    m_view->addTextAction()->setData(m_view->mapFromScene(item->mapToScene(20, 30)));
+    m_view->addTextAction()->trigger();
+    QCOMPARE(editor, QString("AlbumDespEditDlg"));
+
+    VXGraphicsTextItem *text = nullptr;
+    for (QGraphicsItem *child : item->childItems()) {
+        if (child->type() == VXGraphicsTextItem::Type)
+            text = static_cast<VXGraphicsTextItem *>(child);
+    }
+    QVERIFY(text);
+    QCOMPARE(text->toPlainText(), QString("文字描述"));
+    QCOMPARE(text->font().pointSize(), 72);
+    QVERIFY(text->isMovable());
+    QVERIFY(qAbs(text->pos().x() - 20) <= 1 && qAbs(text->pos().y() - 30) <= 1);
+}
+
+void TestVXProductGraphicsView::addedPictureIsQueuedForUpload()
+{
+    VXProductItem *item = product(400, 300, Qt::gray);
+    m_view->resetViewSize();
+    const QString chosen = QDir(qEnvironmentVariable("VOMIX_HOME")).filePath("label.png");
+    QFile file(chosen);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(60, 40, Qt::green));
+    file.close();
+
+    QSignalSpy queued(UploadThread::getInstance(), &UploadThread::sAddImage);
+    DialogAnswerer answerer;
+    answerer.chooseFileNext(chosen);
+    m_view->addImageAction()->setData(QPoint(30, 40));
+    m_view->addImageAction()->trigger();
+    QCOMPARE(queued.count(), 1);
+    const QString serverFile = queued.first().first().toString();
+    QVERIFY2(serverFile.contains("/pictureDiscriptionInProduct/"), qPrintable(serverFile));
+
+    VXGraphicsPixmapItem *picture = nullptr;
+    for (QGraphicsItem *child : item->childItems()) {
+        if (child->type() == VXGraphicsPixmapItem::Type)
+            picture = static_cast<VXGraphicsPixmapItem *>(child);
+    }
+    QVERIFY(picture);
+    QCOMPARE(picture->fileUrl(), serverFile);
+    QCOMPARE(picture->pixmap().size(), QSize(60, 40));
+    QVERIFY(picture->isMovable());
+}
+
+void TestVXProductGraphicsView::roomAreaTilingRedrawsLive()
+{
+    VXProductItem *door = product(100, 200, Qt::red);
+    QSignalSpy composed(door, &VXProductItem::renderFinished);
+    door->render();
+    QVERIFY(composed.wait());
+    VXRoomItem *room = m_scene->createRoomItem();
+    QPixmap picture(800, 500);
+    picture.fill(Qt::darkGreen);
+    room->setPixmap(picture);
+    room->setRoomId("5");
+    QSignalSpy finished(room, &VXRoomItem::renderFinished);
+    room->rebuildAreas({QVariantMap({{"select_area", "0.125,0.1;0.375,0.5t"}, {"area_type", "normal"}, {"door_count", 1}})});
+    QVERIFY(finished.wait());
+    m_scene->enterRoomMode();
+    VXRoomAreaItem *area = room->areaItems().first();
+    const QPoint at = m_view->mapFromScene(area->mapToScene(area->boundingRect().center()));
+
+    QCOMPARE(rightClick(at), QStringList({"扇数设置"}));
+    m_view->tilingAction()->trigger();
+    PolygonWdt *dialog = m_view->tilingDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->selectArea(), QString("0.125,0.1;0.375,0.5;t"));
+    QCOMPARE(m_view->editedArea(), area);
+
+    finished.clear();
+    emit dialog->hNumberChange(1);
+    QCOMPARE(area->doorCount(), 2);
+    QVERIFY(area->isRendering());
+    QVERIFY(finished.wait());
+
+    // The same dialog serves the next use.
+    m_view->tilingAction()->trigger();
+    QCOMPARE(m_view->tilingDialog(), dialog);
+
+    // A rebuild deletes the area: the dialog's values then go nowhere.
+    room->rebuildAreas({});
+    QVERIFY(!m_view->editedArea());
+    emit dialog->hNumberChange(2);
+}
+
+void TestVXProductGraphicsView::watermarkStandsOnTheProduct_data()
+{
+    QTest::addColumn<int>("located");
+    QTest::addColumn<QPointF>("where"); // fraction of the product picture
+    QTest::newRow("top left") << 0 << QPointF(0, 0);
+    QTest::newRow("centre") << 1 << QPointF(0.5, 0.5);
+    QTest::newRow("bottom right") << 2 << QPointF(1, 1);
+}
+
+void TestVXProductGraphicsView::watermarkStandsOnTheProduct()
+{
+    QFETCH(int, located);
+    QFETCH(QPointF, where);
+
+    VXProductItem *item = product(600, 400, Qt::white);
+    m_view->normalizeViewSize(item);
+    emit m_scene->loadWaterMarkFinished(QVariantMap({{"using", true}, {"content", "MMMM"}, {"color", QColor(Qt::red)},
+                                                     {"transparent", 100}, {"located", located},
+                                                     {"font_family", "Noto Sans"}}));
+    QCOMPARE(m_view->watermark().value("content").toString(), QString("MMMM"));
+    const QImage shot = m_view->viewport()->grab().toImage();
+    QRect text;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                text |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!text.isEmpty());
+    const QRect picture = m_view->mapFromScene(item->sceneBoundingRect()).boundingRect();
+    QVERIFY(picture.contains(text));
+    const QPointF expected(picture.left() + where.x() * picture.width(), picture.top() + where.y() * picture.height());
+    const QPointF corner(located == 0 ? text.left() : located == 2 ? text.right() : text.center().x(),
+                         located == 0 ? text.top() : located == 2 ? text.bottom() : text.center().y());
+    QVERIFY2(qAbs(corner.x() - expected.x()) < 12, qPrintable(QString("%1 vs %2").arg(corner.x()).arg(expected.x())));
+    QVERIFY2(qAbs(corner.y() - expected.y()) < 16, qPrintable(QString("%1 vs %2").arg(corner.y()).arg(expected.y())));
+}
+
+VOMIX_TEST_MAIN(TestVXProductGraphicsView)
+#include "tst_vxproductgraphicsview.moc"

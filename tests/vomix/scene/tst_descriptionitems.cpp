@@ -1,0 +1,209 @@
+#include "testmain.h"
+
+#include "vxgraphicspixmapitem.h"
+#include "vxgraphicstextitem.h"
+#include "vxhiddengraphicspixmapitem.h"
+#include "vxhiddengraphicstextitem.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QTextDocument>
+
+// Description pictures and texts over a product picture: the dashed frame
+// of movable ones, and the hidden kinds that show a red point until focused.
+class TestDescriptionItems : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hiddenPictureShowsThePointUntilFocused();
+    void plainPictureShowsAtOnce();
+    void frameOnlyWhileMovableAndShown_data();
+    void frameOnlyWhileMovableAndShown();
+    void fixedItemsStayClickable();
+    void hiddenTextShowsThePointUntilFocused();
+
+private:
+    static QImage grab(QGraphicsScene &scene, const QSize &size);
+    static void activate(QGraphicsScene &scene);
+    static QPixmap filled(int w, int h, const QColor &colour);
+    static bool isRed(QRgb c) { return qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60; }
+    static bool isFrame(QRgb c) { return qRed(c) > 230 && qGreen(c) > 50 && qGreen(c) < 90 && qBlue(c) < 30; }
+};
+
+QImage TestDescriptionItems::grab(QGraphicsScene &scene, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    scene.render(&painter, area, area);
+    return image;
+}
+
+void TestDescriptionItems::activate(QGraphicsScene &scene)
+{
+    // A scene without a view is inactive and hands out no focus.
+    QEvent event(QEvent::WindowActivate);
+    QApplication::sendEvent(&scene, &event);
+}
+
+QPixmap TestDescriptionItems::filled(int w, int h, const QColor &colour)
+{
+    QPixmap pixmap(w, h);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
+void TestDescriptionItems::hiddenPictureShowsThePointUntilFocused()
+{
+    QGraphicsScene scene(0, 0, 200, 120);
+    activate(scene);
+    auto *item = new VXHiddenGraphicsPixmapItem;
+    scene.addItem(item);
+    const QSize marker = item->pixmap().size();
+    QVERIFY(!marker.isEmpty());
+
+    item->setOriginalPixmap(filled(40, 20, Qt::green));
+    item->setItemScale(2.0);
+    QCOMPARE(item->itemScale(), 2.0);
+    QCOMPARE(item->scale(), 1.0);
+    QCOMPARE(item->pixmap().size(), marker);
+    QImage shot = grab(scene, QSize(200, 120));
+    QVERIFY(isRed(shot.pixel(marker.width() / 2, marker.height() / 2)));
+    QCOMPARE(shot.pixel(marker.width() + 10, marker.height() / 2), qRgb(255, 255, 255));
+
+    item->setFocus();
+    QVERIFY(item->hasFocus());
+    QCOMPARE(item->scale(), 2.0);
+    shot = grab(scene, QSize(200, 120));
+    QCOMPARE(shot.pixel(70, 30), qRgb(0, 255, 0)); // inside 80 x 40
+    QCOMPARE(shot.pixel(90, 30), qRgb(255, 255, 255));
+
+    item->clearFocus();
+    QCOMPARE(item->scale(), 1.0);
+    QCOMPARE(item->itemScale(), 2.0);
+    shot = grab(scene, QSize(200, 120));
+    QVERIFY(isRed(shot.pixel(marker.width() / 2, marker.height() / 2)));
+    QCOMPARE(shot.pixel(30, 10), qRgb(255, 255, 255));
+}
+
+void TestDescriptionItems::plainPictureShowsAtOnce()
+{
+    QGraphicsScene scene(0, 0, 200, 120);
+    auto *item = new VXGraphicsPixmapItem;
+    scene.addItem(item);
+    item->setOriginalPixmap(filled(40, 20, Qt::green));
+    item->setItemScale(2.0);
+    QCOMPARE(item->sceneBoundingRect(), QRectF(0, 0, 80, 40));
+    const QImage shot = grab(scene, QSize(200, 120));
+    QCOMPARE(shot.pixel(70, 30), qRgb(0, 255, 0));
+}
+
+void TestDescriptionItems::frameOnlyWhileMovableAndShown_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("movable");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("framed");
+
+    QTest::newRow("picture movable") << "picture" << true << false << true;
+    QTest::newRow("picture fixed") << "picture" << false << false << false;
+    QTest::newRow("hidden picture, point") << "hidden picture" << true << false << false;
+    QTest::newRow("hidden picture, shown movable") << "hidden picture" << true << true << true;
+    QTest::newRow("hidden picture, shown fixed") << "hidden picture" << false << true << false;
+    QTest::newRow("text movable") << "text" << true << false << true;
+    QTest::newRow("text fixed") << "text" << false << false << false;
+    QTest::newRow("hidden text, shown movable") << "hidden text" << true << true << true;
+    QTest::newRow("hidden text, shown fixed") << "hidden text" << false << true << false;
+}
+
+void TestDescriptionItems::frameOnlyWhileMovableAndShown()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, movable);
+    QFETCH(bool, focused);
+    QFETCH(bool, framed);
+
+    QGraphicsScene scene(0, 0, 300, 200);
+    activate(scene);
+    QGraphicsItem *item = nullptr;
+    if (kind.endsWith(QLatin1String("picture"))) {
+        auto *picture = kind.startsWith(QLatin1String("hidden")) ? new VXHiddenGraphicsPixmapItem
+                                                                 : new VXGraphicsPixmapItem;
+        picture->setOriginalPixmap(filled(120, 80, Qt::blue));
+        picture->setMovable(movable);
+        item = picture;
+    } else {
+        auto *text = kind.startsWith(QLatin1String("hidden")) ? new VXHiddenGraphicsTextItem
+                                                              : new VXGraphicsTextItem;
+        text->setPlainText(QStringLiteral("   "));
+        text->setTextWidth(120);
+        text->setMovable(movable);
+        item = text;
+    }
+    scene.addItem(item);
+    if (focused) {
+        item->setFocus();
+        QVERIFY(item->hasFocus());
+    }
+
+    const QImage shot = grab(scene, QSize(300, 200));
+    // The dashed line starts at the corner (3, 3) and is 6 pixels wide.
+    QCOMPARE(isFrame(shot.pixel(12, 2)), framed);
+    QCOMPARE(isFrame(shot.pixel(2, 2)), framed);
+}
+
+void TestDescriptionItems::fixedItemsStayClickable()
+{
+    VXGraphicsPixmapItem picture;
+    VXHiddenGraphicsPixmapItem hiddenPicture;
+    VXGraphicsTextItem text;
+    VXHiddenGraphicsTextItem hiddenText;
+    QCOMPARE(picture.type(), 65541);
+    QCOMPARE(hiddenPicture.type(), 65541);
+    QCOMPARE(text.type(), 65542);
+    QCOMPARE(hiddenText.type(), 65542);
+    QCOMPARE(picture.zValue(), 1002.0);
+    QCOMPARE(text.zValue(), 1001.0);
+
+    picture.setMovable(true);
+    QVERIFY(picture.flags() & QGraphicsItem::ItemIsMovable);
+    picture.setMovable(false);
+    QCOMPARE(picture.flags(), QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
+    QVERIFY(!picture.isMovable());
+    text.setMovable(false);
+    QCOMPARE(text.flags(), QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
+    QCOMPARE(hiddenText.flags(), QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
+
+    // The frame is cut to whole pixels of the exposed rectangle.
+    QCOMPARE(VXGraphicsPixmapItem::frameRect(QRectF(0, 0, 100.9, 50)), QRect(3, 3, 94, 44));
+}
+
+void TestDescriptionItems::hiddenTextShowsThePointUntilFocused()
+{
+    QGraphicsScene scene(0, 0, 300, 200);
+    activate(scene);
+    auto *item = new VXHiddenGraphicsTextItem;
+    item->setHtml(QStringLiteral("<span style=\"font-size:60pt; background:#0000ff; color:#0000ff\">MMMM</span>"));
+    scene.addItem(item);
+    item->setPos(20, 20);
+
+    QImage shot = grab(scene, QSize(300, 200));
+    QVERIFY(isRed(shot.pixel(28, 28)));
+    QCOMPARE(shot.pixel(120, 60), qRgb(255, 255, 255));
+
+    item->setFocus();
+    QCOMPARE(item->mode(), 1);
+    shot = grab(scene, QSize(300, 200));
+    QCOMPARE(shot.pixel(120, 60), qRgb(0, 0, 255));
+    QVERIFY(!isRed(shot.pixel(28, 28)));
+
+    item->clearFocus();
+    QCOMPARE(item->mode(), 0);
+    shot = grab(scene, QSize(300, 200));
+    QVERIFY(isRed(shot.pixel(28, 28)));
+}
+
+VOMIX_TEST_MAIN(TestDescriptionItems)
+#include "tst_descriptionitems.moc"

@@ -1,0 +1,481 @@
+#include "vxproductscene.h"
+
+#include "downloadmanager.h"
+#include "editdlg.h"
+#include "imageconversion.h"
+#include "imagedownloadinfo.h"
+#include "imagedownloadtask.h"
+#include "photomanager.h"
+#include "tiplabel.h"
+#include "vdatabase.h"
+#include "vsetting.h"
+#include "vxproductgraphicsview.h"
+#include "vxbomitem.h"
+#include "vxgraphicspixmapitem.h"
+#include "vxgraphicstextitem.h"
+#include "vxproductitem.h"
+#include "vxroomareaitem.h"
+#include "vxroomitem.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QGraphicsSceneMouseEvent>
+#include <QMessageBox>
+#include <QPixmapCache>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const char *const kRoomQuery =
+    "SELECT r.id AS id, r.bounding as room_bounding, r.name AS name, r.select_area AS room_select_area, "
+    "r.door_count AS room_door_count, r.door_vcount AS room_door_vcount, r.overlap AS room_overlap, "
+    "r.turn_over AS room_turn_over, r.vmirror AS room_vmirror, r.shelter_area AS room_shelter_area, "
+    "r.thumb_url AS thumb_url, r.file_url AS file_url, ra.select_area AS select_area, "
+    "ra.door_count AS door_count, ra.door_vcount AS door_vcount, ra.overlap AS overlap, "
+    "ra.turn_over AS turn_over, ra.vmirror AS vmirror, ra.door_hstype AS door_hstype, "
+    "ra.door_vstype AS door_vstype, ra.id AS area_id, ra.bounding as area_bounding,rc.name AS catelog_name, "
+    "rc.id AS catelog_id FROM `room` r LEFT JOIN `room_area` ra ON r.id = ra.rid "
+    "LEFT JOIN `room_catelog` rc on r.cid = rc.id WHERE r.id IN (%1)";
+
+const int RoomIdRole = Qt::UserRole;
+const int RoomPathRole = 260;
+const int RoomAreasRole = 261;
+
+void warnPictureMissing()
+{
+    QMessageBox::warning(nullptr, QString(), VXProductScene::tr("场景图片正在下载，请稍后"), QMessageBox::Ok);
+}
+
+} // namespace
+
+VXProductScene::VXProductScene(QObject *parent)
+    : QGraphicsScene(parent)
+{
+    QPixmapCache::setCacheLimit(20480);
+    connect(DownloadManager::getInstance(), &DownloadManager::downloadFinishedWithData, this,
+            &VXProductScene::roomClickedDownloadFinished);
+    m_tipLabel = new TipLabel(qobject_cast<QWidget *>(parent));
+    m_tipLabel->hide();
+    m_workerThread.start(QThread::InheritPriority);
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+}
+
+VXProductScene::~VXProductScene()
+{
+    // The thread must be idle and joined before its object goes.
+    m_workerThread.quit();
+    m_workerThread.wait();
+    if (!m_tipLabel->parent())
+        delete m_tipLabel;
+}
+
+QList<QGraphicsItem *> VXProductScene::itemsOfType(int type) const
+{
+    QList<QGraphicsItem *> found;
+    const QList<QGraphicsItem *> all = items(Qt::DescendingOrder);
+    for (QGraphicsItem *item : all) {
+        if (item->type() == type)
+            found << item;
+    }
+    return found;
+}
+
+VXProductItem *VXProductScene::productItem()
+{
+    for (QGraphicsItem *item : itemsOfType(VXProductItem::Type)) {
+        auto *product = static_cast<VXProductItem *>(item);
+        if (product->isActive())
+            return product;
+    }
+    return nullptr;
+}
+
+VXRoomItem *VXProductScene::roomItem()
+{
+    const QList<QGraphicsItem *> rooms = itemsOfType(VXRoomItem::Type);
+    return rooms.isEmpty() ? nullptr : static_cast<VXRoomItem *>(rooms.first());
+}
+
+bool VXProductScene::activeProductItem(VXProductItem *activeItem)
+{
+    for (QGraphicsItem *item : itemsOfType(VXProductItem::Type))
+        static_cast<VXProductItem *>(item)->setActive(false);
+    if (activeItem)
+        activeItem->setActive(true);
+    return false;
+}
+
+void VXProductScene::updateScene()
+{
+    emit contentChanged();
+}
+
+QList<VXRoomAreaItem *> VXProductScene::roomAreaItems()
+{
+    QList<VXRoomAreaItem *> areas;
+    for (QGraphicsItem *item : itemsOfType(VXRoomAreaItem::Type))
+        areas << static_cast<VXRoomAreaItem *>(item);
+    return areas;
+}
+
+QList<VXBomItem *> VXProductScene::bomItems()
+{
+    QList<VXBomItem *> boms;
+    for (QGraphicsItem *item : itemsOfType(VXBomItem::Type))
+        boms << static_cast<VXBomItem *>(item);
+    return boms;
+}
+
+QMap<QString, QList<VXBomItem *>> VXProductScene::bomItemsByName()
+{
+    QMap<QString, QList<VXBomItem *>> groups;
+    for (VXBomItem *bom : bomItems()) {
+        QList<VXBomItem *> &group = groups[bom->area()];
+        int at = 0;
+        while (at < group.size() && group.at(at)->boundingRect().x() < bom->boundingRect().x())
+            ++at;
+        group.insert(at, bom);
+    }
+    for (QList<VXBomItem *> &group : groups) {
+        for (int i = 0; i < group.size(); ++i)
+            group.at(i)->setIndex(i);
+    }
+    return groups;
+}
+
+void VXProductScene::addCenteredItem(QGraphicsItem *item)
+{
+    addItem(item);
+    const QRectF area = sceneRect();
+    const QRectF bounds = item->boundingRect();
+    item->setPos(area.x() + area.width() / 2 - bounds.width() / 2, area.y() + area.height() / 2 - bounds.height() / 2);
+    fitViewTo(item);
+}
+
+void VXProductScene::centerItem(QGraphicsItem *item)
+{
+    if (!item)
+        return;
+    const QRectF area = sceneRect();
+    const QRectF bounds = item->boundingRect();
+    item->setPos(area.x() + area.width() / 2 - bounds.width() / 2, area.y() + area.height() / 2 - bounds.height() / 2);
+    if (m_mode == 1)
+        fitViewTo(productItem());
+    else
+        fitViewTo(roomItem());
+}
+
+void VXProductScene::fitViewTo(QGraphicsItem *item)
+{
+    if (auto *view = qobject_cast<VXProductGraphicsView *>(parent()))
+        view->normalizeViewSize(item);
+}
+
+void VXProductScene::setProductVisible(bool visible)
+{
+    VXProductItem *product = productItem();
+    if (!product)
+        return;
+    product->setVisible(visible);
+    const QList<QGraphicsItem *> all = items(Qt::DescendingOrder);
+    for (QGraphicsItem *item : all) {
+        if (item->type() == VXGraphicsPixmapItem::Type || item->type() == VXGraphicsTextItem::Type)
+            item->setVisible(visible);
+    }
+}
+
+void VXProductScene::setRoomVisible(bool visible)
+{
+    VXRoomItem *room = roomItem();
+    if (!room)
+        return;
+    room->setVisible(visible);
+    for (QGraphicsItem *child : room->childItems())
+        child->setVisible(visible);
+}
+
+void VXProductScene::enterProductMode()
+{
+    VXProductItem *product = productItem();
+    if (!product)
+        return;
+    m_mode = 1;
+    setProductVisible(true);
+    setRoomVisible(false);
+    centerItem(product);
+}
+
+void VXProductScene::enterRoomMode()
+{
+    m_mode = 0;
+    VXRoomItem *room = roomItem();
+    if (!room) {
+        qDebug() << "[VXProductScene::enterRoomMode] RoomItem does not exist!";
+        return;
+    }
+    setProductVisible(false);
+    setRoomVisible(true);
+    centerItem(room);
+}
+
+VXRoomItem *VXProductScene::createRoomItem()
+{
+    auto *room = new VXRoomItem;
+    addItem(room);
+    connect(room, &VXRoomItem::renderFinished, m_tipLabel, &QWidget::hide);
+    return room;
+}
+
+void VXProductScene::clear()
+{
+    QGraphicsScene::clear();
+    m_mode = 1;
+    m_tipLabel->hide();
+}
+
+void VXProductScene::showTipLabel(bool show)
+{
+    if (show)
+        m_tipLabel->showCentered();
+    else
+        m_tipLabel->hide();
+}
+
+void VXProductScene::descriptionClicked()
+{
+    m_descriptionEditing = !m_descriptionEditing;
+    if (!m_descriptionEditing)
+        emit productDescriptionSave();
+    const QList<QGraphicsItem *> all = items(Qt::DescendingOrder);
+    for (QGraphicsItem *item : all) {
+        if (item->type() == VXGraphicsPixmapItem::Type)
+            static_cast<VXGraphicsPixmapItem *>(item)->setMovable(m_descriptionEditing);
+        else if (item->type() == VXGraphicsTextItem::Type)
+            static_cast<VXGraphicsTextItem *>(item)->setMovable(m_descriptionEditing);
+    }
+}
+
+void VXProductScene::wireRoomAreas(VXRoomItem *room, VXProductItem *product)
+{
+    const int productId = product ? product->getProductId().toInt() : 0;
+    for (VXRoomAreaItem *area : room->areaItems()) {
+        area->productId = productId;
+        connect(area, &VXRoomAreaItem::clicked, this, &VXProductScene::roomAreaItemClicked, Qt::UniqueConnection);
+    }
+}
+
+void VXProductScene::roomClicked(const QModelIndex &index)
+{
+    m_currentRoomIndex = index;
+    VXProductItem *product = productItem();
+    VXRoomItem *room = roomItem();
+    if (!room)
+        room = createRoomItem();
+    if (!product) {
+        qDebug() << "[VXProductScene::roomClicked] productItem is Empty";
+        return;
+    }
+    m_tipLabel->setText(tr("正在渲染..."));
+    m_tipLabel->showCentered();
+
+    const QString id = index.data(RoomIdRole).toString();
+    const QString path = index.data(RoomPathRole).toString();
+    if (QPixmap(path).isNull()) {
+        warnPictureMissing();
+        m_tipLabel->hide();
+        return;
+    }
+    room->setRoomId(id);
+    room->setPixmap(QPixmap::fromImage(Image::ResizeToMaxRGBImage(path)));
+    room->rebuildAreas(index.data(RoomAreasRole).toList());
+    centerItem(room);
+    wireRoomAreas(room, product);
+    enterRoomMode();
+}
+
+void VXProductScene::roomClicked(const QVariantMap &map)
+{
+    VXRoomItem *room = roomItem();
+    VXProductItem *product = productItem();
+    if (!product)
+        return;
+    m_tipLabel->setText(tr("正在渲染..."));
+    m_tipLabel->showCentered();
+    if (!room)
+        room = createRoomItem();
+
+    const QString id = map.value(QStringLiteral("id")).toString();
+    const QString address = map.value(QStringLiteral("file_url")).toString();
+    QString local = PhotoManager::cachePathForUrl(address);
+    if (!QFile::exists(local)) {
+        warnPictureMissing();
+        m_tipLabel->hide();
+        return;
+    }
+
+    // The id reaches the database only as checked numbers bound as values.
+    const QList<int> ids = VXRoomItem::roomIds(id);
+    QStringList marks;
+    for (int i = 0; i < ids.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    bool ran = !ids.isEmpty() && query.prepare(QString::fromLatin1(kRoomQuery).arg(marks.join(QLatin1Char(','))));
+    if (ran) {
+        for (int value : ids)
+            query.addBindValue(value);
+        ran = query.exec();
+    }
+    if (!ran) {
+        qDebug() << "VXProductScene::roomClicked" << (ids.isEmpty() ? QStringLiteral("no room id") : query.lastError().text());
+        m_tipLabel->hide();
+        return;
+    }
+
+    QVariantList areas;
+    QVariantMap roomArea;
+    QString shelter;
+    while (query.next()) {
+        QVariantMap area;
+        area.insert(QStringLiteral("select_area"), query.value(QStringLiteral("select_area")).toString());
+        area.insert(QStringLiteral("bounding"), query.value(QStringLiteral("area_bounding")).toString());
+        for (const char *key : {"door_count", "door_vcount", "overlap", "turn_over", "vmirror", "door_hstype", "door_vstype"})
+            area.insert(QString::fromLatin1(key), query.value(QString::fromLatin1(key)).toInt());
+        area.insert(QStringLiteral("area_id"), query.value(QStringLiteral("area_id")).toString());
+        area.insert(QStringLiteral("area_type"), QStringLiteral("normal"));
+        if (!area.value(QStringLiteral("select_area")).toString().isEmpty())
+            areas << area;
+
+        roomArea.insert(QStringLiteral("select_area"), query.value(QStringLiteral("room_select_area")).toString());
+        roomArea.insert(QStringLiteral("bounding"), query.value(QStringLiteral("room_bounding")).toString());
+        for (const char *key : {"door_count", "door_vcount", "overlap", "turn_over", "vmirror"})
+            roomArea.insert(QString::fromLatin1(key), query.value(QStringLiteral("room_") + QString::fromLatin1(key)).toInt());
+        roomArea.insert(QStringLiteral("door_hstype"), 0);
+        roomArea.insert(QStringLiteral("door_vstype"), 0);
+        roomArea.insert(QStringLiteral("area_type"), QStringLiteral("normal"));
+        shelter = query.value(QStringLiteral("room_shelter_area")).toString();
+    }
+    if (!roomArea.value(QStringLiteral("select_area")).toString().isEmpty())
+        areas << roomArea;
+    for (const QString &part : shelter.split(QLatin1Char('t'), Qt::SkipEmptyParts)) {
+        QVariantMap mask;
+        mask.insert(QStringLiteral("select_area"), part + QLatin1Char('t'));
+        for (const char *key : {"door_count", "door_vcount", "overlap", "turn_over", "vmirror", "door_hstype", "door_vstype"})
+            mask.insert(QString::fromLatin1(key), 0);
+        mask.insert(QStringLiteral("area_type"), QStringLiteral("mask"));
+        areas << mask;
+    }
+
+    product->render();
+
+    const int width = int(sceneRect().width());
+    const int height = int(sceneRect().height());
+    local = PhotoManager::cachePathForUrl(address);
+    room->setRoomId(id);
+    if (QPixmap(local).isNull()) {
+        QVariantMap data;
+        data.insert(QStringLiteral("fileUrl"), address);
+        data.insert(QStringLiteral("list"), areas);
+        auto *info = new ImageDownloadInfo;
+        info->url = address;
+        info->localPath = local;
+        info->data = data;
+        info->kind = 0;
+        ImageDownloadTask *task = ImageDownloadTask::create(info);
+        connect(task, &ImageDownloadTask::downloadFinishedWithData, this, &VXProductScene::roomClickedDownloadFinished);
+        DownloadManager::getInstance()->addTask(task);
+        m_tipLabel->showPermanent(QStringLiteral("图片正在下载中"));
+    } else {
+        room->setPixmap(QPixmap::fromImage(Image::RGBImage(local, width, height)));
+        room->rebuildAreas(areas);
+        enterRoomMode();
+    }
+    wireRoomAreas(room, product);
+}
+
+void VXProductScene::roomClickedDownloadFinished(const QVariant &map)
+{
+    VXRoomItem *room = roomItem();
+    if (!room)
+        return;
+    const int width = int(sceneRect().width());
+    const int height = int(sceneRect().height());
+    const QVariantMap data = map.toMap();
+    const QString address = data.value(QStringLiteral("fileUrl")).toString();
+    if (address.isEmpty())
+        return;
+    room->setPixmap(QPixmap::fromImage(Image::RGBImage(PhotoManager::cachePathForUrl(address), width, height)));
+    room->rebuildAreas(data.value(QStringLiteral("list")).toList());
+    // The new areas show the product and report clicks like any others.
+    wireRoomAreas(room, productItem());
+    enterRoomMode();
+}
+
+void VXProductScene::editRoom()
+{
+    VXRoomItem *room = roomItem();
+    if (!room)
+        return;
+    if (!m_roomEditor) {
+        m_roomEditor = new EditDlg(room->roomId(), nullptr);
+        m_roomEditor->movePanel(0, 20);
+        connect(m_roomEditor, &QObject::destroyed, this, [this] { m_roomEditor = nullptr; });
+        connect(m_roomEditor, &EditDlg::regionChange, this, &VXProductScene::editSave);
+        connect(m_roomEditor, &EditDlg::sRoomAreaChanged, this, &VXProductScene::sRoomAreaChanged);
+    } else {
+        m_roomEditor->loadRoom(room->roomId());
+    }
+    m_roomEditor->setButtonsOff();
+    m_roomEditor->show();
+}
+
+void VXProductScene::editSave()
+{
+    VXRoomItem *room = roomItem();
+    if (!room)
+        return;
+    room->reload();
+    update();
+}
+
+void VXProductScene::loadWaterMark()
+{
+    const Fendal::VSetting settings;
+    const QVariantMap stored = settings.value(QStringLiteral("watermark")).toMap();
+    for (const char *key : {"using", "type", "located", "transparent"})
+        m_watermark.insert(QString::fromLatin1(key), stored.value(QString::fromLatin1(key)));
+
+    QString content;
+    if (stored.value(QStringLiteral("type")).toInt() == 0)
+        content = stored.value(QStringLiteral("content")).toString();
+    else if (settings.value(QStringLiteral("user_type")).toInt() == 1)
+        content = settings.value(QStringLiteral("brand")).toString().split(QLatin1Char(',')).first();
+    else
+        content = settings.value(QStringLiteral("default_brand")).toString();
+    m_watermark.insert(QStringLiteral("content"), content);
+
+    for (const char *key : {"using", "font_size", "font_color"})
+        m_watermark.insert(QString::fromLatin1(key), stored.value(QString::fromLatin1(key)));
+    if (content.isEmpty())
+        m_watermark.insert(QStringLiteral("content"), tr("水印内容"));
+    m_watermark.insert(QStringLiteral("font_family"), QStringLiteral("微软雅黑"));
+
+    const QStringList rgb = stored.value(QStringLiteral("font_color")).toString().split(QLatin1Char(','));
+    QColor color;
+    if (rgb.size() == 3)
+        color = QColor(rgb.at(0).toInt(), rgb.at(1).toInt(), rgb.at(2).toInt());
+    m_watermark.insert(QStringLiteral("color"), color);
+    emit loadWaterMarkFinished(m_watermark);
+}
+
+void VXProductScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mousePressEvent(event);
+    VXProductItem *product = productItem();
+    if (!product) {
+        qDebug() << "[VXProductScene::MousePressEvent: No ProductItem Exist]";
+        return;
+    }
+    qDebug() << "product item: " << product->isVisible() << "size: " << product->pixmap().size()
+             << "pos: " << product->pos();
+}

@@ -1,0 +1,92 @@
+#ifndef VXPRODUCTSCENE_H
+#define VXPRODUCTSCENE_H
+
+#include <QGraphicsScene>
+#include <QMap>
+#include <QModelIndex>
+#include <QThread>
+#include <QVariantMap>
+
+class EditDlg;
+class TipLabel;
+class VXBomItem;
+class VXProductItem;
+class VXRoomAreaItem;
+class VXRoomItem;
+
+// The scene of the product page: the product with its materials and
+// descriptions (product mode), or the product laid into a room picture
+// (room mode).
+class VXProductScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    explicit VXProductScene(QObject *parent = nullptr);
+    ~VXProductScene() override;
+
+    void addCenteredItem(QGraphicsItem *item);
+    void centerItem(QGraphicsItem *item);
+    QMap<QString, QList<VXBomItem *>> bomItemsByName();
+    void setProductVisible(bool visible);
+    void setRoomVisible(bool visible);
+    VXRoomItem *createRoomItem();
+
+    int mode() const { return m_mode; }
+    QModelIndex currentRoomIndex() const { return m_currentRoomIndex; }
+    EditDlg *roomEditor() const { return m_roomEditor; }
+    TipLabel *tipLabel() const { return m_tipLabel; }
+
+signals:
+    void contentChanged();
+    void productDescriptionSave();
+    void sRoomAreaChanged(int roomId);
+    void switchFullScreen();
+    void roomAreaItemClicked(int productId);
+    void productItemSet(QGraphicsItem *item);
+    void roomItemSet(QGraphicsItem *item);
+    void startRender();
+    void loadWaterMarkFinished(QVariantMap map);
+    void transRenderFinished();
+
+public slots:
+    VXProductItem *productItem();
+    VXRoomItem *roomItem();
+    bool activeProductItem(VXProductItem *activeItem);
+    void updateScene();
+    void roomClicked(const QModelIndex &index);
+    void roomClicked(const QVariantMap &map);
+    void roomClickedDownloadFinished(const QVariant &map);
+    void descriptionClicked();
+    QList<VXRoomAreaItem *> roomAreaItems();
+    QList<VXBomItem *> bomItems();
+    void enterRoomMode();
+    void enterProductMode();
+    bool productDescriptionEditStatus() const { return m_descriptionEditing; }
+    void editRoom();
+    void editSave();
+    void loadWaterMark();
+    QVariantMap watermarkMap() const { return m_watermark; }
+    void clear();
+    void showTipLabel(bool show);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+
+private:
+    void fitViewTo(QGraphicsItem *item);
+    void wireRoomAreas(VXRoomItem *room, VXProductItem *product);
+    QList<QGraphicsItem *> itemsOfType(int type) const;
+
+    bool m_descriptionEditing = false;
+    int m_mode = 1;
+    QModelIndex m_currentRoomIndex;
+    // A window of its own; forgotten if something else closes it for good.
+    EditDlg *m_roomEditor = nullptr;
+    TipLabel *m_tipLabel = nullptr;
+    QVariantMap m_watermark;
+    // Idle: kept for render workers, stopped and joined with the scene.
+    QThread m_workerThread;
+};
+
+#endif // VXPRODUCTSCENE_H
