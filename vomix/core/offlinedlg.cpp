@@ -1,6 +1,7 @@
 #include "offlinedlg.h"
 
 #include "button.h"
+#include "clientpassworddlg.h"
 #include "confirmdlg.h"
 #include "griddataupdate.h"
 #include "loadbalance.h"
@@ -15,10 +16,6 @@
 #include "xprogressbar.h"
 #include "zip.h"
 
-#if __has_include("clientpassworddlg.h")
-#include "clientpassworddlg.h"
-#define VOMIX_HAS_CLIENT_PASSWORD_DLG 1
-#endif
 
 #include <QApplication>
 #include <QDebug>
@@ -454,14 +451,10 @@ quint64 OffLineDlg::folderSize(const QString &folder)
 
 void OffLineDlg::setPassword()
 {
-#ifdef VOMIX_HAS_CLIENT_PASSWORD_DLG
     auto *dialog = new ClientPasswordDlg(parentWidget());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ClientPasswordDlg::sPassword, this, &OffLineDlg::updateNewPassword);
     dialog->show();
-#else
-    qWarning() << "password dialog not available in this build";
-#endif
 }
 
 void OffLineDlg::updateNewPassword(QString password)

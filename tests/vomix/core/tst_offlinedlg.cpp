@@ -17,6 +17,8 @@
 #include "warndlg.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QProgressBar>
 #include <QThreadPool>
 
@@ -499,6 +501,35 @@ private slots:
         QCOMPARE(request.queryValue(QStringLiteral("uid")), QStringLiteral("77&x=1"));
         QCOMPARE(request.queryValue(QStringLiteral("new_p")), QStringLiteral("ab&new_p=zz 9"));
         QCOMPARE(request.query.allQueryItemValues(QStringLiteral("new_p")).size(), 1);
+    }
+
+    void passwordButtonSendsTheNewPassword()
+    {
+        m_service.onRoute(QStringLiteral("user/ModifyPassword"), FakeMakerService::yes());
+        Fendal::VSetting().setValue(QStringLiteral("uid"), QStringLiteral("77"));
+        Fendal::VSetting().remove(QStringLiteral("price_password"));
+
+        OffLineDlg dlg;
+        dlg.show();
+        DialogAnswerer answerer;
+        answerer.answerNext([](QWidget *dialog) {
+            QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), QStringLiteral("ClientPasswordDlg"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("letOne"))->setText(QStringLiteral("Abc12345"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("letTwo"))->setText(QStringLiteral("Abc12345"));
+            // clicked once this answer has returned: the reply opens a dialog of its own
+            QWidget *save = dialog->findChild<QWidget *>(QStringLiteral("btnSave"));
+            QTimer::singleShot(0, save, [save]() { QTest::mouseClick(save, Qt::LeftButton); });
+        });
+        answerer.acceptNext();
+        QTest::mouseClick(dlg.findChild<Button *>(QStringLiteral("btnPsswrdSetting")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+        QVERIFY2(answerer.lastSeen().texts.join(QLatin1Char('|')).contains(QStringLiteral("修改密码成功！")),
+                 qPrintable(answerer.lastSeen().texts.join(QLatin1Char('|'))));
+        QCOMPARE(m_service.requestCount(), 1);
+        const FakeMakerService::Request request = m_service.lastRequest();
+        QCOMPARE(request.route(), QStringLiteral("user/ModifyPassword"));
+        QCOMPARE(request.queryValue(QStringLiteral("uid")), QStringLiteral("77"));
+        QCOMPARE(request.queryValue(QStringLiteral("new_p")), QStringLiteral("Abc12345"));
     }
 
     void downloadsFillTheBars()

@@ -1,0 +1,626 @@
+#include "testmain.h"
+
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "htmldelegate.h"
+#include "localschema.h"
+#include "photomanager.h"
+#include "productitemdata.h"
+#include "productpricewidget.h"
+#include "productview.h"
+#include "readrecord.h"
+#include "sortproxymodel.h"
+#include "testpictures.h"
+#include "tiplabel.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxproductmodel.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTimer>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+// The product list: loading, sorting and filtering a catalogue, paging the
+// cards in, marks, selection, the context menu and the price panel.
+class TestProductView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pagesInFifteenThenEight();
+    void loadDuringALoadIsDropped();
+    void pinnedProductsComeLast();
+    void priceSortComparesNumbers();
+    void trialProductsShowTheirDays();
+    void nameFilterIgnoresCaseOnTheShortName();
+    void clientModeShowsTheClientPrice();
+    void labelSearchPutsBackMatchingCards();
+    void controlASelectsAllAndClicksToggle();
+    void contextMenuEntries_data();
+    void contextMenuEntries();
+    void markThroughTheMenuReachesEverything();
+    void refusedMarkKeepsTheOldOne();
+    void clearingWithNothingSelectedSendsNothing();
+    void doubleClickAsksForTheProductPage();
+    void stepsBetweenProducts();
+    void pricePanelGetsEveryRow();
+    void localLoadMakesEveryItem_data();
+    void localLoadMakesEveryItem();
+    void qrSheetHasTwoCellsARow();
+
+private:
+    void addProduct(int id, const QString &name, const QString &price = QStringLiteral("10"),
+                    const QString &pin = QString(), const QString &trialEnd = QString(), int cid = 5,
+                    const QString &mark = QString());
+    bool load(ProductView &view, const QString &cid = QStringLiteral("5"), const QString &filter = QString());
+    static QList<int> ids(ProductView &view);
+    static QPoint centreOf(ProductView &view, int row);
+    FakeMakerService::Request markRequest() const;
+
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestProductView::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-list");
+    VSetting().setValue("uid", "77");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VNetwork::getInstance("product")->setServerUrl(m_service->url("/product/index.php?"));
+    VNetwork::setCommandTimeout(10000);
+    VDataBase::getInstance()->setName("productview");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+void TestProductView::init()
+{
+    m_service->clearReplies();
+    m_service->setDefaultReply(FakeMakerService::Reply{200, VomixTest::encodedPicture(60, 80, Qt::darkGreen), "image/png"});
+    m_service->clearRequests();
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    for (const char *table : {"product", "product_info", "label", "client_product_price"})
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+    VSetting().setValue("user_type", 0);
+    VSetting().setValue("set_price_each_client", false);
+}
+
+void TestProductView::cleanup()
+{
+    m_service->clearReplies();
+}
+
+void TestProductView::addProduct(int id, const QString &name, const QString &price, const QString &pin,
+                                 const QString &trialEnd, int cid, const QString &mark)
+{
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    q.prepare("INSERT INTO product (id, cid, name, price, change_count, view_times, buy_times, thumb_url, "
+              "file_url, settop_time, trial_end_time, is_trial, mark) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (const QVariant &value : QVariantList{id, cid, name, price, 2, id, 100 - id,
+                                              QStringLiteral("thumbs/%1.png").arg(id),
+                                              QStringLiteral("files/%1.png").arg(id),
+                                              pin.isEmpty() ? QVariant() : pin,
+                                              trialEnd.isEmpty() ? QVariant() : trialEnd,
+                                              trialEnd.isEmpty() ? 0 : 1, mark})
+        q.addBindValue(value);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+bool TestProductView::load(ProductView &view, const QString &cid, const QString &filter)
+{
+    QSignalSpy done(&view, &ProductView::sLoadDone);
+    view.loadData(cid, filter);
+    if (view.tipLabel()->isHidden() || view.tipLabel()->text() != QStringLiteral("正在加载..."))
+        return false;
+    return done.wait(10000) && done.last().at(0).toBool();
+}
+
+QList<int> TestProductView::ids(ProductView &view)
+{
+    QList<int> result;
+    for (int row = 0; row < view.proxy()->rowCount(); ++row)
+        result.append(view.proxy()->index(row, 0).data(ProductRole::Id).toInt());
+    return result;
+}
+
+QPoint TestProductView::centreOf(ProductView &view, int row)
+{
+    view.doItemsLayout();
+    return view.visualRect(view.proxy()->index(row, 0)).center();
+}
+
+FakeMakerService::Request TestProductView::markRequest() const
+{
+    FakeMakerService::Request found;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        if (request.command() == QLatin1String("set_product_mark"))
+            found = request;
+    return found;
+}
+
+void TestProductView::pagesInFifteenThenEight()
+{
+    for (int i = 1; i <= 40; ++i)
+        addProduct(i, QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')));
+    ProductView view;
+    view.setSpacing(20);
+    view.resize(1200, 800);
+    view.show();
+    QSignalSpy numbers(&view, &ProductView::viewNumber);
+    QVERIFY(load(view));
+    QCOMPARE(view.productModel()->rowCount(), 15);
+    QCOMPARE(numbers.last().at(0).toInt(), 15);
+    QVERIFY(view.tipLabel()->isHidden());
+
+    QScrollBar *bar = view.verticalScrollBar();
+    for (int expected : {23, 31, 39, 40}) {
+        view.doItemsLayout();
+        QTRY_VERIFY(bar->maximum() > bar->value());
+        bar->setValue(bar->maximum());
+        QCOMPARE(view.productModel()->rowCount(), expected);
+        QCOMPARE(!view.tipLabel()->isHidden(), expected == 40);
+    }
+    QCOMPARE(view.tipLabel()->text(), QString("加载完毕"));
+    QVERIFY(view.tipTimer()->isActive());
+    QCOMPARE(view.tipTimer()->interval(), 1000);
+    QTRY_VERIFY(view.tipLabel()->isHidden());
+    QCOMPARE(view.shownItems().size(), 40);
+}
+
+void TestProductView::loadDuringALoadIsDropped()
+{
+    addProduct(1, "Arco", "10", QString(), QString(), 5);
+    addProduct(2, "Brio", "10", QString(), QString(), 6);
+    ProductView view;
+    QSignalSpy done(&view, &ProductView::sLoadDone);
+    view.loadData("5", QString());
+    view.loadData("6", QString());
+    view.refresh();
+    QCOMPARE(done.size(), 1);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.last().at(0).toBool(), true);
+    QCOMPARE(view.cid(), QString("5"));
+    QCOMPARE(ids(view), QList<int>{1});
+    // once it has ended, the next one runs
+    QVERIFY(load(view, "6"));
+    QCOMPARE(ids(view), QList<int>{2});
+}
+
+void TestProductView::pinnedProductsComeLast()
+{
+    addProduct(1, "Delta", "10", "2026-03-02 08:00:00");
+    addProduct(2, "Sofa 10");
+    addProduct(3, "Alpha", "10", "2026-01-05 08:00:00");
+    addProduct(4, "Sofa 9");
+    addProduct(5, "Beta");
+    ProductView view;
+    QVERIFY(load(view));
+    QCOMPARE(ids(view), (QList<int>{5, 4, 2, 3, 1}));
+    QCOMPARE(view.productModel()->item(3)->data(ProductRole::PinTime).toString(), QString("2026-01-05 08:00:00"));
+}
+
+void TestProductView::priceSortComparesNumbers()
+{
+    addProduct(1, "A", "10");
+    addProduct(2, "B", "9.5");
+    addProduct(3, "C", "100");
+    ProductView view;
+    QVERIFY(load(view));
+    QCOMPARE(ids(view), (QList<int>{1, 2, 3}));
+    QSignalSpy done(&view, &ProductView::sLoadDone);
+    view.changeSortType(1);
+    QVERIFY(done.wait(10000));
+    QTRY_COMPARE(done.size(), 2);
+    QCOMPARE(ids(view), (QList<int>{2, 1, 3}));
+    QCOMPARE(view.sortType(), 1);
+}
+
+void TestProductView::trialProductsShowTheirDays()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString format = "yyyy-MM-dd hh:mm:ss";
+    addProduct(1, "Expired", "10", QString(), now.addSecs(-3600).toString(format));
+    addProduct(2, "Two days", "10", QString(), now.addDays(2).toString(format));
+    addProduct(3, "Plain");
+    const bool lateInTheDay = now.time() > QTime(23, 58);
+    if (!lateInTheDay)
+        addProduct(4, "Later today", "10", QString(), QDateTime(now.date(), QTime(23, 59, 59)).toString(format));
+    ProductView view;
+    QVERIFY(load(view));
+    QVERIFY(!ids(view).contains(1));
+    QVERIFY(ids(view).contains(2));
+    const QModelIndexList two = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 2);
+    QCOMPARE(two.size(), 1);
+    QCOMPARE(two.first().data(ProductRole::TrialDays).toInt(), 2);
+    const QModelIndexList plain = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 3);
+    QCOMPARE(plain.first().data(ProductRole::TrialDays).toInt(), 0);
+    if (!lateInTheDay) {
+        const QModelIndexList today = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 4);
+        QCOMPARE(today.size(), 1);
+        QCOMPARE(today.first().data(ProductRole::TrialDays).toInt(), 0);
+    }
+}
+
+void TestProductView::nameFilterIgnoresCaseOnTheShortName()
+{
+    addProduct(1, "oak table");
+    addProduct(2, "Big OAK chair");
+    addProduct(3, "Very long name oak"); // "oak" only after the 12th character
+    addProduct(4, "pine shelf");
+    ProductView view;
+    QVERIFY(load(view, "5", "OAK"));
+    QList<int> listed = ids(view);
+    std::sort(listed.begin(), listed.end());
+    QCOMPARE(listed, (QList<int>{1, 2}));
+    // a reload forgets the filter
+    QSignalSpy done(&view, &ProductView::sLoadDone);
+    view.refresh();
+    QTRY_COMPARE(done.size(), 2);
+    QCOMPARE(ids(view).size(), 4);
+}
+
+void TestProductView::clientModeShowsTheClientPrice()
+{
+    addProduct(1, "Arco", "100");
+    addProduct(2, "Brio", "50");
+    VSetting().setValue("set_price_each_client", true);
+    VSetting().setValue("id", "9");
+    VSetting().setValue("client_id", "9");
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("INSERT INTO client_product_price (client_id, pid, price) VALUES (9, 1, '88.5')"));
+    QVERIFY(q.exec("DELETE FROM client_coefficient"));
+    QVERIFY(q.exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (9, '1.5')"));
+    ProductView view;
+    view.setClientMode(true);
+    QVERIFY(load(view));
+    const QModelIndexList one = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 1);
+    QCOMPARE(one.first().data(ProductRole::Price).toDouble(), 88.5);
+    const QModelIndexList two = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 2);
+    // without a price of its own: the product's price times the coefficient
+    QCOMPARE(two.first().data(ProductRole::Price).toDouble(), 75.0);
+}
+
+void TestProductView::labelSearchPutsBackMatchingCards()
+{
+    addProduct(1, "Arco");
+    addProduct(2, "Brio");
+    addProduct(3, "Cala");
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("INSERT INTO label (id, name) VALUES (1, 'modern'), (2, 'classic')"));
+    QVERIFY(q.exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES (1, '1', 0), (2, '2', 0), (3, '1,2', 0)"));
+    ProductView view;
+    QVERIFY(load(view));
+    QSignalSpy numbers(&view, &ProductView::viewNumber);
+    view.searchByStyle("modern");
+    QCOMPARE(numbers.last().at(0).toInt(), 2);
+    QCOMPARE(ids(view), (QList<int>{1, 3}));
+    view.searchByStyle(QString());
+    QCOMPARE(ids(view), (QList<int>{1, 2, 3}));
+}
+
+void TestProductView::controlASelectsAllAndClicksToggle()
+{
+    for (int i = 1; i <= 4; ++i)
+        addProduct(i, QStringLiteral("P%1").arg(i));
+    ProductView view;
+    view.resize(1200, 800);
+    view.show();
+    QVERIFY(load(view));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 0));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view.selectionMode(), QAbstractItemView::MultiSelection);
+    QCOMPARE(view.selectionModel()->selectedIndexes().size(), 4);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 2));
+    QCOMPARE(view.selectionModel()->selectedIndexes().size(), 3);
+    QVERIFY(!view.selectionModel()->isSelected(view.proxy()->index(2, 0)));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 2));
+    QCOMPARE(view.selectionModel()->selectedIndexes().size(), 4);
+}
+
+void TestProductView::contextMenuEntries_data()
+{
+    QTest::addColumn<bool>("clientMode");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("client mode") << true << "x:rgb(1,2,3)" << QStringList{"刷新(&F5)"};
+    QTest::newRow("no mark") << false << "" << QStringList{"刷新(&F5)", "设置角标"};
+    QTest::newRow("marked") << false << "x:rgb(1,2,3)" << QStringList{"刷新(&F5)", "设置角标", "清除角标"};
+}
+
+void TestProductView::contextMenuEntries()
+{
+    QFETCH(bool, clientMode);
+    QFETCH(QString, mark);
+    QFETCH(QStringList, entries);
+    addProduct(1, "Arco", "10", QString(), QString(), 5, mark);
+    ProductView view;
+    view.setClientMode(clientMode);
+    QVERIFY(load(view));
+    view.setCurrentProduct(view.proxy()->index(0, 0));
+    QMenu menu;
+    view.fillContextMenu(&menu);
+    QStringList texts;
+    for (QAction *action : menu.actions())
+        texts << action->text();
+    QCOMPARE(texts, entries);
+}
+
+void TestProductView::markThroughTheMenuReachesEverything()
+{
+    addProduct(1, "Arco", "10", QString(), QString(), 5, "old:rgb(1,2,3)");
+    addProduct(2, "Brio");
+    m_service->onCommand("set_product_mark", FakeMakerService::yes());
+    ProductView view;
+    view.setSpacing(20);
+    view.resize(1200, 800);
+    view.show();
+    QVERIFY(load(view));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 0));
+
+    DialogAnswerer answerer;
+    QString presetText;
+    answerer.answerNext([&presetText](QWidget *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>("lineEdit");
+        presetText = edit->text();
+        edit->setText("hot");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btnYes"), Qt::LeftButton);
+    });
+    bool menuSeen = false;
+    QTimer menuPoll;
+    connect(&menuPoll, &QTimer::timeout, [&menuSeen]() {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || menuSeen)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("设置角标")) {
+                menuSeen = true;
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+    });
+    menuPoll.start(10);
+    const QPoint at = centreOf(view, 0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    QTRY_VERIFY(menuSeen);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QTRY_VERIFY(!markRequest().path.isEmpty());
+    QCOMPARE(presetText, QString("old"));
+
+    // the marked colour was the preset one: rgb(1,2,3)
+    const QString mark = "hot:rgb(1,2,3)";
+    QCOMPARE(markRequest().queryValue("ids"), QString("1"));
+    QCOMPARE(markRequest().queryValue("mark"), mark);
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("SELECT mark FROM product WHERE id = 1") && q.next());
+    QCOMPARE(q.value(0).toString(), mark);
+    QCOMPARE(view.proxy()->index(0, 0).data(ProductRole::Mark).toString(), mark);
+    QTRY_COMPARE(view.toast()->text(), QString("设置成功"));
+
+    // the ribbon is painted in the mark's colour
+    view.setSelectionMode(QAbstractItemView::NoSelection);
+    view.clearSelection();
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect r = view.visualRect(view.proxy()->index(0, 0));
+    QCOMPARE(image.pixelColor(r.right() - 22, r.top() + 2), QColor(1, 2, 3));
+    const QRect other = view.visualRect(view.proxy()->index(1, 0));
+    QVERIFY(image.pixelColor(other.right() - 22, other.top() + 2) != QColor(1, 2, 3));
+}
+
+void TestProductView::refusedMarkKeepsTheOldOne()
+{
+    addProduct(1, "Arco", "10", QString(), QString(), 5, "old:rgb(1,2,3)");
+    m_service->onCommand("set_product_mark", FakeMakerService::text("no"));
+    ProductView view;
+    QVERIFY(load(view));
+    view.selectionModel()->select(view.proxy()->index(0, 0), QItemSelectionModel::Select);
+    DialogAnswerer answerer;
+    answerer.answerNext([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("lineEdit")->setText("new");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btnYes"), Qt::LeftButton);
+    });
+    view.setProductMark();
+    QCOMPARE(markRequest().queryValue("mark"), QString("new:rgb(1,2,3)"));
+    QCOMPARE(view.toast()->text(), QString("设置失败"));
+    QCOMPARE(view.proxy()->index(0, 0).data(ProductRole::Mark).toString(), QString("old:rgb(1,2,3)"));
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("SELECT mark FROM product WHERE id = 1") && q.next());
+    QCOMPARE(q.value(0).toString(), QString("old:rgb(1,2,3)"));
+}
+
+void TestProductView::clearingWithNothingSelectedSendsNothing()
+{
+    addProduct(1, "Arco", "10", QString(), QString(), 5, "old:rgb(1,2,3)");
+    m_service->onCommand("set_product_mark", FakeMakerService::yes());
+    ProductView view;
+    QVERIFY(load(view));
+    view.clearProductMark();
+    // a marker after it: the command would have been sent synchronously
+    VNetwork::getInstance("product")->runCmd("&cmd=marker");
+    QCOMPARE(m_service->lastRequest().command(), QString("marker"));
+    QVERIFY(markRequest().path.isEmpty());
+
+    view.selectionModel()->select(view.proxy()->index(0, 0), QItemSelectionModel::Select);
+    view.clearProductMark();
+    QCOMPARE(markRequest().queryValue("ids"), QString("1"));
+    QCOMPARE(markRequest().queryValue("mark"), QString());
+    QCOMPARE(view.proxy()->index(0, 0).data(ProductRole::Mark).toString(), QString());
+}
+
+void TestProductView::doubleClickAsksForTheProductPage()
+{
+    addProduct(1, "Arco");
+    addProduct(2, "Brio");
+    ProductView view;
+    view.resize(1200, 800);
+    view.show();
+    QVERIFY(load(view));
+    QSignalSpy open(&view, &ProductView::sDoubleClick);
+    // empty space with no current product opens nothing
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1190, 790));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1190, 790));
+    QCOMPARE(open.size(), 0);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 1));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 1));
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(view.currentProduct().row(), 1);
+
+    // a dealer's view is recorded for the server
+    VSetting().setValue("user_type", 1);
+    const int before = ReadRecord::instance()->readRecords().size();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 0));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 0));
+    QCOMPARE(open.size(), 2);
+    const QVariantList records = ReadRecord::instance()->readRecords();
+    QCOMPARE(records.size(), before + 1);
+    const QVariantMap record = records.last().toMap();
+    QCOMPARE(record.value("type").toString(), QString("0"));
+    QCOMPARE(record.value("type_id").toString(), QString("1"));
+    QCOMPARE(record.value("name").toString(), QString("Arco"));
+}
+
+void TestProductView::stepsBetweenProducts()
+{
+    addProduct(1, "A");
+    addProduct(2, "B");
+    addProduct(3, "C");
+    ProductView view;
+    QVERIFY(load(view));
+    QSignalSpy open(&view, &ProductView::sDoubleClick);
+    view.setCurrentProduct(view.proxy()->index(2, 0));
+    view.nextPro();
+    QCOMPARE(open.size(), 0);
+    QCOMPARE(view.currentProduct().row(), 2);
+    view.prePro();
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(view.currentProduct().row(), 1);
+
+    view.setCurrentProduct(view.proxy()->index(0, 0));
+    view.prePro();
+    QCOMPARE(open.size(), 1);
+    view.updatePrice("42");
+    QCOMPARE(view.productModel()->item(0)->data(ProductRole::Price).toString(), QString("42"));
+    view.updateInfo({{"name", "Renamed"}, {"note", "n"}});
+    QCOMPARE(view.productModel()->item(0)->data(ProductRole::Name).toString(), QString("Renamed"));
+    QCOMPARE(view.productModel()->item(0)->data(ProductRole::ShortName).toString(), QString("A"));
+}
+
+void TestProductView::pricePanelGetsEveryRow()
+{
+    addProduct(1, "Arco", "11");
+    addProduct(2, "Brio", "22");
+    addProduct(3, "Cala", "33");
+    QWidget page;
+    auto *inner = new QWidget(&page);
+    ProductView *view = new ProductView(&page);
+    view->setParent(inner);
+    QVERIFY(load(*view));
+    view->selectionModel()->select(view->proxy()->index(1, 0), QItemSelectionModel::Select);
+    view->editSelectedPrices();
+    QVERIFY(view->priceWidget());
+    QCOMPARE(view->priceWidget()->parentWidget(), &page);
+    QTableWidget *table = view->priceWidget()->table();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(0, 0)->text(), QString("Arco"));
+    QCOMPARE(table->item(2, 0)->data(Qt::UserRole).toString(), QString("3"));
+    QCOMPARE(table->item(2, 2)->text(), QString("33"));
+    // the cost column comes from the local product table
+    QCOMPARE(table->item(1, 1)->text(), QString("22"));
+}
+
+void TestProductView::localLoadMakesEveryItem_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QStringList>("prices");
+    // a dealer's price comes from the client coefficient 1.5
+    QTest::newRow("dealer") << 1 << QStringList{"15", "0", "45"};
+    QTest::newRow("factory") << 0 << QStringList{"10", "0", "30"};
+}
+
+void TestProductView::localLoadMakesEveryItem()
+{
+    QFETCH(int, userType);
+    QFETCH(QStringList, prices);
+    for (int i = 1; i <= 20; ++i)
+        addProduct(i, QStringLiteral("P%1").arg(i), i == 2 ? QString() : QString::number(i * 10));
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("DELETE FROM client_coefficient"));
+    QVERIFY(q.exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (9, '1.5')"));
+    QVERIFY(q.exec("INSERT INTO label (id, name) VALUES (1, 'modern')"));
+    QVERIFY(q.exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES (1, '1', 4)"));
+    VSetting().setValue("client_id", "9");
+    VSetting().setValue("user_type", userType);
+    ProductView view;
+    QVERIFY(load(view));
+    QCOMPARE(view.productModel()->rowCount(), 15);
+    view.clear();
+    QSignalSpy numbers(&view, &ProductView::viewNumber);
+    view.loadDataOfflineDone();
+    // no batches here: every product at once
+    QCOMPARE(view.productModel()->rowCount(), 20);
+    QCOMPARE(numbers.last().at(0).toInt(), 20);
+    QCOMPARE(view.shownItems().size(), 20);
+    QStringList shown;
+    for (int id : {1, 2, 3}) {
+        const QModelIndexList found = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, id);
+        QCOMPARE(found.size(), 1);
+        shown << QString::number(found.first().data(ProductRole::Price).toDouble());
+    }
+    QCOMPARE(shown, prices);
+    const QModelIndex first = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 1).first();
+    QVERIFY(first.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("\n标签：modern")));
+    QCOMPARE(first.data(ProductRole::DefaultColourId).toString(), QString("4"));
+    QCOMPARE(first.data(ProductRole::IconWidth).toInt(), 200);
+    const QModelIndex second = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 2).first();
+    QVERIFY(!second.data(Qt::ToolTipRole).toString().contains(QStringLiteral("标签")));
+    bool ok = false;
+    QCOMPARE(::parse(view.productsJson(), ok).toMap().value("product").toList().size(), 20);
+}
+
+void TestProductView::qrSheetHasTwoCellsARow()
+{
+    addProduct(1, "A");
+    addProduct(2, "B");
+    addProduct(3, "C");
+    ProductView view;
+    QVERIFY(load(view));
+    QStringList names;
+    QList<QImage> codes;
+    const QImage sheet = view.qrSheet(&names, &codes);
+    QCOMPARE(sheet.size(), QSize(600, 875));
+    QCOMPARE(names, (QStringList{"A", "B", "C"}));
+    QCOMPARE(codes.size(), 3);
+    QCOMPARE(codes.first().size(), QSize(280, 280));
+    // cells at (0,0), (300,0) and (0,350); the fourth place stays white
+    QCOMPARE(sheet.pixelColor(10, 10), QColor(Qt::black));
+    QCOMPARE(sheet.pixelColor(310, 10), QColor(Qt::black));
+    QCOMPARE(sheet.pixelColor(10, 360), QColor(Qt::black));
+    QCOMPARE(sheet.pixelColor(310, 360), QColor(Qt::white));
+    const QString address = ProductView::shareAddress("77", "2");
+    QVERIFY2(address.endsWith("/vomix.php?uid=77&pid=2"), qPrintable(address));
+    QVERIFY(address.startsWith("http"));
+}
+
+VOMIX_TEST_MAIN(TestProductView)
+#include "tst_productview.moc"

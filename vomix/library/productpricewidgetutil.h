@@ -1,0 +1,46 @@
+#ifndef PRODUCTPRICEWIDGETUTIL_H
+#define PRODUCTPRICEWIDGETUTIL_H
+
+#include "waitcursor.h"
+
+#include <QVariantList>
+#include <QWidget>
+
+class QNetworkReply;
+
+// Requests of the price panel on the endpoint "price", and its local price
+// tables.
+class ProductPriceWidgetUtil : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProductPriceWidgetUtil(QWidget *parent = nullptr);
+
+    void savePrices(const QVariantList &records, const QString &clientId);
+    void saveBomPrices(const QVariantList &records, const QString &clientId);
+    void saveColorPrices(const QVariantList &records, const QString &clientId);
+    // Blocks until the reply; empty after the time-out.
+    QString setPricePassword(const QString &password, const QString &clientId);
+
+    // One price per client and item in the table of the kind ("product",
+    // "bom" or "color"), all records in one transaction: false leaves the
+    // table as it was.
+    static bool storePrices(const QString &kind, const QVariantList &records, const QString &clientId,
+                            QString *error = nullptr);
+
+signals:
+    void sSaveDone(QString reply);
+    void sLoadAllProductDone(QString reply);
+
+public slots:
+    void saveDone(QNetworkReply *reply);
+    void loadAllProductDone(QNetworkReply *reply);
+
+private:
+    void post(const QString &command, const QVariantList &records, const QString &clientId);
+
+    WaitCursor m_wait{WaitCursor::Later};
+};
+
+#endif // PRODUCTPRICEWIDGETUTIL_H

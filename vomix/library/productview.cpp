@@ -1,0 +1,681 @@
+#include "productview.h"
+
+#include "editionconfig.h"
+#include "htmldelegate.h"
+#include "httpfile.h"
+#include "mainwindowutil.h"
+#include "naturalorder.h"
+#include "photomanager.h"
+#include "productbaseutil.h"
+#include "productitemdata.h"
+#include "productpricewidget.h"
+#include "productutilholder.h"
+#include "qrcodewidget.h"
+#include "readrecord.h"
+#include "searchengine.h"
+#include "sortproxymodel.h"
+#include "systembuffer.h"
+#include "tiplabel.h"
+#include "vjson.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxmarksettingdlg.h"
+#include "vxmodelhelper.h"
+#include "vxproductmodel.h"
+#include "vxscrollbar.h"
+#include "waitcursor.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QSqlQuery>
+#include <QStandardItem>
+#include <QTimer>
+#include <algorithm>
+
+using Fendal::VSetting;
+
+namespace {
+
+const char *const PendingDateFormat = "yyyy-MM-dd hh:mm:ss";
+
+QString text(const QVariantMap &map, const char *key)
+{
+    return map.value(QLatin1String(key)).toString();
+}
+
+int number(const QVariantMap &map, const char *key)
+{
+    return map.value(QLatin1String(key)).toInt();
+}
+
+} // namespace
+
+ProductView::ProductView(QObject *owner)
+    : QListView(nullptr), m_owner(owner)
+{
+    setVerticalScrollBar(new VXScrollBar(this));
+    m_holder = new ProductUtilHolder(0);
+    m_model = new VXProductModel(this);
+    m_iconLoader = new VXModelHelper(m_model);
+    m_proxy = new SortProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setDynamicSortFilter(true);
+    m_proxy->setFilterKeyColumn(-1);
+    m_proxy->setSortRole(Qt::DisplayRole);
+
+    setViewMode(QListView::IconMode);
+    setResizeMode(QListView::Adjust);
+    setMovement(QListView::Static);
+    setAlternatingRowColors(false);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameStyle(0);
+    setModel(m_proxy);
+    m_delegate = new HtmlDelegate(this);
+    setItemDelegate(m_delegate);
+
+    m_refreshAction = new QAction(tr("刷新(&F5)"), this);
+    connect(m_refreshAction, &QAction::triggered, this, &ProductView::refresh);
+    initData();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ProductView::scrollBarValueChanged);
+
+    setStyleSheet(QStringLiteral("QListView{background-color: rgb(240, 240, 240)}"));
+    m_tipLabel = new QLabel(this);
+    m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
+    m_tipLabel->setFixedSize(300, 100);
+    m_tipLabel->setAlignment(Qt::AlignCenter);
+    m_tipLabel->setStyleSheet(QStringLiteral(
+            "background-color: argb(0, 0, 0, 60);border-radius: 10px;font: 20px;color: white;"));
+    m_tipLabel->hide();
+    m_tipTimer = new QTimer(this);
+    connect(m_tipTimer, &QTimer::timeout, this, &ProductView::hideTip);
+    m_toast = new TipLabel(this);
+    m_toast->hide();
+}
+
+ProductView::~ProductView()
+{
+    m_model->reset();
+    destroyShownItems();
+    delete m_holder;
+}
+
+ProductPriceWidget *ProductView::priceWidget() const
+{
+    return m_priceWidget;
+}
+
+void ProductView::destroyShownItems()
+{
+    qDeleteAll(m_shownItems);
+    m_shownItems.clear();
+}
+
+void ProductView::initData()
+{
+    const QVariantList list = m_holder->request(28).toList();
+    VSetting setting;
+    for (const QVariant &entry : list) {
+        const QVariantMap map = entry.toMap();
+        for (const char *key : {"show_content", "show_frameview", "is_product_bind"})
+            setting.setValue(QLatin1String(key), map.value(QLatin1String(key)).toBool());
+    }
+}
+
+void ProductView::loadData(QString cid)
+{
+    loadData(cid, QString());
+}
+
+void ProductView::loadData(QString cid, QString nameFilter)
+{
+    if (!m_loaded)
+        return; // one load at a time; a later request is dropped
+    m_model->reset();
+    destroyShownItems();
+    m_loaded = false;
+    emit sLoadDone(false);
+    showTip(tr("正在加载..."), 0);
+    m_cid = cid;
+    m_nameFilter = nameFilter;
+    m_loadParams.clear();
+    m_loadParams.insert(QStringLiteral("cid"), cid);
+    m_loadParams.insert(QStringLiteral("uid"), VSetting().value(QStringLiteral("uid")).toString());
+    QTimer::singleShot(500, this, &ProductView::loadDataDone);
+}
+
+void ProductView::loadDataDone()
+{
+    Gebron::ProductBaseUtil *util = m_holder->util();
+    util->setId(m_loadParams.value(QStringLiteral("cid")).toString());
+    util->setName(m_loadParams.value(QStringLiteral("uid")).toString());
+    util->setUrl(QString());
+    util->setStrOther(QVariant(QString()));
+    const QVariantMap reply = m_holder->request(0).toMap();
+    fillFromReply(reply);
+    bool ok = false;
+    const QVariantMap products{{QStringLiteral("product"), reply.value(QStringLiteral("product")).toList()}};
+    m_productsJson = QString::fromUtf8(::serialize(products, ok));
+}
+
+void ProductView::fillFromReply(const QVariantMap &reply)
+{
+    emit viewNumber(0);
+    QVariantList products = reply.value(QStringLiteral("product")).toList();
+    const QVariantMap comments = reply.value(QStringLiteral("comment")).toMap();
+    const QVariantMap praises = reply.value(QStringLiteral("praise")).toMap();
+    const QVariantMap labels = reply.value(QStringLiteral("label")).toMap();
+    VSetting setting;
+    QString clientId = QStringLiteral("0");
+    if (setting.value(QStringLiteral("set_price_each_client")).toBool())
+        clientId = setting.value(QStringLiteral("id")).toString();
+
+    const int sortType = m_sortType;
+    if (sortType >= 0 && sortType <= 3) {
+        std::stable_sort(products.begin(), products.end(), [sortType](const QVariant &va, const QVariant &vb) {
+            const QVariantMap a = va.toMap();
+            const QVariantMap b = vb.toMap();
+            const QString pinA = text(a, "settop_time");
+            const QString pinB = text(b, "settop_time");
+            if (!pinA.isEmpty() || !pinB.isEmpty())
+                return pinA < pinB; // unpinned first, then by pin time
+            switch (sortType) {
+            case 0: return naturalLess(text(a, "name"), text(b, "name"));
+            case 1: return a.value(QStringLiteral("price")).toDouble() < b.value(QStringLiteral("price")).toDouble();
+            case 2: return number(a, "view_times") < number(b, "view_times");
+            default: return number(a, "buy_times") < number(b, "buy_times");
+            }
+        });
+    }
+
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QVariant &entry : qAsConst(products)) {
+        const QVariantMap p = entry.toMap();
+        const QString trialEnd = text(p, "trial_end_time");
+        const bool onTrial = !trialEnd.isEmpty() && number(p, "is_trial") == 1;
+        QDateTime end;
+        if (onTrial) {
+            end = QDateTime::fromString(trialEnd, QLatin1String(PendingDateFormat));
+            if (end.isValid() && end < now)
+                continue; // the trial is over: not listed
+        }
+        ProductItemData d;
+        d.name = text(p, "name");
+        d.id = number(p, "id");
+        const int changeCount = number(p, "change_count");
+        d.unboundColourCount = number(p, "un_bind_colors");
+        d.viewCount = number(p, "view_times");
+        d.buyCount = number(p, "buy_times");
+        d.thumbUrl = text(p, "thumb_url");
+        d.fileUrl = text(p, "file_url");
+        d.price = text(p, "price");
+        d.mark = text(p, "mark");
+        d.catalogueName = text(p, "catelog_name");
+        d.basePrice = text(p, "base_price");
+        d.pinTime = text(p, "settop_time");
+        d.note = text(p, "note");
+        d.newStyleCount = text(p, "new_style_count");
+        d.defaultColourId = text(p, "default_cid");
+        d.unit = text(p, "unit");
+        d.relatedIds = text(p, "relate");
+        d.groupName = text(p, "group_name");
+        d.ccContent = text(p, "ccContent");
+        d.isTrial = number(p, "is_trial");
+        if (m_clientMode) {
+            QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+            query.prepare(QStringLiteral("select price from client_product_price where pid = ? and client_id = ?"));
+            query.addBindValue(d.id);
+            query.addBindValue(clientId);
+            if (query.exec() && query.next() && !query.value(0).toString().isEmpty())
+                d.price = query.value(0).toString();
+            d.price = clientPrice(d.price, d.id);
+        }
+        const QString key = QString::number(d.id);
+        d.praiseCount = praises.value(key).toString();
+        d.commentCount = comments.value(key).toString();
+        d.labelNames = labels.value(key).toString();
+        d.shortName = ProductItemData::shortNameOf(d.name);
+        d.colourCount = changeCount == 0 ? 1 : changeCount;
+        d.trialDays = onTrial && end.isValid() ? int(now.daysTo(end)) : 0;
+        if (!m_nameFilter.isEmpty() && !d.shortName.contains(m_nameFilter, Qt::CaseInsensitive))
+            continue;
+        m_model->addProduct(d);
+    }
+    m_model->addItems(15, m_shownItems);
+    emit viewNumber(m_model->rowCount());
+    m_loaded = true;
+    emit sLoadDone(true);
+    hideTip();
+}
+
+QString ProductView::clientPrice(const QString &price, int productId)
+{
+    Gebron::ProductBaseUtil *util = m_holder->util();
+    util->setId(VSetting().value(QStringLiteral("client_id")).toString());
+    util->setStrOther(price);
+    util->setName(QString::number(productId));
+    return m_holder->request(34).toString();
+}
+
+void ProductView::loadDataOfflineDone()
+{
+    VSetting setting;
+    const QString cid = m_loadParams.value(QStringLiteral("cid")).toString();
+    const QString uid = m_loadParams.value(QStringLiteral("uid")).toString();
+    QString clientId;
+    if (setting.value(QStringLiteral("set_price_each_client")).toBool())
+        clientId = setting.value(QStringLiteral("id")).toString();
+    const bool dealer = !setting.isFactory();
+
+    Gebron::ProductBaseUtil *util = m_holder->util();
+    util->setId(cid);
+    util->setName(clientId);
+    util->setPriority(uid);
+    const QVariantList products = m_holder->request(29).toList();
+    QList<VXModelHelper::ItemData> icons;
+    for (const QVariant &entry : products) {
+        const QVariantMap p = entry.toMap();
+        const int id = number(p, "id");
+        const QString name = text(p, "name");
+        QString rawPrice = text(p, "rawPrice");
+        if (rawPrice.isEmpty())
+            rawPrice = QStringLiteral("0");
+        const QString price = dealer ? clientPrice(rawPrice, id) : rawPrice;
+
+        util->setId(QString::number(id));
+        util->setName(uid);
+        const QString praise = m_holder->request(30).toString();
+        const QString comment = m_holder->request(31).toString();
+        const QVariantMap labelInfo = m_holder->request(32).toMap();
+        util->setId(labelInfo.value(QStringLiteral("label_id")).toString());
+        const QString labelNames = m_holder->request(35).toString();
+        util->setId(QString::number(id));
+        const QVariantMap group = m_holder->request(33).toMap();
+
+        QStandardItem *item = m_model->createLocalItem(id, text(p, "thumb_url"), text(p, "file_url"), name,
+                                                       number(p, "change_count"), number(p, "view_times"),
+                                                       number(p, "buy_times"), 0);
+        item->setData(price, ProductRole::Price);
+        item->setData(text(p, "note"), ProductRole::Note);
+        item->setData(praise, ProductRole::PraiseCount);
+        item->setData(comment, ProductRole::CommentCount);
+        item->setData(labelNames, ProductRole::LabelNames);
+        item->setData(labelInfo.value(QStringLiteral("default_cid")).toString(), ProductRole::DefaultColourId);
+        item->setData(group.value(QStringLiteral("pids")).toString(), ProductRole::RelatedIds);
+        item->setData(group.value(QStringLiteral("group_name")).toString(), ProductRole::GroupName);
+        item->setData(text(p, "unit"), ProductRole::Unit);
+        item->setData(text(p, "mark"), ProductRole::Mark);
+        item->setData(text(p, "ccContent"), ProductRole::CcContent);
+        item->setData(text(p, "base_price"), ProductRole::BasePrice);
+        if (!labelNames.isEmpty())
+            item->setToolTip(item->toolTip() + tr("\n标签：") + labelNames);
+        m_shownItems.append(item);
+        VXModelHelper::ItemData data;
+        data.item = item;
+        data.path = text(p, "thumb_url");
+        data.size = QSize(200, 250);
+        icons.append(data);
+    }
+    m_iconLoader->startIcons(icons);
+    bool ok = false;
+    m_productsJson = QString::fromUtf8(::serialize(QVariantMap{{QStringLiteral("product"), products}}, ok));
+    emit viewNumber(m_model->rowCount());
+    m_loaded = true;
+    emit sLoadDone(true);
+    hideTip();
+}
+
+void ProductView::addList(QMap<QString, QString> catalogues)
+{
+    m_catalogueMap = catalogues;
+    m_catalogueName = catalogues.value(m_cid);
+}
+
+void ProductView::changeSortType(int type)
+{
+    m_sortType = type;
+    loadData(m_cid, QString());
+    viewport()->updateGeometry();
+}
+
+void ProductView::refresh()
+{
+    loadData(m_cid, QString());
+    viewport()->updateGeometry();
+}
+
+void ProductView::reloadData()
+{
+    SystemBuffer::instance()->remove(m_cid, QStringLiteral("product"));
+    m_skipPreviousPreload = true;
+    loadData(m_cid, QString());
+}
+
+void ProductView::searchByStyle(QString text)
+{
+    while (m_model->rowCount() > 0)
+        m_model->takeRow(m_model->rowCount() - 1);
+    int shown = 0;
+    for (QStandardItem *item : qAsConst(m_shownItems)) {
+        if (text.isEmpty() || item->data(ProductRole::LabelNames).toString().contains(text)) {
+            m_model->appendRow(item);
+            ++shown;
+        }
+    }
+    emit viewNumber(shown);
+}
+
+void ProductView::searchText(const QString &text)
+{
+    SearchEngine engine;
+    engine.search(text, this, ProductRole::ShortName);
+}
+
+void ProductView::scrollBarValueChanged(int value)
+{
+    if (value != verticalScrollBar()->maximum())
+        return;
+    if (m_model->addItems(8, m_shownItems))
+        showTip(tr("加载完毕"), 1000);
+}
+
+void ProductView::setProductMark()
+{
+    QModelIndexList indexes;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        indexes.append(m_proxy->mapToSource(index));
+    if (indexes.isEmpty())
+        return;
+    VXMarkSettingDlg dialog;
+    if (indexes.size() == 1)
+        dialog.setMark(indexes.first().data(ProductRole::Mark).toString());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool done = m_model->setProductMark(indexes, dialog.mark());
+    m_toast->showText(done ? tr("设置成功") : tr("设置失败"));
+    viewport()->update();
+}
+
+void ProductView::clearProductMark()
+{
+    QModelIndexList indexes;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        indexes.append(m_proxy->mapToSource(index));
+    if (indexes.isEmpty())
+        return; // no product chosen: no command with an empty id list
+    const bool done = m_model->setProductMark(indexes, QString());
+    m_toast->showText(done ? tr("设置成功") : tr("设置失败"));
+    viewport()->update();
+}
+
+void ProductView::hideTip()
+{
+    m_tipLabel->hide();
+    m_tipTimer->stop();
+}
+
+void ProductView::showTip(const QString &text, int msecs)
+{
+    const QSize area = parentWidget() ? parentWidget()->size() : size();
+    m_tipLabel->move((area.width() - m_tipLabel->width()) / 2, (area.height() - m_tipLabel->height()) / 2);
+    m_tipLabel->setText(text);
+    m_tipLabel->show();
+    m_tipLabel->raise();
+    if (msecs != 0)
+        m_tipTimer->start(msecs);
+}
+
+void ProductView::editSelectedPrices()
+{
+    if (!m_priceWidget) {
+        QWidget *grandParent = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+        m_priceWidget = new ProductPriceWidget(grandParent);
+        connect(m_priceWidget, &ProductPriceWidget::sReloadProduct, this, &ProductView::reloadData);
+    }
+    QVariantList products;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QStandardItem *item = m_model->item(row, 0);
+        products.append(QVariantMap{
+                {QStringLiteral("id"), QString::number(item->data(ProductRole::Id).toInt())},
+                {QStringLiteral("sale_price"), item->data(ProductRole::Price).toString()},
+                {QStringLiteral("name"), item->data(ProductRole::Name).toString()},
+                {QStringLiteral("thumb_url"), item->data(ProductRole::ThumbUrl).toString()},
+                {QStringLiteral("file_url"), item->data(ProductRole::FileUrl).toString()}});
+    }
+    m_priceWidget->setProducts(products);
+    m_priceWidget->show();
+}
+
+void ProductView::setCurrentProduct(const QModelIndex &proxyIndex)
+{
+    m_currentIndex = proxyIndex;
+    m_currentRow = proxyIndex.row();
+}
+
+void ProductView::preloadPicture(const QModelIndex &index)
+{
+    const QString path = index.data(ProductRole::FileUrl).toString();
+    const QString file = PhotoManager::cachePathForUrl(path);
+    if (QImage(file).isNull() && !path.isEmpty() && path != QLatin1String("''")) {
+        const QString address = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
+                + QLatin1Char('/') + path;
+        HttpFile().downloadToFile(address, file, QString());
+    }
+}
+
+void ProductView::recordView(const QModelIndex &index)
+{
+    const QString id = index.isValid() ? QString::number(index.data(ProductRole::Id).toInt()) : QString();
+    ReadRecord::instance()->addRecord(QStringLiteral("0"), id, index.data(ProductRole::Name).toString());
+    ReadRecord::instance()->sendIfDue();
+}
+
+void ProductView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_delegate->setHoverIndex(indexAt(event->pos()));
+    viewport()->update();
+    QListView::mouseMoveEvent(event);
+}
+
+void ProductView::mousePressEvent(QMouseEvent *event)
+{
+    const bool dealer = VSetting().value(QStringLiteral("user_type")).toString() == QLatin1String("1");
+    if (EditionConfig::instance()->m_tvVersion) {
+        setCurrentProduct(indexAt(event->pos()));
+        if (m_currentIndex.isValid()) {
+            // a single press opens the product page in this edition
+            emit sDoubleClick();
+            const QModelIndex next = m_model->index(m_currentRow + 1, 0);
+            if (next.isValid())
+                preloadPicture(next);
+            if (m_skipPreviousPreload) {
+                m_skipPreviousPreload = false;
+            } else {
+                const QModelIndex previous = m_model->index(m_currentRow - 1, m_currentIndex.column());
+                if (previous.isValid())
+                    preloadPicture(previous);
+            }
+        }
+        if (dealer)
+            recordView(m_currentIndex);
+    }
+    emit mouseClicked();
+    QListView::mousePressEvent(event);
+}
+
+void ProductView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    setCurrentProduct(currentIndex());
+    if (m_currentIndex.isValid())
+        emit sDoubleClick();
+    if (VSetting().value(QStringLiteral("user_type")).toString() == QLatin1String("1"))
+        recordView(m_currentIndex);
+    QListView::mouseDoubleClickEvent(event);
+}
+
+void ProductView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_A)
+        setSelectionMode(QAbstractItemView::MultiSelection);
+    QListView::keyPressEvent(event);
+}
+
+void ProductView::fillContextMenu(QMenu *menu)
+{
+    menu->addAction(m_refreshAction);
+    if (m_clientMode)
+        return;
+    menu->addAction(tr("设置角标"), this, &ProductView::setProductMark);
+    if (!m_currentIndex.data(ProductRole::Mark).toString().isEmpty())
+        menu->addAction(tr("清除角标"), this, &ProductView::clearProductMark);
+}
+
+void ProductView::contextMenuEvent(QContextMenuEvent *event)
+{
+    setCurrentProduct(indexAt(event->pos()));
+    QMenu menu(this);
+    fillContextMenu(&menu);
+    menu.exec(event->globalPos());
+}
+
+// ---- operations no screen reaches yet ---------------------------------------
+
+QStandardItem *ProductView::currentModelItem() const
+{
+    return m_model->item(m_currentIndex.row(), 0);
+}
+
+void ProductView::stepTo(int delta)
+{
+    const int row = m_currentIndex.row();
+    const int target = row + delta;
+    if (row < 0 || target < 0 || target >= m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(target, m_currentIndex.column());
+    if (!index.isValid())
+        return;
+    setCurrentProduct(m_proxy->mapFromSource(index));
+    emit sDoubleClick();
+}
+
+void ProductView::prePro()
+{
+    stepTo(-1);
+}
+
+void ProductView::nextPro()
+{
+    stepTo(1);
+}
+
+void ProductView::doPre()
+{
+    setCurrentProduct(m_currentIndex.sibling(m_currentIndex.row() - 1, m_currentIndex.column()));
+}
+
+void ProductView::doNext()
+{
+    setCurrentProduct(m_currentIndex.sibling(m_currentIndex.row() + 1, m_currentIndex.column()));
+}
+
+QString ProductView::shareAddress(const QString &uid, const QString &productId)
+{
+    return MainWindowUtil::siteUrl(QStringLiteral("/vomix.php?uid=") + uid + QStringLiteral("&pid=") + productId);
+}
+
+QImage ProductView::qrSheet(QStringList *names, QList<QImage> *codes) const
+{
+    const QString uid = VSetting().value(QStringLiteral("uid")).toString();
+    const int rows = m_model->rowCount();
+    QImage sheet(600, rows * 350 / 2 + 350, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (int i = 0; i < rows; ++i) {
+        const QStandardItem *item = m_model->item(i, 0);
+        const QString name = item->data(ProductRole::Name).toString();
+        const QImage code = QRCodeWidget::codePicture(
+                shareAddress(uid, QString::number(item->data(ProductRole::Id).toInt())), 280);
+        if (code.isNull())
+            continue; // the cell stays white
+        QImage cell(300, 350, QImage::Format_ARGB32);
+        cell.fill(Qt::white);
+        QPainter cellPainter(&cell);
+        cellPainter.drawImage(10, 10, code);
+        cellPainter.setPen(Qt::black);
+        cellPainter.drawText(QRect(0, 280, 300, 50), Qt::AlignCenter, name);
+        cellPainter.end();
+        painter.drawImage((i % 2) * 300, (i / 2) * 350, cell);
+        if (names)
+            names->append(name);
+        if (codes)
+            codes->append(code);
+    }
+    return sheet;
+}
+
+void ProductView::createQRcode()
+{
+    QStringList names;
+    QList<QImage> codes;
+    QImage sheet;
+    {
+        WaitCursor wait;
+        sheet = qrSheet(&names, &codes);
+    }
+    QWidget *ownerParent = nullptr;
+    if (auto *ownerWidget = qobject_cast<QWidget *>(m_owner))
+        ownerParent = ownerWidget->parentWidget();
+    auto *widget = new QRCodeWidget(ownerParent);
+    widget->setAttribute(Qt::WA_DeleteOnClose);
+    widget->resize(650, 600);
+    widget->showImage(sheet, codes, names, m_catalogueName);
+    widget->show();
+}
+
+void ProductView::filter(QString text)
+{
+    m_proxy->setFilterRegExp(QRegExp(text, Qt::CaseInsensitive, QRegExp::RegExp2));
+    emit viewNumber(m_proxy->rowCount());
+}
+
+void ProductView::sortByType(int type)
+{
+    m_proxy->setSortType(type);
+}
+
+void ProductView::clear()
+{
+    m_model->reset();
+    destroyShownItems();
+}
+
+void ProductView::updatePrice(QString price)
+{
+    if (QStandardItem *item = currentModelItem()) {
+        item->setData(price, ProductRole::Price);
+        viewport()->update();
+    }
+}
+
+void ProductView::updateColorCount(int count)
+{
+    if (QStandardItem *item = currentModelItem()) {
+        item->setData(count, ProductRole::ColourCount);
+        viewport()->update();
+    }
+}
+
+void ProductView::updateInfo(QVariantMap info)
+{
+    if (QStandardItem *item = currentModelItem()) {
+        item->setData(info.value(QStringLiteral("note")).toString(), ProductRole::Note);
+        item->setData(info.value(QStringLiteral("name")).toString(), ProductRole::Name);
+        viewport()->update();
+    }
+}

@@ -1,0 +1,142 @@
+#ifndef PRODUCTVIEW_H
+#define PRODUCTVIEW_H
+
+#include <QListView>
+#include <QMap>
+#include <QPointer>
+#include <QVariantMap>
+
+class HtmlDelegate;
+class ProductPriceWidget;
+class ProductUtilHolder;
+class QAction;
+class QLabel;
+class QMenu;
+class QStandardItem;
+class QTimer;
+class SortProxyModel;
+class TipLabel;
+class VXModelHelper;
+class VXProductModel;
+
+// The product list of the library page: the products of a catalogue (or of
+// several) as painted cards, sorted with pinned products last, paged in as
+// the list scrolls, with marks, dealer view records and the price panel.
+class ProductView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit ProductView(QObject *owner = nullptr);
+    ~ProductView() override;
+
+    VXProductModel *productModel() const { return m_model; }
+    SortProxyModel *proxy() const { return m_proxy; }
+    HtmlDelegate *cardDelegate() const { return m_delegate; }
+    QLabel *tipLabel() const { return m_tipLabel; }
+    QTimer *tipTimer() const { return m_tipTimer; }
+    TipLabel *toast() const { return m_toast; }
+    ProductPriceWidget *priceWidget() const;
+    const QList<QStandardItem *> &shownItems() const { return m_shownItems; }
+
+    QString cid() const { return m_cid; }
+    bool isLoaded() const { return m_loaded; }
+    int sortType() const { return m_sortType; }
+    QString productsJson() const { return m_productsJson; }
+    QString catalogueName() const { return m_catalogueName; }
+    QPersistentModelIndex currentProduct() const { return m_currentIndex; }
+    void setCurrentProduct(const QModelIndex &proxyIndex);
+
+    bool clientMode() const { return m_clientMode; }
+    void setClientMode(bool on) { m_clientMode = on; }
+    void setCataloguePanel(QWidget *panel) { m_cataloguePanel = panel; }
+
+    void searchText(const QString &text);
+    void editSelectedPrices();
+    void showTip(const QString &text, int msecs);
+    // The entries of the context menu for the current product.
+    void fillContextMenu(QMenu *menu);
+    // The share site's page of a product, encoded in the QR sheet.
+    static QString shareAddress(const QString &uid, const QString &productId);
+    // The sheet of QR codes of every listed product, two cells a row.
+    QImage qrSheet(QStringList *names = nullptr, QList<QImage> *codes = nullptr) const;
+
+signals:
+    void mouseClicked();
+    void viewNumber(int count);
+    void sLoadDone(bool done);
+    void sDoubleClick();
+
+public slots:
+    void loadData(QString cid, QString nameFilter);
+    void loadData(QString cid);
+    void loadDataDone();
+    void loadDataOfflineDone();
+    void addList(QMap<QString, QString> catalogues);
+    void changeSortType(int type);
+    void refresh();
+    void reloadData();
+    void searchByStyle(QString text);
+    void scrollBarValueChanged(int value);
+    void setProductMark();
+    void clearProductMark();
+    void initData();
+    void hideTip();
+
+    void prePro();
+    void nextPro();
+    void doPre();
+    void doNext();
+    void createQRcode();
+    void filter(QString text);
+    void sortByType(int type);
+    void clear();
+    void updatePrice(QString price);
+    void updateColorCount(int count);
+    void updateInfo(QVariantMap info);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void fillFromReply(const QVariantMap &reply);
+    void destroyShownItems();
+    QString clientPrice(const QString &price, int productId);
+    void preloadPicture(const QModelIndex &index);
+    void recordView(const QModelIndex &index);
+    void applyMark(const QString &mark);
+    void stepTo(int delta);
+    QStandardItem *currentModelItem() const;
+
+    QObject *m_owner;
+    HtmlDelegate *m_delegate = nullptr;
+    VXProductModel *m_model = nullptr;
+    SortProxyModel *m_proxy = nullptr;
+    ProductUtilHolder *m_holder = nullptr;
+    VXModelHelper *m_iconLoader = nullptr;
+    QAction *m_refreshAction = nullptr;
+    QPersistentModelIndex m_currentIndex;
+    int m_currentRow = -1;
+    QList<QStandardItem *> m_shownItems;
+    QVariantMap m_loadParams;
+    QString m_cid = QStringLiteral("-2");
+    QString m_nameFilter;
+    QMap<QString, QString> m_catalogueMap;
+    QString m_catalogueName;
+    QString m_productsJson;
+    QPointer<QWidget> m_cataloguePanel;
+    int m_sortType = 0;
+    bool m_clientMode = false;
+    bool m_loaded = true;
+    bool m_skipPreviousPreload = false;
+    QLabel *m_tipLabel = nullptr;
+    QTimer *m_tipTimer = nullptr;
+    TipLabel *m_toast = nullptr;
+    QPointer<ProductPriceWidget> m_priceWidget;
+};
+
+#endif // PRODUCTVIEW_H

@@ -1,0 +1,6 @@
+#include "sortproxymodel.h"
+
+SortProxyModel::SortProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+}
