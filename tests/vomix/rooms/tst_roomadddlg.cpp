@@ -1,11 +1,15 @@
 #include "testmain.h"
 
 #include "catelog.h"
+#include "dialoganswerer.h"
+#include "listmodel.h"
+#include "listroles.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
 #include "photomanager.h"
 #include "roomadddlg.h"
 #include "roomaddview.h"
+#include "roomlistview.h"
 #include "roommodel.h"
 #include "testpictures.h"
 #include "vdatabase.h"
@@ -42,6 +46,7 @@ private slots:
     void markersOfAPreSelectionAreDropped();
     void singlePickNamesTheRoom();
     void offLineLoadIsBound();
+    void roomListAddItemOpensThePicker();
 
 private:
     void load(RoomAddDlg &dialog, const QString &cid);
@@ -240,6 +245,35 @@ void TestRoomAddDlg::offLineLoadIsBound()
     QCOMPARE(done.count(), 0);
     QVERIFY(dialog.allBox()->isChecked());
     QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestRoomAddDlg::roomListAddItemOpensThePicker()
+{
+    RoomListView list;
+    list.resize(600, 200);
+    list.setRoomWithId("7", "Hall", {{"7", QVariantMap{{"id", 7}, {"name", "Hall"}, {"file_url", "f7"}}}});
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy added(&list, &ListView::sAddRoom);
+    QCOMPARE(list.listModel()->item(1)->data(ListRole::Id).toInt(), int(ListItemId::Add));
+
+    QStringList preSelected;
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&preSelected](QWidget *dialog) {
+        auto *picker = qobject_cast<RoomAddDlg *>(dialog);
+        QVERIFY(picker);
+        preSelected = picker->view()->selectedIds();
+        picker->view()->setSelection("7,9", "Hall,Loft");
+        picker->yesClick();
+    });
+    const QModelIndex add = list.proxy()->index(1, 0);
+    list.doItemsLayout();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(add).center());
+    QCOMPARE(preSelected, QStringList{"7"});
+    QVERIFY(list.roomPicker());
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.at(0).at(0).toString(), QString("7,9"));
+    QCOMPARE(list.nameText(), QString("Hall,Loft"));
 }
 
 VOMIX_TEST_MAIN(TestRoomAddDlg)
