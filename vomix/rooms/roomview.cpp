@@ -1,18 +1,36 @@
 #include "roomview.h"
 
+#include "confirmdlg.h"
+#include "cropwidget.h"
 #include "editionconfig.h"
+#include "httpfile.h"
+#include "librarydelcontrol.h"
+#include "photomanager.h"
 #include "readrecord.h"
 #include "roomdelegate.h"
 #include "roommodel.h"
 #include "roomviewutil.h"
 #include "searchengine.h"
 #include "systembuffer.h"
+#include "usernotice.h"
+#include "vcommand.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vreply.h"
 #include "vjson.h"
 #include "vsetting.h"
 #include "waitdlg.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QNetworkReply>
+#include <QTextStream>
+#include <QUrl>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,6 +40,9 @@
 #include <QStandardItem>
 #include <QTimer>
 
+using Fendal::VCommand;
+using Fendal::VNetwork;
+using Fendal::VPaths;
 using Fendal::VSetting;
 
 RoomView::RoomView(QWidget *page)
@@ -242,4 +263,216 @@ void RoomView::openRoom()
         ReadRecord::instance()->addRecord(QStringLiteral("1"), id, m_pressIndex.data(Qt::DisplayRole).toString());
         ReadRecord::instance()->sendIfDue();
     }
+}
+
+QList<QStandardItem *> RoomView::selectedRooms() const
+{
+    QList<QStandardItem *> rooms;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    for (const QModelIndex &index : selected) {
+        if (QStandardItem *item = m_model->itemFromIndex(m_proxy->mapToSource(index)))
+            rooms.append(item);
+    }
+    return rooms;
+}
+
+void RoomView::deletePic()
+{
+    m_deletedNames.clear();
+    m_deletedIds.clear();
+    m_deleting.clear();
+    const QList<QStandardItem *> rooms = selectedRooms();
+    if (rooms.isEmpty())
+        return;
+    ConfirmDlg confirm;
+    confirm.setTitle(tr("确认删除"));
+    confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
+    if (confirm.exec() != 1)
+        return;
+    SystemBuffer::instance()->remove(m_cid, QStringLiteral("room"));
+    for (QStandardItem *item : rooms) {
+        m_deletedNames.append(item->text());
+        m_deletedIds.append(QString::number(item->data(RoomModel::IdRole).toInt()));
+        m_deleting.append(QPersistentModelIndex(item->index()));
+    }
+    if (m_offline) {
+        removeDeleted();
+        emit viewNumber(m_model->rowCount());
+        return;
+    }
+    // on line the rows and pictures stay until the server has let them go
+    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
+                               ->getData(VCommand(QStringLiteral("del_room"))
+                                             .add(QStringLiteral("ids"), m_deletedIds.join(QLatin1Char(','))));
+    Fendal::VReply::onFinished(reply, this, &RoomView::deleteDone);
+}
+
+void RoomView::removeDeleted()
+{
+    QList<int> rows;
+    for (const QPersistentModelIndex &index : qAsConst(m_deleting)) {
+        if (!index.isValid())
+            continue;
+        QFile::remove(PhotoManager::cachePathForUrl(index.data(RoomModel::PictureUrlRole).toString()));
+        QFile::remove(PhotoManager::cachePathForUrl(index.data(RoomModel::ThumbUrlRole).toString()));
+        rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : qAsConst(rows)) {
+        QStandardItem *item = m_model->item(row);
+        m_shown.removeAll(item);
+        m_model->removeRow(row);
+    }
+    m_util->deleteRooms(m_deletedIds.join(QLatin1Char(',')));
+    m_deleting.clear();
+}
+
+void RoomView::deleteDone(QNetworkReply *reply)
+{
+    if (QString::fromUtf8(reply->readAll()) != QLatin1String("yes")) {
+        m_deleting.clear();
+        UserNotice::show(UserNotice::Warning, QString(), tr("删除出错"));
+        return;
+    }
+    removeDeleted();
+    emit viewNumber(m_model->rowCount());
+    LibraryDelControl::getInstance(QStringLiteral("del"))
+        ->sendDeleteRecord(QStringLiteral("4"), m_deletedNames.join(QLatin1Char(';')));
+}
+
+void RoomView::moveCatelog()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QList<QStandardItem *> rooms = selectedRooms();
+    // nothing chosen, nothing to ask the server
+    if (rooms.isEmpty())
+        return;
+    const int target = m_catalogueMap.value(action->text()).toInt();
+    QStringList ids;
+    QList<QPersistentModelIndex> moved;
+    for (QStandardItem *item : rooms) {
+        ids.append(QString::number(item->data(RoomModel::IdRole).toInt()));
+        moved.append(QPersistentModelIndex(item->index()));
+    }
+    const QString idText = ids.join(QLatin1Char(','));
+    const QString reply = VNetwork::getInstance(QStringLiteral("defalut"))
+                              ->runCmd(VCommand(QStringLiteral("change_catelog"))
+                                           .add(QStringLiteral("ids"), idText)
+                                           .add(QStringLiteral("resetCid"), target));
+    if (reply != QLatin1String("yes")) {
+        UserNotice::show(UserNotice::Warning, QString(), tr("移动出错:") + reply);
+        return;
+    }
+    m_util->moveRooms(idText, target);
+    QList<int> rows;
+    for (const QPersistentModelIndex &index : qAsConst(moved)) {
+        if (index.isValid())
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : qAsConst(rows)) {
+        m_shown.removeAll(m_model->item(row));
+        m_model->removeRow(row);
+    }
+    SystemBuffer::instance()->remove(m_cid, QStringLiteral("room"));
+    SystemBuffer::instance()->remove(QString::number(target), QStringLiteral("room"));
+}
+
+void RoomView::deleteUpdate(const QString &name)
+{
+    SystemBuffer::instance()->remove(m_cid, QStringLiteral("room"));
+    for (QStandardItem *item : selectedRooms()) {
+        QStringList labels = item->data(RoomModel::LabelsRole).toString().split(QLatin1Char(','));
+        if (labels.removeOne(name))
+            item->setData(labels.join(QLatin1Char(',')), RoomModel::LabelsRole);
+    }
+}
+
+void RoomView::cropPic()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
+    m_cropId = QString::number(index.data(RoomModel::IdRole).toInt());
+    if (!m_cropWindow) {
+        m_cropWindow = new CropWidget(m_page ? m_page->parentWidget() : nullptr);
+        connect(m_cropWindow, &CropWidget::cropDone, this, &RoomView::cropDone);
+    }
+    m_cropWindow->show();
+    m_cropWindow->loadPicture(PhotoManager::cachePathForUrl(index.data(RoomModel::PictureUrlRole).toString()));
+}
+
+QString RoomView::scriptFolder()
+{
+    return VPaths::dataDir() + QStringLiteral("/psd");
+}
+
+QString RoomView::roomFolder(const QString &telephone, const QString &catalogueName, const QString &roomName)
+{
+    // every name becomes one folder level inside the script folder
+    QString folder = VPaths::childPath(scriptFolder(), telephone);
+    folder = VPaths::childPath(folder, tr("装修场景"));
+    folder = VPaths::childPath(folder, catalogueName);
+    return VPaths::childPath(folder, roomName);
+}
+
+QString RoomView::scriptString(const QString &path)
+{
+    QString text;
+    for (const QChar c : path) {
+        switch (c.unicode()) {
+        case '\\': text += QStringLiteral("\\\\"); break;
+        case '"': text += QStringLiteral("\\\""); break;
+        case '\'': text += QStringLiteral("\\'"); break;
+        case '\n': text += QStringLiteral("\\n"); break;
+        case '\r': text += QStringLiteral("\\r"); break;
+        case 0x2028: text += QStringLiteral("\\u2028"); break;
+        case 0x2029: text += QStringLiteral("\\u2029"); break;
+        default: text += c;
+        }
+    }
+    return text;
+}
+
+void RoomView::openPs()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const QString pictureUrl = index.data(RoomModel::PictureUrlRole).toString();
+    const VSetting settings;
+    QDir().mkpath(scriptFolder());
+    const QString folder = roomFolder(settings.value(QStringLiteral("telephone")).toString(),
+                                      settings.value(QStringLiteral("room_catelog_name")).toString(), name);
+    QDir().mkpath(folder);
+    const QString copy = VPaths::childPath(folder, name + pictureUrl.right(4));
+    const QString document = VPaths::childPath(folder, name + QStringLiteral(".psd"));
+
+    const QString cached = PhotoManager::cachePathForUrl(pictureUrl);
+    if (QImage(cached).isNull() && !pictureUrl.isEmpty() && pictureUrl != QLatin1String("''")) {
+        m_downloadAddress =
+            VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath() + QLatin1Char('/') + pictureUrl;
+        HttpFile file;
+        file.downloadToFile(m_downloadAddress, cached, QString());
+    }
+    QFile::remove(copy);
+    QFile::copy(cached, copy);
+
+    QFile templateFile(scriptFolder() + QStringLiteral("/only.jsx"));
+    if (!templateFile.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QString script = QString::fromUtf8(templateFile.readAll());
+    templateFile.close();
+    script.replace(QStringLiteral("#filename#"), scriptString(copy));
+    script.replace(QStringLiteral("#psd#"), scriptString(document));
+    const QString realPath = scriptFolder() + QStringLiteral("/real.jsx");
+    QFile real(realPath);
+    if (!real.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    real.write(script.toUtf8());
+    real.close();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(realPath));
 }

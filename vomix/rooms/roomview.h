@@ -3,10 +3,16 @@
 
 #include <QList>
 #include <QListView>
+#include <QMap>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStringList>
 #include <QVariantList>
 
+class CropWidget;
 class QAction;
+class QNetworkReply;
 class QLabel;
 class QSortFilterProxyModel;
 class QStandardItem;
@@ -41,6 +47,14 @@ public:
     bool isOffline() const { return m_offline; }
     bool isLoaded() const { return m_loaded; }
     QWidget *page() const { return m_page; }
+    void setCatalogueMap(const QMap<QString, QString> &map) { m_catalogueMap = map; }
+    QStringList deletedNames() const { return m_deletedNames; }
+    QString cropId() const { return m_cropId; }
+    // The image-editor script folder and one room's folder inside it.
+    static QString scriptFolder();
+    static QString roomFolder(const QString &telephone, const QString &catalogueName, const QString &roomName);
+    // A path as the text of a script string, between double quotes.
+    static QString scriptString(const QString &path);
 
 signals:
     void viewNumber(int count);
@@ -60,6 +74,11 @@ public slots:
     int hoverColumn() const { return m_hoverColumn; }
     void hideTip();
     void cancelDownload() { m_downloadEnabled = false; }
+    void deletePic();
+    void moveCatelog();
+    void deleteUpdate(const QString &name);
+    void cropPic();
+    void openPs();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -70,6 +89,11 @@ protected:
 private:
     void fill(const QVariantList &rooms);
     void openRoom();
+    void deleteDone(QNetworkReply *reply);
+    // Takes the rooms of a confirmed deletion out of the view, the local
+    // table and the picture cache.
+    void removeDeleted();
+    QList<QStandardItem *> selectedRooms() const;
 
     QWidget *m_page = nullptr;
     RoomModel *m_model = nullptr;
@@ -92,6 +116,13 @@ private:
     QLabel *m_tip = nullptr;
     QTimer *m_tipTimer = nullptr;
     QAction *m_refreshAction = nullptr;
+    QStringList m_deletedNames;
+    QStringList m_deletedIds;
+    QList<QPersistentModelIndex> m_deleting;
+    QMap<QString, QString> m_catalogueMap;
+    QString m_cropId;
+    QPointer<CropWidget> m_cropWindow;
+    QString m_downloadAddress;
 };
 
 #endif // ROOMVIEW_H
