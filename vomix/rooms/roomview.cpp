@@ -6,6 +6,8 @@
 #include "httpfile.h"
 #include "librarydelcontrol.h"
 #include "photomanager.h"
+#include "publicfunc.h"
+#include "uploadthread.h"
 #include "readrecord.h"
 #include "roomdelegate.h"
 #include "roommodel.h"
@@ -14,6 +16,7 @@
 #include "systembuffer.h"
 #include "usernotice.h"
 #include "vcommand.h"
+#include "vdatabase.h"
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vreply.h"
@@ -23,8 +26,14 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -41,6 +50,7 @@
 #include <QTimer>
 
 using Fendal::VCommand;
+using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VPaths;
 using Fendal::VSetting;
@@ -475,4 +485,115 @@ void RoomView::openPs()
     real.write(script.toUtf8());
     real.close();
     QDesktopServices::openUrl(QUrl::fromLocalFile(realPath));
+}
+
+void RoomView::saveThumbnail(const QImage &image, const QString &path, const QString &suffix)
+{
+    QFile::remove(path);
+    const QString working = path + tr(".") + suffix;
+    image.scaledToHeight(400, Qt::SmoothTransformation).save(working);
+    QFile::copy(working, path);
+    QFile::remove(working);
+}
+
+void RoomView::addCompu()
+{
+    if (m_cid == QLatin1String("-2")) {
+        UserNotice::show(UserNotice::Warning, tr("提示"), tr("请先在左边创建目录！"));
+        return;
+    }
+    const QStringList files = QFileDialog::getOpenFileNames(m_page, tr("选择图片"), VSetting().getLastPath(),
+                                                            tr("格式 (*.jpg;*.png)"));
+    if (files.isEmpty())
+        return;
+    if (m_offline)
+        addOffLine(files);
+    else
+        addOnLine(files);
+    emit viewNumber(m_model->rowCount());
+}
+
+void RoomView::addOnLine(const QStringList &files)
+{
+    SystemBuffer::instance()->remove(m_cid, QStringLiteral("room"));
+    VNetwork *network = VNetwork::getInstance(QStringLiteral("defalut"));
+    for (const QString &file : files) {
+        if (!PublicFunc::getInstance()->checkPictureLoadable(file))
+            continue;
+        const QString baseName = QFileInfo(file).baseName();
+        const QString id = network->runCmd(VCommand(QStringLiteral("save_room"))
+                                               .add(QStringLiteral("cid"), m_cid)
+                                               .add(QStringLiteral("name"), baseName));
+        if (id == QLatin1String("no") || id.isEmpty()) {
+            UserNotice::show(UserNotice::Warning, tr("提示"), tr("保存出错") + id);
+            continue;
+        }
+        const QString key = PublicFunc::uniquePictureName(id, file, QStringLiteral("room"));
+        const QString notification = network->getServerUrl()
+                                     + VCommand(QStringLiteral("change_room_pic"))
+                                           .add(QStringLiteral("id"), id)
+                                           .add(QStringLiteral("url"), key)
+                                           .toString();
+        const QString thumbUrl =
+            PhotoManager::sizedPictureUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
+
+        const QImage image(file);
+        QFile::remove(PhotoManager::cachePathForUrl(thumbUrl));
+        QFile::remove(PhotoManager::cachePathForUrl(key));
+        QString working = file;
+        PublicFunc::saveScaledImage(working);
+        QFile::copy(working, PhotoManager::cachePathForUrl(key));
+        saveThumbnail(image, PhotoManager::cachePathForUrl(thumbUrl), QFileInfo(file).suffix());
+
+        m_model->addRoom(id.toInt(), baseName, thumbUrl, key);
+        UploadThread::getInstance()->addTask(notification, working, QStringLiteral("room"), id, key, true);
+        m_util->insertRoom(id, m_cid, baseName, key);
+    }
+    UploadThread::getInstance()->startUpload();
+}
+
+void RoomView::addOffLine(const QStringList &files)
+{
+    // every room of the batch or none of them
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    db.transaction();
+    for (const QString &file : files) {
+        const QImage image(file);
+        VSetting().saveLastPath(file);
+        const QString baseName = QFileInfo(file).baseName();
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral(
+            "INSERT INTO room (cid, name, select_area, shelter_area, bounding, door_count, light, overlap, pid,"
+            " turn_over, door_vcount, vmirror, flag, file_url, thumb_url)"
+            " VALUES (?, ?, NULL, NULL, NULL, 0, 123, 0, 0, 1, 0, NULL, NULL, ?, ?)"));
+        insert.addBindValue(m_cid);
+        insert.addBindValue(baseName);
+        insert.addBindValue(file);
+        insert.addBindValue(file);
+        if (!insert.exec()) {
+            qDebug() << insert.lastError().text();
+            db.rollback();
+            return;
+        }
+        const int id = insert.lastInsertId().toInt();
+        const QString key = PublicFunc::uniquePictureName(QString::number(id), file, QStringLiteral("room"));
+        const QString thumb =
+            PhotoManager::cachePathForSizedUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
+        QFile::copy(file, PhotoManager::cachePathForUrl(key));
+        saveThumbnail(image, PhotoManager::cachePathForUrl(thumb), QFileInfo(file).suffix());
+
+        QSqlQuery update(db);
+        update.prepare(QStringLiteral("UPDATE room SET file_url = ?, thumb_url = ? WHERE id = ?"));
+        update.addBindValue(key);
+        update.addBindValue(thumb);
+        update.addBindValue(id);
+        if (!update.exec()) {
+            qDebug() << update.lastError().text();
+            db.rollback();
+            return;
+        }
+        if (QStandardItem *item = m_model->addRoom(id, baseName, thumb, key))
+            this->update(m_proxy->mapFromSource(item->index()));
+    }
+    db.commit();
 }

@@ -74,6 +74,7 @@ public slots:
     int hoverColumn() const { return m_hoverColumn; }
     void hideTip();
     void cancelDownload() { m_downloadEnabled = false; }
+    void addCompu();
     void deletePic();
     void moveCatelog();
     void deleteUpdate(const QString &name);
@@ -93,6 +94,10 @@ private:
     // Takes the rooms of a confirmed deletion out of the view, the local
     // table and the picture cache.
     void removeDeleted();
+    void addOnLine(const QStringList &files);
+    void addOffLine(const QStringList &files);
+    // The 400-pixel high thumbnail of `image` as the cache file `path`.
+    static void saveThumbnail(const QImage &image, const QString &path, const QString &suffix);
     QList<QStandardItem *> selectedRooms() const;
 
     QWidget *m_page = nullptr;

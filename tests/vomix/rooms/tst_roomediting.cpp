@@ -1,6 +1,11 @@
 #include "testmain.h"
 
 #include "confirmanswerer.h"
+#include "dialoganswerer.h"
+#include "fakeobjectstore.h"
+#include "photomanager.h"
+#include "testpictures.h"
+#include "uploadthread.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
 #include "roommodel.h"
@@ -15,6 +20,9 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -28,6 +36,7 @@ using Fendal::VPaths;
 using Fendal::VSetting;
 using VomixTest::ConfirmAnswerer;
 using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
 
 class UrlRecorder : public QObject
 {
@@ -56,12 +65,20 @@ private slots:
     void moveSendsOnlyWithASelection();
     void labelRemovalTakesTheFirst();
     void scriptFolderStaysInside();
+    void addOnLineUploadsEachPicture();
+    void addOffLineInOneTransaction();
+    void addWithoutCatalogueWarns();
 
 private:
     static void exec(const QString &statement);
     static QStringList localIds();
     void load(RoomView &view);
     static void select(RoomView &view, const QList<int> &rows);
+    QStringList pictures(int count);
+    static void chooseFiles(VomixTest::DialogAnswerer &answerer, const QStringList &files);
+
+    QTemporaryDir m_files;
+    FakeObjectStore *m_store = nullptr;
 
     FakeMakerService *m_service = nullptr;
     QStringList m_notices;
@@ -70,6 +87,11 @@ private:
 void TestRoomEditing::initTestCase()
 {
     m_service = new FakeMakerService(this);
+    m_store = new FakeObjectStore;
+    VSetting store;
+    store.setValue("folder_name", "acme");
+    store.setValue("oss_picture_host", m_store->baseUrl());
+    store.setValue("oss_endpoint", m_store->baseUrl());
     VSetting().setValue("session_id", "sess-edit");
     VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
     VNetwork::getInstance("library")->setServerUrl(m_service->url("/api/library.php?"));
@@ -81,6 +103,9 @@ void TestRoomEditing::initTestCase()
 
 void TestRoomEditing::cleanupTestCase()
 {
+    UploadThread::getInstance()->cancelAll();
+    UploadThread::getInstance()->wait();
+    delete m_store;
     UserNotice::setHandler(nullptr);
 }
 
@@ -253,6 +278,125 @@ void TestRoomEditing::scriptFolderStaysInside()
     const QString room = RoomView::roomFolder("..", "Homes", "../it's");
     QVERIFY(QDir(room).absolutePath().startsWith(psd + "/"));
     QVERIFY(QDir(room).exists());
+}
+
+QStringList TestRoomEditing::pictures(int count)
+{
+    QStringList files;
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < count; ++i) {
+        const QString path = m_files.filePath(QString("room%1.png").arg(i + 1));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(VomixTest::encodedPicture(600, 450, colours.at(i % 3)));
+        files << path;
+    }
+    return files;
+}
+
+void TestRoomEditing::chooseFiles(VomixTest::DialogAnswerer &answerer, const QStringList &files)
+{
+    answerer.answerNext([files](QWidget *w) {
+        auto *chooser = qobject_cast<QFileDialog *>(w);
+        QVERIFY(chooser);
+        chooser->setDirectory(QFileInfo(files.first()).absolutePath());
+        QStringList quoted;
+        for (const QString &file : files)
+            quoted << "\"" + QFileInfo(file).fileName() + "\"";
+        if (auto *name = chooser->findChild<QLineEdit *>("fileNameEdit"))
+            name->setText(quoted.join(' '));
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+}
+
+void TestRoomEditing::addOnLineUploadsEachPicture()
+{
+    int next = 100;
+    m_service->onRequest([&next](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "save_room")
+            return false;
+        reply = FakeMakerService::text(QByteArray::number(++next));
+        return true;
+    });
+    m_service->onCommand("change_room_pic", FakeMakerService::yes());
+    RoomView view(nullptr);
+    load(view);
+    const QStringList files = pictures(3);
+    VomixTest::DialogAnswerer answerer;
+    chooseFiles(answerer, files);
+    view.addCompu();
+
+    QCOMPARE(view.roomModel()->rowCount(), 6);
+    QCOMPARE(localIds(), (QStringList{"7", "9", "11", "101", "102", "103"}));
+    auto changes = [this] {
+        int count = 0;
+        for (const FakeMakerService::Request &request : m_service->requests())
+            count += request.command() == "change_room_pic";
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(changes(), 3, 30000);
+    QStringList saved, changed;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "save_room") {
+            saved << request.queryValue("name");
+            QCOMPARE(request.queryValue("cid"), QString("3"));
+        } else if (request.command() == "change_room_pic") {
+            changed << request.queryValue("id");
+            QVERIFY2(m_store->hasObject(QUrl(request.queryValue("url")).path().mid(1)),
+                     qPrintable(request.queryValue("url") + " in " + m_store->keys().join(" ")));
+        }
+    }
+    QCOMPARE(saved, (QStringList{"room1", "room2", "room3"}));
+    QTRY_COMPARE(m_store->keys().size(), 3);
+    changed.clear();
+    for (const FakeMakerService::Request &request : m_service->requests())
+        if (request.command() == "change_room_pic")
+            changed << request.queryValue("id");
+    QCOMPARE(changed, (QStringList{"101", "102", "103"}));
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("SELECT file_url, thumb_url FROM room WHERE id = 102") && query.next());
+    const QString key = QUrl(query.value(0).toString()).path().mid(1);
+    QVERIFY(m_store->hasObject(key));
+    QCOMPARE(m_store->object(key), VomixTest::encodedPicture(600, 450, Qt::green));
+    QCOMPARE(query.value(1).toString(), query.value(0).toString());
+    m_service->clearReplies();
+}
+
+void TestRoomEditing::addOffLineInOneTransaction()
+{
+    VSetting().setValue("isOffLine", true);
+    RoomView view(nullptr);
+    load(view);
+    const QStringList files = pictures(2);
+    VomixTest::DialogAnswerer answerer;
+    chooseFiles(answerer, files);
+    view.addCompu();
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(view.roomModel()->rowCount(), 5);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("SELECT name, file_url, thumb_url, light FROM room WHERE id > 11 ORDER BY id"));
+    QStringList names;
+    while (query.next()) {
+        names << query.value(0).toString();
+        const QString key = query.value(1).toString();
+        QVERIFY2(key.contains("/room/"), qPrintable(key));
+        QVERIFY(!files.contains(key));
+        QVERIFY(!QImage(PhotoManager::cachePathForUrl(key)).isNull());
+        QCOMPARE(QImage(PhotoManager::cachePathForUrl(query.value(2).toString())).height(), 400);
+        QCOMPARE(query.value(3).toInt(), 123);
+    }
+    QCOMPARE(names, (QStringList{"room1", "room2"}));
+    // the batch's transaction is closed
+    QVERIFY(VDataBase::getInstance()->getDataBase().transaction());
+    VDataBase::getInstance()->getDataBase().rollback();
+}
+
+void TestRoomEditing::addWithoutCatalogueWarns()
+{
+    RoomView view(nullptr);
+    view.addCompu();
+    QCOMPARE(m_notices, QStringList{"请先在左边创建目录！"});
+    QCOMPARE(m_service->requestCount(), 0);
 }
 
 VOMIX_TEST_MAIN(TestRoomEditing)
