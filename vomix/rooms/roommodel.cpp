@@ -75,7 +75,10 @@ void RoomModel::appendPending(int id, const QString &name, const QString &thumbU
     room->labels = labels;
     room->catalogueName = catalogueName;
     m_pending.append(room);
+}
 
+void RoomModel::queueThumbnail(const QString &thumbUrl)
+{
     auto *token = new QObject;
     m_tokens.append(token);
     m_engine->addTask(qMakePair(token, thumbUrl));
@@ -94,6 +97,10 @@ bool RoomModel::showPending(int count, QList<QStandardItem *> &shown)
         item->setData(room->labels, LabelsRole);
         item->setToolTip(tr("所在目录:") + room->catalogueName);
         item->setData(QPixmap(PhotoManager::cachePathForUrl(room->thumbUrl)), PixmapRole);
+        // fetched when its card is built: a catalogue of thousands of rooms
+        // asks only for the page it shows
+        if (item->data(PixmapRole).value<QPixmap>().isNull())
+            queueThumbnail(room->thumbUrl);
         appendRow(item);
         shown.append(item);
         delete room;

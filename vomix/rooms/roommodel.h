@@ -8,8 +8,8 @@ class ThreadPoolDownFileItem;
 class ThreadPoolEngine;
 
 // The rooms of the room view: items for the rooms shown, the rest of a load
-// kept pending for the next page; thumbnails come in on 8 worker threads
-// and fill the items once they are in the picture cache.
+// kept pending for the next page. The thumbnails of the cards built and not
+// yet cached come in on 8 worker threads and fill the items.
 class RoomModel : public QStandardItemModel
 {
     Q_OBJECT
@@ -55,6 +55,8 @@ public slots:
     void updateModel(QObject *task);
 
 private:
+    void queueThumbnail(const QString &thumbUrl);
+
     QList<PendingRoom *> m_pending;
     ThreadPoolDownFileItem *m_executor = nullptr;
     ThreadPoolEngine *m_engine = nullptr;

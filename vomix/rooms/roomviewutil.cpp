@@ -3,6 +3,10 @@
 #include "vdatabase.h"
 
 #include <QDebug>
+
+#include <algorithm>
+#include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -91,40 +95,52 @@ QVariantList RoomViewUtil::loadRooms(int cid, const QString &text)
         qDebug() << query.lastError().text();
         return rooms;
     }
+    QList<QVariantMap> rows;
     while (query.next()) {
         QVariantMap room;
-        const QString id = query.value(QStringLiteral("id")).toString();
         const QString fileUrl = query.value(QStringLiteral("file_url")).toString();
-        room.insert(QStringLiteral("id"), id);
+        room.insert(QStringLiteral("id"), query.value(QStringLiteral("id")).toString());
         room.insert(QStringLiteral("name"), query.value(QStringLiteral("name")).toString());
         room.insert(QStringLiteral("thumb_url"), query.value(QStringLiteral("thumb_url")).toString());
         room.insert(QStringLiteral("file_url"), fileUrl);
         room.insert(QStringLiteral("select_area"), fileUrl);
         room.insert(QStringLiteral("shelter_area"), fileUrl);
         room.insert(QStringLiteral("catelog_name"), query.value(QStringLiteral("catelog_name")).toString());
+        rows.append(room);
+    }
 
-        QSqlQuery labels(db);
-        labels.prepare(QStringLiteral("SELECT label_id FROM room_info WHERE room_id = ?"));
-        labels.addBindValue(id);
-        QList<int> labelIds;
-        if (labels.exec()) {
-            while (labels.next())
-                labelIds += idList(labels.value(0).toString());
+    // The labels of all these rooms in two reads rather than two per room:
+    // a catalogue of thousands of rooms is listed at once.
+    QHash<QString, QList<int>> labelIds;
+    QSqlQuery links(db);
+    links.prepare(QStringLiteral("SELECT ri.room_id, ri.label_id FROM room_info ri JOIN room ON room.id = ri.room_id"
+                                 " WHERE room.cid IN (%1)")
+                      .arg(placeholders(catalogues.size())));
+    for (int id : catalogues)
+        links.addBindValue(id);
+    if (links.exec()) {
+        while (links.next())
+            labelIds[links.value(0).toString()] += idList(links.value(1).toString());
+    }
+    QMap<int, QString> labelNames;
+    if (!labelIds.isEmpty()) {
+        QSqlQuery names(db);
+        if (names.exec(QStringLiteral("SELECT id, name FROM label"))) {
+            while (names.next())
+                labelNames.insert(names.value(0).toInt(), names.value(1).toString());
         }
-        if (!labelIds.isEmpty()) {
-            QSqlQuery names(db);
-            names.prepare(QStringLiteral("SELECT name FROM label WHERE id IN (%1)").arg(placeholders(labelIds.size())));
-            for (int labelId : qAsConst(labelIds))
-                names.addBindValue(labelId);
-            QStringList found;
-            if (names.exec()) {
-                while (names.next())
-                    found.append(names.value(0).toString());
-            }
-            const QString text = found.join(QLatin1Char(','));
-            if (!text.isEmpty())
-                room.insert(QStringLiteral("label"), text);
+    }
+    for (QVariantMap &room : rows) {
+        QList<int> ids = labelIds.value(room.value(QStringLiteral("id")).toString());
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        QStringList found;
+        for (int id : qAsConst(ids)) {
+            if (labelNames.contains(id))
+                found.append(labelNames.value(id));
         }
+        if (!found.isEmpty())
+            room.insert(QStringLiteral("label"), found.join(QLatin1Char(',')));
         rooms.append(room);
     }
     return rooms;

@@ -8,6 +8,7 @@
 #include "listview.h"
 #include "localschema.h"
 #include "productlistview.h"
+#include "productshowwidget.h"
 #include "productshowwidgetex.h"
 #include "publicfunc.h"
 #include "vdatabase.h"
@@ -37,6 +38,7 @@ private slots:
     void clickedCategoryLoads();
     void lastClickWins();
     void searchFiltersWithoutARequest();
+    void plainPickerLoadsAndFilters();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -116,6 +118,19 @@ void TestProductShowWidgetEx::searchFiltersWithoutARequest()
     QCOMPARE(picker.productView()->proxy()->rowCount(), 4);
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestProductShowWidgetEx::plainPickerLoadsAndFilters()
+{
+    ProductShowWidget picker;
+    QSignalSpy loaded(picker.productView(), &ListView::sProLoadFinished);
+    picker.loadProduct("7");
+    picker.loadProduct("8");
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(picker.productView()->listModel()->rowCount(), 2);
+    picker.doSearch("window b");
+    QCOMPARE(picker.productView()->proxy()->rowCount(), 1);
 }
 
 VOMIX_TEST_MAIN(TestProductShowWidgetEx)

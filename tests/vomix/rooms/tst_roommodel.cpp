@@ -160,9 +160,11 @@ void TestRoomModel::pages()
     for (int i = 1; i <= pending; ++i)
         model.appendPending(i, QString("A room with a long name %1").arg(i), QString(), QString("f%1").arg(i),
                             "Modern", "Homes");
-    QCOMPARE(model.queuedThumbnails(), pending);
+    // nothing is fetched for rooms not yet shown
+    QCOMPARE(model.queuedThumbnails(), 0);
     QList<QStandardItem *> shown;
     QCOMPARE(model.showPending(15, shown), empty);
+    QCOMPARE(model.queuedThumbnails(), built);
     QCOMPARE(shown.size(), built);
     QCOMPARE(model.rowCount(), built);
     QCOMPARE(model.pendingCount(), pending - built);
