@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QSqlQuery>
@@ -39,7 +38,7 @@ AdvertisementWidget::AdvertisementWidget(QWidget *parent)
     setMaximumSize(502, 102);
 
     // placed by hand, not by a layout: the scroll moves it sideways
-    m_label = new QLabel(this);
+    m_label = new ClickedLabel(this);
     m_label->setObjectName(QStringLiteral("btnClickedPix"));
     m_label->setStyleSheet(QStringLiteral("font: 75 36pt \"微软雅黑\";\ncolor: rgb(255, 0, 0);"));
     m_label->setGeometry(0, 0, BannerWidth, 100);
@@ -59,19 +58,10 @@ AdvertisementWidget::~AdvertisementWidget()
 
 void AdvertisementWidget::initConnection()
 {
-    m_label->installEventFilter(this);
+    connect(m_label, &ClickedLabel::clicked, this, &AdvertisementWidget::doClicked,
+            Qt::UniqueConnection);
     connect(m_util, &AdWidgetUtil::sAllNewsContent, this, &AdvertisementWidget::setupGroup,
             Qt::UniqueConnection);
-}
-
-// The label reports a press as a click and keeps it from the label itself.
-bool AdvertisementWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_label && event->type() == QEvent::MouseButtonPress) {
-        doClicked();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 bool AdvertisementWidget::isScrolling() const

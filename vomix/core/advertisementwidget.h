@@ -1,6 +1,8 @@
 #ifndef ADVERTISEMENTWIDGET_H
 #define ADVERTISEMENTWIDGET_H
 
+#include "clickedlabel.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -50,15 +52,12 @@ private slots:
     void doClicked();
     void setupGroup(QString text);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void readSettings();
     void applyText(const QString &text);
     void startScrolling();
 
-    QLabel *m_label = nullptr;
+    ClickedLabel *m_label = nullptr;
     int m_textWidth = 0;
     int m_offset = 0;
     QString m_url;

@@ -3,6 +3,7 @@
 #include "listmodel.h"
 #include "listroles.h"
 #include "listsql.h"
+#include "roomadddlg.h"
 #include "roominfo.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -40,6 +41,8 @@ RoomListView::RoomListView(QWidget *parent)
 
 RoomListView::~RoomListView()
 {
+    if (m_roomPicker)
+        m_roomPicker->deleteLater();
     delete m_info;
 }
 
@@ -311,10 +314,34 @@ void RoomListView::mouseReleaseEvent(QMouseEvent *event)
     m_info->id = m_currentId;
     qDebug() << "m_ind row,culomn22222: " << m_clickedIndex.row() << m_clickedIndex.column() << m_currentId;
     fillInfo(m_clickedIndex);
-    // the add item's room picker is connected through sAdd by its opener
-    if (m_currentId == ListItemId::Add || m_currentId == ListItemId::More)
+    if (m_currentId == ListItemId::Add) {
+        openRoomPicker();
+        return;
+    }
+    if (m_currentId == ListItemId::More)
         return;
     emit sRoomClicked(m_info, positionFlag(m_clickedIndex));
+}
+
+RoomAddDlg *RoomListView::roomPicker() const
+{
+    return m_roomPicker;
+}
+
+void RoomListView::openRoomPicker()
+{
+    if (!m_roomPicker) {
+        m_roomPicker = new RoomAddDlg;
+        connect(m_roomPicker, &RoomAddDlg::sAddBom, this, &RoomListView::setRoomWithId);
+        connect(m_roomPicker, &RoomAddDlg::sShowMaterial, this, &RoomListView::showRoom);
+    }
+    m_roomPicker->setSelection(m_roomIdText, m_nameText);
+    QVariantMap extra;
+    for (const QVariant &room : qAsConst(m_roomMaps))
+        extra.insert(room.toMap().value(QStringLiteral("id")).toString(), room);
+    m_roomPicker->setExtraData(extra);
+    m_roomPicker->loadData(VSetting().value(QStringLiteral("lid")).toString());
+    m_roomPicker->exec();
 }
 
 void RoomListView::leftClick()

@@ -3,7 +3,10 @@
 
 #include "listview.h"
 
+#include <QPointer>
+
 class QSqlQuery;
+class RoomAddDlg;
 struct RoomInfo;
 
 // The room pictures of a catalogue or of a set of room ids, paged through
@@ -23,6 +26,7 @@ public:
     // 3 both neighbours, 1 only the previous, 0 only the next, 2 none.
     int positionFlag(const QModelIndex &index) const;
     const RoomInfo *info() const { return m_info; }
+    RoomAddDlg *roomPicker() const;
 
 signals:
     void sRoomClicked(RoomInfo *info, int flag);
@@ -51,10 +55,13 @@ private:
     void addRooms(const QVariantList &maps, const QString &catalogue = QString());
     void addLocalRooms(QSqlQuery &query);
     void fillInfo(const QModelIndex &index);
+    // The add item's room picker, with the rooms held so far pre-selected.
+    void openRoomPicker();
 
     void addLocalPage(int limit);
 
     RoomInfo *m_info = nullptr;
+    QPointer<RoomAddDlg> m_roomPicker;
     bool m_byIds = false;
     // A catalogue read off line is paged from the table itself: the rows
     // already shown, -1 when the pending rooms are kept as maps instead.

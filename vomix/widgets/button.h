@@ -87,6 +87,7 @@ public:
     QVariant data(int key) const { return m_data.value(key); }
     void addChildButton(Button *button) { m_children.append(button); }
     bool hasChildButton(Button *button) const { return m_children.contains(button); }
+    void removeChildButton(Button *button) { m_children.removeAll(button); }
     void moveChildButton(int from, int to) { m_children.move(from, to); }
     QList<Button *> childButtons() const { return m_children; }
     int counter() const { return m_counter; }

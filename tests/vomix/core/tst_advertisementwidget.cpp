@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QDesktopServices>
+#include <QSignalSpy>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -324,9 +325,14 @@ void TestAdvertisementWidget::clickWithoutUrlOpensNothing()
     QTest::mouseClick(banner.label(), Qt::LeftButton);
     QVERIFY(opener.opened.isEmpty());
 
+    // the label is a clicked label: the press alone opens the link
+    auto *label = qobject_cast<ClickedLabel *>(banner.label());
+    QVERIFY(label);
+    QSignalSpy pressed(label, &ClickedLabel::clicked);
     setting.setValue("advertisement_url", "vomixtest://notice/1");
     banner.showContent("公告");
-    QTest::mouseClick(banner.label(), Qt::LeftButton);
+    QTest::mousePress(banner.label(), Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
     QCOMPARE(opener.opened, QList<QUrl>({ QUrl("vomixtest://notice/1") }));
     QDesktopServices::unsetUrlHandler("vomixtest");
 }

@@ -1,0 +1,291 @@
+#include "testmain.h"
+
+#include "button.h"
+#include "catelog.h"
+#include "localschema.h"
+#include "vdatabase.h"
+
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+
+// The category column: build order, selection and its branches, the shared
+// product categories and the plain list of names.
+class TestCatelog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void buildOrder_data();
+    void buildOrder();
+    void selectedRootClickedAgainToggles();
+    void selectingAnotherRootClosesTheBranch();
+    void siblingsOfSelectedSubCategory_data();
+    void siblingsOfSelectedSubCategory();
+    void productCategoriesOfTheLibrary_data();
+    void productCategoriesOfTheLibrary();
+    void unknownKindReadsNothing();
+    void showOnlyWithoutMatch();
+    void plainListOfNames();
+    void longNameIsElided();
+
+private:
+    static void addRoomCategory(int id, const QString &name, int priority, int parentId);
+    static QStringList captions(const Catelog &tree);
+    static Button *item(const Catelog &tree, const QString &caption);
+};
+
+void TestCatelog::initTestCase()
+{
+    VDataBase::getInstance()->setName("catelog");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+void TestCatelog::init()
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM room_catelog"));
+    QVERIFY(query.exec("DELETE FROM product_catelog"));
+}
+
+void TestCatelog::addRoomCategory(int id, const QString &name, int priority, int parentId)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    query.prepare("INSERT INTO room_catelog (id, lid, name, priority, f_id) VALUES (?, 1, ?, ?, ?)");
+    query.addBindValue(id);
+    query.addBindValue(name);
+    query.addBindValue(priority);
+    query.addBindValue(parentId);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+}
+
+QStringList TestCatelog::captions(const Catelog &tree)
+{
+    QStringList list;
+    for (Button *button : tree.allItems())
+        list.append(button->text());
+    return list;
+}
+
+Button *TestCatelog::item(const Catelog &tree, const QString &caption)
+{
+    for (Button *button : tree.allItems()) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+void TestCatelog::buildOrder_data()
+{
+    QTest::addColumn<QStringList>("queryOrder");
+    QTest::addColumn<QStringList>("shown");
+    // name:id:parent in query (priority) order
+    QTest::newRow("blocks") << QStringList{"A:1:0", "A1:2:1", "B:3:0", "B1:4:3"}
+                            << QStringList{"A", "A1", "B", "B1"};
+    QTest::newRow("late child") << QStringList{"A:1:0", "B:3:0", "B1:4:3", "A1:2:1"}
+                                << QStringList{"A", "A1", "B", "B1"};
+    QTest::newRow("child before parent") << QStringList{"A:1:0", "C1:6:5", "C:5:0"}
+                                         << QStringList{"A", "C"};
+}
+
+void TestCatelog::buildOrder()
+{
+    QFETCH(QStringList, queryOrder);
+    QFETCH(QStringList, shown);
+    int priority = 1;
+    for (const QString &row : queryOrder) {
+        const QStringList f = row.split(':');
+        addRoomCategory(f.at(1).toInt(), f.at(0), priority++, f.at(2).toInt());
+    }
+
+    Catelog tree;
+    tree.setType("room");
+    QSignalSpy clicked(&tree, &Catelog::clicked);
+    tree.refresh();
+
+    QCOMPARE(captions(tree), shown);
+    QCOMPARE(tree.selectedItem(), item(tree, "A"));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toString(), QString("1"));
+    for (Button *button : tree.allItems()) {
+        // A's branch is open, every other sub-category closed
+        const bool open = button->parentId() == "0" || button->parentId() == "1";
+        QCOMPARE(!button->isHidden(), open);
+    }
+}
+
+void TestCatelog::selectedRootClickedAgainToggles()
+{
+    addRoomCategory(1, "A", 1, 0);
+    addRoomCategory(2, "A1", 2, 1);
+    Catelog tree;
+    tree.setType("room");
+    tree.refresh();
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    Button *a = item(tree, "A");
+    Button *a1 = item(tree, "A1");
+    QVERIFY(!a1->isHidden());
+
+    QTest::mouseClick(a, Qt::LeftButton);
+    QVERIFY(a1->isHidden());
+    QTest::mouseClick(a, Qt::LeftButton);
+    QVERIFY(!a1->isHidden());
+    QTest::mouseClick(a, Qt::LeftButton);
+    QVERIFY(a1->isHidden());
+}
+
+void TestCatelog::selectingAnotherRootClosesTheBranch()
+{
+    addRoomCategory(1, "A", 1, 0);
+    addRoomCategory(2, "A1", 2, 1);
+    addRoomCategory(3, "B", 3, 0);
+    addRoomCategory(4, "B1", 4, 3);
+    Catelog tree;
+    tree.setType("room");
+    tree.refresh();
+    QSignalSpy text(&tree, &Catelog::clickedText);
+
+    tree.selectItem("A1");
+    QCOMPARE(tree.currentName(), QString("A1"));
+    QVERIFY(item(tree, "A")->isChecked());
+    tree.selectItem("B");
+    QVERIFY(item(tree, "A1")->isHidden());
+    QVERIFY(!item(tree, "A")->isHidden());
+    QVERIFY(!item(tree, "B1")->isHidden());
+    QCOMPARE(text.last().at(0).toString(), QString("B"));
+    QCOMPARE(tree.visibleItems(), (QList<Button *>{item(tree, "A"), item(tree, "B"), item(tree, "B1")}));
+}
+
+void TestCatelog::siblingsOfSelectedSubCategory_data()
+{
+    QTest::addColumn<bool>("keepHidden");
+    QTest::newRow("siblings shown") << false;
+    QTest::newRow("siblings kept hidden") << true;
+}
+
+void TestCatelog::siblingsOfSelectedSubCategory()
+{
+    QFETCH(bool, keepHidden);
+    addRoomCategory(1, "A", 1, 0);
+    addRoomCategory(2, "A1", 2, 1);
+    addRoomCategory(3, "A2", 3, 1);
+    addRoomCategory(4, "B", 4, 0);
+    Catelog tree;
+    tree.keepSiblingsHidden = keepHidden;
+    tree.setType("room");
+    tree.refresh();
+    tree.selectItem("B");
+    QVERIFY(item(tree, "A2")->isHidden());
+
+    tree.selectItem("A1");
+    QVERIFY(!item(tree, "A1")->isHidden());
+    QVERIFY(item(tree, "A")->isChecked());
+    QCOMPARE(item(tree, "A2")->isHidden(), keepHidden);
+}
+
+void TestCatelog::productCategoriesOfTheLibrary_data()
+{
+    QTest::addColumn<QString>("libraryId");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("own and shared") << "5" << QStringList{"Own", "Shared"};
+    QTest::newRow("other library") << "3" << QStringList{"Shared"};
+    QTest::newRow("quoted text") << "5' OR '1'='1" << QStringList{};
+}
+
+void TestCatelog::productCategoriesOfTheLibrary()
+{
+    QFETCH(QString, libraryId);
+    QFETCH(QStringList, shown);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("INSERT INTO product_catelog (id, lid, share_ids, name, priority, f_id, sort_type)"
+                       " VALUES (1, 5, '', 'Own', 1, 0, 2), (2, 8, '3,5,9', 'Shared', 1, 0, 1),"
+                       " (3, 8, '15', 'Other', 2, 0, 0)"));
+    Catelog tree;
+    tree.setType("product");
+    tree.setLibraryId(libraryId);
+    QSignalSpy product(&tree, &Catelog::clickProduct);
+    QSignalSpy none(&tree, &Catelog::sNoCatelog);
+    tree.refresh();
+
+    QCOMPARE(captions(tree), shown);
+    if (!shown.isEmpty()) {
+        QCOMPARE(product.count(), 1);
+        QCOMPARE(product.at(0).at(1).toString(), shown.first() == "Own" ? QString("2") : QString("1"));
+        QCOMPARE(tree.allItems().first()->libraryKey(), libraryId);
+    } else {
+        QCOMPARE(product.count(), 0);
+    }
+    QCOMPARE(none.count(), 0);
+}
+
+void TestCatelog::unknownKindReadsNothing()
+{
+    addRoomCategory(1, "A", 1, 0);
+    Catelog tree;
+    tree.setType("room_catelog; DROP TABLE room_catelog; --");
+    QSignalSpy clicked(&tree, &Catelog::clicked);
+    tree.refresh();
+    QVERIFY(tree.allItems().isEmpty());
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(VDataBase::getInstance()->getDataBase().tables().contains("room_catelog"));
+}
+
+void TestCatelog::showOnlyWithoutMatch()
+{
+    addRoomCategory(1, "A", 1, 0);
+    addRoomCategory(2, "B", 2, 0);
+    Catelog tree;
+    tree.setType("room");
+    tree.refresh();
+    QSignalSpy moved(&tree, &Catelog::sMove);
+
+    QVERIFY(!tree.showOnly({"8", "9"}));
+    for (Button *button : tree.allItems())
+        QVERIFY(button->isHidden());
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.at(0).at(1).toInt(), 60);
+
+    QVERIFY(tree.showOnly({"2"}));
+    QVERIFY(!item(tree, "B")->isHidden());
+    QVERIFY(!tree.showOnly({}));
+}
+
+void TestCatelog::plainListOfNames()
+{
+    Catelog tree;
+    QSignalSpy text(&tree, &Catelog::clickedText);
+    tree.setItems("A,,B", "B");
+    QCOMPARE(captions(tree), (QStringList{"A", "", "B"}));
+    for (Button *button : tree.allItems())
+        QCOMPARE(button->id(), QString("-1"));
+    QCOMPARE(text.count(), 1);
+    QCOMPARE(text.at(0).at(0).toString(), QString("A"));
+}
+
+void TestCatelog::longNameIsElided()
+{
+    const QString longName = QString("Wardrobes and sliding doors").repeated(3);
+    addRoomCategory(1, longName, 1, 0);
+    addRoomCategory(2, "B", 2, 0);
+    Catelog tree;
+    tree.setType("room");
+    tree.refresh();
+    const QString caption = tree.allItems().first()->text();
+    QVERIFY(caption.endsWith(QChar(0x2026)));
+    QVERIFY(caption.size() < longName.size());
+    QCOMPARE(tree.names().value("1"), longName);
+
+    tree.selectItem("B");
+    tree.selectItem(caption);
+    QCOMPARE(tree.currentName(), caption);
+}
+
+VOMIX_TEST_MAIN(TestCatelog)
+#include "tst_catelog.moc"

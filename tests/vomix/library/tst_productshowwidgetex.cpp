@@ -1,0 +1,137 @@
+#include "testmain.h"
+
+#include "catelogex.h"
+#include "catelogexcell.h"
+#include "dataprocesserex.h"
+#include "fakemakerservice.h"
+#include "listmodel.h"
+#include "listview.h"
+#include "localschema.h"
+#include "productlistview.h"
+#include "productshowwidget.h"
+#include "productshowwidgetex.h"
+#include "publicfunc.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+// The product picker: a clicked category loads on the next turn of the
+// event loop, the last click wins, and the search filters what is loaded.
+class TestProductShowWidgetEx : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void clickedCategoryLoads();
+    void lastClickWins();
+    void searchFiltersWithoutARequest();
+    void plainPickerLoadsAndFilters();
+
+private:
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestProductShowWidgetEx::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting settings;
+    settings.setValue("session_id", "sess-picker");
+    settings.setValue("uid", "3");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VDataBase::getInstance()->setName("productpicker");
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    LocalSchema::run(db);
+    QSqlQuery query(db);
+    QVERIFY2(query.exec("INSERT INTO product_catelog (id, lid, share_ids, name, priority, f_id, sort_type) VALUES"
+                        " (7, 3, '', 'Doors', 1, 0, 0), (8, 3, '', 'Windows', 2, 0, 0)"),
+             qPrintable(query.lastError().text()));
+    QVERIFY(query.prepare("INSERT INTO product (id, cid, name, price, thumb_url, file_url) VALUES (?, ?, ?, 1, '', '')"));
+    const QList<QPair<int, QString>> products{{1, "door a"}, {2, "door b"}, {3, "door c"}, {4, "gate"},
+                                              {5, "window a"}, {6, "window b"}};
+    for (const auto &product : products) {
+        query.addBindValue(product.first);
+        query.addBindValue(product.first <= 4 ? 7 : 8);
+        query.addBindValue(product.second);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+    PublicFunc::setLibraryNames({QVariantMap{{"id", 3}, {"name", "Oak"}}});
+}
+
+void TestProductShowWidgetEx::clickedCategoryLoads()
+{
+    ProductShowWidgetEx picker;
+    QCOMPARE(picker.catelog()->cells().size(), 3);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QSignalSpy loaded(picker.productView(), &ListView::sProLoadFinished);
+
+    CatelogExCell *doors = picker.catelog()->findCell(7);
+    QTest::mouseClick(doors, Qt::LeftButton);
+    // the load waits for the event loop
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(picker.productView()->listModel()->rowCount(), 4);
+    QVERIFY(doors->isSelected());
+}
+
+void TestProductShowWidgetEx::lastClickWins()
+{
+    ProductShowWidgetEx picker;
+    QSignalSpy loaded(picker.productView(), &ListView::sProLoadFinished);
+    picker.loadProduct("7");
+    picker.loadProduct("8");
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(picker.productView()->listModel()->rowCount(), 2);
+    // a marker queued after the load: no second load follows
+    bool marker = false;
+    QMetaObject::invokeMethod(this, [&marker] { marker = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(marker);
+    QCOMPARE(loaded.count(), 1);
+}
+
+void TestProductShowWidgetEx::searchFiltersWithoutARequest()
+{
+    ProductShowWidgetEx picker;
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QSignalSpy loaded(picker.productView(), &ListView::sProLoadFinished);
+    picker.loadProduct("7");
+    QVERIFY(loaded.wait(10000));
+    m_service->clearRequests();
+
+    QTest::keyClicks(picker.searchField(), "door");
+    QCOMPARE(picker.productView()->proxy()->rowCount(), 3);
+    picker.searchField()->clear();
+    QCOMPARE(picker.productView()->proxy()->rowCount(), 4);
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestProductShowWidgetEx::plainPickerLoadsAndFilters()
+{
+    ProductShowWidget picker;
+    QSignalSpy loaded(picker.productView(), &ListView::sProLoadFinished);
+    picker.loadProduct("7");
+    picker.loadProduct("8");
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(picker.productView()->listModel()->rowCount(), 2);
+    picker.doSearch("window b");
+    QCOMPARE(picker.productView()->proxy()->rowCount(), 1);
+}
+
+VOMIX_TEST_MAIN(TestProductShowWidgetEx)
+#include "tst_productshowwidgetex.moc"

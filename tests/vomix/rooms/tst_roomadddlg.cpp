@@ -1,0 +1,280 @@
+#include "testmain.h"
+
+#include "catelog.h"
+#include "dialoganswerer.h"
+#include "listmodel.h"
+#include "listroles.h"
+#include "fakemakerservice.h"
+#include "localschema.h"
+#include "photomanager.h"
+#include "roomadddlg.h"
+#include "roomaddview.h"
+#include "roomlistview.h"
+#include "roommodel.h"
+#include "testpictures.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+// The room picker: ticks across categories, "全选", what "确定" sends, the
+// single pick and the local load.
+class TestRoomAddDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void preSelectedRoomIsTicked();
+    void selectAllTicksOneCategory();
+    void confirmCarriesFullNames();
+    void markersOfAPreSelectionAreDropped();
+    void singlePickNamesTheRoom();
+    void offLineLoadIsBound();
+    void roomListAddItemOpensThePicker();
+
+private:
+    void load(RoomAddDlg &dialog, const QString &cid);
+    static void click(RoomAddView *view, int id);
+    static QStandardItem *item(RoomAddView *view, int id);
+    static bool ticked(RoomAddView *view, int id);
+
+    FakeMakerService *m_service = nullptr;
+};
+
+static QByteArray roomsJson(const QList<QPair<int, QString>> &rooms)
+{
+    QStringList parts;
+    for (const auto &room : rooms)
+        parts << QString(R"({"id":"%1","name":"%2","thumb_url":"thumbs/r%1.png","file_url":"rooms/r%1.jpg"})")
+                     .arg(room.first)
+                     .arg(room.second);
+    return "[" + parts.join(",").toUtf8() + "]";
+}
+
+void TestRoomAddDlg::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-picker");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VDataBase::getInstance()->setName("roompicker");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_rooms")
+            return false;
+        const QString cid = request.queryValue("cid");
+        if (cid == "3")
+            reply = FakeMakerService::json(roomsJson({{7, "Hall"}, {8, "A very long room name"}}));
+        else if (cid == "4")
+            reply = FakeMakerService::json(roomsJson({{9, "Loft"}}));
+        else
+            reply = FakeMakerService::json("[]");
+        return true;
+    });
+    // thumbnails already in the picture cache: the picker takes them as they are
+    for (int id : {7, 8, 9}) {
+        const QString path = PhotoManager::cachePathForUrl(QString("thumbs/r%1.png").arg(id));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(100, 80, Qt::blue));
+    }
+}
+
+void TestRoomAddDlg::init()
+{
+    VSetting().setValue("isOffLine", false);
+}
+
+void TestRoomAddDlg::load(RoomAddDlg &dialog, const QString &cid)
+{
+    QSignalSpy done(dialog.view(), &RoomAddView::sLoadDone);
+    dialog.catelogClicked(cid);
+    QVERIFY(done.wait(10000));
+}
+
+QStandardItem *TestRoomAddDlg::item(RoomAddView *view, int id)
+{
+    for (int row = 0; row < view->roomModel()->rowCount(); ++row) {
+        QStandardItem *room = view->roomModel()->item(row);
+        if (room->data(RoomModel::IdRole).toInt() == id)
+            return room;
+    }
+    return nullptr;
+}
+
+void TestRoomAddDlg::click(RoomAddView *view, int id)
+{
+    const QModelIndex index = view->proxy()->mapFromSource(item(view, id)->index());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+bool TestRoomAddDlg::ticked(RoomAddView *view, int id)
+{
+    // the hook sits in the middle of the blue thumbnail
+    const QImage picture = item(view, id)->data(RoomModel::PixmapRole).value<QPixmap>().toImage();
+    int marked = 0;
+    for (int y = 30; y < 50; ++y) {
+        for (int x = 40; x < 60; ++x)
+            marked += picture.pixelColor(x, y) != QColor(Qt::blue);
+    }
+    return marked > 20;
+}
+
+void TestRoomAddDlg::preSelectedRoomIsTicked()
+{
+    RoomAddDlg dialog;
+    dialog.setSelection("7", "Hall");
+    load(dialog, "3");
+    QCOMPARE(dialog.view()->roomModel()->rowCount(), 2);
+    QVERIFY(ticked(dialog.view(), 7));
+    QVERIFY(!ticked(dialog.view(), 8));
+}
+
+void TestRoomAddDlg::selectAllTicksOneCategory()
+{
+    RoomAddDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    load(dialog, "4");
+    click(dialog.view(), 9);
+    QCOMPARE(dialog.view()->selectedIds(), QStringList{"9"});
+
+    load(dialog, "3");
+    dialog.allBox()->setChecked(true);
+    QCOMPARE(dialog.view()->selectedIds(), (QStringList{"9", "7", "8"}));
+    QVERIFY(ticked(dialog.view(), 7));
+
+    // the next category starts unticked and keeps what was picked there
+    load(dialog, "4");
+    QVERIFY(!dialog.allBox()->isChecked());
+    QCOMPARE(dialog.view()->selectedIds(), (QStringList{"9", "7", "8"}));
+    QVERIFY(ticked(dialog.view(), 9));
+
+    // unticking the box deselects the category shown, nothing else
+    dialog.allBox()->setChecked(true);
+    dialog.allBox()->setChecked(false);
+    QCOMPARE(dialog.view()->selectedIds(), (QStringList{"7", "8"}));
+}
+
+void TestRoomAddDlg::confirmCarriesFullNames()
+{
+    RoomAddDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy added(&dialog, &RoomAddDlg::sAddBom);
+    load(dialog, "3");
+    click(dialog.view(), 8);
+    click(dialog.view(), 7);
+    QCOMPARE(item(dialog.view(), 8)->text(), QString("A very lon..."));
+    click(dialog.view(), 7);
+    click(dialog.view(), 7);
+
+    dialog.yesClick();
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.at(0).at(0).toString(), QString("8,7"));
+    QCOMPARE(added.at(0).at(1).toString(), QString("A very long room name,Hall"));
+    const QVariantMap rooms = added.at(0).at(2).toMap();
+    QCOMPARE(rooms.value("8").toMap().value("name").toString(), QString("A very long room name"));
+    QCOMPARE(rooms.value("7").toMap().value("file_url").toString(), QString("rooms/r7.jpg"));
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestRoomAddDlg::markersOfAPreSelectionAreDropped()
+{
+    RoomAddDlg dialog;
+    QSignalSpy added(&dialog, &RoomAddDlg::sAddBom);
+    dialog.setSelection("''", "0");
+    dialog.setExtraData({{"5", QVariantMap{{"id", "5"}}}});
+    dialog.yesClick();
+    QCOMPARE(added.at(0).at(0).toString(), QString());
+    QCOMPARE(added.at(0).at(1).toString(), QString());
+    QCOMPARE(added.at(0).at(2).toMap().keys(), QStringList{"5"});
+}
+
+void TestRoomAddDlg::singlePickNamesTheRoom()
+{
+    RoomAddDlg dialog;
+    dialog.setMultiSelect(false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!dialog.allBox()->isVisible());
+    QSignalSpy picked(&dialog, &RoomAddDlg::sSelectRoom);
+    load(dialog, "3");
+    dialog.view()->filter("hall");
+    QCOMPARE(dialog.view()->proxy()->rowCount(), 1);
+    click(dialog.view(), 7);
+    QCOMPARE(picked.count(), 1);
+    const QVariantMap room = picked.at(0).at(0).toMap();
+    QCOMPARE(room.keys(), (QStringList{"file_url", "id", "thumb_url"}));
+    QCOMPARE(room.value("id").toString(), QString("7"));
+    QVERIFY(dialog.view()->selectedIds().isEmpty());
+    QVERIFY(dialog.isVisible());
+}
+
+void TestRoomAddDlg::offLineLoadIsBound()
+{
+    VSetting().setValue("isOffLine", true);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM room"));
+    QVERIFY(query.exec("INSERT INTO room (id, cid, name, thumb_url, file_url) VALUES"
+                       " (7, 3, 'Hall', 'thumbs/r7.png', 'f7'), (8, 5, 'Other', 'thumbs/r8.png', 'f8')"));
+    RoomAddDlg dialog;
+    QSignalSpy done(dialog.view(), &RoomAddView::sLoadDone);
+    dialog.allBox()->setChecked(true);
+    m_service->clearRequests();
+    dialog.catelogClicked("3");
+    QCOMPARE(dialog.view()->roomModel()->rowCount(), 1);
+    dialog.catelogClicked("3 OR 1=1");
+    QCOMPARE(dialog.view()->roomModel()->rowCount(), 0);
+    QCOMPARE(done.count(), 0);
+    QVERIFY(dialog.allBox()->isChecked());
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestRoomAddDlg::roomListAddItemOpensThePicker()
+{
+    RoomListView list;
+    list.resize(600, 200);
+    list.setRoomWithId("7", "Hall", {{"7", QVariantMap{{"id", 7}, {"name", "Hall"}, {"file_url", "f7"}}}});
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy added(&list, &ListView::sAddRoom);
+    QCOMPARE(list.listModel()->item(1)->data(ListRole::Id).toInt(), int(ListItemId::Add));
+
+    QStringList preSelected;
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&preSelected](QWidget *dialog) {
+        auto *picker = qobject_cast<RoomAddDlg *>(dialog);
+        QVERIFY(picker);
+        preSelected = picker->view()->selectedIds();
+        picker->view()->setSelection("7,9", "Hall,Loft");
+        picker->yesClick();
+    });
+    const QModelIndex add = list.proxy()->index(1, 0);
+    list.doItemsLayout();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(add).center());
+    QCOMPARE(preSelected, QStringList{"7"});
+    QVERIFY(list.roomPicker());
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.at(0).at(0).toString(), QString("7,9"));
+    QCOMPARE(list.nameText(), QString("Hall,Loft"));
+}
+
+VOMIX_TEST_MAIN(TestRoomAddDlg)
+#include "tst_roomadddlg.moc"

@@ -1,0 +1,403 @@
+#include "testmain.h"
+
+#include "confirmanswerer.h"
+#include "dialoganswerer.h"
+#include "fakeobjectstore.h"
+#include "photomanager.h"
+#include "testpictures.h"
+#include "uploadthread.h"
+#include "fakemakerservice.h"
+#include "localschema.h"
+#include "roommodel.h"
+#include "roomview.h"
+#include "usernotice.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VPaths;
+using Fendal::VSetting;
+using VomixTest::ConfirmAnswerer;
+using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// The room library's edits: deleting after the server agrees, moving,
+// label removal and the image-editor script.
+class TestRoomEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void deleteWaitsForTheServer_data();
+    void deleteWaitsForTheServer();
+    void moveSendsOnlyWithASelection();
+    void labelRemovalTakesTheFirst();
+    void scriptFolderStaysInside();
+    void addOnLineUploadsEachPicture();
+    void addOffLineInOneTransaction();
+    void addWithoutCatalogueWarns();
+
+private:
+    static void exec(const QString &statement);
+    static QStringList localIds();
+    void load(RoomView &view);
+    static void select(RoomView &view, const QList<int> &rows);
+    QStringList pictures(int count);
+    static void chooseFiles(VomixTest::DialogAnswerer &answerer, const QStringList &files);
+
+    QTemporaryDir m_files;
+    FakeObjectStore *m_store = nullptr;
+
+    FakeMakerService *m_service = nullptr;
+    QStringList m_notices;
+};
+
+void TestRoomEditing::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    m_store = new FakeObjectStore;
+    VSetting store;
+    store.setValue("folder_name", "acme");
+    store.setValue("oss_picture_host", m_store->baseUrl());
+    store.setValue("oss_endpoint", m_store->baseUrl());
+    VSetting().setValue("session_id", "sess-edit");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VNetwork::getInstance("library")->setServerUrl(m_service->url("/api/library.php?"));
+    VNetwork::setCommandTimeout(10000);
+    VDataBase::getInstance()->setName("roomediting");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    UserNotice::setHandler([this](UserNotice::Style, const QString &, const QString &text) { m_notices << text; });
+}
+
+void TestRoomEditing::cleanupTestCase()
+{
+    UploadThread::getInstance()->cancelAll();
+    UploadThread::getInstance()->wait();
+    delete m_store;
+    UserNotice::setHandler(nullptr);
+}
+
+void TestRoomEditing::init()
+{
+    exec("DELETE FROM room");
+    exec("DELETE FROM room_catelog");
+    exec("INSERT INTO room_catelog (id, lid, name, priority, f_id) VALUES (3, 1, 'Homes', 1, 0)");
+    exec("INSERT INTO room (id, cid, name, file_url, thumb_url) VALUES"
+         " (7, 3, 'Hall', 'f7', 't7'), (9, 3, 'Loft', 'f9', 't9'), (11, 3, 'Stay', 'f11', 't11')");
+    VSetting().setValue("isOffLine", false);
+    m_service->clearRequests();
+    m_notices.clear();
+}
+
+void TestRoomEditing::exec(const QString &statement)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+}
+
+QStringList TestRoomEditing::localIds()
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QStringList ids;
+    if (query.exec("SELECT id FROM room ORDER BY id")) {
+        while (query.next())
+            ids << query.value(0).toString();
+    }
+    return ids;
+}
+
+void TestRoomEditing::load(RoomView &view)
+{
+    QSignalSpy done(&view, &RoomView::sLoadDone);
+    view.loadData("3", QString());
+    QVERIFY(done.wait(10000));
+}
+
+void TestRoomEditing::select(RoomView &view, const QList<int> &rows)
+{
+    view.setSelectionMode(QAbstractItemView::MultiSelection);
+    for (int row : rows)
+        view.selectionModel()->select(view.model()->index(row, 0), QItemSelectionModel::Select);
+}
+
+void TestRoomEditing::deleteWaitsForTheServer_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("yes") << QByteArray("yes");
+    QTest::newRow("no") << QByteArray("no");
+}
+
+void TestRoomEditing::deleteWaitsForTheServer()
+{
+    QFETCH(QByteArray, answer);
+    const bool yes = answer == "yes";
+    m_service->onCommand("del_room", FakeMakerService::text(answer));
+    m_service->onCommand("run_del_record", FakeMakerService::yes());
+    RoomView view(nullptr);
+    load(view);
+    select(view, {0, 1});
+    QSignalSpy number(&view, &RoomView::viewNumber);
+
+    ConfirmAnswerer confirm(true);
+    view.deletePic();
+    QCOMPARE(confirm.questions.size(), 1);
+    // nothing is gone before the server has answered
+    QCOMPARE(localIds(), (QStringList{"7", "9", "11"}));
+    QCOMPARE(view.roomModel()->rowCount(), 3);
+
+    if (yes) {
+        QTRY_COMPARE(localIds(), QStringList{"11"});
+        QCOMPARE(view.roomModel()->rowCount(), 1);
+        QCOMPARE(number.last().at(0).toInt(), 1);
+        QTRY_COMPARE(m_service->requestCount(), 2);
+    } else {
+        QTRY_COMPARE(m_notices, QStringList{"删除出错"});
+        QCOMPARE(localIds(), (QStringList{"7", "9", "11"}));
+        QCOMPARE(view.roomModel()->rowCount(), 3);
+    }
+    const QList<FakeMakerService::Request> requests = m_service->requests();
+    QCOMPARE(requests.first().command(), QString("del_room"));
+    QCOMPARE(requests.first().queryValue("ids"), QString("7,9"));
+    QCOMPARE(requests.size(), yes ? 2 : 1);
+    if (yes) {
+        QCOMPARE(requests.at(1).command(), QString("run_del_record"));
+        bool ok = true;
+        const QVariantMap record = parse(requests.at(1).formValue("data"), ok).toMap();
+        QVERIFY(ok);
+        QCOMPARE(record.value("type").toString(), QString("4"));
+        QCOMPARE(record.value("name").toString(), QString("Hall;Loft"));
+        QVERIFY(record.contains("mac"));
+    }
+}
+
+void TestRoomEditing::moveSendsOnlyWithASelection()
+{
+    m_service->onCommand("change_catelog", FakeMakerService::yes());
+    RoomView view(nullptr);
+    view.setCatalogueMap({{"Lofts", "20"}});
+    load(view);
+    QAction move("Lofts");
+    connect(&move, &QAction::triggered, &view, &RoomView::moveCatelog);
+
+    move.trigger();
+    QCOMPARE(m_service->requestCount(), 0);
+
+    select(view, {1});
+    move.trigger();
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(m_service->lastRequest().queryValue("ids"), QString("9"));
+    QCOMPARE(m_service->lastRequest().queryValue("resetCid"), QString("20"));
+    QCOMPARE(view.roomModel()->rowCount(), 2);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("SELECT cid FROM room WHERE id = 9") && query.next());
+    QCOMPARE(query.value(0).toInt(), 20);
+}
+
+void TestRoomEditing::labelRemovalTakesTheFirst()
+{
+    RoomView view(nullptr);
+    load(view);
+    view.roomModel()->item(0)->setData("A,B,A", RoomModel::LabelsRole);
+    view.roomModel()->item(1)->setData("C", RoomModel::LabelsRole);
+    select(view, {0, 1});
+    view.deleteUpdate("A");
+    QCOMPARE(view.roomModel()->item(0)->data(RoomModel::LabelsRole).toString(), QString("B,A"));
+    QCOMPARE(view.roomModel()->item(1)->data(RoomModel::LabelsRole).toString(), QString("C"));
+}
+
+void TestRoomEditing::scriptFolderStaysInside()
+{
+    const QString psd = QDir(RoomView::scriptFolder()).absolutePath();
+    const QString folder = QDir(RoomView::roomFolder("../../tel", "..", "../x")).absolutePath();
+    QVERIFY2(folder.startsWith(psd + "/"), qPrintable(folder));
+
+    exec("INSERT INTO room (id, cid, name, file_url) VALUES (12, 3, '../it''s', 'rooms/r12.jpg')");
+    VSetting settings;
+    settings.setValue("telephone", "..");
+    settings.setValue("room_catelog_name", "Homes");
+    QDir().mkpath(psd);
+    QFile templateFile(psd + "/only.jsx");
+    QVERIFY(templateFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    templateFile.write("open(File(\"#filename#\")); save(\"#psd#\");");
+    templateFile.close();
+
+    UrlRecorder opener;
+    QDesktopServices::setUrlHandler("file", &opener, "open");
+    RoomView view(nullptr);
+    load(view);
+    int row = -1;
+    for (int r = 0; r < view.roomModel()->rowCount(); ++r) {
+        if (view.roomModel()->item(r)->data(RoomModel::IdRole).toInt() == 12)
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    view.setCurrentIndex(view.model()->index(row, 0));
+    view.openPs();
+    QDesktopServices::unsetUrlHandler("file");
+
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(psd + "/real.jsx")});
+    QFile real(psd + "/real.jsx");
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(real.readAll());
+    // the quote of the name is escaped, so the string ends where it should
+    QVERIFY2(script.contains("it\\'s.jpg\")); save(\""), qPrintable(script));
+    QVERIFY2(!script.contains("#psd#"), qPrintable(script));
+    QCOMPARE(RoomView::scriptString("C:\\a\"b\nc"), QString("C:\\\\a\\\"b\\nc"));
+    const QString room = RoomView::roomFolder("..", "Homes", "../it's");
+    QVERIFY(QDir(room).absolutePath().startsWith(psd + "/"));
+    QVERIFY(QDir(room).exists());
+}
+
+QStringList TestRoomEditing::pictures(int count)
+{
+    QStringList files;
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < count; ++i) {
+        const QString path = m_files.filePath(QString("room%1.png").arg(i + 1));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(VomixTest::encodedPicture(600, 450, colours.at(i % 3)));
+        files << path;
+    }
+    return files;
+}
+
+void TestRoomEditing::chooseFiles(VomixTest::DialogAnswerer &answerer, const QStringList &files)
+{
+    answerer.answerNext([files](QWidget *w) {
+        auto *chooser = qobject_cast<QFileDialog *>(w);
+        QVERIFY(chooser);
+        chooser->setDirectory(QFileInfo(files.first()).absolutePath());
+        QStringList quoted;
+        for (const QString &file : files)
+            quoted << "\"" + QFileInfo(file).fileName() + "\"";
+        if (auto *name = chooser->findChild<QLineEdit *>("fileNameEdit"))
+            name->setText(quoted.join(' '));
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+}
+
+void TestRoomEditing::addOnLineUploadsEachPicture()
+{
+    int next = 100;
+    m_service->onRequest([&next](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "save_room")
+            return false;
+        reply = FakeMakerService::text(QByteArray::number(++next));
+        return true;
+    });
+    m_service->onCommand("change_room_pic", FakeMakerService::yes());
+    RoomView view(nullptr);
+    load(view);
+    const QStringList files = pictures(3);
+    VomixTest::DialogAnswerer answerer;
+    chooseFiles(answerer, files);
+    view.addCompu();
+
+    QCOMPARE(view.roomModel()->rowCount(), 6);
+    QCOMPARE(localIds(), (QStringList{"7", "9", "11", "101", "102", "103"}));
+    auto changes = [this] {
+        int count = 0;
+        for (const FakeMakerService::Request &request : m_service->requests())
+            count += request.command() == "change_room_pic";
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(changes(), 3, 30000);
+    QStringList saved, changed;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "save_room") {
+            saved << request.queryValue("name");
+            QCOMPARE(request.queryValue("cid"), QString("3"));
+        } else if (request.command() == "change_room_pic") {
+            changed << request.queryValue("id");
+            QVERIFY2(m_store->hasObject(QUrl(request.queryValue("url")).path().mid(1)),
+                     qPrintable(request.queryValue("url") + " in " + m_store->keys().join(" ")));
+        }
+    }
+    QCOMPARE(saved, (QStringList{"room1", "room2", "room3"}));
+    QTRY_COMPARE(m_store->keys().size(), 3);
+    changed.clear();
+    for (const FakeMakerService::Request &request : m_service->requests())
+        if (request.command() == "change_room_pic")
+            changed << request.queryValue("id");
+    QCOMPARE(changed, (QStringList{"101", "102", "103"}));
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("SELECT file_url, thumb_url FROM room WHERE id = 102") && query.next());
+    const QString key = QUrl(query.value(0).toString()).path().mid(1);
+    QVERIFY(m_store->hasObject(key));
+    QCOMPARE(m_store->object(key), VomixTest::encodedPicture(600, 450, Qt::green));
+    QCOMPARE(query.value(1).toString(), query.value(0).toString());
+    m_service->clearReplies();
+}
+
+void TestRoomEditing::addOffLineInOneTransaction()
+{
+    VSetting().setValue("isOffLine", true);
+    RoomView view(nullptr);
+    load(view);
+    const QStringList files = pictures(2);
+    VomixTest::DialogAnswerer answerer;
+    chooseFiles(answerer, files);
+    view.addCompu();
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(view.roomModel()->rowCount(), 5);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("SELECT name, file_url, thumb_url, light FROM room WHERE id > 11 ORDER BY id"));
+    QStringList names;
+    while (query.next()) {
+        names << query.value(0).toString();
+        const QString key = query.value(1).toString();
+        QVERIFY2(key.contains("/room/"), qPrintable(key));
+        QVERIFY(!files.contains(key));
+        QVERIFY(!QImage(PhotoManager::cachePathForUrl(key)).isNull());
+        QCOMPARE(QImage(PhotoManager::cachePathForUrl(query.value(2).toString())).height(), 400);
+        QCOMPARE(query.value(3).toInt(), 123);
+    }
+    QCOMPARE(names, (QStringList{"room1", "room2"}));
+    // the batch's transaction is closed
+    QVERIFY(VDataBase::getInstance()->getDataBase().transaction());
+    VDataBase::getInstance()->getDataBase().rollback();
+}
+
+void TestRoomEditing::addWithoutCatalogueWarns()
+{
+    RoomView view(nullptr);
+    view.addCompu();
+    QCOMPARE(m_notices, QStringList{"请先在左边创建目录！"});
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+VOMIX_TEST_MAIN(TestRoomEditing)
+#include "tst_roomediting.moc"

@@ -1,0 +1,225 @@
+#include "testmain.h"
+
+#include "localschema.h"
+#include "readrecord.h"
+#include "roomdelegate.h"
+#include "roommodel.h"
+#include "roomview.h"
+#include "vdatabase.h"
+#include "vsetting.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+using Fendal::VSetting;
+
+// The room grid: pages of cards, the card size, the hovered card's shadow,
+// the name searches and opening a room.
+class TestRoomView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void pagesOfTwentyRooms();
+    void threeColumnsInAThousandPixels();
+    void hoveredCardHasTheHighlightShadow();
+    void searchesDifferInCase();
+    void doubleClickOpensTheRoom_data();
+    void doubleClickOpensTheRoom();
+    void offlineFollowsTheSetting();
+
+private:
+    static void exec(const QString &statement);
+    static void insertRooms(int count, int cid = 3);
+    static void load(RoomView &view, const QString &cid, const QString &text = QString());
+};
+
+void TestRoomView::initTestCase()
+{
+    VDataBase::getInstance()->setName("roomview");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+void TestRoomView::init()
+{
+    exec("DELETE FROM room");
+    exec("DELETE FROM room_catelog");
+    exec("INSERT INTO room_catelog (id, lid, name, priority, f_id) VALUES (3, 1, 'Homes', 1, 0)");
+    VSetting settings;
+    settings.setValue("isOffLine", false);
+    settings.setValue("user_type", "0");
+}
+
+void TestRoomView::exec(const QString &statement)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+}
+
+void TestRoomView::insertRooms(int count, int cid)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    query.prepare("INSERT INTO room (id, cid, name, file_url, thumb_url) VALUES (?, ?, ?, ?, ?)");
+    for (int id = 1; id <= count; ++id) {
+        query.addBindValue(id);
+        query.addBindValue(cid);
+        query.addBindValue(QString("Room %1").arg(id));
+        query.addBindValue(QString("f%1").arg(id));
+        query.addBindValue(QString());
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+}
+
+void TestRoomView::load(RoomView &view, const QString &cid, const QString &text)
+{
+    QSignalSpy done(&view, &RoomView::sLoadDone);
+    view.loadData(cid, text);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toBool(), false);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.last().at(0).toBool(), true);
+}
+
+void TestRoomView::pagesOfTwentyRooms()
+{
+    insertRooms(20);
+    QWidget page;
+    page.resize(1000, 800);
+    RoomView view(&page);
+    view.setParent(&page);
+    view.resize(1000, 800);
+    QSignalSpy number(&view, &RoomView::viewNumber);
+    load(view, "3");
+    QCOMPARE(view.roomModel()->rowCount(), 15);
+    QCOMPARE(number.last().at(0).toInt(), 15);
+    QVERIFY(view.tipLabel()->isHidden());
+
+    view.scrollBarValueChanged(view.verticalScrollBar()->maximum());
+    QCOMPARE(view.roomModel()->rowCount(), 20);
+    QVERIFY(!view.tipLabel()->isHidden());
+    QCOMPARE(view.tipLabel()->text(), QString("加载完毕"));
+    QTRY_VERIFY(view.tipLabel()->isHidden());
+
+    view.scrollBarValueChanged(view.verticalScrollBar()->maximum());
+    QVERIFY(!view.tipLabel()->isHidden());
+    QCOMPARE(view.roomModel()->rowCount(), 20);
+}
+
+void TestRoomView::threeColumnsInAThousandPixels()
+{
+    insertRooms(4);
+    RoomView view(nullptr);
+    view.setSpacing(20);
+    view.verticalScrollBar()->setFixedWidth(17);
+    view.resize(1000, 900);
+    load(view, "3");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.roomDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex()), QSize(301, 390));
+    QTRY_COMPARE(view.visualRect(view.model()->index(0, 0)).size(), QSize(301, 390));
+    const int top = view.visualRect(view.model()->index(0, 0)).top();
+    QCOMPARE(view.visualRect(view.model()->index(2, 0)).top(), top);
+    QVERIFY(view.visualRect(view.model()->index(3, 0)).top() > top);
+}
+
+void TestRoomView::hoveredCardHasTheHighlightShadow()
+{
+    insertRooms(3);
+    RoomView view(nullptr);
+    view.setSpacing(20);
+    view.resize(1000, 600);
+    load(view, "3");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect second = view.visualRect(view.model()->index(1, 0));
+    const QRect first = view.visualRect(view.model()->index(0, 0));
+    QVERIFY(second.isValid());
+
+    QMouseEvent move(QEvent::MouseMove, second.center(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    QCOMPARE(view.hoverRow(), 1);
+
+    const QImage image = view.viewport()->grab().toImage();
+    const QColor background(240, 240, 240);
+    // six pixels out lies inside the 10-pixel highlight, outside the 3-pixel frame
+    QVERIFY(image.pixelColor(second.left() - 6, second.center().y()) != background);
+    QCOMPARE(image.pixelColor(first.left() - 6, first.center().y()), background);
+    QVERIFY(image.pixelColor(first.left() - 2, first.center().y()) != background);
+    QCOMPARE(image.pixelColor(second.center().x(), second.top() + 5), QColor(Qt::white));
+}
+
+void TestRoomView::searchesDifferInCase()
+{
+    exec("INSERT INTO room (id, cid, name) VALUES (1, 3, 'a1'), (2, 3, 'A2'), (3, 3, 'b3')");
+    RoomView view(nullptr);
+    load(view, "3", "A");
+    QCOMPARE(view.roomModel()->rowCount(), 2);
+    view.startSearch("A");
+    QVERIFY(view.isRowHidden(0));
+    QVERIFY(!view.isRowHidden(1));
+}
+
+void TestRoomView::doubleClickOpensTheRoom_data()
+{
+    QTest::addColumn<QString>("userType");
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("dealer") << "1" << true;
+    QTest::newRow("factory") << "0" << false;
+}
+
+void TestRoomView::doubleClickOpensTheRoom()
+{
+    QFETCH(QString, userType);
+    QFETCH(bool, recorded);
+    exec("DELETE FROM read_record");
+    exec("INSERT INTO room (id, cid, name, file_url, thumb_url) VALUES (7, 3, 'Hall', 'f7', 't7')");
+    VSetting settings;
+    settings.setValue("user_type", userType);
+    settings.setValue("room_id", "");
+    RoomView view(nullptr);
+    view.resize(800, 600);
+    load(view, "3");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy opened(&view, &RoomView::sOpenRoom);
+
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0), (QVariantList{"7", "t7", "f7"}));
+    QCOMPARE(settings.value("room_id").toString(), QString("7"));
+    const QVariantList records = ReadRecord::instance()->readRecords();
+    QCOMPARE(records.size(), recorded ? 1 : 0);
+    if (recorded) {
+        const QVariantMap row = records.first().toMap();
+        QCOMPARE(row.value("type").toString(), QString("1"));
+        QCOMPARE(row.value("type_id").toString(), QString("7"));
+        QCOMPARE(row.value("name").toString(), QString("Hall"));
+    }
+
+    // a double click beside the cards opens nothing
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(790, 590));
+    QCOMPARE(opened.count(), 1);
+}
+
+void TestRoomView::offlineFollowsTheSetting()
+{
+    RoomView view(nullptr);
+    QVERIFY(!view.isOffline());
+    VSetting().setValue("isOffLine", true);
+    load(view, "3");
+    QVERIFY(view.isOffline());
+    VSetting().setValue("isOffLine", false);
+    load(view, "3");
+    QVERIFY(!view.isOffline());
+}
+
+VOMIX_TEST_MAIN(TestRoomView)
+#include "tst_roomview.moc"

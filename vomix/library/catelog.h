@@ -1,0 +1,121 @@
+#ifndef CATELOG_H
+#define CATELOG_H
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class Button;
+class QFrame;
+class QLabel;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+class WaitDlg;
+
+// The category column beside the thumbnails of a library screen: roots and
+// their sub-categories of one library kind, read from the kind's local
+// table. Selecting a category opens or closes its branch and emits its id.
+class Catelog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // One category row from a table or a reply.
+    struct Row
+    {
+        int id = 0;
+        int priority = 0;
+        int parentId = 0;
+        int value3 = 0;
+        int value4 = 0;
+        QString name;
+        QString shareIds;
+        QString extra;
+    };
+
+    explicit Catelog(QWidget *parent = nullptr, bool largeStyle = false);
+    ~Catelog() override;
+
+    void setType(const QString &kind);
+    QString type() const { return m_kind; }
+    void setLibraryId(const QString &lid) { m_libraryId = lid; }
+    QString libraryId() const { return m_libraryId; }
+    void setLocalMode(bool on);
+    bool localMode() const { return m_localMode; }
+    void hideTitle();
+
+    void refresh();
+    void loadLocal();
+    void loadJson(const QString &json);
+    bool showOnly(const QStringList &ids, const QString &name = QString());
+    int contentHeight() const;
+    QString currentName() const;
+    void setItems(const QString &items, const QString &current);
+    void selectItem(const QString &caption);
+
+    QList<Button *> allItems() const { return m_allItems; }
+    QList<Button *> visibleItems() const { return m_visibleItems; }
+    QMap<QString, QString> names() const { return m_names; }
+    QStringList rootNames() const { return m_rootNames; }
+    QStringList subNames() const { return m_subNames; }
+    Button *selectedItem() const { return m_selected; }
+    Button *addButton() const { return m_btnAdd; }
+    void setSelectMarker(int priority) { m_selectMarker = priority; }
+
+    bool keepSiblingsHidden = false;
+
+signals:
+    void clicked(QString id);
+    void clickProduct(QString id, QString sortType);
+    void clickedText(QString caption);
+    void sNoCatelog();
+    void sMove(int width, int height);
+
+public slots:
+    void buttonClick();
+    void setBtnEnable(bool enabled);
+    void resetBtnState();
+
+private:
+    void setupUi();
+    void clearItems();
+    QList<Row> readRows() const;
+    void buildFromRecords(const QList<Row> &rows);
+    void createItem(const Row &row);
+    void activateItem(Button *item);
+    void selectAfterBuild(int startIndex = 0);
+    QSize itemSize() const;
+
+    QString m_kind;
+    QString m_libraryId;
+    QList<Button *> m_allItems;
+    QList<Button *> m_visibleItems;
+    QMap<QString, QString> m_names;
+    QStringList m_rootNames;
+    QStringList m_subNames;
+    Button *m_selected = nullptr;
+    Button *m_currentParent = nullptr;
+    Button *m_marked = nullptr;
+    Button *contextItem = nullptr;
+    int contextIndex = -1;
+    bool contextIsSub = false;
+    int m_selectMarker = 0;
+    int m_lastCreatedId = 0;
+    bool m_localMode = false;
+    bool m_collapseOnLeave = true;
+    bool m_largeStyle = false;
+    bool m_brandMode = false;
+
+    QScrollArea *m_scrollArea = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QFrame *m_title = nullptr;
+    QLabel *m_lbName = nullptr;
+    Button *m_btnAdd = nullptr;
+    QSpacerItem *m_endSpacer = nullptr;
+    WaitDlg *m_wait = nullptr;
+};
+
+#endif // CATELOG_H

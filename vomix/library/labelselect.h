@@ -1,0 +1,58 @@
+#ifndef LABELSELECT_H
+#define LABELSELECT_H
+
+#include <QColor>
+#include <QFrame>
+#include <QList>
+#include <QVariantList>
+
+class Button;
+class QNetworkReply;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+
+// The speech bubble of style labels on the library page: a column of label
+// buttons; choosing one emits its name and closes the bubble.
+class LabelSelect : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit LabelSelect(QWidget *parent = nullptr);
+
+    void setLabels(const QVariantList &labels);
+    QList<Button *> buttons() const { return m_buttons; }
+    int displayState() const { return m_displayState; }
+
+signals:
+    void sByStyle(QString name);
+    void sDisplay(int state);
+
+public slots:
+    void byStyle();
+    void doDisplay(int state);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void displayDone(QNetworkReply *reply);
+
+    QSpacerItem *m_spacer = nullptr;
+    QList<Button *> m_buttons;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_inner = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    int m_displayState = 0;
+
+    int m_pointerWidth = 12;
+    int m_pointerHeight = 6;
+    int m_pointerPosition = 70;
+    QColor m_bodyColor = Qt::white;
+    int m_radius = 5;
+    QColor m_shadowColor = QColor(0, 0, 0, 100);
+    int m_shadowWidth = 4;
+};
+
+#endif // LABELSELECT_H

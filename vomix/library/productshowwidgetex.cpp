@@ -1,0 +1,196 @@
+#include "productshowwidgetex.h"
+
+#include "button.h"
+#include "catelogex.h"
+#include "dataprocesserex.h"
+#include "productinfo.h"
+#include "productlistview.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+static void initProductPickerPictures()
+{
+    Q_INIT_RESOURCE(productpicker);
+}
+
+ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
+    : QWidget(parent)
+{
+    static const bool loaded = [] {
+        initProductPickerPictures();
+        return true;
+    }();
+    Q_UNUSED(loaded)
+    setWindowFlags(Qt::FramelessWindowHint);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+
+    m_catelog = new CatelogEx;
+    m_catelog->setObjectName(QStringLiteral("catelog"));
+    m_catelog->setFixedSize(240, 560);
+    m_productView = new ProductListView;
+    m_productView->setObjectName(QStringLiteral("productView"));
+    m_productView->setFixedSize(700, 700);
+    m_productView->setFlow(QListView::LeftToRight);
+    m_productView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_productView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_productView->setStyleSheet(QStringLiteral("padding:0px"));
+    m_titleBack = new QLabel;
+    m_titleBack->setObjectName(QStringLiteral("titleBack"));
+    m_titleBack->setFixedSize(980, 50);
+    m_contentBack = new QLabel;
+    m_contentBack->setObjectName(QStringLiteral("contentBack"));
+    m_contentBack->setFixedSize(980, 564);
+    m_allBack = new QLabel;
+    m_allBack->setObjectName(QStringLiteral("allBack"));
+    m_allBack->setFixedSize(size());
+    m_lblTitle = new QLabel(tr("全部产品"));
+    m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    m_lblSearch = new QLabel;
+    m_lblSearch->setObjectName(QStringLiteral("lblSearch"));
+    m_lblSearch->setFixedSize(40, 35);
+    m_txtSearch = new QLineEdit;
+    m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    m_txtSearch->setFixedSize(210, 35);
+    m_txtSearch->setPlaceholderText(tr("请输入搜索内容:"));
+    m_btnClose = new Button;
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose->setFixedSize(18, 18);
+    m_btnOk = new Button;
+    m_btnOk->setObjectName(QStringLiteral("btnOk"));
+    m_btnOk->setText(tr("确 定"));
+    m_btnOk->setTextColor(255, 255, 255);
+    m_btnOk->setFixedSize(100, 35);
+    m_btnOk->hide();
+    m_btnCancel = new Button;
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setText(tr("取 消"));
+    m_btnCancel->setFixedSize(100, 35);
+    m_btnCancel->hide();
+    m_scrollArea = new QScrollArea;
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setWidget(m_productView);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_allBack);
+    auto *centre = new QVBoxLayout(m_allBack);
+    auto *row = new QHBoxLayout;
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(m_titleBack);
+    column->addWidget(m_contentBack);
+    row->addStretch();
+    row->addLayout(column);
+    row->addStretch();
+    centre->addStretch();
+    centre->addLayout(row);
+    centre->addStretch();
+
+    auto *title = new QHBoxLayout(m_titleBack);
+    title->setContentsMargins(20, 0, 20, 0);
+    title->addWidget(m_lblTitle);
+    title->addStretch();
+    title->addWidget(m_btnClose);
+
+    auto *content = new QHBoxLayout(m_contentBack);
+    content->setContentsMargins(0, 0, 0, 1);
+    content->setSpacing(0);
+    content->addWidget(m_catelog);
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    auto *search = new QHBoxLayout;
+    search->setContentsMargins(20, 20, 20, 20);
+    search->addStretch();
+    search->addWidget(m_txtSearch);
+    search->addWidget(m_lblSearch);
+    right->addLayout(search);
+    right->addWidget(m_scrollArea);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 20, 0, 0);
+    buttons->addStretch();
+    buttons->addWidget(m_btnOk);
+    buttons->addSpacing(20);
+    buttons->addWidget(m_btnCancel);
+    buttons->addStretch();
+    right->addLayout(buttons);
+    right->addSpacing(30);
+    content->addLayout(right);
+
+    connect(m_btnClose, &Button::clicked, this, &QWidget::close);
+    connect(m_btnCancel, &Button::clicked, this, &QWidget::close);
+    connect(m_productView, &ProductListView::sProclicked, this, &ProductShowWidgetEx::sProclicked);
+    connect(m_catelog, &CatelogEx::sCatelogClicked, this, &ProductShowWidgetEx::loadProductByCid);
+    connect(m_txtSearch, &QLineEdit::textChanged, this, &ProductShowWidgetEx::doSearch);
+
+    setStyleSheet(QStringLiteral(
+        "* { font-family: \"Microsoft YaHei\"; font-size: 16px; color: black; }"
+        "ProductShowWidgetEx { background: transparent; }"
+        "#allBack { background: rgba(0,0,0,200); }"
+        "#titleBack { background: rgb(255,58,0); border-top-left-radius: 5px; border-top-right-radius: 5px; }"
+        "#btnClose { background-image: url(:/images/product_close.png); }"
+        "#contentBack { background: white; border-bottom-left-radius: 5px; border-bottom-right-radius: 5px; }"
+        "#lblSearch { background: rgb(255,58,0) url(:/images/product_magnifier.png) no-repeat center; border-top-right-radius: 5px; border-bottom-right-radius: 5px; }"
+        "#btnOk, #btnCancel { border-radius: 5px; }"
+        "#lblTitle { color: white; }"
+        "#txtSearch { border: 1px solid #DEDEDE; border-top-left-radius: 5px; border-bottom-left-radius: 5px; padding-left: 10px; font-size: 14px; }"
+        "#btnOk { color: white; background: rgb(255,28,0); }"
+        "#btnCancel { background: #DADADA; }"
+        "#catelog { border-radius: 5px; }"
+        "#scrollArea { margin-left: 20px; margin-right: 20px; border: none; }"));
+    m_catelog->mode = 0;
+    m_catelog->loadProductCatelog();
+}
+
+ProductShowWidgetEx::~ProductShowWidgetEx()
+{
+    delete m_worker;
+}
+
+void ProductShowWidgetEx::setOffline(bool offline)
+{
+    m_offline = offline;
+    m_productView->setOffline(offline);
+}
+
+void ProductShowWidgetEx::fillProducts(const QString &, const QString &json)
+{
+    m_productView->fillProducts(json);
+}
+
+void ProductShowWidgetEx::loadProduct(const QString &cid)
+{
+    if (!m_worker)
+        m_worker = new DataProcesserEx(m_productView);
+    m_worker->request(cid);
+}
+
+void ProductShowWidgetEx::loadProductByCid(const QString &id, const QString &)
+{
+    loadProduct(id);
+    m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->minimum());
+    m_scrollArea->horizontalScrollBar()->setValue(m_scrollArea->horizontalScrollBar()->minimum());
+}
+
+void ProductShowWidgetEx::doSearch(const QString &text)
+{
+    m_productView->filter(text);
+}
+
+void ProductShowWidgetEx::doCurrentCellClicked()
+{
+    m_catelog->cellClicked();
+}
+
+void ProductShowWidgetEx::showProduct()
+{
+    m_productView->show();
+}
