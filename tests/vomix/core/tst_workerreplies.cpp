@@ -220,8 +220,8 @@ void TestWorkerReplies::globalLoaderEndsAfterItsOwnReplies()
     QMetaObject::invokeMethod(loader.get(), &DataInit::loadGlobalData);
 
     QVERIFY(m_service.waitForHeld(1));
-    QTRY_VERIFY(PublicFunc::isAllClientLoaded());
-    QCOMPARE(PublicFunc::allClients().value("total").toInt(), 3);
+    // the list an earlier case loaded may still stand until the new one is in
+    QTRY_COMPARE(PublicFunc::allClients().value("total").toInt(), 3);
     emit func->sLoadAllClientOk(); // an answer to another request
     std::atomic<bool> passed { false };
     QMetaObject::invokeMethod(loader.get(), [&passed] { passed = true; }, Qt::QueuedConnection);

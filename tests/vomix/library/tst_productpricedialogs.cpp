@@ -332,6 +332,8 @@ void TestProductPriceDialogs::searchHidesRowsUntilCleared()
     dialog.setupBomPrice({"7"}, {{"price", "1"}});
     dialog.connectGradeLoader();
     QTRY_COMPARE(dialog.rows().size(), 2);
+    // a row added to the shown dialog's layout is shown from the event loop
+    QTRY_VERIFY(!dialog.rows().at(0)->isHidden() && !dialog.rows().at(1)->isHidden());
     dialog.choose("An");
     QVERIFY(!dialog.rows().at(0)->isHidden());
     QVERIFY(dialog.rows().at(1)->isHidden());
