@@ -1,5 +1,6 @@
 #include "catelogmodel.h"
 
+#include "cataloguebranch.h"
 #include "catelogitem.h"
 #include "publicfunc.h"
 #include "usernotice.h"
@@ -242,32 +243,7 @@ bool CatelogModel::runLocal(const QString &statement, const QVariantList &values
 
 QString CatelogModel::descendantIdText(const QString &ids)
 {
-    QList<int> all = idsOf(ids);
-    QSet<int> seen(all.cbegin(), all.cend());
-    QList<int> level = all;
-    while (!level.isEmpty()) {
-        QSqlQuery query(VDataBase::getInstance()->getDataBase());
-        query.prepare(QStringLiteral("SELECT id FROM product_catelog WHERE f_id IN (%1)")
-                          .arg(placeholders(level.size())));
-        for (int id : qAsConst(level))
-            query.addBindValue(id);
-        QList<int> next;
-        if (query.exec()) {
-            while (query.next()) {
-                const int id = query.value(0).toInt();
-                if (!seen.contains(id)) {
-                    seen.insert(id);
-                    next.append(id);
-                }
-            }
-        }
-        all += next;
-        level = next;
-    }
-    QStringList parts;
-    for (int id : qAsConst(all))
-        parts.append(QString::number(id));
-    return parts.join(QLatin1Char(','));
+    return CatalogueBranch::idText(QStringLiteral("product_catelog"), idsOf(ids));
 }
 
 QModelIndex CatelogModel::addCatelog(const QModelIndex &at, const QString &name)

@@ -1,5 +1,6 @@
 #include "roomviewutil.h"
 
+#include "cataloguebranch.h"
 #include "vdatabase.h"
 
 #include <QDebug>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <QHash>
 #include <QMap>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -42,37 +42,7 @@ QString RoomViewUtil::placeholders(int count)
 
 QString RoomViewUtil::collectCatalogueIds(const QString &ids)
 {
-    QList<int> all;
-    QSet<int> seen;
-    for (int id : idList(ids)) {
-        if (!seen.contains(id)) {
-            seen.insert(id);
-            all.append(id);
-        }
-    }
-    QList<int> level = all;
-    while (!level.isEmpty()) {
-        QSqlQuery query(VDataBase::getInstance()->getDataBase());
-        query.prepare(QStringLiteral("SELECT id FROM room_catelog WHERE f_id IN (%1)").arg(placeholders(level.size())));
-        for (int id : qAsConst(level))
-            query.addBindValue(id);
-        QList<int> next;
-        if (query.exec()) {
-            while (query.next()) {
-                const int id = query.value(0).toInt();
-                if (!seen.contains(id)) {
-                    seen.insert(id);
-                    next.append(id);
-                }
-            }
-        }
-        all += next;
-        level = next;
-    }
-    QStringList parts;
-    for (int id : qAsConst(all))
-        parts.append(QString::number(id));
-    return parts.join(QLatin1Char(','));
+    return CatalogueBranch::idText(QStringLiteral("room_catelog"), idList(ids));
 }
 
 QVariantList RoomViewUtil::loadRooms(int cid, const QString &text)

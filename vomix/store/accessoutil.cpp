@@ -1,8 +1,8 @@
 #include "accessoutil.h"
 
+#include "cataloguebranch.h"
 #include "vdatabase.h"
 
-#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantMap>
@@ -38,31 +38,7 @@ AccessoUtil::AccessoUtil(QObject *parent)
 
 QString AccessoUtil::appendChildCatelogs(const QString &ids)
 {
-    QList<int> all = accessoIds(ids);
-    QSet<int> seen(all.cbegin(), all.cend());
-    QList<int> level = all;
-    while (!level.isEmpty()) {
-        QSqlQuery query = VDataBase::getInstance()->getQuery();
-        query.prepare(QStringLiteral("SELECT id FROM accesso_catelog WHERE f_id IN (%1)").arg(accessoMarks(level.size())));
-        for (int id : qAsConst(level))
-            query.addBindValue(id);
-        QList<int> next;
-        if (query.exec()) {
-            while (query.next()) {
-                const int id = query.value(0).toInt();
-                if (!seen.contains(id)) {
-                    seen.insert(id);
-                    next.append(id);
-                }
-            }
-        }
-        all += next;
-        level = next;
-    }
-    QStringList parts;
-    for (int id : qAsConst(all))
-        parts.append(QString::number(id));
-    return parts.join(QLatin1Char(','));
+    return CatalogueBranch::idText(QStringLiteral("accesso_catelog"), accessoIds(ids));
 }
 
 QVariantList AccessoUtil::loadAccessories(const QString &cid)
