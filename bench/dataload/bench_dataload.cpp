@@ -1,5 +1,6 @@
 // The full data load of a library-sized reply into a new database, against
 // the sqlite3 command-line tool importing the same rows in one transaction.
+#include "benchtools.h"
 #include "dataupdate.h"
 #include "loadstep.h"
 #include "localschema.h"
@@ -20,17 +21,13 @@
 
 #include <cstdio>
 
+using BenchTools::quiet;
+
 namespace {
 
 const int kProducts = 20000;
 
 // Drops the debug lines of the code under measure.
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 // Starts a new high-water mark, so the load's own peak can be read.
 void resetPeakMemory()
 {

@@ -1,6 +1,7 @@
 // The room and material lists off line over a generated account database:
 // the first page painted, then 100 further pages through the more item,
 // against a plain QListView over a QStandardItemModel of the same rows.
+#include "benchtools.h"
 #include "bomlistview.h"
 #include "listmodel.h"
 #include "localschema.h"
@@ -24,6 +25,9 @@
 
 #include <cstdio>
 
+using BenchTools::quiet;
+using BenchTools::peakMemory;
+
 namespace {
 
 const int kRooms = 20000;
@@ -32,28 +36,11 @@ const int kPages = 100;
 const QSize kViewSize(1200, 800);
 const QString kThumbUrl = QStringLiteral("bench/thumb.png");
 
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 void resetPeakMemory()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
-}
-
-QString peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return QString::fromLatin1(line.mid(6).trimmed());
-    return QStringLiteral("unknown");
 }
 
 void makeDatabase()

@@ -1,6 +1,7 @@
 // The product list over a catalogue of 20,000 products: the fill after the
 // local request, the first cards painted, paging by scrolling, one screen of
 // cards, against a bare read of the same rows sorted on the same key.
+#include "benchtools.h"
 #include "htmldelegate.h"
 #include "localschema.h"
 #include "naturalorder.h"
@@ -27,28 +28,14 @@
 #include <cstdio>
 #include <vector>
 
+using BenchTools::quiet;
+using BenchTools::peakMemory;
+
 namespace {
 
 const int kProducts = 20000;
 const int kRuns = 5;
 const QString kThumbUrl = QStringLiteral("bench/thumb.png");
-
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-QString peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return QString::fromLatin1(line.mid(6).trimmed());
-    return QStringLiteral("unknown");
-}
 
 void makeDatabase()
 {

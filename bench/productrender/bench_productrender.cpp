@@ -8,6 +8,7 @@
 //  - the peak memory of the process.
 // "--threads N" sizes the pool; BENCH_TRACE=1 prints each area's and the
 // composition's time of the one-thread run and the pool run's timeline.
+#include "benchtools.h"
 #include "localschema.h"
 #include "photomanager.h"
 #include "ratioseries.h"
@@ -29,6 +30,9 @@
 
 #include <cstdio>
 
+using BenchTools::quiet;
+using BenchTools::peakMemory;
+
 namespace {
 
 constexpr int Areas = 12;
@@ -36,29 +40,11 @@ constexpr int Rounds = 15;
 const QSize ProductSize(2000, 1500);
 const QSize MaterialSize(1500, 1500);
 
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 void resetPeakMemory()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
-}
-
-QString peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return QString::fromLatin1(line.mid(6).trimmed());
-    }
-    return QStringLiteral("unknown");
 }
 
 // A material with some texture, so scaling and warping do real work.

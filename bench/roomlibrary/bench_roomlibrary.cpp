@@ -2,6 +2,7 @@
 // load to the first 15 cards painted (the load's 500 ms timer left out),
 // peak memory and the thumbnail requests queued before the first scroll,
 // against a plain QListView showing the same 15 rows.
+#include "benchtools.h"
 #include "localschema.h"
 #include "photomanager.h"
 #include "roommodel.h"
@@ -23,28 +24,14 @@
 
 #include <cstdio>
 
+using BenchTools::quiet;
+using BenchTools::peakMemory;
+
 namespace {
 
 const int kRooms = 20000;
 const int kRuns = 3;
 const QString kThumbUrl = QStringLiteral("bench/room.png");
-
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-QString peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return QString::fromLatin1(line.mid(6).trimmed());
-    return QStringLiteral("unknown");
-}
 
 // Catalogue 1 with 10 children, each with 2 grandchildren; the rooms are
 // spread over all 31 catalogues.

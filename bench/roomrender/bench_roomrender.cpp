@@ -5,6 +5,7 @@
 //    the rounds, with min and max);
 //  - the longest stall of the GUI thread meanwhile (goal: under 50 ms).
 // "--threads N" sizes the pool.
+#include "benchtools.h"
 #include "ratioseries.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
@@ -21,17 +22,13 @@
 #include <algorithm>
 #include <cstdio>
 
+using BenchTools::quiet;
+
 namespace {
 
 constexpr int Rounds = 9;
 const QSize RoomSize(4000, 3000);
 const QSize ProductSize(1500, 2000);
-
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
 
 // Pictures with some texture, so scaling and warping do real work.
 QImage striped(const QSize &size, int hue)
