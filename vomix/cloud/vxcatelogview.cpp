@@ -107,37 +107,38 @@ QModelIndex VXCatelogView::actionTarget() const
     return data.value<QModelIndex>();
 }
 
+bool VXCatelogView::askName(const QString &initial, QString *name)
+{
+    VXDialog dialog(this);
+    dialog.setName(initial, m_model->allNames());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *name = dialog.name();
+    return true;
+}
+
 void VXCatelogView::addCatelog()
 {
     const QModelIndex at = selectedCatelog();
-    if (!at.isValid())
-        return;
-    VXDialog dialog(this);
-    dialog.setName(tr("新的目录"), m_model->allNames());
-    if (dialog.exec() == QDialog::Accepted)
-        m_model->addCatelog(at, dialog.name());
+    QString name;
+    if (at.isValid() && askName(tr("新的目录"), &name))
+        m_model->addCatelog(at, name);
 }
 
 void VXCatelogView::addSubCatelog()
 {
     const QModelIndex at = selectedCatelog();
-    if (!at.isValid())
-        return;
-    VXDialog dialog(this);
-    dialog.setName(tr("新的目录"), m_model->allNames());
-    if (dialog.exec() == QDialog::Accepted)
-        m_model->appendCatelog(at, dialog.name());
+    QString name;
+    if (at.isValid() && askName(tr("新的目录"), &name))
+        m_model->appendCatelog(at, name);
 }
 
 void VXCatelogView::renameCatelog()
 {
     const QModelIndex at = selectedCatelog();
-    if (!at.isValid())
-        return;
-    VXDialog dialog(this);
-    dialog.setName(at.data(Qt::DisplayRole).toString(), m_model->allNames());
-    if (dialog.exec() == QDialog::Accepted)
-        m_model->renameCatelog(at, dialog.name());
+    QString name;
+    if (at.isValid() && askName(at.data(Qt::DisplayRole).toString(), &name))
+        m_model->renameCatelog(at, name);
 }
 
 void VXCatelogView::deleteCatelog()

@@ -40,6 +40,8 @@ protected:
 
 private:
     QModelIndex selectedCatelog() const;
+    // The catalogue name dialog, started at `initial`; false when cancelled.
+    bool askName(const QString &initial, QString *name);
     QModelIndex actionTarget() const;
     void shiftCurrent(int step);
 
