@@ -49,7 +49,10 @@ void TestDownloadManager::init()
     waitIdle();
     m_service->clearReplies();
     m_service->clearRequests();
-    ImageDownloadTask::setTransferTimeout(30000);
+    // Held replies wait for the test to let them go: on a crowded machine
+    // the real 30 s limit ended them first and their reports landed in the
+    // next check.
+    ImageDownloadTask::setTransferTimeout(600000);
     QDir(cache(QString())).removeRecursively();
     QDir().mkpath(cache(QString()));
 }
