@@ -9,12 +9,10 @@
 #include <QString>
 #include <QVariant>
 
-class ObjectStoreClient;
-
 // One file stored in the bucket by multipart upload, run on the uploader's
 // thread pool. Every signal is emitted on the pool thread; receivers on the
-// GUI thread get them queued. The task deletes itself on its own thread
-// once everything is emitted.
+// GUI thread get them queued. Once everything is emitted the task is
+// deleted later on the thread that made it, behind those queued signals.
 class VXUploadTask : public QObject, public QRunnable
 {
     Q_OBJECT
