@@ -1,0 +1,129 @@
+#include "vxuploadtask.h"
+
+#include "objectstoresettings.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+QString statusDetail(const ObjectStoreStatus &status)
+{
+    return QStringLiteral("[VX UPLOAD] code:%1error_code%2 msg%3")
+            .arg(status.code)
+            .arg(status.errorCode, status.errorMessage);
+}
+
+} // namespace
+
+VXUploadTask::VXUploadTask(const QString &localPath, const QString &url)
+    : VXUploadTask(localPath, url, QVariant())
+{
+}
+
+VXUploadTask::VXUploadTask(const QString &localPath, const QString &url, const QVariant &var)
+    : m_localPath(localPath)
+    , m_uuid(QUuid::createUuid().toString())
+    , m_var(var)
+{
+    qRegisterMetaType<ObjectStoreStatus>("ObjectStoreStatus");
+    const QString prefix = publicUrlPrefix();
+    m_url = url.contains(prefix) ? url : prefix + url;
+    // Deleted by deleteLater at the end of run(): the pool would otherwise
+    // delete an object of the GUI thread on its own thread.
+    setAutoDelete(false);
+}
+
+QString VXUploadTask::publicUrlPrefix()
+{
+    QString host = ObjectStoreSettings::pictureHostUrl();
+    if (!host.endsWith(QLatin1Char('/')))
+        host += QLatin1Char('/');
+    return host;
+}
+
+void VXUploadTask::run()
+{
+    if (upload()) {
+        qDebug().noquote() << QStringLiteral("[VXUploadTask::run] %1 upload finished!").arg(m_localPath);
+        const QString name = QFileInfo(m_localPath).fileName();
+        emit uploadFinished(name, m_url);
+        emit uploadFinishedWithVariant(m_var);
+        emit uploadFinishedWithVariant(m_url, m_var);
+        emit uploadFinishedWithVariant(m_url, m_localPath, m_var);
+        emit uploadFinishedNameUrlVar(name, m_url, m_var);
+    }
+    // Queued behind every signal above, so a receiver never outlives its sender.
+    deleteLater();
+}
+
+void VXUploadTask::fail(const ObjectStoreStatus &status, const char *what)
+{
+    qDebug().noquote() << what << statusDetail(status);
+    emit updateStatus(m_uuid, status);
+    emit uploadError(QString::number(status.code), status.errorMessage);
+}
+
+bool VXUploadTask::upload()
+{
+    // Checked first: an empty object would otherwise be stored under the key.
+    const QFileInfo file(m_localPath);
+    if (!file.isFile() || !file.isReadable()) {
+        ObjectStoreStatus missing;
+        missing.errorMessage = QStringLiteral("无法读取文件 %1").arg(file.fileName());
+        fail(missing, "[VXUploadTask::run] local file missing");
+        return false;
+    }
+
+    ObjectStoreClient client(ObjectStoreSettings::pictureHostConfig());
+    const QString bucket = ObjectStoreSettings::bucket();
+    const QString key = ObjectStoreSettings::objectKey(m_url);
+
+    QString uploadId;
+    ObjectStoreStatus status = client.initiateMultipartUpload(bucket, key, &uploadId);
+    if (!status.isOk()) {
+        fail(status, "Init multipart upload failed");
+        return false;
+    }
+    qDebug() << "Init multipart upload succeeded";
+    emit updateStatus(m_uuid, status);
+
+    const qint64 size = file.size();
+    int sent = 0;
+    for (qint64 pos = 0; pos < size; pos += PartSize) {
+        const qint64 end = qMin(pos + PartSize, size);
+        status = client.uploadPartFromFile(bucket, key, uploadId, sent + 1, m_localPath, pos, end);
+        if (!status.isOk()) {
+            // completing without this part would store a file with a hole in it
+            fail(status, "Multipart upload part from file failed: ");
+            client.abortMultipartUpload(bucket, key, uploadId);
+            return false;
+        }
+        ++sent;
+        emit uploadProgress(end, size, m_uuid);
+        emit updateStatus(m_uuid, status);
+    }
+
+    QList<ObjectStorePart> parts;
+    status = client.listUploadParts(bucket, key, uploadId, MaxListedParts, &parts);
+    if (status.isOk() && parts.size() != sent) {
+        status.code = 0;
+        status.errorMessage = QStringLiteral("%1 of %2 parts stored").arg(parts.size()).arg(sent);
+    }
+    if (!status.isOk()) {
+        fail(status, "List multipart failed: ");
+        client.abortMultipartUpload(bucket, key, uploadId);
+        return false;
+    }
+    emit updateStatus(m_uuid, status);
+
+    status = client.completeMultipartUpload(bucket, key, uploadId, parts);
+    if (!status.isOk()) {
+        fail(status, "Complete multipart upload from file failed: ");
+        client.abortMultipartUpload(bucket, key, uploadId);
+        return false;
+    }
+    emit updateStatus(m_uuid, status);
+    return true;
+}
