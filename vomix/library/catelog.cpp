@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QSqlDatabase>
@@ -420,13 +421,25 @@ void Catelog::resetBtnState()
     }
 }
 
+void Catelog::loadDataDone()
+{
+    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
+        loadJson(QString::fromUtf8(reply->readAll()));
+        reply->deleteLater();
+    }
+    m_wait->hide();
+    m_selectMarker = 0;
+}
+
 void Catelog::loadJson(const QString &json)
 {
     clearItems();
     contextItem = nullptr;
     bool ok = true;
     const QVariant value = parse(json, ok);
-    if (!ok)
+    // an empty body (a failed reply) reads as no JSON at all, not as an
+    // empty list of categories
+    if (!ok || value.type() != QVariant::List)
         return;
     const bool bom = m_kind == QLatin1String("bom");
     const bool product = m_kind == QLatin1String("product");

@@ -76,6 +76,9 @@ signals:
 
 public slots:
     void buttonClick();
+    // Connect a reply's finished() to this, directly, on the GUI thread that
+    // made the reply: its body is the JSON array of categories.
+    void loadDataDone();
     void setBtnEnable(bool enabled);
     void resetBtnState();
 

@@ -163,11 +163,22 @@ void RoomView::fill(const QVariantList &rooms)
     }
     hideTip();
     m_model->showPending(15, m_shown);
-    bool ok = true;
-    m_roomListText = QString::fromUtf8(serialize(rooms, ok));
+    m_roomList = rooms;
+    m_roomListText.clear();
+    m_roomListWritten = false;
     emit viewNumber(m_model->rowCount());
     m_loaded = true;
     emit sLoadDone(true);
+}
+
+QString RoomView::roomListText() const
+{
+    if (!m_roomListWritten) {
+        bool ok = true;
+        m_roomListText = QString::fromUtf8(serialize(m_roomList, ok));
+        m_roomListWritten = true;
+    }
+    return m_roomListText;
 }
 
 void RoomView::refresh()

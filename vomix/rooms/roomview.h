@@ -42,7 +42,8 @@ public:
     RoomDelegate *roomDelegate() const { return m_delegate; }
     QLabel *tipLabel() const { return m_tip; }
     QString catalogueId() const { return m_cid; }
-    QString roomListText() const { return m_roomListText; }
+    // The whole loaded list as JSON text, written when first asked for.
+    QString roomListText() const;
     QList<QStandardItem *> shownItems() const { return m_shown; }
     bool isOffline() const { return m_offline; }
     bool isLoaded() const { return m_loaded; }
@@ -110,7 +111,11 @@ private:
     QString m_productsText;
     QString m_searchText;
     QList<QStandardItem *> m_shown;
-    QString m_roomListText;
+    // Kept as loaded: turning thousands of rooms into text would hold up
+    // the first page, and only opening a room reads it.
+    QVariantList m_roomList;
+    mutable QString m_roomListText;
+    mutable bool m_roomListWritten = true;
     QModelIndex m_pressIndex;
     QModelIndex m_hoverIndex;
     int m_hoverRow = -1;

@@ -2,17 +2,25 @@
 
 #include "button.h"
 #include "catelog.h"
+#include "fakemakerservice.h"
 #include "localschema.h"
 #include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
 
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
 
 // The category column: build order, selection and its branches, the shared
-// product categories and the plain list of names.
+// product categories, the plain list of names and the load from a reply.
 class TestCatelog : public QObject
 {
     Q_OBJECT
@@ -33,15 +41,27 @@ private slots:
     void showOnlyWithoutMatch();
     void plainListOfNames();
     void longNameIsElided();
+    void networkLoadBuildsFromTheReply();
+    void networkLoadWithoutCategories_data();
+    void networkLoadWithoutCategories();
+    void networkLoadSelectsTheMarkedPriority();
 
 private:
+    // Sends a load whose reply body is `body` and hands it to the tree.
+    QPointer<QNetworkReply> loadFromService(Catelog &tree, const QByteArray &body);
+
     static void addRoomCategory(int id, const QString &name, int priority, int parentId);
     static QStringList captions(const Catelog &tree);
     static Button *item(const Catelog &tree, const QString &caption);
+
+    FakeMakerService *m_service = nullptr;
 };
 
 void TestCatelog::initTestCase()
 {
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-catelog");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
     VDataBase::getInstance()->setName("catelog");
     LocalSchema::run(VDataBase::getInstance()->getDataBase());
 }
@@ -285,6 +305,110 @@ void TestCatelog::longNameIsElided()
     tree.selectItem("B");
     tree.selectItem(caption);
     QCOMPARE(tree.currentName(), caption);
+}
+
+QPointer<QNetworkReply> TestCatelog::loadFromService(Catelog &tree, const QByteArray &body)
+{
+    m_service->clearReplies();
+    m_service->onCommand("load_catelog", FakeMakerService::text(body));
+    QPointer<QNetworkReply> reply = VNetwork::getInstance("defalut")->getData("&cmd=load_catelog");
+    if (reply)
+        connect(reply, &QNetworkReply::finished, &tree, &Catelog::loadDataDone);
+    return reply;
+}
+
+void TestCatelog::networkLoadBuildsFromTheReply()
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("INSERT INTO product_catelog (id, lid, share_ids, name, priority, f_id, sort_type)"
+                       " VALUES (1, 4, '', 'Local', 1, 0, 0)"));
+    Catelog tree;
+    tree.setType("product");
+    tree.setLibraryId("4");
+    tree.refresh();
+    QCOMPARE(captions(tree), QStringList{"Local"});
+    QSignalSpy clicked(&tree, &Catelog::clicked);
+    QSignalSpy product(&tree, &Catelog::clickProduct);
+    QSignalSpy none(&tree, &Catelog::sNoCatelog);
+
+    const QPointer<QNetworkReply> reply = loadFromService(tree,
+        R"([{"id":11,"name":"Doors","priority":1,"f_id":0,"sort_type":2,"share_ids":"3,7","l_id":"4"},)"
+        R"( {"id":12,"name":"Sliding","priority":2,"f_id":11,"sort_type":0,"share_ids":"","l_id":"4"},)"
+        R"( {"id":13,"name":"门套","priority":3,"f_id":0,"sort_type":1,"share_ids":"","l_id":"9"}])");
+    QVERIFY(reply);
+    QVERIFY(clicked.wait(10000));
+
+    QCOMPARE(captions(tree), (QStringList{"Doors", "Sliding", "门套"}));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toString(), QString("11"));
+    QCOMPARE(product.at(0).at(1).toString(), QString("2"));
+    QCOMPARE(none.count(), 0);
+    Button *sub = item(tree, "Sliding");
+    QCOMPARE(sub->parentId(), QString("11"));
+    QVERIFY(item(tree, "Doors")->hasChildButton(sub));
+    QVERIFY(!sub->isHidden());
+    QCOMPARE(item(tree, "门套")->catalogueText(), QString("9"));
+    QCOMPARE(item(tree, "门套")->underValue(), QString("1"));
+    QCOMPARE(tree.names().value("13"), QString("门套"));
+    QCOMPARE(m_service->lastRequest().command(), QString("load_catelog"));
+    // the tree releases the reply it read
+    QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 10000);
+}
+
+void TestCatelog::networkLoadWithoutCategories_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("noCatalogue");
+    QTest::newRow("empty array") << QByteArray("[]") << 1;
+    QTest::newRow("not json") << QByteArray("<html>busy</html>") << 0;
+    QTest::newRow("empty body") << QByteArray() << 0;
+    QTest::newRow("object") << QByteArray(R"({"id":1,"name":"A"})") << 0;
+}
+
+void TestCatelog::networkLoadWithoutCategories()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, noCatalogue);
+    addRoomCategory(1, "A", 1, 0);
+    Catelog tree;
+    tree.setType("room");
+    tree.refresh();
+    QCOMPARE(tree.allItems().size(), 1);
+    QSignalSpy clicked(&tree, &Catelog::clicked);
+    QSignalSpy none(&tree, &Catelog::sNoCatelog);
+
+    const QPointer<QNetworkReply> reply = loadFromService(tree, body);
+    QVERIFY(reply);
+    QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 10000);
+
+    // the old categories are gone whatever the reply held
+    QVERIFY(tree.allItems().isEmpty());
+    QVERIFY(tree.selectedItem() == nullptr);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(none.count(), noCatalogue);
+}
+
+void TestCatelog::networkLoadSelectsTheMarkedPriority()
+{
+    Catelog tree;
+    tree.setType("bom");
+    tree.setSelectMarker(3);
+    QSignalSpy text(&tree, &Catelog::clickedText);
+    const QPointer<QNetworkReply> reply = loadFromService(tree,
+        R"([{"id":1,"name":"Wood","priority":1,"f_id":0,"is_under":1,"is_replace":0},)"
+        R"( {"id":2,"name":"Glass","priority":3,"f_id":0,"is_under":0,"is_replace":1}])");
+    QVERIFY(reply);
+    QVERIFY(text.wait(10000));
+    QCOMPARE(text.at(0).at(0).toString(), QString("Glass"));
+    QVERIFY(item(tree, "Wood")->underFlag());
+    QVERIFY(item(tree, "Glass")->replaceFlag());
+
+    // the marker served that load only: a later fill starts at the first
+    addRoomCategory(5, "X", 1, 0);
+    addRoomCategory(6, "Y", 3, 0);
+    tree.setType("room");
+    tree.refresh();
+    QCOMPARE(text.last().at(0).toString(), QString("X"));
 }
 
 VOMIX_TEST_MAIN(TestCatelog)

@@ -6,6 +6,7 @@
 #include "roommodel.h"
 #include "roomview.h"
 #include "vdatabase.h"
+#include "vjson.h"
 #include "vsetting.h"
 
 #include <QLabel>
@@ -29,6 +30,7 @@ private slots:
     void init();
 
     void pagesOfTwentyRooms();
+    void roomListTextFollowsEachLoad();
     void threeColumnsInAThousandPixels();
     void hoveredCardHasTheHighlightShadow();
     void searchesDifferInCase();
@@ -111,6 +113,28 @@ void TestRoomView::pagesOfTwentyRooms()
     view.scrollBarValueChanged(view.verticalScrollBar()->maximum());
     QVERIFY(!view.tipLabel()->isHidden());
     QCOMPARE(view.roomModel()->rowCount(), 20);
+}
+
+void TestRoomView::roomListTextFollowsEachLoad()
+{
+    insertRooms(20);
+    RoomView view(nullptr);
+    QCOMPARE(view.roomListText(), QString());
+    load(view, "3");
+    bool ok = false;
+    QVariantList rooms = parse(view.roomListText(), ok).toList();
+    QVERIFY(ok);
+    // every room of the catalogue, not only the first page
+    QCOMPARE(rooms.size(), 20);
+    QCOMPARE(rooms.first().toMap().value("name").toString(), QString("Room 1"));
+    QCOMPARE(rooms.first().toMap().value("file_url").toString(), QString("f1"));
+
+    exec("DELETE FROM room WHERE id > 5");
+    load(view, "3");
+    rooms = parse(view.roomListText(), ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(rooms.size(), 5);
+    QCOMPARE(rooms.last().toMap().value("name").toString(), QString("Room 5"));
 }
 
 void TestRoomView::threeColumnsInAThousandPixels()

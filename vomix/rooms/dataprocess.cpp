@@ -1,0 +1,9 @@
+#include "dataprocess.h"
+
+#include "leftwidget.h"
+
+DataProcess::DataProcess(LeftWidget *owner)
+    : DataProcesser(owner->productView(), owner)
+    , m_owner(owner)
+{
+}
