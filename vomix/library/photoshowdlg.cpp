@@ -52,10 +52,9 @@ const char *const CurrentTabStyle = "background-color: white;border: no border;c
 const char *const OtherTabStyle = "background-color: white;border: no border;color: #666666;"
                                   "border-top: 3px solid white;border-bottom: 3px solid white;";
 
-QString pictureButtonStyle(const char *picture)
+QString pictureButtonStyle(const QString &picture)
 {
-    return QStringLiteral("image: url(:/images/%1); background: transparent; border: no border;")
-            .arg(QLatin1String(picture));
+    return QStringLiteral("image: url(%1); background: transparent; border: no border;").arg(picture);
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, int width, const QString &text = QString())
@@ -79,11 +78,11 @@ PhotoShowDlg::PhotoShowDlg(QWidget *parent)
     m_btnRoom->setFixedSize(85, 35);
     m_btnPorduct->hide();
     m_btnRoom->hide();
-    m_btnSort->setStyleSheet(pictureButtonStyle("product_sort.png"));
+    m_btnSort->setStyleSheet(pictureButtonStyle(QStringLiteral(":/images/product_sort.png")));
     m_btnSort->hide();
-    m_btnStyle->setStyleSheet(pictureButtonStyle("product_style_filter.png"));
-    m_btnPrice->setStyleSheet(pictureButtonStyle("clientPrice.png"));
-    m_btnUpdatePicture->setStyleSheet(pictureButtonStyle("updatePicture.png"));
+    m_btnStyle->setStyleSheet(pictureButtonStyle(QStringLiteral(":/images/product_style_filter.png")));
+    m_btnPrice->setStyleSheet(pictureButtonStyle(QStringLiteral(":/images/clientPrice.png")));
+    m_btnUpdatePicture->setStyleSheet(pictureButtonStyle(QStringLiteral(":/images/updatePicture.png")));
     const bool factory = VSetting().isFactory();
     if (factory)
         m_btnPrice->hide();

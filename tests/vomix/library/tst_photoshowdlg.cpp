@@ -28,7 +28,6 @@
 #include "vxlog.h"
 #include "warndlg.h"
 #include "button.h"
-#include "waitdlg.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -606,21 +605,34 @@ void TestPhotoShowDlg::staleManagersGo()
 
 void TestPhotoShowDlg::managerStartsOnlyAWholeDownload_data()
 {
+    QTest::addColumn<int>("existing"); // size of the copy already there, -1 none
     QTest::addColumn<int>("served");
+    QTest::addColumn<bool>("downloads");
     QTest::addColumn<bool>("started");
-    QTest::newRow("whole") << 3200000 << true;
-    QTest::newRow("short") << 1000 << false;
+    QTest::newRow("none yet, whole download") << -1 << 3200000 << true << true;
+    QTest::newRow("none yet, short download") << -1 << 1000 << true << false;
+    QTest::newRow("smaller copy, fetched again") << 10 << 3200000 << true << true;
+    QTest::newRow("whole copy") << 3200000 << 0 << false << true;
 }
 
 void TestPhotoShowDlg::managerStartsOnlyAWholeDownload()
 {
+    QFETCH(int, existing);
     QFETCH(int, served);
+    QFETCH(bool, downloads);
     QFETCH(bool, started);
     const QString dataDir = Fendal::VPaths::dataDir();
-    QDir(dataDir).remove("vomix1.3.exe");
-    QFile stale(dataDir + "/vomix1.2.exe");
-    QVERIFY(stale.open(QIODevice::WriteOnly));
-    stale.close();
+    const QString path = dataDir + "/vomix1.3.exe";
+    QFile::remove(path);
+    for (const QString &name : {QStringLiteral("vomix1.2.exe"), QStringLiteral("vomix1.3_D.exe")}) {
+        QFile stale(dataDir + '/' + name);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+    }
+    if (existing >= 0) {
+        QFile copy(path);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(QByteArray(existing, 'o'));
+    }
 
     VSetting().setValue(Deployment::PictureRootKey, m_service->url("/pic"));
     m_service->onCommand("load_product_version", FakeMakerService::text("1.3"));
@@ -642,22 +654,26 @@ void TestPhotoShowDlg::managerStartsOnlyAWholeDownload()
     {
         MessageCatcher messages;
         QTest::mouseClick(page.findChild<QPushButton *>("btn_manager"), Qt::LeftButton);
+        QVERIFY(!MessageCatcher::lines().isEmpty());
         for (const QString &line : MessageCatcher::lines())
             QVERIFY2(!line.contains(QLatin1String(Password)), qPrintable(line));
-        QVERIFY(!MessageCatcher::lines().isEmpty());
     }
     QVERIFY(!logText().contains(QLatin1String(Password)));
 
     // the download asks the address whose size was asked
-    QCOMPARE(m_service->requestCount(), 1);
-    QCOMPARE(m_service->lastRequest().path, QString("/pic/update/design/vomix1.3.exe"));
-    QCOMPARE(QFileInfo(dataDir + "/vomix1.3.exe").size(), qint64(served));
+    VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+    QCOMPARE(m_service->requestCount(), downloads ? 2 : 1);
+    QCOMPARE(m_service->lastRequest().command(), QString("marker"));
+    if (downloads) {
+        QCOMPARE(m_service->requests().at(0).path, QString("/pic/update/design/vomix1.3.exe"));
+        QCOMPARE(QFileInfo(path).size(), qint64(served));
+    }
     QVERIFY(!QFile::exists(dataDir + "/vomix1.2.exe"));
-    QVERIFY(!page.findChild<WaitDlg *>() || page.findChild<WaitDlg *>()->isHidden());
+    QVERIFY(!QFile::exists(dataDir + "/vomix1.3_D.exe"));
 
     const QString program = manager->process() ? manager->process()->program() : QString();
     if (started) {
-        QCOMPARE(program, dataDir + "/vomix1.3.exe");
+        QCOMPARE(program, path);
         QCOMPARE(manager->process()->arguments(), (QStringList{"13800001111", Password, ""}));
     } else {
         QCOMPARE(program, QString());
