@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "editionconfig.h"
+#include "photoshowdlg.h"
 #include "quicklinkcellwgt.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -270,8 +271,27 @@ bool QuickLinkWgt::loadPro()
 {
     resetTiles();
     markTile(m_pro);
+    // made once and kept: the page holds its tabs and loaded lists
+    if (!m_productPage) {
+        m_productPage = new PhotoShowDlg(this);
+        m_productPage->setOffline(hideFlag());
+    }
+    clearWorkArea();
+    m_layoutMain->addWidget(m_productPage);
+    m_productPage->show();
+    m_productPage->openProducts();
     countModuleUsing(tr("产品"));
     return true;
+}
+
+void QuickLinkWgt::clearWorkArea()
+{
+    // the pages stay alive for the next visit; only the layout lets go of them
+    while (QLayoutItem *item = m_layoutMain->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->hide();
+        delete item;
+    }
 }
 
 bool QuickLinkWgt::loadAlbum()

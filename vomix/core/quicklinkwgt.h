@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class PhotoShowDlg;
 class QLabel;
 class QuickLinkCellWgt;
 class TitleBar;
@@ -27,6 +28,7 @@ public:
     void hideOrderTile();
 
     QHBoxLayout *workAreaLayout() const { return m_layoutMain; }
+    PhotoShowDlg *productPage() const { return m_productPage; }
     // The product the grid editor starts on: the configured one when the
     // library has it, else the first product; empty when there is none.
     QString gridProductId() const;
@@ -72,6 +74,7 @@ private:
     void markTile(QuickLinkCellWgt *tile);
     bool calledFromTile() const;
     void checkVirtualShowroom();
+    void clearWorkArea();
 
     TitleBar *m_title = nullptr;
     QHBoxLayout *m_layoutMain = nullptr;
@@ -86,6 +89,7 @@ private:
     QuickLinkCellWgt *m_newCompany = nullptr;
     QuickLinkCellWgt *m_company = nullptr;
     QuickLinkCellWgt *m_userControl = nullptr;
+    PhotoShowDlg *m_productPage = nullptr;
     bool m_hide = false;
 };
 

@@ -549,7 +549,7 @@ void ProductView::keyPressEvent(QKeyEvent *event)
 void ProductView::fillContextMenu(QMenu *menu)
 {
     menu->addAction(m_refreshAction);
-    if (m_clientMode)
+    if (m_clientMode || m_offline)
         return;
     menu->addAction(tr("设置角标"), this, &ProductView::setProductMark);
     if (!m_currentIndex.data(ProductRole::Mark).toString().isEmpty())

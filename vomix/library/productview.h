@@ -48,6 +48,11 @@ public:
     void setCurrentProduct(const QModelIndex &proxyIndex);
 
     bool clientMode() const { return m_clientMode; }
+    // Off line the marks cannot be sent, so the item menu leaves them out.
+    bool isOffline() const { return m_offline; }
+    void setOffline(bool offline) { m_offline = offline; }
+    // The sort type of the catalogue about to be loaded; no reload.
+    void setSortType(int type) { m_sortType = type; }
     void setClientMode(bool on) { m_clientMode = on; }
     void setCataloguePanel(QWidget *panel) { m_cataloguePanel = panel; }
 
@@ -131,6 +136,7 @@ private:
     QPointer<QWidget> m_cataloguePanel;
     int m_sortType = 0;
     bool m_clientMode = false;
+    bool m_offline = false;
     bool m_loaded = true;
     bool m_skipPreviousPreload = false;
     QLabel *m_tipLabel = nullptr;

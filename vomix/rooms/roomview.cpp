@@ -138,7 +138,8 @@ void RoomView::loadData(const QString &cid, const QString &text)
 
 void RoomView::loadDataFromLocal()
 {
-    fill(m_util->loadRooms(m_cid.toInt(), QString()));
+    // a search over every room catalogue names them all
+    fill(m_util->loadRooms(m_cid, QString()));
 }
 
 void RoomView::fill(const QVariantList &rooms)

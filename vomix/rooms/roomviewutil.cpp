@@ -47,8 +47,13 @@ QString RoomViewUtil::collectCatalogueIds(const QString &ids)
 
 QVariantList RoomViewUtil::loadRooms(int cid, const QString &text)
 {
+    return loadRooms(QString::number(cid), text);
+}
+
+QVariantList RoomViewUtil::loadRooms(const QString &cids, const QString &text)
+{
     QVariantList rooms;
-    const QList<int> catalogues = idList(collectCatalogueIds(QString::number(cid)));
+    const QList<int> catalogues = idList(collectCatalogueIds(cids));
     QSqlDatabase db = VDataBase::getInstance()->getDataBase();
     QSqlQuery query(db);
     QString statement = QStringLiteral("SELECT room.*, c.name AS catelog_name FROM room LEFT JOIN room_catelog c"

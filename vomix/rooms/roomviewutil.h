@@ -16,6 +16,8 @@ public:
     // Rooms of a catalogue and all its sub-catalogues, their names holding
     // `text` when it is not empty.
     QVariantList loadRooms(int cid, const QString &text);
+    // The same for a comma list of catalogue ids.
+    QVariantList loadRooms(const QString &cids, const QString &text);
     // The given catalogue ids followed by all their descendants, level by
     // level; a loop of parent links is walked once.
     static QString collectCatalogueIds(const QString &ids);

@@ -15,11 +15,14 @@ QString secondServerAddress();
 QString portalHost();
 // Public host name whose lookup tells whether the network can be reached.
 QString networkCheckHost();
+// Address of the picture host, ending in "/" (PICTURE_ROOT_URL unless set).
+QString pictureRootUrl();
 
 // Setting keys, for tests and tools that write them.
 extern const char *const ApiHostKey;
 extern const char *const SecondServerKey;
 extern const char *const PortalHostKey;
 extern const char *const NetworkCheckHostKey;
+extern const char *const PictureRootKey;
 
 } // namespace Deployment

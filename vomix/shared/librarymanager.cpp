@@ -1,8 +1,8 @@
 #include "librarymanager.h"
 
+#include "deployment.h"
 #include "vcommand.h"
 #include "vnetwork.h"
-#include "vomixconstants.h"
 #include "usernotice.h"
 #include "vpaths.h"
 #include "vreply.h"
@@ -48,9 +48,14 @@ void LibraryManager::loadLibraryManagerVersionDone(QNetworkReply *reply)
     m_libraryManagerPath = Fendal::VPaths::dataDir() + QLatin1Char('/') + m_libraryManagerVersion;
 }
 
+QString LibraryManager::programUrl(const QString &fileName)
+{
+    return Deployment::pictureRootUrl() + QStringLiteral("update/design/") + fileName;
+}
+
 void LibraryManager::loadLibraryManagerFileSize()
 {
-    const QString url = QLatin1String(PICTURE_ROOT_URL) + QStringLiteral("update/design/") + m_libraryManagerVersion;
+    const QString url = programUrl(m_libraryManagerVersion);
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("product"))
                                    ->getData(Fendal::VCommand(QStringLiteral("get_file_size"))
                                                      .add(QStringLiteral("url"), url),

@@ -27,6 +27,9 @@ public:
     int getLibraryManagerFileSize() const { return m_libraryManagerFileSize; }
     QString libraryManagerVersion() const { return m_libraryManagerVersion; }
     QString libraryManagerPath() const { return m_libraryManagerPath; }
+    // Where the program file `fileName` is downloaded from; its size is
+    // asked for under the same address.
+    static QString programUrl(const QString &fileName);
 
     // False (and a debug line) when the program could not be started, for
     // instance because it is not on this machine.

@@ -1,3 +1,4 @@
+#include "deployment.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "librarymanager.h"
@@ -69,6 +70,22 @@ private slots:
             QCOMPARE(answerer.pending(), 1);
             QVERIFY(answerer.seen().isEmpty());
         }
+    }
+
+    // the size is asked for the file the library page downloads
+    void sizeFollowsThePictureHostSetting()
+    {
+        Fendal::VSetting().setValue(QLatin1String(Deployment::PictureRootKey), m_service.url(QStringLiteral("/pic/")));
+        m_service.onCommand(QStringLiteral("load_product_version"), FakeMakerService::text("1.3"));
+        m_service.onCommand(QStringLiteral("get_file_size"), FakeMakerService::text("4000000"));
+        LibraryManager manager;
+        manager.loadLibraryManagerVersion();
+        QVERIFY(m_service.waitForRequests(2));
+        const QString address = m_service.url(QStringLiteral("/pic/update/design/vomix1.3.exe"));
+        QCOMPARE(m_service.lastRequest().queryValue("url"), address);
+        QCOMPARE(LibraryManager::programUrl(QStringLiteral("vomix1.3.exe")), address);
+        QTRY_COMPARE(manager.getLibraryManagerFileSize(), 4000000);
+        Fendal::VSetting().remove(QLatin1String(Deployment::PictureRootKey));
     }
 
     void emptyVersionWarnsAndAsksNoSize()

@@ -80,6 +80,13 @@ void TestVomixConstants::deploymentAddressesFollowSettings()
     // an emptied setting falls back to the built-in value
     s.setValue(Deployment::ApiHostKey, QString());
     QCOMPARE(Deployment::apiHost(), QStringLiteral("api.vomix.example.com"));
+
+    // the picture host keeps its closing slash, set or not
+    s.remove(Deployment::PictureRootKey);
+    QCOMPARE(Deployment::pictureRootUrl(), QString::fromLatin1(PICTURE_ROOT_URL));
+    s.setValue(Deployment::PictureRootKey, QStringLiteral("http://127.0.0.1:8126/pic"));
+    QCOMPARE(Deployment::pictureRootUrl(), QStringLiteral("http://127.0.0.1:8126/pic/"));
+    s.remove(Deployment::PictureRootKey);
 }
 
 VOMIX_TEST_MAIN(TestVomixConstants)

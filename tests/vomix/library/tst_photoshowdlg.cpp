@@ -1,0 +1,713 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "catelogmodel.h"
+#include "deployment.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "labelselect.h"
+#include "librarymanager.h"
+#include "localschema.h"
+#include "photoshowdlg.h"
+#include "productitemdata.h"
+#include "productview.h"
+#include "publicfunc.h"
+#include "quicklinkwgt.h"
+#include "roommodel.h"
+#include "roomview.h"
+#include "searchbox.h"
+#include "sortproxymodel.h"
+#include "testpictures.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+#include "vxcatelogview.h"
+#include "vxlog.h"
+#include "warndlg.h"
+#include "button.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const char *const Password = "S3cret!pw";
+
+// Receives what the page hands to the desktop's browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+// Every debug, warning or error line while it lives, passed on as before.
+class MessageCatcher
+{
+public:
+    MessageCatcher()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&MessageCatcher::handle);
+        s_previous = m_previous;
+    }
+    ~MessageCatcher() { qInstallMessageHandler(m_previous); }
+
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        s_lines.append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    QtMessageHandler m_previous = nullptr;
+    static QtMessageHandler s_previous;
+    static QStringList s_lines;
+};
+
+QtMessageHandler MessageCatcher::s_previous = nullptr;
+QStringList MessageCatcher::s_lines;
+
+// Clicks "确定" on every message box that opens inside `parent` (a box
+// given a parent is no window of its own) and keeps what each said.
+class InnerMessageAnswerer : public QObject
+{
+public:
+    explicit InnerMessageAnswerer(QWidget *parent)
+        : m_parent(parent)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (WarnDlg *box : m_parent->findChildren<WarnDlg *>()) {
+                if (!box->isVisible() || m_answered.contains(box))
+                    continue;
+                m_answered << box;
+                texts << box->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+                QTest::mouseClick(box->findChild<Button *>(QStringLiteral("btnYes")), Qt::LeftButton);
+            }
+        });
+        m_timer.start(10);
+    }
+
+    QStringList texts;
+
+private:
+    QWidget *m_parent;
+    QList<QPointer<WarnDlg>> m_answered;
+    QTimer m_timer;
+};
+
+} // namespace
+
+// The library page: its tabs and what they load, the buttons an account
+// gets, publishing, the library-manager program and the portal.
+class TestPhotoShowDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void productsTabLoadsTheFirstLibrary();
+    void homePageMakesThePageOnce();
+    void priceButton_data();
+    void priceButton();
+    void offlineButtons_data();
+    void offlineButtons();
+    void portalButtonByEdition_data();
+    void portalButtonByEdition();
+    void enterSearchesTheTabsCatalogues();
+    void styleFilterClosesOnAPressOutside();
+    void publishing_data();
+    void publishing();
+    void staleManagersGo_data();
+    void staleManagersGo();
+    void managerStartsOnlyAWholeDownload_data();
+    void managerStartsOnlyAWholeDownload();
+    void portalSignsInWithTheAccountPassword_data();
+    void portalSignsInWithTheAccountPassword();
+
+private:
+    static void exec(const QString &statement);
+    static void addProduct(int id, int cid, const QString &name);
+    static void addRoom(int id, int cid, const QString &name);
+    static QList<int> productIds(ProductView *view);
+    static QList<int> roomIds(RoomView *view);
+    static bool waitForProducts(PhotoShowDlg &page);
+    static QString logText();
+    static void setEdition(const QList<int> &flags);
+
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestPhotoShowDlg::initTestCase()
+{
+    static const QByteArray program = QFile::encodeName(VomixTest::TestEnvironment::dataDir() + "/vomix");
+    Fendal::VXLog::InitLogSystem(program.constData());
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-page");
+    VSetting().setValue("uid", "77");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VNetwork::getInstance("product")->setServerUrl(m_service->url("/product/index.php?"));
+    VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
+    VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
+    VNetwork::setCommandTimeout(10000);
+    VDataBase::getInstance()->setName("photoshow");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+void TestPhotoShowDlg::init()
+{
+    m_service->clearReplies();
+    m_service->setDefaultReply(FakeMakerService::Reply{200, VomixTest::encodedPicture(60, 80, Qt::darkGreen), "image/png"});
+    m_service->clearRequests();
+    for (const char *table : {"product", "product_info", "product_catelog", "room", "room_catelog", "label"})
+        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    // libraries 3 and 7; catalogues 12 and 13 (under 12) in 3, 20 in 7
+    PublicFunc::setLibraryNames({QVariantMap{{"id", 3}, {"name", "Oak"}}, QVariantMap{{"id", 7}, {"name", "Pine"}}});
+    exec("INSERT INTO product_catelog (id, lid, share_ids, name, priority, f_id, sort_type) VALUES"
+         " (12, 3, '', 'Doors', 1, 0, 0), (13, 3, '', 'Glass doors', 1, 12, 0), (20, 7, '', 'Floors', 1, 0, 0)");
+    addProduct(1, 12, "Oak door");
+    addProduct(2, 13, "Oak glass door");
+    addProduct(3, 20, "Oak floor");
+    setEdition({});
+    VSetting setting;
+    setting.setValue("user_type", 0);
+    setting.setValue("isOffLine", false);
+    AccountStatus *account = AccountStatus::instance();
+    account->m_pricePermission = true;
+    account->m_productEditPermission = true;
+    account->m_userName = QStringLiteral("13800001111");
+    account->m_userPassword = QLatin1String(Password);
+}
+
+void TestPhotoShowDlg::cleanup()
+{
+    m_service->clearReplies();
+    setEdition({});
+}
+
+void TestPhotoShowDlg::exec(const QString &statement)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+}
+
+void TestPhotoShowDlg::addProduct(int id, int cid, const QString &name)
+{
+    QSqlQuery q(VDataBase::getInstance()->getDataBase());
+    q.prepare("INSERT INTO product (id, cid, name, price, change_count, view_times, buy_times, thumb_url, file_url,"
+              " is_trial, mark) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    for (const QVariant &value : QVariantList{id, cid, name, "10", 1, id, id, QStringLiteral("thumbs/%1.png").arg(id),
+                                              QStringLiteral("files/%1.png").arg(id), 0, QString()})
+        q.addBindValue(value);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+void TestPhotoShowDlg::addRoom(int id, int cid, const QString &name)
+{
+    QSqlQuery q(VDataBase::getInstance()->getDataBase());
+    q.prepare("INSERT INTO room (id, cid, name, file_url, thumb_url) VALUES (?,?,?,?,?)");
+    for (const QVariant &value : QVariantList{id, cid, name, QStringLiteral("rooms/%1.jpg").arg(id),
+                                              QStringLiteral("rooms/%1_t.jpg").arg(id)})
+        q.addBindValue(value);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+QList<int> TestPhotoShowDlg::productIds(ProductView *view)
+{
+    QList<int> ids;
+    for (int row = 0; row < view->proxy()->rowCount(); ++row)
+        ids.append(view->proxy()->index(row, 0).data(ProductRole::Id).toInt());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QList<int> TestPhotoShowDlg::roomIds(RoomView *view)
+{
+    QList<int> ids;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        ids.append(view->model()->index(row, 0).data(RoomModel::IdRole).toInt());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool TestPhotoShowDlg::waitForProducts(PhotoShowDlg &page)
+{
+    ProductView *view = page.productView();
+    QSignalSpy done(view, &ProductView::sLoadDone);
+    page.openProducts();
+    return view->isLoaded() || (done.wait(10000) && done.last().at(0).toBool());
+}
+
+QString TestPhotoShowDlg::logText()
+{
+    Fendal::VXLog::ShutdownLogSystem(); // flushes the files
+    static const QByteArray program = QFile::encodeName(VomixTest::TestEnvironment::dataDir() + "/vomix");
+    Fendal::VXLog::InitLogSystem(program.constData());
+    QString text;
+    const QDir dir(VomixTest::TestEnvironment::dataDir() + "/Logs");
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+
+void TestPhotoShowDlg::setEdition(const QList<int> &flags)
+{
+    EditionConfig *edition = EditionConfig::instance();
+    for (int flag = 0; flag < EditionConfig::FlagCount; ++flag)
+        edition->setFlag(flag, flags.contains(flag));
+}
+
+void TestPhotoShowDlg::productsTabLoadsTheFirstLibrary()
+{
+    PhotoShowDlg page;
+    page.show();
+    QVERIFY(waitForProducts(page));
+    ProductView *view = page.productView();
+    QCOMPARE(view->cid(), QString("12,13"));
+    QCOMPARE(productIds(view), (QList<int>{1, 2}));
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->parentWidget(), page.findChild<QWidget *>("widget_work"));
+    QVERIFY(page.productsTabShown());
+    QVERIFY(page.findChild<QPushButton *>("btn_product")->styleSheet().contains("border-bottom: 3px solid #ff4400"));
+    QVERIFY(page.findChild<QPushButton *>("btn_room")->styleSheet().contains("color: #666666"));
+    QVERIFY(page.findChild<QComboBox *>("comboBox_sort")->isVisible());
+    // the library's catalogues are open in the tree
+    QVERIFY(page.catelogView()->isExpanded(page.catelogModel()->index(0, 0)));
+    // the style filter exists from the first opening on, closed
+    QVERIFY(page.styleFilter());
+    QVERIFY(page.styleFilter()->isHidden());
+    QVERIFY(!page.roomView());
+
+    // the sort box reloads with the code of its row
+    QSignalSpy done(view, &ProductView::sLoadDone);
+    page.findChild<QComboBox *>("comboBox_sort")->setCurrentIndex(2);
+    QCOMPARE(view->sortType(), 1);
+    QVERIFY(done.wait(10000));
+}
+
+void TestPhotoShowDlg::homePageMakesThePageOnce()
+{
+    QuickLinkWgt home(nullptr);
+    home.setHide(true);
+    home.show();
+    QHBoxLayout *work = home.workAreaLayout();
+    auto *other = new QLabel("another module");
+    work->addWidget(other);
+
+    QVERIFY(home.loadPro());
+    PhotoShowDlg *page = home.productPage();
+    QVERIFY(page);
+    QVERIFY(home.isAncestorOf(page));
+    QVERIFY(page->isOffline());
+    QCOMPARE(work->count(), 1);
+    QCOMPARE(work->itemAt(0)->widget(), static_cast<QWidget *>(page));
+    QVERIFY(page->isVisible());
+    QVERIFY(other->isHidden());
+    QTRY_VERIFY(page->productView()->isLoaded() && page->productView()->proxy()->rowCount() == 2);
+    QCOMPARE(page->productView()->cid(), QString("12,13"));
+    QCOMPARE(productIds(page->productView()), (QList<int>{1, 2}));
+
+    // a second opening reuses the page and lists the first library again
+    page->showRoom();
+    QVERIFY(home.loadPro());
+    QCOMPARE(home.productPage(), page);
+    QCOMPARE(home.findChildren<PhotoShowDlg *>().size(), 1);
+    QCOMPARE(work->count(), 1);
+    QVERIFY(page->productsTabShown());
+    QVERIFY(page->productView()->isVisible());
+    QTRY_VERIFY(page->productView()->isLoaded() && page->productView()->proxy()->rowCount() == 2);
+    delete other;
+}
+
+void TestPhotoShowDlg::priceButton_data()
+{
+    QTest::addColumn<bool>("tobrin");
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<bool>("pricePermission");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("dealer") << false << 1 << false << true;
+    QTest::newRow("factory") << false << 0 << true << false;
+    QTest::newRow("firm edition, dealer with the permission") << true << 1 << true << true;
+    QTest::newRow("firm edition, dealer without the permission") << true << 1 << false << false;
+    QTest::newRow("firm edition, factory") << true << 0 << true << false;
+}
+
+void TestPhotoShowDlg::priceButton()
+{
+    QFETCH(bool, tobrin);
+    QFETCH(int, userType);
+    QFETCH(bool, pricePermission);
+    QFETCH(bool, shown);
+    if (tobrin)
+        setEdition({EditionConfig::Tobrin});
+    VSetting().setValue("user_type", userType);
+    AccountStatus::instance()->m_pricePermission = pricePermission;
+    PhotoShowDlg page;
+    page.show();
+    QCOMPARE(page.findChild<QPushButton *>("btn_price")->isVisible(), shown);
+}
+
+void TestPhotoShowDlg::offlineButtons_data()
+{
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<bool>("editPermission");
+    QTest::addColumn<bool>("manager");
+    QTest::addColumn<bool>("publish");
+    QTest::newRow("on line") << false << QList<int>() << true << true << true;
+    QTest::newRow("off line") << true << QList<int>() << true << false << false;
+    QTest::newRow("off line, ywq") << true << QList<int>{EditionConfig::Yewquin} << true << true << false;
+    QTest::newRow("off line, firm edition, editor") << true << QList<int>{EditionConfig::Tobrin} << true << true << false;
+    QTest::newRow("off line, firm edition, no editor") << true << QList<int>{EditionConfig::Tobrin} << false << false << false;
+}
+
+void TestPhotoShowDlg::offlineButtons()
+{
+    QFETCH(bool, offline);
+    QFETCH(QList<int>, flags);
+    QFETCH(bool, editPermission);
+    QFETCH(bool, manager);
+    QFETCH(bool, publish);
+    setEdition(flags);
+    AccountStatus::instance()->m_productEditPermission = editPermission;
+    PhotoShowDlg page;
+    page.setOffline(offline);
+    page.show();
+    QCOMPARE(page.findChild<QPushButton *>("btn_manager")->isVisible(), manager);
+    QCOMPARE(page.findChild<QPushButton *>("btn_updatePicture")->isVisible(), publish);
+    QCOMPARE(page.productView()->isOffline(), offline);
+
+    // off line the product menu offers no marks
+    QMenu menu;
+    page.productView()->fillContextMenu(&menu);
+    QStringList entries;
+    for (QAction *action : menu.actions())
+        entries << action->text();
+    QCOMPARE(entries.contains(QStringLiteral("设置角标")), !offline);
+}
+
+void TestPhotoShowDlg::portalButtonByEdition_data()
+{
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("standard") << QList<int>() << 1 << true;
+    QTest::newRow("velquor") << QList<int>{EditionConfig::Velquor} << 0 << false;
+    QTest::newRow("nostrel") << QList<int>{EditionConfig::Nostrel} << 0 << false;
+    QTest::newRow("tovra") << QList<int>{EditionConfig::Tovra} << 0 << false;
+    QTest::newRow("zimbrane, dealer") << QList<int>{EditionConfig::Zimbrane} << 1 << false;
+    QTest::newRow("zimbrane, factory") << QList<int>{EditionConfig::Zimbrane} << 0 << true;
+}
+
+void TestPhotoShowDlg::portalButtonByEdition()
+{
+    QFETCH(QList<int>, flags);
+    QFETCH(int, userType);
+    QFETCH(bool, shown);
+    setEdition(flags);
+    VSetting().setValue("user_type", userType);
+    PhotoShowDlg page;
+    page.resize(1300, 700);
+    page.show();
+    QCOMPARE(page.portalButton()->isVisible(), shown);
+    // bottom right, whatever size the page takes
+    QCOMPARE(page.portalButton()->geometry(), QRect(page.width() - 60 - 120, page.height() - 60 - 50, 60, 60));
+    const QSize larger = page.size() + QSize(100, 40);
+    page.resize(larger);
+    QTRY_COMPARE(page.portalButton()->geometry(),
+                 QRect(larger.width() - 60 - 120, larger.height() - 60 - 50, 60, 60));
+}
+
+void TestPhotoShowDlg::enterSearchesTheTabsCatalogues()
+{
+    exec("INSERT INTO room_catelog (id, name, priority, f_id) VALUES"
+         " (30, 'Halls', 1, 0), (31, 'Small halls', 1, 30), (40, 'Kitchens', 2, 0)");
+    addRoom(1, 31, "Oak hall");
+    addRoom(2, 40, "Oak kitchen");
+    addRoom(3, 40, "Pine loft");
+    addRoom(4, 30, "Grand hall");
+    PhotoShowDlg page;
+    page.show();
+    QVERIFY(waitForProducts(page));
+    addProduct(4, 20, "Pine floor");
+    QLineEdit *edit = page.searchBox()->lineEdit();
+
+    // products: every product catalogue, the text as name filter
+    QSignalSpy productsDone(page.productView(), &ProductView::sLoadDone);
+    QTest::keyClicks(edit, "Oak");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(productsDone.wait(10000));
+    QTRY_VERIFY(page.productView()->isLoaded());
+    QCOMPARE(page.productView()->cid(), QString("12,13,20"));
+    QCOMPARE(productIds(page.productView()), (QList<int>{1, 2, 3}));
+
+    // scenes: the first room catalogue, then every room catalogue
+    QTest::mouseClick(page.findChild<QPushButton *>("btn_room"), Qt::LeftButton);
+    RoomView *rooms = page.roomView();
+    QVERIFY(rooms);
+    QVERIFY(!page.productsTabShown());
+    QVERIFY(page.productView()->isHidden());
+    QTRY_VERIFY(rooms->isLoaded() && roomIds(rooms) == (QList<int>{1, 4}));
+    QCOMPARE(rooms->catalogueId(), QString("30"));
+
+    QSignalSpy roomsDone(rooms, &RoomView::sLoadDone);
+    edit->clear();
+    QTest::keyClicks(edit, "Oak");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(rooms->catalogueId(), QString("30,31,40"));
+    QTRY_VERIFY(rooms->isLoaded() && roomIds(rooms) == (QList<int>{1, 2}));
+}
+
+void TestPhotoShowDlg::styleFilterClosesOnAPressOutside()
+{
+    exec("INSERT INTO label (id, name, type) VALUES (1, 'Modern', '0'), (2, 'Classic', '0'), (3, 'Other', '1')");
+    PhotoShowDlg page;
+    page.resize(1400, 800);
+    page.show();
+    QVERIFY(waitForProducts(page));
+    LabelSelect *filter = page.styleFilter();
+    QCOMPARE(filter->buttons().size(), 2);
+
+    auto *style = page.findChild<QPushButton *>("btn_style");
+    QTest::mouseClick(style, Qt::LeftButton);
+    QVERIFY(filter->isVisible());
+    // centred under the button, 10 below it
+    const QPoint buttonPos = style->mapTo(&page, QPoint(0, 0));
+    QCOMPARE(filter->y(), buttonPos.y() + style->height() + 10);
+    QCOMPARE(filter->x(), int(buttonPos.x() + style->width() / 2.0 - filter->width() / 2.0));
+
+    // a press inside leaves it open, one on the page's own surface closes it
+    QMouseEvent inside(QEvent::MouseButtonPress, filter->geometry().center(), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(&page, &inside);
+    QVERIFY(filter->isVisible());
+    QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(2, page.height() - 2));
+    QVERIFY(filter->isHidden());
+}
+
+void TestPhotoShowDlg::publishing_data()
+{
+    QTest::addColumn<bool>("agree");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("answered no") << false << QByteArray() << QString();
+    QTest::newRow("yes") << true << QByteArray("yes") << "图库更新成功!";
+    QTest::newRow("yes and a line break") << true << QByteArray("yes\n") << "图库更新失败!";
+    QTest::newRow("refused") << true << QByteArray("no") << "图库更新失败!";
+}
+
+void TestPhotoShowDlg::publishing()
+{
+    QFETCH(bool, agree);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, message);
+    VSetting().setValue("factory_name", "Oak & Co");
+    VSetting().setValue("factory_id", "42");
+    m_service->onCommand("release_library", FakeMakerService::text(reply));
+    PhotoShowDlg page;
+    page.show();
+    InnerMessageAnswerer messages(&page);
+    DialogAnswerer answerer;
+    if (agree)
+        answerer.acceptNext();
+    else
+        answerer.rejectNext();
+    QTest::mouseClick(page.findChild<QPushButton *>("btn_updatePicture"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.seen().at(0).texts.contains("图库发布后将更新经销商的图库且不能撤销，是否确认发布？"));
+
+    if (!agree) {
+        VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+        QCOMPARE(m_service->requestCount(), 1);
+        QCOMPARE(m_service->lastRequest().command(), QString("marker"));
+        return;
+    }
+    QTRY_COMPARE(messages.texts, QStringList{message});
+    QCOMPARE(m_service->requestCount(), 1);
+    const FakeMakerService::Request request = m_service->lastRequest();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.path, QString("/api/index.php"));
+    QCOMPARE(request.command(), QString("release_library"));
+    QCOMPARE(request.cookie(), QByteArray("PHPSESSID=sess-page"));
+    bool ok = false;
+    const QVariantMap body = parse(request.formValue("data"), ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(body, (QVariantMap{{"fid", "42"}, {"text", "Oak & Co的图册有更新"}}));
+}
+
+void TestPhotoShowDlg::staleManagersGo_data()
+{
+    QTest::addColumn<int>("currentSize");
+    QTest::addColumn<bool>("currentKept");
+    QTest::newRow("current copy too small") << 100 << false;
+    QTest::newRow("current copy too large") << 5000 << false;
+    QTest::newRow("current copy whole") << 4000 << true;
+}
+
+void TestPhotoShowDlg::staleManagersGo()
+{
+    QFETCH(int, currentSize);
+    QFETCH(bool, currentKept);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir dir(folder.path());
+    const QMap<QString, int> files = {
+        {"vomix1.2.exe", 10}, {"vomix1.3_D.exe", 10}, {"vomix1.3.exe", currentSize}, {"other.exe", 10},
+        {"vomixbeta.exe", 10}, {"vomix1.2.exe.txt", 10},
+    };
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QFile file(dir.filePath(it.key()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(it.value(), 'x'));
+    }
+    PhotoShowDlg::removeStaleManagers(folder.path(), "vomix1.3.exe", 4000);
+    QStringList expected = {"other.exe", "vomix1.2.exe.txt", "vomixbeta.exe"};
+    if (currentKept)
+        expected << "vomix1.3.exe";
+    expected.sort();
+    QCOMPARE(dir.entryList(QDir::Files, QDir::Name), expected);
+}
+
+void TestPhotoShowDlg::managerStartsOnlyAWholeDownload_data()
+{
+    QTest::addColumn<int>("existing"); // size of the copy already there, -1 none
+    QTest::addColumn<int>("served");
+    QTest::addColumn<bool>("downloads");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("none yet, whole download") << -1 << 3200000 << true << true;
+    QTest::newRow("none yet, short download") << -1 << 1000 << true << false;
+    QTest::newRow("smaller copy, fetched again") << 10 << 3200000 << true << true;
+    QTest::newRow("whole copy") << 3200000 << 0 << false << true;
+}
+
+void TestPhotoShowDlg::managerStartsOnlyAWholeDownload()
+{
+    QFETCH(int, existing);
+    QFETCH(int, served);
+    QFETCH(bool, downloads);
+    QFETCH(bool, started);
+    const QString dataDir = Fendal::VPaths::dataDir();
+    const QString path = dataDir + "/vomix1.3.exe";
+    QFile::remove(path);
+    for (const QString &name : {QStringLiteral("vomix1.2.exe"), QStringLiteral("vomix1.3_D.exe")}) {
+        QFile stale(dataDir + '/' + name);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+    }
+    if (existing >= 0) {
+        QFile copy(path);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(QByteArray(existing, 'o'));
+    }
+
+    VSetting().setValue(Deployment::PictureRootKey, m_service->url("/pic"));
+    m_service->onCommand("load_product_version", FakeMakerService::text("1.3"));
+    m_service->onCommand("get_file_size", FakeMakerService::text("3200000"));
+    m_service->onPath("/pic/update/design/", FakeMakerService::Reply{200, QByteArray(served, 'x'), "application/octet-stream"});
+    PublicFunc *functions = PublicFunc::getInstance();
+    functions->loadLibraryManagerVersion();
+    QVERIFY(m_service->waitForRequests(2));
+    QTRY_COMPARE(functions->getLibraryManagerFileSize(), 3200000);
+    LibraryManager *manager = functions->libraryManager();
+    if (manager->process()) {
+        manager->process()->setProgram(QString());
+        manager->process()->setArguments({});
+    }
+
+    PhotoShowDlg page;
+    page.show();
+    m_service->clearRequests();
+    {
+        MessageCatcher messages;
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_manager"), Qt::LeftButton);
+        QVERIFY(!MessageCatcher::lines().isEmpty());
+        for (const QString &line : MessageCatcher::lines())
+            QVERIFY2(!line.contains(QLatin1String(Password)), qPrintable(line));
+    }
+    QVERIFY(!logText().contains(QLatin1String(Password)));
+
+    // the download asks the address whose size was asked
+    VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+    QCOMPARE(m_service->requestCount(), downloads ? 2 : 1);
+    QCOMPARE(m_service->lastRequest().command(), QString("marker"));
+    if (downloads) {
+        QCOMPARE(m_service->requests().at(0).path, QString("/pic/update/design/vomix1.3.exe"));
+        QCOMPARE(QFileInfo(path).size(), qint64(served));
+    }
+    QVERIFY(!QFile::exists(dataDir + "/vomix1.2.exe"));
+    QVERIFY(!QFile::exists(dataDir + "/vomix1.3_D.exe"));
+
+    const QString program = manager->process() ? manager->process()->program() : QString();
+    if (started) {
+        QCOMPARE(program, path);
+        QCOMPARE(manager->process()->arguments(), (QStringList{"13800001111", Password, ""}));
+    } else {
+        QCOMPARE(program, QString());
+    }
+    VSetting().remove(Deployment::PictureRootKey);
+}
+
+void TestPhotoShowDlg::portalSignsInWithTheAccountPassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("digest");
+    // md5sum of the password's UTF-8 bytes
+    QTest::newRow("password") << Password << "39160755403262d6a6a3ac543be6df45";
+    QTest::newRow("no password") << "" << "";
+}
+
+void TestPhotoShowDlg::portalSignsInWithTheAccountPassword()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, digest);
+    VSetting setting;
+    setting.setValue("telephone", "13800001111");
+    setting.setValue("LoginPassword", "not this one");
+    setting.setValue(Deployment::PortalHostKey, "portal.test:8125");
+    AccountStatus::instance()->m_userPassword = password;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    PhotoShowDlg page;
+    page.show();
+    QTest::mouseClick(page.portalButton(), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(catcher.urls, (QList<QUrl>{QUrl("http://portal.test:8125/vomixPcLogin/13800001111/" + digest)}));
+    setting.remove(Deployment::PortalHostKey);
+}
+
+VOMIX_TEST_MAIN(TestPhotoShowDlg)
+#include "tst_photoshowdlg.moc"

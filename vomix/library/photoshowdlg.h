@@ -1,0 +1,119 @@
+#ifndef PHOTOSHOWDLG_H
+#define PHOTOSHOWDLG_H
+
+#include <QString>
+#include <QWidget>
+
+class Button;
+class CatelogEx;
+class CatelogModel;
+class LabelSelect;
+class PhotoShowDlgUtil;
+class ProductView;
+class QComboBox;
+class QFrame;
+class QPushButton;
+class QVBoxLayout;
+class RoomView;
+class SearchBox;
+class SortListWgt;
+class VXCatelogView;
+
+// The library page: a products tab and a scenes tab, each a catalogue tree
+// beside the list of the chosen catalogue, with search, sorting, the style
+// filter, client prices, publishing, the library-manager program and the
+// door-picture portal.
+class PhotoShowDlg : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PhotoShowDlg(QWidget *parent = nullptr);
+    ~PhotoShowDlg() override;
+
+    void setOffline(bool offline);
+    bool isOffline() const { return m_offline; }
+    void openProducts();
+    void createStyleFilter();
+
+    // Deletes, in `folder`, every older or debug copy of the manager
+    // program, and `programName` itself when its size is not `reportedSize`.
+    static void removeStaleManagers(const QString &folder, const QString &programName, qint64 reportedSize);
+    static QString passwordDigest(const QString &password);
+    // The portal's sign-in address for the signed-in account.
+    static QString portalUrl();
+
+    ProductView *productView() const { return m_productView; }
+    RoomView *roomView() const { return m_roomView; }
+    LabelSelect *styleFilter() const { return m_styleFilter; }
+    SortListWgt *sortPopup() const { return m_sortPopup; }
+    VXCatelogView *catelogView() const { return m_treeView; }
+    CatelogModel *catelogModel() const { return m_catelogModel; }
+    CatelogEx *catelogWidget() const { return m_catelog; }
+    SearchBox *searchBox() const { return m_searchBox; }
+    PhotoShowDlgUtil *util() const { return m_util; }
+    QPushButton *portalButton() const { return m_portalButton; }
+    bool productsTabShown() const;
+
+signals:
+    void sClose();
+
+public slots:
+    void showRoom();
+    void showProduct();
+    void doManager();
+    void doSortBtnClick();
+    void doFilterBtnClick();
+    void doReadPirce();
+    void loadProductByCid(QString cid, QString sortType);
+    void on_btn_product_clicked();
+    void on_btn_room_clicked();
+    void on_btn_manager_clicked();
+    void setProLabelListDlgVisible(bool visible);
+    void searchWithText(QString text);
+    void onSearchEnterPressed(QString text);
+    void doUpdate();
+    void openHarvoWebsite();
+    void updateDown(QString ret);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setupForm();
+    void createProductView();
+    void setupPortalButton();
+    void placePortalButton();
+    static void placeUnder(QWidget *popup, const QWidget *button, const QPoint &buttonPos);
+    static QString catalogueIds(const QString &table);
+
+    QFrame *m_titleWidget = nullptr;
+    SearchBox *m_searchBox = nullptr;
+    Button *m_btnPorduct = nullptr;
+    Button *m_btnRoom = nullptr;
+    QPushButton *m_tabProduct = nullptr;
+    QPushButton *m_tabRoom = nullptr;
+    QFrame *m_frame = nullptr;
+    QPushButton *m_btnPrice = nullptr;
+    QPushButton *m_btnUpdatePicture = nullptr;
+    QPushButton *m_btnStyle = nullptr;
+    QComboBox *m_comboSort = nullptr;
+    QPushButton *m_btnSort = nullptr;
+    QPushButton *m_btnManager = nullptr;
+    VXCatelogView *m_treeView = nullptr;
+    CatelogEx *m_catelog = nullptr;
+    QWidget *m_work = nullptr;
+    QVBoxLayout *m_viewLay = nullptr;
+
+    RoomView *m_roomView = nullptr;
+    ProductView *m_productView = nullptr;
+    LabelSelect *m_styleFilter = nullptr;
+    SortListWgt *m_sortPopup = nullptr;
+    bool m_offline = false;
+    PhotoShowDlgUtil *m_util = nullptr;
+    QPushButton *m_portalButton = nullptr;
+    CatelogModel *m_catelogModel = nullptr;
+};
+
+#endif // PHOTOSHOWDLG_H

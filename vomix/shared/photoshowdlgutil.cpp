@@ -1,0 +1,27 @@
+#include "photoshowdlgutil.h"
+
+#include "vnetwork.h"
+#include "vreply.h"
+
+#include <QNetworkReply>
+
+PhotoShowDlgUtil::PhotoShowDlgUtil(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool PhotoShowDlgUtil::releaseLibrary(QByteArray body)
+{
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
+                                   ->postData(QStringLiteral("&cmd=release_library"), body);
+    if (!reply)
+        return false;
+    Fendal::VReply::onFinished(reply, this, &PhotoShowDlgUtil::updateDone);
+    return true;
+}
+
+void PhotoShowDlgUtil::updateDone(QNetworkReply *reply)
+{
+    // a network error leaves a text other than "yes": the page reports a failure
+    emit sUpdateDone(QString::fromUtf8(reply->readAll()));
+}
