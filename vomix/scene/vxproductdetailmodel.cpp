@@ -33,7 +33,8 @@ void VXProductDetailModel::loadDataDone(QNetworkReply *reply)
     clearData();
     bool parsed = false;
     QVariantList records = ::parse(QString::fromUtf8(reply->readAll()), parsed).toList();
-    if (!parsed)
+    // an error page may well be JSON: a failed request brings no records
+    if (!parsed || reply->error() != QNetworkReply::NoError)
         records.clear();
     setDataList(records);
     if (rowCount() > 0)

@@ -5,7 +5,6 @@
 #include <QModelIndex>
 #include <QSortFilterProxyModel>
 #include <QString>
-#include <QStringList>
 
 // Narrows a BOM list to the BOMs that go with the clicked colour: those the
 // local bom_relationship binds to the colour, and those whose name ends in
@@ -27,12 +26,16 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    QStringList colorIdsOf(const QString &bomId) const;
+    enum Binding { Unbound, BoundElsewhere, BoundToChosen };
+
+    Binding bindingOf(const QString &bomId) const;
+    void readBindings();
 
     QString m_chosenColorId;
     QString m_chosenColorName;
-    // Bound colour lists by BOM id, read once for one filtering pass.
-    QHash<QString, QStringList> m_passColorIds;
+    // How bom_relationship binds each BOM id to the chosen colour, read once
+    // for one filtering pass; rows filtered later ask the database.
+    QHash<qlonglong, Binding> m_passBindings;
     bool m_inPass = false;
 };
 

@@ -59,7 +59,8 @@ void VXProductSceneBomModel::loadDataFinished(QNetworkReply *reply)
     m_catelogMap.clear();
     bool parsed = false;
     QVariantList records = ::parse(QString::fromUtf8(reply->readAll()), parsed).toList();
-    if (!parsed)
+    // an error page may well be JSON: a failed request brings no records
+    if (!parsed || reply->error() != QNetworkReply::NoError)
         records.clear();
     sortByName(records);
     setDataList(records);

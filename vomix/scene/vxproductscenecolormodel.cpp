@@ -46,7 +46,8 @@ void VXProductSceneColorModel::loadDataFinished(QNetworkReply *reply)
     clearData();
     bool parsed = false;
     const QVariant result = ::parse(QString::fromUtf8(reply->readAll()), parsed);
-    if (!parsed)
+    // an error page may well be JSON: a failed request brings no records
+    if (!parsed || reply->error() != QNetworkReply::NoError)
         return;
     QVariantList records = result.toList();
     VXProductSceneBomModel::sortByName(records);

@@ -174,7 +174,7 @@ void VXProductSceneRoomModel::loadDataFinished(QNetworkReply *reply)
 {
     bool parsed = false;
     const QVariantList rooms = ::parse(QString::fromUtf8(reply->readAll()), parsed).toList();
-    if (!parsed)
+    if (!parsed || reply->error() != QNetworkReply::NoError)
         return;
     removeRows(0, rowCount());
     QList<QStandardItem *> items;
