@@ -9,11 +9,10 @@
 #include <QVariantList>
 
 class QNetworkReply;
-class QSqlQuery;
 
-// The rooms a product can be shown in, read from the local tables. Each
-// row carries the room's areas (role 261): the first area, the masks drawn
-// over the areas, then the further areas.
+// The rooms a product can be shown in, read from the local tables and
+// sorted by name. Each row carries the room's areas (role 261): the first
+// area, the masks drawn over the areas, then the further areas.
 class VXProductSceneRoomModel : public VXBaseModel
 {
     Q_OBJECT
