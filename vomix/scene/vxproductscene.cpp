@@ -729,7 +729,7 @@ namespace {
 
 // The slice of a texture longer than its bar starts at the same place for
 // the same sizes on every system: one fixed generator, always freshly seeded.
-int sliceOffset(int excess)
+int doorSliceOffset(int excess)
 {
     if (excess <= 0)
         return 0;
@@ -737,7 +737,7 @@ int sliceOffset(int excess)
     return int(generator() % unsigned(excess));
 }
 
-bool readPoint(const QString &text, double &x, double &y)
+bool readDoorPoint(const QString &text, double &x, double &y)
 {
     const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (parts.size() < 2)
@@ -747,7 +747,7 @@ bool readPoint(const QString &text, double &x, double &y)
     return true;
 }
 
-void paintArch(QPainter &painter, const QVariantMap &arch, int band, const QPixmap &texture, bool &ok)
+void paintDoorArch(QPainter &painter, const QVariantMap &arch, int band, const QPixmap &texture, bool &ok)
 {
     const QStringList end = arch.value(QStringLiteral("endPoint")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QStringList start = arch.value(QStringLiteral("startPoint")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -783,7 +783,7 @@ void paintArch(QPainter &painter, const QVariantMap &arch, int band, const QPixm
     painter.setBrush(Qt::NoBrush);
 }
 
-void paintBar(QPainter &painter, const QPainterPath &path, const QPixmap &texture)
+void paintDoorBar(QPainter &painter, const QPainterPath &path, const QPixmap &texture)
 {
     painter.setClipPath(path, Qt::ReplaceClip);
     const QRectF b = path.boundingRect();
@@ -796,7 +796,7 @@ void paintBar(QPainter &painter, const QPainterPath &path, const QPixmap &textur
         piece = piece.scaledToHeight(h, Qt::FastTransformation);
         const int tw = piece.width();
         if (tw > w) {
-            painter.drawPixmap(b, piece, QRectF(sliceOffset(tw - w), 0, w, h));
+            painter.drawPixmap(b, piece, QRectF(doorSliceOffset(tw - w), 0, w, h));
         } else if (w > 0 && tw > 0) {
             for (int s = 0; s < w;) {
                 const int length = qMin(w - s, tw);
@@ -811,7 +811,7 @@ void paintBar(QPainter &painter, const QPainterPath &path, const QPixmap &textur
         piece = piece.scaledToWidth(w, Qt::FastTransformation);
         const int th = piece.height();
         if (th > h) {
-            painter.drawPixmap(b, piece, QRectF(0, sliceOffset(th - h), w, h));
+            painter.drawPixmap(b, piece, QRectF(0, doorSliceOffset(th - h), w, h));
         } else if (h > 0 && th > 0) {
             for (int s = 0; s < h;) {
                 const int length = qMin(h - s, th);
@@ -860,7 +860,7 @@ QPixmap VXProductScene::doorColourPixmap(const QString &productPictureFile, cons
         for (const QString &piece : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             double x = 0;
             double y = 0;
-            if (!readPoint(piece, x, y))
+            if (!readDoorPoint(piece, x, y))
                 return QPixmap();
             points << QPointF(width * x, height * y);
         }
@@ -880,12 +880,12 @@ QPixmap VXProductScene::doorColourPixmap(const QString &productPictureFile, cons
     const QVariantMap arch = setting.value(QStringLiteral("archArea")).toMap();
     if (!arch.isEmpty()) {
         bool archOk = true;
-        paintArch(painter, arch, band, texture, archOk);
+        paintDoorArch(painter, arch, band, texture, archOk);
         if (!archOk)
             return QPixmap();
     }
     for (const QPainterPath &bar : qAsConst(bars))
-        paintBar(painter, bar, texture);
+        paintDoorBar(painter, bar, texture);
     painter.end();
     return result;
 }

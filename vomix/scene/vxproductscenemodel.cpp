@@ -450,20 +450,20 @@ const char *const kAreaKeys[] = {"id", "type", "pid", "name", "select_area", "sh
                                  "default_grid_bid"};
 
 // Hidden descriptions: the 30th switch of the edition.
-bool hiddenDescriptions()
+bool descriptionsHidden()
 {
     return EditionConfig::instance()->flag(29);
 }
 
 // An id that reaches SQL: a whole number, or nothing at all.
-bool checkedId(const QString &text, qlonglong &id)
+bool checkedSqlId(const QString &text, qlonglong &id)
 {
     bool ok = false;
     id = text.trimmed().toLongLong(&ok, 10);
     return ok;
 }
 
-QPointF descriptionPosition(const QVariantMap &entry)
+QPointF descriptionTopLeft(const QVariantMap &entry)
 {
     const QString first = entry.value(QStringLiteral("select_area")).toString().section(QLatin1Char(';'), 0, 0);
     const QStringList pieces = first.split(QLatin1Char(','));
@@ -490,6 +490,7 @@ void VXProductSceneModel::load(const QModelIndex &product)
 {
     m_bomAreas.clear();
     m_areaList.clear();
+    ++m_loadSerial;
     m_productIndex = product;
     m_productId = product.data(ProductIdRole).toString();
     loadProductItem();
@@ -505,10 +506,10 @@ void VXProductSceneModel::load(const QModelIndex &product)
     if (!reply)
         return;
     connect(reply, &QNetworkReply::errorOccurred, this, &VXProductSceneModel::loadDataError);
-    // A reply of an earlier product must not fill this one's areas.
-    const QString requested = m_productId;
-    Fendal::VReply::onFinished(reply, this, [this, requested](QNetworkReply *ended) {
-        if (requested == m_productId)
+    // A reply to an earlier load must not add its areas to this one's.
+    const int serial = m_loadSerial;
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (serial == m_loadSerial)
             loadDataFinished(ended);
     });
 }
@@ -536,7 +537,7 @@ QVariantMap VXProductSceneModel::loadLocal(const QString &productId)
     QVariantList areas;
     QVariantMap rooms;
     qlonglong pid = 0;
-    if (checkedId(productId, pid)) {
+    if (checkedSqlId(productId, pid)) {
         QSqlQuery query = threadQuery();
         query.prepare(QStringLiteral("SELECT * FROM product_area WHERE pid = ? ORDER BY `name`"));
         query.addBindValue(pid);
@@ -623,7 +624,7 @@ void VXProductSceneModel::loadProductItem()
 
     QString colorId;
     qlonglong pid = 0;
-    const bool validId = checkedId(m_productId, pid);
+    const bool validId = checkedSqlId(m_productId, pid);
     QSqlQuery query = threadQuery();
     if (validId) {
         query.prepare(QStringLiteral("select a.*,b.color_id AS colorId, b.file_url as colorSetting_fileUrl "
@@ -668,7 +669,7 @@ void VXProductSceneModel::loadProductItem()
     QString colorRetailPrice;
     int colorUnit = 0;
     qlonglong cid = 0;
-    if (checkedId(colorId, cid)) {
+    if (checkedSqlId(colorId, cid)) {
         query.prepare(QStringLiteral("SELECT * FROM color WHERE id = ?"));
         query.addBindValue(cid);
         if (!query.exec()) {
@@ -774,9 +775,9 @@ void VXProductSceneModel::loadDescription()
                                     : nullptr;
     if (!reply)
         return;
-    const QString requested = m_productId;
-    Fendal::VReply::onFinished(reply, this, [this, requested](QNetworkReply *ended) {
-        if (requested == m_productId)
+    const int serial = m_loadSerial;
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (serial == m_loadSerial)
             loadDescriptionFinished(ended);
     });
 }
@@ -795,7 +796,7 @@ void VXProductSceneModel::loadDescriptionFinished(QNetworkReply *reply)
         const QVariantMap entry = value.toMap();
         QGraphicsItem *item = nullptr;
         if (entry.value(QStringLiteral("is_picture")).toString() == QLatin1String("0")) {
-            VXGraphicsTextItem *text = hiddenDescriptions() ? new VXHiddenGraphicsTextItem : new VXGraphicsTextItem;
+            VXGraphicsTextItem *text = descriptionsHidden() ? new VXHiddenGraphicsTextItem : new VXGraphicsTextItem;
             text->setHtml(entry.value(QStringLiteral("content")).toString());
             item = text;
         } else {
@@ -821,7 +822,7 @@ void VXProductSceneModel::loadDescriptionFinished(QNetworkReply *reply)
 
 QGraphicsItem *VXProductSceneModel::makePictureItem(const QVariantMap &entry, const QString &localFile) const
 {
-    VXGraphicsPixmapItem *picture = hiddenDescriptions() ? new VXHiddenGraphicsPixmapItem : new VXGraphicsPixmapItem;
+    VXGraphicsPixmapItem *picture = descriptionsHidden() ? new VXHiddenGraphicsPixmapItem : new VXGraphicsPixmapItem;
     picture->setFileUrl(entry.value(QStringLiteral("file_url")).toString());
     picture->setItemScale(entry.value(QStringLiteral("scale")).toString().toDouble());
     picture->setOriginalPixmap(QPixmap(localFile));
@@ -836,7 +837,7 @@ void VXProductSceneModel::placeDescriptionItem(QGraphicsItem *item, const QVaria
         delete item;
         return;
     }
-    const QPointF at = descriptionPosition(entry);
+    const QPointF at = descriptionTopLeft(entry);
     const QRectF bounds = product->boundingRect();
     item->setParentItem(product);
     if (item->scene() != m_scene)

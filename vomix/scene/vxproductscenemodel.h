@@ -103,6 +103,7 @@ private:
     QPersistentModelIndex m_productIndex;
     QString m_productId;
     QPointer<VXProductScene> m_scene;
+    int m_loadSerial = 0;
 };
 
 #endif // VXPRODUCTSCENEMODEL_H

@@ -50,6 +50,7 @@ private slots:
     void offLineLoadIsCompleteWhenLoadReturns();
     void onLineLoadGivesTheSameItems();
     void areaReplyThatIsNoJsonWarns();
+    void replyToAnEarlierLoadIsIgnored();
     void productWithoutColourHasNoColourRow();
     void itemsWaitForTheDownloadedPicture();
 
@@ -333,6 +334,26 @@ void TestProductSceneLoad::areaReplyThatIsNoJsonWarns()
     QVERIFY(m_scene->bomItems().isEmpty());
 }
 
+void TestProductSceneLoad::replyToAnEarlierLoadIsIgnored()
+{
+    bool ok = false;
+    FakeMakerService::Reply held = FakeMakerService::json(serialize(VXProductSceneModel::loadLocal("5"), ok));
+    held.held = true;
+    m_service->onCommand("load_pro_area", held);
+    VSetting().setValue("no_network", false);
+    QSignalSpy areas(m_model, &VXProductSceneModel::bomDataReceived);
+    m_model->load(productRow(5, "/pics/p5.png"));
+    m_model->load(productRow(5, "/pics/p5.png"));
+    QVERIFY(m_service->waitForHeld(2));
+
+    Fendal::VNetwork *network = VNetwork::getInstance("defalut");
+    QVERIFY(m_service->releaseAndWaitHandled("load_pro_area", network));
+    QVERIFY(m_service->releaseAndWaitHandled("load_pro_area", network));
+    QCOMPARE(areas.count(), 1);
+    QCOMPARE(m_model->bomAreaList().size(), 3);
+    QCOMPARE(m_scene->bomItems().size(), 3);
+}
+
 void TestProductSceneLoad::productWithoutColourHasNoColourRow()
 {
     m_model->load(productRow(6, "/pics/p6.png"));
@@ -482,17 +503,15 @@ void TestProductSceneLoad::positionIsAFractionOfTheProduct()
 
 void TestProductSceneLoad::saveSendsTheItemsAsTheServerReadsThem()
 {
-    // Loaded twice: one save still sends once.
-    m_model->load(productRow(5, "/pics/p5.png"));
-    QVERIFY(m_service->waitForRequests(1));
-    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
-    m_model->load(productRow(5, "/pics/p5.png"));
-    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    // Loaded twice, descriptions handled each time: one save still sends once.
     FakeMakerService::Reply held = FakeMakerService::json("[]");
     held.held = true;
     m_service->onCommand("load_product_desp", held);
-    m_model->load(productRow(5, "/pics/p5.png"));
-    QVERIFY(m_service->releaseAndWaitHandled("load_product_desp", VNetwork::getInstance("product")));
+    for (int i = 0; i < 2; ++i) {
+        m_model->load(productRow(5, "/pics/p5.png"));
+        QVERIFY(m_service->waitForHeld(1));
+        QVERIFY(m_service->releaseAndWaitHandled("load_product_desp", VNetwork::getInstance("product")));
+    }
     VXProductItem *product = m_scene->productItem();
     QVERIFY(product);
 

@@ -44,6 +44,7 @@ private slots:
     void missingMaterialPictureChangesNothing();
     void colourClickRendersOnlyItemsThatNeedIt();
     void colourClickWithoutPendingItemsComposesTheProduct();
+    void productRenderEndNeedsTheRoomInRoomMode();
 
     void emptyDoorSettingGivesTheColoursOwnPicture();
     void textureIsLaidIntoTheBars_data();
@@ -356,6 +357,27 @@ void TestProductSceneMaterials::colourClickWithoutPendingItemsComposesTheProduct
     QVERIFY(m_scene->pendingBomItems().isEmpty());
     QVERIFY(!plain->isRendering());
     QCOMPARE(image.pixelColor(100, 50), Yellow);
+}
+
+void TestProductSceneMaterials::productRenderEndNeedsTheRoomInRoomMode()
+{
+    QSignalSpy changed(m_scene, &VXProductScene::contentChanged);
+    QTest::ignoreMessage(QtDebugMsg, "[VXProductScene::enterRoomMode] RoomItem does not exist!");
+    m_scene->enterRoomMode();
+    m_scene->showTipLabel(true);
+    // no room to draw the product into: the notice stays
+    m_scene->productRenderFinished();
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!m_scene->tipLabel()->isHidden());
+
+    m_scene->createRoomItem();
+    m_scene->productRenderFinished();
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(m_scene->tipLabel()->isHidden());
+
+    m_scene->showTipLabel(true);
+    m_scene->roomAreaRenderFinished();
+    QVERIFY(m_scene->tipLabel()->isHidden());
 }
 
 void TestProductSceneMaterials::emptyDoorSettingGivesTheColoursOwnPicture()
