@@ -654,9 +654,14 @@ void VXProductScene::colorClicked(const QModelIndex &index)
         if (bom->needRender())
             m_pendingBomItems << bom;
     }
-    for (VXBomItem *bom : qAsConst(m_pendingBomItems))
+    bool rendering = false;
+    for (VXBomItem *bom : qAsConst(m_pendingBomItems)) {
         bom->render();
-    if (m_pendingBomItems.isEmpty())
+        rendering = rendering || bom->isRendering();
+    }
+    // An item without a material picture renders nothing and never reports
+    // back: then nothing would compose the product and end the notice.
+    if (!rendering)
         product->render();
     if (m_mode == 0) {
         if (VXRoomItem *room = roomItem())

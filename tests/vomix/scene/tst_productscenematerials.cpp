@@ -44,6 +44,7 @@ private slots:
     void missingMaterialPictureChangesNothing();
     void colourClickRendersOnlyItemsThatNeedIt();
     void colourClickWithoutPendingItemsComposesTheProduct();
+    void colourClickEndsWhenAnItemHasNoPicture();
     void productRenderEndNeedsTheRoomInRoomMode();
 
     void emptyDoorSettingGivesTheColoursOwnPicture();
@@ -93,6 +94,10 @@ void TestProductSceneMaterials::initTestCase()
              .arg(m_service->url("/pics/81.png")));
     exec(QStringLiteral("INSERT INTO bom(id,name,file_url,price,unit) VALUES(82,'Panel B','%1','6',1)")
              .arg(m_service->url("/pics/82.png")));
+    // A set whose pictures are not in the cache.
+    exec("INSERT INTO bom_relationship(bids,group_name,color_id_ex) VALUES(',93,94,','glass','')");
+    exec(QStringLiteral("INSERT INTO bom(id,name,file_url) VALUES(93,'Glass A','%1')").arg(m_service->url("/pics/93.png")));
+    exec(QStringLiteral("INSERT INTO bom(id,name,file_url) VALUES(94,'Glass B','%1')").arg(m_service->url("/pics/94.png")));
     exec(QStringLiteral("INSERT INTO bom(id,name,file_url) VALUES(91,'Door A','%1')").arg(m_service->url("/pics/91.png")));
     exec(QStringLiteral("INSERT INTO bom(id,name,file_url) VALUES(92,'Door B','%1')").arg(m_service->url("/pics/92.png")));
     cachedPicture("/pics/81.png", Green);
@@ -357,6 +362,20 @@ void TestProductSceneMaterials::colourClickWithoutPendingItemsComposesTheProduct
     QVERIFY(m_scene->pendingBomItems().isEmpty());
     QVERIFY(!plain->isRendering());
     QCOMPARE(image.pixelColor(100, 50), Yellow);
+}
+
+void TestProductSceneMaterials::colourClickEndsWhenAnItemHasNoPicture()
+{
+    // The item asks for its picture itself; there is none to have.
+    m_service->onPath("/pics/9", FakeMakerService::text("gone", 404));
+    VXBomItem *glass = addArea("glass", 0.55, 93);
+    const QModelIndex oak = colourRow(6, "Oak", writePicture("oak2.png", 200, 100, Yellow), QString());
+
+    const QImage image = composedAfter([&] { m_scene->colorClicked(oak); });
+    QCOMPARE(m_scene->pendingBomItems(), QList<VXBomItem *>({glass}));
+    QVERIFY(!glass->isRendering());
+    QCOMPARE(image.pixelColor(100, 5), Yellow);
+    QTRY_VERIFY(m_scene->tipLabel()->isHidden());
 }
 
 void TestProductSceneMaterials::productRenderEndNeedsTheRoomInRoomMode()
