@@ -248,7 +248,8 @@ QString VNetwork::getPostResult(const QString &cmd, QByteArray &body)
     const QString url = endpoint->getServerUrl() + cmd;
     QNetworkReply *reply = endpoint->send(Verb::PostForm, url, cookie, body,
                                           "getPostResult http request: ", false);
-    return endpoint->waitForText(reply, url, false, true);
+    // A silent server must not hold the caller (often the GUI) for ever.
+    return endpoint->waitForText(reply, url, true, true, false);
 }
 
 QString VNetwork::runCmd(const QString &cmd, bool quiet)
@@ -274,7 +275,8 @@ QString VNetwork::uploadFileCmd(const QString &url)
     return endpoint->waitForText(reply, url, true, false);
 }
 
-QString VNetwork::waitForText(QNetworkReply *reply, const QString &url, bool withTimeout, bool quiet)
+QString VNetwork::waitForText(QNetworkReply *reply, const QString &url, bool withTimeout, bool quiet,
+                              bool logErrors)
 {
     QEventLoop loop;
     QTimer timer;
@@ -296,7 +298,7 @@ QString VNetwork::waitForText(QNetworkReply *reply, const QString &url, bool wit
         text = QLatin1String(""); // empty, not null
     } else {
         timer.stop();
-        if (reply->error() != QNetworkReply::NoError && withTimeout)
+        if (reply->error() != QNetworkReply::NoError && logErrors)
             LOG(ERROR) << "request error : " << utf8(maskedUrl(url));
         text = QString::fromUtf8(reply->readAll());
         if (text.isNull())

@@ -43,7 +43,7 @@ public:
     // last read by getInstance).
     static QString sessionId();
 
-    // How long runCmd and uploadFileCmd wait; tests shorten it.
+    // How long runCmd, getPostResult and uploadFileCmd wait; tests shorten it.
     static void setCommandTimeout(int msecs);
     static int commandTimeout();
     // Aborts an asynchronous reply still running after commandTimeout().
@@ -64,7 +64,8 @@ private:
     VNetwork *registered(const char *warning);
     QNetworkReply *send(Verb verb, const QString &url, const QString &cookie,
                         const QByteArray &body, const char *logPrefix, bool logErrors = true);
-    QString waitForText(QNetworkReply *reply, const QString &url, bool withTimeout, bool quiet);
+    QString waitForText(QNetworkReply *reply, const QString &url, bool withTimeout, bool quiet,
+                        bool logErrors = true);
     void logReplyError(QNetworkReply *reply, QNetworkReply::NetworkError code);
     QNetworkAccessManager *managerForThisThread();
 

@@ -8,6 +8,7 @@
 #include "vxlog.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QThread>
 #include <QtConcurrent>
@@ -45,6 +46,7 @@ private slots:
     void refusedAndDroppedConnections_data();
     void refusedAndDroppedConnections();
     void getPostResultWaitsForSlowReply();
+    void getPostResultEndsAtTheTimeLimit();
     void uploadFileCmdUsesWholeUrl();
     void errorMessagesByCode_data();
     void errorMessagesByCode();
@@ -319,13 +321,29 @@ void TestVNetwork::getPostResultWaitsForSlowReply()
     slow.action = FakeMakerService::Reply::Slow;
     slow.delayMs = 30;
     m_service->onCommand("post_slow", slow);
-    VNetwork::setCommandTimeout(50); // only runCmd has a limit
+    VNetwork::setCommandTimeout(5000); // pieces keep coming well within the limit
     QByteArray body("data={}");
     QCOMPARE(endpoint()->getPostResult("&cmd=post_slow", body), QStringLiteral("{\"ok\":\"yes\"}"));
     const auto req = m_service->lastRequest();
     QCOMPARE(req.method, QByteArray("POST"));
     QCOMPARE(req.body, body);
     QVERIFY(logText("INFO_").contains("getPostResult http request: "));
+}
+
+void TestVNetwork::getPostResultEndsAtTheTimeLimit()
+{
+    FakeMakerService::Reply hang = FakeMakerService::yes();
+    hang.action = FakeMakerService::Reply::Hang;
+    m_service->onCommand("post_hang", hang);
+    VNetwork::setCommandTimeout(300);
+    QByteArray body("data={}");
+    QElapsedTimer clock;
+    clock.start();
+    const QString text = endpoint()->getPostResult("&cmd=post_hang", body);
+    QVERIFY(text.isEmpty());
+    QVERIFY(!text.isNull()); // sent, not answered
+    QVERIFY(clock.elapsed() >= 250);
+    QCOMPARE(m_service->lastRequest().command(), QStringLiteral("post_hang"));
 }
 
 void TestVNetwork::uploadFileCmdUsesWholeUrl()

@@ -9,8 +9,11 @@
 #include "tiplabel.h"
 #include "vdatabase.h"
 #include "vsetting.h"
+#include "vjson.h"
 #include "vxproductgraphicsview.h"
 #include "vxbomitem.h"
+#include "vxproductscenemodel.h"
+#include "vxrenderworker.h"
 #include "vxgraphicspixmapitem.h"
 #include "vxgraphicstextitem.h"
 #include "vxproductitem.h"
@@ -21,7 +24,12 @@
 #include <QFile>
 #include <QGraphicsSceneMouseEvent>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
+#include <QUrl>
+
+#include <random>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -41,6 +49,29 @@ const char *const kRoomQuery =
 const int RoomIdRole = Qt::UserRole;
 const int RoomPathRole = 260;
 const int RoomAreasRole = 261;
+
+// Material list roles.
+enum BomRole {
+    BomIdRole = Qt::UserRole,
+    BomPictureRole = 261,
+    BomPriceRole = 271,
+    BomRetailPriceRole = 272,
+    BomUnitRole = 273,
+    BomAreaNameRole = 274,
+    BomStyleRole = 275,
+    BomBoundIdRole = 276,
+    BomReplaceRole = 277
+};
+
+// Colour list roles.
+enum ColorRole {
+    ColorIdRole = Qt::UserRole,
+    ColorTextureRole = 262,
+    ColorPictureRole = 265,
+    ColorPriceRole = 267,
+    ColorRetailPriceRole = 268,
+    ColorUnitRole = 269
+};
 
 void warnPictureMissing()
 {
@@ -229,6 +260,7 @@ VXRoomItem *VXProductScene::createRoomItem()
 
 void VXProductScene::clear()
 {
+    m_pendingBomItems.clear();
     QGraphicsScene::clear();
     m_mode = 1;
     m_tipLabel->hide();
@@ -478,4 +510,382 @@ void VXProductScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     qDebug() << "product item: " << product->isVisible() << "size: " << product->pixmap().size()
              << "pos: " << product->pos();
+}
+
+QList<VXBomItem *> VXProductScene::bomItemsForArea(const QString &name)
+{
+    const QString occlusion = tr("遮挡区");
+    QList<VXBomItem *> found;
+    for (VXBomItem *bom : bomItems()) {
+        if (bom->area() == name || bom->area() == occlusion)
+            found << bom;
+    }
+    return found;
+}
+
+void VXProductScene::bomClicked(const QModelIndex &index)
+{
+    VXProductItem *product = productItem();
+    if (!product)
+        return;
+    m_tipLabel->setText(tr("正在渲染..."));
+    m_tipLabel->showCentered();
+
+    const QList<VXBomItem *> items = bomItemsForArea(index.data(BomAreaNameRole).toString());
+    if (items.isEmpty()) {
+        m_tipLabel->hide();
+        return;
+    }
+    const int materialId = index.data(BomIdRole).toInt();
+    const QString materialText = QString::number(materialId);
+    const QPixmap picture = QPixmap::fromImage(Image::ResizeToMaxRGBImage(index.data(BomPictureRole).toString()));
+    if (picture.isNull()) {
+        qDebug() << "[VXProductScene::bomClicked] picture does not exist!";
+        m_tipLabel->showText(tr("图片正在下载"));
+        return;
+    }
+    int boundId = product->getGridBomId().toInt();
+    if (boundId == 0)
+        boundId = index.data(BomBoundIdRole).toString().toInt();
+    const QString style = index.data(BomStyleRole).toString();
+
+    const int colorId = items.first()->getColorId().toInt();
+    QList<int> ids;
+    if (style.isEmpty()) {
+        ids = VXProductSceneModel::getBomIdsByColor(materialId, colorId);
+        if (ids.isEmpty() || !ids.contains(materialId))
+            ids = VXProductSceneModel::getBomIds(materialId);
+    } else {
+        ids = VXProductSceneModel::getBomIdsByColor(boundId, colorId);
+        if (ids.isEmpty())
+            ids = VXProductSceneModel::getBomIds(boundId);
+    }
+
+    Bom record;
+    record.pixmap = picture;
+    record.bindBomId = QString::number(boundId);
+    record.styleId = style;
+    record.bomIds = ids;
+
+    auto fromRow = [&index](Bom &bom) {
+        bom.price = index.data(BomPriceRole).toString();
+        bom.retailPrice = index.data(BomRetailPriceRole).toString();
+        bom.unit = index.data(BomUnitRole).toInt();
+        bom.name = index.data(Qt::DisplayRole).toString();
+    };
+
+    if (ids.isEmpty()) {
+        for (VXBomItem *item : items) {
+            if (item->getBomId() == materialText) {
+                item->setVisible(!item->isCounted());
+                item->setCounted(!item->isCounted());
+            } else {
+                record.id = materialText;
+                fromRow(record);
+                record.isReplace = index.data(BomReplaceRole).toInt() != 0;
+                item->setCounted(true);
+                item->setVisible(true);
+                item->setBom(record);
+            }
+            item->render();
+        }
+        return;
+    }
+
+    for (VXBomItem *item : items) {
+        const int member = ids.at(item->index() % ids.size());
+        const QVariantMap info = VXProductSceneModel::getBomInfo(member);
+        const QString address = info.value(QStringLiteral("file_url")).toString();
+        const QString local = PhotoManager::cachePathForUrl(address);
+        PhotoManager::ensurePictureDownloaded(address, local);
+        record.id = QString::number(member);
+        record.pixmap = QPixmap::fromImage(Image::ResizeToMaxRGBImage(local));
+        bool toggle = false;
+        if (style.isEmpty()) {
+            record.price = info.value(QStringLiteral("price")).toString();
+            record.retailPrice = info.value(QStringLiteral("retail_price")).toString();
+            record.unit = info.value(QStringLiteral("unit")).toInt();
+            record.name = info.value(QStringLiteral("name")).toString();
+            record.isReplace = info.value(QStringLiteral("is_replace")).toInt() != 0;
+            toggle = item->getBomId() == record.id;
+        } else {
+            fromRow(record);
+            record.id = materialText;
+            record.isReplace = info.value(QStringLiteral("is_replace")).toInt() != 0;
+            toggle = item->getBom().styleId == style;
+        }
+        if (toggle) {
+            item->setCounted(!item->isCounted());
+            item->setVisible(!item->isVisible());
+            m_tipLabel->hide();
+            product->render();
+        } else {
+            item->setBom(record);
+            item->setCounted(true);
+            item->setVisible(true);
+            item->render();
+        }
+    }
+}
+
+void VXProductScene::colorClicked(const QModelIndex &index)
+{
+    VXProductItem *product = productItem();
+    if (!product || m_runningRenderWorkers != 0)
+        return;
+    m_tipLabel->setText(tr("正在渲染..."));
+    m_tipLabel->showCentered();
+    m_tipLabel->repaint();
+
+    const QString settingFile = index.data(ColorPictureRole).toString();
+    if (!QFile::exists(settingFile)) {
+        m_tipLabel->showText(tr("图片正在下载"));
+        return;
+    }
+    const QString colorId = QString::number(index.data(ColorIdRole).toInt());
+    product->setColor(colorId, index.data(Qt::DisplayRole).toString(), index.data(ColorPriceRole).toString(),
+                      index.data(ColorRetailPriceRole).toString(), index.data(ColorUnitRole).toInt());
+    // The door setting travels with the product as its cc content.
+    product->setPixmap(doorColourPixmap(settingFile, index.data(ColorTextureRole).toString(), product->ccContent()));
+
+    m_pendingBomItems.clear();
+    for (VXBomItem *bom : product->bomItems()) {
+        bom->setColorId(colorId);
+        if (bom->needRender())
+            m_pendingBomItems << bom;
+    }
+    for (VXBomItem *bom : qAsConst(m_pendingBomItems))
+        bom->render();
+    if (m_pendingBomItems.isEmpty())
+        product->render();
+    if (m_mode == 0) {
+        if (VXRoomItem *room = roomItem())
+            centerItem(room);
+    }
+    update();
+    emit contentChanged();
+}
+
+void VXProductScene::bomRenderFinished()
+{
+    VXProductItem *product = productItem();
+    if (!product)
+        return;
+    for (VXBomItem *bom : bomItems()) {
+        if (bom->isRendering())
+            return;
+    }
+    product->render();
+}
+
+void VXProductScene::productRenderFinished()
+{
+    if (m_mode == 1) {
+        centerItem(productItem());
+        m_tipLabel->hide();
+        emit contentChanged();
+        return;
+    }
+    VXRoomItem *room = roomItem();
+    if (!room)
+        return;
+    room->renderAreas();
+    m_tipLabel->hide();
+    emit contentChanged();
+}
+
+void VXProductScene::roomAreaRenderFinished()
+{
+    if (VXRoomItem *room = roomItem())
+        centerItem(room);
+    m_tipLabel->hide();
+}
+
+void VXProductScene::renderFinished()
+{
+    --m_runningRenderWorkers;
+    if (auto *worker = qobject_cast<VXRenderWorker *>(sender()))
+        worker->deleteLater();
+    for (VXBomItem *bom : bomItems()) {
+        if (bom->isRendering())
+            return;
+    }
+    VXProductItem *product = productItem();
+    if (product) {
+        product->render();
+        centerItem(product);
+    }
+    if (m_mode == 0) {
+        VXRoomItem *room = roomItem();
+        if (!room)
+            return;
+        room->renderAreas();
+        centerItem(room);
+    }
+    m_tipLabel->hide();
+}
+
+namespace {
+
+// The slice of a texture longer than its bar starts at the same place for
+// the same sizes on every system: one fixed generator, always freshly seeded.
+int sliceOffset(int excess)
+{
+    if (excess <= 0)
+        return 0;
+    std::mt19937 generator(0);
+    return int(generator() % unsigned(excess));
+}
+
+bool readPoint(const QString &text, double &x, double &y)
+{
+    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return false;
+    x = parts.at(0).toDouble();
+    y = parts.at(1).toDouble();
+    return true;
+}
+
+void paintArch(QPainter &painter, const QVariantMap &arch, int band, const QPixmap &texture, bool &ok)
+{
+    const QStringList end = arch.value(QStringLiteral("endPoint")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList start = arch.value(QStringLiteral("startPoint")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (end.size() < 2 || start.size() < 2) {
+        ok = false;
+        return;
+    }
+    const int ex = end.at(0).toInt();
+    const int ey = end.at(1).toInt();
+    const int sx = start.at(0).toInt();
+    const int sy = start.at(1).toInt();
+    const int rise = arch.value(QStringLiteral("height")).toInt();
+    // Without a rise above the band there is no arch to draw: its radius
+    // would need a division by zero.
+    if (rise == 0 || rise == band)
+        return;
+    const int half = (ex - sx) / 2;
+    const int outer = (half * half + rise * rise) / (2 * rise);
+    const int inner = ((rise - band) * (rise - band) + (half - band) * (half - band)) / (2 * (rise - band));
+    const int cx = int((sx + ex) * 0.5);
+    const double cy = (sy + ey) * 0.5;
+
+    painter.save();
+    QPainterPath outerPath;
+    outerPath.moveTo(cx, int(outer - rise + cy));
+    outerPath.arcTo(QRectF(half - outer, 0, 2 * outer, 2 * outer), 0, 180);
+    QPainterPath innerPath;
+    innerPath.moveTo(cx, int(inner + band - rise + cy));
+    innerPath.arcTo(QRectF(half - inner, band, 2 * inner, 2 * inner), 0, 180);
+    painter.setBrush(QBrush(texture));
+    painter.drawPath(outerPath.subtracted(innerPath));
+    painter.restore();
+    painter.setBrush(Qt::NoBrush);
+}
+
+void paintBar(QPainter &painter, const QPainterPath &path, const QPixmap &texture)
+{
+    painter.setClipPath(path, Qt::ReplaceClip);
+    const QRectF b = path.boundingRect();
+    const int w = int(b.width());
+    const int h = int(b.height());
+    QPixmap piece = texture;
+    if (w > h) {
+        if (piece.width() < piece.height())
+            piece = piece.transformed(QTransform().rotate(90));
+        piece = piece.scaledToHeight(h, Qt::FastTransformation);
+        const int tw = piece.width();
+        if (tw > w) {
+            painter.drawPixmap(b, piece, QRectF(sliceOffset(tw - w), 0, w, h));
+        } else if (w > 0 && tw > 0) {
+            for (int s = 0; s < w;) {
+                const int length = qMin(w - s, tw);
+                painter.drawPixmap(QRectF(int(b.x()) + s, int(b.y()), length, int(b.height())), piece,
+                                   QRectF(0, 0, length, piece.height()));
+                s += length;
+            }
+        }
+    } else {
+        if (piece.width() > piece.height())
+            piece = piece.transformed(QTransform().rotate(90));
+        piece = piece.scaledToWidth(w, Qt::FastTransformation);
+        const int th = piece.height();
+        if (th > h) {
+            painter.drawPixmap(b, piece, QRectF(0, sliceOffset(th - h), w, h));
+        } else if (h > 0 && th > 0) {
+            for (int s = 0; s < h;) {
+                const int length = qMin(h - s, th);
+                painter.drawPixmap(QRectF(int(b.x()), int(b.y()) + s, int(b.width()), length), piece,
+                                   QRectF(0, 0, piece.width(), length));
+                s += length;
+            }
+        }
+    }
+    painter.setPen(QPen(QBrush(Qt::black, Qt::SolidPattern), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawPath(path);
+    painter.setClipping(false);
+}
+
+} // namespace
+
+QPixmap VXProductScene::doorColourPixmap(const QString &productPictureFile, const QString &textureFile,
+                                         const QString &doorSetting)
+{
+    if (doorSetting.isEmpty())
+        return QPixmap::fromImage(Image::ResizeToMaxRGBImage(productPictureFile));
+
+    const QPixmap texture = QPixmap::fromImage(Image::ResizeToMaxRGBImage(textureFile));
+    if (texture.isNull())
+        return QPixmap();
+    QByteArray encoded = QUrl(doorSetting, QUrl::TolerantMode).toEncoded(QUrl::FullyEncoded);
+    encoded.replace('+', QByteArray());
+    bool ok = false;
+    const QVariantMap setting = parse(QString::fromUtf8(QByteArray::fromPercentEncoding(encoded)), ok).toMap();
+    if (!ok)
+        return QPixmap();
+
+    const QVariantMap size = setting.value(QStringLiteral("setting")).toMap();
+    const int width = size.value(QStringLiteral("width")).toInt();
+    const int height = size.value(QStringLiteral("height")).toInt();
+    const int band = size.value(QStringLiteral("frame_bar_width")).toInt();
+    if (width <= 0 || height <= 0)
+        return QPixmap();
+
+    // Every bar is read before anything is painted: a bad point spoils all.
+    QList<QPainterPath> bars;
+    for (const QVariant &entry : setting.value(QStringLiteral("barArea")).toList()) {
+        QString text = entry.toString();
+        text.remove(QLatin1Char('"'));
+        QPolygonF points;
+        for (const QString &piece : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            double x = 0;
+            double y = 0;
+            if (!readPoint(piece, x, y))
+                return QPixmap();
+            points << QPointF(width * x, height * y);
+        }
+        if (points.isEmpty())
+            continue;
+        QPainterPath path;
+        path.moveTo(points.first());
+        for (int i = 1; i < points.size(); ++i)
+            path.lineTo(points.at(i));
+        path.lineTo(points.first());
+        bars << path;
+    }
+
+    QPixmap result(width, height);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    const QVariantMap arch = setting.value(QStringLiteral("archArea")).toMap();
+    if (!arch.isEmpty()) {
+        bool archOk = true;
+        paintArch(painter, arch, band, texture, archOk);
+        if (!archOk)
+            return QPixmap();
+    }
+    for (const QPainterPath &bar : qAsConst(bars))
+        paintBar(painter, bar, texture);
+    painter.end();
+    return result;
 }

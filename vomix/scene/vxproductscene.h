@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QMap>
 #include <QModelIndex>
+#include <QPixmap>
 #include <QThread>
 #include <QVariantMap>
 
@@ -31,6 +32,15 @@ public:
     void setProductVisible(bool visible);
     void setRoomVisible(bool visible);
     VXRoomItem *createRoomItem();
+    // The material items of an area name, with the occlusion areas that
+    // follow every material.
+    QList<VXBomItem *> bomItemsForArea(const QString &name);
+    // The product picture in a colour: the colour's own picture, or for a
+    // door setting the texture laid into the arch and the bars.
+    static QPixmap doorColourPixmap(const QString &productPictureFile, const QString &textureFile,
+                                    const QString &doorSetting);
+    int runningRenderWorkers() const { return m_runningRenderWorkers; }
+    QList<VXBomItem *> pendingBomItems() const { return m_pendingBomItems; }
 
     int mode() const { return m_mode; }
     QModelIndex currentRoomIndex() const { return m_currentRoomIndex; }
@@ -54,6 +64,11 @@ public slots:
     VXRoomItem *roomItem();
     bool activeProductItem(VXProductItem *activeItem);
     void updateScene();
+    void bomClicked(const QModelIndex &index);
+    void colorClicked(const QModelIndex &index);
+    void bomRenderFinished();
+    void productRenderFinished();
+    void roomAreaRenderFinished();
     void roomClicked(const QModelIndex &index);
     void roomClicked(const QVariantMap &map);
     void roomClickedDownloadFinished(const QVariant &map);
@@ -73,6 +88,9 @@ public slots:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
 
+private slots:
+    void renderFinished();
+
 private:
     void fitViewTo(QGraphicsItem *item);
     void wireRoomAreas(VXRoomItem *room, VXProductItem *product);
@@ -87,6 +105,8 @@ private:
     QVariantMap m_watermark;
     // Idle: kept for render workers, stopped and joined with the scene.
     QThread m_workerThread;
+    int m_runningRenderWorkers = 0;
+    QList<VXBomItem *> m_pendingBomItems;
 };
 
 #endif // VXPRODUCTSCENE_H

@@ -1,14 +1,33 @@
 #include "vxproductscenemodel.h"
 
 #include "bomlogic.h"
+#include "downloadmanager.h"
+#include "editionconfig.h"
+#include "imageconversion.h"
+#include "imagedownloadinfo.h"
+#include "imagedownloadtask.h"
+#include "photomanager.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
+#include "vxbomitem.h"
+#include "vxgraphicspixmapitem.h"
+#include "vxgraphicstextitem.h"
+#include "vxhiddengraphicspixmapitem.h"
+#include "vxhiddengraphicstextitem.h"
+#include "vxproductitem.h"
+#include "vxproductscene.h"
+#include "vxroomitem.h"
 
 #include <QDebug>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QMessageBox>
+#include <QTextDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkReply>
@@ -406,4 +425,508 @@ QImage VXProductSceneModel::renderGridStyle(const QString &colorId, const QSize 
     // until the program has that class a style paints nothing.
     getGridStyle(styleId);
     return QImage();
+}
+
+// ---------------------------------------------------------------------------
+// The product of the page
+
+namespace {
+
+// Product list roles read for the product item.
+enum ProductRole {
+    ProductIdRole = Qt::UserRole,
+    ProductNameRole = 257,
+    ProductRawPriceRole = 259,
+    ProductBasePriceRole = 260,
+    ProductNoteRole = 262,
+    ProductPictureRole = 266,
+    ProductUnitRole = 273,
+    ProductCcContentRole = 280
+};
+
+const char *const kAreaKeys[] = {"id", "type", "pid", "name", "select_area", "shelter_area", "bids",
+                                 "note", "priority", "ellipse", "horizontal", "vertical", "is_main",
+                                 "is_by_area", "rotate", "default_bid", "gridWidth", "styleEx",
+                                 "default_grid_bid"};
+
+// Hidden descriptions: the 30th switch of the edition.
+bool hiddenDescriptions()
+{
+    return EditionConfig::instance()->flag(29);
+}
+
+// An id that reaches SQL: a whole number, or nothing at all.
+bool checkedId(const QString &text, qlonglong &id)
+{
+    bool ok = false;
+    id = text.trimmed().toLongLong(&ok, 10);
+    return ok;
+}
+
+QPointF descriptionPosition(const QVariantMap &entry)
+{
+    const QString first = entry.value(QStringLiteral("select_area")).toString().section(QLatin1Char(';'), 0, 0);
+    const QStringList pieces = first.split(QLatin1Char(','));
+    return QPointF(pieces.first().toDouble(), pieces.last().toDouble());
+}
+
+} // namespace
+
+VXProductSceneModel::VXProductSceneModel(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<BomArea>();
+    qRegisterMetaType<QList<BomArea>>();
+}
+
+VXProductSceneModel::~VXProductSceneModel() = default;
+
+void VXProductSceneModel::setScene(VXProductScene *scene)
+{
+    m_scene = scene;
+}
+
+void VXProductSceneModel::load(const QModelIndex &product)
+{
+    m_bomAreas.clear();
+    m_areaList.clear();
+    m_productIndex = product;
+    m_productId = product.data(ProductIdRole).toString();
+    loadProductItem();
+
+    if (!Fendal::VSetting().hasNetwork()) {
+        parseAreaData(loadLocal(m_productId));
+        return;
+    }
+    Fendal::VNetwork *endpoint = Fendal::VNetwork::getInstance(QStringLiteral("defalut"));
+    QNetworkReply *reply = endpoint ? endpoint->getData(Fendal::VCommand(QStringLiteral("load_pro_area"))
+                                                                .add(QStringLiteral("pid"), m_productId))
+                                    : nullptr;
+    if (!reply)
+        return;
+    connect(reply, &QNetworkReply::errorOccurred, this, &VXProductSceneModel::loadDataError);
+    // A reply of an earlier product must not fill this one's areas.
+    const QString requested = m_productId;
+    Fendal::VReply::onFinished(reply, this, [this, requested](QNetworkReply *ended) {
+        if (requested == m_productId)
+            loadDataFinished(ended);
+    });
+}
+
+void VXProductSceneModel::loadDataFinished(QNetworkReply *reply)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return;
+    bool ok = false;
+    const QVariant data = parse(QString::fromUtf8(reply->readAll()), ok);
+    if (!ok) {
+        QMessageBox::warning(nullptr, tr("错误"), tr("JSON解析出错！"), QMessageBox::Ok);
+        return;
+    }
+    parseAreaData(data.toMap());
+}
+
+void VXProductSceneModel::loadDataError(QNetworkReply::NetworkError e)
+{
+    Q_UNUSED(e)
+}
+
+QVariantMap VXProductSceneModel::loadLocal(const QString &productId)
+{
+    QVariantList areas;
+    QVariantMap rooms;
+    qlonglong pid = 0;
+    if (checkedId(productId, pid)) {
+        QSqlQuery query = threadQuery();
+        query.prepare(QStringLiteral("SELECT * FROM product_area WHERE pid = ? ORDER BY `name`"));
+        query.addBindValue(pid);
+        if (query.exec()) {
+            while (query.next()) {
+                const QSqlRecord row = query.record();
+                QVariantMap area;
+                for (const char *key : kAreaKeys) {
+                    const QString name = QString::fromLatin1(key);
+                    const int column = row.indexOf(name);
+                    area.insert(name, column >= 0 ? query.value(column) : QVariant());
+                }
+                areas << area;
+            }
+        }
+        query.finish();
+        query.prepare(QStringLiteral("SELECT rids FROM product WHERE id = ?"));
+        query.addBindValue(pid);
+        if (query.exec() && query.next())
+            rooms.insert(QStringLiteral("rids"), query.value(0).toString());
+    }
+    QVariantMap result;
+    result.insert(QStringLiteral("product_area"), areas);
+    result.insert(QStringLiteral("rooms"), rooms);
+    return result;
+}
+
+void VXProductSceneModel::parseAreaData(const QVariantMap &data)
+{
+    m_areaList = data.value(QStringLiteral("product_area")).toList();
+    emit roomDataReceived(data.value(QStringLiteral("rooms")).toMap());
+    parseBomAreaData(m_areaList);
+    emit bomDataReceived(sortedBomAreas());
+    VXProductItem *product = m_scene ? m_scene->productItem() : nullptr;
+    if (product && !product->pixmap().isNull())
+        loadBomItem(m_areaList);
+}
+
+void VXProductSceneModel::parseRoomData(const QVariantMap &roomMap)
+{
+    Q_UNUSED(roomMap)
+}
+
+void VXProductSceneModel::parseBomAreaData(const QVariantList &bomAreaList)
+{
+    for (const QVariant &area : bomAreaList)
+        m_bomAreas << BomArea(area.toMap());
+}
+
+void VXProductSceneModel::clear()
+{
+    m_bomAreas.clear();
+}
+
+QList<BomArea> VXProductSceneModel::sortedBomAreas() const
+{
+    const QString occlusion = VXBomItem::occlusionAreaName();
+    QList<BomArea> sorted;
+    for (const BomArea &area : m_bomAreas) {
+        if (area.name == occlusion)
+            continue;
+        int at = 0;
+        while (at < sorted.size() && sorted.at(at).priority > area.priority)
+            ++at;
+        sorted.insert(at, area);
+    }
+    return sorted;
+}
+
+void VXProductSceneModel::loadProductItem()
+{
+    QString pictureUrl = m_productIndex.data(ProductPictureRole).toString();
+    auto *item = new VXProductItem;
+    if (m_scene) {
+        connect(item, &VXProductItem::renderFinished, m_scene.data(), &VXProductScene::productRenderFinished);
+        connect(item, &VXProductItem::renderFinished, m_scene.data(), &VXProductScene::transRenderFinished);
+    }
+    item->setProductData(m_productId, m_productIndex.data(ProductNameRole).toString(),
+                         m_productIndex.data(ProductNoteRole).toString(),
+                         m_productIndex.data(ProductCcContentRole).toString(),
+                         m_productIndex.data(ProductRawPriceRole).toString(),
+                         m_productIndex.data(ProductBasePriceRole).toString(),
+                         m_productIndex.data(ProductUnitRole).toInt());
+
+    QString colorId;
+    qlonglong pid = 0;
+    const bool validId = checkedId(m_productId, pid);
+    QSqlQuery query = threadQuery();
+    if (validId) {
+        query.prepare(QStringLiteral("select a.*,b.color_id AS colorId, b.file_url as colorSetting_fileUrl "
+                                     "from product a left join color_setting b on a.id=b.pid where a.id = ?"));
+        query.addBindValue(pid);
+        if (query.exec() && query.next()) {
+            colorId = query.value(QStringLiteral("colorId")).toString();
+            const int column = query.record().indexOf(QStringLiteral("grid_bom_id"));
+            if (column >= 0)
+                item->setGridBomId(query.value(column).toString());
+        }
+        query.finish();
+    }
+
+    QString localPath = PhotoManager::cachePathForUrl(pictureUrl);
+    query.prepare(QStringLiteral("SELECT pi.default_cid AS default_cid, cs.file_url AS color_file_url "
+                                 "FROM `product_info` pi LEFT JOIN `color_setting` cs "
+                                 "ON pi.default_cid = cs.color_id AND cs.pid = ? WHERE pi.pid = ?"));
+    query.addBindValue(pid);
+    query.addBindValue(pid);
+    if (validId && query.exec()) {
+        if (query.next()) {
+            const QString defaultCid = query.value(QStringLiteral("default_cid")).toString();
+            if (!defaultCid.isEmpty() && defaultCid != QLatin1String("0")) {
+                colorId = defaultCid;
+                const QString colorFile = query.value(QStringLiteral("color_file_url")).toString();
+                if (!colorFile.isEmpty()) {
+                    pictureUrl = colorFile;
+                    localPath = PhotoManager::cachePathForUrl(pictureUrl);
+                }
+            }
+        } else {
+            colorId = QStringLiteral("NoColor");
+        }
+    }
+    query.finish();
+    item->setLocalPicturePath(localPath);
+
+    // A product without a colour has no colour row: only a number is looked up.
+    QString colorName;
+    QString colorPrice;
+    QString colorRetailPrice;
+    int colorUnit = 0;
+    qlonglong cid = 0;
+    if (checkedId(colorId, cid)) {
+        query.prepare(QStringLiteral("SELECT * FROM color WHERE id = ?"));
+        query.addBindValue(cid);
+        if (!query.exec()) {
+            qDebug() << "[VXProductSceneModel::loadProductItem]" << query.lastError().text();
+        } else if (query.next()) {
+            const QSqlRecord row = query.record();
+            auto text = [&](const char *key) {
+                const int column = row.indexOf(QString::fromLatin1(key));
+                return column >= 0 ? query.value(column).toString() : QString();
+            };
+            colorPrice = text("price");
+            colorRetailPrice = text("retail_price");
+            colorName = text("name");
+            colorUnit = text("unit").toInt();
+        }
+        query.finish();
+    }
+    item->setColor(colorId, colorName, colorPrice, colorRetailPrice, colorUnit);
+
+    const QPixmap picture = QPixmap::fromImage(Image::ResizeToMaxRGBImage(localPath));
+    if (picture.isNull()) {
+        emit productImageDownloading(tr("产品图片正在下载"));
+        QFile::remove(localPath);
+        auto *info = new ImageDownloadInfo;
+        info->url = pictureUrl;
+        info->localPath = PhotoManager::cachePathForUrl(pictureUrl);
+        info->kind = 0;
+        ImageDownloadTask *task = ImageDownloadTask::create(info);
+        connect(task, &ImageDownloadTask::downloadFinished, this, &VXProductSceneModel::pictureDownloadFinished);
+        DownloadManager::getInstance()->addTask(task);
+    } else {
+        item->setPixmap(picture);
+        item->setScale(1.0);
+    }
+
+    if (!m_scene) {
+        delete item;
+        return;
+    }
+    m_scene->activeProductItem(item);
+    if (m_scene->mode() == 1) {
+        m_scene->clear();
+        m_scene->addCenteredItem(item);
+    } else {
+        m_scene->addItem(item);
+        item->hide();
+        if (VXRoomItem *room = m_scene->roomItem())
+            room->renderAreas();
+    }
+    // Asked for once the picture is in the scene, where its items go.
+    if (!picture.isNull())
+        loadDescription();
+    item->render();
+}
+
+void VXProductSceneModel::pictureDownloadFinished()
+{
+    VXProductItem *item = m_scene ? m_scene->productItem() : nullptr;
+    if (!item || !item->pixmap().isNull())
+        return;
+    const QPixmap picture = QPixmap::fromImage(Image::ResizeToMaxRGBImage(item->getLocalPicturePath()));
+    if (picture.isNull())
+        return;
+    item->setPixmap(picture);
+    item->setScale(1.0);
+    loadBomItem(m_areaList);
+    m_scene->centerItem(item);
+    emit productImageDownloadFinished();
+    loadDescription();
+}
+
+void VXProductSceneModel::loadBomItem(const QVariantList &list)
+{
+    VXProductItem *product = m_scene ? m_scene->productItem() : nullptr;
+    if (!product) {
+        qDebug() << "[VXProductSceneModel::loadBomItem] product item is null";
+        return;
+    }
+    if (!product->bomItems().isEmpty())
+        return;
+    for (const QVariant &record : list) {
+        auto *bom = new VXBomItem(record.toMap(), product);
+        connect(bom, &VXBomItem::renderFinished, m_scene.data(), &VXProductScene::bomRenderFinished);
+        bom->setParentItem(product);
+    }
+    m_scene->bomItemsByName();
+    for (VXBomItem *bom : m_scene->bomItems()) {
+        bom->selectBomByIndex();
+        bom->render();
+    }
+    product->render();
+    emit loadBomFinished();
+}
+
+// ---------------------------------------------------------------------------
+// Descriptions
+
+void VXProductSceneModel::loadDescription()
+{
+    Fendal::VNetwork *endpoint = Fendal::VNetwork::getInstance(QStringLiteral("product"));
+    QNetworkReply *reply = endpoint ? endpoint->getData(Fendal::VCommand(QStringLiteral("load_product_desp"))
+                                                                .add(QStringLiteral("id"), m_productId))
+                                    : nullptr;
+    if (!reply)
+        return;
+    const QString requested = m_productId;
+    Fendal::VReply::onFinished(reply, this, [this, requested](QNetworkReply *ended) {
+        if (requested == m_productId)
+            loadDescriptionFinished(ended);
+    });
+}
+
+void VXProductSceneModel::loadDescriptionFinished(QNetworkReply *reply)
+{
+    if (!m_scene)
+        return;
+    connect(m_scene.data(), &VXProductScene::productDescriptionSave, this,
+            &VXProductSceneModel::saveProductDescription, Qt::UniqueConnection);
+    bool ok = false;
+    const QVariant data = parse(QString::fromUtf8(reply->readAll()), ok);
+    if (!ok)
+        return;
+    for (const QVariant &value : data.toList()) {
+        const QVariantMap entry = value.toMap();
+        QGraphicsItem *item = nullptr;
+        if (entry.value(QStringLiteral("is_picture")).toString() == QLatin1String("0")) {
+            VXGraphicsTextItem *text = hiddenDescriptions() ? new VXHiddenGraphicsTextItem : new VXGraphicsTextItem;
+            text->setHtml(entry.value(QStringLiteral("content")).toString());
+            item = text;
+        } else {
+            const QString url = entry.value(QStringLiteral("file_url")).toString();
+            const QString local = PhotoManager::cachePathForUrl(url);
+            if (QFileInfo(local).size() <= 0) {
+                auto *info = new ImageDownloadInfo;
+                info->url = url;
+                info->localPath = local;
+                info->data = entry;
+                info->kind = 1;
+                ImageDownloadTask *task = ImageDownloadTask::create(info);
+                connect(task, &ImageDownloadTask::downloadFinishedWithData, this,
+                        &VXProductSceneModel::downloadDescriptionImageFinished);
+                DownloadManager::getInstance()->addTask(task);
+                continue;
+            }
+            item = makePictureItem(entry, local);
+        }
+        placeDescriptionItem(item, entry);
+    }
+}
+
+QGraphicsItem *VXProductSceneModel::makePictureItem(const QVariantMap &entry, const QString &localFile) const
+{
+    VXGraphicsPixmapItem *picture = hiddenDescriptions() ? new VXHiddenGraphicsPixmapItem : new VXGraphicsPixmapItem;
+    picture->setFileUrl(entry.value(QStringLiteral("file_url")).toString());
+    picture->setItemScale(entry.value(QStringLiteral("scale")).toString().toDouble());
+    picture->setOriginalPixmap(QPixmap(localFile));
+    return picture;
+}
+
+void VXProductSceneModel::placeDescriptionItem(QGraphicsItem *item, const QVariantMap &entry)
+{
+    VXProductItem *product = m_scene ? m_scene->productItem() : nullptr;
+    if (!product) {
+        qDebug() << "ProductItem Not Exist";
+        delete item;
+        return;
+    }
+    const QPointF at = descriptionPosition(entry);
+    const QRectF bounds = product->boundingRect();
+    item->setParentItem(product);
+    if (item->scene() != m_scene)
+        m_scene->addItem(item);
+    item->setPos(at.x() * bounds.width(), at.y() * bounds.height());
+    item->show();
+}
+
+void VXProductSceneModel::downloadDescriptionImageFinished(QVariant data)
+{
+    if (!m_scene || m_scene->items().isEmpty() || !m_scene->productItem())
+        return;
+    const QVariantMap entry = data.toMap();
+    const QString local = PhotoManager::cachePathForUrl(entry.value(QStringLiteral("file_url")).toString());
+    // A failed download leaves no file, and then no item.
+    if (QPixmap(local).isNull())
+        return;
+    placeDescriptionItem(makePictureItem(entry, local), entry);
+}
+
+QString VXProductSceneModel::normalizeItemPosition(QGraphicsItem *item)
+{
+    VXProductItem *product = m_scene ? m_scene->productItem() : nullptr;
+    if (!product || !item)
+        return QString();
+    const int w = int(product->boundingRect().width());
+    const int h = int(product->boundingRect().height());
+    const float x0 = float(product->scenePos().x());
+    const float y0 = float(product->scenePos().y());
+    const QPointF at = item->scenePos();
+    // An empty picture has no fractions; its corner stands for all of it.
+    const double fx = w > 0 ? (at.x() - x0) / w : 0.0;
+    const double fy = h > 0 ? (at.y() - y0) / h : 0.0;
+    return tr("%1").arg(fx, 0, 'g', 4) + QLatin1Char(',') + tr("%1").arg(fy, 0, 'g', 4) + QStringLiteral(";t");
+}
+
+void VXProductSceneModel::saveProductDescription()
+{
+    VXProductItem *product = m_scene ? m_scene->productItem() : nullptr;
+    if (!product) {
+        QMessageBox::warning(nullptr, QString(), tr("保存描述失败"), QMessageBox::Ok);
+        return;
+    }
+    QVariantList records;
+    QString texts;
+    const QList<QGraphicsItem *> all = m_scene->items();
+    for (QGraphicsItem *item : all) {
+        if (item->type() == VXGraphicsTextItem::Type) {
+            auto *text = static_cast<VXGraphicsTextItem *>(item);
+            if (text->toPlainText().isEmpty())
+                continue;
+            // The server pastes the texts into its statement as they come.
+            QString html = text->toHtml();
+            html.replace(QLatin1Char('\''), QStringLiteral("''"));
+            texts += html + QStringLiteral("AB_BA");
+            QVariantMap record;
+            record.insert(QStringLiteral("area"), normalizeItemPosition(item));
+            record.insert(QStringLiteral("font"), text->font().toString());
+            record.insert(QStringLiteral("color"), text->defaultTextColor().name());
+            record.insert(QStringLiteral("isPicture"), QStringLiteral("0"));
+            record.insert(QStringLiteral("scale"), QStringLiteral("0"));
+            record.insert(QStringLiteral("fileUrl"), QString());
+            records << record;
+        } else if (item->type() == VXGraphicsPixmapItem::Type) {
+            auto *picture = static_cast<VXGraphicsPixmapItem *>(item);
+            QVariantMap record;
+            record.insert(QStringLiteral("area"), normalizeItemPosition(item));
+            record.insert(QStringLiteral("font"), QString());
+            record.insert(QStringLiteral("color"), QString());
+            record.insert(QStringLiteral("isPicture"), QStringLiteral("1"));
+            record.insert(QStringLiteral("scale"), picture->itemScale());
+            record.insert(QStringLiteral("fileUrl"), picture->fileUrl());
+            records << record;
+            texts += QStringLiteral("AB_BA");
+        }
+    }
+    bool ok = false;
+    const QByteArray json = serialize(records, ok);
+    if (!ok) {
+        QMessageBox::warning(nullptr, tr("错误"), tr("JSON编码出错！"), QMessageBox::Ok);
+        return;
+    }
+    // Encoded as a form value, so the server's decoder gives back the "&"
+    // and "+" of the texts; plain texts look the same on the wire.
+    QByteArray body = Fendal::VCommand::formData(json + "AA_BB" + texts.toUtf8());
+    Fendal::VNetwork *endpoint = Fendal::VNetwork::getInstance(QStringLiteral("product"));
+    const QString reply = endpoint ? endpoint->getPostResult(Fendal::VCommand(QStringLiteral("save_product_desp"))
+                                                                     .add(QStringLiteral("id"), product->getProductId()),
+                                                             body)
+                                   : QString();
+    if (reply != QLatin1String("yes"))
+        QMessageBox::warning(nullptr, tr("错误"), tr("描述保存失败"), QMessageBox::Ok);
 }

@@ -1,16 +1,28 @@
 #ifndef VXPRODUCTSCENEMODEL_H
 #define VXPRODUCTSCENEMODEL_H
 
+#include "bomarea.h"
+#include "vxproductscene.h"
+
 #include <QImage>
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
-// Material lookups of the product scenes and the grid-style cache. The
+class QGraphicsItem;
+
+// The product behind the product page's scene: the product picture, its
+// material areas (from the server, or from product_area off line) and its
+// descriptions.
+//
+// Also the material lookups of the product scenes and the grid-style cache. The
 // caches are process-wide and shared by the GUI thread and the render
 // workers, so each is read and written under its lock; a query always runs
 // on the calling thread's own database connection.
@@ -19,7 +31,23 @@ class VXProductSceneModel : public QObject
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit VXProductSceneModel(QObject *parent = nullptr);
+    ~VXProductSceneModel() override;
+
+    void setScene(VXProductScene *scene);
+    VXProductScene *getScene() const { return m_scene; }
+    void load(const QModelIndex &product);
+
+    QList<BomArea> bomAreaList() const { return m_bomAreas; }
+    QVariantList areaRecords() const { return m_areaList; }
+    QString productId() const { return m_productId; }
+
+    // The areas to list: occlusion areas left out, highest priority first,
+    // and of equal priorities the later one first.
+    QList<BomArea> sortedBomAreas() const;
+    // The load result as the server sends it: {"product_area": [...], "rooms": {...}}.
+    void parseAreaData(const QVariantMap &data);
+    static QVariantMap loadLocal(const QString &productId);
 
     // --- material groups (table bom_relationship) and records
     static QVariantMap getBomGroup(int bomId);
@@ -40,6 +68,41 @@ public:
     // be painted. Runs on render workers, hence an image.
     static QImage renderGridStyle(const QString &colorId, const QSize &size, const QString &bomId,
                                   int index, const QString &fallbackBomId, const QString &styleId);
+
+signals:
+    void roomDataReceived(QVariantMap roomMap);
+    void bomDataReceived(QList<BomArea> areas);
+    void loadBomFinished();
+    void productImageDownloading(QString content);
+    void productImageDownloadFinished();
+
+public slots:
+    void saveProductDescription();
+    void loadProductItem();
+    void clear();
+    void parseBomAreaData(const QVariantList &bomAreaList);
+    QString normalizeItemPosition(QGraphicsItem *item);
+
+private slots:
+    void loadDescription();
+    void downloadDescriptionImageFinished(QVariant data);
+    void loadDataError(QNetworkReply::NetworkError e);
+    void loadBomItem(const QVariantList &list);
+    void parseRoomData(const QVariantMap &roomMap);
+    void pictureDownloadFinished();
+
+private:
+    void loadDataFinished(QNetworkReply *reply);
+    void loadDescriptionFinished(QNetworkReply *reply);
+    void placeDescriptionItem(QGraphicsItem *item, const QVariantMap &entry);
+    QGraphicsItem *makePictureItem(const QVariantMap &entry, const QString &localFile) const;
+
+    QList<BomArea> m_bomAreas;
+    QVariantList m_areaList;
+    // Persistent: the list model may change while the product is shown.
+    QPersistentModelIndex m_productIndex;
+    QString m_productId;
+    QPointer<VXProductScene> m_scene;
 };
 
 #endif // VXPRODUCTSCENEMODEL_H
