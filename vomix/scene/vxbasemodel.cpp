@@ -4,8 +4,11 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
+#include "vomixconstants.h"
+#include "vxstandarditem.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -102,4 +105,48 @@ void VXBaseModel::downloadFinished(QVariant data)
     if (QFileInfo(path).size() <= 0)
         return;
     item->setIcon(PhotoManager::iconFromPicture(path, 130, 130));
+}
+
+void VXBaseModel::showThumbnail(VXStandardItem *item, const QString &url, const QString &path, int kind,
+                                bool placeholder)
+{
+    // An empty file is what an interrupted write leaves: fetch it again.
+    const QFileInfo file(path);
+    if (file.exists() && file.size() == 0)
+        QFile::remove(path);
+    if (QFile::exists(path)) {
+        item->loadIcon(path);
+        return;
+    }
+    if (placeholder)
+        item->setIcon(placeholderIcon());
+    if (url.isEmpty())
+        return;
+    auto *info = new ImageDownloadInfo;
+    info->url = url;
+    info->localPath = path;
+    info->kind = kind;
+    ImageDownloadTask *task = ImageDownloadTask::create(info);
+    connect(task, &ImageDownloadTask::downloadFinishedWithLocalUrl, item, &VXStandardItem::downloadFinished);
+    DownloadManager::getInstance()->addTask(task);
+}
+
+void VXBaseModel::prefetch(const QString &url, const QString &path)
+{
+    if (url.isEmpty() || QFile::exists(path))
+        return;
+    downloadQuietly(url, QVariant());
+}
+
+QString VXBaseModel::sqlIdList(const QString &ids)
+{
+    QStringList numbers;
+    const QStringList parts = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        bool number = false;
+        const qlonglong id = part.trimmed().toLongLong(&number);
+        if (number)
+            numbers << QString::number(id);
+    }
+    return numbers.join(QLatin1Char(','));
 }

@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 #include <QVariant>
 
+class VXStandardItem;
+
 // Base of the list models of the product page: records (variant maps) become
 // rows through createItem(), pictures are fetched into the picture cache, and
 // a finished download sets the icon of the item it was asked for.
@@ -33,6 +35,18 @@ public slots:
     void clearData();
     QModelIndex findIndex(QVariant value, int role);
     void downloadFinished(QVariant data);
+
+protected:
+    // Shows the thumbnail cached at `path`. Without one (a zero-byte file
+    // counts as none) fetches `url` into it and, with `placeholder`, shows
+    // the placeholder icon meanwhile.
+    static void showThumbnail(VXStandardItem *item, const QString &url, const QString &path, int kind,
+                              bool placeholder = true);
+    // Queues the picture into its cache file unless a file is there already.
+    void prefetch(const QString &url, const QString &path);
+    // The whole numbers of a comma-separated id list, joined by ",", ready
+    // for an SQL in-list; anything else in the list is dropped.
+    static QString sqlIdList(const QString &ids);
 
 private:
     QVariantList m_pending;

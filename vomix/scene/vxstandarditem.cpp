@@ -3,6 +3,7 @@
 #include "photomanager.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMap>
 #include <QMutex>
@@ -156,5 +157,8 @@ void VXStandardItem::removePending()
 
 void VXStandardItem::downloadFinished(QString localPath)
 {
+    // a failed transfer leaves no file: keep the icon shown meanwhile
+    if (QFileInfo(localPath).size() <= 0)
+        return;
     setIcon(PhotoManager::iconFromPicture(localPath, 130, 130));
 }

@@ -1,0 +1,6 @@
+#include "vxproductbomview.h"
+
+VXProductBomView::VXProductBomView(QWidget *parent)
+    : VXBaseView(parent)
+{
+}

@@ -1,0 +1,60 @@
+#include "vxproductdetailmodel.h"
+
+#include "photomanager.h"
+#include "vcommand.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vreply.h"
+#include "vxstandarditem.h"
+
+#include <QNetworkReply>
+
+VXProductDetailModel::VXProductDetailModel(QObject *parent)
+    : VXBaseModel(parent)
+{
+}
+
+void VXProductDetailModel::load(const QString &pid)
+{
+    bool serialized = false;
+    const QByteArray json = ::serialize(QVariantMap{{QStringLiteral("pid"), pid}}, serialized);
+    QByteArray body = Fendal::VCommand::formData(json);
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("product"))
+            ->postData(Fendal::VCommand(QStringLiteral("load_product_detail")), body);
+    if (!reply) {
+        emit loadProductDetailFinished();
+        return;
+    }
+    Fendal::VReply::onFinished(reply, this, &VXProductDetailModel::loadDataDone);
+}
+
+void VXProductDetailModel::loadDataDone(QNetworkReply *reply)
+{
+    clearData();
+    bool parsed = false;
+    QVariantList records = ::parse(QString::fromUtf8(reply->readAll()), parsed).toList();
+    if (!parsed)
+        records.clear();
+    setDataList(records);
+    if (rowCount() > 0)
+        emit loadProductDetail();
+    else
+        emit loadProductDetailFinished();
+}
+
+QStandardItem *VXProductDetailModel::createItem(const QVariant &value)
+{
+    const QVariantMap record = value.toMap();
+    auto *item = new VXStandardItem;
+    item->setData(record.value(QStringLiteral("id")).toString(), IdRole);
+    item->setData(record.value(QStringLiteral("name")).toString(), Qt::DisplayRole);
+    const QString fileUrl = record.value(QStringLiteral("file_url")).toString();
+    item->setData(fileUrl, FileUrlRole);
+    item->setData(PhotoManager::cachePathForUrl(fileUrl), FilePathRole);
+    const QString thumbUrl = record.value(QStringLiteral("thumb_url")).toString();
+    const QString thumbPath = PhotoManager::cachePathForUrl(thumbUrl);
+    item->setData(thumbUrl, ThumbUrlRole);
+    item->setData(thumbPath, ThumbPathRole);
+    showThumbnail(item, thumbUrl, thumbPath, 2);
+    return item;
+}

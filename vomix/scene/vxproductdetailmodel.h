@@ -1,0 +1,41 @@
+#ifndef VXPRODUCTDETAILMODEL_H
+#define VXPRODUCTDETAILMODEL_H
+
+#include "vxbasemodel.h"
+
+#include <QString>
+
+class QNetworkReply;
+
+// The detail entries of one product (name, picture, thumbnail), asked from
+// the server. Every reply is followed by exactly one of the two signals.
+class VXProductDetailModel : public VXBaseModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,  // 257 "id", text
+        FileUrlRole,                // 258 "file_url"
+        FilePathRole,               // 259 cache path of the picture
+        ThumbUrlRole,               // 260 "thumb_url"
+        ThumbPathRole               // 261 cache path of the thumbnail
+    };
+
+    explicit VXProductDetailModel(QObject *parent = nullptr);
+
+    void load(const QString &pid);
+
+    QStandardItem *createItem(const QVariant &record) override;
+
+signals:
+    // The reply brought at least one detail; the rows are in place.
+    void loadProductDetail();
+    // No detail, or nothing could be asked.
+    void loadProductDetailFinished();
+
+public slots:
+    void loadDataDone(QNetworkReply *reply);
+};
+
+#endif // VXPRODUCTDETAILMODEL_H
