@@ -18,6 +18,8 @@
 #include "vxproductscenebommodel.h"
 #include "vxproductwidget.h"
 #include "vxproductwidgetform.h"
+#include "productinfo.h"
+#include "productshowwidgetex.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -64,6 +66,9 @@ private slots:
     void nextMovesByOneProduct();
     void backWaitsForDescriptionsToBeSaved();
     void detailPictureOpensFullScreen();
+    void roomAreaOfAnotherProductOpensIt();
+    void fullScreenHidesTheBars();
+    void pickerOpensTheChosenProduct();
     void detailDownloadEndsAtTheTimeLimit();
     void pageGoesBeforeTheApplication();
 
@@ -474,6 +479,61 @@ void TestVXProductWidget::detailPictureOpensFullScreen()
     QPointer<QWidget> gone(viewer);
     QTest::mouseClick(viewer->findChild<QPushButton *>("detailBackButton"), Qt::LeftButton);
     QTRY_VERIFY(!gone);
+}
+
+void TestVXProductWidget::roomAreaOfAnotherProductOpensIt()
+{
+    m_page->loadProductById("12");
+    QTRY_COMPARE(m_page->tabWidget()->count(), 4);
+    m_service->clearRequests();
+
+    // the area shows the product already on the page
+    emit m_page->scene()->roomAreaItemClicked(12);
+    QCOMPARE(m_page->tabWidget()->count(), 4);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount(), 0);
+
+    emit m_page->scene()->roomAreaItemClicked(13);
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("13"));
+    QTRY_COMPARE(tabTitles(), QStringList({"抽屉", "产品详情", "场景"}));
+}
+
+void TestVXProductWidget::fullScreenHidesTheBars()
+{
+    const VXProductWidgetForm *form = m_page->form();
+    QVERIFY(form->widget_top->isVisible());
+    emit m_page->graphicsView()->switchFullScreen();
+    QVERIFY(form->widget_top->isHidden());
+    QVERIFY(form->widget_bomArea->isHidden());
+    QVERIFY(form->widget_colorArea->isHidden());
+    QVERIFY(form->graphicsView->isVisible());
+    emit m_page->graphicsView()->switchFullScreen();
+    QVERIFY(form->widget_top->isVisible());
+    QVERIFY(form->widget_bomArea->isVisible());
+    QVERIFY(form->widget_colorArea->isVisible());
+}
+
+void TestVXProductWidget::pickerOpensTheChosenProduct()
+{
+    m_page->loadProductById("12");
+    QTest::mouseClick(m_page->form()->btn_moreProduct, Qt::LeftButton);
+    ProductShowWidgetEx *picker = m_page->productPicker();
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->parentWidget(), m_page);
+
+    ProductInfo chosen;
+    chosen.id = "13";
+    emit picker->sProclicked(&chosen, false);
+    QVERIFY(picker->isHidden());
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("13"));
+    QCOMPARE(m_page->currentIndex().data(Qt::UserRole + 1).toString(), QString("Brio"));
+
+    // made once
+    QTest::mouseClick(m_page->form()->btn_moreProduct, Qt::LeftButton);
+    QCOMPARE(m_page->productPicker(), picker);
+    QCOMPARE(m_page->findChildren<ProductShowWidgetEx *>().size(), 1);
+    picker->hide();
 }
 
 void TestVXProductWidget::detailDownloadEndsAtTheTimeLimit()
