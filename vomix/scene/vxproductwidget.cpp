@@ -568,9 +568,10 @@ void VXProductWidget::switchProduct(bool keep)
 {
     auto *button = qobject_cast<QPushButton *>(sender());
     if (!keep) {
-        // showing the next product connects them again
-        m_nextButton->disconnect();
-        m_previousButton->disconnect();
+        // showing the next product connects them again; only the clicks go,
+        // Qt's own watchers of the buttons stay
+        disconnect(m_nextButton, &QPushButton::clicked, nullptr, nullptr);
+        disconnect(m_previousButton, &QPushButton::clicked, nullptr, nullptr);
     }
     int i = m_productIndexes.indexOf(QPersistentModelIndex(m_currentIndex));
     if (i < 0 || !m_currentIndex.isValid())
