@@ -23,6 +23,7 @@
 #include "vxmarksettingdlg.h"
 #include "vxmodelhelper.h"
 #include "vxproductmodel.h"
+#include "vxproductwidget.h"
 #include "vxscrollbar.h"
 #include "waitcursor.h"
 
@@ -84,6 +85,7 @@ ProductView::ProductView(QObject *owner)
     m_refreshAction = new QAction(tr("刷新(&F5)"), this);
     connect(m_refreshAction, &QAction::triggered, this, &ProductView::refresh);
     initData();
+    connect(this, &ProductView::sDoubleClick, this, &ProductView::showProductWidget, Qt::QueuedConnection);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ProductView::scrollBarValueChanged);
 
     setStyleSheet(QStringLiteral("QListView{background-color: rgb(240, 240, 240)}"));
@@ -102,6 +104,9 @@ ProductView::ProductView(QObject *owner)
 
 ProductView::~ProductView()
 {
+    // the page outlives the list: take it out of our widget tree first
+    if (m_productWidget && m_productWidget->parentWidget())
+        m_productWidget->setParent(nullptr);
     m_model->reset();
     destroyShownItems();
     delete m_holder;
@@ -494,6 +499,53 @@ void ProductView::recordView(const QModelIndex &index)
     const QString id = index.isValid() ? QString::number(index.data(ProductRole::Id).toInt()) : QString();
     ReadRecord::instance()->addRecord(QStringLiteral("0"), id, index.data(ProductRole::Name).toString());
     ReadRecord::instance()->sendIfDue();
+}
+
+VXProductWidget *ProductView::productWidget() const
+{
+    return m_productWidget;
+}
+
+void ProductView::showProductWidget()
+{
+    if (!m_productWidget) {
+        QObject *holder = parent();
+        for (int level = 1; holder && level < 4; ++level)
+            holder = holder->parent();
+        auto *container = qobject_cast<QWidget *>(holder);
+        VXProductWidget *page = container ? VXProductWidget::getInstance() : nullptr;
+        if (!page)
+            return;
+        m_productWidget = page;
+        page->setParent(container);
+        connect(page, &VXProductWidget::productThumbUrlUpdated, this,
+                [this](const QModelIndex &index, const QString &url) {
+                    // a product opened by id is not one of our rows
+                    if (index.model() != m_proxy)
+                        return;
+                    const QModelIndex source = m_proxy->mapToSource(index);
+                    if (!source.isValid())
+                        return;
+                    m_model->setData(source, url, ProductRole::ThumbUrl);
+                    m_model->setData(source, QPixmap(PhotoManager::cachePathForUrlLatin1(url)),
+                                     ProductRole::Picture);
+                });
+    }
+    VXProductWidget *page = m_productWidget;
+    page->show();
+    page->resetView();
+    page->loadProductScene(m_currentIndex);
+
+    QList<QModelIndex> rows;
+    int position = -1;
+    for (int row = 0; row < m_proxy->rowCount(); ++row) {
+        const QModelIndex index = m_proxy->index(row, 0);
+        rows.append(index);
+        if (index == m_currentIndex)
+            position = row;
+    }
+    page->updateProductIndex(rows);
+    page->updateSwitchProductButtonStatus(position);
 }
 
 void ProductView::mouseMoveEvent(QMouseEvent *event)

@@ -18,6 +18,7 @@ class SortProxyModel;
 class TipLabel;
 class VXModelHelper;
 class VXProductModel;
+class VXProductWidget;
 
 // The product list of the library page: the products of a catalogue (or of
 // several) as painted cards, sorted with pinned products last, paged in as
@@ -37,6 +38,7 @@ public:
     QTimer *tipTimer() const { return m_tipTimer; }
     TipLabel *toast() const { return m_toast; }
     ProductPriceWidget *priceWidget() const;
+    VXProductWidget *productWidget() const;
     const QList<QStandardItem *> &shownItems() const { return m_shownItems; }
 
     QString cid() const { return m_cid; }
@@ -87,6 +89,7 @@ public slots:
     void clearProductMark();
     void initData();
     void hideTip();
+    void showProductWidget();
 
     void prePro();
     void nextPro();
@@ -143,6 +146,8 @@ private:
     QTimer *m_tipTimer = nullptr;
     TipLabel *m_toast = nullptr;
     QPointer<ProductPriceWidget> m_priceWidget;
+    // The page of the process; not ours, but we give it a place to live.
+    QPointer<VXProductWidget> m_productWidget;
 };
 
 #endif // PRODUCTVIEW_H

@@ -17,6 +17,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxproductmodel.h"
+#include "vxproductwidget.h"
 
 #include <QAction>
 #include <QLabel>
@@ -62,6 +63,7 @@ private slots:
     void refusedMarkKeepsTheOldOne();
     void clearingWithNothingSelectedSendsNothing();
     void doubleClickAsksForTheProductPage();
+    void doubleClickOpensTheProductPage();
     void stepsBetweenProducts();
     void pricePanelGetsEveryRow();
     void localLoadMakesEveryItem_data();
@@ -498,6 +500,54 @@ void TestProductView::doubleClickAsksForTheProductPage()
     QCOMPARE(record.value("type").toString(), QString("0"));
     QCOMPARE(record.value("type_id").toString(), QString("1"));
     QCOMPARE(record.value("name").toString(), QString("Arco"));
+}
+
+void TestProductView::doubleClickOpensTheProductPage()
+{
+    addProduct(1, "Arco");
+    addProduct(2, "Brio");
+    addProduct(3, "Cala");
+    m_service->onCommand("load_pro_area", FakeMakerService::json(R"({"product_area":[],"rooms":{"rids":""}})"));
+    for (const char *command : {"load_color_setting", "load_product_detail", "load_product_desp"})
+        m_service->onCommand(command, FakeMakerService::json("[]"));
+    // the library page holds the list four levels below the window
+    QWidget window;
+    auto *level3 = new QWidget(&window);
+    auto *level2 = new QWidget(level3);
+    auto *level1 = new QWidget(level2);
+    auto *view = new ProductView;
+    view->setParent(level1);
+    view->resize(1200, 800);
+    window.show();
+    QVERIFY(load(*view));
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(*view, 1));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(*view, 1));
+    QTRY_VERIFY(view->productWidget());
+    QPointer<VXProductWidget> page(view->productWidget());
+    QCOMPARE(page.data(), VXProductWidget::getInstance());
+    QCOMPARE(page->parentWidget(), &window);
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->currentIndex(), QModelIndex(view->proxy()->index(1, 0)));
+    QVERIFY(!page->nextButton()->isHidden());
+    QVERIFY(!page->previousButton()->isHidden());
+
+    // the first product: no way back
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(*view, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(*view, 0));
+    QTRY_COMPARE(page->currentIndex(), QModelIndex(view->proxy()->index(0, 0)));
+    QVERIFY(page->previousButton()->isHidden());
+    QVERIFY(!page->nextButton()->isHidden());
+
+    // the page outlives the list
+    delete view;
+    QVERIFY(page);
+    QVERIFY(!page->parentWidget());
+    page->hide();
+    // the page's own requests are answered before the replies change
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    QTRY_COMPARE(m_service->openRequests(), 0);
 }
 
 void TestProductView::stepsBetweenProducts()

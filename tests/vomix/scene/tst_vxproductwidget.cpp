@@ -1,0 +1,567 @@
+#include "testmain.h"
+
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "localschema.h"
+#include "photomanager.h"
+#include "testpictures.h"
+#include "tiplabel.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxbaseview.h"
+#include "vxbomitem.h"
+#include "vxproductbomview.h"
+#include "vxproductgraphicsview.h"
+#include "vxproductitem.h"
+#include "vxproductscene.h"
+#include "vxproductscenebommodel.h"
+#include "vxproductwidget.h"
+#include "vxproductwidgetform.h"
+#include "productinfo.h"
+#include "productshowwidgetex.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTabWidget>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+// Runs the application's post routines, as QApplication's destructor does.
+void qt_call_post_routines();
+
+// The product page: a product shown by id with its materials, the tabs that
+// wait for their three sources, stepping through the list, the notices.
+class TestVXProductWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void productByIdShowsItsMaterials();
+    void tabsWaitForAllThreeSources_data();
+    void tabsWaitForAllThreeSources();
+    void resetDropsTabsOfAnUnfinishedProduct();
+    void catalogueAndSearchFilterTheCurrentTab();
+    void unknownProductShowsNotice_data();
+    void unknownProductShowsNotice();
+    void nextAndPreviousHideAtTheEnds_data();
+    void nextAndPreviousHideAtTheEnds();
+    void nextMovesByOneProduct();
+    void backWaitsForDescriptionsToBeSaved();
+    void detailPictureOpensFullScreen();
+    void roomAreaOfAnotherProductOpensIt();
+    void fullScreenHidesTheBars();
+    void pickerOpensTheChosenProduct();
+    void detailDownloadEndsAtTheTimeLimit();
+    void pageGoesBeforeTheApplication();
+
+private:
+    static void exec(const QString &statement);
+    static void cachePicture(const QString &url, const QColor &colour, int w = 200, int h = 100);
+    static QByteArray areaReply(int productId);
+    QStringList tabTitles() const;
+    void holdSources();
+    void answerSources();
+
+    FakeMakerService *m_service = nullptr;
+    VXProductWidget *m_page = nullptr;
+};
+
+void TestVXProductWidget::exec(const QString &statement)
+{
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY2(q.exec(statement), qPrintable(statement));
+}
+
+void TestVXProductWidget::cachePicture(const QString &url, const QColor &colour, int w, int h)
+{
+    const QString path = PhotoManager::cachePathForUrl(url);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(w, h, colour));
+}
+
+// Two areas named 门板 (left and right half of the top) and one 柜体 below.
+QByteArray TestVXProductWidget::areaReply(int productId)
+{
+    if (productId == 13)
+        return R"({"product_area":[{"id":"31","pid":"13","name":"抽屉","select_area":"0.1,0.1;0.9,0.1;0.9,0.9;0.1,0.9;t",
+                   "bids":"9","default_bid":"9","priority":"1"}],"rooms":{"rids":""}})";
+    return R"({"product_area":[
+        {"id":"21","pid":"12","name":"门板","select_area":"0.05,0.05;0.45,0.05;0.45,0.45;0.05,0.45;t","bids":"7","default_bid":"7","priority":"2"},
+        {"id":"22","pid":"12","name":"门板","select_area":"0.55,0.05;0.95,0.05;0.95,0.45;0.55,0.45;t","bids":"8","default_bid":"8","priority":"2"},
+        {"id":"23","pid":"12","name":"柜体","select_area":"0.05,0.55;0.95,0.55;0.95,0.95;0.05,0.95;t","bids":"9","default_bid":"9","priority":"1"}],
+        "rooms":{"rids":"3"}})";
+}
+
+void TestVXProductWidget::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-productpage");
+    for (const char *key : {"defalut", "product", "app-dolmu"})
+        VNetwork::getInstance(key)->setServerUrl(m_service->url(QStringLiteral("/%1/index.php?").arg(key)));
+    VDataBase::getInstance()->setName("productpage");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    exec("CREATE TABLE IF NOT EXISTS bom_info (id integer primary key, bid int, label_name text)");
+    exec("INSERT INTO system_setting(welecome_music, label_display, generate_color, priority)"
+         " VALUES('', 0, 0, 'bom,detail,room')");
+    exec("INSERT INTO product(id, name, file_url, thumb_url, price, base_price, note, rids)"
+         " VALUES(12, 'Arco', 'p/arco.png', 't/arco.png', '100', '80', 'n', '3'),"
+         " (13, 'Brio', 'p/brio.png', 't/brio.png', '90', '70', '', ''),"
+         " (14, 'Cala', 'p/cala.png', 't/cala.png', '50', '40', '', '')");
+    exec("INSERT INTO product_info(pid, default_cid) VALUES(12, 0), (13, 0), (14, 0)");
+    exec("INSERT INTO bom(id, cid, name, file_url, thumb_url) VALUES(7, 1, 'Oak', 'b/oak.png', ''),"
+         " (8, 1, 'Ash', 'b/ash.png', ''), (9, 2, 'Pine', 'b/pine.png', '')");
+    exec("INSERT INTO room_catelog(id, name) VALUES(1, '客厅')");
+    exec("INSERT INTO room(id, cid, name, select_area, file_url, thumb_url)"
+         " VALUES(3, 1, 'Hall', '0.1,0.1;0.5,0.1;0.5,0.5;t', 'r/hall.png', '')");
+
+    cachePicture("p/arco.png", QColor(128, 128, 128));
+    cachePicture("p/brio.png", QColor(100, 100, 100));
+    cachePicture("p/cala.png", QColor(90, 90, 90));
+    cachePicture("b/oak.png", QColor(200, 30, 30), 64, 64);
+    cachePicture("b/ash.png", QColor(30, 200, 30), 64, 64);
+    cachePicture("b/pine.png", QColor(30, 30, 200), 64, 64);
+    cachePicture("r/hall.png", QColor(220, 220, 200), 400, 300);
+
+    m_page = VXProductWidget::getInstance();
+    QVERIFY(m_page);
+    QCOMPARE(VXProductWidget::getInstance(), m_page);
+    m_page->show();
+}
+
+void TestVXProductWidget::answerSources()
+{
+    m_service->clearReplies();
+    m_service->onCommand("load_pro_area", FakeMakerService::json(areaReply(12)));
+    m_service->onCommand("load_color_setting", FakeMakerService::json("[]"));
+    m_service->onCommand("load_bom_with_bids", FakeMakerService::json("[]"));
+    m_service->onCommand("load_product_desp", FakeMakerService::json("[]"));
+    m_service->onCommand("save_product_desp", FakeMakerService::yes());
+    m_service->onCommand("load_product_detail",
+                         FakeMakerService::json(QStringLiteral(R"([{"id":"1","name":"正面","file_url":"%1","thumb_url":""}])")
+                                                        .arg(m_service->url("/pics/front.png")).toUtf8()));
+    m_service->onPath("/pics/front.png", FakeMakerService::text(VomixTest::encodedPicture(40, 80, Qt::yellow)));
+    m_service->onPath("/pics/never.png", [] { FakeMakerService::Reply r; r.action = FakeMakerService::Reply::Hang; return r; }());
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_pro_area" || request.queryValue("pid") != "13")
+            return false;
+        reply = FakeMakerService::json(areaReply(13));
+        return true;
+    });
+}
+
+void TestVXProductWidget::holdSources()
+{
+    for (const char *command : {"load_pro_area", "load_product_detail"}) {
+        FakeMakerService::Reply held = command == QByteArray("load_pro_area")
+                ? FakeMakerService::json(areaReply(12))
+                : FakeMakerService::json(QStringLiteral(R"([{"id":"1","name":"正面","file_url":"%1","thumb_url":""}])")
+                                                 .arg(m_service->url("/pics/front.png")).toUtf8());
+        held.held = true;
+        m_service->onCommand(command, held);
+    }
+}
+
+void TestVXProductWidget::init()
+{
+    answerSources();
+    m_service->clearRequests();
+    VSetting().setValue("no_network", false);
+    m_page->resetView();
+}
+
+void TestVXProductWidget::cleanup()
+{
+    // late replies of this test must not reach the next one
+    m_service->releaseAll();
+    QTRY_COMPARE(m_service->openRequests(), 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    VNetwork::setCommandTimeout(30000);
+}
+
+QStringList TestVXProductWidget::tabTitles() const
+{
+    QStringList titles;
+    for (int i = 0; i < m_page->tabWidget()->count(); ++i)
+        titles << m_page->tabWidget()->tabText(i);
+    return titles;
+}
+
+void TestVXProductWidget::productByIdShowsItsMaterials()
+{
+    QSignalSpy rendered(m_page->scene(), &VXProductScene::transRenderFinished);
+    m_page->loadProductById("12");
+
+    VXProductItem *product = m_page->scene()->productItem();
+    QVERIFY(product);
+    QCOMPARE(product->getProductId(), QString("12"));
+    QCOMPARE(m_page->currentIndex().data(Qt::UserRole + 1).toString(), QString("Arco"));
+    QTRY_COMPARE(product->bomItems().size(), 3);
+
+    // the composed picture carries each area's material where the area lies
+    QTRY_VERIFY(!product->getRenderedPixmap().isNull());
+    QTRY_COMPARE(product->getRenderedPixmap().toImage().pixelColor(50, 25), QColor(200, 30, 30));
+    QTRY_COMPARE(product->getRenderedPixmap().toImage().pixelColor(150, 25), QColor(30, 200, 30));
+    QTRY_COMPARE(product->getRenderedPixmap().toImage().pixelColor(100, 75), QColor(30, 30, 200));
+    QVERIFY(rendered.count() > 0);
+
+    // the index the page keeps still reads the product after the call
+    QTRY_COMPARE(m_page->tabWidget()->count(), 4);
+    QVERIFY(m_page->currentIndex().isValid());
+    QCOMPARE(m_page->currentIndex().data(Qt::UserRole).toInt(), 12);
+}
+
+void TestVXProductWidget::tabsWaitForAllThreeSources_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("details last") << "load_pro_area" << "load_product_detail";
+    QTest::newRow("areas last") << "load_product_detail" << "load_pro_area";
+}
+
+void TestVXProductWidget::tabsWaitForAllThreeSources()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    holdSources();
+    m_page->loadProductById("12");
+    QVERIFY(m_service->waitForHeld(2));
+
+    VNetwork *manager = VNetwork::getInstance(first == "load_pro_area" ? "defalut" : "product");
+    QVERIFY(m_service->releaseAndWaitHandled(first, manager));
+    QCOMPARE(m_page->tabWidget()->count(), 0);
+    QVERIFY(m_page->readyBits() != 0);
+    QVERIFY(m_page->readyBits() != VXProductWidget::AllReady);
+
+    QVERIFY(m_service->release(last));
+    // system_setting reads bom,detail,room; the two 门板 areas share a tab
+    QTRY_COMPARE(tabTitles(), QStringList({"门板", "柜体", "产品详情", "场景"}));
+    QCOMPARE(m_page->readyBits(), 0);
+
+    auto *doors = qobject_cast<VXProductBomView *>(m_page->tabWidget()->widget(0));
+    QVERIFY(doors);
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(doors->model());
+    QVERIFY(proxy);
+    auto *model = qobject_cast<VXProductSceneBomModel *>(proxy->sourceModel());
+    QVERIFY(model);
+    // the tab lists the materials of both records, in the order the areas
+    // came (highest priority first, the later of equals first); the last of
+    // them gives the current material
+    QCOMPARE(model->areaName(), QString("门板"));
+    QCOMPARE(model->currentBid(), QString("7"));
+    QStringList asked;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "load_bom_with_bids")
+            asked << request.queryValue("bids");
+    }
+    QCOMPARE(asked, QStringList({"8,7", "9"}));
+
+    // the catalogue box follows the tab shown
+    m_page->tabWidget()->setCurrentIndex(3);
+    QCOMPARE(m_page->catelogBox()->count(), 2);
+    QCOMPARE(m_page->catelogBox()->itemText(0), QString("目录"));
+    QCOMPARE(m_page->catelogBox()->itemText(1), QString("客厅"));
+    QCOMPARE(m_page->catelogBox()->itemData(1).toString(), QString("1"));
+}
+
+void TestVXProductWidget::resetDropsTabsOfAnUnfinishedProduct()
+{
+    holdSources();
+    // product 12: areas and rooms report, the details never do
+    m_page->loadProductById("12");
+    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(m_service->releaseAndWaitHandled("load_pro_area", VNetwork::getInstance("defalut")));
+    QCOMPARE(m_page->readyBits(), VXProductWidget::RoomReady | VXProductWidget::BomReady);
+
+    m_page->resetView();
+    QCOMPARE(m_page->readyBits(), 0);
+
+    // product 13 completes its own set, without 12's tabs
+    answerSources();
+    QSignalSpy tabsShown(m_page->tabWidget(), &QTabWidget::currentChanged);
+    m_page->loadProductById("13");
+    QTRY_COMPARE(tabTitles(), QStringList({"抽屉", "产品详情", "场景"}));
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("13"));
+}
+
+void TestVXProductWidget::catalogueAndSearchFilterTheCurrentTab()
+{
+    exec("INSERT OR REPLACE INTO room_catelog(id, name) VALUES(2, '卧室')");
+    exec("INSERT OR REPLACE INTO room(id, cid, name, select_area, file_url, thumb_url)"
+         " VALUES(4, 2, 'Bed', '0.1,0.1;0.5,0.1;0.5,0.5;t', 'r/hall.png', '')");
+    exec("UPDATE product SET rids = '3,4' WHERE id = 12");
+    m_service->onCommand("load_pro_area", FakeMakerService::json(QByteArray(areaReply(12)).replace("\"rids\":\"3\"", "\"rids\":\"3,4\"")));
+    m_page->loadProductById("12");
+    QTRY_COMPARE(m_page->tabWidget()->count(), 4);
+    m_page->tabWidget()->setCurrentIndex(3);
+    auto *rooms = qobject_cast<VXBaseView *>(m_page->tabWidget()->widget(3));
+    QVERIFY(rooms);
+    QCOMPARE(rooms->model()->rowCount(), 2);
+
+    m_page->catelogBox()->setCurrentIndex(m_page->catelogBox()->findText("卧室"));
+    QCOMPARE(rooms->model()->rowCount(), 1);
+    QCOMPARE(rooms->model()->index(0, 0).data().toString(), QString("Bed"));
+    m_page->catelogBox()->setCurrentIndex(0);
+    QCOMPARE(rooms->model()->rowCount(), 2);
+
+    QTest::keyClicks(m_page->searchField(), "Hal");
+    QCOMPARE(rooms->model()->rowCount(), 1);
+    QCOMPARE(rooms->model()->index(0, 0).data().toString(), QString("Hall"));
+
+    // the detail tab is never filtered
+    m_page->tabWidget()->setCurrentIndex(2);
+    auto *details = qobject_cast<VXBaseView *>(m_page->tabWidget()->widget(2));
+    QTest::keyClicks(m_page->searchField(), "zzz");
+    QCOMPARE(details->model()->rowCount(), 1);
+
+    exec("UPDATE product SET rids = '3' WHERE id = 12");
+    exec("DELETE FROM room WHERE id = 4");
+}
+
+void TestVXProductWidget::unknownProductShowsNotice_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("no such row") << "999";
+    QTest::newRow("not a number") << "12 OR 1=1";
+}
+
+void TestVXProductWidget::unknownProductShowsNotice()
+{
+    QFETCH(QString, id);
+    m_page->loadProductById("12");
+    QTRY_COMPARE(m_page->tabWidget()->count(), 4);
+    m_service->clearRequests();
+
+    m_page->loadProductById(id);
+    QVERIFY(m_page->tipLabel()->isVisible());
+    QCOMPARE(m_page->tipLabel()->text(), QString("产品不存在"));
+    // the tabs are gone, the product stays and nothing is asked for
+    QCOMPARE(m_page->tabWidget()->count(), 0);
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("12"));
+    QCOMPARE(m_service->requestCount(), 0);
+    m_page->tipLabel()->hide();
+}
+
+void TestVXProductWidget::nextAndPreviousHideAtTheEnds_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<bool>("previous");
+    QTest::newRow("first of three") << 3 << 0 << true << false;
+    QTest::newRow("middle of three") << 3 << 1 << true << true;
+    QTest::newRow("last of three") << 3 << 2 << false << true;
+    QTest::newRow("one product") << 1 << 0 << false << false;
+}
+
+void TestVXProductWidget::nextAndPreviousHideAtTheEnds()
+{
+    QFETCH(int, count);
+    QFETCH(int, position);
+    QFETCH(bool, next);
+    QFETCH(bool, previous);
+    QStandardItemModel list;
+    QList<QModelIndex> indexes;
+    for (int i = 0; i < count; ++i) {
+        list.appendRow(new QStandardItem);
+        indexes << list.index(i, 0);
+    }
+    m_page->updateProductIndex(indexes);
+    m_page->updateSwitchProductButtonStatus(position);
+    QCOMPARE(!m_page->nextButton()->isHidden(), next);
+    QCOMPARE(!m_page->previousButton()->isHidden(), previous);
+}
+
+void TestVXProductWidget::nextMovesByOneProduct()
+{
+    QStandardItemModel list;
+    QList<QModelIndex> indexes;
+    for (int id : {12, 13, 14}) {
+        auto *item = new QStandardItem(QString::number(id));
+        item->setData(id, Qt::UserRole);
+        item->setData(QStringLiteral("p/%1.png").arg(id == 12 ? "arco" : id == 13 ? "brio" : "cala"), Qt::UserRole + 10);
+        list.appendRow(item);
+        indexes << list.index(list.rowCount() - 1, 0);
+    }
+    // shown twice before a click: still one step per click
+    m_page->loadProductScene(indexes.at(0));
+    m_page->resetView();
+    m_page->loadProductScene(indexes.at(0));
+    m_page->updateProductIndex(indexes);
+    m_page->updateSwitchProductButtonStatus(0);
+
+    QTest::mouseClick(m_page->nextButton(), Qt::LeftButton);
+    QCOMPARE(m_page->currentIndex(), indexes.at(1));
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("13"));
+    QVERIFY(!m_page->nextButton()->isHidden());
+    QVERIFY(!m_page->previousButton()->isHidden());
+
+    QTest::mouseClick(m_page->nextButton(), Qt::LeftButton);
+    QCOMPARE(m_page->currentIndex(), indexes.at(2));
+    QVERIFY(m_page->nextButton()->isHidden());
+
+    QTest::mouseClick(m_page->previousButton(), Qt::LeftButton);
+    QCOMPARE(m_page->currentIndex(), indexes.at(1));
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("13"));
+
+    // a product shown by id is not in the list: the buttons do nothing
+    m_page->loadProductById("14");
+    QTest::mouseClick(m_page->previousButton(), Qt::LeftButton);
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("14"));
+    QCOMPARE(m_page->currentIndex().data(Qt::UserRole).toInt(), 14);
+}
+
+void TestVXProductWidget::backWaitsForDescriptionsToBeSaved()
+{
+    VSetting().setValue("user_type", "");
+    m_page->loadProductById("12");
+    QPushButton *description = m_page->form()->buttonDescription;
+    description->click();
+    QVERIFY(m_page->scene()->productDescriptionEditStatus());
+    QVERIFY(description->styleSheet().contains("save_product_description.png"));
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.lastSeen().texts.contains("请先保存描述"));
+    QVERIFY(m_page->isVisible());
+
+    description->click();
+    QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+    QVERIFY(description->styleSheet().contains("add_product_description.png"));
+    QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
+    QVERIFY(!m_page->isVisible());
+    QCOMPARE(answerer.seen().size(), 1);
+    m_page->show();
+}
+
+void TestVXProductWidget::detailPictureOpensFullScreen()
+{
+    m_page->loadProductById("12");
+    QTRY_COMPARE(m_page->tabWidget()->count(), 4);
+    m_page->tabWidget()->setCurrentIndex(2);
+    auto *details = qobject_cast<VXBaseView *>(m_page->tabWidget()->widget(2));
+    QVERIFY(details);
+    QTRY_VERIFY(details->visualRect(details->model()->index(0, 0)).isValid());
+
+    QTest::mouseClick(details->viewport(), Qt::LeftButton, {},
+                      details->visualRect(details->model()->index(0, 0)).center());
+    auto *viewer = m_page->findChild<QWidget *>("detailViewer");
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    auto *picture = viewer->findChild<QLabel *>("detailPicture");
+    QVERIFY(picture);
+    const QPixmap shown = picture->pixmap(Qt::ReturnByValue);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::yellow));
+
+    QPointer<QWidget> gone(viewer);
+    QTest::mouseClick(viewer->findChild<QPushButton *>("detailBackButton"), Qt::LeftButton);
+    QTRY_VERIFY(!gone);
+}
+
+void TestVXProductWidget::roomAreaOfAnotherProductOpensIt()
+{
+    m_page->loadProductById("12");
+    QTRY_COMPARE(m_page->tabWidget()->count(), 4);
+    m_service->clearRequests();
+
+    // the area shows the product already on the page
+    emit m_page->scene()->roomAreaItemClicked(12);
+    QCOMPARE(m_page->tabWidget()->count(), 4);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount(), 0);
+
+    emit m_page->scene()->roomAreaItemClicked(13);
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("13"));
+    QTRY_COMPARE(tabTitles(), QStringList({"抽屉", "产品详情", "场景"}));
+}
+
+void TestVXProductWidget::fullScreenHidesTheBars()
+{
+    const VXProductWidgetForm *form = m_page->form();
+    QVERIFY(form->widget_top->isVisible());
+    emit m_page->graphicsView()->switchFullScreen();
+    QVERIFY(form->widget_top->isHidden());
+    QVERIFY(form->widget_bomArea->isHidden());
+    QVERIFY(form->widget_colorArea->isHidden());
+    QVERIFY(form->graphicsView->isVisible());
+    emit m_page->graphicsView()->switchFullScreen();
+    QVERIFY(form->widget_top->isVisible());
+    QVERIFY(form->widget_bomArea->isVisible());
+    QVERIFY(form->widget_colorArea->isVisible());
+}
+
+void TestVXProductWidget::pickerOpensTheChosenProduct()
+{
+    m_page->loadProductById("12");
+    QTest::mouseClick(m_page->form()->btn_moreProduct, Qt::LeftButton);
+    ProductShowWidgetEx *picker = m_page->productPicker();
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->parentWidget(), m_page);
+
+    ProductInfo chosen;
+    chosen.id = "13";
+    emit picker->sProclicked(&chosen, false);
+    QVERIFY(picker->isHidden());
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("13"));
+    QCOMPARE(m_page->currentIndex().data(Qt::UserRole + 1).toString(), QString("Brio"));
+
+    // made once
+    QTest::mouseClick(m_page->form()->btn_moreProduct, Qt::LeftButton);
+    QCOMPARE(m_page->productPicker(), picker);
+    QCOMPARE(m_page->findChildren<ProductShowWidgetEx *>().size(), 1);
+    picker->hide();
+}
+
+void TestVXProductWidget::detailDownloadEndsAtTheTimeLimit()
+{
+    VNetwork::setCommandTimeout(300);
+    QStandardItemModel details;
+    auto *item = new QStandardItem("hang");
+    item->setData(m_service->url("/pics/never.png"), Qt::UserRole + 2);
+    details.appendRow(item);
+
+    QElapsedTimer clock;
+    clock.start();
+    m_page->detailClicked(details.index(0, 0));
+    QVERIFY(clock.elapsed() < 20000);
+    auto *viewer = m_page->findChild<QWidget *>("detailViewer");
+    QVERIFY(viewer);
+    QVERIFY(viewer->findChild<QLabel *>("detailPicture")->pixmap(Qt::ReturnByValue).isNull());
+    viewer->close();
+}
+
+void TestVXProductWidget::pageGoesBeforeTheApplication()
+{
+    QPointer<VXProductWidget> page(m_page);
+    qt_call_post_routines();
+    QVERIFY(!page);
+    QVERIFY(!VXProductWidget::getInstance());
+    m_page = nullptr;
+}
+
+VOMIX_TEST_MAIN(TestVXProductWidget)
+#include "tst_vxproductwidget.moc"

@@ -1,0 +1,702 @@
+#include "vxproductwidget.h"
+
+#include "bomarea.h"
+#include "editionconfig.h"
+#include "mainwindow.h"
+#include "productinfo.h"
+#include "productshowwidgetex.h"
+#include "productutilholder.h"
+#include "tiplabel.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxbaseview.h"
+#include "vxproductbomview.h"
+#include "vxproductdetailmodel.h"
+#include "vxproductgraphicsview.h"
+#include "vxproductitem.h"
+#include "vxproductscene.h"
+#include "vxproductscenebomfilterproxymodel.h"
+#include "vxproductscenebommodel.h"
+#include "vxproductscenecolormodel.h"
+#include "vxproductscenemodel.h"
+#include "vxproductsceneroommodel.h"
+#include "vxproducttab.h"
+#include "vxproducttabsort.h"
+#include "vxproductwidgetform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QMutex g_instanceMutex;
+QPointer<VXProductWidget> g_instance;
+bool g_closing = false;
+
+// Roles of the product list and the tab lists that the page reads.
+enum PageRole {
+    IdRole = Qt::UserRole,
+    NameRole = Qt::UserRole + 1,
+    DetailUrlRole = Qt::UserRole + 2,
+    PriceRole = Qt::UserRole + 3,
+    BasePriceRole = Qt::UserRole + 4,
+    NoteRole = Qt::UserRole + 6,
+    RoomCatelogRole = Qt::UserRole + 7,
+    ThumbUrlRole = Qt::UserRole + 9,
+    FileUrlRole = Qt::UserRole + 10,
+    BomCatelogRole = Qt::UserRole + 22
+};
+
+const int kAutoShowFirstRoom = 25;
+const int kBorderColorLabel = 27;
+const int kHideProductQRCode = 30;
+
+void setUpTabList(QListView *view)
+{
+    view->setViewMode(QListView::IconMode);
+    view->setFlow(QListView::TopToBottom);
+    view->setIconSize(QSize(130, 100));
+    view->setSpacing(10);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setStyleSheet(VXProductWidget::listStyleSheet());
+}
+
+QRect availableArea()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1045, 659);
+}
+
+} // namespace
+
+VXProductWidget *VXProductWidget::getInstance()
+{
+    QMutexLocker lock(&g_instanceMutex);
+    if (g_closing)
+        return nullptr;
+    if (!g_instance) {
+        g_instance = new VXProductWidget;
+        // Post routines run while the application object still stands.
+        static bool routineAdded = false;
+        if (!routineAdded) {
+            qAddPostRoutine(&VXProductWidget::destroyInstance);
+            routineAdded = true;
+        }
+    }
+    return g_instance;
+}
+
+void VXProductWidget::destroyInstance()
+{
+    QPointer<VXProductWidget> page;
+    {
+        QMutexLocker lock(&g_instanceMutex);
+        g_closing = true;
+        page = g_instance;
+        g_instance = nullptr;
+    }
+    delete page.data();
+}
+
+QString VXProductWidget::listStyleSheet()
+{
+    return QStringLiteral(
+            "QListView{background: transparent; border: none;}"
+            "QListView::item{color: black;}"
+            "QListView::item:hover{color: #ff4400;}"
+            "QListView::item:selected{background: rgba(0, 0, 0, 60); color: #ff4400;}");
+}
+
+VXProductWidget::VXProductWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    // 1. members, the sorter, the form and the request holder
+    m_tabSort = new VXProductTabSort;
+    m_form = new VXProductWidgetForm;
+    m_form->setupUi(this);
+    m_holder = std::make_unique<ProductUtilHolder>(1);
+
+    // 2.
+    if (EditionConfig::instance()->flag(kBorderColorLabel))
+        m_form->label->setText(tr("边框色"));
+    setWindowTitle(tr("产品展示"));
+    setGeometry(availableArea());
+    setAutoFillBackground(true);
+
+    // 3. the product, its areas and its rooms
+    m_sceneModel = new VXProductSceneModel(this);
+    connect(m_sceneModel, &VXProductSceneModel::roomDataReceived, this, &VXProductWidget::parseRoomData);
+    connect(m_sceneModel, &VXProductSceneModel::bomDataReceived, this, &VXProductWidget::parseBomAreaData);
+
+    // 4.
+    m_scene = new VXProductScene(m_form->graphicsView);
+    connect(m_scene, &VXProductScene::roomAreaItemClicked, this, &VXProductWidget::roomAreaClicked);
+    m_form->graphicsView->initScene(m_scene);
+    m_sceneModel->setScene(m_scene);
+    m_form->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_form->graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // 5.
+    buildCornerWidget();
+    connect(m_catelogBox, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            &VXProductWidget::filterCatelog);
+
+    // 6.
+    m_form->btn_quitRoom->hide();
+
+    // 7. placed once, from the page's size now
+    m_nextButton = new QPushButton(this);
+    m_nextButton->setObjectName(QStringLiteral("buttonShowNextProduct"));
+    m_nextButton->setFixedSize(60, 60);
+    m_nextButton->setStyleSheet(QStringLiteral("border-image: url(:/images/next_new.png);"));
+    m_nextButton->move(width() - m_nextButton->width() - 200, height() / 2);
+    m_previousButton = new QPushButton(this);
+    m_previousButton->setObjectName(QStringLiteral("buttonShowPreviousProduct"));
+    m_previousButton->setFixedSize(60, 60);
+    m_previousButton->setStyleSheet(QStringLiteral("border-image: url(:/images/prev_new.png);"));
+    m_previousButton->move(m_nextButton->width() / 2, height() / 2);
+
+    // 8.
+    if (!Fendal::VSetting().isFactory()) {
+        m_form->buttonDescription->hide();
+        m_form->buttonExport->hide();
+    }
+    m_form->buttonRoomEdit->hide();
+    connect(this, &VXProductWidget::sendPixmap, m_form->graphicsView, &VXProductGraphicsView::changeRenderPixmap);
+    m_tipLabel = new TipLabel(this);
+    m_tipLabel->hide();
+
+    // 9.
+    connect(m_form->btn_back, &QPushButton::clicked, this, &VXProductWidget::backBtnClicked);
+    connect(m_form->colorListView, &QAbstractItemView::clicked, m_scene, &VXProductScene::colorClicked);
+    connect(m_searchField, &QLineEdit::textChanged, this, &VXProductWidget::filterCurrentView);
+    connect(m_form->tabWidget, &QTabWidget::currentChanged, this, &VXProductWidget::tabwidgetChanged);
+    // the scene toggles its flag first, then the face follows it
+    connect(m_form->buttonDescription, &QPushButton::clicked, m_scene, &VXProductScene::descriptionClicked);
+    connect(m_form->buttonDescription, &QPushButton::clicked, this, &VXProductWidget::descriptionImageChange);
+    connect(m_form->graphicsView, &VXProductGraphicsView::switchFullScreen, this, &VXProductWidget::switchFullScreen);
+    connect(m_form->buttonRoomEdit, &QPushButton::clicked, m_scene, &VXProductScene::editRoom);
+    connect(m_form->btn_moreProduct, &QPushButton::clicked, this, &VXProductWidget::showMoreProduct);
+    connect(m_sceneModel, &VXProductSceneModel::productImageDownloading, m_tipLabel, &TipLabel::showPermanent);
+    connect(m_sceneModel, &VXProductSceneModel::productImageDownloadFinished, m_tipLabel, &QWidget::hide);
+
+    // 10.
+    if (EditionConfig::instance()->flag(kHideProductQRCode))
+        m_form->buttonProductQRCode->hide();
+}
+
+VXProductWidget::~VXProductWidget()
+{
+    dropWaitingTabs();
+    delete m_form;
+    delete m_tabSort;
+}
+
+void VXProductWidget::buildCornerWidget()
+{
+    auto *corner = new QWidget(m_form->tabWidget);
+    corner->setStyleSheet(QStringLiteral("QWidget{background: transparent;}"));
+    auto *layout = new QHBoxLayout(corner);
+    layout->setContentsMargins(5, 0, 30, 5);
+    layout->setSpacing(0);
+
+    m_searchField = new QLineEdit(corner);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setFixedSize(200, 30);
+    m_searchField->setStyleSheet(QStringLiteral(
+            "QLineEdit{background: white; color: black; font-size: 16px; border: 1px solid white;"
+            " border-right: none;}"
+            "QLineEdit:hover{border: 1px solid #ff4400; border-right: none;}"));
+    layout->addWidget(m_searchField);
+
+    // filtering follows the text as typed; the button only looks the part
+    m_searchButton = new QPushButton(tr("搜索"), corner);
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_searchButton->setFixedSize(80, 30);
+    m_searchButton->setStyleSheet(QStringLiteral(
+            "QPushButton{color: white; background: #ff4400; font-size: 16px; border: none;}"));
+    layout->addWidget(m_searchButton);
+    layout->addSpacing(10);
+
+    m_catelogBox = new QComboBox(corner);
+    m_catelogBox->setObjectName(QStringLiteral("catelogBox"));
+    m_catelogBox->setFixedHeight(30);
+    m_catelogBox->setStyleSheet(QStringLiteral(
+            "QComboBox{background: white; padding-left: 10px; border: 1px solid white;}"
+            "QComboBox:hover{border: 1px solid #ff4400;}"
+            "QComboBox::drop-down{background: #ff4400; width: 20px; border: none;}"
+            "QComboBox::down-arrow{image: url(:/images/arrow-down-10.png);}"));
+    layout->addWidget(m_catelogBox);
+    m_form->tabWidget->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+QTabWidget *VXProductWidget::tabWidget() const
+{
+    return m_form->tabWidget;
+}
+
+VXProductGraphicsView *VXProductWidget::graphicsView() const
+{
+    return m_form->graphicsView;
+}
+
+// ---- showing a product -------------------------------------------------------
+
+void VXProductWidget::resetView()
+{
+    m_searchField->clear();
+    m_form->graphicsView->resetViewSize();
+    m_form->btn_quitRoom->hide();
+    m_scene->clear();
+    if (Fendal::VSetting().isFactory())
+        m_form->buttonDescription->show();
+    clearTabs();
+    // A source of the last product that never reported must not leave its
+    // tabs to join the next product's.
+    dropWaitingTabs();
+}
+
+void VXProductWidget::clearTabs()
+{
+    while (m_form->tabWidget->count() > 0) {
+        QWidget *page = m_form->tabWidget->widget(0);
+        m_form->tabWidget->removeTab(0);
+        delete page;
+    }
+}
+
+void VXProductWidget::dropWaitingTabs()
+{
+    m_tabSort->takeTabs();
+    for (VXProductTab *tab : qAsConst(m_waitingTabs))
+        delete tab->widget();
+    qDeleteAll(m_waitingTabs);
+    m_waitingTabs.clear();
+    m_readyBits = 0;
+}
+
+void VXProductWidget::loadProductScene(const QModelIndex &index)
+{
+    m_scene->loadWaterMark();
+    m_currentIndex = index;
+    m_scene->setSceneRect(0, 0, m_form->graphicsView->width(), m_form->graphicsView->height());
+
+    const QString productId = index.data(IdRole).toString();
+    m_sceneModel->load(index);
+    VXProductItem *product = m_scene->productItem();
+    emit sendPixmap(product ? product->pixmap() : QPixmap());
+
+    if (!m_colorModel) {
+        m_colorModel = new VXProductSceneColorModel(this);
+        m_form->colorListView->setModel(m_colorModel);
+        m_form->colorListView->setViewMode(QListView::IconMode);
+        m_form->colorListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_form->colorListView->setIconSize(QSize(130, 100));
+    }
+    m_colorModel->load(productId);
+
+    if (!m_detailModel) {
+        m_detailModel = new VXProductDetailModel(this);
+        connect(m_detailModel, &VXProductDetailModel::loadProductDetail, this, &VXProductWidget::addProductDetail);
+        connect(m_detailModel, &VXProductDetailModel::loadProductDetailFinished, this,
+                [this] { adjustTabReady(DetailReady); });
+    }
+    m_detailModel->load(productId);
+
+    connectSwitchProduct();
+}
+
+void VXProductWidget::loadProductById(const QString &id)
+{
+    clearTabs();
+    dropWaitingTabs();
+
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.prepare(QStringLiteral("SELECT * FROM product WHERE id = ?"));
+    query.addBindValue(id);
+    if (!query.exec() || !query.next()) {
+        m_tipLabel->showText(tr("产品不存在"));
+        return;
+    }
+
+    auto *item = new QStandardItem;
+    item->setData(query.value(QStringLiteral("id")).toInt(), IdRole);
+    item->setData(query.value(QStringLiteral("name")), NameRole);
+    item->setData(query.value(QStringLiteral("file_url")), FileUrlRole);
+    item->setData(query.value(QStringLiteral("thumb_url")), ThumbUrlRole);
+    item->setData(query.value(QStringLiteral("price")), PriceRole);
+    item->setData(query.value(QStringLiteral("base_price")), BasePriceRole);
+    item->setData(query.value(QStringLiteral("note")), NoteRole);
+
+    // The model stays until the next product by id replaces it.
+    QStandardItemModel *previous = m_byIdModel;
+    m_byIdModel = new QStandardItemModel(this);
+    m_byIdModel->appendRow(item);
+    loadProductScene(m_byIdModel->index(0, 0));
+    delete previous;
+}
+
+void VXProductWidget::loadData(ProductInfo *info)
+{
+    if (info)
+        loadProductById(info->id);
+    if (m_productPicker)
+        m_productPicker->hide();
+}
+
+void VXProductWidget::roomAreaClicked(int productId)
+{
+    VXProductItem *product = m_scene->productItem();
+    if (product && product->getProductId().toInt() != productId)
+        loadProductById(QString::number(productId));
+}
+
+// ---- tabs -------------------------------------------------------------------
+
+void VXProductWidget::parseRoomData(QVariantMap map)
+{
+    if (!m_roomModel) {
+        m_roomModel = new VXProductSceneRoomModel(this);
+        connect(m_scene, &VXProductScene::sRoomAreaChanged, m_roomModel, &VXProductSceneRoomModel::doRoomAreaChanged);
+    }
+    auto *view = new VXBaseView(this);
+    auto *proxy = new QSortFilterProxyModel(view);
+    proxy->setSourceModel(m_roomModel);
+    connect(view, &VXBaseView::sLoadData, m_roomModel, QOverload<>::of(&VXProductSceneRoomModel::loadData));
+    connect(view, &QAbstractItemView::clicked, m_scene, QOverload<const QModelIndex &>::of(&VXProductScene::roomClicked));
+    setUpTabList(view);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setModel(proxy);
+
+    m_roomModel->loadData(map.value(QStringLiteral("rids")).toString());
+    fillCatelogBox(m_roomModel->catelogMap());
+    auto *tab = new VXProductTab(VXProductTab::Room);
+    tab->setTitle(tr("场景"));
+    tab->setWidget(view);
+    m_waitingTabs.append(tab);
+    m_tabSort->insertTab(tab);
+    adjustTabReady(RoomReady);
+
+    if (m_roomModel->rowCount() > 0 && EditionConfig::instance()->flag(kAutoShowFirstRoom))
+        m_scene->roomClicked(m_roomModel->index(0, 0));
+}
+
+void VXProductWidget::parseBomAreaData(QList<BomArea> areas)
+{
+    QStringList names;
+    QMap<QString, QList<int>> bidsByName;
+    QMap<QString, QString> defaultBidByName;
+    for (const BomArea &area : qAsConst(areas)) {
+        if (!names.contains(area.name))
+            names.append(area.name);
+        bidsByName[area.name].append(area.bids);
+        defaultBidByName[area.name] = QString::number(area.defaultBid);
+    }
+
+    const QString styleSheet = listStyleSheet();
+    for (const QString &name : qAsConst(names)) {
+        auto *view = new VXProductBomView(this);
+        view->setStyleSheet(styleSheet);
+        auto *model = new VXProductSceneBomModel(view);
+        auto *proxy = new VXProductSceneBomFilterProxyModel(view);
+        proxy->setSourceModel(model);
+        connect(m_form->colorListView, &QAbstractItemView::clicked, proxy,
+                &VXProductSceneBomFilterProxyModel::colorClicked);
+        connect(view, &QAbstractItemView::clicked, m_scene, &VXProductScene::bomClicked);
+        connect(view, &QAbstractItemView::clicked, model, [model](const QModelIndex &index) {
+            model->setCurrentBid(index.data(IdRole).toString());
+        });
+        connect(view, &VXBaseView::sLoadData, model, QOverload<>::of(&VXProductSceneBomModel::loadData));
+        setUpTabList(view);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view->setModel(proxy);
+
+        QStringList bids;
+        for (int bid : bidsByName.value(name))
+            bids << QString::number(bid);
+        model->loadData(bids.join(QLatin1Char(',')), name);
+        model->setCurrentBid(defaultBidByName.value(name));
+
+        auto *tab = new VXProductTab(VXProductTab::Bom);
+        tab->setTitle(name);
+        tab->setWidget(view);
+        m_waitingTabs.append(tab);
+        m_tabSort->insertTab(tab);
+    }
+    adjustTabReady(BomReady);
+}
+
+void VXProductWidget::addProductDetail()
+{
+    auto *view = new VXBaseView(this);
+    auto *proxy = new QSortFilterProxyModel(view);
+    proxy->setSourceModel(m_detailModel);
+    connect(view, &VXBaseView::sLoadData, m_detailModel, QOverload<>::of(&VXProductDetailModel::loadData));
+    setUpTabList(view);
+    view->setModel(proxy);
+    connect(view, &QAbstractItemView::clicked, this, &VXProductWidget::detailClicked);
+
+    auto *tab = new VXProductTab(VXProductTab::Detail);
+    tab->setTitle(tr("产品详情"));
+    tab->setWidget(view);
+    m_waitingTabs.append(tab);
+    m_tabSort->insertTab(tab);
+    adjustTabReady(DetailReady);
+}
+
+void VXProductWidget::adjustTabReady(VXProductWidget::LoadTaskType bit)
+{
+    m_readyBits |= bit;
+    if (m_readyBits != AllReady)
+        return;
+    const QList<VXProductTab *> tabs = m_tabSort->takeTabs();
+    for (VXProductTab *tab : tabs) {
+        m_form->tabWidget->addTab(tab->widget(), tab->title());
+        m_waitingTabs.removeOne(tab);
+        delete tab;
+    }
+    m_readyBits = 0;
+}
+
+void VXProductWidget::fillCatelogBox(const QMap<QString, QString> &catalogues)
+{
+    m_catelogBox->clear();
+    m_catelogBox->addItem(tr("目录"));
+    for (auto it = catalogues.cbegin(); it != catalogues.cend(); ++it)
+        m_catelogBox->addItem(it.value(), it.key());
+}
+
+void VXProductWidget::tabwidgetChanged(int index)
+{
+    auto *view = qobject_cast<VXBaseView *>(m_form->tabWidget->widget(index));
+    if (!view)
+        return;
+    const QString text = m_form->tabWidget->tabText(index);
+    if (text == tr("产品详情"))
+        return;
+    if (text == tr("场景")) {
+        if (m_roomModel)
+            fillCatelogBox(m_roomModel->catelogMap());
+        return;
+    }
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(view->model());
+    auto *model = proxy ? qobject_cast<VXProductSceneBomModel *>(proxy->sourceModel()) : nullptr;
+    if (model)
+        fillCatelogBox(model->catelogMap());
+}
+
+void VXProductWidget::filterCurrentTab(const QString &text, bool roleByTab)
+{
+    const int current = m_form->tabWidget->currentIndex();
+    auto *view = qobject_cast<VXBaseView *>(m_form->tabWidget->widget(current));
+    if (!view)
+        return;
+    const QString tabText = m_form->tabWidget->tabText(current);
+    if (tabText == tr("产品详情"))
+        return;
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(view->model());
+    if (!proxy)
+        return;
+    int role = Qt::DisplayRole;
+    if (roleByTab)
+        role = tabText == tr("场景") ? RoomCatelogRole : BomCatelogRole;
+    proxy->setFilterRole(role);
+    proxy->setFilterFixedString(text);
+}
+
+void VXProductWidget::filterCatelog(QString text)
+{
+    filterCurrentTab(m_catelogBox->currentIndex() == 0 ? QString() : text, true);
+}
+
+void VXProductWidget::filterCurrentView()
+{
+    filterCurrentTab(m_searchField->text(), false);
+}
+
+// ---- next and previous --------------------------------------------------------
+
+void VXProductWidget::updateProductIndex(QList<QModelIndex> indexes)
+{
+    m_productIndexes.clear();
+    for (const QModelIndex &index : qAsConst(indexes))
+        m_productIndexes.append(index);
+}
+
+void VXProductWidget::updateSwitchProductButtonStatus(int position)
+{
+    m_nextButton->setVisible(position != m_productIndexes.count() - 1);
+    m_previousButton->setVisible(position != 0);
+}
+
+void VXProductWidget::connectSwitchProduct()
+{
+    connect(m_nextButton, &QPushButton::clicked, this, QOverload<>::of(&VXProductWidget::switchProduct),
+            Qt::UniqueConnection);
+    connect(m_previousButton, &QPushButton::clicked, this, QOverload<>::of(&VXProductWidget::switchProduct),
+            Qt::UniqueConnection);
+}
+
+void VXProductWidget::switchProduct()
+{
+    switchProduct(false);
+}
+
+void VXProductWidget::switchProduct(bool keep)
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (!keep) {
+        // showing the next product connects them again; only the clicks go,
+        // Qt's own watchers of the buttons stay
+        disconnect(m_nextButton, &QPushButton::clicked, nullptr, nullptr);
+        disconnect(m_previousButton, &QPushButton::clicked, nullptr, nullptr);
+    }
+    int i = m_productIndexes.indexOf(QPersistentModelIndex(m_currentIndex));
+    if (i < 0 || !m_currentIndex.isValid())
+        return;
+    if (!keep && button) {
+        const QString name = button->objectName();
+        if (name == QLatin1String("buttonShowNextProduct") && i + 1 < m_productIndexes.count()) {
+            resetView();
+            loadProductScene(m_productIndexes.at(i + 1));
+            ++i;
+        } else if (name == QLatin1String("buttonShowPreviousProduct") && i > 0) {
+            resetView();
+            loadProductScene(m_productIndexes.at(i - 1));
+            --i;
+        }
+    }
+    m_nextButton->setVisible(i + 1 != m_productIndexes.count());
+    m_previousButton->setVisible(i != 0);
+}
+
+// ---- the smaller actions --------------------------------------------------------
+
+void VXProductWidget::backBtnClicked()
+{
+    if (m_scene->productDescriptionEditStatus()) {
+        QMessageBox::warning(this, QString(), tr("请先保存描述"));
+        return;
+    }
+    m_form->buttonRoomEdit->hide();
+    hide();
+}
+
+void VXProductWidget::switchFullScreen()
+{
+    for (QWidget *part : {m_form->widget_bomArea, m_form->widget_top, m_form->widget_colorArea})
+        part->setVisible(part->isHidden());
+    if (m_scene->mode() == 1)
+        m_form->graphicsView->normalizeViewSize(m_scene->productItem());
+}
+
+void VXProductWidget::descriptionImageChange()
+{
+    if (m_scene->productDescriptionEditStatus())
+        m_form->buttonDescription->setStyleSheet(QStringLiteral(
+                "#buttonDescription {border-image: url(:/images/save_product_description.png);}"
+                "#buttonDescription:hover{border-image: url(:/images/save_product_description_h.png);}"));
+    else
+        m_form->buttonDescription->setStyleSheet(QStringLiteral(
+                "#buttonDescription {border-image: url(:/images/add_product_description.png);}"
+                "#buttonDescription:hover{border-image: url(:/images/add_product_description_h.png);}"));
+}
+
+void VXProductWidget::showMoreProduct()
+{
+    if (!m_productPicker) {
+        m_productPicker = new ProductShowWidgetEx(this);
+        connect(m_productPicker, &ProductShowWidgetEx::sProclicked, this, &VXProductWidget::loadData);
+        m_productPicker->fillProducts(QString(), QString());
+    }
+    m_productPicker->doCurrentCellClicked();
+    m_productPicker->show();
+}
+
+void VXProductWidget::detailClicked(QModelIndex index)
+{
+    const QString url = index.data(DetailUrlRole).toString();
+    const QRect area = availableArea();
+
+    auto *viewer = new QWidget(this);
+    viewer->setObjectName(QStringLiteral("detailViewer"));
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    QPalette palette = viewer->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 0, 255));
+    viewer->setPalette(palette);
+    viewer->setAutoFillBackground(true);
+    viewer->setFixedSize(area.size());
+
+    auto *layout = new QHBoxLayout(viewer);
+    auto *column = new QWidget(viewer);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setSpacing(20);
+    auto *back = new QPushButton(column);
+    back->setObjectName(QStringLiteral("detailBackButton"));
+    back->setFixedSize(60, 60);
+    back->setStyleSheet(QStringLiteral("background-image: url(:/images/product_back_new.png);border:0px;"));
+    connect(back, &QPushButton::clicked, viewer, &QWidget::close);
+    columnLayout->addWidget(back);
+    columnLayout->addStretch();
+    layout->addWidget(column);
+    layout->addStretch();
+    auto *label = new QLabel(viewer);
+    label->setObjectName(QStringLiteral("detailPicture"));
+    layout->addWidget(label);
+    layout->addStretch();
+
+    // A server that never answers must not hold the page for good.
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+    Fendal::VNetwork::limitWait(reply);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    QPixmap picture;
+    if (reply->error() == QNetworkReply::NoError)
+        picture.loadFromData(reply->readAll());
+    delete reply;
+    if (!picture.isNull())
+        label->setPixmap(picture.scaledToHeight(area.height(), Qt::FastTransformation));
+    viewer->show();
+}
+
+void VXProductWidget::openOrder()
+{
+    QWidget *holder = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (auto *window = qobject_cast<MainWindow *>(holder))
+        window->factoryOrderClicked(true);
+    backBtnClicked();
+}
+
+void VXProductWidget::setMenuStyleSheet(QMenu &menu)
+{
+    menu.setStyleSheet(QStringLiteral(
+            "QMenu { background-color: white; border: 1px solid gray;}"
+            "QMenu::item {background-color: transparent;padding:8px 32px;margin:0px 8px;"
+            "border-bottom:1px solid white;color:rgb(255,68,0);}"
+            "QMenu::item:selected {background-color:rgb(120,120,120);color:white;}"));
+}

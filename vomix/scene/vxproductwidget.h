@@ -1,0 +1,142 @@
+#ifndef VXPRODUCTWIDGET_H
+#define VXPRODUCTWIDGET_H
+
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QPixmap>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <memory>
+
+class BomArea;
+class ProductShowWidgetEx;
+class ProductUtilHolder;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class TipLabel;
+class VXBaseView;
+class VXProductDetailModel;
+class VXProductGraphicsView;
+class VXProductScene;
+class VXProductSceneColorModel;
+class VXProductSceneModel;
+class VXProductSceneRoomModel;
+class VXProductTab;
+class VXProductTabSort;
+class VXProductWidgetForm;
+struct ProductInfo;
+
+// The product page: one library product with its materials on a graphics
+// view, its colours beside it and, below, one tab per material area, a tab
+// of rooms and a tab of detail pictures. One page serves the whole process.
+class VXProductWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Ready bits of the three tab sources; the tabs are shown at AllReady.
+    enum LoadTaskType { RoomReady = 1, BomReady = 16, DetailReady = 256, AllReady = 273 };
+    Q_ENUM(LoadTaskType)
+
+    // The page of the process, made on first use. Null once the application
+    // has begun to close down: the page goes before the application object.
+    static VXProductWidget *getInstance();
+    ~VXProductWidget() override;
+
+    void loadProductScene(const QModelIndex &index);
+    void loadProductById(const QString &id);
+    void resetView();
+    void clearTabs();
+    void fillCatelogBox(const QMap<QString, QString> &catalogues);
+
+    // The list style of the tab pages.
+    static QString listStyleSheet();
+
+    VXProductWidgetForm *form() const { return m_form; }
+    QPushButton *nextButton() const { return m_nextButton; }
+    QPushButton *previousButton() const { return m_previousButton; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QComboBox *catelogBox() const { return m_catelogBox; }
+    QTabWidget *tabWidget() const;
+    VXProductGraphicsView *graphicsView() const;
+    VXProductScene *scene() const { return m_scene; }
+    VXProductSceneModel *sceneModel() const { return m_sceneModel; }
+    VXProductSceneRoomModel *roomModel() const { return m_roomModel; }
+    VXProductSceneColorModel *colorModel() const { return m_colorModel; }
+    VXProductDetailModel *detailModel() const { return m_detailModel; }
+    ProductShowWidgetEx *productPicker() const { return m_productPicker; }
+    TipLabel *tipLabel() const { return m_tipLabel; }
+    ProductUtilHolder *productUtil() const { return m_holder.get(); }
+    QModelIndex currentIndex() const { return m_currentIndex; }
+    int readyBits() const { return m_readyBits; }
+
+signals:
+    void sendPixmap(QPixmap pixmap);
+    void productThumbUrlUpdated(QModelIndex index, QString url);
+
+public slots:
+    void loadData(ProductInfo *info);
+    void updateProductIndex(QList<QModelIndex> indexes);
+    void updateSwitchProductButtonStatus(int position);
+    void adjustTabReady(VXProductWidget::LoadTaskType bit);
+    void backBtnClicked();
+    void showMoreProduct();
+    void parseBomAreaData(QList<BomArea> areas);
+    void parseRoomData(QVariantMap map);
+    void filterCurrentView();
+    void openOrder();
+    void tabwidgetChanged(int index);
+    void descriptionImageChange();
+    void filterCatelog(QString text);
+    void switchFullScreen();
+    void addProductDetail();
+    void detailClicked(QModelIndex index);
+    void switchProduct(bool keep);
+    void switchProduct();
+    void connectSwitchProduct();
+    void setMenuStyleSheet(QMenu &menu);
+
+private:
+    explicit VXProductWidget(QWidget *parent = nullptr);
+    static void destroyInstance();
+
+    void setupForm();
+    void buildCornerWidget();
+    void roomAreaClicked(int productId);
+    void dropWaitingTabs();
+    void filterCurrentTab(const QString &text, bool roleByTab);
+
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_previousButton = nullptr;
+    QList<QPersistentModelIndex> m_productIndexes;
+    QPersistentModelIndex m_currentIndex;
+    VXProductWidgetForm *m_form = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    QComboBox *m_catelogBox = nullptr;
+    VXProductSceneModel *m_sceneModel = nullptr;
+    VXProductSceneRoomModel *m_roomModel = nullptr;
+    VXProductSceneColorModel *m_colorModel = nullptr;
+    VXProductDetailModel *m_detailModel = nullptr;
+    VXProductScene *m_scene = nullptr;
+    ProductShowWidgetEx *m_productPicker = nullptr;
+    std::unique_ptr<ProductUtilHolder> m_holder;
+    int m_readyBits = 0;
+    VXProductTabSort *m_tabSort = nullptr;
+    // Tab records handed to the sorter and not yet placed; the page owns them.
+    QList<VXProductTab *> m_waitingTabs;
+    TipLabel *m_tipLabel = nullptr;
+    // The one-row model of a product shown by id: it lives until the next
+    // product, so the current index and the scene model never see a dead model.
+    QStandardItemModel *m_byIdModel = nullptr;
+};
+
+#endif // VXPRODUCTWIDGET_H
