@@ -30,6 +30,7 @@ class TestVXProductModel : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void batchesComeFromThePendingRecords_data();
     void batchesComeFromThePendingRecords();
@@ -63,6 +64,15 @@ void TestVXProductModel::initTestCase()
     VNetwork::setCommandTimeout(10000);
     VDataBase::getInstance()->setName("products");
     LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+// A case's thumbnail downloads end while the service still answers them:
+// one left running at exit kept the program waiting for its worker.
+void TestVXProductModel::cleanup()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(DownloadManager::getInstance()->runningCount() == 0
+                                     && DownloadManager::getInstance()->waitingCount() == 0,
+                             30000);
 }
 
 void TestVXProductModel::init()

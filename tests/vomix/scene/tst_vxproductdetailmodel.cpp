@@ -14,29 +14,9 @@
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::FakeMakerService;
-
-namespace {
-
-QImage iconImage(const QIcon &icon)
-{
-    return icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QColor centreOf(const QIcon &icon)
-{
-    const QImage image = icon.pixmap(130, 130).toImage();
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-QStringList names(const QStandardItemModel &model)
-{
-    QStringList list;
-    for (int row = 0; row < model.rowCount(); ++row)
-        list << model.item(row)->text();
-    return list;
-}
-
-} // namespace
+using VomixTest::centreOf;
+using VomixTest::iconImage;
+using VomixTest::itemTexts;
 
 // The detail entries of a product: the request, the rows of a reply and the
 // one signal that follows every reply.
@@ -104,7 +84,7 @@ void TestVXProductDetailModel::threeRecordsGiveThreeRowsAndOneSignal()
     QSignalSpy shown(&model, &VXProductDetailModel::loadProductDetail);
     QSignalSpy none(&model, &VXProductDetailModel::loadProductDetailFinished);
     QStringList namesAtSignal;
-    connect(&model, &VXProductDetailModel::loadProductDetail, this, [&] { namesAtSignal = names(model); });
+    connect(&model, &VXProductDetailModel::loadProductDetail, this, [&] { namesAtSignal = itemTexts(model); });
     model.load("77");
     QVERIFY(shown.wait());
 
@@ -116,7 +96,7 @@ void TestVXProductDetailModel::threeRecordsGiveThreeRowsAndOneSignal()
 
     // reply order, in place when the signal comes
     QCOMPARE(namesAtSignal, (QStringList{"Size 10", "Back", "Size 2"}));
-    QCOMPARE(names(model), namesAtSignal);
+    QCOMPARE(itemTexts(model), namesAtSignal);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(none.size(), 0);
     const QStandardItem *item = model.item(1);
@@ -176,7 +156,7 @@ void TestVXProductDetailModel::nothingSentEndsAtOnce()
     VSetting().setValue("session_id", "sess-details");
     VNetwork::getInstance("product");
     QCOMPARE(none.size(), 1);
-    QCOMPARE(names(model), QStringList{"Front"});
+    QCOMPARE(itemTexts(model), QStringList{"Front"});
     int commands = 0;
     for (const FakeMakerService::Request &request : m_service->requests())
         commands += request.command() == "load_product_detail";
@@ -201,10 +181,10 @@ void TestVXProductDetailModel::lastArrivingReplyDecides()
     QVERIFY(m_service->waitForHeld(2));
     QVERIFY(m_service->releaseAt(m_service->heldRequests().at(0).formValue("data").contains("\"2\"") ? 0 : 1));
     QTRY_COMPARE(shown.size(), 1);
-    QCOMPARE(names(model), (QStringList{"Second", "Third"}));
+    QCOMPARE(itemTexts(model), (QStringList{"Second", "Third"}));
     QVERIFY(m_service->releaseAt(0));
     QTRY_COMPARE(shown.size(), 2);
-    QCOMPARE(names(model), QStringList{"First"});
+    QCOMPARE(itemTexts(model), QStringList{"First"});
 }
 
 void TestVXProductDetailModel::emptyThumbnailIsFetchedAgainAndReplacesPlaceholder()

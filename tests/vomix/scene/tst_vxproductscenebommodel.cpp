@@ -19,29 +19,9 @@ using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::FakeMakerService;
-
-namespace {
-
-QImage iconImage(const QIcon &icon)
-{
-    return icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QColor centreOf(const QIcon &icon)
-{
-    const QImage image = icon.pixmap(130, 130).toImage();
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-QStringList names(const QStandardItemModel &model)
-{
-    QStringList list;
-    for (int row = 0; row < model.rowCount(); ++row)
-        list << model.item(row)->text();
-    return list;
-}
-
-} // namespace
+using VomixTest::centreOf;
+using VomixTest::iconImage;
+using VomixTest::itemTexts;
 
 // The BOM list of one product area: server and local rows, their roles and
 // order, label names, and the thumbnails and material pictures it fetches.
@@ -167,7 +147,7 @@ void TestVXProductSceneBomModel::serverRowsInNaturalOrderWithEveryRole()
     QCOMPARE(request.cookie(), QByteArray("PHPSESSID=sess-boms"));
 
     // the nameless record first, then natural order, whatever the reply's order
-    QCOMPARE(names(model), (QStringList{"", "ash", "Oak 2", "Oak 10"}));
+    QCOMPARE(itemTexts(model), (QStringList{"", "ash", "Oak 2", "Oak 10"}));
     const QStandardItem *item = model.item(3);
     QCOMPARE(item->data(256), QVariant(QString("10")));
     const QList<QPair<int, QString>> texts = {
@@ -218,7 +198,7 @@ void TestVXProductSceneBomModel::localRowsMatchServerRowsWithLabelNames()
     VXProductSceneBomModel model;
     model.loadData("1,2,3,4", "Door");
     // there when loadData returns, nothing asked of the server
-    QCOMPARE(names(model), (QStringList{"", "ash", "Oak 2", "Oak 10"}));
+    QCOMPARE(itemTexts(model), (QStringList{"", "ash", "Oak 2", "Oak 10"}));
     for (const FakeMakerService::Request &request : m_service->requests())
         QVERIFY2(request.command().isEmpty(), qPrintable(request.command()));
 
@@ -247,7 +227,7 @@ void TestVXProductSceneBomModel::localLoadWithoutLabelTableStillGivesRows()
     VXProductSceneBomModel model;
     model.loadData("3,1", "Door");
     exec("ALTER TABLE bom_info_away RENAME TO bom_info");
-    QCOMPARE(names(model), (QStringList{"Oak 2", "Oak 10"}));
+    QCOMPARE(itemTexts(model), (QStringList{"Oak 2", "Oak 10"}));
     QCOMPARE(model.item(1)->data(264), QVariant(QString()));
 }
 
@@ -268,7 +248,7 @@ void TestVXProductSceneBomModel::localIdsAreTakenOnlyAsNumbers()
     VSetting().setValue("no_network", true);
     VXProductSceneBomModel model;
     model.loadData(bids, "Door");
-    QCOMPARE(names(model), expected);
+    QCOMPARE(itemTexts(model), expected);
     QSqlQuery count(VDataBase::getInstance()->getDataBase());
     QVERIFY(count.exec("SELECT COUNT(*) FROM bom") && count.next());
     QCOMPARE(count.value(0).toInt(), 4);

@@ -18,29 +18,9 @@ using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::FakeMakerService;
-
-namespace {
-
-QImage iconImage(const QIcon &icon)
-{
-    return icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QColor centreOf(const QIcon &icon)
-{
-    const QImage image = icon.pixmap(130, 130).toImage();
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-QStringList names(const QStandardItemModel &model)
-{
-    QStringList list;
-    for (int row = 0; row < model.rowCount(); ++row)
-        list << model.item(row)->text();
-    return list;
-}
-
-} // namespace
+using VomixTest::centreOf;
+using VomixTest::iconImage;
+using VomixTest::itemTexts;
 
 // The colour list of a product: server and local rows, their order and
 // roles, label names, and the pictures fetched for a colour click.
@@ -141,7 +121,7 @@ void TestVXProductSceneColorModel::serverRowsInNaturalOrderWithEveryRole()
              QByteArray("/api/index.php?&cmd=load_color_setting&pid=50"));
     QCOMPARE(m_service->requests().first().cookie(), QByteArray("PHPSESSID=sess-colours"));
 
-    QCOMPARE(names(model), (QStringList{"", "Red 9", "Red 10"}));
+    QCOMPARE(itemTexts(model), (QStringList{"", "Red 9", "Red 10"}));
     const QStandardItem *red = model.item(2);
     QCOMPARE(red->data(256), QVariant(12));
     QCOMPARE(red->data(257), QVariant(112));
@@ -175,9 +155,9 @@ void TestVXProductSceneColorModel::lastArrivingReplyDecides()
     model.load("51");
     QVERIFY(m_service->waitForHeld(2));
     QVERIFY(m_service->release("pid=51"));
-    QTRY_COMPARE(names(model), QStringList{"blue"});
+    QTRY_COMPARE(itemTexts(model), QStringList{"blue"});
     QVERIFY(m_service->release("pid=50"));
-    QTRY_COMPARE(names(model), QStringList{"Red 10"});
+    QTRY_COMPARE(itemTexts(model), QStringList{"Red 10"});
 }
 
 void TestVXProductSceneColorModel::failedReplyLeavesTheModelEmpty_data()
@@ -209,7 +189,7 @@ void TestVXProductSceneColorModel::localRowsWithLabelNames()
     VSetting().setValue("no_network", true);
     VXProductSceneColorModel model;
     model.load("50");
-    QCOMPARE(names(model), (QStringList{"", "blue", "Red 9", "Red 10"}));
+    QCOMPARE(itemTexts(model), (QStringList{"", "blue", "Red 9", "Red 10"}));
     for (const FakeMakerService::Request &request : m_service->requests())
         QVERIFY2(request.command().isEmpty(), qPrintable(request.command()));
     const QStandardItem *red = model.item(3);
@@ -240,7 +220,7 @@ void TestVXProductSceneColorModel::localProductWithoutColourGivesNoRow()
     VSetting().setValue("no_network", true);
     VXProductSceneColorModel model;
     model.load("51");
-    QCOMPARE(names(model), QStringList{"blue"});
+    QCOMPARE(itemTexts(model), QStringList{"blue"});
     // a new product replaces the rows, also with none
     model.load(pid);
     QCOMPARE(model.rowCount(), 0);

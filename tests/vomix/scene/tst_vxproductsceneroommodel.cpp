@@ -19,22 +19,10 @@ using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::FakeMakerService;
+using VomixTest::centreOf;
+using VomixTest::itemTexts;
 
 namespace {
-
-QColor centreOf(const QIcon &icon)
-{
-    const QImage image = icon.pixmap(130, 130).toImage();
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-QStringList names(const QStandardItemModel &model)
-{
-    QStringList list;
-    for (int row = 0; row < model.rowCount(); ++row)
-        list << model.item(row)->text();
-    return list;
-}
 
 // An area list in short: "normal:<outline>:<area id>" or "mask:<outline>".
 QStringList areaSummary(const QVariant &areas)
@@ -124,7 +112,7 @@ void TestVXProductSceneRoomModel::roomsWithTheirAreasAndMasks()
 {
     VXProductSceneRoomModel model;
     model.loadData("1,2,3");
-    QCOMPARE(names(model), (QStringList{"", "Kitchen 9", "Kitchen 10"}));
+    QCOMPARE(itemTexts(model), (QStringList{"", "Kitchen 9", "Kitchen 10"}));
     // first area, the masks, then the further areas; doubled "t" gives no mask
     QCOMPARE(areaSummary(model.item(2)->data(261)),
              (QStringList{"normal:a1t:11", "mask:1,1;2,2;t", "mask:3,3;4,4;t", "normal:a2t:12",
@@ -142,7 +130,7 @@ void TestVXProductSceneRoomModel::roomsWithTheirAreasAndMasks()
 
     // every load replaces the rows and the catalogues
     model.loadData("4");
-    QCOMPARE(names(model), QStringList{"Hall"});
+    QCOMPARE(itemTexts(model), QStringList{"Hall"});
     QCOMPARE(model.catelogMap(), (QMap<QString, QString>{{"", ""}}));
 }
 
@@ -182,7 +170,7 @@ void TestVXProductSceneRoomModel::idsAreTakenOnlyAsNumbers()
     QFETCH(QStringList, expected);
     VXProductSceneRoomModel model;
     model.loadData(rids);
-    QCOMPARE(names(model), expected);
+    QCOMPARE(itemTexts(model), expected);
     QSqlQuery count(VDataBase::getInstance()->getDataBase());
     QVERIFY(count.exec("SELECT COUNT(*) FROM room") && count.next());
     QCOMPARE(count.value(0).toInt(), 4);
@@ -262,11 +250,11 @@ void TestVXProductSceneRoomModel::roomsFromAReply()
     Fendal::VReply::onFinished(broken, &model, &VXProductSceneRoomModel::loadDataFinished);
     QVERIFY(FakeMakerService::waitForHandledReply(&manager, "/broken"));
     // a reply that does not parse changes nothing
-    QCOMPARE(names(model), QStringList{"Kitchen 9"});
+    QCOMPARE(itemTexts(model), QStringList{"Kitchen 9"});
 
     QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(m_service->url("/rooms"))));
     Fendal::VReply::onFinished(reply, &model, &VXProductSceneRoomModel::loadDataFinished);
-    QTRY_COMPARE(names(model), (QStringList{"a", "b"}));
+    QTRY_COMPARE(itemTexts(model), (QStringList{"a", "b"}));
     QCOMPARE(model.item(1)->data(256), QVariant(6));
     QCOMPARE(model.item(1)->data(259), QVariant(picUrl("rf6")));
     QVERIFY(!model.item(1)->data(261).isValid());

@@ -17,6 +17,7 @@
 #include <vector>
 
 using VomixTest::FakeMakerService;
+using VomixTest::centreOf;
 
 namespace {
 
@@ -44,12 +45,6 @@ public:
         return item;
     }
 };
-
-QColor centreOf(const QIcon &icon)
-{
-    const QImage image = icon.pixmap(130, 130).toImage();
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
 
 } // namespace
 
