@@ -1,8 +1,10 @@
 #include "vxproductwidget.h"
 
 #include "bomarea.h"
+#include "clientprice.h"
 #include "editionconfig.h"
 #include "mainwindow.h"
+#include "productdetailrecord.h"
 #include "productinfo.h"
 #include "productshowwidgetex.h"
 #include "productutilholder.h"
@@ -690,6 +692,31 @@ void VXProductWidget::openOrder()
     if (auto *window = qobject_cast<MainWindow *>(holder))
         window->factoryOrderClicked(true);
     backBtnClicked();
+}
+
+void VXProductWidget::updateProductDetailPrice()
+{
+    const Fendal::VSetting setting;
+    const QVariantMap record =
+        ProductDetailRecord::build(m_scene, setting.isFactory(), setting.value(QStringLiteral("id")).toString());
+    if (record.isEmpty())
+        return;
+    m_productDetail = record;
+}
+
+QString VXProductWidget::getClientProductPrice(QString pid, QString basePrice, QString clientId)
+{
+    return ClientPrice::productPrice(pid, basePrice, clientId);
+}
+
+QString VXProductWidget::getClientColorPrice(QString colorId, QString price, QString clientId)
+{
+    return ClientPrice::colorPrice(colorId, price, clientId);
+}
+
+QString VXProductWidget::getClientBomPrice(QString bid, QString price, QString clientId)
+{
+    return ClientPrice::bomPrice(bid, price, clientId);
 }
 
 void VXProductWidget::setMenuStyleSheet(QMenu &menu)

@@ -77,6 +77,8 @@ public:
     ProductUtilHolder *productUtil() const { return m_holder.get(); }
     QModelIndex currentIndex() const { return m_currentIndex; }
     int readyBits() const { return m_readyBits; }
+    // The record the add-to-cart form was last given.
+    QVariantMap productDetail() const { return m_productDetail; }
 
 signals:
     void sendPixmap(QPixmap pixmap);
@@ -103,6 +105,10 @@ public slots:
     void switchProduct();
     void connectSwitchProduct();
     void setMenuStyleSheet(QMenu &menu);
+    void updateProductDetailPrice();
+    QString getClientProductPrice(QString pid, QString basePrice, QString clientId);
+    QString getClientColorPrice(QString colorId, QString price, QString clientId);
+    QString getClientBomPrice(QString bid, QString price, QString clientId);
 
 private:
     explicit VXProductWidget(QWidget *parent = nullptr);
@@ -137,6 +143,7 @@ private:
     // The one-row model of a product shown by id: it lives until the next
     // product, so the current index and the scene model never see a dead model.
     QStandardItemModel *m_byIdModel = nullptr;
+    QVariantMap m_productDetail;
 };
 
 #endif // VXPRODUCTWIDGET_H

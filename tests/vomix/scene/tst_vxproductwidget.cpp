@@ -70,6 +70,7 @@ private slots:
     void fullScreenHidesTheBars();
     void pickerOpensTheChosenProduct();
     void detailDownloadEndsAtTheTimeLimit();
+    void detailRecordPricesForTheSignedInAccount();
     void pageGoesBeforeTheApplication();
 
 private:
@@ -229,6 +230,41 @@ void TestVXProductWidget::productByIdShowsItsMaterials()
     QTRY_COMPARE(m_page->tabWidget()->count(), 4);
     QVERIFY(m_page->currentIndex().isValid());
     QCOMPARE(m_page->currentIndex().data(Qt::UserRole).toInt(), 12);
+}
+
+void TestVXProductWidget::detailRecordPricesForTheSignedInAccount()
+{
+    exec("INSERT INTO client_bom_price(id, client_id, bid, price) VALUES(901, 12, 7, '77')");
+    m_page->loadProductById("12");
+    VXProductItem *product = m_page->scene()->productItem();
+    QVERIFY(product);
+    QTRY_COMPARE(product->bomItems().size(), 3);
+    for (VXBomItem *item : product->bomItems())
+        QTRY_VERIFY(!item->getBomId().isEmpty());
+
+    auto priceOfBom = [this](const QString &bid) {
+        for (const QVariant &entry : m_page->productDetail().value("bomInfo").toList()) {
+            if (entry.toMap().value("id").toString() == bid)
+                return entry.toMap().value("price").toString();
+        }
+        return QStringLiteral("<none>");
+    };
+
+    // A dealer signed in as client 12 sees its own price of material 7.
+    VSetting().setValue("user_type", "1");
+    VSetting().setValue("id", "12");
+    m_page->updateProductDetailPrice();
+    QCOMPARE(m_page->productDetail().value("name").toString(), QString("Arco"));
+    QCOMPARE(m_page->productDetail().value("bomInfo").toList().size(), 3);
+    QCOMPARE(priceOfBom("7"), QString("77"));
+
+    // The factory sees the material's list price, which is not set here.
+    VSetting().setValue("user_type", "");
+    m_page->updateProductDetailPrice();
+    QCOMPARE(priceOfBom("7"), QString(""));
+
+    VSetting().setValue("id", "");
+    exec("DELETE FROM client_bom_price WHERE id = 901");
 }
 
 void TestVXProductWidget::tabsWaitForAllThreeSources_data()

@@ -1,0 +1,123 @@
+#include "testmain.h"
+
+#include "clientprice.h"
+#include "localschema.h"
+#include "vdatabase.h"
+
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+
+// The dealer price rules over the local price tables: which table wins,
+// the coefficient's arithmetic, and ids that must only ever match as values.
+class TestClientPrice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void bomPrice_data();
+    void bomPrice();
+    void colorPrice_data();
+    void colorPrice();
+    void productPrice_data();
+    void productPrice();
+
+private:
+    static void exec(const QString &statement);
+};
+
+void TestClientPrice::exec(const QString &statement)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY2(query.exec(statement), qPrintable(statement));
+}
+
+void TestClientPrice::initTestCase()
+{
+    VDataBase::getInstance()->setName("clientprice");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    // Dealer 12 has its own prices and a coefficient; dealer 13 only a
+    // coefficient; dealer 14 nothing at all.
+    exec("INSERT INTO client_coefficient(client_id, coefficient) VALUES(12, '1.5'), (13, '2')");
+    exec("INSERT INTO client_bom_price(id, client_id, bid, price) VALUES(1, 12, 7, '88.5'), (2, 13, 9, '5')");
+    exec("INSERT INTO client_color_price(id, client_id, cid, price) VALUES(1, 12, 3, '40')");
+    exec("INSERT INTO client_product_price(id, client_id, pid, price) VALUES(1, 12, 21, '120.50')");
+    exec("INSERT INTO product(id, retail_price) VALUES(21, 500), (22, 300), (23, 0)");
+}
+
+void TestClientPrice::bomPrice_data()
+{
+    QTest::addColumn<QString>("bid");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("clientId");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("own price beats coefficient") << "7" << "100" << "12" << "88.5";
+    QTest::newRow("coefficient without own price") << "8" << "99.9" << "12" << "149.85";
+    QTest::newRow("another dealer's price is not ours") << "9" << "100" << "12" << "150";
+    QTest::newRow("nothing: the list price") << "7" << "100" << "14" << "100";
+    QTest::newRow("unreadable price counts as 0") << "8" << "abc" << "12" << "0";
+    QTest::newRow("id text is a value, not SQL") << "8 OR 1=1" << "100" << "12" << "150";
+    QTest::newRow("client text is a value, not SQL") << "7" << "100" << "14 OR 1=1" << "100";
+}
+
+void TestClientPrice::bomPrice()
+{
+    QFETCH(QString, bid);
+    QFETCH(QString, price);
+    QFETCH(QString, clientId);
+    QFETCH(QString, expected);
+    QCOMPARE(ClientPrice::bomPrice(bid, price, clientId), expected);
+}
+
+void TestClientPrice::colorPrice_data()
+{
+    QTest::addColumn<QString>("colorId");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("clientId");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("own price beats coefficient") << "3" << "10" << "12" << "40";
+    QTest::newRow("coefficient without own price") << "4" << "10" << "12" << "15";
+    // Colour 12 of dealer 3 is not colour 3 of dealer 12.
+    QTest::newRow("colour and client are not swapped") << "12" << "10" << "3" << "10";
+    QTest::newRow("nothing: the list price") << "3" << "10" << "14" << "10";
+}
+
+void TestClientPrice::colorPrice()
+{
+    QFETCH(QString, colorId);
+    QFETCH(QString, price);
+    QFETCH(QString, clientId);
+    QFETCH(QString, expected);
+    QCOMPARE(ClientPrice::colorPrice(colorId, price, clientId), expected);
+}
+
+void TestClientPrice::productPrice_data()
+{
+    QTest::addColumn<QString>("pid");
+    QTest::addColumn<QString>("basePrice");
+    QTest::addColumn<QString>("clientId");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("client price first") << "21" << "99.9" << "12" << "120.5";
+    QTest::newRow("then the retail price") << "22" << "99.9" << "12" << "300";
+    QTest::newRow("coefficient cut to a whole number") << "23" << "99.9" << "12" << "149";
+    QTest::newRow("unknown product: coefficient") << "24" << "10.6" << "13" << "21";
+    QTest::newRow("nothing applies: empty") << "23" << "99.9" << "14" << "";
+    QTest::newRow("id text is a value, not SQL") << "23 OR 1=1" << "99.9" << "12" << "149";
+}
+
+void TestClientPrice::productPrice()
+{
+    QFETCH(QString, pid);
+    QFETCH(QString, basePrice);
+    QFETCH(QString, clientId);
+    QFETCH(QString, expected);
+    QCOMPARE(ClientPrice::productPrice(pid, basePrice, clientId), expected);
+}
+
+VOMIX_TEST_MAIN(TestClientPrice)
+#include "tst_clientprice.moc"
