@@ -1,12 +1,20 @@
 #include "vxproductscene.h"
 
+#include "albumutilholder.h"
+#include "albumbaseutil.h"
 #include "downloadmanager.h"
 #include "editdlg.h"
 #include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
+#include "publicfunc.h"
 #include "tiplabel.h"
+#include "uploadthread.h"
+#include "vcommand.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "warndlg.h"
 #include "vdatabase.h"
 #include "vsetting.h"
 #include "vjson.h"
@@ -20,7 +28,11 @@
 #include "vxroomareaitem.h"
 #include "vxroomitem.h"
 
+#include <QAction>
 #include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QGraphicsSceneMouseEvent>
 #include <QMessageBox>
@@ -893,4 +905,143 @@ QPixmap VXProductScene::doorColourPixmap(const QString &productPictureFile, cons
         paintDoorBar(painter, bar, texture);
     painter.end();
     return result;
+}
+
+QImage VXProductScene::renderRoomSnapshot()
+{
+    VXRoomItem *room = roomItem();
+    if (views().isEmpty() || !room)
+        return QImage();
+    QGraphicsView *view = views().first();
+    // The picture itself: the bounds of a selectable item carry half a
+    // pixel of margin on each side, which would add a blank edge.
+    const QSize size = QRectF(room->offset(), room->pixmap().size()).size().toSize();
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Rounded as a whole: the bounds of the mapped corner points would be a
+    // pixel wider than the room and shrink it by that.
+    const QRect source = view->viewportTransform().mapRect(QRectF(room->pos(), QSizeF(size))).toRect();
+    view->render(&painter, QRectF(image.rect()), source, Qt::KeepAspectRatio);
+    painter.end();
+    return image;
+}
+
+QVariantList VXProductScene::roomHotSpots(const QList<VXRoomAreaItem *> &areas, const QString &productId,
+                                          const QSizeF &pictureSize)
+{
+    QVariantList spots;
+    for (VXRoomAreaItem *area : areas) {
+        QString outline;
+        for (const QPointF &point : area->selectPoints()) {
+            outline += QString::number(point.x() / pictureSize.width(), 'g', 6) + QLatin1Char(',')
+                     + QString::number(point.y() / pictureSize.height(), 'g', 6) + QLatin1Char(';');
+        }
+        outline += QLatin1Char('t');
+        spots.append(QVariantMap{{QStringLiteral("pid"), productId},
+                                 {QStringLiteral("name"), QString()},
+                                 {QStringLiteral("area"), outline}});
+    }
+    return spots;
+}
+
+void VXProductScene::exportRoomItemToDesktop()
+{
+    VXRoomItem *room = roomItem();
+    if (!room)
+        return;
+    const QString folder = QFileDialog::getExistingDirectory(
+        nullptr, tr("选择保存路径"), QStringLiteral("/home"),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    // Cancelled: nothing to write, and surely not at the root of the drive.
+    if (folder.isEmpty())
+        return;
+    renderRoomSnapshot().save(Fendal::VPaths::childPath(folder, room->roomId() + QStringLiteral(".jpg")));
+}
+
+void VXProductScene::exportRoomItemToAlbum()
+{
+    VXRoomItem *room = roomItem();
+    if (!room) {
+        qDebug() << "RoomItem DOES NOT EXIST";
+        return;
+    }
+    VXProductItem *product = productItem();
+    if (!product)
+        return;
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QString albumId = action->data().toString();
+
+    const QString folder = Fendal::VPaths::dataDir() + QStringLiteral("/albumTemp");
+    QDir().mkpath(folder);
+    const QString file = Fendal::VPaths::childPath(folder, product->getProductId() + QStringLiteral(".jpg"));
+
+    room->composedPixmap();
+    const QImage image = renderRoomSnapshot();
+    image.save(file);
+    const int limit = 3000;
+    switch (PublicFunc::imageOversizeKind(file)) {
+    case 1:
+        image.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(file);
+        break;
+    case 2:
+        image.scaledToWidth(limit, Qt::SmoothTransformation).save(file);
+        break;
+    case 3:
+        image.scaledToHeight(limit, Qt::SmoothTransformation).save(file);
+        break;
+    default:
+        break;
+    }
+
+    AlbumUtilHolder holder(3);
+    holder.util()->setId(albumId);
+    holder.util()->setPriority(QStringLiteral("1"));
+    const QString pageId = holder.request(127);
+    holder.clearCache(3, albumId);
+    // Hot spots need a page to belong to.
+    if (pageId.isEmpty() || pageId == QLatin1String("no")) {
+        WarnDlg warn;
+        warn.setText(tr("保存出错") + pageId);
+        warn.setTitle(tr("提示"));
+        warn.exec();
+        return;
+    }
+
+    const QPixmap picture = room->pixmap();
+    bool ok = false;
+    const QByteArray json = serialize(roomHotSpots(room->areaItems(), product->getProductId(), picture.size()), ok);
+    if (!ok) {
+        QMessageBox::warning(nullptr, QString(), tr("json转换失败"), QMessageBox::Ok);
+        return;
+    }
+    holder.util()->setId(pageId);
+    holder.util()->setByteArray(Fendal::VCommand::formData(json));
+    if (holder.request(123) != QLatin1String("yes")) {
+        WarnDlg warn;
+        warn.setText(tr("保存热点出错"));
+        warn.exec();
+    }
+
+    const QString key = PublicFunc::uniquePictureName(pageId, file, QStringLiteral("album"));
+    const QString callback = Fendal::VNetwork::getInstance(QStringLiteral("album"))->getServerUrl()
+                           + QStringLiteral("&cmd=change_album_pic&id=") + pageId + QStringLiteral("&url=") + key;
+    const QString cacheFile = PhotoManager::cachePathForUrl(key);
+    const QString thumbFile =
+        PhotoManager::cachePathForSizedUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
+    const QString tmp = thumbFile + QLatin1Char('.') + QFileInfo(file).suffix();
+    QFile::remove(cacheFile);
+    QFile::copy(file, cacheFile);
+    image.scaledToHeight(400, Qt::SmoothTransformation).save(tmp);
+    QFile::remove(thumbFile);
+    QFile::copy(tmp, thumbFile);
+    QFile::remove(tmp);
+
+    UploadThread *uploads = UploadThread::getInstance();
+    uploads->addTask(callback, file, QStringLiteral("album"), pageId, key, true);
+    uploads->startUpload();
 }

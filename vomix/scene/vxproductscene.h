@@ -2,6 +2,7 @@
 #define VXPRODUCTSCENE_H
 
 #include <QGraphicsScene>
+#include <QImage>
 #include <QMap>
 #include <QModelIndex>
 #include <QPixmap>
@@ -39,6 +40,12 @@ public:
     // door setting the texture laid into the arch and the bars.
     static QPixmap doorColourPixmap(const QString &productPictureFile, const QString &textureFile,
                                     const QString &doorSetting);
+    // The picture of the room as the view shows it; null without a view.
+    QImage renderRoomSnapshot();
+    // Hot spots of an album page: per area its outline as fractions of the
+    // room picture ("x,y;...t").
+    static QVariantList roomHotSpots(const QList<VXRoomAreaItem *> &areas, const QString &productId,
+                                     const QSizeF &pictureSize);
     int runningRenderWorkers() const { return m_runningRenderWorkers; }
     QList<VXBomItem *> pendingBomItems() const { return m_pendingBomItems; }
 
@@ -84,6 +91,9 @@ public slots:
     QVariantMap watermarkMap() const { return m_watermark; }
     void clear();
     void showTipLabel(bool show);
+    void exportRoomItemToDesktop();
+    // Must be called by a QAction whose data is the album id.
+    void exportRoomItemToAlbum();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
