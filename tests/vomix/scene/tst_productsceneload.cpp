@@ -387,7 +387,15 @@ void TestProductSceneLoad::itemsWaitForTheDownloadedPicture()
     QVERIFY(m_scene->bomItems().isEmpty());
     QCOMPARE(built.count(), 0);
     QVERIFY(m_service->waitForHeld(1));
-    QCOMPARE(m_service->requestCount(), 1);
+    // a late request of an earlier case may arrive too: only this product's
+    // descriptions matter here
+    const auto descriptionsOf7 = [this] {
+        int count = 0;
+        for (const auto &request : m_service->requests())
+            count += request.command() == "load_product_desp" && request.queryValue("id") == "7";
+        return count;
+    };
+    QCOMPARE(descriptionsOf7(), 0);
 
     QVERIFY(m_service->release("/pics/p7.png"));
     QVERIFY(arrived.wait(10000));
@@ -395,9 +403,7 @@ void TestProductSceneLoad::itemsWaitForTheDownloadedPicture()
     QCOMPARE(m_scene->productItem()->pixmap().size(), QSize(160, 80));
     QCOMPARE(m_scene->bomItems().size(), 1);
     QCOMPARE(m_scene->bomItems().first()->polygon().boundingRect(), QRectF(0, 0, 80, 80));
-    QVERIFY(m_service->waitForRequests(2));
-    QCOMPARE(m_service->lastRequest().command(), QString("load_product_desp"));
-    QCOMPARE(m_service->lastRequest().queryValue("id"), QString("7"));
+    QTRY_COMPARE_WITH_TIMEOUT(descriptionsOf7(), 1, 10000);
 }
 
 void TestProductSceneLoad::descriptionsArePlacedAtTheirFractions()
