@@ -7,6 +7,7 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
+#include "productitemdata.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -432,18 +433,6 @@ QImage VXProductSceneModel::renderGridStyle(const QString &colorId, const QSize 
 
 namespace {
 
-// Product list roles read for the product item.
-enum ProductRole {
-    ProductIdRole = Qt::UserRole,
-    ProductNameRole = 257,
-    ProductRawPriceRole = 259,
-    ProductBasePriceRole = 260,
-    ProductNoteRole = 262,
-    ProductPictureRole = 266,
-    ProductUnitRole = 273,
-    ProductCcContentRole = 280
-};
-
 const char *const kAreaKeys[] = {"id", "type", "pid", "name", "select_area", "shelter_area", "bids",
                                  "note", "priority", "ellipse", "horizontal", "vertical", "is_main",
                                  "is_by_area", "rotate", "default_bid", "gridWidth", "styleEx",
@@ -492,7 +481,7 @@ void VXProductSceneModel::load(const QModelIndex &product)
     m_areaList.clear();
     ++m_loadSerial;
     m_productIndex = product;
-    m_productId = product.data(ProductIdRole).toString();
+    m_productId = product.data(ProductRole::Id).toString();
     loadProductItem();
 
     if (!Fendal::VSetting().hasNetwork()) {
@@ -609,18 +598,18 @@ QList<BomArea> VXProductSceneModel::sortedBomAreas() const
 
 void VXProductSceneModel::loadProductItem()
 {
-    QString pictureUrl = m_productIndex.data(ProductPictureRole).toString();
+    QString pictureUrl = m_productIndex.data(ProductRole::FileUrl).toString();
     auto *item = new VXProductItem;
     if (m_scene) {
         connect(item, &VXProductItem::renderFinished, m_scene.data(), &VXProductScene::productRenderFinished);
         connect(item, &VXProductItem::renderFinished, m_scene.data(), &VXProductScene::transRenderFinished);
     }
-    item->setProductData(m_productId, m_productIndex.data(ProductNameRole).toString(),
-                         m_productIndex.data(ProductNoteRole).toString(),
-                         m_productIndex.data(ProductCcContentRole).toString(),
-                         m_productIndex.data(ProductRawPriceRole).toString(),
-                         m_productIndex.data(ProductBasePriceRole).toString(),
-                         m_productIndex.data(ProductUnitRole).toInt());
+    item->setProductData(m_productId, m_productIndex.data(ProductRole::Name).toString(),
+                         m_productIndex.data(ProductRole::Note).toString(),
+                         m_productIndex.data(ProductRole::CcContent).toString(),
+                         m_productIndex.data(ProductRole::Price).toString(),
+                         m_productIndex.data(ProductRole::BasePrice).toString(),
+                         m_productIndex.data(ProductRole::Unit).toInt());
 
     QString colorId;
     qlonglong pid = 0;
