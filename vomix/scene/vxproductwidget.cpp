@@ -5,6 +5,7 @@
 #include "editionconfig.h"
 #include "mainwindow.h"
 #include "productdetailrecord.h"
+#include "productitemdata.h"
 #include "productinfo.h"
 #include "productshowwidgetex.h"
 #include "productutilholder.h"
@@ -57,17 +58,11 @@ QMutex g_instanceMutex;
 QPointer<VXProductWidget> g_instance;
 bool g_closing = false;
 
-// Roles of the product list and the tab lists that the page reads.
+// Roles of the tab lists that the page reads (the product list has its own).
 enum PageRole {
     IdRole = Qt::UserRole,
-    NameRole = Qt::UserRole + 1,
     DetailUrlRole = Qt::UserRole + 2,
-    PriceRole = Qt::UserRole + 3,
-    BasePriceRole = Qt::UserRole + 4,
-    NoteRole = Qt::UserRole + 6,
     RoomCatelogRole = Qt::UserRole + 7,
-    ThumbUrlRole = Qt::UserRole + 9,
-    FileUrlRole = Qt::UserRole + 10,
     BomCatelogRole = Qt::UserRole + 22
 };
 
@@ -305,7 +300,7 @@ void VXProductWidget::loadProductScene(const QModelIndex &index)
     m_currentIndex = index;
     m_scene->setSceneRect(0, 0, m_form->graphicsView->width(), m_form->graphicsView->height());
 
-    const QString productId = index.data(IdRole).toString();
+    const QString productId = index.data(ProductRole::Id).toString();
     m_sceneModel->load(index);
     VXProductItem *product = m_scene->productItem();
     emit sendPixmap(product ? product->pixmap() : QPixmap());
@@ -344,13 +339,13 @@ void VXProductWidget::loadProductById(const QString &id)
     }
 
     auto *item = new QStandardItem;
-    item->setData(query.value(QStringLiteral("id")).toInt(), IdRole);
-    item->setData(query.value(QStringLiteral("name")), NameRole);
-    item->setData(query.value(QStringLiteral("file_url")), FileUrlRole);
-    item->setData(query.value(QStringLiteral("thumb_url")), ThumbUrlRole);
-    item->setData(query.value(QStringLiteral("price")), PriceRole);
-    item->setData(query.value(QStringLiteral("base_price")), BasePriceRole);
-    item->setData(query.value(QStringLiteral("note")), NoteRole);
+    item->setData(query.value(QStringLiteral("id")).toInt(), ProductRole::Id);
+    item->setData(query.value(QStringLiteral("name")), ProductRole::Name);
+    item->setData(query.value(QStringLiteral("file_url")), ProductRole::FileUrl);
+    item->setData(query.value(QStringLiteral("thumb_url")), ProductRole::ThumbUrl);
+    item->setData(query.value(QStringLiteral("price")), ProductRole::Price);
+    item->setData(query.value(QStringLiteral("base_price")), ProductRole::BasePrice);
+    item->setData(query.value(QStringLiteral("note")), ProductRole::Note);
 
     // The model stays until the next product by id replaces it.
     QStandardItemModel *previous = m_byIdModel;
