@@ -6,7 +6,7 @@
 
 class ProductListView;
 
-// Loads a category into the plain product picker's list, one event-loop turn
+// Loads a category into a product picker's list, one event-loop turn
 // after it was asked, on the GUI thread: a second click before the load has
 // begun only changes the category it loads.
 class DataProcesser : public QObject
