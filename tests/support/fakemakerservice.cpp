@@ -485,11 +485,9 @@ bool FakeMakerService::waitHandled(QNetworkAccessManager *manager, const QString
                 // runs once every handler of this reply has returned
                 QMetaObject::invokeMethod(qApp, [handled] { *handled = true; }, Qt::QueuedConnection);
             });
-    if (start()) {
-        QTest::qWaitFor([&] { return *handled; }, timeoutMs);
-    }
+    const bool done = start() && QTest::qWaitFor([&] { return *handled; }, timeoutMs);
     disconnect(watch);
-    return *handled;
+    return done;
 }
 
 int FakeMakerService::openRequests() const

@@ -66,7 +66,9 @@ LocalCatelogDlg *TestLocalCatelogDlg::loaded(int kind)
 {
     auto *dlg = new LocalCatelogDlg(kind);
     dlg->show();
-    QTest::qWaitFor([dlg] { return dlg->libraryBox()->count() > 0; }, 10000);
+    // the callers check what was loaded; a dialog that never loads fails there
+    if (!QTest::qWaitFor([dlg] { return dlg->libraryBox()->count() > 0; }, 10000))
+        qWarning("the library list stayed empty");
     return dlg;
 }
 
