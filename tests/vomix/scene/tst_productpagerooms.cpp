@@ -138,6 +138,7 @@ private slots:
     void roomFromThePickerAndBack();
     void roomOfTheSceneTabCanBeEdited();
     void roomExportMenuListsTheAlbums();
+    void albumPickedFromTheMenuGetsTheRoom();
     void albumListThatIsNotJsonShowsNoMenu();
     void productExportStaysInTheChosenFolder_data();
     void productExportStaysInTheChosenFolder();
@@ -346,6 +347,38 @@ void TestProductPageRooms::roomExportMenuListsTheAlbums()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.at(0).rawTarget, QByteArray("/album/index.php?&cmd=load_album_cover"));
     QCOMPARE(asked.at(0).cookie(), QByteArray("PHPSESSID=sess-productrooms"));
+}
+
+void TestProductPageRooms::albumPickedFromTheMenuGetsTheRoom()
+{
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(R"([{"id":"41","name":"Spring"},{"id":"42","name":"秋季"}])"));
+    // the album refuses the page: the export stops after asking for it
+    m_service->onCommand("add_album", FakeMakerService::text("no"));
+    showProduct("12");
+    enterRoomThroughScene();
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    PopupReader reader([](QMenu *menu) {
+        QAction *albums = PopupReader::find(menu, QStringLiteral("导出到画册"));
+        QVERIFY(albums && albums->menu());
+        QAction *autumn = PopupReader::find(albums->menu(), QStringLiteral("秋季"));
+        QVERIFY(autumn);
+        autumn->trigger();
+        menu->close();
+    });
+    QTest::mouseClick(m_page->form()->buttonExport, Qt::LeftButton);
+    QCOMPARE(reader.menusSeen(), 1);
+    QCOMPARE(answerer.pending(), 0);
+
+    QList<FakeMakerService::Request> added;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "add_album")
+            added << request;
+    }
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.at(0).queryValue("aid"), QString("42"));
 }
 
 void TestProductPageRooms::albumListThatIsNotJsonShowsNoMenu()
