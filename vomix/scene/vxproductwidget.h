@@ -121,6 +121,7 @@ public slots:
     void exportBtnClicked();
     void productQRCodeClicked();
     void createQRCode(QString link, QString name);
+    // A background download has ended.
     void initCustomerBackground(QNetworkReply *reply);
 
 public:

@@ -44,7 +44,6 @@ QString encoded(const QString &value)
 void VXProductWidget::addRoom()
 {
     RoomAddDlg picker;
-    picker.setModal(true);
     picker.setMultiSelect(false);
     connect(&picker, &RoomAddDlg::sSelectRoom, m_scene,
             QOverload<const QVariantMap &>::of(&VXProductScene::roomClicked));

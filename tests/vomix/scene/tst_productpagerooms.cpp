@@ -200,7 +200,8 @@ void TestProductPageRooms::showProduct(const QString &id)
     QTRY_COMPARE(product->bomItems().size(), 3);
     for (VXBomItem *item : product->bomItems())
         QTRY_VERIFY(!item->getBom().defaultId.isEmpty());
-    QTRY_VERIFY(!product->getRenderedPixmap().isNull());
+    // composed with the materials: oak in the upper left door
+    QTRY_COMPARE(product->getRenderedPixmap().toImage().pixelColor(50, 25), QColor(200, 30, 30));
     QTRY_COMPARE(m_page->scene()->runningRenderWorkers(), 0);
 }
 
@@ -431,7 +432,8 @@ void TestProductPageRooms::productExportStaysInTheChosenFolder()
     QCOMPARE(QDir(outer.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     const QImage saved(QDir(folder).filePath(file));
     QCOMPARE(saved.size(), rendered.size());
-    QCOMPARE(saved.pixelColor(50, 25), rendered.toImage().pixelColor(50, 25));
+    QCOMPARE(saved.pixelColor(50, 25), QColor(200, 30, 30));
+    QCOMPARE(saved.convertToFormat(QImage::Format_ARGB32), rendered.toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestProductPageRooms::cancelledProductExportWritesNothing()
