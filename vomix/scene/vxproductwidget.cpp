@@ -150,6 +150,8 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     // 4.
     m_scene = new VXProductScene(m_form->graphicsView);
     connect(m_scene, &VXProductScene::roomAreaItemClicked, this, &VXProductWidget::roomAreaClicked);
+    // the add-to-cart record follows every colour and material change
+    connect(m_scene, &VXProductScene::contentChanged, this, &VXProductWidget::updateProductDetailPrice);
     m_form->graphicsView->initScene(m_scene);
     m_sceneModel->setScene(m_scene);
     m_form->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -161,6 +163,7 @@ VXProductWidget::VXProductWidget(QWidget *parent)
             &VXProductWidget::filterCatelog);
 
     // 6.
+    loadCustomerBackground();
     m_form->btn_quitRoom->hide();
 
     // 7. placed once, from the page's size now
@@ -189,12 +192,16 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     connect(m_form->btn_back, &QPushButton::clicked, this, &VXProductWidget::backBtnClicked);
     connect(m_form->colorListView, &QAbstractItemView::clicked, m_scene, &VXProductScene::colorClicked);
     connect(m_searchField, &QLineEdit::textChanged, this, &VXProductWidget::filterCurrentView);
+    connect(m_form->buttonProductQRCode, &QPushButton::clicked, this, &VXProductWidget::productQRCodeClicked);
     connect(m_form->tabWidget, &QTabWidget::currentChanged, this, &VXProductWidget::tabwidgetChanged);
     // the scene toggles its flag first, then the face follows it
     connect(m_form->buttonDescription, &QPushButton::clicked, m_scene, &VXProductScene::descriptionClicked);
     connect(m_form->buttonDescription, &QPushButton::clicked, this, &VXProductWidget::descriptionImageChange);
+    connect(m_form->btn_quitRoom, &QPushButton::clicked, this, &VXProductWidget::roomBtnClicked);
     connect(m_form->graphicsView, &VXProductGraphicsView::switchFullScreen, this, &VXProductWidget::switchFullScreen);
+    connect(m_form->btn_enterRoom, &QPushButton::clicked, this, &VXProductWidget::addRoom);
     connect(m_form->buttonRoomEdit, &QPushButton::clicked, m_scene, &VXProductScene::editRoom);
+    connect(m_form->buttonExport, &QPushButton::clicked, this, &VXProductWidget::exportBtnClicked);
     connect(m_form->btn_moreProduct, &QPushButton::clicked, this, &VXProductWidget::showMoreProduct);
     connect(m_sceneModel, &VXProductSceneModel::productImageDownloading, m_tipLabel, &TipLabel::showPermanent);
     connect(m_sceneModel, &VXProductSceneModel::productImageDownloadFinished, m_tipLabel, &QWidget::hide);
@@ -383,6 +390,7 @@ void VXProductWidget::parseRoomData(QVariantMap map)
     proxy->setSourceModel(m_roomModel);
     connect(view, &VXBaseView::sLoadData, m_roomModel, QOverload<>::of(&VXProductSceneRoomModel::loadData));
     connect(view, &QAbstractItemView::clicked, m_scene, QOverload<const QModelIndex &>::of(&VXProductScene::roomClicked));
+    connect(view, &QAbstractItemView::clicked, this, &VXProductWidget::showSceneButton);
     setUpTabList(view);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setModel(proxy);
@@ -396,8 +404,10 @@ void VXProductWidget::parseRoomData(QVariantMap map)
     m_tabSort->insertTab(tab);
     adjustTabReady(RoomReady);
 
-    if (m_roomModel->rowCount() > 0 && EditionConfig::instance()->flag(kAutoShowFirstRoom))
+    if (m_roomModel->rowCount() > 0 && EditionConfig::instance()->flag(kAutoShowFirstRoom)) {
         m_scene->roomClicked(m_roomModel->index(0, 0));
+        showSceneButton();
+    }
 }
 
 void VXProductWidget::parseBomAreaData(QList<BomArea> areas)

@@ -15,6 +15,9 @@
 class BomArea;
 class ProductShowWidgetEx;
 class ProductUtilHolder;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QRCodeWidget;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -109,6 +112,33 @@ public slots:
     QString getClientProductPrice(QString pid, QString basePrice, QString clientId);
     QString getClientColorPrice(QString colorId, QString price, QString clientId);
     QString getClientBomPrice(QString bid, QString price, QString clientId);
+
+    // ---- the product in a room, exports, the QR code, the background ----
+public slots:
+    void addRoom();
+    void showSceneButton();
+    void roomBtnClicked();
+    void exportBtnClicked();
+    void productQRCodeClicked();
+    void createQRCode(QString link, QString name);
+    // A background download has ended.
+    void initCustomerBackground(QNetworkReply *reply);
+
+public:
+    // Asks for the account's card background; the built-in one shows
+    // until a downloaded one arrives.
+    void loadCustomerBackground();
+    // The product's web page as the QR code carries it; empty without a product.
+    QString productLink();
+    QRCodeWidget *qrCodeWidget() const { return m_qrCodeWidget; }
+    QNetworkAccessManager *backgroundManager() const { return m_backgroundManager; }
+
+private:
+    void setBodyBackground(const QPixmap &picture);
+
+    QRCodeWidget *m_qrCodeWidget = nullptr;
+    QNetworkAccessManager *m_backgroundManager = nullptr;
+    // ---- end of rooms, exports, QR code and background ----
 
 private:
     explicit VXProductWidget(QWidget *parent = nullptr);

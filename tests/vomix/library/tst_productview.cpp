@@ -89,6 +89,7 @@ void TestProductView::initTestCase()
     VSetting().setValue("uid", "77");
     VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
     VNetwork::getInstance("product")->setServerUrl(m_service->url("/product/index.php?"));
+    VNetwork::getInstance("card")->setServerUrl(m_service->url("/card/index.php?"));
     VNetwork::setCommandTimeout(10000);
     VDataBase::getInstance()->setName("productview");
     LocalSchema::run(VDataBase::getInstance()->getDataBase());
@@ -508,7 +509,9 @@ void TestProductView::doubleClickOpensTheProductPage()
     addProduct(2, "Brio");
     addProduct(3, "Cala");
     m_service->onCommand("load_pro_area", FakeMakerService::json(R"({"product_area":[],"rooms":{"rids":""}})"));
-    for (const char *command : {"load_color_setting", "load_product_detail", "load_product_desp"})
+    // the page, made on this first open, asks for its background list
+    for (const char *command : {"load_color_setting", "load_product_detail", "load_product_desp",
+                                "get_card_file_url_with_product_background"})
         m_service->onCommand(command, FakeMakerService::json("[]"));
     // the library page holds the list four levels below the window
     QWidget window;
