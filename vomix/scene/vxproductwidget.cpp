@@ -151,6 +151,7 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     m_scene = new VXProductScene(m_form->graphicsView);
     connect(m_scene, &VXProductScene::roomAreaItemClicked, this, &VXProductWidget::roomAreaClicked);
     m_form->graphicsView->initScene(m_scene);
+    m_form->graphicsView->setMainWidget(this);
     m_sceneModel->setScene(m_scene);
     m_form->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_form->graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

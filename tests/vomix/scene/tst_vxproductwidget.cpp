@@ -4,6 +4,7 @@
 #include "fakemakerservice.h"
 #include "localschema.h"
 #include "photomanager.h"
+#include "productpagefixture.h"
 #include "testpictures.h"
 #include "tiplabel.h"
 #include "vdatabase.h"
@@ -39,6 +40,8 @@ using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
+using ProductPageFixture::areaReply;
+using ProductPageFixture::exec;
 
 // Runs the application's post routines, as QApplication's destructor does.
 void qt_call_post_routines();
@@ -74,9 +77,6 @@ private slots:
     void pageGoesBeforeTheApplication();
 
 private:
-    static void exec(const QString &statement);
-    static void cachePicture(const QString &url, const QColor &colour, int w = 200, int h = 100);
-    static QByteArray areaReply(int productId);
     QStringList tabTitles() const;
     void holdSources();
     void answerSources();
@@ -85,63 +85,10 @@ private:
     VXProductWidget *m_page = nullptr;
 };
 
-void TestVXProductWidget::exec(const QString &statement)
-{
-    QSqlQuery q = VDataBase::getInstance()->getQuery();
-    QVERIFY2(q.exec(statement), qPrintable(statement));
-}
-
-void TestVXProductWidget::cachePicture(const QString &url, const QColor &colour, int w, int h)
-{
-    const QString path = PhotoManager::cachePathForUrl(url);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(VomixTest::encodedPicture(w, h, colour));
-}
-
-// Two areas named 门板 (left and right half of the top) and one 柜体 below.
-QByteArray TestVXProductWidget::areaReply(int productId)
-{
-    if (productId == 13)
-        return R"({"product_area":[{"id":"31","pid":"13","name":"抽屉","select_area":"0.1,0.1;0.9,0.1;0.9,0.9;0.1,0.9;t",
-                   "bids":"9","default_bid":"9","priority":"1"}],"rooms":{"rids":""}})";
-    return R"({"product_area":[
-        {"id":"21","pid":"12","name":"门板","select_area":"0.05,0.05;0.45,0.05;0.45,0.45;0.05,0.45;t","bids":"7","default_bid":"7","priority":"2"},
-        {"id":"22","pid":"12","name":"门板","select_area":"0.55,0.05;0.95,0.05;0.95,0.45;0.55,0.45;t","bids":"8","default_bid":"8","priority":"2"},
-        {"id":"23","pid":"12","name":"柜体","select_area":"0.05,0.55;0.95,0.55;0.95,0.95;0.05,0.95;t","bids":"9","default_bid":"9","priority":"1"}],
-        "rooms":{"rids":"3"}})";
-}
-
 void TestVXProductWidget::initTestCase()
 {
     m_service = new FakeMakerService(this);
-    VSetting().setValue("session_id", "sess-productpage");
-    for (const char *key : {"defalut", "product", "app-dolmu"})
-        VNetwork::getInstance(key)->setServerUrl(m_service->url(QStringLiteral("/%1/index.php?").arg(key)));
-    VDataBase::getInstance()->setName("productpage");
-    LocalSchema::run(VDataBase::getInstance()->getDataBase());
-    exec("CREATE TABLE IF NOT EXISTS bom_info (id integer primary key, bid int, label_name text)");
-    exec("INSERT INTO system_setting(welecome_music, label_display, generate_color, priority)"
-         " VALUES('', 0, 0, 'bom,detail,room')");
-    exec("INSERT INTO product(id, name, file_url, thumb_url, price, base_price, note, rids)"
-         " VALUES(12, 'Arco', 'p/arco.png', 't/arco.png', '100', '80', 'n', '3'),"
-         " (13, 'Brio', 'p/brio.png', 't/brio.png', '90', '70', '', ''),"
-         " (14, 'Cala', 'p/cala.png', 't/cala.png', '50', '40', '', '')");
-    exec("INSERT INTO product_info(pid, default_cid) VALUES(12, 0), (13, 0), (14, 0)");
-    exec("INSERT INTO bom(id, cid, name, file_url, thumb_url) VALUES(7, 1, 'Oak', 'b/oak.png', ''),"
-         " (8, 1, 'Ash', 'b/ash.png', ''), (9, 2, 'Pine', 'b/pine.png', '')");
-    exec("INSERT INTO room_catelog(id, name) VALUES(1, '客厅')");
-    exec("INSERT INTO room(id, cid, name, select_area, file_url, thumb_url)"
-         " VALUES(3, 1, 'Hall', '0.1,0.1;0.5,0.1;0.5,0.5;t', 'r/hall.png', '')");
-
-    cachePicture("p/arco.png", QColor(128, 128, 128));
-    cachePicture("p/brio.png", QColor(100, 100, 100));
-    cachePicture("p/cala.png", QColor(90, 90, 90));
-    cachePicture("b/oak.png", QColor(200, 30, 30), 64, 64);
-    cachePicture("b/ash.png", QColor(30, 200, 30), 64, 64);
-    cachePicture("b/pine.png", QColor(30, 30, 200), 64, 64);
-    cachePicture("r/hall.png", QColor(220, 220, 200), 400, 300);
+    ProductPageFixture::setUp(m_service, "productpage");
 
     m_page = VXProductWidget::getInstance();
     QVERIFY(m_page);
@@ -151,23 +98,7 @@ void TestVXProductWidget::initTestCase()
 
 void TestVXProductWidget::answerSources()
 {
-    m_service->clearReplies();
-    m_service->onCommand("load_pro_area", FakeMakerService::json(areaReply(12)));
-    m_service->onCommand("load_color_setting", FakeMakerService::json("[]"));
-    m_service->onCommand("load_bom_with_bids", FakeMakerService::json("[]"));
-    m_service->onCommand("load_product_desp", FakeMakerService::json("[]"));
-    m_service->onCommand("save_product_desp", FakeMakerService::yes());
-    m_service->onCommand("load_product_detail",
-                         FakeMakerService::json(QStringLiteral(R"([{"id":"1","name":"正面","file_url":"%1","thumb_url":""}])")
-                                                        .arg(m_service->url("/pics/front.png")).toUtf8()));
-    m_service->onPath("/pics/front.png", FakeMakerService::text(VomixTest::encodedPicture(40, 80, Qt::yellow)));
-    m_service->onPath("/pics/never.png", [] { FakeMakerService::Reply r; r.action = FakeMakerService::Reply::Hang; return r; }());
-    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
-        if (request.command() != "load_pro_area" || request.queryValue("pid") != "13")
-            return false;
-        reply = FakeMakerService::json(areaReply(13));
-        return true;
-    });
+    ProductPageFixture::answerSources(m_service);
 }
 
 void TestVXProductWidget::holdSources()
