@@ -167,7 +167,8 @@ void VXProductWidget::updateProductCover(QString name, QString url, QVariant ext
     const QByteArray body = formBody(map.value(QStringLiteral("bind_info")));
     bool saved = true;
     if (newProduct) {
-        m_holder->util()->setByteArray(body);
+        if (m_holder->util())
+            m_holder->util()->setByteArray(body);
         const QString result = m_holder->request(kSaveDefaultNewBid).toString();
         qDebug().noquote() << QStringLiteral("[VXProductWidget::updateProductCover] ") + result;
     } else {
@@ -212,9 +213,10 @@ bool VXProductWidget::updateProductCoverReply(QNetworkReply *reply, const QStrin
 
 void VXProductWidget::updateNewProductLocalDB(QString productId, QString thumbUrl)
 {
-    Gebron::ProductBaseUtil *util = m_holder->util();
-    util->setId(productId);
-    util->setUrl(thumbUrl);
+    if (Gebron::ProductBaseUtil *util = m_holder->util()) {
+        util->setId(productId);
+        util->setUrl(thumbUrl);
+    }
     // "yes" only when the four tables were written; an answer that is no
     // record at all is a failure too, not an empty success
     if (m_holder->request(kRefreshLocalRows).toString() != QLatin1String("yes"))
