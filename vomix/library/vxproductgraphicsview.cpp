@@ -6,11 +6,13 @@
 #include "polygonwdt.h"
 #include "publicfunc.h"
 #include "uploadthread.h"
+#include "vsetting.h"
 #include "vxgraphicspixmapitem.h"
 #include "vxgraphicstextitem.h"
 #include "vxhiddengraphicspixmapitem.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
+#include "vxproductwidget.h"
 #include "vxroomitem.h"
 
 #include <QAction>
@@ -101,6 +103,11 @@ void VXProductGraphicsView::initScene(VXProductScene *scene)
     setScene(scene);
     m_scene = scene;
     connect(scene, &VXProductScene::loadWaterMarkFinished, this, &VXProductGraphicsView::loadWatermark);
+}
+
+void VXProductGraphicsView::setMainWidget(VXProductWidget *widget)
+{
+    m_mainWidget = widget;
 }
 
 void VXProductGraphicsView::loadWatermark(const QVariantMap &map)
@@ -227,7 +234,15 @@ void VXProductGraphicsView::contextMenuEvent(QContextMenuEvent *event)
 {
     QGraphicsView::contextMenuEvent(event);
     editCountMenu(event);
-    editDescriptionMenu(event);
+    if (editDescriptionMenu(event))
+        return;
+    if (!m_mainWidget || !m_scene || m_scene->mode() != 1 || !Fendal::VSetting().isFactory())
+        return;
+    QMenu menu(this);
+    VXProductWidget *page = m_mainWidget;
+    connect(menu.addAction(tr("设为封面")), &QAction::triggered, page, &VXProductWidget::generateProductCover);
+    connect(menu.addAction(tr("生成款式")), &QAction::triggered, page, &VXProductWidget::createNewProduct);
+    menu.exec(event->globalPos());
 }
 
 void VXProductGraphicsView::editCountMenu(const QContextMenuEvent *event)

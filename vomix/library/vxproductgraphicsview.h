@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class VXGraphicsTextItem;
 class VXProductScene;
+class VXProductWidget;
 
 // The view of the product page: fits the product or the room, zooms in
 // steps, edits the product's descriptions, tiles a room area live and draws
@@ -28,6 +29,7 @@ public:
     ~VXProductGraphicsView() override;
 
     VXProductScene *productScene() const { return m_scene; }
+    VXProductWidget *mainWidget() const { return m_mainWidget; }
     double zoom() const { return m_zoom; }
     double watermarkFontSize() const { return m_watermarkFontSize; }
     QVariantMap watermark() const { return m_watermark; }
@@ -49,6 +51,7 @@ signals:
 
 public slots:
     void initScene(VXProductScene *scene);
+    void setMainWidget(VXProductWidget *widget);
     void loadWatermark(const QVariantMap &map);
     void normalizeViewSize(const QGraphicsItem *item);
     void normalizeViewSize();
@@ -89,6 +92,8 @@ private:
     void showMenu(QMenu &menu);
 
     VXProductScene *m_scene = nullptr;
+    // The page that owns the view; it takes the factory menu's commands.
+    VXProductWidget *m_mainWidget = nullptr;
     QAction *m_addText = nullptr;
     QAction *m_addImage = nullptr;
     QAction *m_delete = nullptr;

@@ -153,6 +153,7 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     // the add-to-cart record follows every colour and material change
     connect(m_scene, &VXProductScene::contentChanged, this, &VXProductWidget::updateProductDetailPrice);
     m_form->graphicsView->initScene(m_scene);
+    m_form->graphicsView->setMainWidget(this);
     m_sceneModel->setScene(m_scene);
     m_form->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_form->graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

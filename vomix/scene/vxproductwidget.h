@@ -21,9 +21,11 @@ class QRCodeWidget;
 class QComboBox;
 class QLineEdit;
 class QMenu;
+class QNetworkReply;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
+class SelectAreaWidget;
 class TipLabel;
 class VXBaseView;
 class VXProductDetailModel;
@@ -78,6 +80,8 @@ public:
     ProductShowWidgetEx *productPicker() const { return m_productPicker; }
     TipLabel *tipLabel() const { return m_tipLabel; }
     ProductUtilHolder *productUtil() const { return m_holder.get(); }
+    // The new-product form, made by the first createNewProduct().
+    SelectAreaWidget *newProductForm() const { return m_newProductForm; }
     QModelIndex currentIndex() const { return m_currentIndex; }
     int readyBits() const { return m_readyBits; }
     // The record the add-to-cart form was last given.
@@ -113,7 +117,15 @@ public slots:
     QString getClientColorPrice(QString colorId, QString price, QString clientId);
     QString getClientBomPrice(QString bid, QString price, QString clientId);
 
-    // ---- the product in a room, exports, the QR code, the background ----
+    // Covers and new products: the picture shown becomes the product's
+    // cover, or a new product made from it with its own cover.
+    void generateProductCover();
+    void generateNewProductCover(QString newProductId);
+    void updateProductCover(QString name, QString url, QVariant extra);
+    void createNewProduct();
+    void updateNewProductLocalDB(QString productId, QString thumbUrl);
+
+    // The product in a room, exports, the QR code and the card background.
 public slots:
     void addRoom();
     void showSceneButton();
@@ -138,7 +150,6 @@ private:
 
     QRCodeWidget *m_qrCodeWidget = nullptr;
     QNetworkAccessManager *m_backgroundManager = nullptr;
-    // ---- end of rooms, exports, QR code and background ----
 
 private:
     explicit VXProductWidget(QWidget *parent = nullptr);
@@ -149,6 +160,11 @@ private:
     void roomAreaClicked(int productId);
     void dropWaitingTabs();
     void filterCurrentTab(const QString &text, bool roleByTab);
+
+    void makeCover(const QString &productId, bool newProduct, const char *caller);
+    bool updateProductCoverReply(QNetworkReply *reply, const QString &url, const QString &tempPath,
+                                 bool newProduct, const QVariantMap &extra, const QString &productId);
+    void createNewProductStep();
 
     QPushButton *m_nextButton = nullptr;
     QPushButton *m_previousButton = nullptr;
@@ -174,6 +190,7 @@ private:
     // product, so the current index and the scene model never see a dead model.
     QStandardItemModel *m_byIdModel = nullptr;
     QVariantMap m_productDetail;
+    SelectAreaWidget *m_newProductForm = nullptr;
 };
 
 #endif // VXPRODUCTWIDGET_H

@@ -30,13 +30,18 @@ inline void exec(const QString &statement)
     QVERIFY2(q.exec(statement), qPrintable(statement));
 }
 
-inline void cachePicture(const QString &url, const QColor &colour, int w = 200, int h = 100)
+inline void cachePicture(const QString &url, const QByteArray &encoded)
 {
     const QString path = PhotoManager::cachePathForUrl(url);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(VomixTest::encodedPicture(w, h, colour));
+    file.write(encoded);
+}
+
+inline void cachePicture(const QString &url, const QColor &colour, int w = 200, int h = 100)
+{
+    cachePicture(url, VomixTest::encodedPicture(w, h, colour));
 }
 
 // Two areas named 门板 (left and right half of the top) and one 柜体 below.
@@ -88,6 +93,13 @@ inline void seedProducts(const QString &databaseName)
     cachePicture("b/ash.png", QColor(30, 200, 30), 64, 64);
     cachePicture("b/pine.png", QColor(30, 30, 200), 64, 64);
     cachePicture("r/hall.png", QColor(220, 220, 200), 400, 300);
+}
+
+// The endpoints and the local tables together, as most page tests want them.
+inline void setUp(FakeMakerService *service, const QString &databaseName)
+{
+    pointEndpoints(service, QStringLiteral("sess-productpage"));
+    seedProducts(databaseName);
 }
 
 // Replies of the page's three tab sources and of the detail pictures.
