@@ -233,12 +233,17 @@ void TestVXProductWidget::tabsWaitForAllThreeSources()
     // them gives the current material
     QCOMPARE(model->areaName(), QString("门板"));
     QCOMPARE(model->currentBid(), QString("7"));
-    QStringList asked;
-    for (const FakeMakerService::Request &request : m_service->requests()) {
-        if (request.command() == "load_bom_with_bids")
-            asked << request.queryValue("bids");
-    }
-    QCOMPARE(asked, QStringList({"8,7", "9"}));
+    // each tab's model asks for its materials once its tab is made, so the
+    // requests may still be on their way to the service
+    const auto asked = [this] {
+        QStringList bids;
+        for (const FakeMakerService::Request &request : m_service->requests()) {
+            if (request.command() == "load_bom_with_bids")
+                bids << request.queryValue("bids");
+        }
+        return bids;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(asked(), QStringList({"8,7", "9"}), 10000);
 
     // the catalogue box follows the tab shown
     m_page->tabWidget()->setCurrentIndex(3);
