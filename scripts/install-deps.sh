@@ -6,6 +6,9 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build pkg-config
+  # the Check build compiles with clang, links with lld, and needs clang's
+  # sanitizer runtimes
+  clang lld libclang-rt-dev
   # Qt 5 modules
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libqt5sql5-sqlite
   qtscript5-dev qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev

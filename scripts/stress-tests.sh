@@ -18,7 +18,7 @@ shift
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc) # the cores this script may use, taskset included
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Check} >/dev/null
+scripts/configure.sh "$BUILD_DIR" "${BUILD_TYPE:-Check}"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0

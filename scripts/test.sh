@@ -10,7 +10,7 @@ scripts/check-layers.sh
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Check} >/dev/null
+scripts/configure.sh "$BUILD_DIR" "${BUILD_TYPE:-Check}"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen

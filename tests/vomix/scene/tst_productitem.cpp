@@ -281,6 +281,21 @@ void TestProductItem::barKeepsTheBackgroundWhole()
 
 void TestProductItem::missingPictureDownloadEndsAtTheTimeLimit()
 {
+    // A process's first download also sets up Qt's network access (its
+    // plugins and proxy lookup): several times the time a request takes,
+    // enough on a loaded machine to use up the short limit below before the
+    // request is sent. A served picture pays for that first.
+    FakeMakerService::Reply served;
+    served.body = VomixTest::encodedPicture(20, 20, Qt::blue);
+    served.contentType = "image/png";
+    m_service->onPath("/pics/", served);
+    const QString servedUrl = m_service->url("/pics/served.png");
+    QFile::remove(PhotoManager::cachePathForUrl(servedUrl));
+    QScopedPointer<ProductItem> first(item(Upright));
+    first->applyBomMap(record(servedUrl), 4);
+    QVERIFY(first->hasImage());
+    m_service->clearRequests();
+
     FakeMakerService::Reply hang;
     hang.action = FakeMakerService::Reply::Hang;
     m_service->onPath("/slow/", hang);

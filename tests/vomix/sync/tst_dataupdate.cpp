@@ -95,6 +95,7 @@ private:
     LoadRun runLoad(const QVariantMap &data, const Hook &hook = Hook());
     void loadFixtureInto(const QString &database);
     static QVariantList rows(const QString &sql);
+    static QVariantList table(std::initializer_list<QVariantList> rows);
     static QVariant scalar(const QString &sql);
     static QStringList productNames();
     static void runChildLoad();
@@ -187,6 +188,16 @@ QVariantList TestDataUpdate::rows(const QString &sql)
             row << q.value(i);
         out << QVariant(row);
     }
+    return out;
+}
+
+// Written out as QVariantList({ QVariantList{...} }), a table of one row is
+// the row itself to one compiler and a list holding the row to another.
+QVariantList TestDataUpdate::table(std::initializer_list<QVariantList> rows)
+{
+    QVariantList out;
+    for (const QVariantList &row : rows)
+        out << QVariant(row);
     return out;
 }
 
@@ -284,37 +295,37 @@ void TestDataUpdate::fullLoadOnWorkerThread()
 
     // library priorities: 3 and 1 stay, ids 4 and 7 follow in id order
     QCOMPARE(rows("SELECT id, priority FROM library ORDER BY id"),
-             QVariantList({ QVariantList { 1, 3 }, QVariantList { 2, 1 }, QVariantList { 4, 3 },
-                            QVariantList { 7, 4 } }));
+             table({ { 1, 3 }, { 2, 1 }, { 4, 3 },
+                            { 7, 4 } }));
     // system_setting written in its column order
     QCOMPARE(rows("SELECT * FROM system_setting"),
-             QVariantList({ QVariantList { 1, "welcome.mp3", "", 1, "88888", 1, 0, 1, 1, 0, 1, "3", 1 } }));
+             table({ { 1, "welcome.mp3", "", 1, "88888", 1, 0, 1, 1, 0, 1, "3", 1 } }));
 
     // products: no price, a bad id rejected; quotes stored as given; the later duplicate wins
     QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
     QCOMPARE(rows("SELECT pro_state, is_trial, check_note IS NULL, retail_price, settop_time, mark, price "
                   "FROM product WHERE id = 100"),
-             QVariantList({ QVariantList { "1", 0, 1, 1500.5, "2025-05-05 10:00:00", "m1", 1200 } }));
+             table({ { "1", 0, 1, 1500.5, "2025-05-05 10:00:00", "m1", 1200 } }));
     QCOMPARE(scalar("SELECT sale_price FROM product WHERE id = 102").toDouble(), -1.5);
 
-    QCOMPARE(rows("SELECT price, unit FROM color WHERE id = 200"), QVariantList({ QVariantList { 0, 0 } }));
+    QCOMPARE(rows("SELECT price, unit FROM color WHERE id = 200"), table({ { 0, 0 } }));
     QCOMPARE(rows("SELECT id, cid, client_id, sale_price FROM color_sale_price ORDER BY id"),
-             QVariantList({ QVariantList { 1, 100, 9, 0 }, QVariantList { 2, 101, 9, 12.345679 } }));
-    QCOMPARE(rows("SELECT flag, vmirror FROM room WHERE id = 11"), QVariantList({ QVariantList { 0, 1 } }));
-    QCOMPARE(rows("SELECT lid, flag FROM room_catelog WHERE id = 21"), QVariantList({ QVariantList { 1, 0 } }));
+             table({ { 1, 100, 9, 0 }, { 2, 101, 9, 12.345679 } }));
+    QCOMPARE(rows("SELECT flag, vmirror FROM room WHERE id = 11"), table({ { 0, 1 } }));
+    QCOMPARE(rows("SELECT lid, flag FROM room_catelog WHERE id = 21"), table({ { 1, 0 } }));
     QCOMPARE(scalar("SELECT gridWidth FROM product_area WHERE id = 300").toInt(), 0);
     QCOMPARE(scalar("SELECT uid FROM album_cover WHERE id = 40").toInt(), 0);
-    QCOMPARE(rows("SELECT priority, f_id FROM collect_catelog"), QVariantList({ QVariantList { 0, 0 } }));
-    QCOMPARE(rows("SELECT name, fid FROM cases WHERE id = 50"), QVariantList({ QVariantList { "案例", 2 } }));
+    QCOMPARE(rows("SELECT priority, f_id FROM collect_catelog"), table({ { 0, 0 } }));
+    QCOMPARE(rows("SELECT name, fid FROM cases WHERE id = 50"), table({ { "案例", 2 } }));
     QCOMPARE(scalar("SELECT script_id FROM order_format WHERE id = 80").toInt(), 3);
     QCOMPARE(rows("SELECT * FROM new_format"),
-             QVariantList({ QVariantList { 80, 4, "格式", 1, "m", 1, 6, "高" } }));
+             table({ { 80, 4, "格式", 1, "m", 1, 6, "高" } }));
     QCOMPARE(rows("SELECT id, transparent, located FROM watermark ORDER BY id"),
-             QVariantList({ QVariantList { 1, 30, 0 }, QVariantList { 2, 55, 3 } }));
+             table({ { 1, 30, 0 }, { 2, 55, 3 } }));
     QCOMPARE(scalar("SELECT COUNT(*) FROM color_price").toInt(), 1);
     // kept table: the earlier row stays beside the new one
     QCOMPARE(rows("SELECT id, height FROM product_attribute ORDER BY id"),
-             QVariantList({ QVariantList { 70, "2000" }, QVariantList { 999, "kept" } }));
+             table({ { 70, "2000" }, { 999, "kept" } }));
 }
 
 void TestDataUpdate::noPasswordInClear()
@@ -541,9 +552,9 @@ void TestDataUpdate::woodReload()
     update.setData(reply);
     for (int pass = 0; pass < 2; ++pass) {
         QVERIFY(update.doReloadOrderData());
-        QCOMPARE(rows("SELECT id, label FROM order_format_wood"), QVariantList({ QVariantList { 1, "L" } }));
-        QCOMPARE(rows("SELECT id, name FROM script_var_wood"), QVariantList({ QVariantList { 5, "H" } }));
-        QCOMPARE(rows("SELECT id, formula FROM script_var_item_wood"), QVariantList({ QVariantList { 6, "a'b" } }));
+        QCOMPARE(rows("SELECT id, label FROM order_format_wood"), table({ { 1, "L" } }));
+        QCOMPARE(rows("SELECT id, name FROM script_var_wood"), table({ { 5, "H" } }));
+        QCOMPARE(rows("SELECT id, formula FROM script_var_item_wood"), table({ { 6, "a'b" } }));
         QCOMPARE(scalar("SELECT COUNT(*) FROM script_money_wood").toInt(), 1);
         QCOMPARE(scalar("SELECT COUNT(*) FROM script_area_wood").toInt(), 1);
         // nothing else is touched
