@@ -20,4 +20,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$BUILD_DIR"
 # a test passes the first time or it fails: nothing is run again
-ctest --output-on-failure -j "$JOBS" "$@"
+# Tests spend much of their time waiting on the fake peers and on child
+# programs, so twice as many as cores keep the cores busy; that is the load
+# scripts/stress-tests.sh proves the suite holds.
+ctest --output-on-failure -j "${TEST_JOBS:-$((2 * JOBS))}" "$@"
