@@ -173,5 +173,8 @@ function(vomix_tests)
     set_tests_properties(${name} PROPERTIES
       TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(name IN_LIST VOMIX_LONG_TESTS)
+      set_tests_properties(${name} PROPERTIES COST 1000)
+    endif()
   endforeach()
 endfunction()
