@@ -21,37 +21,14 @@
 
 #include <cstdio>
 
+using BenchTools::peakMemory;
 using BenchTools::quiet;
+using BenchTools::resetPeakMemory;
+using BenchTools::statusLine;
 
 namespace {
 
 const int kProducts = 20000;
-
-// Drops the debug lines of the code under measure.
-// Starts a new high-water mark, so the load's own peak can be read.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-QString statusLine(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return QString::fromLatin1(line.mid(int(qstrlen(key))).trimmed());
-    }
-    return QStringLiteral("unknown");
-}
-
-QString peakMemory()
-{
-    return statusLine("VmHWM:");
-}
 
 // Products with their areas, colour pictures, materials, colours and prices.
 QVariantMap makeDataSet()
@@ -175,8 +152,7 @@ void createSchemaIn(const QString &name)
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("VOMIX_HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    BenchTools::useHome(home);
     qInstallMessageHandler(quiet);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench_dataload"));

@@ -27,6 +27,7 @@
 
 using BenchTools::quiet;
 using BenchTools::peakMemory;
+using BenchTools::resetPeakMemory;
 
 namespace {
 
@@ -35,13 +36,6 @@ const int kMaterials = 20000;
 const int kPages = 100;
 const QSize kViewSize(1200, 800);
 const QString kThumbUrl = QStringLiteral("bench/thumb.png");
-
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 void makeDatabase()
 {
@@ -188,10 +182,7 @@ void pages(const char *label, List &list)
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("VOMIX_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchTools::useHome(home);
     qInstallMessageHandler(quiet);
     QApplication app(argc, argv);
 

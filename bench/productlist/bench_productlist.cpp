@@ -126,10 +126,7 @@ bool waitLoaded(ProductView &view)
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("VOMIX_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchTools::useHome(home);
     qInstallMessageHandler(quiet);
     QApplication app(argc, argv);
     Fendal::VSetting().setValue(QStringLiteral("uid"), QStringLiteral("1"));

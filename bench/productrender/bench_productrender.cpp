@@ -32,6 +32,7 @@
 
 using BenchTools::quiet;
 using BenchTools::peakMemory;
+using BenchTools::resetPeakMemory;
 
 namespace {
 
@@ -39,13 +40,6 @@ constexpr int Areas = 12;
 constexpr int Rounds = 15;
 const QSize ProductSize(2000, 1500);
 const QSize MaterialSize(1500, 1500);
-
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // A material with some texture, so scaling and warping do real work.
 QImage material(int seed)
@@ -219,10 +213,7 @@ double poolSeconds(Product &product, double *longestStallMs)
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("VOMIX_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchTools::useHome(home);
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     // default: one thread per core Qt sees

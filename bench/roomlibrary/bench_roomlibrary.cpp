@@ -117,10 +117,7 @@ double baseline()
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("VOMIX_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchTools::useHome(home);
     qInstallMessageHandler(quiet);
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);

@@ -104,10 +104,7 @@ double renderRound(VXRoomItem *room, double *longestStallMs)
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("VOMIX_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchTools::useHome(home);
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     const int threadsAt = app.arguments().indexOf(QStringLiteral("--threads"));

@@ -5,11 +5,13 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxlog.h"
+#include "testlog.h"
 
 #include <QSqlQuery>
 
 using Fendal::VNetwork;
 using VomixTest::FakeMakerService;
+using VomixTest::logText;
 
 class TestOffLineDlgUtil : public QObject
 {
@@ -25,7 +27,6 @@ private slots:
     void noSessionSendsNothing();
 
 private:
-    static QString logText();
     FakeMakerService *m_service = nullptr;
 };
 
@@ -48,18 +49,6 @@ void TestOffLineDlgUtil::initTestCase()
 void TestOffLineDlgUtil::cleanupTestCase()
 {
     Fendal::VXLog::ShutdownLogSystem();
-}
-
-QString TestOffLineDlgUtil::logText()
-{
-    QString text;
-    const QDir dir(VomixTest::TestEnvironment::dataDir() + "/Logs");
-    for (const QString &name : dir.entryList(QDir::Files)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(f.readAll());
-    }
-    return text;
 }
 
 void TestOffLineDlgUtil::ratesReplaceTheAccountsRow()

@@ -28,6 +28,7 @@
 #include "vxlog.h"
 #include "warndlg.h"
 #include "button.h"
+#include "testlog.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -49,6 +50,7 @@ using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
+using VomixTest::logText;
 
 namespace {
 
@@ -163,7 +165,6 @@ private:
     static QList<int> productIds(ProductView *view);
     static QList<int> roomIds(RoomView *view);
     static bool waitForProducts(PhotoShowDlg &page);
-    static QString logText();
     static void setEdition(const QList<int> &flags);
 
     FakeMakerService *m_service = nullptr;
@@ -267,21 +268,6 @@ bool TestPhotoShowDlg::waitForProducts(PhotoShowDlg &page)
     QSignalSpy done(view, &ProductView::sLoadDone);
     page.openProducts();
     return view->isLoaded() || (done.wait(10000) && done.last().at(0).toBool());
-}
-
-QString TestPhotoShowDlg::logText()
-{
-    Fendal::VXLog::ShutdownLogSystem(); // flushes the files
-    static const QByteArray program = QFile::encodeName(VomixTest::TestEnvironment::dataDir() + "/vomix");
-    Fendal::VXLog::InitLogSystem(program.constData());
-    QString text;
-    const QDir dir(VomixTest::TestEnvironment::dataDir() + "/Logs");
-    for (const QString &name : dir.entryList(QDir::Files)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(f.readAll());
-    }
-    return text;
 }
 
 void TestPhotoShowDlg::setEdition(const QList<int> &flags)

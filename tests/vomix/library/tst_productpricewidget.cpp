@@ -11,6 +11,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxlog.h"
+#include "testlog.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -26,6 +27,7 @@ using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
+using VomixTest::logText;
 
 // The price panel: what each account sees and may edit, the save that is
 // stored only after the service's "yes", and the price-viewing password.
@@ -54,7 +56,6 @@ private:
     static QList<QStringList> clientPrices();
     FakeMakerService::Request savePricesRequest() const;
     static void editCell(QTableWidget *table, int row, int column, const QString &text);
-    static QString logText();
 
     FakeMakerService *m_service = nullptr;
 };
@@ -136,21 +137,6 @@ void TestProductPriceWidget::editCell(QTableWidget *table, int row, int column, 
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(table->item(row, column)->text(), text);
-}
-
-QString TestProductPriceWidget::logText()
-{
-    Fendal::VXLog::ShutdownLogSystem(); // flushes the files
-    static const QByteArray program = QFile::encodeName(VomixTest::TestEnvironment::dataDir() + "/vomix");
-    Fendal::VXLog::InitLogSystem(program.constData());
-    QString text;
-    const QDir dir(VomixTest::TestEnvironment::dataDir() + "/Logs");
-    for (const QString &name : dir.entryList(QDir::Files)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(f.readAll());
-    }
-    return text;
 }
 
 void TestProductPriceWidget::accountDecidesTheColumns_data()

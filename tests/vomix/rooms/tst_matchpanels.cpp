@@ -81,6 +81,16 @@ private:
     FakeMakerService *m_service = nullptr;
 };
 
+namespace {
+// Two colours of a product, oak and ash, with their setting pictures sf1 and sf2.
+const char TwoColours[] = R"([{"name":"oak","color_id":1,"productId":501,"is_binding":0,)"
+                          R"("color_thumb_url":"ct1","color_file_url":"cf1","color_setting_thumb":"",)"
+                          R"("color_setting_file":"sf1","label_name":"L1","price":"3","unit":"0"},)"
+                          R"({"name":"ash","color_id":2,"productId":502,"is_binding":0,)"
+                          R"("color_thumb_url":"ct2","color_file_url":"cf2","color_setting_thumb":"",)"
+                          R"("color_setting_file":"sf2","label_name":"L2","price":"6","unit":"0"}])";
+} // namespace
+
 void TestMatchPanels::initTestCase()
 {
     qRegisterMetaType<BomInfo *>();
@@ -364,12 +374,7 @@ void TestMatchPanels::reopenedCatalogueStaysShown()
 void TestMatchPanels::colourPanel()
 {
     m_service->onCommand("load_color_setting",
-                         FakeMakerService::json(R"([{"name":"oak","color_id":1,"productId":501,"is_binding":0,)"
-                                                R"("color_thumb_url":"ct1","color_file_url":"cf1","color_setting_thumb":"",)"
-                                                R"("color_setting_file":"sf1","label_name":"L1","price":"3","unit":"0"},)"
-                                                R"({"name":"ash","color_id":2,"productId":502,"is_binding":0,)"
-                                                R"("color_thumb_url":"ct2","color_file_url":"cf2","color_setting_thumb":"",)"
-                                                R"("color_setting_file":"sf2","label_name":"L2","price":"6","unit":"0"}])"));
+                         FakeMakerService::json(TwoColours));
     RightWidget right;
     right.show();
     QVERIFY(QTest::qWaitForWindowExposed(&right));
@@ -397,12 +402,7 @@ void TestMatchPanels::colourPanel()
 void TestMatchPanels::defaultColourIsClicked()
 {
     m_service->onCommand("load_color_setting",
-                         FakeMakerService::json(R"([{"name":"oak","color_id":1,"productId":501,"is_binding":0,)"
-                                                R"("color_thumb_url":"ct1","color_file_url":"cf1","color_setting_thumb":"",)"
-                                                R"("color_setting_file":"sf1","label_name":"L1","price":"3","unit":"0"},)"
-                                                R"({"name":"ash","color_id":2,"productId":502,"is_binding":0,)"
-                                                R"("color_thumb_url":"ct2","color_file_url":"cf2","color_setting_thumb":"",)"
-                                                R"("color_setting_file":"sf2","label_name":"L2","price":"6","unit":"0"}])"));
+                         FakeMakerService::json(TwoColours));
     for (const QString url : {"sf1", "sf2"}) {
         QFile file(PhotoManager::cachePathForUrl(url));
         QDir().mkpath(QFileInfo(file).absolutePath());
