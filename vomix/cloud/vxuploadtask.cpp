@@ -1,5 +1,6 @@
 #include "vxuploadtask.h"
 
+#include "multipartupload.h"
 #include "objectstoresettings.h"
 
 #include <QDebug>
@@ -77,53 +78,22 @@ bool VXUploadTask::upload()
     }
 
     ObjectStoreClient client(ObjectStoreSettings::pictureHostConfig());
-    const QString bucket = ObjectStoreSettings::bucket();
-    const QString key = ObjectStoreSettings::objectKey(m_url);
-
-    QString uploadId;
-    ObjectStoreStatus status = client.initiateMultipartUpload(bucket, key, &uploadId);
-    if (!status.isOk()) {
-        fail(status, "Init multipart upload failed");
-        return false;
-    }
-    qDebug() << "Init multipart upload succeeded";
-    emit updateStatus(m_uuid, status);
-
-    const qint64 size = file.size();
-    int sent = 0;
-    for (qint64 pos = 0; pos < size; pos += PartSize) {
-        const qint64 end = qMin(pos + PartSize, size);
-        status = client.uploadPartFromFile(bucket, key, uploadId, sent + 1, m_localPath, pos, end);
-        if (!status.isOk()) {
-            // completing without this part would store a file with a hole in it
-            fail(status, "Multipart upload part from file failed: ");
-            client.abortMultipartUpload(bucket, key, uploadId);
-            return false;
-        }
-        ++sent;
-        emit uploadProgress(end, size, m_uuid);
-        emit updateStatus(m_uuid, status);
-    }
-
-    QList<ObjectStorePart> parts;
-    status = client.listUploadParts(bucket, key, uploadId, MaxListedParts, &parts);
-    if (status.isOk() && parts.size() != sent) {
-        status.code = 0;
-        status.errorMessage = QStringLiteral("%1 of %2 parts stored").arg(parts.size()).arg(sent);
-    }
-    if (!status.isOk()) {
-        fail(status, "List multipart failed: ");
-        client.abortMultipartUpload(bucket, key, uploadId);
-        return false;
-    }
-    emit updateStatus(m_uuid, status);
-
-    status = client.completeMultipartUpload(bucket, key, uploadId, parts);
-    if (!status.isOk()) {
-        fail(status, "Complete multipart upload from file failed: ");
-        client.abortMultipartUpload(bucket, key, uploadId);
-        return false;
-    }
-    emit updateStatus(m_uuid, status);
-    return true;
+    MultipartUpload::Step failedStep = MultipartUpload::Initiate;
+    const ObjectStoreStatus status = MultipartUpload::fromFile(
+            client, ObjectStoreSettings::bucket(), ObjectStoreSettings::objectKey(m_url), m_localPath, PartSize,
+            MaxListedParts,
+            [this](MultipartUpload::Step step, const ObjectStoreStatus &done, qint64 sent, qint64 total) {
+                if (step == MultipartUpload::Initiate)
+                    qDebug() << "Init multipart upload succeeded";
+                if (step == MultipartUpload::Part)
+                    emit uploadProgress(sent, total, m_uuid);
+                emit updateStatus(m_uuid, done);
+            },
+            &failedStep);
+    if (status.isOk())
+        return true;
+    static const char *const what[] = { "Init multipart upload failed", "Multipart upload part from file failed: ",
+                                        "List multipart failed: ", "Complete multipart upload from file failed: " };
+    fail(status, what[failedStep]);
+    return false;
 }

@@ -1,6 +1,7 @@
 #include "httpfile.h"
 #include "transferprogressview.h"
 
+#include "multipartupload.h"
 #include "objectstoreclient.h"
 #include "objectstoresettings.h"
 #include "publicphotologic.h"
@@ -414,48 +415,21 @@ bool HttpFile::uploadFileByOSSByVomix(QString localPath, QString objectUrl, QStr
     }
 
     ObjectStoreClient client(ObjectStoreSettings::pictureHostConfig());
-    const QString bucket = ObjectStoreSettings::bucket();
-    const QString key = ObjectStoreSettings::objectKey(objectUrl);
-    QString uploadId;
-    ObjectStoreStatus status = client.initiateMultipartUpload(bucket, key, &uploadId);
-    if (!status.isOk()) {
-        qWarning() << "Init multipart upload failed";
-        return false;
-    }
-
-    const qint64 size = info.size();
-    int number = 1;
-    for (qint64 p = 0; p < size; p += PartSize, ++number) {
-        const qint64 end = qMin(p + PartSize, size);
-        status = client.uploadPartFromFile(bucket, key, uploadId, number, localPath, p, end);
-        if (!status.isOk()) {
-            qWarning().noquote() << "Multipart upload part from file failed: " << status.code
-                                 << status.errorCode << status.errorMessage;
-            // completing now would store a file with a hole in it
-            client.abortMultipartUpload(bucket, key, uploadId);
-            return false;
-        }
-        updateDataReadProgress(end, size);
-    }
-
-    QList<ObjectStorePart> parts;
-    status = client.listUploadParts(bucket, key, uploadId, 1000, &parts);
-    if (!status.isOk()) {
-        qWarning().noquote() << "List multipart failed: " << status.code;
-        client.abortMultipartUpload(bucket, key, uploadId);
-        return false;
-    }
-    if (parts.size() != number - 1) {
-        qWarning().noquote() << "List multipart failed: " << parts.size() << "of" << number - 1 << "parts";
-        client.abortMultipartUpload(bucket, key, uploadId);
-        return false;
-    }
-    status = client.completeMultipartUpload(bucket, key, uploadId, parts);
-    if (!status.isOk()) {
-        qWarning().noquote() << "Complete multipart upload from file failed: " << status.code;
-        return false;
-    }
-    return true;
+    MultipartUpload::Step failedStep = MultipartUpload::Initiate;
+    const ObjectStoreStatus status = MultipartUpload::fromFile(
+            client, ObjectStoreSettings::bucket(), ObjectStoreSettings::objectKey(objectUrl), localPath, PartSize,
+            1000,
+            [this](MultipartUpload::Step step, const ObjectStoreStatus &, qint64 sent, qint64 total) {
+                if (step == MultipartUpload::Part)
+                    updateDataReadProgress(sent, total);
+            },
+            &failedStep);
+    if (status.isOk())
+        return true;
+    static const char *const what[] = { "Init multipart upload failed", "Multipart upload part from file failed: ",
+                                        "List multipart failed: ", "Complete multipart upload from file failed: " };
+    qWarning().noquote() << what[failedStep] << status.code << status.errorCode << status.errorMessage;
+    return false;
 }
 
 bool HttpFile::uploadFileByOSS(QString localPath, QString objectUrl, QString unused)

@@ -400,6 +400,20 @@ private slots:
         QCOMPARE(store.openUploads(), 0);
     }
 
+    void refusedCompletionIsAborted()
+    {
+        FakeObjectStore store;
+        m_settings.setValue(QStringLiteral("oss_picture_host"), store.baseUrl());
+        const QString local = writeFile(dest("upload.bin"), randomBytes(int(HttpFile::PartSize) + 10));
+        store.failNext(FakeObjectStore::Complete);
+        HttpFile file;
+        QVERIFY(!file.uploadFileByOSSByVomix(local, QStringLiteral("http://h/acme/c.bin"), QString()));
+        QVERIFY(!store.hasObject(QStringLiteral("acme/c.bin")));
+        // the parts stored so far are given up, not left behind
+        QCOMPARE(store.abortedUploads(), 1);
+        QCOMPARE(store.openUploads(), 0);
+    }
+
     void missingFileIsNotUploaded()
     {
         FakeObjectStore store;
