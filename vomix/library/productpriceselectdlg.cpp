@@ -349,9 +349,5 @@ QString ProductPriceSelectDlg::localClientPrice(const QString &clientId, const Q
 
 void ProductPriceSelectDlg::warn(const QString &text)
 {
-    WarnDlg dialog;
-    dialog.setTitle(tr("提示"));
-    dialog.setText(text);
-    dialog.hideCancelButton();
-    dialog.exec();
+    WarnDlg::inform(text);
 }

@@ -378,9 +378,5 @@ void ProductPriceSetDlg::doSaveCoeDone(QString reply)
 
 void ProductPriceSetDlg::warn(const QString &text)
 {
-    WarnDlg dialog;
-    dialog.setTitle(tr("提示"));
-    dialog.setText(text);
-    dialog.hideCancelButton();
-    dialog.exec();
+    WarnDlg::inform(text);
 }

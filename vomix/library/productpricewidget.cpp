@@ -313,9 +313,5 @@ void ProductPriceWidget::doSetPassWord(QString password)
 
 void ProductPriceWidget::warn(const QString &text)
 {
-    WarnDlg dialog(parentWidget());
-    dialog.setTitle(tr("提示"));
-    dialog.setText(text);
-    dialog.hideCancelButton();
-    dialog.exec();
+    WarnDlg::inform(text, parentWidget());
 }

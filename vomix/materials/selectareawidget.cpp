@@ -149,11 +149,7 @@ QVariantMap SelectAreaWidget::areaStates() const
 void SelectAreaWidget::doSave()
 {
     if (m_letName->text().trimmed().isEmpty()) {
-        WarnDlg warning;
-        warning.setText(tr("请填写新产品名称！"));
-        warning.setTitle(tr("提示"));
-        warning.hideCancelButton();
-        warning.exec();
+        WarnDlg::inform(tr("请填写新产品名称！"));
         return;
     }
     emit sDoSave();

@@ -50,15 +50,6 @@ QByteArray formBody(const QVariant &record)
     return VCommand::formData(serialize(record, ok));
 }
 
-void showWarning(QWidget *parent, const QString &text)
-{
-    WarnDlg warning(parent);
-    warning.setTitle(VXProductWidget::tr("提示"));
-    warning.setText(text);
-    warning.hideCancelButton();
-    warning.exec();
-}
-
 QString currentBidOf(QWidget *page)
 {
     auto *view = qobject_cast<VXProductBomView *>(page);
@@ -220,7 +211,7 @@ void VXProductWidget::updateNewProductLocalDB(QString productId, QString thumbUr
     // "yes" only when the four tables were written; an answer that is no
     // record at all is a failure too, not an empty success
     if (m_holder->request(kRefreshLocalRows).toString() != QLatin1String("yes"))
-        showWarning(this, tr("本地数据保存失败"));
+        WarnDlg::inform(tr("本地数据保存失败"), this);
 }
 
 // ---- new products -------------------------------------------------------------------
@@ -282,5 +273,5 @@ void VXProductWidget::createNewProductStep()
         generateNewProductCover(reply.value(QStringLiteral("newPid")).toString());
         return;
     }
-    showWarning(this, tr("生成款式失败：") + reply.value(QStringLiteral("reason")).toString());
+    WarnDlg::inform(tr("生成款式失败：") + reply.value(QStringLiteral("reason")).toString(), this);
 }

@@ -129,3 +129,12 @@ void WarnDlg::keyPressEvent(QKeyEvent *event)
         accept();
     QDialog::keyPressEvent(event);
 }
+
+void WarnDlg::inform(const QString &text, QWidget *parent)
+{
+    WarnDlg dialog(parent);
+    dialog.setTitle(tr("提示"));
+    dialog.setText(text);
+    dialog.hideCancelButton();
+    dialog.exec();
+}

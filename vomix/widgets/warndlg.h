@@ -21,6 +21,9 @@ public:
     void setTitle(const QString &title);
     void hideCancelButton();
 
+    // A notice with the title "提示" and only "确定", shown modally.
+    static void inform(const QString &text, QWidget *parent = nullptr);
+
 public slots:
     void agree();
     void disagree();
