@@ -433,8 +433,10 @@ void TestProductPageCover::unsavedDefaultMaterialsShowFailure()
 {
     QFETCH(bool, silent);
     m_service->onCommand("save_default_bid", silent ? hanging() : FakeMakerService::text("no"));
-    // a server that never answers is given up after the command time limit
-    VNetwork::setCommandTimeout(300);
+    // a server that never answers is given up after the command time limit;
+    // the refresh that answers meanwhile runs under the same limit, so it is
+    // kept well above what a loaded machine needs for an answered request
+    VNetwork::setCommandTimeout(silent ? 1500 : 30000);
 
     m_page->generateProductCover();
     QTRY_COMPARE_WITH_TIMEOUT(m_page->tipLabel()->text(), QString("设置失败"), 20000);
@@ -538,7 +540,7 @@ void TestProductPageCover::refusedNewProductShowsTheReason()
     QFETCH(bool, silent);
     QFETCH(QString, warning);
     m_service->onCommand("create_new_product", silent ? hanging() : FakeMakerService::json(answer));
-    VNetwork::setCommandTimeout(300);
+    VNetwork::setCommandTimeout(silent ? 300 : 30000);
     const int uploadsBefore = m_store->completedUploads().size();
 
     m_page->createNewProduct();
