@@ -2,7 +2,7 @@
 // modes 0 to 5, four of them slanted quadrilaterals, 1500 x 1500 materials).
 //  - the areas' render() on the global pool up to the product's composed
 //    picture (renderFinished), against the same renderBomImage and
-//    composeImage calls one after another on this thread, as a ratio of the
+//    composeImage calls one after another on one pool thread, as a ratio of the
 //    one-thread time (median of fifteen rounds, with min and max);
 //  - the longest stall of the GUI thread while the pool renders;
 //  - the peak memory of the process.
@@ -22,11 +22,11 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <cstdio>
 
@@ -150,13 +150,20 @@ double oneThreadRun(const QList<VXBomItem::BomRenderArg> &args, const QImage &pr
 // The reference runs on a thread of the global pool, as each render of the
 // pool run does: on any other thread Qt splits large scalings and
 // conversions over the pool itself, and the reference would not be one
-// thread.
+// thread. It is waited for on a semaphore: QFuture::result() would take
+// the task back and run it here, on the GUI thread.
 double oneThreadSeconds(const Product &product)
 {
     const QList<VXBomItem::BomRenderArg> args = renderArgs(product);
     const QImage productImage = product.item->pixmap().toImage();
-    return QtConcurrent::run(QThreadPool::globalInstance(), [&] { return oneThreadRun(args, productImage); })
-            .result();
+    QSemaphore done;
+    double seconds = 0;
+    QThreadPool::globalInstance()->start([&] {
+        seconds = oneThreadRun(args, productImage);
+        done.release();
+    });
+    done.acquire();
+    return seconds;
 }
 
 // Seconds from the areas' render() to the product's renderFinished(); the
