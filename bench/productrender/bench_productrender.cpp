@@ -26,7 +26,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -188,27 +187,17 @@ double poolSeconds(Product &product, double *longestStallMs)
         loop.quit();
     });
 
-    QElapsedTimer tick;
-    double longest = 0;
-    QTimer ticker;
-    ticker.setInterval(2);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = qMax(longest, tick.nsecsElapsed() / 1e6);
-        tick.restart();
-    });
-
+    BenchTools::StallWatch stalls;
     timer.start();
-    tick.start();
-    ticker.start();
+    stalls.start();
     for (VXBomItem *area : product.areas)
         area->render();
     if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-        std::fprintf(stderr, "render calls: %.1f ms\n", tick.nsecsElapsed() / 1e6);
-    longest = qMax(longest, tick.nsecsElapsed() / 1e6);
-    tick.restart();
+        std::fprintf(stderr, "render calls: %.1f ms\n", timer.nsecsElapsed() / 1e6);
+    stalls.mark();
     loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    ticker.stop();
+    const double longest = stalls.stop();
     for (const QMetaObject::Connection &c : connections)
         QObject::disconnect(c);
     *longestStallMs = longest;
@@ -223,10 +212,7 @@ int main(int argc, char *argv[])
     BenchTools::useHome(home);
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
-    // default: one thread per core Qt sees
-    const int threadsAt = app.arguments().indexOf(QStringLiteral("--threads"));
-    if (threadsAt > 0 && threadsAt + 1 < app.arguments().size())
-        QThreadPool::globalInstance()->setMaxThreadCount(app.arguments().at(threadsAt + 1).toInt());
+    BenchTools::applyThreadsOption(app.arguments());
 
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("bench"));
     LocalSchema::run(Fendal::VDataBase::getInstance()->getDataBase());

@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,26 +73,15 @@ double renderRound(VXRoomItem *room, double *longestStallMs)
 {
     QEventLoop loop;
     const QMetaObject::Connection done = QObject::connect(room, &VXRoomItem::renderFinished, &loop, &QEventLoop::quit);
-    QElapsedTimer tick;
-    double longest = 0;
-    QTimer ticker;
-    ticker.setInterval(2);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = qMax(longest, tick.nsecsElapsed() / 1e6);
-        tick.restart();
-    });
-
+    BenchTools::StallWatch stalls;
     QElapsedTimer timer;
     timer.start();
-    tick.start();
-    ticker.start();
+    stalls.start();
     room->rebuildAreas(roomAreas());
-    longest = qMax(longest, tick.nsecsElapsed() / 1e6);
-    tick.restart();
+    stalls.mark();
     loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    longest = qMax(longest, tick.nsecsElapsed() / 1e6);
-    ticker.stop();
+    const double longest = stalls.stop();
     QObject::disconnect(done);
     *longestStallMs = longest;
     return seconds;
@@ -107,9 +95,7 @@ int main(int argc, char *argv[])
     BenchTools::useHome(home);
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
-    const int threadsAt = app.arguments().indexOf(QStringLiteral("--threads"));
-    if (threadsAt > 0 && threadsAt + 1 < app.arguments().size())
-        QThreadPool::globalInstance()->setMaxThreadCount(app.arguments().at(threadsAt + 1).toInt());
+    BenchTools::applyThreadsOption(app.arguments());
 
     VXProductScene scene;
     auto *product = new VXProductItem;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -41,4 +42,37 @@ void BenchTools::useHome(const QTemporaryDir &home)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void BenchTools::applyThreadsOption(const QStringList &arguments)
+{
+    const int at = arguments.indexOf(QStringLiteral("--threads"));
+    if (at > 0 && at + 1 < arguments.size())
+        QThreadPool::globalInstance()->setMaxThreadCount(arguments.at(at + 1).toInt());
+}
+
+BenchTools::StallWatch::StallWatch()
+{
+    m_ticker.setInterval(2);
+    QObject::connect(&m_ticker, &QTimer::timeout, [this] { mark(); });
+}
+
+void BenchTools::StallWatch::start()
+{
+    m_longestMs = 0;
+    m_sinceTick.start();
+    m_ticker.start();
+}
+
+void BenchTools::StallWatch::mark()
+{
+    m_longestMs = qMax(m_longestMs, m_sinceTick.nsecsElapsed() / 1e6);
+    m_sinceTick.restart();
+}
+
+double BenchTools::StallWatch::stop()
+{
+    mark();
+    m_ticker.stop();
+    return m_longestMs;
 }

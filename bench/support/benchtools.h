@@ -1,8 +1,11 @@
 #ifndef BENCHTOOLS_H
 #define BENCHTOOLS_H
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtGlobal>
 
 // What the screen benchmarks share.
@@ -27,6 +30,28 @@ void resetPeakMemory();
 // (XDG_CONFIG_HOME) into `home`, and Qt at the offscreen platform unless a
 // platform was chosen; before the application object is made.
 void useHome(const QTemporaryDir &home);
+
+// "--threads N" among the arguments sizes the global thread pool; without
+// it the pool keeps one thread per core Qt sees.
+void applyThreadsOption(const QStringList &arguments);
+
+// The longest gap between ticks of a 2 ms timer on the thread that made it,
+// from start() on: how long that thread's event loop stood still.
+class StallWatch
+{
+public:
+    StallWatch();
+    void start();
+    // Counts the time since the last tick, for work done outside the
+    // event loop.
+    void mark();
+    double stop();
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    double m_longestMs = 0;
+};
 
 } // namespace BenchTools
 
