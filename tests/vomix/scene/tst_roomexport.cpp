@@ -12,6 +12,7 @@
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "scenefixture.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 #include "vxroomareaitem.h"
@@ -110,13 +111,7 @@ void TestRoomExport::init()
     m_scene->setSceneRect(0, 0, 800, 400);
     m_view = new QGraphicsView(m_scene, m_host);
     m_view->resize(800, 400);
-    m_product = new VXProductItem;
-    QPixmap picture(100, 200);
-    picture.fill(Qt::red);
-    m_product->setPixmap(picture);
-    m_product->setProductData("17", "door");
-    m_scene->addItem(m_product);
-    m_scene->activeProductItem(m_product);
+    m_product = SceneFixture::addDoor(m_scene, SceneFixture::redDoorPicture());
 }
 
 void TestRoomExport::cleanup()

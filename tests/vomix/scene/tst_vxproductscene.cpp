@@ -13,6 +13,7 @@
 #include "vsetting.h"
 #include "vxgraphicspixmapitem.h"
 #include "vxgraphicstextitem.h"
+#include "scenefixture.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 #include "vxroomareaitem.h"
@@ -88,13 +89,7 @@ void TestVXProductScene::init()
     m_host->resize(800, 400);
     m_scene = new VXProductScene(m_host);
     m_scene->setSceneRect(0, 0, 800, 400);
-    m_product = new VXProductItem;
-    QPixmap picture(100, 200);
-    picture.fill(Qt::red);
-    m_product->setPixmap(picture);
-    m_product->setProductData("17", "door");
-    m_scene->addItem(m_product);
-    m_scene->activeProductItem(m_product);
+    m_product = SceneFixture::addDoor(m_scene, SceneFixture::redDoorPicture());
 }
 
 void TestVXProductScene::cleanup()

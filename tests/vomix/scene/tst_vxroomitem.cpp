@@ -2,6 +2,7 @@
 
 #include "localschema.h"
 #include "vdatabase.h"
+#include "scenefixture.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 #include "vxroomareaitem.h"
@@ -56,11 +57,7 @@ void TestVXRoomItem::init()
     exec("DELETE FROM room_area");
     m_scene = new VXProductScene;
     m_scene->setSceneRect(0, 0, 800, 600);
-    m_product = new VXProductItem;
-    m_product->setPixmap(QPixmap::fromImage(halves(100, 200, Qt::red, Qt::blue)));
-    m_product->setProductData("17", "door");
-    m_scene->addItem(m_product);
-    m_scene->activeProductItem(m_product);
+    m_product = SceneFixture::addDoor(m_scene, QPixmap::fromImage(halves(100, 200, Qt::red, Qt::blue)));
     QSignalSpy rendered(m_product, &VXProductItem::renderFinished);
     m_product->render();
     QVERIFY(rendered.wait());
