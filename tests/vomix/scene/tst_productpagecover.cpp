@@ -138,7 +138,7 @@ private:
     QTimer m_poll;
 };
 
-// The texts a label showed while hidden before. Once a short notice has
+// The text of a label each time it comes out of hiding. Once a short notice has
 // started the label's hide timer, it keeps ticking and hides a lasting
 // notice at the next tick: one shown inside a menu's loop may be gone again
 // by the time the test reads the label.
