@@ -10,18 +10,31 @@ endfunction()
 # The layers of the main program, bottom to top (fendal and objectstore lie
 # below them all). An area sees, on its include path and its link line,
 # itself and the layers below it, so an include of a higher layer's header
-# does not compile; scripts/check-layers.sh names such includes before a
-# build starts. The screen areas form the top layer and may use each other.
+# does not compile; scripts/check-layers.sh reads these two lists and names
+# such includes before a build starts.
 set(VOMIX_LOWER_LAYERS shared sync widgets)
-set(VOMIX_SCREEN_AREAS core library rooms scene orders materials dealers settings
-    albums cases company designers cloud store)
+# The screen areas, in the same way bottom to top: an area uses the areas
+# before it in this list and never one after it. The README's "Layers" says
+# what belongs in each. The main window, at the top, wires the screens to
+# each other.
+set(VOMIX_SCREEN_AREAS
+    app          # services the screens call: no screen of their own
+    cloud designers materials dealers albums store  # the subjects' small dialogs
+    library      # list family, catalogues, product prices
+    rooms        # room library, room panels, area editor
+    scene        # render core, scene items and models, the product scene and view
+    productpage  # the product page
+    librarypage  # the library page and its product grid
+    orders settings cases company  # screens the main window opens
+    core)        # start-up, sign-in, main window and home page
 # Layers without widgets: Qt Widgets is neither on their include path nor
 # on their link line.
 set(VOMIX_QT_NO_WIDGETS Qt5::Core Qt5::Gui Qt5::Network Qt5::Sql Qt5::Xml Qt5::Concurrent)
 
 # One shared library per area folder: every source in the folder belongs to
 # it, so adding a class needs no edit of a shared list. Shared libraries
-# keep the many test programs' links short.
+# keep the many test programs' links short. The areas below must be defined
+# first (vomix/CMakeLists.txt adds the folders in layer order).
 #   vomix_area(<name> [DEPS targets...])
 function(vomix_area name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
@@ -35,9 +48,9 @@ function(vomix_area name)
   if(NOT cpp)
     return() # no code in this area yet
   endif()
-  list(FIND VOMIX_LOWER_LAYERS ${name} level)
-  list(FIND VOMIX_SCREEN_AREAS ${name} screen)
-  if(level EQUAL -1 AND screen EQUAL -1)
+  set(layers ${VOMIX_LOWER_LAYERS} ${VOMIX_SCREEN_AREAS})
+  list(FIND layers ${name} level)
+  if(level EQUAL -1)
     message(FATAL_ERROR "vomix/${name} is in no layer: add it to cmake/VomixHelpers.cmake")
   endif()
 
@@ -49,22 +62,24 @@ function(vomix_area name)
     VISIBILITY_INLINES_HIDDEN OFF)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  set_property(GLOBAL PROPERTY VOMIX_DEPS_${name} ${A_DEPS})
 
-  if(screen EQUAL -1)
-    # a lower layer links the layers below it and must be complete on its own
-    if(level GREATER 0)
-      math(EXPR below "${level} - 1")
-      foreach(i RANGE ${below})
-        list(GET VOMIX_LOWER_LAYERS ${i} lower)
+  # every layer below, and nothing above: an area is complete on its own
+  if(level GREATER 0)
+    math(EXPR below "${level} - 1")
+    foreach(i RANGE ${below})
+      list(GET layers ${i} lower)
+      if(TARGET ${lower})
         target_link_libraries(${name} PUBLIC ${lower})
-      endforeach()
-    endif()
-    if(VOMIX_LIBS_LINK_COMPLETE)
-      target_link_options(${name} PRIVATE -Wl,--no-undefined)
-    endif()
-  else()
-    target_link_libraries(${name} PUBLIC ${VOMIX_LOWER_LAYERS})
+      elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/../${lower}/CMakeLists.txt)
+        file(GLOB lowercpp ${CMAKE_CURRENT_SOURCE_DIR}/../${lower}/*.cpp)
+        if(lowercpp)
+          message(FATAL_ERROR "vomix/${lower} must be added before vomix/${name}")
+        endif()
+      endif()
+    endforeach()
+  endif()
+  if(VOMIX_LIBS_LINK_COMPLETE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
   # one precompiled Qt header for all areas: they compile with the same
   # flags, and a header per area cost a minute of a 2-core build each
@@ -76,52 +91,6 @@ function(vomix_area name)
   # once the folder is read, so a .qrc added to the target later counts too
   # (a deferred call reads its arguments when it runs: pass the name's value)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vomix_pictures [[${name}]])")
-endfunction()
-
-# A screen area's calls into another screen area are resolved only by the
-# program that links both, so a program keeps every screen area it was given
-# even where the linker would drop one that the program itself does not call.
-set(CMAKE_LINK_LIBRARY_USING_KEEP
-    "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
-set(CMAKE_LINK_LIBRARY_USING_KEEP_SUPPORTED TRUE)
-
-# Links libraries to a target; screen areas are kept (see above).
-#   vomix_link(<target> <PRIVATE|PUBLIC|INTERFACE> libs...)
-function(vomix_link target scope)
-  set(items)
-  foreach(lib ${ARGN})
-    list(FIND VOMIX_SCREEN_AREAS ${lib} screen)
-    if(screen EQUAL -1)
-      list(APPEND items ${lib})
-    else()
-      list(APPEND items "$<LINK_LIBRARY:KEEP,${lib}>")
-    endif()
-  endforeach()
-  target_link_libraries(${target} ${scope} ${items})
-endfunction()
-
-# The screen areas use each other in both directions, which shared
-# libraries cannot link in a cycle: each sees the others' headers and
-# libraries, and hands all of them on to whoever links it, so the program
-# and the tests resolve the calls between screens when they link. Called
-# once every area is defined.
-function(vomix_join_screens)
-  set(screens)
-  foreach(area ${VOMIX_SCREEN_AREAS})
-    if(TARGET ${area})
-      list(APPEND screens ${area})
-    endif()
-  endforeach()
-  foreach(area ${screens})
-    foreach(other ${screens})
-      if(NOT other STREQUAL area)
-        get_property(deps GLOBAL PROPERTY VOMIX_DEPS_${other})
-        target_include_directories(${area} PRIVATE ${CMAKE_SOURCE_DIR}/vomix/${other})
-        target_link_libraries(${area} PRIVATE ${deps})
-        set_property(TARGET ${area} APPEND PROPERTY INTERFACE_LINK_LIBRARIES "$<LINK_LIBRARY:KEEP,${other}>")
-      endif()
-    endforeach()
-  endforeach()
 endfunction()
 
 # Adds every direct subfolder that has a CMakeLists.txt, but those named.
@@ -167,7 +136,7 @@ function(vomix_tests)
     target_sources(${name} PRIVATE ${mocdir}/${name}.moc)
     target_include_directories(${name} PRIVATE ${mocdir})
     target_link_libraries(${name} PRIVATE vomix_testsupport)
-    vomix_link(${name} PRIVATE ${T_LIBS})
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
     target_precompile_headers(${name} REUSE_FROM vomix_testsupport)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES

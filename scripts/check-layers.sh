@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
 # Names every #include that points up a layer, one line each with file and
-# line, and fails when there is one. Cheap: run before a long build.
+# line, then every circle between folders with the includes that close it,
+# and fails when there is one. Cheap: run before a long build.
 #   scripts/check-layers.sh [source root]
 # Layers, bottom to top: fendal, objectstore (gebron and lissar on fendal
-# only) -> vomix/shared -> vomix/sync -> vomix/widgets -> the screen areas
-# (which may use each other) -> vomix/main.cpp. vomix/shared and vomix/sync
-# use no Qt Widgets header either.
+# only) -> the vomix layers and screen areas in the order that
+# cmake/VomixHelpers.cmake lists (VOMIX_LOWER_LAYERS, then
+# VOMIX_SCREEN_AREAS) -> vomix/main.cpp. vomix/shared and vomix/sync use no
+# Qt Widgets header either.
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"
+
+ORDER_FILE=cmake/VomixHelpers.cmake
+[ -f "$ORDER_FILE" ] || { echo "check-layers: no $ORDER_FILE under $ROOT" >&2; exit 2; }
+# the two lists, comments dropped, joined: "shared sync widgets app ... core"
+ORDER=$(awk '
+  { sub(/#.*/, "") }
+  /^[ \t]*set\([ \t]*VOMIX_(LOWER_LAYERS|SCREEN_AREAS)([ \t]|$)/ { taking = 1; sub(/^[ \t]*set\([ \t]*VOMIX_[A-Z_]+/, "") }
+  taking {
+    done = sub(/\).*/, "")
+    printf "%s ", $0
+    if (done) taking = 0
+  }' "$ORDER_FILE" | tr -s ' \t' ' ')
+[ -n "${ORDER// /}" ] || { echo "check-layers: no layer order in $ORDER_FILE" >&2; exit 2; }
 
 QT_HEADERS=${QT_HEADERS:-$(qmake -query QT_INSTALL_HEADERS 2>/dev/null || true)}
 [ -d "$QT_HEADERS/QtWidgets" ] || QT_HEADERS=/usr/include/x86_64-linux-gnu/qt5
@@ -21,26 +36,45 @@ mapfile -t FILES < <(find fendal objectstore gebron lissar tarkel vomix -maxdept
   # the Qt Widgets headers, then every file, then the sources to read
   ls "$QT_HEADERS/QtWidgets" 2>/dev/null | sed 's/^/W /'
   printf 'F %s\n' "${FILES[@]}"
-} | awk -v files="$(printf '%s\n' "${FILES[@]}")" '
+} | awk -v files="$(printf '%s\n' "${FILES[@]}")" -v order="$ORDER" '
 function folder(path,   n) { n = split(path, p, "/"); return (n >= 3) ? p[1] "/" p[2] : p[1] }
-function lowerOf(d) {
+function lowerOf(d,   i, seen) {
   if (d == "fendal") return ""
   if (d == "objectstore" || d == "gebron" || d == "lissar" || d == "tarkel") return " fendal "
-  base = " fendal objectstore tarkel gebron lissar "
-  if (d == "vomix/shared") return base
-  if (d == "vomix/sync") return base "vomix/shared "
-  if (d == "vomix/widgets") return base "vomix/shared vomix/sync "
   if (d == "vomix") return "*"
-  return base "vomix/shared vomix/sync vomix/widgets " screens
+  if (!(d in rank)) return "?"
+  seen = " fendal objectstore tarkel gebron lissar "
+  for (i = 1; i < rank[d]; i++) seen = seen layer[i] " "
+  return seen
+}
+# Depth-first search over the folder graph; a grey folder met again closes
+# a circle, which is printed from that folder round to itself.
+function visit(u,   k, v, i, path, why) {
+  colour[u] = 1; stack[++depth] = u
+  for (k = 1; k <= nout[u]; k++) {
+    v = out[u, k]
+    if (colour[v] == 1) {
+      for (i = depth; stack[i] != v; i--) ;
+      path = v; why = ""
+      for (; i <= depth; i++) {
+        path = path " -> " ((i < depth) ? stack[i + 1] : v)
+        why = why "\n  " via[stack[i], (i < depth) ? stack[i + 1] : v]
+      }
+      if (!(path in told)) { told[path] = 1; printf "circle: %s%s\n", path, why }
+      circles++
+    } else if (colour[v] == 0) {
+      visit(v)
+    }
+  }
+  depth--; colour[u] = 2
 }
 BEGIN {
-  screens = ""
-  split("core library rooms scene orders materials dealers settings albums cases company designers cloud store", s, " ")
-  for (i in s) screens = screens "vomix/" s[i] " "
+  n = split(order, names, " ")
+  for (i = 1; i <= n; i++) { layer[i] = "vomix/" names[i]; rank[layer[i]] = i }
 }
 $1 == "W" { widget[$2] = 1; next }
 $1 == "F" {
-  f = $2; d = folder(f); n = split(f, q, "/"); name = q[n]
+  f = $2; d = folder(f); m = split(f, q, "/"); name = q[m]
   if (name ~ /\.h$/) home[name] = d
   exists[f] = 1
   next
@@ -51,6 +85,11 @@ END {
   for (k = 1; k <= nf; k++) {
     f = list[k]; if (f == "") continue
     d = folder(f); ok = lowerOf(d); line = 0
+    if (ok == "?" && !(d in unplaced)) {
+      unplaced[d] = 1
+      printf "%s: in no layer of cmake/VomixHelpers.cmake\n", d
+      status = 1
+    }
     while ((getline text < f) > 0) {
       line++
       if (text !~ /^[ \t]*#[ \t]*include[ \t]*[<"]/) continue
@@ -63,13 +102,27 @@ END {
         continue
       }
       m = split(inc, r, "/"); b = r[m]
-      if (!(b in home) || home[b] == d || ((d "/" inc) in exists) || ok == "*") continue
-      if (index(ok, " " home[b] " ") == 0) {
-        printf "%s:%d: includes \"%s\" of %s, a layer above %s\n", f, line, inc, home[b], d
+      if (!(b in home) || home[b] == d || ((d "/" inc) in exists)) continue
+      to = home[b]
+      if (!((d, to) in via)) {
+        via[d, to] = sprintf("%s:%d includes \"%s\"", f, line, inc)
+        out[d, ++nout[d]] = to
+        from[d] = 1
+      }
+      if (ok == "*" || ok == "?") continue
+      if (index(ok, " " to " ") == 0) {
+        printf "%s:%d: includes \"%s\" of %s, a layer above %s\n", f, line, inc, to, d
         status = 1
       }
     }
     close(f)
   }
+  # from the bottom up, so that a circle reads the same on every run
+  circles = 0
+  split("fendal objectstore tarkel gebron lissar", roots, " ")
+  for (i = 1; i <= 5; i++) if ((roots[i] in from) && colour[roots[i]] == 0) visit(roots[i])
+  for (i = 1; i <= n; i++) if ((layer[i] in from) && colour[layer[i]] == 0) visit(layer[i])
+  for (u in from) if (colour[u] == 0) visit(u)
+  if (circles) status = 1
   exit status
 }'

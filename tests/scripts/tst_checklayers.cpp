@@ -28,10 +28,14 @@ class TestCheckLayers : public QObject
                 QString::fromUtf8(process.readAll())};
     }
 
-    // The source folders the check reads, copied so that one file can be spoilt.
+    // The source folders the check reads and the layer order, copied so that
+    // one file can be spoilt.
     static bool copyTree(const QString &to)
     {
         const QDir from(QStringLiteral(SOURCE_ROOT));
+        const QString order = QStringLiteral("cmake/VomixHelpers.cmake");
+        if (!QDir().mkpath(to + QStringLiteral("/cmake")) || !QFile::copy(from.filePath(order), to + '/' + order))
+            return false;
         for (const QString &top : {"fendal", "objectstore", "gebron", "lissar", "vomix"}) {
             QDirIterator it(from.filePath(top), QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
@@ -84,8 +88,18 @@ private slots:
         QTest::newRow("qt widgets into shared")
             << "vomix/shared/replyenvelope.cpp" << QByteArray("#include <QDialog>")
             << "includes the Qt Widgets header <QDialog>; vomix/shared has no widgets";
+        QTest::newRow("product page into the scene")
+            << "vomix/scene/vxproductscene.cpp" << QByteArray("#include \"vxproductwidget.h\"")
+            << "includes \"vxproductwidget.h\" of vomix/productpage, a layer above vomix/scene";
+        QTest::newRow("main window into the product page")
+            << "vomix/productpage/vxproductwidget.cpp" << QByteArray("#include \"mainwindow.h\"")
+            << "includes \"mainwindow.h\" of vomix/core, a layer above vomix/productpage";
+        QTest::newRow("room library into a subject's dialog")
+            << "vomix/dealers/clientpassworddlg.h" << QByteArray("#include \"roomview.h\"")
+            << "includes \"roomview.h\" of vomix/rooms, a layer above vomix/dealers";
     }
 
+    // The upward include is named first; a circle it closes may follow.
     void includeUpALayerIsNamedWithFileAndLine()
     {
         QFETCH(QString, file);
@@ -100,18 +114,79 @@ private slots:
         QVERIFY(line > 0);
         const Result result = runCheck(dir.path());
         QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.output.trimmed(), QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message));
+        const QStringList lines = result.output.split('\n', Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.first(), QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message));
+        for (const QString &other : lines.mid(1))
+            QVERIFY2(other.startsWith(QLatin1String("circle: ")) || other.startsWith(QLatin1String("  ")),
+                     qPrintable(other));
     }
 
-    void screensMayUseEachOther()
+    // A circle between two areas is named with every include that closes it.
+    void circleIsNamedWithTheFilesThatCloseIt()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(copyTree(dir.path()));
-        QVERIFY(appendLine(dir.filePath(QStringLiteral("vomix/scene/productutilholder.cpp")),
-                           "#include \"mainwindow.h\"") > 0);
+        const QString file = QStringLiteral("vomix/library/listview.cpp");
+        const int line = appendLine(dir.filePath(file), "#include \"vxproductscene.h\"");
+        QVERIFY(line > 0);
+        const Result result = runCheck(dir.path());
+        QCOMPARE(result.exitCode, 1);
+        const QStringList lines = result.output.split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 4);
+        QCOMPARE(lines.at(0), QStringLiteral("%1:%2: includes \"vxproductscene.h\" of vomix/scene, a layer above "
+                                             "vomix/library").arg(file).arg(line));
+        const int circle = lines.indexOf(QStringLiteral("circle: vomix/library -> vomix/scene -> vomix/library"));
+        QVERIFY2(circle > 0, qPrintable(result.output));
+        // the spoilt line, then the scene's include of a library header
+        QCOMPARE(lines.at(circle + 1), QStringLiteral("  %1:%2 includes \"vxproductscene.h\"").arg(file).arg(line));
+        QVERIFY2(lines.at(circle + 2).startsWith(QLatin1String("  vomix/scene/")), qPrintable(lines.at(circle + 2)));
+        const QString closing = lines.at(circle + 2).section(QLatin1Char(' '), 2, 2);
+        const QString spot = closing.section(QLatin1Char(':'), 0, 0);
+        const QString header = lines.at(circle + 2).section(QLatin1Char('"'), 1, 1);
+        // the named file really includes that header, and it is a library one
+        QFile named(dir.filePath(spot));
+        QVERIFY(named.open(QIODevice::ReadOnly));
+        QVERIFY(named.readAll().contains(QByteArray("#include \"") + header.toUtf8() + '"'));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("vomix/library/") + header)));
+    }
+
+    // An area uses those below it; a folder left out of the order is named.
+    void areasUseThoseBelow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("include");
+        QTest::newRow("main window uses the product page")
+            << "vomix/core/mainwindow.cpp" << QByteArray("#include \"vxproductwidget.h\"");
+        QTest::newRow("product page uses the lists") << "vomix/productpage/vxproductwidget.cpp"
+                                                     << QByteArray("#include \"productlistview.h\"");
+        QTest::newRow("scene uses the services") << "vomix/scene/vxroomitem.cpp" << QByteArray("#include \"publicfunc.h\"");
+    }
+
+    void areasUseThoseBelow()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, include);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(copyTree(dir.path()));
+        QVERIFY(appendLine(dir.filePath(file), include) > 0);
         const Result result = runCheck(dir.path());
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        QVERIFY(result.output.isEmpty());
+    }
+
+    void folderOutsideTheOrderIsNamed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(copyTree(dir.path()));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("vomix/extra"))));
+        QVERIFY(appendLine(dir.filePath(QStringLiteral("vomix/extra/extra.cpp")), "int extra = 0;") > 0);
+        const Result result = runCheck(dir.path());
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.output.trimmed(), QStringLiteral("vomix/extra: in no layer of cmake/VomixHelpers.cmake"));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "messagebutton.h"
 #include "offlinedlg.h"
 #include "photomanager.h"
+#include "productview.h"
 #include "publicfunc.h"
 #include "quicklinkwgt.h"
 #include "recentloginwidget.h"
@@ -25,6 +26,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vxproductwidget.h"
 #include "warndlg.h"
 
 #include <QCheckBox>
@@ -312,6 +314,7 @@ void MainWindow::initConnections()
     connect(homePage, &QuickLinkWgt::sback, this, &MainWindow::reShowMainWindow);
     connect(homePage, &QuickLinkWgt::tvClicked, this, &MainWindow::tvShowClicked);
     connect(homePage, &QuickLinkWgt::sShowSystemUi, this, &MainWindow::systemClicked);
+    connect(homePage, &QuickLinkWgt::productPageWanted, this, &MainWindow::openProductPage);
     connect(ui->btnMusic, &QCheckBox::clicked, this, &MainWindow::doMusic);
     connect(ui->mobileDownloadBtn, &QPushButton::clicked, this, [this] { showMobileEditionDownload(); });
     connect(loadProgress, &LoadProgressWidget::clicked, this, &MainWindow::showOffLine);
@@ -973,4 +976,27 @@ void MainWindow::closeAnimation()
     mobileEditionAnimation->setStartValue(QRect(x, y, 280, 310));
     mobileEditionAnimation->setEndValue(QRect(x, y, 0, 0));
     mobileEditionAnimation->start();
+}
+
+void MainWindow::openProductPage(ProductView *view, const QModelIndex &index, const QList<QModelIndex> &rows,
+                                 int position)
+{
+    VXProductWidget *page = VXProductWidget::getInstance();
+    if (!page)
+        return;
+    if (page->parentWidget() != this) {
+        page->setParent(this);
+        connect(page, &VXProductWidget::orderWanted, this, [this] { factoryOrderClicked(true); },
+                Qt::UniqueConnection);
+    }
+    // the page may have been made for an earlier list
+    if (view)
+        connect(page, &VXProductWidget::productThumbUrlUpdated, view, &ProductView::updateProductThumb,
+                Qt::UniqueConnection);
+    page->show();
+    page->raise();
+    page->resetView();
+    page->loadProductScene(index);
+    page->updateProductIndex(rows);
+    page->updateSwitchProductButtonStatus(position);
 }

@@ -15,6 +15,7 @@ class OffLineDlg;
 class QLabel;
 class QPixmap;
 class QPropertyAnimation;
+class ProductView;
 class QuickLinkWgt;
 class RecentLoginWidget;
 class UnreadMessage;
@@ -129,6 +130,10 @@ public slots:
     void closeAnimation();
     void forumBtnClicked();
     void initContactsFinished();
+    // Shows the product at index on the product page, which lives on this
+    // window; rows are the list's products in its order.
+    void openProductPage(ProductView *view, const QModelIndex &index, const QList<QModelIndex> &rows,
+                         int position);
 
 private slots:
     void factoryQqFinished();

@@ -275,6 +275,7 @@ bool QuickLinkWgt::loadPro()
     if (!m_productPage) {
         m_productPage = new PhotoShowDlg(this);
         m_productPage->setOffline(hideFlag());
+        connect(m_productPage, &PhotoShowDlg::productPageWanted, this, &QuickLinkWgt::productPageWanted);
     }
     clearWorkArea();
     m_layoutMain->addWidget(m_productPage);

@@ -1,6 +1,9 @@
 #ifndef QUICKLINKWGT_H
 #define QUICKLINKWGT_H
 
+// the list travels in a signal: moc wants the whole class
+#include "productview.h"
+
 #include <QWidget>
 
 class QHBoxLayout;
@@ -39,6 +42,8 @@ signals:
     void sShowSystemUi();
     // The virtual-showroom answer arrived (or failed) and the TV tile follows it.
     void showroomChecked(bool shown);
+    // The library page's list asks for the product page.
+    void productPageWanted(ProductView *view, QModelIndex index, QList<QModelIndex> rows, int position);
 
 public slots:
     bool loadPro();

@@ -13,6 +13,7 @@
 #include "localschema.h"
 #include "outlinetext.h"
 #include "photomanager.h"
+#include "popupanswerer.h"
 #include "rect.h"
 #include "testpictures.h"
 #include "vdatabase.h"
@@ -136,25 +137,7 @@ public:
     // Opens the context menu at the point and triggers the entry with this text.
     void contextMenu(const QPointF &p, const QString &entry)
     {
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&poll, entry] {
-            QMenu *menu = nullptr;
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *candidate = qobject_cast<QMenu *>(widget); candidate && candidate->isVisible())
-                    menu = candidate;
-            }
-            if (!menu)
-                return;
-            poll.stop();
-            // the entry runs once the menu has closed, as a chosen entry does
-            for (QAction *action : menu->actions()) {
-                if (action->text() == entry)
-                    QMetaObject::invokeMethod(action, "trigger", Qt::QueuedConnection);
-            }
-            menu->close();
-        });
-        poll.start();
+        VomixTest::PopupAnswerer menus(VomixTest::PopupAnswerer::choose(entry));
         const QPoint pos = at(p);
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport()->mapToGlobal(pos));
         QApplication::sendEvent(viewport(), &event);

@@ -1,6 +1,7 @@
 #include "_calendarselector.h"
 #include "_lineedit.h"
 #include "dialoganswerer.h"
+#include "popupanswerer.h"
 #include "testmain.h"
 #include "xdateedit.h"
 
@@ -11,6 +12,7 @@
 #include <QToolButton>
 
 using VomixTest::DialogAnswerer;
+using VomixTest::PopupAnswerer;
 
 // The date picker: its text as the only state, the presets on fixed days,
 // stepping by a day, and the calendar window for one day or a period.
@@ -86,20 +88,10 @@ void TestXDateEdit::presets()
 
 void TestXDateEdit::chooseFromMenu(_LineEdit *field, const QString &text)
 {
-    // The menu runs its own loop once the field is clicked.
-    QTimer::singleShot(0, field, [text] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        for (QAction *a : menu->actions()) {
-            if (a->text() == text) {
-                menu->hide();
-                a->trigger();
-                return;
-            }
-        }
-        QFAIL("no such preset");
-    });
+    PopupAnswerer menus(PopupAnswerer::choose(text));
     QTest::mouseClick(field, Qt::LeftButton);
+    QCOMPARE(menus.menusSeen(), 1);
+    QVERIFY2(menus.texts().contains(text), "no such preset");
 }
 
 void TestXDateEdit::menuPresetsUseToday_data()

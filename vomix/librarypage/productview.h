@@ -18,7 +18,6 @@ class SortProxyModel;
 class TipLabel;
 class VXModelHelper;
 class VXProductModel;
-class VXProductWidget;
 
 // The product list of the library page: the products of a catalogue (or of
 // several) as painted cards, sorted with pinned products last, paged in as
@@ -38,7 +37,6 @@ public:
     QTimer *tipTimer() const { return m_tipTimer; }
     TipLabel *toast() const { return m_toast; }
     ProductPriceWidget *priceWidget() const;
-    VXProductWidget *productWidget() const;
     const QList<QStandardItem *> &shownItems() const { return m_shownItems; }
 
     QString cid() const { return m_cid; }
@@ -73,6 +71,9 @@ signals:
     void viewNumber(int count);
     void sLoadDone(bool done);
     void sDoubleClick();
+    // The product page should show the product at index, stepping through
+    // rows (the list's order); position is the product's place among them.
+    void productPageWanted(QModelIndex index, QList<QModelIndex> rows, int position);
 
 public slots:
     void loadData(QString cid, QString nameFilter);
@@ -90,6 +91,9 @@ public slots:
     void initData();
     void hideTip();
     void showProductWidget();
+    // The page made a new cover for the product at index (an index of our
+    // proxy; any other is not one of our rows).
+    void updateProductThumb(const QModelIndex &index, const QString &url);
 
     void prePro();
     void nextPro();
@@ -146,8 +150,6 @@ private:
     QTimer *m_tipTimer = nullptr;
     TipLabel *m_toast = nullptr;
     QPointer<ProductPriceWidget> m_priceWidget;
-    // The page of the process; not ours, but we give it a place to live.
-    QPointer<VXProductWidget> m_productWidget;
 };
 
 #endif // PRODUCTVIEW_H

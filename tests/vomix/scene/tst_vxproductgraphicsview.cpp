@@ -4,6 +4,7 @@
 #include "editionconfig.h"
 #include "albumdespeditdlg.h"
 #include "polygonwdt.h"
+#include "popupanswerer.h"
 #include "testpictures.h"
 #include "uploadthread.h"
 #include "vxgraphicspixmapitem.h"
@@ -25,6 +26,7 @@
 #include <QWheelEvent>
 
 using VomixTest::DialogAnswerer;
+using VomixTest::PopupAnswerer;
 
 // The product page's view: fitting and zoom steps, the description menu
 // and its actions, the tiling menu over a room area with its live redraw,
@@ -98,26 +100,10 @@ VXProductItem *TestVXProductGraphicsView::product(int w, int h, const QColor &co
 
 QStringList TestVXProductGraphicsView::rightClick(const QPoint &at)
 {
-    QStringList offered;
-    bool shown = false;
-    // The menu runs its own loop: read it and close it from inside.
-    auto *poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [&offered, &shown, poll] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions())
-            offered << action->text();
-        shown = true;
-        menu->close();
-        poll->stop();
-    });
-    poll->start(10);
+    PopupAnswerer menus;
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, m_view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(m_view->viewport(), &event);
-    poll->stop();
-    poll->deleteLater();
-    return shown ? offered : QStringList();
+    return menus.texts();
 }
 
 void TestVXProductGraphicsView::fitsTheProductToTheView()

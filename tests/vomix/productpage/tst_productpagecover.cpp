@@ -6,6 +6,7 @@
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "photomanager.h"
+#include "popupanswerer.h"
 #include "productpagefixture.h"
 #include "selectareawidget.h"
 #include "tiplabel.h"
@@ -43,6 +44,7 @@ using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using ProductPageFixture::exec;
+using VomixTest::PopupAnswerer;
 using VomixTest::FakeMakerService;
 using VomixTest::FakeObjectStore;
 
@@ -597,30 +599,12 @@ void TestProductPageCover::refreshWithoutRecordWarns()
 
 QStringList TestProductPageCover::rightClickAndChoose(const QString &entry)
 {
-    QStringList offered;
     VXProductGraphicsView *view = m_page->graphicsView();
-    // The menu runs its own loop: read it, pick the entry from inside.
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
-        QAction *chosen = nullptr;
-        for (QAction *action : menu->actions()) {
-            offered << action->text();
-            if (action->text() == entry)
-                chosen = action;
-        }
-        menu->close();
-        if (chosen)
-            chosen->trigger();
-    });
-    poll.start(10);
+    PopupAnswerer menus(PopupAnswerer::choose(entry));
     const QPoint at(5, 5);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &event);
-    return offered;
+    return menus.texts();
 }
 
 void TestProductPageCover::factoryMenuLeadsToThePage_data()

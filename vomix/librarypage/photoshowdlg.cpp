@@ -241,6 +241,11 @@ void PhotoShowDlg::createProductView()
     m_productView->hide();
     m_productView->setOffline(m_offline);
     m_productView->setSpacing(20);
+    ProductView *view = m_productView;
+    connect(view, &ProductView::productPageWanted, this,
+            [this, view](const QModelIndex &index, const QList<QModelIndex> &rows, int position) {
+                emit productPageWanted(view, index, rows, position);
+            });
 }
 
 void PhotoShowDlg::setupPortalButton()

@@ -12,7 +12,6 @@
 #include "vxhiddengraphicspixmapitem.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
-#include "vxproductwidget.h"
 #include "vxroomitem.h"
 
 #include <QAction>
@@ -105,7 +104,7 @@ void VXProductGraphicsView::initScene(VXProductScene *scene)
     connect(scene, &VXProductScene::loadWaterMarkFinished, this, &VXProductGraphicsView::loadWatermark);
 }
 
-void VXProductGraphicsView::setMainWidget(VXProductWidget *widget)
+void VXProductGraphicsView::setMainWidget(QWidget *widget)
 {
     m_mainWidget = widget;
 }
@@ -239,9 +238,8 @@ void VXProductGraphicsView::contextMenuEvent(QContextMenuEvent *event)
     if (!m_mainWidget || !m_scene || m_scene->mode() != 1 || !Fendal::VSetting().isFactory())
         return;
     QMenu menu(this);
-    VXProductWidget *page = m_mainWidget;
-    connect(menu.addAction(tr("设为封面")), &QAction::triggered, page, &VXProductWidget::generateProductCover);
-    connect(menu.addAction(tr("生成款式")), &QAction::triggered, page, &VXProductWidget::createNewProduct);
+    connect(menu.addAction(tr("设为封面")), &QAction::triggered, this, &VXProductGraphicsView::coverWanted);
+    connect(menu.addAction(tr("生成款式")), &QAction::triggered, this, &VXProductGraphicsView::newProductWanted);
     menu.exec(event->globalPos());
 }
 

@@ -57,6 +57,8 @@ public:
 
 signals:
     void sClose();
+    // A product of the list should be shown on the product page.
+    void productPageWanted(ProductView *view, QModelIndex index, QList<QModelIndex> rows, int position);
 
 public slots:
     void showRoom();

@@ -1,6 +1,8 @@
 #ifndef VXPRODUCTWIDGET_H
 #define VXPRODUCTWIDGET_H
 
+#include "bomarea.h"
+
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
@@ -12,7 +14,6 @@
 
 #include <memory>
 
-class BomArea;
 class ProductShowWidgetEx;
 class ProductUtilHolder;
 class QNetworkAccessManager;
@@ -90,6 +91,8 @@ public:
 signals:
     void sendPixmap(QPixmap pixmap);
     void productThumbUrlUpdated(QModelIndex index, QString url);
+    // The factory's orders were asked for from the page.
+    void orderWanted();
 
 public slots:
     void loadData(ProductInfo *info);

@@ -13,7 +13,6 @@
 #include "productitemdata.h"
 #include "productview.h"
 #include "publicfunc.h"
-#include "quicklinkwgt.h"
 #include "roommodel.h"
 #include "roomview.h"
 #include "searchbox.h"
@@ -140,7 +139,6 @@ private slots:
     void cleanup();
 
     void productsTabLoadsTheFirstLibrary();
-    void homePageMakesThePageOnce();
     void priceButton_data();
     void priceButton();
     void offlineButtons_data();
@@ -303,40 +301,6 @@ void TestPhotoShowDlg::productsTabLoadsTheFirstLibrary()
     page.findChild<QComboBox *>("comboBox_sort")->setCurrentIndex(2);
     QCOMPARE(view->sortType(), 1);
     QVERIFY(done.wait(10000));
-}
-
-void TestPhotoShowDlg::homePageMakesThePageOnce()
-{
-    QuickLinkWgt home(nullptr);
-    home.setHide(true);
-    home.show();
-    QHBoxLayout *work = home.workAreaLayout();
-    auto *other = new QLabel("another module");
-    work->addWidget(other);
-
-    QVERIFY(home.loadPro());
-    PhotoShowDlg *page = home.productPage();
-    QVERIFY(page);
-    QVERIFY(home.isAncestorOf(page));
-    QVERIFY(page->isOffline());
-    QCOMPARE(work->count(), 1);
-    QCOMPARE(work->itemAt(0)->widget(), static_cast<QWidget *>(page));
-    QVERIFY(page->isVisible());
-    QVERIFY(other->isHidden());
-    QTRY_VERIFY(page->productView()->isLoaded() && page->productView()->proxy()->rowCount() == 2);
-    QCOMPARE(page->productView()->cid(), QString("12,13"));
-    QCOMPARE(productIds(page->productView()), (QList<int>{1, 2}));
-
-    // a second opening reuses the page and lists the first library again
-    page->showRoom();
-    QVERIFY(home.loadPro());
-    QCOMPARE(home.productPage(), page);
-    QCOMPARE(home.findChildren<PhotoShowDlg *>().size(), 1);
-    QCOMPARE(work->count(), 1);
-    QVERIFY(page->productsTabShown());
-    QVERIFY(page->productView()->isVisible());
-    QTRY_VERIFY(page->productView()->isLoaded() && page->productView()->proxy()->rowCount() == 2);
-    delete other;
 }
 
 void TestPhotoShowDlg::priceButton_data()

@@ -3,7 +3,6 @@
 #include "bomarea.h"
 #include "clientprice.h"
 #include "editionconfig.h"
-#include "mainwindow.h"
 #include "productdetailrecord.h"
 #include "productitemdata.h"
 #include "productinfo.h"
@@ -154,6 +153,9 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     connect(m_scene, &VXProductScene::contentChanged, this, &VXProductWidget::updateProductDetailPrice);
     m_form->graphicsView->initScene(m_scene);
     m_form->graphicsView->setMainWidget(this);
+    connect(m_form->graphicsView, &VXProductGraphicsView::coverWanted, this, &VXProductWidget::generateProductCover);
+    connect(m_form->graphicsView, &VXProductGraphicsView::newProductWanted, this,
+            &VXProductWidget::createNewProduct);
     m_sceneModel->setScene(m_scene);
     m_form->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_form->graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -694,9 +696,8 @@ void VXProductWidget::detailClicked(QModelIndex index)
 
 void VXProductWidget::openOrder()
 {
-    QWidget *holder = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-    if (auto *window = qobject_cast<MainWindow *>(holder))
-        window->factoryOrderClicked(true);
+    // the window that holds the page opens the orders
+    emit orderWanted();
     backBtnClicked();
 }
 

@@ -5,6 +5,7 @@
 #include "htmldelegate.h"
 #include "localschema.h"
 #include "photomanager.h"
+#include "popupanswerer.h"
 #include "productitemdata.h"
 #include "productpricewidget.h"
 #include "productview.h"
@@ -17,7 +18,6 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxproductmodel.h"
-#include "vxproductwidget.h"
 
 #include <QAction>
 #include <QLabel>
@@ -28,12 +28,14 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTimer>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
+using VomixTest::PopupAnswerer;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 
@@ -63,7 +65,8 @@ private slots:
     void refusedMarkKeepsTheOldOne();
     void clearingWithNothingSelectedSendsNothing();
     void doubleClickAsksForTheProductPage();
-    void doubleClickOpensTheProductPage();
+    void productPageGetsTheListsOrder();
+    void newCoverReachesOnlyOurRow();
     void stepsBetweenProducts();
     void pricePanelGetsEveryRow();
     void localLoadMakesEveryItem_data();
@@ -387,26 +390,12 @@ void TestProductView::markThroughTheMenuReachesEverything()
         edit->setText("hot");
         QTest::mouseClick(dialog->findChild<QPushButton *>("btnYes"), Qt::LeftButton);
     });
-    bool menuSeen = false;
-    QTimer menuPoll;
-    connect(&menuPoll, &QTimer::timeout, [&menuSeen]() {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || menuSeen)
-            return;
-        for (QAction *action : menu->actions()) {
-            if (action->text() == QStringLiteral("设置角标")) {
-                menuSeen = true;
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-    });
-    menuPoll.start(10);
+    PopupAnswerer menus(PopupAnswerer::choose(QStringLiteral("设置角标")));
     const QPoint at = centreOf(view, 0);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &event);
-    QTRY_VERIFY(menuSeen);
+    QTRY_COMPARE(menus.menusSeen(), 1);
+    QVERIFY(menus.texts().contains(QStringLiteral("设置角标")));
     QTRY_COMPARE(answerer.pending(), 0);
     QTRY_VERIFY(!markRequest().path.isEmpty());
     QCOMPARE(presetText, QString("old"));
@@ -503,54 +492,55 @@ void TestProductView::doubleClickAsksForTheProductPage()
     QCOMPARE(record.value("name").toString(), QString("Arco"));
 }
 
-void TestProductView::doubleClickOpensTheProductPage()
+void TestProductView::productPageGetsTheListsOrder()
 {
     addProduct(1, "Arco");
     addProduct(2, "Brio");
     addProduct(3, "Cala");
-    m_service->onCommand("load_pro_area", FakeMakerService::json(R"({"product_area":[],"rooms":{"rids":""}})"));
-    // the page, made on this first open, asks for its background list
-    for (const char *command : {"load_color_setting", "load_product_detail", "load_product_desp",
-                                "get_card_file_url_with_product_background"})
-        m_service->onCommand(command, FakeMakerService::json("[]"));
-    // the library page holds the list four levels below the window
-    QWidget window;
-    auto *level3 = new QWidget(&window);
-    auto *level2 = new QWidget(level3);
-    auto *level1 = new QWidget(level2);
-    auto *view = new ProductView;
-    view->setParent(level1);
-    view->resize(1200, 800);
-    window.show();
-    QVERIFY(load(*view));
+    ProductView view;
+    view.resize(1200, 800);
+    view.show();
+    QVERIFY(load(view));
+    qRegisterMetaType<QList<QModelIndex>>("QList<QModelIndex>");
+    QSignalSpy wanted(&view, &ProductView::productPageWanted);
 
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(*view, 1));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(*view, 1));
-    QTRY_VERIFY(view->productWidget());
-    QPointer<VXProductWidget> page(view->productWidget());
-    QCOMPARE(page.data(), VXProductWidget::getInstance());
-    QCOMPARE(page->parentWidget(), &window);
-    QVERIFY(page->isVisible());
-    QCOMPARE(page->currentIndex(), QModelIndex(view->proxy()->index(1, 0)));
-    QVERIFY(!page->nextButton()->isHidden());
-    QVERIFY(!page->previousButton()->isHidden());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 1));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 1));
+    QVERIFY(wanted.wait(10000));
+    QCOMPARE(wanted.size(), 1);
+    const QList<QModelIndex> rows{view.proxy()->index(0, 0), view.proxy()->index(1, 0), view.proxy()->index(2, 0)};
+    QCOMPARE(wanted.at(0).at(0).value<QModelIndex>(), rows.at(1));
+    QCOMPARE(wanted.at(0).at(1).value<QList<QModelIndex>>(), rows);
+    QCOMPARE(wanted.at(0).at(2).toInt(), 1);
 
-    // the first product: no way back
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(*view, 0));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(*view, 0));
-    QTRY_COMPARE(page->currentIndex(), QModelIndex(view->proxy()->index(0, 0)));
-    QVERIFY(page->previousButton()->isHidden());
-    QVERIFY(!page->nextButton()->isHidden());
+    // the first product: its place is 0
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 0));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 0));
+    QTRY_COMPARE(wanted.size(), 2);
+    QCOMPARE(wanted.at(1).at(0).value<QModelIndex>(), rows.at(0));
+    QCOMPARE(wanted.at(1).at(2).toInt(), 0);
+}
 
-    // the page outlives the list
-    delete view;
-    QVERIFY(page);
-    QVERIFY(!page->parentWidget());
-    page->hide();
-    // the page's own requests are answered before the replies change
-    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
-    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
-    QTRY_COMPARE(m_service->openRequests(), 0);
+void TestProductView::newCoverReachesOnlyOurRow()
+{
+    addProduct(1, "Arco");
+    addProduct(2, "Brio");
+    ProductView view;
+    QVERIFY(load(view));
+    const QModelIndex row = view.proxy()->index(1, 0);
+    const int id = row.data(ProductRole::Id).toInt();
+    const QString url = QStringLiteral("http://covers.test/new%1.png").arg(id);
+
+    // an index of another model (a product opened by id) is not ours
+    QStandardItemModel other(2, 1);
+    view.updateProductThumb(other.index(1, 0), url);
+    for (int r = 0; r < view.proxy()->rowCount(); ++r)
+        QVERIFY(view.proxy()->index(r, 0).data(ProductRole::ThumbUrl).toString() != url);
+
+    view.updateProductThumb(row, url);
+    QCOMPARE(view.proxy()->index(1, 0).data(ProductRole::ThumbUrl).toString(), url);
+    QCOMPARE(view.proxy()->index(1, 0).data(ProductRole::Id).toInt(), id);
+    QVERIFY(view.proxy()->index(0, 0).data(ProductRole::ThumbUrl).toString() != url);
 }
 
 void TestProductView::stepsBetweenProducts()

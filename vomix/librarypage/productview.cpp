@@ -23,7 +23,6 @@
 #include "vxmarksettingdlg.h"
 #include "vxmodelhelper.h"
 #include "vxproductmodel.h"
-#include "vxproductwidget.h"
 #include "vxscrollbar.h"
 #include "waitcursor.h"
 
@@ -104,9 +103,6 @@ ProductView::ProductView(QObject *owner)
 
 ProductView::~ProductView()
 {
-    // the page outlives the list: take it out of our widget tree first
-    if (m_productWidget && m_productWidget->parentWidget())
-        m_productWidget->setParent(nullptr);
     m_model->reset();
     destroyShownItems();
     delete m_holder;
@@ -501,41 +497,8 @@ void ProductView::recordView(const QModelIndex &index)
     ReadRecord::instance()->sendIfDue();
 }
 
-VXProductWidget *ProductView::productWidget() const
-{
-    return m_productWidget;
-}
-
 void ProductView::showProductWidget()
 {
-    if (!m_productWidget) {
-        QObject *holder = parent();
-        for (int level = 1; holder && level < 4; ++level)
-            holder = holder->parent();
-        auto *container = qobject_cast<QWidget *>(holder);
-        VXProductWidget *page = container ? VXProductWidget::getInstance() : nullptr;
-        if (!page)
-            return;
-        m_productWidget = page;
-        page->setParent(container);
-        connect(page, &VXProductWidget::productThumbUrlUpdated, this,
-                [this](const QModelIndex &index, const QString &url) {
-                    // a product opened by id is not one of our rows
-                    if (index.model() != m_proxy)
-                        return;
-                    const QModelIndex source = m_proxy->mapToSource(index);
-                    if (!source.isValid())
-                        return;
-                    m_model->setData(source, url, ProductRole::ThumbUrl);
-                    m_model->setData(source, QPixmap(PhotoManager::cachePathForUrlLatin1(url)),
-                                     ProductRole::Picture);
-                });
-    }
-    VXProductWidget *page = m_productWidget;
-    page->show();
-    page->resetView();
-    page->loadProductScene(m_currentIndex);
-
     QList<QModelIndex> rows;
     int position = -1;
     for (int row = 0; row < m_proxy->rowCount(); ++row) {
@@ -544,8 +507,19 @@ void ProductView::showProductWidget()
         if (index == m_currentIndex)
             position = row;
     }
-    page->updateProductIndex(rows);
-    page->updateSwitchProductButtonStatus(position);
+    emit productPageWanted(m_currentIndex, rows, position);
+}
+
+void ProductView::updateProductThumb(const QModelIndex &index, const QString &url)
+{
+    // a product opened by id is not one of our rows
+    if (index.model() != m_proxy)
+        return;
+    const QModelIndex source = m_proxy->mapToSource(index);
+    if (!source.isValid())
+        return;
+    m_model->setData(source, url, ProductRole::ThumbUrl);
+    m_model->setData(source, QPixmap(PhotoManager::cachePathForUrlLatin1(url)), ProductRole::Picture);
 }
 
 void ProductView::mouseMoveEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "dialoganswerer.h"
+#include "popupanswerer.h"
 #include "productpagefixture.h"
 #include "qrcodewidget.h"
 #include "roomadddlg.h"
@@ -31,72 +32,12 @@
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
+using VomixTest::PopupAnswerer;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 using namespace ProductPageFixture;
 
 namespace {
-
-// Waits for the next popup menu, notes what it offers and hands it to
-// `handle`, which must close it (the menu's exec() is waiting).
-class PopupReader : public QObject
-{
-public:
-    struct Entry
-    {
-        QString text;
-        QString data;
-        QStringList subTexts;
-        QStringList subData;
-    };
-
-    explicit PopupReader(std::function<void(QMenu *)> handle)
-        : m_handle(std::move(handle))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &PopupReader::poll);
-        m_timer.start(10);
-    }
-
-    int menusSeen() const { return m_menusSeen; }
-    QList<Entry> entries() const { return m_entries; }
-
-    static QAction *find(QMenu *menu, const QString &text)
-    {
-        for (QAction *action : menu->actions()) {
-            if (action->text() == text)
-                return action;
-        }
-        return nullptr;
-    }
-
-private:
-    void poll()
-    {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        ++m_menusSeen;
-        m_entries.clear();
-        for (QAction *action : menu->actions()) {
-            Entry entry;
-            entry.text = action->text();
-            entry.data = action->data().toString();
-            if (QMenu *sub = action->menu()) {
-                for (QAction *inner : sub->actions()) {
-                    entry.subTexts << inner->text();
-                    entry.subData << inner->data().toString();
-                }
-            }
-            m_entries << entry;
-        }
-        m_handle(menu);
-    }
-
-    std::function<void(QMenu *)> m_handle;
-    QTimer m_timer;
-    int m_menusSeen = 0;
-    QList<Entry> m_entries;
-};
 
 // A list of product rows as the product list hands them to the page.
 QList<QModelIndex> productList(QStandardItemModel &model, int count)
@@ -322,8 +263,8 @@ void TestProductPageRooms::roomExportMenuListsTheAlbums()
     // "导出到本地" hands over to the room export, which asks for a folder
     DialogAnswerer answerer;
     answerer.rejectNext();
-    PopupReader reader([](QMenu *menu) {
-        QAction *local = PopupReader::find(menu, QStringLiteral("导出到本地"));
+    PopupAnswerer reader([](QMenu *menu) {
+        QAction *local = PopupAnswerer::find(menu, QStringLiteral("导出到本地"));
         QVERIFY(local);
         menu->setActiveAction(local);
         QTest::keyClick(menu, Qt::Key_Return);
@@ -331,7 +272,7 @@ void TestProductPageRooms::roomExportMenuListsTheAlbums()
     QTest::mouseClick(m_page->form()->buttonExport, Qt::LeftButton);
 
     QCOMPARE(reader.menusSeen(), 1);
-    const QList<PopupReader::Entry> entries = reader.entries();
+    const QList<PopupAnswerer::Entry> entries = reader.entries();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.at(0).text, QString("导出到本地"));
     QCOMPARE(entries.at(1).text, QString("导出到画册"));
@@ -361,10 +302,10 @@ void TestProductPageRooms::albumPickedFromTheMenuGetsTheRoom()
 
     DialogAnswerer answerer;
     answerer.acceptNext();
-    PopupReader reader([](QMenu *menu) {
-        QAction *albums = PopupReader::find(menu, QStringLiteral("导出到画册"));
+    PopupAnswerer reader([](QMenu *menu) {
+        QAction *albums = PopupAnswerer::find(menu, QStringLiteral("导出到画册"));
         QVERIFY(albums && albums->menu());
-        QAction *autumn = PopupReader::find(albums->menu(), QStringLiteral("秋季"));
+        QAction *autumn = PopupAnswerer::find(albums->menu(), QStringLiteral("秋季"));
         QVERIFY(autumn);
         autumn->trigger();
         menu->close();
@@ -390,7 +331,7 @@ void TestProductPageRooms::albumListThatIsNotJsonShowsNoMenu()
 
     DialogAnswerer answerer;
     answerer.acceptNext();
-    PopupReader reader([](QMenu *menu) { menu->close(); });
+    PopupAnswerer reader([](QMenu *menu) { menu->close(); });
     QTest::mouseClick(m_page->form()->buttonExport, Qt::LeftButton);
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(answerer.lastSeen().className, QString("QMessageBox"));

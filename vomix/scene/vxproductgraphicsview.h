@@ -15,7 +15,6 @@ class QMenu;
 class QPushButton;
 class VXGraphicsTextItem;
 class VXProductScene;
-class VXProductWidget;
 
 // The view of the product page: fits the product or the room, zooms in
 // steps, edits the product's descriptions, tiles a room area live and draws
@@ -29,7 +28,7 @@ public:
     ~VXProductGraphicsView() override;
 
     VXProductScene *productScene() const { return m_scene; }
-    VXProductWidget *mainWidget() const { return m_mainWidget; }
+    QWidget *mainWidget() const { return m_mainWidget; }
     double zoom() const { return m_zoom; }
     double watermarkFontSize() const { return m_watermarkFontSize; }
     QVariantMap watermark() const { return m_watermark; }
@@ -48,10 +47,13 @@ signals:
     void sMouseWheelZoom(bool in);
     void sDescriptionZoom(bool in, QGraphicsItem *item);
     void switchFullScreen();
+    // The factory menu's commands, taken by the page that owns the view.
+    void coverWanted();
+    void newProductWanted();
 
 public slots:
     void initScene(VXProductScene *scene);
-    void setMainWidget(VXProductWidget *widget);
+    void setMainWidget(QWidget *widget);
     void loadWatermark(const QVariantMap &map);
     void normalizeViewSize(const QGraphicsItem *item);
     void normalizeViewSize();
@@ -92,8 +94,8 @@ private:
     void showMenu(QMenu &menu);
 
     VXProductScene *m_scene = nullptr;
-    // The page that owns the view; it takes the factory menu's commands.
-    VXProductWidget *m_mainWidget = nullptr;
+    // The page that owns the view; the factory menu shows only on a page.
+    QPointer<QWidget> m_mainWidget;
     QAction *m_addText = nullptr;
     QAction *m_addImage = nullptr;
     QAction *m_delete = nullptr;

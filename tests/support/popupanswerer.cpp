@@ -1,0 +1,84 @@
+#include "popupanswerer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+namespace VomixTest {
+
+PopupAnswerer::PopupAnswerer(Handler handle)
+    : m_handle(std::move(handle))
+{
+    connect(&m_timer, &QTimer::timeout, this, &PopupAnswerer::poll);
+    m_timer.start(10);
+}
+
+QStringList PopupAnswerer::texts() const
+{
+    QStringList result;
+    for (const Entry &entry : m_entries)
+        result << entry.text;
+    return result;
+}
+
+QAction *PopupAnswerer::find(QMenu *menu, const QString &text)
+{
+    if (!menu)
+        return nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+PopupAnswerer::Handler PopupAnswerer::choose(const QString &text)
+{
+    return [text](QMenu *menu) {
+        QAction *chosen = find(menu, text);
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        // by the keyboard, as a user picks it: the menu closes, then the entry runs
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+}
+
+PopupAnswerer::Handler PopupAnswerer::closeMenu()
+{
+    return [](QMenu *menu) { menu->close(); };
+}
+
+void PopupAnswerer::poll()
+{
+    // the innermost pop-up; a menu shown without exec() is a visible top level
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu) {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *candidate = qobject_cast<QMenu *>(widget); candidate && candidate->isVisible())
+                menu = candidate;
+        }
+    }
+    if (!menu || !menu->isVisible())
+        return;
+    ++m_menusSeen;
+    m_entries.clear();
+    for (QAction *action : menu->actions()) {
+        Entry entry;
+        entry.text = action->text();
+        entry.data = action->data().toString();
+        if (QMenu *sub = action->menu()) {
+            for (QAction *inner : sub->actions()) {
+                entry.subTexts << inner->text();
+                entry.subData << inner->data().toString();
+            }
+        }
+        m_entries << entry;
+    }
+    m_handle(menu);
+}
+
+} // namespace VomixTest

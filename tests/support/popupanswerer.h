@@ -1,0 +1,58 @@
+#ifndef VOMIXTEST_POPUPANSWERER_H
+#define VOMIXTEST_POPUPANSWERER_H
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace VomixTest {
+
+// Answers pop-up menus while it lives. A menu's exec() runs its own loop,
+// so the test cannot act on it after the call that opened it: this polls
+// for the visible menu, notes what it offers and hands it to the handler,
+// which must close it (choose() and closeMenu() do).
+class PopupAnswerer : public QObject
+{
+public:
+    using Handler = std::function<void(QMenu *)>;
+
+    struct Entry
+    {
+        QString text;
+        QString data;
+        QStringList subTexts;
+        QStringList subData;
+    };
+
+    explicit PopupAnswerer(Handler handle = closeMenu());
+
+    // Menus answered so far, and what the last one offered.
+    int menusSeen() const { return m_menusSeen; }
+    QList<Entry> entries() const { return m_entries; }
+    QStringList texts() const;
+
+    static QAction *find(QMenu *menu, const QString &text);
+    // Picks the entry with this text (the menu closes, then the entry runs);
+    // a menu without it is closed.
+    static Handler choose(const QString &text);
+    // Closes the menu, choosing nothing.
+    static Handler closeMenu();
+
+private:
+    void poll();
+
+    Handler m_handle;
+    QTimer m_timer;
+    int m_menusSeen = 0;
+    QList<Entry> m_entries;
+};
+
+} // namespace VomixTest
+
+#endif // VOMIXTEST_POPUPANSWERER_H
