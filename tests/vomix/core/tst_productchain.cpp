@@ -3,15 +3,13 @@
 #include "accountstatus.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "libraryfixture.h"
 #include "localschema.h"
 #include "mainwindow.h"
 #include "photoshowdlg.h"
-#include "productitemdata.h"
 #include "productview.h"
-#include "publicfunc.h"
 #include "quicklinkwgt.h"
 #include "sessionreplies.h"
-#include "sortproxymodel.h"
 #include "testpictures.h"
 #include "uploadthread.h"
 #include "vdatabase.h"
@@ -23,8 +21,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -53,9 +49,6 @@ private slots:
     void productButtonLeadsToTheProductPage();
 
 private:
-    static void exec(const QString &statement);
-    static void addProduct(int id, int cid, const QString &name);
-    static QList<int> productIds(ProductView *view);
     static QPoint centreOf(ProductView *view, int row);
     bool pageRequestsDone();
 
@@ -72,7 +65,7 @@ void TestProductChain::initTestCase()
     VNetwork::setCommandTimeout(10000);
     VDataBase::getInstance()->setName("productchain");
     LocalSchema::run(VDataBase::getInstance()->getDataBase());
-    exec("CREATE TABLE IF NOT EXISTS upload_error(id integer PRIMARY KEY autoincrement, tableName varchar(255), "
+    LibraryFixture::exec("CREATE TABLE IF NOT EXISTS upload_error(id integer PRIMARY KEY autoincrement, tableName varchar(255), "
          "fileName text, is_read int(4), error_msg varchar(255), error_code int(11))");
 }
 
@@ -107,47 +100,13 @@ void TestProductChain::init()
                                 "get_card_file_url_with_product_background"})
         m_service->onCommand(command, FakeMakerService::json("[]"));
 
-    for (const char *table : {"product", "product_info", "product_catelog", "label"})
-        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-    // library 3 with catalogues 12 and 13 (under 12); library 7 with 20
-    PublicFunc::setLibraryNames({QVariantMap{{"id", 3}, {"name", "Oak"}}, QVariantMap{{"id", 7}, {"name", "Pine"}}});
-    exec("INSERT INTO product_catelog (id, lid, share_ids, name, priority, f_id, sort_type) VALUES"
-         " (12, 3, '', 'Doors', 1, 0, 0), (13, 3, '', 'Glass doors', 1, 12, 0), (20, 7, '', 'Floors', 1, 0, 0)");
-    addProduct(1, 12, "Oak door");
-    addProduct(2, 13, "Oak glass door");
-    addProduct(3, 20, "Oak floor");
+    LibraryFixture::fill();
 }
 
 void TestProductChain::cleanup()
 {
     UploadThread::getInstance()->cancelAll();
     m_service->clearReplies();
-}
-
-void TestProductChain::exec(const QString &statement)
-{
-    QSqlQuery query(VDataBase::getInstance()->getDataBase());
-    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
-}
-
-void TestProductChain::addProduct(int id, int cid, const QString &name)
-{
-    QSqlQuery q(VDataBase::getInstance()->getDataBase());
-    q.prepare("INSERT INTO product (id, cid, name, price, change_count, view_times, buy_times, thumb_url, file_url,"
-              " is_trial, mark) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
-    for (const QVariant &value : QVariantList{id, cid, name, "10", 1, id, id, QStringLiteral("thumbs/%1.png").arg(id),
-                                              QStringLiteral("files/%1.png").arg(id), 0, QString()})
-        q.addBindValue(value);
-    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-}
-
-QList<int> TestProductChain::productIds(ProductView *view)
-{
-    QList<int> ids;
-    for (int row = 0; row < view->proxy()->rowCount(); ++row)
-        ids.append(view->proxy()->index(row, 0).data(ProductRole::Id).toInt());
-    std::sort(ids.begin(), ids.end());
-    return ids;
 }
 
 QPoint TestProductChain::centreOf(ProductView *view, int row)
@@ -183,7 +142,7 @@ void TestProductChain::homePageMakesTheLibraryPageOnce()
     QVERIFY(other->isHidden());
     QTRY_VERIFY(page->productView()->isLoaded() && page->productView()->proxy()->rowCount() == 2);
     QCOMPARE(page->productView()->cid(), QString("12,13"));
-    QCOMPARE(productIds(page->productView()), (QList<int>{1, 2}));
+    QCOMPARE(LibraryFixture::productIds(page->productView()), (QList<int>{1, 2}));
 
     // a second opening reuses the page and lists the first library again
     page->showRoom();

@@ -7,6 +7,7 @@
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "labelselect.h"
+#include "libraryfixture.h"
 #include "librarymanager.h"
 #include "localschema.h"
 #include "photoshowdlg.h"
@@ -50,6 +51,9 @@ using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 using VomixTest::logText;
+using LibraryFixture::addProduct;
+using LibraryFixture::exec;
+using LibraryFixture::productIds;
 
 namespace {
 
@@ -157,10 +161,7 @@ private slots:
     void portalSignsInWithTheAccountPassword();
 
 private:
-    static void exec(const QString &statement);
-    static void addProduct(int id, int cid, const QString &name);
     static void addRoom(int id, int cid, const QString &name);
-    static QList<int> productIds(ProductView *view);
     static QList<int> roomIds(RoomView *view);
     static bool waitForProducts(PhotoShowDlg &page);
     static void setEdition(const QList<int> &flags);
@@ -189,15 +190,7 @@ void TestPhotoShowDlg::init()
     m_service->clearReplies();
     m_service->setDefaultReply(FakeMakerService::Reply{200, VomixTest::encodedPicture(60, 80, Qt::darkGreen), "image/png"});
     m_service->clearRequests();
-    for (const char *table : {"product", "product_info", "product_catelog", "room", "room_catelog", "label"})
-        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-    // libraries 3 and 7; catalogues 12 and 13 (under 12) in 3, 20 in 7
-    PublicFunc::setLibraryNames({QVariantMap{{"id", 3}, {"name", "Oak"}}, QVariantMap{{"id", 7}, {"name", "Pine"}}});
-    exec("INSERT INTO product_catelog (id, lid, share_ids, name, priority, f_id, sort_type) VALUES"
-         " (12, 3, '', 'Doors', 1, 0, 0), (13, 3, '', 'Glass doors', 1, 12, 0), (20, 7, '', 'Floors', 1, 0, 0)");
-    addProduct(1, 12, "Oak door");
-    addProduct(2, 13, "Oak glass door");
-    addProduct(3, 20, "Oak floor");
+    LibraryFixture::fill();
     setEdition({});
     VSetting setting;
     setting.setValue("user_type", 0);
@@ -215,23 +208,6 @@ void TestPhotoShowDlg::cleanup()
     setEdition({});
 }
 
-void TestPhotoShowDlg::exec(const QString &statement)
-{
-    QSqlQuery query(VDataBase::getInstance()->getDataBase());
-    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
-}
-
-void TestPhotoShowDlg::addProduct(int id, int cid, const QString &name)
-{
-    QSqlQuery q(VDataBase::getInstance()->getDataBase());
-    q.prepare("INSERT INTO product (id, cid, name, price, change_count, view_times, buy_times, thumb_url, file_url,"
-              " is_trial, mark) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
-    for (const QVariant &value : QVariantList{id, cid, name, "10", 1, id, id, QStringLiteral("thumbs/%1.png").arg(id),
-                                              QStringLiteral("files/%1.png").arg(id), 0, QString()})
-        q.addBindValue(value);
-    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-}
-
 void TestPhotoShowDlg::addRoom(int id, int cid, const QString &name)
 {
     QSqlQuery q(VDataBase::getInstance()->getDataBase());
@@ -240,15 +216,6 @@ void TestPhotoShowDlg::addRoom(int id, int cid, const QString &name)
                                               QStringLiteral("rooms/%1_t.jpg").arg(id)})
         q.addBindValue(value);
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-}
-
-QList<int> TestPhotoShowDlg::productIds(ProductView *view)
-{
-    QList<int> ids;
-    for (int row = 0; row < view->proxy()->rowCount(); ++row)
-        ids.append(view->proxy()->index(row, 0).data(ProductRole::Id).toInt());
-    std::sort(ids.begin(), ids.end());
-    return ids;
 }
 
 QList<int> TestPhotoShowDlg::roomIds(RoomView *view)
