@@ -11,7 +11,8 @@ ComboxCompleter::ComboxCompleter(QObject *parent)
 
 void ComboxCompleter::update(const QString &text)
 {
-    m_wordModel->setStringList(words.filter(text, caseSensitivity()));
+    if (m_wordModel)
+        m_wordModel->setStringList(words.filter(text, caseSensitivity()));
     m_lastWord = text;
     complete();
 }

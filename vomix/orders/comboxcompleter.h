@@ -2,6 +2,7 @@
 #define COMBOXCOMPLETER_H
 
 #include <QCompleter>
+#include <QPointer>
 #include <QStringList>
 
 class QStringListModel;
@@ -20,7 +21,8 @@ public:
     QStringList words;
 
 protected:
-    QStringListModel *m_wordModel;
+    // gone once a subclass sets a model of its own
+    QPointer<QStringListModel> m_wordModel;
     QString m_lastWord;
 };
 
