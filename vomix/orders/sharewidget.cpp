@@ -34,10 +34,10 @@ QString titleOfType(const QString &type)
     return QString();
 }
 
-void tell(QWidget *parent, const QString &text)
+void tell(QWidget *parent, const QString &title, const QString &text)
 {
     ConfirmDlg dialog(parent);
-    dialog.setTitle(QStringLiteral("提示："));
+    dialog.setTitle(title);
     dialog.setText(text);
     dialog.exec();
 }
@@ -154,7 +154,7 @@ void ShareWidget::doSave()
     for (const ShareTemplet *row : qAsConst(m_rows))
         ids << row->checkedCatalogueIds();
     if (ids.isEmpty()) {
-        tell(nullptr, QStringLiteral("请选择目录！"));
+        tell(nullptr, QStringLiteral("提示："), QStringLiteral("请选择目录！"));
         return;
     }
     ConfirmDlg confirm;
@@ -189,7 +189,7 @@ void ShareWidget::doSaveDone(QNetworkReply *reply)
         close();
         return;
     }
-    tell(this, QStringLiteral("保存出错:") + text);
+    tell(this, QString(), QStringLiteral("保存出错:") + text);
 }
 
 void ShareWidget::paintEvent(QPaintEvent *event)
