@@ -376,7 +376,7 @@ QString Script::calculateFormula(const QString &formula)
     if (formula.trimmed().isEmpty())
         return QString();
     const QString program = replaceKeywords(formula);
-    qDebug() << "formula  replaceKeywords = " << program;
+    qDebug().noquote() << QStringLiteral("formula  replaceKeywords = ") + program;
 
     const QScriptValue value = m_engine.evaluate(program, QString(), 1);
     QString text = value.toString();
