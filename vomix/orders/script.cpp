@@ -7,6 +7,7 @@
 #include <QRegExp>
 #include <QScriptContext>
 #include <QScriptValue>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -26,7 +27,6 @@ const double kPi = 3.14159265358979;
         return rx;                                 \
     }
 
-SCRIPT_PATTERN(operatorChars, "[\\+\\-\\*\\/\\(\\)=＝]")
 SCRIPT_PATTERN(negativeDigits, "(-\\d+)")
 SCRIPT_PATTERN(orSeparators, "[;；]")
 SCRIPT_PATTERN(andSeparators, "[,，]")
@@ -344,17 +344,30 @@ QString Script::replaceKeywords(const QString &text) const
     if (m_values.isEmpty())
         return result;
 
+    // Operators and comparisons separate the names. One pass over the
+    // characters does what replacing "[+-*/()=＝]" and then "<=", "==",
+    // ">=", ">" and "<" by "," does: every such character becomes ",".
     QString work = result;
-    work.replace(operatorChars(), QStringLiteral(","));
-    for (const char *op : { "<=", "==", ">=", ">", "<" })
-        work.replace(QLatin1String(op), QLatin1String(","));
+    for (QChar &c : work) {
+        switch (c.unicode()) {
+        case '+': case '-': case '*': case '/': case '(': case ')': case '=': case '<': case '>':
+        case 0xFF1D: // ＝
+            c = QLatin1Char(',');
+            break;
+        default:
+            break;
+        }
+    }
 
     QStringList parts;
+    QSet<QString> seen;
     const QStringList split = work.split(QLatin1Char(','));
     parts.reserve(split.size());
     for (const QString &part : split) {
-        if (!parts.contains(part))
+        if (!seen.contains(part)) {
+            seen.insert(part);
             parts << part;
+        }
     }
     // longer names first, so a name inside a longer one is not cut out of it
     std::stable_sort(parts.begin(), parts.end(),
@@ -445,8 +458,10 @@ bool Script::checkClause(const QString &clause)
         return false;
 
     // 4. name="quoted text": the whole text must be equal
+    // Each pattern below needs a character that is cheap to look for first.
+    const bool hasQuote = p.contains(QLatin1Char('"')) || p.contains(QChar(0x201C)) || p.contains(QChar(0x201D));
     QRegExp &quoted = quotedRule();
-    if (quoted.indexIn(p) != -1) {
+    if (hasQuote && quoted.indexIn(p) != -1) {
         const QString name = quoted.cap(2);
         if (!m_values.contains(name))
             return false;
@@ -455,7 +470,7 @@ bool Script::checkClause(const QString &clause)
     }
     // 5. name=part*: the value contains the part
     QRegExp &wildcard = wildcardRule();
-    if (wildcard.indexIn(p) != -1) {
+    if (p.contains(QLatin1Char('*')) && wildcard.indexIn(p) != -1) {
         const QString name = wildcard.cap(1);
         if (!m_values.contains(name))
             return false;
@@ -465,7 +480,7 @@ bool Script::checkClause(const QString &clause)
     }
     // 6. name=value, the value perhaps another name
     QRegExp &nameValue = nameValueRule();
-    if (nameValue.indexIn(p) != -1) {
+    if (p.contains(QLatin1Char('=')) && nameValue.indexIn(p) != -1) {
         const QString name = nameValue.cap(1);
         const QString op = nameValue.cap(2);
         QString value = nameValue.cap(3);
