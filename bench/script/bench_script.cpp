@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QScriptEngine>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,6 +28,10 @@ const QString kScriptId = QStringLiteral("101");
 QStringList g_formulas; // what the evaluator handed to the engine, while recording
 bool g_recording = false;
 
+// Conditions that reach the engine: a range as its two comparisons, and
+// comparisons none of the text rules takes.
+QHash<QString, QStringList> g_engineParts;
+
 void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     static const QString prefix = QStringLiteral("formula  replaceKeywords = ");
@@ -43,7 +48,7 @@ QString varName(int k)
 }
 
 // Four kinds of condition: a text, a wildcard, a range and one for the engine.
-QString itemCondition(int k, int j, QStringList *engineConditions)
+QString itemCondition(int k, int j)
 {
     switch ((k + j) % 4) {
     case 0:
@@ -51,13 +56,9 @@ QString itemCondition(int k, int j, QStringList *engineConditions)
     case 1:
         return j % 2 ? QStringLiteral("颜色=白*") : QStringLiteral("玻璃!=无");
     case 2:
-        *engineConditions << QStringLiteral("1000<宽") << QStringLiteral("宽<2000");
         return j % 2 ? QStringLiteral("1000<宽<2000") : QStringLiteral("1900<高<2300");
-    default: {
-        const QString condition = j % 2 ? QStringLiteral("宽*高>2000000") : QStringLiteral("厚度>=45");
-        *engineConditions << condition;
-        return condition;
-    }
+    default:
+        return j % 2 ? QStringLiteral("宽*高>2000000") : QStringLiteral("厚度>=45");
     }
 }
 
@@ -72,14 +73,14 @@ QString itemFormula(int k, int j)
     }
 }
 
-ScriptData makeFormat(QStringList *engineConditions)
+ScriptData makeFormat()
 {
     ScriptData data;
     data.scriptId = kScriptId;
     for (int k = 0; k < kVariables; ++k) {
         ScriptVariable variable { QString::number(1000 + k), varName(k), {} };
         for (int j = 0; j < 4; ++j)
-            variable.items << ScriptVariableItem { itemCondition(k, j, engineConditions), itemFormula(k, j) };
+            variable.items << ScriptVariableItem { itemCondition(k, j), itemFormula(k, j) };
         variable.items << ScriptVariableItem { QStringLiteral("1"), itemFormula(k, 4) };
         data.variables << variable;
     }
@@ -93,7 +94,6 @@ ScriptData makeFormat(QStringList *engineConditions)
     const QStringList quantities { QStringLiteral("面积"), QStringLiteral("数量"), QStringLiteral("变量%1") };
     const QStringList prints { QStringLiteral("1"), QStringLiteral("颜色=白*"), QStringLiteral("玻璃!=无"),
                                QStringLiteral("1000<宽<2000"), QStringLiteral("宽>1500") };
-    *engineConditions << QStringLiteral("宽>1500");
     const auto withVariable = [](QString text, int k) {
         return text.contains(QLatin1String("%1")) ? text.arg(k) : text;
     };
@@ -102,7 +102,10 @@ ScriptData makeFormat(QStringList *engineConditions)
                                    withVariable(quantities.at(i % 3), (i * 3) % kVariables), prints.at(i % 5),
                                    QString::number(i + 1) };
     }
-    engineConditions->removeDuplicates();
+    g_engineParts.insert(QStringLiteral("1000<宽<2000"), { QStringLiteral("1000<宽"), QStringLiteral("宽<2000") });
+    g_engineParts.insert(QStringLiteral("1900<高<2300"), { QStringLiteral("1900<高"), QStringLiteral("高<2300") });
+    for (const char *condition : { "宽*高>2000000", "厚度>=45", "宽>1500" })
+        g_engineParts.insert(QString::fromUtf8(condition), { QString::fromUtf8(condition) });
     return data;
 }
 
@@ -126,6 +129,18 @@ QList<QPair<QString, QString>> makeLine(int i)
              { QStringLiteral("门套"), i % 2 ? QStringLiteral("单包") : QStringLiteral("双包") },
              { QStringLiteral("数量"), QString::number(1 + i % 3) },
              { QStringLiteral("厚度"), QString::number(40 + (i % 3) * 5) } };
+}
+
+// The engine's share of a condition, replaced as the evaluator replaces it:
+// the two comparisons of a range one after the other, the second only when
+// the first held.
+void addEngineWork(Script &script, const QString &condition, QStringList *texts)
+{
+    for (const QString &part : g_engineParts.value(condition)) {
+        *texts << script.replaceKeywords(part);
+        if (!script.checkClause(part))
+            break;
+    }
 }
 
 void price(Script &script, const ScriptData &format, const QList<QPair<QString, QString>> &line)
@@ -195,8 +210,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(capture);
 
-    QStringList engineConditions;
-    const ScriptData format = makeFormat(&engineConditions);
+    const ScriptData format = makeFormat();
     QList<QList<QPair<QString, QString>>> lines;
     for (int i = 0; i < kLines; ++i)
         lines << makeLine(i);
@@ -232,8 +246,17 @@ int main(int argc, char *argv[])
         price(script, format, line);
         moneyLines += script.moneyLines().size();
         QStringList texts = g_formulas;
-        for (const QString &condition : qAsConst(engineConditions))
-            texts << script.replaceKeywords(condition);
+        // the conditions the evaluator tried, in its order: the inputs they
+        // read do not change while a line is priced
+        for (const ScriptVariable &variable : format.variables) {
+            for (const ScriptVariableItem &item : variable.items) {
+                addEngineWork(script, item.condition, &texts);
+                if (script.checkCondition(item.condition))
+                    break;
+            }
+        }
+        for (const ScriptLine &rule : format.lines)
+            addEngineWork(script, rule.fourth, &texts);
         programs << texts;
     }
     g_recording = false;
