@@ -1,0 +1,284 @@
+#include "testmain.h"
+
+#include "confirmanswerer.h"
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "sharetemplet.h"
+#include "sharewidget.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+// Sharing a part of an order format with product catalogues against the
+// fake maker service: the catalogue rows, the ticks, the questions and the
+// command sent.
+class TestShareWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void cataloguesMakeRowsOfTen();
+    void selectAllTicksOneLibrary();
+    void sendsTheTickedCatalogues_data();
+    void sendsTheTickedCatalogues();
+    void noTickAsksForOneAndSendsNothing();
+    void declinedSendsNothing();
+    void refusalKeepsTheDialogOpen();
+    void titles();
+    void unreadableCatalogueReplyLeavesNoRows();
+
+private:
+    void openLoaded(ShareWidget &dialog);
+    static QByteArray catalogues();
+    static void tick(ShareWidget &dialog, int library, const QString &cid);
+    bool nothingSent(const QString &endpoint);
+
+    FakeMakerService m_service;
+};
+
+void TestShareWidget::initTestCase()
+{
+    VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("share1"));
+    VNetwork::getInstance(QStringLiteral("order"))->setServerUrl(m_service.url(QStringLiteral("/order?")));
+    VNetwork::getInstance(QStringLiteral("order_wood"))->setServerUrl(m_service.url(QStringLiteral("/wood?")));
+}
+
+void TestShareWidget::init()
+{
+    m_service.clearReplies();
+    m_service.clearRequests();
+    m_service.onCommand(QStringLiteral("load_all_product_catelog"), FakeMakerService::json(catalogues()));
+    VSetting().remove(QStringLiteral("order_type"));
+    VSetting().setValue(QStringLiteral("id"), QStringLiteral("9"));
+}
+
+// Library one has 23 catalogues with the ids 1 to 23, library two the ids 40 and 41.
+QByteArray TestShareWidget::catalogues()
+{
+    QStringList first;
+    for (int i = 1; i <= 23; ++i)
+        first << QStringLiteral("{\"name\":\"目录%1\",\"cid\":\"%1\"}").arg(i);
+    const QString json = QStringLiteral("[{\"lib_name\":\"门\",\"catlog\":[%1]},"
+                                        "{\"lib_name\":\"柜\",\"catlog\":[{\"name\":\"衣柜\",\"cid\":\"40\"},"
+                                        "{\"name\":\"书柜\",\"cid\":\"41\"}]}]")
+                             .arg(first.join(QLatin1Char(',')));
+    return json.toUtf8();
+}
+
+void TestShareWidget::openLoaded(ShareWidget &dialog)
+{
+    dialog.loadCatalogs();
+    QCOMPARE(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+             Qt::WaitCursor);
+    QTRY_COMPARE(dialog.rows().size(), 2);
+    QVERIFY(!QApplication::overrideCursor());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(m_service.requests().size(), 1);
+    QCOMPARE(m_service.requests().first().path, QStringLiteral("/order"));
+    QCOMPARE(m_service.requests().first().command(), QStringLiteral("load_all_product_catelog"));
+}
+
+void TestShareWidget::tick(ShareWidget &dialog, int library, const QString &cid)
+{
+    for (QCheckBox *box : dialog.rows().at(library)->boxes()) {
+        if (box->whatsThis() == cid) {
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+            QVERIFY(box->isChecked());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no catalogue ") + cid));
+}
+
+bool TestShareWidget::nothingSent(const QString &endpoint)
+{
+    // anything sent before the marker has arrived by the time it is answered
+    if (!m_service.roundTrip(VNetwork::getInstance(endpoint)))
+        return false;
+    return m_service.requestCount() == 0;
+}
+
+void TestShareWidget::cataloguesMakeRowsOfTen()
+{
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    ShareTemplet *doors = dialog.rows().first();
+    QCOMPARE(doors->findChild<QLabel *>(QStringLiteral("lb_name"))->text(), QStringLiteral("门"));
+    QCOMPARE(doors->boxes().size(), 23);
+    QVector<int> perRow(3);
+    for (int i = 0; i < doors->boxes().size(); ++i) {
+        int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+        doors->boxLayout()->getItemPosition(doors->boxLayout()->indexOf(doors->boxes().at(i)), &row, &column,
+                                            &rowSpan, &columnSpan);
+        QCOMPARE(row, i / 10);
+        QCOMPARE(column, i % 10);
+        ++perRow[row];
+    }
+    QCOMPARE(perRow, QVector<int>({ 10, 10, 3 }));
+    QCOMPARE(doors->boxes().at(22)->text(), QStringLiteral("目录23"));
+    QCOMPARE(dialog.rows().at(1)->boxes().size(), 2);
+}
+
+void TestShareWidget::selectAllTicksOneLibrary()
+{
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    QCheckBox *all = dialog.rows().first()->selectAllBox();
+    QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, QPoint(5, all->height() / 2));
+    QCOMPARE(dialog.rows().first()->checkedCatalogueIds().size(), 23);
+    QVERIFY(dialog.rows().at(1)->checkedCatalogueIds().isEmpty());
+    QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, QPoint(5, all->height() / 2));
+    QVERIFY(dialog.rows().first()->checkedCatalogueIds().isEmpty());
+}
+
+void TestShareWidget::sendsTheTickedCatalogues_data()
+{
+    QTest::addColumn<QString>("orderType");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("order") << "" << "/order"
+                           << QByteArray("/order?&cmd=share_order_format_setting&type=3&script_id=7&cids=12,15,40");
+    QTest::newRow("wood") << "wood" << "/wood"
+                          << QByteArray("/wood?&cmd=share_order_format_setting&type=3&script_id=7&cids=12,15,40&cid=9");
+}
+
+void TestShareWidget::sendsTheTickedCatalogues()
+{
+    QFETCH(QString, orderType);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, target);
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    if (!orderType.isEmpty())
+        VSetting().setValue(QStringLiteral("order_type"), orderType);
+    dialog.setShareType(QStringLiteral("3"), QStringLiteral("7"));
+    tick(dialog, 0, QStringLiteral("15"));
+    tick(dialog, 0, QStringLiteral("12"));
+    tick(dialog, 1, QStringLiteral("40"));
+    m_service.clearRequests();
+    m_service.onCommand(QStringLiteral("share_order_format_setting"), FakeMakerService::yes());
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.seen().first().texts.contains(QStringLiteral("共享将覆盖原来设置!")));
+    QVERIFY(answerer.seen().first().texts.contains(QStringLiteral("提示：")));
+    QVERIFY(m_service.waitForRequests(1));
+    const FakeMakerService::Request request = m_service.requests().first();
+    QCOMPARE(request.path, path);
+    QCOMPARE(request.cookie(), QByteArray("PHPSESSID=share1"));
+    QCOMPARE(request.rawTarget, target);
+    QCOMPARE(request.queryValue(QStringLiteral("cids")), QStringLiteral("12,15,40"));
+    // "yes": the dialog closes and the wait cursor goes
+    QTRY_VERIFY(!dialog.isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestShareWidget::noTickAsksForOneAndSendsNothing()
+{
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    m_service.clearRequests();
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.seen().first().texts.contains(QStringLiteral("请选择目录！")));
+    QVERIFY(nothingSent(QStringLiteral("order")));
+    QVERIFY(dialog.isVisible());
+}
+
+void TestShareWidget::declinedSendsNothing()
+{
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    tick(dialog, 1, QStringLiteral("41"));
+    m_service.clearRequests();
+    DialogAnswerer answerer;
+    answerer.rejectNext();
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(nothingSent(QStringLiteral("order")));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestShareWidget::refusalKeepsTheDialogOpen()
+{
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    dialog.setShareType(QStringLiteral("1"), QStringLiteral("7"));
+    tick(dialog, 0, QStringLiteral("3"));
+    m_service.clearRequests();
+    m_service.onCommand(QStringLiteral("share_order_format_setting"), FakeMakerService::text("没有权限"));
+    // the refusal shows inside the dialog, not as a window of its own:
+    // an answerer that looks for question cards anywhere
+    VomixTest::ConfirmAnswerer answerer;
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    QTRY_COMPARE(answerer.questions.size(), 2);
+    QCOMPARE(answerer.questions.at(0), QStringLiteral("提示：|共享将覆盖原来设置!"));
+    QCOMPARE(answerer.questions.at(1), QStringLiteral("|保存出错:没有权限"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.rows().first()->checkedCatalogueIds(), QStringList({ "3" }));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(m_service.requests().first().queryValue(QStringLiteral("type")), QStringLiteral("1"));
+}
+
+void TestShareWidget::titles()
+{
+    ShareWidget dialog;
+    QVERIFY(dialog.title().contains(QStringLiteral("共享下单格式")));
+    const QStringList types { "1", "2", "3", "8", "0" };
+    const QStringList titles { QStringLiteral("共享变量区"), QStringLiteral("共享成品尺寸区"), QStringLiteral("共享报价区"),
+                               QStringLiteral("共享产品属性"), QStringLiteral("共享下单格式") };
+    for (int i = 0; i < types.size(); ++i) {
+        dialog.setShareType(types.at(i), QStringLiteral("5"));
+        QVERIFY2(dialog.title().contains(titles.at(i)), qPrintable(dialog.title()));
+    }
+    dialog.setShareType(QStringLiteral("3"), QStringLiteral("5"));
+    dialog.setShareType(QStringLiteral("6"), QStringLiteral("9"));
+    QVERIFY(dialog.title().contains(QStringLiteral("共享报价区")));
+    QCOMPARE(dialog.shareType(), QStringLiteral("6"));
+    QCOMPARE(dialog.scriptId(), QStringLiteral("9"));
+}
+
+void TestShareWidget::unreadableCatalogueReplyLeavesNoRows()
+{
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    m_service.onCommand(QStringLiteral("load_all_product_catelog"), FakeMakerService::text("<html>oops"));
+    QPointer<ShareTemplet> first = dialog.rows().first();
+    dialog.loadCatalogs();
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(dialog.rows().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+VOMIX_TEST_MAIN(TestShareWidget)
+#include "tst_sharewidget.moc"

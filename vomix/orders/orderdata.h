@@ -1,0 +1,57 @@
+#ifndef ORDERDATA_H
+#define ORDERDATA_H
+
+#include "scriptrecords.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+// One customer order line as the order forms, the cart and the order lists
+// hand it to each other by pointer.
+class OrderData
+{
+public:
+    OrderData() = default;
+
+    // Fills the line from a server map: every value as text, a missing key
+    // empty; the picture comes from the local picture cache when it is there.
+    void fromMap(const QVariantMap &map);
+    // Keeps the evaluator's door sizes and takes them as the line's sizes.
+    void setDoorNames(const ScriptDoor &door);
+
+    QString id;
+    QString group_id;
+    QString photo_id;
+    QString product_name;
+    QPixmap picture;
+    QString order_code;
+    QString money_final;
+    QString discount;
+    QString price_difference;
+    QString count;
+    QString width;
+    QString height;
+    QString color;
+    QString area;
+    QString note;
+    QString user_note;
+    QString price;
+    QString position;
+    QString user_select; // "name:value;" per attribute
+    QString overlap_width;
+    QString overlap_count;
+    QString file_url;
+    QVariantMap attributes;       // entered value by attribute label
+    QVariantMap woodAttributes;   // filled by the wood order form
+    QVariantMap copiedAttributes; // copied by the line edit form
+    QVariantMap moneys;           // the wood order form's price rows
+    QVariantMap source;           // the map given to fromMap
+    QVariantList list1;
+    QVariantList list2;
+    int cart_no = 0; // position in the cart, from 1
+    ScriptDoor door;
+};
+
+#endif // ORDERDATA_H

@@ -1,0 +1,657 @@
+#include "script.h"
+
+#include "vdatabase.h"
+#include "vsetting.h"
+
+#include <QDebug>
+#include <QRegExp>
+#include <QScriptContext>
+#include <QScriptValue>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const double kPi = 3.14159265358979;
+
+// The patterns are compiled once per thread: conditions and formulas are
+// matched thousands of times when a list of lines is priced.
+#define SCRIPT_PATTERN(function, pattern)          \
+    QRegExp &function()                            \
+    {                                              \
+        thread_local QRegExp rx(QStringLiteral(pattern)); \
+        return rx;                                 \
+    }
+
+SCRIPT_PATTERN(negativeDigits, "(-\\d+)")
+SCRIPT_PATTERN(orSeparators, "[;；]")
+SCRIPT_PATTERN(andSeparators, "[,，]")
+SCRIPT_PATTERN(quotedRule, "(^([^!=<>+-*/]+)(!?={1,2})[\"“](.*)[\"”]$)")
+SCRIPT_PATTERN(wildcardRule, "([^!=><*]+)(!?=)([^!=<>*]*\\*[^!=<>*]*)")
+SCRIPT_PATTERN(nameValueRule, "([0-9a-zA-Z\\x4E00-\\x9FA5]+)(!?=)(.+)")
+SCRIPT_PATTERN(wordChars, "[0-9a-zA-Z\\x4E00-\\x9FA5]+")
+SCRIPT_PATTERN(quotedValue, "^\\\"(.+)\\\"$")
+SCRIPT_PATTERN(rangeRule, "(-?\\d+)([<>=]+)([^<>=]+)([<>=]+)(-?\\d+)")
+SCRIPT_PATTERN(numberEquals, "(-?\\d+)=(-?\\d+)")
+SCRIPT_PATTERN(quotedFormula, "^\"([^\"]*)\"$")
+SCRIPT_PATTERN(templateKey, "(\\[[^\\[\\]]+\\])")
+
+#undef SCRIPT_PATTERN
+
+double firstArgument(QScriptContext *context)
+{
+    // a missing argument is undefined, which reads as NaN
+    return context->argument(0).toNumber();
+}
+
+double degreesRounded(double radians)
+{
+    return Script::roundHalfUp(radians * 180.0 / kPi * 10.0) * 0.1;
+}
+
+QScriptValue fnSishewuru(QScriptContext *context, QScriptEngine *)
+{
+    return QScriptValue(Script::roundHalfUp(firstArgument(context)));
+}
+
+QScriptValue fnQz(QScriptContext *context, QScriptEngine *)
+{
+    return QScriptValue(std::trunc(firstArgument(context)));
+}
+
+QScriptValue fnQy(QScriptContext *context, QScriptEngine *)
+{
+    const double x = firstArgument(context);
+    return QScriptValue(x - std::trunc(x));
+}
+
+QScriptValue fnJw(QScriptContext *context, QScriptEngine *)
+{
+    // one more than the whole part, also for a whole number
+    return QScriptValue(std::trunc(firstArgument(context)) + 1);
+}
+
+QScriptValue fnPf(QScriptContext *context, QScriptEngine *)
+{
+    const double x = firstArgument(context);
+    return QScriptValue(x * x);
+}
+
+QScriptValue fnKf(QScriptContext *context, QScriptEngine *)
+{
+    return QScriptValue(std::sqrt(firstArgument(context)));
+}
+
+QScriptValue fnSin(QScriptContext *context, QScriptEngine *)
+{
+    return QScriptValue(std::sin(firstArgument(context) * kPi / 180.0));
+}
+
+QScriptValue fnCos(QScriptContext *context, QScriptEngine *)
+{
+    return QScriptValue(std::cos(firstArgument(context) * kPi / 180.0));
+}
+
+QScriptValue fnTan(QScriptContext *context, QScriptEngine *)
+{
+    return QScriptValue(std::tan(firstArgument(context) * kPi / 180.0));
+}
+
+QScriptValue fnAsin(QScriptContext *context, QScriptEngine *)
+{
+    return QScriptValue(degreesRounded(std::asin(firstArgument(context))));
+}
+
+QScriptValue fnAtan(QScriptContext *context, QScriptEngine *)
+{
+    return QScriptValue(degreesRounded(std::atan(firstArgument(context))));
+}
+
+QScriptValue fnAcos(QScriptContext *context, QScriptEngine *)
+{
+    return QScriptValue(degreesRounded(std::acos(firstArgument(context))));
+}
+
+bool readsAsNumber(const QString &text, double *number = nullptr)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (number)
+        *number = ok ? value : 0;
+    return ok;
+}
+
+} // namespace
+
+Script::Script(QObject *parent)
+    : QObject(parent)
+{
+    registerFunction(QStringLiteral("sishewuru"), fnSishewuru);
+    registerFunction(QStringLiteral("qz"), fnQz);
+    registerFunction(QStringLiteral("qy"), fnQy);
+    registerFunction(QStringLiteral("jw"), fnJw);
+    registerFunction(QStringLiteral("pf"), fnPf);
+    registerFunction(QStringLiteral("kf"), fnKf);
+    registerFunction(QStringLiteral("sin"), fnSin);
+    registerFunction(QStringLiteral("cos"), fnCos);
+    registerFunction(QStringLiteral("tan"), fnTan);
+    registerFunction(QStringLiteral("asin"), fnAsin);
+    registerFunction(QStringLiteral("atan"), fnAtan);
+    registerFunction(QStringLiteral("acos"), fnAcos);
+
+    // the mode stays the one the evaluator was made in
+    const Fendal::VSetting settings;
+    m_orderType = settings.text(QStringLiteral("order_type"));
+    m_clientId = settings.text(QStringLiteral("id"));
+}
+
+Script::~Script() = default;
+
+void Script::registerFunction(const QString &name, QScriptEngine::FunctionSignature function)
+{
+    m_engine.globalObject().setProperty(name, m_engine.newFunction(function, 1));
+    m_functionNames << name;
+}
+
+double Script::roundHalfUp(double x)
+{
+    if (!std::isfinite(x))
+        return x;
+    // beyond 2^53 every double is a whole number already
+    if (std::fabs(x) >= 9007199254740992.0)
+        return x;
+    if (x >= 0)
+        return double(qint64(x + 0.5));
+    const qint64 k = qint64(x - 1);
+    return double(k + qint64(x - double(k) + 0.5));
+}
+
+double Script::lineMoney(const QString &price, const QString &quantity)
+{
+    double p = 0;
+    double q = 0;
+    readsAsNumber(price, &p);
+    readsAsNumber(quantity, &q);
+    return roundHalfUp(p * q * 100) * 0.01;
+}
+
+// ---------------------------------------------------------------- loading
+
+void Script::load(const QString &scriptId)
+{
+    m_scriptId = scriptId;
+    m_variables.clear();
+    m_priceRules.clear();
+    loadVariables();
+    if (!isWood())
+        loadDoor();
+    loadArea();
+    loadMoney();
+}
+
+void Script::loadVariables()
+{
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    if (isWood()) {
+        query.prepare(QStringLiteral("select * from script_var_wood where script_id = ? AND cid = ? "
+                                     "order by priority"));
+        query.addBindValue(m_scriptId);
+        query.addBindValue(m_clientId);
+    } else {
+        query.prepare(QStringLiteral("select * from script_var where script_id = ? order by priority"));
+        query.addBindValue(m_scriptId);
+    }
+    if (!query.exec())
+        qDebug() << query.lastQuery() << query.lastError().text();
+    QList<ScriptVariable> variables;
+    while (query.next()) {
+        ScriptVariable variable;
+        variable.id = query.value(QStringLiteral("id")).toString();
+        variable.name = query.value(QStringLiteral("name")).toString();
+        variables << variable;
+    }
+    for (ScriptVariable &variable : variables) {
+        variable.items = loadVariableItems(variable.id);
+        m_variables << variable;
+    }
+}
+
+QList<ScriptVariableItem> Script::loadVariableItems(const QString &variableId)
+{
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.prepare(isWood() ? QStringLiteral("select * from script_var_item_wood where script_var_id = ? "
+                                            "order by priority")
+                           : QStringLiteral("select * from script_var_item where script_var_id = ? "
+                                            "order by priority"));
+    query.addBindValue(variableId);
+    if (!query.exec())
+        qDebug() << query.lastQuery() << query.lastError().text();
+    QList<ScriptVariableItem> items;
+    while (query.next()) {
+        items << ScriptVariableItem { query.value(QStringLiteral("condition")).toString(),
+                                      query.value(QStringLiteral("formula")).toString() };
+    }
+    return items;
+}
+
+void Script::loadDoor()
+{
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.prepare(QStringLiteral("select * from script_door where script_id = ?"));
+    query.addBindValue(m_scriptId);
+    if (!query.exec())
+        qDebug() << query.lastQuery() << query.lastError().text();
+    m_door = ScriptDoor();
+    if (query.next()) {
+        m_door.widthName = query.value(QStringLiteral("width_name")).toString();
+        m_door.widthValue = query.value(QStringLiteral("width_value")).toString();
+        m_door.heightName = query.value(QStringLiteral("height_name")).toString();
+        m_door.heightValue = query.value(QStringLiteral("height_value")).toString();
+        m_door.countName = query.value(QStringLiteral("count_name")).toString();
+        m_door.countValue = query.value(QStringLiteral("count_value")).toString();
+    }
+}
+
+void Script::loadArea()
+{
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    if (isWood()) {
+        query.prepare(QStringLiteral("select * from script_area_wood where script_id = ? AND cid = ?"));
+        query.addBindValue(m_scriptId);
+        query.addBindValue(m_clientId);
+    } else {
+        query.prepare(QStringLiteral("select * from script_area where script_id = ?"));
+        query.addBindValue(m_scriptId);
+    }
+    if (!query.exec())
+        qDebug() << query.lastQuery() << query.lastError().text();
+    m_area = ScriptArea();
+    if (query.next()) {
+        m_area.area = query.value(QStringLiteral("area")).toString();
+        m_area.minArea = query.value(QStringLiteral("min_area")).toString();
+        m_area.price = query.value(QStringLiteral("price")).toString();
+    }
+}
+
+void Script::loadMoney()
+{
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    if (isWood()) {
+        query.prepare(QStringLiteral("select * from script_money_wood where script_id = ? AND cid = ? "
+                                     "order by priority"));
+        query.addBindValue(m_scriptId);
+        query.addBindValue(m_clientId);
+    } else {
+        query.prepare(QStringLiteral("select * from script_money where script_id = ? order by priority"));
+        query.addBindValue(m_scriptId);
+    }
+    if (!query.exec())
+        qDebug() << query.lastQuery() << query.lastError().text();
+    while (query.next()) {
+        m_priceRules << ScriptLine { query.value(QStringLiteral("name")).toString(),
+                                     query.value(QStringLiteral("price")).toString(),
+                                     query.value(QStringLiteral("quantity")).toString(),
+                                     query.value(QStringLiteral("print_condition")).toString(),
+                                     query.value(QStringLiteral("priority")).toString() };
+    }
+}
+
+void Script::setData(const ScriptData &data)
+{
+    m_variables = data.variables;
+    m_priceRules = data.lines;
+    m_door = data.door;
+    m_area = ScriptArea { data.area, data.minArea, data.areaPrice };
+    m_scriptId = data.scriptId;
+}
+
+void Script::setValue(const QString &name, const QVariant &value)
+{
+    m_values.insert(name, value);
+}
+
+void Script::clearValues()
+{
+    m_values.clear();
+}
+
+// ---------------------------------------------------------------- text rules
+
+QString Script::substitutionText(const QVariant &value)
+{
+    const QString text = value.toString();
+    double number = 0;
+    if ((readsAsNumber(text, &number) && number > 0) || text == QLatin1String("0") || text.trimmed().isEmpty())
+        return text;
+    // a negative text keeps its sign and whole part; anything else, such as
+    // an option's text, leaves nothing behind
+    QRegExp &rx = negativeDigits();
+    if (rx.indexIn(text) != -1)
+        return rx.cap(1);
+    return QString();
+}
+
+QString Script::replaceKeywords(const QString &text) const
+{
+    QString result = text;
+    result.replace(QStringLiteral("（"), QStringLiteral("("));
+    result.replace(QStringLiteral("）"), QStringLiteral(")"));
+    result.replace(QStringLiteral("=="), QStringLiteral("="));
+    if (m_values.isEmpty())
+        return result;
+
+    // Operators and comparisons separate the names. One pass over the
+    // characters does what replacing "[+-*/()=＝]" and then "<=", "==",
+    // ">=", ">" and "<" by "," does: every such character becomes ",".
+    QString work = result;
+    for (QChar &c : work) {
+        switch (c.unicode()) {
+        case '+': case '-': case '*': case '/': case '(': case ')': case '=': case '<': case '>':
+        case 0xFF1D: // ＝
+            c = QLatin1Char(',');
+            break;
+        default:
+            break;
+        }
+    }
+
+    QStringList parts;
+    QSet<QString> seen;
+    const QStringList split = work.split(QLatin1Char(','));
+    parts.reserve(split.size());
+    for (const QString &part : split) {
+        if (!seen.contains(part)) {
+            seen.insert(part);
+            parts << part;
+        }
+    }
+    // longer names first, so a name inside a longer one is not cut out of it
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+
+    for (const QString &part : qAsConst(parts)) {
+        const QString name = part.trimmed();
+        if (name.isEmpty() || readsAsNumber(name))
+            continue;
+        const auto found = m_values.constFind(name);
+        if (found != m_values.constEnd())
+            result.replace(name, substitutionText(found.value()));
+    }
+    return result;
+}
+
+QString Script::calculateFormula(const QString &formula)
+{
+    if (formula.trimmed().isEmpty())
+        return QString();
+    const QString program = replaceKeywords(formula);
+    qDebug().noquote() << QStringLiteral("formula  replaceKeywords = ") + program;
+
+    const QScriptValue value = m_engine.evaluate(program, QString(), 1);
+    QString text = value.toString();
+    if (m_engine.hasUncaughtException()) {
+        m_errors << QStringLiteral("语法错误:") + m_engine.uncaughtException().toString() + program
+                        + QLatin1Char(':') + text;
+        text = QStringLiteral("0");
+    }
+    m_engine.clearExceptions();
+    if (text.trimmed().isEmpty())
+        text = QStringLiteral("0");
+
+    double number = 0;
+    readsAsNumber(text, &number);
+    // a division by zero gives Infinity or NaN: not a number either
+    if (!std::isfinite(number))
+        number = 0;
+    const double rounded = roundHalfUp(number * 1000) * 0.001;
+    return QStringLiteral("%1").arg(rounded, 0, 'g', 13, QLatin1Char(' '));
+}
+
+bool Script::checkCondition(const QString &condition)
+{
+    const QString c = condition.trimmed();
+    if (c.isEmpty() || c == QLatin1String("1"))
+        return true;
+    if (c.contains(QLatin1Char(';')) || c.contains(QStringLiteral("；"))) {
+        const QStringList parts = c.split(orSeparators(), Qt::SkipEmptyParts);
+        for (const QString &part : parts) {
+            if (checkClause(part))
+                return true;
+        }
+        return false;
+    }
+    if (c.contains(QLatin1Char(',')) || c.contains(QStringLiteral("，"))) {
+        const QStringList parts = c.split(andSeparators(), Qt::SkipEmptyParts);
+        for (const QString &part : parts) {
+            if (!checkClause(part))
+                return false;
+        }
+        return true;
+    }
+    return checkClause(c);
+}
+
+bool Script::checkClause(const QString &clause)
+{
+    QString p = clause;
+
+    // 1. name=value, compared as the values are held
+    if (p.contains(QLatin1Char('='))) {
+        const QStringList sides = p.split(QLatin1Char('='));
+        if (sides.size() == 2 && QVariant(sides.at(1)) == m_values.value(sides.at(0)))
+            return true;
+    }
+    // 2. name!=value
+    if (p.contains(QStringLiteral("!="))) {
+        const QStringList sides = p.split(QStringLiteral("!="));
+        if (sides.size() == 2 && QVariant(sides.at(1)) != m_values.value(sides.at(0)))
+            return true;
+    }
+    // 3. no comparison at all
+    p.replace(QStringLiteral("=="), QStringLiteral("="));
+    p.replace(QStringLiteral("＝＝"), QStringLiteral("="));
+    if (!p.contains(QLatin1Char('=')) && !p.contains(QLatin1Char('>')) && !p.contains(QLatin1Char('<')))
+        return false;
+
+    // 4. name="quoted text": the whole text must be equal
+    // Each pattern below needs a character that is cheap to look for first.
+    const bool hasQuote = p.contains(QLatin1Char('"')) || p.contains(QChar(0x201C)) || p.contains(QChar(0x201D));
+    QRegExp &quoted = quotedRule();
+    if (hasQuote && quoted.indexIn(p) != -1) {
+        const QString name = quoted.cap(2);
+        if (!m_values.contains(name))
+            return false;
+        const bool equal = m_values.value(name).toString() == quoted.cap(4);
+        return quoted.cap(3) == QLatin1String("=") ? equal : (quoted.cap(3) == QLatin1String("!=") && !equal);
+    }
+    // 5. name=part*: the value contains the part
+    QRegExp &wildcard = wildcardRule();
+    if (p.contains(QLatin1Char('*')) && wildcard.indexIn(p) != -1) {
+        const QString name = wildcard.cap(1);
+        if (!m_values.contains(name))
+            return false;
+        const QString part = wildcard.cap(3).remove(QLatin1Char('*'));
+        const bool contains = m_values.value(name).toString().contains(part);
+        return wildcard.cap(2) == QLatin1String("=") ? contains : !contains;
+    }
+    // 6. name=value, the value perhaps another name
+    QRegExp &nameValue = nameValueRule();
+    if (p.contains(QLatin1Char('=')) && nameValue.indexIn(p) != -1) {
+        const QString name = nameValue.cap(1);
+        const QString op = nameValue.cap(2);
+        QString value = nameValue.cap(3);
+        if (wordChars().indexIn(value) != -1) {
+            if (!m_values.contains(name))
+                return false;
+            value.remove(QLatin1Char('*'));
+            if (m_values.contains(value))
+                value = m_values.value(value).toString();
+            const bool equal = m_values.value(name).toString() == value;
+            return op == QLatin1String("=") ? equal : !equal;
+        }
+        value.replace(QStringLiteral("”"), QStringLiteral("\""));
+        value.replace(QStringLiteral("“"), QStringLiteral("\""));
+        QRegExp &quotedText = quotedValue();
+        if (quotedText.indexIn(value) != -1) {
+            if (!m_values.contains(name))
+                return false;
+            const bool contains =
+                m_values.value(name).toString().contains(quotedText.cap(1).remove(QLatin1Char('*')));
+            return op == QLatin1String("=") ? contains : !contains;
+        }
+    }
+    // 7. low<name<high: both comparisons must hold
+    QRegExp &range = rangeRule();
+    if (range.indexIn(p) != -1) {
+        const QString both = QString(p).replace(range, QStringLiteral("\\1\\2\\3,\\3\\4\\5"));
+        return checkCondition(both);
+    }
+    // 8. the engine decides
+    return parseCondition(p);
+}
+
+bool Script::parseCondition(const QString &clause)
+{
+    if (clause.trimmed().isEmpty())
+        return true;
+    QString program = replaceKeywords(clause);
+    program.replace(numberEquals(), QStringLiteral("\\1==\\2"));
+
+    const QScriptValue value = m_engine.evaluate(program, QString(), 1);
+    if (m_engine.hasUncaughtException()) {
+        m_errors << m_engine.uncaughtException().toString();
+        qDebug() << "parseCondition==>source:" << program << "result:" << value.toString();
+        m_engine.clearExceptions();
+        return false;
+    }
+    if (value.toString() == QLatin1String("false"))
+        return false;
+    m_engine.clearExceptions();
+    if (value.toInt32() < 0)
+        return false;
+    return value.toBool();
+}
+
+QString Script::fillNameTemplate(const QString &name) const
+{
+    QString source = name;
+    source.replace(QStringLiteral("【"), QStringLiteral("["));
+    source.replace(QStringLiteral("】"), QStringLiteral("]"));
+    QString result = source;
+    QRegExp &rx = templateKey();
+    int at = 0;
+    while ((at = rx.indexIn(source, at)) != -1) {
+        const QString bracketed = rx.cap(1);
+        const QString key = bracketed.mid(1, bracketed.size() - 2);
+        QString value = m_values.value(key).toString();
+        if (value == QLatin1String("0"))
+            value.clear();
+        result.replace(bracketed, value);
+        at += rx.matchedLength();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- calculation
+
+void Script::calculateArea()
+{
+    calculateVariables();
+    calculateDoor();
+    calculateAreaRules();
+    calculatePriceLines();
+}
+
+void Script::calculateVariables()
+{
+    for (const ScriptVariable &variable : qAsConst(m_variables)) {
+        for (const ScriptVariableItem &item : variable.items) {
+            QString formula = item.formula;
+            formula.remove(QLatin1Char(' '));
+            QVariant value;
+            if (formula.isEmpty()) {
+                value = 0;
+            } else {
+                formula.replace(QStringLiteral("”"), QStringLiteral("\""));
+                formula.replace(QStringLiteral("“"), QStringLiteral("\""));
+                QRegExp &quotedText = quotedFormula();
+                if (quotedText.exactMatch(formula))
+                    value = quotedText.cap(1);
+                else
+                    value = calculateFormula(formula);
+            }
+            if (checkCondition(item.condition)) {
+                m_values.insert(variable.name, value);
+                break;
+            }
+        }
+    }
+}
+
+void Script::calculateDoor()
+{
+    m_door.widthValue = calculateFormula(m_door.widthValue);
+    m_door.heightValue = calculateFormula(m_door.heightValue);
+    m_door.countValue = calculateFormula(m_door.countValue);
+    m_values.insert(m_door.widthName, m_door.widthValue);
+    m_values.insert(m_door.heightName, m_door.heightValue);
+    m_values.insert(m_door.countName, m_door.countValue);
+}
+
+void Script::calculateAreaRules()
+{
+    m_area.area = calculateFormula(m_area.area);
+    m_area.minArea = calculateFormula(m_area.minArea);
+    m_area.price = calculateFormula(m_area.price);
+    double area = 0;
+    double minArea = 0;
+    readsAsNumber(m_area.area, &area);
+    readsAsNumber(m_area.minArea, &minArea);
+    if (minArea > area)
+        m_area.area = m_area.minArea;
+    m_values.insert(QStringLiteral("面积"), m_area.area);
+    m_values.insert(QStringLiteral("最小面积"), m_area.minArea);
+    m_values.insert(QStringLiteral("面积单价"), m_area.price);
+}
+
+void Script::calculatePriceLines()
+{
+    m_priceLines.clear();
+    for (const ScriptLine &rule : qAsConst(m_priceRules)) {
+        const QString price = calculateFormula(rule.second);
+        const QString name = fillNameTemplate(rule.name);
+        const QString quantity = calculateFormula(rule.third);
+        if (checkCondition(rule.fourth))
+            m_priceLines << ScriptLine { name, price, quantity, QString(), rule.priority };
+    }
+}
+
+void Script::calculateMoney()
+{
+    m_moneyLines.clear();
+    for (const ScriptLine &line : qAsConst(m_priceLines)) {
+        const double money = lineMoney(line.second, line.third);
+        m_moneyLines << ScriptLine { line.name, line.third, line.second, QString::number(money, 'g', 6),
+                                     line.priority };
+    }
+}
+
+QString Script::areaText() const
+{
+    return m_values.value(QStringLiteral("面积")).toString();
+}
+
+QString Script::totalMoneyText() const
+{
+    double sum = 0;
+    for (const ScriptLine &line : m_moneyLines) {
+        double money = 0;
+        readsAsNumber(line.fourth, &money);
+        sum += money;
+    }
+    return QString::number(sum, 'f', 1);
+}

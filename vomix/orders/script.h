@@ -1,0 +1,94 @@
+#ifndef SCRIPT_H
+#define SCRIPT_H
+
+#include "scriptrecords.h"
+
+#include <QMap>
+#include <QObject>
+#include <QScriptEngine>
+#include <QStringList>
+#include <QVariant>
+
+// Prices one order line from the rules of an order format. Names in a
+// formula or condition are replaced by the line's values and the text goes
+// to a script engine with a few native helpers (rounding, powers, angles
+// in degrees); conditions try a list of plain text rules first.
+//
+// Callers: clearValues(), one setValue() per input and unit price, load()
+// or setData(), calculateArea(), calculateMoney(), then the readers.
+class Script : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Script(QObject *parent = nullptr);
+    ~Script() override;
+
+    // Reads the format's rules from the account's data database; "wood"
+    // evaluators read the wood tables of their account and no door record.
+    void load(const QString &scriptId);
+    void setData(const ScriptData &data);
+
+    void setValue(const QString &name, const QVariant &value);
+    void clearValues();
+
+    void calculateArea();
+    void calculateMoney();
+
+    QVariantMap values() const { return m_values; }
+    QString areaText() const;
+    QString totalMoneyText() const;
+    QList<ScriptLine> moneyLines() const { return m_moneyLines; }
+    ScriptDoor doorNames() const { return m_door; }
+    QList<ScriptLine> priceLines() const { return m_priceLines; }
+    QString scriptId() const { return m_scriptId; }
+    QStringList functionNames() const { return m_functionNames; }
+    // Messages of failed evaluations, for diagnostics.
+    QStringList errors() const { return m_errors; }
+
+    // The steps of a calculation, usable on their own.
+    QString replaceKeywords(const QString &text) const;
+    static QString substitutionText(const QVariant &value);
+    QString calculateFormula(const QString &formula);
+    bool checkCondition(const QString &condition);
+    bool checkClause(const QString &clause);
+    bool parseCondition(const QString &clause);
+    QString fillNameTemplate(const QString &name) const;
+
+    // floor(x + 0.5) without a 32-bit detour; NaN and infinities pass.
+    static double roundHalfUp(double x);
+    // price × quantity to the cent, halves upward.
+    static double lineMoney(const QString &price, const QString &quantity);
+
+private:
+    void registerFunction(const QString &name, QScriptEngine::FunctionSignature function);
+
+    void loadVariables();
+    QList<ScriptVariableItem> loadVariableItems(const QString &variableId);
+    void loadDoor();
+    void loadArea();
+    void loadMoney();
+
+    void calculateVariables();
+    void calculateDoor();
+    void calculateAreaRules();
+    void calculatePriceLines();
+
+    bool isWood() const { return m_orderType == QLatin1String("wood"); }
+
+    QMap<QString, QVariant> m_values;
+    QStringList m_errors;
+    QScriptEngine m_engine;
+    QStringList m_functionNames;
+    QString m_scriptId;
+    QList<ScriptVariable> m_variables;
+    ScriptArea m_area;
+    ScriptDoor m_door;
+    QList<ScriptLine> m_priceLines;
+    QList<ScriptLine> m_priceRules;
+    QList<ScriptLine> m_moneyLines;
+    QString m_orderType;
+    QString m_clientId;
+};
+
+#endif // SCRIPT_H
