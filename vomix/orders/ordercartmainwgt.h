@@ -20,7 +20,7 @@ class OrderCartMainWgt : public QWidget
     Q_OBJECT
 
 public:
-    static const int LinesPerPage = 7;
+    static constexpr int LinesPerPage = 7;
 
     explicit OrderCartMainWgt(QWidget *parent = nullptr);
 
