@@ -4,6 +4,7 @@
 #include "clientprice.h"
 #include "editionconfig.h"
 #include "productdetailrecord.h"
+#include "productdetailwgt.h"
 #include "productitemdata.h"
 #include "productinfo.h"
 #include "productshowwidgetex.h"
@@ -151,6 +152,7 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     connect(m_scene, &VXProductScene::roomAreaItemClicked, this, &VXProductWidget::roomAreaClicked);
     // the add-to-cart record follows every colour and material change
     connect(m_scene, &VXProductScene::contentChanged, this, &VXProductWidget::updateProductDetailPrice);
+    connect(m_scene, &VXProductScene::transRenderFinished, this, &VXProductWidget::initProductDetailWidget);
     m_form->graphicsView->initScene(m_scene);
     m_form->graphicsView->setMainWidget(this);
     connect(m_form->graphicsView, &VXProductGraphicsView::coverWanted, this, &VXProductWidget::generateProductCover);
@@ -196,6 +198,7 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     connect(m_form->colorListView, &QAbstractItemView::clicked, m_scene, &VXProductScene::colorClicked);
     connect(m_searchField, &QLineEdit::textChanged, this, &VXProductWidget::filterCurrentView);
     connect(m_form->buttonProductQRCode, &QPushButton::clicked, this, &VXProductWidget::productQRCodeClicked);
+    connect(m_form->buttonOrderDetail, &QPushButton::clicked, this, &VXProductWidget::productDetailClicked);
     connect(m_form->tabWidget, &QTabWidget::currentChanged, this, &VXProductWidget::tabwidgetChanged);
     // the scene toggles its flag first, then the face follows it
     connect(m_form->buttonDescription, &QPushButton::clicked, m_scene, &VXProductScene::descriptionClicked);
@@ -606,6 +609,8 @@ void VXProductWidget::switchProduct(bool keep)
 
 void VXProductWidget::backBtnClicked()
 {
+    if (m_detailForm)
+        m_detailForm->closeForm();
     if (m_scene->productDescriptionEditStatus()) {
         QMessageBox::warning(this, QString(), tr("请先保存描述"));
         return;
@@ -709,6 +714,31 @@ void VXProductWidget::updateProductDetailPrice()
     if (record.isEmpty())
         return;
     m_productDetail = record;
+    if (m_detailForm) {
+        m_detailForm->updateProductDetail(record);
+        m_detailForm->updateCartLabelUI();
+    }
+}
+
+void VXProductWidget::initProductDetailWidget()
+{
+    if (!m_detailForm) {
+        m_detailForm = new ProductDetailWgt(this);
+        // its bottom-right corner at the colour list's left edge, above the tabs
+        m_detailForm->move(width() - m_form->colorListView->width() - m_detailForm->width(),
+                           height() - m_form->tabWidget->height() - m_detailForm->height());
+        connect(m_detailForm, &ProductDetailWgt::shoppingCartClicked, this, &VXProductWidget::openOrder);
+        connect(m_sceneModel, &VXProductSceneModel::loadBomFinished, this,
+                &VXProductWidget::updateProductDetailPrice);
+    }
+    updateProductDetailPrice();
+}
+
+void VXProductWidget::productDetailClicked()
+{
+    initProductDetailWidget();
+    m_detailForm->show();
+    m_detailForm->raise();
 }
 
 QString VXProductWidget::getClientProductPrice(QString pid, QString basePrice, QString clientId)

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class ProductDetailWgt;
 class ProductShowWidgetEx;
 class ProductUtilHolder;
 class QNetworkAccessManager;
@@ -87,6 +88,8 @@ public:
     int readyBits() const { return m_readyBits; }
     // The record the add-to-cart form was last given.
     QVariantMap productDetail() const { return m_productDetail; }
+    // The add-to-cart form, made by the first initProductDetailWidget().
+    ProductDetailWgt *productDetailForm() const { return m_detailForm; }
 
 signals:
     void sendPixmap(QPixmap pixmap);
@@ -116,6 +119,8 @@ public slots:
     void connectSwitchProduct();
     void setMenuStyleSheet(QMenu &menu);
     void updateProductDetailPrice();
+    void initProductDetailWidget();
+    void productDetailClicked();
     QString getClientProductPrice(QString pid, QString basePrice, QString clientId);
     QString getClientColorPrice(QString colorId, QString price, QString clientId);
     QString getClientBomPrice(QString bid, QString price, QString clientId);
@@ -193,6 +198,7 @@ private:
     // product, so the current index and the scene model never see a dead model.
     QStandardItemModel *m_byIdModel = nullptr;
     QVariantMap m_productDetail;
+    ProductDetailWgt *m_detailForm = nullptr;
     SelectAreaWidget *m_newProductForm = nullptr;
 };
 

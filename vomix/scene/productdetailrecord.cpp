@@ -25,6 +25,8 @@ QVariantMap ProductDetailRecord::build(VXProductScene *scene, bool factory, cons
         return QVariantMap();
 
     QVariantMap record;
+    // the cart line names its product by it
+    record.insert(QStringLiteral("product_ID"), product->getProductId());
     record.insert(QStringLiteral("name"), product->name());
     record.insert(QStringLiteral("price"), product->rawPrice());
     record.insert(QStringLiteral("base_price"), product->basePrice());

@@ -7,6 +7,8 @@
 #include "localschema.h"
 #include "mainwindow.h"
 #include "photoshowdlg.h"
+#include "productdetailwgt.h"
+#include "productdetailwgtform.h"
 #include "productview.h"
 #include "quicklinkwgt.h"
 #include "sessionreplies.h"
@@ -203,9 +205,13 @@ void TestProductChain::productButtonLeadsToTheProductPage()
     emit page->productThumbUrlUpdated(view->proxy()->index(0, 0), cover);
     QCOMPARE(view->proxy()->index(0, 0).data(ProductRole::ThumbUrl).toString(), cover);
 
-    // the page's order button is opened by the window: the orders count as 下单
-    page->openOrder();
+    // the cart icon of the page's add-to-cart form is opened by the window:
+    // the orders count as 下单
+    page->productDetailClicked();
+    QVERIFY(page->productDetailForm()->isVisible());
+    QTest::mousePress(page->productDetailForm()->form()->labelCart, Qt::LeftButton);
     QVERIFY(page->isHidden());
+    QVERIFY(page->productDetailForm()->isHidden());
     QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
                             [](const FakeMakerService::Request &r) {
                                 return r.command() == "moduleStatistics" && r.queryValue("name") == "下单";

@@ -1,0 +1,368 @@
+#include "testmain.h"
+
+#include "confirmanswerer.h"
+#include "localschema.h"
+#include "ordercartmaindelegate.h"
+#include "ordercartmaintableview.h"
+#include "ordercartmainwgt.h"
+#include "ordercellamountwgt.h"
+#include "ordercommonheaderview.h"
+#include "orderimageviewer.h"
+#include "paginationtool.h"
+#include "productdetailwgt.h"
+#include "productdetailwgtform.h"
+#include "testenvironment.h"
+#include "testpictures.h"
+#include "vdatabase.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+
+using Fendal::VDataBase;
+using VomixTest::ConfirmAnswerer;
+
+namespace {
+
+void exec(const QString &statement)
+{
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY2(q.exec(statement), qPrintable(statement));
+}
+
+QVariantList dbLine(int id)
+{
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    q.prepare("SELECT amount, money_all FROM shopping_cart WHERE id = ?");
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return {};
+    return {q.value(0).toInt(), q.value(1).toDouble()};
+}
+
+int orangePixels(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 200 && c.green() < 120 && c.blue() < 60;
+        }
+    return count;
+}
+
+} // namespace
+
+// The cart page of the order centre over real cart lines.
+class TestOrderCartMainWgt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void eightLinesMakeTwoPages();
+    void checksAddUpAndTheHeaderFollows();
+    void amountChangesRewriteTheTotal();
+    void lineWithoutPiecesKeepsItsTotal();
+    void deletionAsksFirst();
+    void deletingTheLastLineEmptiesThePage();
+    void balanceHandsOnTheCheckedLines();
+    void pictureIsFittedAndOpensTheViewer();
+    void lineWrittenByTheFormAppears();
+
+private:
+    void seedEight();
+    void showPage();
+    QPoint cellCentre(int row, int column) const;
+    void clickCell(int row, int column);
+    OrderCellAmountWgt *amountEditor(int row) const;
+
+    OrderCartMainWgt *m_page = nullptr;
+    QString m_picture;
+};
+
+void TestOrderCartMainWgt::initTestCase()
+{
+    qRegisterMetaType<FROMPAGE>("FROMPAGE");
+    VDataBase::getInstance()->setName("cartpage");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    m_picture = VomixTest::TestEnvironment::dataDir() + "/tall.png";
+    QVERIFY(QImage::fromData(VomixTest::encodedPicture(100, 200, Qt::blue)).save(m_picture));
+}
+
+void TestOrderCartMainWgt::init()
+{
+    exec("DELETE FROM shopping_cart");
+    exec("DELETE FROM sqlite_sequence WHERE name = 'shopping_cart'");
+}
+
+void TestOrderCartMainWgt::cleanup()
+{
+    delete m_page;
+    m_page = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<OrderImageViewer *>(w))
+            delete w;
+}
+
+// Lines 1 to 8: line n holds n pieces and a total of 100 n; line 1 has a
+// 200-pixel picture.
+void TestOrderCartMainWgt::seedEight()
+{
+    for (int n = 1; n <= 8; ++n) {
+        QSqlQuery q = VDataBase::getInstance()->getQuery();
+        q.prepare("INSERT INTO shopping_cart(file, name, rules, money_unit, unit, money_all, width, height, amount,"
+                  " commodityID, commodityType) VALUES(?, ?, ?, ?, ?, ?, 900, 2100, ?, ?, 1)");
+        q.addBindValue(n == 1 ? m_picture : QString());
+        q.addBindValue(QString("柜%1").arg(n));
+        q.addBindValue(QString("宽:900;高:2100"));
+        q.addBindValue(100);
+        q.addBindValue(n == 8 ? 9 : 0);
+        q.addBindValue(100.0 * n);
+        q.addBindValue(n);
+        q.addBindValue(10 + n);
+        QVERIFY(q.exec());
+    }
+}
+
+void TestOrderCartMainWgt::showPage()
+{
+    m_page = new OrderCartMainWgt;
+    m_page->resize(1200, 900);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    m_page->loadData();
+}
+
+QPoint TestOrderCartMainWgt::cellCentre(int row, int column) const
+{
+    OrderCartMainTableView *table = m_page->table();
+    return table->visualRect(table->model()->index(row, column)).center();
+}
+
+void TestOrderCartMainWgt::clickCell(int row, int column)
+{
+    QTest::mouseClick(m_page->table()->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(row, column));
+}
+
+OrderCellAmountWgt *TestOrderCartMainWgt::amountEditor(int row) const
+{
+    OrderCartMainTableView *table = m_page->table();
+    return qobject_cast<OrderCellAmountWgt *>(table->indexWidget(table->model()->index(row, 4)));
+}
+
+void TestOrderCartMainWgt::eightLinesMakeTwoPages()
+{
+    seedEight();
+    showPage();
+    QCOMPARE(m_page->pager()->pageCount(), 2);
+    QCOMPARE(m_page->table()->model()->rowCount(), 7);
+    QCOMPARE(m_page->countLabel()->text(), QString("28"));
+    QCOMPARE(m_page->table()->allDataList().first().toMap().value("name"), QVariant("柜1"));
+
+    QPushButton *second = nullptr;
+    for (QPushButton *button : m_page->pager()->findChildren<QPushButton *>())
+        if (button->text() == "2")
+            second = button;
+    QVERIFY(second);
+    QTest::mouseClick(second, Qt::LeftButton);
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
+    QCOMPARE(m_page->countLabel()->text(), QString("8"));
+    QCOMPARE(amountEditor(0)->amountLine()->text(), QString("8"));
+    const QModelIndex price = m_page->table()->model()->index(0, 3);
+    QCOMPARE(OrderCartMainDelegate::unitPriceText(price), QString("100/"));
+    QCOMPARE(OrderCartMainDelegate::totalText(price), QString("800"));
+}
+
+void TestOrderCartMainWgt::checksAddUpAndTheHeaderFollows()
+{
+    seedEight();
+    showPage();
+    OrderCommonHeaderView *header = m_page->table()->headerView();
+    clickCell(1, 0);
+    clickCell(2, 0);
+    QCOMPARE(m_page->selectLabel()->text(), QString("5"));
+    QCOMPARE(m_page->table()->model()->index(1, 0).data(Qt::DecorationRole).toString(),
+             QString(":/images/order_tableview_checked.png"));
+    QVERIFY(!header->isChecked());
+
+    const QRect box(16, 11, 22, 22);
+    QCOMPARE(orangePixels(header->grab().toImage(), box), 0);
+    for (int row : {0, 3, 4, 5, 6})
+        clickCell(row, 0);
+    QVERIFY(header->isChecked());
+    QCOMPARE(m_page->selectLabel()->text(), QString("28"));
+    QVERIFY(orangePixels(header->grab().toImage(), box) > 100);
+
+    // the header box unchecks every line
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(27, 22));
+    QVERIFY(!header->isChecked());
+    QCOMPARE(m_page->selectLabel()->text(), QString("0"));
+    QCOMPARE(m_page->table()->model()->index(4, 0).data(Qt::UserRole + 1).toBool(), false);
+    QCOMPARE(orangePixels(header->grab().toImage(), box), 0);
+}
+
+void TestOrderCartMainWgt::amountChangesRewriteTheTotal()
+{
+    seedEight();
+    showPage();
+    OrderCellAmountWgt *editor = amountEditor(1);
+    QCOMPARE(editor->amountLine()->text(), QString("2"));
+    const QModelIndex price = m_page->table()->model()->index(1, 3);
+    QTest::mouseClick(editor->plusButton(), Qt::LeftButton);
+    QTest::mouseClick(editor->plusButton(), Qt::LeftButton);
+    QCOMPARE(OrderCartMainDelegate::totalText(price), QString("400"));
+    QTest::mouseClick(editor->minusButton(), Qt::LeftButton);
+    QCOMPARE(OrderCartMainDelegate::totalText(price), QString("300"));
+    QCOMPARE(dbLine(2), QVariantList({3, 300.0}));
+    const QVariantMap row = m_page->table()->allDataList().at(1).toMap();
+    QCOMPARE(row.value("count").toInt(), 3);
+    QCOMPARE(row.value("money_all").toDouble(), 300.0);
+
+    // minus down to nothing and back
+    OrderCellAmountWgt *first = amountEditor(0);
+    QTest::mouseClick(first->minusButton(), Qt::LeftButton);
+    QCOMPARE(dbLine(1), QVariantList({0, 0.0}));
+    QTest::mouseClick(first->plusButton(), Qt::LeftButton);
+    QCOMPARE(dbLine(1), QVariantList({1, 100.0}));
+}
+
+void TestOrderCartMainWgt::lineWithoutPiecesKeepsItsTotal()
+{
+    exec("INSERT INTO shopping_cart(name, money_unit, unit, money_all, amount) VALUES('空', 50, 1, 250.25, 0)");
+    showPage();
+    QTest::mouseClick(amountEditor(0)->plusButton(), Qt::LeftButton);
+    QCOMPARE(dbLine(1), QVariantList({1, 250.25}));
+    QCOMPARE(OrderCartMainDelegate::totalText(m_page->table()->model()->index(0, 3)), QString("250"));
+    QCOMPARE(OrderCartMainDelegate::unitPriceText(m_page->table()->model()->index(0, 3)), QString("50/套"));
+}
+
+void TestOrderCartMainWgt::deletionAsksFirst()
+{
+    seedEight();
+    showPage();
+    QPushButton *second = nullptr;
+    for (QPushButton *button : m_page->pager()->findChildren<QPushButton *>())
+        if (button->text() == "2")
+            second = button;
+    QTest::mouseClick(second, Qt::LeftButton);
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
+
+    {
+        ConfirmAnswerer no(false);
+        clickCell(0, 5);
+        QCOMPARE(no.questions, QStringList({"提示|确定要删除这个订单吗?"}));
+    }
+    QCOMPARE(dbLine(8).size(), 2);
+    QCOMPARE(m_page->table()->model()->rowCount(), 1);
+
+    ConfirmAnswerer yes(true);
+    clickCell(0, 5);
+    QCOMPARE(yes.questions.size(), 1);
+    QCOMPARE(dbLine(8), QVariantList());
+    QCOMPARE(m_page->pager()->pageCount(), 1);
+    QCOMPARE(m_page->pager()->currentPage(), 1);
+    QCOMPARE(m_page->table()->model()->rowCount(), 7);
+}
+
+void TestOrderCartMainWgt::deletingTheLastLineEmptiesThePage()
+{
+    exec("INSERT INTO shopping_cart(name, money_unit, unit, money_all, amount) VALUES('一', 50, 1, 100, 2)");
+    showPage();
+    clickCell(0, 0);
+    QCOMPARE(m_page->selectLabel()->text(), QString("2"));
+    QSignalSpy balance(m_page, &OrderCartMainWgt::btnBalanceClicked);
+    m_page->OnNeedRemoveCartRecord({1});
+    QCOMPARE(m_page->table()->model()->rowCount(), 0);
+    QCOMPARE(m_page->table()->allDataList(), QVariantList());
+    QCOMPARE(m_page->countLabel()->text(), QString("0"));
+    QCOMPARE(m_page->selectLabel()->text(), QString("0"));
+    QTest::mouseClick(m_page->balanceButton(), Qt::LeftButton);
+    QCOMPARE(balance.count(), 0);
+}
+
+void TestOrderCartMainWgt::balanceHandsOnTheCheckedLines()
+{
+    seedEight();
+    showPage();
+    QSignalSpy spy(m_page, &OrderCartMainWgt::btnBalanceClicked);
+    QTest::mouseClick(m_page->balanceButton(), Qt::LeftButton);
+    QCOMPARE(spy.count(), 0);
+
+    clickCell(4, 0);
+    clickCell(1, 0);
+    QTest::mouseClick(m_page->balanceButton(), Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<FROMPAGE>(), FROM_CART_PAGE);
+    const QVariantList lines = spy.at(0).at(1).toList();
+    QCOMPARE(lines.size(), 2);
+    const QVariantMap first = lines.at(0).toMap();
+    QCOMPARE(first.value("id"), QVariant("2"));
+    QCOMPARE(first.value("name"), QVariant("柜2"));
+    QCOMPARE(first.value("count"), QVariant("2"));
+    QCOMPARE(first.value("money_all"), QVariant("200"));
+    QCOMPARE(first.value("commodityID"), QVariant("12"));
+    QCOMPARE(first.value("checked"), QVariant("true"));
+    QCOMPARE(first.keys().size(), 13);
+    QCOMPARE(lines.at(1).toMap().value("id"), QVariant("5"));
+}
+
+void TestOrderCartMainWgt::pictureIsFittedAndOpensTheViewer()
+{
+    seedEight();
+    showPage();
+    QCOMPARE(OrderCartMainDelegate::productPicture(m_picture).height(), 90);
+    const QPixmap small = QPixmap::fromImage(QImage::fromData(VomixTest::encodedPicture(30, 60, Qt::red)));
+    const QString smallPath = VomixTest::TestEnvironment::dataDir() + "/small.png";
+    QVERIFY(small.save(smallPath));
+    QCOMPARE(OrderCartMainDelegate::productPicture(smallPath).height(), 60);
+
+    // the painted picture: blue, 45 wide and 90 high, 10 pixels into the cell
+    OrderCartMainTableView *table = m_page->table();
+    const QRect cell = table->visualRect(table->model()->index(0, 1));
+    const QImage shot = table->viewport()->grab().toImage();
+    const int top = cell.top() + (cell.height() - 90) / 2;
+    QCOMPARE(shot.pixelColor(cell.left() + 12, top + 2), QColor(Qt::blue));
+    QCOMPARE(shot.pixelColor(cell.left() + 52, top + 88), QColor(Qt::blue));
+    QVERIFY(shot.pixelColor(cell.left() + 12, top - 3) != QColor(Qt::blue));
+
+    auto viewers = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<OrderImageViewer *>(w) && w->isVisible();
+        return n;
+    };
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 200, cell.center().y()));
+    QCOMPARE(viewers(), 0);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 30, cell.center().y()));
+    QCOMPARE(viewers(), 1);
+}
+
+void TestOrderCartMainWgt::lineWrittenByTheFormAppears()
+{
+    {
+        ProductDetailWgt form;
+        form.setWidth(2000);
+        form.setHeight(1500);
+        form.updateProductDetail(QVariantMap{{"name", "Arco"}, {"price", "100"}, {"unit", 0}, {"note", "左开"},
+                                             {"product_ID", "12"}});
+        QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    }
+    showPage();
+    QCOMPARE(m_page->table()->model()->rowCount(), 1);
+    QStandardItemModel *model = qobject_cast<QStandardItemModel *>(m_page->table()->model());
+    QCOMPARE(model->index(0, 1).data(Qt::UserRole + 3).toString(), QString("Arco"));
+    QCOMPARE(model->index(0, 2).data().toString(), QString("宽:2000;高:1500;备注:左开"));
+    QCOMPARE("单价:" + OrderCartMainDelegate::unitPriceText(model->index(0, 3)), QString("单价:100/平方"));
+    QCOMPARE("总价:" + OrderCartMainDelegate::totalText(model->index(0, 3)), QString("总价:300"));
+    QCOMPARE(amountEditor(0)->amountLine()->text(), QString("1"));
+    QCOMPARE(m_page->table()->allDataList().first().toMap().value("commodityID").toString(), QString("12"));
+}
+
+VOMIX_TEST_MAIN(TestOrderCartMainWgt)
+#include "tst_ordercartmainwgt.moc"

@@ -1,0 +1,386 @@
+#include "testmain.h"
+
+#include "editionconfig.h"
+#include "localschema.h"
+#include "productdetailwgt.h"
+#include "productdetailwgtform.h"
+#include "testenvironment.h"
+#include "testpictures.h"
+#include "vdatabase.h"
+#include "vsetting.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using Fendal::VDataBase;
+using Fendal::VSetting;
+
+Q_DECLARE_METATYPE(QVariantList)
+
+namespace {
+
+using Rows = QList<QPair<QString, QString>>;
+
+QVariantMap bom(const QString &id, const QString &name, const QString &area, double price, int unit)
+{
+    return {{"id", id}, {"name", name}, {"area_name", area}, {"price", price}, {"unit", unit}};
+}
+
+void exec(const QString &statement)
+{
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY2(q.exec(statement), qPrintable(statement));
+}
+
+// The price rows of the breakdown as caption and amount, in layout order.
+Rows priceRows(ProductDetailWgt &form)
+{
+    Rows rows;
+    QWidget *panel = form.form()->detail_price_widget;
+    for (int i = 0; i < panel->layout()->count(); ++i) {
+        QWidget *row = panel->layout()->itemAt(i)->widget();
+        const QList<QLabel *> labels = row->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        rows << qMakePair(labels.at(0)->text(), labels.at(1)->text());
+    }
+    return rows;
+}
+
+QList<QVariantMap> cartRows()
+{
+    QList<QVariantMap> rows;
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    if (!q.exec("SELECT * FROM shopping_cart ORDER BY id"))
+        return rows;
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row.insert(q.record().fieldName(i), q.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+// The add-to-cart form: its prices from a product map, its rows, the cart
+// icon and the cart line it writes.
+class TestProductDetailWgt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void pricesFromTheProductMap_data();
+    void pricesFromTheProductMap();
+    void areasAndColourBecomeAttributeRows();
+    void attributeChangesReportTheSize();
+    void breakdownFoldsAndCloseFormShutsIt();
+    void badgeShowsTheCartCount();
+    void versionOneHidesOrdering();
+    void quantityEditionRelabelsTheSizes();
+    void cartIconPressAsksForTheCart();
+    void orderWritesOneCartLine();
+    void formNeverGivenAProductWritesItsRemark();
+    void twoOpenFormsBothWrite();
+
+private:
+    static QVariantMap product(double price, int unit, const QVariantList &boms = {},
+                               const QVariantMap &colour = {});
+};
+
+void TestProductDetailWgt::initTestCase()
+{
+    VDataBase::getInstance()->setName("detailform");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+void TestProductDetailWgt::init()
+{
+    exec("DELETE FROM shopping_cart");
+    VSetting().setValue("vomix_version", 0);
+    EditionConfig::instance()->setFlag(EditionConfig::Ostrivan, false);
+}
+
+QVariantMap TestProductDetailWgt::product(double price, int unit, const QVariantList &boms, const QVariantMap &colour)
+{
+    QVariantMap map{{"name", "Arco"}, {"price", QString::number(price, 'g', 15)}, {"base_price", ""}, {"unit", unit},
+                    {"note", "n"}, {"bomInfo", boms}, {"product_ID", "12"}};
+    if (!colour.isEmpty())
+        map.insert("color", colour);
+    return map;
+}
+
+void TestProductDetailWgt::pricesFromTheProductMap_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QString>("unitLabel");
+    QTest::addColumn<QString>("totalLabel");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("moneyUnit");
+
+    QTest::newRow("per square metre") << "2000" << "1500" << product(100, 0) << "100 元" << "300 元"
+                                      << Rows{{"产品价格", "￥300元"}} << "100/0";
+    QTest::newRow("per piece") << "2000" << "1500" << product(100, 1) << "0 元" << "100 元"
+                               << Rows{{"产品价格", "￥100元"}} << "0/1";
+    QTest::newRow("one material id counts once")
+            << "" << "" << product(0, 0, {bom("7", "Oak", "门板", 10, 0), bom("7", "Oak", "侧板", 10, 0)})
+            << "10 元" << "10 元" << Rows{{"产品价格", "￥0元"}, {"Oak", "￥10元"}} << "10/0";
+    QTest::newRow("pieces of one name add up")
+            << "" << "" << product(0, 1, {bom("3", "拉手", "上", 5, 2), bom("4", "拉手", "下", 6, 2)}) << "0 元"
+            << "11 元" << Rows{{"产品价格", "￥0元"}, {"拉手", "￥11元"}} << "0/1";
+    QTest::newRow("metre material on an empty form takes 4 m")
+            << "" << "" << product(0, 1, {bom("9", "封边", "边", 10, 3)}) << "10 元" << "40 元"
+            << Rows{{"产品价格", "￥0元"}, {"封边", "￥40元"}} << "10/1";
+    QTest::newRow("base price, colour and an unpriced unit")
+            << "2000" << "1000"
+            << [] {
+                   QVariantMap m = product(50, 0, {bom("5", "Ash", "门", 7, 9)},
+                                           {{"name", "红橡木"}, {"price", "20"}, {"unit", 0}});
+                   m.insert("base_price", "80");
+                   return m;
+               }()
+            << "70 元" << "220 元"
+            << Rows{{"固定价格", "￥80元"}, {"产品价格", "￥100元"}, {"红橡木", "￥40元"}} << "70/0";
+}
+
+void TestProductDetailWgt::pricesFromTheProductMap()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QVariantMap, map);
+    QFETCH(QString, unitLabel);
+    QFETCH(QString, totalLabel);
+    QFETCH(Rows, rows);
+    QFETCH(QString, moneyUnit);
+
+    ProductDetailWgt form;
+    form.form()->editWidth->setText(width);
+    form.form()->editHeight->setText(height);
+    form.updateProductDetail(map);
+    QCOMPARE(form.form()->labelMoneyUnit->text(), unitLabel);
+    QCOMPARE(form.form()->labelMoneyAll->text(), totalLabel);
+    QCOMPARE(priceRows(form), rows);
+    QCOMPARE(form.moneyUnit(), moneyUnit);
+    QCOMPARE(form.form()->labelName->text(), QString("Arco"));
+    QCOMPARE(form.form()->editRemark->text(), QString("n"));
+}
+
+void TestProductDetailWgt::areasAndColourBecomeAttributeRows()
+{
+    ProductDetailWgt form;
+    form.updateProductDetail(product(100, 0, {bom("7", "Oak", "门板", 10, 0), bom("8", "Ash", "柜体", 5, 1)},
+                                     {{"name", "红橡木"}, {"price", "0"}, {"unit", 0}}));
+    const QMap<QString, QString> expected{{"门板", "Oak"}, {"柜体", "Ash"}, {"色卡", "红橡木"}};
+    QCOMPARE(form.attrValues(), expected);
+    QCOMPARE(form.form()->attrWidget->layout()->count(), 3);
+
+    // a size change prices again from the same map
+    form.form()->editWidth->setText("2000");
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString("225 元"));
+    QCOMPARE(form.form()->attrWidget->layout()->count(), 3);
+}
+
+void TestProductDetailWgt::attributeChangesReportTheSize()
+{
+    ProductDetailWgt form;
+    QMap<QString, QString> attributes{{"门框", "红橡木"}};
+    form.setAttrMap(attributes);
+    form.setWidth(900);
+    QSignalSpy spy(&form, &ProductDetailWgt::totalPriceChanged);
+
+    form.onAttrRemoved("没有");
+    QCOMPARE(spy.count(), 0);
+    form.onAttrChanged("没有", "x");
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0), QVariantList({900, 1000}));
+}
+
+void TestProductDetailWgt::breakdownFoldsAndCloseFormShutsIt()
+{
+    QWidget owner;
+    owner.resize(600, 600);
+    auto *form = new ProductDetailWgt(&owner);
+    owner.show();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QWidget *panel = form->form()->detail_price_widget;
+    QVERIFY(panel->isHidden());
+    QTest::mouseClick(form->form()->labelMoneyAll, Qt::LeftButton);
+    QVERIFY(!panel->isHidden());
+    QVERIFY(form->form()->labelMoneyAll->styleSheet().contains("productPriceDetailBtnOpen.png"));
+    form->closeForm();
+    QVERIFY(panel->isHidden());
+    QVERIFY(form->isHidden());
+    QVERIFY(form->form()->labelMoneyAll->styleSheet().contains("productPriceDetailBtnClose.png"));
+
+    // the close button hides without folding
+    form->show();
+    QTest::mouseClick(form->form()->labelMoneyAll, Qt::LeftButton);
+    QTest::mouseClick(form->form()->btnClose, Qt::LeftButton);
+    QVERIFY(form->isHidden());
+    QVERIFY(!panel->isHidden());
+}
+
+void TestProductDetailWgt::badgeShowsTheCartCount()
+{
+    {
+        ProductDetailWgt empty;
+        const QImage plain = empty.form()->labelCart->pixmap()->toImage();
+        QCOMPARE(plain, QPixmap(":/images/shopping_cart_small.png").toImage());
+    }
+    for (int i = 0; i < 12; ++i)
+        exec("INSERT INTO shopping_cart(name, amount) VALUES('x', 1)");
+    ProductDetailWgt form;
+    QCOMPARE(form.cartCount(), 12);
+    const QImage icon = form.form()->labelCart->pixmap()->toImage();
+    QCOMPARE(icon.size(), QSize(60, 46));
+    // the cart picture is 30 x 30 at (15, 8): the 20-pixel disc sits at (40, 3)
+    const QColor orange(255, 68, 0);
+    for (const QPoint &p : {QPoint(50, 5), QPoint(45, 6), QPoint(55, 20), QPoint(50, 21)})
+        QCOMPARE(icon.pixelColor(p), orange);
+    QCOMPARE(icon.pixelColor(40, 3), QColor(Qt::white));
+    // the number is white on the disc
+    bool white = false;
+    for (int x = 44; x < 56 && !white; ++x)
+        for (int y = 8; y < 18 && !white; ++y)
+            white = icon.pixelColor(x, y).lightness() > 200;
+    QVERIFY(white);
+}
+
+void TestProductDetailWgt::versionOneHidesOrdering()
+{
+    VSetting().setValue("vomix_version", 1);
+    ProductDetailWgt form;
+    QVERIFY(form.form()->labelCart->isHidden());
+    QVERIFY(form.form()->btnPlace->isHidden());
+    VSetting().setValue("vomix_version", 2);
+    ProductDetailWgt other;
+    QVERIFY(!other.form()->labelCart->isHidden());
+    QVERIFY(!other.form()->btnPlace->isHidden());
+}
+
+void TestProductDetailWgt::quantityEditionRelabelsTheSizes()
+{
+    EditionConfig::instance()->setFlag(EditionConfig::Ostrivan, true);
+    ProductDetailWgt form;
+    QCOMPARE(form.form()->labelWidth->text(), QString("数量"));
+    QCOMPARE(form.form()->labelWidthUnit->text(), QString("米"));
+    QCOMPARE(form.form()->labelHeight->text(), QString());
+    QCOMPARE(form.form()->labelHeightUnit->text(), QString("卷"));
+}
+
+void TestProductDetailWgt::cartIconPressAsksForTheCart()
+{
+    ProductDetailWgt form;
+    form.resize(220, 400);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy spy(&form, &ProductDetailWgt::shoppingCartClicked);
+    QTest::mouseClick(form.form()->frame, Qt::LeftButton);
+    QCOMPARE(spy.count(), 0);
+    QTest::mousePress(form.form()->labelCart, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestProductDetailWgt::orderWritesOneCartLine()
+{
+    exec("INSERT INTO shopping_cart(name, amount) VALUES('old', 1)");
+    ProductDetailWgt form;
+    form.resize(220, 400);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.cartCount(), 1);
+
+    QVariantMap map = product(2345678, 0);
+    map.insert("name", "O'Brien 100% 柜");
+    map.insert("note", "左开");
+    map.insert("pixmap", QPixmap::fromImage(QImage::fromData(VomixTest::encodedPicture(40, 30, Qt::red))));
+    form.setWidth(900);
+    form.setHeight(2100);
+    form.updateProductDetail(map);
+    QMap<QString, QString> attributes{{"外景", "x"}, {"门框", "红橡木"}, {"色卡", " "}};
+    form.clearRows();
+    form.setAttrMap(attributes);
+
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    const QList<QVariantMap> rows = cartRows();
+    QCOMPARE(rows.size(), 2);
+    const QVariantMap row = rows.last();
+    QCOMPARE(row.value("rules").toString(), QString("门框:红橡木;宽:900;高:2100;备注:左开"));
+    QCOMPARE(row.value("name").toString(), QString("O'Brien 100% 柜"));
+    QCOMPARE(row.value("amount").toInt(), 1);
+    QCOMPARE(row.value("unit").toInt(), 0);
+    QCOMPARE(row.value("width").toInt(), 900);
+    QCOMPARE(row.value("height").toInt(), 2100);
+    QCOMPARE(row.value("commodityID").toString(), QString("12"));
+    QCOMPARE(row.value("commodityType").toInt(), 1);
+    // the whole number, not the six digits the label shows
+    QCOMPARE(row.value("money_unit").toDouble(), 2345678.0);
+    QCOMPARE(row.value("money_all").toDouble(), 2345678.0 * (0.9 * 2.1));
+    QVERIFY(!form.attrValues().contains("外景"));
+
+    const QFileInfo picture(row.value("file").toString());
+    QCOMPARE(picture.absolutePath(), QDir(VomixTest::TestEnvironment::dataDir() + "/cart").absolutePath());
+    QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(picture.fileName()).hasMatch());
+    QCOMPARE(QImage(picture.filePath()).size(), QSize(40, 30));
+
+    QCOMPARE(form.cartCount(), 2);
+    const QImage icon = form.form()->labelCart->pixmap()->toImage();
+    QCOMPARE(icon.pixelColor(50, 5), QColor(255, 68, 0));
+
+    // each press a line of its own, each with its own picture
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    const QList<QVariantMap> again = cartRows();
+    QCOMPARE(again.size(), 3);
+    QVERIFY(again.last().value("file") != row.value("file"));
+    QCOMPARE(form.cartCount(), 3);
+}
+
+void TestProductDetailWgt::formNeverGivenAProductWritesItsRemark()
+{
+    ProductDetailWgt form;
+    form.setMoneyUnit("350/平方");
+    form.setMoneyAll("700");
+    form.setName("Brio");
+    form.form()->editWidth->setText("");
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    const QList<QVariantMap> rows = cartRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("unit").toInt(), -1);
+    QCOMPARE(rows.first().value("money_unit").toDouble(), 350.0);
+    QCOMPARE(rows.first().value("width").toInt(), 0);
+    QCOMPARE(rows.first().value("rules").toString(), QString("备注:备注"));
+    QCOMPARE(rows.first().value("commodityID").toString(), QString());
+    // without a picture no file is made
+    QVERIFY(!QFileInfo::exists(rows.first().value("file").toString()));
+}
+
+void TestProductDetailWgt::twoOpenFormsBothWrite()
+{
+    ProductDetailWgt first;
+    first.updateProductDetail(product(100, 1));
+    ProductDetailWgt second;
+    second.updateProductDetail(product(200, 1));
+    QTest::mouseClick(first.form()->btnPlace, Qt::LeftButton);
+    QTest::mouseClick(second.form()->btnPlace, Qt::LeftButton);
+    QTest::mouseClick(first.form()->btnPlace, Qt::LeftButton);
+    QList<double> totals;
+    for (const QVariantMap &row : cartRows())
+        totals << row.value("money_all").toDouble();
+    QCOMPARE(totals, QList<double>({100, 200, 100}));
+    QCOMPARE(first.cartCount(), 2);
+    QCOMPARE(second.cartCount(), 1);
+}
+
+VOMIX_TEST_MAIN(TestProductDetailWgt)
+#include "tst_productdetailwgt.moc"

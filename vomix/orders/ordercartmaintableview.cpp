@@ -1,0 +1,165 @@
+#include "ordercartmaintableview.h"
+
+#include "ordercartmaindelegate.h"
+#include "ordercellamountwgt.h"
+#include "ordercommonheaderview.h"
+#include "orderimageviewer.h"
+#include "vdatabase.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+
+namespace {
+
+const char *const kChecked = ":/images/order_tableview_checked.png";
+const char *const kUnchecked = ":/images/order_tableview_unchecked.png";
+
+} // namespace
+
+OrderCartMainTableView::OrderCartMainTableView(OrderCartMainWgt *page, QWidget *parent)
+    : OrderCommonTableView(parent)
+    , m_page(page)
+{
+    setItemDelegate(new OrderCartMainDelegate(this));
+}
+
+QVariantList OrderCartMainTableView::selectPrimaryKeys()
+{
+    QVariantList keys;
+    for (const QVariant &row : qAsConst(m_dataList)) {
+        const QVariantMap map = row.toMap();
+        if (map.value(QStringLiteral("checked")).toBool())
+            keys << QVariantMap{{QStringLiteral("id"), map.value(QStringLiteral("id"))},
+                                {QStringLiteral("count"), map.value(QStringLiteral("count"))}};
+    }
+    return keys;
+}
+
+void OrderCartMainTableView::fillRows()
+{
+    for (int r = 0; r < m_dataList.size(); ++r) {
+        const QVariantMap map = m_dataList.at(r).toMap();
+        QList<QStandardItem *> items;
+        auto *check = new QStandardItem;
+        check->setData(QLatin1String(kUnchecked), Qt::DecorationRole);
+        check->setData(false, CheckRole);
+        items << check;
+        auto *product = new QStandardItem;
+        product->setData(map.value(QStringLiteral("file")).toString(), FileRole);
+        product->setData(map.value(QStringLiteral("name")).toString(), NameRole);
+        items << product;
+        auto *rules = new QStandardItem(map.value(QStringLiteral("rules")).toString());
+        rules->setTextAlignment(Qt::AlignCenter);
+        rules->setFont(QFont(tr("微软雅黑"), 11));
+        rules->setForeground(QColor(83, 83, 83));
+        items << rules;
+        auto *price = new QStandardItem;
+        price->setData(map.value(QStringLiteral("money_unit")).toString(), MoneyUnitRole);
+        price->setData(map.value(QStringLiteral("unit")).toInt(), UnitRole);
+        price->setData(map.value(QStringLiteral("money_all")).toDouble(), MoneyAllRole);
+        price->setData(map.value(QStringLiteral("money_all")).toDouble(), LoadedMoneyAllRole);
+        items << price;
+        items << new QStandardItem(QString());
+        auto *remove = new QStandardItem;
+        remove->setData(QStringLiteral(":/images/delOption.png"), Qt::DecorationRole);
+        items << remove;
+        m_model->appendRow(items);
+
+        auto *amount = new OrderCellAmountWgt(150, this);
+        amount->setRowColumn(r, 4);
+        amount->setAmount(map.value(QStringLiteral("count")).toString());
+        setIndexWidget(m_model->index(r, 4), amount);
+        connect(amount, &OrderCellAmountWgt::amountChanged, this, &OrderCartMainTableView::OnAmountChanged);
+    }
+}
+
+void OrderCartMainTableView::showRowCheck(int row, bool checked)
+{
+    QStandardItem *item = m_model->item(row, 0);
+    if (!item)
+        return;
+    item->setData(QLatin1String(checked ? kChecked : kUnchecked), Qt::DecorationRole);
+    item->setData(checked, CheckRole);
+}
+
+void OrderCartMainTableView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        const int row = index.row();
+        if (index.column() == 0) {
+            const bool checked = !isRowChecked(row);
+            setRowChecked(row, checked);
+            showRowCheck(row, checked);
+            m_header->setChecked(isAllChecked());
+            emit checkStateChanged();
+        } else if (index.column() == 5) {
+            const int id = m_dataList.value(row).toMap().value(QStringLiteral("id")).toInt();
+            emit deletePressed(true, QVariantList{id});
+        }
+    }
+    OrderCommonTableView::mousePressEvent(event);
+}
+
+void OrderCartMainTableView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid() && index.column() == 1) {
+        const QString file = index.data(FileRole).toString();
+        const QPixmap picture = OrderCartMainDelegate::productPicture(file);
+        const QRect cell = visualRect(index);
+        const int cellHeight = cell.bottom() - cell.top() + 1;
+        const int left = cell.left() + 10;
+        const int top = cell.top() + (cellHeight - picture.height()) / 2;
+        const QPoint pos = event->pos();
+        if (!picture.isNull() && pos.x() >= left && pos.x() <= left + picture.width() && pos.y() >= top
+            && pos.y() <= top + picture.height()) {
+            auto *viewer = new OrderImageViewer;
+            viewer->showImage(file);
+            viewer->show();
+        }
+    }
+    OrderCommonTableView::mouseDoubleClickEvent(event);
+}
+
+void OrderCartMainTableView::onChecked(bool checked)
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        setRowChecked(row, checked);
+        showRowCheck(row, checked);
+    }
+    emit checkStateChanged();
+}
+
+void OrderCartMainTableView::OnAmountChanged(int row, int, int amount)
+{
+    QStandardItem *price = m_model->item(row, 3);
+    if (!price)
+        return;
+    auto *editor = qobject_cast<OrderCellAmountWgt *>(indexWidget(m_model->index(row, 4)));
+    const double loadedTotal = price->data(LoadedMoneyAllRole).toDouble();
+    double total = 0;
+    if (editor) {
+        const int loadedAmount = editor->baseAmount().toInt();
+        // a line loaded with no piece has no per-piece price: its total stays
+        total = loadedAmount != 0 ? loadedTotal / loadedAmount * amount : loadedTotal;
+    }
+    price->setData(total, MoneyAllRole);
+
+    QVariantMap map = m_dataList.value(row).toMap();
+    map.insert(QStringLiteral("money_all"), total);
+    map.insert(QStringLiteral("count"), amount);
+    if (row >= 0 && row < m_dataList.size())
+        m_dataList[row] = map;
+
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    query.prepare(QStringLiteral("UPDATE shopping_cart SET amount = ?, money_all = ? WHERE id = ?"));
+    query.addBindValue(amount);
+    query.addBindValue(total);
+    query.addBindValue(map.value(QStringLiteral("id")).toInt());
+    if (!query.exec())
+        qDebug() << "query error =" << query.lastError().text();
+}

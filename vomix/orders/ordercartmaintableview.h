@@ -1,0 +1,52 @@
+#ifndef ORDERCARTMAINTABLEVIEW_H
+#define ORDERCARTMAINTABLEVIEW_H
+
+#include "ordercommontableview.h"
+
+class OrderCartMainWgt;
+
+// The cart's lines: check, product, rules, prices, an amount editor and the
+// delete picture per line.
+class OrderCartMainTableView : public OrderCommonTableView
+{
+    Q_OBJECT
+
+public:
+    // Item roles of the cart's cells.
+    enum Role {
+        CheckRole = Qt::UserRole + 1,
+        FileRole = Qt::UserRole + 2,
+        NameRole = Qt::UserRole + 3,
+        MoneyUnitRole = Qt::UserRole + 5,
+        UnitRole = Qt::UserRole + 6,
+        MoneyAllRole = Qt::UserRole + 7,
+        // the total as loaded: the per-piece price comes from it
+        LoadedMoneyAllRole = Qt::UserRole + 8
+    };
+
+    OrderCartMainTableView(OrderCartMainWgt *page, QWidget *parent = nullptr);
+
+public slots:
+    QVariantList selectPrimaryKeys();
+
+signals:
+    void deletePressed(bool showDlg, QVariantList ids);
+
+protected:
+    void fillRows() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+protected slots:
+    void onChecked(bool checked) override;
+
+private slots:
+    void OnAmountChanged(int row, int column, int amount);
+
+private:
+    void showRowCheck(int row, bool checked);
+
+    OrderCartMainWgt *m_page = nullptr;
+};
+
+#endif // ORDERCARTMAINTABLEVIEW_H

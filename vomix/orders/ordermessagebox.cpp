@@ -1,0 +1,123 @@
+#include "ordermessagebox.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// Callers whose ancestor chain ends early pass no parent: the box then
+// covers the window the user is looking at.
+QWidget *coveredWindow(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+} // namespace
+
+OrderMessageBox::OrderMessageBox(QWidget *parent)
+    : QWidget(coveredWindow(parent))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    QRect area;
+    if (parentWidget()) {
+        area = parentWidget()->rect();
+    } else {
+        setWindowFlags(Qt::FramelessWindowHint);
+        QScreen *screen = QGuiApplication::primaryScreen();
+        area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    }
+    setGeometry(area);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *backdrop = new QLabel(this);
+    backdrop->setObjectName(QStringLiteral("messageBackdrop"));
+    backdrop->setFixedSize(area.size());
+    backdrop->setStyleSheet(QStringLiteral("QLabel#messageBackdrop{background-color: rgba(0, 0, 0, 200);"
+                                           " font-size: 18px;}"));
+    layout->addWidget(backdrop);
+
+    auto *backdropLayout = new QVBoxLayout(backdrop);
+    backdropLayout->addStretch(1);
+    auto *card = new QWidget(backdrop);
+    card->setObjectName(QStringLiteral("messageCard"));
+    card->setFixedWidth(365);
+    backdropLayout->addWidget(card, 0, Qt::AlignCenter);
+    backdropLayout->addStretch(4);
+
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setSpacing(0);
+
+    auto *title = new QWidget(card);
+    title->setObjectName(QStringLiteral("messageTitleBar"));
+    title->setFixedSize(365, 45);
+    title->setStyleSheet(QStringLiteral("QWidget#messageTitleBar{background-color: rgb(255, 68, 0);"
+                                        " border-top-left-radius: 3px; border-top-right-radius: 3px;}"));
+    auto *titleLayout = new QHBoxLayout(title);
+    titleLayout->setSpacing(10);
+    m_titleLabel = new QLabel(tr("物流信息"), title);
+    m_titleLabel->setObjectName(QStringLiteral("messageTitle"));
+    m_titleLabel->setStyleSheet(QStringLiteral("color: white; font-family: \"微软雅黑\"; font-size: 15px;"));
+    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titleLayout->addWidget(m_titleLabel);
+    titleLayout->addStretch();
+    m_closeButton = new QPushButton(title);
+    m_closeButton->setObjectName(QStringLiteral("messageClose"));
+    m_closeButton->setFixedSize(18, 18);
+    m_closeButton->setStyleSheet(QStringLiteral("border: none; border-image: url(:/images/order_close_white.png);"));
+    titleLayout->addWidget(m_closeButton);
+    titleLayout->addSpacing(10);
+    cardLayout->addWidget(title);
+
+    auto *body = new QWidget(card);
+    body->setObjectName(QStringLiteral("messageBody"));
+    body->setFixedHeight(100);
+    body->setStyleSheet(QStringLiteral("QWidget#messageBody{background-color: white;}"));
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(20, 20, 20, 20);
+    bodyLayout->setSpacing(20);
+    m_textLabel = new QLabel(body);
+    m_textLabel->setObjectName(QStringLiteral("messageText"));
+    m_textLabel->setAlignment(Qt::AlignCenter);
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setStyleSheet(QStringLiteral("color: black; background-color: white;"
+                                              " font-family: \"Microsoft YaHei\"; font-size: 14px;"));
+    bodyLayout->addWidget(m_textLabel, 1);
+    cardLayout->addWidget(body);
+
+    auto *footer = new QWidget(card);
+    footer->setObjectName(QStringLiteral("messageFooter"));
+    footer->setFixedSize(365, 45);
+    footer->setStyleSheet(QStringLiteral("QWidget#messageFooter{background-color: white;"
+                                         " border-bottom-left-radius: 3px; border-bottom-right-radius: 3px;}"));
+    auto *footerLayout = new QHBoxLayout(footer);
+    footerLayout->addStretch();
+    m_okButton = new QPushButton(tr("确定"), footer);
+    m_okButton->setObjectName(QStringLiteral("messageOk"));
+    m_okButton->setFixedSize(100, 35);
+    m_okButton->setStyleSheet(QStringLiteral("background-color: rgb(218, 218, 218); color: black;"
+                                             " font-family: \"微软雅黑\"; font-size: 14px; border-radius: 3px;"));
+    footerLayout->addWidget(m_okButton, 0, Qt::AlignVCenter);
+    footerLayout->addSpacing(20);
+    cardLayout->addWidget(footer);
+
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_okButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void OrderMessageBox::setTitle(QString title)
+{
+    m_titleLabel->setText(title);
+}
+
+void OrderMessageBox::setText(QString text)
+{
+    m_textLabel->setText(text);
+}

@@ -1,0 +1,438 @@
+#include "productdetailwgt.h"
+
+#include "editionconfig.h"
+#include "productdetailwgtform.h"
+#include "shoppingcartrow.h"
+#include "vdatabase.h"
+#include "vsetting.h"
+#include "waitcursor.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace {
+
+QString price6(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// Texts that are no number count as 0.
+double number(const QVariant &value)
+{
+    return value.toString().toDouble();
+}
+
+const char *const kAttrStyle = "background-color: rgb(240, 240, 240);color: rgb(56, 56, 56);font-size: 10pt;"
+                               "font-family: \"Microsoft YaHei\";";
+
+} // namespace
+
+ProductDetailWgt::ProductDetailWgt(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(new ProductDetailWgtForm)
+{
+    m_ui->setupUi(this);
+
+    m_moneyUnitLabel = m_ui->labelMoneyUnit;
+    m_moneyAllButton = m_ui->labelMoneyAll;
+    m_detailPricePanel = m_ui->detail_price_widget;
+    m_nameLabel = m_ui->labelName;
+    m_cartLabel = m_ui->labelCart;
+    m_widthEdit = m_ui->editWidth;
+    m_heightEdit = m_ui->editHeight;
+    m_remarkLabel = m_ui->editRemark;
+    m_closeButton = m_ui->btnClose;
+    m_placeButton = m_ui->btnPlace;
+    m_attrLayout = new QVBoxLayout(m_ui->attrWidget);
+    m_attrLayout->setObjectName(QStringLiteral("attrLayout"));
+    m_attrLayout->setContentsMargins(0, 0, 0, 0);
+    m_attrLayout->setSpacing(0);
+    m_detailPriceLayout = new QVBoxLayout(m_detailPricePanel);
+    m_detailPriceLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailPriceLayout->setSpacing(0);
+    m_ui->scrollArea->verticalScrollBar()->setStyleSheet(QStringLiteral(
+            "QScrollBar:vertical{width: 8px; background: transparent;}"
+            "QScrollBar::handle:vertical{background: rgba(0, 0, 0, 25%); border-radius: 4px; min-height: 20px;}"
+            "QScrollBar::handle:vertical:hover{background: rgba(0, 0, 0, 50%);}"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical{height: 0px;}"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical{background: transparent;}"));
+
+    if (Fendal::VSetting().value(QStringLiteral("vomix_version")).toInt() == 1) {
+        m_cartLabel->hide();
+        m_placeButton->hide();
+    }
+
+    m_detailPricePanel->hide();
+    countCartRows();
+    paintCartIcon();
+
+    connect(m_closeButton, &QPushButton::pressed, this, &QWidget::hide);
+    connect(m_placeButton, &QPushButton::pressed, this, &ProductDetailWgt::onPlacePressed);
+    connect(m_widthEdit, &QLineEdit::textChanged, this, &ProductDetailWgt::onTextChanged);
+    connect(m_heightEdit, &QLineEdit::textChanged, this, &ProductDetailWgt::onTextChanged);
+    connect(m_moneyAllButton, &QPushButton::clicked, this, &ProductDetailWgt::setDetailPrice);
+
+    if (EditionConfig::instance()->flag(EditionConfig::Ostrivan)) {
+        m_ui->labelWidth->setText(tr("数量"));
+        m_ui->labelWidthUnit->setText(tr("米"));
+        m_ui->labelHeight->setText(QString());
+        m_ui->labelHeightUnit->setText(tr("卷"));
+    }
+}
+
+ProductDetailWgt::~ProductDetailWgt()
+{
+    delete m_ui;
+}
+
+void ProductDetailWgt::setMoneyUnit(QString money)
+{
+    m_moneyUnit = money;
+    m_unitPrice = money.section(QLatin1Char('/'), 0, 0).toDouble();
+    m_moneyUnitLabel->setText(QStringLiteral("￥") + money);
+}
+
+void ProductDetailWgt::setMoneyAll(QString money)
+{
+    m_moneyAll = money;
+    m_totalPrice = money.toDouble();
+    m_moneyAllButton->setText(QStringLiteral("￥") + money);
+}
+
+void ProductDetailWgt::setName(QString name)
+{
+    m_nameLabel->setText(name);
+}
+
+void ProductDetailWgt::setWidth(int width)
+{
+    m_widthEdit->setText(QString::number(width));
+}
+
+void ProductDetailWgt::setHeight(int height)
+{
+    m_heightEdit->setText(QString::number(height));
+}
+
+int ProductDetailWgt::sizeOf(QLineEdit *edit)
+{
+    const QString text = edit->text().trimmed();
+    return text.isEmpty() ? 1000 : text.toInt();
+}
+
+int ProductDetailWgt::getWidth()
+{
+    return sizeOf(m_widthEdit);
+}
+
+int ProductDetailWgt::getHeight()
+{
+    return sizeOf(m_heightEdit);
+}
+
+void ProductDetailWgt::setAttrMap(QMap<QString, QString> &attributes)
+{
+    m_attrValues = attributes;
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
+        auto *row = new QWidget(m_ui->attrWidget);
+        auto *layout = new QHBoxLayout(row);
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *name = new QLabel(it.key(), row);
+        name->setFixedSize(60, 30);
+        name->setAlignment(Qt::AlignCenter);
+        name->setStyleSheet(QLatin1String(kAttrStyle));
+        auto *value = new QLabel(it.value(), row);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setStyleSheet(QLatin1String(kAttrStyle) + QStringLiteral("padding-right: 10px;"));
+        layout->addWidget(name);
+        layout->addWidget(value);
+        m_attrLayout->addWidget(row);
+        m_attrLabels.insert(it.key(), value);
+    }
+}
+
+void ProductDetailWgt::onAttrChanged(QString name, QString value)
+{
+    if (QLabel *label = m_attrLabels.value(name)) {
+        label->setText(value);
+        m_attrValues.insert(name, value);
+    }
+    emit totalPriceChanged(getWidth(), getHeight());
+}
+
+void ProductDetailWgt::onAttrAdded(QString, QString)
+{
+}
+
+void ProductDetailWgt::onAttrRemoved(QString name)
+{
+    QLabel *label = m_attrLabels.value(name);
+    if (!label)
+        return;
+    label->clear();
+    m_attrValues.insert(name, QString());
+    emit totalPriceChanged(getWidth(), getHeight());
+}
+
+void ProductDetailWgt::updateCartLabelUI()
+{
+    countCartRows();
+    paintCartIcon();
+}
+
+void ProductDetailWgt::updateProductDetail(QVariant product)
+{
+    m_product = product;
+    clearRows();
+    const QVariantMap map = product.toMap();
+
+    const double w = getWidth() / 1000.0;
+    const double h = getHeight() / 1000.0;
+    const double area = w * h;
+    const double perimeter = 2 * (w + h);
+
+    m_picture = map.value(QStringLiteral("pixmap")).value<QPixmap>();
+    const QString name = map.value(QStringLiteral("name")).toString();
+    const double price = number(map.value(QStringLiteral("price")));
+    const QString note = map.value(QStringLiteral("note")).toString();
+    const QString basePrice = map.value(QStringLiteral("base_price")).toString();
+    const QString unit = map.value(QStringLiteral("unit")).toString();
+
+    double unitPrice = 0;
+    double total = basePrice.toDouble();
+    if (!basePrice.isEmpty() && basePrice.toDouble() != 0)
+        addPriceRow(tr("固定价格"), basePrice, QStringLiteral("basePrice"));
+
+    double productAmount = 0;
+    if (unit.toInt() != 0) {
+        total += price;
+        productAmount = price;
+    } else {
+        unitPrice += price;
+        productAmount = price * area;
+        total += productAmount;
+    }
+    addPriceRow(tr("产品价格"), price6(productAmount), QStringLiteral("productPrice"));
+
+    QSet<QString> counted;
+    QMap<QString, double> amounts;
+    QMap<QString, QString> areas;
+    const QVariantList boms = map.value(QStringLiteral("bomInfo")).toList();
+    for (const QVariant &entry : boms) {
+        const QVariantMap bom = entry.toMap();
+        const QString bomName = bom.value(QStringLiteral("name")).toString();
+        const QString areaName = bom.value(QStringLiteral("area_name")).toString();
+        const double bomPrice = number(bom.value(QStringLiteral("price")));
+        const QString id = bom.value(QStringLiteral("id")).toString();
+        // a material counts once, by what its unit multiplies
+        auto once = [&](double factor, bool perUnitArea) {
+            if (counted.contains(id))
+                return;
+            counted.insert(id);
+            if (perUnitArea)
+                unitPrice += bomPrice;
+            total += bomPrice * factor;
+            if (!amounts.contains(bomName)) {
+                amounts.insert(bomName, bomPrice * factor);
+                areas.insert(areaName, bomName);
+            }
+        };
+        switch (bom.value(QStringLiteral("unit")).toString().toInt()) {
+        case 0:
+            once(area, true);
+            break;
+        case 1:
+            once(1, false);
+            break;
+        case 2:
+            total += bomPrice;
+            if (!amounts.contains(bomName)) {
+                amounts.insert(bomName, bomPrice);
+                areas.insert(areaName, bomName);
+            } else {
+                amounts[bomName] += bomPrice;
+            }
+            break;
+        case 3:
+            once(perimeter, true);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const QVariantMap color = map.value(QStringLiteral("color")).toMap();
+    const QString colorName = color.value(QStringLiteral("name")).toString();
+    const double colorPrice = number(color.value(QStringLiteral("price")));
+    if (color.value(QStringLiteral("unit")).toString().toInt() != 0) {
+        total += colorPrice;
+        amounts.insert(colorName, colorPrice);
+    } else {
+        unitPrice += colorPrice;
+        total += colorPrice * area;
+        amounts.insert(colorName, colorPrice * area);
+    }
+    areas.insert(tr("色卡"), colorName);
+
+    for (auto it = amounts.constBegin(); it != amounts.constEnd(); ++it) {
+        if (it.value() != 0)
+            addPriceRow(it.key(), price6(it.value()), QStringLiteral("productPrice"));
+    }
+    setAttrMap(areas);
+
+    m_moneyUnitLabel->setText(QString::number(unitPrice, 'f', 0) + tr(" 元"));
+    m_moneyAllButton->setText(QString::number(total, 'f', 0) + tr(" 元"));
+    m_nameLabel->setText(name);
+    m_remarkLabel->setText(note);
+
+    m_unitPrice = unitPrice;
+    m_totalPrice = total;
+    m_moneyUnit = price6(unitPrice) + QLatin1Char('/') + unit;
+    m_moneyAll = price6(total);
+}
+
+void ProductDetailWgt::onPlacePressed()
+{
+    WaitCursor wait;
+
+    ShoppingCartRow row;
+    row.file = ShoppingCartRow::picturePath(ShoppingCartRow::newPictureName());
+    if (!m_picture.isNull()) {
+        QDir().mkpath(QFileInfo(row.file).absolutePath());
+        if (!m_picture.save(row.file, "PNG"))
+            qDebug() << "cart picture not saved:" << row.file;
+    }
+    row.moneyUnit = m_unitPrice;
+    row.unit = ShoppingCartRow::unitCode(m_moneyUnit);
+    row.moneyAll = m_totalPrice;
+    row.name = m_nameLabel->text();
+    row.width = m_widthEdit->text().trimmed().toInt();
+    row.height = m_heightEdit->text().trimmed().toInt();
+    row.rules = ShoppingCartRow::rulesText(m_attrValues, row.width, row.height, m_remarkLabel->text());
+    row.commodityId = m_product.toMap().value(QStringLiteral("product_ID")).toString();
+
+    QString error;
+    if (row.insert(Fendal::VDataBase::getInstance()->getDataBase(), &error)) {
+        ++m_cartCount;
+        paintCartIcon();
+    } else {
+        qDebug() << "sql error =" << error;
+    }
+}
+
+void ProductDetailWgt::onTextChanged(QString)
+{
+    updateProductDetail(m_product);
+}
+
+void ProductDetailWgt::setDetailPrice()
+{
+    const QString style = QStringLiteral("border-image:url(:/images/%1);background-color: rgb(240, 240, 240);"
+                                         "color: rgb(255, 68, 0);padding-right: 10px;");
+    if (m_detailPricePanel->isHidden()) {
+        m_detailPricePanel->show();
+        m_moneyAllButton->setStyleSheet(style.arg(QStringLiteral("productPriceDetailBtnOpen.png")));
+    } else {
+        m_detailPricePanel->hide();
+        m_moneyAllButton->setStyleSheet(style.arg(QStringLiteral("productPriceDetailBtnClose.png")));
+    }
+}
+
+void ProductDetailWgt::closeForm()
+{
+    if (!m_detailPricePanel->isHidden())
+        setDetailPrice();
+    hide();
+}
+
+void ProductDetailWgt::clearRows()
+{
+    for (QVBoxLayout *layout : {m_detailPriceLayout, m_attrLayout}) {
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
+    m_attrLabels.clear();
+}
+
+void ProductDetailWgt::addPriceRow(const QString &caption, const QString &amount, const QString &objectName)
+{
+    auto *row = new QWidget(m_detailPricePanel);
+    row->setObjectName(objectName);
+    row->setStyleSheet(QStringLiteral("background-color:rgb(240,240,240);font:12px;"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(20, 0, 20, 0);
+    auto *name = new QLabel(caption, row);
+    name->setStyleSheet(QStringLiteral("color: rgb(56,56,56);"));
+    auto *money = new QLabel(QStringLiteral("￥") + amount + tr("元"), row);
+    money->setStyleSheet(QStringLiteral("color: rgb(255, 68, 0);"));
+    layout->addWidget(name);
+    layout->addStretch();
+    layout->addWidget(money);
+    m_detailPriceLayout->addWidget(row);
+}
+
+void ProductDetailWgt::countCartRows()
+{
+    int lines = 0;
+    if (ShoppingCartRow::count(Fendal::VDataBase::getInstance()->getDataBase(), &lines))
+        m_cartCount = lines;
+}
+
+void ProductDetailWgt::paintCartIcon()
+{
+    const QPixmap cart(QStringLiteral(":/images/shopping_cart_small.png"));
+    if (m_cartCount == 0) {
+        m_cartLabel->setPixmap(cart);
+        return;
+    }
+    const int badgeSize = 20;
+    QPixmap badge(badgeSize, badgeSize);
+    badge.fill(Qt::white);
+    {
+        QPainter painter(&badge);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 68, 0));
+        painter.drawEllipse(QRect(0, 0, badgeSize, badgeSize));
+        QFont font(QStringLiteral("Microsoft YaHei"), 10);
+        font.setWeight(QFont::Medium);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(badge.rect(), Qt::AlignCenter, QString::number(m_cartCount));
+    }
+    QPixmap icon(60, 46);
+    icon.fill(Qt::white);
+    {
+        QPainter painter(&icon);
+        const int x = (60 - cart.width()) / 2;
+        const int y = (46 - cart.height()) / 2;
+        painter.drawPixmap(x, y, cart);
+        painter.drawPixmap(x + cart.width() - badgeSize / 4, y - badgeSize / 4, badge);
+    }
+    m_cartLabel->setPixmap(icon);
+}
+
+void ProductDetailWgt::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->pos();
+    if (pos.x() >= 0 && pos.x() <= m_cartLabel->width() && pos.y() >= height() - m_cartLabel->height()
+        && pos.y() <= height())
+        emit shoppingCartClicked();
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,98 @@
+#ifndef PRODUCTDETAILWGT_H
+#define PRODUCTDETAILWGT_H
+
+#include <QMap>
+#include <QPixmap>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class ProductDetailWgtForm;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// The small panel over a product screen in which a customer's product is
+// priced and put into the local cart: unit and total price with a fold-out
+// breakdown, the chosen attributes, width and height, the cart icon with the
+// number of cart lines and the order button, which writes one cart line.
+class ProductDetailWgt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProductDetailWgt(QWidget *parent = nullptr);
+    ~ProductDetailWgt() override;
+
+    // Folds the breakdown shut, then hides the form.
+    void closeForm();
+    // Takes out every price row and attribute row.
+    void clearRows();
+    void addPriceRow(const QString &caption, const QString &amount, const QString &objectName);
+
+    QString moneyUnit() const { return m_moneyUnit; }
+    QString moneyAll() const { return m_moneyAll; }
+    int cartCount() const { return m_cartCount; }
+    QMap<QString, QString> attrValues() const { return m_attrValues; }
+    QVariant product() const { return m_product; }
+    ProductDetailWgtForm *form() const { return m_ui; }
+
+public slots:
+    void setMoneyUnit(QString money);
+    void setMoneyAll(QString money);
+    void setName(QString name);
+    void setWidth(int width);
+    void setHeight(int height);
+    // The input's number; 1000 for an empty input, 0 for one that is no number.
+    int getWidth();
+    int getHeight();
+    void setAttrMap(QMap<QString, QString> &attributes);
+    void onAttrChanged(QString name, QString value);
+    void onAttrAdded(QString name, QString value);
+    void onAttrRemoved(QString name);
+    void updateCartLabelUI();
+    void updateProductDetail(QVariant product);
+    void onPlacePressed();
+    void onTextChanged(QString text);
+    void setDetailPrice();
+
+signals:
+    void shoppingCartClicked();
+    void totalPriceChanged(int width, int height);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void countCartRows();
+    void paintCartIcon();
+    static int sizeOf(QLineEdit *edit);
+
+    ProductDetailWgtForm *m_ui = nullptr;
+    QLabel *m_moneyUnitLabel = nullptr;
+    QPushButton *m_moneyAllButton = nullptr;
+    QWidget *m_detailPricePanel = nullptr;
+    QVBoxLayout *m_detailPriceLayout = nullptr;
+    QVBoxLayout *m_attrLayout = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_cartLabel = nullptr;
+    QLineEdit *m_widthEdit = nullptr;
+    QLineEdit *m_heightEdit = nullptr;
+    QLabel *m_remarkLabel = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QPushButton *m_placeButton = nullptr;
+    QMap<QString, QString> m_attrValues;
+    QMap<QString, QLabel *> m_attrLabels;
+    QString m_moneyUnit;
+    QString m_moneyAll;
+    // The prices as computed: the texts above keep six digits for the eye,
+    // the cart line gets the whole number.
+    double m_unitPrice = 0;
+    double m_totalPrice = 0;
+    int m_cartCount = 0;
+    QVariant m_product;
+    QPixmap m_picture;
+};
+
+#endif // PRODUCTDETAILWGT_H
