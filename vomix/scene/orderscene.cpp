@@ -41,29 +41,29 @@
 
 namespace {
 
-const double kCloseDistance = 15.0;
-const double kGuideThreshold = 20.0;
-const double kSnapRadius = 20.0;
-const double kZDescription = 10000.0;
-const char kPictureFolder[] = "pictureDiscriptionInProduct";
+const double kOrderCloseDistance = 15.0;
+const double kOrderGuideThreshold = 20.0;
+const double kOrderSnapRadius = 20.0;
+const double kOrderDescriptionZ = 10000.0;
+const char kOrderPictureFolder[] = "pictureDiscriptionInProduct";
 
-const char kMenuStyle[] =
+const char kOrderMenuStyle[] =
     "QMenu { background-color: white; border: 1px solid gray;}QMenu::item {background-color: transparent;"
     "padding:8px 32px;margin:0px 8px;border-bottom:1px solid white;color:rgb(255,68,0);}"
     "QMenu::item:selected {background-color:rgb(120,120,120);color:white;}";
 
-std::function<QDialog *()> &bomSettingFactory()
+std::function<QDialog *()> &orderBomSettingFactory()
 {
     static std::function<QDialog *()> factory;
     return factory;
 }
 
-double distance(const QPointF &a, const QPointF &b)
+double orderDistance(const QPointF &a, const QPointF &b)
 {
     return QLineF(a, b).length();
 }
 
-double sign(double v)
+double orderSign(double v)
 {
     return v < 0 ? -1.0 : (v > 0 ? 1.0 : 0.0);
 }
@@ -128,7 +128,7 @@ OrderScene::~OrderScene()
 
 void OrderScene::setBomSettingFactory(const std::function<QDialog *()> &factory)
 {
-    bomSettingFactory() = factory;
+    orderBomSettingFactory() = factory;
 }
 
 // ---- areas ---------------------------------------------------------------------
@@ -375,7 +375,7 @@ void OrderScene::polygonStep(const QPointF &p)
 {
     if (!m_currentArea)
         return;
-    if (distance(p, m_polygonPoints.first()) < kCloseDistance) {
+    if (orderDistance(p, m_polygonPoints.first()) < kOrderCloseDistance) {
         m_currentArea->closeOutline();
         m_polygonPoints.clear();
     } else {
@@ -511,7 +511,7 @@ void OrderScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
             if (m_shapeDragging && m_currentArea)
                 m_currentArea->setDragPoint(p);
         } else if ((m_polyTool || m_clipTool) && !m_polygonPoints.isEmpty()) {
-            setOverride(distance(p, m_polygonPoints.first()) < kCloseDistance ? Qt::PointingHandCursor
+            setOverride(orderDistance(p, m_polygonPoints.first()) < kOrderCloseDistance ? Qt::PointingHandCursor
                                                                               : Qt::ArrowCursor);
         } else if (m_ellipseTool) {
             if (m_shapeStart) {
@@ -527,9 +527,9 @@ void OrderScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
                     const QPointF a = m_lastEllipse->points().isEmpty() ? p : m_lastEllipse->points().first();
                     const QPointF d = p - a;
                     if (std::abs(d.x()) > std::abs(d.y()))
-                        p.setX(a.x() + std::abs(d.y()) * sign(d.x()));
+                        p.setX(a.x() + std::abs(d.y()) * orderSign(d.x()));
                     else
-                        p.setY(a.y() + std::abs(d.x()) * sign(d.y()));
+                        p.setY(a.y() + std::abs(d.x()) * orderSign(d.y()));
                 }
                 m_lastEllipse->setDragPoint(p);
             }
@@ -537,7 +537,7 @@ void OrderScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
             if (m_leftDown)
                 m_currentSegment->setControlPoint2(p);
             if (m_openGroup && !m_openGroup->items().isEmpty()
-                && distance(p, m_openGroup->items().first()->startPoint()) < kCloseDistance)
+                && orderDistance(p, m_openGroup->items().first()->startPoint()) < kOrderCloseDistance)
                 setOverride(Qt::PointingHandCursor);
             else
                 restoreOverride();
@@ -582,7 +582,7 @@ void OrderScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         if (m_leftDown && m_emptyPress) {
             const QPointF r = event->scenePos();
             const QPointF d = r - m_lastPress;
-            if (std::abs(d.x()) > kGuideThreshold || std::abs(d.y()) > kGuideThreshold) {
+            if (std::abs(d.x()) > kOrderGuideThreshold || std::abs(d.y()) > kOrderGuideThreshold) {
                 const QRectF s = sceneRect();
                 LineItem *line = std::abs(d.x()) > std::abs(d.y())
                                          ? new LineItem(QPointF(r.x(), 0), QPointF(r.x(), s.height()))
@@ -630,11 +630,11 @@ QPointF OrderScene::snapPoint(const QPointF &p)
     delete m_snapMarker;
     m_snapMarker = nullptr;
     QPointF best;
-    double bestDistance = kSnapRadius;
+    double bestDistance = kOrderSnapRadius;
     bool found = false;
     for (const QList<QPointF> &points : qAsConst(m_intersections)) {
         for (const QPointF &x : points) {
-            const double d = distance(p, x);
+            const double d = orderDistance(p, x);
             if (d < bestDistance) {
                 bestDistance = d;
                 best = x;
@@ -803,7 +803,7 @@ void OrderScene::pressDescription(QGraphicsSceneMouseEvent *event)
 void OrderScene::addTextDescriptionAt(const QPointF &p)
 {
     auto *item = new AlbumDespItem;
-    item->setZValue(kZDescription);
+    item->setZValue(kOrderDescriptionZ);
     item->setFont(QFont(tr("微软雅黑"), 40));
     item->setDescriptionHtml(tr("新建描述"));
     m_textDescriptions << item;
@@ -821,7 +821,7 @@ void OrderScene::addPictureDescriptionAt(const QPointF &p)
     QString file = QFileDialog::getOpenFileName(nullptr, tr("描述图片"), QDir::currentPath(), tr("格式 (*.jpg)"));
     if (file.isEmpty())
         return;
-    const QString folder = QString::fromLatin1(kPictureFolder);
+    const QString folder = QString::fromLatin1(kOrderPictureFolder);
     const QString name = PublicFunc::uniquePictureName(QStringLiteral("id"), file, folder);
     m_pictureDescriptionNames << name;
     qDebug() << "serverName:" << name;
@@ -837,7 +837,7 @@ void OrderScene::addPictureDescriptionAt(const QPointF &p)
     uploads->addTask(QStringLiteral("no_request"), file, folder, QStringLiteral("id"), name, true, 0);
 
     auto *item = new QGraphicsPixmapItem;
-    item->setZValue(kZDescription);
+    item->setZValue(kOrderDescriptionZ);
     item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
     item->setPixmap(QPixmap(file));
     m_pictureDescriptions << item;
@@ -862,7 +862,7 @@ void OrderScene::chooseTextOrPictureDescription(QDialog &dialog)
         "QPushButton {border:0px;background-color:white;color:rgb(255,68,0);font-size:20px;}"
         "QPushButton:hover{border:0px;background-color:gray;color:white;font-size:20px;}");
     const QString texts[] = {tr("添加文字描述"), tr("添加图片描述"), tr("取消")};
-    void (OrderScene::*slots[])() = {&OrderScene::setTestDes, &OrderScene::setPictureDes, &OrderScene::setNoDes};
+    void (OrderScene::*choices[])() = {&OrderScene::setTestDes, &OrderScene::setPictureDes, &OrderScene::setNoDes};
     // Escape or any other way out counts as "取消".
     m_despKind = 2;
     for (int i = 0; i < 3; ++i) {
@@ -870,7 +870,7 @@ void OrderScene::chooseTextOrPictureDescription(QDialog &dialog)
         button->setStyleSheet(style);
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, &dialog, &QDialog::close);
-        connect(button, &QPushButton::clicked, this, slots[i]);
+        connect(button, &QPushButton::clicked, this, choices[i]);
     }
     dialog.exec();
 }
@@ -886,7 +886,7 @@ void OrderScene::addDescription(const QPointF &point, const QString &html, const
     if (kind == QLatin1String("0")) {
         auto *item = new AlbumDespItem;
         m_currentText = item;
-        item->setZValue(kZDescription);
+        item->setZValue(kOrderDescriptionZ);
         item->setPos(point);
         item->setDescriptionHtml(html);
         QFont f;
@@ -900,7 +900,7 @@ void OrderScene::addDescription(const QPointF &point, const QString &html, const
     } else if (kind == QLatin1String("1")) {
         auto *item = new QGraphicsPixmapItem;
         m_currentPicture = item;
-        item->setZValue(kZDescription);
+        item->setZValue(kOrderDescriptionZ);
         item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
         item->setPos(point);
         item->setScale(scale.toDouble());
@@ -1094,8 +1094,8 @@ void OrderScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
             m_currentPicture = nullptr;
         }
     }
-    menu.setStyleSheet(QLatin1String(kMenuStyle));
-    despMenu.setStyleSheet(QLatin1String(kMenuStyle));
+    menu.setStyleSheet(QLatin1String(kOrderMenuStyle));
+    despMenu.setStyleSheet(QLatin1String(kOrderMenuStyle));
     if (!despMenu.actions().isEmpty() && m_despHit && m_despEditing)
         despMenu.exec(event->screenPos());
     else if (!menu.actions().isEmpty())
@@ -1209,9 +1209,9 @@ void OrderScene::bomSet()
     const int id = m_currentArea->appliedBomId();
     const QVariantMap record = BomLogic::bomMap().value(QString::number(id)).toMap();
     if (!m_bomSettingDlg) {
-        if (!bomSettingFactory())
+        if (!orderBomSettingFactory())
             return;
-        m_bomSettingDlg = bomSettingFactory()();
+        m_bomSettingDlg = orderBomSettingFactory()();
         if (!m_bomSettingDlg)
             return;
         connect(m_bomSettingDlg, SIGNAL(sUBright(int)), this, SLOT(doUBright(int)));

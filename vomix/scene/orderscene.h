@@ -1,6 +1,7 @@
 #ifndef ORDERSCENE_H
 #define ORDERSCENE_H
 
+#include <QDialog>
 #include <QFont>
 #include <QGraphicsScene>
 #include <QList>
@@ -21,7 +22,6 @@ class BezierItem;
 class LineItem;
 class ProductItem;
 class QAction;
-class QDialog;
 class QGraphicsPixmapItem;
 class Rect;
 

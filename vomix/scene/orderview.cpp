@@ -236,6 +236,8 @@ void OrderView::paintEvent(QPaintEvent *event)
 
 void OrderView::paintOcclusion(QPainter *painter)
 {
+    // A render between two paints sees the areas of now.
+    rebuildOcclusionPath();
     if (m_occlusionPath.isEmpty())
         return;
     painter->save();
@@ -245,11 +247,16 @@ void OrderView::paintOcclusion(QPainter *painter)
     painter->restore();
 }
 
-void OrderView::drawForeground(QPainter *painter, const QRectF &rect)
+void OrderView::rebuildOcclusionPath()
 {
     m_occlusionPath = QPainterPath();
     for (const QList<QPointF> &polygon : qAsConst(m_occlusions))
         m_occlusionPath.addPolygon(QPolygonF(polygon.toVector()));
+}
+
+void OrderView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    rebuildOcclusionPath();
     QGraphicsView::drawForeground(painter, rect);
     if (!m_picture || m_editMode)
         return;

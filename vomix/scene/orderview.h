@@ -136,6 +136,7 @@ private:
     void startZoomAnimation();
     void updateZoomCursor();
     void paintOcclusion(QPainter *painter);
+    void rebuildOcclusionPath();
 
     OrderScene *m_scene = nullptr;
     QGraphicsPixmapItem *m_picture = nullptr;
