@@ -461,7 +461,9 @@ void OrderScene::hitTest(const QPointF &p)
             }
         }
     }
-    if (!m_curveBodyPressed && !m_curvePointPressed) {
+    // A press that took an area is no press on empty ground: moving an area
+    // must not leave a guide line behind.
+    if (!m_handleDrag && !m_insideDrag && !m_curveBodyPressed && !m_curvePointPressed) {
         m_pressedLine = nullptr;
         for (LineItem *line : qAsConst(m_guideLines)) {
             if (line->handleAt(p) >= 0) {
@@ -488,6 +490,9 @@ void OrderScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     update();
     QGraphicsScene::mousePressEvent(event);
+    // While editing, a press draws or drags here: the view must not pan.
+    if (m_editMode && event->button() == Qt::LeftButton)
+        event->accept();
 }
 
 void OrderScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
