@@ -25,10 +25,22 @@ QList<int> gridBarBomIds(const QString &productId, const QString &bindBomId, con
     query.finish();
     if (groupKey.isEmpty())
         groupKey = bindBomId;
+    // Both go into LIKE patterns: only plain numbers may, or "%" and "_"
+    // would match other ids.
+    const auto plainNumber = [](const QString &text) {
+        bool ok = false;
+        text.toLongLong(&ok);
+        return ok && !text.contains(QLatin1Char('+')) && !text.contains(QLatin1Char(' '));
+    };
+    QList<int> result;
+    if (!plainNumber(groupKey))
+        return result;
 
     QString sql = QStringLiteral("select bids from bom_relationship where group_name = "
                                  "(select group_name from bom_relationship where bids like ?)");
     const bool byColour = !colourId.isEmpty() && colourId != QLatin1String("0");
+    if (byColour && !plainNumber(colourId))
+        return result;
     if (byColour)
         sql += QStringLiteral(" and ( color_id = ? or color_id_ex like ? or color_id_ex like ?)");
     query.prepare(sql);
@@ -38,7 +50,6 @@ QList<int> gridBarBomIds(const QString &productId, const QString &bindBomId, con
         query.addBindValue(QStringLiteral("%,") + colourId + QStringLiteral(",%"));
         query.addBindValue(QStringLiteral("%,") + colourId);
     }
-    QList<int> result;
     if (!query.exec())
         return result;
     while (query.next()) {
