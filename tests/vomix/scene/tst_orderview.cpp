@@ -202,8 +202,10 @@ void TestOrderView::pictureThatDoesNotLoadLeavesTheViewEmpty()
     m_view->resize(1000, 800);
     m_view->loadPicture(QString(), "p/fine.png");
     // A damaged cache file counts as not cached: the fetch starts and nothing is fitted to it.
-    m_service->onPath("/defalut/p/broken.png", [] { FakeMakerService::Reply r; r.held = true; return r; }());
+    m_service->onPath("/defalut/p/broken.png", FakeMakerService::text("gone", 404));
     m_view->loadPicture(QString(), "p/broken.png");
+    // The fetch ends before the test does: nothing is left running at exit.
+    QVERIFY(m_service->waitForRequests(1));
     QVERIFY(m_view->pictureItem()->pixmap().isNull());
     QCOMPARE(m_view->fitScale(), 4.5);
     m_view->loadGridStyleAreas({CompositionFixture::record("门", CompositionFixture::box(0.1, 0.1, 0.5, 0.5))});
