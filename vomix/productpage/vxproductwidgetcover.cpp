@@ -1,4 +1,5 @@
 #include "vxproductwidget.h"
+#include "vxproductwidgetform.h"
 
 #include "accountstatus.h"
 #include "photomanager.h"

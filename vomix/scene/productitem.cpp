@@ -10,6 +10,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QLineF>
 #include <QPainter>
 #include <QPolygonF>
 #include <QThread>
@@ -201,6 +202,14 @@ double ProductItem::doubledArea() const
         sum += a.x() * b.y() - a.y() * b.x();
     }
     return sum;
+}
+
+double ProductItem::outlineLength() const
+{
+    double length = 0;
+    for (int i = 0; i < m_points.size(); ++i)
+        length += QLineF(m_points.at(i), m_points.at((i + 1) % m_points.size())).length();
+    return length;
 }
 
 // ---- geometry --------------------------------------------------------------
@@ -707,6 +716,8 @@ void ProductItem::doClear()
 
 QString ProductItem::showEditor()
 {
+    if (m_editorLocked)
+        return m_name;
     if (!m_editor) {
         m_editor = new PropertyDlg(qobject_cast<QWidget *>(parent()));
         connect(m_editor, &PropertyDlg::horiChange, this, qOverload<int>(&ProductItem::horiChange));

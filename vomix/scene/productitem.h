@@ -70,6 +70,17 @@ public:
     QPainterPath outline() const { return m_outline; }
     int kind() const { return m_kind; }
     int bomKey() const { return m_bomKey; }
+    // The material last applied (0 after resetMaterial).
+    int appliedBomId() const { return m_bomKey; }
+    void setReshaped(bool on) { m_reshaped = on; }
+    bool isReshaped() const { return m_reshaped; }
+    void setGridIndex(int index) { m_gridIndex = index; }
+    int gridIndex() const { return m_gridIndex; }
+    // Summed length of the outline's sides, the closing side included.
+    double outlineLength() const;
+    // A locked item opens no property editor.
+    void setEditorLocked(bool on) { m_editorLocked = on; }
+    bool isEditorLocked() const { return m_editorLocked; }
     int bomMode() const { return m_bomMode; }
     bool isBackgroundReplaced() const { return m_backgroundReplaced; }
     QThread *workerThread() const { return m_thread; }
@@ -158,6 +169,9 @@ private:
     bool m_mirrorH = false;
     bool m_cleared = false;
     bool m_backgroundReplaced = false;
+    bool m_reshaped = false;
+    bool m_editorLocked = false;
+    int m_gridIndex = 0;
     mutable QMutex m_mutex;
 };
 

@@ -1,0 +1,216 @@
+#include "testmain.h"
+
+#include "compositionfixture.h"
+#include "downloadmanager.h"
+#include "fakemakerservice.h"
+#include "photomanager.h"
+#include "testpictures.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QSignalSpy>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+// The composition view: the fit of a picture, the picture fetched under the
+// veil, the zoom limits and the watermark.
+class TestOrderView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void cachedPictureFitsAtNineTenths();
+    void uncachedPictureIsFetchedUnderTheVeil();
+    void zoomStopsBeforeItsLimits_data();
+    void zoomStopsBeforeItsLimits();
+    void watermarkIsPaintedWhenSwitchedOn_data();
+    void watermarkIsPaintedWhenSwitchedOn();
+    void pictureThatDoesNotLoadLeavesTheViewEmpty();
+
+private:
+    static int countPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &test);
+
+    FakeMakerService *m_service = nullptr;
+    OrderView *m_view = nullptr;
+};
+
+void TestOrderView::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    CompositionFixture::openDatabase("orderview");
+    ProductPageFixture::pointEndpoints(m_service, "sess-orderview");
+}
+
+void TestOrderView::cleanup()
+{
+    delete m_view;
+    m_view = nullptr;
+    m_service->releaseAll();
+    QTRY_COMPARE(m_service->openRequests(), 0);
+}
+
+int TestOrderView::countPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &test)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+void TestOrderView::cachedPictureFitsAtNineTenths()
+{
+    ProductPageFixture::cachePicture("p/wide.png", VomixTest::encodedPicture(2000, 1000, Qt::gray));
+    m_view = new OrderView;
+    m_view->resize(1000, 800);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    QSignalSpy downloading(m_view, &OrderView::sDownloading);
+    m_view->loadPicture("t/wide.png", "p/wide.png");
+
+    QCOMPARE(m_view->fitScale(), 0.45);
+    QVERIFY(qAbs(m_view->transform().m11() - 0.45) < 1e-6);
+    QCOMPARE(m_view->orderScene()->scaleFactor(), 0.45f);
+    QCOMPARE(m_view->orderScene()->sceneRect(), QRectF(0, 0, 2000, 1000));
+    QCOMPARE(m_view->pictureItem()->pixmap().size(), QSize(2000, 1000));
+    QCOMPARE(downloading.count(), 1);
+    QCOMPARE(downloading.first().at(0).toInt(), 100);
+    QCOMPARE(downloading.first().at(1).toString(), QString());
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestOrderView::uncachedPictureIsFetchedUnderTheVeil()
+{
+    // The thumbnail shows while the full picture is on its way.
+    ProductPageFixture::cachePicture("t/door.png", VomixTest::encodedPicture(200, 100, Qt::green));
+    QFile::remove(PhotoManager::cachePathForUrl("p/door.png"));
+    FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(400, 200, Qt::blue));
+    held.held = true;
+    m_service->onPath("/defalut/p/door.png", held);
+
+    m_view = new OrderView;
+    m_view->resize(1000, 800);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    QSignalSpy downloading(m_view, &OrderView::sDownloading);
+    m_view->loadPicture("t/door.png", "p/door.png");
+    const QString url = m_service->url("/defalut/p/door.png");
+    QCOMPARE(downloading.count(), 1);
+    QCOMPARE(downloading.first(), QVariantList({0, url}));
+    QCOMPARE(m_view->fitScale(), 4.5);
+    QVERIFY(m_service->waitForHeld(1));
+
+    // Another download's progress is not ours.
+    emit DownloadManager::getInstance()->updateDownloadProgress(70, m_service->url("/defalut/p/other.png"));
+    QCOMPARE(downloading.count(), 1);
+    emit DownloadManager::getInstance()->updateDownloadProgress(50, url);
+    QCOMPARE(downloading.last(), QVariantList({50, url}));
+
+    // Shown 900 x 450 from (50, 175): the upper half veiled, "50%" in red.
+    const QImage shot = m_view->viewport()->grab().toImage();
+    const QColor veiled = shot.pixelColor(300, 250);
+    const QColor open = shot.pixelColor(300, 550);
+    QCOMPARE(open, QColor(Qt::green));
+    QVERIFY2(veiled.green() < open.green() - 20, qPrintable(veiled.name()));
+    QVERIFY(countPixels(shot, QRect(480, 380, 40, 40),
+                        [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }) > 5);
+
+    QVERIFY(m_service->release("/defalut/p/door.png"));
+    QTRY_COMPARE(m_view->fullPicture().size(), QSize(400, 200));
+    QVERIFY(downloading.contains(QVariantList({100, url})));
+    QCOMPARE(m_view->downloadUrl(), QString());
+    QCOMPARE(m_view->downloadProgress(), 1.0f);
+    QCOMPARE(m_view->fitScale(), 2.25);
+    const QImage after = m_view->viewport()->grab().toImage();
+    QCOMPARE(after.pixelColor(500, 400), QColor(Qt::blue));
+}
+
+void TestOrderView::zoomStopsBeforeItsLimits_data()
+{
+    QTest::addColumn<float>("start");
+    QTest::addColumn<bool>("larger");
+    QTest::addColumn<float>("low");
+    QTest::addColumn<float>("high");
+    // 2.995 grown by one step would pass 3: nothing is scaled.
+    QTest::newRow("in") << 2.995f << true << 2.995f << 2.995f;
+    // 0.201 shrinks once to 0.2003; the next tick would pass 0.2.
+    QTest::newRow("out") << 0.201f << false << 0.2f << 0.2004f;
+}
+
+void TestOrderView::zoomStopsBeforeItsLimits()
+{
+    QFETCH(float, start);
+    QFETCH(bool, larger);
+    QFETCH(float, low);
+    QFETCH(float, high);
+    m_view = CompositionFixture::showPicture("p/zoom.png", 900, 720);
+    const double fit = m_view->fitScale();
+    m_view->setZoom(start);
+    if (larger)
+        m_view->setLarger();
+    else
+        m_view->setSmaller();
+    QCOMPARE(m_view->runningZoomAnimations(), 1);
+    QTRY_COMPARE(m_view->runningZoomAnimations(), 0);
+    QVERIFY2(m_view->zoomFactor() > 0.2f && m_view->zoomFactor() < 3.0f, qPrintable(QString::number(m_view->zoomFactor())));
+    QVERIFY2(m_view->zoomFactor() >= low - 1e-5f && m_view->zoomFactor() <= high + 1e-5f,
+             qPrintable(QString::number(m_view->zoomFactor())));
+    QVERIFY(qAbs(m_view->transform().m11() - fit * m_view->zoomFactor()) < 1e-4);
+}
+
+void TestOrderView::watermarkIsPaintedWhenSwitchedOn_data()
+{
+    QTest::addColumn<QString>("switchText");
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("using 1") << "1" << true;
+    QTest::newRow("using 0") << "0" << false;
+}
+
+void TestOrderView::watermarkIsPaintedWhenSwitchedOn()
+{
+    QFETCH(QString, switchText);
+    QFETCH(bool, painted);
+    m_view = CompositionFixture::showPicture("p/mark.png", 900, 720, Qt::white);
+    m_view->setWatermark({{"content", "样品水印"}, {"type", "0"}, {"using", switchText}, {"font_size", "40"},
+                          {"font_color", "255,0,0"}});
+    const QImage shot = m_view->viewport()->grab().toImage();
+    const int red = countPixels(shot, shot.rect(), [](QColor c) { return c.red() > 180 && c.green() < 100; });
+    QCOMPARE(red > 50, painted);
+    // A colour of two parts keeps the one before.
+    m_view->setWatermark({{"content", "样品水印"}, {"using", switchText}, {"font_size", "40"}, {"font_color", "0,255"}});
+    const QImage again = m_view->viewport()->grab().toImage();
+    QCOMPARE(countPixels(again, again.rect(), [](QColor c) { return c.red() > 180 && c.green() < 100; }) > 50,
+             painted);
+}
+
+void TestOrderView::pictureThatDoesNotLoadLeavesTheViewEmpty()
+{
+    const QString path = PhotoManager::cachePathForUrl("p/broken.png");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    ProductPageFixture::cachePicture("p/fine.png", VomixTest::encodedPicture(200, 100, Qt::gray));
+    m_view = new OrderView;
+    m_view->resize(1000, 800);
+    m_view->loadPicture(QString(), "p/fine.png");
+    // A damaged cache file counts as not cached: the fetch starts and nothing is fitted to it.
+    m_service->onPath("/defalut/p/broken.png", FakeMakerService::text("gone", 404));
+    m_view->loadPicture(QString(), "p/broken.png");
+    // The fetch ends before the test does: nothing is left running at exit.
+    QVERIFY(m_service->waitForRequests(1));
+    QVERIFY(m_view->pictureItem()->pixmap().isNull());
+    QCOMPARE(m_view->fitScale(), 4.5);
+    m_view->loadGridStyleAreas({CompositionFixture::record("门", CompositionFixture::box(0.1, 0.1, 0.5, 0.5))});
+    QCOMPARE(m_view->orderScene()->materialItems().size(), 0);
+}
+
+VOMIX_TEST_MAIN(TestOrderView)
+#include "tst_orderview.moc"
