@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -50,6 +51,14 @@ PopupAnswerer::Handler PopupAnswerer::choose(const QString &text)
 PopupAnswerer::Handler PopupAnswerer::closeMenu()
 {
     return [](QMenu *menu) { menu->close(); };
+}
+
+QStringList PopupAnswerer::contextMenuAt(QWidget *widget, const QPoint &pos, const QString &entry)
+{
+    PopupAnswerer menus(entry.isEmpty() ? closeMenu() : choose(entry));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    return menus.texts();
 }
 
 void PopupAnswerer::poll()

@@ -10,6 +10,8 @@
 
 class QAction;
 class QMenu;
+class QPoint;
+class QWidget;
 
 namespace VomixTest {
 
@@ -43,6 +45,11 @@ public:
     static Handler choose(const QString &text);
     // Closes the menu, choosing nothing.
     static Handler closeMenu();
+
+    // Opens the context menu of `widget` at `pos` (its own coordinates), picks
+    // `entry` (none: closes the menu) and returns what the menu offered,
+    // empty when no menu showed.
+    static QStringList contextMenuAt(QWidget *widget, const QPoint &pos, const QString &entry = QString());
 
 private:
     void poll();

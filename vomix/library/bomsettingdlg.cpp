@@ -2,7 +2,6 @@
 
 #include "button.h"
 #include "confirmdlg.h"
-#include "orderscene.h"
 #include "titlebar.h"
 #include "vnetwork.h"
 
@@ -21,18 +20,11 @@ const char kSliderStyle[] =
     "QSlider::handle:horizontal {border:1px solid #5c5c5c;width:10px;margin:-5px 0;border-radius:2px;"
     "background:qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #e6e6e6, stop:1 #8f8f8f);}";
 
-// The composition editor sits below this area: it gets its dialog from here.
-const bool kRegistered = [] {
-    OrderScene::setBomSettingFactory([] { return new BomSettingDlg(nullptr); });
-    return true;
-}();
-
 } // namespace
 
 BomSettingDlg::BomSettingDlg(QWidget *parent)
     : QDialog(parent)
 {
-    Q_UNUSED(kRegistered)
     setObjectName(QStringLiteral("BomSettingDlg"));
     setFixedSize(400, 200);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

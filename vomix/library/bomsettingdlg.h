@@ -11,8 +11,7 @@ class TitleBar;
 // The small tool window that darkens or lightens a material picture towards
 // each of its four edges. Every slider move is reported at once, so the
 // composition editor can show it live; "保存" stores the four values of the
-// material on the server. The values are also properties, so an editor that
-// only knows a QDialog can set and read them.
+// material on the server.
 class BomSettingDlg : public QDialog
 {
     Q_OBJECT

@@ -52,12 +52,6 @@ const char kOrderMenuStyle[] =
     "padding:8px 32px;margin:0px 8px;border-bottom:1px solid white;color:rgb(255,68,0);}"
     "QMenu::item:selected {background-color:rgb(120,120,120);color:white;}";
 
-std::function<QDialog *()> &orderBomSettingFactory()
-{
-    static std::function<QDialog *()> factory;
-    return factory;
-}
-
 double orderDistance(const QPointF &a, const QPointF &b)
 {
     return QLineF(a, b).length();
@@ -124,11 +118,6 @@ OrderScene::~OrderScene()
     }
     delete m_despEditor;
     delete m_bomSettingDlg.data();
-}
-
-void OrderScene::setBomSettingFactory(const std::function<QDialog *()> &factory)
-{
-    orderBomSettingFactory() = factory;
 }
 
 // ---- areas ---------------------------------------------------------------------
@@ -1214,22 +1203,18 @@ void OrderScene::bomSet()
     const int id = m_currentArea->appliedBomId();
     const QVariantMap record = BomLogic::bomMap().value(QString::number(id)).toMap();
     if (!m_bomSettingDlg) {
-        if (!orderBomSettingFactory())
-            return;
-        m_bomSettingDlg = orderBomSettingFactory()();
-        if (!m_bomSettingDlg)
-            return;
-        connect(m_bomSettingDlg, SIGNAL(sUBright(int)), this, SLOT(doUBright(int)));
-        connect(m_bomSettingDlg, SIGNAL(sDBright(int)), this, SLOT(doDBright(int)));
-        connect(m_bomSettingDlg, SIGNAL(sLBright(int)), this, SLOT(doLBright(int)));
-        connect(m_bomSettingDlg, SIGNAL(sRBright(int)), this, SLOT(doRBright(int)));
-        connect(m_bomSettingDlg, SIGNAL(sSaveDone()), this, SLOT(updateBomInfo()));
+        m_bomSettingDlg = new BomSettingDlg(nullptr);
+        connect(m_bomSettingDlg, &BomSettingDlg::sUBright, this, &OrderScene::doUBright);
+        connect(m_bomSettingDlg, &BomSettingDlg::sDBright, this, &OrderScene::doDBright);
+        connect(m_bomSettingDlg, &BomSettingDlg::sLBright, this, &OrderScene::doLBright);
+        connect(m_bomSettingDlg, &BomSettingDlg::sRBright, this, &OrderScene::doRBright);
+        connect(m_bomSettingDlg, &BomSettingDlg::sSaveDone, this, &OrderScene::updateBomInfo);
     }
-    m_bomSettingDlg->setProperty("upValue", record.value(QStringLiteral("up_value")).toInt());
-    m_bomSettingDlg->setProperty("downValue", record.value(QStringLiteral("down_value")).toInt());
-    m_bomSettingDlg->setProperty("leftValue", record.value(QStringLiteral("left_value")).toInt());
-    m_bomSettingDlg->setProperty("rightValue", record.value(QStringLiteral("right_value")).toInt());
-    m_bomSettingDlg->setProperty("id", id);
+    m_bomSettingDlg->setUpValue(record.value(QStringLiteral("up_value")).toInt());
+    m_bomSettingDlg->setDownValue(record.value(QStringLiteral("down_value")).toInt());
+    m_bomSettingDlg->setLeftValue(record.value(QStringLiteral("left_value")).toInt());
+    m_bomSettingDlg->setRightValue(record.value(QStringLiteral("right_value")).toInt());
+    m_bomSettingDlg->setId(id);
     const QRect desktop = QApplication::desktop()->geometry();
     m_bomSettingDlg->move(desktop.width() - m_bomSettingDlg->width() - 130,
                           (desktop.height() - m_bomSettingDlg->height()) / 2 - 55);
@@ -1253,14 +1238,14 @@ void OrderScene::updateBomInfo()
 {
     if (!m_bomSettingDlg)
         return;
-    const QString id = QString::number(m_bomSettingDlg->property("id").toInt());
+    const QString id = QString::number(m_bomSettingDlg->id());
     // The catalogue takes a whole map only: change a copy and hand it back.
     QVariantMap catalogue = BomLogic::bomMap();
     QVariantMap record = catalogue.value(id).toMap();
-    record.insert(QStringLiteral("up_value"), m_bomSettingDlg->property("upValue").toInt());
-    record.insert(QStringLiteral("down_value"), m_bomSettingDlg->property("downValue").toInt());
-    record.insert(QStringLiteral("left_value"), m_bomSettingDlg->property("leftValue").toInt());
-    record.insert(QStringLiteral("right_value"), m_bomSettingDlg->property("rightValue").toInt());
+    record.insert(QStringLiteral("up_value"), m_bomSettingDlg->upValue());
+    record.insert(QStringLiteral("down_value"), m_bomSettingDlg->downValue());
+    record.insert(QStringLiteral("left_value"), m_bomSettingDlg->leftValue());
+    record.insert(QStringLiteral("right_value"), m_bomSettingDlg->rightValue());
     catalogue.insert(id, record);
     BomLogic::setBomMap(catalogue);
 }

@@ -1,6 +1,8 @@
 #ifndef ORDERSCENE_H
 #define ORDERSCENE_H
 
+#include "bomsettingdlg.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QGraphicsScene>
@@ -52,11 +54,6 @@ public:
 
     OrderScene();
     ~OrderScene() override;
-
-    // The edge brightness dialog belongs to a higher area, which installs
-    // how it is made; the scene talks to it through its signals and the
-    // properties id, upValue, downValue, leftValue and rightValue.
-    static void setBomSettingFactory(const std::function<QDialog *()> &factory);
 
     ProductItem *addArea(const AreaRecord &record);
     ProductItem *addEllipseArea(const AreaRecord &record);
@@ -111,7 +108,7 @@ public:
     AlbumDespItem *currentTextDescription() const { return m_currentText; }
     QGraphicsPixmapItem *currentPictureDescription() const { return m_currentPicture; }
     Rect *snapMarker() const { return m_snapMarker; }
-    QDialog *bomSettingDialog() const { return m_bomSettingDlg; }
+    BomSettingDlg *bomSettingDialog() const { return m_bomSettingDlg; }
     bool copyAvailable() const { return m_copyAvailable; }
 
     // Drawing (mouse and keys) helpers.
@@ -245,7 +242,7 @@ private:
     QAction *m_newProAction = nullptr;
     QAction *m_layersAction = nullptr;
     ProductItem *m_copiedArea = nullptr;
-    QPointer<QDialog> m_bomSettingDlg;
+    QPointer<BomSettingDlg> m_bomSettingDlg;
     QString m_selectedName;
     QString m_groupName;
     QString m_areaName;

@@ -599,12 +599,7 @@ void TestProductPageCover::refreshWithoutRecordWarns()
 
 QStringList TestProductPageCover::rightClickAndChoose(const QString &entry)
 {
-    VXProductGraphicsView *view = m_page->graphicsView();
-    PopupAnswerer menus(PopupAnswerer::choose(entry));
-    const QPoint at(5, 5);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(view->viewport(), &event);
-    return menus.texts();
+    return PopupAnswerer::contextMenuAt(m_page->graphicsView()->viewport(), QPoint(5, 5), entry);
 }
 
 void TestProductPageCover::factoryMenuLeadsToThePage_data()

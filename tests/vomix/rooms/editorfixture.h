@@ -137,10 +137,7 @@ public:
     // Opens the context menu at the point and triggers the entry with this text.
     void contextMenu(const QPointF &p, const QString &entry)
     {
-        VomixTest::PopupAnswerer menus(VomixTest::PopupAnswerer::choose(entry));
-        const QPoint pos = at(p);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(viewport(), &event);
+        VomixTest::PopupAnswerer::contextMenuAt(viewport(), at(p), entry);
     }
 
     std::unique_ptr<EditDlg> dlg;

@@ -7,7 +7,7 @@
 #include "fakeobjectstore.h"
 #include "lineitem.h"
 #include "photomanager.h"
-#include "popupmenu.h"
+#include "popupanswerer.h"
 #include "rect.h"
 #include "uploadthread.h"
 #include "vsetting.h"
@@ -64,7 +64,7 @@ private:
     void drag(const QPointF &from, const QPointF &to);
     QStringList menuAt(const QPointF &p, const QString &entry = QString())
     {
-        return VomixTest::contextMenuAt(m_view->viewport(), at(p), entry);
+        return VomixTest::PopupAnswerer::contextMenuAt(m_view->viewport(), at(p), entry);
     }
     OrderScene *scene() const { return m_view->orderScene(); }
 

@@ -100,10 +100,7 @@ VXProductItem *TestVXProductGraphicsView::product(int w, int h, const QColor &co
 
 QStringList TestVXProductGraphicsView::rightClick(const QPoint &at)
 {
-    PopupAnswerer menus;
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, m_view->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(m_view->viewport(), &event);
-    return menus.texts();
+    return PopupAnswerer::contextMenuAt(m_view->viewport(), at);
 }
 
 void TestVXProductGraphicsView::fitsTheProductToTheView()
