@@ -151,6 +151,7 @@ void BomListView::doBomOffLine()
 {
     deleteEveryItem();
     m_itemIds.clear();
+    clearPictureRequests();
     m_model->setSortRole(0);
 
     m_pending.clear();
@@ -180,7 +181,10 @@ void BomListView::doBomOffLine()
                                                            map.value(QStringLiteral("file_url")).toString(),
                                                            map.value(QStringLiteral("thumb_url")).toString());
                 batch.append(item);
+                // the id list runs beside the items: a later page's
+                // thumbnail finds its own item by it
                 m_items.append(item);
+                m_itemIds.append(map.value(QStringLiteral("id")).toInt());
                 item->setData(map.value(QStringLiteral("cid")).toString(), ListRole::Catalogue);
                 item->setData(densityOf(map), ListRole::Density);
                 item->setData(map.value(QStringLiteral("price")).toString(), ListRole::Price);
@@ -346,20 +350,28 @@ void BomListView::setBomWithId(QString ids)
     m_moreItem = nullptr;
     m_idText = ids;
     deleteEveryItem();
+    m_itemIds.clear();
+    m_pending.clear();
+    clearPictureRequests();
     const QVariantMap records = BomLogic::bomMap();
     for (const QString &id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QVariantMap record = records.value(id).toMap();
+        const QString thumbUrl = record.value(QStringLiteral("thumb_url")).toString();
         QStandardItem *item = m_model->addPhoto(id.toInt(), record.value(QStringLiteral("name")).toString(),
-                                                record.value(QStringLiteral("file_url")).toString(),
-                                                record.value(QStringLiteral("thumb_url")).toString(), true, 0, -1);
+                                                record.value(QStringLiteral("file_url")).toString(), thumbUrl,
+                                                true, 0, -1);
         item->setData(record.value(QStringLiteral("price")).toString(), ListRole::Price);
         item->setData(record.value(QStringLiteral("unit")).toString(), ListRole::Unit);
         item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setSizeHint(m_itemSize);
         m_items.append(item);
+        m_itemIds.append(id.toInt());
+        // a thumbnail not in the cache is fetched as the loads fetch it
+        queuePictureUnlessCached(item, id.toInt(), PictureRequest::Material, thumbUrl);
     }
     placeAddItem();
     emit sAddBom(m_idText);
+    startPictureLoads();
 }
 
 void BomListView::showMaterial()

@@ -37,13 +37,16 @@ void CaseListView::loadCases(const QString &pid)
     m_loadedCount = 0;
     m_loadKey = pid;
     clearItems();
+    // only the newest load's answer fills the emptied list
+    const int serial = beginLoad();
     if (VSetting().isOffLine()) {
         doCaseOffLine();
         return;
     }
-    whenText(VNetwork::getInstance(QStringLiteral("case"))
-                     ->getData(VCommand(QStringLiteral("load_cases_by_pid")).add(QStringLiteral("pid"), pid)),
-             [this](const QString &text) { fillCases(text); });
+    whenLoadText(serial,
+                 VNetwork::getInstance(QStringLiteral("case"))
+                         ->getData(VCommand(QStringLiteral("load_cases_by_pid")).add(QStringLiteral("pid"), pid)),
+                 [this](const QString &text) { fillCases(text); });
 }
 
 void CaseListView::doCaseOffLine()

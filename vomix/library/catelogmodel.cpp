@@ -3,6 +3,7 @@
 #include "cataloguebranch.h"
 #include "catelogitem.h"
 #include "publicfunc.h"
+#include "replyenvelope.h"
 #include "usernotice.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -152,11 +153,7 @@ void CatelogModel::loadProductCatelog()
         }
     }
 
-    // rows whose parent or library is missing stay out, and are freed
-    for (CatelogItem *item : qAsConst(items)) {
-        if (!item->model() && !item->parent())
-            delete item;
-    }
+    freeLeftOut(items);
 }
 
 void CatelogModel::loadRoomCatelog()
@@ -175,10 +172,21 @@ void CatelogModel::loadRoomCatelog()
         }
     }
     placeLoaded(items, false);
-    for (CatelogItem *item : qAsConst(items)) {
+    freeLeftOut(items);
+}
+
+void CatelogModel::freeLeftOut(const QList<CatelogItem *> &items)
+{
+    // Rows whose parent or library is missing stay out of the tree, with
+    // whatever was placed under them. Only the top of each left-out branch
+    // is freed (it frees its children), and every one is picked before any
+    // is freed: a child listed after its left-out parent is gone by then.
+    QList<CatelogItem *> leftOut;
+    for (CatelogItem *item : items) {
         if (!item->model() && !item->parent())
-            delete item;
+            leftOut.append(item);
     }
+    qDeleteAll(leftOut);
 }
 
 void CatelogModel::reload()
@@ -300,19 +308,23 @@ bool CatelogModel::execAddCatelog(const QModelIndex &index)
                                           .add(QStringLiteral("f_id"), parentId));
     bool ok = true;
     const QVariant answer = parse(reply, ok);
-    if (!ok || answer.type() != QVariant::Map) {
+    const QVariantMap object = answer.toMap();
+    // only a positive whole number names the new catalogue: without one no
+    // row goes into the mirror
+    const int id = ok && answer.type() == QVariant::Map ? positiveId(object.value(QStringLiteral("id"))) : 0;
+    if (id == 0) {
         qDebug() << "[CatelogModel::execAddCatelog] Reply Error! Detail->" << reply;
-        m_lastRefusal = reply;
+        const QString message = object.value(QStringLiteral("msg")).toString();
+        m_lastRefusal = !message.isEmpty() ? message : reply;
         return false;
     }
-    const QVariantMap object = answer.toMap();
     const int priority = object.value(QStringLiteral("priority")).toInt();
-    const int id = object.value(QStringLiteral("id")).toInt();
     QStandardItem *item = itemFromIndex(index);
     item->setData(priority, CatelogItem::PriorityRole);
-    if (runLocal(QStringLiteral("INSERT INTO product_catelog(id, name, priority, f_id, lid) VALUES (?, ?, ?, ?, ?)"),
-                 {id, name, priority, parentId, libraryId}))
-        item->setData(id, CatelogItem::IdRole);
+    // the server holds the catalogue under this id, whatever the mirror says
+    item->setData(id, CatelogItem::IdRole);
+    runLocal(QStringLiteral("INSERT INTO product_catelog(id, name, priority, f_id, lid) VALUES (?, ?, ?, ?, ?)"),
+             {id, name, priority, parentId, libraryId});
     return true;
 }
 
@@ -435,6 +447,8 @@ bool CatelogModel::execRemoveCatelog(const QModelIndex &index)
 
 bool CatelogModel::renameCatelog(const QModelIndex &index, const QString &name)
 {
+    // a refusal of an earlier command says nothing of this one
+    m_lastRefusal.clear();
     QStandardItem *item = itemFromIndex(index);
     if (!item || !execRenameCatelog(name, QString::number(index.data(CatelogItem::IdRole).toInt())))
         return false;

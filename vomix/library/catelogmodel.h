@@ -71,6 +71,7 @@ private:
     static QList<int> idsOf(const QString &text);
     static bool isInside(const QStandardItem *item, const QStandardItem *ancestor);
     void placeLoaded(const QList<CatelogItem *> &items, bool products);
+    void freeLeftOut(const QList<CatelogItem *> &items);
 
     int m_kind = NoKind;
     QString m_lastRefusal;

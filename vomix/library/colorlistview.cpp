@@ -514,13 +514,17 @@ void ColorListView::contextMenuEvent(QContextMenuEvent *event)
 
 void ColorListView::deleteColor()
 {
-    m_currentId = m_clickedIndex.data(ListRole::Id).toInt();
+    // the request carries what it deletes: a click while the answer is on
+    // its way changes the clicked item, not this deletion
+    const int settingId = m_clickedIndex.data(ListRole::Id).toInt();
+    const QPersistentModelIndex row(m_clickedIndex);
+    m_currentId = settingId;
     whenText(VNetwork::getInstance(QStringLiteral("defalut"))
-                     ->getData(VCommand(QStringLiteral("del_product_to_color")).add(QStringLiteral("id"), m_currentId)),
-             [this](const QString &text) { deleteDone(text); });
+                     ->getData(VCommand(QStringLiteral("del_product_to_color")).add(QStringLiteral("id"), settingId)),
+             [this, settingId, row](const QString &text) { deleteDone(text, settingId, row); });
 }
 
-void ColorListView::deleteDone(const QString &reply)
+void ColorListView::deleteDone(const QString &reply, int settingId, const QPersistentModelIndex &row)
 {
     if (reply != QLatin1String("yes")) {
         WarnDlg dialog;
@@ -529,11 +533,11 @@ void ColorListView::deleteDone(const QString &reply)
         dialog.exec();
         return;
     }
-    if (m_clickedIndex.isValid()) {
-        m_items.removeOne(m_model->itemFromIndex(m_clickedIndex));
-        m_model->removeRow(m_clickedIndex.row());
+    if (row.isValid()) {
+        m_items.removeOne(m_model->itemFromIndex(row));
+        m_model->removeRow(row.row());
     }
-    const int colourId = m_settingIds.key(m_currentId, 0);
+    const int colourId = m_settingIds.key(settingId, 0);
     m_settingIds.remove(colourId);
     m_colourIds.removeAll(colourId);
     const QList<int> remaining = m_colourIds;

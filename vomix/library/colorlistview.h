@@ -67,7 +67,9 @@ private:
     void loadOffLine(const QString &pid);
     void queueJob(int row, const QString &file, int colourId, const QString &id);
     void runUploads();
-    void deleteDone(const QString &reply);
+    // The answer to deleting the picture with setting id `settingId`, shown
+    // at `row` when it was asked for.
+    void deleteDone(const QString &reply, int settingId, const QPersistentModelIndex &row);
 
     QList<int> m_colourIds;
     QString m_replyText;

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int AddTileId = -1;
 constexpr int PathRole = Qt::UserRole;
+// the id of a picture the server holds; set for stored pictures only
 constexpr int IdRole = Qt::UserRole + 1;
 
 } // namespace
@@ -110,22 +111,23 @@ void DetailAddView::removePictureRow(int row)
 void DetailAddView::doDelete()
 {
     const QModelIndex index = m_proxy->mapToSource(currentIndex());
-    if (!index.isValid())
+    if (!index.isValid() || index.data(PathRole).toInt() == AddTileId)
         return;
-    if (m_rows.contains(index.row())) {
-        removePictureRow(index.row());
+    // a picture the server holds (it has an id) goes only when the server
+    // has deleted it; one only added here goes at once
+    const QString id = index.data(IdRole).toString();
+    if (!id.isEmpty()) {
+        m_util->deletePhoto(id);
         return;
     }
-    // a picture the server holds goes only when the server has deleted it
-    m_deleting = QPersistentModelIndex(index);
-    m_util->deletePhoto(index.data(Qt::UserRole + 2).toString());
+    if (m_rows.contains(index.row()))
+        removePictureRow(index.row());
 }
 
+// The answer names the picture it is about: whatever was deleted or chosen
+// since, the row with that id goes.
 void DetailAddView::deleteDone(const QString &id, const QString &reply)
 {
-    Q_UNUSED(id)
-    const QPersistentModelIndex deleting = m_deleting;
-    m_deleting = QPersistentModelIndex();
     if (reply != QLatin1String("yes")) {
         WarnDlg dialog;
         dialog.setTitle(tr("提示"));
@@ -133,8 +135,12 @@ void DetailAddView::deleteDone(const QString &id, const QString &reply)
         dialog.exec();
         return;
     }
-    if (deleting.isValid())
-        removePictureRow(deleting.row());
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (!id.isEmpty() && m_model->index(row, 0).data(IdRole).toString() == id) {
+            removePictureRow(row);
+            return;
+        }
+    }
 }
 
 void DetailAddView::mousePressEvent(QMouseEvent *event)

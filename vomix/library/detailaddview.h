@@ -3,7 +3,6 @@
 
 #include <QList>
 #include <QListView>
-#include <QPersistentModelIndex>
 
 class DetailAddModel;
 class DetailAddViewUtil;
@@ -23,7 +22,10 @@ public:
     ~DetailAddView() override;
 
     QStandardItem *addAddTile();
+    // A picture the server holds under `id`: deleting it asks the server,
+    // and the row goes when the server has said yes.
     void addStoredPhoto(const QString &path, const QString &id);
+    // A picture new here: deleting it takes the row out at once.
     void addPhoto(const QString &path);
     void clear();
     QStringList photoPaths() const;
@@ -52,7 +54,6 @@ private:
     QAction *m_deleteAction;
     DetailAddViewUtil *m_util;
     QList<int> m_rows;
-    QPersistentModelIndex m_deleting;
 };
 
 #endif // DETAILADDVIEW_H

@@ -42,8 +42,25 @@ LabelSelect::LabelSelect(QWidget *parent)
     row->addWidget(m_scrollArea);
 }
 
+LabelSelect::~LabelSelect()
+{
+    // before the first labels the spacer and the column are nobody's
+    if (m_column->indexOf(m_spacer) < 0)
+        delete m_spacer;
+    if (!m_inner->parent())
+        delete m_inner;
+}
+
 void LabelSelect::setLabels(const QVariantList &labels)
 {
+    // the labels of an earlier call, and the spacer below them, make way:
+    // the spacer is one item the layout owns, in it once
+    m_column->removeItem(m_spacer);
+    for (Button *old : qAsConst(m_buttons)) {
+        m_column->removeWidget(old);
+        old->hide();
+        old->deleteLater(); // it may be the sender of the call
+    }
     m_buttons.clear();
     for (const QVariant &entry : labels) {
         const QVariantMap label = entry.toMap();

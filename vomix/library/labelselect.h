@@ -20,6 +20,7 @@ class LabelSelect : public QFrame
 
 public:
     explicit LabelSelect(QWidget *parent = nullptr);
+    ~LabelSelect() override;
 
     void setLabels(const QVariantList &labels);
     QList<Button *> buttons() const { return m_buttons; }

@@ -495,13 +495,12 @@ void ListView::shareBom()
     body.insert(QStringLiteral("bids"), ids.join(QLatin1Char(',')));
     bool ok = false;
     QByteArray data = VCommand::formData(::serialize(body, ok));
-    m_shareCursor.start();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
             ->postData(QStringLiteral("&cmd=share_bom_setting"), data);
-    if (!reply) {
-        m_shareCursor.restore();
+    if (!reply)
         return;
-    }
+    // the cursor goes however the request ends, also unanswered
+    m_shareCursor.startFor(reply);
     QPointer<QNetworkReply> held(reply);
     connect(reply, &QNetworkReply::finished, this, [this, held] {
         if (held)
@@ -516,9 +515,16 @@ void ListView::whenText(QNetworkReply *reply, std::function<void(const QString &
     });
 }
 
+void ListView::whenLoadText(int serial, QNetworkReply *reply, std::function<void(const QString &)> handle)
+{
+    whenText(reply, [this, serial, handle](const QString &text) {
+        if (isLatestLoad(serial))
+            handle(text);
+    });
+}
+
 void ListView::shareDone(QNetworkReply *reply)
 {
-    m_shareCursor.restore();
     const QString text = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
     WarnDlg dialog;

@@ -125,6 +125,15 @@ protected:
     // Hands the text of `reply` to `handle` here once it ends; nothing runs
     // when the view goes first. A null reply (no session) is ignored.
     void whenText(QNetworkReply *reply, std::function<void(const QString &)> handle);
+    // A load that empties the list and fills it when its answer (or its
+    // off-line timer) comes: it takes a serial number, and only the newest
+    // load's answer fills, so two loads within the answer time do not show
+    // the records twice.
+    int beginLoad() { return ++m_loadSerial; }
+    bool isLatestLoad(int serial) const { return serial == m_loadSerial; }
+    // whenText for the answer of the load with this serial number: dropped
+    // when a newer load has begun.
+    void whenLoadText(int serial, QNetworkReply *reply, std::function<void(const QString &)> handle);
     // Deletes every item, shown or filtered out, and empties the model.
     void deleteEveryItem();
     // Takes every row out of the model; the record items stay in `m_items`,
@@ -171,6 +180,7 @@ protected:
     QPointer<ThreadPoolDownFileItem> m_pictureTask;
     // The colour list's rows waiting for an upload answer; emptied here.
     QMap<QString, int> m_uploadRows;
+    int m_loadSerial = 0;
 
 private:
     void shareDone(QNetworkReply *reply);

@@ -107,7 +107,7 @@ void ProductPriceSelectDlgUtil::saveClientProductPrice(const QStringList &produc
                                 {{QStringLiteral("clientPrice"), clientPriceEntries(productIds, pricesByClient)}});
     if (!reply)
         return;
-    m_wait.start();
+    m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ProductPriceSelectDlgUtil::doSaveClientProductPriceDone);
 }
 
@@ -133,7 +133,7 @@ void ProductPriceSelectDlgUtil::loadProductPrice(const QString &productId)
                                              false, false);
     if (!reply)
         return;
-    m_wait.start();
+    m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ProductPriceSelectDlgUtil::loadProductPriceDone);
 }
 
@@ -157,7 +157,6 @@ void ProductPriceSelectDlgUtil::loadProductPriceDone(QNetworkReply *reply)
 {
     if (reply)
         emit sLoadProductPriceDone(QString::fromUtf8(reply->readAll()));
-    m_wait.restore();
 }
 
 void ProductPriceSelectDlgUtil::doSaveClientProductPriceDone(QNetworkReply *reply)
@@ -168,7 +167,6 @@ void ProductPriceSelectDlgUtil::doSaveClientProductPriceDone(QNetworkReply *repl
         if (ok)
             storeClientProductPrices(parsed.toList());
     }
-    m_wait.restore();
 }
 
 bool ProductPriceSelectDlgUtil::updateLocal(const QString &table, const QString &unit, const QString &price,

@@ -35,7 +35,7 @@ void ProductPriceSetDlgUtil::postSave(const QString &command, const QString &key
     QNetworkReply *reply = post(command, {{key, entries}});
     if (!reply)
         return;
-    m_wait.start();
+    m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ProductPriceSetDlgUtil::doSaveDone);
 }
 
@@ -76,7 +76,7 @@ void ProductPriceSetDlgUtil::saveClientProductPrices(const QVariantMap &prices)
                                 {{QStringLiteral("clientPrice"), clientPriceEntries(prices)}});
     if (!reply)
         return;
-    m_wait.start();
+    m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ProductPriceSetDlgUtil::doSavePriceDone);
 }
 
@@ -95,7 +95,7 @@ void ProductPriceSetDlgUtil::loadAllProductPrice(const QStringList &productIds)
                                              false, false);
     if (!reply)
         return;
-    m_wait.start();
+    m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ProductPriceSetDlgUtil::loadAllProductPriceDone);
 }
 
@@ -176,26 +176,22 @@ void ProductPriceSetDlgUtil::loadAllProductPriceDone(QNetworkReply *reply)
 {
     if (reply)
         emit sLoadAllProductPriceDone(QString::fromUtf8(reply->readAll()));
-    m_wait.restore();
 }
 
 void ProductPriceSetDlgUtil::loadAllBomPriceDone(QNetworkReply *reply)
 {
     if (reply)
         emit sLoadAllBomPriceDone(QString::fromUtf8(reply->readAll()));
-    m_wait.restore();
 }
 
 void ProductPriceSetDlgUtil::loadAllColorPriceDone(QNetworkReply *reply)
 {
     if (reply)
         emit sLoadAllColorPriceDone(QString::fromUtf8(reply->readAll()));
-    m_wait.restore();
 }
 
 void ProductPriceSetDlgUtil::doSaveDone(QNetworkReply *reply)
 {
-    m_wait.restore();
     if (reply)
         emit sDoSaveDone(QString::fromUtf8(reply->readAll()));
 }
@@ -220,5 +216,4 @@ void ProductPriceSetDlgUtil::doSavePriceDone(QNetworkReply *reply)
         if (ok)
             ProductPriceSelectDlgUtil::storeClientProductPrices(parsed.toList());
     }
-    m_wait.restore();
 }

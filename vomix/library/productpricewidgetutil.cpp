@@ -30,7 +30,7 @@ void ProductPriceWidgetUtil::post(const QString &command, const QVariantList &re
                                    ->postData(VCommand(command).add(QStringLiteral("cid"), clientId), body);
     if (!reply)
         return;
-    m_wait.start();
+    m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ProductPriceWidgetUtil::saveDone);
 }
 
@@ -61,7 +61,6 @@ QString ProductPriceWidgetUtil::setPricePassword(const QString &password, const 
 
 void ProductPriceWidgetUtil::saveDone(QNetworkReply *reply)
 {
-    m_wait.restore();
     if (reply)
         emit sSaveDone(QString::fromUtf8(reply->readAll()));
 }
@@ -70,7 +69,6 @@ void ProductPriceWidgetUtil::loadAllProductDone(QNetworkReply *reply)
 {
     if (reply)
         emit sLoadAllProductDone(QString::fromUtf8(reply->readAll()));
-    m_wait.restore();
 }
 
 bool ProductPriceWidgetUtil::storePrices(const QString &kind, const QVariantList &records, const QString &clientId,

@@ -2,6 +2,7 @@
 
 #include "catelogitem.h"
 #include "catelogmodel.h"
+#include "usernotice.h"
 #include "vxcatelogdelegate.h"
 #include "vxdialog.h"
 
@@ -129,16 +130,23 @@ void VXCatelogView::addSubCatelog()
 {
     const QModelIndex at = selectedCatelog();
     QString name;
-    if (at.isValid() && askName(tr("新的目录"), &name))
-        m_model->appendCatelog(at, name);
+    if (at.isValid() && askName(tr("新的目录"), &name) && !m_model->appendCatelog(at, name).isValid())
+        showRefusal(tr("添加失败"));
+}
+
+void VXCatelogView::showRefusal(const QString &fallback)
+{
+    const QString refusal = m_model->lastRefusal();
+    UserNotice::show(UserNotice::Warning, QString(), refusal.isEmpty() ? fallback : refusal);
 }
 
 void VXCatelogView::renameCatelog()
 {
     const QModelIndex at = selectedCatelog();
     QString name;
-    if (at.isValid() && askName(at.data(Qt::DisplayRole).toString(), &name))
-        m_model->renameCatelog(at, name);
+    // a refused name is not taken: the old one stays and the refusal shows
+    if (at.isValid() && askName(at.data(Qt::DisplayRole).toString(), &name) && !m_model->renameCatelog(at, name))
+        showRefusal(tr("重命名失败"));
 }
 
 void VXCatelogView::deleteCatelog()

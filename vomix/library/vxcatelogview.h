@@ -42,6 +42,8 @@ private:
     QModelIndex selectedCatelog() const;
     // The catalogue name dialog, started at `initial`; false when cancelled.
     bool askName(const QString &initial, QString *name);
+    // The model's refusal of the last command, or `fallback` when it gave none.
+    void showRefusal(const QString &fallback);
     QModelIndex actionTarget() const;
     void shiftCurrent(int step);
 

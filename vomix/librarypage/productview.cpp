@@ -537,13 +537,14 @@ void ProductView::mousePressEvent(QMouseEvent *event)
         if (m_currentIndex.isValid()) {
             // a single press opens the product page in this edition
             emit sDoubleClick();
-            const QModelIndex next = m_model->index(m_currentRow + 1, 0);
+            // the neighbours as the list shows them
+            const QModelIndex next = m_proxy->index(m_currentRow + 1, 0);
             if (next.isValid())
                 preloadPicture(next);
             if (m_skipPreviousPreload) {
                 m_skipPreviousPreload = false;
             } else {
-                const QModelIndex previous = m_model->index(m_currentRow - 1, m_currentIndex.column());
+                const QModelIndex previous = m_proxy->index(m_currentRow - 1, m_currentIndex.column());
                 if (previous.isValid())
                     preloadPicture(previous);
             }
@@ -592,21 +593,24 @@ void ProductView::contextMenuEvent(QContextMenuEvent *event)
 
 // ---- operations no screen reaches yet ---------------------------------------
 
+// The current product is a row of the filter: its item is found through
+// the filter, whatever the filter hides or the sort moves.
 QStandardItem *ProductView::currentModelItem() const
 {
-    return m_model->item(m_currentIndex.row(), 0);
+    if (!m_currentIndex.isValid() || m_currentIndex.model() != m_proxy)
+        return nullptr;
+    return m_model->itemFromIndex(m_proxy->mapToSource(m_currentIndex));
 }
 
+// Steps through the products as the list shows them.
 void ProductView::stepTo(int delta)
 {
-    const int row = m_currentIndex.row();
-    const int target = row + delta;
-    if (row < 0 || target < 0 || target >= m_model->rowCount())
+    if (!m_currentIndex.isValid() || m_currentIndex.model() != m_proxy)
         return;
-    const QModelIndex index = m_model->index(target, m_currentIndex.column());
-    if (!index.isValid())
+    const int target = m_currentIndex.row() + delta;
+    if (target < 0 || target >= m_proxy->rowCount())
         return;
-    setCurrentProduct(m_proxy->mapFromSource(index));
+    setCurrentProduct(m_proxy->index(target, m_currentIndex.column()));
     emit sDoubleClick();
 }
 

@@ -6,6 +6,7 @@
 #include "editlogic.h"
 #include "editscene.h"
 #include "editview.h"
+#include "usernotice.h"
 #include "warndlg.h"
 
 #include <QApplication>
@@ -142,6 +143,7 @@ Button *EditDlg::addTool(const QString &name, const QString &caption, const QStr
 void EditDlg::startLoad(const QString &roomId)
 {
     m_loaded = false;
+    m_pictureMissing = false;
     m_logic->load(roomId);
 }
 
@@ -185,6 +187,16 @@ void EditDlg::setImage()
     const QImage image(m_logic->picturePath());
     m_view->setGeometry(0, 0, width(), height());
     m_view->setImage(image);
+    if (image.isNull()) {
+        // Without the picture the stored areas have nothing to be measured
+        // against: they are not shown, and the room's rows are not saved
+        // over until a load brings the picture.
+        m_loaded = false;
+        m_pictureMissing = true;
+        UserNotice::show(UserNotice::Warning, tr("提示"), tr("房间图片加载失败，无法编辑区域"));
+        return;
+    }
+    m_pictureMissing = false;
     m_logic->buildPolygons(m_view->pixmapItem());
     m_view->setAreas(m_logic->regionPolygons(), m_logic->areaNames(), m_logic->shelterPolygons(),
                      m_logic->framePolygons());
@@ -332,8 +344,11 @@ void EditDlg::redo()
 void EditDlg::doSave()
 {
     if (!m_loaded) {
-        // an empty list would overwrite the stored areas of a room still loading
-        qWarning() << "area save refused: the room has not loaded yet";
+        // an empty list would overwrite the stored areas of a room still
+        // loading, and areas without their picture would be "nan"
+        qWarning() << "area save refused: the room and its picture have not loaded";
+        if (m_pictureMissing)
+            UserNotice::show(UserNotice::Warning, tr("提示"), tr("房间图片加载失败，区域未保存"));
         return;
     }
     m_saved = true;
@@ -362,7 +377,8 @@ void EditDlg::doSave()
 
 void EditDlg::closeEvent(QCloseEvent *event)
 {
-    if (!m_saved && m_changed) {
+    // nothing can be saved before the room and its picture are in
+    if (!m_saved && m_changed && m_loaded) {
         ConfirmDlg question(this);
         question.setText(tr("退出前，确认保存？"));
         question.setTitle(tr("提示"));

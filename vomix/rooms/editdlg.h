@@ -35,7 +35,10 @@ public:
     EditView *view() const { return m_view; }
     EditLogic *logic() const { return m_logic; }
     QUndoStack *undoStack() const { return m_undoStack; }
+    // The room and its picture are in: only then can the areas be saved.
     bool isLoaded() const { return m_loaded; }
+    // The last load came back without a picture (its download failed).
+    bool pictureMissing() const { return m_pictureMissing; }
 
 public slots:
     void setImage();
@@ -90,6 +93,7 @@ private:
     bool m_changed = false;
     bool m_localMode = false;
     bool m_loaded = false;
+    bool m_pictureMissing = false;
     bool m_closingAfterSave = false;
     int m_loadSerial = 0;
 };

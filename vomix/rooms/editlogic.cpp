@@ -245,8 +245,35 @@ void EditLogic::buildPolygons(QGraphicsPixmapItem *picture)
     qDebug() << "m_lstRegions :" << m_regionPolygons;
 }
 
+bool EditLogic::outlinesWritable(const QVariantList &regions, const QString &shelter, QString *error)
+{
+    // an area is its outline: one without would be a row of nothing
+    bool writable = true;
+    QStringList texts{shelter};
+    for (const QVariant &item : regions) {
+        const QVariantMap area = item.toMap();
+        const QString outline = area.value(QStringLiteral("area")).toString();
+        writable = writable && !outline.isEmpty();
+        texts << outline << area.value(QStringLiteral("bounding")).toString();
+    }
+    for (const QString &text : qAsConst(texts)) {
+        bool wellFormed = true;
+        OutlineText::readAllPoints(text, &wellFormed);
+        writable = writable && wellFormed;
+    }
+    if (!writable) {
+        if (error)
+            *error = tr("区域数据有误");
+        qWarning() << "area save refused: an outline is missing or damaged:" << texts;
+    }
+    return writable;
+}
+
 bool EditLogic::saveLocal(const QVariantList &regions, const QString &shelter, QString *error)
 {
+    // an outline with "nan" or "inf" in it would stand for the room's areas
+    if (!outlinesWritable(regions, shelter, error))
+        return false;
     QSqlDatabase db = VDataBase::getInstance()->getDataBase();
     auto fail = [&](const QSqlQuery &query) {
         if (error)
@@ -298,6 +325,8 @@ bool EditLogic::postAreas(const QVariantList &regions, const QString &shelter, Q
 {
     if (!VSetting().isFactory())
         return true;
+    if (!outlinesWritable(regions, shelter, message))
+        return false;
 
     QVariantMap save;
     save.insert(QStringLiteral("data"), regions);

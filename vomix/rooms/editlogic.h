@@ -56,6 +56,9 @@ public:
     // "save_room_area" for a factory account; waits at most the command
     // time-out. False with the server's message when it refused.
     bool postAreas(const QVariantList &regions, const QString &shelter, QString *message);
+    // Every outline text of the areas and the shelters can be read back
+    // (none holds "nan", "inf" or other damage); both saves refuse others.
+    static bool outlinesWritable(const QVariantList &regions, const QString &shelter, QString *error);
 
 public slots:
     void doOffLine();

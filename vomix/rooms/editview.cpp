@@ -139,10 +139,14 @@ QVariantList EditView::regionsForSave() const
     for (const EditScene::Lines &polygon : m_scene->closedPolygons()) {
         if (!isClosedOfKind(polygon, true))
             continue;
+        const QString outline = outlineOf(sideStarts(polygon));
+        const QString frame = nextFrame < frames.size() ? frames.at(nextFrame++) + QLatin1Char('t') : QString();
+        if (outline.isEmpty())
+            continue; // no picture to measure it against: nothing to write
         QVariantMap area;
-        area.insert(QStringLiteral("area"), outlineOf(sideStarts(polygon)));
-        if (nextFrame < frames.size())
-            area.insert(QStringLiteral("bounding"), frames.at(nextFrame++) + QLatin1Char('t'));
+        area.insert(QStringLiteral("area"), outline);
+        if (!frame.isEmpty())
+            area.insert(QStringLiteral("bounding"), frame);
         area.insert(QStringLiteral("name"), polygon.last()->name());
         regions << area;
     }
@@ -150,6 +154,8 @@ QVariantList EditView::regionsForSave() const
         const QPointF a = rect->startPoint();
         const QPointF b = rect->endPoint();
         const QString outline = outlineOf({a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())});
+        if (outline.isEmpty())
+            continue;
         QVariantMap area;
         area.insert(QStringLiteral("area"), outline);
         area.insert(QStringLiteral("bounding"), outline);

@@ -93,9 +93,11 @@ void RoomAddView::loadData(const QString &cid)
         }
         return;
     }
-    m_wait.start();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
                                ->getData(VCommand(QStringLiteral("load_rooms")).add(QStringLiteral("cid"), cid));
+    // the wait cursor goes however the request ends: answered, destroyed
+    // unanswered, or never made (no session)
+    m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &RoomAddView::loadDataDone);
 }
 
@@ -103,7 +105,6 @@ void RoomAddView::loadDataDone(QNetworkReply *reply)
 {
     handleRooms(QString::fromUtf8(reply->readAll()));
     emit sLoadDone();
-    m_wait.restore();
 }
 
 void RoomAddView::handleRooms(const QString &text)

@@ -60,20 +60,26 @@ void RoomListView::clearRooms()
 void RoomListView::loadRoomsByCid(const QString &cid)
 {
     clearRooms();
+    const int serial = beginLoad();
     m_loadKey = cid;
     m_byIds = false;
     if (VSetting().isOffLine()) {
-        QTimer::singleShot(OffLineDelayMs, this, &RoomListView::doRoomByCidOff);
+        QTimer::singleShot(OffLineDelayMs, this, [this, serial] {
+            if (isLatestLoad(serial))
+                doRoomByCidOff();
+        });
         return;
     }
-    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
-                     ->getData(VCommand(QStringLiteral("load_rooms")).add(QStringLiteral("cid"), cid)),
-             [this](const QString &text) { roomsArrived(text); });
+    whenLoadText(serial,
+                 VNetwork::getInstance(QStringLiteral("defalut"))
+                         ->getData(VCommand(QStringLiteral("load_rooms")).add(QStringLiteral("cid"), cid)),
+                 [this](const QString &text) { roomsArrived(text); });
 }
 
 void RoomListView::loadRoomsByIds(const QString &ids)
 {
     clearRooms();
+    const int serial = beginLoad();
     m_byIds = true;
     m_roomIdText = ids;
     if (ids == QLatin1String("''")) {
@@ -83,12 +89,16 @@ void RoomListView::loadRoomsByIds(const QString &ids)
         return;
     }
     if (VSetting().isOffLine()) {
-        QTimer::singleShot(OffLineDelayMs, this, &RoomListView::doRoomOffLine);
+        QTimer::singleShot(OffLineDelayMs, this, [this, serial] {
+            if (isLatestLoad(serial))
+                doRoomOffLine();
+        });
         return;
     }
-    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
-                     ->getData(VCommand(QStringLiteral("load_room_with_rids")).add(QStringLiteral("rids"), ids)),
-             [this](const QString &text) { roomsArrived(text); });
+    whenLoadText(serial,
+                 VNetwork::getInstance(QStringLiteral("defalut"))
+                         ->getData(VCommand(QStringLiteral("load_room_with_rids")).add(QStringLiteral("rids"), ids)),
+                 [this](const QString &text) { roomsArrived(text); });
 }
 
 void RoomListView::roomsArrived(const QString &text)
@@ -393,8 +403,12 @@ void RoomListView::setRoomWithId(QString ids, QString names, QVariantMap rooms)
     m_roomIdText = ids;
     m_nameText = names;
     m_localShown = -1;
+    // the picked rooms replace whatever a load still on its way would bring
+    beginLoad();
     clearItems();
     m_itemIds.clear();
+    m_pending.clear();
+    clearPictureRequests();
     m_roomMaps.clear();
     if (!ids.isEmpty()) {
         const QStringList idList = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -402,16 +416,21 @@ void RoomListView::setRoomWithId(QString ids, QString names, QVariantMap rooms)
         for (int i = 0; i < idList.size(); ++i) {
             const QVariantMap room = rooms.value(idList.at(i)).toMap();
             m_roomMaps.append(room);
-            QStandardItem *item = m_model->addPhoto(idList.at(i).toInt(), nameList.value(i),
-                                                    room.value(QStringLiteral("file_url")).toString(),
-                                                    room.value(QStringLiteral("thumb_url")).toString());
+            const int id = idList.at(i).toInt();
+            const QString thumbUrl = room.value(QStringLiteral("thumb_url")).toString();
+            QStandardItem *item = m_model->addPhoto(id, nameList.value(i),
+                                                    room.value(QStringLiteral("file_url")).toString(), thumbUrl);
             item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             item->setSizeHint(m_itemSize);
             m_items.append(item);
+            m_itemIds.append(id);
+            // a thumbnail not in the cache is fetched as the loads fetch it
+            queuePictureUnlessCached(item, id, PictureRequest::Room, thumbUrl);
         }
     }
     emit sAddRoom(m_roomIdText);
     placeAddItem();
+    startPictureLoads();
 }
 
 void RoomListView::showRoom()

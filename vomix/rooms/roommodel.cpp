@@ -116,8 +116,11 @@ void RoomModel::clearRooms()
     setColumnCount(1);
 }
 
-void RoomModel::updateModel(QObject *)
+void RoomModel::updateModel(QObject *task)
 {
+    // one token per fetch, freed when its fetch has ended
+    if (m_tokens.removeOne(task))
+        delete task;
     for (int row = 0; row < rowCount(); ++row) {
         QStandardItem *room = item(row);
         if (!room->data(PixmapRole).value<QPixmap>().isNull())

@@ -46,6 +46,7 @@ public:
     bool showPending(int count, QList<QStandardItem *> &shown);
     void clearRooms();
     int pendingCount() const { return m_pending.size(); }
+    // Thumbnail fetches asked for and not yet ended.
     int queuedThumbnails() const { return m_tokens.size(); }
 
     static QString shortName(const QString &name);

@@ -9,6 +9,7 @@
 #include "publicfunc.h"
 #include "uploadthread.h"
 #include "readrecord.h"
+#include "replyenvelope.h"
 #include "roomdelegate.h"
 #include "roommodel.h"
 #include "roomviewutil.h"
@@ -300,9 +301,6 @@ QList<QStandardItem *> RoomView::selectedRooms() const
 
 void RoomView::deletePic()
 {
-    m_deletedNames.clear();
-    m_deletedIds.clear();
-    m_deleting.clear();
     const QList<QStandardItem *> rooms = selectedRooms();
     if (rooms.isEmpty())
         return;
@@ -312,27 +310,31 @@ void RoomView::deletePic()
     if (confirm.exec() != 1)
         return;
     SystemBuffer::instance()->remove(m_cid, QStringLiteral("room"));
+    // each request carries what it deletes: a second deletion, or a reload,
+    // before the answer leaves this one as it was
+    Deletion deletion;
     for (QStandardItem *item : rooms) {
-        m_deletedNames.append(item->text());
-        m_deletedIds.append(QString::number(item->data(RoomModel::IdRole).toInt()));
-        m_deleting.append(QPersistentModelIndex(item->index()));
+        deletion.names.append(item->text());
+        deletion.ids.append(QString::number(item->data(RoomModel::IdRole).toInt()));
+        deletion.rows.append(QPersistentModelIndex(item->index()));
     }
     if (m_offline) {
-        removeDeleted();
+        removeDeleted(deletion);
         emit viewNumber(m_model->rowCount());
         return;
     }
     // on line the rows and pictures stay until the server has let them go
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
                                ->getData(VCommand(QStringLiteral("del_room"))
-                                             .add(QStringLiteral("ids"), m_deletedIds.join(QLatin1Char(','))));
-    Fendal::VReply::onFinished(reply, this, &RoomView::deleteDone);
+                                             .add(QStringLiteral("ids"), deletion.ids.join(QLatin1Char(','))));
+    Fendal::VReply::onFinished(reply, this,
+                               [this, deletion](QNetworkReply *ended) { deleteDone(ended, deletion); });
 }
 
-void RoomView::removeDeleted()
+void RoomView::removeDeleted(const Deletion &deletion)
 {
     QList<int> rows;
-    for (const QPersistentModelIndex &index : qAsConst(m_deleting)) {
+    for (const QPersistentModelIndex &index : deletion.rows) {
         if (!index.isValid())
             continue;
         QFile::remove(PhotoManager::cachePathForUrl(index.data(RoomModel::PictureUrlRole).toString()));
@@ -345,21 +347,20 @@ void RoomView::removeDeleted()
         m_shown.removeAll(item);
         m_model->removeRow(row);
     }
-    m_util->deleteRooms(m_deletedIds.join(QLatin1Char(',')));
-    m_deleting.clear();
+    m_util->deleteRooms(deletion.ids.join(QLatin1Char(',')));
+    m_deletedNames = deletion.names;
 }
 
-void RoomView::deleteDone(QNetworkReply *reply)
+void RoomView::deleteDone(QNetworkReply *reply, const Deletion &deletion)
 {
     if (QString::fromUtf8(reply->readAll()) != QLatin1String("yes")) {
-        m_deleting.clear();
         UserNotice::show(UserNotice::Warning, QString(), tr("删除出错"));
         return;
     }
-    removeDeleted();
+    removeDeleted(deletion);
     emit viewNumber(m_model->rowCount());
     LibraryDelControl::getInstance(QStringLiteral("del"))
-        ->sendDeleteRecord(QStringLiteral("4"), m_deletedNames.join(QLatin1Char(';')));
+        ->sendDeleteRecord(QStringLiteral("4"), deletion.names.join(QLatin1Char(';')));
 }
 
 void RoomView::moveCatelog()
@@ -533,13 +534,18 @@ void RoomView::addOnLine(const QStringList &files)
         if (!PublicFunc::getInstance()->checkPictureLoadable(file))
             continue;
         const QString baseName = QFileInfo(file).baseName();
-        const QString id = network->runCmd(VCommand(QStringLiteral("save_room"))
-                                               .add(QStringLiteral("cid"), m_cid)
-                                               .add(QStringLiteral("name"), baseName));
-        if (id == QLatin1String("no") || id.isEmpty()) {
-            UserNotice::show(UserNotice::Warning, tr("提示"), tr("保存出错") + id);
+        const QString reply = network->runCmd(VCommand(QStringLiteral("save_room"))
+                                                  .add(QStringLiteral("cid"), m_cid)
+                                                  .add(QStringLiteral("name"), baseName));
+        // the reply is the new room's id; anything else (a refusal, an error
+        // page) makes no room here and uploads nothing
+        const int number = positiveId(reply.trimmed());
+        if (number == 0) {
+            qWarning() << "save_room gave no room id:" << reply.left(200);
+            UserNotice::show(UserNotice::Warning, tr("提示"), tr("保存出错"));
             continue;
         }
+        const QString id = QString::number(number);
         const QString key = PublicFunc::uniquePictureName(id, file, QStringLiteral("room"));
         const QString notification = network->getServerUrl()
                                      + VCommand(QStringLiteral("change_room_pic"))
@@ -557,7 +563,7 @@ void RoomView::addOnLine(const QStringList &files)
         QFile::copy(working, PhotoManager::cachePathForUrl(key));
         saveThumbnail(image, PhotoManager::cachePathForUrl(thumbUrl), QFileInfo(file).suffix());
 
-        m_model->addRoom(id.toInt(), baseName, thumbUrl, key);
+        m_model->addRoom(number, baseName, thumbUrl, key);
         UploadThread::getInstance()->addTask(notification, working, QStringLiteral("room"), id, key, true);
         m_util->insertRoom(id, m_cid, baseName, key);
     }
@@ -566,9 +572,28 @@ void RoomView::addOnLine(const QStringList &files)
 
 void RoomView::addOffLine(const QStringList &files)
 {
-    // every room of the batch or none of them
+    // every room of the batch or none of them: the rows, their cards and
+    // their cache files go together
     QSqlDatabase db = VDataBase::getInstance()->getDataBase();
     db.transaction();
+    QList<QPersistentModelIndex> added;
+    QStringList written;
+    auto rollBack = [&](const QString &why) {
+        qDebug() << why;
+        db.rollback();
+        QList<int> rows;
+        for (const QPersistentModelIndex &index : qAsConst(added)) {
+            if (index.isValid())
+                rows.append(index.row());
+        }
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int row : qAsConst(rows)) {
+            m_shown.removeAll(m_model->item(row));
+            m_model->removeRow(row);
+        }
+        for (const QString &path : qAsConst(written))
+            QFile::remove(path);
+    };
     for (const QString &file : files) {
         const QImage image(file);
         VSetting().saveLastPath(file);
@@ -583,16 +608,22 @@ void RoomView::addOffLine(const QStringList &files)
         insert.addBindValue(file);
         insert.addBindValue(file);
         if (!insert.exec()) {
-            qDebug() << insert.lastError().text();
-            db.rollback();
+            rollBack(insert.lastError().text());
             return;
         }
         const int id = insert.lastInsertId().toInt();
         const QString key = PublicFunc::uniquePictureName(QString::number(id), file, QStringLiteral("room"));
         const QString thumb =
             PhotoManager::cachePathForSizedUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
-        QFile::copy(file, PhotoManager::cachePathForUrl(key));
-        saveThumbnail(image, PhotoManager::cachePathForUrl(thumb), QFileInfo(file).suffix());
+        const QString picturePath = PhotoManager::cachePathForUrl(key);
+        const QString thumbPath = PhotoManager::cachePathForUrl(thumb);
+        // a file that was there before the batch is not the batch's to take back
+        if (!QFileInfo::exists(picturePath))
+            written << picturePath;
+        if (!QFileInfo::exists(thumbPath))
+            written << thumbPath;
+        QFile::copy(file, picturePath);
+        saveThumbnail(image, thumbPath, QFileInfo(file).suffix());
 
         QSqlQuery update(db);
         update.prepare(QStringLiteral("UPDATE room SET file_url = ?, thumb_url = ? WHERE id = ?"));
@@ -600,12 +631,14 @@ void RoomView::addOffLine(const QStringList &files)
         update.addBindValue(thumb);
         update.addBindValue(id);
         if (!update.exec()) {
-            qDebug() << update.lastError().text();
-            db.rollback();
+            rollBack(update.lastError().text());
             return;
         }
-        if (QStandardItem *item = m_model->addRoom(id, baseName, thumb, key))
+        if (QStandardItem *item = m_model->addRoom(id, baseName, thumb, key)) {
+            added.append(QPersistentModelIndex(item->index()));
             this->update(m_proxy->mapFromSource(item->index()));
+        }
     }
-    db.commit();
+    if (!db.commit())
+        rollBack(db.lastError().text());
 }

@@ -49,6 +49,7 @@ public:
     bool isLoaded() const { return m_loaded; }
     QWidget *page() const { return m_page; }
     void setCatalogueMap(const QMap<QString, QString> &map) { m_catalogueMap = map; }
+    // The names of the rooms the last confirmed deletion took out.
     QStringList deletedNames() const { return m_deletedNames; }
     QString cropId() const { return m_cropId; }
     // The image-editor script folder and one room's folder inside it.
@@ -89,12 +90,20 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The rooms one deletion asks the server for, as they were chosen.
+    struct Deletion
+    {
+        QStringList ids;
+        QStringList names;
+        QList<QPersistentModelIndex> rows;
+    };
+
     void fill(const QVariantList &rooms);
     void openRoom();
-    void deleteDone(QNetworkReply *reply);
+    void deleteDone(QNetworkReply *reply, const Deletion &deletion);
     // Takes the rooms of a confirmed deletion out of the view, the local
     // table and the picture cache.
-    void removeDeleted();
+    void removeDeleted(const Deletion &deletion);
     void addOnLine(const QStringList &files);
     void addOffLine(const QStringList &files);
     // The 400-pixel high thumbnail of `image` as the cache file `path`.
@@ -127,8 +136,6 @@ private:
     QTimer *m_tipTimer = nullptr;
     QAction *m_refreshAction = nullptr;
     QStringList m_deletedNames;
-    QStringList m_deletedIds;
-    QList<QPersistentModelIndex> m_deleting;
     QMap<QString, QString> m_catalogueMap;
     QString m_cropId;
     QPointer<CropWidget> m_cropWindow;

@@ -1,5 +1,7 @@
 #include "outlinetext.h"
 
+#include <QtNumeric>
+
 namespace OutlineText {
 
 namespace {
@@ -18,9 +20,19 @@ bool readPair(const QString &pair, QPointF *point)
     bool okY = false;
     const double x = fields.at(0).trimmed().toDouble(&okX);
     const double y = fields.at(1).trimmed().toDouble(&okY);
-    if (!okX || !okY)
+    // "nan" and "inf" read as numbers, but name no place on a picture
+    if (!okX || !okY || !qIsFinite(x) || !qIsFinite(y))
         return false;
     *point = QPointF(x, y);
+    return true;
+}
+
+bool finite(const Polygon &points)
+{
+    for (const QPointF &p : points) {
+        if (!qIsFinite(p.x()) || !qIsFinite(p.y()))
+            return false;
+    }
     return true;
 }
 
@@ -28,6 +40,8 @@ bool readPair(const QString &pair, QPointF *point)
 
 QString number(double value, Format format)
 {
+    if (!qIsFinite(value))
+        return QString();
     // -0 would be written "-0"; the edge of the picture is plain 0
     if (value == 0.0)
         value = 0.0;
@@ -38,6 +52,8 @@ QString number(double value, Format format)
 
 QString pointsText(const Polygon &fractions, Format format)
 {
+    if (!finite(fractions))
+        return QString();
     QString text;
     for (const QPointF &p : fractions) {
         text += number(p.x(), format);
@@ -50,11 +66,17 @@ QString pointsText(const Polygon &fractions, Format format)
 
 QString polygonText(const Polygon &fractions, Format format)
 {
+    if (!finite(fractions))
+        return QString();
     return pointsText(fractions, format) + kPolygonEnd;
 }
 
 QString polygonText(const Polygon &points, const QPointF &origin, const QSizeF &size, Format format)
 {
+    // no picture, no fractions of it
+    if (!qIsFinite(size.width()) || !qIsFinite(size.height()) || size.width() <= 0 || size.height() <= 0
+        || !qIsFinite(origin.x()) || !qIsFinite(origin.y()))
+        return QString();
     Polygon fractions;
     fractions.reserve(points.size());
     for (const QPointF &p : points)
@@ -65,8 +87,11 @@ QString polygonText(const Polygon &points, const QPointF &origin, const QSizeF &
 QString polygonsText(const QList<Polygon> &fractions, Format format)
 {
     QString text;
-    for (const Polygon &polygon : fractions)
+    for (const Polygon &polygon : fractions) {
+        if (!finite(polygon))
+            return QString();
         text += polygonText(polygon, format);
+    }
     return text;
 }
 

@@ -13,8 +13,8 @@
 // quarter of a picture: "0,0;0.5,0;0.5,0.5;0,0.5;t".
 //
 // Readers are tolerant: any decimal text is taken (plain or with an
-// exponent), a pair that is not exactly two numbers is skipped, and no text
-// makes them fail. Where a caller must refuse damaged text, it asks for
+// exponent), a pair that is not exactly two finite numbers is skipped, and
+// no text makes them fail. Where a caller must refuse damaged text, it asks for
 // `wellFormed`.
 namespace OutlineText {
 
@@ -26,6 +26,12 @@ enum Format {
 using Polygon = QList<QPointF>;
 
 // --- writing ---------------------------------------------------------------
+//
+// No text with "nan" or "inf" is ever written: a value, polygon or set of
+// polygons with a point that is not a finite number gives an empty text, and
+// so does a polygon of picture points measured against a picture without a
+// size (none was loaded). A caller that must not store an empty outline
+// checks for it.
 
 QString number(double value, Format format);
 

@@ -26,4 +26,10 @@ inline QString fieldText(const QVariantMap &map, const char *key)
     return map.value(QLatin1String(key)).toString();
 }
 
+// The id of a record the server made, as its reply gives it: a whole number
+// above 0, sent as a JSON number or as a text of decimal digits. Anything
+// else (a missing field, "no", an error page, 0, a fraction, a sign, a
+// number past int) gives 0, which no record has.
+int positiveId(const QVariant &value);
+
 #endif // REPLYENVELOPE_H

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QNetworkReply>
 #include <QThread>
 
 namespace {
@@ -21,6 +22,8 @@ WaitCursor::WaitCursor(Start start)
 
 WaitCursor::~WaitCursor()
 {
+    // the replies' connections go first: none takes back a cursor after this
+    m_replies.reset();
     restoreAll();
 }
 
@@ -30,6 +33,25 @@ void WaitCursor::start()
         return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     ++m_count;
+}
+
+void WaitCursor::startFor(QNetworkReply *reply)
+{
+    if (!reply || reply->isFinished() || !onGuiThread())
+        return;
+    start();
+    if (!m_replies)
+        m_replies.reset(new QObject);
+    // finished and destroyed both end the wait, once
+    auto waiting = std::make_shared<bool>(true);
+    auto done = [this, waiting] {
+        if (!*waiting)
+            return;
+        *waiting = false;
+        restore();
+    };
+    QObject::connect(reply, &QNetworkReply::finished, m_replies.get(), done);
+    QObject::connect(reply, &QObject::destroyed, m_replies.get(), done);
 }
 
 void WaitCursor::restore()

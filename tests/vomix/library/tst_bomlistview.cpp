@@ -7,6 +7,8 @@
 #include "listmodel.h"
 #include "listroles.h"
 #include "localschema.h"
+#include "photomanager.h"
+#include "testpictures.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -37,6 +39,8 @@ private slots:
     void offLineRowsComeTenThousandAtOnce_data();
     void offLineRowsComeTenThousandAtOnce();
     void offLineIdsAreBound();
+    void offLineThumbnailPastTenThousandFindsItsItem();
+    void pickedMaterialsFetchTheirThumbnails();
     void colourSwitchPicksTheCounterpart();
     void materialWithoutColourStaysForEveryColour();
     void releaseSendsThePrice_data();
@@ -201,6 +205,65 @@ void TestBomListView::offLineIdsAreBound()
     list.loadBoms("1,3");
     QVERIFY(loaded.wait());
     QCOMPARE(list.listModel()->rowCount(), 2);
+}
+
+void TestBomListView::offLineThumbnailPastTenThousandFindsItsItem()
+{
+    // only the last of 10,001 materials has a thumbnail, and it is not cached
+    const QString url = m_service->url("/thumbs/last.png");
+    QFile::remove(PhotoManager::cachePathForUrl(url));
+    m_service->onPath("/thumbs/", FakeMakerService::text(VomixTest::encodedPicture(40, 20, Qt::blue)));
+    insertBoms(10001);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    query.prepare("UPDATE bom SET thumb_url = ? WHERE id = 10001");
+    query.addBindValue(url);
+    QVERIFY(query.exec());
+    QStringList ids;
+    for (int id = 1; id <= 10001; ++id)
+        ids << QString::number(id);
+    BomListView list;
+    list.setOffline(true);
+    list.resize(600, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms(ids.join(','));
+    QVERIFY(loaded.wait());
+    ListModel *model = list.listModel();
+    release(&list, 10000); // the more item
+    QCOMPARE(model->item(10000)->data(ListRole::Id).toInt(), 10001);
+
+    QTRY_VERIFY(!model->item(10000)->icon().isNull());
+    const QImage icon = model->item(10000)->icon().pixmap(130, 100).toImage();
+    QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::blue));
+    // and on no other item
+    QCOMPARE(model->item(0)->data(ListRole::Id).toInt(), 1);
+    QVERIFY(model->item(0)->icon().isNull());
+    QCOMPARE(m_service->requestCount(), 1);
+}
+
+void TestBomListView::pickedMaterialsFetchTheirThumbnails()
+{
+    const QString missing = m_service->url("/thumbs/m7.png");
+    const QString cached = m_service->url("/cached/m8.png");
+    QFile::remove(PhotoManager::cachePathForUrl(missing));
+    QFile file(PhotoManager::cachePathForUrl(cached));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(40, 20, Qt::green));
+    file.close();
+    m_service->onPath("/thumbs/", FakeMakerService::text(VomixTest::encodedPicture(40, 20, Qt::blue)));
+    BomLogic::setBomMap({{"7", QVariantMap{{"name", "seven"}, {"thumb_url", missing}}},
+                         {"8", QVariantMap{{"name", "eight"}, {"thumb_url", cached}}}});
+    BomListView list;
+    list.setBomWithId("7,8");
+    ListModel *model = list.listModel();
+    QCOMPARE(model->rowCount(), 3);
+    // the thumbnail not in the cache is fetched, and lands on its item
+    QTRY_VERIFY(!model->item(0)->icon().isNull());
+    const QImage icon = model->item(0)->icon().pixmap(130, 100).toImage();
+    QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::blue));
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(m_service->lastRequest().path, QString("/thumbs/m7.png"));
 }
 
 void TestBomListView::colourSwitchPicksTheCounterpart()

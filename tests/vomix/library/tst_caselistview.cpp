@@ -32,6 +32,7 @@ private slots:
 
     void onLineCasesSortByInfo();
     void unreadableReplyLeavesTheListEmpty();
+    void overlappingLoadsShowTheCasesOnce();
     void offLineCasesKeepTableOrder();
     void offLineProductIdIsBound();
     void releaseReportsTheCase();
@@ -89,6 +90,36 @@ void TestCaseListView::onLineCasesSortByInfo()
     QCOMPARE(list.listModel()->item(0)->data(ListRole::Id).toInt(), 9);
     QCOMPARE(list.listModel()->item(0)->sizeHint(), QSize(130, 120));
     QCOMPARE(m_service->requests().first().queryValue("pid"), QString("12"));
+}
+
+void TestCaseListView::overlappingLoadsShowTheCasesOnce()
+{
+    // the first product's answer comes last: the second product's cases stay
+    FakeMakerService::Reply first = FakeMakerService::json(
+            "{\"cases\":[{\"id\":1,\"info\":\"old\",\"thumb_url\":\"\",\"file_url\":\"f/1.png\"}]}");
+    first.held = true;
+    FakeMakerService::Reply second = FakeMakerService::json(
+            "{\"cases\":[{\"id\":4,\"info\":\"B\",\"thumb_url\":\"\",\"file_url\":\"f/b.png\"},"
+            "{\"id\":9,\"info\":\"A\",\"thumb_url\":\"\",\"file_url\":\"f/a.png\"}]}");
+    second.held = true;
+    m_service->onRequest([first, second](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != QLatin1String("load_cases_by_pid"))
+            return false;
+        reply = request.queryValue("pid") == QLatin1String("12") ? first : second;
+        return true;
+    });
+    CaseListView list;
+    list.loadCases("12");
+    list.loadCases("13");
+    QVERIFY(m_service->waitForHeld(2));
+    VNetwork *network = VNetwork::getInstance("case");
+    QVERIFY(m_service->releaseAndWaitHandled("pid=13", network));
+    QCOMPARE(shownInfos(list), (QStringList{"A", "B"}));
+    QVERIFY(m_service->releaseAndWaitHandled("pid=12", network));
+    QCOMPARE(shownInfos(list), (QStringList{"A", "B"}));
+    QCOMPARE(list.loadedCount(), 2);
+    QCOMPARE(list.items().size(), 2);
+    m_service->clearReplies();
 }
 
 void TestCaseListView::unreadableReplyLeavesTheListEmpty()

@@ -35,11 +35,18 @@ private slots:
     void productLoadGroupsAndShares();
     void roomLoadOrdersByPriority();
     void descendantsOfALoop();
+    void leftOutBranchesAreFreedOnce_data();
+    void leftOutBranchesAreFreedOnce();
     void newCatalogue_data();
     void newCatalogue();
     void addReplyNotJsonTakesTheItemOut();
+    void addReplyWithoutAnIdTakesTheItemOut_data();
+    void addReplyWithoutAnIdTakesTheItemOut();
     void moveIntoCatalogue();
     void moveIntoOwnBranchSendsNothing();
+    void moveToALibrary_data();
+    void moveToALibrary();
+    void shareCopiesTheBranchIntoTheTarget();
     void inPlaceRename_data();
     void inPlaceRename();
     void deleteRemovesTheBranch_data();
@@ -197,6 +204,60 @@ void TestCatelogModel::descendantsOfALoop()
     QCOMPARE(CatelogModel::descendantIdText("3) OR (1=1"), QString());
 }
 
+void TestCatelogModel::leftOutBranchesAreFreedOnce_data()
+{
+    // A catalogue whose parent is missing (or whose library is not in the
+    // account's list) stays out of the tree with the child and grandchild
+    // placed under it; the table lists them top first or bottom first.
+    QTest::addColumn<bool>("products");
+    QTest::addColumn<bool>("topFirst");
+    QTest::newRow("products, orphan first") << true << true;
+    QTest::newRow("products, orphan last") << true << false;
+    QTest::newRow("rooms, orphan first") << false << true;
+    QTest::newRow("rooms, orphan last") << false << false;
+}
+
+void TestCatelogModel::leftOutBranchesAreFreedOnce()
+{
+    QFETCH(bool, products);
+    QFETCH(bool, topFirst);
+    // the product table lists rows as inserted, the room table by id
+    const QList<int> branch = topFirst ? QList<int>{40, 41, 42} : QList<int>{42, 41, 40};
+    auto add = [&](int id, int library, const QString &name, int parentId) {
+        if (products) {
+            addCatalogue(id, library, name, 1, parentId);
+        } else {
+            QSqlQuery query(VDataBase::getInstance()->getDataBase());
+            query.prepare("INSERT INTO room_catelog (id, lid, name, priority, f_id) VALUES (?, 1, ?, 1, ?)");
+            for (const QVariant &value : QVariantList{id, name, parentId})
+                query.addBindValue(value);
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        }
+    };
+    add(10, 3, "Kept", 0);
+    const QStringList names{"Orphan", "Child", "Grandchild"};
+    const QList<int> order = topFirst ? QList<int>{0, 1, 2} : QList<int>{2, 1, 0};
+    for (int at : order)
+        add(branch.at(at), 3, names.at(at), at == 0 ? 99 : branch.at(at - 1));
+    if (products) {
+        // a library the account no longer lists, with a child after it
+        addCatalogue(60, 8, "Gone library", 1, 0);
+        addCatalogue(61, 8, "Under it", 1, 60);
+        addCatalogue(62, 8, "Below that", 1, 61);
+    }
+
+    CatelogModel model;
+    // twice: the second load frees the first load's rows too
+    for (int load = 0; load < 2; ++load) {
+        if (products)
+            model.loadProductCatelog();
+        else
+            model.loadRoomCatelog();
+        const QStringList expected = products ? QStringList{"Oak", "Kept", "Ash", "Pine"} : QStringList{"Kept"};
+        QCOMPARE(model.allNames(), expected);
+    }
+}
+
 void TestCatelogModel::newCatalogue_data()
 {
     QTest::addColumn<int>("underId");
@@ -258,6 +319,40 @@ void TestCatelogModel::addReplyNotJsonTakesTheItemOut()
     QCOMPARE(localValue("SELECT count(*) FROM product_catelog"), QString("0"));
 }
 
+void TestCatelogModel::addReplyWithoutAnIdTakesTheItemOut_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("no id") << QByteArray(R"({"priority":6})") << R"({"priority":6})";
+    QTest::newRow("text id") << QByteArray(R"({"id":"abc","priority":6})") << R"({"id":"abc","priority":6})";
+    QTest::newRow("id 0") << QByteArray(R"({"id":0,"priority":6})") << R"({"id":0,"priority":6})";
+    QTest::newRow("negative id") << QByteArray(R"({"id":-4})") << R"({"id":-4})";
+    QTest::newRow("fraction") << QByteArray(R"({"id":4.5})") << R"({"id":4.5})";
+    QTest::newRow("refusal") << QByteArray(R"({"flag":"no","msg":"名称已存在"})") << "名称已存在";
+}
+
+void TestCatelogModel::addReplyWithoutAnIdTakesTheItemOut()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, refusal);
+    m_service->onCommand("add_product_catelog", FakeMakerService::json(reply));
+    CatelogModel model;
+    model.loadProductCatelog();
+    QStandardItem *pine = model.item(2);
+    QVERIFY(!model.appendCatelog(pine->index(), "New").isValid());
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(pine->rowCount(), 0);
+    QCOMPARE(localValue("SELECT count(*) FROM product_catelog"), QString("0"));
+    QCOMPARE(model.lastRefusal(), refusal);
+
+    // an id given as text of digits is an id
+    m_service->onCommand("add_product_catelog", FakeMakerService::json(R"({"id":"41","priority":2})"));
+    const QModelIndex added = model.appendCatelog(pine->index(), "New");
+    QVERIFY(added.isValid());
+    QCOMPARE(added.data(CatelogItem::IdRole).toInt(), 41);
+    QCOMPARE(localValue("SELECT group_concat(id) FROM product_catelog"), QString("41"));
+}
+
 void TestCatelogModel::moveIntoCatalogue()
 {
     addCatalogue(10, 3, "Doors", 1, 0);
@@ -298,6 +393,76 @@ void TestCatelogModel::moveIntoOwnBranchSendsNothing()
     QStandardItem *moved = child(model.item(0), 20);
     QVERIFY(!model.moveCatelog(moved->index(), child(moved, 21)->index()));
     QVERIFY(!model.moveCatelog(moved->index(), moved->index()));
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestCatelogModel::moveToALibrary_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("yes") << QByteArray("yes");
+    QTest::newRow("refused") << QByteArray(R"({"flag":"no","msg":"无权移动"})");
+}
+
+void TestCatelogModel::moveToALibrary()
+{
+    QFETCH(QByteArray, reply);
+    const bool yes = reply == "yes";
+    addCatalogue(20, 3, "Moved", 2, 0);
+    addCatalogue(21, 3, "Moved child", 1, 20);
+    addCatalogue(22, 3, "Moved grandchild", 1, 21);
+    addCatalogue(30, 3, "Stays", 1, 0);
+    m_service->onCommand("move_product_catelog", FakeMakerService::text(reply));
+
+    CatelogModel model;
+    model.loadProductCatelog();
+    QStandardItem *oak = model.item(0);
+    QStandardItem *pine = model.item(2);
+    QCOMPARE(model.moveCatelog(child(oak, 20)->index(), pine->index()), yes);
+
+    // onto a library: the one command, with the library's id
+    QCOMPARE(commands(), QStringList{"move_product_catelog"});
+    QCOMPARE(m_service->lastRequest().queryValue("id"), QString("20"));
+    QCOMPARE(m_service->lastRequest().queryValue("lid"), QString("7"));
+    QCOMPARE(localValue("SELECT group_concat(id) FROM (SELECT id FROM product_catelog WHERE lid = 7 ORDER BY id)"),
+             yes ? QString("20,21,22") : QString());
+    QCOMPARE(localValue("SELECT group_concat(id) FROM (SELECT id FROM product_catelog WHERE lid = 3 ORDER BY id)"),
+             yes ? QString("30") : QString("20,21,22,30"));
+    QCOMPARE(ids(pine), yes ? QStringList{"20"} : QStringList{});
+    QCOMPARE(ids(oak), yes ? QStringList{"30"} : (QStringList{"30", "20"}));
+    if (yes)
+        QCOMPARE(ids(child(pine, 20)), QStringList{"21"});
+    else
+        QCOMPARE(model.lastRefusal(), QString("无权移动"));
+}
+
+void TestCatelogModel::shareCopiesTheBranchIntoTheTarget()
+{
+    addCatalogue(10, 3, "Doors", 1, 0);
+    addCatalogue(11, 3, "Sliding", 1, 10);
+    addCatalogue(12, 5, "Tables", 2, 0);
+    CatelogModel model;
+    model.loadProductCatelog();
+    QStandardItem *oak = model.item(0);
+    QStandardItem *ash = model.item(1);
+    QStandardItem *doors = child(oak, 10);
+
+    model.shareCatelog(doors->index(), ash->index());
+    QCOMPARE(ids(ash), (QStringList{"10", "12"}));
+    QStandardItem *copy = child(ash, 10);
+    QCOMPARE(copy->text(), QString("Doors"));
+    QVERIFY(copy->data(CatelogItem::SharedCopyRole).toBool());
+    QCOMPARE(ids(copy), QStringList{"11"});
+    QVERIFY(child(copy, 11)->data(CatelogItem::SharedCopyRole).toBool());
+    // the original stays where it is, and is no copy
+    QCOMPARE(ids(oak), QStringList{"10"});
+    QVERIFY(!doors->data(CatelogItem::SharedCopyRole).toBool());
+
+    // not into its own branch, nor into itself
+    model.shareCatelog(doors->index(), child(doors, 11)->index());
+    model.shareCatelog(doors->index(), doors->index());
+    QCOMPARE(ids(doors), QStringList{"11"});
+    QCOMPARE(ids(child(doors, 11)), QStringList{});
+    // sharing is shown in the tree alone: nothing is sent
     QCOMPARE(m_service->requestCount(), 0);
 }
 

@@ -51,6 +51,7 @@ private slots:
     void givenUpUploadPutsTheOldPictureBack();
     void deleteAnsweredYesRebuildsThePictures();
     void deleteRefusedKeepsThePictures();
+    void eachDeleteTakesItsOwnPicture();
 
 private:
     static QByteArray coloursJson(int count, int binding = 0);
@@ -326,6 +327,41 @@ void TestColorListView::deleteRefusedKeepsThePictures()
     QCOMPARE(updated.count(), 0);
     QCOMPARE(list->listModel()->rowCount(), 2);
     QCOMPARE(list->colorList(), (QList<int>{1, 2}));
+}
+
+void TestColorListView::eachDeleteTakesItsOwnPicture()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("del_product_to_color", held);
+    QScopedPointer<ColorListView> list(loadedList(coloursJson(3)));
+    list->setEditable(true);
+    list->showColorToProduct({1, 2, 3});
+    QSignalSpy updated(list.data(), &ListView::sUpdateColor);
+
+    // the picture in colour 2 is asked for; before the answer the user
+    // deletes the one in colour 1
+    list->selectRow(1);
+    list->colourDeleteAction()->trigger();
+    list->selectRow(0);
+    list->colourDeleteAction()->trigger();
+    QVERIFY(m_service->waitForHeld(2));
+    QCOMPARE(m_service->heldRequests().at(0).queryValue("id"), QString("502"));
+    QCOMPARE(m_service->heldRequests().at(1).queryValue("id"), QString("501"));
+
+    QVERIFY(m_service->release("id=502"));
+    QVERIFY(updated.wait());
+    QCOMPARE(updated.last().first().value<QList<int>>(), (QList<int>{1, 3}));
+    QCOMPARE(list->colorList(), (QList<int>{1, 3}));
+    QCOMPARE(list->listModel()->rowCount(), 2);
+    QCOMPARE(list->listModel()->item(0)->data(ListRole::Id).toInt(), 501);
+    QCOMPARE(list->listModel()->item(1)->data(ListRole::Id).toInt(), 503);
+
+    QVERIFY(m_service->release("id=501"));
+    QVERIFY(updated.wait());
+    QCOMPARE(updated.last().first().value<QList<int>>(), QList<int>{3});
+    QCOMPARE(list->listModel()->rowCount(), 1);
+    QCOMPARE(list->listModel()->item(0)->data(ListRole::Id).toInt(), 503);
 }
 
 VOMIX_TEST_MAIN(TestColorListView)

@@ -6,9 +6,84 @@
 #include "productitemdata.h"
 
 #include <QListView>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextItem>
+
+#include <climits>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStandardItemModel>
+
+namespace {
+
+// A paint device that keeps the texts drawn on it, in order, and draws
+// nothing: what a card says can be read back word for word.
+class TextRecorder : public QPaintDevice
+{
+public:
+    QStringList texts() const { return m_engine.texts; }
+    QString joined() const { return m_engine.texts.join(QString()); }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 1200;
+        case PdmHeight:
+            return 900;
+        case PdmWidthMM:
+            return 317;
+        case PdmHeightMM:
+            return 238;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine()
+            : QPaintEngine(QPaintEngine::AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawEllipse(const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+
+        QStringList texts;
+    };
+
+    mutable Engine m_engine;
+};
+
+} // namespace
 
 // The product card: what it shows from the item's roles, its shadow under
 // the pointer, and its size in the grid.
@@ -29,6 +104,7 @@ private slots:
     void markPaintsARibbon_data();
     void markPaintsARibbon();
     void pinnedAndTrialMarks();
+    void trialBadgeSaysItsDays();
     void hoveredCardGetsTheWideShadow();
     void priceRowFollowsThePermission_data();
     void priceRowFollowsThePermission();
@@ -212,6 +288,30 @@ void TestHtmlDelegate::pinnedAndTrialMarks()
     const QRect plain = card(1);
     QCOMPARE(image.pixelColor(plain.left() + 25, plain.top() + 5), QColor(Qt::white));
     QCOMPARE(image.pixelColor(plain.right() - 99, plain.top() + 245), QColor(Qt::white));
+}
+
+void TestHtmlDelegate::trialBadgeSaysItsDays()
+{
+    addCard()->setData(2, ProductRole::TrialDays);
+    addCard("Brio");
+    grab(); // laid out
+    auto cardTexts = [this](int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(m_view->viewport());
+        option.rect = card(row);
+        option.state = QStyle::State_Enabled;
+        TextRecorder recorder;
+        QPainter painter(&recorder);
+        m_delegate->paint(&painter, option, m_model->index(row, 0));
+        painter.end();
+        return recorder.joined();
+    };
+    const QString trial = cardTexts(0);
+    QVERIFY2(trial.contains(QStringLiteral("试用2天")), qPrintable(trial));
+    QVERIFY2(trial.contains(QStringLiteral("Arco")), qPrintable(trial));
+    const QString plain = cardTexts(1);
+    QVERIFY2(plain.contains(QStringLiteral("Brio")), qPrintable(plain));
+    QVERIFY2(!plain.contains(QStringLiteral("试用")), qPrintable(plain));
 }
 
 void TestHtmlDelegate::hoveredCardGetsTheWideShadow()

@@ -7,6 +7,8 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QLayout>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 using Fendal::VNetwork;
@@ -25,6 +27,7 @@ private slots:
     void heightFollowsTheLabels_data();
     void heightFollowsTheLabels();
     void choosingEmitsTheNameAndCloses();
+    void secondLabelsReplaceTheFirst();
     void displaySwitch_data();
     void displaySwitch();
     void bubbleIsPainted();
@@ -92,6 +95,29 @@ void TestLabelSelect::choosingEmitsTheNameAndCloses()
     bubble.byStyle();
     QCOMPARE(chosen.count(), 1);
     QVERIFY(!bubble.isVisible());
+}
+
+void TestLabelSelect::secondLabelsReplaceTheFirst()
+{
+    {
+        LabelSelect bubble;
+        bubble.setLabels(labels(3));
+        bubble.setLabels(labels(2));
+        QCOMPARE(bubble.buttons().size(), 2);
+        QCOMPARE(bubble.buttons().first()->text(), QString("风格1"));
+        QCOMPARE(bubble.height(), 102);
+        // the column holds the two buttons and the spacer, once
+        QLayout *column = bubble.findChild<QScrollArea *>()->widget()->layout();
+        QCOMPARE(column->count(), 3);
+        int spacers = 0;
+        for (int i = 0; i < column->count(); ++i)
+            spacers += column->itemAt(i)->spacerItem() != nullptr;
+        QCOMPARE(spacers, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(bubble.findChildren<Button *>().size(), 2);
+    }
+    // gone: with the spacer in the column twice it was freed twice here
+    LabelSelect unused; // and one that never got labels goes as well
 }
 
 void TestLabelSelect::displaySwitch_data()

@@ -224,14 +224,28 @@ void TestListView::thumbnailIsFetchedOnceAndBecomesTheIcon()
 
 void TestListView::finishedFetchOfAReloadedListChangesNothing()
 {
+    // the fetched thumbnail is in the cache: landing on any item would show
+    const QString url = m_service->url("/thumbs/a.png");
+    QFile cached(PhotoManager::cachePathForUrl(url));
+    QVERIFY(cached.open(QIODevice::WriteOnly));
+    cached.write(VomixTest::encodedPicture(40, 20, Qt::red));
+    cached.close();
+
     RecordList list;
-    list.addRecord(1, "a", QString());
+    QStandardItem *first = list.addRecord(1, "a", QString());
+    auto *load = new ImageLoad("x", 1, "2", "x");
+    load->setText(url);
+    // the same answer for the list as it was does land, on record 1
+    list.updateItem(load);
+    QVERIFY(!first->icon().isNull());
+
     list.forgetRecords();
     QStandardItem *other = list.addRecord(2, "b", QString());
-    auto *load = new ImageLoad("x", 1, "2", "x");
-    load->setText(m_service->url("/thumbs/a.png"));
+    load = new ImageLoad("x", 1, "2", "x");
+    load->setText(url);
     QPointer<ImageLoad> watch(load);
     list.updateItem(load);
+    // record 1 is gone: its thumbnail lands on no other record
     QVERIFY(other->icon().isNull());
     QTRY_VERIFY(!watch); // released all the same
 }

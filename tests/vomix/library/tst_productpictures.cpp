@@ -43,6 +43,7 @@ private slots:
     void deletingARecordedPictureKeepsTheOthers();
     void serverPictureGoesOnlyOnYes_data();
     void serverPictureGoesOnlyOnYes();
+    void eachStoredDeleteTakesItsOwnPicture();
     void clearForgetsEverything();
 
     void phonePicturesAreFiled_data();
@@ -218,14 +219,16 @@ void TestProductPictures::deletingARecordedPictureKeepsTheOthers()
     const QString a = writePicture("a.png", Qt::red);
     const QString b = writePicture("b.png", Qt::green);
     const QString c = writePicture("c.png", Qt::blue);
-    view.addStoredPhoto(a, "71");
+    view.addPhoto(a);
     view.addPhoto(b);
     view.addPhoto(c);
     view.addAddTile();
     QSignalSpy deleted(&view, &DetailAddView::sDelPhoto);
     view.setCurrentIndex(view.model()->index(0, 0));
     view.deleteAction()->trigger();
+    // a picture added here asks nothing of the server
     QCOMPARE(deleted.count(), 1);
+    QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(view.recordedRows(), (QList<int>{0, 1}));
     QCOMPARE(view.photoPaths(), (QStringList{b, c}));
     QCOMPARE(view.model()->rowCount(), 3);
@@ -244,11 +247,9 @@ void TestProductPictures::serverPictureGoesOnlyOnYes()
     const bool yes = reply == "yes";
     m_service->onCommand("delete_product_detail", FakeMakerService::text(reply));
     DetailAddView view;
-    // a picture the dialog put in itself, known by its id on the server
-    auto *held = new QStandardItem;
-    held->setData("server.png", Qt::UserRole);
-    held->setData("55", Qt::UserRole + 2);
-    view.detailModel()->appendRow(held);
+    // a picture the server holds, known by its id there
+    const QString a = writePicture("a.png", Qt::red);
+    view.addStoredPhoto(a, "55");
     const QString b = writePicture("b.png", Qt::green);
     view.addPhoto(b);
     QSignalSpy deleted(&view, &DetailAddView::sDelPhoto);
@@ -257,6 +258,9 @@ void TestProductPictures::serverPictureGoesOnlyOnYes()
         answerer.acceptNext();
     view.setCurrentIndex(view.model()->index(0, 0));
     view.deleteAction()->trigger();
+    // nothing goes before the server has answered
+    QCOMPARE(deleted.count(), 0);
+    QCOMPARE(view.model()->rowCount(), 2);
     if (yes) {
         QVERIFY(deleted.wait());
     } else {
@@ -264,10 +268,43 @@ void TestProductPictures::serverPictureGoesOnlyOnYes()
         QVERIFY(answerer.lastSeen().texts.contains("删除出错"));
         QCOMPARE(deleted.count(), 0);
     }
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(m_service->lastRequest().command(), QString("delete_product_detail"));
     QCOMPARE(m_service->lastRequest().queryValue("id"), QString("55"));
     QCOMPARE(m_service->lastRequest().path, QString("/product/index.php"));
     QCOMPARE(view.model()->rowCount(), yes ? 1 : 2);
-    QCOMPARE(view.photoPaths(), QStringList{b});
+    QCOMPARE(view.photoPaths(), yes ? QStringList{b} : (QStringList{a, b}));
+    if (yes)
+        QCOMPARE(view.model()->index(0, 0).data(Qt::UserRole).toString(), b);
+}
+
+void TestProductPictures::eachStoredDeleteTakesItsOwnPicture()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("delete_product_detail", held);
+    DetailAddView view;
+    const QString a = writePicture("a.png", Qt::red);
+    const QString b = writePicture("b.png", Qt::green);
+    const QString c = writePicture("c.png", Qt::blue);
+    view.addStoredPhoto(a, "55");
+    view.addStoredPhoto(b, "56");
+    view.addPhoto(c);
+    QSignalSpy deleted(&view, &DetailAddView::sDelPhoto);
+
+    // 55 is asked for; before the answer the user deletes 56
+    view.setCurrentIndex(view.model()->index(0, 0));
+    view.deleteAction()->trigger();
+    view.setCurrentIndex(view.model()->index(1, 0));
+    view.deleteAction()->trigger();
+    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(m_service->release("id=55"));
+    QVERIFY(deleted.wait());
+    QCOMPARE(view.photoPaths(), (QStringList{b, c}));
+    QVERIFY(m_service->release("id=56"));
+    QVERIFY(deleted.wait());
+    QCOMPARE(view.photoPaths(), QStringList{c});
+    QCOMPARE(view.model()->rowCount(), 1);
 }
 
 void TestProductPictures::clearForgetsEverything()

@@ -42,6 +42,9 @@ private slots:
     void shiftsStopAtTheEnds();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
+    void renameThroughTheView_data();
+    void renameThroughTheView();
+    void refusedSubCatalogueShowsTheRefusal();
 
 private:
     static void exec(const QString &statement);
@@ -209,6 +212,81 @@ void TestVXCatelogView::deleteAsksFirst()
     QVERIFY(answerer.seen().first().texts.contains("目录中的图片将无法找回，确定删除吗？"));
     QCOMPARE(m_service->requestCount(), confirm ? 1 : 0);
     QCOMPARE(find(model, 12).isValid(), !confirm);
+}
+
+void TestVXCatelogView::renameThroughTheView_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("notices");
+    QTest::newRow("accepted") << QByteArray("yes") << "Gates" << "Gates" << QStringList{};
+    QTest::newRow("refused") << QByteArray(R"({"flag":"no","msg":"名称已存在"})") << "Doors" << "Doors"
+                             << QStringList{"名称已存在"};
+}
+
+void TestVXCatelogView::renameThroughTheView()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, notices);
+    exec("INSERT INTO product_catelog (id, lid, share_ids, name, priority, f_id, sort_type) VALUES"
+         " (12, 3, '', 'Doors', 1, 0, 0)");
+    m_service->onCommand("rename_product_catelog", FakeMakerService::text(reply));
+    VXCatelogView view;
+    CatelogModel *model = view.catelogModel();
+    model->loadProductCatelog();
+    view.selectionModel()->select(find(model, 12), QItemSelectionModel::ClearAndSelect);
+
+    DialogAnswerer answerer;
+    answerer.answerNext([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("lineEdit")->setText("Gates");
+        dialog->findChild<QPushButton *>("btn_yes")->click();
+    });
+    // the refusal is shown in the program's warning dialog
+    if (!notices.isEmpty())
+        answerer.acceptNext();
+    view.renameCatelog();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1 + notices.size());
+    if (!notices.isEmpty()) {
+        QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+        QVERIFY2(answerer.lastSeen().texts.contains(notices.first()), qPrintable(answerer.lastSeen().texts.join('/')));
+    }
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(m_service->lastRequest().queryValue("name"), QString("Gates"));
+    QCOMPARE(find(model, 12).data().toString(), shown);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("SELECT name FROM product_catelog WHERE id = 12") && query.next());
+    QCOMPARE(query.value(0).toString(), stored);
+}
+
+void TestVXCatelogView::refusedSubCatalogueShowsTheRefusal()
+{
+    exec("INSERT INTO product_catelog (id, lid, share_ids, name, priority, f_id, sort_type) VALUES"
+         " (12, 3, '', 'Doors', 1, 0, 0)");
+    m_service->onCommand("add_product_catelog", FakeMakerService::json(R"({"msg":"目录已满","priority":2})"));
+    VXCatelogView view;
+    CatelogModel *model = view.catelogModel();
+    model->loadProductCatelog();
+    view.selectionModel()->select(find(model, 12), QItemSelectionModel::ClearAndSelect);
+
+    DialogAnswerer answerer;
+    answerer.answerNext([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("lineEdit")->setText("Sliding");
+        dialog->findChild<QPushButton *>("btn_yes")->click();
+    });
+    answerer.acceptNext();
+    view.addSubCatelog();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.contains("目录已满"), qPrintable(answerer.lastSeen().texts.join('/')));
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(model->itemFromIndex(find(model, 12))->rowCount(), 0);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("SELECT count(*) FROM product_catelog") && query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
 }
 
 VOMIX_TEST_MAIN(TestVXCatelogView)

@@ -68,6 +68,7 @@ private slots:
     void productPageGetsTheListsOrder();
     void newCoverReachesOnlyOurRow();
     void stepsBetweenProducts();
+    void editsAndStepsFollowTheFilter();
     void pricePanelGetsEveryRow();
     void localLoadMakesEveryItem_data();
     void localLoadMakesEveryItem();
@@ -562,11 +563,75 @@ void TestProductView::stepsBetweenProducts()
     view.setCurrentProduct(view.proxy()->index(0, 0));
     view.prePro();
     QCOMPARE(open.size(), 1);
+    // the edits reach the product shown first
+    const QString shortName = view.proxy()->index(0, 0).data(ProductRole::ShortName).toString();
     view.updatePrice("42");
-    QCOMPARE(view.productModel()->item(0)->data(ProductRole::Price).toString(), QString("42"));
+    QCOMPARE(view.proxy()->index(0, 0).data(ProductRole::Price).toString(), QString("42"));
     view.updateInfo({{"name", "Renamed"}, {"note", "n"}});
-    QCOMPARE(view.productModel()->item(0)->data(ProductRole::Name).toString(), QString("Renamed"));
-    QCOMPARE(view.productModel()->item(0)->data(ProductRole::ShortName).toString(), QString("A"));
+    QCOMPARE(view.proxy()->index(0, 0).data(ProductRole::Name).toString(), QString("Renamed"));
+    QCOMPARE(view.proxy()->index(0, 0).data(ProductRole::ShortName).toString(), shortName);
+}
+
+void TestProductView::editsAndStepsFollowTheFilter()
+{
+    addProduct(1, "Arco");
+    addProduct(2, "Bell");
+    addProduct(3, "Cala");
+    ProductView view;
+    QVERIFY(load(view));
+    QStandardItemModel *model = view.productModel();
+    QCOMPARE(model->rowCount(), 3);
+    // the filter hides the product of the model's first row
+    const QString hidden = model->item(0)->data(ProductRole::Name).toString();
+    QStringList shownNames{"Arco", "Bell", "Cala"};
+    shownNames.removeOne(hidden);
+    view.filter(hidden);
+    QCOMPARE(view.proxy()->rowCount(), 1);
+    // a card's text is its name, a line break and its colours
+    view.filter(QStringLiteral("^(%1)\\n").arg(shownNames.join('|')));
+    QCOMPARE(view.proxy()->rowCount(), 2);
+    const QModelIndex first = view.proxy()->index(0, 0);
+    const QModelIndex second = view.proxy()->index(1, 0);
+    const int firstId = first.data(ProductRole::Id).toInt();
+    const int secondId = second.data(ProductRole::Id).toInt();
+    auto prices = [model] {
+        QStringList list;
+        for (int row = 0; row < model->rowCount(); ++row)
+            list << model->item(row)->data(ProductRole::Id).toString() + '='
+                        + model->item(row)->data(ProductRole::Price).toString();
+        list.sort();
+        return list;
+    };
+
+    view.setCurrentProduct(first);
+    view.updatePrice("42");
+    QStringList expected{"1=10", "2=10", "3=10"};
+    expected.replaceInStrings(QStringLiteral("%1=10").arg(firstId), QStringLiteral("%1=42").arg(firstId));
+    QCOMPARE(prices(), expected);
+    view.updateInfo({{"name", "Renamed"}, {"note", "n"}});
+    QCOMPARE(view.proxy()->index(0, 0).data(ProductRole::Id).toInt(), firstId);
+    QCOMPARE(view.proxy()->index(0, 0).data(ProductRole::Name).toString(), QString("Renamed"));
+    QCOMPARE(view.proxy()->index(0, 0).data(ProductRole::Note).toString(), QString("n"));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->item(row)->data(ProductRole::Id).toInt() != firstId)
+            QVERIFY(model->item(row)->data(ProductRole::Name).toString() != QLatin1String("Renamed"));
+    }
+
+    // next and previous walk the products the list shows
+    QSignalSpy open(&view, &ProductView::sDoubleClick);
+    view.nextPro();
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(view.currentProduct().data(ProductRole::Id).toInt(), secondId);
+    view.nextPro(); // the last shown: nothing after it
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(view.currentProduct().data(ProductRole::Id).toInt(), secondId);
+    view.updatePrice("7");
+    QCOMPARE(view.proxy()->index(1, 0).data(ProductRole::Price).toString(), QString("7"));
+    view.prePro();
+    QCOMPARE(open.size(), 2);
+    QCOMPARE(view.currentProduct().data(ProductRole::Id).toInt(), firstId);
+    view.prePro();
+    QCOMPARE(open.size(), 2);
 }
 
 void TestProductView::pricePanelGetsEveryRow()

@@ -44,6 +44,7 @@ private slots:
     void savesRowsAndPosts();
     void refusedSaveShowsMessage();
     void saveRefusedUntilLoaded();
+    void roomWithoutItsPictureIsNotSaved();
     void loadingAnotherRoomEmptiesHistory();
 
 private:
@@ -428,6 +429,51 @@ void TestEditDlg::saveRefusedUntilLoaded()
     QCOMPARE(areaRows(31), QStringList{"kept|0,0;1,0;1,1;t"});
     QCOMPARE(m_service->requestCount(), 0);
     QTRY_VERIFY(dlg.isLoaded());
+}
+
+void TestEditDlg::roomWithoutItsPictureIsNotSaved()
+{
+    // room 33's picture is not cached and its download fails
+    const QString fileUrl = QStringLiteral("files/missing33.jpg");
+    QFile::remove(PhotoManager::cachePathForUrl(fileUrl));
+    m_service->onPath("/api/files/", FakeMakerService::text("gone", 404));
+    m_service->onCommand("save_room_area", FakeMakerService::json(R"({"flag":"yes"})"));
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM room WHERE id = 33"));
+    QVERIFY(query.exec("INSERT INTO room(id,name,select_area,shelter_area,bounding,file_url,pid)"
+                       " VALUES(33,'dark','','0.5,0.5;0.9,0.5;0.9,0.9;t','','files/missing33.jpg',0)"));
+    QVERIFY(query.exec("INSERT INTO room_area(rid,name,select_area,bounding)"
+                       " VALUES(33,'kept','0.1,0.1;0.4,0.1;0.4,0.4;t','0.1,0.1;0.4,0.1;0.4,0.4;0.1,0.4;t')"));
+    VSetting().setValue("user_type", 0); // a factory account posts its areas
+
+    DialogAnswerer answerer;
+    answerer.acceptNext(); // the load's failure
+    answerer.acceptNext(); // the refused save
+    EditDlg dlg("33");
+    dlg.setLocalMode(true);
+    dlg.show();
+    QSignalSpy loaded(dlg.logic(), &EditLogic::setupDone);
+    QSignalSpy changed(&dlg, &EditDlg::sRoomAreaChanged);
+    QVERIFY(loaded.wait(10000));
+    QVERIFY(m_service->requestCount() >= 1); // the picture was asked for
+    QVERIFY(dlg.view()->pixmapItem()->pixmap().isNull());
+    QVERIFY(!dlg.isLoaded());
+    QTRY_COMPARE(answerer.pending(), 1);
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("房间图片加载失败，无法编辑区域")),
+             qPrintable(answerer.lastSeen().texts.join('/')));
+    // the stored areas are not put on a picture that is not there
+    QVERIFY(dlg.view()->scene()->closedPolygons().isEmpty());
+
+    dlg.doSave();
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("房间图片加载失败，区域未保存")),
+             qPrintable(answerer.lastSeen().texts.join('/')));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(areaRows(33), QStringList{"kept|0.1,0.1;0.4,0.1;0.4,0.4;t"});
+    QVERIFY(query.exec("SELECT shelter_area FROM room WHERE id = 33") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("0.5,0.5;0.9,0.5;0.9,0.9;t"));
+    for (const FakeMakerService::Request &request : m_service->requests())
+        QVERIFY2(request.command() != QLatin1String("save_room_area"), "the areas were posted");
 }
 
 void TestEditDlg::loadingAnotherRoomEmptiesHistory()

@@ -39,6 +39,8 @@ private slots:
     void downloadsMissingPicture();
     void savesRowsInOneTransaction();
     void failedStatementKeepsOldRows();
+    void damagedOutlinesAreNeitherStoredNorPosted_data();
+    void damagedOutlinesAreNeitherStoredNorPosted();
     void savingWithoutAreasSendsEmptyList();
     void postsForFactoryOnly_data();
     void postsForFactoryOnly();
@@ -337,6 +339,44 @@ void TestEditLogic::failedStatementKeepsOldRows()
     // and the connection is usable again
     QVERIFY(logic.saveLocal({}, QString(), &error));
     QCOMPARE(areaRows(4), QStringList());
+}
+
+void TestEditLogic::damagedOutlinesAreNeitherStoredNorPosted_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("bounding");
+    QTest::addColumn<QString>("shelter");
+    QTest::newRow("nan area") << "nan,nan;nan,nan;nan,nan;t" << "" << "";
+    QTest::newRow("inf bounding") << "0,0;1,0;1,1;t" << "0,0;inf,0;1,1;t" << "";
+    QTest::newRow("nan shelter") << "0,0;1,0;1,1;t" << "" << "0,0;-nan,0.5;t";
+    QTest::newRow("no outline") << "" << "" << "";
+}
+
+void TestEditLogic::damagedOutlinesAreNeitherStoredNorPosted()
+{
+    QFETCH(QString, area);
+    QFETCH(QString, bounding);
+    QFETCH(QString, shelter);
+    storeRoom(6, QString(), {{"0,0;0.3,0;0.3,0.3;t", "", "旧", "0"}});
+    VSetting().setValue("user_type", 0);
+    m_service->onCommand("save_room_area", FakeMakerService::json(R"({"flag":"yes"})"));
+    EditLogic logic;
+    logic.setLocalMode(true);
+    QSignalSpy done(&logic, &EditLogic::setupDone);
+    logic.load("6");
+    QVERIFY(done.wait());
+    m_service->clearRequests();
+
+    const QVariantList regions{QVariantMap{{"area", "0,0;0.5,0;0.5,0.5;t"}, {"name", "good"}},
+                               QVariantMap{{"area", area}, {"bounding", bounding}, {"name", "damaged"}}};
+    QString error;
+    QVERIFY(!logic.saveLocal(regions, shelter, &error));
+    QCOMPARE(error, QStringLiteral("区域数据有误"));
+    QCOMPARE(areaRows(6), QStringList{"旧|0,0;0.3,0;0.3,0.3;t|"});
+    QString message;
+    QVERIFY(!logic.postAreas(regions, shelter, &message));
+    QCOMPARE(message, QStringLiteral("区域数据有误"));
+    QCOMPARE(m_service->requestCount(), 0);
 }
 
 void TestEditLogic::savingWithoutAreasSendsEmptyList()

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
@@ -47,6 +48,7 @@ private slots:
     void singlePickNamesTheRoom();
     void offLineLoadIsBound();
     void roomListAddItemOpensThePicker();
+    void waitCursorGoesHoweverTheLoadEnds();
 
 private:
     void load(RoomAddDlg &dialog, const QString &cid);
@@ -82,6 +84,8 @@ void TestRoomAddDlg::initTestCase()
             reply = FakeMakerService::json(roomsJson({{7, "Hall"}, {8, "A very long room name"}}));
         else if (cid == "4")
             reply = FakeMakerService::json(roomsJson({{9, "Loft"}}));
+        else if (cid == "silent")
+            reply.action = FakeMakerService::Reply::Hang;
         else
             reply = FakeMakerService::json("[]");
         return true;
@@ -274,6 +278,40 @@ void TestRoomAddDlg::roomListAddItemOpensThePicker()
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.at(0).at(0).toString(), QString("7,9"));
     QCOMPARE(list.nameText(), QString("Hall,Loft"));
+}
+
+void TestRoomAddDlg::waitCursorGoesHoweverTheLoadEnds()
+{
+    RoomAddView view;
+    QSignalSpy done(&view, &RoomAddView::sLoadDone);
+
+    // no session: no request is made, and no wait cursor stays behind
+    VSetting().setValue("session_id", "");
+    view.loadData("3");
+    VSetting().setValue("session_id", "sess-picker");
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // answered: the cursor shows while the request runs, and goes with it
+    view.loadData("3");
+    QVERIFY(QGuiApplication::overrideCursor());
+    QVERIFY(done.wait(10000));
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // a request that ends unanswered (its reply destroyed): no handler
+    // runs, and the cursor goes all the same
+    m_service->clearRequests();
+    view.loadData("silent");
+    QVERIFY(QGuiApplication::overrideCursor());
+    QVERIFY(m_service->waitForRequests(1));
+    QNetworkReply *silent = nullptr;
+    for (QNetworkReply *reply : VNetwork::getInstance("defalut")->findChildren<QNetworkReply *>()) {
+        if (!reply->isFinished() && reply->url().toString().contains("cid=silent"))
+            silent = reply;
+    }
+    QVERIFY(silent);
+    delete silent;
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(done.count(), 1);
 }
 
 VOMIX_TEST_MAIN(TestRoomAddDlg)

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "confirmanswerer.h"
+#include "cropwidget.h"
 #include "dialoganswerer.h"
 #include "fakeobjectstore.h"
 #include "photomanager.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -62,11 +64,16 @@ private slots:
 
     void deleteWaitsForTheServer_data();
     void deleteWaitsForTheServer();
+    void eachDeleteRemovesWhatItAskedFor();
     void moveSendsOnlyWithASelection();
     void labelRemovalTakesTheFirst();
     void scriptFolderStaysInside();
+    void cropOpensTheCurrentRoomsPicture();
     void addOnLineUploadsEachPicture();
     void addOffLineInOneTransaction();
+    void addOffLineRollsBackTheWholeBatch();
+    void addOnLineTakesOnlyAnIdAsTheId_data();
+    void addOnLineTakesOnlyAnIdAsTheId();
     void addWithoutCatalogueWarns();
 
 private:
@@ -76,6 +83,7 @@ private:
     static void select(RoomView &view, const QList<int> &rows);
     QStringList pictures(int count);
     static void chooseFiles(VomixTest::DialogAnswerer &answerer, const QStringList &files);
+    static QStringList cacheFiles();
 
     QTemporaryDir m_files;
     FakeObjectStore *m_store = nullptr;
@@ -117,6 +125,8 @@ void TestRoomEditing::init()
     exec("INSERT INTO room (id, cid, name, file_url, thumb_url) VALUES"
          " (7, 3, 'Hall', 'f7', 't7'), (9, 3, 'Loft', 'f9', 't9'), (11, 3, 'Stay', 'f11', 't11')");
     VSetting().setValue("isOffLine", false);
+    exec("DROP TRIGGER IF EXISTS refuse_room");
+    m_service->clearReplies();
     m_service->clearRequests();
     m_notices.clear();
 }
@@ -202,6 +212,54 @@ void TestRoomEditing::deleteWaitsForTheServer()
     }
 }
 
+void TestRoomEditing::eachDeleteRemovesWhatItAskedFor()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("del_room", held);
+    m_service->onCommand("run_del_record", FakeMakerService::yes());
+    RoomView view(nullptr);
+    load(view);
+    ConfirmAnswerer confirm(true);
+
+    // Hall is asked for; before the answer the user deletes Loft
+    select(view, {0});
+    view.deletePic();
+    view.clearSelection();
+    select(view, {1});
+    view.deletePic();
+    QVERIFY(m_service->waitForHeld(2));
+    QCOMPARE(m_service->heldRequests().at(0).queryValue("ids"), QString("7"));
+    QCOMPARE(m_service->heldRequests().at(1).queryValue("ids"), QString("9"));
+
+    // the first "yes" takes Hall, and Hall only
+    QVERIFY(m_service->release("ids=7"));
+    QTRY_COMPARE(localIds(), (QStringList{"9", "11"}));
+    QCOMPARE(view.roomModel()->rowCount(), 2);
+    QCOMPARE(view.roomModel()->item(0)->text(), QString("Loft"));
+    QCOMPARE(view.deletedNames(), QStringList{"Hall"});
+
+    QVERIFY(m_service->release("ids=9"));
+    QTRY_COMPARE(localIds(), QStringList{"11"});
+    QCOMPARE(view.roomModel()->rowCount(), 1);
+    QCOMPARE(view.roomModel()->item(0)->text(), QString("Stay"));
+    QCOMPARE(view.deletedNames(), QStringList{"Loft"});
+    // each deletion's record names its own rooms
+    QStringList recorded;
+    auto records = [&] {
+        recorded.clear();
+        for (const FakeMakerService::Request &request : m_service->requests()) {
+            if (request.command() != "run_del_record")
+                continue;
+            bool ok = true;
+            recorded << parse(request.formValue("data"), ok).toMap().value("name").toString();
+        }
+        return recorded.size();
+    };
+    QTRY_COMPARE(records(), 2);
+    QCOMPARE(recorded, (QStringList{"Hall", "Loft"}));
+}
+
 void TestRoomEditing::moveSendsOnlyWithASelection()
 {
     m_service->onCommand("change_catelog", FakeMakerService::yes());
@@ -278,6 +336,61 @@ void TestRoomEditing::scriptFolderStaysInside()
     const QString room = RoomView::roomFolder("..", "Homes", "../it's");
     QVERIFY(QDir(room).absolutePath().startsWith(psd + "/"));
     QVERIFY(QDir(room).exists());
+}
+
+void TestRoomEditing::cropOpensTheCurrentRoomsPicture()
+{
+    for (const QString &url : {QString("f7"), QString("f9")}) {
+        QFile file(PhotoManager::cachePathForUrl(url));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(300, 200, url == "f7" ? Qt::red : Qt::blue));
+    }
+    auto cropWindows = [] {
+        QList<CropWidget *> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *crop = qobject_cast<CropWidget *>(widget))
+                windows << crop;
+        }
+        return windows;
+    };
+    QCOMPARE(cropWindows().size(), 0);
+    RoomView view(nullptr);
+    load(view);
+    auto rowOf = [&view](int id) {
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            if (view.model()->index(row, 0).data(RoomModel::IdRole).toInt() == id)
+                return view.model()->index(row, 0);
+        }
+        return QModelIndex();
+    };
+
+    // no current room: nothing opens
+    view.cropPic();
+    QCOMPARE(view.cropId(), QString());
+    QCOMPARE(cropWindows().size(), 0);
+
+    view.setCurrentIndex(rowOf(9));
+    view.cropPic();
+    QCOMPARE(view.cropId(), QString("9"));
+    QCOMPARE(cropWindows().size(), 1);
+    QScopedPointer<CropWidget> crop(cropWindows().first());
+    QVERIFY(crop->isVisible());
+    QCOMPARE(crop->currentPicturePath(), PhotoManager::cachePathForUrl("f9"));
+
+    // the next room's picture goes into the same window
+    view.setCurrentIndex(rowOf(7));
+    view.cropPic();
+    QCOMPARE(view.cropId(), QString("7"));
+    QCOMPARE(cropWindows().size(), 1);
+    QCOMPARE(crop->currentPicturePath(), PhotoManager::cachePathForUrl("f7"));
+
+    // a confirmed cut-out loads the catalogue again
+    QSignalSpy loading(&view, &RoomView::sLoadDone);
+    emit crop->cropDone(QImage(), "cut");
+    QCOMPARE(loading.count(), 1);
+    QCOMPARE(loading.first().first().toBool(), false);
+    QVERIFY(loading.wait(10000));
+    QCOMPARE(view.roomModel()->rowCount(), 3);
 }
 
 QStringList TestRoomEditing::pictures(int count)
@@ -389,6 +502,84 @@ void TestRoomEditing::addOffLineInOneTransaction()
     // the batch's transaction is closed
     QVERIFY(VDataBase::getInstance()->getDataBase().transaction());
     VDataBase::getInstance()->getDataBase().rollback();
+}
+
+QStringList TestRoomEditing::cacheFiles()
+{
+    QStringList files;
+    QDirIterator it(QFileInfo(PhotoManager::cachePathForUrl("probe.png")).absolutePath(), QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+void TestRoomEditing::addOffLineRollsBackTheWholeBatch()
+{
+    VSetting().setValue("isOffLine", true);
+    RoomView view(nullptr);
+    load(view);
+    QCOMPARE(view.roomModel()->rowCount(), 3);
+    // the second room of the batch cannot be written
+    exec("CREATE TRIGGER refuse_room BEFORE INSERT ON room WHEN NEW.name = 'room2' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    const QStringList files = pictures(2);
+    const QStringList cachedBefore = cacheFiles();
+    VomixTest::DialogAnswerer answerer;
+    chooseFiles(answerer, files);
+    QSignalSpy number(&view, &RoomView::viewNumber);
+    view.addCompu();
+    exec("DROP TRIGGER refuse_room");
+
+    QCOMPARE(localIds(), (QStringList{"7", "9", "11"}));
+    // room1 was written, shown and cached before room2 failed: all of it is gone
+    QCOMPARE(view.roomModel()->rowCount(), 3);
+    for (int row = 0; row < view.roomModel()->rowCount(); ++row)
+        QVERIFY(view.roomModel()->item(row)->text() != QLatin1String("room1"));
+    QCOMPARE(number.last().at(0).toInt(), 3);
+    QCOMPARE(cacheFiles(), cachedBefore);
+    QCOMPARE(m_service->requestCount(), 0);
+    // the batch's transaction is closed
+    QVERIFY(VDataBase::getInstance()->getDataBase().transaction());
+    VDataBase::getInstance()->getDataBase().rollback();
+}
+
+void TestRoomEditing::addOnLineTakesOnlyAnIdAsTheId_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("no") << QByteArray("no");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("error page") << QByteArray("<html><body>502 Bad Gateway</body></html>");
+    QTest::newRow("refusal") << QByteArray(R"({"flag":"no","msg":"目录已删除"})");
+    QTest::newRow("zero") << QByteArray("0");
+    QTest::newRow("negative") << QByteArray("-5");
+    QTest::newRow("number and text") << QByteArray("12abc");
+}
+
+void TestRoomEditing::addOnLineTakesOnlyAnIdAsTheId()
+{
+    QFETCH(QByteArray, reply);
+    m_service->onCommand("save_room", FakeMakerService::text(reply));
+    m_service->onCommand("change_room_pic", FakeMakerService::yes());
+    RoomView view(nullptr);
+    load(view);
+    const QStringList files = pictures(2);
+    const QStringList cachedBefore = cacheFiles();
+    VomixTest::DialogAnswerer answerer;
+    chooseFiles(answerer, files);
+    view.addCompu();
+
+    QCOMPARE(m_notices, (QStringList{"保存出错", "保存出错"}));
+    QCOMPARE(view.roomModel()->rowCount(), 3);
+    QCOMPARE(localIds(), (QStringList{"7", "9", "11"}));
+    QCOMPARE(cacheFiles(), cachedBefore);
+    // nothing is uploaded: the only requests are the two refused saves
+    VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+    QStringList sent;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        sent << request.command();
+    QCOMPARE(sent, (QStringList{"save_room", "save_room", "marker"}));
 }
 
 void TestRoomEditing::addWithoutCatalogueWarns()

@@ -47,7 +47,11 @@ private slots:
     void idLoadEndsInManageMode();
     void offLineIdsAreBound();
     void offLineCatalogueIsBound();
+    void overlappingLoadsShowTheRoomsOnce_data();
+    void overlappingLoadsShowTheRoomsOnce();
+    void pickedRoomsReplaceALoadOnItsWay();
     void roomsFromThePicker();
+    void roomsFromThePickerFetchTheirThumbnails();
     void productCatalogueShowsEverythingAtOnce();
     void offLineProductsPage();
 
@@ -309,13 +313,102 @@ void TestRoomListView::offLineCatalogueIsBound()
     insertRooms(2, 1, 1);
     insertRooms(3, 2, 10);
     RoomListView list;
+    // shown, so the wait widget shows until the load has run
+    list.resize(800, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QWidget *wait = list.findChild<QWidget *>("WaitDlg");
+    QVERIFY(wait);
     list.loadRoomsByCid("2");
-    QTRY_COMPARE(list.listModel()->rowCount(), 3);
+    QVERIFY(wait->isVisible());
+    QTRY_VERIFY(!wait->isVisible());
+    QCOMPARE(list.listModel()->rowCount(), 3);
     QCOMPARE(list.listModel()->item(0)->data(ListRole::Catalogue).toString(), QString("2"));
+    // the catalogue is a value: as a text of SQL it would read every room
     list.loadRoomsByCid("1 or 1=1");
     QCOMPARE(list.listModel()->rowCount(), 0);
-    QTRY_VERIFY(!list.findChild<QWidget *>("WaitDlg")->isVisible());
+    QVERIFY(wait->isVisible());
+    QTRY_VERIFY(!wait->isVisible());
     QCOMPARE(list.listModel()->rowCount(), 0);
+    // and a real catalogue after it loads as before
+    list.loadRoomsByCid("1");
+    QTRY_VERIFY(!wait->isVisible());
+    QCOMPARE(list.listModel()->rowCount(), 2);
+}
+
+void TestRoomListView::overlappingLoadsShowTheRoomsOnce_data()
+{
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<bool>("byIds");
+    QTest::newRow("catalogue on line") << false << false;
+    QTest::newRow("catalogue off line") << true << false;
+    QTest::newRow("ids on line") << false << true;
+    QTest::newRow("ids off line") << true << true;
+}
+
+void TestRoomListView::overlappingLoadsShowTheRoomsOnce()
+{
+    QFETCH(bool, offline);
+    QFETCH(bool, byIds);
+    if (offline) {
+        VSetting().setValue("isOffLine", true);
+        insertRooms(3, 4, 1);
+    } else {
+        FakeMakerService::Reply held = FakeMakerService::json(roomsJson(3));
+        held.held = true;
+        m_service->onCommand(byIds ? "load_room_with_rids" : "load_rooms", held);
+    }
+    RoomListView list;
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    auto load = [&] {
+        if (byIds)
+            list.loadRoomsByIds("1,2,3");
+        else
+            list.loadRoomsByCid("4");
+    };
+    auto rooms = [&list] {
+        int count = 0;
+        for (int row = 0; row < list.listModel()->rowCount(); ++row)
+            count += list.listModel()->item(row)->data(ListRole::Id).toInt() > 0;
+        return count;
+    };
+    // a second load within the answer time of the first
+    load();
+    load();
+    if (offline) {
+        QTRY_COMPARE(rooms(), 3);
+        // time enough for the first load's timer too
+        QTest::qWait(1000);
+    } else {
+        QVERIFY(m_service->waitForHeld(2));
+        const QString command = byIds ? "load_room_with_rids" : "load_rooms";
+        QVERIFY(m_service->releaseAndWaitHandled(command, VNetwork::getInstance("defalut")));
+        QVERIFY(m_service->releaseAndWaitHandled(command, VNetwork::getInstance("defalut")));
+    }
+    QCOMPARE(rooms(), 3);
+    QCOMPARE(list.items().size(), 3);
+    if (byIds || !offline) {
+        QCOMPARE(list.loadedCount(), 3);
+        QCOMPARE(list.nameText(), QString("room001,room002,room003"));
+    }
+    QVERIFY(loaded.count() >= (byIds || !offline ? 1 : 0));
+}
+
+void TestRoomListView::pickedRoomsReplaceALoadOnItsWay()
+{
+    FakeMakerService::Reply held = FakeMakerService::json(roomsJson(3));
+    held.held = true;
+    m_service->onCommand("load_room_with_rids", held);
+    RoomListView list;
+    list.loadRoomsByIds("1,2,3");
+    QVERIFY(m_service->waitForHeld(1));
+    QVariantMap rooms{{"9", QVariantMap{{"id", 9}, {"thumb_url", ""}, {"file_url", "f9"}}}};
+    list.setRoomWithId("9", "nine", rooms);
+    QVERIFY(m_service->releaseAndWaitHandled("load_room_with_rids", VNetwork::getInstance("defalut")));
+    QCOMPARE(list.roomIdText(), QString("9"));
+    QCOMPARE(list.listModel()->rowCount(), 2);
+    QCOMPARE(list.listModel()->item(0)->data(ListRole::Id).toInt(), 9);
+    QCOMPARE(list.listModel()->item(1)->data(ListRole::Id).toInt(), ListItemId::Add);
 }
 
 void TestRoomListView::roomsFromThePicker()
@@ -332,6 +425,22 @@ void TestRoomListView::roomsFromThePicker()
     QCOMPARE(list.listModel()->item(2)->data(ListRole::Id).toInt(), ListItemId::Add);
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.first().first().toString(), QString("5,9"));
+}
+
+void TestRoomListView::roomsFromThePickerFetchTheirThumbnails()
+{
+    RoomListView list;
+    QVariantMap rooms{{"5", QVariantMap{{"id", 5}, {"thumb_url", thumbUrl(5)}, {"file_url", "f5"}}},
+                      {"40", QVariantMap{{"id", 40}, {"thumb_url", thumbUrl(40)}, {"file_url", "f40"}}}};
+    list.setRoomWithId("5,40", "five,forty", rooms);
+    ListModel *model = list.listModel();
+    QCOMPARE(model->rowCount(), 3);
+    // neither is cached: both are fetched, each onto its own item
+    QTRY_VERIFY(!model->item(0)->icon().isNull());
+    QTRY_VERIFY(!model->item(1)->icon().isNull());
+    QCOMPARE(centreOf(model->item(0)->icon()), QColor(Qt::red));
+    QCOMPARE(centreOf(model->item(1)->icon()), QColor(Qt::blue));
+    QCOMPARE(thumbRequests(), 2);
 }
 
 void TestRoomListView::productCatalogueShowsEverythingAtOnce()

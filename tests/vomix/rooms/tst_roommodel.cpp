@@ -36,6 +36,7 @@ private slots:
     void pages_data();
     void pages();
     void thumbnailFillsTheItem();
+    void endedFetchesLeaveNothingBehind();
     void markedItemDrawsTheHook();
     void moveAndDelete();
 
@@ -189,6 +190,31 @@ void TestRoomModel::thumbnailFillsTheItem()
     model.showPending(15, shown);
     QTRY_VERIFY(!shown.first()->data(RoomModel::PixmapRole).value<QPixmap>().isNull());
     QCOMPARE(shown.first()->data(RoomModel::PixmapRole).value<QPixmap>().size(), QSize(40, 30));
+}
+
+void TestRoomModel::endedFetchesLeaveNothingBehind()
+{
+    RoomModel model;
+    for (int id = 1; id <= 5; ++id) {
+        const QString url = m_service->url(QString("/thumbs/ended%1.png").arg(id));
+        QFile::remove(PhotoManager::cachePathForUrl(url));
+        model.appendPending(id, QString("Room %1").arg(id), url, QString("f%1").arg(id), QString(), "Homes");
+    }
+    QList<QStandardItem *> shown;
+    model.showPending(15, shown);
+    QCOMPARE(model.queuedThumbnails(), 5);
+    for (QStandardItem *item : qAsConst(shown))
+        QTRY_VERIFY(!item->data(RoomModel::PixmapRole).value<QPixmap>().isNull());
+    // each fetch's token goes when the fetch has ended, not with the model
+    QTRY_COMPARE(model.queuedThumbnails(), 0);
+    // a second page fetches again, and lets go again
+    const QString url = m_service->url("/thumbs/ended6.png");
+    QFile::remove(PhotoManager::cachePathForUrl(url));
+    model.appendPending(6, "Room 6", url, "f6", QString(), "Homes");
+    model.showPending(15, shown);
+    QCOMPARE(model.queuedThumbnails(), 1);
+    QTRY_COMPARE(model.queuedThumbnails(), 0);
+    QTRY_VERIFY(!shown.last()->data(RoomModel::PixmapRole).value<QPixmap>().isNull());
 }
 
 void TestRoomModel::markedItemDrawsTheHook()

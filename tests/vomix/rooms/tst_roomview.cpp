@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "fakemakerservice.h"
 #include "localschema.h"
 #include "readrecord.h"
 #include "roomdelegate.h"
@@ -7,6 +8,7 @@
 #include "roomview.h"
 #include "vdatabase.h"
 #include "vjson.h"
+#include "vnetwork.h"
 #include "vsetting.h"
 
 #include <QLabel>
@@ -17,7 +19,9 @@
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
+using Fendal::VNetwork;
 using Fendal::VSetting;
+using VomixTest::FakeMakerService;
 
 // The room grid: pages of cards, the card size, the hovered card's shadow,
 // the name searches and opening a room.
@@ -36,16 +40,23 @@ private slots:
     void searchesDifferInCase();
     void doubleClickOpensTheRoom_data();
     void doubleClickOpensTheRoom();
+    void thirdOpenedRoomSendsTheRecords();
     void offlineFollowsTheSetting();
 
 private:
     static void exec(const QString &statement);
     static void insertRooms(int count, int cid = 3);
     static void load(RoomView &view, const QString &cid, const QString &text = QString());
+
+    FakeMakerService *m_service = nullptr;
 };
 
 void TestRoomView::initTestCase()
 {
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-roomview");
+    VNetwork::getInstance("activity")->setServerUrl(m_service->url("/activity/index.php?"));
+    VNetwork::setCommandTimeout(10000);
     VDataBase::getInstance()->setName("roomview");
     LocalSchema::run(VDataBase::getInstance()->getDataBase());
 }
@@ -231,6 +242,53 @@ void TestRoomView::doubleClickOpensTheRoom()
     // a double click beside the cards opens nothing
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(790, 590));
     QCOMPARE(opened.count(), 1);
+}
+
+void TestRoomView::thirdOpenedRoomSendsTheRecords()
+{
+    exec("DELETE FROM read_record");
+    exec("INSERT INTO room (id, cid, name, file_url, thumb_url) VALUES"
+         " (7, 3, 'Hall', 'f7', 't7'), (8, 3, 'Loft', 'f8', 't8'), (9, 3, 'Attic', 'f9', 't9')");
+    m_service->clearRequests();
+    m_service->onCommand("save_read_data", FakeMakerService::yes());
+    VSetting settings;
+    settings.setValue("user_type", "1");
+    settings.setValue("uid", "77");
+    RoomView view(nullptr);
+    view.resize(1000, 800);
+    load(view, "3");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto open = [&view](int row) {
+        view.doItemsLayout();
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
+                           view.visualRect(view.model()->index(row, 0)).center());
+    };
+
+    // two opened rooms wait; the third sends all three
+    open(0);
+    open(1);
+    QCOMPARE(ReadRecord::instance()->readRecords().size(), 2);
+    VNetwork::getInstance("activity")->runCmd("&cmd=marker");
+    QCOMPARE(m_service->requestCount(), 1); // the marker alone
+    open(2);
+    QTRY_COMPARE(m_service->requestCount(), 2);
+    const FakeMakerService::Request sent = m_service->lastRequest();
+    QCOMPARE(sent.command(), QString("save_read_data"));
+    QCOMPARE(sent.path, QString("/activity/index.php"));
+    bool ok = false;
+    const QVariantList rows = parse(sent.formValue("data"), ok).toMap().value("readDatas").toList();
+    QVERIFY2(ok, qPrintable(sent.formValue("data")));
+    QCOMPARE(rows.size(), 3);
+    QStringList opened;
+    for (const QVariant &row : rows) {
+        QCOMPARE(row.toMap().value("type").toString(), QString("1"));
+        opened << row.toMap().value("name").toString();
+    }
+    opened.sort();
+    QCOMPARE(opened, (QStringList{"Attic", "Hall", "Loft"}));
+    // the server took them: they are not kept to be sent again
+    QTRY_COMPARE(ReadRecord::instance()->readRecords().size(), 0);
 }
 
 void TestRoomView::offlineFollowsTheSetting()

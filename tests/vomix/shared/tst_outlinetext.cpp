@@ -17,6 +17,8 @@ private slots:
     void numbersReadBack_data();
     void numbersReadBack();
     void writesPolygonOfPicturePoints();
+    void writesNoNanNorInf();
+    void readsNoNanNorInf();
     void readsPolygons_data();
     void readsPolygons();
     void mapsOntoPicture();
@@ -96,6 +98,41 @@ void TestOutlineText::writesPolygonOfPicturePoints()
     const QList<Polygon> read = OutlineText::readPolygons(
         OutlineText::polygonText(points, origin, size, OutlineText::Compact), origin, size);
     QCOMPARE(read, QList<Polygon>{points});
+}
+
+void TestOutlineText::writesNoNanNorInf()
+{
+    const double nan = qQNaN();
+    const double inf = qInf();
+    for (OutlineText::Format format : {OutlineText::Compact, OutlineText::Fixed}) {
+        QCOMPARE(OutlineText::number(nan, format), QString());
+        QCOMPARE(OutlineText::number(-inf, format), QString());
+        const Polygon damaged{QPointF(0.5, 0.5), QPointF(nan, 0.25)};
+        QCOMPARE(OutlineText::pointsText(damaged, format), QString());
+        QCOMPARE(OutlineText::polygonText(damaged, format), QString());
+        QCOMPARE(OutlineText::polygonText(Polygon{QPointF(inf, 0)}, format), QString());
+        const Polygon good{QPointF(0.5, 0.5)};
+        QCOMPARE(OutlineText::polygonsText({good, damaged}, format), QString());
+        QVERIFY(!OutlineText::polygonsText({good, good}, format).isEmpty());
+    }
+
+    // a picture that did not load has no size: nothing is measured against it
+    const Polygon points{QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)};
+    for (const QSizeF &size : {QSizeF(0, 0), QSizeF(400, 0), QSizeF(0, 300), QSizeF(-1, -1), QSizeF(nan, 300)})
+        QCOMPARE(OutlineText::polygonText(points, QPointF(), size, OutlineText::Compact), QString());
+    QCOMPARE(OutlineText::polygonText(points, QPointF(nan, 0), QSizeF(400, 300), OutlineText::Compact), QString());
+    // so small a picture that a fraction overflows
+    QCOMPARE(OutlineText::polygonText(points, QPointF(), QSizeF(1e-310, 1e-310), OutlineText::Compact), QString());
+    QCOMPARE(OutlineText::polygonText(points, QPointF(), QSizeF(10, 10), OutlineText::Compact),
+             QStringLiteral("0,0;1,0;1,1;t"));
+}
+
+void TestOutlineText::readsNoNanNorInf()
+{
+    bool wellFormed = true;
+    const QList<Polygon> read = OutlineText::readPolygons("nan,nan;0.5,inf;0.25,0.5;-inf,0;t", &wellFormed);
+    QCOMPARE(read, QList<Polygon>{Polygon{QPointF(0.25, 0.5)}});
+    QVERIFY(!wellFormed);
 }
 
 void TestOutlineText::readsPolygons_data()

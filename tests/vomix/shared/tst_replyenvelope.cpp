@@ -10,6 +10,8 @@ private slots:
     void parts_data();
     void parts();
     void dataKeepsItsShape();
+    void positiveIdTakesOnlyWholeNumbersAboveZero_data();
+    void positiveIdTakesOnlyWholeNumbersAboveZero();
 };
 
 void TestReplyEnvelope::parts_data()
@@ -58,6 +60,40 @@ void TestReplyEnvelope::dataKeepsItsShape()
     QCOMPARE(parseReply(R"({"msg":"yes","data":[1,2,3]})").data.toList().size(), 3);
     QCOMPARE(parseReply(R"({"msg":"yes","data":"文本"})").data.toString(), QString("文本"));
     QCOMPARE(parseReply(R"({"msg":"yes","data":12})").data.toInt(), 12);
+}
+
+void TestReplyEnvelope::positiveIdTakesOnlyWholeNumbersAboveZero_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("id");
+    QTest::newRow("number") << QVariant(40) << 40;
+    QTest::newRow("JSON number") << QVariant(40.0) << 40;
+    QTest::newRow("long long") << QVariant(qlonglong(7)) << 7;
+    QTest::newRow("digits") << QVariant("40") << 40;
+    QTest::newRow("largest int") << QVariant("2147483647") << 2147483647;
+    QTest::newRow("missing") << QVariant() << 0;
+    QTest::newRow("zero") << QVariant(0) << 0;
+    QTest::newRow("zero text") << QVariant("0") << 0;
+    QTest::newRow("negative") << QVariant(-3) << 0;
+    QTest::newRow("negative text") << QVariant("-3") << 0;
+    QTest::newRow("plus sign") << QVariant("+3") << 0;
+    QTest::newRow("fraction") << QVariant(2.5) << 0;
+    QTest::newRow("fraction text") << QVariant("2.5") << 0;
+    QTest::newRow("past int") << QVariant(4294967296.0) << 0;
+    QTest::newRow("past int text") << QVariant("2147483648") << 0;
+    QTest::newRow("blank around") << QVariant(" 4") << 0;
+    QTest::newRow("no") << QVariant("no") << 0;
+    QTest::newRow("error page") << QVariant("<html>502</html>") << 0;
+    QTest::newRow("empty text") << QVariant("") << 0;
+    QTest::newRow("true") << QVariant(true) << 0;
+    QTest::newRow("map") << QVariant(QVariantMap{{"id", 4}}) << 0;
+}
+
+void TestReplyEnvelope::positiveIdTakesOnlyWholeNumbersAboveZero()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, id);
+    QCOMPARE(positiveId(value), id);
 }
 
 VOMIX_TEST_MAIN(TestReplyEnvelope)

@@ -1,9 +1,30 @@
 #include "testmain.h"
 #include "waitcursor.h"
 
+#include <QNetworkReply>
 #include <QThread>
 
 #include <memory>
+
+namespace {
+
+// A reply the test ends by hand: finished, or destroyed before it finished.
+class HandReply : public QNetworkReply
+{
+public:
+    HandReply() { open(QIODevice::ReadOnly); }
+    void finish()
+    {
+        setFinished(true);
+        emit finished();
+    }
+    void abort() override {}
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
+} // namespace
 
 // The wait-cursor guard: it takes back exactly the cursors it set, whether
 // it ends with its scope, with a reply or with its owner.
@@ -75,6 +96,52 @@ private slots:
         all.start();
         all.restoreAll();
         QCOMPARE(all.count(), 0);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // A request's cursor goes however the request ends: answered, destroyed
+    // unanswered (its handler never runs then), or never made.
+    void cursorForAReplyGoesHoweverItEnds()
+    {
+        WaitCursor wait(WaitCursor::Later);
+        wait.startFor(nullptr); // no session: no request, no cursor
+        QCOMPARE(wait.count(), 0);
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        auto *answered = new HandReply;
+        auto *dropped = new HandReply;
+        wait.startFor(answered);
+        wait.startFor(dropped);
+        QCOMPARE(wait.count(), 2);
+        QCOMPARE(top(), Qt::WaitCursor);
+        answered->finish();
+        QCOMPARE(wait.count(), 1);
+        delete answered; // after its end: takes nothing more
+        QCOMPARE(wait.count(), 1);
+        delete dropped; // ended without an answer
+        QCOMPARE(wait.count(), 0);
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        // a finished reply starts none
+        auto *done = new HandReply;
+        done->finish();
+        wait.startFor(done);
+        QCOMPARE(wait.count(), 0);
+        delete done;
+
+        // the guard going first: the reply's end later takes nothing back
+        QGuiApplication::setOverrideCursor(Qt::IBeamCursor); // somebody else's
+        auto *late = new HandReply;
+        {
+            WaitCursor gone(WaitCursor::Later);
+            gone.startFor(late);
+            QCOMPARE(top(), Qt::WaitCursor);
+        }
+        QCOMPARE(top(), Qt::IBeamCursor);
+        late->finish();
+        delete late;
+        QCOMPARE(top(), Qt::IBeamCursor);
+        QGuiApplication::restoreOverrideCursor();
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
