@@ -7,12 +7,14 @@
 #include "mainwindow.h"
 #include "outlinetext.h"
 #include "photoshowdlg.h"
+#include "productitemdata.h"
 #include "productview.h"
 #include "quicklinkwgt.h"
 #include "roommodel.h"
 #include "roomview.h"
 #include "samplelibrary.h"
 #include "serviceprocess.h"
+#include "sortproxymodel.h"
 #include "startup.h"
 #include "vdatabase.h"
 #include "vpaths.h"
@@ -25,6 +27,7 @@
 #include "vxproductwidget.h"
 
 #include <QAbstractProxyModel>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -104,6 +107,7 @@ void gridPoints(const QPolygonF &outline, const QSize &size, QList<QPoint> *insi
 // The whole program against the sample service program: sign-in, the load,
 // the product library, a product's page with a material put on it, and the
 // room library. Every check names the step a user would be at.
+// scripts/screenshots.sh runs it under Xvfb to take the README's pictures.
 class TestSampleChain : public QObject
 {
     Q_OBJECT
@@ -116,6 +120,9 @@ private slots:
 private:
     // What the product shows once its area renders have all ended.
     QImage settledPicture(VXProductItem *product);
+    // With VOMIX_SCREENSHOTS naming a folder, the window of `widget` is kept
+    // there as `name`.png once `ready` holds: the README's pictures.
+    void shoot(QWidget *widget, const char *name, const std::function<bool()> &ready);
 
     QString m_folder;
     ServiceProcess m_service;
@@ -152,6 +159,21 @@ QImage TestSampleChain::settledPicture(VXProductItem *product)
     return product->getRenderedPixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+void TestSampleChain::shoot(QWidget *widget, const char *name, const std::function<bool()> &ready)
+{
+    const QString folder = qEnvironmentVariable("VOMIX_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QVERIFY2(QTest::qWaitFor(ready, kStepTimeout), name);
+    QWidget *window = widget->window();
+    window->repaint();
+    // small enough for a README: a screen's width of 1280 and a palette
+    const QImage picture = window->grab().toImage().scaledToWidth(1280, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(picture.save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png"))));
+}
+
 void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
 {
     const QVariantMap sample = SampleLibrary::build().value(QStringLiteral("first")).toMap();
@@ -176,6 +198,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
 
     // --- the load fills the account's database, then the main window shows
     QTRY_VERIFY2_WITH_TIMEOUT(window && window->isVisible(), "load: the main window never showed", kStepTimeout);
+    shoot(window, "main-window", [] { return true; });
     QSqlQuery count(Fendal::VDataBase::getInstance()->getDataBase());
     QVERIFY2(count.exec(QStringLiteral("SELECT COUNT(*) FROM product_area")) && count.next()
                      && count.value(0).toInt() == sample.value(QStringLiteral("product_area")).toList().size(),
@@ -190,6 +213,13 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     ProductView *grid = library->productView();
     QTRY_VERIFY2_WITH_TIMEOUT(grid->isLoaded() && grid->proxy()->rowCount() > 0,
                               "产品: the product library lists no products", kStepTimeout);
+    shoot(library, "product-library", [grid] {
+        for (int row = 0; row < qMin(12, grid->proxy()->rowCount()); ++row) {
+            if (grid->proxy()->index(row, 0).data(ProductRole::Picture).value<QPixmap>().isNull())
+                return false;
+        }
+        return true;
+    });
 
     // --- a double click on the first product opens its page
     grid->doItemsLayout();
@@ -197,9 +227,10 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     const QPoint firstCentre = grid->visualRect(first).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, firstCentre);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, firstCentre);
-    QTRY_VERIFY2_WITH_TIMEOUT(VXProductWidget::getInstance() && VXProductWidget::getInstance()->isVisible(),
+    // looked for, not asked for: asking makes the page
+    QPointer<VXProductWidget> page;
+    QTRY_VERIFY2_WITH_TIMEOUT((page = window->findChild<VXProductWidget *>()) && page->isVisible(),
                               "first product: its page did not open", kStepTimeout);
-    QPointer<VXProductWidget> page = VXProductWidget::getInstance();
     const QString productId = first.data(ProductRole::Id).toString();
     QVERIFY2(page->currentIndex().data(ProductRole::Id).toString() == productId,
              "first product: the page shows another product");
@@ -277,6 +308,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         changedOutside += before.pixel(point) != after.pixel(point) ? 1 : 0;
     QVERIFY2(changedOutside == 0,
              qPrintable(QStringLiteral("material: %1 pixels outside the area changed").arg(changedOutside)));
+    shoot(page, "product-page", [] { return true; });
 
     // --- back to the library: 装修场景 shows the rooms with their pictures
     page->hide();

@@ -498,7 +498,7 @@ void TestSampleMaker::productDetailsComeByTheFormBody()
 {
     takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
     bool ok = false;
-    const QByteArray body = Fendal::VCommand::formData(serialize(QVariantMap { { QStringLiteral("pid"), QStringLiteral("102") } }, ok));
+    QByteArray body = Fendal::VCommand::formData(serialize(QVariantMap { { QStringLiteral("pid"), QStringLiteral("102") } }, ok));
     const QString text = waitForText(VNetwork::getInstance(QStringLiteral("product"))
                                              ->postData(Fendal::VCommand(QStringLiteral("load_product_detail")), body));
     const QVariantList details = parsed(text).toList();
