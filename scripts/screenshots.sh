@@ -4,7 +4,8 @@
 # service, on a real X server (Xvfb), keeping the main window, the product
 # library and the product page as PNGs in docs/.
 #   scripts/screenshots.sh
-# It builds in build-run/ like scripts/run.sh (BUILD_DIR to change it).
+# It builds in build-run/ like scripts/run.sh (BUILD_DIR and BUILD_TYPE to
+# change it: BUILD_DIR=build BUILD_TYPE=Check takes the tests' build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,12 +13,14 @@ scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-run}
 JOBS=${JOBS:-$(nproc)}
-scripts/configure.sh "$BUILD_DIR" RelWithDebInfo
+scripts/configure.sh "$BUILD_DIR" "${BUILD_TYPE:-RelWithDebInfo}"
 if ! cmake --build "$BUILD_DIR" -j "$JOBS" --target tst_samplechain samplemaker; then
   echo "screenshots.sh: building the chain test failed (see above)." >&2
   exit 1
 fi
 
+# as scripts/test.sh runs the sanitizer build
+export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=0}
 SHOTS=$(mktemp -d)
 trap 'rm -rf "$SHOTS"' EXIT
 # the chain test makes its own settings and data folders; on the X server
