@@ -397,7 +397,7 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("product areas") << "defalut" << "&cmd=load_pro_area&pid=101" << "key:product_area:3";
     QTest::newRow("area materials") << "defalut" << "&cmd=load_bom_with_bids&bids=301,304" << "list:2";
     QTest::newRow("product colours") << "defalut" << "&cmd=load_color_setting&pid=101" << "list:3";
-    QTest::newRow("product descriptions") << "product" << "&cmd=load_product_desp&id=101" << "list:1";
+    QTest::newRow("product descriptions") << "defalut" << "&cmd=load_product_desp&id=101" << "list:1";
     QTest::newRow("rooms of a catalogue") << "defalut" << "&cmd=load_rooms&cid=61" << "list:2";
     QTest::newRow("rooms by id") << "defalut" << "&cmd=load_room_with_rids&rids=401,402" << "list:2";
     QTest::newRow("room areas") << "defalut" << "&cmd=load_area&id=401" << "key:vx_room_area:1";
@@ -499,7 +499,7 @@ void TestSampleMaker::productDetailsComeByTheFormBody()
     takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(serialize(QVariantMap { { QStringLiteral("pid"), QStringLiteral("102") } }, ok));
-    const QString text = waitForText(VNetwork::getInstance(QStringLiteral("product"))
+    const QString text = waitForText(VNetwork::getInstance(QStringLiteral("defalut"))
                                              ->postData(Fendal::VCommand(QStringLiteral("load_product_detail")), body));
     const QVariantList details = parsed(text).toList();
     QCOMPARE(details.size(), 1);
