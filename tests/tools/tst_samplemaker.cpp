@@ -15,10 +15,12 @@
 #include "quicklinkwgt.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
+#include "serviceprocess.h"
 #include "startup.h"
 #include "threadrunner.h"
 #include "vdatabase.h"
 #include "vjson.h"
+#include "vcommand.h"
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
@@ -33,60 +35,11 @@
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
+using VomixTest::ServiceProcess;
 
 namespace {
 
 const QString kEdition = QStringLiteral("vomix_setup1.0.0");
-
-// The sample service program, started on a port of its own.
-class ServiceProcess
-{
-public:
-    ~ServiceProcess() { stop(); }
-
-    bool start(const QStringList &arguments)
-    {
-        m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/samplemaker"));
-        m_process.setArguments(arguments);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return false;
-        // the first line tells the port once the service listens
-        QByteArray line;
-        QDeadlineTimer deadline(15000);
-        while (!line.endsWith('\n') && !deadline.hasExpired()) {
-            if (!m_process.canReadLine() && !m_process.waitForReadyRead(200)) {
-                if (m_process.state() == QProcess::NotRunning)
-                    return false;
-                continue;
-            }
-            line = m_process.readLine();
-        }
-        if (!line.startsWith("PORT "))
-            return false;
-        m_port = quint16(line.mid(5).trimmed().toUInt());
-        return m_port != 0;
-    }
-
-    void stop()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    quint16 port() const { return m_port; }
-    QString root() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
 
 QString waitForText(QNetworkReply *reply)
 {
@@ -156,6 +109,8 @@ private slots:
     void sessionRequests_data();
     void sessionRequests();
     void readMarksAndInboxKeepTheirState();
+    void unknownCommandIsLoggedByName();
+    void productDetailsComeByTheFormBody();
     void fixedPortIsRelayed();
     void refusesBadArguments_data();
     void refusesBadArguments();
@@ -439,7 +394,14 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("going offline") << "main-dolmu" << "?r=user/is_offline&uid=1001" << "yes";
     QTest::newRow("login record") << "defalut" << "&cmd=remember_login_record&type=0&uid=1001" << "yes";
     QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
-    QTest::newRow("an unknown list") << "defalut" << "&cmd=load_order_group" << "list:0";
+    QTest::newRow("product areas") << "defalut" << "&cmd=load_pro_area&pid=101" << "key:product_area:3";
+    QTest::newRow("area materials") << "defalut" << "&cmd=load_bom_with_bids&bids=301,304" << "list:2";
+    QTest::newRow("product colours") << "defalut" << "&cmd=load_color_setting&pid=101" << "list:3";
+    QTest::newRow("product descriptions") << "defalut" << "&cmd=load_product_desp&id=101" << "list:1";
+    QTest::newRow("rooms of a catalogue") << "defalut" << "&cmd=load_rooms&cid=61" << "list:2";
+    QTest::newRow("rooms by id") << "defalut" << "&cmd=load_room_with_rids&rids=401,402" << "list:2";
+    QTest::newRow("room areas") << "defalut" << "&cmd=load_area&id=401" << "key:vx_room_area:1";
+    QTest::newRow("cases of a product") << "defalut" << "&cmd=load_cases_by_pid&pid=101" << "key:cases:1";
 }
 
 void TestSampleMaker::sessionRequests()
@@ -470,6 +432,10 @@ void TestSampleMaker::sessionRequests()
     } else if (expect.startsWith(QLatin1String("list:"))) {
         QVERIFY2(ok && value.userType() == QMetaType::QVariantList, qPrintable(text));
         QVERIFY(value.toList().size() >= expect.mid(5).toInt());
+    } else if (expect.startsWith(QLatin1String("key:"))) {
+        QVERIFY2(ok, qPrintable(text));
+        QVERIFY(value.toMap().value(expect.section(QLatin1Char(':'), 1, 1)).toList().size()
+                >= expect.section(QLatin1Char(':'), 2, 2).toInt());
     } else if (expect.startsWith(QLatin1String("data:"))) {
         QVERIFY2(ok, qPrintable(text));
         QVERIFY(value.toMap().value(QStringLiteral("data")).toList().size() >= expect.mid(5).toInt());
@@ -512,6 +478,33 @@ void TestSampleMaker::readMarksAndInboxKeepTheirState()
     const QVariantList after = parsed(weixin->runCmd(QStringLiteral("&cmd=load_photo"))).toList();
     QCOMPARE(after.size(), 1);
     QCOMPARE(after.first().toMap().value(QStringLiteral("id")).toInt(), 2);
+}
+
+void TestSampleMaker::unknownCommandIsLoggedByName()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QString text = VNetwork::getInstance(QStringLiteral("defalut"))->runCmd(QStringLiteral("&cmd=load_order_group"));
+    QVERIFY(text != QLatin1String("[]"));
+    QTRY_VERIFY(m_service.log().contains(QStringLiteral("samplemaker: unknown command load_order_group\n")));
+    // a known command is not
+    VNetwork::getInstance(QStringLiteral("defalut"))->runCmd(QStringLiteral("&cmd=load_rooms&cid=61"));
+    VNetwork::getInstance(QStringLiteral("defalut"))->runCmd(QStringLiteral("&cmd=load_order_group"));
+    QTRY_COMPARE(m_service.log().count(QStringLiteral("unknown command")), 2);
+    QVERIFY(!m_service.log().contains(QStringLiteral("load_rooms")));
+}
+
+// The detail list is asked for by a form body, not the address.
+void TestSampleMaker::productDetailsComeByTheFormBody()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    bool ok = false;
+    QByteArray body = Fendal::VCommand::formData(serialize(QVariantMap { { QStringLiteral("pid"), QStringLiteral("102") } }, ok));
+    const QString text = waitForText(VNetwork::getInstance(QStringLiteral("defalut"))
+                                             ->postData(Fendal::VCommand(QStringLiteral("load_product_detail")), body));
+    const QVariantList details = parsed(text).toList();
+    QCOMPARE(details.size(), 1);
+    QCOMPARE(details.first().toMap().value(QStringLiteral("pid")).toInt(), 102);
+    QVERIFY(!details.first().toMap().value(QStringLiteral("file_url")).toString().isEmpty());
 }
 
 void TestSampleMaker::fixedPortIsRelayed()

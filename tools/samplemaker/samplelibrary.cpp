@@ -1,5 +1,6 @@
 #include "samplelibrary.h"
 
+#include "outlinetext.h"
 #include "samplepainter.h"
 
 #include <QColor>
@@ -80,6 +81,19 @@ const Catalogue kProductCatalogues[] = {
     { 32, 3, "吊柜", SamplePainter::Cabinet, "吊柜" },
 };
 const int kProductsPerCatalogue = 6;
+const int kColourCount = 8;
+const int kColoursPerProduct = 3;
+const int kRoomsPerLibrary = 2;
+
+// The rooms a product of a library is shown in: those of its library's
+// room catalogue.
+QString roomIds(int library)
+{
+    QStringList ids;
+    for (int i = 0; i < kRoomsPerLibrary; ++i)
+        ids << QString::number(401 + (library - 1) * kRoomsPerLibrary + i);
+    return ids.join(QLatin1Char(','));
+}
 
 const char *const kToneNames[] = { "#8b5a2b", "#c19a6b", "#f0ead6", "#6b4423", "#a0522d",
                                    "#556b2f", "#708090", "#d2b48c" };
@@ -97,10 +111,20 @@ QVariantMap row(std::initializer_list<QPair<QString, QVariant>> values)
     return map;
 }
 
-QString area(double left, double top, double right, double bottom)
+QString outlineText(const QPolygonF &fractions)
 {
-    return QStringLiteral("%1,%2;%3,%2;%3,%4;%1,%4;t")
-            .arg(left, 0, 'f', 6).arg(top, 0, 'f', 6).arg(right, 0, 'f', 6).arg(bottom, 0, 'f', 6);
+    return OutlineText::polygonText(OutlineText::Polygon(fractions.cbegin(), fractions.cend()), OutlineText::Fixed);
+}
+
+// The materials an area offers, by the area's name: glass and boards for
+// door and wardrobe panels, boards for frames and carcasses.
+QString areaMaterials(const QString &area)
+{
+    if (area == QLatin1String("门框") || area == QLatin1String("吊柜") || area == QLatin1String("地柜"))
+        return QStringLiteral("304,305,306");
+    if (area == QLatin1String("台面"))
+        return QStringLiteral("303,306");
+    return QStringLiteral("301,302,303,304,305,306");
 }
 
 QVariantMap loginData(bool factory)
@@ -189,7 +213,7 @@ QVariantMap SampleLibrary::build()
                     << row({ { "id", 42 }, { "l_id", 2 }, { "name", QStringLiteral("素色") }, { "priority", 2 },
                              { "f_id", QStringLiteral("0") } });
     const char *const colorNames[] = { "胡桃木", "白橡木", "象牙白", "黑胡桃", "樱桃木", "橄榄绿", "烟灰", "原木" };
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kColourCount; ++i) {
         const int id = 201 + i;
         const auto urls = pictures.add(SamplePainter::Swatch, QStringLiteral("color"), QString::number(id),
                                        QSize(256, 256), tone(i), QString::fromUtf8(colorNames[i]));
@@ -209,8 +233,9 @@ QVariantMap SampleLibrary::build()
     const char *const bomNames[] = { "磨砂玻璃", "长虹玻璃", "灰镜", "颗粒板", "多层板", "生态板" };
     for (int i = 0; i < 6; ++i) {
         const int id = 301 + i;
-        const auto urls = pictures.add(SamplePainter::Material, QStringLiteral("bom"), QString::number(id),
-                                       QSize(256, 256), tone(i + 3), QString::fromUtf8(bomNames[i]));
+        // glass is drawn as glass, boards with their wood grain
+        const auto urls = pictures.add(i < 3 ? SamplePainter::Material : SamplePainter::Swatch, QStringLiteral("bom"),
+                                       QString::number(id), QSize(256, 256), tone(i + 3), QString::fromUtf8(bomNames[i]));
         boms << row({ { "id", id }, { "cid", i < 3 ? 51 : 52 }, { "name", QString::fromUtf8(bomNames[i]) },
                       { "from_type", 0 }, { "is_under", 0 }, { "is_replace", 1 }, { "hdensity_value", 1 },
                       { "vdensity_value", 1 }, { "up_value", 0 }, { "down_value", 0 }, { "left_value", 0 },
@@ -223,7 +248,7 @@ QVariantMap SampleLibrary::build()
     first[QStringLiteral("bom")] = boms;
 
     // products: six catalogues of six
-    QVariantList productCatalogues, products, details, productAreas, productInfos;
+    QVariantList productCatalogues, products, details, descriptions, productAreas, productInfos;
     int productIndex = 0;
     for (const Catalogue &catalogue : kProductCatalogues) {
         productCatalogues << row({ { "id", catalogue.id }, { "l_id", catalogue.library },
@@ -242,7 +267,7 @@ QVariantMap SampleLibrary::build()
                               { "sale_price", price - 100 }, { "base_price", QString::number(price - 400) },
                               { "view_times", productIndex * 3 }, { "buy_times", productIndex % 4 },
                               { "change_count", 0 }, { "note", QStringLiteral("样品库产品") },
-                              { "rids", QString() }, { "is_by_area", 0 }, { "unit", 1 },
+                              { "rids", roomIds(catalogue.library) }, { "is_by_area", 0 }, { "unit", 1 },
                               { "file_url", urls.first }, { "thumb_url", urls.second },
                               { "un_bind_colors", QString() }, { "collect_times", QStringLiteral("0") },
                               { "trial_end_time", QString() }, { "is_trial", QStringLiteral("0") },
@@ -250,17 +275,40 @@ QVariantMap SampleLibrary::build()
                               { "ccContent", QString() }, { "client_id", QString() }, { "client_name", QString() },
                               { "checked", QStringLiteral("1") }, { "settop_time", QString() },
                               { "mark", QString() } });
-            details << row({ { "id", 1000 + id }, { "pid", id }, { "content", name + QStringLiteral(" 细节") },
-                             { "priority", 1 }, { "file_url", urls.first }, { "from", 0 } });
-            productAreas << row({ { "id", 2000 + id }, { "pid", id }, { "name", QStringLiteral("门板") },
-                                  { "select_area", area(0.2, 0.1, 0.8, 0.75) },
-                                  { "bids", QStringLiteral("301,302,303") }, { "type", 0 }, { "ellipse", 0 },
-                                  { "horizontal", 0 }, { "vertical", 0 }, { "is_main", 1 }, { "is_by_area", 0 },
-                                  { "rotate", 0 }, { "priority", 1 }, { "default_bid", QStringLiteral("301") },
-                                  { "gridWidth", 0 }, { "default_grid_bid", QString() } });
+            details << row({ { "id", 1000 + id }, { "pid", id }, { "name", QStringLiteral("正面") },
+                             { "content", name + QStringLiteral(" 细节") }, { "priority", 1 },
+                             { "file_url", urls.first }, { "thumb_url", urls.second }, { "from", 0 } });
+            descriptions << row({ { "id", 1500 + id }, { "pid", id }, { "is_picture", QStringLiteral("0") },
+                                  { "content", QStringLiteral("<p style=\"color:#333333\">%1<br/>%2</p>")
+                                                       .arg(name, QStringLiteral("环保板材 · 静音五金")) },
+                                  { "select_area", QStringLiteral("0.05,0.84;t") }, { "scale", QStringLiteral("1") } });
+            // the areas are the parts the picture draws, each with its materials
+            const QList<SamplePainter::Area> parts = SamplePainter::areas(catalogue.kind, size);
+            for (int a = 0; a < parts.size(); ++a) {
+                const QStringList bids = areaMaterials(parts.at(a).name).split(QLatin1Char(','));
+                productAreas << row({ { "id", 10000 + id * 10 + a }, { "pid", id }, { "name", parts.at(a).name },
+                                      { "select_area", outlineText(parts.at(a).outline) },
+                                      { "bids", bids.join(QLatin1Char(',')) }, { "type", 0 }, { "ellipse", 0 },
+                                      { "horizontal", 0 }, { "vertical", 0 }, { "is_main", a == 0 ? 1 : 0 },
+                                      { "is_by_area", 0 }, { "rotate", 0 }, { "priority", a + 1 },
+                                      { "default_bid", bids.at((productIndex + a) % bids.size()) },
+                                      { "gridWidth", 0 }, { "default_grid_bid", QString() } });
+            }
+            // three colours each, with the product drawn in every one of them
+            for (int k = 0; k < kColoursPerProduct; ++k) {
+                const int colour = (productIndex + k) % kColourCount;
+                const QVariantMap color = colors.at(colour).toMap();
+                const auto coloured = pictures.add(catalogue.kind, QStringLiteral("product"),
+                                                   QStringLiteral("%1_%2").arg(id).arg(201 + colour), size,
+                                                   tone(colour), name);
+                colorSettings << row({ { "id", 5000 + productIndex * kColoursPerProduct + k }, { "pid", id },
+                                       { "color_id", color.value(QStringLiteral("id")) },
+                                       { "thumb_url", coloured.second }, { "file_url", coloured.first },
+                                       { "is_binding", 0 } });
+            }
             productInfos << row({ { "id", 3000 + id }, { "percent", 100 }, { "pid", id },
                                   { "label_id", QString::number(1 + productIndex % 3) },
-                                  { "default_cid", QString::number(201 + productIndex % 8) } });
+                                  { "default_cid", QString::number(201 + productIndex % kColourCount) } });
         }
     }
     first[QStringLiteral("product_catelog")] = productCatalogues;
@@ -274,37 +322,37 @@ QVariantMap SampleLibrary::build()
         row({ { "id", 3 }, { "name", QStringLiteral("现代") }, { "type", 0 } }),
     };
 
-    // colour settings: the first colours go with the first products
-    for (int i = 0; i < 6; ++i) {
-        const QVariantMap color = colors.at(i).toMap();
-        colorSettings << row({ { "id", 251 + i }, { "pid", 101 + i }, { "color_id", color.value("id") },
-                               { "thumb_url", color.value("thumb_url") }, { "file_url", color.value("file_url") },
-                               { "is_binding", 0 } });
-    }
     first[QStringLiteral("color_setting")] = colorSettings;
 
-    // rooms with one door opening each
+    // rooms: a wall and a floor, with an opening on the floor for the product
     QVariantList roomCatalogues, rooms, roomAreas;
     const char *const roomCatalogueNames[] = { "客厅", "卧室", "厨房" };
     for (int i = 0; i < 3; ++i)
         roomCatalogues << row({ { "id", 61 + i }, { "l_id", 1 + i }, { "name", QString::fromUtf8(roomCatalogueNames[i]) },
                                 { "priority", QString::number(i + 1) }, { "f_id", 0 } });
-    for (int i = 0; i < 6; ++i) {
+    const QSize roomSize(1200, 800);
+    for (int i = 0; i < 3 * kRoomsPerLibrary; ++i) {
         const int id = 401 + i;
-        const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(roomCatalogueNames[i / 2])).arg(i % 2 + 1);
+        const int library = 1 + i / kRoomsPerLibrary;
+        const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(roomCatalogueNames[library - 1]))
+                                     .arg(i % kRoomsPerLibrary + 1);
         const auto urls = pictures.add(SamplePainter::Room, QStringLiteral("room"), QString::number(id),
-                                       QSize(1200, 800), tone(i + 1), name);
-        rooms << row({ { "id", id }, { "cid", 61 + i / 2 }, { "name", name },
-                       { "select_area", area(0.4, 0.2, 0.6, 0.7) }, { "shelter_area", QString() },
+                                       roomSize, tone(i + 1), name);
+        const int preset = 101 + (library - 1) * 2 * kProductsPerCatalogue;
+        rooms << row({ { "id", id }, { "cid", 60 + library }, { "name", name },
+                       { "select_area", QString() }, { "shelter_area", QString() },
                        { "bounding", QString() }, { "door_count", 1 }, { "light", 50 }, { "overlap", 0 },
-                       { "pid", 101 + i * 6 }, { "turn_over", 0 }, { "door_vcount", 1 }, { "vmirror", 0 },
+                       { "pid", preset }, { "turn_over", 0 }, { "door_vcount", 1 }, { "vmirror", 0 },
                        { "flag", 0 }, { "file_url", urls.first }, { "thumb_url", urls.second },
                        { "color_id_ex", QString() } });
-        roomAreas << row({ { "id", 4100 + i }, { "rid", id }, { "name", QStringLiteral("门洞") },
-                           { "select_area", area(0.4, 0.2, 0.6, 0.7) }, { "door_count", QStringLiteral("1") },
-                           { "light", 50 }, { "overlap", 0 }, { "bounding", QString() }, { "by_group", 0 },
-                           { "turn_over", 0 }, { "door_vcount", 1 }, { "vmirror", 0 },
-                           { "door_hstype", QString() }, { "door_vstype", QString() }, { "pid", 101 + i * 6 } });
+        const QList<SamplePainter::Area> parts = SamplePainter::areas(SamplePainter::Room, roomSize);
+        for (int a = 0; a < parts.size(); ++a) {
+            roomAreas << row({ { "id", 4100 + i * 10 + a }, { "rid", id }, { "name", parts.at(a).name },
+                               { "select_area", outlineText(parts.at(a).outline) }, { "door_count", QStringLiteral("1") },
+                               { "light", 50 }, { "overlap", 0 }, { "bounding", QString() }, { "by_group", 0 },
+                               { "turn_over", 0 }, { "door_vcount", 1 }, { "vmirror", 0 },
+                               { "door_hstype", QString() }, { "door_vstype", QString() }, { "pid", preset } });
+        }
     }
     first[QStringLiteral("room_catelog")] = roomCatalogues;
     first[QStringLiteral("room")] = rooms;
@@ -408,6 +456,8 @@ QVariantMap SampleLibrary::build()
     content[QStringLiteral("accounts")] = QVariantList { sampleAccount(true), sampleAccount(false) };
     content[QStringLiteral("first")] = first;
     content[QStringLiteral("second")] = second;
+    // what the product page reads beside the full load
+    content[QStringLiteral("descriptions")] = descriptions;
     content[QStringLiteral("libraries")] = libraries;
     content[QStringLiteral("albumCovers")] = albumCovers;
     content[QStringLiteral("grades")] = first.value(QStringLiteral("client_grade"));

@@ -7,7 +7,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
+
+#include <cstdio>
 
 namespace {
 
@@ -47,15 +52,6 @@ QString cookieValue(const QByteArray &cookies, const QByteArray &name)
     return QString();
 }
 
-bool isReadingCommand(const QString &name)
-{
-    for (const char *stem : { "load", "get", "select", "search", "query", "list" }) {
-        if (name.startsWith(QLatin1String(stem)))
-            return true;
-    }
-    return false;
-}
-
 // "image/resize,m_lfit,h_200,w_200" -> 200 x 200; anything else -> invalid.
 QSize resizeBound(const QString &process)
 {
@@ -81,6 +77,7 @@ SampleService::SampleService(const SampleLibrary &library)
     , m_messages(library.part(QStringLiteral("messages")).toList())
     , m_inbox(library.part(QStringLiteral("inbox")).toList())
 {
+    addCommands();
 }
 
 QString SampleService::describe(const Request &request)
@@ -182,65 +179,228 @@ Reply SampleService::userService(const Request &request)
 
 Reply SampleService::command(const QString &name, const Request &request)
 {
-    const QVariantMap account = sessionAccount(request);
-    const QVariantMap login = account.value(QStringLiteral("login")).toMap();
+    const auto handler = m_commands.constFind(name);
+    if (handler != m_commands.constEnd())
+        return (*handler)(request);
+    if (m_log)
+        m_log(unknownCommandLine(name));
+    else
+        std::fprintf(stderr, "%s\n", unknownCommandLine(name).toUtf8().constData());
+    return VomixTest::FakeMakerService::text("unknown command", 501);
+}
 
-    if (name == QLatin1String("get_server_time"))
+QString SampleService::unknownCommandLine(const QString &name)
+{
+    return QStringLiteral("samplemaker: unknown command ") + name;
+}
+
+void SampleService::setLog(std::function<void(const QString &)> log)
+{
+    m_log = std::move(log);
+}
+
+QStringList SampleService::knownCommands() const
+{
+    QStringList names = m_commands.keys();
+    names.sort();
+    return names;
+}
+
+QVariantList SampleService::rowsWith(const QString &table, const QString &key, const QStringList &ids) const
+{
+    QVariantList rows;
+    for (const QVariant &item : m_library.firstLoad().value(table).toList()) {
+        if (ids.contains(item.toMap().value(key).toString()))
+            rows.append(item);
+    }
+    return rows;
+}
+
+// The table of every command the built screens send. A screen that adds a
+// command adds its row here, answered from the sample library.
+void SampleService::addCommands()
+{
+    const auto part = [this](const char *name) { return m_library.part(QLatin1String(name)); };
+    const auto table = [this](const char *name) { return m_library.firstLoad().value(QLatin1String(name)).toList(); };
+    const auto ids = [](const Request &request, const char *key) {
+        return request.queryValue(QLatin1String(key)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
+    const auto loginOf = [this](const Request &request) {
+        return sessionAccount(request).value(QStringLiteral("login")).toMap();
+    };
+    const auto fixedJson = [](const QVariant &value) { return [value](const Request &) { return jsonReply(value); }; };
+    const auto fixedText = [](const QString &text) { return [text](const Request &) { return textReply(text); }; };
+
+    // --- versions, time and the full load
+    m_commands.insert(QStringLiteral("get_server_time"), [](const Request &) {
         return textReply(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    if (name == QLatin1String("get_library_version"))
-        return textReply(m_library.libraryVersion());
-    if (name == QLatin1String("get_version"))
-        return jsonReply(QVariantMap { { QStringLiteral("version"), m_library.programVersion() },
-                                       { QStringLiteral("note"), QStringLiteral("样品服务") } });
-    if (name == QLatin1String("get_all_version"))
-        return jsonReply(QVariantMap { { QStringLiteral("version"), m_library.programVersion() },
-                                       { QStringLiteral("state"), QStringLiteral("0") } });
-    if (name == QLatin1String("get_vomix_version_info"))
-        return textReply(QStringLiteral("Vomix 样品服务\\n版本 ") + m_library.programVersion());
-    if (name == QLatin1String("load_all_sql_first")) {
+    });
+    m_commands.insert(QStringLiteral("get_library_version"), fixedText(m_library.libraryVersion()));
+    m_commands.insert(QStringLiteral("get_version"),
+                      fixedJson(QVariantMap { { QStringLiteral("version"), m_library.programVersion() },
+                                              { QStringLiteral("note"), QStringLiteral("样品服务") } }));
+    m_commands.insert(QStringLiteral("get_all_version"),
+                      fixedJson(QVariantMap { { QStringLiteral("version"), m_library.programVersion() },
+                                              { QStringLiteral("state"), QStringLiteral("0") } }));
+    m_commands.insert(QStringLiteral("get_vomix_version_info"),
+                      fixedText(QStringLiteral("Vomix 样品服务\\n版本 ") + m_library.programVersion()));
+    m_commands.insert(QStringLiteral("load_all_sql_first"), [this, loginOf](const Request &request) {
         QVariantMap data = m_library.firstLoad();
         // names the account's data database
         data[QStringLiteral("phone")] =
-                QVariantMap { { QStringLiteral("phone"), login.value(QStringLiteral("telephone")) } };
+                QVariantMap { { QStringLiteral("phone"), loginOf(request).value(QStringLiteral("telephone")) } };
         return jsonReply(data);
-    }
-    if (name == QLatin1String("load_all_sql_second"))
-        return jsonReply(m_library.secondLoad());
-    if (name == QLatin1String("load_library"))
-        return jsonReply(m_library.part(QStringLiteral("libraries")));
-    if (name == QLatin1String("load_album_cover"))
-        return jsonReply(m_library.part(QStringLiteral("albumCovers")));
-    if (name == QLatin1String("load_all_client"))
-        return jsonReply(QVariantMap { { QStringLiteral("clients"), m_library.part(QStringLiteral("dealers")) } });
-    if (name == QLatin1String("load_all_client_grade"))
-        return jsonReply(m_library.part(QStringLiteral("grades")));
-    if (name == QLatin1String("load_all_client_info"))
-        return jsonReply(m_library.part(QStringLiteral("clientInfo")));
-    if (name == QLatin1String("load_product_version"))
-        return textReply(QStringLiteral("1.0"));
-    if (name == QLatin1String("get_file_size"))
-        return textReply(QStringLiteral("4194304")); // a plausible size: small ones are reported as broken
-    if (name == QLatin1String("load_card_photo"))
-        return jsonReply(m_library.part(QStringLiteral("cardPhoto")));
-    if (name == QLatin1String("get_client_virtual_display"))
-        return textReply(QStringLiteral("1"));
-    if (name == QLatin1String("get_factory_qq_with_client"))
-        return textReply(QStringLiteral("10001"));
-    if (name == QLatin1String("load_recent_clients"))
-        return jsonReply(m_library.part(QStringLiteral("recent")));
-    if (name == QLatin1String("get_all_client_info_by_uid"))
-        return jsonReply(QVariantMap { { QStringLiteral("data"), m_library.part(QStringLiteral("inactive")) } });
-    if (name == QLatin1String("get_all_client_info_by_uid2"))
-        return jsonReply(QVariantMap { { QStringLiteral("data"), m_library.part(QStringLiteral("unordered")) } });
-    if (name == QLatin1String("load_product_by_id")) {
-        const QString id = request.queryValue(QStringLiteral("id"));
-        for (const QVariant &item : m_library.firstLoad().value(QStringLiteral("product")).toList()) {
-            if (item.toMap().value(QStringLiteral("id")).toString() == id)
-                return jsonReply(item);
+    });
+    m_commands.insert(QStringLiteral("load_all_sql_second"), fixedJson(m_library.secondLoad()));
+    m_commands.insert(QStringLiteral("load_product_version"), fixedText(QStringLiteral("1.0")));
+    // a plausible size: small ones are reported as broken
+    m_commands.insert(QStringLiteral("get_file_size"), fixedText(QStringLiteral("4194304")));
+    // one server serves everything: no map of file servers, no public copies
+    m_commands.insert(QStringLiteral("get_server_ip_map"), fixedJson(QVariantList()));
+    m_commands.insert(QStringLiteral("load_public_photo_map"), fixedJson(QVariantList()));
+
+    // --- shared lists, dealers and the home page
+    m_commands.insert(QStringLiteral("load_library"), fixedJson(part("libraries")));
+    m_commands.insert(QStringLiteral("load_album_cover"), fixedJson(part("albumCovers")));
+    m_commands.insert(QStringLiteral("load_all_client"),
+                      fixedJson(QVariantMap { { QStringLiteral("clients"), part("dealers") } }));
+    m_commands.insert(QStringLiteral("load_all_client_grade"), fixedJson(part("grades")));
+    m_commands.insert(QStringLiteral("load_all_client_info"), fixedJson(part("clientInfo")));
+    m_commands.insert(QStringLiteral("load_card_photo"), fixedJson(part("cardPhoto")));
+    m_commands.insert(QStringLiteral("get_client_virtual_display"), fixedText(QStringLiteral("1")));
+    m_commands.insert(QStringLiteral("get_factory_qq_with_client"), fixedText(QStringLiteral("10001")));
+    m_commands.insert(QStringLiteral("load_recent_clients"), fixedJson(part("recent")));
+    m_commands.insert(QStringLiteral("get_all_client_info_by_uid"),
+                      fixedJson(QVariantMap { { QStringLiteral("data"), part("inactive") } }));
+    m_commands.insert(QStringLiteral("get_all_client_info_by_uid2"),
+                      fixedJson(QVariantMap { { QStringLiteral("data"), part("unordered") } }));
+    m_commands.insert(QStringLiteral("load_all_city"), fixedJson(QVariantList {
+            QVariantMap { { QStringLiteral("id"), 1 }, { QStringLiteral("name"), QStringLiteral("杭州") } } }));
+    m_commands.insert(QStringLiteral("get_all_td_shows"), fixedJson(QVariantList()));
+    m_commands.insert(QStringLiteral("getFactoryInfoByPhone"), [this](const Request &) {
+        return jsonReply(m_library.accountByUser(QLatin1String(SampleLibrary::FactoryUser)).value(QStringLiteral("login")));
+    });
+
+    // --- products and the product page
+    m_commands.insert(QStringLiteral("load_all_product"), fixedJson(table("product")));
+    m_commands.insert(QStringLiteral("load_product_by_id"), [this](const Request &request) {
+        const QVariantList found = rowsWith(QStringLiteral("product"), QStringLiteral("id"),
+                                            { request.queryValue(QStringLiteral("id")) });
+        return found.isEmpty() ? textReply(QString()) : jsonReply(found.first());
+    });
+    m_commands.insert(QStringLiteral("load_pro_area"), [this](const Request &request) {
+        const QString pid = request.queryValue(QStringLiteral("pid"));
+        const QVariantList product = rowsWith(QStringLiteral("product"), QStringLiteral("id"), { pid });
+        const QString rids = product.isEmpty() ? QString()
+                                               : product.first().toMap().value(QStringLiteral("rids")).toString();
+        return jsonReply(QVariantMap {
+                { QStringLiteral("product_area"), rowsWith(QStringLiteral("product_area"), QStringLiteral("pid"), { pid }) },
+                { QStringLiteral("rooms"), QVariantMap { { QStringLiteral("rids"), rids } } } });
+    });
+    m_commands.insert(QStringLiteral("load_bom_with_bids"), [this, ids, table](const Request &request) {
+        QHash<QString, QString> catalogueNames;
+        for (const QVariant &item : table("bom_catelog"))
+            catalogueNames.insert(item.toMap().value(QStringLiteral("id")).toString(),
+                                  item.toMap().value(QStringLiteral("name")).toString());
+        QVariantList rows;
+        for (const QVariant &item : rowsWith(QStringLiteral("bom"), QStringLiteral("id"), ids(request, "bids"))) {
+            QVariantMap bom = item.toMap();
+            bom[QStringLiteral("catelog_name")] = catalogueNames.value(bom.value(QStringLiteral("cid")).toString());
+            rows.append(bom);
         }
-        return textReply(QString());
-    }
-    if (name == QLatin1String("load_comments")) {
+        return jsonReply(rows);
+    });
+    m_commands.insert(QStringLiteral("load_color_setting"), [this, table](const Request &request) {
+        QHash<QString, QVariantMap> colours;
+        for (const QVariant &item : table("color"))
+            colours.insert(item.toMap().value(QStringLiteral("id")).toString(), item.toMap());
+        QVariantList rows;
+        for (const QVariant &item : rowsWith(QStringLiteral("color_setting"), QStringLiteral("pid"),
+                                             { request.queryValue(QStringLiteral("pid")) })) {
+            const QVariantMap setting = item.toMap();
+            const QVariantMap colour = colours.value(setting.value(QStringLiteral("color_id")).toString());
+            rows.append(QVariantMap {
+                    { QStringLiteral("name"), colour.value(QStringLiteral("name")) },
+                    { QStringLiteral("color_id"), setting.value(QStringLiteral("color_id")) },
+                    { QStringLiteral("productId"), setting.value(QStringLiteral("id")) },
+                    { QStringLiteral("color_thumb_url"), colour.value(QStringLiteral("thumb_url")) },
+                    { QStringLiteral("color_file_url"), colour.value(QStringLiteral("file_url")) },
+                    { QStringLiteral("color_setting_thumb"), setting.value(QStringLiteral("thumb_url")) },
+                    { QStringLiteral("color_setting_file"), setting.value(QStringLiteral("file_url")) },
+                    { QStringLiteral("price"), colour.value(QStringLiteral("price")) },
+                    { QStringLiteral("retail_price"), colour.value(QStringLiteral("retail_price")) },
+                    { QStringLiteral("unit"), colour.value(QStringLiteral("unit")) },
+                    { QStringLiteral("is_binding"), setting.value(QStringLiteral("is_binding")) } });
+        }
+        return jsonReply(rows);
+    });
+    m_commands.insert(QStringLiteral("load_product_detail"), [this](const Request &request) {
+        // the form body "data=" + {"pid": ...}
+        const QString data = QUrlQuery(QString::fromUtf8(request.body)).queryItemValue(QStringLiteral("data"),
+                                                                                       QUrl::FullyDecoded);
+        const QString pid = QJsonDocument::fromJson(data.toUtf8()).object().value(QStringLiteral("pid")).toVariant().toString();
+        return jsonReply(rowsWith(QStringLiteral("product_detail"), QStringLiteral("pid"), { pid }));
+    });
+    m_commands.insert(QStringLiteral("load_product_desp"), [this](const Request &request) {
+        QVariantList rows;
+        const QString pid = request.queryValue(QStringLiteral("id"));
+        for (const QVariant &item : m_library.part(QStringLiteral("descriptions")).toList()) {
+            if (item.toMap().value(QStringLiteral("pid")).toString() == pid)
+                rows.append(item);
+        }
+        return jsonReply(rows);
+    });
+    // the sample keeps no card backgrounds of the account's own
+    m_commands.insert(QStringLiteral("get_card_file_url_with_product_background"), fixedJson(QVariantList()));
+    m_commands.insert(QStringLiteral("load_all_color"), fixedJson(table("color")));
+    m_commands.insert(QStringLiteral("load_current_label"), fixedJson(table("label")));
+    m_commands.insert(QStringLiteral("show_label"), fixedJson(table("label")));
+    m_commands.insert(QStringLiteral("load_new_product_info"), fixedJson(table("product_info")));
+    m_commands.insert(QStringLiteral("load_product_grade_price"), fixedJson(QVariantList()));
+    m_commands.insert(QStringLiteral("load_product_nareth"), fixedJson(QVariantList()));
+    // no grid-bar styles in the sample
+    for (const char *name : { "selectGridStylesDetail", "select_grid_bom_info", "select_grid_style_detail_by_grid_style_ids" })
+        m_commands.insert(QLatin1String(name), fixedJson(QVariantList()));
+
+    // --- rooms
+    m_commands.insert(QStringLiteral("load_rooms"), [this](const Request &request) {
+        return jsonReply(rowsWith(QStringLiteral("room"), QStringLiteral("cid"), { request.queryValue(QStringLiteral("cid")) }));
+    });
+    m_commands.insert(QStringLiteral("load_room_with_rids"), [this, ids](const Request &request) {
+        return jsonReply(rowsWith(QStringLiteral("room"), QStringLiteral("id"), ids(request, "rids")));
+    });
+    const auto roomAreas = [this](const Request &request) {
+        const QString id = request.queryValue(QStringLiteral("id"));
+        const QVariantList room = rowsWith(QStringLiteral("room"), QStringLiteral("id"), { id });
+        return jsonReply(QVariantMap {
+                { QStringLiteral("vx_room"), room.isEmpty() ? QVariant(QVariantMap()) : room.first() },
+                { QStringLiteral("vx_room_area"), rowsWith(QStringLiteral("room_area"), QStringLiteral("rid"), { id }) } });
+    };
+    m_commands.insert(QStringLiteral("load_area"), roomAreas);
+    m_commands.insert(QStringLiteral("load_room_area"), roomAreas);
+
+    // --- cases and albums
+    m_commands.insert(QStringLiteral("load_cases_by_pid"), [this](const Request &request) {
+        return jsonReply(QVariantMap { { QStringLiteral("cases"),
+                                         rowsWith(QStringLiteral("new_case"), QStringLiteral("pid"),
+                                                  { request.queryValue(QStringLiteral("pid")) }) } });
+    });
+    m_commands.insert(QStringLiteral("load_album"), [this](const Request &request) {
+        return jsonReply(QVariantMap {
+                { QStringLiteral("album"), rowsWith(QStringLiteral("album"), QStringLiteral("aid"),
+                                                    { request.queryValue(QStringLiteral("aid")) }) },
+                { QStringLiteral("area"), QVariantList() } });
+    });
+    m_commands.insert(QStringLiteral("load_album_catelog"), [this](const Request &request) {
+        return jsonReply(rowsWith(QStringLiteral("album_catelog"), QStringLiteral("aid"),
+                                  { request.queryValue(QStringLiteral("aid")) }));
+    });
+    // the sample's album pages carry no areas, descriptions or tags
+    for (const char *name : { "load_album_area", "load_album_desp", "load_album_tag", "getalbum_tag", "getalbum_tag_type" })
+        m_commands.insert(QLatin1String(name), fixedJson(QVariantList()));
+
+    // --- messages and the phone inbox
+    m_commands.insert(QStringLiteral("load_comments"), [this](const Request &request) {
         const QString to = request.queryValue(QStringLiteral("toUid"));
         QVariantList mine;
         QMutexLocker lock(&m_mutex);
@@ -249,9 +409,9 @@ Reply SampleService::command(const QString &name, const Request &request)
                 mine.append(item);
         }
         return jsonReply(mine);
-    }
-    if (name == QLatin1String("update_unread_comment")) {
-        const QString uid = login.value(QStringLiteral("uid")).toString();
+    });
+    m_commands.insert(QStringLiteral("update_unread_comment"), [this, loginOf](const Request &request) {
+        const QString uid = loginOf(request).value(QStringLiteral("uid")).toString();
         QMutexLocker lock(&m_mutex);
         for (QVariant &item : m_messages) {
             QVariantMap message = item.toMap();
@@ -261,25 +421,47 @@ Reply SampleService::command(const QString &name, const Request &request)
             }
         }
         return textReply(QStringLiteral("yes"));
-    }
-    if (name == QLatin1String("load_photo")) {
+    });
+    m_commands.insert(QStringLiteral("load_photo"), [this](const Request &) {
         QMutexLocker lock(&m_mutex);
         return jsonReply(m_inbox);
-    }
-    if (name == QLatin1String("del_photo")) {
-        const QStringList ids = request.queryValue(QStringLiteral("ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    });
+    m_commands.insert(QStringLiteral("del_photo"), [this](const Request &request) {
+        const QStringList gone = request.queryValue(QStringLiteral("ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         QMutexLocker lock(&m_mutex);
         QVariantList kept;
         for (const QVariant &item : qAsConst(m_inbox)) {
-            if (!ids.contains(item.toMap().value(QStringLiteral("id")).toString()))
+            if (!gone.contains(item.toMap().value(QStringLiteral("id")).toString()))
                 kept.append(item);
         }
         m_inbox = kept;
         return textReply(QStringLiteral("yes"));
-    }
-    // lists the sample has nothing for are empty; everything else is a
-    // write, and writes succeed
-    return textReply(isReadingCommand(name) ? QStringLiteral("[]") : QStringLiteral("yes"));
+    });
+
+    // --- writes: the sample keeps nothing, and every write succeeds
+    static const char *const writes[] = {
+        "add_album", "add_album_catelog", "add_album_cover", "add_album_cover_ex", "add_album_tag",
+        "add_album_tag_type", "add_client_grade", "add_from_weixin", "add_pro_frame", "add_product_catelog",
+        "add_set_product", "change_album_cover_pic", "change_album_pic", "change_catelog", "change_page",
+        "change_pages", "change_product_catelog", "change_product_catelog_lid", "change_product_thumb",
+        "change_room_pic", "client_coefficient", "copy_batch_info", "create_new_product", "del_album_tag",
+        "del_album_tag_type", "del_product", "del_product_to_color", "del_room", "delete_album",
+        "delete_album_catelog", "delete_album_cover", "delete_album_cover_ex", "delete_goods",
+        "delete_product_catelog", "delete_product_detail", "delete_upload", "edit_album_catelog",
+        "moduleStatistics", "move_product_catelog", "move_product_catelog_normal", "move_products_to_other",
+        "release_library", "reload_photo", "remember_login_record", "rename_album_cover",
+        "rename_album_cover_new", "rename_product_catelog", "rename_products", "reset_client_coefficient",
+        "run_del_record", "save_album_area", "save_album_desp", "save_bom_prices", "save_client_product_price",
+        "save_color_prices", "save_comments", "save_default_bid", "save_default_new_bid", "save_default_pid",
+        "save_door_count", "save_factory_bom_price", "save_factory_color_price", "save_factory_product_price",
+        "save_logistics_photo", "save_prices", "save_product", "save_product_area", "save_product_color",
+        "save_product_desp", "save_read_data", "save_room", "save_room_area", "set_client_coefficient",
+        "set_price_password", "set_product_mark", "share_bom_setting", "update_album_tag", "update_bind_rooms",
+        "update_ctp", "update_product_change_count", "update_product_url_inner", "update_room_ids",
+        "update_setting",
+    };
+    for (const char *name : writes)
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 }
 
 Reply SampleService::route(const QString &name, const Request &request)

@@ -8,10 +8,16 @@
 #include <QMutex>
 #include <QVariantList>
 
-// Answers what the program sends from sign-in to a main window with a loaded
-// library, from a sample library: sign-in, the dealer's rights, the library
-// version and the full load, the shared lists, messages, the phone inbox,
-// recent logins, pictures by address, the server time, and "yes" for writes.
+#include <functional>
+
+// Answers what the built screens send, from a sample library: sign-in, the
+// dealer's rights, the library version and the full load, the shared lists,
+// the product page's areas, materials, colours, details and descriptions,
+// rooms and their areas, cases, albums, messages, the phone inbox, recent
+// logins, pictures by address, the server time, and "yes" for writes.
+// Every command it knows stands in one table (`commands`); any other is
+// logged by name and refused, so a screen that sends something new shows
+// up in the log instead of quietly getting an empty list.
 // Runs on the fake service's thread; the little state it keeps (sessions,
 // read marks, the inbox) is under a mutex.
 class SampleService
@@ -29,9 +35,22 @@ public:
     // (requests carry passwords).
     static QString describe(const Request &request);
 
+    // The log line of a command the table does not hold.
+    static QString unknownCommandLine(const QString &name);
+    // Where such lines go (standard error unless set).
+    void setLog(std::function<void(const QString &)> log);
+
+    // The names of the commands the service answers.
+    QStringList knownCommands() const;
+
 private:
+    using Command = std::function<Reply(const Request &)>;
+
+    void addCommands();
     Reply login(const Request &request);
     Reply command(const QString &name, const Request &request);
+    // Rows of a first-load table whose `key` is one of `ids`.
+    QVariantList rowsWith(const QString &table, const QString &key, const QStringList &ids) const;
     Reply route(const QString &name, const Request &request);
     Reply picture(const QString &path, const QString &process);
     Reply userService(const Request &request);
@@ -39,6 +58,8 @@ private:
     QString rootOf(const Request &request) const;
 
     SampleLibrary m_library;
+    QHash<QString, Command> m_commands;
+    std::function<void(const QString &)> m_log;
     mutable QMutex m_mutex;
     QHash<QString, QString> m_sessions; // session id -> user
     QVariantList m_messages;

@@ -23,6 +23,9 @@ public:
     static QString sizedPictureUrl(const QString &url, const QString &size);
     static QString cacheFileName(const QString &url);
     static QString tempFolder();
+    // The address a cache file is named after: one relative to the server
+    // gets the root of "defalut" in front, an absolute one stays.
+    static QString absoluteUrl(const QString &url);
 
     // Fetches the picture into `path` unless a good picture is already there.
     static void ensurePictureDownloaded(const QString &url, const QString &path);
@@ -42,7 +45,6 @@ public:
 private:
     explicit PhotoManager(QObject *parent = nullptr);
 
-    static QString absoluteUrl(const QString &url);
     static QString kindFolder(const char *base, const QString &kind);
     static QString firstExisting(const QString &jpgPath);
 };

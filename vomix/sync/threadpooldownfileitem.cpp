@@ -15,6 +15,8 @@ void ThreadPoolDownFileItem::execute(const QString &key)
     const QString path = PhotoManager::cachePathForUrl(key);
     if (!QImage(path).isNull())
         return;
+    // The cache file is named after the whole address, and a relative one
+    // (a room's thumbnail as the library stores it) is fetched from there too.
     HttpFile file;
-    file.otherDownload(key, path, QString());
+    file.otherDownload(PhotoManager::absoluteUrl(key), path, QString());
 }

@@ -305,7 +305,13 @@ void TestColorListView::deleteAnsweredYesRebuildsThePictures()
     list->selectRow(1);
     list->colourDeleteAction()->trigger();
     QVERIFY(updated.wait());
-    QCOMPARE(m_service->lastRequest().queryValue("id"), QString("502"));
+    // the last command: the cards' pictures come from the same service
+    QString deleted;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (!request.command().isEmpty())
+            deleted = request.queryValue("id");
+    }
+    QCOMPARE(deleted, QString("502"));
     QCOMPARE(updated.first().first().value<QList<int>>(), (QList<int>{1, 3}));
     QCOMPARE(list->listModel()->rowCount(), 2);
     QCOMPARE(list->listModel()->item(1)->data(ListRole::Id).toInt(), 503);

@@ -40,6 +40,18 @@ using VomixTest::ConfirmAnswerer;
 using VomixTest::FakeMakerService;
 using VomixTest::FakeObjectStore;
 
+// The commands the service got: the room cards fetch their thumbnails from
+// the same service beside them.
+static QList<FakeMakerService::Request> commandsOf(const FakeMakerService &service)
+{
+    QList<FakeMakerService::Request> commands;
+    for (const FakeMakerService::Request &request : service.requests()) {
+        if (!request.command().isEmpty())
+            commands.append(request);
+    }
+    return commands;
+}
+
 class UrlRecorder : public QObject
 {
     Q_OBJECT
@@ -191,13 +203,13 @@ void TestRoomEditing::deleteWaitsForTheServer()
         QTRY_COMPARE(localIds(), QStringList{"11"});
         QCOMPARE(view.roomModel()->rowCount(), 1);
         QCOMPARE(number.last().at(0).toInt(), 1);
-        QTRY_COMPARE(m_service->requestCount(), 2);
+        QTRY_COMPARE(commandsOf(*m_service).size(), 2);
     } else {
         QTRY_COMPARE(m_notices, QStringList{"删除出错"});
         QCOMPARE(localIds(), (QStringList{"7", "9", "11"}));
         QCOMPARE(view.roomModel()->rowCount(), 3);
     }
-    const QList<FakeMakerService::Request> requests = m_service->requests();
+    const QList<FakeMakerService::Request> requests = commandsOf(*m_service);
     QCOMPARE(requests.first().command(), QString("del_room"));
     QCOMPARE(requests.first().queryValue("ids"), QString("7,9"));
     QCOMPARE(requests.size(), yes ? 2 : 1);
@@ -270,13 +282,13 @@ void TestRoomEditing::moveSendsOnlyWithASelection()
     connect(&move, &QAction::triggered, &view, &RoomView::moveCatelog);
 
     move.trigger();
-    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(commandsOf(*m_service).size(), 0);
 
     select(view, {1});
     move.trigger();
-    QCOMPARE(m_service->requestCount(), 1);
-    QCOMPARE(m_service->lastRequest().queryValue("ids"), QString("9"));
-    QCOMPARE(m_service->lastRequest().queryValue("resetCid"), QString("20"));
+    QCOMPARE(commandsOf(*m_service).size(), 1);
+    QCOMPARE(commandsOf(*m_service).last().queryValue("ids"), QString("9"));
+    QCOMPARE(commandsOf(*m_service).last().queryValue("resetCid"), QString("20"));
     QCOMPARE(view.roomModel()->rowCount(), 2);
     QSqlQuery query(VDataBase::getInstance()->getDataBase());
     QVERIFY(query.exec("SELECT cid FROM room WHERE id = 9") && query.next());
@@ -484,7 +496,7 @@ void TestRoomEditing::addOffLineInOneTransaction()
     VomixTest::DialogAnswerer answerer;
     chooseFiles(answerer, files);
     view.addCompu();
-    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(commandsOf(*m_service).size(), 0);
     QCOMPARE(view.roomModel()->rowCount(), 5);
     QSqlQuery query(VDataBase::getInstance()->getDataBase());
     QVERIFY(query.exec("SELECT name, file_url, thumb_url, light FROM room WHERE id > 11 ORDER BY id"));
@@ -587,7 +599,7 @@ void TestRoomEditing::addWithoutCatalogueWarns()
     RoomView view(nullptr);
     view.addCompu();
     QCOMPARE(m_notices, QStringList{"请先在左边创建目录！"});
-    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(commandsOf(*m_service).size(), 0);
 }
 
 VOMIX_TEST_MAIN(TestRoomEditing)

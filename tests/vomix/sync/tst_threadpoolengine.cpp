@@ -6,6 +6,7 @@
 #include "threadpoolengine.h"
 #include "threadpoolobject.h"
 #include "threadpooltaskitem.h"
+#include "vnetwork.h"
 
 #include <QImage>
 #include <QSemaphore>
@@ -52,6 +53,7 @@ private slots:
     void withoutKeepingPlacesAfresh();
     void zeroThreadsDoesNothing();
     void downFileItem();
+    void downFileItemFetchesARelativeAddressFromTheServerRoot();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -160,6 +162,25 @@ void TestThreadPoolEngine::downFileItem()
         cachedFetches += r.path == "/img/cached.png";
     QCOMPARE(cachedFetches, 0);
     QCOMPARE(m_service->requestCount(), 2);
+}
+
+// Rooms keep their thumbnails as addresses below the server's root: the job
+// fetches them from there, into the cache file the room model reads.
+void TestThreadPoolEngine::downFileItemFetchesARelativeAddressFromTheServerRoot()
+{
+    Fendal::VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/vomix/index.php?"));
+    m_service->onPath("/vomix/room/401_t.jpg", FakeMakerService::text(pngBytes()));
+    ThreadPoolDownFileItem item;
+    ThreadPoolEngine engine(this, &item, 8, true);
+    QSignalSpy finished(&engine, &ThreadPoolEngine::sFinished);
+    QObject room;
+
+    const int before = m_service->requestCount();
+    engine.addTask({&room, QStringLiteral("room/401_t.jpg")});
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(m_service->requestCount(), before + 1);
+    QCOMPARE(m_service->requests().last().path, QString("/vomix/room/401_t.jpg"));
+    QVERIFY(!QImage(PhotoManager::cachePathForUrl(QStringLiteral("room/401_t.jpg"))).isNull());
 }
 
 VOMIX_TEST_MAIN(TestThreadPoolEngine)

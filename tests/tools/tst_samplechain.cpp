@@ -1,0 +1,339 @@
+#include "testmain.h"
+
+#include "deployment.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "login.h"
+#include "mainwindow.h"
+#include "outlinetext.h"
+#include "photoshowdlg.h"
+#include "productitemdata.h"
+#include "productview.h"
+#include "quicklinkwgt.h"
+#include "roommodel.h"
+#include "roomview.h"
+#include "samplelibrary.h"
+#include "serviceprocess.h"
+#include "sortproxymodel.h"
+#include "startup.h"
+#include "vdatabase.h"
+#include "vpaths.h"
+#include "vsetting.h"
+#include "vxbomitem.h"
+#include "vxproductbomview.h"
+#include "vxproductitem.h"
+#include "vxproductscene.h"
+#include "vxproductscenebommodel.h"
+#include "vxproductwidget.h"
+
+#include <QAbstractProxyModel>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+
+using VomixTest::ServiceProcess;
+
+namespace {
+
+// Long enough for the sanitizer build on two busy cores.
+const int kStepTimeout = 60000;
+
+QVariantMap rowOf(const QVariantList &rows, const QString &key, const QVariant &value, const QString &key2 = QString(),
+                  const QVariant &value2 = QVariant())
+{
+    for (const QVariant &row : rows) {
+        const QVariantMap map = row.toMap();
+        if (map.value(key).toString() == value.toString()
+                && (key2.isEmpty() || map.value(key2).toString() == value2.toString()))
+            return map;
+    }
+    return QVariantMap();
+}
+
+QColor meanColour(const QImage &image, const QList<QPoint> &points)
+{
+    if (points.isEmpty())
+        return QColor();
+    qint64 r = 0, g = 0, b = 0;
+    for (const QPoint &point : points) {
+        const QColor colour = image.pixelColor(point);
+        r += colour.red();
+        g += colour.green();
+        b += colour.blue();
+    }
+    const qint64 n = points.size();
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+QColor meanColour(const QImage &image)
+{
+    QList<QPoint> all;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            all << QPoint(x, y);
+    }
+    return meanColour(image, all);
+}
+
+int distance(const QColor &a, const QColor &b)
+{
+    return qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
+}
+
+// The points of a grid over `size` that lie well inside or well outside the
+// outline: a margin keeps the soft edge of a laid-in texture out of both.
+void gridPoints(const QPolygonF &outline, const QSize &size, QList<QPoint> *inside, QList<QPoint> *outside)
+{
+    const int margin = 6;
+    for (int y = margin; y < size.height() - margin; y += 7) {
+        for (int x = margin; x < size.width() - margin; x += 7) {
+            int in = 0;
+            for (const QPoint &d : { QPoint(0, 0), QPoint(margin, 0), QPoint(-margin, 0), QPoint(0, margin),
+                                     QPoint(0, -margin) })
+                in += outline.containsPoint(QPointF(x, y) + d, Qt::OddEvenFill) ? 1 : 0;
+            if (in == 5)
+                *inside << QPoint(x, y);
+            else if (in == 0)
+                *outside << QPoint(x, y);
+        }
+    }
+}
+
+} // namespace
+
+// The whole program against the sample service program: sign-in, the load,
+// the product library, a product's page with a material put on it, and the
+// room library. Every check names the step a user would be at.
+// scripts/screenshots.sh runs it under Xvfb to take the README's pictures.
+class TestSampleChain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void fromSignInToARenderedMaterialAndTheRooms();
+
+private:
+    // What the product shows once its area renders have all ended.
+    QImage settledPicture(VXProductItem *product);
+    // With VOMIX_SCREENSHOTS naming a folder, the window of `widget` is kept
+    // there as `name`.png once `ready` holds: the README's pictures.
+    void shoot(QWidget *widget, const char *name, const std::function<bool()> &ready);
+
+    QString m_folder;
+    ServiceProcess m_service;
+};
+
+void TestSampleChain::initTestCase()
+{
+    m_folder = VomixTest::TestEnvironment::root() + QStringLiteral("/library");
+    QString error;
+    QVERIFY2(SampleLibrary::write(m_folder, &error), qPrintable(error));
+    QVERIFY(m_service.start({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_folder,
+                              QStringLiteral("--quiet") }));
+}
+
+void TestSampleChain::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+QImage TestSampleChain::settledPicture(VXProductItem *product)
+{
+    const auto settled = [product] {
+        const QList<VXBomItem *> items = product->bomItems();
+        return !product->getRenderedPixmap().isNull()
+                && std::none_of(items.cbegin(), items.cend(), [](VXBomItem *item) { return item->isRendering(); });
+    };
+    if (!QTest::qWaitFor(settled, kStepTimeout))
+        return QImage();
+    // one more composition of the finished areas, so nothing is half in
+    QSignalSpy composed(product, &VXProductItem::renderFinished);
+    product->render();
+    if (!composed.wait(kStepTimeout) || !settled())
+        return QImage();
+    return product->getRenderedPixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void TestSampleChain::shoot(QWidget *widget, const char *name, const std::function<bool()> &ready)
+{
+    const QString folder = qEnvironmentVariable("VOMIX_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QVERIFY2(QTest::qWaitFor(ready, kStepTimeout), name);
+    QWidget *window = widget->window();
+    window->repaint();
+    // small enough for a README: a screen's width of 1280 and a palette
+    const QImage picture = window->grab().toImage().scaledToWidth(1280, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(picture.save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png"))));
+}
+
+void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
+{
+    const QVariantMap sample = SampleLibrary::build().value(QStringLiteral("first")).toMap();
+
+    // --- sign in as the sample factory
+    QVERIFY(QFile::copy(m_folder + QStringLiteral("/config.conf"), Fendal::VPaths::dataDir() + QStringLiteral("/config.conf")));
+    QVERIFY2(EditionConfig::instance()->load(), "sign in: the sample's edition file does not load");
+    Fendal::VSetting settings;
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(m_service.port());
+    settings.setValue(QLatin1String(Deployment::ApiHostKey), host);
+    settings.setValue(QLatin1String(Deployment::SecondServerKey), host);
+    settings.setValue(QLatin1String(Deployment::PortalHostKey), host);
+    settings.setValue(QLatin1String(Deployment::NetworkCheckHostKey), QStringLiteral("localhost"));
+    Startup::registerEndpoints();
+
+    VomixTest::DialogAnswerer answerer;
+    QScopedPointer<Login> login(new Login);
+    login->show();
+    login->loginWith(QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword));
+    QTRY_VERIFY2_WITH_TIMEOUT(login->mainWindow(), "sign in: no main window was made", kStepTimeout);
+    QPointer<MainWindow> window = login->mainWindow();
+
+    // --- the load fills the account's database, then the main window shows
+    QTRY_VERIFY2_WITH_TIMEOUT(window && window->isVisible(), "load: the main window never showed", kStepTimeout);
+    shoot(window, "main-window", [] { return true; });
+    QSqlQuery count(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY2(count.exec(QStringLiteral("SELECT COUNT(*) FROM product_area")) && count.next()
+                     && count.value(0).toInt() == sample.value(QStringLiteral("product_area")).toList().size(),
+             "load: the product areas did not reach the database");
+
+    // --- 产品 shows the product library
+    auto *productButton = window->findChild<QPushButton *>(QStringLiteral("btn_product"));
+    QVERIFY2(productButton && productButton->text() == QStringLiteral("产品"), "产品: no product button");
+    QTest::mouseClick(productButton, Qt::LeftButton);
+    PhotoShowDlg *library = window->homePageWidget()->productPage();
+    QVERIFY2(library && library->isVisible(), "产品: the product library did not show");
+    ProductView *grid = library->productView();
+    QTRY_VERIFY2_WITH_TIMEOUT(grid->isLoaded() && grid->proxy()->rowCount() > 0,
+                              "产品: the product library lists no products", kStepTimeout);
+    shoot(library, "product-library", [grid] {
+        for (int row = 0; row < qMin(12, grid->proxy()->rowCount()); ++row) {
+            if (grid->proxy()->index(row, 0).data(ProductRole::Picture).value<QPixmap>().isNull())
+                return false;
+        }
+        return true;
+    });
+
+    // --- a double click on the first product opens its page
+    grid->doItemsLayout();
+    const QModelIndex first = grid->proxy()->index(0, 0);
+    const QPoint firstCentre = grid->visualRect(first).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, firstCentre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, firstCentre);
+    // looked for, not asked for: asking makes the page
+    QPointer<VXProductWidget> page;
+    QTRY_VERIFY2_WITH_TIMEOUT((page = window->findChild<VXProductWidget *>()) && page->isVisible(),
+                              "first product: its page did not open", kStepTimeout);
+    const QString productId = first.data(ProductRole::Id).toString();
+    QVERIFY2(page->currentIndex().data(ProductRole::Id).toString() == productId,
+             "first product: the page shows another product");
+
+    // --- the first area's tab lists its materials
+    QTabWidget *tabs = page->tabWidget();
+    int areaTab = -1;
+    VXProductBomView *materials = nullptr;
+    const auto findAreaTab = [&] {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if ((materials = qobject_cast<VXProductBomView *>(tabs->widget(i)))) {
+                areaTab = i;
+                return true;
+            }
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(findAreaTab(), "product page: no material tab", kStepTimeout);
+    const QString areaName = tabs->tabText(areaTab);
+    const QVariantMap area = rowOf(sample.value(QStringLiteral("product_area")).toList(), QStringLiteral("pid"), productId,
+                                   QStringLiteral("name"), areaName);
+    QVERIFY2(!area.isEmpty(), qPrintable(QStringLiteral("product page: the tab %1 is no area of the product").arg(areaName)));
+    const QStringList bids = area.value(QStringLiteral("bids")).toString().split(QLatin1Char(','));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(areaTab).center());
+    QTRY_VERIFY2_WITH_TIMEOUT(materials->isVisible() && materials->model()->rowCount() == bids.size(),
+                              "product page: the first area's tab does not list its materials", kStepTimeout);
+
+    // --- the product picture with the area's default material
+    VXProductItem *product = page->scene()->productItem();
+    QVERIFY2(product, "product page: no product picture");
+    const QList<VXBomItem *> areaItems = page->scene()->bomItemsForArea(areaName);
+    QVERIFY2(areaItems.size() == 1, "product page: the first area is not one item of the picture");
+    const QImage before = settledPicture(product);
+    QVERIFY2(!before.isNull(), "product page: the product picture was never composed");
+    const QList<OutlineText::Polygon> outlines =
+            OutlineText::readPolygons(area.value(QStringLiteral("select_area")).toString(), QPointF(0, 0), before.size());
+    QVERIFY(outlines.size() == 1);
+    QList<QPoint> inside, outside;
+    gridPoints(QPolygonF(outlines.first().toVector()), before.size(), &inside, &outside);
+    QVERIFY(inside.size() > 20 && outside.size() > 20);
+
+    // the material that differs most from what the area shows now
+    const QColor shownBefore = meanColour(before, inside);
+    int chosenRow = -1;
+    QColor chosenColour;
+    for (int row = 0; row < materials->model()->rowCount(); ++row) {
+        const QModelIndex index = materials->model()->index(row, 0);
+        const QString id = index.data(Qt::UserRole).toString();
+        if (id == areaItems.first()->getBomId())
+            continue;
+        const QVariantMap bom = rowOf(sample.value(QStringLiteral("bom")).toList(), QStringLiteral("id"), id);
+        const QColor colour = meanColour(QImage(m_folder + QStringLiteral("/pictures/") + bom.value(QStringLiteral("file_url")).toString()));
+        if (chosenRow < 0 || distance(colour, shownBefore) > distance(chosenColour, shownBefore)) {
+            chosenRow = row;
+            chosenColour = colour;
+        }
+    }
+    QVERIFY2(chosenRow >= 0, "material: the area offers no other material");
+
+    // --- a click on it lays it into the area, and only there
+    materials->scrollTo(materials->model()->index(chosenRow, 0));
+    QTest::mouseClick(materials->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      materials->visualRect(materials->model()->index(chosenRow, 0)).center());
+    QTRY_VERIFY2_WITH_TIMEOUT(areaItems.first()->getBomId() == materials->model()->index(chosenRow, 0).data(Qt::UserRole).toString(),
+                              "material: the click did not choose the material", kStepTimeout);
+    const QImage after = settledPicture(product);
+    QVERIFY2(!after.isNull() && after.size() == before.size(), "material: the picture was not composed again");
+    const QColor shownAfter = meanColour(after, inside);
+    QVERIFY2(distance(shownAfter, chosenColour) <= 40,
+             qPrintable(QStringLiteral("material: the area shows %1, the material is %2")
+                                .arg(shownAfter.name(), chosenColour.name())));
+    QVERIFY2(distance(shownAfter, shownBefore) > 40, "material: the area looks as before");
+    int changedOutside = 0;
+    for (const QPoint &point : qAsConst(outside))
+        changedOutside += before.pixel(point) != after.pixel(point) ? 1 : 0;
+    QVERIFY2(changedOutside == 0,
+             qPrintable(QStringLiteral("material: %1 pixels outside the area changed").arg(changedOutside)));
+    shoot(page, "product-page", [] { return true; });
+
+    // --- back to the library: 装修场景 shows the rooms with their pictures
+    page->hide();
+    auto *roomTab = library->findChild<QPushButton *>(QStringLiteral("btn_room"));
+    QVERIFY2(roomTab && roomTab->text() == QStringLiteral("装修场景"), "装修场景: no room tab");
+    QTest::mouseClick(roomTab, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(library->roomView() && library->roomView()->isVisible(), "装修场景: the room library did not show",
+                              kStepTimeout);
+    QAbstractItemModel *rooms = library->roomView()->model();
+    const auto picturesShown = [rooms] {
+        if (rooms->rowCount() == 0)
+            return false;
+        for (int row = 0; row < rooms->rowCount(); ++row) {
+            if (rooms->index(row, 0).data(RoomModel::PixmapRole).value<QPixmap>().isNull())
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(picturesShown(), "装修场景: a room card has no picture", kStepTimeout);
+
+    // --- the service knew every command of the walk
+    QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
+    QVERIFY2(answerer.seen().isEmpty(), "a dialog came up on the way");
+    delete window;
+}
+
+VOMIX_TEST_MAIN(TestSampleChain)
+#include "tst_samplechain.moc"
