@@ -24,6 +24,7 @@
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 #include "vxproductscenebommodel.h"
+#include "vxproductscenemodel.h"
 #include "vxproductwidget.h"
 
 #include <QAbstractProxyModel>
@@ -225,15 +226,19 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     grid->doItemsLayout();
     const QModelIndex first = grid->proxy()->index(0, 0);
     const QPoint firstCentre = grid->visualRect(first).center();
+    // read now: the list lays itself out again as thumbnails arrive
+    const QString productId = first.data(ProductRole::Id).toString();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, firstCentre);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, firstCentre);
     // looked for, not asked for: asking makes the page
     QPointer<VXProductWidget> page;
     QTRY_VERIFY2_WITH_TIMEOUT((page = window->findChild<VXProductWidget *>()) && page->isVisible(),
                               "first product: its page did not open", kStepTimeout);
-    const QString productId = first.data(ProductRole::Id).toString();
+    // the product the page loaded, and the list's row it steps from (kept
+    // while the list lays itself out again)
+    QVERIFY2(page->sceneModel()->productId() == productId, "first product: the page shows another product");
     QVERIFY2(page->currentIndex().data(ProductRole::Id).toString() == productId,
-             "first product: the page shows another product");
+             "first product: the page lost its place in the list");
 
     // --- the first area's tab lists its materials
     QTabWidget *tabs = page->tabWidget();

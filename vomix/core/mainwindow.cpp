@@ -30,6 +30,8 @@
 #include "warndlg.h"
 
 #include <QCheckBox>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
@@ -981,8 +983,15 @@ void MainWindow::closeAnimation()
 void MainWindow::openProductPage(ProductView *view, const QModelIndex &index, const QList<QModelIndex> &rows,
                                  int position)
 {
+    // Making the page waits on the server, and the list can change meanwhile
+    // (a thumbnail lays it out again): hold on to the rows, not their places.
+    const QPersistentModelIndex current(index);
+    QList<QPersistentModelIndex> kept;
+    for (const QModelIndex &row : rows)
+        kept.append(row);
+    const QPointer<ProductView> list(view);
     VXProductWidget *page = VXProductWidget::getInstance();
-    if (!page)
+    if (!page || !current.isValid())
         return;
     if (page->parentWidget() != this) {
         page->setParent(this);
@@ -990,13 +999,20 @@ void MainWindow::openProductPage(ProductView *view, const QModelIndex &index, co
                 Qt::UniqueConnection);
     }
     // the page may have been made for an earlier list
-    if (view)
-        connect(page, &VXProductWidget::productThumbUrlUpdated, view, &ProductView::updateProductThumb,
+    if (list)
+        connect(page, &VXProductWidget::productThumbUrlUpdated, list.data(), &ProductView::updateProductThumb,
                 Qt::UniqueConnection);
+    QList<QModelIndex> order;
+    for (const QPersistentModelIndex &row : qAsConst(kept)) {
+        if (row.isValid())
+            order.append(row);
+    }
+    // where the product stands now, not where it stood when asked for
+    position = order.indexOf(current);
     page->show();
     page->raise();
     page->resetView();
-    page->loadProductScene(index);
-    page->updateProductIndex(rows);
+    page->loadProductScene(current);
+    page->updateProductIndex(order);
     page->updateSwitchProductButtonStatus(position);
 }

@@ -113,6 +113,7 @@ void VXProductModel::reset()
 void VXProductModel::downloadFinished(QString url)
 {
     const QString root = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath();
+    bool changed = false;
     for (int row = 0; row < rowCount(); ++row) {
         QStandardItem *it = item(row, 0);
         if (!it)
@@ -122,9 +123,14 @@ void VXProductModel::downloadFinished(QString url)
             || (root + QLatin1Char('/') + thumb != url && ImageDownloadTask::downloadUrlFor(thumb) != url))
             continue;
         it->setData(QPixmap(PhotoManager::cachePathForUrl(thumb)), ProductRole::Picture);
-        // inserted again so the view lays the card out with the picture's size
-        const QList<QStandardItem *> taken = takeRow(row);
-        insertRow(row, taken);
+        changed = true;
+    }
+    // The view lays the cards out again with the picture's size. A layout
+    // change keeps every row where it is: a row taken out and put back would
+    // lose the indexes held on it (the product page's current product).
+    if (changed) {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
     }
 }
 

@@ -37,7 +37,7 @@ private slots:
     void itemCarriesTheRecord_data();
     void itemCarriesTheRecord();
     void cachedThumbnailNeedsNoRequest();
-    void downloadedThumbnailReinsertsItsRow();
+    void downloadedThumbnailLaysItsRowOutAgain();
     void foreignDownloadChangesNothing();
     void resetLeavesTheItemsToTheirOwner();
 
@@ -228,7 +228,7 @@ void TestVXProductModel::cachedThumbnailNeedsNoRequest()
     delete item;
 }
 
-void TestVXProductModel::downloadedThumbnailReinsertsItsRow()
+void TestVXProductModel::downloadedThumbnailLaysItsRowOutAgain()
 {
     m_service->onPath("/api/thumbs/", FakeMakerService::Reply{200, VomixTest::encodedPicture(30, 60, Qt::blue), "image/png"});
     VXProductModel model;
@@ -236,17 +236,27 @@ void TestVXProductModel::downloadedThumbnailReinsertsItsRow()
     model.addProduct(record(1, "Arco", "thumbs/one.png"));
     model.addProduct(record(2, "Brio", "thumbs/two.png"));
     QSignalSpy inserted(&model, &QStandardItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QStandardItemModel::rowsRemoved);
+    QSignalSpy laidOut(&model, &QStandardItemModel::layoutChanged);
     model.addItems(2, shown);
     inserted.clear();
+    // what a product page holds on to while the thumbnails arrive
+    const QPersistentModelIndex first(model.index(0, 0));
+    const QPersistentModelIndex second(model.index(1, 0));
     QVERIFY(shown.at(0)->data(ProductRole::Picture).value<QPixmap>().isNull());
 
     QTRY_VERIFY(!shown.at(0)->data(ProductRole::Picture).value<QPixmap>().isNull());
     QTRY_VERIFY(!shown.at(1)->data(ProductRole::Picture).value<QPixmap>().isNull());
     QCOMPARE(shown.at(0)->data(ProductRole::Picture).value<QPixmap>().size(), QSize(30, 60));
-    // each row was laid out again in its place
-    QTRY_VERIFY(inserted.size() >= 2);
+    // each arrival lays the cards out again; the rows stay where they are
+    QTRY_VERIFY(laidOut.size() >= 2);
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(removed.size(), 0);
     QCOMPARE(model.item(0), shown.at(0));
     QCOMPARE(model.item(1), shown.at(1));
+    QVERIFY(first.isValid() && second.isValid());
+    QCOMPARE(first.data(ProductRole::Id).toInt(), 1);
+    QCOMPARE(second.data(ProductRole::Id).toInt(), 2);
     model.reset();
     qDeleteAll(shown);
 }
@@ -259,9 +269,11 @@ void TestVXProductModel::foreignDownloadChangesNothing()
     model.addItems(1, shown);
     QSignalSpy inserted(&model, &QStandardItemModel::rowsInserted);
     QSignalSpy changed(&model, &QStandardItemModel::dataChanged);
+    QSignalSpy laidOut(&model, &QStandardItemModel::layoutChanged);
     model.downloadFinished(VNetwork::getInstance("defalut")->getServerRootPath() + "/thumbs/other.png");
     QCOMPARE(inserted.size(), 0);
     QCOMPARE(changed.size(), 0);
+    QCOMPARE(laidOut.size(), 0);
     model.reset();
     qDeleteAll(shown);
 }

@@ -551,7 +551,7 @@ void TestRoomEditing::addOffLineRollsBackTheWholeBatch()
         QVERIFY(view.roomModel()->item(row)->text() != QLatin1String("room1"));
     QCOMPARE(number.last().at(0).toInt(), 3);
     QCOMPARE(cacheFiles(), cachedBefore);
-    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(commandsOf(*m_service).size(), 0);
     // the batch's transaction is closed
     QVERIFY(VDataBase::getInstance()->getDataBase().transaction());
     VDataBase::getInstance()->getDataBase().rollback();
@@ -589,7 +589,7 @@ void TestRoomEditing::addOnLineTakesOnlyAnIdAsTheId()
     // nothing is uploaded: the only requests are the two refused saves
     VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
     QStringList sent;
-    for (const FakeMakerService::Request &request : m_service->requests())
+    for (const FakeMakerService::Request &request : commandsOf(*m_service))
         sent << request.command();
     QCOMPARE(sent, (QStringList{"save_room", "save_room", "marker"}));
 }
