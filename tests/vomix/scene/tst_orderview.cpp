@@ -3,6 +3,7 @@
 #include "compositionfixture.h"
 #include "downloadmanager.h"
 #include "fakemakerservice.h"
+#include "imagedownloadtask.h"
 #include "photomanager.h"
 #include "testpictures.h"
 #include "vnetwork.h"
@@ -24,6 +25,7 @@ class TestOrderView : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
 
     void cachedPictureFitsAtNineTenths();
@@ -46,12 +48,25 @@ void TestOrderView::initTestCase()
     m_service = new FakeMakerService(this);
     CompositionFixture::openDatabase("orderview");
     ProductPageFixture::pointEndpoints(m_service, "sess-orderview");
+    // a fetch left without an answer ends soon, so the pool lets the test end
+    ImageDownloadTask::setTransferTimeout(5000);
+}
+
+// The download pool is waited for at exit: every fetch must have ended
+// while the service that answers it still stands.
+void TestOrderView::cleanupTestCase()
+{
+    DownloadManager *downloads = DownloadManager::getInstance();
+    QTRY_VERIFY_WITH_TIMEOUT((m_service->releaseAll(), downloads->runningCount() == 0 && downloads->waitingCount() == 0),
+                             30000);
 }
 
 void TestOrderView::cleanup()
 {
     delete m_view;
     m_view = nullptr;
+    // a fetch still on its way is answered, not held, when it arrives
+    m_service->clearReplies();
     m_service->releaseAll();
     QTRY_COMPARE(m_service->openRequests(), 0);
 }
