@@ -268,8 +268,12 @@ void VXBomItem::setBom(Bom bom)
 void VXBomItem::render()
 {
     if (m_materialPixmap.isNull()) {
+        // No material to show (its download failed): the area ends empty, so
+        // the product still composes and its notice goes. Reported after the
+        // caller's loop, so areas started after this one are counted.
         m_img = QPixmap();
         update();
+        QMetaObject::invokeMethod(this, &VXBomItem::renderFinished, Qt::QueuedConnection);
         return;
     }
     if (m_bom.isReplace && m_productItem)

@@ -127,8 +127,8 @@ QList<QGraphicsItem *> VXProductScene::itemsOfType(int type) const
 VXProductItem *VXProductScene::productItem()
 {
     for (QGraphicsItem *item : itemsOfType(VXProductItem::Type)) {
-        auto *product = static_cast<VXProductItem *>(item);
-        if (product->isActive())
+        auto *product = qgraphicsitem_cast<VXProductItem *>(item);
+        if (product && product->isActive())
             return product;
     }
     return nullptr;
@@ -136,14 +136,19 @@ VXProductItem *VXProductScene::productItem()
 
 VXRoomItem *VXProductScene::roomItem()
 {
-    const QList<QGraphicsItem *> rooms = itemsOfType(VXRoomItem::Type);
-    return rooms.isEmpty() ? nullptr : static_cast<VXRoomItem *>(rooms.first());
+    for (QGraphicsItem *item : itemsOfType(VXRoomItem::Type)) {
+        if (auto *room = qgraphicsitem_cast<VXRoomItem *>(item))
+            return room;
+    }
+    return nullptr;
 }
 
 bool VXProductScene::activeProductItem(VXProductItem *activeItem)
 {
-    for (QGraphicsItem *item : itemsOfType(VXProductItem::Type))
-        static_cast<VXProductItem *>(item)->setActive(false);
+    for (QGraphicsItem *item : itemsOfType(VXProductItem::Type)) {
+        if (auto *product = qgraphicsitem_cast<VXProductItem *>(item))
+            product->setActive(false);
+    }
     if (activeItem)
         activeItem->setActive(true);
     return false;
@@ -157,16 +162,20 @@ void VXProductScene::updateScene()
 QList<VXRoomAreaItem *> VXProductScene::roomAreaItems()
 {
     QList<VXRoomAreaItem *> areas;
-    for (QGraphicsItem *item : itemsOfType(VXRoomAreaItem::Type))
-        areas << static_cast<VXRoomAreaItem *>(item);
+    for (QGraphicsItem *item : itemsOfType(VXRoomAreaItem::Type)) {
+        if (auto *area = qgraphicsitem_cast<VXRoomAreaItem *>(item))
+            areas << area;
+    }
     return areas;
 }
 
 QList<VXBomItem *> VXProductScene::bomItems()
 {
     QList<VXBomItem *> boms;
-    for (QGraphicsItem *item : itemsOfType(VXBomItem::Type))
-        boms << static_cast<VXBomItem *>(item);
+    for (QGraphicsItem *item : itemsOfType(VXBomItem::Type)) {
+        if (auto *bom = qgraphicsitem_cast<VXBomItem *>(item))
+            boms << bom;
+    }
     return boms;
 }
 
@@ -666,14 +675,11 @@ void VXProductScene::colorClicked(const QModelIndex &index)
         if (bom->needRender())
             m_pendingBomItems << bom;
     }
-    bool rendering = false;
-    for (VXBomItem *bom : qAsConst(m_pendingBomItems)) {
+    for (VXBomItem *bom : qAsConst(m_pendingBomItems))
         bom->render();
-        rendering = rendering || bom->isRendering();
-    }
-    // An item without a material picture renders nothing and never reports
-    // back: then nothing would compose the product and end the notice.
-    if (!rendering)
+    // Every item rendered reports back, the product composes then; without
+    // any, nothing else would compose it and end the notice.
+    if (m_pendingBomItems.isEmpty())
         product->render();
     if (m_mode == 0) {
         if (VXRoomItem *room = roomItem())

@@ -3,6 +3,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "albumdespeditdlg.h"
+#include "albumdespitem.h"
 #include "polygonwdt.h"
 #include "popupanswerer.h"
 #include "testpictures.h"
@@ -41,6 +42,8 @@ private slots:
     void cleanupTestCase();
 
     void fitsTheProductToTheView();
+    void itemWithoutPictureLeavesTheViewAlone();
+    void albumTextAboveTheProductIsNotTakenForIt();
     void zoomStopsAboveZero();
     void tvButtonsZoomInSteps();
     void controlWheelScalesTheDescriptionOnly();
@@ -123,6 +126,40 @@ void TestVXProductGraphicsView::fitsTheProductToTheView()
     m_view->resize(1000, 800);
     QTRY_COMPARE(m_view->viewport()->width(), 1000);
     QCOMPARE(m_view->zoom(), 0.25);
+}
+
+void TestVXProductGraphicsView::itemWithoutPictureLeavesTheViewAlone()
+{
+    VXProductItem *item = product(2000, 1000, Qt::gray);
+    m_view->normalizeViewSize(item);
+    QCOMPARE(m_view->zoom(), 0.5);
+
+    auto *loading = new VXProductItem;
+    m_scene->addItem(loading);
+    m_view->normalizeViewSize(loading);
+    QCOMPARE(m_view->zoom(), 0.5);
+    QCOMPARE(m_view->transform(), QTransform::fromScale(0.5, 0.5));
+    QVERIFY(qIsFinite(m_view->watermarkFontSize()));
+
+    // A resize while it still has no picture keeps the view too.
+    m_view->resize(500, 800);
+    QTRY_COMPARE(m_view->viewport()->width(), 500);
+    QCOMPARE(m_view->transform(), QTransform::fromScale(0.5, 0.5));
+}
+
+void TestVXProductGraphicsView::albumTextAboveTheProductIsNotTakenForIt()
+{
+    VXProductItem *item = product(200, 100, Qt::gray);
+    auto *text = new AlbumDespItem;
+    text->setDescriptionHtml(QStringLiteral("<p>说明</p>"));
+    text->setZValue(item->zValue() + 10);
+    m_scene->addItem(text);
+    QCOMPARE(m_scene->productItem(), item);
+
+    // With the product gone there is none, the text is not one.
+    m_scene->removeItem(item);
+    delete item;
+    QCOMPARE(m_scene->productItem(), static_cast<VXProductItem *>(nullptr));
 }
 
 void TestVXProductGraphicsView::zoomStopsAboveZero()
