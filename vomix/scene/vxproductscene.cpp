@@ -1007,17 +1007,21 @@ void VXProductScene::exportRoomItemToAlbum()
     AlbumUtilHolder holder(3);
     holder.util()->setId(albumId);
     holder.util()->setPriority(QStringLiteral("1"));
-    const QString pageId = holder.request(127);
+    const QString answer = holder.request(127);
     holder.clearCache(3, albumId);
-    // Hot spots need a page to belong to.
-    if (pageId.isEmpty() || pageId == QLatin1String("no")) {
+    // Hot spots need a page to belong to; only a positive number names one,
+    // and it goes into the object key and the callback address.
+    bool isNumber = false;
+    const qlonglong page = answer.toLongLong(&isNumber);
+    if (!isNumber || page <= 0) {
         WarnDlg warn;
-        warn.setText(tr("保存出错") + pageId);
+        warn.setText(tr("保存出错") + answer);
         warn.setTitle(tr("提示"));
         warn.exec();
         return;
     }
 
+    const QString pageId = QString::number(page);
     const QPixmap picture = room->pixmap();
     bool ok = false;
     const QByteArray json = serialize(roomHotSpots(room->areaItems(), product->getProductId(), picture.size()), ok);
