@@ -96,8 +96,6 @@ VXProductScene::VXProductScene(QObject *parent)
     : QGraphicsScene(parent)
 {
     QPixmapCache::setCacheLimit(20480);
-    connect(DownloadManager::getInstance(), &DownloadManager::downloadFinishedWithData, this,
-            &VXProductScene::roomClickedDownloadFinished);
     m_tipLabel = new TipLabel(qobject_cast<QWidget *>(parent));
     m_tipLabel->hide();
     m_workerThread.start(QThread::InheritPriority);
@@ -320,6 +318,7 @@ void VXProductScene::wireRoomAreas(VXRoomItem *room, VXProductItem *product)
 
 void VXProductScene::roomClicked(const QModelIndex &index)
 {
+    ++m_roomRequest;
     m_currentRoomIndex = index;
     VXProductItem *product = productItem();
     VXRoomItem *room = roomItem();
@@ -349,6 +348,7 @@ void VXProductScene::roomClicked(const QModelIndex &index)
 
 void VXProductScene::roomClicked(const QVariantMap &map)
 {
+    const int request = ++m_roomRequest;
     VXRoomItem *room = roomItem();
     VXProductItem *product = productItem();
     if (!product)
@@ -429,6 +429,7 @@ void VXProductScene::roomClicked(const QVariantMap &map)
         QVariantMap data;
         data.insert(QStringLiteral("fileUrl"), address);
         data.insert(QStringLiteral("list"), areas);
+        data.insert(QStringLiteral("roomRequest"), request);
         auto *info = new ImageDownloadInfo;
         info->url = address;
         info->localPath = local;
@@ -454,6 +455,11 @@ void VXProductScene::roomClickedDownloadFinished(const QVariant &map)
     const int width = int(sceneRect().width());
     const int height = int(sceneRect().height());
     const QVariantMap data = map.toMap();
+    // Only the download of the room shown last may fill it: a later click
+    // made an earlier download stale.
+    bool tagged = false;
+    if (data.value(QStringLiteral("roomRequest")).toInt(&tagged) != m_roomRequest || !tagged)
+        return;
     const QString address = data.value(QStringLiteral("fileUrl")).toString();
     if (address.isEmpty())
         return;
