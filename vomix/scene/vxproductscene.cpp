@@ -7,6 +7,7 @@
 #include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
+#include "outlinetext.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "tiplabel.h"
@@ -21,6 +22,7 @@
 #include "vxproductgraphicsview.h"
 #include "vxbomitem.h"
 #include "vxproductscenemodel.h"
+#include "vxproductsceneroommodel.h"
 #include "vxrenderworker.h"
 #include "vxgraphicspixmapitem.h"
 #include "vxgraphicstextitem.h"
@@ -410,14 +412,7 @@ void VXProductScene::roomClicked(const QVariantMap &map)
     }
     if (!roomArea.value(QStringLiteral("select_area")).toString().isEmpty())
         areas << roomArea;
-    for (const QString &part : shelter.split(QLatin1Char('t'), Qt::SkipEmptyParts)) {
-        QVariantMap mask;
-        mask.insert(QStringLiteral("select_area"), part + QLatin1Char('t'));
-        for (const char *key : {"door_count", "door_vcount", "overlap", "turn_over", "vmirror", "door_hstype", "door_vstype"})
-            mask.insert(QString::fromLatin1(key), 0);
-        mask.insert(QStringLiteral("area_type"), QStringLiteral("mask"));
-        areas << mask;
-    }
+    areas += VXProductSceneRoomModel::maskRecords(shelter);
 
     product->render();
 
@@ -766,16 +761,6 @@ int doorSliceOffset(int excess)
     return int(generator() % unsigned(excess));
 }
 
-bool readDoorPoint(const QString &text, double &x, double &y)
-{
-    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (parts.size() < 2)
-        return false;
-    x = parts.at(0).toDouble();
-    y = parts.at(1).toDouble();
-    return true;
-}
-
 void paintDoorArch(QPainter &painter, const QVariantMap &arch, int band, const QPixmap &texture, bool &ok)
 {
     const QStringList end = arch.value(QStringLiteral("endPoint")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -885,14 +870,12 @@ QPixmap VXProductScene::doorColourPixmap(const QString &productPictureFile, cons
     for (const QVariant &entry : setting.value(QStringLiteral("barArea")).toList()) {
         QString text = entry.toString();
         text.remove(QLatin1Char('"'));
+        bool wellFormed = true;
         QPolygonF points;
-        for (const QString &piece : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            double x = 0;
-            double y = 0;
-            if (!readDoorPoint(piece, x, y))
-                return QPixmap();
-            points << QPointF(width * x, height * y);
-        }
+        for (const QPointF &p : OutlineText::readAllPoints(text, &wellFormed))
+            points << QPointF(width * p.x(), height * p.y());
+        if (!wellFormed)
+            return QPixmap();
         if (points.isEmpty())
             continue;
         QPainterPath path;
