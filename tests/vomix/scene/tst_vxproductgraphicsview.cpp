@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -337,7 +338,15 @@ void TestVXProductGraphicsView::addedPictureIsQueuedForUpload()
 
 void TestVXProductGraphicsView::roomAreaTilingRedrawsLive()
 {
+    // The door's left half red, its right half blue: the leaves show in the area.
     VXProductItem *door = product(100, 200, Qt::red);
+    QPixmap halves(100, 200);
+    halves.fill(Qt::red);
+    {
+        QPainter painter(&halves);
+        painter.fillRect(50, 0, 50, 200, Qt::blue);
+    }
+    door->setPixmap(halves);
     QSignalSpy composed(door, &VXProductItem::renderFinished);
     door->render();
     QVERIFY(composed.wait());
@@ -361,11 +370,25 @@ void TestVXProductGraphicsView::roomAreaTilingRedrawsLive()
     QCOMPARE(dialog->selectArea(), QString("0.125,0.1;0.375,0.5;t"));
     QCOMPARE(m_view->editedArea(), area);
 
+    // one leaf over the whole area: red left of the middle, blue right of it
+    const auto colourAt = [area](double x) {
+        const QImage picture = area->pixmap().toImage();
+        return picture.pixelColor(int(picture.width() * x), picture.height() / 2);
+    };
+    QCOMPARE(colourAt(3 / 8.0), QColor(Qt::red));
+    QCOMPARE(colourAt(5 / 8.0), QColor(Qt::blue));
+
     finished.clear();
     emit dialog->hNumberChange(1);
     QCOMPARE(area->doorCount(), 2);
     QVERIFY(area->isRendering());
     QVERIFY(finished.wait());
+    // two leaves, each half as wide, the second one mirrored:
+    // red, blue | blue, red
+    QCOMPARE(colourAt(1 / 8.0), QColor(Qt::red));
+    QCOMPARE(colourAt(3 / 8.0), QColor(Qt::blue));
+    QCOMPARE(colourAt(5 / 8.0), QColor(Qt::blue));
+    QCOMPARE(colourAt(7 / 8.0), QColor(Qt::red));
 
     // The same dialog serves the next use.
     m_view->tilingAction()->trigger();
