@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QGraphicsSceneMouseEvent>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -560,8 +561,9 @@ void VXProductScene::bomClicked(const QModelIndex &index)
     }
     const int materialId = index.data(BomIdRole).toInt();
     const QString materialText = QString::number(materialId);
-    const QPixmap picture = QPixmap::fromImage(Image::ResizeToMaxRGBImage(index.data(BomPictureRole).toString()));
-    if (picture.isNull()) {
+    // Only the header is read here; the areas read the picture on the pool.
+    const QString picturePath = index.data(BomPictureRole).toString();
+    if (!QImageReader(picturePath).canRead()) {
         qDebug() << "[VXProductScene::bomClicked] picture does not exist!";
         m_tipLabel->showText(tr("图片正在下载"));
         return;
@@ -584,7 +586,7 @@ void VXProductScene::bomClicked(const QModelIndex &index)
     }
 
     Bom record;
-    record.pixmap = picture;
+    record.localPath = picturePath;
     record.bindBomId = QString::number(boundId);
     record.styleId = style;
     record.bomIds = ids;
@@ -621,7 +623,7 @@ void VXProductScene::bomClicked(const QModelIndex &index)
         const QString local = PhotoManager::cachePathForUrl(address);
         PhotoManager::ensurePictureDownloaded(address, local);
         record.id = QString::number(member);
-        record.pixmap = QPixmap::fromImage(Image::ResizeToMaxRGBImage(local));
+        record.localPath = local;
         bool toggle = false;
         if (style.isEmpty()) {
             record.price = info.value(QStringLiteral("price")).toString();
