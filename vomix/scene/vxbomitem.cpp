@@ -29,6 +29,10 @@
 
 namespace {
 
+// What the capped reading of a material keeps at most, as the picture
+// conversion does.
+constexpr int MaxMaterialSide = 2000;
+
 QVariantMap rowMap(const QSqlQuery &query)
 {
     QVariantMap row;
@@ -421,7 +425,10 @@ QImage VXBomItem::materialImage(const BomRenderArg &arg)
         return arg.image;
     if (!arg.capImage)
         return QImage(arg.imagePath);
-    // The capped reading shrinks an oversized file in place: one at a time.
+    const QImage image = Image::RGBImage(arg.imagePath);
+    if (image.width() <= MaxMaterialSide && image.height() <= MaxMaterialSide)
+        return image;
+    // An oversized file is shrunk in place: one at a time.
     static QMutex capping;
     QMutexLocker lock(&capping);
     return Image::ResizeToMaxRGBImage(arg.imagePath);
