@@ -12,6 +12,7 @@
 
 #include <QSemaphore>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtConcurrent>
 
 using Fendal::VDataBase;
@@ -44,6 +45,7 @@ private slots:
     void styleIsFetchedOncePerId();
     void twoThreadsFetchOneStyleOnce();
     void otherStyleIsNotHeldUpByAFetch();
+    void styleAskedAgainDuringItsOwnFetchIsFetchedOnce();
     void styleWithoutItemsIsNotKept();
     void styleFetchEndsAtTheTimeLimit();
     void styleIsReadLocallyWithoutNetwork();
@@ -295,6 +297,39 @@ void TestVXProductSceneModel::twoThreadsFetchOneStyleOnce()
     second.waitForFinished();
     QCOMPARE(first.result().value("gridList").toList().size(), 1);
     QCOMPARE(second.result(), first.result());
+    QCOMPARE(m_service->requestCount(), 1);
+}
+
+void TestVXProductSceneModel::styleAskedAgainDuringItsOwnFetchIsFetchedOnce()
+{
+    // The fetch waits in a local event loop; a lookup of the same style from
+    // that loop (a render started there) must neither wait for itself nor
+    // fetch the style a second time. A second fetch would end only at the
+    // time limit, kept short here.
+    VNetwork::setCommandTimeout(3000);
+    FakeMakerService::Reply reply = FakeMakerService::json(styleReply("s7", 1));
+    reply.held = true;
+    m_service->onCommand("selectGridStylesDetail", reply);
+    bool asked = false;
+    QVariantMap nested{{"unset", true}};
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (asked || m_service->heldCount() != 1)
+            return;
+        asked = true;
+        nested = VXProductSceneModel::getGridStyle("s7");
+        m_service->releaseAll();
+    });
+    poll.start();
+    const QVariantMap style = VXProductSceneModel::getGridStyle("s7");
+    poll.stop();
+    QVERIFY(asked);
+    QVERIFY(nested.isEmpty());
+    QCOMPARE(style.value("styleId").toString(), QString("s7"));
+    QCOMPARE(m_service->requestCount(), 1);
+    // kept: asked again, it is not fetched
+    QCOMPARE(VXProductSceneModel::getGridStyle("s7"), style);
     QCOMPARE(m_service->requestCount(), 1);
 }
 
