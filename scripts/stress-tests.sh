@@ -4,8 +4,11 @@
 # machine, and prints each run's failures. Not part of scripts/test.sh.
 #   scripts/stress-tests.sh N [ctest arguments...]
 #   taskset -c 0,1 scripts/stress-tests.sh 5     # the same on two cores
-# Builds in build/ as scripts/test.sh does (BUILD_DIR to change it); the
-# logs of every run stay in <build>/stress/.
+#   BUILD_TYPE=RelWithDebInfo scripts/stress-tests.sh 5   # the faster build
+# The sanitizers of the Check build (the default) slow the code enough to
+# hide some races; the RelWithDebInfo build (g++) shows them. Check builds
+# in build/ as scripts/test.sh does, RelWithDebInfo in build-rel/
+# (BUILD_DIR to change either); the logs of every run stay in <build>/stress/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,9 +19,14 @@ if ! [[ "$RUNS" =~ ^[1-9][0-9]*$ ]]; then
 fi
 shift
 
-BUILD_DIR=${BUILD_DIR:-build}
+BUILD_TYPE=${BUILD_TYPE:-Check}
+case "$BUILD_TYPE" in
+  Check) BUILD_DIR=${BUILD_DIR:-build} ;;
+  RelWithDebInfo) BUILD_DIR=${BUILD_DIR:-build-rel} ;;
+  *) echo "stress-tests.sh: BUILD_TYPE is Check or RelWithDebInfo" >&2; exit 2 ;;
+esac
 JOBS=$(nproc) # the cores this script may use, taskset included
-scripts/configure.sh "$BUILD_DIR" "${BUILD_TYPE:-Check}"
+scripts/configure.sh "$BUILD_DIR" "$BUILD_TYPE"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0

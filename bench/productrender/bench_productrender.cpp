@@ -3,9 +3,16 @@
 //  - the areas' render() on the global pool up to the product's composed
 //    picture (renderFinished), against the same renderBomImage and
 //    composeImage calls one after another on one pool thread, as a ratio of the
-//    one-thread time (median of fifteen rounds, with min and max);
-//  - the longest stall of the GUI thread while the pool renders;
+//    one-thread time (median of fifteen rounds, with min and max and their
+//    distance from the median), wall and CPU time of both sides;
+//  - the longest stall of the GUI thread from a material click on a freshly
+//    made product: the areas' items made, the click handled (one material
+//    replaces the product under its areas), the materials read, the areas
+//    rendered and the product composed;
 //  - the peak memory of the process.
+// Each render takes fresh full-size pictures. Freed memory is kept by the
+// allocator (no unmapping, no trimming), so after the warm-up both sides
+// reuse the same pages and the ratio measures the pool, not page faults.
 // "--threads N" sizes the pool; BENCH_TRACE=1 prints each area's and the
 // composition's time of the one-thread run and the pool run's timeline.
 #include "benchtools.h"
@@ -15,6 +22,7 @@
 #include "vdatabase.h"
 #include "vxbomitem.h"
 #include "vxproductitem.h"
+#include "vxproductscene.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,8 +34,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QWidget>
+
+#include <QStandardItemModel>
 
 #include <cstdio>
+#include <ctime>
+#include <malloc.h>
 
 using BenchTools::quiet;
 using BenchTools::peakMemory;
@@ -71,6 +84,13 @@ QString outline(int i)
     for (const QPointF &p : points)
         text += QStringLiteral("%1,%2;").arg(p.x(), 0, 'f', 6).arg(p.y(), 0, 'f', 6);
     return text + QLatin1Char('t');
+}
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
 }
 
 struct Product
@@ -151,10 +171,8 @@ double oneThreadRun(const QList<VXBomItem::BomRenderArg> &args, const QImage &pr
 // conversions over the pool itself, and the reference would not be one
 // thread. It is waited for on a semaphore: QFuture::result() would take
 // the task back and run it here, on the GUI thread.
-double oneThreadSeconds(const Product &product)
+double oneThreadSeconds(const QList<VXBomItem::BomRenderArg> &args, const QImage &productImage)
 {
-    const QList<VXBomItem::BomRenderArg> args = renderArgs(product);
-    const QImage productImage = product.item->pixmap().toImage();
     QSemaphore done;
     double seconds = 0;
     QThreadPool::globalInstance()->start([&] {
@@ -204,10 +222,62 @@ double poolSeconds(Product &product, double *longestStallMs)
     return seconds;
 }
 
+// Material 1 clicked for every area of a product whose area items are made
+// just now: its set
+// (materials 1, 2, 13, 4, 5, 6) is handed out over the twelve areas, and
+// material 13 replaces the product under its areas. The longest stall of this thread from making
+// the items to the composed picture, in ms.
+double clickStallMs(const QImage &picture, double *seconds)
+{
+    QStandardItemModel rows;
+    auto *row = new QStandardItem(QStringLiteral("material1"));
+    row->setData(1, Qt::UserRole);
+    row->setData(PhotoManager::cachePathForUrl(QStringLiteral("http:/bench/material1.png")), 261);
+    row->setData(QStringLiteral("门板"), 274);
+    rows.appendRow(row);
+
+    // the scene shows its notice over the page it is made for
+    QWidget page;
+    page.resize(1200, 800);
+    VXProductScene scene(&page);
+    QEventLoop loop;
+    // the product itself is on the page before the click
+    auto *item = new VXProductItem;
+    item->setPixmap(QPixmap::fromImage(picture));
+    item->setProductData(QStringLiteral("1"), QStringLiteral("bench"));
+    item->setColor(QStringLiteral("1"), QStringLiteral("white"));
+    scene.addItem(item);
+    scene.activeProductItem(item);
+    QObject::connect(item, &VXProductItem::renderFinished, &loop, &QEventLoop::quit);
+
+    QElapsedTimer timer;
+    BenchTools::StallWatch stalls;
+    timer.start();
+    stalls.start();
+    for (int i = 0; i < Areas; ++i) {
+        const QVariantMap area{ { "id", i + 1 }, { "name", QStringLiteral("门板") },
+                                { "select_area", outline(i) }, { "default_bid", 0 },
+                                { "bids", QString() }, { "type", i % 6 },
+                                { "priority", 1 }, { "ellipse", 0 } };
+        auto *bom = new VXBomItem(area, item);
+        QObject::connect(bom, &VXBomItem::renderFinished, &scene, &VXProductScene::bomRenderFinished);
+    }
+    scene.bomItemsByName();
+    stalls.mark();
+    scene.bomClicked(rows.index(0, 0));
+    stalls.mark();
+    loop.exec();
+    *seconds = timer.nsecsElapsed() / 1e9;
+    return stalls.stop();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Freed pictures stay with the process for the next render (see above).
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     QTemporaryDir home;
     BenchTools::useHome(home);
     QApplication app(argc, argv);
@@ -218,18 +288,21 @@ int main(int argc, char *argv[])
     LocalSchema::run(Fendal::VDataBase::getInstance()->getDataBase());
     {
         QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
-        for (int i = 1; i <= Areas; ++i) {
+        // material 13 replaces the product under its areas; it is one of the
+        // set the click hands out, never one of the ratio's areas
+        for (int i = 1; i <= Areas + 1; ++i) {
             const QString url = QStringLiteral("http:/bench/material%1.png").arg(i);
-            query.prepare(QStringLiteral("INSERT INTO bom(id,name,file_url,is_replace) VALUES(?,?,?,0)"));
+            query.prepare(QStringLiteral("INSERT INTO bom(id,name,file_url,is_replace) VALUES(?,?,?,?)"));
             query.addBindValue(i);
             query.addBindValue(QStringLiteral("material%1").arg(i));
             query.addBindValue(url);
+            query.addBindValue(i == Areas + 1 ? 1 : 0);
             query.exec();
             material(i).save(PhotoManager::cachePathForUrl(url), "BMP");
         }
         // two groups, so the corner mirror looks records up from the workers
         query.exec(QStringLiteral("INSERT INTO bom_relationship(bids,group_name,color_id_ex) "
-                                  "VALUES(',1,2,3,4,5,6,','a','1')"));
+                                  "VALUES(',1,2,13,4,5,6,','a','1')"));
         query.exec(QStringLiteral("INSERT INTO bom_relationship(bids,group_name,color_id_ex) "
                                   "VALUES(',7,8,9,10,11,12,','b','1')"));
     }
@@ -242,30 +315,59 @@ int main(int argc, char *argv[])
                 QThreadPool::globalInstance()->maxThreadCount(), Areas, ProductSize.width(),
                 ProductSize.height(), MaterialSize.width(), MaterialSize.height());
 
-    // one warm-up of each, so caches and lookups are filled
+    // The reference's arguments, materials read once: both sides render
+    // from pictures already in memory.
+    const QList<VXBomItem::BomRenderArg> args = renderArgs(product);
+    const QImage productImage = product.item->pixmap().toImage();
+
+    // one warm-up of each, so caches and lookups are filled and the
+    // allocator holds the pages both sides need
     double stall = 0;
-    oneThreadSeconds(product);
+    oneThreadSeconds(args, productImage);
+    poolSeconds(product, &stall);
+    oneThreadSeconds(args, productImage);
     poolSeconds(product, &stall);
 
     RatioSeries speedup;
     QList<double> stalls;
     QList<double> poolTimes;
     QList<double> serialTimes;
+    QList<double> poolCpu;
+    QList<double> serialCpu;
     resetPeakMemory();
     for (int round = 0; round < Rounds; ++round) {
-        const double serial = oneThreadSeconds(product);
+        double cpu = cpuSeconds();
+        const double serial = oneThreadSeconds(args, productImage);
+        serialCpu << cpuSeconds() - cpu;
+        cpu = cpuSeconds();
         const double pool = poolSeconds(product, &stall);
+        poolCpu << cpuSeconds() - cpu;
         // one-thread time over pool time: above 1 the pool is faster
         speedup.add(serial, pool);
         stalls << stall;
         poolTimes << pool;
         serialTimes << serial;
     }
-    std::printf("one thread: %.0f ms, pool: %.0f ms (medians)\n", RatioSeries::median(serialTimes) * 1000,
-                RatioSeries::median(poolTimes) * 1000);
+    std::printf("one thread: %.0f ms wall, %.0f ms CPU; pool: %.0f ms wall, %.0f ms CPU (medians)\n",
+                RatioSeries::median(serialTimes) * 1000, RatioSeries::median(serialCpu) * 1000,
+                RatioSeries::median(poolTimes) * 1000, RatioSeries::median(poolCpu) * 1000);
     std::printf("speed-up of the pool over one thread: %s\n", qPrintable(speedup.summary()));
+    std::printf("spread of the rounds: %+.0f%% to %+.0f%% of the median (goal: within 25%%; ratio goal >= 1.5x)\n",
+                (speedup.minimum() / speedup.median() - 1) * 100, (speedup.maximum() / speedup.median() - 1) * 100);
     std::printf("longest GUI stall during a pool render: %.1f ms (median of rounds), %.1f ms (worst)\n",
                 RatioSeries::median(stalls), *std::max_element(stalls.cbegin(), stalls.cend()));
+
+    QList<double> clickStalls;
+    QList<double> clickTimes;
+    for (int round = 0; round < Rounds; ++round) {
+        double seconds = 0;
+        clickStalls << clickStallMs(picture, &seconds);
+        clickTimes << seconds;
+    }
+    std::printf("material click to composed product: %.0f ms (median); longest GUI stall: %.1f ms (median of "
+                "rounds), %.1f ms (worst) (goal: none over 16 ms)\n",
+                RatioSeries::median(clickTimes) * 1000, RatioSeries::median(clickStalls),
+                *std::max_element(clickStalls.cbegin(), clickStalls.cend()));
     std::printf("peak memory: %s\n", qPrintable(peakMemory()));
     return 0;
 }

@@ -7,7 +7,8 @@
 class AlbumDespItem : public QGraphicsTextItem
 {
 public:
-    enum { Type = QGraphicsItem::UserType + 1 };
+    // Apart from every scene item's type, so a cast by type never mistakes it.
+    enum { Type = QGraphicsItem::UserType + 7 };
 
     explicit AlbumDespItem(QGraphicsItem *parent = nullptr);
 

@@ -168,6 +168,7 @@ VXProductWidget::VXProductWidget(QWidget *parent)
             &VXProductWidget::filterCatelog);
 
     // 6.
+    setBodyBackground(QPixmap(QStringLiteral(":/images/ProductBG.jpg")));
     loadCustomerBackground();
     m_form->btn_quitRoom->hide();
 

@@ -143,6 +143,7 @@ public slots:
     void createQRCode(QString link, QString name);
     // A background download has ended.
     void initCustomerBackground(QNetworkReply *reply);
+    void customerBackgroundListed(QNetworkReply *reply);
 
 public:
     // Asks for the account's card background; the built-in one shows

@@ -162,7 +162,10 @@ void VXProductWidget::updateProductCover(QString name, QString url, QVariant ext
         if (m_holder->util())
             m_holder->util()->setByteArray(body);
         const QString result = m_holder->request(kSaveDefaultNewBid).toString();
-        qDebug().noquote() << QStringLiteral("[VXProductWidget::updateProductCover] ") + result;
+        if (result != QLatin1String("yes")) {
+            qDebug().noquote() << QStringLiteral("[VXProductWidget::updateProductCover] ") + result;
+            saved = false;
+        }
     } else {
         QByteArray sent = body;
         const QString answer = VNetwork::getInstance(QString::fromLatin1(kDefaultEndpoint))
@@ -190,14 +193,23 @@ bool VXProductWidget::updateProductCoverReply(QNetworkReply *reply, const QStrin
     const QString cachePath = PhotoManager::cachePathForUrlLatin1(url);
     QDir().mkpath(QFileInfo(cachePath).absolutePath());
     QFile::remove(cachePath);
-    QFile::copy(tempPath, cachePath);
-    QFile::remove(tempPath);
+    // The server took the cover either way; the picture only leaves its
+    // temporary file once the cache holds it.
+    const bool cached = QFile::copy(tempPath, cachePath);
+    if (cached)
+        QFile::remove(tempPath);
+    else
+        qDebug().noquote() << QStringLiteral("[VXProductWidget::updateProductCover] cannot cache ") + tempPath;
 
     if (!newProduct) {
         const auto index = extra.value(QStringLiteral("productviewIndex")).value<QPersistentModelIndex>();
         emit productThumbUrlUpdated(QModelIndex(index), url);
     }
     updateNewProductLocalDB(productId, url);
+    if (!cached) {
+        m_tipLabel->showText(tr("设置失败"));
+        return false;
+    }
     return true;
 }
 

@@ -187,11 +187,20 @@ void VXProductWidget::createQRCode(QString link, QString name)
 
 void VXProductWidget::loadCustomerBackground()
 {
-    const QString text = Fendal::VNetwork::getInstance(QStringLiteral("card"))
-            ->runCmd(Fendal::VCommand(QStringLiteral("get_card_file_url_with_product_background"))
-                     .add(QStringLiteral("type"), QStringLiteral("4")));
+    // Asked without holding the page (it is made at start-up): what is shown
+    // stays until the customer's own picture has arrived.
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("card"))
+            ->getData(Fendal::VCommand(QStringLiteral("get_card_file_url_with_product_background"))
+                      .add(QStringLiteral("type"), QStringLiteral("4")));
+    if (!reply)
+        return;
+    Fendal::VReply::onFinished(reply, this, &VXProductWidget::customerBackgroundListed);
+}
+
+void VXProductWidget::customerBackgroundListed(QNetworkReply *reply)
+{
     bool ok = true;
-    const QVariantList list = parse(text, ok).toList();
+    const QVariantList list = parse(QString::fromUtf8(reply->readAll()), ok).toList();
     if (!ok) {
         QMessageBox::warning(this, tr("json解析失败"), tr("背景加载失败"));
         return;
@@ -202,11 +211,10 @@ void VXProductWidget::loadCustomerBackground()
             continue;
         if (!m_backgroundManager)
             m_backgroundManager = new QNetworkAccessManager(this);
-        QNetworkReply *reply = m_backgroundManager->get(
+        QNetworkReply *picture = m_backgroundManager->get(
                 QNetworkRequest(QUrl(map.value(QStringLiteral("file_url")).toString())));
-        Fendal::VReply::onFinished(reply, this, &VXProductWidget::initCustomerBackground);
+        Fendal::VReply::onFinished(picture, this, &VXProductWidget::initCustomerBackground);
     }
-    setBodyBackground(QPixmap(QStringLiteral(":/images/ProductBG.jpg")));
 }
 
 void VXProductWidget::initCustomerBackground(QNetworkReply *reply)

@@ -163,8 +163,6 @@ void BezierItem::applyBom(int bomId)
                 + QLatin1Char('/') + url;
         if (!url.isEmpty() && url != QLatin1String("''")) {
             HttpFile file;
-            // The download blocks the editor: a silent server must not hold it.
-            QTimer::singleShot(Fendal::VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
             // Photos are kept as Base64 text, which the local photo path decodes.
             if (!file.downloadToFile(fullUrl, cachePath, QString()).isEmpty())
                 PhotoManager::encodePhotoFileAsBase64(cachePath);

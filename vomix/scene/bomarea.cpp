@@ -1,5 +1,7 @@
 #include "bomarea.h"
 
+#include "outlinetext.h"
+
 #include <QStringList>
 
 BomArea::BomArea(const QVariantMap &record)
@@ -16,14 +18,5 @@ BomArea::BomArea(const QVariantMap &record)
 
 QPolygonF BomArea::polygonFromString(const QString &text)
 {
-    QString points = text;
-    points.remove(QLatin1Char('t'));
-    QPolygonF polygon;
-    const QStringList parts = points.split(QLatin1Char(';'));
-    for (const QString &part : parts) {
-        const QStringList pieces = part.split(QLatin1Char(','));
-        if (pieces.size() == 2)
-            polygon << QPointF(pieces.at(0).toDouble(), pieces.at(1).toDouble());
-    }
-    return polygon;
+    return QPolygonF(OutlineText::readAllPoints(text).toVector());
 }

@@ -522,8 +522,6 @@ void ProductItem::applyBomMap(const QVariantMap &record, int mode)
     QImage picture(path);
     if (picture.isNull() && !url.isEmpty()) {
         HttpFile file;
-        // The download blocks this thread: a silent server must not hold it.
-        QTimer::singleShot(Fendal::VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
         file.downloadToFile(url, path, QString());
         picture = QImage(path);
     }

@@ -1,6 +1,7 @@
 #include "vxbomitem.h"
 
 #include "downloadmanager.h"
+#include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "outlinegeometry.h"
@@ -11,6 +12,10 @@
 #include "vxproductscenemodel.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFuture>
+#include <QImageReader>
+#include <QMutex>
 #include <QFutureWatcher>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -23,6 +28,10 @@
 #include <QtConcurrent>
 
 namespace {
+
+// What the capped reading of a material keeps at most, as the picture
+// conversion does.
+constexpr int MaxMaterialSide = 2000;
 
 QVariantMap rowMap(const QSqlQuery &query)
 {
@@ -46,8 +55,8 @@ QImage canvas(int width, int height)
 VXBomItem::VXBomItem(const QVariantMap &area, VXProductItem *productItem)
     : QObject(nullptr), QGraphicsPolygonItem(productItem), m_productItem(productItem)
 {
-    m_watcher = new QFutureWatcher<QImage>(this);
-    connect(m_watcher, &QFutureWatcher<QImage>::finished, this, &VXBomItem::renderCompleted);
+    m_watcher = new QFutureWatcher<BomRenderResult>(this);
+    connect(m_watcher, &QFutureWatcher<BomRenderResult>::finished, this, &VXBomItem::renderCompleted);
     loadArea(area);
 }
 
@@ -123,10 +132,11 @@ void VXBomItem::loadArea(const QVariantMap &area)
         m_bom.isReplace = row.value(QStringLiteral("is_replace")).toInt() != 0;
         m_bom.id = m_bomId;
         m_bom.localPath = PhotoManager::cachePathForUrl(m_bom.fileUrl);
-        m_materialPixmap = QPixmap(m_bom.localPath);
+        setMaterialFile(m_bom.localPath);
     }
     query.finish();
-    if (m_materialPixmap.isNull() && !m_bom.fileUrl.isEmpty())
+    // Only the header is read here: the picture itself is decoded on the pool.
+    if (!m_bom.fileUrl.isEmpty() && !QImageReader(m_bom.localPath).canRead())
         requestDownload();
 
     m_color = m_productItem ? m_productItem->getColorId() : QString();
@@ -164,7 +174,7 @@ void VXBomItem::fillFromRow(const QVariantMap &row)
     m_bom.isReplace = row.value(QStringLiteral("is_replace")).toInt() != 0;
     m_bom.id = m_bomId;
     m_bom.localPath = PhotoManager::cachePathForUrl(m_bom.fileUrl);
-    m_materialPixmap = QPixmap(m_bom.localPath);
+    setMaterialFile(m_bom.localPath);
 }
 
 void VXBomItem::selectBomByIndex()
@@ -183,8 +193,8 @@ void VXBomItem::selectBomByIndex()
     // Keeps the record whole: its address and cache file go with its id.
     m_bom.fileUrl = record.value(QStringLiteral("file_url")).toString();
     m_bom.localPath = PhotoManager::cachePathForUrl(m_bom.fileUrl);
-    m_bom.pixmap = QPixmap(m_bom.localPath);
-    m_materialPixmap = m_bom.pixmap;
+    m_bom.pixmap = QPixmap();
+    setMaterialFile(m_bom.localPath);
     m_bom.unit = record.value(QStringLiteral("unit")).toInt();
     m_bom.price = record.value(QStringLiteral("price")).toString();
     m_bom.name = record.value(QStringLiteral("name")).toString();
@@ -261,22 +271,52 @@ bool VXBomItem::needRender()
 void VXBomItem::setBom(Bom bom)
 {
     m_bomId = bom.id;
-    m_materialPixmap = bom.pixmap;
+    // A chosen material comes as its file and is read as the material list
+    // reads it; a picture handed over is taken as it is.
+    m_material = bom.pixmap.toImage();
+    m_materialPath = m_material.isNull() ? bom.localPath : QString();
+    m_capMaterial = true;
+    ++m_materialSerial;
+    bom.pixmap = QPixmap();
     m_bom = std::move(bom);
+}
+
+void VXBomItem::setMaterialFile(const QString &path)
+{
+    m_materialPath = path;
+    m_capMaterial = false;
+    m_material = QImage();
+    ++m_materialSerial;
+}
+
+QPixmap VXBomItem::materialPixmap() const
+{
+    if (!m_material.isNull())
+        return QPixmap::fromImage(m_material);
+    BomRenderArg arg;
+    arg.imagePath = m_materialPath;
+    arg.capImage = m_capMaterial;
+    return QPixmap::fromImage(materialImage(arg));
 }
 
 void VXBomItem::render()
 {
-    if (m_materialPixmap.isNull()) {
+    if (m_material.isNull() && (m_materialPath.isEmpty() || !QFile::exists(m_materialPath))) {
+        // No material to show (its download failed): the area ends empty, so
+        // the product still composes and its notice goes. Reported after the
+        // caller's loop, so areas started after this one are counted.
         m_img = QPixmap();
         update();
+        QMetaObject::invokeMethod(this, &VXBomItem::renderFinished, Qt::QueuedConnection);
         return;
     }
     if (m_bom.isReplace && m_productItem)
         m_productItem->eraseArea(polygon().toList(), !m_ellipse);
 
     BomRenderArg arg;
-    arg.image = m_materialPixmap.toImage();
+    arg.image = m_material;
+    arg.imagePath = m_materialPath;
+    arg.capImage = m_capMaterial;
     arg.bom = m_bom;
     arg.horizontal = m_horizontal;
     arg.vertical = m_vertical;
@@ -290,15 +330,28 @@ void VXBomItem::render()
     if (m_productItem) {
         arg.gridBomId = m_productItem->getGridBomId();
         arg.productRect = m_productItem->boundingRect();
-        arg.productImage = m_productItem->pixmap().toImage();
+        // only the occlusion area shows the product's own picture
+        if (m_area == occlusionAreaName())
+            arg.productImage = m_productItem->pixmap().toImage();
     }
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &VXBomItem::renderBomImage, arg));
+    m_serialInRender = m_materialSerial;
+    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &VXBomItem::renderWithMaterial, arg));
     m_rendering = true;
 }
 
 void VXBomItem::renderCompleted()
 {
-    m_img = QPixmap::fromImage(m_watcher->result());
+    // The empty future set below reports finished too.
+    if (m_watcher->future().resultCount() == 0)
+        return;
+    BomRenderResult result = m_watcher->result();
+    // Drops the watcher's copy, so the picture is taken over without copying.
+    m_watcher->setFuture(QFuture<BomRenderResult>());
+    // Kept only while the item still reads the same material.
+    if (m_serialInRender == m_materialSerial && m_material.isNull() && !result.material.isNull())
+        m_material = result.material;
+    // Premultiplied with alpha already: nothing to scan on this thread.
+    m_img = QPixmap::fromImage(std::move(result.picture), Qt::NoOpaqueDetection);
     update();
     m_rendering = false;
     emit renderFinished();
@@ -307,7 +360,7 @@ void VXBomItem::renderCompleted()
 void VXBomItem::downloadFinished(QVariant data)
 {
     Q_UNUSED(data)
-    m_materialPixmap = QPixmap::fromImage(QImage(m_bom.localPath));
+    setMaterialFile(m_bom.localPath);
     render();
 }
 
@@ -363,11 +416,34 @@ void VXBomItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 QImage VXBomItem::renderBomImage(const BomRenderArg &arg)
 {
-    if (arg.image.isNull()) {
+    return renderWithMaterial(arg).picture;
+}
+
+QImage VXBomItem::materialImage(const BomRenderArg &arg)
+{
+    if (!arg.image.isNull() || arg.imagePath.isEmpty())
+        return arg.image;
+    if (!arg.capImage)
+        return QImage(arg.imagePath);
+    const QImage image = Image::RGBImage(arg.imagePath);
+    if (image.width() <= MaxMaterialSide && image.height() <= MaxMaterialSide)
+        return image;
+    // An oversized file is shrunk in place: one at a time.
+    static QMutex capping;
+    QMutexLocker lock(&capping);
+    return Image::ResizeToMaxRGBImage(arg.imagePath);
+}
+
+VXBomItem::BomRenderResult VXBomItem::renderWithMaterial(BomRenderArg arg)
+{
+    BomRenderResult result;
+    result.material = materialImage(arg);
+    if (result.material.isNull()) {
         qDebug() << "[VXBomItem::renderBomImage] src_img is null";
-        return QImage();
+        return result;
     }
-    return renderPicture(arg.image, arg, true);
+    result.picture = renderPicture(result.material, arg, true);
+    return result;
 }
 
 QImage VXBomItem::renderPicture(QImage picture, const BomRenderArg &arg, bool grownEdgeAngle)

@@ -31,7 +31,9 @@ public:
     // may change or go while the render runs.
     struct BomRenderArg
     {
-        QImage image;          // the material picture
+        QImage image;          // the material picture, or null to read it from:
+        QString imagePath;     // its file, decoded by the render (off the GUI thread)
+        bool capImage = false; // read it as a chosen material is read: RGB, at most 2000 a side
         Bom bom;
         bool horizontal = false;
         bool vertical = false;
@@ -47,6 +49,14 @@ public:
         bool ellipse = false;  // read by fill mode 5
     };
 
+    // The area picture and the material it was made from, so a later render
+    // need not read the file again.
+    struct BomRenderResult
+    {
+        QImage picture;
+        QImage material;
+    };
+
     VXBomItem(const QVariantMap &area, VXProductItem *productItem);
     ~VXBomItem() override;
 
@@ -60,6 +70,9 @@ public:
     void render();
 
     static QImage renderBomImage(const BomRenderArg &arg);
+    static BomRenderResult renderWithMaterial(BomRenderArg arg);
+    // The material of `arg` as the render reads it.
+    static QImage materialImage(const BomRenderArg &arg);
 
     // Steps of the render, shared with VXRenderWorker.
     static void applyCornerMirror(QImage &picture, const Bom &bom, int index);
@@ -93,7 +106,9 @@ public:
     bool isRendering() const { return m_rendering; }
     bool isEllipse() const { return m_ellipse; }
     int fillType() const { return m_fillType; }
-    QPixmap materialPixmap() const { return m_materialPixmap; }
+    // Decoded here and now: for a look at it, not for the render.
+    QPixmap materialPixmap() const;
+    QString materialPath() const { return m_materialPath; }
 
     static QString occlusionAreaName();
     static QString gridStyleAreaName();
@@ -114,6 +129,7 @@ private:
     void fillFromRow(const QVariantMap &row);
     void requestDownload();
     void renderCompleted();
+    void setMaterialFile(const QString &path);
 
     QString m_area;
     QString m_areaId;
@@ -128,12 +144,18 @@ private:
     int m_rotate = 0;
     int m_fillType = 0;
     int m_index = 0;
-    QPixmap m_materialPixmap;
+    // The material is read on the pool when the area first renders; the
+    // picture read then is kept for later renders.
+    QString m_materialPath;
+    bool m_capMaterial = false;
+    QImage m_material;
+    int m_materialSerial = 0;   // counts material changes
+    int m_serialInRender = 0;
     QPixmap m_img;
     VXProductItem *m_productItem = nullptr;
     bool m_isCounted = true;
     bool m_rendering = false;
-    QFutureWatcher<QImage> *m_watcher = nullptr;
+    QFutureWatcher<BomRenderResult> *m_watcher = nullptr;
 };
 
 #endif // VXBOMITEM_H

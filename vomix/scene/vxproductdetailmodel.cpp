@@ -16,6 +16,7 @@ VXProductDetailModel::VXProductDetailModel(QObject *parent)
 
 void VXProductDetailModel::load(const QString &pid)
 {
+    const int serial = ++m_serial;
     bool serialized = false;
     const QByteArray json = ::serialize(QVariantMap{{QStringLiteral("pid"), pid}}, serialized);
     QByteArray body = Fendal::VCommand::formData(json);
@@ -25,11 +26,13 @@ void VXProductDetailModel::load(const QString &pid)
         emit loadProductDetailFinished();
         return;
     }
-    Fendal::VReply::onFinished(reply, this, &VXProductDetailModel::loadDataDone);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 }
 
-void VXProductDetailModel::loadDataDone(QNetworkReply *reply)
+void VXProductDetailModel::loadDataDone(QNetworkReply *reply, int serial)
 {
+    if (serial != m_serial)
+        return;
     clearData();
     bool parsed = false;
     QVariantList records = ::parse(QString::fromUtf8(reply->readAll()), parsed).toList();

@@ -8,7 +8,8 @@
 class QNetworkReply;
 
 // The detail entries of one product (name, picture, thumbnail), asked from
-// the server. Every reply is followed by exactly one of the two signals.
+// the server. Every reply to the newest load is followed by exactly one of
+// the two signals; replies to earlier loads are dropped.
 class VXProductDetailModel : public VXBaseModel
 {
     Q_OBJECT
@@ -34,8 +35,12 @@ signals:
     // No detail, or nothing could be asked.
     void loadProductDetailFinished();
 
-public slots:
-    void loadDataDone(QNetworkReply *reply);
+private:
+    void loadDataDone(QNetworkReply *reply, int serial);
+
+    // Only the newest load fills the rows: a late answer for an earlier
+    // product must not complete the next one's tabs.
+    int m_serial = 0;
 };
 
 #endif // VXPRODUCTDETAILMODEL_H

@@ -132,6 +132,10 @@ void VXProductGraphicsView::normalizeViewSize(const QGraphicsItem *item)
         if (!picture->pixmap().isNull())
             r = QRectF(picture->offset(), picture->pixmap().size() / picture->pixmap().devicePixelRatio());
     }
+    // Nothing to fit yet (a picture still loading): the view stays as it is
+    // rather than scaling by an infinite factor.
+    if (r.width() <= 0 || r.height() <= 0 || m_viewWidth <= 0 || m_viewHeight <= 0)
+        return;
     const double a = r.width() / m_viewWidth;
     const double b = r.height() / m_viewHeight;
     const double s = a > b ? 1 / a : 1 / b;

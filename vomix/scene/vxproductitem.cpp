@@ -3,6 +3,7 @@
 #include "outlinegeometry.h"
 #include "vxbomitem.h"
 
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QThreadPool>
@@ -14,8 +15,8 @@ VXProductItem::VXProductItem(QGraphicsItem *parent)
     setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
     setAcceptHoverEvents(true);
     setTransformationMode(Qt::SmoothTransformation);
-    m_watcher = new QFutureWatcher<QImage>(this);
-    connect(m_watcher, &QFutureWatcher<QImage>::finished, this, &VXProductItem::renderCompleted);
+    m_watcher = new QFutureWatcher<ProductRenderResult>(this);
+    connect(m_watcher, &QFutureWatcher<ProductRenderResult>::finished, this, &VXProductItem::renderCompleted);
     m_renderedPixmap = pixmap();
 }
 
@@ -72,17 +73,49 @@ void VXProductItem::render()
         arg.layers << layer;
     }
     arg.image = pixmap().toImage();
+    arg.erasures = m_pendingErasures;
+    m_erasuresInRender = m_pendingErasures.size();
+    m_pictureInRender = pixmap().cacheKey();
     // The plain picture stands in until the composition is back; letting the
     // old composition go first lets the new one reuse its memory.
     m_renderedPixmap = pixmap();
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &VXProductItem::composeImage, arg));
+    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &VXProductItem::composeAndErase, arg));
 }
 
 void VXProductItem::renderCompleted()
 {
-    m_renderedPixmap = QPixmap::fromImage(m_watcher->result());
+    // The empty future set below reports finished too.
+    if (m_watcher->future().resultCount() == 0)
+        return;
+    ProductRenderResult result = m_watcher->result();
+    // The watcher's copy goes, so the pictures below are taken over without
+    // copying their pixels.
+    m_watcher->setFuture(QFuture<ProductRenderResult>());
+    // A picture set meanwhile (another colour) is erased by the next composition.
+    if (!result.erased.isNull() && pixmap().cacheKey() == m_pictureInRender) {
+        m_savedPixmap = pixmap();
+        m_areaErased = true;
+        setPixmap(QPixmap::fromImage(std::move(result.erased), Qt::NoOpaqueDetection));
+        m_pendingErasures = m_pendingErasures.mid(m_erasuresInRender);
+        m_erasuresInRender = 0;
+    }
+    // Every pixel is already premultiplied and the picture has alpha: no
+    // need to scan 12 MB for opacity on this thread.
+    m_renderedPixmap = QPixmap::fromImage(std::move(result.composed), Qt::NoOpaqueDetection);
     update();
     emit renderFinished();
+}
+
+VXProductItem::ProductRenderResult VXProductItem::composeAndErase(ProductRenderArg arg)
+{
+    ProductRenderResult result;
+    if (!arg.erasures.isEmpty()) {
+        for (const Erasure &erasure : qAsConst(arg.erasures))
+            arg.image = maskImageByOutline(arg.image, erasure.points, erasure.polygon);
+        result.erased = arg.image;
+    }
+    result.composed = composeImage(arg);
+    return result;
 }
 
 QImage VXProductItem::composeImage(const ProductRenderArg &arg)
@@ -113,9 +146,7 @@ QImage VXProductItem::composeImage(const ProductRenderArg &arg)
 
 void VXProductItem::eraseArea(const QList<QPointF> &points, bool polygon)
 {
-    m_savedPixmap = pixmap();
-    m_areaErased = true;
-    setPixmap(QPixmap::fromImage(maskImageByOutline(pixmap().toImage(), points, polygon)));
+    m_pendingErasures << Erasure{points, polygon};
 }
 
 void VXProductItem::processFinished(QImage image)

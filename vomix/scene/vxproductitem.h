@@ -30,10 +30,27 @@ public:
         QRectF rect;
     };
 
+    // An area whose material replaces the product there: the product's
+    // picture is made transparent under it.
+    struct Erasure
+    {
+        QList<QPointF> points;
+        bool polygon = true;
+    };
+
     struct ProductRenderArg
     {
         QImage image;
         QList<BomLayer> layers;
+        QList<Erasure> erasures; // applied to `image` before it is drawn
+    };
+
+    // The composed picture and, when areas were erased, the product's own
+    // picture with them erased.
+    struct ProductRenderResult
+    {
+        QImage composed;
+        QImage erased;
     };
 
     explicit VXProductItem(QGraphicsItem *parent = nullptr);
@@ -45,6 +62,9 @@ public:
     QList<VXBomItem *> bomItems() const;
     void render();
     static QImage composeImage(const ProductRenderArg &arg);
+    static ProductRenderResult composeAndErase(ProductRenderArg arg);
+    // Masks the product's picture under the outline; the work is done with
+    // the next composition, on the pool.
     void eraseArea(const QList<QPointF> &points, bool polygon);
 
     QString getColorName() const { return m_colorName; }
@@ -102,11 +122,14 @@ private:
     QString m_basePrice;
     int m_unit = 0;
     bool m_areaErased = false;
+    QList<Erasure> m_pendingErasures;
+    int m_erasuresInRender = 0;
+    qint64 m_pictureInRender = 0; // the picture the running composition erases
     QPixmap m_savedPixmap;
     QPixmap m_renderedPixmap;
     double m_scale = 1.0;
     bool m_active = false;
-    QFutureWatcher<QImage> *m_watcher = nullptr;
+    QFutureWatcher<ProductRenderResult> *m_watcher = nullptr;
 };
 
 #endif // VXPRODUCTITEM_H

@@ -7,6 +7,7 @@
 #include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
+#include "outlinetext.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "tiplabel.h"
@@ -21,6 +22,7 @@
 #include "vxproductgraphicsview.h"
 #include "vxbomitem.h"
 #include "vxproductscenemodel.h"
+#include "vxproductsceneroommodel.h"
 #include "vxrenderworker.h"
 #include "vxgraphicspixmapitem.h"
 #include "vxgraphicstextitem.h"
@@ -35,6 +37,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QGraphicsSceneMouseEvent>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,8 +99,6 @@ VXProductScene::VXProductScene(QObject *parent)
     : QGraphicsScene(parent)
 {
     QPixmapCache::setCacheLimit(20480);
-    connect(DownloadManager::getInstance(), &DownloadManager::downloadFinishedWithData, this,
-            &VXProductScene::roomClickedDownloadFinished);
     m_tipLabel = new TipLabel(qobject_cast<QWidget *>(parent));
     m_tipLabel->hide();
     m_workerThread.start(QThread::InheritPriority);
@@ -127,8 +128,8 @@ QList<QGraphicsItem *> VXProductScene::itemsOfType(int type) const
 VXProductItem *VXProductScene::productItem()
 {
     for (QGraphicsItem *item : itemsOfType(VXProductItem::Type)) {
-        auto *product = static_cast<VXProductItem *>(item);
-        if (product->isActive())
+        auto *product = qgraphicsitem_cast<VXProductItem *>(item);
+        if (product && product->isActive())
             return product;
     }
     return nullptr;
@@ -136,14 +137,19 @@ VXProductItem *VXProductScene::productItem()
 
 VXRoomItem *VXProductScene::roomItem()
 {
-    const QList<QGraphicsItem *> rooms = itemsOfType(VXRoomItem::Type);
-    return rooms.isEmpty() ? nullptr : static_cast<VXRoomItem *>(rooms.first());
+    for (QGraphicsItem *item : itemsOfType(VXRoomItem::Type)) {
+        if (auto *room = qgraphicsitem_cast<VXRoomItem *>(item))
+            return room;
+    }
+    return nullptr;
 }
 
 bool VXProductScene::activeProductItem(VXProductItem *activeItem)
 {
-    for (QGraphicsItem *item : itemsOfType(VXProductItem::Type))
-        static_cast<VXProductItem *>(item)->setActive(false);
+    for (QGraphicsItem *item : itemsOfType(VXProductItem::Type)) {
+        if (auto *product = qgraphicsitem_cast<VXProductItem *>(item))
+            product->setActive(false);
+    }
     if (activeItem)
         activeItem->setActive(true);
     return false;
@@ -157,16 +163,20 @@ void VXProductScene::updateScene()
 QList<VXRoomAreaItem *> VXProductScene::roomAreaItems()
 {
     QList<VXRoomAreaItem *> areas;
-    for (QGraphicsItem *item : itemsOfType(VXRoomAreaItem::Type))
-        areas << static_cast<VXRoomAreaItem *>(item);
+    for (QGraphicsItem *item : itemsOfType(VXRoomAreaItem::Type)) {
+        if (auto *area = qgraphicsitem_cast<VXRoomAreaItem *>(item))
+            areas << area;
+    }
     return areas;
 }
 
 QList<VXBomItem *> VXProductScene::bomItems()
 {
     QList<VXBomItem *> boms;
-    for (QGraphicsItem *item : itemsOfType(VXBomItem::Type))
-        boms << static_cast<VXBomItem *>(item);
+    for (QGraphicsItem *item : itemsOfType(VXBomItem::Type)) {
+        if (auto *bom = qgraphicsitem_cast<VXBomItem *>(item))
+            boms << bom;
+    }
     return boms;
 }
 
@@ -311,6 +321,7 @@ void VXProductScene::wireRoomAreas(VXRoomItem *room, VXProductItem *product)
 
 void VXProductScene::roomClicked(const QModelIndex &index)
 {
+    ++m_roomRequest;
     m_currentRoomIndex = index;
     VXProductItem *product = productItem();
     VXRoomItem *room = roomItem();
@@ -340,6 +351,7 @@ void VXProductScene::roomClicked(const QModelIndex &index)
 
 void VXProductScene::roomClicked(const QVariantMap &map)
 {
+    const int request = ++m_roomRequest;
     VXRoomItem *room = roomItem();
     VXProductItem *product = productItem();
     if (!product)
@@ -401,14 +413,7 @@ void VXProductScene::roomClicked(const QVariantMap &map)
     }
     if (!roomArea.value(QStringLiteral("select_area")).toString().isEmpty())
         areas << roomArea;
-    for (const QString &part : shelter.split(QLatin1Char('t'), Qt::SkipEmptyParts)) {
-        QVariantMap mask;
-        mask.insert(QStringLiteral("select_area"), part + QLatin1Char('t'));
-        for (const char *key : {"door_count", "door_vcount", "overlap", "turn_over", "vmirror", "door_hstype", "door_vstype"})
-            mask.insert(QString::fromLatin1(key), 0);
-        mask.insert(QStringLiteral("area_type"), QStringLiteral("mask"));
-        areas << mask;
-    }
+    areas += VXProductSceneRoomModel::maskRecords(shelter);
 
     product->render();
 
@@ -420,6 +425,7 @@ void VXProductScene::roomClicked(const QVariantMap &map)
         QVariantMap data;
         data.insert(QStringLiteral("fileUrl"), address);
         data.insert(QStringLiteral("list"), areas);
+        data.insert(QStringLiteral("roomRequest"), request);
         auto *info = new ImageDownloadInfo;
         info->url = address;
         info->localPath = local;
@@ -445,6 +451,11 @@ void VXProductScene::roomClickedDownloadFinished(const QVariant &map)
     const int width = int(sceneRect().width());
     const int height = int(sceneRect().height());
     const QVariantMap data = map.toMap();
+    // Only the download of the room shown last may fill it: a later click
+    // made an earlier download stale.
+    bool tagged = false;
+    if (data.value(QStringLiteral("roomRequest")).toInt(&tagged) != m_roomRequest || !tagged)
+        return;
     const QString address = data.value(QStringLiteral("fileUrl")).toString();
     if (address.isEmpty())
         return;
@@ -550,8 +561,9 @@ void VXProductScene::bomClicked(const QModelIndex &index)
     }
     const int materialId = index.data(BomIdRole).toInt();
     const QString materialText = QString::number(materialId);
-    const QPixmap picture = QPixmap::fromImage(Image::ResizeToMaxRGBImage(index.data(BomPictureRole).toString()));
-    if (picture.isNull()) {
+    // Only the header is read here; the areas read the picture on the pool.
+    const QString picturePath = index.data(BomPictureRole).toString();
+    if (!QImageReader(picturePath).canRead()) {
         qDebug() << "[VXProductScene::bomClicked] picture does not exist!";
         m_tipLabel->showText(tr("图片正在下载"));
         return;
@@ -574,7 +586,7 @@ void VXProductScene::bomClicked(const QModelIndex &index)
     }
 
     Bom record;
-    record.pixmap = picture;
+    record.localPath = picturePath;
     record.bindBomId = QString::number(boundId);
     record.styleId = style;
     record.bomIds = ids;
@@ -611,7 +623,7 @@ void VXProductScene::bomClicked(const QModelIndex &index)
         const QString local = PhotoManager::cachePathForUrl(address);
         PhotoManager::ensurePictureDownloaded(address, local);
         record.id = QString::number(member);
-        record.pixmap = QPixmap::fromImage(Image::ResizeToMaxRGBImage(local));
+        record.localPath = local;
         bool toggle = false;
         if (style.isEmpty()) {
             record.price = info.value(QStringLiteral("price")).toString();
@@ -666,14 +678,11 @@ void VXProductScene::colorClicked(const QModelIndex &index)
         if (bom->needRender())
             m_pendingBomItems << bom;
     }
-    bool rendering = false;
-    for (VXBomItem *bom : qAsConst(m_pendingBomItems)) {
+    for (VXBomItem *bom : qAsConst(m_pendingBomItems))
         bom->render();
-        rendering = rendering || bom->isRendering();
-    }
-    // An item without a material picture renders nothing and never reports
-    // back: then nothing would compose the product and end the notice.
-    if (!rendering)
+    // Every item rendered reports back, the product composes then; without
+    // any, nothing else would compose it and end the notice.
+    if (m_pendingBomItems.isEmpty())
         product->render();
     if (m_mode == 0) {
         if (VXRoomItem *room = roomItem())
@@ -752,16 +761,6 @@ int doorSliceOffset(int excess)
         return 0;
     std::mt19937 generator(0);
     return int(generator() % unsigned(excess));
-}
-
-bool readDoorPoint(const QString &text, double &x, double &y)
-{
-    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (parts.size() < 2)
-        return false;
-    x = parts.at(0).toDouble();
-    y = parts.at(1).toDouble();
-    return true;
 }
 
 void paintDoorArch(QPainter &painter, const QVariantMap &arch, int band, const QPixmap &texture, bool &ok)
@@ -873,14 +872,12 @@ QPixmap VXProductScene::doorColourPixmap(const QString &productPictureFile, cons
     for (const QVariant &entry : setting.value(QStringLiteral("barArea")).toList()) {
         QString text = entry.toString();
         text.remove(QLatin1Char('"'));
+        bool wellFormed = true;
         QPolygonF points;
-        for (const QString &piece : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            double x = 0;
-            double y = 0;
-            if (!readDoorPoint(piece, x, y))
-                return QPixmap();
-            points << QPointF(width * x, height * y);
-        }
+        for (const QPointF &p : OutlineText::readAllPoints(text, &wellFormed))
+            points << QPointF(width * p.x(), height * p.y());
+        if (!wellFormed)
+            return QPixmap();
         if (points.isEmpty())
             continue;
         QPainterPath path;
@@ -1001,17 +998,21 @@ void VXProductScene::exportRoomItemToAlbum()
     AlbumUtilHolder holder(3);
     holder.util()->setId(albumId);
     holder.util()->setPriority(QStringLiteral("1"));
-    const QString pageId = holder.request(127);
+    const QString answer = holder.request(127);
     holder.clearCache(3, albumId);
-    // Hot spots need a page to belong to.
-    if (pageId.isEmpty() || pageId == QLatin1String("no")) {
+    // Hot spots need a page to belong to; only a positive number names one,
+    // and it goes into the object key and the callback address.
+    bool isNumber = false;
+    const qlonglong page = answer.toLongLong(&isNumber);
+    if (!isNumber || page <= 0) {
         WarnDlg warn;
-        warn.setText(tr("保存出错") + pageId);
+        warn.setText(tr("保存出错") + answer);
         warn.setTitle(tr("提示"));
         warn.exec();
         return;
     }
 
+    const QString pageId = QString::number(page);
     const QPixmap picture = room->pixmap();
     bool ok = false;
     const QByteArray json = serialize(roomHotSpots(room->areaItems(), product->getProductId(), picture.size()), ok);

@@ -109,6 +109,9 @@ private:
     bool m_descriptionEditing = false;
     int m_mode = 1;
     QModelIndex m_currentRoomIndex;
+    // Counts room clicks; a room picture download carries the count it was
+    // asked under, so only the newest fills the room.
+    int m_roomRequest = 0;
     // A window of its own; forgotten if something else closes it for good.
     EditDlg *m_roomEditor = nullptr;
     TipLabel *m_tipLabel = nullptr;

@@ -26,13 +26,15 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QGraphicsItem>
 #include <QMessageBox>
 #include <QTextDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkReply>
-#include <QRecursiveMutex>
+#include <QThread>
+#include <QWaitCondition>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -55,10 +57,12 @@ BomCaches &bomCaches()
 
 struct GridCache
 {
-    // Held across a fetch, so a style asked for by two threads is fetched
-    // once; recursive because the fetch waits in a local event loop, where
-    // the same thread may ask again.
-    QRecursiveMutex lock;
+    // Guards the lists only, never a fetch: a style being fetched stands in
+    // `pending` with the thread fetching it, and other threads asking for it
+    // wait for `fetched`; other styles are looked up meanwhile.
+    QMutex lock;
+    QWaitCondition fetched;
+    QHash<QString, QThread *> pending;
     QList<QVariantMap> styles;
 };
 
@@ -346,22 +350,39 @@ QStringList VXProductSceneModel::bomColorIds(const QString &bomId)
 QVariantMap VXProductSceneModel::getGridStyle(const QString &styleId)
 {
     GridCache &cache = gridCache();
-    QMutexLocker lock(&cache.lock);
-    for (const QVariantMap &style : qAsConst(cache.styles)) {
-        if (style.value(QStringLiteral("styleId")).toString() == styleId)
-            return style;
+    {
+        QMutexLocker lock(&cache.lock);
+        for (;;) {
+            for (const QVariantMap &style : qAsConst(cache.styles)) {
+                if (style.value(QStringLiteral("styleId")).toString() == styleId)
+                    return style;
+            }
+            QThread *fetcher = cache.pending.value(styleId);
+            if (!fetcher)
+                break;
+            // Asked again from the event loop of this thread's own fetch:
+            // waiting would never end, and a second fetch is one too many.
+            if (fetcher == QThread::currentThread())
+                return QVariantMap();
+            cache.fetched.wait(&cache.lock);
+        }
+        cache.pending.insert(styleId, QThread::currentThread());
     }
+
     const QVariantList list = Fendal::VSetting().hasNetwork() ? fetchGridStyleRemote(styleId)
                                                                : loadGridStyleLocal(styleId);
-    if (list.isEmpty())
-        return QVariantMap();
-    QVariantMap style = list.first().toMap();
-    if (style.isEmpty() || style.value(QStringLiteral("gridList")).toList().isEmpty())
-        return QVariantMap();
+    QVariantMap style = list.isEmpty() ? QVariantMap() : list.first().toMap();
+    if (style.value(QStringLiteral("gridList")).toList().isEmpty())
+        style.clear();
     // Found by the id it was asked for, whatever the record calls itself.
-    if (style.value(QStringLiteral("styleId")).toString() != styleId)
+    else if (style.value(QStringLiteral("styleId")).toString() != styleId)
         style.insert(QStringLiteral("styleId"), styleId);
-    cache.styles << style;
+
+    QMutexLocker lock(&cache.lock);
+    cache.pending.remove(styleId);
+    if (!style.isEmpty())
+        cache.styles << style;
+    cache.fetched.wakeAll();
     return style;
 }
 

@@ -1,6 +1,7 @@
 #include "vxproductsceneroommodel.h"
 
 #include "naturalorder.h"
+#include "outlinetext.h"
 #include "photomanager.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -62,10 +63,12 @@ QStandardItem *VXProductSceneRoomModel::createItem(const QVariant &)
 QVariantList VXProductSceneRoomModel::maskRecords(const QString &shelterArea)
 {
     QVariantList masks;
-    const QStringList polygons = shelterArea.split(QLatin1Char('t'), Qt::SkipEmptyParts);
-    for (const QString &polygon : polygons) {
+    for (const QString &polygon : OutlineText::splitPolygons(shelterArea)) {
+        // a part without one readable point outlines nothing
+        if (OutlineText::readPoints(polygon).isEmpty())
+            continue;
         QVariantMap mask;
-        mask.insert(QStringLiteral("select_area"), polygon + QLatin1Char('t'));
+        mask.insert(QStringLiteral("select_area"), OutlineText::terminated(polygon));
         static const char *const numbers[] = {
             "door_count", "door_vcount", "overlap", "turn_over", "vmirror", "door_hstype", "door_vstype"
         };

@@ -1,6 +1,7 @@
 #include "vxroomareaitem.h"
 
 #include "outlinegeometry.h"
+#include "outlinetext.h"
 
 #include <QDebug>
 #include <QFutureWatcher>
@@ -81,16 +82,7 @@ void prepare(QPainter &painter)
 
 QPolygonF polygonFromString(const QString &text)
 {
-    QPolygonF polygon;
-    QString rest = text;
-    rest.remove(QLatin1Char('t'));
-    const QStringList parts = rest.split(QLatin1Char(';'));
-    for (const QString &part : parts) {
-        const QStringList pieces = part.split(QLatin1Char(','));
-        if (pieces.size() == 2)
-            polygon << QPointF(pieces.at(0).toDouble(), pieces.at(1).toDouble());
-    }
-    return polygon;
+    return QPolygonF(OutlineText::readAllPoints(text).toVector());
 }
 
 VXRoomAreaItem::VXRoomAreaItem(QGraphicsItem *parent)

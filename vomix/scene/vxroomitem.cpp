@@ -3,6 +3,7 @@
 #include "vdatabase.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
+#include "vxproductsceneroommodel.h"
 #include "vxroomareaitem.h"
 
 #include <QDebug>
@@ -23,16 +24,6 @@ const char *const kReloadQuery =
     "ra.door_vstype AS door_vstype, ra.id AS area_id, rc.name AS catelog_name, rc.id AS catelog_id "
     "FROM `room` r LEFT JOIN `room_area` ra ON r.id = ra.rid LEFT JOIN `room_catelog` rc on r.cid = rc.id "
     "WHERE r.id IN (%1)";
-
-QVariantMap maskRecord(const QString &outline)
-{
-    QVariantMap mask;
-    mask.insert(QStringLiteral("select_area"), outline + QLatin1Char('t'));
-    for (const char *key : {"door_count", "door_vcount", "overlap", "turn_over", "vmirror", "door_hstype", "door_vstype"})
-        mask.insert(QString::fromLatin1(key), 0);
-    mask.insert(QStringLiteral("area_type"), QStringLiteral("mask"));
-    return mask;
-}
 
 bool insidePolygon(const QPolygonF &outer, const QPolygonF &candidate)
 {
@@ -100,10 +91,7 @@ void VXRoomItem::reload()
         shelter = query.value(QStringLiteral("room_shelter_area")).toString();
     }
 
-    if (!shelter.isEmpty()) {
-        for (const QString &part : shelter.split(QLatin1Char('t'), Qt::SkipEmptyParts))
-            areas << maskRecord(part);
-    }
+    areas += VXProductSceneRoomModel::maskRecords(shelter);
     rebuildAreas(areas);
 }
 

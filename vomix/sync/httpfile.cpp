@@ -7,6 +7,7 @@
 #include "publicphotologic.h"
 #include "servertime.h"
 #include "vjson.h"
+#include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
 
@@ -20,6 +21,7 @@
 #include <QSaveFile>
 #include <QThread>
 #include <QThreadStorage>
+#include <QTimer>
 
 namespace {
 
@@ -181,10 +183,19 @@ bool HttpFile::transfer(QNetworkRequest &request, const ChunkWriter &write)
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpFile::updateDataReadProgress);
     connect(reply, &QNetworkReply::finished, m_loop, &QEventLoop::quit);
 
+    // A server that holds the answer must not hold this thread (often the
+    // GUI thread) with it; a body that keeps arriving restarts the clock.
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, this, &HttpFile::breakDown);
+    connect(reply, &QNetworkReply::downloadProgress, &limit, [&limit] { limit.start(); });
+    limit.start(Fendal::VNetwork::commandTimeout());
+
     m_running = true;
     if (!reply->isFinished())
         m_loop->exec();
     m_running = false;
+    limit.stop();
     take();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -361,10 +372,17 @@ QByteArray HttpFile::waitForBody(QNetworkReply *reply, bool *ok)
     m_reply = reply;
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpFile::netError);
     connect(reply, &QNetworkReply::finished, m_loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, this, &HttpFile::breakDown);
+    connect(reply, &QNetworkReply::uploadProgress, &limit, [&limit] { limit.start(); });
+    connect(reply, &QNetworkReply::downloadProgress, &limit, [&limit] { limit.start(); });
+    limit.start(Fendal::VNetwork::commandTimeout());
     m_running = true;
     if (!reply->isFinished())
         m_loop->exec();
     m_running = false;
+    limit.stop();
     m_reply = nullptr;
     *ok = reply->isFinished() && !m_netError && !m_broken && reply->error() == QNetworkReply::NoError;
     const QByteArray body = *ok ? reply->readAll() : QByteArray();

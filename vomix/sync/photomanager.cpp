@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
@@ -98,8 +99,11 @@ QString PhotoManager::cachePathForSizedUrl(const QString &url, const QString &si
 void PhotoManager::ensurePictureDownloaded(const QString &url, const QString &path)
 {
     if (QFile::exists(path)) {
-        const QImage image(path);
-        if (image.width() > 0 && image.height() > 0)
+        // The header tells whether a picture is there; decoding all of it
+        // here would hold the GUI thread, which calls this on a click.
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        if (reader.canRead() && size.width() > 0 && size.height() > 0)
             return;
         QFile::remove(path);
     }

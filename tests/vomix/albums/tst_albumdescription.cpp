@@ -104,7 +104,8 @@ void TestAlbumDescription::choosersOpenWithTheEditorsValues()
 void TestAlbumDescription::itemShowsItsHtml()
 {
     AlbumDespItem item;
-    QCOMPARE(item.type(), 65537);
+    // its own type, apart from the scene items' UserType + 1 to + 6
+    QCOMPARE(item.type(), 65543);
     QVERIFY(item.flags() & QGraphicsItem::ItemIsMovable);
     item.setDescriptionHtml(QStringLiteral("<i>glass</i>"));
     QCOMPARE(item.descriptionHtml(), QStringLiteral("<i>glass</i>"));

@@ -189,6 +189,8 @@ private slots:
     void unsavedDefaultMaterialsShowFailure_data();
     void unsavedDefaultMaterialsShowFailure();
     void uploadErrorRemovesTheTemporaryFile();
+    void coverThatCannotBeCachedKeepsItsFile();
+    void newProductSendsItsAreasAndMakesItsCover_data();
     void newProductSendsItsAreasAndMakesItsCover();
     void refusedNewProductShowsTheReason_data();
     void refusedNewProductShowsTheReason();
@@ -490,8 +492,43 @@ void TestProductPageCover::uploadErrorRemovesTheTemporaryFile()
     QVERIFY(requestsOf("save_default_bid").isEmpty());
 }
 
+void TestProductPageCover::coverThatCannotBeCachedKeepsItsFile()
+{
+    FakeMakerService::Reply accepted = FakeMakerService::yes();
+    accepted.held = true;
+    m_service->onCommand("change_product_thumb", accepted);
+    QSignalSpy updated(m_page, &VXProductWidget::productThumbUrlUpdated);
+    m_page->generateProductCover();
+    QVERIFY(m_service->waitForHeld(1, 20000));
+    const QString tempPath = temporaryCovers().value(0);
+    QVERIFY(!tempPath.isEmpty());
+    // a folder where the cached picture would go: the copy cannot be made
+    const QString cachePath = PhotoManager::cachePathForUrlLatin1(m_service->heldRequests().first().queryValue("url"));
+    QVERIFY(QDir().mkpath(cachePath + "/taken"));
+    QTRY_COMPARE(m_page->tipLabel()->text(), QString("设置成功"));
+
+    QVERIFY(m_service->releaseAndWaitHandled("change_product_thumb", VNetwork::getInstance("defalut")));
+    const bool kept = QFile::exists(tempPath);
+    QDir(cachePath).removeRecursively();
+    QCOMPARE(m_page->tipLabel()->text(), QString("设置失败"));
+    QVERIFY(kept);
+    // the server took the cover: the list and the local rows follow it
+    QCOMPARE(updated.size(), 1);
+}
+
+void TestProductPageCover::newProductSendsItsAreasAndMakesItsCover_data()
+{
+    QTest::addColumn<QByteArray>("saveAnswer");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("materials saved") << QByteArray("yes") << QString("设置成功");
+    QTest::newRow("materials refused") << QByteArray("no") << QString("设置失败");
+}
+
 void TestProductPageCover::newProductSendsItsAreasAndMakesItsCover()
 {
+    QFETCH(QByteArray, saveAnswer);
+    QFETCH(QString, notice);
+    m_service->onCommand("save_default_new_bid", FakeMakerService::text(saveAnswer));
     m_service->onCommand("create_new_product", FakeMakerService::json(R"({"ret":true,"newPid":"16","reason":""})"));
     // hidden or not, a new product takes every area's material
     for (VXBomItem *item : m_page->scene()->productItem()->bomItems())
@@ -548,7 +585,7 @@ void TestProductPageCover::newProductSendsItsAreasAndMakesItsCover()
     QVERIFY(QFile::exists(PhotoManager::cachePathForUrlLatin1(url)));
     // the list holds no row of the new product to update
     QCOMPARE(updated.size(), 0);
-    QTRY_COMPARE(m_page->tipLabel()->text(), QString("设置成功"));
+    QTRY_COMPARE(m_page->tipLabel()->text(), notice);
     for (VXBomItem *item : m_page->scene()->productItem()->bomItems())
         item->setVisible(true);
 }

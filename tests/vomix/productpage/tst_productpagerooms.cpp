@@ -90,6 +90,7 @@ private slots:
     void backgroundListThatIsNotJsonWarns();
     void currentBackgroundReplacesTheBuiltInOne();
     void failedBackgroundDownloadKeepsTheBuiltInOne();
+    void backgroundListIsNotWaitedFor();
     void colourChangeUpdatesTheDetailRecord();
 
 private:
@@ -109,10 +110,17 @@ void TestProductPageRooms::initTestCase()
     VSetting().setValue("uid", "u7");
     VSetting().setValue("site_host", "shop.example.net");
 
+    // The page is made without waiting for the background list.
+    FakeMakerService::Reply heldList = FakeMakerService::json("[]");
+    heldList.held = true;
+    m_service->onCommand("get_card_file_url_with_product_background", heldList);
     m_page = VXProductWidget::getInstance();
     QVERIFY(m_page);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().first().command(), QString("get_card_file_url_with_product_background"));
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    QVERIFY(m_service->releaseAndWaitHandled("get_card_file_url_with_product_background", VNetwork::getInstance("card")));
 }
 
 void TestProductPageRooms::init()
@@ -493,7 +501,7 @@ void TestProductPageRooms::backgroundListThatIsNotJsonWarns()
     DialogAnswerer answerer;
     answerer.acceptNext();
     m_page->loadCustomerBackground();
-    QCOMPARE(answerer.pending(), 0);
+    QTRY_COMPARE(answerer.pending(), 0);
     QCOMPARE(answerer.lastSeen().title, QString("json解析失败"));
     QVERIFY(answerer.lastSeen().texts.contains("背景加载失败"));
     QCOMPARE(m_page->form()->widget->palette().brush(QPalette::Window).texture().cacheKey(), before);
@@ -513,6 +521,8 @@ void TestProductPageRooms::currentBackgroundReplacesTheBuiltInOne()
     m_service->onPath("/bg/", picture);
 
     m_page->loadCustomerBackground();
+    // the list is in once the picture it names is asked for
+    QVERIFY(m_service->waitForHeld(1));
     QList<FakeMakerService::Request> listAsked;
     for (const FakeMakerService::Request &request : m_service->requests()) {
         if (request.path.startsWith("/card/"))
@@ -561,8 +571,39 @@ void TestProductPageRooms::failedBackgroundDownloadKeepsTheBuiltInOne()
     m_page->loadCustomerBackground();
     const QImage builtIn = bodyBackground();
     QVERIFY(!builtIn.isNull());
+    // the picture is let go only once it has been asked for
+    QVERIFY(m_service->waitForHeld(1));
     QVERIFY(m_service->releaseAndWaitHandled("/bg/gone.png", m_page->backgroundManager()));
     QCOMPARE(bodyBackground(), builtIn);
+}
+
+void TestProductPageRooms::backgroundListIsNotWaitedFor()
+{
+    const QByteArray list = QStringLiteral(R"([{"name":"currentBG","file_url":"%1"}])")
+                                    .arg(m_service->url("/bg/later.png"))
+                                    .toUtf8();
+    FakeMakerService::Reply heldList = FakeMakerService::json(list);
+    heldList.held = true;
+    m_service->onCommand("get_card_file_url_with_product_background", heldList);
+    FakeMakerService::Reply picture = FakeMakerService::text(VomixTest::encodedPicture(40, 30, Qt::cyan));
+    picture.contentType = "image/png";
+    picture.held = true;
+    m_service->onPath("/bg/", picture);
+    const QImage before = bodyBackground();
+
+    m_page->loadCustomerBackground();
+    // back at once, with the list still held at the service
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().first().command(), QString("get_card_file_url_with_product_background"));
+    QCOMPARE(bodyBackground(), before);
+
+    QVERIFY(m_service->releaseAndWaitHandled("get_card_file_url_with_product_background", VNetwork::getInstance("card")));
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().first().path, QString("/bg/later.png"));
+    QCOMPARE(bodyBackground(), before);
+    QVERIFY(m_service->releaseAndWaitHandled("/bg/later.png", m_page->backgroundManager()));
+    const QImage shown = bodyBackground();
+    QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::cyan));
 }
 
 void TestProductPageRooms::colourChangeUpdatesTheDetailRecord()

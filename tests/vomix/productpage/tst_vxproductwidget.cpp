@@ -10,6 +10,7 @@
 #include "vxbaseview.h"
 #include "vxbomitem.h"
 #include "vxproductbomview.h"
+#include "vxproductdetailmodel.h"
 #include "vxproductgraphicsview.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
@@ -267,9 +268,22 @@ void TestVXProductWidget::resetDropsTabsOfAnUnfinishedProduct()
 
     // product 13 completes its own set, without 12's tabs
     answerSources();
-    QSignalSpy tabsShown(m_page->tabWidget(), &QTabWidget::currentChanged);
     m_page->loadProductById("13");
     QTRY_COMPARE(tabTitles(), QStringList({"抽屉", "产品详情", "场景"}));
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("13"));
+    QStringList details;
+    for (int row = 0; row < m_page->detailModel()->rowCount(); ++row)
+        details << m_page->detailModel()->item(row)->text();
+
+    // 12's details, still held, come in late: they change nothing
+    QCOMPARE(m_service->heldCount(), 1);
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("product")));
+    QCOMPARE(tabTitles(), QStringList({"抽屉", "产品详情", "场景"}));
+    QStringList after;
+    for (int row = 0; row < m_page->detailModel()->rowCount(); ++row)
+        after << m_page->detailModel()->item(row)->text();
+    QCOMPARE(after, details);
     QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("13"));
 }
 

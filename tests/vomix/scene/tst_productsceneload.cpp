@@ -197,7 +197,9 @@ void TestProductSceneLoad::areaRecordIsRead_data()
                                                << IntList{12, 0, 15};
     QTest::newRow("no pair anywhere") << "0.5;0.1,0.2,0.3;t" << QPolygonF() << "7" << IntList{7};
     QTest::newRow("empty") << "" << QPolygonF() << "" << IntList{0};
-    QTest::newRow("not numbers") << "a,b;0.5,t0.5" << QPolygonF(QVector<QPointF>{{0, 0}, {0.5, 0.5}}) << "x,3" << IntList{0, 3};
+    // a pair that is not two numbers is skipped, and "t" ends a polygon
+    QTest::newRow("not numbers") << "a,b;0.5,t0.5" << QPolygonF() << "x,3" << IntList{0, 3};
+    QTest::newRow("one pair readable") << "a,b;0.5,0.5;t" << QPolygonF(QVector<QPointF>{{0.5, 0.5}}) << "3" << IntList{3};
 }
 
 void TestProductSceneLoad::areaRecordIsRead()

@@ -42,6 +42,7 @@ private slots:
     void materialClickFillsTheAreaAndASecondClickEmptiesIt();
     void materialSetIsHandedOutLeftToRight();
     void missingMaterialPictureChangesNothing();
+    void areaWhoseMaterialCannotBeFetchedEndsEmpty();
     void colourClickRendersOnlyItemsThatNeedIt();
     void colourClickWithoutPendingItemsComposesTheProduct();
     void colourClickEndsWhenAnItemHasNoPicture();
@@ -317,6 +318,30 @@ void TestProductSceneMaterials::missingMaterialPictureChangesNothing()
     m_scene->bomClicked(materialRow(70, "roof", writePicture("oak.png", 40, 40, Green)));
     QVERIFY(m_scene->tipLabel()->isHidden());
     QVERIFY(!door->isRendering());
+}
+
+void TestProductSceneMaterials::areaWhoseMaterialCannotBeFetchedEndsEmpty()
+{
+    // The area's member of the set is not cached and cannot be fetched.
+    exec("INSERT INTO bom_relationship(bids,group_name,color_id_ex) VALUES(',95,96,','frames','')");
+    exec(QStringLiteral("INSERT INTO bom(id,name,file_url) VALUES(95,'Frame A','%1')").arg(m_service->url("/frames/95.png")));
+    exec(QStringLiteral("INSERT INTO bom(id,name,file_url) VALUES(96,'Frame B','%1')").arg(m_service->url("/frames/96.png")));
+    m_service->onPath("/frames/", FakeMakerService::text("gone", 404));
+    VXBomItem *frame = addArea("frame", 0.05);
+    m_scene->bomItemsByName();
+    const QModelIndex row = materialRow(95, "frame", writePicture("frame.png", 40, 40, Green));
+
+    QSignalSpy composed(m_product, &VXProductItem::renderFinished);
+    m_scene->bomClicked(row);
+    QVERIFY(composed.wait(10000));
+    QCOMPARE(frame->getBomId(), QString("95"));
+    QVERIFY(!frame->isRendering());
+    QVERIFY(frame->getImg().isNull());
+    QTRY_VERIFY(m_scene->tipLabel()->isHidden());
+    // the product shows, without the area
+    const QImage image = m_product->getRenderedPixmap().toImage();
+    QCOMPARE(image.size(), QSize(200, 100));
+    QCOMPARE(image.pixelColor(30, 50), Red);
 }
 
 void TestProductSceneMaterials::colourClickRendersOnlyItemsThatNeedIt()

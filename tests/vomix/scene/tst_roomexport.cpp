@@ -58,6 +58,7 @@ private slots:
     void hotSpotsAreFractionsOfThePicture();
     void albumExportAddsPageHotSpotsAndUpload();
     void albumPictureIsCappedAndThumbnailed();
+    void refusedPageSendsNoHotSpots_data();
     void refusedPageSendsNoHotSpots();
     void refusedHotSpotsStillUploadThePicture();
 
@@ -302,9 +303,21 @@ void TestRoomExport::albumPictureIsCappedAndThumbnailed()
     QVERIFY(qAbs(thumb.width() - 800) <= 1);
 }
 
+void TestRoomExport::refusedPageSendsNoHotSpots_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("no") << QByteArray("no");
+    QTest::newRow("zero") << QByteArray("0");
+    QTest::newRow("negative") << QByteArray("-3");
+    QTest::newRow("error page") << QByteArray("<b>error</b>");
+    QTest::newRow("path") << QByteArray("../12&cmd=x");
+    QTest::newRow("number and text") << QByteArray("12abc");
+}
+
 void TestRoomExport::refusedPageSendsNoHotSpots()
 {
-    m_service->onCommand("add_album", FakeMakerService::text("no"));
+    QFETCH(QByteArray, answer);
+    m_service->onCommand("add_album", FakeMakerService::text(answer));
     showRoom("9", writePicture("room9.png", 500, 400, Qt::darkBlue), {});
     const int tasks = UploadThread::getInstance()->taskCount();
     VomixTest::DialogAnswerer answerer;
@@ -313,7 +326,7 @@ void TestRoomExport::refusedPageSendsNoHotSpots()
     exportToAlbum("12");
 
     QCOMPARE(answerer.pending(), 0);
-    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("保存出错no")),
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("保存出错") + QString::fromUtf8(answer)),
              qPrintable(answerer.lastSeen().texts.join("|")));
     QCOMPARE(requestsFor("add_album").size(), 1);
     QVERIFY(requestsFor("save_album_area").isEmpty());

@@ -227,14 +227,20 @@ void TestVXBomItem::replacingMaterialErasesTheProductThere()
                                          m_product);
     QCOMPARE(occlusion->zValue(), 1000.0);
     QVERIFY(glass->getBom().isReplace);
+    const qint64 before = m_product->pixmap().cacheKey();
     QVERIFY(renderAll({ glass }));
+    // the product's picture is masked on the pool, with the composition
+    QCOMPARE(m_product->pixmap().cacheKey(), before);
+    const QImage image = compose(m_product);
+    QCOMPARE(image.pixelColor(75, 50), QColor(Qt::yellow));
     const QImage product = m_product->pixmap().toImage();
     QCOMPARE(product.pixelColor(75, 50).alpha(), 0);
     QCOMPARE(product.pixelColor(25, 50), Gray);
     QVERIFY(m_product->isAreaErased());
     QCOMPARE(m_product->savedPixmap().toImage().pixelColor(75, 50), Gray);
-    const QImage image = compose(m_product);
-    QCOMPARE(image.pixelColor(75, 50), QColor(Qt::yellow));
+    // a second composition keeps the erased picture as it is
+    compose(m_product);
+    QCOMPARE(m_product->pixmap().toImage().pixelColor(75, 50).alpha(), 0);
 }
 
 void TestVXBomItem::colourChangeChoosesTheColourNamedMaterial()
@@ -258,13 +264,16 @@ void TestVXBomItem::nullMaterialClearsThePicture()
     Bom bare = door->getBom();
     bare.id = "15";
     bare.pixmap = QPixmap();
+    bare.localPath.clear();
     door->setBom(bare);
     QSignalSpy finished(door, &VXBomItem::renderFinished);
     door->render();
     QVERIFY(door->getImg().isNull());
     QVERIFY(!door->isRendering());
+    // the empty area still ends its render, so the product composes
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(compose(m_product).pixelColor(25, 50), Gray);
-    QCOMPARE(finished.count(), 0);
 }
 
 void TestVXBomItem::missingPictureIsFetchedAndRendered()

@@ -22,7 +22,10 @@ private slots:
     void quarterTurnsTurnBeforeFitting_data();
     void quarterTurnsTurnBeforeFitting();
     void occlusionAreaShowsTheProduct();
+    void edgeAngleFollowsTheFirstEdge_data();
     void edgeAngleFollowsTheFirstEdge();
+    void heightAndWidthFillKeepTheAspect_data();
+    void heightAndWidthFillKeepTheAspect();
     void workerReportsErrorForNullMaterial();
     void workerRendersOnItsThread();
 
@@ -152,15 +155,75 @@ void TestVXBomRender::occlusionAreaShowsTheProduct()
     QCOMPARE(result.pixelColor(30, 20), QColor(Qt::yellow));
 }
 
+void TestVXBomRender::edgeAngleFollowsTheFirstEdge_data()
+{
+    // Points are offsets from the centre of the result. The material's left
+    // half is green, its right half blue: the split turns with the first edge.
+    QTest::addColumn<QPolygonF>("outline");
+    QTest::addColumn<QPoint>("upperRight"); // 10 right of and 30 above the centre
+    QTest::addColumn<QColor>("upperRightColour");
+    QTest::addColumn<QColor>("upperLeftColour"); // 10 left of and 30 above
+    QTest::newRow("square, level edge") << rect(0, 0, 100, 100) << QPoint(10, -30) << QColor(Qt::blue)
+                                        << QColor(Qt::green);
+    // first edge falling to the right: the material turns clockwise by 45 degrees
+    QTest::newRow("diamond from the top")
+            << QPolygonF(QVector<QPointF>{ QPointF(50, 0), QPointF(100, 50), QPointF(50, 100), QPointF(0, 50) })
+            << QPoint(10, -30) << QColor(Qt::green) << QColor(Qt::green);
+    // first edge rising to the right: turned the other way
+    QTest::newRow("diamond from the left")
+            << QPolygonF(QVector<QPointF>{ QPointF(0, 50), QPointF(50, 0), QPointF(100, 50), QPointF(50, 100) })
+            << QPoint(10, -30) << QColor(Qt::blue) << QColor(Qt::blue);
+}
+
 void TestVXBomRender::edgeAngleFollowsTheFirstEdge()
 {
-    // a square turned by 45 degrees: the material is turned with it
-    const QPolygonF diamond(QVector<QPointF>{ QPointF(50, 0), QPointF(100, 50), QPointF(50, 100), QPointF(0, 50) });
-    const QImage result = VXBomItem::renderBomImage(arg(marked(60, 60), diamond, 5));
+    QFETCH(QPolygonF, outline);
+    QFETCH(QPoint, upperRight);
+    QFETCH(QColor, upperRightColour);
+    QFETCH(QColor, upperLeftColour);
+    QImage halves(60, 60, QImage::Format_ARGB32);
+    halves.fill(Qt::blue);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 30; ++x)
+            halves.setPixelColor(x, y, Qt::green);
+    const QImage result = VXBomItem::renderBomImage(arg(halves, outline, 5));
     QVERIFY(!result.isNull());
     const QPoint centre(result.width() / 2, result.height() / 2);
-    QCOMPARE(result.pixelColor(centre), QColor(Qt::red));
-    QCOMPARE(result.pixelColor(3, 3).alpha(), 0);
+    QCOMPARE(result.pixelColor(centre + upperRight), upperRightColour);
+    QCOMPARE(result.pixelColor(centre + QPoint(-upperRight.x(), upperRight.y())), upperLeftColour);
+    // the corner of the box around a diamond lies outside it
+    if (outline.size() == 4 && outline.at(0).y() != outline.at(1).y())
+        QCOMPARE(result.pixelColor(3, 3).alpha(), 0);
+}
+
+void TestVXBomRender::heightAndWidthFillKeepTheAspect_data()
+{
+    // The material is 60 x 30 with its green mark in the top-left 12 x 6.
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("outline");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("green"); // inside the mark as scaled
+    QTest::addColumn<QPoint>("red");
+    // fit to 60 high: 120 x 60, cut to the outline's 40; the mark 24 x 12
+    QTest::newRow("height") << 3 << QSize(40, 60) << QSize(40, 60) << QPoint(20, 10) << QPoint(20, 14);
+    // fit to 120 wide: 120 x 60, cut to the outline's 40; the mark 24 x 12
+    QTest::newRow("width") << 4 << QSize(120, 40) << QSize(120, 40) << QPoint(20, 10) << QPoint(28, 4);
+    // narrower than the outline: no cut, the picture keeps its scaled width
+    QTest::newRow("height, wide outline") << 3 << QSize(200, 60) << QSize(120, 60) << QPoint(22, 10)
+                                          << QPoint(26, 10);
+}
+
+void TestVXBomRender::heightAndWidthFillKeepTheAspect()
+{
+    QFETCH(int, mode);
+    QFETCH(QSize, outline);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, green);
+    QFETCH(QPoint, red);
+    const QImage result = VXBomItem::renderBomImage(arg(marked(60, 30), rect(0, 0, outline.width(), outline.height()), mode));
+    QCOMPARE(result.size(), size);
+    QCOMPARE(result.pixelColor(green), QColor(Qt::green));
+    QCOMPARE(result.pixelColor(red), QColor(Qt::red));
 }
 
 void TestVXBomRender::workerReportsErrorForNullMaterial()

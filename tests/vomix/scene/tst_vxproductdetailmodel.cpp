@@ -33,7 +33,8 @@ private slots:
     void replyWithoutDetails_data();
     void replyWithoutDetails();
     void nothingSentEndsAtOnce();
-    void lastArrivingReplyDecides();
+    void onlyTheNewestLoadFills_data();
+    void onlyTheNewestLoadFills();
     void emptyThumbnailIsFetchedAgainAndReplacesPlaceholder();
 
 private:
@@ -163,8 +164,16 @@ void TestVXProductDetailModel::nothingSentEndsAtOnce()
     QCOMPARE(commands, 1);
 }
 
-void TestVXProductDetailModel::lastArrivingReplyDecides()
+void TestVXProductDetailModel::onlyTheNewestLoadFills_data()
 {
+    QTest::addColumn<bool>("staleFirst");
+    QTest::newRow("stale answer first") << true;
+    QTest::newRow("stale answer last") << false;
+}
+
+void TestVXProductDetailModel::onlyTheNewestLoadFills()
+{
+    QFETCH(bool, staleFirst);
     const QByteArray first = details({"First"});
     const QByteArray second = details({"Second", "Third"});
     m_service->onRequest([first, second](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
@@ -176,15 +185,29 @@ void TestVXProductDetailModel::lastArrivingReplyDecides()
     });
     VXProductDetailModel model;
     QSignalSpy shown(&model, &VXProductDetailModel::loadProductDetail);
+    QSignalSpy empty(&model, &VXProductDetailModel::loadProductDetailFinished);
     model.load("1");
     model.load("2");
     QVERIFY(m_service->waitForHeld(2));
-    QVERIFY(m_service->releaseAt(m_service->heldRequests().at(0).formValue("data").contains("\"2\"") ? 0 : 1));
-    QTRY_COMPARE(shown.size(), 1);
+    QNetworkAccessManager *manager = VNetwork::getInstance("product");
+    const auto releaseFor = [&](const char *pid) {
+        const QList<FakeMakerService::Request> held = m_service->heldRequests();
+        const int at = held.at(0).formValue("data").contains(QLatin1String(pid)) ? 0 : 1;
+        return m_service->releaseAt(at) && FakeMakerService::waitForHandledReply(manager);
+    };
+    if (staleFirst) {
+        QVERIFY(releaseFor("\"1\""));
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(releaseFor("\"2\""));
+    } else {
+        QVERIFY(releaseFor("\"2\""));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(releaseFor("\"1\""));
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(empty.size(), 0);
     QCOMPARE(itemTexts(model), (QStringList{"Second", "Third"}));
-    QVERIFY(m_service->releaseAt(0));
-    QTRY_COMPARE(shown.size(), 2);
-    QCOMPARE(itemTexts(model), QStringList{"First"});
 }
 
 void TestVXProductDetailModel::emptyThumbnailIsFetchedAgainAndReplacesPlaceholder()

@@ -3,6 +3,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "albumdespeditdlg.h"
+#include "albumdespitem.h"
 #include "polygonwdt.h"
 #include "popupanswerer.h"
 #include "testpictures.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -41,6 +43,8 @@ private slots:
     void cleanupTestCase();
 
     void fitsTheProductToTheView();
+    void itemWithoutPictureLeavesTheViewAlone();
+    void albumTextAboveTheProductIsNotTakenForIt();
     void zoomStopsAboveZero();
     void tvButtonsZoomInSteps();
     void controlWheelScalesTheDescriptionOnly();
@@ -120,6 +124,40 @@ void TestVXProductGraphicsView::fitsTheProductToTheView()
     m_view->resize(1000, 800);
     QTRY_COMPARE(m_view->viewport()->width(), 1000);
     QCOMPARE(m_view->zoom(), 0.25);
+}
+
+void TestVXProductGraphicsView::itemWithoutPictureLeavesTheViewAlone()
+{
+    VXProductItem *item = product(2000, 1000, Qt::gray);
+    m_view->normalizeViewSize(item);
+    QCOMPARE(m_view->zoom(), 0.5);
+
+    auto *loading = new VXProductItem;
+    m_scene->addItem(loading);
+    m_view->normalizeViewSize(loading);
+    QCOMPARE(m_view->zoom(), 0.5);
+    QCOMPARE(m_view->transform(), QTransform::fromScale(0.5, 0.5));
+    QVERIFY(qIsFinite(m_view->watermarkFontSize()));
+
+    // A resize while it still has no picture keeps the view too.
+    m_view->resize(500, 800);
+    QTRY_COMPARE(m_view->viewport()->width(), 500);
+    QCOMPARE(m_view->transform(), QTransform::fromScale(0.5, 0.5));
+}
+
+void TestVXProductGraphicsView::albumTextAboveTheProductIsNotTakenForIt()
+{
+    VXProductItem *item = product(200, 100, Qt::gray);
+    auto *text = new AlbumDespItem;
+    text->setDescriptionHtml(QStringLiteral("<p>说明</p>"));
+    text->setZValue(item->zValue() + 10);
+    m_scene->addItem(text);
+    QCOMPARE(m_scene->productItem(), item);
+
+    // With the product gone there is none, the text is not one.
+    m_scene->removeItem(item);
+    delete item;
+    QCOMPARE(m_scene->productItem(), static_cast<VXProductItem *>(nullptr));
 }
 
 void TestVXProductGraphicsView::zoomStopsAboveZero()
@@ -297,7 +335,15 @@ void TestVXProductGraphicsView::addedPictureIsQueuedForUpload()
 
 void TestVXProductGraphicsView::roomAreaTilingRedrawsLive()
 {
+    // The door's left half red, its right half blue: the leaves show in the area.
     VXProductItem *door = product(100, 200, Qt::red);
+    QPixmap halves(100, 200);
+    halves.fill(Qt::red);
+    {
+        QPainter painter(&halves);
+        painter.fillRect(50, 0, 50, 200, Qt::blue);
+    }
+    door->setPixmap(halves);
     QSignalSpy composed(door, &VXProductItem::renderFinished);
     door->render();
     QVERIFY(composed.wait());
@@ -321,11 +367,25 @@ void TestVXProductGraphicsView::roomAreaTilingRedrawsLive()
     QCOMPARE(dialog->selectArea(), QString("0.125,0.1;0.375,0.5;t"));
     QCOMPARE(m_view->editedArea(), area);
 
+    // one leaf over the whole area: red left of the middle, blue right of it
+    const auto colourAt = [area](double x) {
+        const QImage picture = area->pixmap().toImage();
+        return picture.pixelColor(int(picture.width() * x), picture.height() / 2);
+    };
+    QCOMPARE(colourAt(3 / 8.0), QColor(Qt::red));
+    QCOMPARE(colourAt(5 / 8.0), QColor(Qt::blue));
+
     finished.clear();
     emit dialog->hNumberChange(1);
     QCOMPARE(area->doorCount(), 2);
     QVERIFY(area->isRendering());
     QVERIFY(finished.wait());
+    // two leaves, each half as wide, the second one mirrored:
+    // red, blue | blue, red
+    QCOMPARE(colourAt(1 / 8.0), QColor(Qt::red));
+    QCOMPARE(colourAt(3 / 8.0), QColor(Qt::blue));
+    QCOMPARE(colourAt(5 / 8.0), QColor(Qt::blue));
+    QCOMPARE(colourAt(7 / 8.0), QColor(Qt::red));
 
     // The same dialog serves the next use.
     m_view->tilingAction()->trigger();

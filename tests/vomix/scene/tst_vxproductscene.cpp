@@ -51,6 +51,7 @@ private slots:
     void roomRowPutsTheRoomBehindTheProduct();
     void roomByMapDownloadsItsPictureAndWiresOnce();
     void unrelatedDownloadChangesNothing();
+    void lateRoomDownloadLeavesTheNewerRoom();
     void editorOpensOnceAndItsSaveReloads();
     void watermarkTakesItsText_data();
     void watermarkTakesItsText();
@@ -304,13 +305,57 @@ void TestVXProductScene::roomByMapDownloadsItsPictureAndWiresOnce()
     QTRY_COMPARE(room->areaItems().size(), 3);
     QCOMPARE(room->pixmap().toImage().pixel(10, 10), QColor(Qt::darkGreen).rgb());
     QTRY_VERIFY(m_scene->tipLabel()->isHidden());
-    // both completions (the task's and the manager's) have run by now
+    // the download has ended and its completion has run by now
     QTRY_COMPARE(DownloadManager::getInstance()->runningCount(), 0);
     QCoreApplication::processEvents();
     for (VXRoomAreaItem *area : room->areaItems()) {
         QCOMPARE(area->productId, 17);
         QCOMPARE(pressArea(area, clicked), 1);
     }
+}
+
+void TestVXProductScene::lateRoomDownloadLeavesTheNewerRoom()
+{
+    const QString address = m_service->url("/rooms/r6.png");
+    exec(QString("INSERT INTO room(id,name,select_area,shelter_area,file_url) "
+                 "VALUES(6,'porch','0.1,0.1;0.9,0.1;0.9,0.9;0.1,0.9t','','%1')").arg(address));
+    exec("INSERT INTO room_area(id,rid,select_area,door_count) VALUES(61,6,'0.1,0.1;0.3,0.1;0.3,0.5;0.1,0.5t',1)");
+    const QString local = PhotoManager::cachePathForUrl(address);
+    QFile broken(local);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not yet");
+    broken.close();
+    FakeMakerService::Reply reply;
+    reply.body = VomixTest::encodedPicture(400, 200, Qt::darkGreen);
+    reply.contentType = "image/png";
+    reply.held = true;
+    m_service->onPath("/rooms/", reply);
+
+    m_scene->roomClicked(QVariantMap({{"id", "6"}, {"file_url", address}}));
+    QVERIFY(m_service->waitForHeld(1));
+    // another room is chosen while the first one's picture still comes
+    m_scene->roomClicked(roomRow("8", writePicture("room8c.png", 400, 200, Qt::darkRed)));
+    VXRoomItem *room = m_scene->roomItem();
+    QCOMPARE(room->roomId(), QString("8"));
+    QTRY_VERIFY(m_scene->tipLabel()->isHidden());
+    const QList<VXRoomAreaItem *> areas = room->areaItems();
+    const qint64 picture = room->pixmap().cacheKey();
+
+    // The same download as another scene's (or the manager's) completion.
+    emit DownloadManager::getInstance()->downloadFinishedWithData(
+            QVariantMap({{"fileUrl", m_service->url("/rooms/r8.png")}, {"list", QVariantList{}}}));
+    QCOMPARE(m_service->releaseAll(), 1);
+    QTRY_COMPARE(DownloadManager::getInstance()->runningCount(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return QImage(local).width() == 400; }));
+    // the completions are queued to this thread: a marker queued now runs after them
+    bool marker = false;
+    QMetaObject::invokeMethod(this, [&marker] { marker = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(marker);
+    QCOMPARE(m_scene->roomItem(), room);
+    QCOMPARE(room->roomId(), QString("8"));
+    QCOMPARE(room->pixmap().cacheKey(), picture);
+    QCOMPARE(room->areaItems(), areas);
+    QCOMPARE(m_scene->mode(), 0);
 }
 
 void TestVXProductScene::unrelatedDownloadChangesNothing()

@@ -10,7 +10,9 @@
 #include "vsetting.h"
 #include "vxproductscenemodel.h"
 
+#include <QSemaphore>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtConcurrent>
 
 using Fendal::VDataBase;
@@ -42,6 +44,8 @@ private slots:
 
     void styleIsFetchedOncePerId();
     void twoThreadsFetchOneStyleOnce();
+    void otherStyleIsNotHeldUpByAFetch();
+    void styleAskedAgainDuringItsOwnFetchIsFetchedOnce();
     void styleWithoutItemsIsNotKept();
     void styleFetchEndsAtTheTimeLimit();
     void styleIsReadLocallyWithoutNetwork();
@@ -198,21 +202,64 @@ void TestVXProductSceneModel::recordTakesCornerKeysOnlyWithProperty()
 
 void TestVXProductSceneModel::lookupsFromManyThreadsAgree()
 {
-    // Each pool thread reads through its own connection while the caches fill.
+    // Ids no earlier case has looked up, so every cache starts empty.
+    exec("INSERT INTO bom_relationship(bids,group_name,color_id_ex) VALUES(',170,171,','threads','1')");
+    exec("INSERT INTO bom(id,name,file_url) VALUES(170,'Elm','f170')");
+    exec("INSERT INTO bom(id,name,file_url) VALUES(171,'Yew','f171')");
+
+    // Eight threads are all standing at the gate before any of them looks
+    // up: the lookups then run at once, each thread through its own
+    // connection, against the empty caches. What it catches: a connection
+    // or cache shared without care fails or answers wrongly here; it cannot
+    // force one particular interleaving.
+    const int threads = 8;
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    QSemaphore arrived;
+    QSemaphore gate;
     QList<QFuture<QString>> runs;
-    for (int i = 0; i < 16; ++i) {
-        runs << QtConcurrent::run([i] {
-            const int id = (i % 2) ? 9 : 7;
-            const QVariantMap record = VXProductSceneModel::getBomInfo(i % 2 ? 8 : 7);
+    for (int i = 0; i < threads; ++i) {
+        runs << QtConcurrent::run(&pool, [i, &arrived, &gate] {
+            arrived.release();
+            gate.acquire();
+            const int id = (i % 2) ? 171 : 170;
+            const QVariantMap record = VXProductSceneModel::getBomInfo(id);
             const QList<int> ids = VXProductSceneModel::getBomIds(id);
-            return record.value("name").toString() + QString::number(ids.size())
-                    + QString::number(ids.value(0));
+            return record.value("name").toString() + QString::number(ids.size()) + QString::number(ids.value(0));
         });
     }
+    QVERIFY(arrived.tryAcquire(threads, 10000));
+    gate.release(threads);
     for (int i = 0; i < runs.size(); ++i) {
         runs[i].waitForFinished();
-        QCOMPARE(runs[i].result(), QString(i % 2 ? "Ash29" : "Oak27"));
+        QCOMPARE(runs[i].result(), QString(i % 2 ? "Yew2170" : "Elm2170"));
     }
+}
+
+void TestVXProductSceneModel::otherStyleIsNotHeldUpByAFetch()
+{
+    // s4 is held at the service while s5 is answered at once.
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "selectGridStylesDetail")
+            return false;
+        const bool slow = request.formValue("data").contains("s4");
+        reply = FakeMakerService::json(styleReply(slow ? "s4" : "s5", 1));
+        reply.held = slow;
+        return true;
+    });
+    QFuture<QVariantMap> slow = QtConcurrent::run([] { return VXProductSceneModel::getGridStyle("s4"); });
+    QVERIFY(m_service->waitForHeld(1));
+
+    const QVariantMap other = VXProductSceneModel::getGridStyle("s5");
+    QCOMPARE(other.value("styleId").toString(), QString("s5"));
+    // the first fetch is still waiting for its answer
+    QCOMPARE(m_service->heldCount(), 1);
+    QVERIFY(slow.isRunning());
+
+    QVERIFY(m_service->releaseAt(0));
+    slow.waitForFinished();
+    QCOMPARE(slow.result().value("styleId").toString(), QString("s4"));
+    QCOMPARE(m_service->requestCount(), 2);
 }
 
 void TestVXProductSceneModel::styleIsFetchedOncePerId()
@@ -250,6 +297,39 @@ void TestVXProductSceneModel::twoThreadsFetchOneStyleOnce()
     second.waitForFinished();
     QCOMPARE(first.result().value("gridList").toList().size(), 1);
     QCOMPARE(second.result(), first.result());
+    QCOMPARE(m_service->requestCount(), 1);
+}
+
+void TestVXProductSceneModel::styleAskedAgainDuringItsOwnFetchIsFetchedOnce()
+{
+    // The fetch waits in a local event loop; a lookup of the same style from
+    // that loop (a render started there) must neither wait for itself nor
+    // fetch the style a second time. A second fetch would end only at the
+    // time limit, kept short here.
+    VNetwork::setCommandTimeout(3000);
+    FakeMakerService::Reply reply = FakeMakerService::json(styleReply("s7", 1));
+    reply.held = true;
+    m_service->onCommand("selectGridStylesDetail", reply);
+    bool asked = false;
+    QVariantMap nested{{"unset", true}};
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (asked || m_service->heldCount() != 1)
+            return;
+        asked = true;
+        nested = VXProductSceneModel::getGridStyle("s7");
+        m_service->releaseAll();
+    });
+    poll.start();
+    const QVariantMap style = VXProductSceneModel::getGridStyle("s7");
+    poll.stop();
+    QVERIFY(asked);
+    QVERIFY(nested.isEmpty());
+    QCOMPARE(style.value("styleId").toString(), QString("s7"));
+    QCOMPARE(m_service->requestCount(), 1);
+    // kept: asked again, it is not fetched
+    QCOMPARE(VXProductSceneModel::getGridStyle("s7"), style);
     QCOMPARE(m_service->requestCount(), 1);
 }
 

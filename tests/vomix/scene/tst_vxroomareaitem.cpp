@@ -221,7 +221,7 @@ void TestVXRoomAreaItem::outlineIsParsedLeniently_data()
     QTest::addColumn<QPolygonF>("points");
     QTest::newRow("plain") << "0.1,0.2;0.5,0.6t" << QPolygonF(QVector<QPointF>{QPointF(0.1, 0.2), QPointF(0.5, 0.6)});
     QTest::newRow("odd parts skipped") << "0.1,0.2;;0.3;0.4,0.5,0.6;x,0.7t"
-                                       << QPolygonF(QVector<QPointF>{QPointF(0.1, 0.2), QPointF(0, 0.7)});
+                                       << QPolygonF(QVector<QPointF>{QPointF(0.1, 0.2)});
     QTest::newRow("empty") << "" << QPolygonF();
 }
 

@@ -74,6 +74,7 @@ private slots:
 
     void cleanup()
     {
+        Fendal::VNetwork::setCommandTimeout(30000);
         delete m_service;
         m_service = nullptr;
     }
@@ -481,6 +482,46 @@ private slots:
         if (stored)
             QCOMPARE(store.object(QStringLiteral("acme/fb.bin")), data);
         QCOMPARE(store.signatureFailures(), 0);
+    }
+    void heldAnswerEndsAfterTheCommandTimeOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("download") << "download";
+        QTest::newRow("size query") << "size";
+        QTest::newRow("command") << "command";
+    }
+
+    // The server holds its answer far longer than the limit; the held
+    // answer is let go only well after the limit, so a transfer that waited
+    // for it would come back late and with the body.
+    void heldAnswerEndsAfterTheCommandTimeOut()
+    {
+        QFETCH(QString, kind);
+        FakeMakerService::Reply held = FakeMakerService::text("{\"size\":7}");
+        held.held = true;
+        m_service->onPath(QStringLiteral("/slow/"), held);
+        Fendal::VNetwork::setCommandTimeout(300);
+        QTimer releaser;
+        releaser.setSingleShot(true);
+        connect(&releaser, &QTimer::timeout, m_service, [this] { m_service->releaseAll(); });
+        releaser.start(8000);
+
+        HttpFile file;
+        QElapsedTimer clock;
+        clock.start();
+        const QString url = m_service->url(QStringLiteral("/slow/a.jpg"));
+        if (kind == QLatin1String("download")) {
+            QCOMPARE(file.downloadToFile(url, dest("slow.jpg"), QString()), QString());
+            QVERIFY(!QFile::exists(dest("slow.jpg")));
+        } else if (kind == QLatin1String("size")) {
+            QCOMPARE(file.queryRemoteSize(url), 0);
+        } else {
+            file.sendServerRequest(url);
+            QCOMPARE(file.getServRet(), QString());
+        }
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited < 6000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+        QCOMPARE(m_service->requestCount(), 1);
     }
 };
 
