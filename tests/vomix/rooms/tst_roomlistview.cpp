@@ -375,10 +375,13 @@ void TestRoomListView::overlappingLoadsShowTheRoomsOnce()
     // a second load within the answer time of the first
     load();
     load();
+    // off line each load fills after 500 ms: a marker of that delay started
+    // after both fires after both loads' timers
+    bool marker = false;
+    QTimer::singleShot(500, &list, [&marker] { marker = true; });
     if (offline) {
         QTRY_COMPARE(rooms(), 3);
-        // time enough for the first load's timer too
-        QTest::qWait(1000);
+        QTRY_VERIFY(marker);
     } else {
         QVERIFY(m_service->waitForHeld(2));
         const QString command = byIds ? "load_room_with_rids" : "load_rooms";
