@@ -63,17 +63,8 @@ void RoomListView::loadRoomsByCid(const QString &cid)
     const int serial = beginLoad();
     m_loadKey = cid;
     m_byIds = false;
-    if (VSetting().isOffLine()) {
-        QTimer::singleShot(OffLineDelayMs, this, [this, serial] {
-            if (isLatestLoad(serial))
-                doRoomByCidOff();
-        });
-        return;
-    }
-    whenLoadText(serial,
-                 VNetwork::getInstance(QStringLiteral("defalut"))
-                         ->getData(VCommand(QStringLiteral("load_rooms")).add(QStringLiteral("cid"), cid)),
-                 [this](const QString &text) { roomsArrived(text); });
+    startLoad(serial, &RoomListView::doRoomByCidOff,
+              VCommand(QStringLiteral("load_rooms")).add(QStringLiteral("cid"), cid));
 }
 
 void RoomListView::loadRoomsByIds(const QString &ids)
@@ -88,16 +79,22 @@ void RoomListView::loadRoomsByIds(const QString &ids)
         setManageMode(true);
         return;
     }
+    startLoad(serial, &RoomListView::doRoomOffLine,
+              VCommand(QStringLiteral("load_room_with_rids")).add(QStringLiteral("rids"), ids));
+}
+
+// Off line the rooms come from the local tables after a short delay, on line
+// from the server; either way only the newest load fills the list.
+void RoomListView::startLoad(int serial, void (RoomListView::*offLine)(), const QString &command)
+{
     if (VSetting().isOffLine()) {
-        QTimer::singleShot(OffLineDelayMs, this, [this, serial] {
+        QTimer::singleShot(OffLineDelayMs, this, [this, serial, offLine] {
             if (isLatestLoad(serial))
-                doRoomOffLine();
+                (this->*offLine)();
         });
         return;
     }
-    whenLoadText(serial,
-                 VNetwork::getInstance(QStringLiteral("defalut"))
-                         ->getData(VCommand(QStringLiteral("load_room_with_rids")).add(QStringLiteral("rids"), ids)),
+    whenLoadText(serial, VNetwork::getInstance(QStringLiteral("defalut"))->getData(command),
                  [this](const QString &text) { roomsArrived(text); });
 }
 

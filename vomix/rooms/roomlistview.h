@@ -48,6 +48,7 @@ private:
     void parseRooms(const QString &text);
     // a list load of either kind has come back; loads by id list manage
     void roomsArrived(const QString &text);
+    void startLoad(int serial, void (RoomListView::*offLine)(), const QString &command);
     void fillRooms(QVariantList list);
     // A room's item, complete but not yet in the model: rooms are appended
     // a page at a time, one insertion for the views.

@@ -1133,10 +1133,12 @@ void OrderScene::doPaste()
     m_copyAvailable = false;
 }
 
-void OrderScene::imgHori()
+// The area a flip acts on: the current one, or, when it shows no picture,
+// the first queued area that does (it becomes the current one).
+ProductItem *OrderScene::flipTarget()
 {
     if (!m_currentArea)
-        return;
+        return nullptr;
     if (!m_currentArea->hasImage()) {
         ProductItem *shown = nullptr;
         for (ProductItem *item : qAsConst(m_clearQueue)) {
@@ -1146,29 +1148,22 @@ void OrderScene::imgHori()
             }
         }
         if (!shown)
-            return;
+            return nullptr;
         m_currentArea = shown;
     }
-    m_currentArea->horiChange(-1);
+    return m_currentArea;
+}
+
+void OrderScene::imgHori()
+{
+    if (ProductItem *area = flipTarget())
+        area->horiChange(-1);
 }
 
 void OrderScene::imgVerti()
 {
-    if (!m_currentArea)
-        return;
-    if (!m_currentArea->hasImage()) {
-        ProductItem *shown = nullptr;
-        for (ProductItem *item : qAsConst(m_clearQueue)) {
-            if (item->hasImage()) {
-                shown = item;
-                break;
-            }
-        }
-        if (!shown)
-            return;
-        m_currentArea = shown;
-    }
-    m_currentArea->vertiChange(-1);
+    if (ProductItem *area = flipTarget())
+        area->vertiChange(-1);
 }
 
 void OrderScene::productClear()

@@ -186,6 +186,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    ProductItem *flipTarget();
     void setTool(bool *flag, bool on);
     void pressWithTool(const QPointF &p);
     void polygonStep(const QPointF &p);
