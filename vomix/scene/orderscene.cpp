@@ -316,6 +316,16 @@ void OrderScene::sortTargetItems()
     m_targetItems = sorted;
 }
 
+void OrderScene::waitForRenders()
+{
+    // taking a picture in reports it, and a report may change the list
+    const QList<ProductItem *> items = m_materialItems;
+    for (ProductItem *item : items) {
+        if (m_materialItems.contains(item))
+            item->waitForRenders();
+    }
+}
+
 // ---- change-over counter --------------------------------------------------------
 
 void OrderScene::doChangeOver()

@@ -100,6 +100,8 @@ public:
     QString areaName() const { return m_areaName; }
 
     QList<ProductItem *> materialItems() const { return m_materialItems; }
+    // Areas render on the pool; a caller about to paint takes their pictures in first.
+    void waitForRenders();
     QList<ProductItem *> targetItems() const { return m_targetItems; }
     QList<ProductItem *> clearQueue() const { return m_clearQueue; }
     QList<LineItem *> guideLines() const { return m_guideLines; }

@@ -536,6 +536,7 @@ int OrderView::countItemsNamed(const QString &name) const { return m_scene->coun
 
 QImage OrderView::renderToImage()
 {
+    m_scene->waitForRenders();
     const QRect r = m_scene->sceneRect().toRect();
     QImage image(r.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -548,6 +549,7 @@ QImage OrderView::renderToImage()
 QPixmap OrderView::renderToPixmap()
 {
     moveAllItemsToSceneCenter();
+    m_scene->waitForRenders();
     const QRect r = m_scene->sceneRect().toRect();
     QPixmap pixmap(r.size());
     pixmap.fill(QColor(Qt::transparent));

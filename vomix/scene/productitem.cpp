@@ -8,14 +8,18 @@
 #include "propertydlg.h"
 #include "vnetwork.h"
 
+#include <QFile>
+#include <QFutureWatcher>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
 #include <QPainter>
 #include <QPolygonF>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTransform>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -519,13 +523,11 @@ void ProductItem::applyBomMap(const QVariantMap &record, int mode)
 
     const QString url = record.value(QStringLiteral("file_url")).toString();
     const QString path = PhotoManager::cachePathForUrl(url);
-    QImage picture(path);
-    if (picture.isNull() && !url.isEmpty()) {
+    if (!QFile::exists(path) && !url.isEmpty()) {
         HttpFile file;
         file.downloadToFile(url, path, QString());
-        picture = QImage(path);
     }
-    if (picture.isNull()) {
+    if (url.isEmpty() || !QFile::exists(path)) {
         emit sChangeOver();
         return;
     }
@@ -540,11 +542,10 @@ void ProductItem::applyBomMap(const QVariantMap &record, int mode)
         h = hText != QLatin1String("0") && !hText.isEmpty();
         v = vText != QLatin1String("0") && !vText.isEmpty();
     }
-    picture = picture.mirrored(h, v);
-    {
-        QMutexLocker lock(&m_mutex);
-        m_source = picture;
-    }
+    // read with the render on the pool; the old material stays until it is in
+    m_sourcePath = path;
+    m_sourceH = h;
+    m_sourceV = v;
 
     if (m_layer != 0)
         setZValue(m_layer);
@@ -570,84 +571,165 @@ void ProductItem::resetMaterial()
         return;
     m_backgroundReplaced = false;
     m_bomKey = 0;
+    // a render still running must not bring the old material back
+    ++m_renderSerial;
+    m_sourcePath.clear();
     QMutexLocker lock(&m_mutex);
     m_source = QImage();
     m_rendered = QImage();
 }
 
-void ProductItem::renderPicture()
+
+ProductItem::RenderResult ProductItem::renderArea(RenderArg arg)
 {
-    QImage picture;
-    {
-        QMutexLocker lock(&m_mutex);
-        picture = m_source;
+    RenderResult result;
+    result.sourcePath = arg.sourcePath;
+    if (!arg.sourcePath.isEmpty()) {
+        // reading a large material is most of the work: it stays off the GUI thread
+        arg.source = QImage(arg.sourcePath).mirrored(arg.sourceH, arg.sourceV);
+        if (arg.source.isNull())
+            return result;
+        result.source = arg.source;
     }
-    if (!picture.isNull()) {
-        picture = picture.mirrored(m_mirrorH, m_mirrorV)
-                          .transformed(QTransform().rotate(m_rotation * 90.0), Qt::FastTransformation);
-        const QSize outlineSize = m_outline.boundingRect().size().toSize();
-        const int W = outlineSize.width() + 1;
-        const int H = outlineSize.height() + 1;
-        switch (m_pictureType) {
-        case 0:
-            if (m_points.size() == 4 && !m_rectangular)
-                picture = warpImageToQuad(picture, sortPointsByY(m_points), true);
-            else
-                picture = picture.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            break;
-        case 1: {
-            const QRectF r = m_outline.toFillPolygon().boundingRect();
-            QImage image(int(r.width()), int(r.height()), QImage::Format_ARGB32);
+    result.ok = true;
+    QImage picture = arg.source.mirrored(arg.mirrorH, arg.mirrorV)
+                             .transformed(QTransform().rotate(arg.rotation * 90.0), Qt::FastTransformation);
+    const QSize outlineSize = arg.outline.boundingRect().size().toSize();
+    const int W = outlineSize.width() + 1;
+    const int H = outlineSize.height() + 1;
+    switch (arg.pictureType) {
+    case 0:
+        if (arg.points.size() == 4 && !arg.rectangular)
+            picture = warpImageToQuad(picture, sortPointsByY(arg.points), true);
+        else
+            picture = picture.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        break;
+    case 1: {
+        const QRectF r = arg.outline.toFillPolygon().boundingRect();
+        QImage image(int(r.width()), int(r.height()), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        picture = image;
+        break;
+    }
+    case 2:
+        break;
+    case 3:
+        picture = picture.scaledToHeight(H, Qt::SmoothTransformation);
+        if (picture.width() > W)
+            picture = picture.copy(0, 0, W, H);
+        break;
+    case 4:
+        picture = picture.scaledToWidth(W, Qt::SmoothTransformation);
+        if (picture.height() > H)
+            picture = picture.copy(0, 0, W, H);
+        break;
+    case 5:
+        if (arg.points.size() >= 3) {
+            const double a = lineAngle(arg.points.at(0), arg.points.at(1));
+            const QRectF r0 = arg.outline.toFillPolygon().boundingRect();
+            const QRectF r1 = arg.outline.toFillPolygon(QTransform().rotate(a)).boundingRect();
+            picture = picture.scaled(r1.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            picture = picture.transformed(QTransform().rotate(-a), Qt::SmoothTransformation);
+            QPainterPath box;
+            box.addRect(r1);
+            const QRectF r2 = box.toFillPolygon(QTransform().rotate(-a)).boundingRect();
+            QImage image(picture.size(), QImage::Format_ARGB32);
             image.fill(Qt::transparent);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(0, 0, picture);
+            painter.drawImage(int(r2.center().x() - r0.center().x()), int(r2.center().y() - r0.center().y()),
+                              picture);
             painter.end();
             picture = image;
-            break;
+        } else {
+            picture = picture.copy(0, 0, W, H);
         }
-        case 2:
-            break;
-        case 3:
-            picture = picture.scaledToHeight(H, Qt::SmoothTransformation);
-            if (picture.width() > W)
-                picture = picture.copy(0, 0, W, H);
-            break;
-        case 4:
-            picture = picture.scaledToWidth(W, Qt::SmoothTransformation);
-            if (picture.height() > H)
-                picture = picture.copy(0, 0, W, H);
-            break;
-        case 5:
-            if (m_points.size() >= 3) {
-                const double a = lineAngle(m_points.at(0), m_points.at(1));
-                const QRectF r0 = m_outline.toFillPolygon().boundingRect();
-                const QRectF r1 = m_outline.toFillPolygon(QTransform().rotate(a)).boundingRect();
-                picture = picture.scaled(r1.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-                picture = picture.transformed(QTransform().rotate(-a), Qt::SmoothTransformation);
-                QPainterPath box;
-                box.addRect(r1);
-                const QRectF r2 = box.toFillPolygon(QTransform().rotate(-a)).boundingRect();
-                QImage image(picture.size(), QImage::Format_ARGB32);
-                image.fill(Qt::transparent);
-                QPainter painter(&image);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(int(r2.center().x() - r0.center().x()), int(r2.center().y() - r0.center().y()),
-                                  picture);
-                painter.end();
-                picture = image;
-            } else {
-                picture = picture.copy(0, 0, W, H);
-            }
-            break;
-        default:
-            break;
-        }
-        QMutexLocker lock(&m_mutex);
-        m_rendered = picture;
+        break;
+    default:
+        break;
     }
+    result.rendered = picture;
+    return result;
+}
+
+ProductItem::RenderArg ProductItem::renderArg() const
+{
+    RenderArg arg;
+    if (!m_sourcePath.isEmpty()) {
+        arg.sourcePath = m_sourcePath;
+        arg.sourceH = m_sourceH;
+        arg.sourceV = m_sourceV;
+    } else {
+        QMutexLocker lock(&m_mutex);
+        arg.source = m_source;
+    }
+    arg.outline = m_outline;
+    arg.points = m_points;
+    arg.pictureType = m_pictureType;
+    arg.rotation = m_rotation;
+    arg.mirrorH = m_mirrorH;
+    arg.mirrorV = m_mirrorV;
+    arg.rectangular = m_rectangular;
+    return arg;
+}
+
+void ProductItem::renderPicture()
+{
+    const RenderArg arg = renderArg();
+    if (arg.source.isNull() && arg.sourcePath.isEmpty()) {
+        update();
+        emit sChangeOver();
+        return;
+    }
+
+    // Areas of one batch render side by side on the pool; every render
+    // reports its end, so the scene's counter sees one per request, but
+    // only the latest request's picture is kept. A deleted item takes its
+    // watchers along and the late pictures go nowhere.
+    auto *watcher = new QFutureWatcher<RenderResult>(this);
+    const quint64 serial = ++m_renderSerial;
+    m_renders << RunningRender{ serial, watcher };
+    connect(watcher, &QFutureWatcher<RenderResult>::finished, this, [this, watcher]() { takeRender(watcher); });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &renderArea, arg));
+}
+
+void ProductItem::takeRender(QFutureWatcher<RenderResult> *watcher)
+{
+    int at = 0;
+    while (at < m_renders.size() && m_renders.at(at).watcher != watcher)
+        ++at;
+    if (at == m_renders.size())
+        return;
+    const quint64 serial = m_renders.takeAt(at).serial;
+    if (serial == m_renderSerial) {
+        const RenderResult result = watcher->result();
+        if (!result.sourcePath.isEmpty() && result.sourcePath == m_sourcePath)
+            m_sourcePath.clear();
+        // a picture that cannot be read leaves the old material showing
+        if (result.ok) {
+            QMutexLocker lock(&m_mutex);
+            if (!result.sourcePath.isEmpty())
+                m_source = result.source;
+            m_rendered = result.rendered;
+        }
+    }
+    watcher->disconnect(this);
+    watcher->deleteLater();
     update();
     emit sChangeOver();
+}
+
+void ProductItem::waitForRenders()
+{
+    while (!m_renders.isEmpty()) {
+        QFutureWatcher<RenderResult> *watcher = m_renders.first().watcher;
+        watcher->waitForFinished();
+        takeRender(watcher);
+    }
 }
 
 void ProductItem::doRotate()
@@ -705,6 +787,7 @@ void ProductItem::vertiChange()
 void ProductItem::doClear()
 {
     m_cleared = true;
+    ++m_renderSerial;
     {
         QMutexLocker lock(&m_mutex);
         m_rendered = QImage();

@@ -12,6 +12,8 @@
 class ProductChange;
 class PropertyDlg;
 class QGraphicsPixmapItem;
+template <typename T>
+class QFutureWatcher;
 class QThread;
 
 // One material area of the composition editor's product picture: an outline
@@ -101,9 +103,40 @@ public:
     void applyBomMap(const QVariantMap &record, int mode);
     void applyGridStyle(const QList<int> &bomIds);
     void resetMaterial();
+    // Renders on the thread pool; sChangeOver() follows when the picture is in.
     void renderPicture();
+    bool isRendering() const { return !m_renders.isEmpty(); }
+    // Takes in every picture still rendering, for a caller that paints now.
+    void waitForRenders();
     QString showEditor();
     PropertyDlg *editor() const { return m_editor; }
+
+    // What one render needs, copied so the pool never reads the item.
+    struct RenderArg
+    {
+        QImage source;
+        // set while the material's picture has still to be read
+        QString sourcePath;
+        bool sourceH = false;
+        bool sourceV = false;
+        QPainterPath outline;
+        QList<QPointF> points;
+        int pictureType = 1;
+        int rotation = 0;
+        bool mirrorH = false;
+        bool mirrorV = false;
+        bool rectangular = false;
+    };
+    struct RenderResult
+    {
+        bool ok = false;
+        QString sourcePath;
+        QImage source;
+        QImage rendered;
+    };
+    static RenderResult renderArea(RenderArg arg);
+    // The render the item would start now.
+    RenderArg renderArg() const;
 
 signals:
     void sProItemMouseClicked(ProductItem *item);
@@ -128,12 +161,17 @@ private:
     bool workerRunning() const;
     void cutToBounds();
     void closedPolygonOutline();
+    void takeRender(QFutureWatcher<RenderResult> *watcher);
 
     QRect m_labelBox;
     QPointF m_corner0;
     QPointF m_corner2;
     QPoint m_labelPos;
     QImage m_source;
+    // the material's picture not read yet, with its mirrors
+    QString m_sourcePath;
+    bool m_sourceH = false;
+    bool m_sourceV = false;
     QImage m_rendered;
     int m_gridSetIndex = 0;
     QPointF m_box[2];
@@ -172,6 +210,13 @@ private:
     bool m_reshaped = false;
     bool m_editorLocked = false;
     int m_gridIndex = 0;
+    quint64 m_renderSerial = 0;
+    struct RunningRender
+    {
+        quint64 serial;
+        QFutureWatcher<RenderResult> *watcher;
+    };
+    QList<RunningRender> m_renders;
     mutable QMutex m_mutex;
 };
 

@@ -82,6 +82,20 @@ inline QList<ProductItem *> named(OrderView *view, const QString &name)
     return items;
 }
 
+// Areas render on the pool: true once every area of the view has its picture in.
+inline bool rendersDone(OrderView *view)
+{
+    return QTest::qWaitFor(
+        [view]() {
+            for (ProductItem *item : view->orderScene()->materialItems()) {
+                if (item->isRendering())
+                    return false;
+            }
+            return true;
+        },
+        10000);
+}
+
 } // namespace CompositionFixture
 
 #endif // COMPOSITIONFIXTURE_H

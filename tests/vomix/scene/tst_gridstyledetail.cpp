@@ -160,7 +160,7 @@ void TestGridStyleDetail::sameStyleTwiceLeavesTheAreasAlone()
 
     m_view->setBomAttrName("玻璃");
     m_view->changeBom(8);
-    QCOMPARE(over.count(), 2);
+    QTRY_COMPARE(over.count(), 2);
     applyGridStyleToView(m_view, "玻璃", "s7", "40", "", "0");
     QCOMPARE(over.count(), 3);
     for (ProductItem *item : named(m_view, "玻璃"))

@@ -91,6 +91,7 @@ void TestOrderSceneAreas::occludingOutlineIsKeptOnceAndShowsThePicture()
     m_view->loadGridStyleAreas({record("门", box(0, 0, 1, 1), 1, "3"), record("遮挡区", cover, 2),
                                 record("遮挡区", cover, 2)});
     QCOMPARE(m_view->occlusionPolygons().size(), 1);
+    QVERIFY(CompositionFixture::rendersDone(m_view));
     QVERIFY(named(m_view, "门").first()->hasImage());
 
     const QImage image = m_view->renderToImage();
@@ -123,7 +124,7 @@ void TestOrderSceneAreas::plainMaterialTogglesWithOneChangeOverPerBatch()
     QSignalSpy removed(m_view, &OrderView::bomRemoved);
     m_view->setBomAttrName("门");
     m_view->changeBom(1);
-    QCOMPARE(over.count(), 1);
+    QTRY_COMPARE(over.count(), 1);
     QCOMPARE(applied(named(m_view, "门")), QList<int>({1, 1, 1}));
     QCOMPARE(m_view->getBomMap().value("门"), 1);
 
@@ -136,7 +137,7 @@ void TestOrderSceneAreas::plainMaterialTogglesWithOneChangeOverPerBatch()
     QCOMPARE(over.count(), 2);
 
     m_view->changeBom(2);
-    QCOMPARE(over.count(), 3);
+    QTRY_COMPARE(over.count(), 3);
     QCOMPARE(applied(named(m_view, "门")), QList<int>({2, 2, 2}));
 
     // "is_replace" lays it again instead of taking it off.
@@ -154,10 +155,11 @@ void TestOrderSceneAreas::pendingRequestsHoldTheChangeOver()
     m_view->setChangeOverPending(2);
     m_view->setBomAttrName("门");
     m_view->changeBom(1);
+    QVERIFY(CompositionFixture::rendersDone(m_view));
     QCOMPARE(over.count(), 0);
     m_view->setBomAttrName("框");
     m_view->changeBom(2);
-    QCOMPARE(over.count(), 1);
+    QTRY_COMPARE(over.count(), 1);
 }
 
 void TestOrderSceneAreas::bidsSpreadBackAndForthInReadingOrder()
@@ -228,6 +230,7 @@ void TestOrderSceneAreas::removeBomByNameAndExteriorAreasClear()
 {
     m_view->loadGridStyleAreas({record("门", box(0.1, 0.1, 0.3, 0.3), 1, "1"),
                                 record("外景", box(0.5, 0.1, 0.9, 0.3), 1, "3")});
+    QVERIFY(CompositionFixture::rendersDone(m_view));
     m_view->removeBomByName("门");
     QVERIFY(named(m_view, "门").first()->isCleared());
     QVERIFY(!named(m_view, "门").first()->hasImage());

@@ -1,6 +1,8 @@
 #include "testmain.h"
 
 #include "albumdespitem.h"
+#include "beziergroup.h"
+#include "bezieritem.h"
 #include "compositionfixture.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
@@ -15,8 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsPixmapItem>
+#include <QKeyEvent>
 #include <QLineF>
 #include <QSignalSpy>
+#include <QTextEdit>
 
 using CompositionFixture::box;
 using CompositionFixture::named;
@@ -56,6 +60,10 @@ private slots:
     void chosenPictureIsUploadedAndShown();
     void storedDescriptionsArePlacedByTheirPositionText();
     void storedPictureWhoseFileIsMissingIsFetched();
+    void textDescriptionIsEditedThroughItsMenu();
+    void ellipseWithControlHeldIsRound_data();
+    void ellipseWithControlHeldIsRound();
+    void penClicksMakeACurveThatClosesAtItsStart();
 
 private:
     QPoint at(const QPointF &scenePoint) const { return m_view->mapFromScene(scenePoint); }
@@ -246,6 +254,7 @@ void TestOrderSceneDrawing::afterClearAllNothingTouchesAFreedItem()
     m_view->loadGridStyleAreas({record("门", box(0.1, 0.1, 0.9, 0.9), 1, "1"), record("窗", box(0.4, 0.4, 0.6, 0.6), 2, "2")});
     m_view->setBomAttrName("门");
     m_view->changeBom(2);
+    QVERIFY(CompositionFixture::rendersDone(m_view));
     QCOMPARE(menuAt({450, 360}), QStringList({"清除", "水平翻转", "垂直翻转", "设为封面", "生成款式"}));
     QCOMPARE(scene()->clearQueue().size(), 2);
 
@@ -288,6 +297,7 @@ void TestOrderSceneDrawing::menuEntriesFollowTheMode()
 void TestOrderSceneDrawing::clearTakesTheHigherGridIndexFirst()
 {
     m_view->loadGridStyleAreas({record("门", box(0.1, 0.1, 0.9, 0.9), 1, "1"), record("窗", box(0.4, 0.4, 0.6, 0.6), 2, "2")});
+    QVERIFY(CompositionFixture::rendersDone(m_view));
     QSignalSpy cleared(m_view, &OrderView::sClearArea);
     menuAt({450, 360}, "清除");
     QCOMPARE(cleared.count(), 1);
@@ -409,6 +419,85 @@ void TestOrderSceneDrawing::storedPictureWhoseFileIsMissingIsFetched()
     QCOMPARE(picture->scale(), 2.0);
     QTRY_COMPARE(picture->pixmap().size(), QSize(30, 20));
     QVERIFY(QLineF(picture->pos(), QPointF(90, 72)).length() < 1e-3);
+}
+
+
+void TestOrderSceneDrawing::textDescriptionIsEditedThroughItsMenu()
+{
+    m_view->setDespEdit(true);
+    DialogAnswerer answerer;
+    answerer.clickNext("添加文字描述");
+    click({300, 200});
+    QCOMPARE(scene()->textDescriptions().size(), 1);
+    AlbumDespItem *text = scene()->textDescriptions().first();
+
+    QSignalSpy changed(scene(), &OrderScene::sDespItemChanged);
+    answerer.answerNext([](QWidget *dialog) {
+        dialog->findChild<QTextEdit *>("textEdit")->setPlainText("橱柜说明");
+        QMetaObject::invokeMethod(dialog, "okBtnClicked", Qt::QueuedConnection);
+    });
+    const QStringList offered = menuAt(text->sceneBoundingRect().center(), "更改描述");
+    QCOMPARE(offered, QStringList({"更改描述", "删除"}));
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(text->toPlainText(), QString("橱柜说明"));
+
+    // "删除" takes it off the scene
+    menuAt(text->sceneBoundingRect().center(), "删除");
+    QVERIFY(scene()->textDescriptions().isEmpty());
+}
+
+void TestOrderSceneDrawing::ellipseWithControlHeldIsRound_data()
+{
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<QSizeF>("size");
+    // the ellipse starts where the first move lands: halfway, at (400, 250)
+    QTest::newRow("free") << false << QSizeF(100, 50);
+    QTest::newRow("control held") << true << QSizeF(50, 50);
+}
+
+void TestOrderSceneDrawing::ellipseWithControlHeldIsRound()
+{
+    QFETCH(bool, control);
+    QFETCH(QSizeF, size);
+    m_view->setEditMode(true);
+    m_view->setEllipseFlag(true);
+    if (control) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QApplication::sendEvent(scene(), &press);
+    }
+    drag({300, 200}, {500, 300});
+    QCOMPARE(scene()->materialItems().size(), 1);
+    ProductItem *ellipse = scene()->materialItems().first();
+    QVERIFY(ellipse->isEllipse());
+    const QRectF box = ellipse->outline().boundingRect();
+    QVERIFY2(qAbs(box.width() - size.width()) <= 2 && qAbs(box.height() - size.height()) <= 2,
+             qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+}
+
+void TestOrderSceneDrawing::penClicksMakeACurveThatClosesAtItsStart()
+{
+    m_view->setEditMode(true);
+    m_view->setPenFlag(true);
+    const QList<QPointF> corners{{200, 200}, {400, 200}, {400, 400}, {200, 400}};
+    for (const QPointF &p : corners)
+        click(p);
+    QCOMPARE(scene()->curveGroups().size(), 1);
+    BezierGroup *group = scene()->curveGroups().first();
+    QCOMPARE(group->items().size(), 3);
+    // a drag bends the new segment towards the pointer
+    drag({260, 330}, {230, 300});
+    BezierItem *bent = group->items().last();
+    QCOMPARE(bent->endPoint(), QPointF(260, 330));
+    QCOMPARE(bent->controlPoint2(), QPointF(230, 300));
+    // a click within reach of the start closes the curve; the next one starts another
+    click({205, 205});
+    QCOMPARE(group->items().size(), 5);
+    click({600, 600});
+    QCOMPARE(scene()->curveGroups().size(), 2);
+    QCOMPARE(scene()->curveGroups().last()->items().size(), 0);
+    for (BezierItem *segment : group->items())
+        QCOMPARE(segment->scene(), scene());
 }
 
 VOMIX_TEST_MAIN(TestOrderSceneDrawing)

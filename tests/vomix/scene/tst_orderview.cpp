@@ -2,6 +2,7 @@
 
 #include "compositionfixture.h"
 #include "downloadmanager.h"
+#include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
@@ -9,9 +10,11 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -35,6 +38,7 @@ private slots:
     void watermarkIsPaintedWhenSwitchedOn_data();
     void watermarkIsPaintedWhenSwitchedOn();
     void pictureThatDoesNotLoadLeavesTheViewEmpty();
+    void pinchScalesApartFromWaitingWheelSteps();
 
 private:
     static int countPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &test);
@@ -225,6 +229,29 @@ void TestOrderView::pictureThatDoesNotLoadLeavesTheViewEmpty()
     QCOMPARE(m_view->fitScale(), 4.5);
     m_view->loadGridStyleAreas({CompositionFixture::record("门", CompositionFixture::box(0.1, 0.1, 0.5, 0.5))});
     QCOMPARE(m_view->orderScene()->materialItems().size(), 0);
+}
+
+
+void TestOrderView::pinchScalesApartFromWaitingWheelSteps()
+{
+    EditionConfig::instance()->setFlag(EditionConfig::TvVersion, true);
+    m_view = CompositionFixture::showPicture("p/pinch.png", 900, 720);
+    const double fit = m_view->fitScale();
+    QWidget *viewport = m_view->viewport();
+    // three notches: one step is used by the animation, two stay waiting
+    const QPoint middle(500, 400);
+    QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, 360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QTRY_COMPARE(m_view->runningZoomAnimations(), 0);
+
+    static QTouchDevice *device = QTest::createTouchDevice();
+    QTest::touchEvent(viewport, device).press(0, QPoint(450, 400), viewport).press(1, QPoint(550, 400), viewport);
+    QTest::touchEvent(viewport, device).move(0, QPoint(400, 400), viewport).move(1, QPoint(600, 400), viewport);
+    QVERIFY2(qAbs(m_view->transform().m11() - 2 * fit) < 1e-4, qPrintable(QString::number(m_view->transform().m11())));
+    QTest::touchEvent(viewport, device).release(0, QPoint(400, 400), viewport).release(1, QPoint(600, 400), viewport);
+    QVERIFY2(qAbs(m_view->transform().m11() - 2 * fit) < 1e-4, qPrintable(QString::number(m_view->transform().m11())));
+    EditionConfig::instance()->setFlag(EditionConfig::TvVersion, false);
 }
 
 VOMIX_TEST_MAIN(TestOrderView)

@@ -3,6 +3,7 @@
 #include "bomlogic.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
+#include "heldpicturefile.h"
 #include "photomanager.h"
 #include "productitem.h"
 #include "propertydlg.h"
@@ -15,6 +16,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QThreadPool>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -49,12 +51,18 @@ private slots:
     void acceptedEditorRenamesWithTheOldName();
     void rejectedEditorKeepsTheNameButNotTheChanges();
     void barPaintsItsTextureAlongTheBar();
+    void laterRequestWinsAndEveryRenderReports();
+    void clearedOrDeletedWhileRendering();
+    void unreadablePictureKeepsTheOldMaterial();
+    void materialIsReadOffTheGuiThread();
 
 private:
     static void cache(const QString &url, const QImage &image);
     static QImage marked(int w, int h);
     static QVariantMap record(const QString &url, const QString &replace = "0", const QString &under = "0");
     static ProductItem *item(const Points &points, int kind = 0);
+    // Renders run on the pool: true once the item has none left.
+    static bool settled(ProductItem *area);
 
     FakeMakerService *m_service = nullptr;
 };
@@ -108,6 +116,11 @@ QVariantMap TestProductItem::record(const QString &url, const QString &replace, 
 ProductItem *TestProductItem::item(const Points &points, int kind)
 {
     return new ProductItem(QRectF(0, 0, 400, 300), points, "门", "5", kind, 0.0);
+}
+
+bool TestProductItem::settled(ProductItem *area)
+{
+    return QTest::qWaitFor([area]() { return !area->isRendering(); }, 10000);
 }
 
 void TestProductItem::fourUprightCornersMakeItRectangular_data()
@@ -169,6 +182,7 @@ void TestProductItem::stretchFitsAnUprightRectangle()
     area->setPictureType(0);
     QSignalSpy over(area.data(), &ProductItem::sChangeOver);
     area->applyBom(7, 4);
+    QVERIFY(over.wait(10000));
     QCOMPARE(over.count(), 1);
     QCOMPARE(area->bomKey(), 7);
     // the outline grown by one on every side, plus one
@@ -193,6 +207,7 @@ void TestProductItem::slantedQuadrilateralIsWarped()
     QScopedPointer<ProductItem> area(item(points));
     area->setPictureType(0);
     area->applyBom(7, 4);
+    QVERIFY(settled(area.data()));
     const QImage rendered = area->renderedImage();
     QVERIFY(qAbs(rendered.width() - 140) <= 1 && qAbs(rendered.height() - 80) <= 1);
     QCOMPARE(rendered.pixelColor(48, 5), QColor(Qt::green));
@@ -206,21 +221,26 @@ void TestProductItem::mirrorTogglesAndTurnsComeBack()
     area->applyBom(7, 4);
     area->horiChange(-1);
     QVERIFY(area->horiState());
+    QVERIFY(settled(area.data()));
     QCOMPARE(area->renderedImage().pixelColor(97, 3), QColor(Qt::green));
     area->horiChange(-1);
     QVERIFY(!area->horiState());
+    QVERIFY(settled(area.data()));
     QCOMPARE(area->renderedImage().pixelColor(3, 3), QColor(Qt::green));
     area->horiChange(2);
     QVERIFY(area->horiState());
     area->horiChange(0);
+    QVERIFY(settled(area.data()));
 
     QSignalSpy over(area.data(), &ProductItem::sChangeOver);
     area->doRotate();
+    QVERIFY(settled(area.data()));
     QCOMPARE(area->renderedImage().pixelColor(97, 3), QColor(Qt::green));
     area->doRotate();
     area->doRotate();
     area->doRotate();
     QCOMPARE(area->rotation(), 0);
+    QVERIFY(settled(area.data()));
     QCOMPARE(over.count(), 4);
     QCOMPARE(area->renderedImage().pixelColor(3, 3), QColor(Qt::green));
 
@@ -293,6 +313,7 @@ void TestProductItem::missingPictureDownloadEndsAtTheTimeLimit()
     QFile::remove(PhotoManager::cachePathForUrl(servedUrl));
     QScopedPointer<ProductItem> first(item(Upright));
     first->applyBomMap(record(servedUrl), 4);
+    QVERIFY(settled(first.data()));
     QVERIFY(first->hasImage());
     m_service->clearRequests();
 
@@ -352,6 +373,7 @@ void TestProductItem::barPaintsItsTextureAlongTheBar()
                                                     { { 50, 10 }, { 70, 10 }, { 70, 200 }, { 50, 200 } }, "bar",
                                                     QString(), 5, 0.0));
     bar->applyBomMap(record("http:/mat/halves.png"), 1);
+    QVERIFY(settled(bar.data()));
     QVERIFY(bar->hasImage());
     QImage canvas(200, 250, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
@@ -365,6 +387,87 @@ void TestProductItem::barPaintsItsTextureAlongTheBar()
     }
     QCOMPARE(canvas.pixelColor(45, 100).alpha(), 0);
     QCOMPARE(canvas.pixelColor(60, 220).alpha(), 0);
+}
+
+
+void TestProductItem::laterRequestWinsAndEveryRenderReports()
+{
+    QScopedPointer<ProductItem> area(item(Upright));
+    area->setPictureType(2);
+    QSignalSpy over(area.data(), &ProductItem::sChangeOver);
+    // three requests before any picture is in: the scene's counter expects
+    // one report each, and the picture shown is the last state asked for
+    area->applyBom(7, 4);
+    area->horiChange(-1);
+    area->horiChange(-1);
+    area->horiChange(-1);
+    QVERIFY(area->isRendering());
+    QVERIFY(settled(area.data()));
+    QCOMPARE(over.count(), 4);
+    QVERIFY(area->horiState());
+    QCOMPARE(area->renderedImage().pixelColor(97, 3), QColor(Qt::green));
+    QVERIFY(area->renderedImage().pixelColor(3, 3) != QColor(Qt::green));
+}
+
+void TestProductItem::clearedOrDeletedWhileRendering()
+{
+    QScopedPointer<ProductItem> area(item(Upright));
+    area->applyBom(7, 4);
+    area->doClear();
+    QVERIFY(settled(area.data()));
+    QVERIFY(!area->hasImage());
+
+    area->applyBom(7, 4);
+    area->resetMaterial();
+    QVERIFY(settled(area.data()));
+    QVERIFY(!area->hasImage());
+
+    // the render works on copies: the item may go while it runs
+    QSignalSpy over(area.data(), &ProductItem::sChangeOver);
+    area->applyBom(7, 4);
+    area.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(over.count(), 0);
+}
+
+void TestProductItem::unreadablePictureKeepsTheOldMaterial()
+{
+    QFile broken(PhotoManager::cachePathForUrl("http:/mat/broken.png"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+
+    QScopedPointer<ProductItem> area(item(Upright));
+    area->setPictureType(2);
+    area->applyBom(7, 4);
+    QVERIFY(settled(area.data()));
+    QSignalSpy over(area.data(), &ProductItem::sChangeOver);
+    area->applyBomMap(record("http:/mat/broken.png"), 4);
+    QVERIFY(settled(area.data()));
+    QCOMPARE(over.count(), 1);
+    QCOMPARE(area->renderedImage().pixelColor(3, 3), QColor(Qt::green));
+    // the next flip renders the material still in place
+    area->horiChange(-1);
+    QVERIFY(settled(area.data()));
+    QCOMPARE(area->renderedImage().pixelColor(97, 3), QColor(Qt::green));
+}
+
+void TestProductItem::materialIsReadOffTheGuiThread()
+{
+    VomixTest::HeldPictureFile held(PhotoManager::cachePathForUrl("http:/mat/held.png"),
+                                    VomixTest::encodedPicture(40, 40, Qt::blue));
+    QVERIFY(held.isValid());
+    QScopedPointer<ProductItem> area(item(Upright));
+    area->setPictureType(2);
+    QSignalSpy over(area.data(), &ProductItem::sChangeOver);
+    area->applyBomMap(record("http:/mat/held.png"), 4);
+    // the picture is still on its way: this thread was not kept waiting for it
+    held.release();
+    QVERIFY(settled(area.data()));
+    QVERIFY(held.releasedInTime());
+    QCOMPARE(over.count(), 1);
+    QCOMPARE(area->renderedImage().pixelColor(20, 20), QColor(Qt::blue));
 }
 
 VOMIX_TEST_MAIN(TestProductItem)

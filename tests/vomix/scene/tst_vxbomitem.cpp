@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "fakemakerservice.h"
+#include "heldpicturefile.h"
 #include "localschema.h"
 #include "photomanager.h"
 #include "testpictures.h"
@@ -41,6 +42,7 @@ private slots:
     void nullMaterialClearsThePicture();
     void missingPictureIsFetchedAndRendered();
     void itemMayGoWhileItsRenderRuns();
+    void materialIsReadOffTheGuiThread();
     void productWithoutAreasComposesToItsPicture();
     void workerResultIsTakenOnlyFromAWorker();
     void cornerMirrorFollowsTheOrdinal_data();
@@ -371,6 +373,29 @@ void TestVXBomItem::cornerMirrorFollowsTheOrdinal()
         bom.bomIds << 30 + i;
     VXBomItem::applyCornerMirror(picture, bom, index);
     QCOMPARE(picture.pixelColor(markAt), QColor(Qt::green));
+}
+
+
+void TestVXBomItem::materialIsReadOffTheGuiThread()
+{
+    auto *door = addArea(area(Door, "0,0;0.25,0;0.25,1;0,1;t", 11), 0);
+    VomixTest::HeldPictureFile held(PhotoManager::cachePathForUrl("http:/m/held.png"),
+                                    VomixTest::encodedPicture(30, 30, Qt::cyan));
+    QVERIFY(held.isValid());
+    // a material chosen from the list comes as its file
+    Bom chosen = door->getBom();
+    chosen.id = "41";
+    chosen.fileUrl = "http:/m/held.png";
+    chosen.localPath = PhotoManager::cachePathForUrl(chosen.fileUrl);
+    chosen.pixmap = QPixmap();
+    door->setBom(chosen);
+    QSignalSpy finished(door, &VXBomItem::renderFinished);
+    door->render();
+    // the picture is still on its way: this thread was not kept waiting for it
+    held.release();
+    QVERIFY(finished.count() > 0 || finished.wait(10000));
+    QVERIFY(held.releasedInTime());
+    QCOMPARE(door->getImg().toImage().pixelColor(25, 50), QColor(Qt::cyan));
 }
 
 VOMIX_TEST_MAIN(TestVXBomItem)
