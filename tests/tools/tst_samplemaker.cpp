@@ -169,6 +169,7 @@ void TestSampleMaker::takeSession(const QVariantMap &data)
     VNetwork::getInstance(QStringLiteral("defalut"))->setServerUrl(base);
     VNetwork::getInstance(QStringLiteral("comment"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Comment"));
     VNetwork::getInstance(QStringLiteral("weixin"))->setServerUrl(QString(base).replace("appVomix2", "appWeixinSet"));
+    VNetwork::getInstance(QStringLiteral("price"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Price"));
     VNetwork::getInstance(QStringLiteral("user"))->setServerUrl(host + QStringLiteral("DO_DO_Dazi/1.0.1/user/"));
     // start-up endpoints on the sample's API host
     const QString api = m_service.root() + QStringLiteral("vomix/");
@@ -402,6 +403,8 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("rooms by id") << "defalut" << "&cmd=load_room_with_rids&rids=401,402" << "list:2";
     QTest::newRow("room areas") << "defalut" << "&cmd=load_area&id=401" << "key:vx_room_area:1";
     QTest::newRow("cases of a product") << "defalut" << "&cmd=load_cases_by_pid&pid=101" << "key:cases:1";
+    QTest::newRow("dealer coefficients") << "price" << "&cmd=client_coefficient" << "list:1";
+    QTest::newRow("grade prices") << "price" << "&cmd=load_product_grade_price&pids=101,102" << "list:2";
 }
 
 void TestSampleMaker::sessionRequests()

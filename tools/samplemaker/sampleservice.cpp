@@ -356,7 +356,26 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_current_label"), fixedJson(table("label")));
     m_commands.insert(QStringLiteral("show_label"), fixedJson(table("label")));
     m_commands.insert(QStringLiteral("load_new_product_info"), fixedJson(table("product_info")));
-    m_commands.insert(QStringLiteral("load_product_grade_price"), fixedJson(QVariantList()));
+    // every dealer pays a product's sale price, at coefficient 1
+    m_commands.insert(QStringLiteral("client_coefficient"), [this](const Request &) {
+        QVariantList rows;
+        for (const QVariant &dealer : m_library.part(QStringLiteral("dealers")).toList())
+            rows << QVariantMap{ { QStringLiteral("client_id"), dealer.toMap().value(QStringLiteral("id")) },
+                                 { QStringLiteral("coefficient"), QStringLiteral("1") } };
+        return jsonReply(rows);
+    });
+    m_commands.insert(QStringLiteral("load_product_grade_price"), [this, ids](const Request &request) {
+        const QVariantList dealers = m_library.part(QStringLiteral("dealers")).toList();
+        QVariantList rows;
+        for (const QVariant &entry : rowsWith(QStringLiteral("product"), QStringLiteral("id"), ids(request, "pids"))) {
+            const QVariantMap product = entry.toMap();
+            for (const QVariant &dealer : dealers)
+                rows << QVariantMap{ { QStringLiteral("pid"), product.value(QStringLiteral("id")) },
+                                     { QStringLiteral("client_id"), dealer.toMap().value(QStringLiteral("id")) },
+                                     { QStringLiteral("price"), product.value(QStringLiteral("sale_price")) } };
+        }
+        return jsonReply(rows);
+    });
     m_commands.insert(QStringLiteral("load_product_nareth"), fixedJson(QVariantList()));
     // no grid-bar styles in the sample
     for (const char *name : { "selectGridStylesDetail", "select_grid_bom_info", "select_grid_style_detail_by_grid_style_ids" })
@@ -444,7 +463,7 @@ void SampleService::addCommands()
         "add_album_tag_type", "add_client_grade", "add_from_weixin", "add_pro_frame", "add_product_catelog",
         "add_set_product", "change_album_cover_pic", "change_album_pic", "change_catelog", "change_page",
         "change_pages", "change_product_catelog", "change_product_catelog_lid", "change_product_thumb",
-        "change_room_pic", "client_coefficient", "copy_batch_info", "create_new_product", "del_album_tag",
+        "change_room_pic", "copy_batch_info", "create_new_product", "del_album_tag",
         "del_album_tag_type", "del_product", "del_product_to_color", "del_room", "delete_album",
         "delete_album_catelog", "delete_album_cover", "delete_album_cover_ex", "delete_goods",
         "delete_product_catelog", "delete_product_detail", "delete_upload", "edit_album_catelog",
