@@ -1,14 +1,15 @@
 // The product list over a catalogue of 20,000 products: the fill after the
 // local request, the first cards painted, paging by scrolling, one screen of
-// cards, against a bare read of the same rows sorted on the same key.
+// cards, against a bare read of the same rows into records (no sort), timed
+// side by side in each round.
 #include "benchtools.h"
 #include "htmldelegate.h"
 #include "localschema.h"
-#include "naturalorder.h"
 #include "photomanager.h"
 #include "productutilholder.h"
 #include "productbaseutil.h"
 #include "productview.h"
+#include "ratioseries.h"
 #include "vdatabase.h"
 #include "vsetting.h"
 #include "vxproductmodel.h"
@@ -69,33 +70,26 @@ void makeDatabase()
     thumb.save(PhotoManager::cachePathForUrl(kThumbUrl), "PNG");
 }
 
-// The same rows read bare and sorted by name on the same key.
-double baseline()
+// The same rows read bare into records: no sort, no items.
+double bareRead()
 {
-    double best = 1e12;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
-        query.exec(QStringLiteral(
-                "SELECT p.id, p.name, p.change_count, p.ccContent, p.un_bind_colors, p.thumb_url, p.file_url, "
-                "p.view_times, p.buy_times, p.collect_times, p.price, p.base_price, p.unit, p.note, p.mark, "
-                "info.default_cid, trial_end_time, is_trial, p.retail_price, c.name, p.settop_time "
-                "FROM product p LEFT JOIN product_info info ON info.pid = p.id "
-                "LEFT JOIN product_catelog c ON p.cid = c.id WHERE p.cid IN (1) ORDER BY p.id"));
-        std::vector<QVariantMap> rows;
-        while (query.next()) {
-            QVariantMap row;
-            for (int i = 0; i < 21; ++i)
-                row.insert(QString::number(i), query.value(i));
-            rows.push_back(row);
-        }
-        std::sort(rows.begin(), rows.end(), [](const QVariantMap &a, const QVariantMap &b) {
-            return naturalLess(a.value(QStringLiteral("1")).toString(), b.value(QStringLiteral("1")).toString());
-        });
-        best = qMin(best, clock.nsecsElapsed() / 1e6);
+    QElapsedTimer clock;
+    clock.start();
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.exec(QStringLiteral(
+            "SELECT p.id, p.name, p.change_count, p.ccContent, p.un_bind_colors, p.thumb_url, p.file_url, "
+            "p.view_times, p.buy_times, p.collect_times, p.price, p.base_price, p.unit, p.note, p.mark, "
+            "info.default_cid, trial_end_time, is_trial, p.retail_price, c.name, p.settop_time "
+            "FROM product p LEFT JOIN product_info info ON info.pid = p.id "
+            "LEFT JOIN product_catelog c ON p.cid = c.id WHERE p.cid IN (1) ORDER BY p.id"));
+    std::vector<QVariantMap> rows;
+    while (query.next()) {
+        QVariantMap row;
+        for (int i = 0; i < 21; ++i)
+            row.insert(QString::number(i), query.value(i));
+        rows.push_back(row);
     }
-    return best;
+    return clock.nsecsElapsed() / 1e6;
 }
 
 double render(QWidget *view)
@@ -136,9 +130,8 @@ int main(int argc, char *argv[])
     makeDatabase();
     std::printf("database: %d products in one catalogue, %.0f ms\n\n", kProducts, clock.nsecsElapsed() / 1e6);
 
-    const double bare = baseline();
-    std::printf("baseline: bare QSqlQuery read + std::sort by natural name order: %.1f ms (best of %d)\n", bare,
-                kRuns);
+    bareRead();
+    std::printf("baseline: bare QSqlQuery read of the same rows into records, no sort\n");
 
     {
         // the data-access library's share of the fill
@@ -152,8 +145,10 @@ int main(int argc, char *argv[])
                     request.nsecsElapsed() / 1e6);
     }
 
-    // the fill: local request, sort, records and the first 15 cards painted
-    double bestFill = 1e12, bestFirstPaint = 1e12;
+    // the fill: local request, sort, records and the first 15 cards painted;
+    // each round times the bare read right before it
+    QList<double> fills, bares, ratios;
+    double bestFirstPaint = 1e12;
     for (int run = 0; run < kRuns; ++run) {
         ProductView view;
         view.setSpacing(20);
@@ -166,18 +161,26 @@ int main(int argc, char *argv[])
         }
         // the same load again, timed from the request on (the 500 ms wait left out)
         view.productModel()->reset();
+        const double bare = bareRead();
         QElapsedTimer fill;
         fill.start();
         view.loadDataDone();
         const double filled = fill.nsecsElapsed() / 1e6;
         view.doItemsLayout();
         const double painted = render(view.viewport());
-        bestFill = qMin(bestFill, filled);
+        fills << filled;
+        bares << bare;
+        ratios << filled / bare;
         bestFirstPaint = qMin(bestFirstPaint, filled + painted);
     }
-    std::printf("fill (request, sort, records, first 15 items): %.1f ms (best of %d), %.2f x baseline "
-                "(goal: at most 2)\n",
-                bestFill, kRuns, bestFill / bare);
+    const double ratio = RatioSeries::median(ratios);
+    std::printf("fill (request, sort, records, first 15 items): %.1f ms, bare read %.1f ms (medians of %d rounds)\n",
+                RatioSeries::median(fills), RatioSeries::median(bares), kRuns);
+    std::printf("fill over bare read: %.2fx (min %.2fx, max %.2fx; %+.0f%% to %+.0f%% of the median) (goal: at most 2)\n",
+                ratio, *std::min_element(ratios.cbegin(), ratios.cend()),
+                *std::max_element(ratios.cbegin(), ratios.cend()),
+                (*std::min_element(ratios.cbegin(), ratios.cend()) / ratio - 1) * 100,
+                (*std::max_element(ratios.cbegin(), ratios.cend()) / ratio - 1) * 100);
     std::printf("loadDataDone to the first 15 cards painted offscreen: %.1f ms\n", bestFirstPaint);
 
     {

@@ -44,14 +44,16 @@ namespace {
 
 const char *const PendingDateFormat = "yyyy-MM-dd hh:mm:ss";
 
-QString text(const QVariantMap &map, const char *key)
+// Keys come as QStringLiteral: a lookup then makes no string of its own,
+// which counts when twenty thousand products are read.
+QString text(const QVariantMap &map, const QString &key)
 {
-    return map.value(QLatin1String(key)).toString();
+    return map.value(key).toString();
 }
 
-int number(const QVariantMap &map, const char *key)
+int number(const QVariantMap &map, const QString &key)
 {
-    return map.value(QLatin1String(key)).toInt();
+    return map.value(key).toInt();
 }
 
 } // namespace
@@ -161,9 +163,13 @@ void ProductView::loadDataDone()
     util->setStrOther(QVariant(QString()));
     const QVariantMap reply = m_holder->request(0).toMap();
     fillFromReply(reply);
+    m_products = reply.value(QStringLiteral("product")).toList();
+}
+
+QString ProductView::productsJson() const
+{
     bool ok = false;
-    const QVariantMap products{{QStringLiteral("product"), reply.value(QStringLiteral("product")).toList()}};
-    m_productsJson = QString::fromUtf8(::serialize(products, ok));
+    return QString::fromUtf8(::serialize(QVariantMap{{QStringLiteral("product"), m_products}}, ok));
 }
 
 void ProductView::fillFromReply(const QVariantMap &reply)
@@ -184,7 +190,7 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         struct Entry
         {
             QString pin;
-            QString name;
+            NaturalKey name;
             double number;
             int index;
         };
@@ -192,12 +198,12 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         entries.reserve(size_t(products.size()));
         for (int i = 0; i < products.size(); ++i) {
             const QVariantMap p = products.at(i).toMap();
-            Entry entry{text(p, "settop_time"), QString(), 0, i};
+            Entry entry{text(p, QStringLiteral("settop_time")), NaturalKey(), 0, i};
             switch (sortType) {
-            case 0: entry.name = text(p, "name"); break;
+            case 0: entry.name = NaturalKey(text(p, QStringLiteral("name"))); break;
             case 1: entry.number = p.value(QStringLiteral("price")).toDouble(); break;
-            case 2: entry.number = number(p, "view_times"); break;
-            default: entry.number = number(p, "buy_times"); break;
+            case 2: entry.number = number(p, QStringLiteral("view_times")); break;
+            default: entry.number = number(p, QStringLiteral("buy_times")); break;
             }
             entries.push_back(entry);
         }
@@ -205,7 +211,7 @@ void ProductView::fillFromReply(const QVariantMap &reply)
             if (!a.pin.isEmpty() || !b.pin.isEmpty())
                 return a.pin < b.pin; // unpinned first, then by pin time
             if (sortType == 0)
-                return naturalLess(a.name, b.name);
+                return a.name < b.name;
             return a.number < b.number;
         });
         QVariantList sorted;
@@ -218,8 +224,8 @@ void ProductView::fillFromReply(const QVariantMap &reply)
     const QDateTime now = QDateTime::currentDateTime();
     for (const QVariant &entry : qAsConst(products)) {
         const QVariantMap p = entry.toMap();
-        const QString trialEnd = text(p, "trial_end_time");
-        const bool onTrial = !trialEnd.isEmpty() && number(p, "is_trial") == 1;
+        const QString trialEnd = text(p, QStringLiteral("trial_end_time"));
+        const bool onTrial = !trialEnd.isEmpty() && number(p, QStringLiteral("is_trial")) == 1;
         QDateTime end;
         if (onTrial) {
             end = QDateTime::fromString(trialEnd, QLatin1String(PendingDateFormat));
@@ -227,27 +233,27 @@ void ProductView::fillFromReply(const QVariantMap &reply)
                 continue; // the trial is over: not listed
         }
         ProductItemData d;
-        d.name = text(p, "name");
-        d.id = number(p, "id");
-        const int changeCount = number(p, "change_count");
-        d.unboundColourCount = number(p, "un_bind_colors");
-        d.viewCount = number(p, "view_times");
-        d.buyCount = number(p, "buy_times");
-        d.thumbUrl = text(p, "thumb_url");
-        d.fileUrl = text(p, "file_url");
-        d.price = text(p, "price");
-        d.mark = text(p, "mark");
-        d.catalogueName = text(p, "catelog_name");
-        d.basePrice = text(p, "base_price");
-        d.pinTime = text(p, "settop_time");
-        d.note = text(p, "note");
-        d.newStyleCount = text(p, "new_style_count");
-        d.defaultColourId = text(p, "default_cid");
-        d.unit = text(p, "unit");
-        d.relatedIds = text(p, "relate");
-        d.groupName = text(p, "group_name");
-        d.ccContent = text(p, "ccContent");
-        d.isTrial = number(p, "is_trial");
+        d.name = text(p, QStringLiteral("name"));
+        d.id = number(p, QStringLiteral("id"));
+        const int changeCount = number(p, QStringLiteral("change_count"));
+        d.unboundColourCount = number(p, QStringLiteral("un_bind_colors"));
+        d.viewCount = number(p, QStringLiteral("view_times"));
+        d.buyCount = number(p, QStringLiteral("buy_times"));
+        d.thumbUrl = text(p, QStringLiteral("thumb_url"));
+        d.fileUrl = text(p, QStringLiteral("file_url"));
+        d.price = text(p, QStringLiteral("price"));
+        d.mark = text(p, QStringLiteral("mark"));
+        d.catalogueName = text(p, QStringLiteral("catelog_name"));
+        d.basePrice = text(p, QStringLiteral("base_price"));
+        d.pinTime = text(p, QStringLiteral("settop_time"));
+        d.note = text(p, QStringLiteral("note"));
+        d.newStyleCount = text(p, QStringLiteral("new_style_count"));
+        d.defaultColourId = text(p, QStringLiteral("default_cid"));
+        d.unit = text(p, QStringLiteral("unit"));
+        d.relatedIds = text(p, QStringLiteral("relate"));
+        d.groupName = text(p, QStringLiteral("group_name"));
+        d.ccContent = text(p, QStringLiteral("ccContent"));
+        d.isTrial = number(p, QStringLiteral("is_trial"));
         if (m_clientMode) {
             QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
             query.prepare(QStringLiteral("select price from client_product_price where pid = ? and client_id = ?"));
@@ -302,9 +308,9 @@ void ProductView::loadDataOfflineDone()
     QList<VXModelHelper::ItemData> icons;
     for (const QVariant &entry : products) {
         const QVariantMap p = entry.toMap();
-        const int id = number(p, "id");
-        const QString name = text(p, "name");
-        QString rawPrice = text(p, "rawPrice");
+        const int id = number(p, QStringLiteral("id"));
+        const QString name = text(p, QStringLiteral("name"));
+        QString rawPrice = text(p, QStringLiteral("rawPrice"));
         if (rawPrice.isEmpty())
             rawPrice = QStringLiteral("0");
         const QString price = dealer ? clientPrice(rawPrice, id) : rawPrice;
@@ -319,33 +325,32 @@ void ProductView::loadDataOfflineDone()
         util->setId(QString::number(id));
         const QVariantMap group = m_holder->request(33).toMap();
 
-        QStandardItem *item = m_model->createLocalItem(id, text(p, "thumb_url"), text(p, "file_url"), name,
-                                                       number(p, "change_count"), number(p, "view_times"),
-                                                       number(p, "buy_times"), 0);
+        QStandardItem *item = m_model->createLocalItem(id, text(p, QStringLiteral("thumb_url")), text(p, QStringLiteral("file_url")), name,
+                                                       number(p, QStringLiteral("change_count")), number(p, QStringLiteral("view_times")),
+                                                       number(p, QStringLiteral("buy_times")), 0);
         item->setData(price, ProductRole::Price);
-        item->setData(text(p, "note"), ProductRole::Note);
+        item->setData(text(p, QStringLiteral("note")), ProductRole::Note);
         item->setData(praise, ProductRole::PraiseCount);
         item->setData(comment, ProductRole::CommentCount);
         item->setData(labelNames, ProductRole::LabelNames);
         item->setData(labelInfo.value(QStringLiteral("default_cid")).toString(), ProductRole::DefaultColourId);
         item->setData(group.value(QStringLiteral("pids")).toString(), ProductRole::RelatedIds);
         item->setData(group.value(QStringLiteral("group_name")).toString(), ProductRole::GroupName);
-        item->setData(text(p, "unit"), ProductRole::Unit);
-        item->setData(text(p, "mark"), ProductRole::Mark);
-        item->setData(text(p, "ccContent"), ProductRole::CcContent);
-        item->setData(text(p, "base_price"), ProductRole::BasePrice);
+        item->setData(text(p, QStringLiteral("unit")), ProductRole::Unit);
+        item->setData(text(p, QStringLiteral("mark")), ProductRole::Mark);
+        item->setData(text(p, QStringLiteral("ccContent")), ProductRole::CcContent);
+        item->setData(text(p, QStringLiteral("base_price")), ProductRole::BasePrice);
         if (!labelNames.isEmpty())
             item->setToolTip(item->toolTip() + tr("\n标签：") + labelNames);
         m_shownItems.append(item);
         VXModelHelper::ItemData data;
         data.item = item;
-        data.path = text(p, "thumb_url");
+        data.path = text(p, QStringLiteral("thumb_url"));
         data.size = QSize(200, 250);
         icons.append(data);
     }
     m_iconLoader->startIcons(icons);
-    bool ok = false;
-    m_productsJson = QString::fromUtf8(::serialize(QVariantMap{{QStringLiteral("product"), products}}, ok));
+    m_products = products;
     emit viewNumber(m_model->rowCount());
     m_loaded = true;
     emit sLoadDone(true);

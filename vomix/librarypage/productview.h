@@ -42,7 +42,9 @@ public:
     QString cid() const { return m_cid; }
     bool isLoaded() const { return m_loaded; }
     int sortType() const { return m_sortType; }
-    QString productsJson() const { return m_productsJson; }
+    // The loaded products as the room view takes them ({"product": [...]}),
+    // written when asked for: most loads never need it.
+    QString productsJson() const;
     QString catalogueName() const { return m_catalogueName; }
     QPersistentModelIndex currentProduct() const { return m_currentIndex; }
     void setCurrentProduct(const QModelIndex &proxyIndex);
@@ -139,7 +141,7 @@ private:
     QString m_nameFilter;
     QMap<QString, QString> m_catalogueMap;
     QString m_catalogueName;
-    QString m_productsJson;
+    QVariantList m_products;
     QPointer<QWidget> m_cataloguePanel;
     int m_sortType = 0;
     bool m_clientMode = false;

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -134,10 +135,14 @@ void VXProductSceneBomModel::loadLocalData(const QString &bids)
 
 void VXProductSceneBomModel::sortByName(QVariantList &records)
 {
-    std::stable_sort(records.begin(), records.end(), [](const QVariant &a, const QVariant &b) {
-        return naturalLess(a.toMap().value(QStringLiteral("name")).toString(),
-                           b.toMap().value(QStringLiteral("name")).toString());
-    });
+    // one key per record: building it is most of a comparison
+    std::vector<std::pair<NaturalKey, QVariant>> keyed;
+    keyed.reserve(size_t(records.size()));
+    for (const QVariant &record : qAsConst(records))
+        keyed.emplace_back(NaturalKey(record.toMap().value(QStringLiteral("name")).toString()), record);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (int i = 0; i < records.size(); ++i)
+        records[i] = keyed.at(size_t(i)).second;
 }
 
 QStandardItem *VXProductSceneBomModel::createItem(const QVariant &value)

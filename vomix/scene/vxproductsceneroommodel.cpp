@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -200,9 +201,12 @@ void VXProductSceneRoomModel::loadDataFinished(QNetworkReply *reply)
 
 void VXProductSceneRoomModel::appendSortedByName(QList<QStandardItem *> items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const QStandardItem *a, const QStandardItem *b) {
-        return naturalLess(a->text(), b->text());
-    });
-    for (QStandardItem *item : items)
-        appendRow(item);
+    // one key per room: building it is most of a comparison
+    std::vector<std::pair<NaturalKey, QStandardItem *>> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (QStandardItem *item : qAsConst(items))
+        keyed.emplace_back(NaturalKey(item->text()), item);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &entry : keyed)
+        appendRow(entry.second);
 }

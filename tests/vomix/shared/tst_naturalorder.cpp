@@ -48,6 +48,14 @@ private slots:
         QTest::newRow("chinese by pinyin, reversed") << QString::fromUtf8("张三") << QString::fromUtf8("李四") << false;
         QTest::newRow("latin before chinese") << "zz" << QString::fromUtf8("啊") << true;
         QTest::newRow("big numbers") << "a99999999999" << "a100000000000" << true;
+        // past 64 bits the digits compare as text
+        QTest::newRow("too long for a number") << "a99999999999999999999" << "a100000000000000000000" << false;
+        QTest::newRow("same pinyin, other characters") << QString::fromUtf8("张三") << QString::fromUtf8("章三") << false;
+        QTest::newRow("same pinyin, other characters, reversed")
+            << QString::fromUtf8("章三") << QString::fromUtf8("张三") << false;
+        QTest::newRow("character against its spelling") << QString::fromUtf8("李") << "~li" << false;
+        QTest::newRow("tie broken by a later number")
+            << QString::fromUtf8("章2") << QString::fromUtf8("张10") << true;
     }
     void naturalLess()
     {
@@ -84,6 +92,13 @@ private slots:
         QTest::newRow("pinyin") << QStringList{QString::fromUtf8("张三"), QString::fromUtf8("李四"), QString::fromUtf8("啊")}
                                 << QStringList{QString::fromUtf8("啊"), QString::fromUtf8("李四"), QString::fromUtf8("张三")};
         QTest::newRow("empty list") << QStringList() << QStringList();
+        // names that tie after the pinyin step keep the order they came in
+        QTest::newRow("pinyin ties keep their order")
+            << QStringList{QString::fromUtf8("章三"), "b", QString::fromUtf8("张三"), QString::fromUtf8("李"), "~li"}
+            << QStringList{"b", QString::fromUtf8("李"), "~li", QString::fromUtf8("章三"), QString::fromUtf8("张三")};
+        QTest::newRow("pinyin ties keep their order, other way")
+            << QStringList{"~li", QString::fromUtf8("张三"), QString::fromUtf8("李"), QString::fromUtf8("章三")}
+            << QStringList{"~li", QString::fromUtf8("李"), QString::fromUtf8("张三"), QString::fromUtf8("章三")};
         QTest::newRow("pages") << QStringList{QString::fromUtf8("页10"), QString::fromUtf8("页1"), QString::fromUtf8("页2")}
                                << QStringList{QString::fromUtf8("页1"), QString::fromUtf8("页2"), QString::fromUtf8("页10")};
     }
