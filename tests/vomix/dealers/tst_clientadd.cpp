@@ -45,6 +45,7 @@ private slots:
     void refusedSaveKeepsForm();
     void costPasswordShownOnlyOnRequest();
     void doorPictureUploadsThenNotifies();
+    void gradeGivesNewDealerItsLists();
 
 private:
     ClientAdd *makeForm(const QByteArray &users = "[]");
@@ -318,6 +319,32 @@ void TestClientAdd::doorPictureUploadsThenNotifies()
     QCOMPARE(notify.queryValue("id"), QString("9"));
     QCOMPARE(notify.queryValue("table"), QString("client_info"));
     QVERIFY(notify.queryValue("url").endsWith(key));
+}
+
+// A new dealer takes the libraries and albums last saved for its grade; a
+// dealer that exists keeps its own.
+void TestClientAdd::gradeGivesNewDealerItsLists()
+{
+    QSqlQuery insert(VDataBase::getInstance()->getDataBase());
+    QVERIFY(insert.exec("insert into client_grade_info values (NULL, 2, 'B', '夏')"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->setAlbums({{"1", "春"}, {"2", "夏"}});
+    form->prepareAdd();
+    for (QCheckBox *box : form->libraryBoxes() + form->albumBoxes())
+        QVERIFY(box->isChecked());
+    auto *grades = form->findChild<QComboBox *>("cbGrade");
+    grades->setCurrentIndex(grades->findData("2"));
+    QVERIFY(!form->libraryBoxes().at(0)->isChecked());
+    QVERIFY(form->libraryBoxes().at(1)->isChecked());
+    QVERIFY(!form->albumBoxes().at(0)->isChecked());
+    QVERIFY(form->albumBoxes().at(1)->isChecked());
+
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+    form->setClient({{"id", "9"}, {"phone", "13800000009"}, {"libs", "A"}, {"albums", "春"}, {"grade", "金牌"}});
+    grades->setCurrentIndex(grades->findData("2"));
+    QVERIFY(form->libraryBoxes().at(0)->isChecked());
+    QVERIFY(!form->libraryBoxes().at(1)->isChecked());
 }
 
 VOMIX_TEST_MAIN(TestClientAdd)
