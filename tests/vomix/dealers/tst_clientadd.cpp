@@ -332,17 +332,29 @@ void TestClientAdd::gradeGivesNewDealerItsLists()
     form->prepareAdd();
     for (QCheckBox *box : form->libraryBoxes() + form->albumBoxes())
         QVERIFY(box->isChecked());
-    auto *grades = form->findChild<QComboBox *>("cbGrade");
-    grades->setCurrentIndex(grades->findData("2"));
+    auto *gradeBox = form->findChild<QComboBox *>("cbGrade");
+    gradeBox->setCurrentIndex(gradeBox->findData("2"));
     QVERIFY(!form->libraryBoxes().at(0)->isChecked());
     QVERIFY(form->libraryBoxes().at(1)->isChecked());
     QVERIFY(!form->albumBoxes().at(0)->isChecked());
     QVERIFY(form->albumBoxes().at(1)->isChecked());
 
+    // a grade id is a value, never a part of the statement
+    const QVariantMap grades = PublicFunc::getInstance()->allGrades();
+    QVariantMap odd = grades;
+    odd.insert("0 or 1=1", QVariantMap{{"id", "0 or 1=1"}, {"name", "坏"}});
+    PublicFunc::getInstance()->setAllGrades(odd);
+    form->prepareAdd();
+    PublicFunc::getInstance()->setAllGrades(grades);
+    gradeBox->setCurrentIndex(gradeBox->findData("2"));
+    gradeBox->setCurrentIndex(gradeBox->findData("0 or 1=1"));
+    for (QCheckBox *box : form->libraryBoxes() + form->albumBoxes())
+        QVERIFY(!box->isChecked());
+
     m_service->onCommand("load_price_password", FakeMakerService::text(""));
     m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
     form->setClient({{"id", "9"}, {"phone", "13800000009"}, {"libs", "A"}, {"albums", "春"}, {"grade", "金牌"}});
-    grades->setCurrentIndex(grades->findData("2"));
+    gradeBox->setCurrentIndex(gradeBox->findData("2"));
     QVERIFY(form->libraryBoxes().at(0)->isChecked());
     QVERIFY(!form->libraryBoxes().at(1)->isChecked());
 }
