@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "clientmanagewidget.h"
 #include "deployment.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
@@ -32,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -333,6 +335,22 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         return true;
     };
     QTRY_VERIFY2_WITH_TIMEOUT(picturesShown(), "装修场景: a room card has no picture", kStepTimeout);
+
+    // --- 管理经销商 lists the sample's dealers
+    auto *clientButton = window->findChild<QPushButton *>(QStringLiteral("btn_client"));
+    QVERIFY2(clientButton, "管理经销商: no dealer button");
+    QTest::mouseClick(clientButton, Qt::LeftButton);
+    ClientManageWidget *dealers = window->homePageWidget()->clientPage();
+    QVERIFY2(dealers && dealers->isVisible(), "管理经销商: the dealer window did not show");
+    const QVariantList sampleDealers = SampleLibrary::build().value(QStringLiteral("dealers")).toList();
+    QTRY_VERIFY2_WITH_TIMEOUT(dealers->table()->rowCount() == sampleDealers.size(),
+                              "管理经销商: the table does not list the sample's dealers", kStepTimeout);
+    QVERIFY2(dealers->table()->item(0, ClientManageWidget::ColName)->text()
+                     == sampleDealers.first().toMap().value(QStringLiteral("name")).toString(),
+             "管理经销商: the first row is not the sample's dealer");
+    QVERIFY2(dealers->quotaText().contains(QStringLiteral("您最多可以分配20个经销商账号")),
+             "管理经销商: no quota line");
+    shoot(dealers, "dealers", [] { return true; });
 
     // --- the service knew every command of the walk
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));

@@ -263,7 +263,8 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_library"), fixedJson(part("libraries")));
     m_commands.insert(QStringLiteral("load_album_cover"), fixedJson(part("albumCovers")));
     m_commands.insert(QStringLiteral("load_all_client"),
-                      fixedJson(QVariantMap { { QStringLiteral("clients"), part("dealers") } }));
+                      fixedJson(QVariantMap { { QStringLiteral("clients"), part("dealers") },
+                                              { QStringLiteral("client_count"), QStringLiteral("20") } }));
     m_commands.insert(QStringLiteral("load_all_client_grade"), fixedJson(part("grades")));
     m_commands.insert(QStringLiteral("load_all_client_info"), fixedJson(part("clientInfo")));
     m_commands.insert(QStringLiteral("load_card_photo"), fixedJson(part("cardPhoto")));
@@ -274,8 +275,16 @@ void SampleService::addCommands()
                       fixedJson(QVariantMap { { QStringLiteral("data"), part("inactive") } }));
     m_commands.insert(QStringLiteral("get_all_client_info_by_uid2"),
                       fixedJson(QVariantMap { { QStringLiteral("data"), part("unordered") } }));
-    m_commands.insert(QStringLiteral("load_all_city"), fixedJson(QVariantList {
-            QVariantMap { { QStringLiteral("id"), 1 }, { QStringLiteral("name"), QStringLiteral("杭州") } } }));
+    // provinces and, by province id, their cities: the city boxes and the dealer search read it
+    m_commands.insert(QStringLiteral("load_all_city"), fixedJson(QVariantMap {
+            { QStringLiteral("provinces"),
+              QVariantList { QVariantMap { { QStringLiteral("id"), QStringLiteral("1") },
+                                           { QStringLiteral("name"), QStringLiteral("浙江") } },
+                             QVariantMap { { QStringLiteral("id"), QStringLiteral("2") },
+                                           { QStringLiteral("name"), QStringLiteral("江苏") } } } },
+            { QStringLiteral("citys"),
+              QVariantMap { { QStringLiteral("1"), QVariantList { QStringLiteral("杭州"), QStringLiteral("宁波") } },
+                            { QStringLiteral("2"), QVariantList { QStringLiteral("苏州"), QStringLiteral("南京") } } } } }));
     m_commands.insert(QStringLiteral("get_all_td_shows"), fixedJson(QVariantList()));
     m_commands.insert(QStringLiteral("getFactoryInfoByPhone"), [this](const Request &) {
         return jsonReply(m_library.accountByUser(QLatin1String(SampleLibrary::FactoryUser)).value(QStringLiteral("login")));
@@ -481,6 +490,41 @@ void SampleService::addCommands()
     };
     for (const char *name : writes)
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+
+    // --- the dealer window and its form
+    static const char *const dealerWrites[] = {
+        "start_client", "stop_client", "update_client_can_set_price", "delete_client",
+        "delete_client_coefficient", "change_client_lib", "change_client_album", "set_client3d_show",
+        "do_client_coefficient", "update_client_grade", "del_client_grade", "save_door_top_url",
+    };
+    for (const char *name : dealerWrites)
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // an id renames and answers "yes"; without one the new grade's id
+    m_commands.insert(QStringLiteral("add_client_grade"), [](const Request &request) {
+        return textReply(request.queryValue(QStringLiteral("id")).isEmpty() ? QStringLiteral("2")
+                                                                            : QStringLiteral("yes"));
+    });
+    // a new dealer gets the next id after the sample's own
+    m_commands.insert(QStringLiteral("add_new_client"), [](const Request &request) {
+        const QString id = request.queryValue(QStringLiteral("id"));
+        return textReply(id.toInt() > 0 ? id : QStringLiteral("90"));
+    });
+    m_commands.insert(QStringLiteral("load_all_user"), [part](const Request &) {
+        QVariantList users;
+        for (const QVariant &dealer : part("dealers").toList())
+            users << QVariantMap { { QStringLiteral("telephone"), dealer.toMap().value(QStringLiteral("phone")) } };
+        return jsonReply(users);
+    });
+    m_commands.insert(QStringLiteral("get_client3d_show"), fixedText(QString()));
+    m_commands.insert(QStringLiteral("load_price_password"), fixedText(QString()));
+    m_commands.insert(QStringLiteral("client_coefficient"), [part](const Request &) {
+        QVariantList rows;
+        for (const QVariant &dealer : part("dealers").toList())
+            rows << QVariantMap { { QStringLiteral("client_id"), dealer.toMap().value(QStringLiteral("id")) },
+                                  { QStringLiteral("coefficient"), QStringLiteral("1.5") } };
+        return jsonReply(rows);
+    });
+    m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
 }
 
 Reply SampleService::route(const QString &name, const Request &request)

@@ -1,5 +1,7 @@
 #include "quicklinkwgt.h"
 
+#include "clientmanagewidget.h"
+
 #include "accountstatus.h"
 #include "editionconfig.h"
 #include "photoshowdlg.h"
@@ -325,6 +327,16 @@ bool QuickLinkWgt::loadClient()
     if (!calledFromTile())
         m_client->highlight(Client);
     QuickLinkCellWgt::setCurrentTile(m_client);
+    // made once and kept; every visit starts again from "所有品牌"
+    if (!m_clientPage) {
+        m_clientPage = new ClientManageWidget(this);
+        m_clientPage->loadCity();
+        connect(m_clientPage, &ClientManageWidget::sShowSystemUi, this, &QuickLinkWgt::sShowSystemUi);
+    }
+    clearWorkArea();
+    m_layoutMain->addWidget(m_clientPage);
+    m_clientPage->show();
+    m_clientPage->initBrandButtons();
     countModuleUsing(tr("管理经销商"));
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class ClientManageWidget;
 class QHBoxLayout;
 class PhotoShowDlg;
 class QLabel;
@@ -32,6 +33,7 @@ public:
 
     QHBoxLayout *workAreaLayout() const { return m_layoutMain; }
     PhotoShowDlg *productPage() const { return m_productPage; }
+    ClientManageWidget *clientPage() const { return m_clientPage; }
     // The product the grid editor starts on: the configured one when the
     // library has it, else the first product; empty when there is none.
     QString gridProductId() const;
@@ -95,6 +97,7 @@ private:
     QuickLinkCellWgt *m_company = nullptr;
     QuickLinkCellWgt *m_userControl = nullptr;
     PhotoShowDlg *m_productPage = nullptr;
+    ClientManageWidget *m_clientPage = nullptr;
     bool m_hide = false;
 };
 

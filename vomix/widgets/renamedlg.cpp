@@ -156,6 +156,11 @@ QString RenameDlg::text() const
     return m_lnInput->text();
 }
 
+void RenameDlg::setText(const QString &text)
+{
+    m_lnInput->setText(text);
+}
+
 void RenameDlg::agree()
 {
     if (m_existingNames.contains(m_lnInput->text())) {

@@ -22,6 +22,7 @@ public:
     void setExistingNames(const QStringList &names);
     void setPasswordMode();
     QString text() const;
+    void setText(const QString &text);
 
 public slots:
     void agree();

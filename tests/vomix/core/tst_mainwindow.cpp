@@ -1,6 +1,7 @@
 #include "accountstatus.h"
 #include "button.h"
 #include "clickedwidget.h"
+#include "clientmanagewidget.h"
 #include "confirmanswerer.h"
 #include "confirmdlg.h"
 #include "dialoganswerer.h"
@@ -103,6 +104,7 @@ private slots:
     void webPages();
     void moduleButtonsOpenTheHomePage_data();
     void moduleButtonsOpenTheHomePage();
+    void dealerWindowAsksForSettings();
     void homePageTilesFollowTheRules();
     void messagesLoadIntoTheBadge();
     void recentLoginsPanelSlides();
@@ -879,6 +881,26 @@ void TestMainWindow::moduleButtonsOpenTheHomePage()
                                 return r.command() == "moduleStatistics" && r.queryValue("name") == counted
                                         && r.queryValue("uid") == "u 7&x";
                             }));
+}
+
+// The dealer window's "+添加" of the brands asks the main window for its
+// settings, through the home page.
+void TestMainWindow::dealerWindowAsksForSettings()
+{
+    m_service->onCommand("moduleStatistics", FakeMakerService::yes());
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_client"), Qt::LeftButton);
+    auto *home = qobject_cast<QuickLinkWgt *>(window.homePageWidget());
+    QVERIFY(home);
+    ClientManageWidget *dealers = home->clientPage();
+    QVERIFY(dealers && dealers->isVisible());
+    QTest::ignoreMessage(QtInfoMsg, "MainWindow: systemClicked has no screen in this build yet");
+    QTest::mouseClick(dealers->findChild<Button *>("btnAddBrand"), Qt::LeftButton);
+    // a second visit keeps the same window
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_client"), Qt::LeftButton);
+    QCOMPARE(home->clientPage(), dealers);
 }
 
 void TestMainWindow::homePageTilesFollowTheRules()

@@ -1,6 +1,8 @@
 #include "testmain.h"
 
 #include "accountstatus.h"
+#include "button.h"
+#include "clientmanagewidget.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "quicklinkcellwgt.h"
@@ -9,6 +11,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -45,6 +48,7 @@ private slots:
     void backAndTvHideThePage();
     void gridNeedsAProduct_data();
     void gridNeedsAProduct();
+    void dealerPageMadeOnceAndRebuilt();
 
 private:
     QuickLinkCellWgt *tile(QuickLinkWgt &page, const char *name) const;
@@ -305,7 +309,15 @@ void TestQuickLink::statisticsPerSlot()
     QVERIFY(result);
     page.countModuleUsing("marker");
     QVERIFY(m_service->waitForRequests(name.isEmpty() ? 1 : 2));
-    const QList<FakeMakerService::Request> requests = m_service->requests();
+    // the marker has arrived: so has every count sent before it; a page
+    // that loads its own lists adds requests of other commands
+    QTRY_VERIFY(!m_service->requests().isEmpty()
+                && m_service->requests().last().queryValue("name") == QString("marker"));
+    QList<FakeMakerService::Request> requests;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "moduleStatistics")
+            requests << request;
+    }
     QCOMPARE(requests.size(), name.isEmpty() ? 1 : 2);
     if (!name.isEmpty())
         QCOMPARE(requests.first().queryValue("name"), name);
@@ -424,6 +436,36 @@ void TestQuickLink::gridNeedsAProduct()
     QCOMPARE(page.gridProductId(), startId);
     QCOMPARE(page.loadGrid(), !startId.isEmpty());
     EditionConfig::instance()->m_gridBack.clear();
+}
+
+// The dealer window joins the work area once and starts from "所有品牌" on
+// every visit; its call for the brand settings leaves through the home page.
+void TestQuickLink::dealerPageMadeOnceAndRebuilt()
+{
+    VSetting().setValue("brand", "北岸,南山");
+    QuickLinkWgt page(nullptr);
+    page.show();
+    QSignalSpy settings(&page, &QuickLinkWgt::sShowSystemUi);
+    QTest::mouseClick(tile(page, "widget_client"), Qt::LeftButton);
+    ClientManageWidget *dealers = page.clientPage();
+    QVERIFY(dealers);
+    QVERIFY(page.isAncestorOf(dealers));
+    QCOMPARE(page.workAreaLayout()->count(), 1);
+    QCOMPARE(page.workAreaLayout()->itemAt(0)->widget(), dealers);
+    QVERIFY(dealers->isVisible());
+    const QList<Button *> first = dealers->brandButtons();
+    QCOMPARE(first.size(), 3);
+    QCOMPARE(first.at(1)->text(), QString("北岸"));
+
+    VSetting().setValue("brand", "北岸");
+    QVERIFY(page.loadClient());
+    QCOMPARE(page.clientPage(), dealers);
+    QCOMPARE(page.workAreaLayout()->count(), 1);
+    QCOMPARE(dealers->brandButtons().size(), 2);
+    QCOMPARE(dealers->brandButtons().first()->text(), QString("所有品牌"));
+
+    QTest::mouseClick(dealers->findChild<Button *>("btnAddBrand"), Qt::LeftButton);
+    QCOMPARE(settings.count(), 1);
 }
 
 VOMIX_TEST_MAIN(TestQuickLink)

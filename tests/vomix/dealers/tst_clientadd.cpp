@@ -1,0 +1,363 @@
+#include "testmain.h"
+
+#include "button.h"
+#include "clientadd.h"
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "fakeobjectstore.h"
+#include "localschema.h"
+#include "publicfunc.h"
+#include "testenvironment.h"
+#include "testlog.h"
+#include "testpictures.h"
+#include "uploadthread.h"
+
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+
+// The dealer form: the account check, the save and what follows it, the
+// cost-price password and the door picture.
+class TestClientAdd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void existingAccountIsReported();
+    void newDealerSaveChain();
+    void refusedSaveKeepsForm();
+    void costPasswordShownOnlyOnRequest();
+    void doorPictureUploadsThenNotifies();
+    void gradeGivesNewDealerItsLists();
+
+private:
+    ClientAdd *makeForm(const QByteArray &users = "[]");
+    QList<FakeMakerService::Request> requestsFor(const QString &command) const;
+    int indexOf(const QString &command) const;
+
+    FakeMakerService *m_service = nullptr;
+    FakeObjectStore *m_store = nullptr;
+};
+
+void TestClientAdd::initTestCase()
+{
+    static const QByteArray program = QFile::encodeName(VomixTest::TestEnvironment::dataDir() + "/vomix");
+    Fendal::VXLog::InitLogSystem(program.constData());
+    m_service = new FakeMakerService(this);
+    m_store = new FakeObjectStore;
+    VSetting settings;
+    settings.setValue("session_id", "sess-form");
+    settings.setValue("brand", "北岸,南山");
+    settings.setValue("id", "77");
+    settings.setValue("folder_name", "acme");
+    settings.setValue("oss_picture_host", m_store->baseUrl());
+    settings.setValue("oss_endpoint", m_store->baseUrl());
+    for (const char *name : {"friend-dolmu", "client", "price", "app-dolmu", "defalut"})
+        VNetwork::getInstance(QLatin1String(name))
+                ->setServerUrl(m_service->url(QLatin1Char('/') + QLatin1String(name) + QLatin1Char('?')));
+    VNetwork::setCommandTimeout(30000);
+    VDataBase::getInstance()->setName("form");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    PublicFunc::getInstance()->setAllGrades({{"1", QVariantMap{{"id", "1"}, {"name", "金牌"}}},
+                                             {"2", QVariantMap{{"id", "2"}, {"name", "银牌"}}}});
+}
+
+void TestClientAdd::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->onCommand("get_client3d_show", FakeMakerService::text(""));
+    m_service->onCommand("load_all_city", FakeMakerService::json("{}"));
+    m_service->onCommand("load_all_client", FakeMakerService::json(R"({"client_count":"5","clients":[]})"));
+    m_service->setDefaultReply(FakeMakerService::yes());
+}
+
+void TestClientAdd::cleanup()
+{
+    UploadThread::getInstance()->cancelAll();
+    UploadThread::getInstance()->wait();
+}
+
+ClientAdd *TestClientAdd::makeForm(const QByteArray &users)
+{
+    FakeMakerService::Reply held = FakeMakerService::json(users);
+    held.held = true;
+    m_service->onCommand("load_all_user", held);
+    auto *form = new ClientAdd;
+    if (!m_service->waitForHeld(1)
+        || !m_service->releaseAndWaitHandled("load_all_user", VNetwork::getInstance("app-dolmu")))
+        qWarning("the account list did not arrive");
+    form->setLibraries({{"1", "A"}, {"2", "B"}, {"3", "窗户设计"}});
+    return form;
+}
+
+QList<FakeMakerService::Request> TestClientAdd::requestsFor(const QString &command) const
+{
+    QList<FakeMakerService::Request> found;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == command)
+            found << request;
+    }
+    return found;
+}
+
+int TestClientAdd::indexOf(const QString &command) const
+{
+    const QList<FakeMakerService::Request> all = m_service->requests();
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i).command() == command)
+            return i;
+    }
+    return -1;
+}
+
+void TestClientAdd::existingAccountIsReported()
+{
+    QScopedPointer<ClientAdd> form(makeForm(R"([{"telephone":"13800000001"},{"telephone":"13800000002"}])"));
+    form->prepareAdd();
+    form->show();
+    auto *phone = form->findChild<QLineEdit *>("letTelephone");
+    auto *warning = form->findChild<QLabel *>("lblPhone");
+    auto *save = form->findChild<Button *>("btnSave");
+    QTest::keyClicks(phone, "13800000001");
+    QVERIFY(warning->isVisible());
+    QCOMPARE(warning->text(), QString("账户已存在!"));
+    QVERIFY(!save->isEnabled());
+    QTest::keyClick(phone, Qt::Key_Backspace);
+    QVERIFY(!warning->isVisible());
+    QVERIFY(save->isEnabled());
+
+    // a dealer's own account is no warning
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+    form->setClient({{"id", "9"}, {"phone", "13800000002"}});
+    QVERIFY(!warning->isVisible());
+    phone->clear();
+    QTest::keyClicks(phone, "13800000001");
+    QVERIFY(warning->isVisible());
+    phone->setText("13800000002");
+    QVERIFY(!warning->isVisible());
+    QVERIFY(save->isEnabled());
+}
+
+void TestClientAdd::newDealerSaveChain()
+{
+    m_service->onCommand("add_new_client", FakeMakerService::text("57"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->setAlbums({{"1", "春"}, {"2", "夏"}});
+    form->modifying = 0;
+    form->prepareAdd();
+    form->setBrand("南山");
+    form->set3dShows({{"3", "展厅A"}, {"8", "展厅B"}});
+    QCOMPARE(form->libraryBoxes().size(), 2);
+    form->showBoxes().at(0)->setChecked(true);
+    form->albumBoxes().at(1)->setChecked(false);
+    form->findChild<QLineEdit *>("letName")->setText("A&B 店");
+    form->findChild<QLineEdit *>("letTelephone")->setText("13800000009");
+    form->findChild<QLineEdit *>("letPassword")->setText("pa&ss+word#1");
+    form->show();
+
+    // another screen listening to the shared list keeps its connection
+    int otherListener = 0;
+    QObject other;
+    connect(PublicFunc::getInstance(), &PublicFunc::sLoadAllClientOk, &other, [&otherListener] { ++otherListener; });
+    QSignalSpy added(form.data(), &ClientAdd::clientAdded);
+    QSignalSpy reloaded(form.data(), &ClientAdd::sReload);
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(added.count(), 1);
+
+    const FakeMakerService::Request save = requestsFor("add_new_client").value(0);
+    QVERIFY(QString::fromLatin1(save.rawTarget).contains("&cmd=add_new_client&id=-1&name=A%26B"));
+    QCOMPARE(save.queryValue("name"), QString("A&B 店"));
+    QCOMPARE(save.queryValue("password"), QString("pa&ss+word#1"));
+    QCOMPARE(save.queryValue("brand"), QString("南山"));
+    QCOMPARE(save.queryValue("libs"), QString("A,B"));
+    QCOMPARE(save.queryValue("albums"), QString("春"));
+    QCOMPARE(save.queryValue("f_id"), QString("77"));
+
+    // the showrooms follow the reply, with the new id
+    const QList<FakeMakerService::Request> shows = requestsFor("set_client3d_show");
+    QCOMPARE(shows.size(), 1);
+    QCOMPARE(shows.first().queryValue("id"), QString("57"));
+    QCOMPARE(shows.first().queryValue("3dShows"), QString("3"));
+    QVERIFY(indexOf("set_client3d_show") > indexOf("add_new_client"));
+    QCOMPARE(requestsFor("do_client_coefficient").value(0).queryValue("cid"), QString("57"));
+    QCOMPARE(requestsFor("do_client_coefficient").value(0).queryValue("coefficient"), QString("1.5"));
+    QCOMPARE(requestsFor("update_client_grade").value(0).queryValue("client_id"), QString("57"));
+    QCOMPARE(requestsFor("update_client_grade").value(0).queryValue("grade_id"), QString("1"));
+
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("select grade_id, library, album from client_grade_info"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString("1"));
+    QCOMPARE(query.value(1).toString(), QString("A,B"));
+    QCOMPARE(query.value(2).toString(), QString("春"));
+
+    const QVariantMap dealer = added.first().first().toMap();
+    QCOMPARE(dealer.value("id").toString(), QString("57"));
+    QCOMPARE(dealer.value("is_start").toString(), QString("1"));
+    QCOMPARE(dealer.value("login_times").toString(), QString("0"));
+    QVERIFY(!form->isVisible());
+
+    QTRY_COMPARE(reloaded.count(), 1);
+    QCOMPARE(otherListener, 1);
+
+    const QString log = VomixTest::logText();
+    QVERIFY(log.contains("add_new_client"));
+    QVERIFY(!log.contains("pa&ss"));
+    QVERIFY(!log.contains("pa%26ss"));
+}
+
+void TestClientAdd::refusedSaveKeepsForm()
+{
+    m_service->onCommand("add_new_client", FakeMakerService::text("账号重复"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->prepareAdd();
+    form->findChild<QLineEdit *>("letTelephone")->setText("13800000011");
+    form->findChild<QLineEdit *>("letPassword")->setText("secret1");
+    form->show();
+    DialogAnswerer answers;
+    answers.acceptNext();
+    QSignalSpy added(form.data(), &ClientAdd::clientAdded);
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(answers.pending(), 0);
+    QVERIFY(answers.lastSeen().texts.contains("保存出错：账号重复"));
+    QVERIFY(form->isVisible());
+    QCOMPARE(added.count(), 0);
+    QVERIFY(requestsFor("do_client_coefficient").isEmpty());
+    QVERIFY(requestsFor("set_client3d_show").isEmpty());
+    // the account tried is taken from now on
+    form->findChild<QLineEdit *>("letTelephone")->clear();
+    form->findChild<QLineEdit *>("letTelephone")->setText("13800000011");
+    QVERIFY(form->findChild<QLabel *>("lblPhone")->isVisible());
+}
+
+void TestClientAdd::costPasswordShownOnlyOnRequest()
+{
+    m_service->onCommand("load_price_password", FakeMakerService::text("Cost7788"));
+    m_service->onCommand("client_coefficient",
+                         FakeMakerService::json(R"([{"client_id":"4","coefficient":"9"},{"client_id":"9","coefficient":"2.1"},)"
+                                                R"({"client_id":"9","coefficient":"3"}])"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->setClient({{"id", "9"}, {"name", "张三"}, {"phone", "13800000009"}, {"password", "pw123456"},
+                     {"brand", "西域"}, {"grade", "银牌"}, {"libs", "B"}});
+    form->show();
+    auto *label = form->findChild<QLabel *>("lbPricePsd");
+    auto *showPass = form->findChild<QCheckBox *>("cbShowPass");
+    QVERIFY(!label->text().contains("Cost7788"));
+    QVERIFY(!label->text().isEmpty());
+    QCOMPARE(form->findChild<QLineEdit *>("letPassword")->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(showPass, Qt::LeftButton);
+    QCOMPARE(label->text(), QString(" 成本价密码为:Cost7788"));
+    QCOMPARE(form->findChild<QLineEdit *>("letPassword")->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(showPass, Qt::LeftButton);
+    QVERIFY(!label->text().contains("Cost7788"));
+
+    QCOMPARE(form->findChild<QLineEdit *>("priceRatio")->text(), QString("2.1"));
+    QCOMPARE(form->findChild<QComboBox *>("cbBrand")->currentText(), QString("未分配品牌"));
+    QCOMPARE(form->findChild<QComboBox *>("cbGrade")->currentText(), QString("银牌"));
+    QVERIFY(!form->libraryBoxes().at(0)->isChecked());
+    QVERIFY(form->libraryBoxes().at(1)->isChecked());
+    QVERIFY(!VomixTest::logText().contains("Cost7788"));
+
+    // an empty answer: nothing set
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    form->setClient({{"id", "10"}, {"phone", "13800000010"}});
+    QCOMPARE(label->text(), QString(" 经销商还未设置成本价密码"));
+}
+
+void TestClientAdd::doorPictureUploadsThenNotifies()
+{
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+    m_service->onCommand("add_new_client", FakeMakerService::text("9"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->modifying = 1;
+    form->row = 3;
+    form->setClient({{"id", "9"}, {"phone", "13800000009"}, {"password", "pw123456"}});
+    form->show();
+
+    const QString picked = VomixTest::TestEnvironment::dataDir() + "/door.png";
+    QFile file(picked);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(400, 200, Qt::blue));
+    file.close();
+    DialogAnswerer answers;
+    answers.chooseFileNext(picked);
+    form->doAddDoorPic();
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(form->findChild<Button *>("btnAddDoorPic")->text(), QString("修改"));
+
+    QSignalSpy saved(form.data(), &ClientAdd::infoSaved);
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().first().toInt(), 3);
+    // the queue uploads the picture, then tells the server where it lies
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor("save_door_top_url").size(), 1, 30000);
+    QCOMPARE(m_store->keys().size(), 1);
+    const QString key = m_store->keys().first();
+    QVERIFY(key.startsWith("acme/client/"));
+    const FakeMakerService::Request notify = requestsFor("save_door_top_url").first();
+    QCOMPARE(notify.path, QString("/client"));
+    QCOMPARE(notify.queryValue("id"), QString("9"));
+    QCOMPARE(notify.queryValue("table"), QString("client_info"));
+    QVERIFY(notify.queryValue("url").endsWith(key));
+}
+
+// A new dealer takes the libraries and albums last saved for its grade; a
+// dealer that exists keeps its own.
+void TestClientAdd::gradeGivesNewDealerItsLists()
+{
+    QSqlQuery insert(VDataBase::getInstance()->getDataBase());
+    QVERIFY(insert.exec("insert into client_grade_info values (NULL, 2, 'B', '夏')"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->setAlbums({{"1", "春"}, {"2", "夏"}});
+    form->prepareAdd();
+    for (QCheckBox *box : form->libraryBoxes() + form->albumBoxes())
+        QVERIFY(box->isChecked());
+    auto *gradeBox = form->findChild<QComboBox *>("cbGrade");
+    gradeBox->setCurrentIndex(gradeBox->findData("2"));
+    QVERIFY(!form->libraryBoxes().at(0)->isChecked());
+    QVERIFY(form->libraryBoxes().at(1)->isChecked());
+    QVERIFY(!form->albumBoxes().at(0)->isChecked());
+    QVERIFY(form->albumBoxes().at(1)->isChecked());
+
+    // a grade id is a value, never a part of the statement
+    const QVariantMap grades = PublicFunc::getInstance()->allGrades();
+    QVariantMap odd = grades;
+    odd.insert("0 or 1=1", QVariantMap{{"id", "0 or 1=1"}, {"name", "坏"}});
+    PublicFunc::getInstance()->setAllGrades(odd);
+    form->prepareAdd();
+    PublicFunc::getInstance()->setAllGrades(grades);
+    gradeBox->setCurrentIndex(gradeBox->findData("2"));
+    gradeBox->setCurrentIndex(gradeBox->findData("0 or 1=1"));
+    for (QCheckBox *box : form->libraryBoxes() + form->albumBoxes())
+        QVERIFY(!box->isChecked());
+
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+    form->setClient({{"id", "9"}, {"phone", "13800000009"}, {"libs", "A"}, {"albums", "春"}, {"grade", "金牌"}});
+    gradeBox->setCurrentIndex(gradeBox->findData("2"));
+    QVERIFY(form->libraryBoxes().at(0)->isChecked());
+    QVERIFY(!form->libraryBoxes().at(1)->isChecked());
+}
+
+VOMIX_TEST_MAIN(TestClientAdd)
+#include "tst_clientadd.moc"

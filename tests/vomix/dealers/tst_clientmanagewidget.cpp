@@ -1,0 +1,410 @@
+#include "testmain.h"
+
+#include "albumselect.h"
+#include "button.h"
+#include "clientadd.h"
+#include "clientitem.h"
+#include "clientmanagewidget.h"
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "libselect.h"
+#include "localschema.h"
+#include "publicfunc.h"
+#include "searchbox.h"
+
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const QByteArray kDealers = R"({"client_count":"10","clients":[
+ {"id":"11","name":"张三","phone":"13900000011","city":"杭州","brand":"北岸","is_start":"1","libs":"A","lib_right":"0","albums":"春,NULL_SYMBOL","login_times":"5","edit_product_price":false},
+ {"id":"12","name":"李四","phone":"13900000012","city":"苏州","brand":"南山","is_start":"1","libs":"","lib_right":"","albums":"夏","login_times":"2","edit_product_price":true},
+ {"id":"13","name":"王五","phone":"13900000013","city":"宁波","city_remark":"北仑","brand":"北岸","is_start":"1","libs":"","lib_right":"","albums":"NULL_SYMBOL","login_times":"0","edit_product_price":false},
+ {"id":"14","name":"阿明","phone":"13900000014","city":"广州","brand":"","is_start":"0","libs":"","lib_right":"","albums":"","login_times":"9","edit_product_price":false}]})";
+
+const QByteArray kCities = R"({"provinces":[{"id":"1","name":"浙江"},{"id":"2","name":"江苏"}],
+ "citys":{"1":["杭州","宁波"],"2":["苏州"]}})";
+
+} // namespace
+
+// The dealer management window: brand filter, search, waiting for the
+// shared dealer list, and the operations that write back into it.
+class TestClientManageWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listsBrandsInPinyinOrderWithQuota();
+    void searchFindsProvinceDealers();
+    void heldDealerListFillsOnRelease();
+    void startingWritesBackIntoSharedList();
+    void refusedDeletionKeepsCoefficients();
+    void acceptedDeletionDropsCoefficientsAfter();
+    void priceToggleWithoutRowSendsNothing();
+    void librariesThroughLibSelect();
+    void albumsThroughAlbumSelect();
+    void quotaStopsAdding();
+    void waitForDealerListEnds();
+
+private:
+    void loadSharedList();
+    QStringList column(int col) const;
+    int rowOf(const QString &name) const;
+    void clickCell(int row, int col);
+    QList<FakeMakerService::Request> requestsFor(const QString &command) const;
+
+    FakeMakerService *m_service = nullptr;
+    ClientManageWidget *m_window = nullptr;
+};
+
+void TestClientManageWidget::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting settings;
+    settings.setValue("session_id", "sess-dealers");
+    settings.setValue("brand", "北岸,南山");
+    settings.setValue("id", "77");
+    for (const char *name : {"friend-dolmu", "client", "price", "app-dolmu", "defalut"})
+        VNetwork::getInstance(QLatin1String(name))
+                ->setServerUrl(m_service->url(QLatin1Char('/') + QLatin1String(name) + QLatin1Char('?')));
+    VNetwork::setCommandTimeout(30000);
+    Fendal::VDataBase::getInstance()->setName("dealers");
+    LocalSchema::run(Fendal::VDataBase::getInstance()->getDataBase());
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("insert into album_cover (id, name, uid) values (1, '春', 0), (2, '夏', 0), (3, '秋', 0)"));
+    PublicFunc::insertAlbumCover("1", "春");
+    PublicFunc::insertAlbumCover("2", "夏");
+    PublicFunc::insertAlbumCover("3", "秋");
+    PublicFunc::setLibraries({{"1", "A"}, {"2", "B"}, {"3", "拍照产品"}});
+}
+
+void TestClientManageWidget::init()
+{
+    m_service->clearReplies();
+    m_service->onCommand("load_all_client", FakeMakerService::json(kDealers));
+    m_service->onCommand("load_all_client_grade", FakeMakerService::json(R"([{"id":"1","name":"金牌"}])"));
+    m_service->onCommand("load_all_client_info", FakeMakerService::json(R"([{"client_id":"11","grade_id":"1"}])"));
+    m_service->onCommand("load_all_user", FakeMakerService::json("[]"));
+    m_service->onCommand("load_all_city", FakeMakerService::json(kCities));
+    loadSharedList();
+    m_service->clearRequests();
+    m_window = new ClientManageWidget;
+    m_window->show();
+    m_window->initBrandButtons();
+    QTRY_COMPARE(m_window->table()->rowCount(), 4);
+}
+
+void TestClientManageWidget::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+}
+
+void TestClientManageWidget::loadSharedList()
+{
+    QSignalSpy loaded(PublicFunc::getInstance(), &PublicFunc::sLoadAllClientOk);
+    PublicFunc::getInstance()->loadAllClient();
+    QVERIFY(loaded.wait(10000));
+}
+
+QStringList TestClientManageWidget::column(int col) const
+{
+    QStringList texts;
+    for (int row = 0; row < m_window->table()->rowCount(); ++row)
+        texts << m_window->table()->item(row, col)->text();
+    return texts;
+}
+
+int TestClientManageWidget::rowOf(const QString &name) const
+{
+    return column(ClientManageWidget::ColName).indexOf(name);
+}
+
+void TestClientManageWidget::clickCell(int row, int col)
+{
+    QTableWidget *table = m_window->table();
+    table->scrollToItem(table->item(row, col));
+    const QRect rect = table->visualItemRect(table->item(row, col));
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QList<FakeMakerService::Request> TestClientManageWidget::requestsFor(const QString &command) const
+{
+    QList<FakeMakerService::Request> found;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == command)
+            found << request;
+    }
+    return found;
+}
+
+void TestClientManageWidget::listsBrandsInPinyinOrderWithQuota()
+{
+    QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌0个"));
+    QTableWidget *table = m_window->table();
+    // the record carries the grade of the client information
+    QCOMPARE(table->item(rowOf("张三"), 0)->data(Qt::UserRole).toMap().value("grade").toString(), QString("金牌"));
+    QCOMPARE(table->item(rowOf("张三"), ClientManageWidget::ColAlbums)->text(), QString("春"));
+    QCOMPARE(table->item(rowOf("王五"), ClientManageWidget::ColCity)->text(), QString("北仑"));
+    QCOMPARE(table->item(rowOf("阿明"), ClientManageWidget::ColStatus)->text(), QString("停用中"));
+
+    QHeaderView *header = table->horizontalHeader();
+    const QPoint nameHeader(header->sectionViewportPosition(ClientManageWidget::ColName) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
+    QCOMPARE(column(ClientManageWidget::ColName), QStringList({"阿明", "李四", "王五", "张三"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
+    QCOMPARE(column(ClientManageWidget::ColName), QStringList({"张三", "王五", "李四", "阿明"}));
+
+    // one brand: its dealers and its count
+    QCOMPARE(m_window->brandButtons().size(), 3);
+    QTest::mouseClick(m_window->brandButtons().at(1), Qt::LeftButton);
+    QTRY_COMPARE(table->rowCount(), 2);
+    QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌2个"));
+    QTest::mouseClick(m_window->unassignedButton(), Qt::LeftButton);
+    QTRY_COMPARE(column(ClientManageWidget::ColName), QStringList({"阿明"}));
+}
+
+void TestClientManageWidget::searchFindsProvinceDealers()
+{
+    FakeMakerService::Reply cities = FakeMakerService::json(kCities);
+    cities.held = true;
+    m_service->onCommand("load_all_city", cities);
+    m_window->loadCity();
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(m_service->releaseAndWaitHandled("load_all_city", VNetwork::getInstance("defalut")));
+    m_window->searchBox()->setText("浙江");
+    QCOMPARE(m_window->table()->rowCount(), 2);
+    QStringList names = column(ClientManageWidget::ColName);
+    names.sort();
+    QCOMPARE(names, QStringList({"张三", "王五"}));
+    // the quota line keeps the figures of the last refill without a search
+    QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌0个"));
+    m_window->searchBox()->setText("停用");
+    QCOMPARE(column(ClientManageWidget::ColName), QStringList({"阿明"}));
+}
+
+void TestClientManageWidget::heldDealerListFillsOnRelease()
+{
+    FakeMakerService::Reply held = FakeMakerService::json(kDealers);
+    held.held = true;
+    m_service->onCommand("load_all_client", held);
+    PublicFunc::getInstance()->loadAllClient();
+    QVERIFY(m_service->waitForHeld(1));
+    delete m_window;
+    m_window = new ClientManageWidget;
+    m_window->show();
+    m_window->initBrandButtons();
+    QCOMPARE(m_window->table()->rowCount(), 0);
+    // several polls go by and the table stays empty
+    QSignalSpy timedOut(m_window, &ClientManageWidget::sClientListTimedOut);
+    QTimer marker;
+    marker.setSingleShot(true);
+    QSignalSpy markerSpy(&marker, &QTimer::timeout);
+    marker.start(400);
+    QVERIFY(markerSpy.wait(10000));
+    QCOMPARE(m_window->table()->rowCount(), 0);
+    QVERIFY(m_service->releaseAll() == 1);
+    QTRY_COMPARE(m_window->table()->rowCount(), 4);
+    QCOMPARE(timedOut.count(), 0);
+}
+
+void TestClientManageWidget::startingWritesBackIntoSharedList()
+{
+    m_service->onCommand("start_client", FakeMakerService::yes());
+    const int row = rowOf("阿明");
+    clickCell(row, ClientManageWidget::ColStatus);
+    QCOMPARE(requestsFor("start_client").size(), 1);
+    QCOMPARE(requestsFor("start_client").first().queryValue("id"), QString("14"));
+    QCOMPARE(m_window->table()->item(row, ClientManageWidget::ColStatus)->text(), QString("启用中"));
+    QCOMPARE(m_window->table()->item(row, 0)->data(Qt::UserRole).toMap().value("is_start").toString(), QString("1"));
+
+    // a reopening refills from the shared list, which holds the change
+    m_window->initBrandButtons();
+    QTRY_COMPARE(m_window->table()->rowCount(), 4);
+    QCOMPARE(m_window->table()->item(rowOf("阿明"), ClientManageWidget::ColStatus)->text(), QString("启用中"));
+
+    m_service->onCommand("stop_client", FakeMakerService::text("busy"));
+    DialogAnswerer answers;
+    answers.acceptNext();
+    clickCell(rowOf("阿明"), ClientManageWidget::ColStatus);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(answers.lastSeen().texts.contains("停用出错：busy"));
+    QCOMPARE(m_window->table()->item(rowOf("阿明"), ClientManageWidget::ColStatus)->text(), QString("启用中"));
+}
+
+void TestClientManageWidget::refusedDeletionKeepsCoefficients()
+{
+    m_service->onCommand("delete_client", FakeMakerService::text("no"));
+    m_service->onCommand("delete_client_coefficient", FakeMakerService::yes());
+    DialogAnswerer answers;
+    answers.doneNext(1); // the question
+    answers.acceptNext(); // the failure
+    clickCell(rowOf("李四"), ClientManageWidget::ColDelete);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(answers.seen().at(0).className, QString("ConfirmDlg"));
+    QVERIFY(answers.seen().at(1).texts.contains("删除出错：no"));
+    QCOMPARE(requestsFor("delete_client").size(), 1);
+    QCOMPARE(requestsFor("delete_client_coefficient").size(), 0);
+    QCOMPARE(m_window->table()->rowCount(), 4);
+    QCOMPARE(PublicFunc::allClients().value("clients").toList().size(), 4);
+}
+
+void TestClientManageWidget::acceptedDeletionDropsCoefficientsAfter()
+{
+    m_service->onCommand("delete_client", FakeMakerService::yes());
+    m_service->onCommand("delete_client_coefficient", FakeMakerService::yes());
+    DialogAnswerer answers;
+    answers.doneNext(1);
+    clickCell(rowOf("李四"), ClientManageWidget::ColDelete);
+    QCOMPARE(answers.pending(), 0);
+    QList<FakeMakerService::Request> all;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command().startsWith("delete_client"))
+            all << request;
+    }
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(all.at(0).command(), QString("delete_client"));
+    QCOMPARE(all.at(1).command(), QString("delete_client_coefficient"));
+    QCOMPARE(all.at(1).path, QString("/price"));
+    QCOMPARE(all.at(1).queryValue("id"), QString("12"));
+    QCOMPARE(rowOf("李四"), -1);
+    QCOMPARE(m_window->clientCount(), 3);
+    QCOMPARE(PublicFunc::allClients().value("clients").toList().size(), 3);
+}
+
+void TestClientManageWidget::priceToggleWithoutRowSendsNothing()
+{
+    m_service->onCommand("update_client_can_set_price", FakeMakerService::yes());
+    m_window->table()->setCurrentCell(-1, -1);
+    m_window->toggleEditPrice();
+    m_window->doChangeStatus();
+    // a marker through the same endpoint: whatever was sent before it has arrived
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QVERIFY(requestsFor("update_client_can_set_price").isEmpty());
+    QVERIFY(requestsFor("start_client").isEmpty() && requestsFor("stop_client").isEmpty());
+
+    clickCell(rowOf("李四"), ClientManageWidget::ColEditPrice);
+    QCOMPARE(requestsFor("update_client_can_set_price").size(), 1);
+    QCOMPARE(requestsFor("update_client_can_set_price").first().queryValue("value"), QString("0"));
+    QCOMPARE(m_window->table()->item(rowOf("李四"), ClientManageWidget::ColEditPrice)->text(), QString("否"));
+}
+
+void TestClientManageWidget::librariesThroughLibSelect()
+{
+    m_service->onCommand("change_client_lib", FakeMakerService::yes());
+    // the dialog is a modal panel inside the window, not a window of its own
+    bool answered = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [this, &answered, &poll] {
+        LibSelect *dialog = m_window->libSelect();
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        answered = true;
+        QCOMPARE(dialog->libraryBoxes().size(), 2);
+        QVERIFY(dialog->libraryBoxes().at(0)->isChecked());
+        QVERIFY(!dialog->libraryBoxes().at(1)->isChecked());
+        dialog->libraryBoxes().at(1)->click();
+        QTest::mouseClick(dialog->findChild<Button *>("btnYes"), Qt::LeftButton);
+    });
+    poll.start(10);
+    const int row = rowOf("张三");
+    clickCell(row, ClientManageWidget::ColLibs);
+    QVERIFY(answered);
+    QVERIFY(!m_window->libSelect()->isVisible());
+    const QList<FakeMakerService::Request> sent = requestsFor("change_client_lib");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().queryValue("libs"), QString("A,B"));
+    QCOMPARE(sent.first().queryValue("id"), QString("11"));
+    QCOMPARE(sent.first().queryValue("right"), QString("0,0"));
+    QCOMPARE(m_window->table()->item(row, ClientManageWidget::ColLibs)->text(), QString("A,B"));
+    QCOMPARE(m_window->table()->item(row, 0)->data(Qt::UserRole).toMap().value("libs").toString(), QString("A,B"));
+    for (const QVariant &client : PublicFunc::allClients().value("clients").toList()) {
+        if (client.toMap().value("id").toString() == "11")
+            QCOMPARE(client.toMap().value("libs").toString(), QString("A,B"));
+    }
+}
+
+void TestClientManageWidget::albumsThroughAlbumSelect()
+{
+    m_service->onCommand("change_client_album", FakeMakerService::yes());
+    const int row = rowOf("李四");
+    clickCell(row, ClientManageWidget::ColAlbums);
+    AlbumSelect *chooser = m_window->albumSelect();
+    QVERIFY(chooser && chooser->isVisible());
+    QCOMPARE(chooser->albumBoxes().size(), 3);
+    QVERIFY(chooser->albumBoxes().at(1)->isChecked()); // 夏
+    chooser->albumBoxes().at(2)->click();
+    QSignalSpy changed(chooser, &AlbumSelect::sAlbumChanged);
+    QTest::mouseClick(chooser->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QCOMPARE(changed.count(), 1);
+    const QList<FakeMakerService::Request> sent = requestsFor("change_client_album");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().queryValue("albums"), QString("夏,秋"));
+    QCOMPARE(sent.first().queryValue("id"), QString("12"));
+    QCOMPARE(m_window->table()->item(row, ClientManageWidget::ColAlbums)->text(), QString("夏,秋"));
+    QVERIFY(!chooser->isVisible());
+    for (const QVariant &client : PublicFunc::allClients().value("clients").toList()) {
+        if (client.toMap().value("id").toString() == "12")
+            QCOMPARE(client.toMap().value("albums").toString(), QString("夏,秋"));
+    }
+}
+
+void TestClientManageWidget::quotaStopsAdding()
+{
+    m_service->onCommand("load_all_client",
+                         FakeMakerService::json(QByteArray(kDealers).replace("\"client_count\":\"10\"", "\"client_count\":\"4\"")));
+    loadSharedList();
+    m_window->initBrandButtons();
+    QTRY_COMPARE(m_window->clientQuota(), 4);
+    DialogAnswerer answers;
+    answers.acceptNext();
+    QTest::mouseClick(m_window->addButton(), Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(answers.lastSeen().texts.contains("您最多可以分配4个经销商！"));
+    QVERIFY(!m_window->clientForm()->isVisible());
+}
+
+void TestClientManageWidget::waitForDealerListEnds()
+{
+    // the last test: the list request never ends
+    FakeMakerService::Reply hang;
+    hang.action = FakeMakerService::Reply::Hang;
+    m_service->onCommand("load_all_client", hang);
+    PublicFunc::getInstance()->loadAllClient();
+    QVERIFY(m_service->waitForRequests(1));
+    ClientManageWidget::setClientListWaitLimit(300);
+    delete m_window;
+    m_window = new ClientManageWidget;
+    m_window->show();
+    DialogAnswerer answers;
+    answers.acceptNext();
+    QSignalSpy timedOut(m_window, &ClientManageWidget::sClientListTimedOut);
+    m_window->initBrandButtons();
+    QVERIFY(timedOut.wait(10000));
+    QTRY_COMPARE(answers.pending(), 0);
+    QVERIFY(answers.lastSeen().texts.contains("经销商列表加载超时，请稍后再试！"));
+    QCOMPARE(m_window->table()->rowCount(), 0);
+    ClientManageWidget::setClientListWaitLimit(30000);
+}
+
+VOMIX_TEST_MAIN(TestClientManageWidget)
+#include "tst_clientmanagewidget.moc"

@@ -1,0 +1,152 @@
+#ifndef CLIENTMANAGEWIDGET_H
+#define CLIENTMANAGEWIDGET_H
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QMultiMap>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+
+class AlbumSelect;
+class Button;
+class ClientAdd;
+class LibSelect;
+class QLabel;
+class QNetworkReply;
+class QTableWidget;
+class QTimer;
+class SearchBox;
+class TitleBar;
+class VXClient;
+
+// The factory's dealer accounts: brand filter, search, the dealer table and
+// the operations started from it. The dealers themselves live in
+// PublicFunc's shared lists; every change accepted by the server is
+// written back there so the next refill shows it.
+class ClientManageWidget : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColId, ColName, ColPhone, ColCity, ColLibs, ColAlbums, ColGrade, ColStatus,
+        ColEditPrice, ColLogins, ColOnline, ColModify, ColDelete, ColumnCount
+    };
+    static constexpr int RightsRole = Qt::UserRole + 2;
+
+    explicit ClientManageWidget(QWidget *parent = nullptr);
+    ~ClientManageWidget() override;
+
+    // How long a load waits for the shared dealer list before it gives up
+    // and says so; tests shorten it.
+    static void setClientListWaitLimit(int msecs);
+    static int clientListWaitLimit();
+
+    void initBrandButtons();
+    void loadCity();
+    void parseCities(const QString &text);
+
+    QTableWidget *table() const { return m_table; }
+    QString quotaText() const;
+    QList<Button *> brandButtons() const { return m_brandButtons; }
+    Button *unassignedButton() const { return m_unassignedButton; }
+    SearchBox *searchBox() const { return m_letSearch; }
+    Button *addButton() const { return m_btnAdd; }
+    ClientAdd *clientForm() const { return m_clientAdd; }
+    LibSelect *libSelect() const { return m_libSelect; }
+    AlbumSelect *albumSelect() const { return m_albumSelect; }
+    int clientCount() const { return m_clientCount; }
+    int clientQuota() const { return m_clientQuota; }
+
+    void editLibs(int row);
+    void editAlbums(int row);
+    void editClient(int row);
+    void toggleEditPrice();
+
+signals:
+    void sShowSystemUi();
+    // A load gave up waiting for the shared dealer list.
+    void sClientListTimedOut();
+
+public slots:
+    void loadClientGrade();
+    void loadClientGradeDone();
+    void doBrandBtnClicked();
+    void doSearch();
+    void doSort(int column);
+    void addRow(const QVariantMap &client);
+    void loadData();
+    void doAddBrand();
+    void doClicked(int row, int column);
+
+    void doAddClient();
+    void doDel();
+    void doChangeStatus();
+    void changeLib(const QString &libs);
+    void editRight(int index, int state);
+    void changeAlbum(const QString &albums);
+    void updateClient(int row, const VXClient &client);
+    void customization();
+
+private:
+    void fillTable(const QVariantMap &allClients);
+    void waitForClients();
+    void connectLists();
+    void makeClientForm();
+    void selectBrandButton(Button *button);
+    Button *makeBrandButton(const QString &caption);
+    QStringList factoryBrands() const;
+    QString albumCellText(const QString &albums) const;
+    QString provinceOf(const QString &city) const;
+    // The table row of a dealer, or -1 when it is no longer listed.
+    int rowOfClient(const QString &id) const;
+    QString clientIdAt(int row) const;
+    void writeBack(const QString &id, const std::function<void(QVariantMap &)> &change);
+    void rewriteRecord(int row, const std::function<void(VXClient &)> &change);
+    void setStatusCell(int row, bool started);
+    void loadCityDone(QNetworkReply *reply);
+
+    QTableWidget *m_table = nullptr;
+    TitleBar *m_title = nullptr;
+    Button *m_btnBack = nullptr;
+    QLabel *m_label4 = nullptr;
+    QLabel *m_lblClient = nullptr;
+    Button *m_btnAddBrand = nullptr;
+    Button *m_btnAdd = nullptr;
+    SearchBox *m_letSearch = nullptr;
+    QWidget *m_brandHolder = nullptr;
+
+    int m_clientCount = 0;
+    int m_clientQuota = 0;
+    int m_replyCount = 0;
+    int m_clickedRow = -1;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_searching = false;
+    bool m_reload = true;
+    QList<Button *> m_brandButtons;
+    Button *m_unassignedButton = nullptr;
+    QPointer<Button> m_currentBrand;
+
+    ClientAdd *m_clientAdd = nullptr;
+    LibSelect *m_libSelect = nullptr;
+    AlbumSelect *m_albumSelect = nullptr;
+    // the dealers the open library dialog and album chooser work on
+    QString m_libClientId;
+    QString m_albumClientId;
+
+    QMultiMap<QString, QString> m_cities;
+    QHash<QString, QString> m_provinceOfCity;
+
+    QTimer *m_waitTimer = nullptr;
+    QElapsedTimer m_waitClock;
+    bool m_waitSearch = false;
+
+    static int s_waitLimit;
+};
+
+#endif // CLIENTMANAGEWIDGET_H
