@@ -11,6 +11,7 @@
 //    (the shown view repaints as the areas come in).
 // BENCH_TRACE=1 prints when the areas were made and the materials asked for.
 // "--threads N" sizes the pool.
+#include "benchpictures.h"
 #include "benchtools.h"
 #include "bomlogic.h"
 #include "localschema.h"
@@ -48,16 +49,9 @@ QString materialUrl(int id)
     return QStringLiteral("http:/bench/material%1.jpg").arg(id);
 }
 
-// A material with some texture, so reading, scaling and warping do real work.
 QImage material(int seed)
 {
-    QImage image(MaterialSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), QColor::fromHsv((seed * 29) % 360, 120, 200));
-    painter.setPen(QPen(QColor::fromHsv((seed * 29 + 180) % 360, 200, 120), 7));
-    for (int x = 0; x < MaterialSize.width(); x += 40)
-        painter.drawLine(x, 0, x + 300, MaterialSize.height());
-    return image;
+    return BenchTools::texturedPicture(MaterialSize, seed);
 }
 
 // Area `i` of a 10 x 6 grid over the picture, fill modes 0, 1, 3 and 4 in

@@ -15,6 +15,7 @@
 // reuse the same pages and the ratio measures the pool, not page faults.
 // "--threads N" sizes the pool; BENCH_TRACE=1 prints each area's and the
 // composition's time of the one-thread run and the pool run's timeline.
+#include "benchpictures.h"
 #include "benchtools.h"
 #include "localschema.h"
 #include "photomanager.h"
@@ -53,16 +54,9 @@ constexpr int Rounds = 15;
 const QSize ProductSize(2000, 1500);
 const QSize MaterialSize(1500, 1500);
 
-// A material with some texture, so scaling and warping do real work.
 QImage material(int seed)
 {
-    QImage image(MaterialSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), QColor::fromHsv((seed * 29) % 360, 120, 200));
-    painter.setPen(QPen(QColor::fromHsv((seed * 29 + 180) % 360, 200, 120), 7));
-    for (int x = 0; x < MaterialSize.width(); x += 40)
-        painter.drawLine(x, 0, x + 300, MaterialSize.height());
-    return image;
+    return BenchTools::texturedPicture(MaterialSize, seed);
 }
 
 // The outline text of cell `i` of a 4 x 3 grid over the product picture;
