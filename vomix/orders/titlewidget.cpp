@@ -165,6 +165,14 @@ void TitleWidget::uncheckTools()
         tool->setChecked(false);
 }
 
+void TitleWidget::turnOn(Button *tool, const QList<Button *> &others)
+{
+    tool->setTextColor(QStringLiteral("black"));
+    tool->setChecked(true);
+    for (Button *other : others)
+        other->setChecked(false);
+}
+
 bool TitleWidget::toggleTool(Button *tool, const QList<Button *> &others)
 {
     resetToolColors();
@@ -172,10 +180,7 @@ bool TitleWidget::toggleTool(Button *tool, const QList<Button *> &others)
         tool->setChecked(false);
         return false;
     }
-    tool->setTextColor(QStringLiteral("black"));
-    tool->setChecked(true);
-    for (Button *other : others)
-        other->setChecked(false);
+    turnOn(tool, others);
     return true;
 }
 
@@ -197,18 +202,26 @@ void TitleWidget::polyFlag()
 void TitleWidget::rectFlag()
 {
     // the owner hears of the rectangle before the other tools let go
-    if (!m_rectButton->isChecked())
-        emit sRect(true);
-    if (!toggleTool(m_rectButton, { m_clipButton, m_polyButton, m_ellipseButton, m_penButton }))
+    resetToolColors();
+    if (m_rectButton->isChecked()) {
+        m_rectButton->setChecked(false);
         emit sRect(false);
+        return;
+    }
+    emit sRect(true);
+    turnOn(m_rectButton, { m_clipButton, m_polyButton, m_ellipseButton, m_penButton });
 }
 
 void TitleWidget::clipFlag()
 {
-    if (!m_clipButton->isChecked())
-        emit sClip(true);
-    if (!toggleTool(m_clipButton, { m_rectButton, m_ellipseButton }))
+    resetToolColors();
+    if (m_clipButton->isChecked()) {
+        m_clipButton->setChecked(false);
         emit sClip(false);
+        return;
+    }
+    emit sClip(true);
+    turnOn(m_clipButton, { m_rectButton, m_ellipseButton });
 }
 
 void TitleWidget::doClear()

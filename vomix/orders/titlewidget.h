@@ -89,9 +89,10 @@ private:
     void resetToolColors();
     void uncheckTools();
     void refreshTools();
-    // Turns `tool` off when checked, else on with `others` off; the signal
-    // goes before or after the check marks change, as each tool needs.
+    // Turns `tool` off when checked, else on with `others` off; whether it
+    // is on afterwards.
     bool toggleTool(Button *tool, const QList<Button *> &others);
+    void turnOn(Button *tool, const QList<Button *> &others);
     QList<Button *> tools() const;
 
     Button *m_editButton;

@@ -76,17 +76,20 @@ void TestTitleWidget::toolExclusions_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QList<bool>>("after"); // pen, rect, ellipse, poly, clip
-    QTest::newRow("pen") << "pen" << QList<bool> { true, false, false, false, true };
-    QTest::newRow("rect") << "rect" << QList<bool> { false, true, false, false, false };
-    QTest::newRow("ellipse") << "ellipse" << QList<bool> { false, false, true, false, false };
-    QTest::newRow("poly") << "poly" << QList<bool> { false, false, false, true, true };
-    QTest::newRow("clip") << "clip" << QList<bool> { true, false, false, true, true };
+    // the rectangle and the clip tool are announced before the marks change
+    QTest::addColumn<bool>("signalAfterChange");
+    QTest::newRow("pen") << "pen" << QList<bool> { true, false, false, false, true } << true;
+    QTest::newRow("rect") << "rect" << QList<bool> { false, true, false, false, false } << false;
+    QTest::newRow("ellipse") << "ellipse" << QList<bool> { false, false, true, false, false } << true;
+    QTest::newRow("poly") << "poly" << QList<bool> { false, false, false, true, true } << true;
+    QTest::newRow("clip") << "clip" << QList<bool> { true, false, false, true, true } << false;
 }
 
 void TestTitleWidget::toolExclusions()
 {
     QFETCH(QString, tool);
     QFETCH(QList<bool>, after);
+    QFETCH(bool, signalAfterChange);
     TitleWidget bar;
     Button *button = bar.findChild<Button *>(tool + QStringLiteral("Button"));
     QVERIFY(button);
@@ -94,9 +97,18 @@ void TestTitleWidget::toolExclusions()
         other->setChecked(other != button);
     QStringList log;
     recordTools(bar, log);
+    QList<bool> atSignal;
+    const auto look = [&] { atSignal = checks(bar); };
+    connect(&bar, &TitleWidget::sPen, &bar, look);
+    connect(&bar, &TitleWidget::sRect, &bar, look);
+    connect(&bar, &TitleWidget::sEllipse, &bar, look);
+    connect(&bar, &TitleWidget::sPoly, &bar, look);
+    connect(&bar, &TitleWidget::sClip, &bar, look);
+    const QList<bool> before = checks(bar);
     QMetaObject::invokeMethod(&bar, qPrintable(tool + QStringLiteral("Flag")));
     QCOMPARE(checks(bar), after);
     QCOMPARE(log, QStringList({ tool + QStringLiteral("+") }));
+    QCOMPARE(atSignal, signalAfterChange ? after : before);
 }
 
 void TestTitleWidget::clipKeptByPen()
