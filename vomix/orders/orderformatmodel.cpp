@@ -140,14 +140,18 @@ OrderFormatModel::~OrderFormatModel()
 
 void OrderFormatModel::loadModels()
 {
+    const int serial = ++m_loadSerial;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QLatin1String(TemplateEndpoint))
                                ->getData(Fendal::VCommand(QStringLiteral("load_order_format_model")));
-    if (reply)
-        Fendal::VReply::onFinished(reply, this, &OrderFormatModel::loadDataDone);
+    if (!reply)
+        return;
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 }
 
-void OrderFormatModel::loadDataDone(QNetworkReply *reply)
+void OrderFormatModel::loadDataDone(QNetworkReply *reply, int serial)
 {
+    if (serial != m_loadSerial)
+        return;
     bool ok = false;
     const QVariant data = parse(QString::fromUtf8(reply->readAll()), ok);
     if (!ok)

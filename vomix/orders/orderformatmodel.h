@@ -50,7 +50,7 @@ public slots:
     void selectModel(const QString &name);
 
 private:
-    void loadDataDone(QNetworkReply *reply);
+    void loadDataDone(QNetworkReply *reply, int serial);
     void saveDone(QNetworkReply *reply);
     void warn(const QString &text);
     void swapRows(int from, int to);
@@ -70,6 +70,8 @@ private:
     QPointer<OrderDetail> m_editor;
     QStringList m_names;
     QVariantList m_records;
+    // only the newest load fills the window
+    int m_loadSerial = 0;
 };
 
 #endif // ORDERFORMATMODEL_H

@@ -117,9 +117,11 @@ void VariableWidget::loadData(const QString &scriptId)
     m_scriptId = scriptId;
     Fendal::VCommand command(QStringLiteral("load_script_var"));
     command.add(QStringLiteral("script_id"), scriptId);
+    const int serial = ++m_loadSerial;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->getData(command);
-    if (reply)
-        Fendal::VReply::onFinished(reply, this, &VariableWidget::loadDataDone);
+    if (!reply)
+        return;
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 }
 
 void VariableWidget::reLoadData()
@@ -127,8 +129,10 @@ void VariableWidget::reLoadData()
     loadData(m_scriptId);
 }
 
-void VariableWidget::loadDataDone(QNetworkReply *reply)
+void VariableWidget::loadDataDone(QNetworkReply *reply, int serial)
 {
+    if (serial != m_loadSerial)
+        return;
     fillVariables(QString::fromUtf8(reply->readAll()));
 }
 

@@ -50,7 +50,7 @@ public slots:
     void doSaveSort();
 
 private:
-    void loadDataDone(QNetworkReply *reply);
+    void loadDataDone(QNetworkReply *reply, int serial);
     void saveDone(QNetworkReply *reply);
     void appendVariableRow(const QString &name, const QString &summary);
     void ensureAddDialog();
@@ -61,6 +61,8 @@ private:
     QString m_scriptId;
     QPointer<AddVariableWidget> m_addDialog;
     QList<ScriptVariable> m_variables;
+    // only the newest load fills the list
+    int m_loadSerial = 0;
     WaitCursor m_wait { WaitCursor::Later };
 };
 

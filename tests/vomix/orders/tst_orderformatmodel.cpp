@@ -33,6 +33,7 @@ private slots:
 
     void listsEachTemplateOnceAndShowsTheFirst();
     void unreadableReplyChangesNothing();
+    void olderLoadAnsweredLateChangesNothing();
     void savingSendsRowsAndReloads();
     void savingTwiceKeepsEachNameOnce();
     void refusedSaveWarns();
@@ -147,6 +148,25 @@ void TestOrderFormatModel::unreadableReplyChangesNothing()
     QCOMPARE(window.comboBox()->count(), 3);
     QCOMPARE(window.records().size(), 4);
     QCOMPARE(window.table()->rowCount(), 2);
+}
+
+void TestOrderFormatModel::olderLoadAnsweredLateChangesNothing()
+{
+    OrderFormatModel window;
+    FakeMakerService::Reply late = FakeMakerService::json(Templates);
+    late.held = true;
+    m_service.onCommand(QStringLiteral("load_order_format_model"), late);
+    window.loadModels();
+    QVERIFY(m_service.waitForHeld(1));
+    m_service.onCommand(QStringLiteral("load_order_format_model"),
+                        FakeMakerService::json(R"([{"script_id":"N","label":"锁"}])"));
+    window.loadModels();
+    QTRY_COMPARE(window.comboBox()->count(), 1);
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("load_order_format_model"),
+                                            VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(window.names(), QStringList({ "N" }));
+    QCOMPARE(window.comboBox()->count(), 1);
+    QCOMPARE(window.table()->rowCount(), 1);
 }
 
 void TestOrderFormatModel::savingSendsRowsAndReloads()

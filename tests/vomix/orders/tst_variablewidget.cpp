@@ -34,6 +34,7 @@ private slots:
 
     void listsVariablesWithSummaries();
     void unreadableReplyLeavesTheTableEmpty();
+    void olderLoadAnsweredLateChangesNothing();
     void addSendsNameAndConditions();
     void editSendsIdAndReloads();
     void refusalKeepsTheDialogAndItsInput();
@@ -150,6 +151,25 @@ void TestVariableWidget::unreadableReplyLeavesTheTableEmpty()
                                             VNetwork::getInstance(QStringLiteral("order"))));
     QCOMPARE(list.table()->rowCount(), 0);
     QCOMPARE(list.variables().size(), 3);
+}
+
+void TestVariableWidget::olderLoadAnsweredLateChangesNothing()
+{
+    VariableWidget list;
+    FakeMakerService::Reply late = FakeMakerService::json(Variables);
+    late.held = true;
+    m_service.onCommand(QStringLiteral("load_script_var"), late);
+    list.loadData(QStringLiteral("7"));
+    QVERIFY(m_service.waitForHeld(1));
+    m_service.onCommand(QStringLiteral("load_script_var"),
+                        FakeMakerService::json(R"([{"id":"21","name":"门套","items":[]}])"));
+    list.loadData(QStringLiteral("8"));
+    QTRY_COMPARE(list.table()->rowCount(), 1);
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("script_id=7"),
+                                            VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(column(list.table(), 0), QStringList({ QStringLiteral("门套") }));
+    QCOMPARE(list.variables().size(), 1);
+    QCOMPARE(list.scriptId(), QStringLiteral("8"));
 }
 
 void TestVariableWidget::addSendsNameAndConditions()
