@@ -1,0 +1,114 @@
+#ifndef ORDERNEWFORMAT_H
+#define ORDERNEWFORMAT_H
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
+class Button;
+class MoneyWidget;
+class OrderDetail;
+class OrderFormatModel;
+class OrderFormatTable;
+class OrderTestForm;
+class QLabel;
+class QLineEdit;
+class QNetworkReply;
+class QTableWidgetItem;
+class Script;
+class ShareWidget;
+class VariableWidget;
+
+// The editor of one order format: its rows with options and automatic
+// values, templates, the finished-size names, the pricing variables and the
+// price lines, and a test mode that prices a trial line with all of these as
+// they stand, saved or not.
+class OrderNewFormat : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OrderNewFormat(QWidget *parent = nullptr);
+    ~OrderNewFormat() override;
+
+    void setFormatId(const QString &formatId);
+    QString formatId() const { return m_formatId; }
+    // A reply holding {"format": [rows], "script_door": {six names}}.
+    void loadDataDone(QNetworkReply *reply);
+    void fillFormat(const QString &text);
+
+    OrderFormatTable *table() const { return m_table; }
+    QWidget *editingArea() const { return m_editArea; }
+    QWidget *testArea() const { return m_testArea; }
+    OrderTestForm *testForm() const { return m_testForm; }
+    VariableWidget *variableWidget() const { return m_variables; }
+    MoneyWidget *moneyWidget() const { return m_money; }
+    OrderFormatModel *templateDialog() const;
+    OrderDetail *optionEditor() const;
+    ShareWidget *shareDialog() const;
+    Script *lastScript() const;
+    QLineEdit *heightName() const { return m_heightName; }
+    QLineEdit *heightValue() const { return m_heightValue; }
+    QLineEdit *widthName() const { return m_widthName; }
+    QLineEdit *widthValue() const { return m_widthValue; }
+    QLineEdit *countName() const { return m_countName; }
+    QLineEdit *countValue() const { return m_countValue; }
+    QLabel *heightResult() const { return m_heightResult; }
+    QLabel *widthResult() const { return m_widthResult; }
+    QLabel *countResult() const { return m_countResult; }
+
+public slots:
+    void doAdd();
+    void doInsert();
+    void doDelete();
+    void doUp();
+    void doDown();
+    void itemClick(QTableWidgetItem *item);
+    void updateMap(const QVariantMap &map);
+    void doConfirm();
+    void saveAsModel();
+    void loadModel();
+    void selectModel(const QVariantList &rows);
+    void doSaveDoor();
+    void doShareForm();
+    void doShareVariable();
+    void doShareDoor();
+    void doShareMoney();
+    void testAddOrder();
+    void doRunTest();
+    void doEditForm();
+
+private:
+    void saveDone(QNetworkReply *reply);
+    void saveModelDone(QNetworkReply *reply);
+    void warn(const QString &text);
+    void tell(QWidget *parent, const QString &title, const QString &text);
+    void swapRows(int from, int to);
+    void openShare(const QString &type);
+    QLineEdit *nameInput(const QString &objectName);
+
+    OrderFormatTable *m_table;
+    QWidget *m_editArea;
+    QWidget *m_testArea;
+    OrderTestForm *m_testForm;
+    VariableWidget *m_variables;
+    MoneyWidget *m_money;
+    QLineEdit *m_heightName;
+    QLineEdit *m_heightValue;
+    QLineEdit *m_widthName;
+    QLineEdit *m_widthValue;
+    QLineEdit *m_countName;
+    QLineEdit *m_countValue;
+    QLabel *m_heightResult;
+    QLabel *m_widthResult;
+    QLabel *m_countResult;
+
+    QString m_formatId;
+    QPointer<OrderFormatModel> m_templates;
+    QPointer<OrderDetail> m_optionEditor;
+    QPointer<Script> m_script;
+    QPointer<ShareWidget> m_share;
+};
+
+#endif // ORDERNEWFORMAT_H
