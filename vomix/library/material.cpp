@@ -33,7 +33,7 @@ Material::Material(QWidget *parent)
     : QDialog(parent)
 {
     MaterialResources::ensureLoaded();
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
 
     m_title = new TitleBar(this);
     m_title->setObjectName(QStringLiteral("title"));
