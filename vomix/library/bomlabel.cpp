@@ -432,7 +432,9 @@ QString BomLabel::buildFlagData(QMap<QString, QVariantMap> *records) const
             if (ids[j] == ids[k])
                 same << j;
         }
-        for (int s : QList<int>(same) << k) {
+        QList<int> touched = same;
+        touched << k;
+        for (int s : qAsConst(touched)) {
             record.insert(hKey(s), h[s]);
             record.insert(vKey(s), v[s]);
         }
@@ -591,13 +593,13 @@ void BomLabel::saveDone(QString reply)
         BomLogic::setBomIdsByColour(byColour);
         m_util->saveLocal(m_sentBids, m_sentColour, m_sentName);
     } else if (reply == QLatin1String("no")) {
-        WarnDlg::inform(tr("保存出错"), this);
+        WarnDlg::inform(tr("保存出错"));
     } else {
         static const char *const Bound[] = {"第一张已被绑定", "第二张已被绑定", "第三张已被绑定", "第四张已被绑定"};
         bool number = false;
         const int slot = reply.toInt(&number);
         if (number && slot >= 1 && slot <= 4)
-            WarnDlg::inform(tr(Bound[slot - 1]), this);
+            WarnDlg::inform(tr(Bound[slot - 1]));
     }
     m_sentFlags.clear();
     close();

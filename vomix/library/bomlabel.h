@@ -71,7 +71,7 @@ private:
     QString m_activeSlot;
     QString m_loadedColour;
     QString m_loadedGroupName;
-    QStringList m_loadedPictures;
+    QStringList m_loadedPictures{QString(), QString(), QString(), QString()};
 
     // what the last confirmation sent, applied when the server takes it
     QMap<QString, QVariantMap> m_sentFlags;
