@@ -8,6 +8,7 @@
 #include "materialresources.h"
 #include "thumbnailcache.h"
 #include "vjson.h"
+#include "vomixconstants.h"
 
 #include <QImage>
 #include <QMap>
@@ -18,7 +19,6 @@
 
 namespace {
 
-const char *const PositionNames[] = {"First", "Second", "Third", "Fourth"};
 constexpr int CaptionBytes = 9;
 
 QString idText(const QVariant &value)
@@ -87,7 +87,7 @@ QString AddView::groupInfo(const QString &id, const QVariantMap &map, bool fileC
         const QVariantMap member = map.value(part).toMap();
         if (member.isEmpty())
             continue;
-        const QString position = QLatin1String(PositionNames[p - 1]);
+        const QString position = QLatin1String(BOM_SLOT_LABELS[p - 1]);
         QString h = member.value(QLatin1Char('h') + position).toString();
         QString v = member.value(QLatin1Char('v') + position).toString();
         const QString path = ThumbnailCache::ensure(member.value(QStringLiteral("thumb_url")).toString(),

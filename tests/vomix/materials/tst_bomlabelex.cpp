@@ -43,6 +43,7 @@ private slots:
     void saveFollowsTheAnswer_data();
     void saveFollowsTheAnswer();
     void oddRelationTextsAndLocalGroups();
+    void choiceKeepsClickOrderAndWarnsOnCount();
 
 private:
     static QVariantList materials();
@@ -306,6 +307,36 @@ void TestBomLabelEx::oddRelationTextsAndLocalGroups()
     QCOMPARE(local.rowCount(), 1);
     QCOMPARE(local.slotId(0, 1), QString("22"));
     QCOMPARE(local.headerText(), QString("颜色 \t第1组:-无-"));
+}
+
+void TestBomLabelEx::choiceKeepsClickOrderAndWarnsOnCount()
+{
+    QVariantList named = materials();
+    QVariantMap longName = named.at(1).toMap();
+    longName.insert("name", QString(16, 'n'));
+    named[1] = longName;
+    bomLabelExSelBoms chooser;
+    chooser.setMaterials(named);
+    QCOMPARE(chooser.listWidget()->count(), 3);
+    QCOMPARE(chooser.listWidget()->item(0)->text(), QString("walnut light"));
+    QCOMPARE(chooser.listWidget()->item(1)->text(), QString(12, 'n') + "...");
+    QCOMPARE(chooser.listWidget()->item(1)->toolTip(), QString(16, 'n'));
+    chooser.expectedCount = 3;
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QListWidget *list = chooser.listWidget();
+    list->doItemsLayout();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QSignalSpy picked(&chooser, &bomLabelExSelBoms::sBids);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(chooser.findChild<Button *>("btnOK"), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.seen().first().texts.contains("选择数目与成组个数不一致，可多选一次设置完."));
+    QCOMPARE(picked.count(), 1);
+    QCOMPARE(picked.first().first().toString(), QString("23,21"));
+    QVERIFY(!chooser.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestBomLabelEx)
