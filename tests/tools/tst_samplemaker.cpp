@@ -397,6 +397,8 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
     QTest::newRow("product areas") << "defalut" << "&cmd=load_pro_area&pid=101" << "key:product_area:3";
     QTest::newRow("area materials") << "defalut" << "&cmd=load_bom_with_bids&bids=301,304" << "list:2";
+    QTest::newRow("picker materials") << "defalut" << "&cmd=load_boms&cid=51" << "list:3";
+    QTest::newRow("picker search") << "defalut" << "&cmd=load_boms&key=%E7%8E%BB%E7%92%83" << "list:2";
     QTest::newRow("product colours") << "defalut" << "&cmd=load_color_setting&pid=101" << "list:3";
     QTest::newRow("product descriptions") << "defalut" << "&cmd=load_product_desp&id=101" << "list:1";
     QTest::newRow("rooms of a catalogue") << "defalut" << "&cmd=load_rooms&cid=61" << "list:2";

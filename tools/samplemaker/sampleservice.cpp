@@ -319,6 +319,19 @@ void SampleService::addCommands()
         }
         return jsonReply(rows);
     });
+    // the material picker: a category's materials, or those whose name holds the key
+    m_commands.insert(QStringLiteral("load_boms"), [this, table](const Request &request) {
+        const QString key = request.queryValue(QStringLiteral("key"));
+        if (key.isEmpty())
+            return jsonReply(rowsWith(QStringLiteral("bom"), QStringLiteral("cid"),
+                                      { request.queryValue(QStringLiteral("cid")) }));
+        QVariantList rows;
+        for (const QVariant &item : table("bom")) {
+            if (item.toMap().value(QStringLiteral("name")).toString().contains(key, Qt::CaseInsensitive))
+                rows.append(item);
+        }
+        return jsonReply(rows);
+    });
     m_commands.insert(QStringLiteral("load_color_setting"), [this, table](const Request &request) {
         QHash<QString, QVariantMap> colours;
         for (const QVariant &item : table("color"))

@@ -5,6 +5,7 @@
 #include "listmodel.h"
 #include "listroles.h"
 #include "listsql.h"
+#include "material.h"
 #include "photomanager.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -341,7 +342,14 @@ void BomListView::setCurrentBom(const QString &id, const QString &name)
 
 void BomListView::openMaterialPicker()
 {
-    // the material picker is connected by its opener through sAdd
+    // a fresh picker each time: it keeps nothing between uses
+    Material picker(this);
+    picker.setType(QStringLiteral("bom"));
+    picker.setLibrary(VSetting().value(QStringLiteral("lid")).toString());
+    picker.setIds(m_idText);
+    connect(&picker, qOverload<QString>(&Material::sAdd), this, &BomListView::setBomWithId);
+    connect(&picker, &Material::sShowDlg, this, &BomListView::showMaterial);
+    picker.exec();
 }
 
 void BomListView::setBomWithId(QString ids)
@@ -376,6 +384,7 @@ void BomListView::setBomWithId(QString ids)
 
 void BomListView::showMaterial()
 {
+    // no screen of this program manages the material library
 }
 
 void BomListView::clickAgain()

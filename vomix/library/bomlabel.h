@@ -1,0 +1,98 @@
+#ifndef BOMLABEL_H
+#define BOMLABEL_H
+
+#include <QDialog>
+#include <QMap>
+#include <QVariantMap>
+
+class BomLabelUtil;
+class Button;
+class Material;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TitleBar;
+
+// Binds up to four materials into one material group: four picture slots
+// with their mirror flags, a name and a colour card. The shared material
+// maps follow the group once the server has taken it.
+class BomLabel : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit BomLabel(QWidget *parent = nullptr);
+    ~BomLabel() override;
+
+    void setMode(bool local) { m_localMode = local; }
+    void setGroup(const QString &id, const QString &name);
+
+    // The flag record of the four slots as JSON text; the records it holds
+    // go to `records` (id -> record) for the material map.
+    QString buildFlagData(QMap<QString, QVariantMap> *records = nullptr) const;
+
+    QString slotId(int slot) const;
+    QStringList loadedPictures() const { return m_loadedPictures; }
+    QString loadedGroupName() const { return m_loadedGroupName; }
+    QString colourIds() const { return m_colourIds; }
+    BomLabelUtil *util() const { return m_util; }
+    Material *picker() const { return m_picker; }
+
+signals:
+    void sColor(QString colourIds);
+
+public slots:
+    void doReset();
+    void addColor();
+    void addColorDone(QString ids, QString names);
+    void addOne();
+    void loadDataDone(QString text);
+    void setBomWithId(QString id);
+    void doSwap();
+    void doDel();
+    void doConfirm();
+    void saveDone(QString reply);
+    void stateChange(int state);
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void fillPictures(const QString &bids, bool remember);
+    void showSlot(int slot, const QString &id);
+    void drawSlot(int slot, bool horizontal, bool vertical);
+    void setColourCaption(const QString &caption);
+    void applyConfirmedGroup();
+
+    bool m_localMode = false;
+    QString m_materialId;
+    QString m_materialName;
+    QString m_colourIds;
+    QString m_activeSlot;
+    QString m_loadedColour;
+    QString m_loadedGroupName;
+    QStringList m_loadedPictures{QString(), QString(), QString(), QString()};
+
+    // what the last confirmation sent, applied when the server takes it
+    QMap<QString, QVariantMap> m_sentFlags;
+    QString m_sentBids;
+    QString m_sentColour;
+    QString m_sentName;
+    QStringList m_sentIds;
+
+    TitleBar *m_title = nullptr;
+    QLineEdit *m_lnName = nullptr;
+    Button *m_btnColor = nullptr;
+    Button *m_btnReset = nullptr;
+    Button *m_pictures[4] = {};
+    Button *m_deletes[4] = {};
+    QCheckBox *m_horizontal[4] = {};
+    QCheckBox *m_vertical[4] = {};
+    Button *m_swaps[3] = {};
+    Button *m_btnConfirm = nullptr;
+    Button *m_btnCancel = nullptr;
+    Material *m_picker = nullptr;
+    BomLabelUtil *m_util = nullptr;
+};
+
+#endif // BOMLABEL_H

@@ -1,0 +1,36 @@
+#ifndef ADDVIEWUTIL_H
+#define ADDVIEWUTIL_H
+
+#include "waitcursor.h"
+
+#include <QWidget>
+
+class QNetworkReply;
+
+// Requests of the picker's thumbnail view: the items of a category or of a
+// search, by kind ("bom", "color", "product").
+class AddViewUtil : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AddViewUtil(QWidget *parent = nullptr);
+
+    // The wait cursor shows until the category's reply is in.
+    void loadData(const QString &cid, const QString &kind);
+    void doSearch(const QString &key, const QString &kind);
+
+    static QString loadCommand(const QString &cid, const QString &kind);
+    static QString searchCommand(const QString &key, const QString &kind);
+
+signals:
+    void sLoadDataDone(QString content);
+
+private:
+    QNetworkReply *send(const QString &command);
+    void loadDataDone(QNetworkReply *reply);
+
+    WaitCursor m_wait{WaitCursor::Later};
+};
+
+#endif // ADDVIEWUTIL_H
