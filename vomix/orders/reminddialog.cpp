@@ -4,6 +4,7 @@
 #include "titlebar.h"
 #include "vsetting.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +48,10 @@ RemindDialog::RemindDialog(QWidget *parent)
     m_btnNo->setImages(QStringLiteral(":images/cancel.png"), QStringLiteral(":images/cancel_press.png"),
                        QStringLiteral(":images/cancel_press.png"));
     m_radioButton->setObjectName(QStringLiteral("radioButton"));
+    // a lone radio button would uncheck on a second click; in an exclusive
+    // group it stays checked, as "不再提示" is meant to
+    auto *group = new QButtonGroup(this);
+    group->addButton(m_radioButton);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
