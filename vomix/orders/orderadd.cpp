@@ -346,8 +346,7 @@ void OrderAdd::doClickedCheckBox(bool on)
 void OrderAdd::setOrderData(OrderData *line)
 {
     applyOverlapSetting();
-    if (m_mode != QLatin1String("save"))
-        m_btnAddOrder->setText(QStringLiteral("保存"));
+    m_btnAddOrder->setText(QStringLiteral("保存"));
     if (line->photo_id == QLatin1String("-1"))
         m_widgetPhoto->show();
     m_lnPhotoName->setText(line->product_name);

@@ -261,8 +261,9 @@ void TestOrderAdd::saveModeWritesTheLineOnlyOnYes()
     OrderData line;
     loadedLine(line);
     OrderAdd form;
-    form.setMode(QStringLiteral("save"));
+    // as the order line widget drives it
     form.setOrderData(&line);
+    form.setMode(QStringLiteral("save"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *confirm = form.findChild<Button *>(QStringLiteral("btnAddOrder"));
