@@ -10,7 +10,6 @@ class Button;
 class QLabel;
 class QNetworkReply;
 class QTableWidget;
-class QWidget;
 class SearchBox;
 
 // Customer orders with their user and factory amounts, open amounts and

@@ -18,7 +18,6 @@
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
