@@ -1,13 +1,13 @@
 #include "qrcodewidget.h"
 
 #include "excelexporter.h"
+#include "folderopener.h"
 #include "viewresources.h"
 #include "vpaths.h"
 #include "waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -23,12 +23,6 @@
 #include <qrencode.h>
 
 namespace {
-
-QRCodeWidget::FolderOpener &folderOpener()
-{
-    static QRCodeWidget::FolderOpener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    return opener;
-}
 
 // An empty name stays empty so the export lands right in its folder; any
 // other is kept from leaving the folder it is put in.
@@ -136,7 +130,7 @@ QString QRCodeWidget::exportFolder()
 
 void QRCodeWidget::setFolderOpener(const FolderOpener &opener)
 {
-    folderOpener() = opener;
+    ::FolderOpener::setOpener(opener);
 }
 
 void QRCodeWidget::doSave()
@@ -178,13 +172,7 @@ void QRCodeWidget::doSave()
 
 void QRCodeWidget::showInFileManager(const QString &path)
 {
-    // File managers cannot be asked to select a file the way Explorer can:
-    // a file is shown by opening the folder that holds it.
-    const QFileInfo info(path);
-    if (info.isFile())
-        folderOpener()(QUrl::fromLocalFile(info.absolutePath()));
-    else if (info.isDir())
-        folderOpener()(QUrl::fromLocalFile(info.absoluteFilePath()));
+    ::FolderOpener::showInFileManager(path);
 }
 
 void QRCodeWidget::paintEvent(QPaintEvent *)

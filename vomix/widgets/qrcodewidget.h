@@ -39,8 +39,8 @@ public:
     // Where exports go, with a trailing slash.
     static QString exportFolder();
 
-    // How a folder is shown to the user; QDesktopServices::openUrl unless
-    // replaced (tests replace it so nothing really opens).
+    // How a folder is shown to the user: the program's one FolderOpener,
+    // which tests replace so nothing really opens.
     using FolderOpener = std::function<bool(const QUrl &)>;
     static void setFolderOpener(const FolderOpener &opener);
 

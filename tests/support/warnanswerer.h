@@ -1,0 +1,55 @@
+#ifndef WARNANSWERER_H
+#define WARNANSWERER_H
+
+// Header only: the support library does not link the program's widgets;
+// a test that includes this links them anyway.
+#include "warndlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+namespace VomixTest {
+
+// Answers every message box (WarnDlg) that shows up, each once, with
+// "确定". A WarnDlg given a parent is no window of its own but a frame
+// inside its parent, which the modal-widget answerers cannot see; this one
+// looks for them anywhere. Keeps the message of each.
+class WarnAnswerer : public QObject
+{
+public:
+    explicit WarnAnswerer(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &WarnAnswerer::poll);
+        m_timer.start();
+    }
+
+    QStringList messages;
+
+private:
+    void poll()
+    {
+        const QList<QWidget *> widgets = QApplication::allWidgets();
+        for (QWidget *w : widgets) {
+            auto *dialog = qobject_cast<WarnDlg *>(w);
+            if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
+                continue;
+            m_answered << dialog;
+            messages << dialog->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+            dialog->agree();
+            return;
+        }
+    }
+
+    QList<QPointer<WarnDlg>> m_answered;
+    QTimer m_timer;
+};
+
+} // namespace VomixTest
+
+#endif // WARNANSWERER_H

@@ -1,0 +1,72 @@
+#ifndef ORDERFINANCE_H
+#define ORDERFINANCE_H
+
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+
+class Button;
+class QLabel;
+class QNetworkReply;
+class QTableWidget;
+class SearchBox;
+
+// Customer orders with their user and factory amounts, open amounts and
+// the difference between the two order sums; searched, switched between
+// three views, summed. Also sets the order password and opens the payment
+// centre.
+class OrderFinance : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OrderFinance(QWidget *parent = nullptr);
+
+    // The payment centre lives with the dealer screens above this one:
+    // they hand over how to make it. It is made on the first showPayment
+    // and asked to reload its payments ("loadPayments") at every call.
+    using PaymentCentreFactory = std::function<QWidget *(QWidget *parent)>;
+    void setPaymentCentreFactory(const PaymentCentreFactory &factory) { m_paymentFactory = factory; }
+
+    // The reply of the request that loads the list.
+    void loadDataDone(QNetworkReply *reply);
+    void fillList(const QString &json);
+
+    QVariantList orders() const { return m_orders; }
+    QString mode() const { return m_mode; }
+    QTableWidget *table() const { return m_table; }
+    SearchBox *searchBox() const { return m_searchBox; }
+    QWidget *paymentCentre() const { return m_paymentCentre; }
+    // user sum, user paid, user open, factory sum, factory paid, factory open
+    QStringList sumTexts() const;
+
+public slots:
+    void doSearch();
+    void showUser();
+    void showFactor();
+    void showAll();
+    void setPassword();
+    void showPayment();
+
+private:
+    void addRow(const QVariantMap &order);
+    void setSums(double money, double payMoney, double cMoney, double cPayMoney);
+    void setView(const QString &mode, Button *checked);
+    void resizeColumns();
+
+    SearchBox *m_searchBox;
+    QTableWidget *m_table;
+    Button *m_btnUser;
+    Button *m_btnFactor;
+    Button *m_btnAll;
+    QWidget *m_userSums;
+    QWidget *m_factorySums;
+    QLabel *m_sumLabels[6];
+    QVariantList m_orders;
+    QString m_mode;
+    QWidget *m_paymentCentre = nullptr;
+    PaymentCentreFactory m_paymentFactory;
+};
+
+#endif // ORDERFINANCE_H
