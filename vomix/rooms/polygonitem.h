@@ -76,6 +76,8 @@ public:
     QString watermarkText() const { return m_watermarkText; }
     QColor watermarkColor() const { return m_watermarkColor; }
     QList<QAction *> actions() const;
+    // The render worker, living on the item's thread while a render runs.
+    ImageChange *worker() const { return m_worker; }
 
 signals:
     void sSetDefault();
