@@ -65,8 +65,7 @@ void PolygonItem::readWatermark()
     VSetting setting;
     const QVariantMap watermark = setting.value(QStringLiteral("watermark")).toMap();
     m_watermarkOn = watermark.value(QStringLiteral("using")).toBool();
-    if (!m_watermarkOn)
-        return;
+    // read also when it is off: an export may still ask for the watermark
     if (setting.value(QStringLiteral("user_type")).toString() == QLatin1String("1")) {
         const QStringList brands = setting.value(QStringLiteral("brand")).toString().split(QLatin1Char(','));
         if (!brands.isEmpty())
@@ -75,6 +74,8 @@ void PolygonItem::readWatermark()
         m_watermarkText = setting.value(QStringLiteral("default_brand")).toString();
     }
     m_watermarkSize = watermark.value(QStringLiteral("font_size")).toInt();
+    if (m_watermarkSize <= 0)
+        m_watermarkSize = 30;
     const QStringList rgb = watermark.value(QStringLiteral("font_color")).toString().split(QLatin1Char(','));
     if (rgb.size() == 3)
         m_watermarkColor = QColor(rgb.at(0).toInt(), rgb.at(1).toInt(), rgb.at(2).toInt());
