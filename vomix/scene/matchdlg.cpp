@@ -17,7 +17,9 @@
 #include "outlinelabel.h"
 #include "photomanager.h"
 #include "polygonitem.h"
+#include "orderscene.h"
 #include "productdetailwgt.h"
+#include "productitem.h"
 #include "productshowwidgetex.h"
 #include "productutilholder.h"
 #include "publicfunc.h"
@@ -548,7 +550,7 @@ void MatchDlg::fillProduct(ProductInfo *info, bool sameProduct)
     }
     WaitCursor wait;
     if (m_loadingBoms) {
-        WarnDlg::inform(tr("正在加载上一个产品信息，请稍等！"), this);
+        WarnDlg::inform(tr("正在加载上一个产品信息，请稍等！"));
         m_wait->hide();
         return;
     }
@@ -603,7 +605,7 @@ void MatchDlg::loadAreasDone(const QString &reply)
     const QVariantMap answer = parse(reply, ok).toMap();
     if (!ok) {
         m_loadingBoms = false;
-        WarnDlg::inform(tr("读取产品信息出错"), this);
+        WarnDlg::inform(tr("读取产品信息出错"));
         return;
     }
     m_productAreas = answer.value(QStringLiteral("product_area")).toList();
@@ -784,6 +786,8 @@ void MatchDlg::applyBom(const QString &group, BomInfo *bom, bool again, const QS
             styleId = query.value(0).toString();
         if (!styleId.isEmpty()) {
             applyGridStyle(styleGroup, styleId);
+        } else if (again && alreadyApplied(group, bom->id)) {
+            // a list picking its material again must not take it off the area
         } else {
             m_orderView->changeGridStyle(group, QVariantMap(), QList<int>());
             m_orderView->changeBom(bom->id, again, false);
@@ -794,6 +798,19 @@ void MatchDlg::applyBom(const QString &group, BomInfo *bom, bool again, const QS
     }
     m_wait->hide();
     virtualChange();
+}
+
+bool MatchDlg::alreadyApplied(const QString &group, int bid) const
+{
+    bool found = false;
+    for (ProductItem *item : m_orderView->orderScene()->materialItems()) {
+        if (item->name() != group)
+            continue;
+        if (item->appliedBomId() != bid)
+            return false;
+        found = true;
+    }
+    return found;
 }
 
 void MatchDlg::applyGridStyle(const QString &group, const QString &styleId)
@@ -963,8 +980,8 @@ void MatchDlg::setDefaultDone(const QString &reply)
     if (reply != QLatin1String("yes")) {
         bool ok = false;
         const QVariantMap answer = parse(reply, ok).toMap();
-        WarnDlg::inform(ok ? tr("设置失败：") + answer.value(QStringLiteral("msg")).toString() : tr("数据解析失败"),
-                        this);
+        // a dialog of its own: as a child it would hide inside the frameless window
+        WarnDlg::inform(ok ? tr("设置失败：") + answer.value(QStringLiteral("msg")).toString() : tr("数据解析失败"));
         return;
     }
     const QString folder = VPaths::childPath(VPaths::dataDir(), QStringLiteral("roomTemp"));
@@ -1018,7 +1035,7 @@ QString MatchDlg::qrText() const
             QSqlQuery query(db);
             query.prepare(QStringLiteral("SELECT default_bid FROM product_area WHERE name = ? AND pid = ?"));
             query.addBindValue(group);
-            query.addBindValue(m_product.id);
+            query.addBindValue(m_product.id.toLongLong()); // the column has no type: compare as a number
             if (query.exec() && query.next())
                 id = query.value(0).toString();
         }
@@ -1037,7 +1054,7 @@ QString MatchDlg::qrText() const
 
     QSqlQuery rows(db);
     rows.prepare(QStringLiteral("SELECT id, name FROM product_area WHERE pid = ? ORDER BY name, id"));
-    rows.addBindValue(m_product.id);
+    rows.addBindValue(m_product.id.toLongLong());
     if (rows.exec()) {
         QString previous;
         int i = 0;
@@ -1061,7 +1078,7 @@ QString MatchDlg::qrText() const
 void MatchDlg::createQRcode()
 {
     if (m_product.name.isEmpty()) {
-        WarnDlg::inform(tr("请选择产品！"), this);
+        WarnDlg::inform(tr("请选择产品！"));
         return;
     }
     const QImage code = QRCodeWidget::codePicture(qrText(), 280);

@@ -141,6 +141,7 @@ private:
     void applyDefaultBoms();
     void applyBom(const QString &group, BomInfo *bom, bool again, const QString &styleGroup);
     void applyGridStyle(const QString &group, const QString &styleId);
+    bool alreadyApplied(const QString &group, int bid) const;
     void applyIdLists(const QStringList &ids, QStringList groups, QStringList names);
     void setDefaultDone(const QString &reply);
     void saveToFile(bool watermark);
