@@ -6,6 +6,7 @@
 #include "colorlistview.h"
 #include "colorsettingcache.h"
 #include "editionconfig.h"
+#include "editdlg.h"
 #include "editlogic.h"
 #include "gridstyledetail.h"
 #include "httpfile.h"
@@ -243,7 +244,7 @@ void MatchDlg::connectSignals()
     connect(m_actExportPlain, &QAction::triggered, this, [this] { saveToFile(false); });
     connect(m_search, &QLineEdit::textChanged, this, &MatchDlg::sSearchTextChanged);
     connect(this, &MatchDlg::sSearchTextChanged, m_roomList, &ListView::filter);
-    connect(m_btnDoorOpening, &Button::clicked, this, &MatchDlg::doMoreSet);
+    connect(m_btnDoorOpening, &Button::clicked, this, &MatchDlg::roomEdit);
     connect(m_btnOrder, &Button::clicked, this, &MatchDlg::doOrder);
     connect(m_picker, &ProductShowWidgetEx::sProclicked, this,
             [this](ProductInfo *info, bool same) { fillProduct(info, same); });
@@ -444,6 +445,28 @@ void MatchDlg::roomClicked(RoomInfo *room)
         BomInfo bom = it.value();
         addBomToScene(it.key(), &bom, true);
     }
+}
+
+void MatchDlg::roomEdit()
+{
+    showNormal();
+    if (!m_editor) {
+        m_editor = new EditDlg(m_roomId, this);
+        m_editor->setLocalMode(m_offline);
+        m_editor->move(0, 0);
+        connect(m_editor, &EditDlg::regionChange, this, &MatchDlg::editSave);
+    } else {
+        m_editor->loadRoom(m_roomId);
+    }
+    m_editor->setButtonsOff();
+    m_editor->show();
+}
+
+void MatchDlg::editSave()
+{
+    reset();
+    m_loader->load(m_roomId);
+    update();
 }
 
 void MatchDlg::hideContextMenuHint()

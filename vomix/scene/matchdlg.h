@@ -15,6 +15,7 @@ class BomListView;
 class Button;
 struct ColorInfo;
 class ColorListView;
+class EditDlg;
 class EditLogic;
 class ListView;
 class MatchView;
@@ -96,6 +97,8 @@ public slots:
     void setPid(const QString &id) { m_product.id = id; }
     void setImageDone();
     void roomClicked(RoomInfo *room);
+    void roomEdit();
+    void editSave();
     void hideContextMenuHint();
     void handlePolygonItemContextMenu(PolygonItem *item, QPointF point);
     void onPolygonItemSelected(PolygonItem *item);
@@ -206,6 +209,7 @@ private:
     QPointer<PolygonItem> m_hintItem;
     QRCodeWidget *m_qrWidget = nullptr;
     ShowFullView *m_fullView = nullptr;
+    EditDlg *m_editor = nullptr;
     QParallelAnimationGroup *m_overlay = nullptr;
     QList<QPropertyAnimation *> m_overlayAnimations;
 };
