@@ -95,9 +95,6 @@ MatchDlg::MatchDlg(int hideDetail, QWidget *parent)
     setWindowFlags(windowFlags() | Qt::Window | Qt::FramelessWindowHint);
     setGeometry(availableArea());
     setAutoFillBackground(true);
-    QFile style(QStringLiteral(":/images/qss.css"));
-    if (style.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(style.readAll()));
     m_loader = new EditLogic(this);
     m_util = new ProductUtilHolder(2);
     buildWidgets();
