@@ -485,7 +485,7 @@ void SampleService::addCommands()
         "add_album_tag_type", "add_client_grade", "add_from_weixin", "add_pro_frame", "add_product_catelog",
         "add_set_product", "change_album_cover_pic", "change_album_pic", "change_catelog", "change_page",
         "change_pages", "change_product_catelog", "change_product_catelog_lid", "change_product_thumb",
-        "change_room_pic", "copy_batch_info", "create_new_product", "del_album_tag",
+        "change_room_pic", "change_room_thumb", "copy_batch_info", "create_new_product", "del_album_tag",
         "del_album_tag_type", "del_product", "del_product_to_color", "del_room", "delete_album",
         "delete_album_catelog", "delete_album_cover", "delete_album_cover_ex", "delete_goods",
         "delete_product_catelog", "delete_product_detail", "delete_upload", "edit_album_catelog",

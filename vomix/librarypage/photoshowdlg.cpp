@@ -9,6 +9,7 @@
 #include "httpfile.h"
 #include "labelselect.h"
 #include "librarymanager.h"
+#include "matchdlg.h"
 #include "photoshowdlgutil.h"
 #include "productview.h"
 #include "publicfunc.h"
@@ -331,6 +332,32 @@ void PhotoShowDlg::showProduct()
     m_btnStyle->show();
 }
 
+void PhotoShowDlg::openRoom(const QString &id, const QString &thumbUrl, const QString &fileUrl)
+{
+    if (!m_matchDlg) {
+        QWidget *owner = parentWidget();
+        for (int i = 0; i < 2 && owner; ++i)
+            owner = owner->parentWidget();
+        m_matchDlg = new MatchDlg(1, owner);
+        m_matchDlg->setOffline(m_roomView->isOffline());
+        connect(m_matchDlg, &MatchDlg::sClose, this, &QWidget::show);
+        // the window is made once: so is the way the cropped room gets into it
+        connect(m_matchDlg, &MatchDlg::sOver, m_roomView, &RoomView::putToScene);
+        connect(m_roomView, &RoomView::sPutToScene, m_matchDlg, [this](const ProductInfo &product) {
+            ProductInfo info = product;
+            m_matchDlg->openWithProduct(&info, QVariantList(), QString());
+        });
+    }
+    m_matchDlg->reset();
+    m_matchDlg->selectRoomRow(m_roomView->pressRow());
+    m_matchDlg->setRoom(id, thumbUrl, fileUrl);
+    m_matchDlg->parseRooms(m_roomView->roomListText());
+    m_matchDlg->setProductTexts(QString(), m_roomView->productsText());
+    m_matchDlg->setColorPanelHidden(true);
+    m_matchDlg->show();
+    m_matchDlg->setFocus(Qt::OtherFocusReason);
+}
+
 void PhotoShowDlg::showRoom()
 {
     m_btnRoom->setChecked(true);
@@ -341,6 +368,7 @@ void PhotoShowDlg::showRoom()
         m_roomView = new RoomView(this);
         m_roomView->setParent(this);
         m_roomView->setSpacing(20);
+        connect(m_roomView, &RoomView::sOpenRoom, this, &PhotoShowDlg::openRoom);
     }
 
     m_catelog->mode = 1;

@@ -8,6 +8,7 @@ class Button;
 class CatelogEx;
 class CatelogModel;
 class LabelSelect;
+class MatchDlg;
 class PhotoShowDlgUtil;
 class ProductView;
 class QComboBox;
@@ -45,6 +46,7 @@ public:
 
     ProductView *productView() const { return m_productView; }
     RoomView *roomView() const { return m_roomView; }
+    MatchDlg *matchDlg() const { return m_matchDlg; }
     LabelSelect *styleFilter() const { return m_styleFilter; }
     SortListWgt *sortPopup() const { return m_sortPopup; }
     VXCatelogView *catelogView() const { return m_treeView; }
@@ -77,6 +79,8 @@ public slots:
     void doUpdate();
     void openHarvoWebsite();
     void updateDown(QString ret);
+    // A room of the room library opens in the matching window.
+    void openRoom(const QString &id, const QString &thumbUrl, const QString &fileUrl);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -109,6 +113,7 @@ private:
     QVBoxLayout *m_viewLay = nullptr;
 
     RoomView *m_roomView = nullptr;
+    MatchDlg *m_matchDlg = nullptr;
     ProductView *m_productView = nullptr;
     LabelSelect *m_styleFilter = nullptr;
     SortListWgt *m_sortPopup = nullptr;

@@ -43,13 +43,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
-private:
+public:
+    // the matching window hands its room list over as it gets it
     void clearRooms();
     void parseRooms(const QString &text);
+    void fillRooms(QVariantList list);
+
+private:
     // a list load of either kind has come back; loads by id list manage
     void roomsArrived(const QString &text);
     void startLoad(int serial, void (RoomListView::*offLine)(), const QString &command);
-    void fillRooms(QVariantList list);
     // A room's item, complete but not yet in the model: rooms are appended
     // a page at a time, one insertion for the views.
     QStandardItem *makeRoomItem(const QVariantMap &map, const QString &catalogue = QString());

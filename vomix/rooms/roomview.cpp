@@ -274,6 +274,13 @@ void RoomView::contextMenuEvent(QContextMenuEvent *event)
     menu.exec(event->globalPos());
 }
 
+void RoomView::putToScene()
+{
+    ProductInfo product;
+    product.id = m_cropId;
+    emit sPutToScene(product);
+}
+
 void RoomView::openRoom()
 {
     const QString id = m_pressIndex.data(RoomModel::IdRole).toString();

@@ -1,6 +1,8 @@
 #ifndef ROOMVIEW_H
 #define ROOMVIEW_H
 
+#include "productinfo.h"
+
 #include <QList>
 #include <QListView>
 #include <QMap>
@@ -52,6 +54,8 @@ public:
     // The names of the rooms the last confirmed deletion took out.
     QStringList deletedNames() const { return m_deletedNames; }
     QString cropId() const { return m_cropId; }
+    // Row of the last press, double click or context menu.
+    int pressRow() const { return m_pressIndex.row(); }
     // The image-editor script folder and one room's folder inside it.
     static QString scriptFolder();
     static QString roomFolder(const QString &telephone, const QString &catalogueName, const QString &roomName);
@@ -63,6 +67,8 @@ signals:
     void sLoadDone(bool done);
     // A room to open in the matching window: id, thumbnail and picture.
     void sOpenRoom(QString id, QString thumbUrl, QString fileUrl);
+    // putToScene(): the product the matching window is to show.
+    void sPutToScene(const ProductInfo &product);
 
 public slots:
     void loadData(const QString &cid, const QString &text);
@@ -82,6 +88,8 @@ public slots:
     void deleteUpdate(const QString &name);
     void cropPic();
     void openPs();
+    // The cropped room goes into the matching window as the product to match.
+    void putToScene();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,0 +1,1155 @@
+#include "matchdlg.h"
+
+#include "bomlistview.h"
+#include "bomlogic.h"
+#include "button.h"
+#include "colorlistview.h"
+#include "colorsettingcache.h"
+#include "editionconfig.h"
+#include "editdlg.h"
+#include "editlogic.h"
+#include "gridstyledetail.h"
+#include "httpfile.h"
+#include "listview.h"
+#include "mainwindowutil.h"
+#include "matchdlgutil.h"
+#include "matchview.h"
+#include "orderview.h"
+#include "outlinelabel.h"
+#include "photomanager.h"
+#include "polygonitem.h"
+#include "orderscene.h"
+#include "productdetailwgt.h"
+#include "productitem.h"
+#include "productshowwidgetex.h"
+#include "productutilholder.h"
+#include "publicfunc.h"
+#include "qrcodewidget.h"
+#include "roominfo.h"
+#include "roomlistview.h"
+#include "showfullview.h"
+#include "uploadthread.h"
+#include "vcommand.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+#include "waitcursor.h"
+#include "waitdlg.h"
+#include "warndlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGraphicsPixmapItem>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VPaths;
+using Fendal::VSetting;
+
+namespace {
+
+const int kSlotStep = 108;
+
+QRect availableArea()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry();
+    return QRect(0, 0, 1280, 800);
+}
+
+bool positiveNumber(const QString &text)
+{
+    bool ok = false;
+    return text.toLongLong(&ok) >= 1 && ok;
+}
+
+} // namespace
+
+MatchDlg::MatchDlg(int hideDetail, QWidget *parent)
+    : QWidget(parent)
+    , m_hideDetail(hideDetail)
+{
+    // a window of its own even with an owner: it covers the desktop
+    setWindowFlags(windowFlags() | Qt::Window | Qt::FramelessWindowHint);
+    setGeometry(availableArea());
+    setAutoFillBackground(true);
+    m_loader = new EditLogic(this);
+    m_util = new ProductUtilHolder(2);
+    buildWidgets();
+    refreshProductBind();
+    layoutWidgets();
+    connectSignals();
+    createOverlayAnimations();
+}
+
+MatchDlg::~MatchDlg()
+{
+    if (m_hint)
+        m_hint->deleteLater();
+    delete m_util;
+}
+
+void MatchDlg::buildWidgets()
+{
+    m_view = new MatchView(this);
+    m_view->setFixedSize(size());
+    m_view->setMouseTracking(true);
+    m_view->move(0, 0);
+
+    m_orderView = new OrderView(this);
+    m_orderView->setFixedSize(width() - 100, height() - 100);
+    m_orderView->hide();
+    m_orderView->setDownloadProgress(1.0f);
+    m_orderView->setWatermark(VSetting().value(QStringLiteral("watermark")).toMap());
+
+    auto button = [this](const char *name) {
+        auto *b = new Button(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(60, 60);
+        return b;
+    };
+    m_btnBack = button("btnBack");
+    m_btnOrder = button("btnOrder");
+    m_btnQRCode = button("btnQRCode");
+    m_btnExport = button("btnExport");
+    m_btnDoorOpening = button("btnDoorOpening");
+    m_btnMoreProduct = button("btnMoreProduct");
+
+    m_lblExport = new OutlineLabel(tr("导出"), this);
+    m_lblDoorOpening =
+        new OutlineLabel(EditionConfig::instance()->m_prevala ? tr("移动位置") : tr("扣门洞"), this);
+    m_lblMoreProduct = new OutlineLabel(tr("更多产品"), this);
+    m_lblOrder = new OutlineLabel(tr("订单详情"), this);
+    m_lblQRCode = new OutlineLabel(tr("二维码"), this);
+    m_lblColor = new QLabel(tr("色卡"), this);
+    m_lblColor->setFixedSize(200, 52);
+    m_lblBack = new QLabel(this);
+    m_lblMagnifier = new QLabel(this);
+    m_lblCatelogIcon = new QLabel(this);
+    m_lblCatelogIcon->setFixedSize(14, 14);
+    m_lblCatelogIcon->hide();
+
+    m_tabWidget = new QTabWidget(this);
+    m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    m_colorView = new ColorListView(this);
+    m_colorView->setObjectName(QStringLiteral("colorView"));
+    m_roomList = new RoomListView(this);
+    m_roomList->hide();
+
+    m_search = new QLineEdit(this);
+    m_search->setFixedSize(200, 35);
+    m_search->setStyleSheet(QStringLiteral("padding-left:25px; border-radius:5px; border-style:solid; "
+                                           "border-width:1px; border-color:rgb(191,191,255,0)"));
+
+    m_actExport = new QAction(tr("导出为文件"), this);
+    m_actExportPlain = new QAction(tr("导出为文件(无水印)"), this);
+
+    m_wait = new WaitDlg(this);
+    m_wait->hide();
+    m_wait->move((availableArea().width() - m_wait->width()) / 2, height() / 2 - 20);
+
+    m_btnCatelog = new Button(this);
+    m_btnCatelog->setObjectName(QStringLiteral("btnCatelog"));
+    m_btnCatelog->setFixedSize(105, 35);
+    m_btnCatelog->setText(tr("目 录"));
+    m_btnCatelog->setTextColor(255, 255, 255);
+    m_btnCatelog->hide();
+    if (VSetting().value(QStringLiteral("showCatelog")).toBool())
+        m_btnCatelog->show();
+
+    m_picker = new ProductShowWidgetEx(this);
+    m_picker->move(0, -10);
+    m_picker->hide();
+    m_detailForm = new ProductDetailWgt(this);
+    m_detailForm->move(width(), height() - m_detailForm->height() - 210);
+    m_detailForm->show();
+}
+
+void MatchDlg::layoutWidgets()
+{
+    const int w = width();
+    const int h = height();
+    m_lblBack->setGeometry(0, h - 230, w, 230);
+    m_tabWidget->setGeometry(0, h - 230, w, 210);
+    m_search->move(w - 335, h - 230);
+    m_btnCatelog->move(w - 120, h - 230);
+    m_lblCatelogIcon->move(w - 134, h - 220);
+    m_lblMagnifier->setGeometry(w - 335, h - 230, m_search->height(), m_search->height());
+    m_lblMagnifier->setStyleSheet(
+        QStringLiteral("image: url(:/images/product_magnifier.png); background-repeat:no-repeat"));
+    m_colorView->setFixedSize(200, h - 210 - 70);
+    m_colorView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_colorView->move(w - 200, 50);
+    m_lblColor->move(w - 200, -2);
+
+    const QList<QPair<Button *, QWidget *>> places{{m_btnExport, m_lblExport},
+                                                  {m_btnDoorOpening, m_lblDoorOpening},
+                                                  {m_btnQRCode, m_lblQRCode},
+                                                  {m_btnOrder, m_lblOrder},
+                                                  {m_btnMoreProduct, m_lblMoreProduct}};
+    for (int i = 0; i < places.size(); ++i) {
+        const int x = w - 200 - 108 - kSlotStep * i;
+        places.at(i).first->move(x, 24);
+        places.at(i).second->move(x, 84);
+    }
+    m_btnBack->move(30, 24);
+}
+
+void MatchDlg::connectSignals()
+{
+    connect(m_loader, &EditLogic::setupDone, this, &MatchDlg::setImageDone);
+    connect(m_loader, &EditLogic::sDownloadProcess, m_view, &MatchView::doDownloadProcess);
+    connect(m_view, &MatchView::sClose, this, &QWidget::close);
+    connect(m_view, &MatchView::sDownLoadOver, this, &MatchDlg::setImageDone);
+    connect(m_view, &MatchView::sClearBom, this, &MatchDlg::doClearBom,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    connect(m_view, &MatchView::sSetDefault, this, &MatchDlg::setDefault,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    connect(m_view, &MatchView::sShowFullScreen, this, &MatchDlg::showImageFullScreen);
+    connect(m_view, &MatchView::viewClicked, this, &MatchDlg::enterFullScreent);
+    connect(m_view, &MatchView::sPolygonItemSelected, this, &MatchDlg::onPolygonItemSelected);
+    connect(m_view, &MatchView::sPolygonItemClicked, this, &MatchDlg::handlePolygonItemContextMenu);
+    connect(m_view, &MatchView::sContextMenuHintHidden, this, &MatchDlg::hideContextMenuHint);
+    connect(m_orderView, &OrderView::sChangeOver, this, &MatchDlg::bomChangeDone);
+    connect(m_colorView, &ColorListView::sColclicked, this, &MatchDlg::fillColor);
+    connect(m_btnBack, &Button::clicked, this, &QWidget::close);
+    connect(m_btnExport, &Button::clicked, this, &MatchDlg::initExportWidget);
+    connect(m_btnQRCode, &Button::clicked, this, &MatchDlg::createQRcode);
+    connect(m_actExport, &QAction::triggered, this, [this] { saveToFile(true); });
+    connect(m_actExportPlain, &QAction::triggered, this, [this] { saveToFile(false); });
+    connect(m_search, &QLineEdit::textChanged, this, &MatchDlg::sSearchTextChanged);
+    connect(this, &MatchDlg::sSearchTextChanged, m_roomList, &ListView::filter);
+    connect(m_btnDoorOpening, &Button::clicked, this, &MatchDlg::roomEdit);
+    connect(m_btnOrder, &Button::clicked, this, &MatchDlg::doOrder);
+    connect(m_picker, &ProductShowWidgetEx::sProclicked, this,
+            [this](ProductInfo *info, bool same) { fillProduct(info, same); });
+    connect(m_btnMoreProduct, &Button::clicked, this, &MatchDlg::productShow);
+    connect(m_roomList, &RoomListView::sRoomClicked, this, [this](RoomInfo *room, int) { roomClicked(room); });
+}
+
+void MatchDlg::createOverlayAnimations()
+{
+    m_overlay = new QParallelAnimationGroup(this);
+    const QList<QWidget *> widgets{m_btnBack,        m_btnOrder,       m_lblOrder,       m_btnQRCode,
+                                   m_lblQRCode,      m_btnMoreProduct, m_lblMoreProduct, m_btnDoorOpening,
+                                   m_lblDoorOpening, m_btnExport,      m_lblExport,      m_tabWidget,
+                                   m_lblBack,        m_btnCatelog,     m_search,         m_lblMagnifier,
+                                   m_lblCatelogIcon, m_colorView,      m_lblColor};
+    for (QWidget *widget : widgets) {
+        auto *animation = new QPropertyAnimation(widget, "pos", m_overlay);
+        animation->setDuration(500);
+        m_overlay->addAnimation(animation);
+        m_overlayAnimations << animation;
+    }
+}
+
+int MatchDlg::overlayCount() const
+{
+    return m_overlayAnimations.size();
+}
+
+bool MatchDlg::overlayRunning() const
+{
+    return m_overlay->state() == QAbstractAnimation::Running;
+}
+
+void MatchDlg::enterFullScreent()
+{
+    if (overlayRunning())
+        return;
+    const int W = width();
+    const int H = height();
+    for (QPropertyAnimation *animation : qAsConst(m_overlayAnimations)) {
+        auto *widget = qobject_cast<QWidget *>(animation->targetObject());
+        const QPoint at = widget->pos();
+        QPoint to = at;
+        if (widget == m_btnBack) {
+            to.rx() += at.x() >= 0 ? -100 : 100;
+        } else if (widget == m_colorView || widget == m_lblColor) {
+            to.rx() += at.x() <= W ? 300 : -300;
+        } else if (widget == m_tabWidget || widget == m_lblBack || widget == m_btnCatelog || widget == m_search
+                   || widget == m_lblMagnifier || widget == m_lblCatelogIcon) {
+            to.ry() += at.y() <= H ? 400 : -400;
+        } else {
+            to.ry() += at.y() >= 0 ? -200 : 200;
+        }
+        animation->setStartValue(at);
+        animation->setEndValue(to);
+    }
+    m_overlay->start();
+}
+
+void MatchDlg::reset()
+{
+    m_appliedGroups.clear();
+    m_colorView->clearItems();
+    resetBom();
+    m_tabNames.clear();
+    m_view->clearAreas();
+}
+
+void MatchDlg::setOffline(bool offline)
+{
+    m_offline = offline;
+    m_loader->setLocalMode(offline);
+    m_view->setNoSave(offline);
+    m_colorView->setOffline(offline);
+}
+
+void MatchDlg::setRoom(const QString &id, const QString &fallbackUrl, const QString &pictureUrl)
+{
+    m_view->setDownloadKey(QStringLiteral("room_") + id);
+    m_view->update();
+    m_roomId = id;
+    m_roomPictureUrl = pictureUrl;
+    QImage picture(PhotoManager::cachePathForUrl(pictureUrl));
+    m_loader->load(id);
+    if (picture.isNull()) {
+        m_view->setProgress(0.0f);
+        picture = QImage(PhotoManager::cachePathForUrl(fallbackUrl));
+    } else {
+        m_view->setProgress(1.0f);
+    }
+    m_view->setImage(picture);
+}
+
+void MatchDlg::setImageDone()
+{
+    m_view->setImage(QImage(PhotoManager::cachePathForUrl(m_roomPictureUrl)));
+    const QVariantMap areas = m_loader->areaData();
+    m_roomText = m_loader->roomName();
+    if (m_view->progress() >= 1.0f && !areas.isEmpty()) {
+        m_loader->buildPolygons(m_view->pictureItem());
+        m_view->loadAreas(m_loader->regionPolygons(), m_loader->areaNames(), m_loader->regionParts(),
+                          m_loader->shelterPolygons(), m_loader->framePolygons());
+        m_view->applyAreaData(areas);
+    }
+    if (m_productMode) {
+        const QString preset = m_loader->presetProduct();
+        if (!preset.isEmpty() && preset != QLatin1String("0")) {
+            ProductInfo record;
+            record.id = preset;
+            record.thumbUrl = m_loader->thumbUrl();
+            record.fileUrl = m_loader->fileUrl();
+            record.name = m_product.name;
+            record.price = m_product.price;
+            fillProduct(&record, false);
+        }
+    } else {
+        emit sOver();
+    }
+}
+
+void MatchDlg::selectRoomRow(int row)
+{
+    m_roomList->selectRow(row);
+}
+
+void MatchDlg::setExportHidden(const QString &text)
+{
+    const bool hidden = text != QLatin1String("0");
+    m_btnExport->setHidden(hidden);
+    m_lblExport->setHidden(hidden);
+}
+
+void MatchDlg::setRoomList(const QVariantList &rooms)
+{
+    m_roomList->clearRooms();
+    m_roomList->fillRooms(rooms);
+}
+
+void MatchDlg::loadRoomsByIds(const QString &ids)
+{
+    m_roomList->loadRoomsByIds(ids);
+}
+
+void MatchDlg::parseRooms(const QString &reply)
+{
+    m_roomList->parseRooms(reply);
+}
+
+void MatchDlg::setProductTexts(const QString &a, const QString &b)
+{
+    m_picker->setOffline(m_offline);
+    m_picker->fillProducts(a, b);
+    m_product.auxText1 = a;
+    m_product.auxText2 = b;
+}
+
+void MatchDlg::setColorPanelHidden(bool hidden)
+{
+    m_colorView->setHidden(hidden);
+    m_lblColor->setHidden(hidden);
+}
+
+void MatchDlg::refreshProductBind()
+{
+    m_related = m_util->request(200).toBool();
+    m_view->setProductBind(m_related);
+}
+
+void MatchDlg::openWithProduct(ProductInfo *info, const QVariantList &, const QString &text)
+{
+    m_productMode = true;
+    if (info)
+        info->auxText4 = text;
+    m_product.auxText4 = text;
+    fillProduct(info, false);
+}
+
+void MatchDlg::selectTab(const QString &title)
+{
+    for (int i = 0; i < m_tabWidget->count(); ++i) {
+        if (m_tabWidget->tabText(i) == title) {
+            m_tabWidget->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+void MatchDlg::roomClicked(RoomInfo *room)
+{
+    if (!room || room->name.isEmpty())
+        return;
+    setRoom(QString::number(room->id), room->thumbUrl, room->fileUrl);
+    if (m_hideDetail)
+        setColorPanelHidden(true);
+    fillProduct(&m_product, true);
+    const QMap<QString, BomInfo> applied = m_appliedBoms;
+    for (auto it = applied.cbegin(); it != applied.cend(); ++it) {
+        BomInfo bom = it.value();
+        addBomToScene(it.key(), &bom, true);
+    }
+}
+
+void MatchDlg::roomEdit()
+{
+    showNormal();
+    if (!m_editor) {
+        m_editor = new EditDlg(m_roomId, this);
+        m_editor->setLocalMode(m_offline);
+        m_editor->move(0, 0);
+        connect(m_editor, &EditDlg::regionChange, this, &MatchDlg::editSave);
+    } else {
+        m_editor->loadRoom(m_roomId);
+    }
+    m_editor->setButtonsOff();
+    m_editor->show();
+}
+
+void MatchDlg::editSave()
+{
+    reset();
+    m_loader->load(m_roomId);
+    update();
+}
+
+void MatchDlg::hideContextMenuHint()
+{
+    if (m_hint)
+        m_hint->hide();
+}
+
+void MatchDlg::handlePolygonItemContextMenu(PolygonItem *item, QPointF point)
+{
+    if (!m_hint) {
+        m_hint = new Button(this);
+        m_hint->setFixedSize(30, 30);
+        m_hint->setStyleSheet(QStringLiteral("border-image: url(:images/context_menu_hint.png);"));
+        m_hint->hide();
+    }
+    m_hintItem = item;
+    m_hint->move(point.toPoint());
+    m_hint->show();
+    if (item) {
+        ProductInfo product = item->product();
+        fillProduct(&product, false);
+    }
+}
+
+void MatchDlg::onPolygonItemSelected(PolygonItem *item)
+{
+    if (!item)
+        return;
+    ProductInfo product = item->product();
+    fillProduct(&product, false);
+}
+
+void MatchDlg::productShow()
+{
+    m_picker->setOffline(m_offline);
+    m_picker->show();
+    m_picker->raise();
+}
+
+void MatchDlg::doMoreSet()
+{
+    m_view->editAreas();
+}
+
+void MatchDlg::setFanNum()
+{
+    m_view->editAreas();
+}
+
+QString MatchDlg::countTabTitle() const
+{
+    return EditionConfig::instance()->m_prevala ? tr("块数设置") : tr("扇数设置");
+}
+
+bool MatchDlg::hasTab(const QString &title) const
+{
+    for (int i = 0; i < m_tabWidget->count(); ++i) {
+        if (m_tabWidget->tabText(i) == title)
+            return true;
+    }
+    return false;
+}
+
+void MatchDlg::fixTabBarWidth()
+{
+    m_tabWidget->tabBar()->setMinimumWidth(m_tabWidget->count() * 150);
+}
+
+QImage MatchDlg::cachedPicture(const QString &url, bool download) const
+{
+    const QString path = PhotoManager::cachePathForUrl(url);
+    QImage picture(path);
+    if (picture.isNull() && download && !m_offline && !url.isEmpty()) {
+        const bool absolute = url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"));
+        const QString address =
+            absolute ? url : VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath() + QLatin1Char('/') + url;
+        HttpFile file;
+        // a synchronous download must not hold the window for ever
+        QTimer::singleShot(VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
+        file.downloadToFile(address, path, QString());
+        picture = QImage(path);
+    }
+    return picture;
+}
+
+void MatchDlg::fillProduct(ProductInfo *info, bool sameProduct)
+{
+    const int tab = m_tabWidget->currentIndex();
+    if (info != &m_product)
+        m_product = info ? *info : ProductInfo();
+    m_wait->show();
+    m_picker->hide();
+    if (!sameProduct)
+        m_appliedGroups.clear();
+    m_tabNames.clear();
+    m_view->clearImages();
+    m_orderView->clearScene();
+    m_orderView->clearBomList();
+    m_productMode = true;
+    if (!positiveNumber(m_product.id)) {
+        m_wait->hide();
+        return;
+    }
+    WaitCursor wait;
+    if (m_loadingBoms) {
+        WarnDlg::inform(tr("正在加载上一个产品信息，请稍等！"));
+        m_wait->hide();
+        return;
+    }
+    m_colorView->loadColorSetting(m_product.id);
+    if (m_colorView->isHidden())
+        setColorPanelHidden(false);
+    cachedPicture(m_product.fileUrl, true);
+    m_view->setTexture(QString(), QString());
+    if (m_product.color.id < 1 && info && info->defaultCid.toInt() > 0) {
+        m_product.color.id = info->defaultCid.toInt();
+        const QString url = ColorSettingCache::instance()->fileUrl(m_product.id, info->defaultCid);
+        if (!url.isEmpty())
+            m_product.fileUrl = url;
+    }
+    m_orderView->loadPicture(m_product.thumbUrl, m_product.fileUrl);
+    loadBom(m_product.id);
+    m_suppressRender = true;
+    if (!hasTab(countTabTitle())) {
+        ensureSceneTab();
+        if (!m_hideDetail)
+            addCountSettingTab();
+    }
+    if (m_product.color.id > 0) {
+        m_orderView->loadPicture(m_product.color.settingThumbUrl, m_product.color.settingFileUrl);
+        for (BomListView *list : qAsConst(m_bomLists)) {
+            list->setColorList(m_colorView->colorList());
+            list->filterByColor(m_product.color.name, QString::number(m_product.color.id));
+        }
+    }
+    if (m_product.bom.id < 1)
+        applyDefaultBoms();
+    m_suppressRender = false;
+    virtualChange();
+    m_wait->hide();
+    m_tabWidget->setCurrentIndex(tab);
+}
+
+void MatchDlg::loadBom(const QString &pid)
+{
+    m_util->util()->setId(pid);
+    if (m_offline) {
+        m_productAreas = m_util->request(203).toList();
+        setupAreas(m_productAreas);
+        return;
+    }
+    loadAreasDone(m_util->request(202).toString());
+}
+
+void MatchDlg::loadAreasDone(const QString &reply)
+{
+    bool ok = false;
+    const QVariantMap answer = parse(reply, ok).toMap();
+    if (!ok) {
+        m_loadingBoms = false;
+        WarnDlg::inform(tr("读取产品信息出错"));
+        return;
+    }
+    m_productAreas = answer.value(QStringLiteral("product_area")).toList();
+    const QVariantMap info = answer.value(QStringLiteral("product_info")).toMap();
+    if (!info.isEmpty() && info.value(QStringLiteral("percent")).toInt() != 15)
+        m_view->setPercent(info.value(QStringLiteral("percent")).toInt());
+    setupAreas(m_productAreas);
+}
+
+void MatchDlg::setupAreas(const QVariantList &areas)
+{
+    while (m_tabWidget->count() > 0)
+        m_tabWidget->removeTab(0);
+    m_orderView->loadGridStyleAreas(areas);
+    for (BomListView *list : qAsConst(m_bomLists))
+        list->hide();
+    m_retiredLists << m_bomLists;
+    m_bomLists.clear();
+    QString outlines;
+    QStringList names;
+    for (const QVariant &value : areas) {
+        const QVariantMap area = value.toMap();
+        outlines += area.value(QStringLiteral("select_area")).toString();
+        names << area.value(QStringLiteral("name")).toString();
+        addMaterialTab(area.value(QStringLiteral("name")).toString(), area.value(QStringLiteral("bids")).toString(),
+                       area.value(QStringLiteral("default_bid")).toString());
+    }
+    if (!hasTab(countTabTitle())) {
+        ensureSceneTab();
+        if (!m_hideDetail)
+            addCountSettingTab();
+    }
+    m_loadingBoms = false;
+    if (!m_tabNames.isEmpty()) {
+        m_loadingBoms = true;
+        m_expectedLists = m_tabNames.size();
+        m_reportedLists = 0;
+    }
+    if (!names.isEmpty())
+        m_view->setBom(outlines, names);
+    update();
+}
+
+void MatchDlg::addMaterialTab(const QString &name, const QString &bids, const QString &defaultBid)
+{
+    if (m_tabNames.contains(name))
+        return;
+    m_tabNames << name;
+    auto *list = new BomListView(this);
+    list->setOffline(m_offline);
+    connect(list, &BomListView::sBomClicked, this, [this, list](BomInfo *bom, bool again) {
+        const QString group = m_tabWidget->tabText(m_tabWidget->indexOf(list));
+        if (bom)
+            m_appliedBoms.insert(group, *bom);
+        applyBom(group, bom, again, list->whatsThis());
+    });
+    connect(list, QOverload<>::of(&ListView::sLoadBomDone), this, &MatchDlg::loadBomDone);
+    connect(this, &MatchDlg::sSearchTextChanged, list, &ListView::filter);
+    list->setWhatsThis(name);
+    m_tabWidget->addTab(list, name);
+    fixTabBarWidth();
+    m_bomLists << list;
+    list->loadBoms(bids);
+    list->setCurrentBom(defaultBid, name);
+    list->selectBomById(defaultBid);
+}
+
+void MatchDlg::ensureSceneTab()
+{
+    if (m_tabWidget->indexOf(m_roomList) >= 0)
+        return;
+    m_roomList->setManageMode(false);
+    m_tabWidget->insertTab(0, m_roomList, tr("场景"));
+    m_roomList->show();
+    fixTabBarWidth();
+}
+
+void MatchDlg::addCountSettingTab()
+{
+    auto *list = new ListView(this);
+    connect(this, &MatchDlg::sSearchTextChanged, list, &ListView::filter);
+    connect(list, &ListView::sAdd, this, &MatchDlg::setFanNum);
+    list->setWhatsThis(countTabTitle());
+    list->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    list->setManageMode(true);
+    m_tabWidget->addTab(list, countTabTitle());
+    m_countLists << list;
+    fixTabBarWidth();
+}
+
+void MatchDlg::loadBomDone()
+{
+    ++m_reportedLists;
+    if (m_reportedLists >= m_expectedLists)
+        m_loadingBoms = false;
+}
+
+void MatchDlg::applyDefaultBoms()
+{
+    QString previous;
+    int i = 0;
+    int k = 0;
+    for (const QVariant &value : qAsConst(m_productAreas)) {
+        const QVariantMap area = value.toMap();
+        const QString name = area.value(QStringLiteral("name")).toString();
+        i = (k > 0 && name == previous) ? i + 1 : 0;
+        previous = name;
+        const QString defaultBid = area.value(QStringLiteral("default_bid")).toString();
+        if (!defaultBid.isEmpty() && defaultBid != QLatin1String("0")) {
+            m_orderView->setBomAttrName(name);
+            m_orderView->updateItemAt(defaultBid.toInt(), i, k);
+            m_product.bom.id = defaultBid.toInt();
+            m_product.bomGroup = name;
+        }
+        ++k;
+    }
+}
+
+void MatchDlg::fillColor(ColorInfo *colour)
+{
+    WaitCursor wait;
+    m_product.color = colour ? *colour : ColorInfo();
+    m_wait->show();
+    cachedPicture(m_product.color.settingFileUrl, true);
+    m_orderView->loadPicture(m_product.color.settingThumbUrl, m_product.color.settingFileUrl);
+    m_orderView->setChangeOverPending(m_appliedGroups.size() - (m_appliedGroups.contains(tr("外景")) ? 1 : 0));
+    for (BomListView *list : qAsConst(m_bomLists)) {
+        list->setColorList(m_colorView->colorList());
+        list->filterByColor(m_product.color.name, QString::number(m_product.color.id));
+    }
+    if (m_product.bom.id > 0) {
+        m_orderView->setChangeOverFlag(m_product.bomAgain);
+        m_orderView->setBomAttrName(m_product.bomGroup);
+    }
+    if (m_appliedGroups.isEmpty())
+        virtualChange();
+    m_wait->hide();
+}
+
+void MatchDlg::bomChanged(BomInfo *bom, bool again)
+{
+    auto *list = qobject_cast<BomListView *>(sender());
+    if (!list)
+        return;
+    const QString group = m_tabWidget->tabText(m_tabWidget->indexOf(list));
+    if (bom)
+        m_appliedBoms.insert(group, *bom);
+    applyBom(group, bom, again, list->whatsThis());
+}
+
+void MatchDlg::addBomToScene(const QString &group, BomInfo *bom, bool again)
+{
+    applyBom(group, bom, again, group);
+}
+
+void MatchDlg::applyBom(const QString &group, BomInfo *bom, bool again, const QString &styleGroup)
+{
+    if (group.isEmpty() || !bom)
+        return;
+    WaitCursor wait;
+    m_wait->show();
+    if (!again && !m_appliedGroups.contains(group))
+        m_appliedGroups << group;
+    const bool outdoor = group == tr("外景") && !again;
+    if (outdoor) {
+        m_view->setTexture(QString::number(bom->id), bom->fileUrl);
+        m_orderView->setChangeOverFlag(again);
+        m_orderView->setBomAttrName(group);
+        m_orderView->changeBom(bom->id, again, false);
+    } else {
+        m_orderView->setChangeOverFlag(again);
+        m_orderView->setBomAttrName(group);
+        QSqlQuery query(VDataBase::getInstance()->getDataBase());
+        query.prepare(QStringLiteral("SELECT style_id, bind_bom_id FROM bom WHERE id = ?"));
+        query.addBindValue(bom->id);
+        QString styleId;
+        if (query.exec() && query.next())
+            styleId = query.value(0).toString();
+        if (!styleId.isEmpty()) {
+            applyGridStyle(styleGroup, styleId);
+        } else if (again && alreadyApplied(group, bom->id)) {
+            // a list picking its material again must not take it off the area
+        } else {
+            m_orderView->changeGridStyle(group, QVariantMap(), QList<int>());
+            m_orderView->changeBom(bom->id, again, false);
+        }
+        m_product.bom = *bom;
+        m_product.bomAgain = again;
+        m_product.bomGroup = group;
+    }
+    m_wait->hide();
+    virtualChange();
+}
+
+bool MatchDlg::alreadyApplied(const QString &group, int bid) const
+{
+    bool found = false;
+    for (ProductItem *item : m_orderView->orderScene()->materialItems()) {
+        if (item->name() != group)
+            continue;
+        if (item->appliedBomId() != bid)
+            return false;
+        found = true;
+    }
+    return found;
+}
+
+void MatchDlg::applyGridStyle(const QString &group, const QString &styleId)
+{
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    const QString colour = QString::number(m_product.color.id);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT bind_bom_id FROM bom WHERE style_id = ?"));
+    query.addBindValue(styleId);
+    QString bindBom;
+    if (query.exec() && query.next())
+        bindBom = query.value(0).toString();
+    query.prepare(QStringLiteral("SELECT grid_bom_id FROM product WHERE id = ?"));
+    query.addBindValue(m_product.id);
+    QString gridBom;
+    if (query.exec() && query.next())
+        gridBom = query.value(0).toString();
+    if (gridBom.isEmpty())
+        gridBom = bindBom;
+
+    QString sql = QStringLiteral("SELECT bids FROM bom_relationship WHERE group_name = "
+                                 "(SELECT group_name FROM bom_relationship WHERE bids LIKE ?)");
+    const bool byColour = !colour.isEmpty() && colour != QLatin1String("0");
+    if (byColour)
+        sql += QStringLiteral(" AND (color_id = ? OR color_id_ex LIKE ? OR color_id_ex LIKE ?)");
+    query.prepare(sql);
+    query.addBindValue(QStringLiteral("%,") + gridBom + QStringLiteral(",%"));
+    if (byColour) {
+        query.addBindValue(colour);
+        query.addBindValue(QStringLiteral("%,") + colour + QStringLiteral(",%"));
+        query.addBindValue(QStringLiteral("%,") + colour);
+    }
+    QList<int> ids;
+    if (query.exec()) {
+        const QVariantMap *known = BomLogic::bomMapPtr();
+        while (query.next() && ids.isEmpty()) {
+            const QStringList parts = query.value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+            bool allKnown = !parts.isEmpty();
+            for (const QString &part : parts)
+                allKnown = allKnown && known && known->contains(part);
+            if (!allKnown)
+                continue;
+            for (const QString &part : parts) {
+                const int id = part.toInt();
+                if (id > 0 && !ids.contains(id))
+                    ids << id;
+            }
+        }
+    } else {
+        qDebug() << "[MatchDlg::applyGridStyle] SQL ERROR:" << query.lastError().text();
+    }
+    m_orderView->changeGridStyle(group, loadGridStylesDetail(styleId), ids);
+}
+
+void MatchDlg::doClearBom()
+{
+    if (m_tabWidget->tabText(m_tabWidget->currentIndex()) == tr("外景")) {
+        m_view->clearBom();
+        m_view->setTexture(QString(), QString());
+    } else {
+        m_orderView->removeBomByName(m_tabWidget->tabText(m_tabWidget->currentIndex()));
+    }
+    virtualChange();
+}
+
+void MatchDlg::resetBom()
+{
+    qDeleteAll(m_bomLists);
+    m_bomLists.clear();
+    qDeleteAll(m_retiredLists);
+    m_retiredLists.clear();
+    qDeleteAll(m_countLists);
+    m_countLists.clear();
+    m_appliedBoms.clear();
+}
+
+void MatchDlg::virtualChange()
+{
+    qDebug() << "---------------virtualChange-------------------";
+    if (m_suppressRender)
+        return;
+    const QImage picture = m_orderView->renderToImage();
+    m_view->fillProduct(picture, m_product);
+    m_view->setLayerImages(m_orderView->renderStateImages());
+    update();
+}
+
+void MatchDlg::tryVirtualChange()
+{
+    m_suppressRender = true;
+}
+
+void MatchDlg::doVirtualChange()
+{
+    m_suppressRender = false;
+    virtualChange();
+}
+
+void MatchDlg::bomChangeDone()
+{
+    virtualChange();
+}
+
+void MatchDlg::setIdLists(const QStringList &ids, const QStringList &groups, const QStringList &names)
+{
+    if (!ids.isEmpty())
+        applyIdLists(ids, groups, names);
+    m_savedIds = ids;
+    m_savedNames = names;
+    m_appliedGroups = groups;
+}
+
+void MatchDlg::applyIdLists(const QStringList &ids, QStringList groups, QStringList names)
+{
+    QStringList idList = ids;
+    for (int d = 1; d < m_tabWidget->count(); ++d) {
+        const QString title = m_tabWidget->tabText(d);
+        while (groups.contains(title)) {
+            const int n = groups.lastIndexOf(title);
+            if (n >= m_bomLists.size() || d - 1 >= m_bomLists.size() || n >= idList.size() || n >= names.size())
+                break;
+            BomListView *list = m_bomLists.at(d - 1);
+            list->setCurrentBom(idList.at(n), names.at(n));
+            list->emitBomClicked(false);
+            idList.removeAt(n);
+            groups.removeAt(n);
+            names.removeAt(n);
+        }
+    }
+}
+
+void MatchDlg::initExportWidget()
+{
+    const bool watermark = VSetting().value(QStringLiteral("watermark")).toMap().value(QStringLiteral("using")).toBool();
+    QMenu menu(this);
+    menu.addAction(watermark ? m_actExport : m_actExportPlain);
+    menu.exec(mapToGlobal(QPoint(width() - 320, 130)));
+}
+
+void MatchDlg::doSave()
+{
+    saveToFile(qobject_cast<QAction *>(sender()) == m_actExport);
+}
+
+void MatchDlg::saveToFile(bool watermark)
+{
+    QString name = QFileDialog::getSaveFileName(this, tr("另存为"), VSetting().getLastPath(),
+                                                QStringLiteral("Images (*.jpg)"));
+    if (name.isEmpty())
+        return;
+    if (!name.contains(QLatin1String(".jpg")))
+        name += QLatin1String(".jpg");
+    m_view->saveImage(name, watermark);
+}
+
+void MatchDlg::setDefault()
+{
+    QVariantMap map = m_view->defaultMap();
+    map.insert(QStringLiteral("roomId"), m_roomId);
+    bool ok = true;
+    m_util->util()->setByteArray(Fendal::VCommand::formData(serialize(map, ok)));
+    setDefaultDone(m_util->request(204).toString());
+}
+
+void MatchDlg::setDefaultDone(const QString &reply)
+{
+    if (reply != QLatin1String("yes")) {
+        bool ok = false;
+        const QVariantMap answer = parse(reply, ok).toMap();
+        // a dialog of its own: as a child it would hide inside the frameless window
+        WarnDlg::inform(ok ? tr("设置失败：") + answer.value(QStringLiteral("msg")).toString() : tr("数据解析失败"));
+        return;
+    }
+    const QString folder = VPaths::childPath(VPaths::dataDir(), QStringLiteral("roomTemp"));
+    QDir().mkpath(folder);
+    const QString file = VPaths::childPath(folder, m_roomId + QStringLiteral(".jpg"));
+    const QPixmap thumb = m_view->renderToPixmap().scaledToHeight(250, Qt::FastTransformation);
+    if (!thumb.save(file))
+        return;
+    const QString objectKey = PublicFunc::uniquePictureName(m_roomId, file, QStringLiteral("room_thumb"));
+    const QString request = VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl()
+                            + Fendal::VCommand(QStringLiteral("change_room_thumb"))
+                                  .add(QStringLiteral("id"), m_roomId)
+                                  .add(QStringLiteral("url"), objectKey);
+    UploadThread::getInstance()->addTask(request, file, QStringLiteral("room"), m_roomId, objectKey, false);
+    UploadThread::getInstance()->startUpload();
+    const QString cached = PhotoManager::cachePathForUrl(objectKey);
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    QFile::remove(cached);
+    QFile::copy(file, cached);
+    const QString sized = PhotoManager::cachePathForSizedUrl(objectKey, PublicFunc::getInstance()->pictureSizeSuffix(objectKey));
+    QDir().mkpath(QFileInfo(sized).absolutePath());
+    const QString written = sized + QLatin1Char('.') + QFileInfo(file).suffix();
+    if (QImage(file).scaledToHeight(400, Qt::SmoothTransformation).save(written)) {
+        QFile::remove(sized);
+        QFile::copy(written, sized);
+        QFile::remove(written);
+    }
+}
+
+QString MatchDlg::qrText() const
+{
+    VSetting setting;
+    QString text = MainWindowUtil::siteUrl(QStringLiteral("/vomix.php")) + QStringLiteral("?uid=")
+                   + QString::fromUtf8(QUrl::toPercentEncoding(setting.value(QStringLiteral("uid")).toString()))
+                   + QStringLiteral("&pid=") + QString::fromUtf8(QUrl::toPercentEncoding(m_product.id));
+    if (setting.isFactory())
+        text += QStringLiteral("&cid=0");
+    else
+        text += QStringLiteral("&cid=")
+                + QString::fromUtf8(QUrl::toPercentEncoding(setting.value(QStringLiteral("id")).toString()));
+    text += QStringLiteral("&color_id=") + QString::number(m_product.color.id);
+
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    QMap<QString, QStringList> byGroup;
+    for (BomListView *list : m_bomLists) {
+        const QString group = list->whatsThis();
+        QString id = list->currentBom() ? QString::number(list->currentBom()->id) : QString();
+        if (id.isEmpty() || id == QLatin1String("0"))
+            id = m_defaultBoms.value(group);
+        if (id.isEmpty() || id == QLatin1String("0")) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT default_bid FROM product_area WHERE name = ? AND pid = ?"));
+            query.addBindValue(group);
+            query.addBindValue(m_product.id.toLongLong()); // the column has no type: compare as a number
+            if (query.exec() && query.next())
+                id = query.value(0).toString();
+        }
+        if (id.isEmpty())
+            continue;
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT bids FROM bom_relationship WHERE bids LIKE ?"));
+        query.addBindValue(QStringLiteral("%,") + id + QStringLiteral(",%"));
+        QStringList ids;
+        if (query.exec() && query.next())
+            ids = query.value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (ids.isEmpty())
+            ids << id;
+        byGroup.insert(group, ids);
+    }
+
+    QSqlQuery rows(db);
+    rows.prepare(QStringLiteral("SELECT id, name FROM product_area WHERE pid = ? ORDER BY name, id"));
+    rows.addBindValue(m_product.id.toLongLong());
+    if (rows.exec()) {
+        QString previous;
+        int i = 0;
+        bool first = true;
+        while (rows.next()) {
+            const QString name = rows.value(1).toString();
+            if (first || name != previous)
+                i = 0;
+            first = false;
+            previous = name;
+            const QStringList ids = byGroup.value(name);
+            if (ids.isEmpty())
+                continue;
+            text += QLatin1Char('&') + rows.value(0).toString() + QLatin1Char('=') + ids.at(i % ids.size());
+            ++i;
+        }
+    }
+    return text;
+}
+
+void MatchDlg::createQRcode()
+{
+    if (m_product.name.isEmpty()) {
+        WarnDlg::inform(tr("请选择产品！"));
+        return;
+    }
+    const QImage code = QRCodeWidget::codePicture(qrText(), 280);
+    if (code.isNull())
+        return;
+    QImage framed(300, 300, QImage::Format_ARGB32);
+    framed.fill(Qt::white);
+    {
+        QPainter painter(&framed);
+        painter.drawImage(10, 10, code);
+    }
+    if (!m_qrWidget) {
+        m_qrWidget = new QRCodeWidget(this);
+        m_qrWidget->resize(width(), height() + 100);
+        m_qrWidget->move(0, 0);
+        m_qrWidget->setStyleSheet(QStringLiteral("background:transparent;border:0px;"));
+    }
+    m_qrWidget->showImage(framed, {code}, {m_product.id}, m_product.id);
+    m_qrWidget->show();
+}
+
+void MatchDlg::showImageFullScreen()
+{
+    if (!m_fullView)
+        m_fullView = new ShowFullView;
+    m_fullView->setPixmap(m_view->renderToPixmap());
+    m_fullView->showFullScreen();
+}
+
+void MatchDlg::doOrder()
+{
+    // the form waits beyond the right edge; bring it in where it can be used
+    if (m_detailForm->x() >= width())
+        m_detailForm->move(width() - m_detailForm->width(), m_detailForm->y());
+    m_detailForm->show();
+    m_detailForm->raise();
+}
+
+void MatchDlg::closeEvent(QCloseEvent *event)
+{
+    reset();
+    hideContextMenuHint();
+    emit sClose();
+    QWidget::closeEvent(event);
+}
+
+void MatchDlg::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Left)
+        emit leftClick();
+    else if (event->key() == Qt::Key_Right)
+        emit rightClick();
+    QWidget::keyReleaseEvent(event);
+}
