@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cstdio>
 
 using VomixTest::FakeObjectStore;
@@ -206,8 +207,16 @@ int main(int argc, char *argv[])
     const double uploadMegabytes = UploadSize / (1024.0 * 1024.0);
     std::printf("upload of %.0f MB to the fake object store, median of %d rounds\n", uploadMegabytes, Rounds);
     printFigure("curl -T, one signed PUT", curlUploads, uploadMegabytes);
-    if (uploadMegabytes / RatioSeries::median(curlUploads) < 500)
-        std::printf("  WARNING: curl below 500 MB/s: the store (or a busy machine) is the limit of this figure\n");
+    // The store must not be what limits the figures measured against it.
+    QList<double> curlRates;
+    for (double seconds : qAsConst(curlUploads))
+        curlRates << uploadMegabytes / seconds;
+    std::sort(curlRates.begin(), curlRates.end());
+    const double storeRate = RatioSeries::median(curlRates);
+    std::printf("  %-28s %.0f MB/s (min %.0f, max %.0f)  goal >= 1024 MB/s: %s\n", "fake store under curl -T",
+                storeRate, curlRates.first(), curlRates.last(), storeRate >= 1024 ? "met" : "NOT MET");
+    if (storeRate < 1024)
+        std::printf("  WARNING: the store (or a busy machine) is the limit of the upload figure\n");
     std::printf("  %-28s %7.3f s %8.1f MB/s (parts of %lld bytes)\n", "multipart upload",
                 RatioSeries::median(uploads), uploadMegabytes / RatioSeries::median(uploads),
                 static_cast<long long>(HttpFile::PartSize));

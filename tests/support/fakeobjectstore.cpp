@@ -259,7 +259,9 @@ bool StoreServer::readRequest(int socket, QByteArray *pending, FakeMakerService:
         return false;
     // The body lands in its final array; only what came with the head is copied.
     QByteArray body(int(length), Qt::Uninitialized);
-    if (length >= 1024 * 1024)
+    // from 128 KB on the allocator maps fresh pages for every body: parts
+    // of a multipart upload are that size
+    if (length >= 128 * 1024)
         prepareForWrite(body.data(), length);
     const int early = int(qMin<qint64>(pending->size() - end - 4, length));
     std::memcpy(body.data(), pending->constData() + end + 4, size_t(early));
