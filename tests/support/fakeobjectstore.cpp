@@ -101,9 +101,12 @@ QByteArray xmlText(const QString &text)
     return text.toHtmlEscaped().toUtf8();
 }
 
+// Clients take the tag as it is and hand it back; an MD5 of each body cost
+// the store more time than receiving it, so a fast hash and the size do.
 QByteArray etagOf(const QByteArray &bytes)
 {
-    return "\"" + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper() + "\"";
+    return "\"" + QByteArray::number(qHash(bytes, 0x5f3759df), 16).toUpper().rightJustified(8, '0') + '-'
+            + QByteArray::number(bytes.size()) + "\"";
 }
 
 } // namespace
