@@ -1,11 +1,16 @@
 // The full data load of a library-sized reply into a new database, against
 // the sqlite3 command-line tool importing the same rows in one transaction.
+// Each load runs in a process of its own, so its peak memory is its own:
+// the load reads the reply a table at a time; the parsed-set load (the whole
+// reply parsed into one tree first) is measured once beside it.
 #include "benchtools.h"
+#include "ratioseries.h"
 #include "dataupdate.h"
 #include "loadstep.h"
 #include "localschema.h"
 #include "vdatabase.h"
 #include "vjson.h"
+#include "replyreader.h"
 #include "vsetting.h"
 
 #include <QCoreApplication>
@@ -19,11 +24,10 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
-using BenchTools::peakMemory;
 using BenchTools::quiet;
-using BenchTools::resetPeakMemory;
 using BenchTools::statusLine;
 
 namespace {
@@ -94,12 +98,16 @@ QVariantMap makeDataSet()
     return data;
 }
 
-int countRows(const QVariantMap &data)
+const int kRounds = 3;
+const double kMemoryGoal = 4.0; // peak resident memory against the reply's size
+const double kRateGoal = 1.5;   // rows per second against the sqlite3 import
+
+int countRows(const ReplyReader &reply)
 {
     int rows = 0;
     for (const LoadStep &step : LoadStep::all()) {
         if (step.special == LoadStep::Rows)
-            rows += data.value(step.listKey).toList().size();
+            rows += reply.count(step.listKey);
     }
     return rows + 1; // system_setting
 }
@@ -147,6 +155,107 @@ void createSchemaIn(const QString &name)
     DataUpdate().createSchema();
 }
 
+qint64 peakKb()
+{
+    return statusLine("VmHWM:").section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLongLong();
+}
+
+// The child: loads the reply file into a new database, read a table at a
+// time ("reply") or parsed whole first ("parsed"), and prints
+// "<milliseconds> <peak kB> <rows stored>".
+int loadMain(const QString &mode, const QString &replyPath)
+{
+    Fendal::VSetting().setValue(QStringLiteral("telephone"), QStringLiteral("13800000000"));
+    Fendal::VDataBase::getInstance()->setName(QStringLiteral("load"));
+    QFile file(replyPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    QByteArray reply = file.readAll();
+    file.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    auto *update = new DataUpdate;
+    if (mode == QLatin1String("reply")) {
+        update->setReply(reply);
+    } else {
+        bool ok = false;
+        const QVariantMap data = parse(QString::fromUtf8(reply), ok).toMap();
+        update->setData(data);
+    }
+    reply.clear();
+    QThread thread;
+    update->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, update, &DataUpdate::doUpdate);
+    QObject::connect(update, &DataUpdate::sReady, &thread, [&thread](int p) {
+        if (p == 100)
+            thread.quit();
+    }, Qt::DirectConnection);
+    thread.start();
+    thread.wait();
+    const qint64 ms = qMax<qint64>(1, timer.elapsed());
+    delete update;
+    const qint64 peak = peakKb();
+
+    QSqlQuery check = Fendal::VDataBase::getInstance()->getQuery();
+    int stored = 0;
+    for (const LoadStep &step : LoadStep::all()) {
+        if (step.special != LoadStep::Rows && step.special != LoadStep::SystemSetting)
+            continue;
+        if (check.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(LocalSchema::quoted(step.table))) && check.next())
+            stored += check.value(0).toInt();
+    }
+    std::printf("%lld %lld %d\n", static_cast<long long>(ms), static_cast<long long>(peak), stored);
+    return 0;
+}
+
+struct ChildRun
+{
+    double seconds = 0;
+    double peakMb = 0;
+    int stored = 0;
+    bool ok = false;
+};
+
+ChildRun runChild(const QString &mode, const QString &replyPath)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--load"), mode, replyPath });
+    child.waitForFinished(-1);
+    const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    ChildRun run;
+    if (child.exitCode() != 0 || parts.size() != 3)
+        return run;
+    run.seconds = parts.at(0).toDouble() / 1000.0;
+    run.peakMb = parts.at(1).toDouble() / 1024.0;
+    run.stored = parts.at(2).toInt();
+    run.ok = true;
+    return run;
+}
+
+double cliSeconds(const QString &sqlite3, const QString &script, const QString &database)
+{
+    QFile::remove(database);
+    QFile::copy(database + QStringLiteral(".empty"), database);
+    QProcess cli;
+    cli.setStandardInputFile(script);
+    QElapsedTimer timer;
+    timer.start();
+    cli.start(sqlite3, { database });
+    cli.waitForFinished(-1);
+    return cli.exitCode() == 0 ? qMax<qint64>(1, timer.elapsed()) / 1000.0 : 0;
+}
+
+QString spread(const QList<double> &values, const char *format)
+{
+    QList<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return QString::asprintf(format, RatioSeries::median(values)) + QStringLiteral(" (min ")
+            + QString::asprintf(format, sorted.first()) + QStringLiteral(", max ")
+            + QString::asprintf(format, sorted.last()) + QLatin1Char(')');
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -156,79 +265,73 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quiet);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench_dataload"));
+    BenchTools::applyThreadsOption(app.arguments());
+    if (app.arguments().size() >= 4 && app.arguments().at(1) == QLatin1String("--load"))
+        return loadMain(app.arguments().at(2), app.arguments().at(3));
 
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString replyPath = home.path() + QStringLiteral("/reply.json");
+    const QString script = home.path() + QStringLiteral("/import.sql");
+    int rows = 0;
+    double replyMb = 0;
+    {
+        const QVariantMap data = makeDataSet();
+        bool ok = false;
+        const QByteArray reply = serialize(data, ok);
+        replyMb = reply.size() / 1048576.0;
+        rows = countRows(ReplyReader(reply));
+        QFile file(replyPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(reply) != reply.size())
+            return 1;
+        writeScript(data, script);
+    }
+    const QString cliDatabase = home.path() + QStringLiteral("/cli.db3");
+    createSchemaIn(QStringLiteral("cli"));
+    Fendal::VDataBase::getInstance()->closeDataBase();
+    QFile::copy(cliDatabase, cliDatabase + QStringLiteral(".empty"));
 
-    QElapsedTimer timer;
-    timer.start();
-    bool ok = false;
-    QByteArray reply = serialize(makeDataSet(), ok);
-    const double replyMb = reply.size() / 1048576.0;
-    QString replyText = QString::fromUtf8(reply);
-    reply.clear();
-    reply.squeeze();
-    timer.restart();
-    const QVariantMap data = parse(replyText, ok).toMap();
-    const qint64 parseMs = timer.elapsed();
-    replyText.clear();
-    replyText.squeeze();
-    const QString peakBeforeLoad = peakMemory();
-    resetPeakMemory();
-    const QString residentAtLoad = statusLine("VmRSS:");
-    const int rows = countRows(data);
+    std::printf("reply: %.1f MB JSON, %d rows; %d rounds, each load in a process of its own\n", replyMb, rows,
+                kRounds);
+    std::fflush(stdout);
 
-    // our load, on its own thread, into a new database
-    Fendal::VSetting().setValue(QStringLiteral("telephone"), QStringLiteral("13800000000"));
-    Fendal::VDataBase::getInstance()->setName(QStringLiteral("load"));
-    auto *update = new DataUpdate;
-    QThread thread;
-    update->moveToThread(&thread);
-    update->setData(data);
-    QObject::connect(&thread, &QThread::started, update, &DataUpdate::doUpdate);
-    QObject::connect(update, &DataUpdate::sReady, &thread, [&thread](int p) {
-        if (p == 100)
-            thread.quit();
-    }, Qt::DirectConnection);
-    timer.restart();
-    thread.start();
-    thread.wait();
-    const qint64 loadMs = qMax<qint64>(1, timer.elapsed());
-    delete update;
-    const QString peakDuringLoad = peakMemory();
+    const ChildRun parsed = runChild(QStringLiteral("parsed"), replyPath);
+    std::printf("parsed-set load (whole reply parsed first): %.2f s, peak %.0f MB = %.1fx the reply, %d rows stored\n",
+                parsed.seconds, parsed.peakMb, parsed.peakMb / replyMb, parsed.stored);
+    std::fflush(stdout);
 
-    QSqlQuery check = Fendal::VDataBase::getInstance()->getQuery();
+    RatioSeries rate;
+    QList<double> ours, theirs, peaks;
     int stored = 0;
-    for (const char *table : { "product", "product_info", "product_area", "color_setting", "bom", "color",
-                               "product_price", "bom_price", "system_setting" }) {
-        if (check.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))) && check.next())
-            stored += check.value(0).toInt();
+    for (int round = 0; round < kRounds; ++round) {
+        const ChildRun run = runChild(QStringLiteral("reply"), replyPath);
+        if (!run.ok) {
+            std::printf("round %d: the load failed\n", round + 1);
+            return 1;
+        }
+        stored = run.stored;
+        ours << run.seconds;
+        peaks << run.peakMb / replyMb;
+        double cli = 0;
+        if (!sqlite3.isEmpty()) {
+            cli = cliSeconds(sqlite3, script, cliDatabase);
+            theirs << cli;
+            rate.add(cli, run.seconds);
+        }
+        std::printf("round %d: table-by-table load %.2f s (%.0f rows/s), peak %.0f MB; sqlite3 %.2f s\n", round + 1,
+                    run.seconds, rows / run.seconds, run.peakMb, cli);
+        std::fflush(stdout);
     }
 
-    std::printf("reply: %.1f MB JSON, %d rows (%d stored), parse %lld ms\n", replyMb, rows,
-                stored, static_cast<long long>(parseMs));
-    std::printf("DataUpdate: %lld ms, %.0f rows/s\n", static_cast<long long>(loadMs), rows * 1000.0 / loadMs);
-
+    std::printf("\ntable-by-table load: %s s, %d rows stored\n", qPrintable(spread(ours, "%.2f")), stored);
+    const double peakMedian = RatioSeries::median(peaks);
+    std::printf("peak memory / reply size: %s (goal <= %.1fx) %s\n", qPrintable(spread(peaks, "%.2fx")),
+                kMemoryGoal, peakMedian <= kMemoryGoal ? "met" : "NOT MET");
     if (sqlite3.isEmpty()) {
         std::printf("sqlite3 not found: no comparison\n");
     } else {
-        createSchemaIn(QStringLiteral("cli"));
-        Fendal::VDataBase::getInstance()->closeDataBase();
-        const QString script = home.path() + QStringLiteral("/import.sql");
-        writeScript(data, script);
-        QProcess cli;
-        cli.setStandardInputFile(script);
-        timer.restart();
-        cli.start(sqlite3, { home.path() + QStringLiteral("/cli.db3") });
-        cli.waitForFinished(-1);
-        const qint64 cliMs = qMax<qint64>(1, timer.elapsed());
-        const double ours = rows * 1000.0 / loadMs;
-        const double theirs = rows * 1000.0 / cliMs;
-        std::printf("sqlite3 CLI: %lld ms, %.0f rows/s (exit %d)\n", static_cast<long long>(cliMs), theirs,
-                    cli.exitCode());
-        std::printf("ratio DataUpdate / sqlite3: %.2f (goal >= 0.50)\n", ours / theirs);
+        std::printf("sqlite3 import in one transaction: %s s\n", qPrintable(spread(theirs, "%.2f")));
+        std::printf("rows/s against sqlite3: %s (goal >= %.1fx) %s\n", qPrintable(rate.summary()), kRateGoal,
+                    rate.median() >= kRateGoal ? "met" : "NOT MET");
     }
-    std::printf("peak memory: %s while generating and parsing the reply; during the load %s "
-                "(resident at its start, the parsed data set: %s)\n",
-                qPrintable(peakBeforeLoad), qPrintable(peakDuringLoad), qPrintable(residentAtLoad));
     return 0;
 }

@@ -6,11 +6,19 @@
 
 double CurlProcess::seconds(const QStringList &arguments, QString *error)
 {
+    return seconds(arguments, nullptr, error);
+}
+
+double CurlProcess::seconds(const QStringList &arguments, double *transfer, QString *error)
+{
     QProcess curl;
     curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList all = arguments;
+    if (transfer)
+        all = QStringList { QStringLiteral("-w"), QStringLiteral("%{time_total}\n") } + arguments;
     QElapsedTimer timer;
     timer.start();
-    curl.start(QStringLiteral("curl"), arguments);
+    curl.start(QStringLiteral("curl"), all);
     const bool finished = curl.waitForFinished(300000);
     const double elapsed = timer.nsecsElapsed() / 1e9;
     if (!finished || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
@@ -18,6 +26,9 @@ double CurlProcess::seconds(const QStringList &arguments, QString *error)
             *error = QStringLiteral("curl failed (exit %1): %2").arg(curl.exitCode()).arg(curl.errorString());
         return -1;
     }
+    if (transfer)
+        *transfer = QString::fromLatin1(curl.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1)
+                            .toDouble();
     return elapsed;
 }
 

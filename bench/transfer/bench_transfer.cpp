@@ -3,7 +3,9 @@
 //  - 200 pictures of 50 KB served by nginx, through DownloadTask on the
 //    global pool, against `curl --parallel` (8 at once);
 //  - a 20 MB file through the multipart upload to the fake object store,
-//    against `curl -T` of the same bytes to it by a signed address.
+//    against `curl -T` of the same bytes to it by a signed address, timed
+//    as curl reports the transfer (its process start left out); that rate
+//    is also the check that the store is not the limit.
 #include "curlprocess.h"
 #include "downloadtask.h"
 #include "fakeobjectstore.h"
@@ -23,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cstdio>
 
 using VomixTest::FakeObjectStore;
@@ -94,8 +97,9 @@ double curlPicturesSeconds(const QStringList &urls, const QString &folder)
 }
 
 // The same bytes in one signed PUT; "Expect:" keeps curl from waiting for a
-// "100 Continue" that the fake store never sends.
-double curlUploadSeconds(const FakeObjectStore &store, const QString &local)
+// "100 Continue" that the fake store never sends. Gives the wall time, and
+// in `transfer` the transfer as curl timed it.
+double curlUploadSeconds(const FakeObjectStore &store, const QString &local, double *transfer)
 {
     const QString key = QStringLiteral("bench/curl-upload.bin");
     ObjectStoreClient client(ObjectStoreSettings::pictureHostConfig());
@@ -104,7 +108,7 @@ double curlUploadSeconds(const FakeObjectStore &store, const QString &local)
     const double seconds = CurlProcess::seconds({QStringLiteral("-sS"), QStringLiteral("--fail"),
                                                  QStringLiteral("-o"), QStringLiteral("/dev/null"),
                                                  QStringLiteral("-H"), QStringLiteral("Expect:"),
-                                                 QStringLiteral("-T"), local, url}, &error);
+                                                 QStringLiteral("-T"), local, url}, transfer, &error);
     if (seconds < 0 || store.object(key).size() != UploadSize)
         std::printf("  warning: curl upload failed %s\n", qPrintable(error));
     return seconds;
@@ -191,27 +195,42 @@ int main(int argc, char *argv[])
     }
     file.close();
 
-    curlUploadSeconds(store, local);
+    double transfer = 0;
+    curlUploadSeconds(store, local, &transfer);
     multipartSeconds(local);
     QList<double> curlUploads;
+    QList<double> curlTransfers;
     QList<double> uploads;
     RatioSeries upload;
+    RatioSeries uploadWall;
     for (int round = 0; round < Rounds; ++round) {
-        const double reference = curlUploadSeconds(store, local);
+        const double reference = curlUploadSeconds(store, local, &transfer);
         const double own = multipartSeconds(local);
         curlUploads << reference;
+        curlTransfers << transfer;
         uploads << own;
-        upload.add(reference, own);
+        upload.add(transfer, own);
+        uploadWall.add(reference, own);
     }
     const double uploadMegabytes = UploadSize / (1024.0 * 1024.0);
     std::printf("upload of %.0f MB to the fake object store, median of %d rounds\n", uploadMegabytes, Rounds);
-    printFigure("curl -T, one signed PUT", curlUploads, uploadMegabytes);
-    if (uploadMegabytes / RatioSeries::median(curlUploads) < 500)
-        std::printf("  WARNING: curl below 500 MB/s: the store (or a busy machine) is the limit of this figure\n");
+    printFigure("curl -T, wall (with start)", curlUploads, uploadMegabytes);
+    printFigure("curl -T, as curl timed it", curlTransfers, uploadMegabytes);
+    // The store must not be what limits the figures measured against it.
+    QList<double> curlRates;
+    for (double seconds : qAsConst(curlTransfers))
+        curlRates << (seconds > 0 ? uploadMegabytes / seconds : 0);
+    std::sort(curlRates.begin(), curlRates.end());
+    const double storeRate = RatioSeries::median(curlRates);
+    std::printf("  %-28s %.0f MB/s (min %.0f, max %.0f)  goal >= 1024 MB/s: %s\n", "fake store under curl -T",
+                storeRate, curlRates.first(), curlRates.last(), storeRate >= 1024 ? "met" : "NOT MET");
+    if (storeRate < 1024)
+        std::printf("  WARNING: the store (or a busy machine) is the limit of the upload figure\n");
     std::printf("  %-28s %7.3f s %8.1f MB/s (parts of %lld bytes)\n", "multipart upload",
                 RatioSeries::median(uploads), uploadMegabytes / RatioSeries::median(uploads),
                 static_cast<long long>(HttpFile::PartSize));
-    printRatio("multipart / curl -T", upload, 0.7);
+    std::printf("  %-28s %s\n", "multipart / curl -T wall", qPrintable(uploadWall.summary()));
+    printRatio("multipart / curl -T transfer", upload, 0.7);
     if (store.signatureFailures() != 0)
         std::printf("ERROR: %d requests were refused for their signature\n", store.signatureFailures());
     return store.signatureFailures() == 0 ? 0 : 1;

@@ -101,9 +101,12 @@ QByteArray xmlText(const QString &text)
     return text.toHtmlEscaped().toUtf8();
 }
 
+// Clients take the tag as it is and hand it back; an MD5 of each body cost
+// the store more time than receiving it, so a fast hash and the size do.
 QByteArray etagOf(const QByteArray &bytes)
 {
-    return "\"" + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper() + "\"";
+    return "\"" + QByteArray::number(qHash(bytes, 0x5f3759df), 16).toUpper().rightJustified(8, '0') + '-'
+            + QByteArray::number(bytes.size()) + "\"";
 }
 
 } // namespace
@@ -259,7 +262,9 @@ bool StoreServer::readRequest(int socket, QByteArray *pending, FakeMakerService:
         return false;
     // The body lands in its final array; only what came with the head is copied.
     QByteArray body(int(length), Qt::Uninitialized);
-    if (length >= 1024 * 1024)
+    // from 128 KB on the allocator maps fresh pages for every body: parts
+    // of a multipart upload are that size
+    if (length >= 128 * 1024)
         prepareForWrite(body.data(), length);
     const int early = int(qMin<qint64>(pending->size() - end - 4, length));
     std::memcpy(body.data(), pending->constData() + end + 4, size_t(early));

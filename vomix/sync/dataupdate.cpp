@@ -4,6 +4,7 @@
 #include "loadstep.h"
 #include "localschema.h"
 #include "passwordhash.h"
+#include "replyreader.h"
 
 #include "vdatabase.h"
 #include "vsetting.h"
@@ -26,6 +27,37 @@ QString settingText(const VSetting &settings, const char *key)
     return settings.value(QLatin1String(key)).toString();
 }
 
+// Writes rows with a step's statement, prepared at the first row: a list
+// that stays empty prepares nothing, as a table the database refuses.
+class StepWriter
+{
+public:
+    StepWriter(QSqlDatabase db, const LoadStep &step)
+        : m_query(db), m_step(step)
+    {
+    }
+
+    // False when the database failed.
+    bool write(const QVariantMap &row)
+    {
+        if (m_state == Unprepared)
+            m_state = m_step.prepare(m_query) ? Ready : Refused;
+        if (m_state == Refused)
+            return !LoadStep::isFatal(m_query);
+        if (m_step.write(m_query, row) == LoadStep::Failed) {
+            qWarning() << "DataUpdate: writing" << m_step.table << "failed:" << m_query.lastError().text();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    enum State { Unprepared, Ready, Refused };
+    QSqlQuery m_query;
+    const LoadStep &m_step;
+    State m_state = Unprepared;
+};
+
 } // namespace
 
 DataUpdate::DataUpdate(QObject *parent)
@@ -34,9 +66,46 @@ DataUpdate::DataUpdate(QObject *parent)
     qRegisterMetaType<QList<int>>("QList<int>");
 }
 
+DataUpdate::~DataUpdate() = default;
+
 void DataUpdate::setData(const QVariantMap &data)
 {
     m_data = data;
+    m_reply.reset();
+}
+
+void DataUpdate::setReply(const QByteArray &utf8)
+{
+    m_data.clear();
+    m_reply.reset(new ReplyReader(utf8));
+}
+
+QVariant DataUpdate::member(const QString &key) const
+{
+    return m_reply ? m_reply->value(key) : m_data.value(key);
+}
+
+bool DataUpdate::forEachRow(const QString &key, const RowVisitor &visit) const
+{
+    if (m_reply)
+        return m_reply->forEach(key, visit);
+    const QVariantList rows = m_data.value(key).toList();
+    for (const QVariant &row : rows) {
+        if (!visit(row))
+            return false;
+    }
+    return true;
+}
+
+bool DataUpdate::hasCompleteSet() const
+{
+    if (!m_reply)
+        return isComplete(m_data);
+    if (!m_reply->isValid())
+        return false;
+    const QString setting = QStringLiteral("setting");
+    const QString phone = QStringLiteral("phone");
+    return isComplete(QVariantMap { { setting, m_reply->value(setting) }, { phone, m_reply->value(phone) } });
 }
 
 void DataUpdate::setAccountPasswordHash(const QString &hash)
@@ -107,16 +176,16 @@ void DataUpdate::doUpdate()
     const QString factoryUid = settingText(settings, "factory_uid");
     const QString userType = settingText(settings, "user_type");
     const QString dbName =
-            LoadStep::text(m_data.value(QStringLiteral("phone")).toMap().value(QStringLiteral("phone")));
+            LoadStep::text(member(QStringLiteral("phone")).toMap().value(QStringLiteral("phone")));
 
-    const QVariantMap setting = m_data.value(QStringLiteral("setting")).toMap();
+    const QVariantMap setting = member(QStringLiteral("setting")).toMap();
     QString labelDisplay = LoadStep::text(setting.value(QStringLiteral("label_display")));
     if (labelDisplay.isEmpty())
         labelDisplay = QStringLiteral("0");
     setLater(QStringLiteral("label_display"), labelDisplay);
     setLater(QStringLiteral("generate_color"), LoadStep::text(setting.value(QStringLiteral("generate_color"))));
 
-    const bool complete = isComplete(m_data);
+    const bool complete = hasCompleteSet();
 
     QSqlDatabase users = VDataBase::getInstance()->getUserDataBase();
     AccountsDataBase::createUserTable(users);
@@ -173,58 +242,63 @@ DataUpdate::Result DataUpdate::writeSteps(QSqlDatabase db)
     for (const LoadStep &step : LoadStep::all()) {
         if (stopped())
             return Result::Stopped;
-        const QVariantList rows = m_data.value(step.listKey).toList();
         Result result = Result::Done;
+        QVariantMap setting;
         switch (step.special) {
         case LoadStep::Rows:
-            result = writeList(db, step, rows);
+            result = writeMember(db, step);
             break;
         case LoadStep::LibraryPriority:
             writeLibraryPriorities(db);
             break;
-        case LoadStep::SystemSetting: {
-            const QVariantMap setting = m_data.value(step.listKey).toMap();
+        case LoadStep::SystemSetting:
+            setting = member(step.listKey).toMap();
             result = writeList(db, step, QVariantList { setting });
             break;
-        }
         case LoadStep::NothingStored:
             // colour grade prices: no table holds them, nothing reads them
             break;
         case LoadStep::ColorSalePrice:
-            result = writeColorSalePrices(db, step, rows);
+            result = writeMember(db, step, true, [](QVariantMap &row) {
+                QVariantMap out;
+                out.insert(QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong());
+                out.insert(QStringLiteral("pid"), row.value(QStringLiteral("pid")).toLongLong());
+                out.insert(QStringLiteral("client_id"), row.value(QStringLiteral("client_id")).toLongLong());
+                const double salePrice = row.value(QStringLiteral("sale_price")).toDouble();
+                out.insert(QStringLiteral("sale_price"), QString::number(salePrice, 'f', 6).toDouble());
+                row = out;
+            });
             break;
         case LoadStep::PricePassword: {
             const QString clientId = VSetting().value(QStringLiteral("client_id")).toString();
             QString pricePassword;
-            for (const QVariant &item : rows) {
+            forEachRow(step.listKey, [&](const QVariant &item) {
                 const QVariantMap row = item.toMap();
                 if (LoadStep::text(row.value(QStringLiteral("type"))) == QLatin1String("price")
                     && LoadStep::text(row.value(QStringLiteral("cid"))) == clientId)
                     pricePassword = LoadStep::text(row.value(QStringLiteral("password")));
-            }
+                return true;
+            });
             // kept only as a hash: screens check a typed password against it
             setLater(QStringLiteral("price_password"), PasswordHash::ensureHashed(pricePassword));
             break;
         }
-        case LoadStep::Watermark:
-            if (rows.isEmpty())
-                setLater(QStringLiteral("watermark"), QString());
-            else
-                setLater(QStringLiteral("watermark"), rows.last().toMap());
-            result = writeList(db, step, rows);
+        case LoadStep::Watermark: {
+            QVariant last = QString();
+            result = writeMember(db, step, true, [&last](QVariantMap &row) { last = row; });
+            setLater(QStringLiteral("watermark"), last);
             break;
+        }
         case LoadStep::OrderSetting: {
             const VSetting settings;
             const int userType = settings.value(QStringLiteral("user_type")).toInt();
             const QString clientId = settings.value(QStringLiteral("client_id")).toString();
             QString orderType = QStringLiteral("alum");
-            for (const QVariant &item : rows) {
-                const QVariantMap row = item.toMap();
+            result = writeMember(db, step, false, [&](QVariantMap &row) {
                 if (userType == 1 && LoadStep::text(row.value(QStringLiteral("cid"))) == clientId
                     && LoadStep::text(row.value(QStringLiteral("name"))) == QLatin1String("order_type"))
                     orderType = LoadStep::text(row.value(QStringLiteral("value")));
-            }
-            result = writeList(db, step, rows, false);
+            });
             setLater(QStringLiteral("order_type"), orderType);
             break;
         }
@@ -237,7 +311,7 @@ DataUpdate::Result DataUpdate::writeSteps(QSqlDatabase db)
             for (const char *key : { "factory_qq", "generate_color", "label_display", "client_upload",
                                      "picture_handle", "set_price_each_client" }) {
                 const QString name = QLatin1String(key);
-                setLater(name, LoadStep::text(m_data.value(step.listKey).toMap().value(name)));
+                setLater(name, LoadStep::text(setting.value(name)));
             }
         }
     }
@@ -247,20 +321,36 @@ DataUpdate::Result DataUpdate::writeSteps(QSqlDatabase db)
 DataUpdate::Result DataUpdate::writeList(QSqlDatabase db, const LoadStep &step, const QVariantList &rows,
                                          bool readStopFlag)
 {
-    if (rows.isEmpty())
-        return Result::Done;
-    QSqlQuery query(db);
-    if (!step.prepare(query))
-        return LoadStep::isFatal(query) ? Result::Failed : Result::Done;
+    StepWriter writer(db, step);
     for (const QVariant &row : rows) {
         if (readStopFlag && stopped())
             return Result::Stopped;
-        if (step.write(query, row.toMap()) == LoadStep::Failed) {
-            qWarning() << "DataUpdate: writing" << step.table << "failed:" << query.lastError().text();
+        if (!writer.write(row.toMap()))
             return Result::Failed;
-        }
     }
     return Result::Done;
+}
+
+DataUpdate::Result DataUpdate::writeMember(QSqlDatabase db, const LoadStep &step, bool readStopFlag,
+                                           const RowFilter &filter)
+{
+    StepWriter writer(db, step);
+    Result result = Result::Done;
+    forEachRow(step.listKey, [&](const QVariant &item) {
+        if (readStopFlag && stopped()) {
+            result = Result::Stopped;
+            return false;
+        }
+        QVariantMap row = item.toMap();
+        if (filter)
+            filter(row);
+        if (!writer.write(row)) {
+            result = Result::Failed;
+            return false;
+        }
+        return true;
+    });
+    return result;
 }
 
 void DataUpdate::writeLibraryPriorities(QSqlDatabase db)
@@ -283,24 +373,6 @@ void DataUpdate::writeLibraryPriorities(QSqlDatabase db)
         update.bindValue(1, id);
         update.exec();
     }
-}
-
-DataUpdate::Result DataUpdate::writeColorSalePrices(QSqlDatabase db, const LoadStep &step,
-                                                    const QVariantList &rows)
-{
-    QVariantList converted;
-    converted.reserve(rows.size());
-    for (const QVariant &item : rows) {
-        const QVariantMap row = item.toMap();
-        QVariantMap out;
-        out.insert(QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong());
-        out.insert(QStringLiteral("pid"), row.value(QStringLiteral("pid")).toLongLong());
-        out.insert(QStringLiteral("client_id"), row.value(QStringLiteral("client_id")).toLongLong());
-        const double salePrice = row.value(QStringLiteral("sale_price")).toDouble();
-        out.insert(QStringLiteral("sale_price"), QString::number(salePrice, 'f', 6).toDouble());
-        converted.append(out);
-    }
-    return writeList(db, step, converted);
 }
 
 bool DataUpdate::doReloadOrderData()

@@ -9,8 +9,11 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class LoadStep;
+class ReplyReader;
 
 // Writes the account's full data set from the server into the local
 // databases, on a thread of its own. The whole load is one transaction on the
@@ -22,9 +25,15 @@ class DataUpdate : public QObject
 
 public:
     explicit DataUpdate(QObject *parent = nullptr);
+    ~DataUpdate() override;
 
     void setData(const QVariantMap &data);
     QVariantMap data() const { return m_data; }
+    // The data set as the server's reply text (a JSON object, UTF-8). The
+    // load reads it a table at a time, each row written as it is read, so
+    // only the text and one row are held at once; the database ends the same
+    // as with the parsed set. Replaces a set given by setData().
+    void setReply(const QByteArray &utf8);
     // The signed-in account's password as the salted hash the offline
     // sign-in verifies (PasswordHash). A complete load remembers the account
     // in the accounts database with it; without one no row is written.
@@ -61,17 +70,29 @@ public slots:
 private:
     enum class Result { Done, Stopped, Failed };
 
+    using RowVisitor = std::function<bool(const QVariant &)>;
+    // Looks at a row before it is written and may change it.
+    using RowFilter = std::function<void(QVariantMap &)>;
+
     Result writeSteps(QSqlDatabase db);
     Result writeList(QSqlDatabase db, const LoadStep &step, const QVariantList &rows,
                      bool readStopFlag = true);
+    // Writes the rows of the step's list as they are read.
+    Result writeMember(QSqlDatabase db, const LoadStep &step, bool readStopFlag = true,
+                       const RowFilter &filter = RowFilter());
     void writeLibraryPriorities(QSqlDatabase db);
-    Result writeColorSalePrices(QSqlDatabase db, const LoadStep &step, const QVariantList &rows);
+    // A member of the data set, from the parsed set or read from the reply.
+    QVariant member(const QString &key) const;
+    // Each element of a list member in order; false when `visit` stopped.
+    bool forEachRow(const QString &key, const RowVisitor &visit) const;
+    bool hasCompleteSet() const;
     void emitProgress(int percent);
     void finishProgress();
     void setLater(const QString &key, const QVariant &value);
     bool stopped() const { return m_stop.load(); }
 
     QVariantMap m_data;
+    std::unique_ptr<ReplyReader> m_reply; // set: the data set is this reply
     QString m_accountPasswordHash;
     std::atomic<bool> m_stop { false };
     // settings mirrored from the data set, stored once the load has committed

@@ -4,6 +4,7 @@
 #include "loadstep.h"
 #include "localschema.h"
 #include "passwordhash.h"
+#include "samplelibrary.h"
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vsetting.h"
@@ -67,6 +68,52 @@ QVariantMap bigDataSet(const QVariantMap &base, int count)
     return data;
 }
 
+// Rows for every list the load reads, each column given as a number, a
+// number in text, empty, null, text that needs quoting or not at all, with a
+// repeated id, a row that is no object and a list that is no list.
+QVariantMap everyTableDataSet(const QVariantMap &base)
+{
+    QVariantMap data = base;
+    int seed = 0;
+    for (const LoadStep &step : LoadStep::all()) {
+        if (step.listKey.isEmpty() || step.special == LoadStep::SystemSetting)
+            continue;
+        QVariantList rows = data.value(step.listKey).toList();
+        if (!data.contains(step.listKey) || rows.size() < 5)
+            rows.clear();
+        for (int r = 0; r < 5; ++r) {
+            QVariantMap row;
+            for (int c = 0; c < step.columns.size(); ++c) {
+                const QString key = step.columns.at(c).key;
+                switch ((r + c + seed) % 7) {
+                case 0: row[key] = 10 + r; break;
+                case 1: row[key] = QString::number(2.5 + r); break;
+                case 2: row[key] = QString(); break;
+                case 3: row[key] = QVariant(); break;
+                case 4: row[key] = QString("价'\"%1\\ \n]").arg(r); break;
+                case 5: break;
+                default: row[key] = -7; break;
+                }
+            }
+            row["id"] = r == 4 ? 1 : r + 1; // the last one replaces the first
+            if (step.listKey == "client_password" || step.listKey == "order_setting") {
+                row["type"] = "price";
+                row["cid"] = "9";
+                row["password"] = QString("pw%1").arg(r);
+                row["name"] = "order_type";
+                row["value"] = QString("type%1").arg(r);
+            }
+            rows << row;
+        }
+        rows << QVariant(5) << QVariant(QString("not a row"));
+        data[step.listKey] = rows;
+        ++seed;
+    }
+    data["label"] = QVariantMap { { "id", 1 } };
+    data["unknown_member"] = QVariantList { 1, 2 };
+    return data;
+}
+
 } // namespace
 
 // The full data load on its worker thread and the wood-order reload.
@@ -86,6 +133,10 @@ private slots:
     void failureInTheMiddleKeepsLibrary();
     void interruptKeepsLibrary();
     void killDuringLoadKeepsLibrary();
+    void replyLoadWritesTheSameDatabase_data();
+    void replyLoadWritesTheSameDatabase();
+    void refusedReplyKeepsLibrary_data();
+    void refusedReplyKeepsLibrary();
     void woodReload();
     void woodReloadAllEmpty();
     void woodReloadIncompleteReply_data();
@@ -93,6 +144,8 @@ private slots:
 
 private:
     LoadRun runLoad(const QVariantMap &data, const Hook &hook = Hook());
+    LoadRun runReplyLoad(const QByteArray &reply, const Hook &hook = Hook());
+    LoadRun runLoadWith(const std::function<void(DataUpdate *)> &give, const Hook &hook);
     void loadFixtureInto(const QString &database);
     static QVariantList rows(const QString &sql);
     static QVariantList table(std::initializer_list<QVariantList> rows);
@@ -127,12 +180,22 @@ void TestDataUpdate::init()
 
 LoadRun TestDataUpdate::runLoad(const QVariantMap &data, const Hook &hook)
 {
+    return runLoadWith([&data](DataUpdate *update) { update->setData(data); }, hook);
+}
+
+LoadRun TestDataUpdate::runReplyLoad(const QByteArray &reply, const Hook &hook)
+{
+    return runLoadWith([&reply](DataUpdate *update) { update->setReply(reply); }, hook);
+}
+
+LoadRun TestDataUpdate::runLoadWith(const std::function<void(DataUpdate *)> &give, const Hook &hook)
+{
     LoadRun run;
     auto *update = new DataUpdate;
     QThread thread;
     update->moveToThread(&thread);
     connect(&thread, &QThread::started, update, &DataUpdate::doUpdate);
-    update->setData(data);
+    give(update);
     update->setAccountPasswordHash(m_handedHash);
 
     QObject receiver; // lives here: its slots run queued on this thread
@@ -487,7 +550,8 @@ void TestDataUpdate::runChildLoad()
     auto *update = new DataUpdate;
     auto *thread = new QThread;
     update->moveToThread(thread);
-    update->setData(data);
+    bool ok = false;
+    update->setReply(serialize(data, ok)); // read a table at a time
     connect(thread, &QThread::started, update, &DataUpdate::doUpdate);
     connect(update, &DataUpdate::sReady, update, [](int percent) {
         if (percent == 48) {
@@ -533,6 +597,92 @@ void TestDataUpdate::killDuringLoadKeepsLibrary()
     QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
     QCOMPARE(scalar("SELECT COUNT(*) FROM library").toInt(), 4);
     QCOMPARE(scalar("PRAGMA integrity_check").toString(), QString("ok"));
+}
+
+void TestDataUpdate::replyLoadWritesTheSameDatabase_data()
+{
+    QTest::addColumn<QVariantMap>("data");
+    QTest::newRow("fixture") << m_fixture;
+    QTest::newRow("every table") << everyTableDataSet(m_fixture);
+    // the sample library as the two load replies make it
+    const QVariantMap sample = SampleLibrary::build();
+    QVariantMap first = sample.value("first").toMap();
+    const QVariantMap second = sample.value("second").toMap();
+    for (auto it = second.cbegin(); it != second.cend(); ++it)
+        first.insert(it.key(), it.value().toList());
+    first["phone"] = QVariantMap { { "phone", "13800000000" } };
+    QTest::newRow("sample library") << first;
+}
+
+// Written from the reply text, a table at a time, the database file is the
+// one the parsed data set gives, byte for byte, and so are the settings.
+void TestDataUpdate::replyLoadWritesTheSameDatabase()
+{
+    QFETCH(QVariantMap, data);
+    bool ok = false;
+    const QByteArray reply = serialize(data, ok);
+    QVERIFY(ok);
+    QVERIFY(DataUpdate::isComplete(data));
+
+    const QStringList settingKeys { "label_display", "generate_color", "factory_qq", "client_upload",
+                                    "picture_handle", "set_price_each_client", "watermark", "order_type" };
+    QByteArray files[2];
+    QVariantList settings[2];
+    QString priceHash[2];
+    QList<int> progress[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        const QString name = pass == 0 ? "parsed" : "streamed";
+        const QString path = VomixTest::TestEnvironment::dataDir() + "/" + name + ".db3";
+        VSetting().setValue("order_type", "old");
+        VSetting().remove("watermark");
+        QFile::remove(path);
+        VDataBase::getInstance()->setName(name);
+        const LoadRun run = pass == 0 ? runLoad(parse(QString::fromUtf8(reply), ok).toMap()) : runReplyLoad(reply);
+        QVERIFY(run.events.contains("done"));
+        QVERIFY(!run.events.contains("failed"));
+        progress[pass] = run.progress;
+        VDataBase::getInstance()->closeDataBase();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        files[pass] = file.readAll();
+        const VSetting s;
+        for (const QString &key : settingKeys)
+            settings[pass] << s.value(key);
+        priceHash[pass] = s.value("price_password").toString();
+    }
+    QCOMPARE(progress[1], DataUpdate::progressSequence());
+    QCOMPARE(progress[1], progress[0]);
+    QCOMPARE(settings[1], settings[0]);
+    // the hash is salted anew; the password behind it is the same
+    if (QByteArray(QTest::currentDataTag()) == "every table") {
+        QVERIFY(PasswordHash::verify(priceHash[0], "pw4"));
+        QVERIFY(PasswordHash::verify(priceHash[1], "pw4"));
+        QCOMPARE(settings[1].at(settingKeys.indexOf("order_type")).toString(), QString("type4"));
+    }
+    QVERIFY(files[0].size() > 4096);
+    QVERIFY2(files[1] == files[0], "the two loads wrote different database files");
+}
+
+void TestDataUpdate::refusedReplyKeepsLibrary_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    bool ok = false;
+    const QByteArray whole = serialize(m_fixture, ok);
+    QTest::newRow("cut short") << whole.left(whole.size() - 40);
+    QTest::newRow("no phone") << QByteArray(R"({"setting":{"id":1},"product":[{"id":5,"cid":1,"name":"n"}]})");
+    QTest::newRow("not an object") << QByteArray("[]");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// A reply the whole-text reader would refuse writes nothing: the stored
+// library stays and the load says it failed.
+void TestDataUpdate::refusedReplyKeepsLibrary()
+{
+    QFETCH(QByteArray, reply);
+    loadFixtureInto("refusedreply");
+    const LoadRun run = runReplyLoad(reply);
+    QVERIFY(run.events.contains("failed"));
+    QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
 }
 
 void TestDataUpdate::woodReload()
