@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 using BenchTools::quiet;
 
@@ -156,6 +157,11 @@ double oneThreadSeconds(const QList<ProductItem::RenderArg> &args)
 
 int main(int argc, char *argv[])
 {
+    // Freed pictures stay with the process for the next render, as in
+    // bench_productrender: both sides reuse the same pages after the
+    // warm-up, so the ratio measures the pool, not page faults.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     QTemporaryDir home;
     BenchTools::useHome(home);
     QApplication app(argc, argv);
