@@ -169,6 +169,7 @@ void TestSampleMaker::takeSession(const QVariantMap &data)
     VNetwork::getInstance(QStringLiteral("defalut"))->setServerUrl(base);
     VNetwork::getInstance(QStringLiteral("comment"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Comment"));
     VNetwork::getInstance(QStringLiteral("weixin"))->setServerUrl(QString(base).replace("appVomix2", "appWeixinSet"));
+    VNetwork::getInstance(QStringLiteral("activity"))->setServerUrl(QString(base).replace("appVomix2", "appVomixActivity"));
     VNetwork::getInstance(QStringLiteral("price"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Price"));
     VNetwork::getInstance(QStringLiteral("user"))->setServerUrl(host + QStringLiteral("DO_DO_Dazi/1.0.1/user/"));
     // start-up endpoints on the sample's API host
@@ -382,6 +383,11 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("version features") << "app-dolmu" << "&cmd=get_all_version&type=0&uid=1001" << "version";
     QTest::newRow("unread messages") << "comment" << "&cmd=load_comments&toUid=1001" << "list:2";
     QTest::newRow("recent logins") << "friend-dolmu" << "&cmd=load_recent_clients&fid=1" << "list:1";
+    QTest::newRow("activity dealers") << "friend-dolmu" << "&cmd=load_all_recent_clients&fid=1&key=" << "list:2";
+    QTest::newRow("sign-in records") << "activity" << "&cmd=load_login_record&uid=2001" << "list:2";
+    QTest::newRow("read records") << "activity" << "&cmd=load_read_data&uid=2001" << "list:3";
+    QTest::newRow("dealer feedback") << "app-dolmu" << "&cmd=client_load_feedback&cid=21" << "list:2";
+    QTest::newRow("feedback answer") << "app-dolmu" << "&cmd=add_feed_back_reply&id=2&reply=ok" << "yes";
     QTest::newRow("not logged in") << "app-dolmu" << "&cmd=get_all_client_info_by_uid&uid=1001" << "data:1";
     QTest::newRow("not ordered") << "app-dolmu" << "&cmd=get_all_client_info_by_uid2&uid=1001" << "data:1";
     QTest::newRow("phone inbox") << "weixin" << "&cmd=load_photo" << "list:1";

@@ -499,6 +499,35 @@ QVariantMap SampleLibrary::build()
         row({ { "uid", kDealerUid }, { "cid", kDealerId }, { "username", kDealerName },
               { "time", QStringLiteral("2026-12-10 08:45:00") } }),
     };
+    // the dealer activity panel: its dealer list and the four pages of the sample dealer
+    content[QStringLiteral("activityDealers")] = QVariantList {
+        row({ { "username", kDealerName }, { "uid", kDealerUid }, { "cid", kDealerId },
+              { "last_active", QStringLiteral("2026-12-10 08:45:00") } }),
+        row({ { "username", QStringLiteral("宁波样品经销商") }, { "uid", QStringLiteral("2002") },
+              { "cid", QStringLiteral("22") }, { "last_active", QStringLiteral("0000-00-00 00:00:00") } }),
+    };
+    content[QStringLiteral("loginRecords")] = QVariantList {
+        row({ { "login_time", QStringLiteral("2026-12-10 08:45:00") }, { "login_address", QStringLiteral("浙江杭州") },
+              { "login_type", QStringLiteral("0") } }),
+        row({ { "login_time", QStringLiteral("2026-12-08 19:02:00") }, { "login_address", QStringLiteral("浙江杭州") },
+              { "login_type", QStringLiteral("2") } }),
+    };
+    content[QStringLiteral("readRecords")] = QVariantList {
+        row({ { "type", QStringLiteral("0") }, { "type_id", QStringLiteral("101") },
+              { "name", QStringLiteral("实木门 A01") }, { "read_time", QStringLiteral("2026-12-10 08:50:00") } }),
+        row({ { "type", QStringLiteral("1") }, { "type_id", QStringLiteral("401") },
+              { "name", QStringLiteral("客厅 1") }, { "read_time", QStringLiteral("2026-12-10 08:55:00") } }),
+        row({ { "type", QStringLiteral("2") }, { "type_id", QStringLiteral("701") },
+              { "name", QStringLiteral("样板间 1") }, { "read_time", QStringLiteral("2026-12-10 09:00:00") } }),
+    };
+    content[QStringLiteral("feedback")] = QVariantList {
+        row({ { "id", QStringLiteral("1") }, { "feedback", QString() }, { "feedback_type", QStringLiteral("1") },
+              { "feedback_time", QStringLiteral("2026-12-05 10:00:00") }, { "reply", QStringLiteral("已补齐") },
+              { "reply_time", QStringLiteral("2026-12-06 09:00:00") } }),
+        row({ { "id", QStringLiteral("2") }, { "feedback", QStringLiteral("希望多一些颜色") },
+              { "feedback_type", QStringLiteral("0") }, { "feedback_time", QStringLiteral("2026-12-09 16:20:00") },
+              { "reply", QString() }, { "reply_time", QString() } }),
+    };
     content[QStringLiteral("inactive")] = QVariantList {
         row({ { "username", QStringLiteral("宁波样品经销商") }, { "telephone", QStringLiteral("13900000002") },
               { "last_active", QStringLiteral("0000-00-00 00:00:00") },

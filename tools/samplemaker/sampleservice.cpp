@@ -271,6 +271,12 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("get_client_virtual_display"), fixedText(QStringLiteral("1")));
     m_commands.insert(QStringLiteral("get_factory_qq_with_client"), fixedText(QStringLiteral("10001")));
     m_commands.insert(QStringLiteral("load_recent_clients"), fixedJson(part("recent")));
+    m_commands.insert(QStringLiteral("load_all_recent_clients"), fixedJson(part("activityDealers")));
+    m_commands.insert(QStringLiteral("load_login_record"), fixedJson(part("loginRecords")));
+    m_commands.insert(QStringLiteral("load_read_data"), fixedJson(part("readRecords")));
+    m_commands.insert(QStringLiteral("client_load_feedback"), fixedJson(part("feedback")));
+    m_commands.insert(QStringLiteral("add_feed_back_reply"), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("add_feed_back"), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("get_all_client_info_by_uid"),
                       fixedJson(QVariantMap { { QStringLiteral("data"), part("inactive") } }));
     m_commands.insert(QStringLiteral("get_all_client_info_by_uid2"),

@@ -5,6 +5,7 @@
 #include "button.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
+#include "feedbackdlg.h"
 #include "labelbutton.h"
 #include "loadprogresswidget.h"
 #include "mainlogic.h"
@@ -807,7 +808,14 @@ void MainWindow::editCount()
 
 void MainWindow::doShare()
 {
-    screenPending("doShare");
+    // made once: the earlier feedback is loaded for the life of the window
+    if (!feedBackDlg) {
+        feedBackDlg = new FeedBackDlg(this);
+        feedBackDlg->loadFeedback();
+    }
+    feedBackDlg->clearForm();
+    feedBackDlg->show();
+    feedBackDlg->raise();
 }
 
 void MainWindow::chatClicked()

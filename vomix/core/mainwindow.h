@@ -11,6 +11,7 @@ class LabelButton;
 class LoadProgressWidget;
 class MainLogic;
 class MainWindowUtil;
+class FeedBackDlg;
 class OffLineDlg;
 class QLabel;
 class QPixmap;
@@ -60,6 +61,7 @@ public:
     QuickLinkWgt *homePageWidget() const { return homePage; }
     UnreadMessage *messagePanel() const { return unreadMessage; }
     RecentLoginWidget *recentPanel() const { return recentLogins; }
+    FeedBackDlg *feedbackWindow() const { return feedBackDlg; }
     OffLineDlg *offLineDialog() const { return offLineDlg; }
 
     // The sign-in window reaches these when it runs the exit itself.
@@ -161,6 +163,7 @@ private:
     LoadProgressWidget *uploadCounter = nullptr;
     MainWindowUtil *windowUtil = nullptr;
     OffLineDlg *offLineDlg = nullptr;
+    FeedBackDlg *feedBackDlg = nullptr;
     QuickLinkWgt *homePage = nullptr;
     UnreadMessage *unreadMessage = nullptr;
     RecentLoginWidget *recentLogins = nullptr;

@@ -1,13 +1,18 @@
 #include "recentloginwidget.h"
 
 #include "button.h"
+#include "customeractivity.h"
+#include "loginuser.h"
 #include "recentitemdelegate.h"
 #include "recentlistview.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 
+#include <QApplication>
+#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkReply>
@@ -82,7 +87,9 @@ RecentLoginWidget::RecentLoginWidget(int mode, QWidget *parent)
 
     m_recentPage = new QWidget(m_tabs);
     auto *recentLayout = new QVBoxLayout(m_recentPage);
-    recentLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    m_recentLayout = recentLayout;
+    m_recentSpacer = new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    recentLayout->addItem(m_recentSpacer);
     m_moreLink = new Button(m_recentPage);
     m_moreLink->setObjectName(QStringLiteral("btnMore"));
     m_moreLink->setText(tr("更多动态"));
@@ -99,6 +106,7 @@ RecentLoginWidget::RecentLoginWidget(int mode, QWidget *parent)
     }
 
     connect(btnClose, &Button::clicked, this, &RecentLoginWidget::sClose);
+    connect(m_moreLink, &Button::clicked, this, &RecentLoginWidget::showCustomerActivity);
 }
 
 RecentListView *RecentLoginWidget::addListTab(int kind, const QString &caption)
@@ -129,7 +137,7 @@ void RecentLoginWidget::loadData()
                             .add(QStringLiteral("fid"), settings.value(QStringLiteral("id")));
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd, false, false);
     if (reply)
-        connect(reply, &QNetworkReply::finished, this, &RecentLoginWidget::loadDataDone);
+        Fendal::VReply::onFinished(reply, this, &RecentLoginWidget::loadDataDone);
 
     if (!settings.isFactory())
         return;
@@ -140,17 +148,21 @@ void RecentLoginWidget::loadData()
         m_noOrderView->setRows(clientInfo(QStringLiteral("get_all_client_info_by_uid2"), uid));
 }
 
-void RecentLoginWidget::loadDataDone()
+void RecentLoginWidget::loadDataDone(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
     bool ok = true;
     const QVariant answer = parse(text, ok);
     if (!ok)
         return;
+    for (LoginUser *row : qAsConst(m_rows)) {
+        m_recentLayout->removeWidget(row);
+        delete row;
+    }
+    m_rows.clear();
+    m_recentLayout->removeWidget(m_moreLink);
+    m_recentLayout->removeItem(m_recentSpacer);
+
     QVariantList recent;
     for (const QVariant &entry : answer.toList()) {
         const QVariantMap dealer = entry.toMap();
@@ -158,6 +170,36 @@ void RecentLoginWidget::loadDataDone()
         for (const char *key : { "uid", "cid", "username", "time" })
             row.insert(QLatin1String(key), dealer.value(QLatin1String(key)).toString());
         recent << row;
+
+        auto *user = new LoginUser(m_recentPage);
+        user->setUser(row.value(QStringLiteral("username")).toString(), row.value(QStringLiteral("time")).toString(),
+                      row.value(QStringLiteral("uid")).toString(), row.value(QStringLiteral("cid")).toString());
+        user->setNormalColors();
+        connect(user, &LoginUser::sClicked, this, &RecentLoginWidget::SelectUser);
+        m_recentLayout->addWidget(user);
+        m_rows.append(user);
     }
+    m_recentLayout->addWidget(m_moreLink);
+    m_recentLayout->addItem(m_recentSpacer);
     m_recent = recent;
+}
+
+void RecentLoginWidget::SelectUser()
+{
+    auto *row = qobject_cast<LoginUser *>(sender());
+    if (!row || !m_rows.contains(row))
+        return;
+    const QString uid = row->uid();
+    const QString cid = row->cid();
+    showCustomerActivity();
+    m_activity->selectUser(uid, cid);
+}
+
+void RecentLoginWidget::showCustomerActivity()
+{
+    if (!m_activity)
+        m_activity = new CustomerActivity(parentWidget());
+    m_activity->resize(QApplication::desktop()->availableGeometry().size());
+    m_activity->show();
+    m_activity->raise();
 }

@@ -5,6 +5,10 @@
 #include <QWidget>
 
 class Button;
+class CustomerActivity;
+class LoginUser;
+class QNetworkReply;
+class QSpacerItem;
 class QTabWidget;
 class QVBoxLayout;
 class RecentListView;
@@ -23,15 +27,21 @@ public:
     RecentListView *noOrderView() const { return m_noOrderView; }
     // The dealers of the last readable recent-logins answer: uid, cid, username, time.
     QVariantList recentLogins() const { return m_recent; }
+    // The rows of the recent-logins page, in the answer's order.
+    QList<LoginUser *> recentRows() const { return m_rows; }
+    Button *moreLink() const { return m_moreLink; }
+    CustomerActivity *customerActivity() const { return m_activity; }
 
 signals:
     void sClose();
 
 public slots:
     void loadData();
-    void loadDataDone();
+    void SelectUser();
+    void showCustomerActivity();
 
 private:
+    void loadDataDone(QNetworkReply *reply);
     RecentListView *addListTab(int kind, const QString &caption);
     QVariantList clientInfo(const QString &command, const QString &uid) const;
 
@@ -42,6 +52,10 @@ private:
     RecentListView *m_noLoginView = nullptr;
     RecentListView *m_noOrderView = nullptr;
     QVariantList m_recent;
+    QVBoxLayout *m_recentLayout = nullptr;
+    QSpacerItem *m_recentSpacer = nullptr;
+    QList<LoginUser *> m_rows;
+    CustomerActivity *m_activity = nullptr;
 };
 
 #endif // RECENTLOGINWIDGET_H

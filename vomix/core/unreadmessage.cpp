@@ -69,13 +69,7 @@ MyMessage *UnreadMessage::addRow(const QVariantMap &message)
     auto *row = new MyMessage;
     connect(row, &MyMessage::sPixClick, this, &UnreadMessage::sMessage);
     m_rows.append(row);
-    row->setType(message.value(QStringLiteral("type")).toInt());
-    row->setTime(message.value(QStringLiteral("create_time")).toString());
-    row->setReplyText(message.value(QStringLiteral("fromName")).toString(),
-                      message.value(QStringLiteral("toName")).toString());
-    row->setFromUid(message.value(QStringLiteral("fromUid")).toString());
-    row->setComments(message.value(QStringLiteral("comments")).toString());
-    row->setThumbnail(message.value(QStringLiteral("type_id")).toString());
+    row->setRecord(message);
     m_layout->addWidget(row);
     return row;
 }

@@ -51,7 +51,7 @@ void LibraryDelControl::sendDeleteRecord(const QString &type, const QString &nam
     record.insert(QStringLiteral("name"), name);
     record.insert(QStringLiteral("mac"), m_mac);
     bool ok = true;
-    m_util->runDelRecord(Fendal::VCommand::formData(serialize(record, ok)));
+    m_util->doSave(Fendal::VCommand::formData(serialize(record, ok)));
 }
 
 void LibraryDelControl::saveDone(const QString &reply)

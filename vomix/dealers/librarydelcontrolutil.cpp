@@ -10,7 +10,7 @@ LibraryDelControlUtil::LibraryDelControlUtil(QObject *parent)
 {
 }
 
-void LibraryDelControlUtil::runDelRecord(QByteArray body)
+void LibraryDelControlUtil::doSave(QByteArray body)
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("library"))
                                ->postData(QStringLiteral("&cmd=run_del_record"), body);

@@ -14,7 +14,7 @@ public:
     explicit LibraryDelControlUtil(QObject *parent = nullptr);
 
     // `body` is the form body "data=" + the record's JSON.
-    void runDelRecord(QByteArray body);
+    void doSave(QByteArray body);
 
 signals:
     void sSaveDone(QString reply);

@@ -7,6 +7,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "feedbackdlg.h"
 #include "sessionreplies.h"
 #include "labelbutton.h"
 #include "loadprogresswidget.h"
@@ -29,6 +30,7 @@
 #include "vsetting.h"
 
 #include <QCheckBox>
+#include <QTextEdit>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPainter>
@@ -111,6 +113,7 @@ private slots:
     void mainLogicSignalsRelayed();
     void libraryLoadThroughTheMainLogic();
     void offlineWindow();
+    void shareOpensTheFeedbackWindow();
     void mobileEditionPanel();
     void messageBadge();
 
@@ -974,6 +977,40 @@ void TestMainWindow::offlineWindow()
     // Its restart asks for the library again and shows it.
     emit offline->reStart();
     QVERIFY(offline->isVisible());
+}
+
+void TestMainWindow::shareOpensTheFeedbackWindow()
+{
+    Fendal::VSetting().setValue("client_id", "77");
+    m_service->onCommand("client_load_feedback",
+                         FakeMakerService::json("[{\"feedback\":\"旧的\",\"feedback_type\":0,\"feedback_time\":\"t\"}]"));
+    MainWindow window(SignInReply);
+    window.show();
+    QCOMPARE(window.feedbackWindow(), nullptr);
+    m_service->clearRequests();
+    window.doShare();
+    FeedBackDlg *feedback = window.feedbackWindow();
+    QVERIFY(feedback);
+    QCOMPARE(feedback->parentWidget(), &window);
+    QVERIFY(feedback->isVisible());
+    QTRY_COMPARE(feedback->entryTexts(), QStringList({ "旧的" }));
+
+    feedback->hardBox()->setChecked(true);
+    feedback->moreEdit()->setPlainText("半截");
+    feedback->close();
+    window.doShare();
+    QCOMPARE(window.feedbackWindow(), feedback);
+    QVERIFY(feedback->isVisible());
+    QVERIFY(!feedback->hardBox()->isChecked());
+    QVERIFY(feedback->moreEdit()->toPlainText().isEmpty());
+    // the earlier feedback was asked for once: a round trip after the second opening finds no other request
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("app-dolmu")));
+    QStringList loads;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "client_load_feedback")
+            loads << request.queryValue("cid");
+    }
+    QCOMPARE(loads, QStringList({ "77" }));
 }
 
 void TestMainWindow::mainLogicSignalsRelayed()

@@ -1,6 +1,9 @@
 #include "testmain.h"
 
 #include "button.h"
+#include "customeractivity.h"
+#include "loginuser.h"
+#include "loginwidget.h"
 #include "fakemakerservice.h"
 #include "recentitemdelegate.h"
 #include "recentlistview.h"
@@ -8,6 +11,8 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QDesktopWidget>
+#include <QLayout>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -30,6 +35,8 @@ private slots:
     void tabsAndRequestsByAccount();
     void recentLoginsFromTheReply();
     void unreadableAnswerKeepsThePage();
+    void recentRowsInTheAnswersOrder();
+    void rowsAndLinkOpenOneActivityScreen();
     void failedListEmptiesItsTab();
     void closeButtonAsksToHide();
 
@@ -54,6 +61,8 @@ void TestRecentLogin::initTestCase()
     settings.setValue("uid", "66");
     VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
     VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
+    VNetwork::getInstance("activity")->setServerUrl(m_service->url("/activity/index.php?"));
+    VNetwork::getInstance("comment")->setServerUrl(m_service->url("/comment/index.php?"));
     VNetwork::setCommandTimeout(10000);
 }
 
@@ -168,6 +177,71 @@ void TestRecentLogin::unreadableAnswerKeepsThePage()
     QVERIFY(answered.wait(15000));
     QCOMPARE(m_service->lastRequest().command(), QString("load_recent_clients"));
     QCOMPARE(panel.recentLogins().size(), 2);
+}
+
+void TestRecentLogin::recentRowsInTheAnswersOrder()
+{
+    VSetting().setValue("user_type", 1);
+    RecentLoginWidget panel(0, nullptr);
+    panel.loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentRows().size(), 2, 15000);
+    LoginUser *first = panel.recentRows().at(0);
+    QCOMPARE(first->name(), QString("东区店"));
+    QCOMPARE(first->time(), QString("2024-05-01 09:00"));
+    QCOMPARE(first->uid(), QString("3"));
+    QCOMPARE(first->cid(), QString("30"));
+    QCOMPARE(panel.recentRows().at(1)->name(), QString("西区店"));
+    // the rows come first on the page, the link after them
+    QLayout *layout = panel.moreLink()->parentWidget()->layout();
+    QCOMPARE(layout->indexOf(first), 0);
+    QCOMPARE(layout->indexOf(panel.recentRows().at(1)), 1);
+    QCOMPARE(layout->indexOf(panel.moreLink()), 2);
+
+    m_service->onCommand("load_recent_clients",
+                         FakeMakerService::json("[{\"uid\":\"9\",\"cid\":\"90\",\"username\":\"北区店\",\"time\":\"t\"}]"));
+    panel.loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentRows().size(), 1, 15000);
+    QCOMPARE(panel.recentRows().at(0)->uid(), QString("9"));
+    QCOMPARE(layout->indexOf(panel.moreLink()), 1);
+    QCOMPARE(panel.findChildren<LoginUser *>().size(), 1);
+}
+
+void TestRecentLogin::rowsAndLinkOpenOneActivityScreen()
+{
+    VSetting().setValue("user_type", 1);
+    m_service->onCommand("load_all_recent_clients",
+                         FakeMakerService::json("[{\"username\":\"东区店\",\"uid\":\"3\",\"cid\":\"30\"},"
+                                                "{\"username\":\"西区店\",\"uid\":\"4\",\"cid\":\"40\"}]"));
+    for (const char *page : { "load_login_record", "load_comments", "load_read_data", "client_load_feedback" })
+        m_service->onCommand(QLatin1String(page), FakeMakerService::json("[]"));
+    QWidget window;
+    auto *panel = new RecentLoginWidget(0, &window);
+    window.show();
+    panel->loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel->recentRows().size(), 2, 15000);
+    QCOMPARE(panel->customerActivity(), nullptr);
+
+    QTest::mouseClick(panel->recentRows().at(1)->nameButton(), Qt::LeftButton);
+    CustomerActivity *activity = panel->customerActivity();
+    QVERIFY(activity);
+    QCOMPARE(activity->parentWidget(), &window);
+    QVERIFY(activity->isVisible());
+    QCOMPARE(activity->size(), QApplication::desktop()->availableGeometry().size());
+    // the clicked dealer is chosen once the activity's own list is in
+    QTRY_VERIFY(activity->loginWidget()->selectedEntry());
+    QCOMPARE(activity->loginWidget()->selectedEntry()->uid(), QString("4"));
+    QCOMPARE(activity->loginWidget()->selectedEntry()->cid(), QString("40"));
+
+    activity->close();
+    QTest::mouseClick(panel->moreLink(), Qt::LeftButton);
+    QCOMPARE(panel->customerActivity(), activity);
+    QVERIFY(activity->isVisible());
+    QCOMPARE(activity->loginWidget()->selectedEntry()->uid(), QString("4"));
+
+    QTest::mouseClick(panel->recentRows().at(0)->timeButton(), Qt::LeftButton);
+    QCOMPARE(panel->customerActivity(), activity);
+    QCOMPARE(activity->loginWidget()->selectedEntry()->uid(), QString("3"));
+    QCOMPARE(window.findChildren<CustomerActivity *>().size(), 1);
 }
 
 void TestRecentLogin::failedListEmptiesItsTab()

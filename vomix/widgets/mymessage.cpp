@@ -101,6 +101,16 @@ void MyMessage::setType(int type)
     }
 }
 
+void MyMessage::setRecord(const QVariantMap &record)
+{
+    setType(record.value(QStringLiteral("type")).toInt());
+    setTime(record.value(QStringLiteral("create_time")).toString());
+    setReplyText(record.value(QStringLiteral("fromName")).toString(), record.value(QStringLiteral("toName")).toString());
+    setFromUid(record.value(QStringLiteral("fromUid")).toString());
+    setComments(record.value(QStringLiteral("comments")).toString());
+    setThumbnail(record.value(QStringLiteral("type_id")).toString());
+}
+
 QString MyMessage::ageText(const QString &time, const QDateTime &now)
 {
     const QDateTime when = QDateTime::fromString(time, QString::fromLatin1(TimeFormat));

@@ -1,6 +1,7 @@
 #ifndef MYMESSAGE_H
 #define MYMESSAGE_H
 
+#include <QVariantMap>
 #include <QWidget>
 
 class Button;
@@ -17,6 +18,10 @@ class MyMessage : public QWidget
 public:
     explicit MyMessage(QWidget *parent = nullptr);
 
+    // Fills the row from a comment record of the server ("type", "create_time",
+    // "fromName", "toName", "fromUid", "comments", "type_id"); the kind comes
+    // first because the thumbnail is looked up by it.
+    void setRecord(const QVariantMap &record);
     void setType(int type);
     void setTime(const QString &time);
     void setReplyText(const QString &name, const QString &text);

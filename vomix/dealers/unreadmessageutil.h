@@ -3,8 +3,10 @@
 
 #include <QWidget>
 
-// Request object of the message panel: asks for the messages addressed to a
-// user and hands the reply text back. Never shown.
+class QNetworkReply;
+
+// Request object of the message panel and the comments page: asks for the
+// comments addressed to a user and hands the reply text back. Never shown.
 class UnreadMessageUtil : public QWidget
 {
     Q_OBJECT
@@ -17,8 +19,8 @@ public:
 signals:
     void sLoadDataDone(QString text);
 
-public slots:
-    void loadDataDone();
+private:
+    void loadDataDone(QNetworkReply *reply);
 };
 
 #endif // UNREADMESSAGEUTIL_H

@@ -2,6 +2,7 @@
 
 #include "vcommand.h"
 #include "vnetwork.h"
+#include "vreply.h"
 
 #include <QNetworkReply>
 
@@ -18,15 +19,10 @@ void UnreadMessageUtil::loadData(QString toUid)
     const QString cmd = VCommand(QStringLiteral("load_comments")).add(QStringLiteral("toUid"), toUid);
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("comment"))->getData(cmd, false, false);
     if (reply)
-        connect(reply, &QNetworkReply::finished, this, &UnreadMessageUtil::loadDataDone);
+        Fendal::VReply::onFinished(reply, this, &UnreadMessageUtil::loadDataDone);
 }
 
-void UnreadMessageUtil::loadDataDone()
+void UnreadMessageUtil::loadDataDone(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
-    const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    emit sLoadDataDone(text);
+    emit sLoadDataDone(QString::fromUtf8(reply->readAll()));
 }

@@ -1,0 +1,143 @@
+#include "testmain.h"
+
+#include "button.h"
+#include "commentwidget.h"
+#include "customeractivity.h"
+#include "fakemakerservice.h"
+#include "feedbackwidget.h"
+#include "loginrecord.h"
+#include "loginuser.h"
+#include "loginwidget.h"
+#include "readrecordwidget.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+namespace {
+const QByteArray Dealers = "[{\"username\":\"a\",\"uid\":\"11\",\"cid\":\"21\",\"last_active\":\"0000-00-00 00:00:00\"},"
+                           "{\"username\":\"b\",\"uid\":\"12\",\"cid\":\"22\",\"last_active\":\"0000-00-00 00:00:00\"}]";
+}
+
+// The dealer activity panel: the four pages follow the dealer chosen on the left.
+class TestCustomerActivity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void firstDealerLoadsEveryPageOnce();
+    void dealerSelectedBeforeTheListLoadsWhenItComes();
+    void tabsSwitchPagesWithoutRequests();
+
+private:
+    QStringList pageRequests() const;
+
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestCustomerActivity::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting settings;
+    settings.setValue("session_id", "sess-ca");
+    settings.setValue("id", "9");
+    for (const char *name : { "friend-dolmu", "activity", "comment", "app-dolmu" })
+        VNetwork::getInstance(QLatin1String(name))
+            ->setServerUrl(m_service->url(QLatin1Char('/') + QLatin1String(name) + QLatin1Char('?')));
+}
+
+void TestCustomerActivity::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::json("[]"));
+}
+
+// "command key=value" of every page request, sorted (the pages load in parallel)
+QStringList TestCustomerActivity::pageRequests() const
+{
+    QStringList seen;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        const QString command = request.command();
+        if (command == "load_all_recent_clients")
+            continue;
+        const QString key = command == "client_load_feedback" ? "cid" : command == "load_comments" ? "toUid" : "uid";
+        seen << request.path + " " + command + " " + key + "=" + request.queryValue(key);
+    }
+    seen.sort();
+    return seen;
+}
+
+void TestCustomerActivity::firstDealerLoadsEveryPageOnce()
+{
+    m_service->onCommand("load_all_recent_clients", FakeMakerService::json(Dealers));
+    CustomerActivity panel;
+    QVERIFY(m_service->waitForRequests(5));
+    QCOMPARE(pageRequests(), QStringList({ "/activity load_login_record uid=11", "/activity load_read_data uid=11",
+                                           "/app-dolmu client_load_feedback cid=21",
+                                           "/comment load_comments toUid=11" }));
+    QCOMPARE(panel.loginWidget()->selectedEntry(), panel.loginWidget()->entries().at(0));
+
+    // another dealer: four more requests, one per page
+    QTest::mouseClick(panel.loginWidget()->entries().at(1)->nameButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForRequests(9));
+    QCOMPARE(pageRequests().filter("=12").size() + pageRequests().filter("=22").size(), 4);
+}
+
+void TestCustomerActivity::dealerSelectedBeforeTheListLoadsWhenItComes()
+{
+    FakeMakerService::Reply held = FakeMakerService::json(Dealers);
+    held.held = true;
+    m_service->onCommand("load_all_recent_clients", held);
+    CustomerActivity panel;
+    QVERIFY(m_service->waitForHeld(1));
+    panel.selectUser("12", "22");
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(m_service->waitForRequests(5));
+    QCOMPARE(pageRequests(), QStringList({ "/activity load_login_record uid=12", "/activity load_read_data uid=12",
+                                           "/app-dolmu client_load_feedback cid=22",
+                                           "/comment load_comments toUid=12" }));
+    QCOMPARE(panel.loginWidget()->selectedEntry(), panel.loginWidget()->entries().at(1));
+
+    // a dealer not in the list changes nothing
+    panel.selectUser("99", "99");
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("activity")));
+    QCOMPARE(m_service->requestCount(), 5);
+    QCOMPARE(panel.loginWidget()->selectedEntry(), panel.loginWidget()->entries().at(1));
+}
+
+void TestCustomerActivity::tabsSwitchPagesWithoutRequests()
+{
+    m_service->onCommand("load_all_recent_clients", FakeMakerService::json(Dealers));
+    CustomerActivity panel;
+    panel.show();
+    QVERIFY(m_service->waitForRequests(5));
+    QVERIFY(panel.loginRecord()->isVisible());
+    QVERIFY(panel.findChild<Button *>("btnRecentLogin")->isChecked());
+
+    QTest::mouseClick(panel.findChild<Button *>("btnFeedback"), Qt::LeftButton);
+    QVERIFY(panel.feedbackWidget()->isVisible());
+    QVERIFY(!panel.loginRecord()->isVisible());
+    QVERIFY(panel.findChild<Button *>("btnFeedback")->isChecked());
+    QVERIFY(!panel.findChild<Button *>("btnRecentLogin")->isChecked());
+    QTest::mouseClick(panel.findChild<Button *>("btnRead"), Qt::LeftButton);
+    QVERIFY(panel.readRecordWidget()->isVisible());
+    QVERIFY(!panel.feedbackWidget()->isVisible());
+    QTest::mouseClick(panel.findChild<Button *>("btnComment"), Qt::LeftButton);
+    QVERIFY(panel.commentWidget()->isVisible());
+
+    // closing keeps the page; a round trip shows that no page asked for anything
+    QTest::mouseClick(panel.findChild<Button *>("btnBack"), Qt::LeftButton);
+    QVERIFY(panel.isHidden());
+    panel.show();
+    QVERIFY(panel.commentWidget()->isVisible());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("activity")));
+    QCOMPARE(m_service->requestCount(), 5);
+}
+
+VOMIX_TEST_MAIN(TestCustomerActivity)
+#include "tst_customeractivity.moc"

@@ -1,0 +1,86 @@
+#include "feedbackwidget.h"
+
+#include "feedbackdetail.h"
+#include "vcommand.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vreply.h"
+
+#include <QNetworkReply>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using Fendal::VCommand;
+using Fendal::VNetwork;
+
+FeedbackWidget::FeedbackWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    auto *grid = new QVBoxLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setWidgetResizable(true);
+    auto *contents = new QWidget;
+    m_layout = new QVBoxLayout(contents);
+    m_layout->setObjectName(QStringLiteral("layout"));
+    scrollArea->setWidget(contents);
+    grid->addWidget(scrollArea);
+
+    m_spacer = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_layout->addItem(m_spacer);
+}
+
+FeedbackWidget::~FeedbackWidget()
+{
+    if (m_layout->indexOf(m_spacer) < 0)
+        delete m_spacer;
+}
+
+void FeedbackWidget::loadFeedback(QString cid)
+{
+    const QString cmd = VCommand(QStringLiteral("client_load_feedback")).add(QStringLiteral("cid"), cid);
+    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("app-dolmu"))->getData(cmd, false, false);
+    if (reply)
+        Fendal::VReply::onFinished(reply, this, &FeedbackWidget::loadDataDone);
+}
+
+QString FeedbackWidget::shownText(const QString &type, const QString &feedback)
+{
+    if (type == QLatin1String("1"))
+        return tr("图片不全");
+    if (type == QLatin1String("2"))
+        return tr("编号错误");
+    if (type == QLatin1String("3"))
+        return tr("不会操作");
+    return feedback;
+}
+
+void FeedbackWidget::loadDataDone(QNetworkReply *reply)
+{
+    bool ok = true;
+    const QVariant answer = parse(QString::fromUtf8(reply->readAll()), ok);
+    if (!ok)
+        return;
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    m_layout->removeItem(m_spacer);
+    for (const QVariant &element : answer.toList()) {
+        const QVariantMap record = element.toMap();
+        auto *row = new FeedbackDetail;
+        row->setFeedback(record.value(QStringLiteral("id")).toString(),
+                         record.value(QStringLiteral("feedback_time")).toString(),
+                         shownText(record.value(QStringLiteral("feedback_type")).toString(),
+                                   record.value(QStringLiteral("feedback")).toString()),
+                         record.value(QStringLiteral("reply_time")).toString(),
+                         record.value(QStringLiteral("reply")).toString());
+        m_layout->addWidget(row);
+        m_rows.append(row);
+    }
+    m_layout->addItem(m_spacer);
+}

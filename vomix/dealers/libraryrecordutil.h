@@ -1,0 +1,29 @@
+#ifndef LIBRARYRECORDUTIL_H
+#define LIBRARYRECORDUTIL_H
+
+#include "waitcursor.h"
+
+#include <QWidget>
+
+class QNetworkReply;
+
+// Request object of the library deletion-records window. Never shown.
+class LibraryRecordUtil : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LibraryRecordUtil(QWidget *parent = nullptr);
+
+    void loadData();
+
+signals:
+    void sLoadDataDone(QString text);
+
+private:
+    void loadDataDone(QNetworkReply *reply);
+
+    WaitCursor m_wait{WaitCursor::Later};
+};
+
+#endif // LIBRARYRECORDUTIL_H

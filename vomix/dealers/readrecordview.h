@@ -1,0 +1,27 @@
+#ifndef READRECORDVIEW_H
+#define READRECORDVIEW_H
+
+#include <QListView>
+
+class QNetworkReply;
+class ReadRecordModel;
+
+// The tiles of what a dealer viewed.
+class ReadRecordView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit ReadRecordView(QWidget *parent = nullptr);
+
+    void loadReadRecord(QString uid);
+
+    ReadRecordModel *recordModel() const { return m_model; }
+
+private:
+    void loadDataDone(QNetworkReply *reply);
+
+    ReadRecordModel *m_model = nullptr;
+};
+
+#endif // READRECORDVIEW_H
