@@ -428,6 +428,9 @@ void TestRoomListView::roomsFromThePicker()
     QCOMPARE(list.listModel()->item(2)->data(ListRole::Id).toInt(), ListItemId::Add);
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.first().first().toString(), QString("5,9"));
+    // their thumbnails land before the next test counts its own
+    QTRY_VERIFY(!list.listModel()->item(0)->icon().isNull());
+    QTRY_VERIFY(!list.listModel()->item(1)->icon().isNull());
 }
 
 void TestRoomListView::roomsFromThePickerFetchTheirThumbnails()
@@ -443,7 +446,11 @@ void TestRoomListView::roomsFromThePickerFetchTheirThumbnails()
     QTRY_VERIFY(!model->item(1)->icon().isNull());
     QCOMPARE(centreOf(model->item(0)->icon()), QColor(Qt::red));
     QCOMPARE(centreOf(model->item(1)->icon()), QColor(Qt::blue));
-    QCOMPARE(thumbRequests(), 2);
+    // one fetch each
+    int fetched = 0;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        fetched += request.path == QLatin1String("/thumbs/r5.png") || request.path == QLatin1String("/thumbs/r40.png");
+    QCOMPARE(fetched, 2);
 }
 
 void TestRoomListView::productCatalogueShowsEverythingAtOnce()
