@@ -1,21 +1,16 @@
 #include "bomlabelutil.h"
 
+#include "bomlabelcalls.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
-#include "vnetwork.h"
-#include "vreply.h"
 
-#include <QNetworkReply>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVariantMap>
 
 using Fendal::VCommand;
 using Fendal::VDataBase;
-using Fendal::VNetwork;
-using Fendal::VReply;
 
 BomLabelUtil::BomLabelUtil(QWidget *parent)
     : QWidget(parent)
@@ -24,15 +19,8 @@ BomLabelUtil::BomLabelUtil(QWidget *parent)
 
 void BomLabelUtil::loadData(const QString &id)
 {
-    VNetwork *net = VNetwork::getInstance(QStringLiteral("label"));
-    QNetworkReply *reply = net ? net->getData(VCommand(QStringLiteral("load_bom_relation")).add(QStringLiteral("id"), id),
-                                              false, false)
-                               : nullptr;
-    if (!reply) {
-        emit sBomData(QString());
-        return;
-    }
-    VReply::onFinished(reply, this, [this](QNetworkReply *ended) { emit sBomData(QString::fromUtf8(ended->readAll())); });
+    BomLabelCalls::fetch(VCommand(QStringLiteral("load_bom_relation")).add(QStringLiteral("id"), id), this,
+                         [this](const QString &content) { emit sBomData(content); });
 }
 
 void BomLabelUtil::loadOffline(const QString &id)
@@ -71,56 +59,20 @@ void BomLabelUtil::saveData(const QString &bids, const QString &colourIds, const
 {
     if (bids.isEmpty() || name.isEmpty())
         return;
-    VNetwork *net = VNetwork::getInstance(QStringLiteral("label"));
     const QString command = VCommand(QStringLiteral("save_bom_relation"))
                                     .add(QStringLiteral("bids"), bids)
                                     .add(QStringLiteral("color_id"), colourIds)
                                     .add(QStringLiteral("group_name"), name);
-    QNetworkReply *reply = net ? net->getData(command, false, false) : nullptr;
-    if (!reply) {
-        emit sSaveDone(QString());
-        return;
-    }
-    VReply::onFinished(reply, this, [this](QNetworkReply *ended) { emit sSaveDone(QString::fromUtf8(ended->readAll())); });
+    BomLabelCalls::fetch(command, this, [this](const QString &content) { emit sSaveDone(content); });
 }
 
 bool BomLabelUtil::saveLocal(const QString &bids, const QString &colourIds, const QString &name)
 {
-    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
-    if (!db.transaction())
-        return false;
-    QSqlQuery query(db);
-    bool ok = query.prepare(QStringLiteral("DELETE FROM bom_relationship WHERE instr(bids, ?) > 0"));
-    for (const QString &id : bids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (!ok)
-            break;
-        query.addBindValue(QLatin1Char(',') + id + QLatin1Char(','));
-        ok = query.exec();
-    }
-    if (ok) {
-        const QString firstColour = colourIds.split(QLatin1Char(','), Qt::SkipEmptyParts).value(0);
-        ok = query.prepare(QStringLiteral(
-                "INSERT INTO bom_relationship(bids, color_id, color_id_ex, group_name) VALUES(?, ?, ?, ?)"));
-        query.addBindValue(bids);
-        // a group without colour card has no first colour
-        query.addBindValue(firstColour.isEmpty() ? QVariant(QVariant::Int) : QVariant(firstColour.toInt()));
-        query.addBindValue(colourIds);
-        query.addBindValue(name);
-        ok = ok && query.exec();
-    }
-    // the old groups go only together with the new one's arrival
-    if (!ok) {
-        db.rollback();
-        return false;
-    }
-    return db.commit();
+    return BomLabelCalls::replaceLocalGroup(bids, colourIds, colourIds.split(QLatin1Char(','), Qt::SkipEmptyParts).value(0),
+                                            name);
 }
 
 void BomLabelUtil::postFlags(const QByteArray &body)
 {
-    VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut"));
-    QByteArray sent = body;
-    QNetworkReply *reply = net ? net->postData(QStringLiteral("&cmd=change_bom_set"), sent) : nullptr;
-    if (reply)
-        VReply::onFinished(reply, this, [](QNetworkReply *) {});
+    BomLabelCalls::postFlags(body, this);
 }

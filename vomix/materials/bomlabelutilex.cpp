@@ -1,13 +1,12 @@
 #include "bomlabelutilex.h"
 
+#include "bomlabelcalls.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vomixconstants.h"
-#include "vreply.h"
 
-#include <QNetworkReply>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -16,7 +15,6 @@
 using Fendal::VCommand;
 using Fendal::VDataBase;
 using Fendal::VNetwork;
-using Fendal::VReply;
 
 BomLabelUtilEx::BomLabelUtilEx(QWidget *parent)
     : QWidget(parent)
@@ -25,15 +23,8 @@ BomLabelUtilEx::BomLabelUtilEx(QWidget *parent)
 
 void BomLabelUtilEx::loadData(const QString &ids)
 {
-    VNetwork *net = VNetwork::getInstance(QStringLiteral("label"));
-    QNetworkReply *reply = net ? net->getData(VCommand(QStringLiteral("load_bom_relation_ex")).add(QStringLiteral("ids"), ids),
-                                              false, false)
-                               : nullptr;
-    if (!reply) {
-        emit sBomData(QString());
-        return;
-    }
-    VReply::onFinished(reply, this, [this](QNetworkReply *ended) { emit sBomData(QString::fromUtf8(ended->readAll())); });
+    BomLabelCalls::fetch(VCommand(QStringLiteral("load_bom_relation_ex")).add(QStringLiteral("ids"), ids), this,
+                         [this](const QString &content) { emit sBomData(content); });
 }
 
 void BomLabelUtilEx::loadOffline(const QString &ids)
@@ -77,11 +68,7 @@ void BomLabelUtilEx::doOffline()
 
 void BomLabelUtilEx::postFlags(const QByteArray &body)
 {
-    VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut"));
-    QByteArray sent = body;
-    QNetworkReply *reply = net ? net->postData(QStringLiteral("&cmd=change_bom_set"), sent) : nullptr;
-    if (reply)
-        VReply::onFinished(reply, this, [](QNetworkReply *) {});
+    BomLabelCalls::postFlags(body, this);
 }
 
 bool BomLabelUtilEx::saveData(const QString &cmd)
@@ -148,33 +135,9 @@ bool BomLabelUtilEx::saveLocal(const QVariantMap &group)
     if (bids.isEmpty())
         return false;
     const QString colourIds = group.value(QStringLiteral("cid")).toString();
-    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
-    if (!db.transaction())
-        return false;
-    QSqlQuery query(db);
-    bool ok = query.prepare(QStringLiteral("DELETE FROM bom_relationship WHERE instr(bids, ?) > 0"));
-    for (const QString &id : bids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (!ok)
-            break;
-        query.addBindValue(QLatin1Char(',') + id + QLatin1Char(','));
-        ok = query.exec();
-    }
-    if (ok) {
-        const QString firstColour = colourIds.split(QLatin1Char(',')).value(0);
-        ok = query.prepare(QStringLiteral(
-                "INSERT INTO bom_relationship(bids, color_id, color_id_ex, group_name) VALUES(?, ?, ?, ?)"));
-        query.addBindValue(bids);
-        // a group without colour card has no first colour
-        query.addBindValue(firstColour.isEmpty() ? QVariant(QVariant::Int) : QVariant(firstColour.toInt()));
-        query.addBindValue(colourIds);
-        query.addBindValue(group.value(QStringLiteral("group")).toString());
-        ok = ok && query.exec();
-    }
-    if (!ok) {
-        db.rollback();
-        return false;
-    }
-    return db.commit();
+    // unlike the plain editor's, a leading empty element means no first colour
+    return BomLabelCalls::replaceLocalGroup(bids, colourIds, colourIds.split(QLatin1Char(',')).value(0),
+                                            group.value(QStringLiteral("group")).toString());
 }
 
 bool BomLabelUtilEx::saveShowCountLocal(int fid, int count)

@@ -19,6 +19,33 @@ QTableWidgetItem *OrderFormatTable::centredItem(const QString &text)
     return item;
 }
 
+void OrderFormatTable::insertBlankRow(QTableWidget *table, int row)
+{
+    table->insertRow(row);
+    table->setItem(row, 0, centredItem());
+    table->setItem(row, 1, centredItem());
+}
+
+void OrderFormatTable::moveCurrentRow(const QTableWidget *table, int step,
+                                      const std::function<void(const QString &)> &warn,
+                                      const std::function<void(int, int)> &swap)
+{
+    const int row = table->currentRow();
+    if (row < 0) {
+        warn(QStringLiteral("请选择行！"));
+        return;
+    }
+    if (step < 0 && row == 0) {
+        warn(QStringLiteral("已经移到顶部！"));
+        return;
+    }
+    if (step > 0 && row == table->rowCount() - 1) {
+        warn(QStringLiteral("已经移到底部！"));
+        return;
+    }
+    swap(row, row + step);
+}
+
 void OrderFormatTable::fillTable(const QVariantList &rows)
 {
     m_rows = rows;

@@ -216,20 +216,13 @@ void OrderNewFormat::tell(QWidget *parent, const QString &title, const QString &
 
 void OrderNewFormat::doAdd()
 {
-    const int row = m_table->rowCount();
-    m_table->insertRow(row);
-    m_table->setItem(row, 0, OrderFormatTable::centredItem());
-    m_table->setItem(row, 1, OrderFormatTable::centredItem());
+    OrderFormatTable::insertBlankRow(m_table, m_table->rowCount());
 }
 
 void OrderNewFormat::doInsert()
 {
-    int row = m_table->currentRow();
-    if (row < 0)
-        row = m_table->rowCount();
-    m_table->insertRow(row);
-    m_table->setItem(row, 0, OrderFormatTable::centredItem());
-    m_table->setItem(row, 1, OrderFormatTable::centredItem());
+    const int row = m_table->currentRow();
+    OrderFormatTable::insertBlankRow(m_table, row < 0 ? m_table->rowCount() : row);
 }
 
 void OrderNewFormat::doDelete()
@@ -265,30 +258,14 @@ void OrderNewFormat::swapRows(int from, int to)
 
 void OrderNewFormat::doUp()
 {
-    const int row = m_table->currentRow();
-    if (row < 0) {
-        warn(QStringLiteral("请选择行！"));
-        return;
-    }
-    if (row == 0) {
-        warn(QStringLiteral("已经移到顶部！"));
-        return;
-    }
-    swapRows(row, row - 1);
+    OrderFormatTable::moveCurrentRow(
+            m_table, -1, [this](const QString &text) { warn(text); }, [this](int from, int to) { swapRows(from, to); });
 }
 
 void OrderNewFormat::doDown()
 {
-    const int row = m_table->currentRow();
-    if (row < 0) {
-        warn(QStringLiteral("请选择行！"));
-        return;
-    }
-    if (row == m_table->rowCount() - 1) {
-        warn(QStringLiteral("已经移到底部！"));
-        return;
-    }
-    swapRows(row, row + 1);
+    OrderFormatTable::moveCurrentRow(
+            m_table, 1, [this](const QString &text) { warn(text); }, [this](int from, int to) { swapRows(from, to); });
 }
 
 void OrderNewFormat::itemClick(QTableWidgetItem *item)
