@@ -7,39 +7,13 @@
 #include "vreply.h"
 
 #include <QNetworkReply>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 using Fendal::VCommand;
 using Fendal::VNetwork;
 
 FeedbackWidget::FeedbackWidget(QWidget *parent)
-    : QWidget(parent)
+    : ActivityPage(parent)
 {
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-
-    auto *grid = new QVBoxLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    auto *scrollArea = new QScrollArea(this);
-    scrollArea->setObjectName(QStringLiteral("scrollArea"));
-    scrollArea->setWidgetResizable(true);
-    auto *contents = new QWidget;
-    m_layout = new QVBoxLayout(contents);
-    m_layout->setObjectName(QStringLiteral("layout"));
-    scrollArea->setWidget(contents);
-    grid->addWidget(scrollArea);
-
-    m_spacer = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_layout->addItem(m_spacer);
-}
-
-FeedbackWidget::~FeedbackWidget()
-{
-    if (m_layout->indexOf(m_spacer) < 0)
-        delete m_spacer;
 }
 
 void FeedbackWidget::loadFeedback(QString cid)
@@ -67,9 +41,8 @@ void FeedbackWidget::loadDataDone(QNetworkReply *reply)
     const QVariant answer = parse(QString::fromUtf8(reply->readAll()), ok);
     if (!ok)
         return;
-    qDeleteAll(m_rows);
     m_rows.clear();
-    m_layout->removeItem(m_spacer);
+    QList<QWidget *> shown;
     for (const QVariant &element : answer.toList()) {
         const QVariantMap record = element.toMap();
         auto *row = new FeedbackDetail;
@@ -79,8 +52,8 @@ void FeedbackWidget::loadDataDone(QNetworkReply *reply)
                                    record.value(QStringLiteral("feedback")).toString()),
                          record.value(QStringLiteral("reply_time")).toString(),
                          record.value(QStringLiteral("reply")).toString());
-        m_layout->addWidget(row);
         m_rows.append(row);
+        shown.append(row);
     }
-    m_layout->addItem(m_spacer);
+    showRows(shown);
 }

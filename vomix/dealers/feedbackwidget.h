@@ -1,23 +1,21 @@
 #ifndef FEEDBACKWIDGET_H
 #define FEEDBACKWIDGET_H
 
+#include "activitypage.h"
+
 #include <QList>
-#include <QWidget>
 
 class FeedbackDetail;
 class QNetworkReply;
-class QSpacerItem;
-class QVBoxLayout;
 
 // The "问题反馈" page of the dealer activity panel: a dealer's problem
 // reports with the factory's replies.
-class FeedbackWidget : public QWidget
+class FeedbackWidget : public ActivityPage
 {
     Q_OBJECT
 
 public:
     explicit FeedbackWidget(QWidget *parent = nullptr);
-    ~FeedbackWidget() override;
 
     void loadFeedback(QString cid);
 
@@ -29,8 +27,6 @@ public:
 private:
     void loadDataDone(QNetworkReply *reply);
 
-    QVBoxLayout *m_layout = nullptr;
-    QSpacerItem *m_spacer = nullptr;
     QList<FeedbackDetail *> m_rows;
 };
 

@@ -1,22 +1,20 @@
 #ifndef LOGINRECORD_H
 #define LOGINRECORD_H
 
+#include "activitypage.h"
+
 #include <QList>
-#include <QWidget>
 
 class LoginDetail;
 class QNetworkReply;
-class QSpacerItem;
-class QVBoxLayout;
 
 // The "最近登录" page of the dealer activity panel: one dealer's sign-ins.
-class LoginRecord : public QWidget
+class LoginRecord : public ActivityPage
 {
     Q_OBJECT
 
 public:
     explicit LoginRecord(QWidget *parent = nullptr);
-    ~LoginRecord() override;
 
     void loadLoginRecord(QString uid);
 
@@ -25,8 +23,6 @@ public:
 private:
     void loadLoginRecordDone(QNetworkReply *reply);
 
-    QVBoxLayout *m_layout = nullptr;
-    QSpacerItem *m_spacer = nullptr;
     QList<LoginDetail *> m_rows;
 };
 
