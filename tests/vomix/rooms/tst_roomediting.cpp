@@ -269,6 +269,8 @@ void TestRoomEditing::eachDeleteRemovesWhatItAskedFor()
         return recorded.size();
     };
     QTRY_COMPARE(records(), 2);
+    // the two records go out on separate connections, so either may arrive first
+    recorded.sort();
     QCOMPARE(recorded, (QStringList{"Hall", "Loft"}));
 }
 
