@@ -1,9 +1,9 @@
 #include "outlinedetector.h"
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/objdetect.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 QList<QPointF> lastCornerCandidates;
@@ -220,6 +220,61 @@ void adaptiveCannyThresholds(cv::Mat grey, double *low, double *high, int apertu
     *low = *high * 0.6;
 }
 
+void groupSimilarRects(std::vector<cv::Rect> &rects, int groupThreshold, double eps)
+{
+    if (groupThreshold <= 0 || rects.empty())
+        return;
+    const auto similar = [eps](const cv::Rect &a, const cv::Rect &b) {
+        const double delta = eps * (std::min(a.width, b.width) + std::min(a.height, b.height)) * 0.5;
+        return std::abs(a.x - b.x) <= delta && std::abs(a.y - b.y) <= delta
+                && std::abs(a.x + a.width - b.x - b.width) <= delta
+                && std::abs(a.y + a.height - b.y - b.height) <= delta;
+    };
+    std::vector<int> labels;
+    const int groups = cv::partition(rects, labels, similar);
+
+    std::vector<cv::Rect> sums(size_t(groups), cv::Rect(0, 0, 0, 0));
+    std::vector<int> weights(size_t(groups), 0);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        cv::Rect &sum = sums[size_t(labels[i])];
+        sum.x += rects[i].x;
+        sum.y += rects[i].y;
+        sum.width += rects[i].width;
+        sum.height += rects[i].height;
+        ++weights[size_t(labels[i])];
+    }
+    std::vector<cv::Rect> averages(static_cast<size_t>(groups));
+    for (int i = 0; i < groups; ++i) {
+        const cv::Rect &sum = sums[size_t(i)];
+        const float scale = 1.f / float(weights[size_t(i)]);
+        averages[size_t(i)] = cv::Rect(cv::saturate_cast<int>(sum.x * scale), cv::saturate_cast<int>(sum.y * scale),
+                                       cv::saturate_cast<int>(sum.width * scale),
+                                       cv::saturate_cast<int>(sum.height * scale));
+    }
+
+    rects.clear();
+    for (int i = 0; i < groups; ++i) {
+        const cv::Rect &r1 = averages[size_t(i)];
+        const int n1 = weights[size_t(i)];
+        if (n1 <= groupThreshold)
+            continue;
+        // a weak group inside a stronger one is the same product seen twice
+        bool inside = false;
+        for (int j = 0; j < groups && !inside; ++j) {
+            const int n2 = weights[size_t(j)];
+            if (j == i || n2 <= groupThreshold)
+                continue;
+            const cv::Rect &r2 = averages[size_t(j)];
+            const int dx = cv::saturate_cast<int>(r2.width * eps);
+            const int dy = cv::saturate_cast<int>(r2.height * eps);
+            inside = r1.x >= r2.x - dx && r1.y >= r2.y - dy && r1.x + r1.width <= r2.x + r2.width + dx
+                    && r1.y + r1.height <= r2.y + r2.height + dy && (n2 > std::max(3, n1) || n1 < 3);
+        }
+        if (!inside)
+            rects.push_back(r1);
+    }
+}
+
 QList<QList<QPointF>> detectProductOutlines(QImage image)
 {
     QList<QList<QPointF>> outlines;
@@ -318,7 +373,7 @@ QList<QList<QPointF>> detectProductOutlines(QImage image)
     const size_t kept = candidates.size();
     for (size_t i = 0; i < kept; ++i)
         candidates.push_back(candidates[i]);
-    cv::groupRectangles(candidates, 1, 0.2);
+    groupSimilarRects(candidates, 1, 0.2);
 
     lastCornerCandidates.clear();
     std::vector<cv::Point2f> found;

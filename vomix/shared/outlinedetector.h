@@ -21,6 +21,13 @@ cv::Mat imageToMat(const QImage &image);
 // Canny thresholds from the gradient histogram of a grey picture.
 void adaptiveCannyThresholds(cv::Mat grey, double *low, double *high, int aperture);
 
+// Merges rectangles that lie within `eps` of each other into their average
+// and keeps the groups of more than `groupThreshold` members, dropping a
+// group that lies inside a stronger one; the grouping OpenCV's object
+// detection module offers, kept here so the program does not load that
+// module and the neural-network libraries it brings for one function.
+void groupSimilarRects(std::vector<cv::Rect> &rects, int groupThreshold, double eps);
+
 // Four-point outlines (clockwise from the top-left) in picture coordinates.
 QList<QList<QPointF>> detectProductOutlines(QImage image);
 

@@ -2,6 +2,9 @@
 #include "testmain.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
+
+#include <opencv2/objdetect.hpp>
 
 Q_DECLARE_METATYPE(QList<QRect>)
 
@@ -128,6 +131,51 @@ private slots:
         // A run that ends before looking for corners leaves them alone.
         QVERIFY(detectProductOutlines(scene({})).isEmpty());
         QCOMPARE(lastCornerCandidates, candidates);
+    }
+
+    // The grouping must give what OpenCV's own gives, rectangle for
+    // rectangle and in the same order: clusters of jittered copies, lone
+    // rectangles and small groups inside larger ones.
+    void groupingAsOpenCvGroups_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<double>("eps");
+        for (quint32 seed = 1; seed <= 6; ++seed) {
+            QTest::addRow("seed %u, threshold 1", seed) << seed << 1 << 0.2;
+            QTest::addRow("seed %u, threshold 2, eps 0.4", seed) << seed << 2 << 0.4;
+        }
+        QTest::addRow("threshold 0 leaves all") << 7u << 0 << 0.2;
+    }
+    void groupingAsOpenCvGroups()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, threshold);
+        QFETCH(double, eps);
+        QRandomGenerator random(seed);
+        std::vector<cv::Rect> rects;
+        for (int cluster = 0; cluster < 8; ++cluster) {
+            const cv::Rect centre(random.bounded(600), random.bounded(400), 20 + random.bounded(200),
+                                  20 + random.bounded(200));
+            const int copies = 1 + random.bounded(6);
+            for (int i = 0; i < copies; ++i)
+                rects.emplace_back(centre.x + random.bounded(-6, 7), centre.y + random.bounded(-6, 7),
+                                   centre.width + random.bounded(-6, 7), centre.height + random.bounded(-6, 7));
+            const int inner = random.bounded(6); // a smaller group inside this one
+            for (int i = 0; i < inner; ++i)
+                rects.emplace_back(centre.x + centre.width / 4, centre.y + centre.height / 4, centre.width / 2,
+                                   centre.height / 2);
+        }
+        std::shuffle(rects.begin(), rects.end(), random);
+        std::vector<cv::Rect> ours = rects;
+        groupSimilarRects(ours, threshold, eps);
+        std::vector<cv::Rect> theirs = rects;
+        cv::groupRectangles(theirs, threshold, eps);
+        QCOMPARE(ours.size(), theirs.size());
+        for (size_t i = 0; i < ours.size(); ++i)
+            QVERIFY2(ours[i] == theirs[i], qPrintable(QStringLiteral("rectangle %1 differs").arg(i)));
+        if (threshold > 0)
+            QVERIFY(ours.size() < rects.size());
     }
 
     void tooSmallOrNullPictures()
