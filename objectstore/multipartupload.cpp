@@ -23,17 +23,19 @@ ObjectStoreStatus MultipartUpload::fromFile(ObjectStoreClient &client, const QSt
         return failed(Initiate, status);
     done(Initiate, status, 0, size);
 
+    QList<QPair<qint64, qint64>> ranges;
+    for (qint64 pos = 0; pos < size; pos += partSize)
+        ranges.append(qMakePair(pos, qMin(pos + partSize, size)));
     int sent = 0;
-    for (qint64 pos = 0; pos < size; pos += partSize) {
-        const qint64 end = qMin(pos + partSize, size);
-        status = client.uploadPartFromFile(bucket, key, uploadId, sent + 1, localPath, pos, end);
-        if (!status.isOk()) {
-            // completing without this part would store a file with a hole in it
-            client.abortMultipartUpload(bucket, key, uploadId);
-            return failed(Part, status);
-        }
-        ++sent;
-        done(Part, status, end, size);
+    status = client.uploadPartsFromFile(bucket, key, uploadId, localPath, ranges, PartsInFlight,
+                                        [&](int index, const ObjectStoreStatus &partStatus) {
+                                            ++sent;
+                                            done(Part, partStatus, ranges.at(index).second, size);
+                                        });
+    if (!status.isOk()) {
+        // completing without this part would store a file with a hole in it
+        client.abortMultipartUpload(bucket, key, uploadId);
+        return failed(Part, status);
     }
 
     QList<ObjectStorePart> parts;

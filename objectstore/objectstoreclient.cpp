@@ -9,7 +9,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QVector>
 #include <QXmlStreamReader>
+
+#include <functional>
 
 namespace {
 
@@ -64,8 +67,7 @@ QUrl ObjectStoreClient::objectUrl(const QString &bucket, const QString &key,
     return url;
 }
 
-ObjectStoreStatus ObjectStoreClient::execute(const Call &call, QByteArray *replyBody,
-                                             QByteArray *etag)
+QNetworkRequest ObjectStoreClient::signedRequest(const Call &call) const
 {
     QByteArray query;
     for (auto it = call.subResources.cbegin(); it != call.subResources.cend(); ++it) {
@@ -90,22 +92,39 @@ ObjectStoreStatus ObjectStoreClient::execute(const Call &call, QByteArray *reply
     request.setRawHeader("Authorization",
                          ObjectStoreSigner::authorization(m_config.accessKeyId.toUtf8(),
                                                           m_config.accessKeySecret.toUtf8(), text));
+    return request;
+}
+
+ObjectStoreStatus ObjectStoreClient::execute(const Call &call, QByteArray *replyBody,
+                                             QByteArray *etag)
+{
+    QNetworkRequest request = signedRequest(call);
     return send(request, call.verb, call.body, replyBody, etag);
+}
+
+QNetworkReply *ObjectStoreClient::start(QNetworkRequest &request, const QByteArray &verb,
+                                        const QByteArray &body)
+{
+    if (m_timeout > 0)
+        request.setTransferTimeout(m_timeout);
+    return m_manager->sendCustomRequest(request, verb, body);
 }
 
 ObjectStoreStatus ObjectStoreClient::send(QNetworkRequest &request, const QByteArray &verb,
                                           const QByteArray &body, QByteArray *replyBody,
                                           QByteArray *etag)
 {
-    if (m_timeout > 0)
-        request.setTransferTimeout(m_timeout);
-    QNetworkReply *reply = m_manager->sendCustomRequest(request, verb, body);
+    QNetworkReply *reply = start(request, verb, body);
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    return finish(reply, replyBody, etag);
+}
 
+ObjectStoreStatus ObjectStoreClient::finish(QNetworkReply *reply, QByteArray *replyBody, QByteArray *etag)
+{
     ObjectStoreStatus status;
     status.code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray data = reply->readAll();
@@ -190,6 +209,88 @@ ObjectStoreStatus ObjectStoreClient::uploadPartFromFile(const QString &bucket, c
     if (etag)
         *etag = QString::fromLatin1(tag);
     return status;
+}
+
+ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, const QString &key,
+                                                         const QString &uploadId, const QString &filePath,
+                                                         const QList<QPair<qint64, qint64>> &ranges,
+                                                         int inFlight, const PartDone &partDone)
+{
+    QFile file(filePath);
+    ObjectStoreStatus failure;
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure.errorCode = QStringLiteral("FileError");
+        failure.errorMessage = QStringLiteral("cannot read ") + filePath;
+        return failure;
+    }
+
+    QEventLoop loop;
+    QVector<ObjectStoreStatus> results(ranges.size());
+    QVector<bool> ended(ranges.size(), false);
+    int next = 0;      // the next part to start
+    int reported = 0;  // parts handed to partDone, in order
+    int running = 0;
+    bool failed = false;
+
+    std::function<void()> startNext;
+    const auto partEnded = [&](int index, QNetworkReply *reply) {
+        results[index] = finish(reply, nullptr, nullptr);
+        ended[index] = true;
+        --running;
+        if (!results.at(index).isOk() && !failed) {
+            failed = true;
+            failure = results.at(index);
+        }
+        // in part order, so the bytes reported only grow and a caller sees
+        // the same sequence as from one part at a time
+        while (!failed && reported < ranges.size() && ended.at(reported)) {
+            if (partDone)
+                partDone(reported, results.at(reported));
+            ++reported;
+        }
+        startNext();
+    };
+    startNext = [&] {
+        while (!failed && running < qMax(1, inFlight) && next < ranges.size()) {
+            const int index = next++;
+            const qint64 from = ranges.at(index).first;
+            const qint64 to = ranges.at(index).second;
+            QByteArray body;
+            if (to < from || !file.seek(from) || (body = file.read(to - from)).size() != to - from) {
+                failed = true;
+                failure = ObjectStoreStatus();
+                failure.errorCode = QStringLiteral("FileError");
+                failure.errorMessage = QStringLiteral("short read of ") + filePath;
+                break;
+            }
+            Call call;
+            call.verb = "PUT";
+            call.bucket = bucket;
+            call.key = key;
+            call.subResources.insert(QStringLiteral("partNumber"), QString::number(index + 1));
+            call.subResources.insert(QStringLiteral("uploadId"), uploadId);
+            call.contentType = defaultContentType();
+            QNetworkRequest request = signedRequest(call);
+            QNetworkReply *reply = start(request, call.verb, body);
+            ++running;
+            if (reply->isFinished()) {
+                partEnded(index, reply);
+                return;
+            }
+            QObject::connect(reply, &QNetworkReply::finished, &loop, [&partEnded, index, reply] {
+                partEnded(index, reply);
+            });
+        }
+        // a failure waits for the parts still on their way: the caller
+        // aborts the upload only once nothing more can land in it
+        if (running == 0)
+            loop.quit();
+    };
+
+    startNext();
+    if (running > 0)
+        loop.exec();
+    return failed ? failure : (results.isEmpty() ? ObjectStoreStatus { 200 } : results.last());
 }
 
 ObjectStoreStatus ObjectStoreClient::listUploadParts(const QString &bucket, const QString &key,

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 struct ObjectStoreConfig
@@ -60,6 +63,15 @@ public:
                                          const QString &uploadId, int partNumber,
                                          const QString &filePath, qint64 start, qint64 end,
                                          QString *etag = nullptr);
+    // Called for each part once it and every part before it are stored.
+    using PartDone = std::function<void(int index, const ObjectStoreStatus &status)>;
+    // Sends the byte ranges [first, second) of the file as parts 1, 2, ...,
+    // up to `inFlight` at a time. The first failure starts no further part
+    // and is returned once the parts already sent have ended.
+    ObjectStoreStatus uploadPartsFromFile(const QString &bucket, const QString &key,
+                                          const QString &uploadId, const QString &filePath,
+                                          const QList<QPair<qint64, qint64>> &ranges, int inFlight,
+                                          const PartDone &partDone);
     ObjectStoreStatus listUploadParts(const QString &bucket, const QString &key,
                                       const QString &uploadId, int maxParts,
                                       QList<ObjectStorePart> *parts);
@@ -99,7 +111,11 @@ private:
         QByteArray body;
     };
 
+    QNetworkRequest signedRequest(const Call &call) const;
     ObjectStoreStatus execute(const Call &call, QByteArray *replyBody, QByteArray *etag);
+    QNetworkReply *start(QNetworkRequest &request, const QByteArray &verb, const QByteArray &body);
+    // The outcome of an ended reply, which it schedules for deletion.
+    static ObjectStoreStatus finish(QNetworkReply *reply, QByteArray *replyBody, QByteArray *etag);
     ObjectStoreStatus send(QNetworkRequest &request, const QByteArray &verb,
                            const QByteArray &body, QByteArray *replyBody, QByteArray *etag);
     static bool readRange(const QString &filePath, qint64 start, qint64 end, QByteArray *data,

@@ -1,4 +1,5 @@
 #include "fakeobjectstore.h"
+#include "multipartupload.h"
 #include "objectstoreclient.h"
 #include "objectstoresettings.h"
 #include "objectstoresigner.h"
@@ -117,6 +118,59 @@ private slots:
                  QList<int>({partSize, partSize, partSize, partSize / 2}));
         QCOMPARE(store.signatureFailures(), 0);
         QCOMPARE(store.signedRequests(), 1 + 4 + 1 + 1);
+    }
+
+    // Parts go out several at a time, and progress still comes in part
+    // order with the bytes growing by one part each time.
+    void partsGoSideBySide()
+    {
+        FakeObjectStore store;
+        store.holdPartsUntil(MultipartUpload::PartsInFlight);
+        ObjectStoreClient client(config(store, false));
+        const int partSize = 1000;
+        const QString path = writeFile(QStringLiteral("side.bin"), partSize * 10 + 7);
+        QList<qint64> progress;
+        MultipartUpload::Step failedStep = MultipartUpload::Complete;
+        const ObjectStoreStatus status = MultipartUpload::fromFile(
+                client, store.bucket(), QStringLiteral("side.bin"), path, partSize, 1000,
+                [&progress](MultipartUpload::Step step, const ObjectStoreStatus &, qint64 sent, qint64) {
+                    if (step == MultipartUpload::Part)
+                        progress << sent;
+                },
+                &failedStep);
+        QVERIFY2(status.isOk(), qPrintable(status.errorMessage));
+        QCOMPARE(store.mostOpenParts(), MultipartUpload::PartsInFlight);
+        QList<qint64> expected;
+        for (int i = 1; i <= 10; ++i)
+            expected << qint64(i) * partSize;
+        expected << partSize * 10 + 7;
+        QCOMPARE(progress, expected);
+        QCOMPARE(store.object(QStringLiteral("side.bin")), contents(path));
+        QCOMPARE(store.completedUploads().first().partNumbers.size(), 11);
+    }
+
+    // A part that fails ends the upload once the parts already on their
+    // way have ended, so the abort leaves nothing behind in the bucket.
+    void failedPartAbortsAfterThePartsOnTheirWay()
+    {
+        FakeObjectStore store;
+        store.failNext(FakeObjectStore::UploadPart, 1, 500, 2);
+        ObjectStoreClient client(config(store, false));
+        const QString path = writeFile(QStringLiteral("broken.bin"), 1000 * 12);
+        int reported = 0;
+        MultipartUpload::Step failedStep = MultipartUpload::Complete;
+        const ObjectStoreStatus status = MultipartUpload::fromFile(
+                client, store.bucket(), QStringLiteral("broken.bin"), path, 1000, 1000,
+                [&reported](MultipartUpload::Step step, const ObjectStoreStatus &, qint64, qint64) {
+                    reported += step == MultipartUpload::Part;
+                },
+                &failedStep);
+        QCOMPARE(status.code, 500);
+        QCOMPARE(failedStep, MultipartUpload::Part);
+        QVERIFY(reported <= 1); // nothing after the failed second part
+        QCOMPARE(store.openUploads(), 0);
+        QCOMPARE(store.abortedUploads(), 1);
+        QVERIFY(!store.hasObject(QStringLiteral("broken.bin")));
     }
 
     void wrongSecretIsRefused()

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
 #include <QUrl>
@@ -390,6 +391,20 @@ QList<FakeObjectStore::CompletedUpload> FakeObjectStore::completedUploads() cons
     return m_completed;
 }
 
+void FakeObjectStore::holdPartsUntil(int count, int timeoutMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_partsLatch = count;
+    m_partsLatchTimeoutMs = timeoutMs;
+    m_mostOpenParts = 0;
+}
+
+int FakeObjectStore::mostOpenParts() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mostOpenParts;
+}
+
 int FakeObjectStore::abortedUploads() const
 {
     QMutexLocker lock(&m_mutex);
@@ -608,6 +623,17 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
             reply = error(400, "InvalidArgument", "bad part");
             return true;
         }
+        ++m_openParts;
+        m_mostOpenParts = qMax(m_mostOpenParts, m_openParts);
+        if (m_partsLatch > 0 && m_openParts >= m_partsLatch) {
+            m_partsLatch = 0;
+            m_partsTogether.wakeAll();
+        } else if (m_partsLatch > 0) {
+            const QDeadlineTimer deadline(m_partsLatchTimeoutMs);
+            while (m_partsLatch > 0 && m_partsTogether.wait(&m_mutex, deadline)) {
+            }
+        }
+        --m_openParts;
         m_uploads[uploadId].parts.insert(partNumber, request.body);
         m_uploads[uploadId].etags.insert(partNumber, bodyTag);
         reply = FakeMakerService::text(QByteArray());

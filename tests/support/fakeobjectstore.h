@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,12 @@ public:
     // The size query answers this status instead.
     void setInfoStatus(int status);
 
+    // Part uploads wait (at most `timeoutMs`) until `count` of them are open
+    // at once, so a test sees whether a client sends parts side by side.
+    void holdPartsUntil(int count, int timeoutMs = 10000);
+    // The most part uploads that were open at once.
+    int mostOpenParts() const;
+
     int signatureFailures() const;
     int signedRequests() const;            // requests whose signature was checked and held
     QList<CompletedUpload> completedUploads() const;
@@ -96,6 +103,11 @@ private:
     QByteArray m_accessKeySecret;
 
     mutable QMutex m_mutex;
+    QWaitCondition m_partsTogether;
+    int m_partsLatch = 0;
+    int m_partsLatchTimeoutMs = 0;
+    int m_openParts = 0;
+    int m_mostOpenParts = 0;
     QMap<QString, QByteArray> m_objects;
     QMap<QString, Upload> m_uploads;
     QList<CompletedUpload> m_completed;
