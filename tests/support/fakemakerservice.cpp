@@ -514,6 +514,16 @@ FakeMakerService::Request FakeMakerService::lastRequest() const
     return m_requests.isEmpty() ? Request() : m_requests.last();
 }
 
+FakeMakerService::Request FakeMakerService::lastRequest(const QString &command) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_requests.crbegin(); it != m_requests.crend(); ++it) {
+        if (it->command() == command)
+            return *it;
+    }
+    return Request();
+}
+
 int FakeMakerService::requestCount() const
 {
     QMutexLocker lock(&m_mutex);

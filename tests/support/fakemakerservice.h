@@ -98,6 +98,9 @@ public:
 
     QList<Request> requests() const;
     Request lastRequest() const;
+    // The last request of this command; pictures fetched after it do not
+    // hide it.
+    Request lastRequest(const QString &command) const;
     int requestCount() const;
     void clearRequests();
     // Spins the event loop until `count` requests arrived or time ran out.

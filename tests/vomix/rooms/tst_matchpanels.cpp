@@ -388,8 +388,7 @@ void TestMatchPanels::colourPanel()
     QSignalSpy done(right.colorView(), &ColorListView::sColorDone);
     right.loadColor("88");
     QVERIFY(done.wait(10000));
-    QCOMPARE(m_service->lastRequest().command(), QString("load_color_setting"));
-    QCOMPARE(m_service->lastRequest().queryValue("pid"), QString("88"));
+    QCOMPARE(m_service->lastRequest("load_color_setting").queryValue("pid"), QString("88"));
     QCOMPARE(right.colorView()->proxy()->rowCount(), 2);
     right.doColorSearch("ash");
     QCOMPARE(right.colorView()->proxy()->rowCount(), 1);
