@@ -213,11 +213,7 @@ void AddLabelDlg::addAll()
     if (name.isEmpty())
         return;
     if (m_allNames.contains(name)) {
-        WarnDlg dialog(this);
-        dialog.setTitle(tr("提示"));
-        dialog.setText(tr("已经存在该风格！"));
-        dialog.hideCancelButton();
-        dialog.exec();
+        WarnDlg::inform(tr("已经存在该风格！"));
         return;
     }
     // shown at once; placed when the server has taken it

@@ -181,7 +181,8 @@ bool AddLabelDlgUtil::saveLabelRelate(const QString &type, const QStringList &id
         if (!id.isEmpty() && !labelIds.contains(id))
             labelIds.append(id);
     }
-    const QString labelText = labelIds.join(QLatin1Char(','));
+    // an item without labels keeps an empty text, not NULL
+    const QString labelText = labelIds.isEmpty() ? QStringLiteral("") : labelIds.join(QLatin1Char(','));
 
     db.transaction();
     for (const QString &item : ids) {

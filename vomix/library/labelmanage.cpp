@@ -104,11 +104,7 @@ void LabelManage::doAdd()
     if (name.isEmpty())
         return;
     if (m_names.contains(name)) {
-        WarnDlg dialog(this);
-        dialog.setTitle(tr("提示"));
-        dialog.setText(tr("已经存在该风格！"));
-        dialog.hideCancelButton();
-        dialog.exec();
+        WarnDlg::inform(tr("已经存在该风格！"));
         return;
     }
     // shown at once; placed when the server has taken it

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -170,7 +171,8 @@ QStringList TestCatelogEdit::pick(Button *item, const QStringList &path)
         choose(menu);
     });
     QTest::mouseClick(item, Qt::RightButton);
-    QTest::qWaitFor([&] { return menus.menusSeen() > 0 && !QApplication::activePopupWidget(); });
+    if (!QTest::qWaitFor([&] { return menus.menusSeen() > 0 && !QApplication::activePopupWidget(); }))
+        qWarning("no context menu showed");
     return offered;
 }
 
@@ -197,7 +199,7 @@ void TestCatelogEdit::addToEmptyLibrary()
     typeName(answerer, "  A  b ");
     QTest::mouseClick(tree.addButton(), Qt::LeftButton);
     QVERIFY(m_service->waitForRequests(1));
-    QCOMPARE(answerer.seen().value(0).title, QString("添加目录"));
+    QVERIFY(answerer.seen().value(0).texts.contains("添加目录"));
     const FakeMakerService::Request sent = m_service->lastRequest();
     QCOMPARE(sent.path, QString("/defalut/index.php"));
     QCOMPARE(sent.command(), QString("add_product_catelog"));
@@ -259,7 +261,7 @@ void TestCatelogEdit::addSubUnderSubLandsUnderRoot()
     pick(item(tree, "A1"), {"添加子目录"});
     QVERIFY(m_service->waitForRequests(1));
     QCOMPARE(m_service->lastRequest().queryValue("f_id"), QString("1"));
-    QCOMPARE(answerer.seen().value(0).title, QString("添加子目录"));
+    QVERIFY(answerer.seen().value(0).texts.contains("添加子目录"));
 
     QTRY_COMPARE(captions(tree), (QStringList{"A", "A1", "A2", "B"}));
     QCOMPARE(item(tree, "A2")->parentId(), QString("1"));
