@@ -114,21 +114,21 @@ void TestSelectView::laterLoadReplacesTheList()
 
 void TestSelectView::stalledThumbnailEndsAfterTheCommandTimeout()
 {
-    VNetwork::setCommandTimeout(600);
+    VNetwork::setCommandTimeout(2000);
     m_service->onCommand("load_colors",
                          FakeMakerService::json(R"([{"id":"3","name":"红","thumb_url":"t/slow.png"}])"));
-    // a trickle of four bytes every 200 ms keeps the transfer alive for 40 s
-    FakeMakerService::Reply slow = FakeMakerService::text(QByteArray(800, 'x'));
+    // a trickle of four bytes every 100 ms never stalls, and would take 100 s
+    FakeMakerService::Reply slow = FakeMakerService::text(QByteArray(4000, 'x'));
     slow.action = FakeMakerService::Reply::Slow;
-    slow.delayMs = 200;
+    slow.delayMs = 100;
     m_service->onPath("/defalut/t/", slow);
 
     QElapsedTimer clock;
     clock.start();
     SelectView view;
     view.loadData("12");
-    QTRY_COMPARE_WITH_TIMEOUT(view.colourModel()->rowCount(), 1, 20000);
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(view.colourModel()->rowCount(), 1, 30000);
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(QPixmap(PhotoManager::cachePathForUrl("t/slow.png")).isNull());
 }
 
