@@ -54,6 +54,9 @@ private slots:
     void shareWithOtherLibrary();
     void subCategoryMenuOffersItsMoves();
     void bindEmitsTheId();
+    void materialMarksFlip();
+    void deletingTheLastCategory();
+    void localOnlyAddWritesTheRowItself();
 
 private:
     static void exec(const QString &statement);
@@ -538,6 +541,79 @@ void TestCatelogEdit::bindEmitsTheId()
     QTRY_COMPARE(bound.count(), 1);
     QCOMPARE(bound.at(0).at(0).toString(), QString("5"));
     QCOMPARE(tree.selectedItem(), item(tree, "Bath"));
+    QVERIFY(nothingMoreSent(0));
+}
+
+void TestCatelogEdit::materialMarksFlip()
+{
+    exec("DELETE FROM bom_catelog");
+    exec("INSERT INTO bom_catelog(id, lid, name, priority, f_id, is_under, is_replace) VALUES(4, 7, '门板', 1, 0, 0, 1)");
+    Catelog tree;
+    tree.setType("bom");
+    tree.setLibraryId("7");
+    tree.refresh();
+    tree.show();
+    QSignalSpy under(&tree, &Catelog::sUnder);
+    QSignalSpy replace(&tree, &Catelog::sReplace);
+
+    const QStringList offered = pick(item(tree, "门板"), {"型材置底"});
+    QVERIFY(offered.contains("型材替换"));
+    QVERIFY(!offered.contains("绑定产品目录"));
+    QTRY_COMPARE(under.count(), 1);
+    pick(item(tree, "门板"), {"型材置底"});
+    QTRY_COMPARE(under.count(), 2);
+    pick(item(tree, "门板"), {"型材替换"});
+    QTRY_COMPARE(replace.count(), 1);
+    QCOMPARE(under.at(0), (QVariantList{"4", "1"}));
+    QCOMPARE(under.at(1), (QVariantList{"4", "0"}));
+    QCOMPARE(replace.at(0), (QVariantList{"4", "0"}));
+    // the screen that embeds the column sends them; the column itself sends nothing
+    QVERIFY(nothingMoreSent(0));
+}
+
+void TestCatelogEdit::deletingTheLastCategory()
+{
+    m_service->onCommand("delete_product_catelog", FakeMakerService::yes());
+    m_service->onCommand("run_del_record", FakeMakerService::yes());
+    addCategory(1, "A", 1, 0);
+    Catelog tree;
+    tree.setType("product");
+    tree.setLibraryId("7");
+    tree.refresh();
+    tree.show();
+    QSignalSpy none(&tree, &Catelog::sDelete);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    pick(item(tree, "A"), {"删除"});
+    QTRY_COMPARE(none.count(), 1);
+    // the deletion record goes out as well
+    QVERIFY(m_service->waitForRequests(2));
+    QCOMPARE(m_service->lastRequest().path, QString("/library/index.php"));
+    QVERIFY(tree.allItems().isEmpty());
+    QCOMPARE(tree.selectedItem(), nullptr);
+    QCOMPARE(scalar("SELECT count(*) FROM product_catelog").toInt(), 0);
+}
+
+void TestCatelogEdit::localOnlyAddWritesTheRowItself()
+{
+    exec("INSERT INTO room_catelog(id, lid, name, priority, f_id) VALUES(4, 7, 'Hall', 3, 0)");
+    Catelog tree;
+    tree.setType("room");
+    tree.setLibraryId("7");
+    tree.setLocalMode(true);
+    tree.refresh();
+    tree.show();
+    // made here, the category has no server id to rename, move or delete by
+    const QStringList offered = pick(item(tree, "Hall"), {});
+    QCOMPARE(offered, QStringList{"添加目录"});
+
+    DialogAnswerer answerer;
+    typeName(answerer, "Bath");
+    QTest::mouseClick(tree.addButton(), Qt::LeftButton);
+    QCOMPARE(captions(tree), (QStringList{"Hall", "Bath"}));
+    QCOMPARE(scalar("SELECT lid || '|' || priority || '|' || f_id || '|' || flag FROM room_catelog WHERE name = 'Bath'")
+                 .toString(),
+             QString("7|4|0|1"));
     QVERIFY(nothingMoreSent(0));
 }
 
