@@ -276,7 +276,7 @@ void TestCatelogEdit::rename_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("yes") << QByteArray("yes") << "Beta";
+    QTest::newRow("yes") << QByteArray("yes") << "B&C 1";
     QTest::newRow("no") << QByteArray("no") << "B";
 }
 
@@ -296,12 +296,13 @@ void TestCatelogEdit::rename()
     tree.show();
 
     DialogAnswerer answerer;
-    typeName(answerer, "Beta");
+    typeName(answerer, "B&C 1");
     pick(item(tree, "B"), {"重命名"});
     QVERIFY(m_service->waitForRequests(1));
     QCOMPARE(m_service->lastRequest().command(), QString("rename_product_catelog"));
     QCOMPARE(m_service->lastRequest().queryValue("id"), QString("2"));
-    QCOMPARE(m_service->lastRequest().queryValue("name"), QString("Beta"));
+    // a name with "&" reaches the server whole
+    QCOMPARE(m_service->lastRequest().queryValue("name"), QString("B&C 1"));
 
     QTRY_COMPARE(captions(tree), (QStringList{"A", shown, "BB"}));
     QCOMPARE(tree.rootNames(), (QStringList{"A", shown, "BB"}));
