@@ -495,8 +495,10 @@ QVariant ProductViewUtil::bindRooms()
 {
     const QString reply = runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("update_bind_rooms"))
                                      .add(QStringLiteral("rids"), id).add(QStringLiteral("ids"), name));
-    const bool local = updateLocalDatabaseForBind().toBool();
-    return isYes(reply) && local;
+    // the local rooms follow the server only once it has taken them
+    if (!isYes(reply))
+        return false;
+    return updateLocalDatabaseForBind().toBool();
 }
 
 QVariant ProductViewUtil::moveToOthers()

@@ -24,6 +24,7 @@ private slots:
     void renameAndMoveFollowTheServer_data();
     void renameAndMoveFollowTheServer();
     void bindRooms();
+    void refusedBindKeepsLocalRooms();
     void serverCommands_data();
     void serverCommands();
     void unregisteredEndpointSendsNothing();
@@ -203,6 +204,21 @@ void TestProductEdits::bindRooms()
     util.setName("2");
     QVERIFY(util.request(24).toBool());
     QCOMPARE(scalar("SELECT rids FROM product WHERE id = 2").toString(), QString("9"));
+}
+
+void TestProductEdits::refusedBindKeepsLocalRooms()
+{
+    ProductViewUtil util;
+    util.setId("9");
+    util.setName("1");
+    QVERIFY(util.request(24).toBool());
+
+    m_service->onCommand("update_bind_rooms", FakeMakerService::text("no"));
+    util.setId("9,11");
+    util.setName("1");
+    QCOMPARE(util.request(10), QVariant(false));
+    QCOMPARE(m_service->lastRequest().command(), QString("update_bind_rooms"));
+    QCOMPARE(scalar("SELECT rids FROM product WHERE id = 1").toString(), QString("9"));
 }
 
 void TestProductEdits::serverCommands_data()

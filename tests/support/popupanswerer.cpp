@@ -48,6 +48,23 @@ PopupAnswerer::Handler PopupAnswerer::choose(const QString &text)
     };
 }
 
+PopupAnswerer::Handler PopupAnswerer::choose(const QStringList &path)
+{
+    return [path](QMenu *menu) {
+        // the deepest entry this menu offers: a submenu asked again while
+        // its child opens is simply opened again
+        for (int i = path.size() - 1; i >= 0; --i) {
+            QAction *chosen = find(menu, path.at(i));
+            if (!chosen)
+                continue;
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+        menu->close();
+    };
+}
+
 PopupAnswerer::Handler PopupAnswerer::closeMenu()
 {
     return [](QMenu *menu) { menu->close(); };

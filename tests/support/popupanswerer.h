@@ -43,6 +43,10 @@ public:
     // Picks the entry with this text (the menu closes, then the entry runs);
     // a menu without it is closed.
     static Handler choose(const QString &text);
+    // Walks a path through submenus ("移动到", then a library): opens each
+    // submenu as a user does and picks the last entry; a menu offering no
+    // entry of the path is closed.
+    static Handler choose(const QStringList &path);
     // Closes the menu, choosing nothing.
     static Handler closeMenu();
 

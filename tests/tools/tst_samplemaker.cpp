@@ -401,6 +401,10 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("going offline") << "main-dolmu" << "?r=user/is_offline&uid=1001" << "yes";
     QTest::newRow("login record") << "defalut" << "&cmd=remember_login_record&type=0&uid=1001" << "yes";
     QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
+    QTest::newRow("category add") << "defalut" << "&cmd=add_room_catelog&name=%E5%AE%A2%E5%8E%85&id=-1&lid=1&f_id=61"
+                                  << "category";
+    QTest::newRow("category swap") << "defalut" << "&cmd=swap_color_catelog&dstId=1&srcId=2&dstSort=3&srcSort=1"
+                                   << "yes";
     QTest::newRow("product areas") << "defalut" << "&cmd=load_pro_area&pid=101" << "key:product_area:3";
     QTest::newRow("area materials") << "defalut" << "&cmd=load_bom_with_bids&bids=301,304" << "list:2";
     QTest::newRow("picker materials") << "defalut" << "&cmd=load_boms&cid=51" << "list:3";
@@ -454,6 +458,11 @@ void TestSampleMaker::sessionRequests()
         const QVariantList clients = value.toMap().value(QStringLiteral("clients")).toList();
         QVERIFY(!clients.isEmpty());
         QVERIFY(!clients.first().toMap().value(QStringLiteral("libs")).toString().isEmpty());
+    } else if (expect == QLatin1String("category")) {
+        const QVariantMap category = value.toMap();
+        QVERIFY2(category.value(QStringLiteral("id")).toInt() > 0, qPrintable(text));
+        QCOMPARE(category.value(QStringLiteral("name")).toString(), QString("客厅"));
+        QCOMPARE(category.value(QStringLiteral("f_id")).toString(), QString("61"));
     } else if (expect == QLatin1String("product")) {
         QCOMPARE(value.toMap().value(QStringLiteral("id")).toInt(), 101);
     } else {

@@ -1,5 +1,7 @@
 #include "sampleservice.h"
 
+#include <memory>
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
@@ -488,16 +490,16 @@ void SampleService::addCommands()
     // --- writes: the sample keeps nothing, and every write succeeds
     static const char *const writes[] = {
         "add_album", "add_album_catelog", "add_album_cover", "add_album_cover_ex", "add_album_tag",
-        "add_album_tag_type", "add_client_grade", "add_from_weixin", "add_pro_frame", "add_product_catelog",
+        "add_album_tag_type", "add_client_grade", "add_from_weixin", "add_pro_frame",
         "add_set_product", "change_album_cover_pic", "change_album_pic", "change_catelog", "change_page",
         "change_pages", "change_product_catelog", "change_product_catelog_lid", "change_product_thumb",
         "change_room_pic", "change_room_thumb", "copy_batch_info", "create_new_product", "del_album_tag",
         "del_album_tag_type", "del_product", "del_product_to_color", "del_room", "delete_album",
         "delete_album_catelog", "delete_album_cover", "delete_album_cover_ex", "delete_goods",
-        "delete_product_catelog", "delete_product_detail", "delete_upload", "edit_album_catelog",
-        "moduleStatistics", "move_product_catelog", "move_product_catelog_normal", "move_products_to_other",
+        "delete_product_detail", "delete_upload", "edit_album_catelog",
+        "moduleStatistics", "move_product_catelog_normal", "move_products_to_other",
         "release_library", "reload_photo", "remember_login_record", "rename_album_cover",
-        "rename_album_cover_new", "rename_product_catelog", "rename_products", "reset_client_coefficient",
+        "rename_album_cover_new", "rename_products", "reset_client_coefficient",
         "run_del_record", "save_album_area", "save_album_desp", "save_bom_prices", "save_client_product_price",
         "save_color_prices", "save_comments", "save_default_bid", "save_default_new_bid", "save_default_pid",
         "save_door_count", "save_factory_bom_price", "save_factory_color_price", "save_factory_product_price",
@@ -508,6 +510,26 @@ void SampleService::addCommands()
         "update_setting",
     };
     for (const char *name : writes)
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+
+    // --- the category column's editing: a new category gets a fresh id and
+    // stands last; every other edit succeeds
+    auto nextCategory = std::make_shared<QAtomicInt>(9000);
+    for (const char *kind : { "product", "room", "color", "bom" }) {
+        m_commands.insert(QStringLiteral("add_%1_catelog").arg(QLatin1String(kind)),
+                          [nextCategory](const Request &request) {
+            const int id = nextCategory->fetchAndAddOrdered(1);
+            return jsonReply(QVariantMap { { QStringLiteral("id"), QString::number(id) },
+                                           { QStringLiteral("name"), request.queryValue(QStringLiteral("name")) },
+                                           { QStringLiteral("priority"), QString::number(id) },
+                                           { QStringLiteral("f_id"), request.queryValue(QStringLiteral("f_id")) } });
+        });
+        for (const char *verb : { "rename", "delete", "swap", "move" }) {
+            m_commands.insert(QStringLiteral("%1_%2_catelog").arg(QLatin1String(verb), QLatin1String(kind)),
+                              fixedText(QStringLiteral("yes")));
+        }
+    }
+    for (const char *name : { "share_product_lib", "un_share_product_Lib" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
     // --- the dealer window and its form

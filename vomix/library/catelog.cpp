@@ -1,12 +1,26 @@
 #include "catelog.h"
 
 #include "button.h"
+#include "catelogtable.h"
+#include "confirmdlg.h"
+#include "librarydelcontrol.h"
+#include "publicfunc.h"
+#include "renamedlg.h"
+#include "replyenvelope.h"
+#include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
+#include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
+#include "waitcursor.h"
 #include "waitdlg.h"
+#include "warndlg.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +33,10 @@
 #include <QVBoxLayout>
 #include <QVariantMap>
 
+using Fendal::VCommand;
 using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VReply;
 using Fendal::VSetting;
 
 namespace {
@@ -47,10 +64,14 @@ Catelog::Catelog(QWidget *parent, bool largeStyle)
     m_wait->resize(100, 50);
     m_wait->move(width() / 2 - 50, height() / 2 - 20);
     m_wait->hide();
+    m_addWait = new WaitCursor(WaitCursor::Later);
+    createActions();
+    connectActions();
 }
 
 Catelog::~Catelog()
 {
+    delete m_addWait;
     m_layout->removeItem(m_endSpacer);
     delete m_endSpacer;
 }
@@ -283,6 +304,12 @@ void Catelog::createItem(const Row &row)
     }
 
     connect(item, &Button::clicked, this, &Catelog::buttonClick);
+    connect(item, &Button::rightClicked, this, [this, item] {
+        contextItem = item;
+        contextIndex = m_visibleItems.indexOf(item);
+        contextIsSub = item->parentId() != QLatin1String("0");
+        showContextMenu();
+    });
     m_layout->addWidget(item);
     m_names.insert(item->id(), row.name);
 
@@ -525,4 +552,729 @@ int Catelog::contentHeight() const
 QString Catelog::currentName() const
 {
     return m_selected ? m_selected->text() : QString();
+}
+
+// ------------------------------------------------------------------ editing
+
+namespace {
+
+bool isYes(const QString &reply)
+{
+    return reply == QLatin1String("yes");
+}
+
+// The kinds whose deletions the library service keeps a record of.
+QString deleteRecordCode(const QString &kind)
+{
+    static const QMap<QString, QString> codes{
+        {QStringLiteral("product"), QStringLiteral("1")}, {QStringLiteral("room"), QStringLiteral("3")},
+        {QStringLiteral("bom"), QStringLiteral("5")},     {QStringLiteral("color"), QStringLiteral("7")},
+        {QStringLiteral("case"), QStringLiteral("9")},    {QStringLiteral("accesso"), QStringLiteral("11")},
+    };
+    return codes.value(kind);
+}
+
+} // namespace
+
+void Catelog::createActions()
+{
+    m_menu = new QMenu(this);
+    m_actAdd = m_menu->addAction(tr("添加目录"));
+    m_actAddSub = m_menu->addAction(tr("添加子目录"));
+    m_actRename = m_menu->addAction(tr("重命名"));
+    m_actDelete = m_menu->addAction(tr("删除"));
+    m_actUp = m_menu->addAction(tr("上移"));
+    m_actDown = m_menu->addAction(tr("下移"));
+    m_actBind = m_menu->addAction(tr("绑定产品目录"));
+    m_actUnder = m_menu->addAction(tr("型材置底"));
+    m_actReplace = m_menu->addAction(tr("型材替换"));
+    m_actUnShare = m_menu->addAction(tr("取消共享"));
+    m_moveMenu = new QMenu(tr("移动到"), this);
+    m_shareMenu = new QMenu(tr("共享到"), this);
+    m_menu->addMenu(m_moveMenu);
+    m_menu->addMenu(m_shareMenu);
+}
+
+void Catelog::connectActions()
+{
+    connect(m_actAdd, &QAction::triggered, this, &Catelog::doAdd);
+    connect(m_btnAdd, &Button::clicked, this, &Catelog::doAdd);
+    connect(m_actAddSub, &QAction::triggered, this, &Catelog::addSub);
+    connect(m_actRename, &QAction::triggered, this, &Catelog::doRename);
+    connect(m_actDelete, &QAction::triggered, this, &Catelog::doDelete);
+    connect(m_actUp, &QAction::triggered, this, &Catelog::doMoveUp);
+    connect(m_actDown, &QAction::triggered, this, &Catelog::doMoveDown);
+    connect(m_actBind, &QAction::triggered, this, &Catelog::doBind);
+    connect(m_actUnder, &QAction::triggered, this, &Catelog::doUnder);
+    connect(m_actReplace, &QAction::triggered, this, &Catelog::doReplace);
+    connect(m_actUnShare, &QAction::triggered, this, &Catelog::doUnShare);
+}
+
+void Catelog::showContextMenu()
+{
+    if (!contextItem)
+        return;
+    const bool addable = !m_localMode || m_kind == QLatin1String("room") || m_kind == QLatin1String("case");
+    // a category made only on this machine has no server id to edit by
+    const bool online = !m_localMode && !m_brandMode;
+    bool first = false;
+    bool last = false;
+    if (contextIsSub) {
+        Button *root = rootOf(contextItem);
+        const QList<Button *> siblings = root ? root->childButtons() : QList<Button *>();
+        first = siblings.indexOf(contextItem) <= 0;
+        last = siblings.indexOf(contextItem) < 0 || siblings.indexOf(contextItem) == siblings.size() - 1;
+    } else {
+        first = !previousRoot(contextItem);
+        last = !nextRoot(contextItem);
+    }
+    m_actAdd->setVisible(addable);
+    m_actAddSub->setVisible(online);
+    m_actRename->setVisible(online);
+    m_actDelete->setVisible(online);
+    // one swap at a time: a refused one is put back from what it replaced
+    m_actUp->setVisible(online && !first && !m_swapPending);
+    m_actDown->setVisible(online && !last && !m_swapPending);
+    m_actBind->setVisible(online && m_kind == QLatin1String("room"));
+    m_actUnder->setVisible(online && m_kind == QLatin1String("bom"));
+    m_actReplace->setVisible(online && m_kind == QLatin1String("bom"));
+    const bool product = m_kind == QLatin1String("product");
+    m_actUnShare->setVisible(online && product);
+
+    m_libraries = PublicFunc::libraries();
+    m_moveMenu->clear();
+    m_shareMenu->clear();
+    for (auto it = m_libraries.constBegin(); it != m_libraries.constEnd(); ++it) {
+        if (it.key() == m_libraryId)
+            continue;
+        QAction *move = m_moveMenu->addAction(it.value());
+        move->setData(it.key());
+        connect(move, &QAction::triggered, this, &Catelog::moveCatelog);
+        QAction *share = m_shareMenu->addAction(it.value());
+        share->setData(it.key());
+        connect(share, &QAction::triggered, this, &Catelog::ShareCatlog);
+    }
+    // a case category belongs to a dealer, not to a library
+    m_moveMenu->menuAction()->setVisible(online && !m_moveMenu->isEmpty() && m_kind != QLatin1String("case"));
+    m_shareMenu->menuAction()->setVisible(online && product && !m_shareMenu->isEmpty());
+    // not exec(): an action may delete the item whose click opened the menu
+    m_menu->popup(contextItem->mapToGlobal(contextItem->rect().center()));
+}
+
+QWidget *Catelog::dialogParent() const
+{
+    QWidget *holder = parentWidget();
+    if (m_brandMode) {
+        for (int level = 0; level < 2 && holder && holder->parentWidget(); ++level)
+            holder = holder->parentWidget();
+    }
+    return holder;
+}
+
+bool Catelog::askName(const QString &title, const QString &label, const QString &text, QString *name) const
+{
+    RenameDlg dialog(dialogParent());
+    dialog.setTitle(title);
+    dialog.setLabelText(label);
+    if (!text.isEmpty())
+        dialog.setText(text);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *name = dialog.text();
+    return true;
+}
+
+void Catelog::warn(const QString &text) const
+{
+    WarnDlg::inform(text, dialogParent());
+}
+
+QString Catelog::endpoint() const
+{
+    if (m_kind == QLatin1String("type"))
+        return QStringLiteral("shape");
+    if (m_kind == QLatin1String("case"))
+        return QStringLiteral("case");
+    if (m_kind == QLatin1String("accesso"))
+        return QStringLiteral("product");
+    return QStringLiteral("defalut");
+}
+
+QString Catelog::fullName(Button *item) const
+{
+    return m_names.value(item->id(), item->text());
+}
+
+QString Catelog::captionFor(const QString &name) const
+{
+    const int width = itemSize().width();
+    const QFontMetrics metrics(font());
+    return metrics.horizontalAdvance(name) >= width ? metrics.elidedText(name, Qt::ElideRight, width) : name;
+}
+
+void Catelog::doAdd()
+{
+    contextItem = nullptr;
+    QString name;
+    if (!askName(m_brandMode ? tr("添加品牌") : tr("添加目录"), m_brandMode ? tr("品牌名：") : tr("目录名："),
+                 QString(), &name))
+        return;
+    name = name.simplified();
+    if (name.isEmpty()) {
+        warn(tr("名称不能为空!"));
+        return;
+    }
+    if (m_rootNames.contains(name)) {
+        warn(tr("该名称已存在！"));
+        return;
+    }
+    if (m_brandMode) {
+        emit sAddBrand(name);
+        return;
+    }
+    if (m_localMode) {
+        const int priority = m_allItems.isEmpty() ? 1 : m_allItems.last()->priority() + 1;
+        CatelogTable(m_kind).insertLocal(m_libraryId, name, priority);
+        loadLocal();
+        return;
+    }
+    sendAdd(name, QStringLiteral("0"));
+}
+
+void Catelog::addSub()
+{
+    if (!contextItem)
+        return;
+    QString name;
+    if (!askName(tr("添加子目录"), tr("目录名："), QString(), &name))
+        return;
+    name = name.simplified();
+    if (name.isEmpty()) {
+        warn(tr("名称不能为空!"));
+        return;
+    }
+    if (m_subNames.contains(name)) {
+        warn(tr("该名称已存在！"));
+        return;
+    }
+    // sub-categories are made under roots only
+    if (contextItem->parentId() != QLatin1String("0")) {
+        if (Button *root = rootOf(contextItem))
+            contextItem = root;
+    }
+    sendAdd(name, contextItem->id());
+}
+
+void Catelog::sendAdd(const QString &name, const QString &parentId)
+{
+    VCommand command(QStringLiteral("add_") + m_kind + QStringLiteral("_catelog"));
+    command.add(QStringLiteral("name"), name);
+    if (m_kind == QLatin1String("case"))
+        command.add(QStringLiteral("clientName"), VSetting().value(QStringLiteral("nickname")).toString());
+    command.add(QStringLiteral("id"), -1)
+        .add(QStringLiteral("lid"), m_libraryId)
+        .add(QStringLiteral("f_id"), parentId);
+    QNetworkReply *reply = VNetwork::getInstance(endpoint())->getData(command);
+    if (!reply) {
+        warn(tr("添加出错"));
+        return;
+    }
+    m_addWait->startFor(reply);
+    VNetwork::limitWait(reply);
+    VReply::onFinished(reply, this, &Catelog::addCateDone);
+}
+
+void Catelog::addCateDone(QNetworkReply *reply)
+{
+    bool ok = true;
+    const QVariant value = parse(QString::fromUtf8(reply->readAll()), ok);
+    const QVariantMap object = value.toMap();
+    const int id = ok && value.type() == QVariant::Map ? positiveId(object.value(QStringLiteral("id"))) : 0;
+    if (id == 0) {
+        warn(tr("添加出错"));
+        return;
+    }
+    const int priority = object.value(QStringLiteral("priority")).toInt();
+    m_selectMarker = priority;
+    CatelogTable(m_kind).insert(id, object.value(QStringLiteral("name")).toString(), priority,
+                                object.value(QStringLiteral("f_id")).toInt(), m_libraryId);
+    contextItem = nullptr;
+    loadLocal();
+}
+
+void Catelog::doRename()
+{
+    if (!m_selected)
+        return;
+    Button *item = m_visibleItems.value(contextIndex);
+    if (!item)
+        return;
+    m_selected->setChecked(false);
+    m_selected = item;
+    const QString old = fullName(item);
+    QString name;
+    if (!askName(tr("重命名"), tr("目录名："), old, &name))
+        return;
+    const bool root = item->parentId() == QLatin1String("0");
+    if (name.isEmpty()) {
+        warn(tr("名称不能为空！"));
+        return;
+    }
+    if (root && name != old && m_rootNames.contains(name)) {
+        warn(tr("已存在相同根目录名！"));
+        return;
+    }
+    if (!root && name != old && m_subNames.contains(name)) {
+        warn(tr("已存在相同子目录名！"));
+        return;
+    }
+    QString reply;
+    {
+        WaitCursor wait;
+        reply = VNetwork::getInstance(endpoint())
+                    ->runCmd(VCommand(QStringLiteral("rename_") + m_kind + QStringLiteral("_catelog"))
+                                 .add(QStringLiteral("id"), item->id())
+                                 .add(QStringLiteral("name"), name));
+    }
+    if (!isYes(reply))
+        return;
+    // whole names: another name that merely contains the old one stays
+    QStringList &names = root ? m_rootNames : m_subNames;
+    const int at = names.indexOf(old);
+    if (at >= 0)
+        names[at] = name;
+    item->setText(captionFor(name));
+    m_names.insert(item->id(), name);
+    // the next local load shows the new name too
+    CatelogTable(m_kind).rename(item->id().toInt(), name);
+    activateItem(item);
+}
+
+void Catelog::doDelete()
+{
+    Button *item = m_visibleItems.value(contextIndex);
+    if (!item)
+        return;
+    if (m_selected)
+        m_selected->setChecked(false);
+    m_selected = item;
+    const QString name = fullName(item);
+    ConfirmDlg question;
+    question.setTitle(tr("确认删除"));
+    question.setText(name + tr(" 目录中的图片将无法找回，确认？"));
+    if (question.exec() != QDialog::Accepted)
+        return;
+    QString reply;
+    {
+        WaitCursor wait;
+        reply = VNetwork::getInstance(endpoint())
+                    ->runCmd(VCommand(QStringLiteral("delete_") + m_kind + QStringLiteral("_catelog"))
+                                 .add(QStringLiteral("id"), item->id()));
+    }
+    emit sDeleteOne();
+    if (!isYes(reply)) {
+        warn(tr("  删除出错！"));
+        return;
+    }
+    CatelogTable(m_kind).removeBranch(item->id().toInt());
+    const QString code = deleteRecordCode(m_kind);
+    if (!code.isEmpty()) {
+        if (LibraryDelControl *records = LibraryDelControl::getInstance(QStringLiteral("del")))
+            records->sendDeleteRecord(code, name);
+    }
+    dropBranch(item);
+    m_selected = nullptr;
+    if (m_allItems.isEmpty()) {
+        emit sDelete();
+        return;
+    }
+    activateItem(m_allItems.first());
+}
+
+Button *Catelog::rootOf(Button *item) const
+{
+    if (!item || item->parentId() == QLatin1String("0"))
+        return item;
+    for (Button *each : m_allItems) {
+        if (each->id() == item->parentId())
+            return each;
+    }
+    return nullptr;
+}
+
+Button *Catelog::previousRoot(Button *root) const
+{
+    Button *found = nullptr;
+    for (Button *each : m_allItems) {
+        if (each == root)
+            return found;
+        if (each->parentId() == QLatin1String("0"))
+            found = each;
+    }
+    return nullptr;
+}
+
+Button *Catelog::nextRoot(Button *root) const
+{
+    bool after = false;
+    for (Button *each : m_allItems) {
+        if (after && each->parentId() == QLatin1String("0"))
+            return each;
+        after = after || each == root;
+    }
+    return nullptr;
+}
+
+void Catelog::exchangeBlocks(Button *a, Button *b)
+{
+    // a root stands with its sub-categories on consecutive priorities, so
+    // the two blocks trade places as wholes
+    const int pa = a->priority();
+    const int pb = b->priority();
+    const QList<Button *> childrenA = a->childButtons();
+    const QList<Button *> childrenB = b->childButtons();
+    a->setPriority(pb + childrenB.size() - childrenA.size());
+    for (int k = 0; k < childrenA.size(); ++k)
+        childrenA.at(k)->setPriority(a->priority() + 1 + k);
+    b->setPriority(pa);
+    QList<Button *> block{b};
+    block += childrenB;
+    for (int k = 0; k < childrenB.size(); ++k)
+        childrenB.at(k)->setPriority(pa + 1 + k);
+    for (Button *each : qAsConst(block))
+        m_allItems.removeAll(each);
+    const int at = m_allItems.indexOf(a);
+    for (int k = 0; k < block.size(); ++k)
+        m_allItems.insert(at + k, block.at(k));
+    relayout();
+}
+
+Catelog::SwapState Catelog::saveSwapState() const
+{
+    SwapState state;
+    for (Button *each : m_allItems) {
+        state.order.append(each);
+        state.priorities.append({each, each->priority()});
+        if (!each->childButtons().isEmpty()) {
+            QList<QPointer<Button>> children;
+            for (Button *child : each->childButtons())
+                children.append(child);
+            state.children.append({each, children});
+        }
+    }
+    return state;
+}
+
+void Catelog::doMoveUp()
+{
+    if (!contextItem || m_swapPending)
+        return;
+    const SwapState before = saveSwapState();
+    if (!contextIsSub) {
+        Button *above = previousRoot(contextItem);
+        if (!above)
+            return;
+        exchangeBlocks(above, contextItem);
+        sendSwap(above, contextItem, before);
+        return;
+    }
+    Button *root = rootOf(contextItem);
+    const int k = root ? root->childButtons().indexOf(contextItem) : -1;
+    if (k <= 0)
+        return;
+    Button *above = root->childButtons().at(k - 1);
+    root->moveChildButton(k, k - 1);
+    m_allItems.removeAll(contextItem);
+    m_allItems.insert(m_allItems.indexOf(above), contextItem);
+    const int priority = above->priority();
+    above->setPriority(contextItem->priority());
+    contextItem->setPriority(priority);
+    relayout();
+    sendSwap(above, contextItem, before);
+}
+
+void Catelog::doMoveDown()
+{
+    if (!contextItem || m_swapPending)
+        return;
+    const SwapState before = saveSwapState();
+    if (!contextIsSub) {
+        Button *below = nextRoot(contextItem);
+        if (!below)
+            return;
+        Button *moved = contextItem;
+        exchangeBlocks(moved, below);
+        sendSwap(moved, below, before);
+        return;
+    }
+    Button *root = rootOf(contextItem);
+    const QList<Button *> siblings = root ? root->childButtons() : QList<Button *>();
+    const int k = siblings.indexOf(contextItem);
+    if (k < 0 || k + 1 >= siblings.size())
+        return;
+    Button *below = siblings.at(k + 1);
+    root->moveChildButton(k, k + 1);
+    m_allItems.removeAll(below);
+    m_allItems.insert(m_allItems.indexOf(contextItem), below);
+    const int priority = below->priority();
+    below->setPriority(contextItem->priority());
+    contextItem->setPriority(priority);
+    relayout();
+    sendSwap(below, contextItem, before);
+}
+
+void Catelog::sendSwap(Button *other, Button *current, const SwapState &before)
+{
+    SwapState state = before;
+    state.otherId = other->id().toInt();
+    state.currentId = current->id().toInt();
+    for (const auto &entry : before.priorities) {
+        if (entry.first == other)
+            state.otherPriority = entry.second;
+        else if (entry.first == current)
+            state.currentPriority = entry.second;
+    }
+    QNetworkReply *reply = VNetwork::getInstance(endpoint())
+                               ->getData(VCommand(QStringLiteral("swap_") + m_kind + QStringLiteral("_catelog"))
+                                             .add(QStringLiteral("dstId"), other->id())
+                                             .add(QStringLiteral("srcId"), current->id())
+                                             .add(QStringLiteral("dstSort"), other->priority())
+                                             .add(QStringLiteral("srcSort"), current->priority()));
+    const CatelogTable table(m_kind);
+    if (table.placeAt(state.otherId, other->priority()))
+        table.placeAt(state.currentId, current->priority());
+    activateItem(current);
+    update();
+    if (!reply) {
+        swapDone(nullptr, state);
+        return;
+    }
+    m_swapPending = true;
+    VNetwork::limitWait(reply);
+    VReply::onFinished(reply, this, [this, state](QNetworkReply *ended) { swapDone(ended, state); });
+}
+
+void Catelog::swapDone(QNetworkReply *reply, const SwapState &before)
+{
+    m_swapPending = false;
+    const QString answer = reply ? QString::fromUtf8(reply->readAll()) : QString();
+    if (isYes(answer))
+        return;
+    // refused: the blocks go back, on screen and in the table
+    const CatelogTable table(m_kind);
+    table.placeAt(before.otherId, before.otherPriority);
+    table.placeAt(before.currentId, before.currentPriority);
+    for (const auto &entry : before.priorities) {
+        if (entry.first)
+            entry.first->setPriority(entry.second);
+    }
+    for (const auto &entry : before.children) {
+        if (!entry.first)
+            continue;
+        const QList<Button *> now = entry.first->childButtons();
+        int at = 0;
+        for (const QPointer<Button> &child : entry.second) {
+            if (!child || !now.contains(child))
+                continue;
+            entry.first->moveChildButton(entry.first->childButtons().indexOf(child), at++);
+        }
+    }
+    QList<Button *> order;
+    for (const QPointer<Button> &each : before.order) {
+        if (each && m_allItems.contains(each))
+            order.append(each);
+    }
+    for (Button *each : qAsConst(m_allItems)) {
+        if (!order.contains(each))
+            order.append(each);
+    }
+    m_allItems = order;
+    relayout();
+    refreshVisible();
+    warn(tr("移动出错:") + answer);
+}
+
+void Catelog::relayout()
+{
+    for (Button *each : qAsConst(m_allItems))
+        m_layout->removeWidget(each);
+    int at = m_layout->indexOf(m_title) + 1;
+    for (Button *each : qAsConst(m_allItems))
+        m_layout->insertWidget(at++, each);
+}
+
+void Catelog::refreshVisible()
+{
+    m_visibleItems.clear();
+    for (Button *each : qAsConst(m_allItems)) {
+        if (!each->isHidden())
+            m_visibleItems.append(each);
+    }
+}
+
+void Catelog::dropItem(Button *item)
+{
+    m_layout->removeWidget(item);
+    m_allItems.removeAll(item);
+    m_visibleItems.removeAll(item);
+    m_names.remove(item->id());
+    for (Button *each : qAsConst(m_allItems))
+        each->removeChildButton(item);
+    if (m_selected == item)
+        m_selected = nullptr;
+    if (m_currentParent == item)
+        m_currentParent = nullptr;
+    if (m_marked == item)
+        m_marked = nullptr;
+    if (contextItem == item)
+        contextItem = nullptr;
+    item->hide();
+    // a click of this very item may still be on the stack
+    item->deleteLater();
+}
+
+void Catelog::dropBranch(Button *item)
+{
+    const QString name = fullName(item);
+    if (item->parentId() != QLatin1String("0")) {
+        m_subNames.removeOne(name);
+        Button *root = rootOf(item);
+        if (root) {
+            root->removeChildButton(item);
+            if (root->childButtons().isEmpty())
+                root->setImages(QStringLiteral(":/images/push button_exit3.png"),
+                                QStringLiteral(":/images/button_exit.png"),
+                                QStringLiteral(":/images/push button_press3.png"));
+        }
+    } else {
+        m_rootNames.removeOne(name);
+        for (Button *child : item->childButtons()) {
+            m_subNames.removeOne(fullName(child));
+            dropItem(child);
+        }
+    }
+    dropItem(item);
+}
+
+QString Catelog::targetLibrary() const
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return QString();
+    // the id the entry was made for: two libraries may share a name
+    const QString id = action->data().toString();
+    return !id.isEmpty() ? id : m_libraries.key(action->text());
+}
+
+void Catelog::moveCatelog()
+{
+    Button *item = m_visibleItems.value(contextIndex);
+    if (!item)
+        return;
+    const QString target = targetLibrary();
+    QString reply;
+    {
+        WaitCursor wait;
+        reply = VNetwork::getInstance(QStringLiteral("defalut"))
+                    ->runCmd(VCommand(QStringLiteral("move_") + m_kind + QStringLiteral("_catelog"))
+                                 .add(QStringLiteral("id"), item->id())
+                                 .add(QStringLiteral("lid"), target));
+    }
+    if (!isYes(reply)) {
+        warn(tr("移动出错:") + reply);
+        return;
+    }
+    CatelogTable(m_kind).moveBranch(item->id().toInt(), target.toInt());
+    const bool wasSelected = m_selected == item || item->hasChildButton(m_selected);
+    Button *next = nullptr;
+    if (wasSelected) {
+        const int at = m_visibleItems.indexOf(item);
+        for (int i = at + 1; i < m_visibleItems.size() && !next; ++i) {
+            if (!item->hasChildButton(m_visibleItems.at(i)))
+                next = m_visibleItems.at(i);
+        }
+        if (!next && m_visibleItems.first() != item)
+            next = m_visibleItems.first();
+    }
+    // its sub-categories went to the other library with it
+    dropBranch(item);
+    if (wasSelected && next)
+        activateItem(next);
+}
+
+void Catelog::ShareCatlog()
+{
+    Button *item = m_visibleItems.value(contextIndex);
+    if (!item)
+        return;
+    const QString target = targetLibrary();
+    ConfirmDlg question(dialogParent());
+    question.setText(tr("是否共享该目录？"));
+    if (question.exec() != QDialog::Accepted)
+        return;
+    QString reply;
+    {
+        WaitCursor wait;
+        reply = VNetwork::getInstance(QStringLiteral("defalut"))
+                    ->runCmd(VCommand(QStringLiteral("share_") + m_kind + QStringLiteral("_lib"))
+                                 .add(QStringLiteral("id"), item->id())
+                                 .add(QStringLiteral("lid"), target));
+    }
+    if (!isYes(reply)) {
+        warn(tr("共享出错:") + reply);
+        return;
+    }
+    CatelogTable(m_kind).share(item->id().toInt(), target);
+}
+
+void Catelog::doUnShare()
+{
+    Button *item = m_visibleItems.value(contextIndex);
+    if (!item)
+        return;
+    QString reply;
+    {
+        WaitCursor wait;
+        reply = VNetwork::getInstance(QStringLiteral("defalut"))
+                    ->runCmd(VCommand(QStringLiteral("un_share_product_Lib")).add(QStringLiteral("id"), item->id()));
+    }
+    if (isYes(reply))
+        CatelogTable(QStringLiteral("product")).unshare(item->id().toInt());
+}
+
+void Catelog::doBind()
+{
+    if (!m_selected)
+        return;
+    Button *item = m_visibleItems.value(contextIndex);
+    if (!item)
+        return;
+    m_selected->setChecked(false);
+    m_selected = item;
+    emit sBind(item->id());
+}
+
+void Catelog::doUnder()
+{
+    if (!m_selected)
+        return;
+    Button *item = m_visibleItems.value(contextIndex);
+    if (!item)
+        return;
+    m_selected->setChecked(false);
+    m_selected = item;
+    item->setUnderFlag(!item->underFlag());
+    emit sUnder(item->id(), item->underFlag() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void Catelog::doReplace()
+{
+    Button *item = m_visibleItems.value(contextIndex);
+    if (!item)
+        return;
+    if (m_selected)
+        m_selected->setChecked(false);
+    m_selected = item;
+    item->setReplaceFlag(!item->replaceFlag());
+    emit sReplace(item->id(), item->replaceFlag() ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -3,16 +3,22 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 class Button;
+class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
+class QNetworkReply;
 class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
+class WaitCursor;
 class WaitDlg;
 
 // The category column beside the thumbnails of a library screen: roots and
@@ -73,6 +79,14 @@ signals:
     void clickedText(QString caption);
     void sNoCatelog();
     void sMove(int width, int height);
+    void sAddBrand(QString name);
+    // a delete was answered, whatever the answer
+    void sDeleteOne();
+    // the last category is gone
+    void sDelete();
+    void sBind(QString id);
+    void sUnder(QString id, QString flag);
+    void sReplace(QString id, QString flag);
 
 public slots:
     void buttonClick();
@@ -82,7 +96,57 @@ public slots:
     void setBtnEnable(bool enabled);
     void resetBtnState();
 
+    // Editing. All but the add act on the item last right-clicked.
+    void doAdd();
+    void addSub();
+    void doRename();
+    void doDelete();
+    void doMoveUp();
+    void doMoveDown();
+    void moveCatelog();
+    void ShareCatlog();
+    void doUnShare();
+    void doBind();
+    void doUnder();
+    void doReplace();
+
 private:
+    // What the tree looked like before a swap, to put back when the server
+    // refuses it.
+    struct SwapState
+    {
+        QList<QPointer<Button>> order;
+        QList<QPair<QPointer<Button>, int>> priorities;
+        QList<QPair<QPointer<Button>, QList<QPointer<Button>>>> children;
+        int otherId = 0;
+        int currentId = 0;
+        int otherPriority = 0;
+        int currentPriority = 0;
+    };
+
+    void createActions();
+    void connectActions();
+    void showContextMenu();
+    QWidget *dialogParent() const;
+    bool askName(const QString &title, const QString &label, const QString &text, QString *name) const;
+    void warn(const QString &text) const;
+    QString endpoint() const;
+    QString fullName(Button *item) const;
+    QString captionFor(const QString &name) const;
+    void sendAdd(const QString &name, const QString &parentId);
+    void addCateDone(QNetworkReply *reply);
+    Button *rootOf(Button *item) const;
+    Button *previousRoot(Button *root) const;
+    Button *nextRoot(Button *root) const;
+    void exchangeBlocks(Button *a, Button *b);
+    SwapState saveSwapState() const;
+    void sendSwap(Button *other, Button *current, const SwapState &before);
+    void swapDone(QNetworkReply *reply, const SwapState &before);
+    void relayout();
+    void refreshVisible();
+    void dropItem(Button *item);
+    void dropBranch(Button *item);
+    QString targetLibrary() const;
     void setupUi();
     void clearItems();
     QList<Row> readRows() const;
@@ -119,6 +183,24 @@ private:
     Button *m_btnAdd = nullptr;
     QSpacerItem *m_endSpacer = nullptr;
     WaitDlg *m_wait = nullptr;
+
+    QMenu *m_menu = nullptr;
+    QMenu *m_moveMenu = nullptr;
+    QMenu *m_shareMenu = nullptr;
+    QAction *m_actAdd = nullptr;
+    QAction *m_actAddSub = nullptr;
+    QAction *m_actRename = nullptr;
+    QAction *m_actDelete = nullptr;
+    QAction *m_actUp = nullptr;
+    QAction *m_actDown = nullptr;
+    QAction *m_actBind = nullptr;
+    QAction *m_actUnder = nullptr;
+    QAction *m_actReplace = nullptr;
+    QAction *m_actUnShare = nullptr;
+    // library id -> name, the targets of the two submenus
+    QMap<QString, QString> m_libraries;
+    WaitCursor *m_addWait = nullptr;
+    bool m_swapPending = false;
 };
 
 #endif // CATELOG_H

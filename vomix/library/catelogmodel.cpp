@@ -2,6 +2,7 @@
 
 #include "cataloguebranch.h"
 #include "catelogitem.h"
+#include "catelogtable.h"
 #include "publicfunc.h"
 #include "replyenvelope.h"
 #include "usernotice.h"
@@ -323,8 +324,7 @@ bool CatelogModel::execAddCatelog(const QModelIndex &index)
     item->setData(priority, CatelogItem::PriorityRole);
     // the server holds the catalogue under this id, whatever the mirror says
     item->setData(id, CatelogItem::IdRole);
-    runLocal(QStringLiteral("INSERT INTO product_catelog(id, name, priority, f_id, lid) VALUES (?, ?, ?, ?, ?)"),
-             {id, name, priority, parentId, libraryId});
+    CatelogTable(QStringLiteral("product")).insert(id, name, priority, parentId, QString::number(libraryId));
     return true;
 }
 
@@ -387,12 +387,7 @@ bool CatelogModel::execMoveToLibrary(int id, int libraryId)
                               .add(QStringLiteral("id"), id)
                               .add(QStringLiteral("lid"), libraryId)))
         return false;
-    const QList<int> ids = idsOf(descendantIdText(QString::number(id)));
-    QVariantList values{libraryId};
-    for (int each : ids)
-        values.append(each);
-    return runLocal(QStringLiteral("UPDATE product_catelog SET lid = ? WHERE id IN (%1)").arg(placeholders(ids.size())),
-                    values);
+    return CatelogTable(QStringLiteral("product")).moveBranch(id, libraryId);
 }
 
 bool CatelogModel::shiftCatelog(const QModelIndex &sourceParent, int sourceRow,
@@ -429,20 +424,7 @@ bool CatelogModel::execRemoveCatelog(const QModelIndex &index)
         return false;
 
     // the server drops the whole branch, so the mirror does too
-    const QList<int> ids = idsOf(descendantIdText(QString::number(id)));
-    QVariantList values;
-    for (int each : ids)
-        values.append(each);
-    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
-    db.transaction();
-    const QString marks = placeholders(ids.size());
-    if (!runLocal(QStringLiteral("DELETE FROM product WHERE cid IN (%1)").arg(marks), values)
-        || !runLocal(QStringLiteral("DELETE FROM product_catelog WHERE id IN (%1)").arg(marks), values)) {
-        qDebug() << "[CatelogModel::execRemoveCatelog]" << db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return db.commit();
+    return CatelogTable(QStringLiteral("product")).removeBranch(id);
 }
 
 bool CatelogModel::renameCatelog(const QModelIndex &index, const QString &name)
@@ -464,7 +446,7 @@ bool CatelogModel::execRenameCatelog(const QString &name, const QString &idText)
                               .add(QStringLiteral("id"), idText)
                               .add(QStringLiteral("name"), name)))
         return false;
-    return runLocal(QStringLiteral("UPDATE product_catelog SET name = ? WHERE id = ?"), {name, idText});
+    return CatelogTable(QStringLiteral("product")).rename(idText.toInt(), name);
 }
 
 bool CatelogModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -171,6 +171,9 @@ const Table kTables[] = {
           bomUp, Emptied),
     TABLE("bom_catelog", "id int primary key, lid int, name varchar(40), priority int, f_id int",
           bomCatelogUp, Emptied),
+    // the labels of each material; no data load fills it, so it is kept
+    PLAIN("bom_info", "id integer primary key autoincrement, label_id varchar(255), bom_id int(64)",
+          Kept),
     PLAIN("bom_property",
           "id integer primary key autoincrement, bid int, hFirst int, vFirst int, hSecond int, "
           "vSecond int, hThird int, vThird int, hFourth int, vFourth int",

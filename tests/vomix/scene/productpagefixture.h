@@ -72,7 +72,6 @@ inline void seedProducts(const QString &databaseName)
 {
     Fendal::VDataBase::getInstance()->setName(databaseName);
     LocalSchema::run(Fendal::VDataBase::getInstance()->getDataBase());
-    exec("CREATE TABLE IF NOT EXISTS bom_info (id integer primary key, bid int, label_name text)");
     exec("INSERT INTO system_setting(welecome_music, label_display, generate_color, priority)"
          " VALUES('', 0, 0, 'bom,detail,room')");
     exec("INSERT INTO product(id, name, file_url, thumb_url, price, base_price, note, rids)"

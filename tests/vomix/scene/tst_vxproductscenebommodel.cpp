@@ -62,8 +62,6 @@ void TestVXProductSceneBomModel::initTestCase()
     VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
     VDataBase::getInstance()->setName("bomlist");
     LocalSchema::run(VDataBase::getInstance()->getDataBase());
-    // not made by the schema: the fixture brings it
-    exec("CREATE TABLE bom_info(id integer primary key autoincrement, label_id varchar(255), bom_id int)");
     exec("INSERT INTO bom_catelog(id,name) VALUES(4,'Wood')");
     exec("INSERT INTO bom_catelog(id,name) VALUES(5,'Stone')");
     exec("INSERT INTO label(id,name) VALUES(1,'Matte')");

@@ -100,6 +100,7 @@ void TestSchema::newDatabaseColumnOrder_data()
                  "left_value right_value thumb_url file_url price unit fid fname showPicCount style_id "
                  "bind_bom_id code_block store_id note priority is_changing retail_price" },
         { "bom_catelog", "id lid name priority f_id is_under is_replace" },
+        { "bom_info", "id label_id bom_id" },
         { "bom_property", "id bid hFirst vFirst hSecond vSecond hThird vThird hFourth vFourth" },
         { "bom_relationship", "id bids color_id group_name color_id_ex" },
         { "accesso", "id name cid thumb_url file_url" },
@@ -318,11 +319,13 @@ void TestSchema::secondRunEmptiesAgainAndKeepsKeptTables()
     exec("INSERT INTO script_var(script_id, name) VALUES(1, 'v')");
     exec("INSERT INTO new_format(name) VALUES('f')");
     exec("INSERT INTO upload(url, fileName) VALUES('u', 'f')");
+    exec("INSERT INTO bom_info(bom_id, label_id) VALUES(12, '3,4')");
     DataUpdate().createSchema();
     QCOMPARE(columnsOf("product"), before);
     for (const char *table : { "product", "library", "product_price", "script_var", "new_format" })
         QCOMPARE(rowCount(table), 0);
-    for (const char *table : { "product_attribute", "client_color_price", "new_order_format_category", "upload" })
+    for (const char *table : { "product_attribute", "client_color_price", "new_order_format_category", "upload",
+                               "bom_info" })
         QCOMPARE(rowCount(table), 1);
 }
 

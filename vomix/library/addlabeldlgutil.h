@@ -1,0 +1,48 @@
+#ifndef ADDLABELDLGUTIL_H
+#define ADDLABELDLGUTIL_H
+
+#include <QStringList>
+#include <QWidget>
+
+class QNetworkReply;
+
+// Requests of the style-label dialog on the "label" endpoint, and the local
+// mirror of what the server accepted: the kind's labels in `label` and the
+// labels of each item in the link table of its kind. Never shown.
+class AddLabelDlgUtil : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AddLabelDlgUtil(QWidget *parent = nullptr);
+
+    // The link table and its item column of a kind ("0" products, "2"
+    // colours, "3" rooms, "4" materials); false for any other kind.
+    static bool linkTable(const QString &type, QString *table, QString *column);
+
+    QNetworkReply *loadAllLabel(const QString &type);
+    QNetworkReply *loadLabelRelate(const QString &id, const QString &type);
+    QNetworkReply *addLabel(const QString &name, const QString &type);
+    // Binding: the answer comes as sAddDone.
+    QNetworkReply *updateLabelRelate(const QString &type, const QStringList &ids, const QString &names);
+    // Unbinding: the answer comes as sDeleteDone.
+    QNetworkReply *updateLabelRelate(const QString &type, const QStringList &ids, const QStringList &names);
+    // Writes the ids of the labels `names` (joined by ",") as the labels of
+    // every item of `ids`, in one transaction.
+    static bool saveLabelRelate(const QString &type, const QStringList &ids, const QString &names);
+
+signals:
+    void sLoadAllDone(QString content);
+    void sLoadDone(QString content);
+    void sAddAllDone(QString content);
+    void sAddDone(QString content);
+    void sDeleteDone(QString content);
+
+private:
+    QNetworkReply *sendRelate(const QString &type, const QStringList &ids, const QString &names, bool binding);
+
+    int m_loadAllSerial = 0;
+    int m_loadSerial = 0;
+};
+
+#endif // ADDLABELDLGUTIL_H
