@@ -14,6 +14,23 @@
 
 using VomixTest::DialogAnswerer;
 
+// An opener connected to the three-argument form of sChangeDone.
+class ThreeArgumentOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    QVariantList last;
+    int calls = 0;
+
+public slots:
+    void changeDone(QString fileName, QString type, int state)
+    {
+        ++calls;
+        last = {fileName, type, state};
+    }
+};
+
 // The background picture dialog: what its preview shows for each placement,
 // choosing a new file (shrunk into the temporary folder) and what a
 // confirmation or a cancel hands back.
@@ -81,7 +98,7 @@ void TestBackSetDlg::click(BackSetDlg &dialog, const char *name)
 void TestBackSetDlg::cachedPictureShowsWithItsPlacement_data()
 {
     // the picture is drawn at a fifth of its width (200 x 100) into 640 x 360;
-    // colours along the middle row at x = 100, 350 and 450
+    // colours along the middle row at x = 50, 350 and 450
     QTest::addColumn<int>("state");
     QTest::addColumn<QStringList>("colours");
     QTest::newRow("stretch") << 2 << QStringList{"red", "blue", "blue"};
@@ -100,7 +117,7 @@ void TestBackSetDlg::cachedPictureShowsWithItsPlacement()
     QVERIFY(!dialog.isNew());
     const QImage shown = preview(dialog);
     QCOMPARE(shown.size(), QSize(640, 360));
-    QCOMPARE((QStringList{colourAt(shown, 100, 180), colourAt(shown, 350, 180), colourAt(shown, 450, 180)}),
+    QCOMPARE((QStringList{colourAt(shown, 50, 180), colourAt(shown, 350, 180), colourAt(shown, 450, 180)}),
              colours);
 }
 
@@ -168,7 +185,9 @@ void TestBackSetDlg::chosenFileIsShrunkAndReportedAsNew()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.setPicture("9", "3", m_url, 3);
     QSignalSpy done(&dialog, &BackSetDlg::sChangeDone);
-    QSignalSpy doneShort(&dialog, SIGNAL(sChangeDone(QString,QString,int)));
+    ThreeArgumentOpener opener;
+    QVERIFY(connect(&dialog, SIGNAL(sChangeDone(QString,QString,int)), &opener,
+                    SLOT(changeDone(QString,QString,int))));
 
     DialogAnswerer answerer;
     answerer.chooseFileNext(big);
@@ -186,7 +205,8 @@ void TestBackSetDlg::chosenFileIsShrunkAndReportedAsNew()
     click(dialog, "btnYes");
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.first(), (QVariantList{dialog.fileName(), QString("3"), 2, true}));
-    QCOMPARE(doneShort.count(), 1);
+    QCOMPARE(opener.calls, 1);
+    QCOMPARE(opener.last, (QVariantList{dialog.fileName(), QString("3"), 2}));
     QVERIFY(!dialog.isVisible());
 
     // the next showing starts as not new again
