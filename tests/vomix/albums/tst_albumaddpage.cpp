@@ -5,12 +5,14 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "popupanswerer.h"
+#include "testpictures.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -51,6 +53,8 @@ private slots:
     void blankNameSendsNothing();
     void deletingATagOrType_data();
     void deletingATagOrType();
+    void cancelAndCloseEmitNothing();
+    void pagePictureIsTakenUntilTheMarksApply();
 
 private:
     void openPage(AlbumAddPage &page);
@@ -373,6 +377,47 @@ void TestAlbumAddPage::deletingATagOrType()
     QCOMPARE(captions(page), left);
     // a deleted tag is no longer among the chosen ones
     QCOMPARE(page.selection(), removed ? QString(",21") : QString(",7,21"));
+}
+
+void TestAlbumAddPage::cancelAndCloseEmitNothing()
+{
+    for (const char *name : { "btn_cancel", "btn_close" }) {
+        AlbumAddPage page;
+        page.setSelectionMode(true);
+        openPage(page);
+        QSignalSpy saved(&page, &AlbumAddPage::sSave);
+        auto *button = page.findChild<Button *>(QLatin1String(name));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QVERIFY(!page.isVisible());
+        QCOMPARE(saved.count(), 0);
+    }
+}
+
+void TestAlbumAddPage::pagePictureIsTakenUntilTheMarksApply()
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("page1.jpg");
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(40, 30, Qt::gray, "JPG"));
+    file.close();
+
+    AlbumAddPage page;
+    DialogAnswerer answerer;
+    answerer.chooseFileNext(picture);
+    page.doAddPage();
+    QCOMPARE(answerer.lastSeen().title, QString("选择图片"));
+    QCOMPARE(page.pageText(), picture);
+
+    // once the page's tags are marked, the page is fixed
+    AlbumAddPage marked;
+    marked.setSelectionMode(true);
+    openPage(marked);
+    DialogAnswerer unused;
+    unused.rejectNext();
+    marked.doAddPage();
+    QCOMPARE(unused.seen().size(), 0);
+    QCOMPARE(marked.pageText(), QString());
 }
 
 VOMIX_TEST_MAIN(TestAlbumAddPage)
