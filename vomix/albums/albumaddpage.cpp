@@ -260,6 +260,9 @@ void AlbumAddPage::buildRows()
 
         int cell = 0;
         for (const AlbumTagRecord &tag : type.tags) {
+            // "NULL" marks a type without tags on the server's side
+            if (tag.name == QLatin1String("NULL"))
+                continue;
             Button *tagButton = makeButton(tag.name, 90, 30);
             tagButton->setMouseTracking(true);
             tagButton->setData(IdKey, tag.id);

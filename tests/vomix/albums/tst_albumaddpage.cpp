@@ -91,7 +91,8 @@ void TestAlbumAddPage::init()
                                                 R"({"id":13,"tid":1,"name":"北欧","priority":6},)"
                                                 R"({"id":15,"tid":1,"name":"新古典","priority":7},)"
                                                 R"({"id":21,"tid":2,"name":"客厅","priority":1},)"
-                                                R"({"id":30,"tid":99,"name":"无主","priority":1}])"));
+                                                R"({"id":30,"tid":99,"name":"无主","priority":1},)"
+                                                R"({"id":31,"tid":2,"name":"NULL","priority":0}])"));
 }
 
 void TestAlbumAddPage::cleanup()
