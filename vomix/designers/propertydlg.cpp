@@ -1,8 +1,8 @@
 #include "propertydlg.h"
 
 #include "button.h"
+#include "combobox.h"
 #include "titlebar.h"
-#include "vsetting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,13 +62,8 @@ PropertyDlg::PropertyDlg(QWidget *parent)
     nameLabel->setMinimumHeight(30);
     nameLabel->setAlignment(Qt::AlignCenter);
     grid->addWidget(nameLabel, 0, 0);
-    m_name = new QComboBox(this);
+    m_name = new comboBox(this);
     m_name->setObjectName(QStringLiteral("lnName"));
-    m_name->setEditable(true);
-    m_name->setInsertPolicy(QComboBox::NoInsert);
-    m_name->addItems(builtInNames());
-    m_defaultNames = savedNames();
-    m_name->addItems(m_defaultNames);
     m_name->setCompleter(new QCompleter(m_name->model(), m_name));
     grid->addWidget(m_name, 0, 1);
     QLabel *typeLabel = formLabel(tr("显示方式："), this);
@@ -135,12 +130,7 @@ PropertyDlg::PropertyDlg(QWidget *parent)
 
 QStringList PropertyDlg::builtInNames()
 {
-    return { tr("玻璃"), tr("把手"), tr("锁"), tr("外景"), tr("款式") };
-}
-
-QStringList PropertyDlg::savedNames() const
-{
-    return Fendal::VSetting().value(QStringLiteral("areaDefaultName")).toStringList();
+    return comboBox::fixedNames();
 }
 
 QString PropertyDlg::name() const
@@ -203,17 +193,7 @@ void PropertyDlg::setRotate()
 
 void PropertyDlg::addDefaultName()
 {
-    const QString text = m_name->currentText();
-    QStringList known = m_defaultNames;
-    known += builtInNames();
-    if (text == tr("添加默认名称") || text.isEmpty() || known.contains(text))
-        return;
-    m_name->addItem(text);
-    QStringList stored;
-    for (int i = builtInNames().size(); i < m_name->count(); ++i)
-        stored << m_name->itemText(i);
-    Fendal::VSetting().setValue(QStringLiteral("areaDefaultName"), stored);
-    m_defaultNames = savedNames();
+    m_name->addDefaultName(m_name->currentText());
 }
 
 void PropertyDlg::keyPressEvent(QKeyEvent *event)

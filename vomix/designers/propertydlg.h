@@ -8,12 +8,13 @@ class Button;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class comboBox;
 class TitleBar;
 
 // Names an area of a picture and sets how a picture fills it: display
 // mode, flips and quarter turns. Every change is signalled at once so the
 // caller's picture follows; the name is read back after the dialog is
-// accepted. Names the user adds are kept in "areaDefaultName".
+// accepted. The name box keeps the names the user adds.
 class PropertyDlg : public QDialog
 {
     Q_OBJECT
@@ -50,10 +51,9 @@ protected:
 
 private:
     void showAngle();
-    QStringList savedNames() const;
 
     TitleBar *m_title = nullptr;
-    QComboBox *m_name = nullptr;
+    comboBox *m_name = nullptr;
     QComboBox *m_type = nullptr;
     QCheckBox *m_horizontal = nullptr;
     QCheckBox *m_vertical = nullptr;
@@ -61,7 +61,6 @@ private:
     Button *m_angleButton = nullptr;
     Button *m_yes = nullptr;
     Button *m_no = nullptr;
-    QStringList m_defaultNames;
     int m_angle = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "testmain.h"
 
 #include "button.h"
+#include "combobox.h"
+#include "confirmanswerer.h"
 #include "propertydlg.h"
 #include "vsetting.h"
 
@@ -18,6 +20,7 @@ private slots:
     void init();
 
     void newNameIsKeptForTheNextDialog();
+    void nameBoxIsTheAreaNameBox();
     void knownNamesAreNotAddedAgain_data();
     void knownNamesAreNotAddedAgain();
     void turnButtonCountsQuarterTurns();
@@ -57,6 +60,29 @@ void TestPropertyDlg::newNameIsKeptForTheNextDialog()
     QCOMPARE(nameBox(&next)->count(), 6);
     QCOMPARE(nameBox(&next)->itemText(0), QString("玻璃"));
     QCOMPARE(nameBox(&next)->itemText(5), QString("窗花"));
+}
+
+void TestPropertyDlg::nameBoxIsTheAreaNameBox()
+{
+    VSetting().setValue("areaDefaultName", QStringList{"窗花", "天窗"});
+    PropertyDlg dialog;
+    auto *box = qobject_cast<comboBox *>(nameBox(&dialog));
+    QVERIFY(box);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    QCOMPARE(items, PropertyDlg::builtInNames() + QStringList({"窗花", "天窗"}));
+    QCOMPARE(PropertyDlg::builtInNames(), (QStringList{"玻璃", "把手", "锁", "外景", "款式"}));
+
+    // a name deleted in the box is gone from the next dialog as well
+    box->setCurrentIndex(5);
+    QCOMPARE(dialog.name(), QString("窗花"));
+    VomixTest::ConfirmAnswerer answerer(true);
+    box->doConfirm();
+    QCOMPARE(answerer.questions.size(), 1);
+    PropertyDlg next;
+    QCOMPARE(nameBox(&next)->count(), 6);
+    QCOMPARE(nameBox(&next)->itemText(5), QString("天窗"));
 }
 
 void TestPropertyDlg::knownNamesAreNotAddedAgain_data()

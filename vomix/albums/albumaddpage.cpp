@@ -1,0 +1,483 @@
+#include "albumaddpage.h"
+
+#include "albumbaseutil.h"
+#include "albumutilholder.h"
+#include "button.h"
+#include "publicfunc.h"
+#include "vjson.h"
+#include "vsetting.h"
+#include "warndlg.h"
+
+#include <algorithm>
+
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor TagMarkColour(255, 68, 0);
+const char *const TagTypeKind = "main";
+const char *const TagKind = "sub";
+
+// A button that offers "删除" on a right click.
+class TagDeleteButton : public Button
+{
+public:
+    explicit TagDeleteButton(QWidget *parent)
+        : Button(parent)
+    {
+        m_deleteMenu = true;
+    }
+};
+
+bool tagReplyId(const QString &reply, int *id)
+{
+    bool ok = false;
+    const int value = reply.trimmed().toInt(&ok);
+    if (!ok || value <= 0)
+        return false;
+    *id = value;
+    return true;
+}
+
+} // namespace
+
+AlbumAddPage::AlbumAddPage(QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint)
+    , m_holder(std::make_unique<AlbumUtilHolder>(1))
+{
+    setObjectName(QStringLiteral("AlbumAddPage"));
+    setFixedSize(800, 500);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+
+    auto *titleBar = new QFrame(this);
+    titleBar->setObjectName(QStringLiteral("frame_titleBar"));
+    titleBar->setFixedHeight(40);
+    titleBar->setStyleSheet(QStringLiteral("#frame_titleBar{background-color:#ff4400;"
+                                           "border-top-left-radius:4px;border-top-right-radius:4px;}"));
+    auto *title = new QLabel(tr("标 签"), titleBar);
+    title->setFont(QFont(QStringLiteral("微软雅黑"), 11));
+    title->setStyleSheet(QStringLiteral("color:white;"));
+    auto *closeButton = new Button(titleBar);
+    closeButton->setObjectName(QStringLiteral("btn_close"));
+    closeButton->setFixedSize(30, 30);
+    closeButton->setImages(QStringLiteral(":/images/close_white.png"), QStringLiteral(":/images/product_close.png"),
+                           QStringLiteral(":/images/product_close.png"));
+    auto *titleRow = new QHBoxLayout(titleBar);
+    titleRow->setContentsMargins(20, 0, 20, 0);
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    titleRow->addWidget(closeButton);
+
+    auto *scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setStyleSheet(QStringLiteral("background-color:white;"));
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->setStyleSheet(QStringLiteral("background-color:white;"));
+    m_rows = new QVBoxLayout(m_content);
+    m_rows->setSpacing(50);
+    scrollArea->setWidget(m_content);
+
+    auto *buttonFrame = new QFrame(this);
+    buttonFrame->setObjectName(QStringLiteral("frame_btn"));
+    buttonFrame->setMinimumHeight(90);
+    buttonFrame->setStyleSheet(QStringLiteral("#frame_btn{background-color:white;border-top:2px solid gray;"
+                                              "border-bottom-left-radius:4px;border-bottom-right-radius:4px;}"));
+    auto *yes = new Button(buttonFrame);
+    yes->setObjectName(QStringLiteral("btn_yes"));
+    yes->setFixedSize(100, 30);
+    QFont yesFont(QStringLiteral("微软雅黑"), 11);
+    yesFont.setKerning(true);
+    yes->setFont(yesFont);
+    yes->setAlignment(Qt::AlignCenter);
+    yes->setText(tr("确 定"));
+    yes->setTextColor(QStringLiteral("white"));
+    yes->setStyleSheet(QStringLiteral("background-color:#ff4400;border-radius:4px;border:none;"));
+    auto *cancel = new Button(buttonFrame);
+    cancel->setObjectName(QStringLiteral("btn_cancel"));
+    cancel->setFixedSize(100, 30);
+    cancel->setFont(QFont(QStringLiteral("微软雅黑"), 10));
+    cancel->setAlignment(Qt::AlignCenter);
+    cancel->setText(tr("取 消"));
+    cancel->setTextColor(QStringLiteral("#414141"));
+    cancel->setStyleSheet(QStringLiteral("background-color:#dadada;border-radius:4px;border:none;"));
+    auto *buttonRow = new QHBoxLayout(buttonFrame);
+    buttonRow->addStretch();
+    buttonRow->addWidget(yes);
+    buttonRow->addSpacing(40);
+    buttonRow->addWidget(cancel);
+    buttonRow->addStretch();
+
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(titleBar);
+    column->addWidget(scrollArea);
+    column->addWidget(buttonFrame);
+
+    m_nameField = new QLineEdit(m_content);
+    m_nameField->setObjectName(QStringLiteral("nameField"));
+    m_nameField->setFixedSize(90, 30);
+    m_nameField->setAlignment(Qt::AlignCenter);
+    m_nameField->setStyleSheet(QStringLiteral("background-color:#ff4400;"));
+    m_nameField->hide();
+
+    connect(m_nameField, &QLineEdit::editingFinished, this, &AlbumAddPage::addNewTag);
+    connect(yes, &Button::clicked, this, &AlbumAddPage::doSave);
+    connect(cancel, &Button::clicked, this, &QWidget::close);
+    connect(closeButton, &Button::clicked, this, &QWidget::close);
+}
+
+AlbumAddPage::~AlbumAddPage() = default;
+
+void AlbumAddPage::setPage(int pageId, const QString &pageText)
+{
+    m_holder->util()->setId(QString::number(pageId));
+    m_pageTags = m_holder->request(50);
+    m_pageText = pageText;
+}
+
+void AlbumAddPage::loadTagTypes()
+{
+    bool ok = false;
+    const QVariant types = parse(m_holder->request(51), ok);
+    if (!ok || types.type() != QVariant::List) {
+        warn(QString());
+        return;
+    }
+    const QVariant tags = parse(m_holder->request(52), ok);
+    if (!ok || tags.type() != QVariant::List) {
+        warn(QString());
+        return;
+    }
+
+    m_types.clear();
+    for (const QVariant &value : types.toList()) {
+        const QVariantMap map = value.toMap();
+        TagType entry;
+        entry.type.id = map.value(QStringLiteral("id")).toInt();
+        entry.type.priority = map.value(QStringLiteral("priority")).toInt();
+        entry.type.name = map.value(QStringLiteral("name")).toString();
+        m_types.append(entry);
+    }
+    for (const QVariant &value : tags.toList()) {
+        const QVariantMap map = value.toMap();
+        AlbumTagRecord tag;
+        tag.id = map.value(QStringLiteral("id")).toInt();
+        tag.typeId = map.value(QStringLiteral("tid")).toInt();
+        tag.priority = map.value(QStringLiteral("priority")).toInt();
+        tag.name = map.value(QStringLiteral("name")).toString();
+        for (TagType &type : m_types) {
+            if (type.type.id == tag.typeId) {
+                type.tags.append(tag);
+                break;
+            }
+        }
+    }
+    buildRows();
+}
+
+void AlbumAddPage::warn(const QString &text)
+{
+    if (text.isEmpty()) {
+        // the lists could not be read: no parent, the window may not show yet
+        WarnDlg dialog;
+        dialog.setTitle(tr("提示"));
+        dialog.setText(tr("无法连接服务器"));
+        dialog.exec();
+        return;
+    }
+    QMessageBox::warning(this, tr("提示"), text, QMessageBox::Ok);
+}
+
+Button *AlbumAddPage::makeButton(const QString &caption, int width, int height)
+{
+    auto *button = new TagDeleteButton(m_content);
+    button->setFixedSize(width, height);
+    button->setAlignment(Qt::AlignCenter);
+    button->setText(caption);
+    button->setTextColor(QStringLiteral("gray"));
+    m_buttons.append(button);
+    return button;
+}
+
+Button *AlbumAddPage::makeAddButton(int id, int typeId)
+{
+    auto *button = new Button(m_content);
+    button->setFixedSize(90, 30);
+    button->setAlignment(Qt::AlignCenter);
+    button->setText(tr("+添加"));
+    button->setTextColor(255, 68, 0);
+    button->setHoverUnderline();
+    button->setData(IdKey, id);
+    if (id == AddTagId)
+        button->setData(TypeKey, typeId);
+    connect(button, &Button::clicked, this, [this, button] { openNameField(button); });
+    m_buttons.append(button);
+    return button;
+}
+
+void AlbumAddPage::clearRows()
+{
+    // A row's buttons go later: a right click's menu may still run in one.
+    for (Button *button : qAsConst(m_buttons)) {
+        button->hide();
+        button->deleteLater();
+    }
+    m_buttons.clear();
+    // each row is a grid layout: deleting it leaves its (parked) buttons alone
+    while (QLayoutItem *item = m_rows->takeAt(0))
+        delete item;
+}
+
+void AlbumAddPage::buildRows()
+{
+    clearRows();
+    for (const TagType &type : qAsConst(m_types)) {
+        auto *grid = new QGridLayout;
+        grid->setHorizontalSpacing(50);
+        grid->setVerticalSpacing(30);
+
+        Button *typeButton = makeButton(type.type.name, 90, 20);
+        typeButton->setMouseTracking(false);
+        typeButton->setData(IdKey, type.type.id);
+        typeButton->setData(KindKey, QLatin1String(TagTypeKind));
+        connect(typeButton, &Button::sDelBtn, this, [this, typeButton] { deleteItem(typeButton); });
+        grid->addWidget(typeButton, 0, 0);
+
+        int cell = 0;
+        for (const AlbumTagRecord &tag : type.tags) {
+            // "NULL" marks a type without tags on the server's side
+            if (tag.name == QLatin1String("NULL"))
+                continue;
+            Button *tagButton = makeButton(tag.name, 90, 30);
+            tagButton->setMouseTracking(true);
+            tagButton->setData(IdKey, tag.id);
+            tagButton->setData(KindKey, QLatin1String(TagKind));
+            connect(tagButton, &Button::clicked, this, [this, tagButton] { toggleTag(tagButton); });
+            connect(tagButton, &Button::sDelBtn, this, [this, tagButton] { deleteItem(tagButton); });
+            showMark(tagButton, m_selection.split(QLatin1Char(','), Qt::SkipEmptyParts)
+                                        .contains(QString::number(tag.id)));
+            grid->addWidget(tagButton, cell / TagsPerRow, 1 + cell % TagsPerRow);
+            grid->setHorizontalSpacing(20);
+            ++cell;
+        }
+        grid->addWidget(makeAddButton(AddTagId, type.type.id), cell / TagsPerRow, 1 + cell % TagsPerRow);
+        grid->addItem(new QSpacerItem(200, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 7);
+        m_rows->addLayout(grid);
+    }
+    auto *last = new QGridLayout;
+    last->setHorizontalSpacing(50);
+    last->setVerticalSpacing(30);
+    last->addWidget(makeAddButton(AddTypeId, 0), 0, 0);
+    last->addItem(new QSpacerItem(200, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 7);
+    m_rows->addLayout(last);
+
+    // The page's own tags start marked; later builds show the selection as
+    // it stands, so the marks always match what "确 定" hands on.
+    if (m_selectionMode && !m_marksApplied) {
+        m_marksApplied = true;
+        markPageTags();
+    }
+    update();
+}
+
+void AlbumAddPage::markPageTags()
+{
+    const QStringList pageTags = m_pageTags.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (Button *button : qAsConst(m_buttons)) {
+        if (button->data(KindKey).toString() != QLatin1String(TagKind))
+            continue;
+        const QString id = button->data(IdKey).toString();
+        const bool marked = pageTags.contains(id);
+        if (marked && !m_selection.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(id))
+            m_selection += QLatin1Char(',') + id;
+        showMark(button, marked);
+    }
+}
+
+void AlbumAddPage::showMark(Button *button, bool marked)
+{
+    if (marked) {
+        button->setBackgroundColor(TagMarkColour);
+        button->setTextColor(QStringLiteral("white"));
+    } else {
+        button->setBackgroundColor(QString());
+        button->setTextColor(QStringLiteral("gray"));
+    }
+}
+
+void AlbumAddPage::toggleTag(Button *button)
+{
+    QStringList parts = m_selection.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString id = button->data(IdKey).toString();
+    const bool marked = !parts.contains(id);
+    if (marked)
+        parts.append(id);
+    else
+        parts.removeOne(id);
+    showMark(button, marked);
+    m_selection.clear();
+    for (const QString &part : qAsConst(parts))
+        m_selection += QLatin1Char(',') + part;
+    update();
+}
+
+void AlbumAddPage::removeFromSelection(int tagId)
+{
+    QStringList parts = m_selection.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    parts.removeAll(QString::number(tagId));
+    m_selection.clear();
+    for (const QString &part : qAsConst(parts))
+        m_selection += QLatin1Char(',') + part;
+}
+
+void AlbumAddPage::openNameField(Button *button)
+{
+    m_currentAdd = button;
+    m_nameField->clear();
+    m_nameField->setGeometry(button->geometry());
+    m_nameField->show();
+    m_nameField->raise();
+    m_nameField->setFocus();
+    button->hide();
+}
+
+int AlbumAddPage::nextPriority() const
+{
+    int highest = 0;
+    for (const TagType &type : m_types)
+        highest = qMax(highest, type.type.priority);
+    return highest + 1;
+}
+
+void AlbumAddPage::addNewTag()
+{
+    // editing also ends when the hidden field loses its focus: once is enough
+    if (!m_nameField->isVisible())
+        return;
+    const QString text = m_nameField->text();
+    m_nameField->clear();
+    m_nameField->hide();
+    Button *button = m_currentAdd.data();
+    m_currentAdd.clear();
+    if (button)
+        button->show();
+    if (text.trimmed().isEmpty())
+        return;
+
+    if (button && m_buttons.contains(button)) {
+        const int kind = button->data(IdKey).toInt();
+        const int priority = nextPriority();
+        Lissar::AlbumBaseUtil *util = m_holder->util();
+        int newId = 0;
+        if (kind == AddTagId) {
+            const int typeId = button->data(TypeKey).toInt();
+            auto type = std::find_if(m_types.begin(), m_types.end(),
+                                     [typeId](const TagType &t) { return t.type.id == typeId; });
+            if (type != m_types.end()) {
+                util->setId(QString::number(typeId));
+                util->setName(text);
+                util->setPriority(QString::number(priority));
+                // an empty reply (time-out) or any text but a new id is a failure
+                if (tagReplyId(m_holder->request(55), &newId))
+                    type->tags.append(AlbumTagRecord{ newId, typeId, priority, text });
+                else
+                    warn(tr("添加出错!"));
+            }
+        } else if (kind == AddTypeId) {
+            util->setName(text);
+            util->setPriority(QString::number(priority));
+            if (tagReplyId(m_holder->request(54), &newId)) {
+                TagType entry;
+                entry.type = AlbumTagRecord{ newId, 0, priority, text };
+                m_types.append(entry);
+            } else {
+                warn(tr("添加出错!"));
+            }
+        } else {
+            warn(tr("系统错误!"));
+        }
+    }
+    buildRows();
+}
+
+void AlbumAddPage::deleteItem(Button *button)
+{
+    if (!m_buttons.contains(button)) {
+        buildRows();
+        return;
+    }
+    const int id = button->data(IdKey).toInt();
+    const QString kind = button->data(KindKey).toString();
+    m_holder->util()->setId(QString::number(id));
+    if (kind == QLatin1String(TagTypeKind)) {
+        if (m_holder->request(56) == QLatin1String("yes")) {
+            for (int i = 0; i < m_types.size(); ++i) {
+                if (m_types.at(i).type.id == id) {
+                    for (const AlbumTagRecord &tag : m_types.at(i).tags)
+                        removeFromSelection(tag.id);
+                    m_types.removeAt(i);
+                    break;
+                }
+            }
+            warn(tr("删除成功!"));
+        } else {
+            warn(tr("删除出错!"));
+        }
+    } else if (kind == QLatin1String(TagKind)) {
+        if (m_holder->request(57) == QLatin1String("yes")) {
+            bool removed = false;
+            for (TagType &type : m_types) {
+                for (int i = 0; i < type.tags.size(); ++i) {
+                    if (type.tags.at(i).id == id) {
+                        type.tags.removeAt(i);
+                        removed = true;
+                        break;
+                    }
+                }
+                if (removed)
+                    break;
+            }
+            // a deleted tag can no longer be chosen for the page
+            removeFromSelection(id);
+            warn(tr("删除成功!"));
+        } else {
+            warn(tr("删除出错!"));
+        }
+    } else {
+        warn(tr("系统错误!"));
+    }
+    buildRows();
+}
+
+void AlbumAddPage::doSave()
+{
+    emit sSave(m_pageText, m_selection + QLatin1Char(','));
+    close();
+}
+
+void AlbumAddPage::doAddPage()
+{
+    if (m_marksApplied)
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
+                                                      tr("格式 (*.jpg)"));
+    if (!PublicFunc::getInstance()->checkPictureLoadable(path))
+        return;
+    m_pageText = path;
+    update();
+}
