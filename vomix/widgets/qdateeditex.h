@@ -23,6 +23,8 @@ public:
     void setNullable(bool enable);
     // True while the edit shows no date.
     bool isNull() const;
+    // Anything goes while the edit is empty.
+    QValidator::State validate(QString &input, int &pos) const override;
 
 public slots:
     void setDate(const QDate &date);
@@ -35,7 +37,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
-    QValidator::State validate(QString &input, int &pos) const override;
 
 private:
     void setNull(bool null);
