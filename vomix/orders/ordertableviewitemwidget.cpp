@@ -110,6 +110,11 @@ OrderTableViewItemWidget::OrderTableViewItemWidget(int type, const int &row, con
 OrderTableViewItemWidget::~OrderTableViewItemWidget()
 {
     delete m_popup;
+    m_popup = nullptr;
+    // The cells go while the card is still whole: an option button that
+    // loses its focus on the way calls back into the card.
+    delete m_grid;
+    m_grid = nullptr;
 }
 
 void OrderTableViewItemWidget::setUpForm()

@@ -89,6 +89,7 @@ private slots:
     void cartLineUploadsItsPictureOnce();
     void chosenOptionDecidesTheDetailId();
     void savedAttributesOfAShortDetailListStayInside();
+    void cardGoesWhileItsOptionButtonHasFocus();
 
 private:
     OrderTableViewItemWidget *makeCard(int type, const QVariantMap &line, const QVariantMap &group = {},
@@ -393,6 +394,23 @@ void TestOrderTableViewItemWidget::savedAttributesOfAShortDetailListStayInside()
     OrderTableViewItemWidget second(1, 1, orderLine(0), orderData, {}, m_formats);
     QCOMPARE(second.currentFormat(), 0);
     QCOMPARE(second.preferredHeight(), 260);
+}
+
+void TestOrderTableViewItemWidget::cardGoesWhileItsOptionButtonHasFocus()
+{
+    OrderTableViewItemWidget *card = makeCard(1, orderLine(0));
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    ElementPushButton *button = card->element(0)->optionButton();
+    // the pop-up exists from the first press on, shown or hidden again by
+    // the focus change
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(card->optionPopup());
+    QApplication::setActiveWindow(card);
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    // its focus leaves as the card goes; the card must not be called half gone
+    delete m_card;
+    m_card = nullptr;
 }
 
 VOMIX_TEST_MAIN(TestOrderTableViewItemWidget)
