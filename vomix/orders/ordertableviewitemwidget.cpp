@@ -36,13 +36,26 @@ namespace {
 
 const char kFont[] = "微软雅黑";
 
-QPushButton *pictureButton(QWidget *parent, const char *name, const char *picture, int size)
+// The looks of the card's own parts, in one sheet: a table fills many
+// cards, and every sheet set on a widget is parsed and matched for it alone.
+const char kCardStyle[] =
+        "QLabel#productName_label{color: black;}"
+        "QWidget#widgetAccountBorder{background-color: white; border: 1px solid rgb(200, 200, 200);}"
+        "QPushButton#pushButtonMinus{border: none; background-color: transparent;"
+        " image: url(:/images/minus_small.png);}"
+        "QPushButton#pushButtonPlus{border: none; background-color: transparent;"
+        " image: url(:/images/plus_small.png);}"
+        "QPushButton#pushButtonDelete{border: none; background-color: transparent;"
+        " image: url(:/images/delOption.png);}"
+        "QPushButton#pushButtonOK{color: white; background-color: rgb(255, 68, 0);}"
+        "QPushButton#pushButtonProduce{color: white; background-color: rgb(51, 153, 254);}"
+        "QLabel#label_Amount{color: rgb(255, 83, 15);}";
+
+QPushButton *pictureButton(QWidget *parent, const char *name, int size)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setFixedSize(size, size);
-    button->setStyleSheet(QStringLiteral("QPushButton{border: none; background-color: transparent;"
-                                         " image: url(%1);}").arg(QLatin1String(picture)));
     return button;
 }
 
@@ -122,6 +135,7 @@ void OrderTableViewItemWidget::setUpForm()
     setObjectName(QStringLiteral("OrderTableViewItemWidget"));
     setWindowTitle(QStringLiteral("Form"));
     setFont(QFont(QLatin1String(kFont)));
+    setStyleSheet(QLatin1String(kCardStyle));
     auto *layout = new QVBoxLayout(this);
 
     // the top row
@@ -132,7 +146,6 @@ void OrderTableViewItemWidget::setUpForm()
     QFont nameFont(QLatin1String(kFont), 12);
     nameFont.setBold(true);
     m_productName->setFont(nameFont);
-    m_productName->setStyleSheet(QStringLiteral("color: black;"));
     top->addWidget(m_productName);
     auto *formatLabel = namedLabel(this, "orderFormat", tr("订单格式"));
     formatLabel->setFixedWidth(80);
@@ -148,16 +161,14 @@ void OrderTableViewItemWidget::setUpForm()
     m_accountBorder->setFixedWidth(150);
     m_accountBorder->setMinimumHeight(30);
     m_accountBorder->setMaximumHeight(40);
-    m_accountBorder->setStyleSheet(QStringLiteral(
-            "QWidget#widgetAccountBorder{background-color: white; border: 1px solid rgb(200, 200, 200);}"));
     m_countLabel = namedLabel(m_accountBorder, "label_3", tr("数量"));
     m_countLabel->move(8, 10);
-    m_minus = pictureButton(m_accountBorder, "pushButtonMinus", ":/images/minus_small.png", 20);
+    m_minus = pictureButton(m_accountBorder, "pushButtonMinus", 20);
     m_minus->move(45, 9);
     m_account = new QLineEdit(m_accountBorder);
     m_account->setObjectName(QStringLiteral("lineEditAccount"));
     m_account->setGeometry(71, 9, 44, 20);
-    m_plus = pictureButton(m_accountBorder, "pushButtonPlus", ":/images/plus_small.png", 20);
+    m_plus = pictureButton(m_accountBorder, "pushButtonPlus", 20);
     m_plus->move(121, 9);
     top->addWidget(m_accountBorder);
     top->addSpacing(250);
@@ -182,7 +193,6 @@ void OrderTableViewItemWidget::setUpForm()
     m_ok = new QPushButton(tr("确定"), m_quoteWidget);
     m_ok->setObjectName(QStringLiteral("pushButtonOK"));
     m_ok->setFixedSize(60, 30);
-    m_ok->setStyleSheet(QStringLiteral("color: white; background-color: rgb(255, 68, 0);"));
     m_cancel = new QPushButton(tr("取消"), m_quoteWidget);
     m_cancel->setObjectName(QStringLiteral("pushButtonCancel"));
     m_cancel->setFixedSize(60, 30);
@@ -199,10 +209,9 @@ void OrderTableViewItemWidget::setUpForm()
     m_produce = new QPushButton(this);
     m_produce->setObjectName(QStringLiteral("pushButtonProduce"));
     m_produce->setMinimumSize(80, 30);
-    m_produce->setStyleSheet(QStringLiteral("color: white; background-color: rgb(51, 153, 254);"));
     top->addWidget(m_produce);
     top->addStretch();
-    m_delete = pictureButton(this, "pushButtonDelete", ":/images/delOption.png", 50);
+    m_delete = pictureButton(this, "pushButtonDelete", 50);
     top->addWidget(m_delete);
     top->addSpacing(40);
 
@@ -245,7 +254,6 @@ void OrderTableViewItemWidget::setUpForm()
     QFont amountFont(QLatin1String(kFont), 12);
     amountFont.setBold(true);
     m_amount->setFont(amountFont);
-    m_amount->setStyleSheet(QStringLiteral("color: rgb(255, 83, 15);"));
     m_amount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     priceRow->addWidget(m_amount);
     right->addLayout(priceRow);
@@ -288,7 +296,11 @@ void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderForma
             "QHeaderView::section {background-color: rgb(255,255,255);height: 1px;color: rgb(0, 0, 0);"
             "font-size : 15px;font-weight:bold;border : none;border-bottom: 1px solid rgb(222, 222, 222);"
             "padding-left: 5px;}QHeaderView::section:checked{background-color: rgb(255,255,255);"
-            "font-size:14px;font-weight:bold;border: none;}"));
+            "font-size:14px;font-weight:bold;border: none;}"
+            // the attribute cells
+            "QLineEdit#elementText{border: none;}"
+            "QPushButton#elementButton{background-image: url(:/images/arrow_down_small.png);"
+            "background-repeat: no-repeat;background-position: center;border: none;}"));
     m_formatBox->setStyleSheet(
             QStringLiteral("QComboBox {font-family: \"%1\";font-size: 10pt;border: 1px solid rgb(222, 222, 222);"
                            "color: rgb(83, 83, 83);padding-left: 10px;padding-right: 10px;}"

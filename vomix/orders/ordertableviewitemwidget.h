@@ -60,6 +60,9 @@ public:
     OrderTableViewItemWidget_ElementWidget *element(int k) const;
     OptionWidgetInTableView *optionPopup() const { return m_popup; }
     QString picturePath() const { return m_picturePath; }
+    // Where the cart picture is being stored; empty before the first
+    // lineData and after a failed upload.
+    QString uploadedUrl() const { return m_uploadedUrl; }
 
 signals:
     void FormatChanged(int height, int row);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPixmapCache>
 
 OrderTableViewItemWidget_ElementWidget::OrderTableViewItemWidget_ElementWidget(int lineType, bool hasOptions,
                                                                                int index, QWidget *parent)
@@ -21,7 +22,9 @@ OrderTableViewItemWidget_ElementWidget::OrderTableViewItemWidget_ElementWidget(i
 
     m_edit = new QLineEdit(this);
     m_edit->setPlaceholderText(tr("填写信息"));
-    m_edit->setStyleSheet(QStringLiteral("border: none;"));
+    // the look comes from the card's grid: a style sheet per cell costs
+    // more than the rest of the card together
+    m_edit->setObjectName(QStringLiteral("elementText"));
     m_edit->setAlignment(Qt::AlignCenter);
     if (hasOptions) {
         // fixed places: the field, the option's picture, then the button
@@ -32,9 +35,7 @@ OrderTableViewItemWidget_ElementWidget::OrderTableViewItemWidget_ElementWidget(i
         if (lineType != 2) {
             m_button = new ElementPushButton(this);
             m_button->setGeometry(width - 50, 0, 50, 50);
-            m_button->setStyleSheet(QStringLiteral(
-                    "background-image: url(:/images/arrow_down_small.png);background-repeat: no-repeat;"
-                    "background-position: center;border: none;"));
+            m_button->setObjectName(QStringLiteral("elementButton"));
             connect(m_button, &QPushButton::clicked, this, &OrderTableViewItemWidget_ElementWidget::OnPushed);
             connect(m_button, &ElementPushButton::focusOut, this, &OrderTableViewItemWidget_ElementWidget::OnfocusOut);
         }
@@ -60,12 +61,24 @@ void OrderTableViewItemWidget_ElementWidget::setOption(const QString &image, con
             m_picture->hide();
         return;
     }
-    const QString file = PhotoManager::cachePathForUrl(image);
-    PictureFetcher::ensureCached(image, file);
-    if (m_picture) {
-        showScaled(file);
-        m_picture->show();
+    // Every card of a table shows the same few option pictures: one look
+    // into the picture cache and one decoding each is enough.
+    const QString key = QStringLiteral("order-option:%1:%2x%3")
+                                .arg(image)
+                                .arg(m_picture ? m_picture->width() : 0)
+                                .arg(m_picture ? m_picture->height() : 0);
+    QPixmap shown;
+    if (!QPixmapCache::find(key, &shown)) {
+        const QString file = PhotoManager::cachePathForUrl(image);
+        const bool fetched = PictureFetcher::ensureCached(image, file);
+        if (!m_picture)
+            return;
+        shown = scaledPicture(file);
+        if (fetched && !shown.isNull())
+            QPixmapCache::insert(key, shown);
     }
+    m_picture->setPixmap(shown);
+    m_picture->show();
 }
 
 OrderTableViewItemWidget_ElementWidget::Option OrderTableViewItemWidget_ElementWidget::option() const
@@ -98,12 +111,17 @@ void OrderTableViewItemWidget_ElementWidget::setPicture(const QString &file)
         showScaled(file);
 }
 
-void OrderTableViewItemWidget_ElementWidget::showScaled(const QString &file)
+QPixmap OrderTableViewItemWidget_ElementWidget::scaledPicture(const QString &file) const
 {
     QPixmap picture(file);
     if (!picture.isNull())
         picture = picture.scaled(m_picture->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    m_picture->setPixmap(picture);
+    return picture;
+}
+
+void OrderTableViewItemWidget_ElementWidget::showScaled(const QString &file)
+{
+    m_picture->setPixmap(scaledPicture(file));
 }
 
 void OrderTableViewItemWidget_ElementWidget::OnPushed(bool)

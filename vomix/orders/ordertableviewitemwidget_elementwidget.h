@@ -52,6 +52,7 @@ signals:
 
 private:
     void showScaled(const QString &file);
+    QPixmap scaledPicture(const QString &file) const;
 
     QLineEdit *m_edit = nullptr;
     QLabel *m_picture = nullptr;

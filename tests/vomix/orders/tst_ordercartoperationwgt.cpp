@@ -192,6 +192,12 @@ void TestOrderCartOperationWgt::cartLinesShowCountAndWholeTotal()
     QCOMPARE(m_form->measureDateEdit()->date(), QDate::currentDate());
     QVERIFY(m_form->saveButton()->isVisible());
     QVERIFY(!m_form->signRegion()->isVisible());
+
+    // a card's count goes back into its line and into the totals
+    QTest::mouseClick(m_form->table()->card(0)->findChild<QPushButton *>("pushButtonPlus"), Qt::LeftButton);
+    QCOMPARE(m_form->cartLines().at(0).toMap().value("count").toInt(), 2);
+    QCOMPARE(m_form->countLabel()->text(), QString("4"));
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("451"));
 }
 
 void TestOrderCartOperationWgt::saveWithoutPhoneWarnsAndSendsNothing()

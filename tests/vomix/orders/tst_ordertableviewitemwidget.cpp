@@ -87,6 +87,7 @@ private slots:
     void produceThenDeliver();
     void dealerSeesNeitherQuoteNorProduce();
     void cartLineUploadsItsPictureOnce();
+    void failedPictureUploadIsTriedAgain();
     void chosenOptionDecidesTheDetailId();
     void savedAttributesOfAShortDetailListStayInside();
     void cardGoesWhileItsOptionButtonHasFocus();
@@ -350,6 +351,26 @@ void TestOrderTableViewItemWidget::cartLineUploadsItsPictureOnce()
     QCOMPARE(first.value("price").toDouble(), 200.0);
     QCOMPARE(first.value("tid").toInt(), 10);
     QVERIFY(!first.contains("offer_price"));
+}
+
+void TestOrderTableViewItemWidget::failedPictureUploadIsTriedAgain()
+{
+    QVariantMap line = cartLine(1, 100);
+    line.insert("file", m_picture);
+    OrderTableViewItemWidget *card = makeCard(0, line);
+    const int uploadsBefore = m_store->completedUploads().size();
+    m_store->failNext(FakeObjectStore::Initiate, 1, 500);
+    const QString failed = card->lineData().value("order").toMap().value("fileUrl").toString();
+    QVERIFY(!failed.isEmpty());
+    // the failure reaches the card, which forgets the address
+    QTRY_VERIFY(card->uploadedUrl().isEmpty());
+    QCOMPARE(m_store->completedUploads().size(), uploadsBefore);
+
+    const QString stored = card->lineData().value("order").toMap().value("fileUrl").toString();
+    VXUploadManager::instance()->threadPool()->waitForDone();
+    QTRY_COMPARE(m_store->completedUploads().size(), uploadsBefore + 1);
+    QVERIFY(stored.endsWith(m_store->completedUploads().last().key));
+    QCOMPARE(card->uploadedUrl(), stored);
 }
 
 void TestOrderTableViewItemWidget::chosenOptionDecidesTheDetailId()
