@@ -108,6 +108,7 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
     m_table->setAlternatingRowColors(false);
     m_table->setHeaderItems(QVariantList{QVariantMap()});
     m_table->setColumnWidth(0, 1800);
+    m_table->verticalHeader()->hide();
     m_table->setStyleSheet(m_table->commonStyleSheet());
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -185,6 +186,8 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
     layout->addWidget(bottom);
 
     m_labelSignRegion->setAlignment(Qt::AlignCenter);
+    m_labelCount->setMinimumWidth(30);
+    m_labelTotalPrice->setMinimumWidth(60);
     m_labelCount->setAlignment(Qt::AlignCenter);
     m_labelTotalPrice->setAlignment(Qt::AlignCenter);
     m_print->hide();

@@ -285,6 +285,8 @@ void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderForma
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(50);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->hide();
     const int b = (m_grid->width() - 30) / 9;
     for (int column = 0; column < 6; ++column)
         m_grid->setColumnWidth(column, column % 2 ? 2 * b : b);
@@ -431,6 +433,7 @@ void OrderTableViewItemWidget::showFormat(int index)
 {
     m_gridModel->removeRows(0, m_gridModel->rowCount());
     m_gridRows = 0;
+    m_grid->setFixedHeight(2);
     if (index < 0 || index >= m_formats.size()) {
         emit FormatChanged(preferredHeight(), m_row);
         return;
@@ -440,6 +443,8 @@ void OrderTableViewItemWidget::showFormat(int index)
     const int rows = n / 3 + (n % 3 ? 1 : 0);
     m_gridModel->setRowCount(rows);
     m_gridRows = rows;
+    // exactly its rows: the card's height is counted from them
+    m_grid->setFixedHeight(rows * 50 + 2);
     for (int r = 0; r < rows; ++r) {
         for (int p = 0; p < 3; ++p) {
             const int k = r + p * rows;
