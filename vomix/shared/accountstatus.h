@@ -20,6 +20,8 @@ public:
     static AccountStatus *instance();
 
     QString userName() const { return m_userName; }
+    // The folder in front of every key this account uploads under.
+    QString uploadFolder() const { return m_userName; }
     QString userPassword() const { return m_userPassword; }
     void setUserName(const QString &name) { m_userName = name; }
     void setUserPassword(const QString &password) { m_userPassword = password; }

@@ -1,0 +1,330 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "localordermaintableview.h"
+#include "localordertableviewitemoperationwidget.h"
+#include "locaordermainwgt.h"
+#include "ordercartoperationtableview.h"
+#include "ordercartoperationwgt.h"
+#include "ordercommonheaderview.h"
+#include "paginationtool.h"
+#include "tiplabel.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+QVariantMap group(int id, const QString &createTime = "2018-03-05 14:20:11")
+{
+    return QVariantMap{{"id", id}, {"name", QString("客户%1").arg(id)}, {"address", QString("地址%1").arg(id)},
+                       {"tel", "13800000000"}, {"create_time", createTime}, {"down_payment", 800},
+                       {"total_price", 750}, {"ps", "急"}, {"measure_time", "2018-03-01"}, {"end_time", "2018-04-01"},
+                       {"special_requirements", ""},
+                       {"orders", QVariantList{QVariantMap{{"price", 300}, {"other_price", 50}, {"count", 1},
+                                                           {"commodity_id", 4}, {"commodity_type", 1},
+                                                           {"file_url", "o/1.png"}, {"ps", ""}, {"tid", 3}},
+                                               QVariantMap{{"price", 400}, {"count", 2}, {"commodity_id", 5},
+                                                           {"commodity_type", 1}, {"file_url", "o/2.png"},
+                                                           {"ps", "x"}, {"tid", 3}}}}};
+}
+
+QByteArray listReply(int total, const QVariantList &groups)
+{
+    bool ok = true;
+    return serialize(QVariantMap{{"data", QVariantMap{{"total_count", total}, {"order", groups}}}}, ok);
+}
+
+QVariantMap bodyOf(const FakeMakerService::Request &request)
+{
+    bool ok = false;
+    return parse(QString::fromUtf8(request.body), ok).toMap().value("data").toMap();
+}
+
+} // namespace
+
+// The local orders page: paging, search, checks, placing a group with the
+// factory and opening one in the checkout.
+class TestLocaOrderMainWgt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstDisplayFillsFromTheSecondAnswer();
+    void blankSearchListsAgain();
+    void searchShowsAllMatchesAndThePagerRests();
+    void refreshBeforeAnyPageSendsNothing();
+    void amountsAndTimes_data();
+    void amountsAndTimes();
+    void checksFollowTheRows();
+    void placingSendsDetailThenEdit_data();
+    void placingSendsDetailThenEdit();
+    void doubleClickOpensTheCheckout();
+
+private:
+    void showGroups(const QVariantList &groups);
+    QList<FakeMakerService::Request> requestsTo(const QString &route) const;
+    QPoint cellCentre(int row, int column) const;
+
+    FakeMakerService *m_service = nullptr;
+    LocaOrderMainWgt *m_page = nullptr;
+};
+
+void TestLocaOrderMainWgt::initTestCase()
+{
+    qRegisterMetaType<FROMPAGE>("FROMPAGE");
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "s51");
+    VSetting().setValue("nickname", "门店甲");
+    VNetwork::getInstance("order")->setServerUrl(m_service->url("/order.php?"));
+    VNetwork::getInstance("newOrder")->setServerUrl(m_service->url("/newOrder/"));
+    AccountStatus::instance()->m_factoryId = "12";
+    AccountStatus::instance()->m_clientId = "34";
+}
+
+void TestLocaOrderMainWgt::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    // a dealer: its orders are filed under its client id
+    VSetting().setValue("user_type", 1);
+    m_page = new LocaOrderMainWgt;
+    m_page->resize(1900, 1000);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+}
+
+void TestLocaOrderMainWgt::cleanup()
+{
+    delete m_page;
+    m_page = nullptr;
+    m_service->releaseAll();
+    QTRY_COMPARE(m_service->openRequests(), 0);
+}
+
+QList<FakeMakerService::Request> TestLocaOrderMainWgt::requestsTo(const QString &route) const
+{
+    QList<FakeMakerService::Request> found;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        if (request.path.startsWith("/newOrder/" + route))
+            found << request;
+    return found;
+}
+
+QPoint TestLocaOrderMainWgt::cellCentre(int row, int column) const
+{
+    LocalOrderMainTableView *table = m_page->table();
+    return table->visualRect(table->model()->index(row, column)).center();
+}
+
+void TestLocaOrderMainWgt::showGroups(const QVariantList &groups)
+{
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(groups.size(), groups)));
+    m_page->loadData(QString());
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), groups.size());
+    QCOMPARE(requestsTo("getLocalOrderList").size(), 2);
+}
+
+void TestLocaOrderMainWgt::firstDisplayFillsFromTheSecondAnswer()
+{
+    FakeMakerService::Reply held = FakeMakerService::json(listReply(10, {group(1), group(2), group(3)}));
+    held.held = true;
+    m_service->onPath("/newOrder/getLocalOrderList/", held);
+    m_page->loadData(QString());
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().first().path, QString("/newOrder/getLocalOrderList/34/1/7"));
+    QVERIFY(m_service->releaseAt(0));
+    // the first answer sets up the pager, which asks for page 1 again
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().first().path, QString("/newOrder/getLocalOrderList/34/1/7"));
+    QCOMPARE(m_page->table()->model()->rowCount(), 0);
+    QCOMPARE(m_page->currentPage(), 1);
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 3);
+    QCOMPARE(requestsTo("getLocalOrderList").size(), 2);
+    QVERIFY(m_page->pager()->findChild<QPushButton *>());
+}
+
+void TestLocaOrderMainWgt::blankSearchListsAgain()
+{
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(1, {group(1)})));
+    m_page->Search("   ");
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
+    QCOMPARE(requestsTo("getLocalOrderList").size(), 2);
+    QCOMPARE(requestsTo("searchOrder").size(), 0);
+}
+
+void TestLocaOrderMainWgt::searchShowsAllMatchesAndThePagerRests()
+{
+    QVariantList matches;
+    for (int id = 1; id <= 10; ++id)
+        matches << group(id);
+    bool ok = true;
+    m_service->onPath("/newOrder/searchOrder/",
+                      FakeMakerService::json(serialize(QVariantMap{{"data", QVariantMap{{"order", matches}}}}, ok)));
+    m_page->Search("门 & 窗");
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 10);
+    QVERIFY(m_page->isSearching());
+    const QList<FakeMakerService::Request> searches = requestsTo("searchOrder");
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches.first().path, QString("/newOrder/searchOrder/34/门 & 窗"));
+
+    m_service->clearRequests();
+    QPushButton *pageTwo = nullptr;
+    for (QPushButton *button : m_page->pager()->findChildren<QPushButton *>())
+        if (button->text() == "2")
+            pageTwo = button;
+    QVERIFY(pageTwo);
+    QTest::mouseClick(pageTwo, Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(m_page->table()->model()->rowCount(), 10);
+}
+
+void TestLocaOrderMainWgt::refreshBeforeAnyPageSendsNothing()
+{
+    m_page->refreshCurrentPage(QString());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestLocaOrderMainWgt::amountsAndTimes_data()
+{
+    QTest::addColumn<QString>("createTime");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("date and time") << "2018-03-05 14:20:11" << "2018-03-05\n14: 20: 11";
+    QTest::newRow("date only") << "2018-03-05" << "2018-03-05";
+    QTest::newRow("no colon") << "2018-03-05 1420" << "2018-03-05 1420";
+}
+
+void TestLocaOrderMainWgt::amountsAndTimes()
+{
+    QFETCH(QString, createTime);
+    QFETCH(QString, shown);
+    showGroups({group(7, createTime)});
+    QStandardItemModel *model = m_page->table()->itemModel();
+    QCOMPARE(model->item(0, 1)->text(), QString("客户7"));
+    QCOMPARE(model->item(0, 2)->text(), QString("地址7"));
+    QCOMPARE(model->item(0, 4)->text(), shown);
+    QCOMPARE(model->item(0, 5)->text(), QString("750"));
+    QCOMPARE(model->item(0, 6)->text(), QString("800"));
+    QCOMPARE(model->item(0, 7)->text(), QString("0"));
+}
+
+void TestLocaOrderMainWgt::checksFollowTheRows()
+{
+    showGroups({group(1), group(2)});
+    LocalOrderMainTableView *table = m_page->table();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(0, 0));
+    QCOMPARE(m_page->selectPrimaryKeys(), QStringList{"1"});
+    QVERIFY(!table->headerView()->isChecked());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(1, 0));
+    QCOMPARE(m_page->selectPrimaryKeys(), (QStringList{"1", "2"}));
+    QVERIFY(table->headerView()->isChecked());
+    QCOMPARE(table->itemModel()->item(1, 0)->data(Qt::DecorationRole).toString(),
+             QString(":/images/order_tableview_checked.png"));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(0, 0));
+    QVERIFY(!table->headerView()->isChecked());
+    QCOMPARE(m_page->selectPrimaryKeys(), QStringList{"2"});
+}
+
+void TestLocaOrderMainWgt::placingSendsDetailThenEdit_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("toast");
+    QTest::newRow("yes") << QByteArray(R"({"msg":"yes"})") << true;
+    QTest::newRow("refused") << QByteArray(R"({"msg":"no"})") << false;
+}
+
+void TestLocaOrderMainWgt::placingSendsDetailThenEdit()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, toast);
+    showGroups({group(1), group(2)});
+    // one line's attributes only: the second line gets none
+    m_service->onPath("/newOrder/getOrderGroupDetail/2",
+                      FakeMakerService::json(R"({"data":[{"attrs":[{"value":"白","fid":1,"detail_id":11},)"
+                                             R"({"value":"900","fid":2,"detail_id":-1},)"
+                                             R"({"value":"门","fid":3,"detail_id":0}]}]})"));
+    FakeMakerService::Reply held = FakeMakerService::json(reply);
+    held.held = true;
+    m_service->onPath("/newOrder/editOrder", held);
+    m_service->clearRequests();
+
+    DialogAnswerer answerer;
+    answerer.clickNext("是");
+    auto *operation = qobject_cast<LocalOrderTableViewItemOperationWidget *>(
+            m_page->table()->indexWidget(m_page->table()->model()->index(1, 8)));
+    QVERIFY(operation);
+    QTest::mouseClick(operation->orderButton(), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(requestsTo("getOrderGroupDetail").size(), 1);
+    QCOMPARE(requestsTo("getOrderGroupDetail").first().path, QString("/newOrder/getOrderGroupDetail/2"));
+
+    const QVariantMap body = bodyOf(m_service->heldRequests().first());
+    QCOMPARE(body.value("cid").toString(), QString("34"));
+    QCOMPARE(body.value("state").toInt(), 0);
+    QCOMPARE(body.value("gid").toInt(), 2);
+    QCOMPARE(body.value("customer").toString(), QString("门店甲"));
+    QCOMPARE(body.value("name").toString(), QString("客户2"));
+    const QVariantList order = body.value("order").toList();
+    QCOMPARE(order.size(), 2);
+    const QVariantList attrs = order.at(0).toMap().value("attr").toList();
+    QCOMPARE(attrs.size(), 3);
+    QCOMPARE(attrs.at(0).toMap(), (QVariantMap{{"value", "白"}, {"fid", 1}, {"detail_id", 11}}));
+    QCOMPARE(attrs.at(1).toMap(), (QVariantMap{{"value", "900"}, {"fid", 2}}));
+    QCOMPARE(attrs.at(2).toMap(), (QVariantMap{{"value", "门"}, {"fid", 3}, {"detail_id", 0}}));
+    QCOMPARE(order.at(0).toMap().value("order").toMap().value("fileUrl").toString(), QString("o/1.png"));
+    QCOMPARE(order.at(1).toMap().value("attr").toList().size(), 0);
+
+    QVERIFY(m_service->releaseAt(0));
+    // the page asks for its current page again afterwards
+    QTRY_COMPARE(requestsTo("getLocalOrderList").size(), 1);
+    QCOMPARE(requestsTo("getLocalOrderList").first().path, QString("/newOrder/getLocalOrderList/34/1/7"));
+    TipLabel *tip = m_page->table()->toast();
+    QCOMPARE(tip && tip->isVisible(), toast);
+    if (toast)
+        QCOMPARE(tip->text(), QString("下单成功！"));
+}
+
+void TestLocaOrderMainWgt::doubleClickOpensTheCheckout()
+{
+    showGroups({group(1), group(2)});
+    OrderCartOperationWgt checkout;
+    m_service->onPath("/newOrder/getOrderGroupDetail/2", FakeMakerService::json(R"({"data":[]})"));
+    m_service->onCommand("load_formats", FakeMakerService::json("{}"));
+    connect(m_page, &LocaOrderMainWgt::tableViewLocalOrderDoubleClicked, &checkout,
+            &OrderCartOperationWgt::loadOrderGroup);
+    QSignalSpy opened(m_page, &LocaOrderMainWgt::tableViewLocalOrderDoubleClicked);
+    QWidget *viewport = m_page->table()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cellCentre(1, 1));
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, cellCentre(1, 1));
+    QCOMPARE(opened.size(), 0);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cellCentre(1, 2));
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, cellCentre(1, 2));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).at(0).value<FROMPAGE>(), FROM_LOCAL_ORDER_PAGE);
+    QCOMPARE(checkout.mode(), int(FROM_LOCAL_ORDER_PAGE));
+    QCOMPARE(checkout.customerEdit()->text(), QString("客户2"));
+    QTRY_COMPARE(checkout.table()->model()->rowCount(), 2);
+}
+
+VOMIX_TEST_MAIN(TestLocaOrderMainWgt)
+#include "tst_locaordermainwgt.moc"

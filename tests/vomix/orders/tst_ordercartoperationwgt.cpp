@@ -1,0 +1,405 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "localschema.h"
+#include "ordercartmainwgt.h"
+#include "ordercartoperationtableview.h"
+#include "ordercartoperationwgt.h"
+#include "ordermessagebox.h"
+#include "ordertableviewitemwidget.h"
+#include "photomanager.h"
+#include "qdateeditex.h"
+#include "testpictures.h"
+#include "tiplabel.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxuploadmanager.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const char kFormats[] = R"({"3":{"name":"柜体","fields":[{"name":"宽","id":2}]}})";
+
+int cartRows()
+{
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    if (!q.exec("SELECT COUNT(1) FROM shopping_cart") || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QVariantMap bodyOf(const FakeMakerService::Request &request)
+{
+    bool ok = false;
+    const QVariantMap body = parse(QString::fromUtf8(request.body), ok).toMap();
+    return body.value("data").toMap();
+}
+
+QVariantMap localOrder()
+{
+    return QVariantMap{{"id", 55}, {"name", "张三"}, {"tel", "13800000000"}, {"address", "长街 1 号"},
+                       {"down_payment", 100}, {"measure_time", "2024-03-05"}, {"create_time", "2024-03-01 10:20:30"},
+                       {"end_time", "2024-04-01"}, {"ps", ""},
+                       {"orders", QVariantList{QVariantMap{{"id", 501}, {"count", 1}, {"price", 100}, {"offer_price", 100},
+                                                           {"name", "柜一"}},
+                                               QVariantMap{{"id", 502}, {"count", 2}, {"price", 300}, {"offer_price", 300},
+                                                           {"name", "柜二"}}}}};
+}
+
+OrderMessageBox *messageBox()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *box = qobject_cast<OrderMessageBox *>(w))
+            if (box->isVisible())
+                return box;
+    return nullptr;
+}
+
+} // namespace
+
+// The checkout form: totals, the order sent for "保存" and "下单", lines
+// deleted, the cart emptied only after the server took the order, and a
+// factory order shown read-only with its sign picture.
+class TestOrderCartOperationWgt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cartLinesShowCountAndWholeTotal();
+    void saveWithoutPhoneWarnsAndSendsNothing();
+    void placingTakesLinesOutOfTheCartOnlyOnYes_data();
+    void placingTakesLinesOutOfTheCartOnlyOnYes();
+    void savedLocalOrderSendsTheEdit();
+    void deletedLinesSendTheirOwnIds();
+    void factoryGroupOpens_data();
+    void factoryGroupOpens();
+
+private:
+    QVariantList seedCart();
+    void openLocalOrder();
+    QList<FakeMakerService::Request> newOrderRequests(const QString &route) const;
+
+    FakeMakerService *m_service = nullptr;
+    OrderCartOperationWgt *m_form = nullptr;
+};
+
+void TestOrderCartOperationWgt::initTestCase()
+{
+    qRegisterMetaType<FROMPAGE>("FROMPAGE");
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "s51");
+    VSetting().setValue("nickname", "门店甲");
+    VNetwork::getInstance("order")->setServerUrl(m_service->url("/order.php?"));
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api.php?"));
+    VNetwork::getInstance("newOrder")->setServerUrl(m_service->url("/newOrder/"));
+    VDataBase::getInstance()->setName("checkout");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    AccountStatus::instance()->m_factoryId = "F1";
+    AccountStatus::instance()->m_clientId = "C7";
+    AccountStatus::instance()->setUserName("mira");
+}
+
+void TestOrderCartOperationWgt::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->onCommand("load_formats", FakeMakerService::json(kFormats));
+    m_service->onCommand("load_default_order_format", FakeMakerService::json("[]"));
+    VSetting().setValue("user_type", 0);
+    EditionConfig::instance()->setFlag(EditionConfig::Telminor, false);
+    QVERIFY(VDataBase::getInstance()->getQuery().exec("DELETE FROM shopping_cart"));
+    m_form = new OrderCartOperationWgt;
+    m_form->resize(1368, 935);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+}
+
+void TestOrderCartOperationWgt::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+    if (OrderMessageBox *box = messageBox())
+        delete box;
+    VXUploadManager::instance()->threadPool()->waitForDone();
+    m_service->releaseAll();
+    QTRY_COMPARE(m_service->openRequests(), 0);
+}
+
+QList<FakeMakerService::Request> TestOrderCartOperationWgt::newOrderRequests(const QString &route) const
+{
+    QList<FakeMakerService::Request> found;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        if (request.path.startsWith("/newOrder/" + route))
+            found << request;
+    return found;
+}
+
+QVariantList TestOrderCartOperationWgt::seedCart()
+{
+    QVariantList lines;
+    for (int n = 1; n <= 2; ++n) {
+        QSqlQuery q = VDataBase::getInstance()->getQuery();
+        q.prepare("INSERT INTO shopping_cart(file, name, rules, money_unit, unit, money_all, amount, commodityID,"
+                  " commodityType) VALUES('', ?, '', 100, 1, ?, ?, ?, 1)");
+        q.addBindValue(QString("柜%1").arg(n));
+        q.addBindValue(n == 1 ? 100.4 : 250.3);
+        q.addBindValue(n);
+        q.addBindValue(30 + n);
+        if (!q.exec())
+            return {};
+        lines << QVariantMap{{"id", q.lastInsertId().toString()}, {"name", QString("柜%1").arg(n)},
+                             {"count", QString::number(n)}, {"money_all", n == 1 ? "100.4" : "250.3"},
+                             {"money_unit", "100"}, {"commodityID", QString::number(30 + n)},
+                             {"commodityType", "1"}, {"rules", ""}, {"file", ""}};
+    }
+    return lines;
+}
+
+void TestOrderCartOperationWgt::cartLinesShowCountAndWholeTotal()
+{
+    const QVariantList lines = seedCart();
+    QCOMPARE(lines.size(), 2);
+    m_form->loadCartLines(FROM_CART_PAGE, lines);
+    QCOMPARE(m_form->table()->model()->rowCount(), 2);
+    QCOMPARE(m_form->countLabel()->text(), QString("3"));
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("351"));
+    for (const QVariant &line : m_form->cartLines())
+        QCOMPARE(line.toMap().value("vip_price"), line.toMap().value("money_all"));
+    // one fetch of the formats for both cards
+    QCOMPARE(m_service->requestCount(), 2);
+    QCOMPARE(m_form->table()->rowHeight(0), m_form->table()->card(0)->preferredHeight());
+    QCOMPARE(m_form->measureDateEdit()->date(), QDate::currentDate());
+    QVERIFY(m_form->saveButton()->isVisible());
+    QVERIFY(!m_form->signRegion()->isVisible());
+
+    // a card's count goes back into its line and into the totals
+    QTest::mouseClick(m_form->table()->card(0)->findChild<QPushButton *>("pushButtonPlus"), Qt::LeftButton);
+    QCOMPARE(m_form->cartLines().at(0).toMap().value("count").toInt(), 2);
+    QCOMPARE(m_form->countLabel()->text(), QString("4"));
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("451"));
+}
+
+void TestOrderCartOperationWgt::saveWithoutPhoneWarnsAndSendsNothing()
+{
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    m_form->customerEdit()->setText("张三"); // typed through an input method
+    QTest::mouseClick(m_form->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(messageBox());
+    QCOMPARE(messageBox()->titleLabel()->text(), QString("警告"));
+    QCOMPARE(messageBox()->textLabel()->text(), QString("客户,电话不为空"));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests(QString()).size(), 0);
+    QCOMPARE(cartRows(), 2);
+}
+
+void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("rowsAfter");
+    QTest::newRow("yes") << QByteArray(R"({"msg":"yes"})") << 0;
+    QTest::newRow("refused") << QByteArray(R"({"msg":"库存不足"})") << 2;
+    QTest::newRow("not json") << QByteArray("Internal error") << 2;
+}
+
+void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, rowsAfter);
+    OrderCartMainWgt cart;
+    connect(m_form, &OrderCartOperationWgt::needRemoveCartRecord, &cart, &OrderCartMainWgt::OnNeedRemoveCartRecord);
+    QSignalSpy removed(m_form, &OrderCartOperationWgt::needRemoveCartRecord);
+    const QVariantList lines = seedCart();
+    m_form->loadCartLines(FROM_CART_PAGE, lines);
+    m_form->customerEdit()->setText("张三"); // typed through an input method
+    QTest::keyClicks(m_form->phoneEdit(), "13800000000");
+    FakeMakerService::Reply held = FakeMakerService::json(reply);
+    held.held = true;
+    m_service->onPath("/newOrder/addOrder", held);
+
+    DialogAnswerer answerer;
+    answerer.clickNext("是");
+    QTest::mouseClick(m_form->orderButton(), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.lastSeen().texts.contains("是否下单到厂家？"));
+    QVERIFY(m_service->waitForHeld(1));
+
+    const FakeMakerService::Request request = m_service->heldRequests().first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    const QVariantMap body = bodyOf(request);
+    QCOMPARE(body.value("state").toInt(), 0);
+    QVERIFY(!body.contains("gid"));
+    QCOMPARE(body.value("cid").toString(), QString("F1"));
+    QCOMPARE(body.value("customer").toString(), QString("门店甲"));
+    QCOMPARE(body.value("name").toString(), QString("张三"));
+    QCOMPARE(body.value("tel").toString(), QString("13800000000"));
+    QCOMPARE(body.value("total_price").toDouble(), 351.0);
+    const QVariantList order = body.value("order").toList();
+    QCOMPARE(order.size(), 2);
+    QCOMPARE(order.at(1).toMap().value("order").toMap().value("name").toString(), QString("柜2"));
+    QCOMPARE(order.at(1).toMap().value("order").toMap().value("count").toString(), QString("2"));
+
+    // nothing leaves the cart while the server has not answered
+    QCOMPARE(cartRows(), 2);
+    QVERIFY(!m_form->orderButton()->isEnabled());
+    QVERIFY(!m_form->saveButton()->isEnabled());
+    QVERIFY(m_service->releaseAt(0));
+    // the buttons come back when the answer has been handled
+    QTRY_VERIFY(m_form->orderButton()->isEnabled());
+    QCOMPARE(cartRows(), rowsAfter);
+    if (rowsAfter == 0) {
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(0).toList(), (QVariantList{lines.at(0).toMap().value("id"),
+                                                             lines.at(1).toMap().value("id")}));
+        QCOMPARE(m_form->sendTip()->text(), QString("下单成功！"));
+    } else {
+        QCOMPARE(removed.size(), 0);
+        QVERIFY(m_form->orderButton()->isEnabled());
+        QVERIFY(m_form->saveButton()->isEnabled());
+        QVERIFY(!m_form->sendTip() || !m_form->sendTip()->isVisible());
+    }
+}
+
+void TestOrderCartOperationWgt::openLocalOrder()
+{
+    m_service->onPath("/newOrder/getOrderGroupDetail/55",
+                      FakeMakerService::json(R"({"data":[{"attrs":[]},{"attrs":[]}]})"));
+    m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, localOrder());
+    QCOMPARE(m_form->customerEdit()->text(), QString("张三"));
+    QCOMPARE(m_form->orderDateEdit()->date(), QDate(2024, 3, 1));
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    QCOMPARE(m_form->countLabel()->text(), QString("3"));
+}
+
+void TestOrderCartOperationWgt::savedLocalOrderSendsTheEdit()
+{
+    m_service->onPath("/newOrder/editOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    openLocalOrder();
+    QSignalSpy removed(m_form, &OrderCartOperationWgt::needRemoveCartRecord);
+    QTest::mouseClick(m_form->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+    QCOMPARE(m_form->sendTip()->text(), QString("保存成功！"));
+    const QList<FakeMakerService::Request> edits = newOrderRequests("editOrder");
+    QCOMPARE(edits.size(), 1);
+    const QVariantMap body = bodyOf(edits.first());
+    QCOMPARE(body.value("state").toInt(), 4);
+    QCOMPARE(body.value("gid").toInt(), 55);
+    QCOMPARE(body.value("order").toList().size(), 2);
+    QCOMPARE(body.value("order").toList().at(0).toMap().value("order").toMap().value("offer_price").toDouble(), 100.0);
+    QCOMPARE(newOrderRequests("addOrder").size(), 0);
+    QCOMPARE(removed.size(), 0);
+}
+
+void TestOrderCartOperationWgt::deletedLinesSendTheirOwnIds()
+{
+    FakeMakerService::Reply held = FakeMakerService::json(R"({"msg":"yes"})");
+    held.held = true;
+    m_service->onPath("/newOrder/deleteOrder/", held);
+    openLocalOrder();
+
+    // the second line first: the route names it and the row goes at once
+    DialogAnswerer answerer;
+    answerer.clickNext("btnYes");
+    QTest::mouseClick(m_form->table()->card(1)->findChild<QPushButton *>("pushButtonDelete"), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().first().path, QString("/newOrder/deleteOrder/502"));
+    QCOMPARE(m_form->table()->model()->rowCount(), 1);
+    QCOMPARE(m_form->countLabel()->text(), QString("1"));
+    QVERIFY(!m_form->deleteTip() || !m_form->deleteTip()->isVisible());
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_VERIFY(m_form->deleteTip() && m_form->deleteTip()->isVisible());
+    QCOMPARE(m_form->deleteTip()->text(), QString("删除成功!"));
+
+    // then the first, with a third line's card standing after it
+    openLocalOrder();
+    answerer.clickNext("btnYes");
+    QTest::mouseClick(m_form->table()->card(0)->findChild<QPushButton *>("pushButtonDelete"), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().last().path, QString("/newOrder/deleteOrder/501"));
+    QVERIFY(m_service->releaseAt(0));
+    answerer.clickNext("btnYes");
+    // the card that stood in row 1 stands in row 0 now and names its own line
+    QTest::mouseClick(m_form->table()->card(0)->findChild<QPushButton *>("pushButtonDelete"), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().last().path, QString("/newOrder/deleteOrder/502"));
+    QCOMPARE(m_form->table()->model()->rowCount(), 0);
+    QCOMPARE(m_form->orderMap().value("orders").toList().size(), 0);
+}
+
+void TestOrderCartOperationWgt::factoryGroupOpens_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("signEdition");
+    QTest::addColumn<bool>("marksOpened");
+
+    QTest::newRow("factory, new group, sign edition") << 0 << 0 << true << true;
+    QTest::newRow("factory, quoted group") << 0 << 2 << true << false;
+    QTest::newRow("dealer, new group") << 1 << 0 << false << false;
+}
+
+void TestOrderCartOperationWgt::factoryGroupOpens()
+{
+    QFETCH(int, userType);
+    QFETCH(int, status);
+    QFETCH(bool, signEdition);
+    QFETCH(bool, marksOpened);
+    VSetting().setValue("user_type", userType);
+    EditionConfig::instance()->setFlag(EditionConfig::Telminor, signEdition);
+    const QString sign = m_service->url(QString("/sign/s%1%2.png").arg(userType).arg(status));
+    QFile::remove(PhotoManager::cachePathForUrl(sign));
+    m_service->onPath("/sign/", FakeMakerService::json(VomixTest::encodedPicture(200, 100, Qt::darkBlue)));
+    m_service->onCommand("set_order_status", FakeMakerService::yes());
+    m_service->onPath("/newOrder/getOrderGroupDetail/8",
+                      FakeMakerService::json(R"({"data":[{"id":1,"count":4,"price":10,"attrs":[]}]})"));
+    const QVariantMap group{{"status", status}, {"name", "李四"}, {"tel", "13900000000"}, {"sign_file", sign}};
+    m_form->loadOrderGroup(FROM_FACTORY_ORDER_PAGE, QVariantMap{{"groupId", 8}, {"groupMap", group}});
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 1);
+    QCOMPARE(m_form->countLabel()->text(), QString("4"));
+    QVERIFY(!m_form->saveButton()->isVisible());
+    QVERIFY(!m_form->customerEdit()->isEnabled());
+
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    int statusRequests = 0;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() != "set_order_status")
+            continue;
+        ++statusRequests;
+        bool ok = false;
+        QCOMPARE(parse(QString::fromUtf8(request.body), ok).toMap(), (QVariantMap{{"id", 8}, {"status", 1}}));
+    }
+    QCOMPARE(statusRequests, marksOpened ? 1 : 0);
+
+    QCOMPARE(m_form->signRegion()->isVisible(), signEdition);
+    if (signEdition) {
+        const QPixmap shown = m_form->signRegion()->pixmap(Qt::ReturnByValue);
+        QCOMPARE(shown.height(), m_form->signRegion()->height());
+        QCOMPARE(shown.width(), m_form->signRegion()->height() * 2);
+        const QImage image = m_form->signRegion()->grab().toImage();
+        QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor(Qt::darkBlue));
+    }
+}
+
+VOMIX_TEST_MAIN(TestOrderCartOperationWgt)
+#include "tst_ordercartoperationwgt.moc"

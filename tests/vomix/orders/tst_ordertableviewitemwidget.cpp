@@ -1,0 +1,438 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "elementpushbutton.h"
+#include "fakemakerservice.h"
+#include "fakeobjectstore.h"
+#include "optiontableview.h"
+#include "optionwidgetintableview.h"
+#include "orderformatloader.h"
+#include "ordertableviewitemwidget.h"
+#include "ordertableviewitemwidget_elementwidget.h"
+#include "photomanager.h"
+#include "testenvironment.h"
+#include "testpictures.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxuploadmanager.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextEdit>
+
+#include <cmath>
+#include <memory>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+
+namespace {
+
+// Keys compare as text: the format of key 10 comes first.
+const char kFormats[] = R"({"2":{"name":"平开门","fields":[{"name":"把手","id":21,"options":[]},{"name":"门","id":22}]},)"
+                        R"("10":{"name":"推拉门","fields":[]}})";
+const char kDefaults[] = R"([{"name":"颜色","id":1,"detail_id":0,"options":[)"
+                         R"({"fid":1,"id":11,"text":"白","image":"p/white.png"},)"
+                         R"({"fid":1,"id":12,"text":"红","image":"p/red.png"},)"
+                         R"({"fid":1,"id":13,"text":"黑","image":""}]},)"
+                         R"({"name":"宽","id":2}])";
+
+QVariantMap cartLine(int count, double money)
+{
+    return QVariantMap{{"id", 5}, {"name", "衣柜"}, {"count", QString::number(count)}, {"money_all", money},
+                       {"money_unit", 50}, {"commodityID", 31}, {"commodityType", 2}, {"rules", ""}};
+}
+
+QVariantMap orderLine(int status)
+{
+    return QVariantMap{{"id", 71}, {"gid", 9}, {"name", "鞋柜"}, {"count", 3}, {"price", 300}, {"offer_price", 300},
+                       {"other_price", 20}, {"status", status}, {"commodity_id", 41}, {"commodity_type", 1},
+                       {"ps", "备注"}, {"file_url", ""}};
+}
+
+template <typename T>
+T *child(QWidget *card, const char *name)
+{
+    return card->findChild<T *>(QLatin1String(name));
+}
+
+} // namespace
+
+// The order line card: formats and their grid, note, count and money, the
+// factory's quote and production, and the line it hands to the order.
+class TestOrderTableViewItemWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void formatsFillTheBoxAndTheGrid();
+    void cardLoadsItsOwnFormatsOnlyWhenNotGiven();
+    void noteFillsAttributesAndKeepsTheRest();
+    void countChangesFollowTheUnitPrice_data();
+    void countChangesFollowTheUnitPrice();
+    void minusStopsAtZeroAndPlusGoesPastTheField();
+    void quoteConfirmsWithThePrice();
+    void produceThenDeliver();
+    void dealerSeesNeitherQuoteNorProduce();
+    void cartLineUploadsItsPictureOnce();
+    void failedPictureUploadIsTriedAgain();
+    void chosenOptionDecidesTheDetailId();
+    void savedAttributesOfAShortDetailListStayInside();
+    void cardGoesWhileItsOptionButtonHasFocus();
+
+private:
+    OrderTableViewItemWidget *makeCard(int type, const QVariantMap &line, const QVariantMap &group = {},
+                                       const QVariantMap &orderData = {});
+
+    FakeMakerService *m_service = nullptr;
+    std::unique_ptr<FakeObjectStore> m_store;
+    QList<OrderFormatInfo> m_formats;
+    OrderTableViewItemWidget *m_card = nullptr;
+    QString m_picture;
+};
+
+void TestOrderTableViewItemWidget::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    m_store.reset(new FakeObjectStore);
+    VSetting().setValue("oss_picture_host", m_store->baseUrl());
+    VSetting().setValue("session_id", "s51");
+    VNetwork::getInstance("order")->setServerUrl(m_service->url("/order.php?"));
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api.php?"));
+    AccountStatus::instance()->setUserName("mira");
+    m_formats = OrderFormatLoader::fromReplies(kFormats, kDefaults);
+    QCOMPARE(m_formats.size(), 2);
+    m_picture = VomixTest::TestEnvironment::dataDir() + "/cart.png";
+    QVERIFY(QImage::fromData(VomixTest::encodedPicture(300, 200, Qt::darkGreen)).save(m_picture));
+}
+
+void TestOrderTableViewItemWidget::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->onCommand("load_formats", FakeMakerService::json(kFormats));
+    m_service->onCommand("load_default_order_format", FakeMakerService::json(kDefaults));
+    m_service->onPath("/p/white.png", FakeMakerService::json(VomixTest::encodedPicture(20, 20, Qt::white)));
+    m_service->onPath("/p/red.png", FakeMakerService::json(VomixTest::encodedPicture(20, 20, Qt::red)));
+    VSetting().setValue("user_type", 0);
+}
+
+void TestOrderTableViewItemWidget::cleanup()
+{
+    delete m_card;
+    m_card = nullptr;
+    VXUploadManager::instance()->threadPool()->waitForDone();
+}
+
+OrderTableViewItemWidget *TestOrderTableViewItemWidget::makeCard(int type, const QVariantMap &line,
+                                                                 const QVariantMap &group, const QVariantMap &orderData)
+{
+    delete m_card;
+    m_card = new OrderTableViewItemWidget(type, 0, line, orderData, group, m_formats);
+    m_card->resize(1800, m_card->preferredHeight());
+    m_card->show();
+    return m_card;
+}
+
+void TestOrderTableViewItemWidget::formatsFillTheBoxAndTheGrid()
+{
+    OrderTableViewItemWidget *card = makeCard(0, cartLine(1, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    auto *box = child<QComboBox>(card, "comboBox_orderformat");
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->itemText(0), QString("推拉门"));
+    QCOMPARE(card->formats().at(0).id, 10);
+    // 颜色 and 宽: one row
+    QCOMPARE(card->preferredHeight(), 260);
+
+    QSignalSpy heights(card, &OrderTableViewItemWidget::FormatChanged);
+    box->setCurrentIndex(1);
+    QVERIFY(!heights.isEmpty());
+    QCOMPARE(heights.last().at(0).toInt(), 310);
+    QCOMPARE(card->preferredHeight(), 310);
+    QStandardItemModel *grid = card->gridModel();
+    QCOMPARE(grid->rowCount(), 2);
+    // filled column pair by column pair, top to bottom
+    QCOMPARE(grid->item(0, 0)->text(), QString("颜色"));
+    QCOMPARE(grid->item(1, 0)->text(), QString("宽"));
+    QCOMPARE(grid->item(0, 2)->text(), QString("把手"));
+    QCOMPARE(grid->item(1, 2)->text(), QString("门"));
+    QCOMPARE(card->element(3)->index(), 3);
+    QCOMPARE(card->grid()->indexWidget(grid->index(1, 3)), card->element(3));
+    QVERIFY(!card->grid()->indexWidget(grid->index(0, 5)));
+    // the first option shows until another is chosen
+    QCOMPARE(card->element(0)->text(), QString("白"));
+    QVERIFY(card->element(0)->optionButton());
+    QVERIFY(!card->element(1)->optionButton());
+    QVERIFY(card->element(1)->textField()->isEnabled());
+}
+
+void TestOrderTableViewItemWidget::cardLoadsItsOwnFormatsOnlyWhenNotGiven()
+{
+    makeCard(1, orderLine(0));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("order")));
+    QCOMPARE(m_service->requestCount(), 0);
+
+    OrderTableViewItemWidget own(1, 0, orderLine(0), {}, {});
+    QCOMPARE(m_service->requestCount(), 2);
+    QCOMPARE(m_service->requests().at(0).command(), QString("load_formats"));
+    QCOMPARE(m_service->requests().at(1).command(), QString("load_default_order_format"));
+    QCOMPARE(own.formats().size(), 2);
+    QCOMPARE(own.formats().at(1).attributes.size(), 4);
+}
+
+void TestOrderTableViewItemWidget::noteFillsAttributesAndKeepsTheRest()
+{
+    QVariantMap line = cartLine(1, 100);
+    line.insert("rules", "宽:900;颜色:红;门:单开;加急");
+    OrderTableViewItemWidget *card = makeCard(0, line);
+    QCOMPARE(card->element(1)->text(), QString("900"));
+    QCOMPARE(card->element(0)->text(), QString("红"));
+    QCOMPARE(child<QTextEdit>(card, "lineEditRemarks")->toPlainText(), QString("门:单开;加急;"));
+    const QVariantMap data = card->lineData();
+    QCOMPARE(data.value("order").toMap().value("ps").toString(), QString("门:单开;加急;"));
+    const QVariantList attrs = data.value("attr").toList();
+    QCOMPARE(attrs.size(), 2);
+    QCOMPARE(attrs.at(0).toMap(), (QVariantMap{{"value", "红"}, {"fid", 1}, {"detail_id", 12}}));
+    QCOMPARE(attrs.at(1).toMap(), (QVariantMap{{"value", "900"}, {"fid", 2}}));
+}
+
+void TestOrderTableViewItemWidget::countChangesFollowTheUnitPrice_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantMap>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<QList<double>>("amounts");
+
+    QTest::newRow("cart 3 to 4 to 5") << 0 << cartLine(3, 300) << "money_all" << QList<int>{4, 5}
+                                      << QList<double>{400, 500};
+    QTest::newRow("cart without pieces") << 0 << cartLine(0, 0) << "money_all" << QList<int>{1, 2}
+                                         << QList<double>{50, 100};
+    QTest::newRow("order line 3 to 4 to 5") << 1 << orderLine(0) << "offer_price" << QList<int>{4, 5}
+                                            << QList<double>{400, 500};
+}
+
+void TestOrderTableViewItemWidget::countChangesFollowTheUnitPrice()
+{
+    QFETCH(int, type);
+    QFETCH(QVariantMap, line);
+    QFETCH(QString, key);
+    QFETCH(QList<int>, counts);
+    QFETCH(QList<double>, amounts);
+    OrderTableViewItemWidget *card = makeCard(type, line);
+    QSignalSpy changed(card, &OrderTableViewItemWidget::AccountChanged);
+    QSignalSpy prices(card, &OrderTableViewItemWidget::PriceChanged);
+    const double other = line.value("other_price").toDouble();
+    for (int i = 0; i < counts.size(); ++i) {
+        QTest::mouseClick(child<QPushButton>(card, "pushButtonPlus"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(card, "lineEditAccount")->text(), QString::number(counts.at(i)));
+        const double amount = card->lineMap().value(key).toDouble();
+        QVERIFY(std::isfinite(amount));
+        QCOMPARE(amount, amounts.at(i));
+        QCOMPARE(card->lineMoney(), amounts.at(i) + other);
+        QCOMPARE(child<QLabel>(card, "label_Amount")->text(), QString::number(amounts.at(i) + other, 'f', 0));
+        QCOMPARE(changed.last(), (QList<QVariant>{0, counts.at(i)}));
+        QCOMPARE(prices.last().at(1).toDouble(), amounts.at(i) + other);
+    }
+}
+
+void TestOrderTableViewItemWidget::minusStopsAtZeroAndPlusGoesPastTheField()
+{
+    OrderTableViewItemWidget *card = makeCard(0, cartLine(0, 0));
+    auto *count = child<QLineEdit>(card, "lineEditAccount");
+    QTest::mouseClick(child<QPushButton>(card, "pushButtonMinus"), Qt::LeftButton);
+    QCOMPARE(count->text(), QString("0"));
+    count->setText("99999");
+    QTest::mouseClick(child<QPushButton>(card, "pushButtonPlus"), Qt::LeftButton);
+    QCOMPARE(count->text(), QString("100000"));
+}
+
+void TestOrderTableViewItemWidget::quoteConfirmsWithThePrice()
+{
+    OrderTableViewItemWidget *card = makeCard(2, orderLine(0), QVariantMap{{"status", 1}});
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    auto *quote = child<QPushButton>(card, "pushButton_factorePrice");
+    auto *price = child<QLineEdit>(card, "lineEditFactorPrice");
+    QVERIFY(child<QWidget>(card, "quateWidget")->isVisible());
+    QVERIFY(quote->isVisible());
+    QCOMPARE(price->text(), QString("未报价"));
+    QVERIFY(!price->isEnabled());
+    QTest::mouseClick(quote, Qt::LeftButton);
+    QVERIFY(price->isEnabled());
+    QVERIFY(child<QPushButton>(card, "pushButtonOK")->isVisible());
+    QTest::keyClicks(price, "88.5");
+    QSignalSpy quoted(card, &OrderTableViewItemWidget::QuotedClicked);
+    QTest::mouseClick(child<QPushButton>(card, "pushButtonOK"), Qt::LeftButton);
+    QCOMPARE(quoted.size(), 1);
+    QCOMPARE(quoted.at(0).at(0).toInt(), 9);
+    QCOMPARE(quoted.at(0).at(1).toStringList(), QStringList{"71"});
+    QCOMPARE(quoted.at(0).at(2).toStringList(), QStringList{"88.5"});
+    QCOMPARE(price->text(), QString("￥88.5"));
+    QVERIFY(!price->isEnabled());
+    QVERIFY(!child<QPushButton>(card, "pushButtonOK")->isVisible());
+    QVERIFY(!quote->isVisible());
+}
+
+void TestOrderTableViewItemWidget::produceThenDeliver()
+{
+    OrderTableViewItemWidget *card = makeCard(2, orderLine(0), QVariantMap{{"status", 2}});
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    auto *produce = child<QPushButton>(card, "pushButtonProduce");
+    QVERIFY(produce->isVisible());
+    QCOMPARE(produce->text(), QString("生产"));
+    QCOMPARE(child<QLineEdit>(card, "lineEditFactorPrice")->text(), QString("￥300"));
+    QSignalSpy produced(card, &OrderTableViewItemWidget::productClicked);
+    QSignalSpy delivered(card, &OrderTableViewItemWidget::deliverClicked);
+    QTest::mouseClick(produce, Qt::LeftButton);
+    QCOMPARE(produced.size(), 1);
+    QCOMPARE(produced.at(0).at(0).toInt(), 71);
+    QCOMPARE(produce->text(), QString("发货"));
+    QCOMPARE(child<QLabel>(card, "labelProduceStatus")->text(), QString("已生产"));
+    QCOMPARE(delivered.size(), 0);
+    QTest::mouseClick(produce, Qt::LeftButton);
+    QCOMPARE(delivered.size(), 1);
+    QCOMPARE(delivered.at(0).at(0).toInt(), 71);
+    QVERIFY(!produce->isVisible());
+    QCOMPARE(child<QLabel>(card, "labelProduceStatus")->text(), QString("已发货"));
+    QCOMPARE(produced.size(), 1);
+}
+
+void TestOrderTableViewItemWidget::dealerSeesNeitherQuoteNorProduce()
+{
+    VSetting().setValue("user_type", 1);
+    OrderTableViewItemWidget *card = makeCard(2, orderLine(0), QVariantMap{{"status", 0}});
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    QVERIFY(!child<QWidget>(card, "quateWidget")->isVisible());
+    QVERIFY(!child<QPushButton>(card, "pushButtonProduce")->isVisible());
+    QVERIFY(!child<QPushButton>(card, "pushButtonDelete")->isVisible());
+    QVERIFY(!child<QComboBox>(card, "comboBox_orderformat")->isVisible());
+    QVERIFY(!card->element(1)->textField()->isEnabled());
+}
+
+void TestOrderTableViewItemWidget::cartLineUploadsItsPictureOnce()
+{
+    QVariantMap line = cartLine(2, 200);
+    line.insert("file", m_picture);
+    OrderTableViewItemWidget *card = makeCard(0, line);
+    const int uploadsBefore = m_store->completedUploads().size();
+    const QVariantMap first = card->lineData().value("order").toMap();
+    const QVariantMap second = card->lineData().value("order").toMap();
+    VXUploadManager::instance()->threadPool()->waitForDone();
+    QTRY_COMPARE(m_store->completedUploads().size(), uploadsBefore + 1);
+
+    const QString url = first.value("fileUrl").toString();
+    QVERIFY2(url.startsWith(m_store->baseUrl() + "/mira/Order/"), qPrintable(url));
+    QVERIFY(url.endsWith("_cart.png"));
+    QCOMPARE(second.value("fileUrl").toString(), url);
+    const QString key = m_store->completedUploads().last().key;
+    QVERIFY(url.endsWith(key));
+    QFile original(m_picture);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(m_store->object(key), original.readAll());
+    // shown from the cache without a download
+    QVERIFY(!QImage(PhotoManager::cachePathForUrl(url)).isNull());
+
+    QCOMPARE(first.value("count").toString(), QString("2"));
+    QCOMPARE(first.value("commodity_id").toString(), QString("31"));
+    QCOMPARE(first.value("commodity_type").toString(), QString("2"));
+    QCOMPARE(first.value("price").toDouble(), 200.0);
+    QCOMPARE(first.value("tid").toInt(), 10);
+    QVERIFY(!first.contains("offer_price"));
+}
+
+void TestOrderTableViewItemWidget::failedPictureUploadIsTriedAgain()
+{
+    QVariantMap line = cartLine(1, 100);
+    line.insert("file", m_picture);
+    OrderTableViewItemWidget *card = makeCard(0, line);
+    const int uploadsBefore = m_store->completedUploads().size();
+    m_store->failNext(FakeObjectStore::Initiate, 1, 500);
+    const QString failed = card->lineData().value("order").toMap().value("fileUrl").toString();
+    QVERIFY(!failed.isEmpty());
+    // the failure reaches the card, which forgets the address
+    QTRY_VERIFY(card->uploadedUrl().isEmpty());
+    QCOMPARE(m_store->completedUploads().size(), uploadsBefore);
+
+    const QString stored = card->lineData().value("order").toMap().value("fileUrl").toString();
+    VXUploadManager::instance()->threadPool()->waitForDone();
+    QTRY_COMPARE(m_store->completedUploads().size(), uploadsBefore + 1);
+    QVERIFY(stored.endsWith(m_store->completedUploads().last().key));
+    QCOMPARE(card->uploadedUrl(), stored);
+}
+
+void TestOrderTableViewItemWidget::chosenOptionDecidesTheDetailId()
+{
+    OrderTableViewItemWidget *card = makeCard(1, orderLine(0));
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    OrderTableViewItemWidget_ElementWidget *colour = card->element(0);
+    QTest::mouseClick(colour->optionButton(), Qt::LeftButton);
+    OptionWidgetInTableView *popup = card->optionPopup();
+    QVERIFY(popup);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->model()->rowCount(), 3);
+    const QModelIndex red = popup->model()->index(1, 0);
+    QCOMPARE(red.data(Qt::UserRole + 1).toString(), QString("红"));
+    const QPoint centre = popup->table()->visualRect(red).center();
+    QTest::mouseClick(popup->table()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(popup->table()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QVERIFY(popup->isHidden());
+    QCOMPARE(colour->text(), QString("红"));
+
+    const QVariantMap data = card->lineData();
+    const QVariantList attrs = data.value("attr").toList();
+    QCOMPARE(attrs.size(), 1);
+    QCOMPARE(attrs.at(0).toMap(), (QVariantMap{{"value", "红"}, {"fid", 1}, {"detail_id", 12}}));
+    const QVariantMap order = data.value("order").toMap();
+    QCOMPARE(order.value("offer_price").toDouble(), 300.0);
+    QCOMPARE(order.value("commodity_id").toString(), QString("41"));
+    QVERIFY(!order.contains("price"));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+}
+
+void TestOrderTableViewItemWidget::savedAttributesOfAShortDetailListStayInside()
+{
+    const QVariantMap saved{{"format_title", QVariantMap{{"name", "平开门"}}},
+                            {"attrs", QVariantList{QVariantMap{{"format", QVariantMap{{"name", "门"}}},
+                                                               {"value", "双开"}}}}};
+    const QVariantMap orderData{{"data", QVariantList{saved}}};
+    OrderTableViewItemWidget *first = makeCard(1, orderLine(0), {}, orderData);
+    QCOMPARE(child<QComboBox>(first, "comboBox_orderformat")->currentText(), QString("平开门"));
+    QCOMPARE(first->element(3)->text(), QString("双开"));
+    // a second row has no entry in a one-entry list: the first format stays
+    OrderTableViewItemWidget second(1, 1, orderLine(0), orderData, {}, m_formats);
+    QCOMPARE(second.currentFormat(), 0);
+    QCOMPARE(second.preferredHeight(), 260);
+}
+
+void TestOrderTableViewItemWidget::cardGoesWhileItsOptionButtonHasFocus()
+{
+    OrderTableViewItemWidget *card = makeCard(1, orderLine(0));
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    ElementPushButton *button = card->element(0)->optionButton();
+    // the pop-up exists from the first press on, shown or hidden again by
+    // the focus change
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(card->optionPopup());
+    QApplication::setActiveWindow(card);
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    // its focus leaves as the card goes; the card must not be called half gone
+    delete m_card;
+    m_card = nullptr;
+}
+
+VOMIX_TEST_MAIN(TestOrderTableViewItemWidget)
+#include "tst_ordertableviewitemwidget.moc"

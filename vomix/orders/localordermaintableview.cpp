@@ -1,0 +1,214 @@
+#include "localordermaintableview.h"
+
+#include "accountstatus.h"
+#include "confirmdialog.h"
+#include "localordermaindelegate.h"
+#include "localordertableviewitemoperationwidget.h"
+#include "locaordermainwgt.h"
+#include "ordercommonheaderview.h"
+#include "orderhttprequestutil.h"
+#include "tiplabel.h"
+#include "vjson.h"
+#include "vsetting.h"
+
+#include <QMouseEvent>
+#include <QStandardItemModel>
+
+namespace {
+
+const char kChecked[] = ":/images/order_tableview_checked.png";
+const char kUnchecked[] = ":/images/order_tableview_unchecked.png";
+
+QString twoLineTime(const QString &text)
+{
+    const int blank = text.indexOf(QLatin1Char(' '));
+    if (blank <= 0 || text.indexOf(QLatin1Char(':')) <= 0)
+        return text;
+    QString time = text.mid(blank + 1);
+    time.replace(QLatin1Char(':'), QStringLiteral(": "));
+    return text.left(blank) + QLatin1Char('\n') + time;
+}
+
+} // namespace
+
+LocalOrderMainTableView::LocalOrderMainTableView(QWidget *parent)
+    : OrderCommonTableView(parent)
+{
+    setItemDelegate(new LocalOrderMainDelegate(this));
+}
+
+QVariantList LocalOrderMainTableView::groups() const
+{
+    return m_dataMap.value(QStringLiteral("data")).toMap().value(QStringLiteral("order")).toList();
+}
+
+QString LocalOrderMainTableView::accountCid()
+{
+    const AccountStatus *account = AccountStatus::instance();
+    if (!account)
+        return QString();
+    return Fendal::VSetting().isFactory() ? account->factoryId() : account->clientId();
+}
+
+void LocalOrderMainTableView::fillRows()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    m_checks.clear();
+    const QVariantList list = groups();
+    for (int row = 0; row < list.size(); ++row) {
+        const QVariantMap group = list.at(row).toMap();
+        m_checks << qMakePair(group.value(QStringLiteral("id")).toString(), false);
+        double money = 0;
+        for (const QVariant &line : group.value(QStringLiteral("orders")).toList()) {
+            const QVariantMap map = line.toMap();
+            money += map.value(QStringLiteral("price")).toDouble() + map.value(QStringLiteral("other_price")).toDouble();
+        }
+        const double deposit = group.value(QStringLiteral("down_payment")).toDouble();
+        const double rest = deposit > money ? 0 : money - deposit;
+        const QStringList texts{group.value(QStringLiteral("name")).toString(),
+                                group.value(QStringLiteral("address")).toString(),
+                                group.value(QStringLiteral("tel")).toString(),
+                                twoLineTime(group.value(QStringLiteral("create_time")).toString()),
+                                QString::number(money, 'f', 0),
+                                QString::number(deposit, 'f', 0),
+                                QString::number(rest, 'f', 0)};
+        QList<QStandardItem *> items;
+        auto *check = new QStandardItem;
+        check->setData(QLatin1String(kUnchecked), Qt::DecorationRole);
+        check->setData(false, Qt::UserRole + 1);
+        items << check;
+        for (const QString &text : texts) {
+            auto *item = new QStandardItem(text);
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setFont(QFont(QStringLiteral("微软雅黑"), 11));
+            item->setForeground(QColor(83, 83, 83));
+            items << item;
+        }
+        items << new QStandardItem;
+        m_model->appendRow(items);
+        auto *operation = new LocalOrderTableViewItemOperationWidget(row, 8, this);
+        setIndexWidget(m_model->index(row, 8), operation);
+        connect(operation, &LocalOrderTableViewItemOperationWidget::OrderPressed, this,
+                &LocalOrderMainTableView::onOrderPressed);
+    }
+}
+
+void LocalOrderMainTableView::setRowCheck(int row, bool checked)
+{
+    if (row < 0 || row >= m_checks.size())
+        return;
+    m_checks[row].second = checked;
+    QStandardItem *item = m_model->item(row, 0);
+    if (!item)
+        return;
+    item->setData(QLatin1String(checked ? kChecked : kUnchecked), Qt::DecorationRole);
+    item->setData(checked, Qt::UserRole + 1);
+}
+
+void LocalOrderMainTableView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (event->button() == Qt::LeftButton && index.isValid() && index.column() == 0
+        && index.row() < m_checks.size()) {
+        setRowCheck(index.row(), !m_checks.at(index.row()).second);
+        m_header->setChecked(isAllChecked());
+        emit checkStateChanged();
+    }
+    OrderCommonTableView::mousePressEvent(event);
+}
+
+bool LocalOrderMainTableView::isAllChecked() const
+{
+    for (const auto &check : m_checks)
+        if (!check.second)
+            return false;
+    return true;
+}
+
+void LocalOrderMainTableView::onChecked(bool checked)
+{
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        setRowCheck(row, checked);
+}
+
+QStringList LocalOrderMainTableView::selectPrimaryKeys() const
+{
+    QStringList ids;
+    for (const auto &check : m_checks)
+        if (check.second)
+            ids << check.first;
+    return ids;
+}
+
+QVariantMap LocalOrderMainTableView::placingBody(const QVariantMap &group, const QVariantMap &detail)
+{
+    const Fendal::VSetting setting;
+    QVariantMap data;
+    data.insert(QStringLiteral("cid"), accountCid());
+    data.insert(QStringLiteral("customer"), setting.value(QStringLiteral("nickname")));
+    for (const char *key : {"name", "tel", "address", "ps", "measure_time", "down_payment", "end_time", "create_time",
+                            "total_price", "special_requirements"})
+        data.insert(QLatin1String(key), group.value(QLatin1String(key)));
+    data.insert(QStringLiteral("state"), 0);
+    data.insert(QStringLiteral("gid"), group.value(QStringLiteral("id")));
+
+    const QVariantList details = detail.value(QStringLiteral("data")).toList();
+    const QVariantList lines = group.value(QStringLiteral("orders")).toList();
+    QVariantList order;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap source = lines.at(i).toMap();
+        QVariantMap line;
+        for (const char *key : {"commodity_id", "commodity_type", "count", "other_price", "price", "ps", "tid"})
+            line.insert(QLatin1String(key), source.value(QLatin1String(key)));
+        line.insert(QStringLiteral("fileUrl"), source.value(QStringLiteral("file_url")));
+        QVariantList attributes;
+        // a detail list shorter than the lines gives the rest no attributes
+        for (const QVariant &value : details.value(i).toMap().value(QStringLiteral("attrs")).toList()) {
+            const QVariantMap attr = value.toMap();
+            QVariantMap entry;
+            const int detailId = attr.value(QStringLiteral("detail_id")).toInt();
+            if (detailId >= 0)
+                entry.insert(QStringLiteral("detail_id"), detailId);
+            entry.insert(QStringLiteral("value"), attr.value(QStringLiteral("value")).toString());
+            entry.insert(QStringLiteral("fid"), attr.value(QStringLiteral("fid")).toInt());
+            attributes << entry;
+        }
+        order << QVariantMap{{QStringLiteral("order"), line}, {QStringLiteral("attr"), attributes}};
+    }
+    data.insert(QStringLiteral("order"), order);
+    return QVariantMap{{QStringLiteral("data"), data}};
+}
+
+void LocalOrderMainTableView::onOrderPressed(int row, int)
+{
+    ConfirmDialog dialog(tr("是否下单到厂家？"));
+    if (dialog.exec() != 1)
+        return;
+    const QVariantMap group = groups().value(row).toMap();
+    if (group.isEmpty())
+        return;
+    // one request object per placing: its replies belong to this group
+    // whatever the table shows by then
+    auto *request = new OrderHttpRequestUtil(this);
+    connect(request, &OrderHttpRequestUtil::doRequestDone, this, [this, request, group](QString id, QString text) {
+        bool ok = true;
+        const QVariantMap reply = parse(text, ok).toMap();
+        if (id == QLatin1String(OrderHttpRequestUtil::ACTION_GET_NEW_ORDER_GROUP_DETAIL)) {
+            request->doRequestEditNewOrder(placingBody(group, reply));
+            return;
+        }
+        if (id != QLatin1String(OrderHttpRequestUtil::ACTION_EDIT_NEW_ORDER))
+            return;
+        request->deleteLater();
+        if (reply.value(QStringLiteral("msg")).toString() == QLatin1String("yes")) {
+            if (!m_toast) {
+                m_toast = new TipLabel(tr("下单成功！"), this);
+                m_toast->move((width() - m_toast->width()) / 2, (height() - m_toast->height()) / 2);
+            }
+            m_toast->showTimed();
+        }
+        if (m_page)
+            m_page->refreshCurrentPage(QString());
+    });
+    request->doRequestGetNewOrderGroupDetail(size_t(group.value(QStringLiteral("id")).toInt()));
+}

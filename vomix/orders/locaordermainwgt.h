@@ -1,0 +1,60 @@
+#ifndef LOCAORDERMAINWGT_H
+#define LOCAORDERMAINWGT_H
+
+#include "orderfrompage.h"
+
+#include <QModelIndex>
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+
+class LocalOrderMainTableView;
+class OrderHttpRequestUtil;
+class PaginationTool;
+
+// The local orders of the account, seven to a page, with search, checks,
+// placing with the factory and opening an order in the checkout.
+class LocaOrderMainWgt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int GroupsPerPage = 7;
+
+    explicit LocaOrderMainWgt(QWidget *parent = nullptr);
+
+    QStringList selectPrimaryKeys();
+    LocalOrderMainTableView *table() const { return m_table; }
+    PaginationTool *pager() const { return m_pager; }
+    int currentPage() const { return m_currentPage; }
+    bool isSearching() const { return m_searching; }
+
+public slots:
+    void loadData(QString keyword);
+    void refreshCurrentPage(QString keyword);
+    void Search(QString keyword);
+    void onPageChanged(int pageIndex, int startIndex, int endIndex);
+    void onDoRequestDone(QString action, QString content);
+    void onDoubleClicked(QModelIndex index);
+
+signals:
+    void tableViewLocalOrderDoubleClicked(FROMPAGE page, QVariantMap dataMap);
+
+private:
+    // The request object of the next list or search: an answer to an
+    // earlier one no longer reaches the page.
+    OrderHttpRequestUtil *freshRequest();
+    void requestPage(int page);
+    void setPagerOptions(int total);
+
+    LocalOrderMainTableView *m_table = nullptr;
+    PaginationTool *m_pager = nullptr;
+    QPointer<OrderHttpRequestUtil> m_request;
+    QString m_pagerStyle;
+    QString m_currentPageStyle;
+    int m_currentPage = 0;
+    bool m_resetPager = true;
+    bool m_searching = false;
+};
+
+#endif // LOCAORDERMAINWGT_H

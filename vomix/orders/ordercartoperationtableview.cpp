@@ -1,0 +1,137 @@
+#include "ordercartoperationtableview.h"
+
+#include "ordercartoperationdelegate.h"
+#include "ordercartoperationwgt.h"
+#include "orderformatloader.h"
+#include "orderimageviewer.h"
+#include "ordertableviewitemwidget.h"
+#include "tiplabel.h"
+
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QStandardItemModel>
+
+OrderCartOperationTableView::OrderCartOperationTableView(OrderCartOperationWgt *owner, QWidget *parent)
+    : OrderCommonTableView(parent)
+    , m_owner(owner)
+{
+    setItemDelegate(new OrderCartOperationDelegate(this));
+}
+
+QVariantList OrderCartOperationTableView::lines() const
+{
+    switch (m_mode) {
+    case 0: return m_dataList;
+    case 1: return m_dataMap.value(QStringLiteral("orders")).toList();
+    case 2: return m_detailMap.value(QStringLiteral("data")).toList();
+    default: return {};
+    }
+}
+
+void OrderCartOperationTableView::fillRows()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    const QVariantList rows = lines();
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *item = new QStandardItem;
+        item->setData(QString(), Qt::UserRole + 2);
+        m_model->appendRow(item);
+    }
+    if (!m_loadingTip)
+        m_loadingTip = new TipLabel(tr("加载数据中"), this);
+    m_loadingTip->showCentered();
+
+    // one fetch for all the cards of this fill
+    const QList<OrderFormatInfo> formats = rows.isEmpty() ? QList<OrderFormatInfo>() : OrderFormatLoader::load();
+    const QVariantMap groupMap = m_owner ? m_owner->groupMap() : QVariantMap();
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *card = new OrderTableViewItemWidget(m_mode, i, rows.at(i).toMap(), m_detailMap, groupMap, formats);
+        setIndexWidget(m_model->index(i, 0), card);
+        setRowHeight(i, card->preferredHeight());
+        connect(card, &OrderTableViewItemWidget::FormatChanged, this, [this, card](int height, int) {
+            onFormatChanged(height, rowOf(card));
+        });
+        connect(card, &OrderTableViewItemWidget::PriceChanged, this, [this, card](int, double total) {
+            const int row = rowOf(card);
+            if (row >= 0)
+                emit PriceChanged(row, total);
+        });
+        connect(card, &OrderTableViewItemWidget::AccountChanged, this, [this, card](int, int count) {
+            const int row = rowOf(card);
+            if (row >= 0)
+                emit AccountChanged(row, count);
+        });
+        connect(card, &OrderTableViewItemWidget::DeleteClicked, this, [this, card](int) {
+            const int row = rowOf(card);
+            if (row >= 0)
+                emit deletePressed(row);
+        });
+        connect(card, &OrderTableViewItemWidget::productClicked, this, &OrderCartOperationTableView::productClicked);
+        connect(card, &OrderTableViewItemWidget::deliverClicked, this, &OrderCartOperationTableView::deliverClicked);
+        connect(card, &OrderTableViewItemWidget::QuotedClicked, this, &OrderCartOperationTableView::QuotedClicked);
+    }
+    m_loadingTip->hide();
+    emit totalPriceChanged();
+}
+
+OrderTableViewItemWidget *OrderCartOperationTableView::card(int row) const
+{
+    return qobject_cast<OrderTableViewItemWidget *>(indexWidget(m_model->index(row, 0)));
+}
+
+int OrderCartOperationTableView::rowOf(const QWidget *card) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (indexWidget(m_model->index(row, 0)) == card)
+            return row;
+    return -1;
+}
+
+QVariantList OrderCartOperationTableView::allLinesData()
+{
+    QVariantList result;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (OrderTableViewItemWidget *line = card(row))
+            result << line->lineData();
+    return result;
+}
+
+void OrderCartOperationTableView::onFormatChanged(int height, int row)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        setRowHeight(row, height);
+}
+
+void OrderCartOperationTableView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->pos());
+        if (index.isValid())
+            if (OrderTableViewItemWidget *line = card(index.row()))
+                if (line->deleteArea().contains(event->pos()))
+                    emit deletePressed(index.row());
+    }
+    OrderCommonTableView::mousePressEvent(event);
+}
+
+void OrderCartOperationTableView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid() && index.column() == 0) {
+        const QString file = index.data(Qt::UserRole + 2).toString();
+        QPixmap picture(file);
+        if (!picture.isNull()) {
+            if (picture.height() > 90)
+                picture = picture.scaledToHeight(90, Qt::SmoothTransformation);
+            const QRect cell = visualRect(index);
+            const int top = cell.top() + (cell.height() - picture.height()) / 2;
+            const QRect box(cell.left() + 10, top, picture.width() + 1, picture.height() + 1);
+            if (box.contains(event->pos())) {
+                auto *viewer = new OrderImageViewer;
+                viewer->showImage(file);
+                viewer->show();
+            }
+        }
+    }
+    OrderCommonTableView::mouseDoubleClickEvent(event);
+}

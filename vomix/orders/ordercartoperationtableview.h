@@ -1,0 +1,59 @@
+#ifndef ORDERCARTOPERATIONTABLEVIEW_H
+#define ORDERCARTOPERATIONTABLEVIEW_H
+
+#include "ordercommontableview.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class OrderCartOperationWgt;
+class OrderTableViewItemWidget;
+class TipLabel;
+
+// The lines of the checkout, one line card per row. The order formats are
+// fetched once per fill and shared by the cards. A card's signals name the
+// row it stands in now, so deleting a row leaves the later ones right.
+class OrderCartOperationTableView : public OrderCommonTableView
+{
+    Q_OBJECT
+
+public:
+    OrderCartOperationTableView(OrderCartOperationWgt *owner, QWidget *parent = nullptr);
+
+    void setMode(int mode) { m_mode = mode; }
+    int mode() const { return m_mode; }
+    QVariantList allLinesData();
+    QVariantMap detailMap() const { return m_detailMap; }
+    void setDetailMap(const QVariantMap &map) { m_detailMap = map; }
+    OrderTableViewItemWidget *card(int row) const;
+    // The row the card stands in, -1 when it is gone.
+    int rowOf(const QWidget *card) const;
+
+signals:
+    void amountChanged();
+    void totalPriceChanged();
+    void deletePressed(int row);
+    void PriceChanged(int row, double total);
+    void AccountChanged(int row, int count);
+    void productClicked(int id);
+    void deliverClicked(int id);
+    void QuotedClicked(int gid, QStringList ids, QStringList prices);
+
+public slots:
+    void onFormatChanged(int height, int row);
+
+protected:
+    void fillRows() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QVariantList lines() const;
+
+    QPointer<OrderCartOperationWgt> m_owner;
+    QVariantMap m_detailMap;
+    int m_mode = 0;
+    TipLabel *m_loadingTip = nullptr;
+};
+
+#endif // ORDERCARTOPERATIONTABLEVIEW_H

@@ -1,0 +1,548 @@
+#include "ordercartoperationwgt.h"
+
+#include "accountstatus.h"
+#include "confirmdialog.h"
+#include "confirmdlg.h"
+#include "editionconfig.h"
+#include "ordercartoperationtableview.h"
+#include "orderhttprequestutil.h"
+#include "ordermessagebox.h"
+#include "ordertableviewitemwidget.h"
+#include "photomanager.h"
+#include "picturefetcher.h"
+#include "qdateeditex.h"
+#include "tiplabel.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+QVariantMap parseMap(const QString &text)
+{
+    bool ok = true;
+    return parse(text, ok).toMap();
+}
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QLineEdit *field(QWidget *parent, const char *name, const QString &placeholder)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setPlaceholderText(placeholder);
+    edit->setMinimumSize(190, 35);
+    return edit;
+}
+
+QDateEditEx *dateField(QWidget *parent, const char *name, const char *format)
+{
+    auto *edit = new QDateEditEx(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setDisplayFormat(QLatin1String(format));
+    edit->setCalendarPopup(true);
+    edit->setNullable(true);
+    edit->setMinimumHeight(35);
+    return edit;
+}
+
+} // namespace
+
+OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("OrderCartOperationWgt"));
+    resize(1368, 935);
+    setStyleSheet(QStringLiteral("QWidget#OrderCartOperationWgt{background-color: rgb(240, 240, 240);}"));
+    auto *layout = new QVBoxLayout(this);
+
+    // the customer block
+    auto *customer = new QWidget(this);
+    customer->setMinimumHeight(100);
+    auto *grid = new QGridLayout(customer);
+    m_customer = field(customer, "customerEdit", tr("必填"));
+    m_phone = field(customer, "phoneEdit", tr("必填"));
+    m_measureDate = dateField(customer, "measureDateEdit", "yyyy-MM-dd");
+    m_address = field(customer, "addressEdit", tr("选填"));
+    m_deposit = field(customer, "depositEdit", tr("选填"));
+    m_remark = field(customer, "remarkEdit", tr("选填"));
+    m_remark->setMinimumWidth(785);
+    grid->addWidget(caption(customer, "label", tr("客户")), 0, 0);
+    grid->addWidget(m_customer, 0, 1);
+    grid->addWidget(caption(customer, "label_3", tr("电话")), 0, 2);
+    grid->addWidget(m_phone, 0, 3);
+    grid->addWidget(caption(customer, "label_5", tr("预计测量日期")), 0, 4);
+    grid->addWidget(m_measureDate, 0, 5);
+    grid->addWidget(caption(customer, "label_6", tr("地址")), 0, 6);
+    grid->addWidget(m_address, 0, 7);
+    grid->addWidget(caption(customer, "label_2", tr("定金")), 1, 0);
+    grid->addWidget(m_deposit, 1, 1);
+    grid->addWidget(caption(customer, "label_4", tr("备注")), 1, 2);
+    grid->addWidget(m_remark, 1, 3, 1, 5);
+    layout->addWidget(customer);
+
+    // the lines
+    auto *centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("centerWidget"));
+    centre->setStyleSheet(QStringLiteral("QWidget#centerWidget{background-color: white;}"));
+    auto *centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    m_request = new OrderHttpRequestUtil(this);
+    m_table = new OrderCartOperationTableView(this, centre);
+    m_table->setAlternatingRowColors(false);
+    m_table->setHeaderItems(QVariantList{QVariantMap()});
+    m_table->setColumnWidth(0, 1800);
+    m_table->verticalHeader()->hide();
+    m_table->setStyleSheet(m_table->commonStyleSheet());
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    centreLayout->addWidget(m_table);
+    layout->addWidget(centre, 1);
+
+    // other information
+    auto *other = new QWidget(this);
+    other->setObjectName(QStringLiteral("otherWidget"));
+    other->setStyleSheet(QStringLiteral("QWidget#otherWidget{background-color: white;}"));
+    auto *otherLayout = new QVBoxLayout(other);
+    otherLayout->addWidget(caption(other, "label_9", tr("其他信息")));
+    auto *line = new QFrame(other);
+    line->setFrameShape(QFrame::HLine);
+    otherLayout->addWidget(line);
+    auto *specialRow = new QHBoxLayout;
+    specialRow->addWidget(caption(other, "label_10", tr("特殊要求")));
+    m_special = field(other, "lineEditSpecialRequires", QString());
+    m_special->setFixedHeight(35);
+    specialRow->addWidget(m_special);
+    otherLayout->addLayout(specialRow);
+    auto *datesRow = new QHBoxLayout;
+    datesRow->addWidget(caption(other, "label_11", tr("订货日期")));
+    m_orderDate = dateField(other, "dateEditOrderData", "yyyy-M-d");
+    m_orderDate->setAlignment(Qt::AlignCenter);
+    datesRow->addWidget(m_orderDate);
+    datesRow->addWidget(caption(other, "label_12", tr("期望到货日期")));
+    m_hopeDate = dateField(other, "dateEditHopeData", "yyyy-M-d");
+    m_hopeDate->setAlignment(Qt::AlignCenter);
+    datesRow->addWidget(m_hopeDate);
+    datesRow->addStretch();
+    otherLayout->addLayout(datesRow);
+    auto *signRow = new QHBoxLayout;
+    m_labelSign = caption(other, "labelSign", tr(" 确认签字"));
+    m_labelSignRegion = caption(other, "labelSignRegion", QString());
+    m_labelSignRegion->setFixedHeight(80);
+    m_labelSignRegion->setStyleSheet(QStringLiteral("QLabel#labelSignRegion{border: 1px solid rgb(200, 200, 200);}"));
+    m_labelSignRegion->setAlignment(Qt::AlignCenter);
+    signRow->addWidget(m_labelSign);
+    signRow->addWidget(m_labelSignRegion, 1);
+    otherLayout->addLayout(signRow);
+    layout->addWidget(other);
+
+    // the bottom bar
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("bottomWidget"));
+    bottom->setMinimumHeight(80);
+    bottom->setStyleSheet(QStringLiteral("QWidget#bottomWidget{background-color: white;}"));
+    auto *bar = new QHBoxLayout(bottom);
+    m_weixin = new QPushButton(tr("发送到微信"), bottom);
+    m_weixin->setObjectName(QStringLiteral("btnWeixin"));
+    m_print = new QPushButton(tr("截图"), bottom);
+    m_print->setObjectName(QStringLiteral("btnPrint"));
+    bar->addWidget(m_weixin);
+    bar->addWidget(m_print);
+    bar->addStretch();
+    bar->addWidget(caption(bottom, "label_7", tr("共")));
+    m_labelCount = caption(bottom, "labelCount", QStringLiteral("0"));
+    m_labelCount->setStyleSheet(QStringLiteral("color: rgb(255, 83, 15); font-size: 10pt;"));
+    bar->addWidget(m_labelCount);
+    bar->addWidget(caption(bottom, "label_8", tr("件商品，总计")));
+    m_labelTotalPrice = caption(bottom, "labelTotalPrice", QString());
+    m_labelTotalPrice->setStyleSheet(QStringLiteral("color: rgb(255, 83, 15); font-size: 12pt;"));
+    bar->addWidget(m_labelTotalPrice);
+    m_save = new QPushButton(tr("保存"), bottom);
+    m_save->setObjectName(QStringLiteral("SaveButton"));
+    m_save->setMinimumSize(80, 30);
+    m_save->setStyleSheet(QStringLiteral("color: white; background-color: rgb(255, 68, 0);"));
+    m_order = new QPushButton(tr("下单"), bottom);
+    m_order->setObjectName(QStringLiteral("OrderButton"));
+    m_order->setMinimumSize(80, 30);
+    m_order->setStyleSheet(QStringLiteral("color: white; background-color: rgb(51, 153, 254);"));
+    bar->addWidget(m_save);
+    bar->addWidget(m_order);
+    layout->addWidget(bottom);
+
+    m_labelSignRegion->setAlignment(Qt::AlignCenter);
+    m_labelCount->setMinimumWidth(30);
+    m_labelTotalPrice->setMinimumWidth(60);
+    m_labelCount->setAlignment(Qt::AlignCenter);
+    m_labelTotalPrice->setAlignment(Qt::AlignCenter);
+    m_print->hide();
+    m_phone->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9-\\_]{11}")), m_phone));
+    m_deposit->setValidator(
+            new QRegExpValidator(QRegExp(QStringLiteral("99999|([0-9]{0,5}[.][0-9])")), m_deposit));
+
+    connect(m_table, &OrderCartOperationTableView::totalPriceChanged, this, &OrderCartOperationWgt::onTotalPriceChanged);
+    connect(m_table, &OrderCartOperationTableView::deletePressed, this, &OrderCartOperationWgt::onDeletePressed);
+    connect(m_table, &OrderCartOperationTableView::amountChanged, this, &OrderCartOperationWgt::onAmountChanged);
+    connect(m_table, &OrderCartOperationTableView::PriceChanged, this, &OrderCartOperationWgt::onPriceChanged);
+    connect(m_table, &OrderCartOperationTableView::AccountChanged, this, &OrderCartOperationWgt::onCountChanged);
+    connect(m_table, &OrderCartOperationTableView::productClicked, this, &OrderCartOperationWgt::productClicked);
+    connect(m_table, &OrderCartOperationTableView::deliverClicked, this, &OrderCartOperationWgt::deliverClicked);
+    connect(m_table, &OrderCartOperationTableView::QuotedClicked, this, &OrderCartOperationWgt::QuotedClicked);
+    connect(m_order, &QPushButton::clicked, this, &OrderCartOperationWgt::onOrderClicked);
+    connect(m_save, &QPushButton::clicked, this, &OrderCartOperationWgt::onSaveClicked);
+    connect(m_print, &QPushButton::clicked, this, &OrderCartOperationWgt::onPrintClicked);
+    connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &OrderCartOperationWgt::onDoRequestDone);
+    m_weixin->hide();
+}
+
+void OrderCartOperationWgt::setMainWindow(QWidget *window)
+{
+    m_window = window;
+}
+
+QWidget *OrderCartOperationWgt::ancestor(int level)
+{
+    QWidget *widget = this;
+    for (int i = 0; i < level && widget; ++i)
+        widget = widget->parentWidget();
+    return widget;
+}
+
+void OrderCartOperationWgt::setEditable(bool editable)
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_customer, m_phone, m_measureDate, m_address, m_deposit,
+                                                            m_remark, m_special, m_orderDate, m_hopeDate})
+        widget->setEnabled(editable);
+    m_save->setVisible(editable);
+    m_order->setVisible(editable);
+    const bool sign = !editable && EditionConfig::instance()->flag(EditionConfig::Telminor);
+    m_labelSign->setVisible(sign);
+    m_labelSignRegion->setVisible(sign);
+}
+
+void OrderCartOperationWgt::resetFields()
+{
+    m_customer->clear();
+    m_phone->clear();
+    m_measureDate->clear();
+    m_address->clear();
+    m_deposit->clear();
+    m_remark->clear();
+    m_labelTotalPrice->clear();
+    m_special->clear();
+    const QDate today = QDate::currentDate();
+    m_measureDate->setDate(today);
+    m_orderDate->setDate(today);
+    m_hopeDate->setDate(today);
+    m_labelSignRegion->clear();
+    setEditable(true);
+}
+
+void OrderCartOperationWgt::fillFields(const QVariantMap &map)
+{
+    auto date = [&map](const char *key) {
+        // "create_time" carries the time after the date
+        const QString text = map.value(QLatin1String(key)).toString().trimmed().section(QLatin1Char(' '), 0, 0);
+        QDate value = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
+        return value.isValid() ? value : QDate::fromString(text, Qt::ISODate);
+    };
+    m_customer->setText(map.value(QStringLiteral("name")).toString());
+    m_phone->setText(map.value(QStringLiteral("tel")).toString());
+    m_measureDate->setDate(date("measure_time"));
+    m_address->setText(map.value(QStringLiteral("address")).toString());
+    m_deposit->setText(map.value(QStringLiteral("down_payment")).toString());
+    m_remark->setText(map.value(QStringLiteral("ps")).toString());
+    m_special->setText(map.value(QStringLiteral("special_requirements")).toString());
+    m_orderDate->setDate(date("create_time"));
+    m_hopeDate->setDate(date("end_time"));
+}
+
+void OrderCartOperationWgt::requestDetail(int groupId)
+{
+    delete m_detailRequest;
+    m_detailRequest = new OrderHttpRequestUtil(this);
+    connect(m_detailRequest, &OrderHttpRequestUtil::doRequestDone, this, &OrderCartOperationWgt::onDoRequestDone);
+    m_detailRequest->doRequestGetNewOrderGroupDetail(size_t(groupId));
+}
+
+void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lines)
+{
+    delete m_detailRequest; // an order opened before has nothing more to say here
+    m_mode = page;
+    m_table->setMode(page);
+    if (page == FROM_CART_PAGE)
+        resetFields();
+    QVariantList copy;
+    for (const QVariant &value : lines) {
+        QVariantMap map = value.toMap();
+        map.insert(QStringLiteral("vip_price"), map.value(QStringLiteral("money_all")));
+        copy << map;
+    }
+    m_cartLines = copy;
+    m_table->loadData(copy);
+    onAmountChanged();
+}
+
+void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map)
+{
+    delete m_detailRequest;
+    m_mode = page;
+    m_table->setMode(page);
+    if (page == FROM_LOCAL_ORDER_PAGE) {
+        fillFields(map);
+        setEditable(true);
+        requestDetail(map.value(QStringLiteral("id")).toInt());
+        m_orderMap = map;
+    } else if (page == FROM_FACTORY_ORDER_PAGE) {
+        const int groupId = map.value(QStringLiteral("groupId")).toInt();
+        m_groupMap = map.value(QStringLiteral("groupMap")).toMap();
+        fillFields(m_groupMap);
+        showSignPicture(m_groupMap.value(QStringLiteral("sign_file")).toString());
+        setEditable(false);
+        // only the factory opening a new group marks it as seen
+        if (Fendal::VSetting().isFactory() && m_groupMap.value(QStringLiteral("status")).toInt() == 0)
+            m_request->doRequestSetOrderStatus(groupId, 1);
+        requestDetail(groupId);
+    } else {
+        resetFields();
+    }
+    onAmountChanged();
+}
+
+void OrderCartOperationWgt::showSignPicture(const QString &signFile)
+{
+    m_labelSignRegion->clear();
+    if (signFile.isEmpty() || !signFile.contains(QLatin1String("http:")))
+        return;
+    const QString file = PhotoManager::cachePathForUrl(signFile);
+    PictureFetcher::ensureCached(signFile, file);
+    QPixmap picture(file);
+    if (picture.isNull())
+        return;
+    const int height = m_labelSignRegion->height();
+    const int width = int(double(height) * picture.width() / picture.height());
+    m_labelSignRegion->setPixmap(picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+void OrderCartOperationWgt::onAmountChanged()
+{
+    QVariantList lines;
+    if (m_mode == FROM_CART_PAGE)
+        lines = m_cartLines;
+    else if (m_mode == FROM_LOCAL_ORDER_PAGE)
+        lines = m_orderMap.value(QStringLiteral("orders")).toList();
+    else if (m_mode == FROM_FACTORY_ORDER_PAGE)
+        lines = m_table->detailMap().value(QStringLiteral("data")).toList();
+    int sum = 0;
+    for (const QVariant &line : lines)
+        sum += line.toMap().value(QStringLiteral("count")).toInt();
+    m_labelCount->setText(QString::number(sum));
+}
+
+void OrderCartOperationWgt::onTotalPriceChanged()
+{
+    double sum = 0;
+    for (int row = 0; row < m_table->model()->rowCount(); ++row)
+        if (OrderTableViewItemWidget *card = m_table->card(row))
+            sum += card->lineMoney();
+    m_labelTotalPrice->setText(QString::number(sum, 'f', 0));
+}
+
+void OrderCartOperationWgt::onPriceChanged(int, double)
+{
+    onTotalPriceChanged();
+}
+
+void OrderCartOperationWgt::onCountChanged(int row, int count)
+{
+    if (m_mode == FROM_CART_PAGE) {
+        if (row >= 0 && row < m_cartLines.size()) {
+            QVariantMap line = m_cartLines.at(row).toMap();
+            line.insert(QStringLiteral("count"), count);
+            m_cartLines[row] = line;
+        }
+    } else {
+        QVariantList orders = m_orderMap.value(QStringLiteral("orders")).toList();
+        if (row >= 0 && row < orders.size()) {
+            QVariantMap line = orders.at(row).toMap();
+            line.insert(QStringLiteral("count"), count);
+            orders[row] = line;
+            m_orderMap.insert(QStringLiteral("orders"), orders);
+        }
+    }
+    onAmountChanged();
+}
+
+void OrderCartOperationWgt::onDeletePressed(int row)
+{
+    QWidget *owner = ancestor(4);
+    ConfirmDlg dialog(owner);
+    dialog.setTitle(tr("提示"));
+    dialog.setText(tr("确定要删除这个订单吗?"));
+    if (dialog.exec() != 1)
+        return;
+    if (m_mode == FROM_CART_PAGE) {
+        if (row >= 0 && row < m_cartLines.size())
+            m_cartLines.removeAt(row);
+    } else {
+        QVariantList orders = m_orderMap.value(QStringLiteral("orders")).toList();
+        if (row >= 0 && row < orders.size()) {
+            m_request->doRequestDeleteNewOrder(size_t(orders.at(row).toMap().value(QStringLiteral("id")).toInt()));
+            orders.removeAt(row);
+            m_orderMap.insert(QStringLiteral("orders"), orders);
+        }
+    }
+    m_table->removeRow(row);
+    onTotalPriceChanged();
+    onAmountChanged();
+}
+
+bool OrderCartOperationWgt::customerMissing()
+{
+    if (!m_customer->text().isEmpty() && !m_phone->text().isEmpty())
+        return false;
+    auto *box = new OrderMessageBox(ancestor(5));
+    box->setTitle(tr("警告"));
+    box->setText(tr("客户,电话不为空"));
+    box->show();
+    return true;
+}
+
+QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state)
+{
+    const AccountStatus *account = AccountStatus::instance();
+    const Fendal::VSetting setting;
+    QVariantMap data;
+    data.insert(QStringLiteral("cid"), setting.isFactory() ? account->factoryId() : account->clientId());
+    data.insert(QStringLiteral("customer"), setting.value(QStringLiteral("nickname")));
+    data.insert(QStringLiteral("name"), m_customer->text().trimmed());
+    data.insert(QStringLiteral("tel"), m_phone->text().trimmed());
+    data.insert(QStringLiteral("address"), m_address->text().trimmed());
+    data.insert(QStringLiteral("ps"), m_remark->text().trimmed());
+    data.insert(QStringLiteral("measure_time"), m_measureDate->text().trimmed());
+    data.insert(QStringLiteral("down_payment"), m_deposit->text().trimmed().toDouble());
+    data.insert(QStringLiteral("end_time"), m_hopeDate->text().trimmed());
+    data.insert(QStringLiteral("create_time"), m_orderDate->text().trimmed()
+                        + QTime::currentTime().toString(QStringLiteral(" hh:mm:ss")));
+    data.insert(QStringLiteral("total_price"), m_labelTotalPrice->text().toDouble());
+    data.insert(QStringLiteral("state"), state);
+    data.insert(QStringLiteral("special_requirements"), m_special->text().trimmed());
+    if (!isNew)
+        data.insert(QStringLiteral("gid"), m_orderMap.value(QStringLiteral("id")).toInt());
+    data.insert(QStringLiteral("order"), m_table->allLinesData());
+    return QVariantMap{{QStringLiteral("data"), data}};
+}
+
+void OrderCartOperationWgt::setSending(bool sending)
+{
+    m_save->setEnabled(!sending);
+    m_order->setEnabled(!sending);
+}
+
+void OrderCartOperationWgt::send(int state)
+{
+    if (m_mode == FROM_LOCAL_ORDER_PAGE) {
+        m_request->doRequestEditNewOrder(orderBody(false, state));
+    } else if (m_mode == FROM_CART_PAGE) {
+        m_request->doRequestAddNewOrder(orderBody(true, state));
+        // the lines leave the cart once the server has the order
+        m_pendingCartIds.clear();
+        for (const QVariant &line : m_cartLines)
+            m_pendingCartIds << line.toMap().value(QStringLiteral("id"));
+    } else {
+        return;
+    }
+    // a reply is coming only when a session sent the request
+    if (!Fendal::VNetwork::sessionId().isEmpty())
+        setSending(true);
+}
+
+void OrderCartOperationWgt::onSaveClicked(bool)
+{
+    m_tipText = tr("保存成功！");
+    if (customerMissing())
+        return;
+    send(4);
+}
+
+void OrderCartOperationWgt::onOrderClicked(bool)
+{
+    m_tipText = tr("下单成功！");
+    if (m_mode == FROM_CART_PAGE && m_table->allDataList().isEmpty())
+        return;
+    if (m_mode == FROM_LOCAL_ORDER_PAGE && m_table->DataMap().value(QStringLiteral("orders")).toList().isEmpty())
+        return;
+    ConfirmDialog dialog(tr("是否下单到厂家？"));
+    if (!dialog.exec())
+        return;
+    if (customerMissing())
+        return;
+    send(0);
+}
+
+void OrderCartOperationWgt::onDoRequestDone(QString id, QString data)
+{
+    if (id == QLatin1String(OrderHttpRequestUtil::ACTION_GET_NEW_ORDER_GROUP_DETAIL)) {
+        if (sender() != m_detailRequest)
+            return;
+        m_table->setDetailMap(parseMap(data));
+        m_table->loadData(m_orderMap);
+        onAmountChanged();
+    } else if (id == QLatin1String(OrderHttpRequestUtil::ACTION_DELETE_NEW_ORDER)) {
+        if (parseMap(data).value(QStringLiteral("msg")).toString() != QLatin1String("yes"))
+            return;
+        if (!m_deleteTip) {
+            m_deleteTip = new TipLabel(this);
+            m_deleteTip->setText(tr("删除成功!"));
+        }
+        m_deleteTip->showTimed();
+    } else if (id == QLatin1String(OrderHttpRequestUtil::ACTION_ADD_NEW_ORDER)
+               || id == QLatin1String(OrderHttpRequestUtil::ACTION_EDIT_NEW_ORDER)) {
+        const bool added = id == QLatin1String(OrderHttpRequestUtil::ACTION_ADD_NEW_ORDER);
+        const QVariantList cartIds = added ? m_pendingCartIds : QVariantList();
+        if (added)
+            m_pendingCartIds.clear();
+        if (parseMap(data).value(QStringLiteral("msg")).toString() != QLatin1String("yes")) {
+            setSending(false); // refused: the lines stay and the user may try again
+            return;
+        }
+        if (added)
+            emit needRemoveCartRecord(cartIds);
+        if (!m_sendTip) {
+            m_sendTip = new TipLabel(this);
+            connect(m_sendTip, &TipLabel::hideTriggled, this, &OrderCartOperationWgt::onHideTriggled,
+                    Qt::UniqueConnection);
+        }
+        m_sendTip->setText(m_tipText);
+        m_sendTip->showTimed();
+        connect(m_sendTip, &TipLabel::hideTriggled, this, &OrderCartOperationWgt::onHideTriggled,
+                Qt::UniqueConnection);
+    }
+}
+
+void OrderCartOperationWgt::onHideTriggled()
+{
+    setSending(false);
+    if (m_sendTip)
+        disconnect(m_sendTip, &TipLabel::hideTriggled, this, &OrderCartOperationWgt::onHideTriggled);
+}
+
+void OrderCartOperationWgt::onPrintClicked(bool)
+{
+    // the button stays hidden: there is no screenshot overlay to open
+}

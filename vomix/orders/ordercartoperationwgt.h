@@ -1,0 +1,124 @@
+#ifndef ORDERCARTOPERATIONWGT_H
+#define ORDERCARTOPERATIONWGT_H
+
+#include "orderfrompage.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
+class OrderCartOperationTableView;
+class OrderHttpRequestUtil;
+class QDateEditEx;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TipLabel;
+
+// The checkout: the customer's data, the lines as cards and the totals.
+// From the cart (mode 0) it makes a new local order, a local order (mode 1)
+// is edited, and a factory order (mode 2) is only shown. "保存" keeps the
+// order (state 4), "下单" places it with the factory (state 0).
+class OrderCartOperationWgt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OrderCartOperationWgt(QWidget *parent = nullptr);
+
+    void setMainWindow(QWidget *window);
+    void loadCartLines(FROMPAGE page, const QVariantList &lines);
+    void loadOrderGroup(FROMPAGE page, const QVariantMap &map);
+    QVariantMap groupMap() const { return m_groupMap; }
+    int mode() const { return m_mode; }
+    QVariantList cartLines() const { return m_cartLines; }
+    QVariantMap orderMap() const { return m_orderMap; }
+
+    OrderCartOperationTableView *table() const { return m_table; }
+    OrderHttpRequestUtil *requester() const { return m_request; }
+    QLineEdit *customerEdit() const { return m_customer; }
+    QLineEdit *phoneEdit() const { return m_phone; }
+    QLineEdit *addressEdit() const { return m_address; }
+    QLineEdit *depositEdit() const { return m_deposit; }
+    QLineEdit *remarkEdit() const { return m_remark; }
+    QLineEdit *specialRequiresEdit() const { return m_special; }
+    QDateEditEx *measureDateEdit() const { return m_measureDate; }
+    QDateEditEx *orderDateEdit() const { return m_orderDate; }
+    QDateEditEx *hopeDateEdit() const { return m_hopeDate; }
+    QLabel *countLabel() const { return m_labelCount; }
+    QLabel *totalPriceLabel() const { return m_labelTotalPrice; }
+    QLabel *signLabel() const { return m_labelSign; }
+    QLabel *signRegion() const { return m_labelSignRegion; }
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *orderButton() const { return m_order; }
+    TipLabel *deleteTip() const { return m_deleteTip; }
+    TipLabel *sendTip() const { return m_sendTip; }
+
+signals:
+    void btnOrderClicked();
+    void productClicked(int row);
+    void deliverClicked(int row);
+    void QuotedClicked(int row, QStringList ids, QStringList prices);
+    void needRemoveCartRecord(QVariantList ids);
+
+public slots:
+    void onTotalPriceChanged();
+    void onPrintClicked(bool checked);
+    void onDeletePressed(int row);
+    void onDoRequestDone(QString id, QString data);
+    void onAmountChanged();
+    void onOrderClicked(bool checked);
+    void onSaveClicked(bool checked);
+    void onPriceChanged(int row, double total);
+    void onCountChanged(int row, int count);
+    void onHideTriggled();
+
+private:
+    void setEditable(bool editable);
+    void resetFields();
+    void fillFields(const QVariantMap &map);
+    void showSignPicture(const QString &signFile);
+    void requestDetail(int groupId);
+    QVariantMap orderBody(bool isNew, int state);
+    bool customerMissing();
+    void send(int state);
+    void setSending(bool sending);
+    QWidget *ancestor(int level);
+
+    QPointer<QWidget> m_window;
+    OrderHttpRequestUtil *m_request = nullptr;
+    // A new object per opened order: a detail asked for an order that is
+    // no longer shown goes with its object.
+    QPointer<OrderHttpRequestUtil> m_detailRequest;
+    OrderCartOperationTableView *m_table = nullptr;
+    QVariantList m_cartLines;
+    QVariantMap m_orderMap;
+    QVariantMap m_groupMap;
+    int m_mode = FROM_CART_PAGE;
+    QString m_tipText;
+    // The cart lines of the add request waiting for its reply.
+    QVariantList m_pendingCartIds;
+
+    QLineEdit *m_customer = nullptr;
+    QLineEdit *m_phone = nullptr;
+    QDateEditEx *m_measureDate = nullptr;
+    QLineEdit *m_address = nullptr;
+    QLineEdit *m_deposit = nullptr;
+    QLineEdit *m_remark = nullptr;
+    QLineEdit *m_special = nullptr;
+    QDateEditEx *m_orderDate = nullptr;
+    QDateEditEx *m_hopeDate = nullptr;
+    QLabel *m_labelSign = nullptr;
+    QLabel *m_labelSignRegion = nullptr;
+    QPushButton *m_weixin = nullptr;
+    QPushButton *m_print = nullptr;
+    QLabel *m_labelCount = nullptr;
+    QLabel *m_labelTotalPrice = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_order = nullptr;
+    TipLabel *m_deleteTip = nullptr;
+    TipLabel *m_sendTip = nullptr;
+};
+
+#endif // ORDERCARTOPERATIONWGT_H

@@ -1,0 +1,896 @@
+#include "ordertableviewitemwidget.h"
+
+#include "accountstatus.h"
+#include "optionwidgetintableview.h"
+#include "orderformatloader.h"
+#include "orderimageviewer.h"
+#include "ordertableviewitemwidget_elementwidget.h"
+#include "photomanager.h"
+#include "picturefetcher.h"
+#include "vsetting.h"
+#include "vxuploadmanager.h"
+#include "vxuploadtask.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char kFont[] = "微软雅黑";
+
+// The looks of the card's own parts, in one sheet: a table fills many
+// cards, and every sheet set on a widget is parsed and matched for it alone.
+const char kCardStyle[] =
+        "QLabel#productName_label{color: black;}"
+        "QWidget#widgetAccountBorder{background-color: white; border: 1px solid rgb(200, 200, 200);}"
+        "QPushButton#pushButtonMinus{border: none; background-color: transparent;"
+        " image: url(:/images/minus_small.png);}"
+        "QPushButton#pushButtonPlus{border: none; background-color: transparent;"
+        " image: url(:/images/plus_small.png);}"
+        "QPushButton#pushButtonDelete{border: none; background-color: transparent;"
+        " image: url(:/images/delOption.png);}"
+        "QPushButton#pushButtonOK{color: white; background-color: rgb(255, 68, 0);}"
+        "QPushButton#pushButtonProduce{color: white; background-color: rgb(51, 153, 254);}"
+        "QLabel#label_Amount{color: rgb(255, 83, 15);}";
+
+QPushButton *pictureButton(QWidget *parent, const char *name, int size)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(size, size);
+    return button;
+}
+
+QLabel *namedLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+// Note pieces split at ";": "key:value" pairs and text that is no pair.
+struct NotePiece
+{
+    QString key;
+    QString value;
+    bool pair = false;
+};
+
+QList<NotePiece> parseNote(const QString &note)
+{
+    QList<NotePiece> pieces;
+    for (const QString &part : note.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        NotePiece piece;
+        const int colon = part.indexOf(QLatin1Char(':'));
+        if (colon > 0) {
+            piece.pair = true;
+            piece.key = part.left(colon);
+            piece.value = part.mid(colon + 1);
+        } else {
+            piece.value = part;
+        }
+        pieces << piece;
+    }
+    return pieces;
+}
+
+} // namespace
+
+OrderTableViewItemWidget::OrderTableViewItemWidget(int type, const int &row, const QVariantMap &lineMap,
+                                                   const QVariantMap &orderData, const QVariantMap &groupMap,
+                                                   QWidget *parent)
+    : QWidget(parent)
+    , m_type(type)
+    , m_row(row)
+    , m_line(lineMap)
+    , m_orderData(orderData)
+    , m_group(groupMap)
+{
+    setUp(true, {});
+}
+
+OrderTableViewItemWidget::OrderTableViewItemWidget(int type, const int &row, const QVariantMap &lineMap,
+                                                   const QVariantMap &orderData, const QVariantMap &groupMap,
+                                                   const QList<OrderFormatInfo> &formats, QWidget *parent)
+    : QWidget(parent)
+    , m_type(type)
+    , m_row(row)
+    , m_line(lineMap)
+    , m_orderData(orderData)
+    , m_group(groupMap)
+{
+    setUp(false, formats);
+}
+
+OrderTableViewItemWidget::~OrderTableViewItemWidget()
+{
+    delete m_popup;
+    m_popup = nullptr;
+    // The cells go while the card is still whole: an option button that
+    // loses its focus on the way calls back into the card.
+    delete m_grid;
+    m_grid = nullptr;
+}
+
+void OrderTableViewItemWidget::setUpForm()
+{
+    setObjectName(QStringLiteral("OrderTableViewItemWidget"));
+    setWindowTitle(QStringLiteral("Form"));
+    setFont(QFont(QLatin1String(kFont)));
+    setStyleSheet(QLatin1String(kCardStyle));
+    auto *layout = new QVBoxLayout(this);
+
+    // the top row
+    auto *top = new QHBoxLayout;
+    layout->addLayout(top);
+    m_productName = namedLabel(this, "productName_label", QString());
+    m_productName->setFixedWidth(230);
+    QFont nameFont(QLatin1String(kFont), 12);
+    nameFont.setBold(true);
+    m_productName->setFont(nameFont);
+    top->addWidget(m_productName);
+    auto *formatLabel = namedLabel(this, "orderFormat", tr("订单格式"));
+    formatLabel->setFixedWidth(80);
+    top->addWidget(formatLabel);
+    m_formatBox = new QComboBox(this);
+    m_formatBox->setObjectName(QStringLiteral("comboBox_orderformat"));
+    m_formatBox->setFixedSize(150, 30);
+    top->addWidget(m_formatBox);
+    top->addSpacing(100);
+
+    m_accountBorder = new QWidget(this);
+    m_accountBorder->setObjectName(QStringLiteral("widgetAccountBorder"));
+    m_accountBorder->setFixedWidth(150);
+    m_accountBorder->setMinimumHeight(30);
+    m_accountBorder->setMaximumHeight(40);
+    m_countLabel = namedLabel(m_accountBorder, "label_3", tr("数量"));
+    m_countLabel->move(8, 10);
+    m_minus = pictureButton(m_accountBorder, "pushButtonMinus", 20);
+    m_minus->move(45, 9);
+    m_account = new QLineEdit(m_accountBorder);
+    m_account->setObjectName(QStringLiteral("lineEditAccount"));
+    m_account->setGeometry(71, 9, 44, 20);
+    m_plus = pictureButton(m_accountBorder, "pushButtonPlus", 20);
+    m_plus->move(121, 9);
+    top->addWidget(m_accountBorder);
+    top->addSpacing(250);
+
+    m_factoryPriceLabel = namedLabel(this, "labelManuFacturePrice", tr("厂家报价 "));
+    m_factoryPriceLabel->setFixedWidth(60);
+    top->addWidget(m_factoryPriceLabel);
+    m_factoryPrice = new QLineEdit(this);
+    m_factoryPrice->setObjectName(QStringLiteral("lineEditFactorPrice"));
+    m_factoryPrice->setFixedSize(100, 30);
+    top->addWidget(m_factoryPrice);
+    top->addSpacing(5);
+
+    m_quoteWidget = new QWidget(this);
+    m_quoteWidget->setObjectName(QStringLiteral("quateWidget"));
+    auto *quoteLayout = new QHBoxLayout(m_quoteWidget);
+    quoteLayout->setSpacing(10);
+    quoteLayout->setContentsMargins(0, 0, 0, 0);
+    m_quote = new QPushButton(tr(" 报价"), m_quoteWidget);
+    m_quote->setObjectName(QStringLiteral("pushButton_factorePrice"));
+    m_quote->setFixedWidth(50);
+    m_ok = new QPushButton(tr("确定"), m_quoteWidget);
+    m_ok->setObjectName(QStringLiteral("pushButtonOK"));
+    m_ok->setFixedSize(60, 30);
+    m_cancel = new QPushButton(tr("取消"), m_quoteWidget);
+    m_cancel->setObjectName(QStringLiteral("pushButtonCancel"));
+    m_cancel->setFixedSize(60, 30);
+    quoteLayout->addWidget(m_quote);
+    quoteLayout->addWidget(m_ok);
+    quoteLayout->addWidget(m_cancel);
+    top->addWidget(m_quoteWidget);
+    top->addSpacing(400);
+
+    m_produceStatus = namedLabel(this, "labelProduceStatus", tr("已生产"));
+    m_produceStatus->setMinimumWidth(40);
+    top->addWidget(m_produceStatus);
+    top->addSpacing(20);
+    m_produce = new QPushButton(this);
+    m_produce->setObjectName(QStringLiteral("pushButtonProduce"));
+    m_produce->setMinimumSize(80, 30);
+    top->addWidget(m_produce);
+    top->addStretch();
+    m_delete = pictureButton(this, "pushButtonDelete", 50);
+    top->addWidget(m_delete);
+    top->addSpacing(40);
+
+    layout->addSpacing(5);
+
+    // the bottom area: picture at the left, grid, note and prices at the right
+    auto *bottom = new QHBoxLayout;
+    layout->addLayout(bottom);
+    auto *left = new QVBoxLayout;
+    m_image = namedLabel(this, "Image_label", QString());
+    m_image->setFixedSize(200, 180);
+    left->addWidget(m_image);
+    left->addStretch();
+    bottom->addLayout(left);
+    auto *right = new QVBoxLayout;
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("tableView"));
+    m_grid->setFixedWidth(1000);
+    right->addWidget(m_grid);
+    auto *noteRow = new QHBoxLayout;
+    auto *noteLabel = namedLabel(this, "label_7", tr("备注"));
+    noteLabel->setFixedWidth(80);
+    noteRow->addWidget(noteLabel);
+    m_remarks = new QTextEdit(this);
+    m_remarks->setObjectName(QStringLiteral("lineEditRemarks"));
+    m_remarks->setFixedHeight(30);
+    noteRow->addWidget(m_remarks);
+    right->addLayout(noteRow);
+    auto *priceRow = new QHBoxLayout;
+    priceRow->addStretch();
+    priceRow->addWidget(namedLabel(this, "label_2", tr("其他费用")));
+    m_otherPrice = new QLineEdit(this);
+    m_otherPrice->setObjectName(QStringLiteral("lineEditOtherPrice"));
+    m_otherPrice->setFixedWidth(100);
+    m_otherPrice->setMinimumHeight(30);
+    priceRow->addWidget(m_otherPrice);
+    priceRow->addWidget(namedLabel(this, "label", tr("总价")));
+    m_amount = namedLabel(this, "label_Amount", QString());
+    m_amount->setFixedWidth(100);
+    QFont amountFont(QLatin1String(kFont), 12);
+    amountFont.setBold(true);
+    m_amount->setFont(amountFont);
+    m_amount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    priceRow->addWidget(m_amount);
+    right->addLayout(priceRow);
+    bottom->addLayout(right);
+}
+
+void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderFormatInfo> &formats)
+{
+    m_editableStyle = QStringLiteral(
+            "border: 1px solid rgb(222, 222, 222);border-radius:3px;padding-left: 10px;padding-right: 10px;"
+            "background-color: rgb(255, 255, 255);color: rgb(128, 128, 128);");
+    m_readOnlyStyle = QStringLiteral("border: none;background-color: rgb(255, 255, 255);color: rgb(128, 128, 128);");
+    setUpForm();
+
+    m_produceStatus->hide();
+    m_produce->hide();
+    m_ok->hide();
+    m_cancel->hide();
+    m_image->setAlignment(Qt::AlignCenter);
+
+    m_account->setValidator(new QIntValidator(0, 99999, m_account));
+    const QRegExp money(QStringLiteral("9999999|([0-9]{0,5}[.][0-9]{0,2})"));
+    m_factoryPrice->setValidator(new QRegExpValidator(money, m_factoryPrice));
+    m_otherPrice->setValidator(new QRegExpValidator(money, m_otherPrice));
+
+    m_gridModel = new QStandardItemModel(0, 6, this);
+    m_gridModel->setHorizontalHeaderLabels(QStringList{QString(), QString(), QString(), QString(), QString(), QString()});
+    m_grid->setModel(m_gridModel);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(50);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->hide();
+    const int b = (m_grid->width() - 30) / 9;
+    for (int column = 0; column < 6; ++column)
+        m_grid->setColumnWidth(column, column % 2 ? 2 * b : b);
+    m_valueColumnWidth = 2 * b;
+
+    m_grid->setStyleSheet(QStringLiteral(
+            "QTableView {border: none;font-size: 14px;background-color: rgb(255,255,255);"
+            "alternate-background-color: rgb(245, 245, 245);gridline-color: rgb(222, 222, 222);}"
+            "QHeaderView::section {background-color: rgb(255,255,255);height: 1px;color: rgb(0, 0, 0);"
+            "font-size : 15px;font-weight:bold;border : none;border-bottom: 1px solid rgb(222, 222, 222);"
+            "padding-left: 5px;}QHeaderView::section:checked{background-color: rgb(255,255,255);"
+            "font-size:14px;font-weight:bold;border: none;}"
+            // the attribute cells
+            "QLineEdit#elementText{border: none;}"
+            "QPushButton#elementButton{background-image: url(:/images/arrow_down_small.png);"
+            "background-repeat: no-repeat;background-position: center;border: none;}"));
+    m_formatBox->setStyleSheet(
+            QStringLiteral("QComboBox {font-family: \"%1\";font-size: 10pt;border: 1px solid rgb(222, 222, 222);"
+                           "color: rgb(83, 83, 83);padding-left: 10px;padding-right: 10px;}"
+                           "QComboBox::drop-down {image: url(:/images/arrow_down_small.png);"
+                           "subcontrol-origin: padding;subcontrol-position: top right;width: 15px;}"
+                           "QComboBox QAbstractItemView {border: 1px solid rgb(222, 222, 222);padding-left: 10px;"
+                           "color: rgb(83, 83, 83);}")
+                    .arg(tr("微软雅黑")));
+    m_otherPrice->setPlaceholderText(QStringLiteral("0.00"));
+    m_remarks->setPlaceholderText(tr("填写信息"));
+
+    connect(m_minus, &QPushButton::clicked, this, &OrderTableViewItemWidget::onMinusClicked);
+    connect(m_plus, &QPushButton::clicked, this, &OrderTableViewItemWidget::onPlusClicked);
+    connect(m_formatBox, &QComboBox::currentTextChanged, this, &OrderTableViewItemWidget::OnFormatChanged);
+    connect(m_account, &QLineEdit::textChanged, this, &OrderTableViewItemWidget::onAccountChanged);
+    connect(m_otherPrice, &QLineEdit::textChanged, this, &OrderTableViewItemWidget::onOtherPriceChanged);
+    connect(m_produce, &QPushButton::clicked, this, &OrderTableViewItemWidget::onProduceClicked);
+    connect(m_quote, &QPushButton::clicked, this, &OrderTableViewItemWidget::onQuoteClicked);
+    connect(m_ok, &QPushButton::clicked, this, &OrderTableViewItemWidget::onOkClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &OrderTableViewItemWidget::onCancelClicked);
+    connect(m_delete, &QPushButton::clicked, this, &OrderTableViewItemWidget::onDeleteClicked);
+    m_quoteWidget->setVisible(Fendal::VSetting().isFactory());
+
+    loadLine();
+    takeFormats(loadOwnFormats ? OrderFormatLoader::load() : formats);
+    applySavedAttributes();
+    const QVariantMap entry = savedEntry();
+    if (!entry.isEmpty())
+        m_formatBox->setCurrentText(entry.value(QStringLiteral("format_title")).toMap().value(QStringLiteral("name")).toString());
+    if (m_type == 0)
+        applyNote();
+}
+
+QVariantMap OrderTableViewItemWidget::savedEntry() const
+{
+    // the order's "data" holds one entry per row; a shorter list has none for this row
+    return m_orderData.value(QStringLiteral("data")).toList().value(m_row).toMap();
+}
+
+void OrderTableViewItemWidget::loadLine()
+{
+    const bool cart = m_type == 0;
+    m_note = m_line.value(cart ? QStringLiteral("rules") : QStringLiteral("ps")).toString();
+    m_remarks->setPlainText(m_note);
+    m_productName->setText(m_line.value(QStringLiteral("name")).toString());
+
+    if (cart) {
+        m_picturePath = m_line.value(QStringLiteral("file")).toString();
+    } else {
+        const QString url = m_line.value(QStringLiteral("file_url")).toString();
+        if (!url.isEmpty()) {
+            m_picturePath = PhotoManager::cachePathForUrl(url);
+            PictureFetcher::ensureCached(url, m_picturePath);
+        }
+    }
+    QPixmap picture(m_picturePath);
+    if (!picture.isNull()) {
+        const int lw = m_image->width();
+        const int lh = m_image->height();
+        const int iw = picture.width();
+        const int ih = picture.height();
+        if (std::max(iw, ih) >= std::max(lw, lh)) {
+            QSize size;
+            if (float(iw) / float(ih) > 1.0f)
+                size = QSize(lw, int(float(lw) / float(iw) * float(ih)));
+            else
+                size = QSize(int(float(lh) / float(ih) * float(iw)), lh);
+            picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
+        m_image->setPixmap(picture);
+    }
+
+    const int count = m_line.value(QStringLiteral("count")).toInt();
+    const double amount = m_line.value(cart ? QStringLiteral("money_all") : QStringLiteral("price")).toDouble();
+    if (count > 0)
+        m_unitPrice = amount / count;
+    else if (cart)
+        m_unitPrice = m_line.value(QStringLiteral("money_unit")).toDouble();
+    m_account->setText(m_line.value(QStringLiteral("count")).toString());
+
+    if (cart) {
+        m_amount->setText(m_line.value(QStringLiteral("money_all")).toString());
+    } else {
+        const double other = m_line.value(QStringLiteral("other_price")).toDouble();
+        m_amount->setText(QString::number(other + m_line.value(QStringLiteral("offer_price")).toDouble(), 'g', 6));
+        m_otherPrice->setText(QString::number(other, 'g', 6));
+    }
+
+    const int status = m_group.value(QStringLiteral("status")).toInt();
+    if (status == 0 || status == 1) {
+        m_factoryPrice->setText(tr("未报价"));
+        m_factoryPrice->setStyleSheet(m_readOnlyStyle);
+    } else if (status == 2 || status == 3) {
+        m_factoryPrice->setText(QStringLiteral("￥") + m_line.value(QStringLiteral("price")).toString());
+        m_quote->hide();
+        m_factoryPrice->setStyleSheet(m_readOnlyStyle);
+    }
+    m_factoryPrice->setEnabled(false);
+
+    const int lineStatus = m_line.value(QStringLiteral("status")).toInt();
+    m_produceStatus->setText(lineStatus == 1 ? tr("已生产") : lineStatus == 2 ? tr("已发货") : QString());
+    if (Fendal::VSetting().isFactory())
+        m_produce->setText(lineStatus == 0 ? tr("生产") : lineStatus == 1 ? tr("发货") : QString());
+}
+
+void OrderTableViewItemWidget::takeFormats(const QList<OrderFormatInfo> &formats)
+{
+    m_formats = formats;
+    {
+        // the first item would announce a format whose attributes are not in yet
+        const QSignalBlocker blocker(m_formatBox);
+        m_formatBox->clear();
+        for (const OrderFormatInfo &format : m_formats)
+            m_formatBox->addItem(format.name);
+    }
+    showFormat(0);
+}
+
+int OrderTableViewItemWidget::formatIndexByName(const QString &name) const
+{
+    for (int i = 0; i < m_formats.size(); ++i)
+        if (m_formats.at(i).name == name)
+            return i;
+    return -1;
+}
+
+void OrderTableViewItemWidget::showFormat(int index)
+{
+    m_gridModel->removeRows(0, m_gridModel->rowCount());
+    m_gridRows = 0;
+    m_grid->setFixedHeight(2);
+    if (index < 0 || index >= m_formats.size()) {
+        emit FormatChanged(preferredHeight(), m_row);
+        return;
+    }
+    const QList<OrderAttributeInfo> &attributes = m_formats.at(index).attributes;
+    const int n = attributes.size();
+    const int rows = n / 3 + (n % 3 ? 1 : 0);
+    m_gridModel->setRowCount(rows);
+    m_gridRows = rows;
+    // exactly its rows: the card's height is counted from them
+    m_grid->setFixedHeight(rows * 50 + 2);
+    for (int r = 0; r < rows; ++r) {
+        for (int p = 0; p < 3; ++p) {
+            const int k = r + p * rows;
+            if (k >= n)
+                continue;
+            const OrderAttributeInfo &attribute = attributes.at(k);
+            auto *nameItem = new QStandardItem(attribute.name);
+            nameItem->setTextAlignment(Qt::AlignCenter);
+            nameItem->setEditable(false);
+            nameItem->setBackground(QColor(240, 240, 240));
+            m_gridModel->setItem(r, 2 * p, nameItem);
+            m_gridModel->setItem(r, 2 * p + 1, new QStandardItem);
+
+            const OrderOptionInfo *shown = attribute.shownOption();
+            auto *element = new OrderTableViewItemWidget_ElementWidget(m_type, shown != nullptr, k, this);
+            m_grid->setIndexWidget(m_gridModel->index(r, 2 * p + 1), element);
+            connect(element, &OrderTableViewItemWidget_ElementWidget::OptionBtnPressed, this,
+                    &OrderTableViewItemWidget::OnOptionBtnPressed);
+            connect(element, &OrderTableViewItemWidget_ElementWidget::TextChanged, this,
+                    &OrderTableViewItemWidget::OnTableViewItemChanged);
+            connect(element, &OrderTableViewItemWidget_ElementWidget::BtnfocusOut, this,
+                    &OrderTableViewItemWidget::OnBtnFocusOut);
+            if (shown)
+                element->setOption(shown->image, shown->text, shown->fid, shown->id);
+            else
+                element->setOption(QString(), QString(), attribute.id, -1);
+        }
+    }
+    emit FormatChanged(preferredHeight(), m_row);
+}
+
+OrderTableViewItemWidget_ElementWidget *OrderTableViewItemWidget::element(int k) const
+{
+    if (m_gridRows <= 0 || k < 0)
+        return nullptr;
+    const QModelIndex index = m_gridModel->index(k % m_gridRows, 2 * (k / m_gridRows) + 1);
+    return qobject_cast<OrderTableViewItemWidget_ElementWidget *>(m_grid->indexWidget(index));
+}
+
+void OrderTableViewItemWidget::OnFormatChanged(QString text)
+{
+    const int index = formatIndexByName(text);
+    if (index >= 0) {
+        m_currentFormat = index;
+        showFormat(index);
+        applySavedAttributes();
+    }
+    applyNote();
+    emit FormatChanged(preferredHeight(), m_row);
+}
+
+void OrderTableViewItemWidget::applySavedAttributes()
+{
+    const QVariantMap entry = savedEntry();
+    if (entry.isEmpty())
+        return;
+    QString formatName = entry.value(QStringLiteral("format_title")).toMap().value(QStringLiteral("name")).toString();
+    if (formatName.isEmpty() && !m_formats.isEmpty())
+        formatName = m_formats.first().name;
+    if (formatName != m_formatBox->currentText())
+        return;
+    for (const QVariant &value : entry.value(QStringLiteral("attrs")).toList()) {
+        const QVariantMap attr = value.toMap();
+        const QString name = attr.value(QStringLiteral("format")).toMap().value(QStringLiteral("name")).toString();
+        QString text;
+        if (m_type == 0) {
+            const QVariantMap detail = attr.value(QStringLiteral("detail")).toMap();
+            if (detail.isEmpty())
+                continue;
+            text = detail.value(QStringLiteral("text")).toString();
+        } else {
+            text = attr.value(QStringLiteral("value")).toString();
+        }
+        setAttributeText(formatName, name, text);
+    }
+}
+
+void OrderTableViewItemWidget::setAttributeText(const QString &formatName, const QString &attributeName,
+                                                const QString &text)
+{
+    const int f = formatIndexByName(formatName);
+    if (f < 0 || f != m_currentFormat)
+        return;
+    const QList<OrderAttributeInfo> &attributes = m_formats.at(f).attributes;
+    for (int k = 0; k < attributes.size(); ++k) {
+        if (attributes.at(k).name != attributeName)
+            continue;
+        if (OrderTableViewItemWidget_ElementWidget *cell = element(k))
+            cell->setText(text);
+        return;
+    }
+}
+
+void OrderTableViewItemWidget::applyNote()
+{
+    if (m_note.isEmpty() || m_formats.isEmpty())
+        return;
+    const int f = formatIndexByName(m_formatBox->currentText());
+    QList<NotePiece> pieces = parseNote(m_note);
+    QList<NotePiece> pairs;
+    QStringList freeText;
+    for (const NotePiece &piece : pieces) {
+        if (piece.pair)
+            pairs << piece;
+        else
+            freeText << piece.value;
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const NotePiece &a, const NotePiece &b) { return a.key < b.key; });
+    QString remaining;
+    for (const NotePiece &pair : pairs) {
+        bool matched = false;
+        if (f >= 0) {
+            const QList<OrderAttributeInfo> &attributes = m_formats.at(f).attributes;
+            for (int k = 0; k < attributes.size(); ++k) {
+                if (attributes.at(k).name != pair.key)
+                    continue;
+                matched = true;
+                if (f == m_currentFormat)
+                    if (OrderTableViewItemWidget_ElementWidget *cell = element(k))
+                        cell->setText(pair.value);
+            }
+        }
+        if (!matched)
+            remaining += pair.key + QLatin1Char(':') + pair.value + QLatin1Char(';');
+    }
+    // text that is no pair belongs to the note as written
+    for (const QString &text : freeText)
+        remaining += text + QLatin1Char(';');
+    m_remarks->setPlainText(remaining);
+}
+
+void OrderTableViewItemWidget::OnTableViewItemChanged(int index, QString text)
+{
+    if (m_currentFormat < 0 || m_currentFormat >= m_formats.size())
+        return;
+    QList<OrderAttributeInfo> &attributes = m_formats[m_currentFormat].attributes;
+    if (index < 0 || index >= attributes.size())
+        return;
+    OrderAttributeInfo &attribute = attributes[index];
+    attribute.value = text;
+    OrderTableViewItemWidget_ElementWidget *cell = element(index);
+    if (!cell)
+        return;
+    const OrderOptionInfo *chosen = attribute.optionWithText(text);
+    const OrderTableViewItemWidget_ElementWidget::Option current = cell->option();
+    // the option chosen decides what the line sends, not the one shown first
+    if (chosen)
+        cell->setOption(chosen->image, text, chosen->fid, chosen->id);
+    else
+        cell->setOption(QString(), text, current.fid, current.id);
+}
+
+void OrderTableViewItemWidget::OnOptionBtnPressed(int index, QPoint point)
+{
+    const int columnWidth = m_grid->columnWidth(1);
+    if (m_popup) {
+        if (m_popup->isHidden()) {
+            m_popup->show();
+            m_popup->setFocus();
+        } else {
+            m_popup->hide();
+        }
+    } else {
+        m_popup = new OptionWidgetInTableView(columnWidth);
+        m_popup->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        m_popup->show();
+        m_popup->setFocus();
+        connect(m_popup, &OptionWidgetInTableView::OptionItemSelected, this,
+                &OrderTableViewItemWidget::OnOptionItemSelected);
+    }
+    if (m_currentFormat < 0 || m_currentFormat >= m_formats.size())
+        return;
+    const QList<OrderAttributeInfo> &attributes = m_formats.at(m_currentFormat).attributes;
+    if (index < 0 || index >= attributes.size())
+        return;
+    QVariantMap options;
+    for (const OrderOptionInfo &option : attributes.at(index).options)
+        options.insert(option.text, option.image);
+    if (options.isEmpty()) {
+        m_popup->hide();
+        return;
+    }
+    m_popup->setGeometry(point.x(), point.y() + 50, columnWidth, 100 * options.size());
+    m_popup->setOptions(index, options);
+}
+
+void OrderTableViewItemWidget::OnOptionItemSelected(const int &index, const QString &text, const QString &picture)
+{
+    OrderTableViewItemWidget_ElementWidget *cell = element(index);
+    if (!cell)
+        return;
+    cell->setText(text);
+    cell->setPicture(picture);
+}
+
+void OrderTableViewItemWidget::OnBtnFocusOut()
+{
+    if (m_popup && !m_popup->geometry().contains(QCursor::pos()))
+        m_popup->hide();
+}
+
+void OrderTableViewItemWidget::uploadFileFinished(QString, QString)
+{
+}
+
+void OrderTableViewItemWidget::onMinusClicked(bool)
+{
+    const int n = m_account->text().toInt();
+    m_account->setText(QString::number(n > 0 ? n - 1 : n));
+}
+
+void OrderTableViewItemWidget::onPlusClicked(bool)
+{
+    const int n = m_account->text().toInt();
+    m_account->setText(QString::number(n >= 0 ? n + 1 : n));
+}
+
+void OrderTableViewItemWidget::showTotal(double total)
+{
+    m_amount->setText(QString::number(total, 'f', 0));
+    m_total = total;
+    emit PriceChanged(m_row, total);
+}
+
+void OrderTableViewItemWidget::onAccountChanged(QString text)
+{
+    const int count = text.toInt();
+    const double amount = count * m_unitPrice;
+    m_line.insert(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price"), amount);
+    m_line.insert(QStringLiteral("count"), text);
+    showTotal(m_line.value(QStringLiteral("other_price")).toDouble() + amount);
+    emit AccountChanged(m_row, count);
+}
+
+void OrderTableViewItemWidget::onOtherPriceChanged(QString text)
+{
+    const double other = text.toDouble();
+    m_line.insert(QStringLiteral("other_price"), other);
+    const double amount =
+            m_line.value(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price")).toDouble();
+    showTotal(other + amount);
+}
+
+void OrderTableViewItemWidget::onQuoteClicked(bool)
+{
+    m_factoryPrice->clear();
+    m_factoryPrice->setEnabled(true);
+    m_factoryPrice->setStyleSheet(m_editableStyle);
+    m_factoryPrice->setPlaceholderText(tr("点击报价"));
+    m_ok->show();
+    m_cancel->show();
+    m_quote->hide();
+}
+
+void OrderTableViewItemWidget::onOkClicked(bool)
+{
+    const int gid = m_line.value(QStringLiteral("gid")).toInt();
+    const QString id = m_line.value(QStringLiteral("id")).toString();
+    const QString price = m_factoryPrice->text();
+    m_ok->hide();
+    m_cancel->hide();
+    emit QuotedClicked(gid, QStringList{id}, QStringList{price});
+    m_factoryPrice->setText(QStringLiteral("￥") + price);
+    m_factoryPrice->setStyleSheet(m_readOnlyStyle);
+    m_factoryPrice->setEnabled(false);
+}
+
+void OrderTableViewItemWidget::onCancelClicked(bool)
+{
+    m_ok->hide();
+    m_cancel->hide();
+    m_quote->show();
+    m_factoryPrice->clear();
+    m_factoryPrice->setEnabled(false);
+    m_factoryPrice->setStyleSheet(m_readOnlyStyle);
+    const int status = m_group.value(QStringLiteral("status")).toInt();
+    if (status == 0 || status == 1)
+        m_factoryPrice->setText(tr("未报价"));
+}
+
+void OrderTableViewItemWidget::onProduceClicked(bool)
+{
+    const int id = m_line.value(QStringLiteral("id")).toInt();
+    const int status = m_line.value(QStringLiteral("status")).toInt();
+    if (status == 0) {
+        emit productClicked(id);
+        m_produceStatus->setText(tr("已生产"));
+        m_produceStatus->show();
+        m_produce->setText(tr("发货"));
+        m_line.insert(QStringLiteral("status"), 1);
+    } else if (status == 1) {
+        emit deliverClicked(id);
+        m_produceStatus->setText(tr("已发货"));
+        m_produceStatus->show();
+        m_produce->hide();
+    }
+}
+
+void OrderTableViewItemWidget::onDeleteClicked(bool)
+{
+    emit DeleteClicked(m_row);
+}
+
+void OrderTableViewItemWidget::showEvent(QShowEvent *event)
+{
+    if (m_type == 2)
+        setViewMode();
+    else
+        setEditMode();
+    QWidget::showEvent(event);
+}
+
+void OrderTableViewItemWidget::setEditMode()
+{
+    m_remarks->setEnabled(true);
+    m_remarks->setReadOnly(false);
+    m_minus->show();
+    m_plus->show();
+    m_factoryPriceLabel->hide();
+    m_produceStatus->hide();
+    m_produce->hide();
+    m_quote->hide();
+    m_factoryPrice->hide();
+    m_delete->show();
+    m_formatBox->show();
+    m_account->setEnabled(true);
+    m_formatBox->setEnabled(true);
+    m_otherPrice->setEnabled(true);
+    for (int k = 0; OrderTableViewItemWidget_ElementWidget *cell = element(k); ++k)
+        cell->setEditable(true);
+}
+
+void OrderTableViewItemWidget::setViewMode()
+{
+    m_remarks->setReadOnly(true);
+    m_minus->hide();
+    m_plus->hide();
+    m_factoryPriceLabel->show();
+    m_produceStatus->show();
+    const int lineStatus = m_line.value(QStringLiteral("status")).toInt();
+    m_produce->setVisible(Fendal::VSetting().isFactory() && lineStatus != 2 && !m_produce->text().isEmpty());
+    m_delete->hide();
+    m_accountBorder->setStyleSheet(QStringLiteral("border: none"));
+    if (m_account->isEnabled()) {
+        // once: a second show must not move the fields again
+        m_account->setEnabled(false);
+        m_account->move(m_account->x() - 10, 5);
+        m_countLabel->move(m_countLabel->x(), 6);
+    }
+    m_formatBox->setEnabled(false);
+    m_formatBox->hide();
+    if (!m_formatName) {
+        m_formatName = new QLabel(this);
+        m_formatName->setObjectName(QStringLiteral("labelFormatName"));
+        m_formatName->setGeometry(330, 0, 100, 50);
+        m_formatName->setStyleSheet(
+                QStringLiteral("background-color: rgb(255, 255, 255);font-size: 10pt;font-family:微软雅黑;"));
+    }
+    m_formatName->setText(m_formatBox->currentText());
+    m_formatName->show();
+    m_otherPrice->setEnabled(false);
+    m_factoryPrice->show();
+    const int status = m_group.value(QStringLiteral("status")).toInt();
+    m_quote->setVisible(status == 0 || status == 1);
+    for (int k = 0; OrderTableViewItemWidget_ElementWidget *cell = element(k); ++k)
+        cell->setEditable(false);
+}
+
+void OrderTableViewItemWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QRect imageArea(m_image->mapTo(this, QPoint(0, 0)), m_image->size());
+    if (imageArea.contains(event->pos())) {
+        auto *viewer = new OrderImageViewer;
+        viewer->showImage(m_picturePath);
+        viewer->show();
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+QString OrderTableViewItemWidget::uploadPicture()
+{
+    if (!m_uploadedUrl.isEmpty())
+        return m_uploadedUrl;
+    const QString file = m_line.value(QStringLiteral("file")).toString();
+    VXUploadManager *uploader = VXUploadManager::instance();
+    if (file.isEmpty() || !QFile::exists(file) || !uploader)
+        return QString();
+    const AccountStatus *account = AccountStatus::instance();
+    const QString key = QStringLiteral("%1/Order/%2_%3")
+                                .arg(account ? account->uploadFolder() : QString(),
+                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")),
+                                     QFileInfo(file).fileName());
+    auto *task = new VXUploadTask(file, key);
+    const QString url = task->url();
+    // the picture shows from the cache without a download
+    const QString cached = PhotoManager::cachePathForUrl(url);
+    QFile::remove(cached);
+    QFile::copy(file, cached);
+    uploader->setShowDialog(false);
+    connect(task, &VXUploadTask::uploadFinished, this, &OrderTableViewItemWidget::uploadFileFinished);
+    // a failed upload is tried again by the next save
+    connect(task, &VXUploadTask::uploadError, this, [this, url] {
+        if (m_uploadedUrl == url)
+            m_uploadedUrl.clear();
+    });
+    uploader->addTask(task);
+    m_uploadedUrl = url;
+    return url;
+}
+
+QVariantMap OrderTableViewItemWidget::lineData()
+{
+    QVariantList attrs;
+    const int f = m_formatBox->currentIndex();
+    if (f >= 0 && f < m_formats.size()) {
+        for (int k = 0; k < m_formats.at(f).attributes.size(); ++k) {
+            OrderTableViewItemWidget_ElementWidget *cell = f == m_currentFormat ? element(k) : nullptr;
+            if (!cell || cell->text().isEmpty())
+                continue;
+            const OrderTableViewItemWidget_ElementWidget::Option option = cell->option();
+            QVariantMap attr{{QStringLiteral("value"), cell->text()}, {QStringLiteral("fid"), option.fid}};
+            if (option.id >= 0)
+                attr.insert(QStringLiteral("detail_id"), option.id);
+            attrs << attr;
+        }
+    }
+
+    QVariantMap order;
+    order.insert(QStringLiteral("count"), m_account->text());
+    if (m_type == 0) {
+        const QString url = uploadPicture();
+        order.insert(QStringLiteral("commodity_id"), m_line.value(QStringLiteral("commodityID")).toString());
+        order.insert(QStringLiteral("commodity_type"), m_line.value(QStringLiteral("commodityType")).toString());
+        order.insert(QStringLiteral("fileUrl"), url);
+        order.insert(QStringLiteral("price"), m_line.value(QStringLiteral("money_all")));
+    } else {
+        order.insert(QStringLiteral("commodity_id"), m_line.value(QStringLiteral("commodity_id")).toString());
+        order.insert(QStringLiteral("commodity_type"), m_line.value(QStringLiteral("commodity_type")).toString());
+        order.insert(QStringLiteral("fileUrl"), m_line.value(QStringLiteral("file_url")).toString());
+        order.insert(QStringLiteral("offer_price"), m_line.value(QStringLiteral("offer_price")));
+    }
+    order.insert(QStringLiteral("other_price"), m_line.value(QStringLiteral("other_price")));
+    order.insert(QStringLiteral("name"), m_line.value(QStringLiteral("name")));
+    order.insert(QStringLiteral("ps"), m_remarks->toPlainText());
+    const int tidIndex = formatIndexByName(m_formatBox->currentText());
+    order.insert(QStringLiteral("tid"), tidIndex >= 0 ? m_formats.at(tidIndex).id : 0);
+    return QVariantMap{{QStringLiteral("order"), order}, {QStringLiteral("attr"), attrs}};
+}

@@ -1,0 +1,160 @@
+#ifndef ORDERTABLEVIEWITEMWIDGET_H
+#define ORDERTABLEVIEWITEMWIDGET_H
+
+#include "orderformatinfo.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QVariantMap>
+#include <QWidget>
+
+class OptionWidgetInTableView;
+class OrderTableViewItemWidget_ElementWidget;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QTextEdit;
+
+// The editor card of one order line: its picture and name, the order format
+// with the format's attributes in a grid of three column pairs, the count,
+// other costs and total, and for a factory user the quote, produce and
+// deliver actions. Line type 0 is a cart line, 1 a line of an order being
+// edited, 2 a line only viewed.
+class OrderTableViewItemWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Loads the account's order formats itself.
+    OrderTableViewItemWidget(int type, const int &row, const QVariantMap &lineMap, const QVariantMap &orderData,
+                             const QVariantMap &groupMap, QWidget *parent = nullptr);
+    // Takes the formats that the table fetched once for all its cards.
+    OrderTableViewItemWidget(int type, const int &row, const QVariantMap &lineMap, const QVariantMap &orderData,
+                             const QVariantMap &groupMap, const QList<OrderFormatInfo> &formats,
+                             QWidget *parent = nullptr);
+    ~OrderTableViewItemWidget() override;
+
+    // The line as the order body sends it: {"order": line, "attr": [...]}.
+    // A cart line's picture is uploaded on the first call; later calls send
+    // the same address.
+    QVariantMap lineData();
+    double lineMoney() const { return m_total; }
+    int preferredHeight() const { return m_gridRows * 50 + 210; }
+    // Presses of the table inside it count as a delete; lines are deleted
+    // through the delete button, so it is empty.
+    QRect deleteArea() const { return QRect(); }
+
+    int valueColumnWidth() const { return m_valueColumnWidth; }
+    int row() const { return m_row; }
+    int lineType() const { return m_type; }
+    QVariantMap lineMap() const { return m_line; }
+    QList<OrderFormatInfo> formats() const { return m_formats; }
+    int currentFormat() const { return m_currentFormat; }
+    QStandardItemModel *gridModel() const { return m_gridModel; }
+    QTableView *grid() const { return m_grid; }
+    // The value cell of attribute k of the shown format.
+    OrderTableViewItemWidget_ElementWidget *element(int k) const;
+    OptionWidgetInTableView *optionPopup() const { return m_popup; }
+    QString picturePath() const { return m_picturePath; }
+    // Where the cart picture is being stored; empty before the first
+    // lineData and after a failed upload.
+    QString uploadedUrl() const { return m_uploadedUrl; }
+
+signals:
+    void FormatChanged(int height, int row);
+    void PriceChanged(int row, double total);
+    void AccountChanged(int row, int count);
+    void productClicked(int id);
+    void deliverClicked(int id);
+    void QuotedClicked(int gid, QStringList ids, QStringList prices);
+    void DeleteClicked(int row);
+
+public slots:
+    void onMinusClicked(bool checked);
+    void onPlusClicked(bool checked);
+    void OnOptionBtnPressed(int index, QPoint point);
+    void OnFormatChanged(QString text);
+    void OnOptionItemSelected(const int &index, const QString &text, const QString &picture);
+    void OnTableViewItemChanged(int index, QString text);
+    void OnBtnFocusOut();
+    void uploadFileFinished(QString name, QString url);
+    void onAccountChanged(QString text);
+    void onOtherPriceChanged(QString text);
+    void onProduceClicked(bool checked);
+    void onQuoteClicked(bool checked);
+    void onOkClicked(bool checked);
+    void onCancelClicked(bool checked);
+    void onDeleteClicked(bool checked);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void setUpForm();
+    void setUp(bool loadOwnFormats, const QList<OrderFormatInfo> &formats);
+    void loadLine();
+    void takeFormats(const QList<OrderFormatInfo> &formats);
+    void showFormat(int index);
+    void applySavedAttributes();
+    void setAttributeText(const QString &formatName, const QString &attributeName, const QString &text);
+    void applyNote();
+    void setEditMode();
+    void setViewMode();
+    QString uploadPicture();
+    QVariantMap savedEntry() const;
+    int formatIndexByName(const QString &name) const;
+    void showTotal(double total);
+
+    int m_type = 0;
+    int m_row = 0;
+    QVariantMap m_line;
+    QVariantMap m_orderData;
+    QVariantMap m_group;
+
+    QLabel *m_productName = nullptr;
+    QComboBox *m_formatBox = nullptr;
+    QWidget *m_accountBorder = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QPushButton *m_minus = nullptr;
+    QLineEdit *m_account = nullptr;
+    QPushButton *m_plus = nullptr;
+    QLabel *m_factoryPriceLabel = nullptr;
+    QLineEdit *m_factoryPrice = nullptr;
+    QWidget *m_quoteWidget = nullptr;
+    QPushButton *m_quote = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QLabel *m_produceStatus = nullptr;
+    QPushButton *m_produce = nullptr;
+    QPushButton *m_delete = nullptr;
+    QLabel *m_image = nullptr;
+    QTableView *m_grid = nullptr;
+    QTextEdit *m_remarks = nullptr;
+    QLineEdit *m_otherPrice = nullptr;
+    QLabel *m_amount = nullptr;
+    QLabel *m_formatName = nullptr;
+    QStandardItemModel *m_gridModel = nullptr;
+
+    QString m_picturePath;
+    QString m_note;
+    QList<OrderFormatInfo> m_formats;
+    int m_gridRows = 0;
+    int m_currentFormat = 0;
+    int m_valueColumnWidth = 0;
+    OptionWidgetInTableView *m_popup = nullptr;
+    double m_total = 0;
+    // The line's price of one piece as loaded: every count change is the
+    // new count times this.
+    double m_unitPrice = 0;
+    // Where the cart picture is stored once its upload has started.
+    QString m_uploadedUrl;
+    QString m_editableStyle;
+    QString m_readOnlyStyle;
+};
+
+#endif // ORDERTABLEVIEWITEMWIDGET_H

@@ -1,0 +1,60 @@
+#include "confirmdialog.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const char kButtonStyle[] = "font-weight: 75; font-size: 12pt; font-family: \"微软雅黑\"; background-color: white;"
+                            " border: 2px solid rgb(222, 222, 222); min-width: 50px;";
+
+} // namespace
+
+ConfirmDialog::ConfirmDialog(QString text, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ConfirmDialog"));
+    setWindowTitle(QStringLiteral("Dialog"));
+    resize(212, 161);
+    setStyleSheet(QStringLiteral("QDialog#ConfirmDialog{background-color: white;}"));
+
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("widget_3"));
+    frame->setGeometry(-1, -1, 211, 161);
+    frame->setStyleSheet(QStringLiteral("QFrame#widget_3{background-color: white;"
+                                        " border: 2px solid rgb(128, 128, 128); border-radius: 20px;}"));
+
+    m_labelTitle = new QLabel(tr("是否下单到厂家？"), this);
+    m_labelTitle->setObjectName(QStringLiteral("labelTitle"));
+    m_labelTitle->setGeometry(50, 10, 140, 25);
+    m_labelTitle->setStyleSheet(
+            QStringLiteral("font-weight: 75; font-size: 12pt; font-family: \"微软雅黑\"; border: none;"));
+
+    m_cancel = new QPushButton(tr("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("pushButtonCancle"));
+    m_cancel->setGeometry(20, 110, 81, 25);
+    m_cancel->setStyleSheet(QLatin1String(kButtonStyle));
+
+    m_ok = new QPushButton(tr("是"), this);
+    m_ok->setObjectName(QStringLiteral("pushButtonOK"));
+    m_ok->setGeometry(110, 110, 81, 25);
+    m_ok->setStyleSheet(QLatin1String(kButtonStyle));
+
+    connect(m_cancel, &QPushButton::clicked, this, &ConfirmDialog::OnCancle);
+    connect(m_ok, &QPushButton::clicked, this, &ConfirmDialog::OnOK);
+
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_labelTitle->setText(text);
+}
+
+void ConfirmDialog::OnOK(bool)
+{
+    accept();
+}
+
+void ConfirmDialog::OnCancle(bool)
+{
+    reject();
+}

@@ -1,0 +1,33 @@
+#include "optionwidgetintableviewdelegate.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+OptionWidgetInTableViewDelegate::OptionWidgetInTableViewDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void OptionWidgetInTableViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const
+{
+    const QRect cell = option.rect;
+    const QString file = index.data(Qt::UserRole + 2).toString();
+    QPixmap picture(file);
+    if (!picture.isNull()) {
+        picture = picture.scaled(cell.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        painter->drawPixmap(cell.left() + (cell.width() - picture.width()) / 2,
+                            cell.top() + (cell.height() - picture.height()) / 2, picture);
+    }
+    if (file.isEmpty() || index.column() == 0) {
+        painter->save();
+        QFont font(tr("微软雅黑"), 11);
+        font.setWeight(57);
+        painter->setFont(font);
+        painter->setPen(QPen(QColor(83, 83, 83), 2));
+        const QString text = index.column() == 0 ? index.data(Qt::UserRole + 1).toString() : tr("暂无图片");
+        painter->drawText(cell, Qt::AlignCenter, text);
+        painter->restore();
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
