@@ -165,7 +165,18 @@ void MatchDlg::buildWidgets()
     m_lblQRCode = new OutlineLabel(tr("二维码"), this);
     m_lblColor = new QLabel(tr("色卡"), this);
     m_lblColor->setFixedSize(200, 52);
+    // The captions sit on the room picture, which may be as light as their
+    // letters: each gets a dark backing, and the tabs a dark band, on which
+    // the lists' white captions read.
+    for (OutlineLabel *label : {m_lblExport, m_lblDoorOpening, m_lblMoreProduct, m_lblOrder, m_lblQRCode}) {
+        label->setFixedSize(60, 24);
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, QColor(0, 0, 0, 140));
+        label->setPalette(palette);
+    }
     m_lblBack = new QLabel(this);
+    m_lblBack->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 170);"));
     m_lblMagnifier = new QLabel(this);
     m_lblCatelogIcon = new QLabel(this);
     m_lblCatelogIcon->setFixedSize(14, 14);
@@ -173,6 +184,8 @@ void MatchDlg::buildWidgets()
 
     m_tabWidget = new QTabWidget(this);
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    m_tabWidget->setStyleSheet(QStringLiteral("QTabWidget::pane { border: 0px; background: transparent; }"
+                                              "QListView { background: transparent; border: 0px; }"));
     m_colorView = new ColorListView(this);
     m_colorView->setObjectName(QStringLiteral("colorView"));
     m_roomList = new RoomListView(this);
@@ -254,7 +267,10 @@ void MatchDlg::layoutWidgets()
 
 void MatchDlg::connectSignals()
 {
-    connect(m_loader, &EditLogic::setupDone, this, &MatchDlg::setImageDone);
+    connect(m_loader, &EditLogic::setupDone, this, [this] {
+        m_roomReady = true;
+        setImageDone();
+    });
     connect(m_loader, &EditLogic::sDownloadProcess, m_view, &MatchView::doDownloadProcess);
     connect(m_view, &MatchView::sClose, this, &QWidget::close);
     connect(m_view, &MatchView::sDownLoadOver, this, &MatchDlg::setImageDone);
@@ -365,6 +381,7 @@ void MatchDlg::setRoom(const QString &id, const QString &fallbackUrl, const QStr
     m_roomId = id;
     m_roomPictureUrl = pictureUrl;
     QImage picture(PhotoManager::cachePathForUrl(pictureUrl));
+    m_roomReady = false;
     m_loader->load(id);
     if (picture.isNull()) {
         m_view->setProgress(0.0f);
@@ -386,6 +403,12 @@ void MatchDlg::setImageDone()
                           m_loader->shelterPolygons(), m_loader->framePolygons());
         m_view->applyAreaData(areas);
     }
+    // The picture's arrival calls this too, before the loader has this
+    // room's default product, or again after it: the product goes in once,
+    // when the room's own data are in and its areas exist.
+    if (!m_roomReady)
+        return;
+    m_roomReady = false;
     if (m_productMode) {
         const QString preset = m_loader->presetProduct();
         if (!preset.isEmpty() && preset != QLatin1String("0")) {
@@ -393,6 +416,15 @@ void MatchDlg::setImageDone()
             record.id = preset;
             record.thumbUrl = m_loader->thumbUrl();
             record.fileUrl = m_loader->fileUrl();
+            // the room record's addresses are the room's pictures: the
+            // product's own come from its row
+            QSqlQuery query(VDataBase::getInstance()->getDataBase());
+            query.prepare(QStringLiteral("SELECT thumb_url, file_url FROM product WHERE id = ?"));
+            query.addBindValue(preset);
+            if (query.exec() && query.next()) {
+                record.thumbUrl = query.value(0).toString();
+                record.fileUrl = query.value(1).toString();
+            }
             record.name = m_product.name;
             record.price = m_product.price;
             fillProduct(&record, false);
@@ -507,6 +539,7 @@ void MatchDlg::roomEdit()
 void MatchDlg::editSave()
 {
     reset();
+    m_roomReady = false;
     m_loader->load(m_roomId);
     update();
 }
@@ -1079,6 +1112,10 @@ void MatchDlg::resetBom()
     qDeleteAll(m_countLists);
     m_countLists.clear();
     m_appliedBoms.clear();
+    // the lists that were still loading are gone: nothing is left to wait for
+    m_loadingBoms = false;
+    m_expectedLists = 0;
+    m_reportedLists = 0;
 }
 
 void MatchDlg::virtualChange()

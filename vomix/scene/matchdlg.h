@@ -235,6 +235,7 @@ private:
     Catelog *m_catelog = nullptr;
     QPropertyAnimation *m_catelogSlide = nullptr;
     bool m_catelogShown = false;
+    bool m_roomReady = false; // the loader has this room's data
     bool m_showCatelog = false;
     Button *m_hint = nullptr;
     QPointer<PolygonItem> m_hintItem;

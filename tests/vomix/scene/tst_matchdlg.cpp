@@ -74,6 +74,8 @@ private slots:
     void catalogueSlidesForTheMaterialTab();
     void editorToolsUnderTheBackButton();
     void rightEdgeScrollsThePicture();
+    void defaultProductOnceWithItsOwnPicture();
+    void productAfterResetWhileListsLoad();
 
 private:
     void openRoom();
@@ -110,6 +112,11 @@ void TestMatchDlg::initTestCase()
     QVERIFY(query.exec("INSERT INTO room_area(id,rid,name,select_area,door_count,door_vcount,overlap,"
                        "door_hstype,door_vstype) VALUES(31,41,'','0.1,0.1;0.4,0.1;0.4,0.9;0.1,0.9;t',1,1,0,0,1)"));
     ProductPageFixture::cachePicture("files/match41.png", QColor(128, 128, 128), 400, 300);
+    // a room whose default product is 5
+    QVERIFY(query.exec("INSERT INTO room(id,name,select_area,shelter_area,bounding,file_url,pid,door_count,"
+                       "door_vcount,overlap) VALUES(42,'书房','','','','files/match41.png',5,1,1,0)"));
+    QVERIFY(query.exec("INSERT INTO room_area(id,rid,name,select_area,door_count,door_vcount,overlap,"
+                       "door_hstype,door_vstype) VALUES(32,42,'','0.1,0.1;0.4,0.1;0.4,0.9;0.1,0.9;t',1,1,0,0,1)"));
 
     QVERIFY(query.exec("INSERT INTO product(id,name,file_url,thumb_url) VALUES(5,'推拉门','p/p5.png','')"));
     ProductPageFixture::cachePicture("p/p5.png", QColor(250, 250, 250), 200, 200);
@@ -597,6 +604,46 @@ void TestMatchDlg::rightEdgeScrollsThePicture()
     QVERIFY(bar->value() > 0 && bar->value() < bar->maximum());
     moveTo(QPoint(view->width() - 5, h - 1));
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestMatchDlg::defaultProductOnceWithItsOwnPicture()
+{
+    DialogAnswerer answerer;
+    answerer.acceptNext(); // taken only if a dialog comes up
+    m_dlg->setProductMode(true);
+    // the second time the room's picture is in the cache: it is there at once
+    for (int round = 0; round < 2; ++round) {
+        m_dlg->reset();
+        m_dlg->setRoom("42", QString(), "files/match41.png");
+        QTRY_COMPARE(m_dlg->view()->matchScene()->areas().size(), 1);
+        QTRY_VERIFY(m_dlg->product().id == QLatin1String("5") && m_dlg->bomLists().size() == 2
+                    && !m_dlg->isLoadingBoms());
+        // the composition holds the product's picture, not the room's
+        QCOMPARE(m_dlg->orderView()->fullPicture().pixelColor(0, 0), QColor(250, 250, 250));
+        const QString path = m_dir.filePath("default.jpg");
+        QTRY_VERIFY(m_dlg->view()->saveImage(path, false) && isRed(QImage(path).pixelColor(100, 90)));
+        QCOMPARE(m_dlg->view()->matchScene()->areas().first()->areaId(), 5);
+    }
+    QCOMPARE(answerer.pending(), 1);
+}
+
+void TestMatchDlg::productAfterResetWhileListsLoad()
+{
+    DialogAnswerer answerer;
+    answerer.acceptNext(); // taken only if a dialog comes up
+    openRoom();
+    ProductInfo info = product5();
+    m_dlg->fillProduct(&info);
+    QVERIFY(m_dlg->isLoadingBoms());
+    // the window is opened anew: the lists that were loading go with it
+    openRoom();
+    QVERIFY(!m_dlg->isLoadingBoms());
+    ProductInfo again = product5();
+    m_dlg->fillProduct(&again);
+    QCOMPARE(m_dlg->bomLists().size(), 2);
+    QTRY_VERIFY(!m_dlg->isLoadingBoms());
+    QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), 11);
+    QCOMPARE(answerer.pending(), 1);
 }
 
 VOMIX_TEST_MAIN(TestMatchDlg)
