@@ -169,7 +169,7 @@ void MatchDlg::buildWidgets()
     // letters: each gets a dark backing, and the tabs a dark band, on which
     // the lists' white captions read.
     for (OutlineLabel *label : {m_lblExport, m_lblDoorOpening, m_lblMoreProduct, m_lblOrder, m_lblQRCode}) {
-        label->setFixedSize(60, 24);
+        label->setFixedSize(76, 24);
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, QColor(0, 0, 0, 140));
@@ -260,7 +260,7 @@ void MatchDlg::layoutWidgets()
     for (int i = 0; i < places.size(); ++i) {
         const int x = w - 200 - 108 - kSlotStep * i;
         places.at(i).first->move(x, 24);
-        places.at(i).second->move(x, 84);
+        places.at(i).second->move(x - 8, 84); // centred under its button
     }
     m_btnBack->move(30, 24);
 }
@@ -409,7 +409,14 @@ void MatchDlg::setImageDone()
     if (!m_roomReady)
         return;
     m_roomReady = false;
-    if (m_productMode) {
+    if (!m_productMode) {
+        emit sOver();
+        // an opener with nothing of its own to put in (the room library
+        // without a cropped room) leaves the room its default product
+        if (!m_productMode || positiveNumber(m_product.id))
+            return;
+    }
+    {
         const QString preset = m_loader->presetProduct();
         if (!preset.isEmpty() && preset != QLatin1String("0")) {
             ProductInfo record;
@@ -429,8 +436,6 @@ void MatchDlg::setImageDone()
             record.price = m_product.price;
             fillProduct(&record, false);
         }
-    } else {
-        emit sOver();
     }
 }
 

@@ -610,8 +610,15 @@ void TestMatchDlg::defaultProductOnceWithItsOwnPicture()
 {
     DialogAnswerer answerer;
     answerer.acceptNext(); // taken only if a dialog comes up
-    m_dlg->setProductMode(true);
-    // the second time the room's picture is in the cache: it is there at once
+    // as the room library does: without a cropped room it puts in an empty product
+    int over = 0;
+    connect(m_dlg, &MatchDlg::sOver, this, [this, &over] {
+        ++over;
+        ProductInfo nothing;
+        m_dlg->openWithProduct(&nothing, QVariantList(), QString());
+    });
+    // the second time the window is in product mode and the room's picture
+    // is in the cache: it is there at once
     for (int round = 0; round < 2; ++round) {
         m_dlg->reset();
         m_dlg->setRoom("42", QString(), "files/match41.png");
@@ -624,6 +631,7 @@ void TestMatchDlg::defaultProductOnceWithItsOwnPicture()
         QTRY_VERIFY(m_dlg->view()->saveImage(path, false) && isRed(QImage(path).pixelColor(100, 90)));
         QCOMPARE(m_dlg->view()->matchScene()->areas().first()->areaId(), 5);
     }
+    QCOMPARE(over, 1);
     QCOMPARE(answerer.pending(), 1);
 }
 
