@@ -156,6 +156,12 @@ void MatchDlg::buildWidgets()
     m_btnExport = button("btnExport");
     m_btnDoorOpening = button("btnDoorOpening");
     m_btnMoreProduct = button("btnMoreProduct");
+    m_btnBack->setImage(QStringLiteral(":/images/product_back_new.png"));
+    m_btnOrder->setImage(QStringLiteral(":/images/match_order.png"));
+    m_btnQRCode->setImage(QStringLiteral(":/images/match_qrcode.png"));
+    m_btnExport->setImage(QStringLiteral(":/images/match_export.png"));
+    m_btnDoorOpening->setImage(QStringLiteral(":/images/match_opening.png"));
+    m_btnMoreProduct->setImage(QStringLiteral(":/images/match_more.png"));
 
     m_lblExport = new OutlineLabel(tr("导出"), this);
     m_lblDoorOpening =

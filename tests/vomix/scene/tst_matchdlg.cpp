@@ -14,6 +14,7 @@
 #include "catelog.h"
 #include "editdlg.h"
 #include "orderview.h"
+#include "outlinelabel.h"
 #include "photomanager.h"
 #include "polygonitem.h"
 #include "popupanswerer.h"
@@ -76,6 +77,7 @@ private slots:
     void rightEdgeScrollsThePicture();
     void defaultProductOnceWithItsOwnPicture();
     void productAfterResetWhileListsLoad();
+    void topButtonsShowTheirFaces();
 
 private:
     void openRoom();
@@ -652,6 +654,34 @@ void TestMatchDlg::productAfterResetWhileListsLoad()
     QTRY_VERIFY(!m_dlg->isLoadingBoms());
     QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), 11);
     QCOMPARE(answerer.pending(), 1);
+}
+
+void TestMatchDlg::topButtonsShowTheirFaces()
+{
+    const QStringList names{"btnBack", "btnOrder", "btnQRCode", "btnExport", "btnDoorOpening", "btnMoreProduct"};
+    QList<QImage> faces;
+    for (const QString &name : names) {
+        auto *button = m_dlg->findChild<QWidget *>(name);
+        QVERIFY(button);
+        const QImage face = button->grab().toImage();
+        // the orange disc near the rim, the white glyph somewhere inside
+        const QColor rim = face.pixelColor(face.width() / 2, 4);
+        QVERIFY2(rim.red() > 200 && rim.green() > 40 && rim.green() < 110 && rim.blue() < 60,
+                 qPrintable(name + " " + rim.name()));
+        bool glyph = false;
+        for (int y = 15; y < 45 && !glyph; ++y)
+            for (int x = 15; x < 45 && !glyph; ++x)
+                glyph = face.pixelColor(x, y).blue() > 200 && face.pixelColor(x, y).green() > 200;
+        QVERIFY2(glyph, qPrintable(name));
+        faces << face;
+    }
+    // each button its own glyph
+    for (int i = 1; i < faces.size(); ++i)
+        QVERIFY2(faces.at(i) != faces.at(i - 1), qPrintable(names.at(i)));
+    // the captions under them lie on a dark backing
+    const QImage caption = m_dlg->findChild<OutlineLabel *>()->grab().toImage();
+    const QColor corner = caption.pixelColor(1, 1);
+    QVERIFY2(corner.alpha() > 100 && corner.red() < 60, qPrintable(corner.name(QColor::HexArgb)));
 }
 
 VOMIX_TEST_MAIN(TestMatchDlg)
