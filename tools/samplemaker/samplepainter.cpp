@@ -298,7 +298,9 @@ QList<SamplePainter::Area> SamplePainter::areas(Kind kind, const QSize &size)
         break;
     }
     case Room:
-        parts << Area { QStringLiteral("墙面"), rectOutline(roomOpening(r), size) };
+        // no name: the matching window puts the chosen product only into
+        // areas without one (a named area takes that group's material)
+        parts << Area { QString(), rectOutline(roomOpening(r), size) };
         break;
     default:
         break;

@@ -13,6 +13,11 @@ namespace {
 
 // Strips wider or taller than this are built from leaves shrunk to the area.
 const int kStitchMaxStrip = 5000;
+// The strip is warped onto the area's bounding box: past this many times
+// the box's pixels the extra resolution is only work, and a few large
+// leaves under the size cap made a live change several times slower than
+// more leaves over it.
+const qint64 kStripAreaFactor = 2;
 
 QImage leafMirroredByStyle(const QImage &leaf, int style)
 {
@@ -157,10 +162,13 @@ QImage ImageChange::layout(const Arg &arg)
 
     int w = cur.width();
     int h = cur.height();
-    if (qint64(across) * w > kStitchMaxStrip || qint64(down) * h > kStitchMaxStrip) {
-        const QRectF bounds = stitchBounds(arg.bounding);
-        const int areaWidth = int(bounds.width() + 1);
-        const int areaHeight = int(bounds.height());
+    const QRectF bounds = stitchBounds(arg.bounding);
+    const int areaWidth = int(bounds.width() + 1);
+    const int areaHeight = int(bounds.height());
+    const qint64 stripPixels = qint64(across) * w * down * h;
+    const bool overArea =
+        !arg.bounding.isEmpty() && stripPixels > kStripAreaFactor * qint64(areaWidth) * std::max(areaHeight, 1);
+    if (qint64(across) * w > kStitchMaxStrip || qint64(down) * h > kStitchMaxStrip || overArea) {
         // an area too small for its leaves still gets one pixel per leaf
         w = std::max(1, areaWidth / across);
         h = std::max(1, areaHeight / down);

@@ -1,8 +1,11 @@
 #include "matchdlg.h"
 
+#include "albumbaseutil.h"
+#include "albumutilholder.h"
 #include "bomlistview.h"
 #include "bomlogic.h"
 #include "button.h"
+#include "catelog.h"
 #include "colorlistview.h"
 #include "colorsettingcache.h"
 #include "editionconfig.h"
@@ -19,6 +22,8 @@
 #include "photomanager.h"
 #include "polygonitem.h"
 #include "orderscene.h"
+#include "productcustomerutil.h"
+#include "productdetailview.h"
 #include "productdetailwgt.h"
 #include "productitem.h"
 #include "productshowwidgetex.h"
@@ -45,6 +50,8 @@
 #include <QDebug>
 #include <QDesktopWidget>
 #include <QDir>
+#include <QEasingCurve>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QGraphicsPixmapItem>
@@ -52,6 +59,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -95,6 +110,10 @@ MatchDlg::MatchDlg(int hideDetail, QWidget *parent)
     setWindowFlags(windowFlags() | Qt::Window | Qt::FramelessWindowHint);
     setGeometry(availableArea());
     setAutoFillBackground(true);
+    // hover moves the picture does not take reach the window only so: its
+    // right edge scrolls the zoomed picture
+    setMouseTracking(true);
+    m_detailUtil = new ProductCustomerUtil(this);
     m_loader = new EditLogic(this);
     m_util = new ProductUtilHolder(2);
     buildWidgets();
@@ -109,6 +128,7 @@ MatchDlg::~MatchDlg()
     if (m_hint)
         m_hint->deleteLater();
     delete m_util;
+    delete m_albumUtil;
 }
 
 void MatchDlg::buildWidgets()
@@ -136,6 +156,12 @@ void MatchDlg::buildWidgets()
     m_btnExport = button("btnExport");
     m_btnDoorOpening = button("btnDoorOpening");
     m_btnMoreProduct = button("btnMoreProduct");
+    m_btnBack->setImage(QStringLiteral(":/images/product_back_new.png"));
+    m_btnOrder->setImage(QStringLiteral(":/images/match_order.png"));
+    m_btnQRCode->setImage(QStringLiteral(":/images/match_qrcode.png"));
+    m_btnExport->setImage(QStringLiteral(":/images/match_export.png"));
+    m_btnDoorOpening->setImage(QStringLiteral(":/images/match_opening.png"));
+    m_btnMoreProduct->setImage(QStringLiteral(":/images/match_more.png"));
 
     m_lblExport = new OutlineLabel(tr("导出"), this);
     m_lblDoorOpening =
@@ -145,7 +171,18 @@ void MatchDlg::buildWidgets()
     m_lblQRCode = new OutlineLabel(tr("二维码"), this);
     m_lblColor = new QLabel(tr("色卡"), this);
     m_lblColor->setFixedSize(200, 52);
+    // The captions sit on the room picture, which may be as light as their
+    // letters: each gets a dark backing, and the tabs a dark band, on which
+    // the lists' white captions read.
+    for (OutlineLabel *label : {m_lblExport, m_lblDoorOpening, m_lblMoreProduct, m_lblOrder, m_lblQRCode}) {
+        label->setFixedSize(76, 24);
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, QColor(0, 0, 0, 140));
+        label->setPalette(palette);
+    }
     m_lblBack = new QLabel(this);
+    m_lblBack->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 170);"));
     m_lblMagnifier = new QLabel(this);
     m_lblCatelogIcon = new QLabel(this);
     m_lblCatelogIcon->setFixedSize(14, 14);
@@ -153,6 +190,8 @@ void MatchDlg::buildWidgets()
 
     m_tabWidget = new QTabWidget(this);
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    m_tabWidget->setStyleSheet(QStringLiteral("QTabWidget::pane { border: 0px; background: transparent; }"
+                                              "QListView { background: transparent; border: 0px; }"));
     m_colorView = new ColorListView(this);
     m_colorView->setObjectName(QStringLiteral("colorView"));
     m_roomList = new RoomListView(this);
@@ -165,6 +204,8 @@ void MatchDlg::buildWidgets()
 
     m_actExport = new QAction(tr("导出为文件"), this);
     m_actExportPlain = new QAction(tr("导出为文件(无水印)"), this);
+    m_albumMenu = new QMenu(tr("导出到画册"), this);
+    m_albumMenuPlain = new QMenu(tr("导出到画册（无水印）"), this);
 
     m_wait = new WaitDlg(this);
     m_wait->hide();
@@ -176,8 +217,21 @@ void MatchDlg::buildWidgets()
     m_btnCatelog->setText(tr("目 录"));
     m_btnCatelog->setTextColor(255, 255, 255);
     m_btnCatelog->hide();
-    if (VSetting().value(QStringLiteral("showCatelog")).toBool())
+    m_catelog = new Catelog(this);
+    m_catelog->setType(QStringLiteral("bom"));
+    m_catelog->hideTitle();
+    m_catelog->setWindowFlags(m_catelog->windowFlags() | Qt::FramelessWindowHint);
+    m_catelog->setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,200);border-radius:5px"));
+    m_catelog->setLibraryId(VSetting().value(QStringLiteral("lid")).toString());
+    m_catelog->refresh();
+    m_catelog->hide();
+    m_catelogSlide = new QPropertyAnimation(m_catelog, "pos", this);
+    m_catelogSlide->setDuration(500);
+    m_catelogSlide->setEasingCurve(QEasingCurve::OutQuart);
+    if (VSetting().showCatelog()) {
+        m_showCatelog = true;
         m_btnCatelog->show();
+    }
 
     m_picker = new ProductShowWidgetEx(this);
     m_picker->move(0, -10);
@@ -212,14 +266,17 @@ void MatchDlg::layoutWidgets()
     for (int i = 0; i < places.size(); ++i) {
         const int x = w - 200 - 108 - kSlotStep * i;
         places.at(i).first->move(x, 24);
-        places.at(i).second->move(x, 84);
+        places.at(i).second->move(x - 8, 84); // centred under its button
     }
     m_btnBack->move(30, 24);
 }
 
 void MatchDlg::connectSignals()
 {
-    connect(m_loader, &EditLogic::setupDone, this, &MatchDlg::setImageDone);
+    connect(m_loader, &EditLogic::setupDone, this, [this] {
+        m_roomReady = true;
+        setImageDone();
+    });
     connect(m_loader, &EditLogic::sDownloadProcess, m_view, &MatchView::doDownloadProcess);
     connect(m_view, &MatchView::sClose, this, &QWidget::close);
     connect(m_view, &MatchView::sDownLoadOver, this, &MatchDlg::setImageDone);
@@ -247,6 +304,9 @@ void MatchDlg::connectSignals()
             [this](ProductInfo *info, bool same) { fillProduct(info, same); });
     connect(m_btnMoreProduct, &Button::clicked, this, &MatchDlg::productShow);
     connect(m_roomList, &RoomListView::sRoomClicked, this, [this](RoomInfo *room, int) { roomClicked(room); });
+    // the button is the panel's only way in
+    connect(m_btnCatelog, &Button::clicked, this, &MatchDlg::showBomCatelog);
+    connect(m_detailUtil, &ProductCustomerUtil::sDetailData, this, &MatchDlg::addDetailData);
 }
 
 void MatchDlg::createOverlayAnimations()
@@ -316,6 +376,8 @@ void MatchDlg::setOffline(bool offline)
     m_loader->setLocalMode(offline);
     m_view->setNoSave(offline);
     m_colorView->setOffline(offline);
+    m_catelog->setLocalMode(offline);
+    m_detailUtil->setLocalMode(offline);
 }
 
 void MatchDlg::setRoom(const QString &id, const QString &fallbackUrl, const QString &pictureUrl)
@@ -325,6 +387,7 @@ void MatchDlg::setRoom(const QString &id, const QString &fallbackUrl, const QStr
     m_roomId = id;
     m_roomPictureUrl = pictureUrl;
     QImage picture(PhotoManager::cachePathForUrl(pictureUrl));
+    m_roomReady = false;
     m_loader->load(id);
     if (picture.isNull()) {
         m_view->setProgress(0.0f);
@@ -346,19 +409,39 @@ void MatchDlg::setImageDone()
                           m_loader->shelterPolygons(), m_loader->framePolygons());
         m_view->applyAreaData(areas);
     }
-    if (m_productMode) {
+    // The picture's arrival calls this too, before the loader has this
+    // room's default product, or again after it: the product goes in once,
+    // when the room's own data are in and its areas exist.
+    if (!m_roomReady)
+        return;
+    m_roomReady = false;
+    if (!m_productMode) {
+        emit sOver();
+        // an opener with nothing of its own to put in (the room library
+        // without a cropped room) leaves the room its default product
+        if (!m_productMode || positiveNumber(m_product.id))
+            return;
+    }
+    {
         const QString preset = m_loader->presetProduct();
         if (!preset.isEmpty() && preset != QLatin1String("0")) {
             ProductInfo record;
             record.id = preset;
             record.thumbUrl = m_loader->thumbUrl();
             record.fileUrl = m_loader->fileUrl();
+            // the room record's addresses are the room's pictures: the
+            // product's own come from its row
+            QSqlQuery query(VDataBase::getInstance()->getDataBase());
+            query.prepare(QStringLiteral("SELECT thumb_url, file_url FROM product WHERE id = ?"));
+            query.addBindValue(preset);
+            if (query.exec() && query.next()) {
+                record.thumbUrl = query.value(0).toString();
+                record.fileUrl = query.value(1).toString();
+            }
             record.name = m_product.name;
             record.price = m_product.price;
             fillProduct(&record, false);
         }
-    } else {
-        emit sOver();
     }
 }
 
@@ -424,6 +507,7 @@ void MatchDlg::selectTab(const QString &title)
     for (int i = 0; i < m_tabWidget->count(); ++i) {
         if (m_tabWidget->tabText(i) == title) {
             m_tabWidget->setCurrentIndex(i);
+            hideBomCatelog();
             break;
         }
     }
@@ -451,6 +535,10 @@ void MatchDlg::roomEdit()
         m_editor = new EditDlg(m_roomId, this);
         m_editor->setLocalMode(m_offline);
         m_editor->move(0, 0);
+        // its back button takes the place of ours, the tool column hangs below it
+        const QPoint back = m_btnBack->pos();
+        m_editor->moveBackButton(back.x(), back.y());
+        m_editor->movePanel(back.x() - 10, back.y() + 22);
         connect(m_editor, &EditDlg::regionChange, this, &MatchDlg::editSave);
     } else {
         m_editor->loadRoom(m_roomId);
@@ -462,6 +550,7 @@ void MatchDlg::roomEdit()
 void MatchDlg::editSave()
 {
     reset();
+    m_roomReady = false;
     m_loader->load(m_roomId);
     update();
 }
@@ -531,6 +620,131 @@ bool MatchDlg::hasTab(const QString &title) const
 void MatchDlg::fixTabBarWidth()
 {
     m_tabWidget->tabBar()->setMinimumWidth(m_tabWidget->count() * 150);
+    hideBomCatelog();
+}
+
+void MatchDlg::slideCatelog(bool in)
+{
+    const int w = width();
+    const QPoint out(w, 200);
+    const QPoint shown(w - 120, 200);
+    m_catelogSlide->stop();
+    m_catelogSlide->setStartValue(in ? out : shown);
+    m_catelogSlide->setEndValue(in ? shown : out);
+    m_catelogSlide->start();
+}
+
+void MatchDlg::showBomCatelog()
+{
+    const int index = m_tabWidget->currentIndex();
+    auto *list = qobject_cast<BomListView *>(m_tabWidget->currentWidget());
+    bool matched = false;
+    if (list) {
+        m_catelog->show();
+        m_catelog->raise();
+        m_lblCatelogIcon->show();
+        matched = m_catelog->showOnly(list->itemList(), m_tabWidget->tabText(index));
+    }
+    if (!matched) {
+        m_catelog->hide();
+        m_lblCatelogIcon->hide();
+        m_catelogShown = false;
+        return;
+    }
+    if (m_catelogShown) {
+        hideBomCatelog();
+        return;
+    }
+    slideCatelog(true);
+    m_catelogShown = true;
+}
+
+void MatchDlg::hideBomCatelog()
+{
+    if (!m_catelogShown)
+        return;
+    if (m_showCatelog)
+        m_btnCatelog->show();
+    m_lblCatelogIcon->hide();
+    slideCatelog(false);
+    m_catelogShown = false;
+}
+
+void MatchDlg::requestDetails()
+{
+    m_detailUtil->loadDetail(m_product.id);
+}
+
+void MatchDlg::addDetailData(const QVariantList &details)
+{
+    if (details.isEmpty())
+        return;
+    if (!m_detailView) {
+        m_detailView = new ProductDetailView(this);
+        m_detailView->setWhatsThis(tr("产品详情"));
+        m_detailView->setStyleSheet(QStringLiteral("background-color:transparent; border:none"));
+        connect(this, &MatchDlg::sSearchTextChanged, m_detailView, &ListView::filter);
+        connect(m_detailView, &ProductDetailView::sRoomClicked, this, &MatchDlg::productDetailClick);
+    }
+    if (m_tabWidget->indexOf(m_detailView) < 0)
+        m_tabWidget->addTab(m_detailView, tr("产品详情"));
+    fixTabBarWidth();
+    m_detailView->setDetailList(details);
+}
+
+void MatchDlg::productDetailClick(const RoomInfo &info)
+{
+    // the detail list keeps the picture's address as the record's thumbnail
+    const QString address = info.fileUrl.isEmpty() ? info.thumbUrl : info.fileUrl;
+    const QRect area = availableArea();
+
+    auto *viewer = new QWidget(this, Qt::Window | Qt::FramelessWindowHint);
+    viewer->setObjectName(QStringLiteral("detailViewer"));
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    QPalette palette = viewer->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    viewer->setPalette(palette);
+    viewer->setAutoFillBackground(true);
+    viewer->setGeometry(area);
+    auto *layout = new QHBoxLayout(viewer);
+    auto *column = new QVBoxLayout;
+    auto *back = new QPushButton(viewer);
+    back->setObjectName(QStringLiteral("detailBackButton"));
+    back->setFixedSize(60, 60);
+    back->setStyleSheet(QStringLiteral("background-image: url(:/images/product_back_new.png);border:0px;"));
+    connect(back, &QPushButton::clicked, viewer, &QWidget::close);
+    column->addWidget(back);
+    column->addStretch();
+    layout->addLayout(column);
+    layout->addStretch();
+    auto *label = new QLabel(viewer);
+    label->setObjectName(QStringLiteral("detailPicture"));
+    layout->addWidget(label);
+    layout->addStretch();
+
+    QPixmap picture;
+    if (!address.isEmpty()) {
+        const bool absolute =
+            address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
+        const QString url = absolute ? address
+                                     : VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath()
+                                           + QLatin1Char('/') + address;
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+        // a server that never answers must not hold the window for good
+        VNetwork::limitWait(reply);
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (reply->error() == QNetworkReply::NoError)
+            picture.loadFromData(reply->readAll());
+        delete reply;
+    }
+    if (!picture.isNull())
+        label->setPixmap(picture.scaledToHeight(area.height(), Qt::SmoothTransformation));
+    viewer->show();
+    viewer->raise();
 }
 
 QImage MatchDlg::cachedPicture(const QString &url, bool download) const
@@ -590,8 +804,10 @@ void MatchDlg::fillProduct(ProductInfo *info, bool sameProduct)
     m_suppressRender = true;
     if (!hasTab(countTabTitle())) {
         ensureSceneTab();
-        if (!m_hideDetail)
+        if (!m_hideDetail) {
+            requestDetails();
             addCountSettingTab();
+        }
     }
     if (m_product.color.id > 0) {
         m_orderView->loadPicture(m_product.color.settingThumbUrl, m_product.color.settingFileUrl);
@@ -655,8 +871,10 @@ void MatchDlg::setupAreas(const QVariantList &areas)
     }
     if (!hasTab(countTabTitle())) {
         ensureSceneTab();
-        if (!m_hideDetail)
+        if (!m_hideDetail) {
+            requestDetails();
             addCountSettingTab();
+        }
     }
     m_loadingBoms = false;
     if (!m_tabNames.isEmpty()) {
@@ -905,6 +1123,10 @@ void MatchDlg::resetBom()
     qDeleteAll(m_countLists);
     m_countLists.clear();
     m_appliedBoms.clear();
+    // the lists that were still loading are gone: nothing is left to wait for
+    m_loadingBoms = false;
+    m_expectedLists = 0;
+    m_reportedLists = 0;
 }
 
 void MatchDlg::virtualChange()
@@ -967,7 +1189,120 @@ void MatchDlg::initExportWidget()
     const bool watermark = VSetting().value(QStringLiteral("watermark")).toMap().value(QStringLiteral("using")).toBool();
     QMenu menu(this);
     menu.addAction(watermark ? m_actExport : m_actExportPlain);
+    if (!m_offline && VSetting().isFactory()) {
+        fillAlbumMenus();
+        menu.addSeparator();
+        menu.addMenu(watermark ? m_albumMenu : m_albumMenuPlain);
+    }
     menu.exec(mapToGlobal(QPoint(width() - 320, 130)));
+}
+
+void MatchDlg::fillAlbumMenus()
+{
+    bool ok = false;
+    const QVariantList albums = parse(m_util->request(201).toString(), ok).toList();
+    m_albumMenu->clear();
+    m_albumMenuPlain->clear();
+    m_albums.clear();
+    for (const QVariant &value : albums) {
+        const QVariantMap album = value.toMap();
+        const QString name = album.value(QStringLiteral("name")).toString();
+        connect(m_albumMenu->addAction(name), &QAction::triggered, this, &MatchDlg::exportAlbum);
+        connect(m_albumMenuPlain->addAction(name), &QAction::triggered, this, &MatchDlg::exportAlbumNoWaterMark);
+        m_albums.insert(name, album.value(QStringLiteral("id")).toString());
+    }
+}
+
+void MatchDlg::exportAlbum()
+{
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        exportToAlbum(action->text(), true);
+}
+
+void MatchDlg::exportAlbumNoWaterMark()
+{
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        exportToAlbum(action->text(), false);
+}
+
+void MatchDlg::exportToAlbum(const QString &albumName, bool watermark)
+{
+    const QString folder = VPaths::childPath(VPaths::dataDir(), QStringLiteral("albumTemp"));
+    QDir().mkpath(folder);
+    const QString file = VPaths::childPath(folder, m_product.id + QStringLiteral(".jpg"));
+    m_view->saveImage(file, watermark);
+    const QString albumId = m_albums.value(albumName);
+
+    const int limit = 3000;
+    QImage picture(file);
+    const QSize saved = picture.size();
+    switch (PublicFunc::imageOversizeKind(file)) {
+    case 1:
+        picture = picture.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        break;
+    case 2:
+        picture = picture.scaledToWidth(limit, Qt::SmoothTransformation);
+        break;
+    case 3:
+        picture = picture.scaledToHeight(limit, Qt::SmoothTransformation);
+        break;
+    default:
+        break;
+    }
+    if (picture.size() != saved)
+        picture.save(file);
+
+    if (!m_albumUtil)
+        m_albumUtil = new AlbumUtilHolder(3);
+    m_albumUtil->util()->setId(albumId);
+    m_albumUtil->util()->setPriority(QStringLiteral("1"));
+    const QString answer = m_albumUtil->request(127);
+    m_albumUtil->clearCache(3, albumId);
+    // the hot spots and the picture belong to the new page: without one they
+    // would be filed under whatever the server answered
+    bool isNumber = false;
+    const qlonglong page = answer.toLongLong(&isNumber);
+    if (!isNumber || page <= 0) {
+        WarnDlg warn;
+        warn.setText(tr("保存出错") + answer);
+        warn.setTitle(tr("提示"));
+        warn.exec();
+        return;
+    }
+    const QString pageId = QString::number(page);
+
+    QVariantList spots;
+    for (PolygonItem *item : m_view->polygonItems()) {
+        spots << QVariantMap{{QStringLiteral("pid"), QString::number(item->areaId())},
+                             {QStringLiteral("name"), item->pid()},
+                             {QStringLiteral("area"), item->outlineText()}};
+    }
+    bool ok = true;
+    m_albumUtil->util()->setId(pageId);
+    m_albumUtil->util()->setByteArray(Fendal::VCommand::formData(serialize(spots, ok)));
+    if (m_albumUtil->request(123) != QLatin1String("yes"))
+        WarnDlg::inform(tr("保存热点出错:"));
+
+    const QString objectKey = PublicFunc::uniquePictureName(pageId, file, QStringLiteral("album"));
+    const QString request = VNetwork::getInstance(QStringLiteral("album"))->getServerUrl()
+                            + Fendal::VCommand(QStringLiteral("change_album_pic"))
+                                  .add(QStringLiteral("id"), pageId)
+                                  .add(QStringLiteral("url"), objectKey);
+    const QString cached = PhotoManager::cachePathForUrl(objectKey);
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    QFile::remove(cached);
+    QFile::copy(file, cached);
+    const QString sized =
+        PhotoManager::cachePathForSizedUrl(objectKey, PublicFunc::getInstance()->pictureSizeSuffix(objectKey));
+    QDir().mkpath(QFileInfo(sized).absolutePath());
+    const QString written = sized + QLatin1Char('.') + QFileInfo(file).suffix();
+    if (picture.scaledToHeight(400, Qt::SmoothTransformation).save(written)) {
+        QFile::remove(sized);
+        QFile::copy(written, sized);
+        QFile::remove(written);
+    }
+    UploadThread::getInstance()->addTask(request, file, QStringLiteral("album"), pageId, objectKey, true);
+    UploadThread::getInstance()->startUpload();
 }
 
 void MatchDlg::doSave()
@@ -1143,6 +1478,18 @@ void MatchDlg::closeEvent(QCloseEvent *event)
     hideContextMenuHint();
     emit sClose();
     QWidget::closeEvent(event);
+}
+
+void MatchDlg::mouseMoveEvent(QMouseEvent *event)
+{
+    // the right edge works as a scroll strip for the zoomed picture
+    const QPoint at = event->pos();
+    const int h = m_view->height();
+    if (at.x() >= m_view->width() - 20 && at.y() >= 67 && h > 67) {
+        QScrollBar *bar = m_view->verticalScrollBar();
+        bar->setValue(int(qint64(bar->maximum()) * at.y() / (h - 67)));
+    }
+    QWidget::mouseMoveEvent(event);
 }
 
 void MatchDlg::keyReleaseEvent(QKeyEvent *event)

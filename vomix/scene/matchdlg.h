@@ -3,6 +3,7 @@
 
 #include "bominfo.h"
 #include "productinfo.h"
+#include "roominfo.h"
 
 #include <QMap>
 #include <QPointer>
@@ -11,8 +12,10 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class AlbumUtilHolder;
 class BomListView;
 class Button;
+class Catelog;
 struct ColorInfo;
 class ColorListView;
 class EditDlg;
@@ -22,17 +25,19 @@ class MatchView;
 class OrderView;
 class OutlineLabel;
 class PolygonItem;
+class ProductCustomerUtil;
+class ProductDetailView;
 class ProductDetailWgt;
 class ProductShowWidgetEx;
 class ProductUtilHolder;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QParallelAnimationGroup;
 class QPropertyAnimation;
 class QRCodeWidget;
 class QTabWidget;
-struct RoomInfo;
 class RoomListView;
 class ShowFullView;
 class WaitDlg;
@@ -76,6 +81,11 @@ public:
     RoomListView *roomList() const { return m_roomList; }
     ProductDetailWgt *detailForm() const { return m_detailForm; }
     QRCodeWidget *qrWidget() const { return m_qrWidget; }
+    Catelog *catelogPanel() const { return m_catelog; }
+    bool isCatelogShown() const { return m_catelogShown; }
+    ProductDetailView *detailView() const { return m_detailView; }
+    EditDlg *editor() const { return m_editor; }
+    QMenu *albumMenu(bool watermark) const { return watermark ? m_albumMenu : m_albumMenuPlain; }
     QList<BomListView *> bomLists() const { return m_bomLists; }
     QStringList appliedGroups() const { return m_appliedGroups; }
     ProductInfo product() const { return m_product; }
@@ -106,6 +116,10 @@ public slots:
     void enterFullScreent();
     void doMoreSet();
     void setFanNum();
+    void showBomCatelog();
+    void hideBomCatelog();
+    void productDetailClick(const RoomInfo &info);
+    void addDetailData(const QVariantList &details);
 
     void fillProduct(ProductInfo *info, bool sameProduct = false);
     void fillColor(ColorInfo *colour);
@@ -122,6 +136,8 @@ public slots:
 
     void initExportWidget();
     void doSave();
+    void exportAlbum();
+    void exportAlbumNoWaterMark();
     void setDefault();
     void createQRcode();
     void showImageFullScreen();
@@ -130,6 +146,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void buildWidgets();
@@ -147,6 +164,10 @@ private:
     bool alreadyApplied(const QString &group, int bid) const;
     void applyIdLists(const QStringList &ids, QStringList groups, QStringList names);
     void setDefaultDone(const QString &reply);
+    void exportToAlbum(const QString &albumName, bool watermark);
+    void fillAlbumMenus();
+    void requestDetails();
+    void slideCatelog(bool in);
     void saveToFile(bool watermark);
     QString countTabTitle() const;
     bool hasTab(const QString &title) const;
@@ -205,6 +226,17 @@ private:
     QLabel *m_lblCatelogIcon = nullptr;
     QAction *m_actExport = nullptr;
     QAction *m_actExportPlain = nullptr;
+    QMenu *m_albumMenu = nullptr;
+    QMenu *m_albumMenuPlain = nullptr;
+    QMap<QString, QString> m_albums; // album name to id
+    AlbumUtilHolder *m_albumUtil = nullptr;
+    ProductCustomerUtil *m_detailUtil = nullptr;
+    ProductDetailView *m_detailView = nullptr;
+    Catelog *m_catelog = nullptr;
+    QPropertyAnimation *m_catelogSlide = nullptr;
+    bool m_catelogShown = false;
+    bool m_roomReady = false; // the loader has this room's data
+    bool m_showCatelog = false;
     Button *m_hint = nullptr;
     QPointer<PolygonItem> m_hintItem;
     QRCodeWidget *m_qrWidget = nullptr;

@@ -9,7 +9,9 @@
 #include "vsetting.h"
 
 #include <QGraphicsPixmapItem>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTouchDevice>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -37,6 +39,8 @@ private slots:
     void zoomSteps_data();
     void zoomSteps();
     void pressOnEmptyPictureDeselects();
+    void pinchScalesWithTheFingers();
+    void touchDragPansThePicture();
 
 private:
     static QImage plain(int w, int h, const QColor &colour);
@@ -328,6 +332,58 @@ void TestMatchView::pressOnEmptyPictureDeselects()
     QTest::mouseClick(m_view->viewport(), Qt::RightButton, Qt::NoModifier, empty);
     QCOMPARE(hint.count(), 1);
     QVERIFY(!areas.at(1)->isSelected());
+}
+
+void TestMatchView::pinchScalesWithTheFingers()
+{
+    static QTouchDevice *device = QTest::createTouchDevice();
+    QWidget *viewport = m_view->viewport();
+    const float start = m_view->viewScale();
+    QVERIFY(start > 0);
+
+    QTest::touchEvent(viewport, device).press(0, QPoint(350, 300), viewport).press(1, QPoint(450, 300), viewport);
+    // the fingers twice as far apart: the picture follows while they move
+    QTest::touchEvent(viewport, device).move(0, QPoint(300, 300), viewport).move(1, QPoint(500, 300), viewport);
+    QCOMPARE(m_view->transform().m11(), qreal(start) * 2);
+    QCOMPARE(m_view->transform().m22(), qreal(start) * 2);
+    QCOMPARE(m_view->viewScale(), start);
+
+    // lifting a finger keeps the scale the fingers reached
+    QTest::touchEvent(viewport, device).move(0, QPoint(300, 300), viewport).release(1, QPoint(500, 300), viewport);
+    QCOMPARE(m_view->viewScale(), start * 2);
+    QCOMPARE(m_view->transform().m11(), qreal(start) * 2);
+    QTest::touchEvent(viewport, device).release(0, QPoint(300, 300), viewport);
+    QCOMPARE(m_view->transform().m11(), qreal(start) * 2);
+    QCOMPARE(m_view->zoom(), 1.0f); // a pinch is no zoom step
+}
+
+void TestMatchView::touchDragPansThePicture()
+{
+    static QTouchDevice *device = QTest::createTouchDevice();
+    QWidget *viewport = m_view->viewport();
+    m_view->setTransform(QTransform::fromScale(3, 3));
+    QScrollBar *across = m_view->horizontalScrollBar();
+    QScrollBar *down = m_view->verticalScrollBar();
+    QVERIFY(across->maximum() > 100 && down->maximum() > 100);
+    across->setValue(across->maximum() / 2);
+    down->setValue(down->maximum() / 2);
+    const int x0 = across->value();
+    const int y0 = down->value();
+    QSignalSpy hidden(m_view, &MatchView::sHideAll);
+
+    QTest::touchEvent(viewport, device).press(0, QPoint(400, 300), viewport);
+    QCOMPARE(hidden.count(), 0);
+    // the picture moves with the finger: the scroll bars the other way
+    QTest::touchEvent(viewport, device).move(0, QPoint(370, 290), viewport);
+    QCOMPARE(across->value(), x0 + 30);
+    QCOMPARE(down->value(), y0 + 10);
+    QCOMPARE(hidden.count(), 1);
+    QTest::touchEvent(viewport, device).move(0, QPoint(380, 310), viewport);
+    QCOMPARE(across->value(), x0 + 20);
+    QCOMPARE(down->value(), y0 - 10);
+    QTest::touchEvent(viewport, device).release(0, QPoint(380, 310), viewport);
+    QCOMPARE(across->value(), x0 + 20);
+    QCOMPARE(hidden.count(), 3);
 }
 
 VOMIX_TEST_MAIN(TestMatchView)

@@ -27,6 +27,8 @@ private slots:
     void gridFlipsOddRows_data();
     void gridFlipsOddRows();
     void wideTextureScaledToArea();
+    void stripNoFinerThanTheArea_data();
+    void stripNoFinerThanTheArea();
     void noLeavesKeepsTexture();
     void fourLeavesFallBackToFirstLeafPicture();
     void percentRendersOnlyForSeveralLeaves();
@@ -194,6 +196,31 @@ void TestPolygonItem::wideTextureScaledToArea()
     const QImage canvas = ImageChange::layout(arg);
     // 3 x 2000 > 5000: a leaf is a third of the area, 600 / 3 = 200 wide
     QCOMPARE(canvas.size(), QSize(3 * 200 - 200 / 15, 300));
+}
+
+void TestPolygonItem::stripNoFinerThanTheArea_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QSize>("canvas");
+    // a 900 x 400 strip of three 300 x 400 leaves
+    QTest::newRow("over twice the area") << QSize(400, 300) << QSize(3 * 133 - 133 / 15, 300);
+    QTest::newRow("within twice the area") << QSize(600, 300) << QSize(3 * 300 - 300 / 15, 400);
+}
+
+void TestPolygonItem::stripNoFinerThanTheArea()
+{
+    QFETCH(QSize, area);
+    QFETCH(QSize, canvas);
+    ImageChange::Arg arg;
+    arg.source = halves(300, 400, Qt::red, Qt::green);
+    arg.across = 3;
+    arg.bounding = rect(area.width(), area.height());
+    const QImage stitched = ImageChange::layout(arg);
+    QCOMPARE(stitched.size(), canvas);
+    // still three leaves: the first shows the texture, the second its mirror
+    const int w = canvas.width() == 880 ? 300 : 133;
+    QCOMPARE(stitched.pixelColor(w / 4, canvas.height() / 2), QColor(Qt::red));
+    QCOMPARE(stitched.pixelColor(w + w / 4, canvas.height() / 2), QColor(Qt::green));
 }
 
 void TestPolygonItem::noLeavesKeepsTexture()

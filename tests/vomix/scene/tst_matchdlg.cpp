@@ -10,8 +10,15 @@
 #include "matchdlg.h"
 #include "matchscene.h"
 #include "matchview.h"
+#include "button.h"
+#include "catelog.h"
+#include "editdlg.h"
 #include "orderview.h"
+#include "outlinelabel.h"
+#include "photomanager.h"
 #include "polygonitem.h"
+#include "popupanswerer.h"
+#include "productdetailview.h"
 #include "productpagefixture.h"
 #include "uploadthread.h"
 #include "vjson.h"
@@ -19,8 +26,14 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -29,6 +42,7 @@ using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
+using VomixTest::PopupAnswerer;
 
 // The matching window on a stored room and product, with the composition
 // view rendering the product into the room's areas.
@@ -49,6 +63,21 @@ private slots:
     void qrTextOfFactoryUser();
     void productWhileListsLoad();
     void overlayMovesNineteenWidgets();
+    void savedChoicesApplyToTheirTabs_data();
+    void savedChoicesApplyToTheirTabs();
+    void colourFiltersEveryMaterialList();
+    void exportMenuOffers_data();
+    void exportMenuOffers();
+    void albumExportNeedsANewPage_data();
+    void albumExportNeedsANewPage();
+    void detailTabAndItsPicture_data();
+    void detailTabAndItsPicture();
+    void catalogueSlidesForTheMaterialTab();
+    void editorToolsUnderTheBackButton();
+    void rightEdgeScrollsThePicture();
+    void defaultProductOnceWithItsOwnPicture();
+    void productAfterResetWhileListsLoad();
+    void topButtonsShowTheirFaces();
 
 private:
     void openRoom();
@@ -73,6 +102,8 @@ void TestMatchDlg::initTestCase()
     setting.setValue("uid", "77");
     VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/index.php?"));
     VNetwork::getInstance("room")->setServerUrl(m_service->url("/room/index.php?"));
+    VNetwork::getInstance("album")->setServerUrl(m_service->url("/album/index.php?"));
+    VNetwork::getInstance("card")->setServerUrl(m_service->url("/card/index.php?"));
     CompositionFixture::openDatabase("matching");
     CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}});
 
@@ -83,6 +114,11 @@ void TestMatchDlg::initTestCase()
     QVERIFY(query.exec("INSERT INTO room_area(id,rid,name,select_area,door_count,door_vcount,overlap,"
                        "door_hstype,door_vstype) VALUES(31,41,'','0.1,0.1;0.4,0.1;0.4,0.9;0.1,0.9;t',1,1,0,0,1)"));
     ProductPageFixture::cachePicture("files/match41.png", QColor(128, 128, 128), 400, 300);
+    // a room whose default product is 5
+    QVERIFY(query.exec("INSERT INTO room(id,name,select_area,shelter_area,bounding,file_url,pid,door_count,"
+                       "door_vcount,overlap) VALUES(42,'书房','','','','files/match41.png',5,1,1,0)"));
+    QVERIFY(query.exec("INSERT INTO room_area(id,rid,name,select_area,door_count,door_vcount,overlap,"
+                       "door_hstype,door_vstype) VALUES(32,42,'','0.1,0.1;0.4,0.1;0.4,0.9;0.1,0.9;t',1,1,0,0,1)"));
 
     QVERIFY(query.exec("INSERT INTO product(id,name,file_url,thumb_url) VALUES(5,'推拉门','p/p5.png','')"));
     ProductPageFixture::cachePicture("p/p5.png", QColor(250, 250, 250), 200, 200);
@@ -95,6 +131,10 @@ void TestMatchDlg::initTestCase()
     QVERIFY(query.exec("INSERT INTO color(id,cid,name,file_url,thumb_url) VALUES(3,1,'白','c3','c3')"));
     QVERIFY(query.exec("INSERT INTO color_setting(id,pid,color_id,thumb_url,file_url) VALUES(1,5,3,'','p/p5c3.png')"));
     ProductPageFixture::cachePicture("p/p5c3.png", QColor(240, 240, 200), 200, 200);
+    QVERIFY(query.exec("INSERT INTO bom_catelog(id,lid,name,priority,f_id) VALUES(1,1,'木纹',1,0),(2,1,'石材',2,0)"));
+    QVERIFY(query.exec("INSERT INTO product_detail(pid,content,priority,file_url,`from`) "
+                       "VALUES(5,'正面',1,'d/d5.png',0)"));
+    ProductPageFixture::cachePicture("d/d5.png", QColor(20, 160, 20), 120, 90);
 }
 
 void TestMatchDlg::init()
@@ -278,6 +318,370 @@ void TestMatchDlg::overlayMovesNineteenWidgets()
     m_dlg->enterFullScreent();
     QTRY_VERIFY(!m_dlg->overlayRunning());
     QCOMPARE(back->pos(), start);
+}
+
+void TestMatchDlg::savedChoicesApplyToTheirTabs_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("door");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("one group") << QStringList{"12"} << QStringList{"门"} << QStringList{"m12"} << 12 << 13;
+    // every entry of the group applies, from the last to the first
+    QTest::newRow("group twice") << QStringList{"11", "12"} << QStringList{"门", "门"} << QStringList{"m11", "m12"}
+                                 << 11 << 13;
+    // a position past the material lists leaves that tab alone
+    QTest::newRow("beyond the lists") << QStringList{"11", "11", "12"} << QStringList{"a", "b", "门"}
+                                      << QStringList{"m11", "m11", "m12"} << 11 << 13;
+}
+
+void TestMatchDlg::savedChoicesApplyToTheirTabs()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, groups);
+    QFETCH(QStringList, names);
+    QFETCH(int, door);
+    QFETCH(int, frame);
+    openProduct();
+    QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), 11);
+    m_dlg->setIdLists(ids, groups, names);
+    QCOMPARE(m_dlg->bomLists().at(0)->currentBom()->id, door);
+    QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), door);
+    QCOMPARE(CompositionFixture::named(m_dlg->orderView(), "框").value(0)->appliedBomId(), frame);
+    QCOMPARE(m_dlg->appliedGroups(), groups);
+}
+
+void TestMatchDlg::colourFiltersEveryMaterialList()
+{
+    // material 12 comes in colour 4 only; 11 and 13 in colour 3
+    CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}},
+                                     {{11, {{"color_id", "3"}}}, {12, {{"color_id", "4"}}}, {13, {{"color_id", "3,4"}}}});
+    openProduct();
+    const QList<BomListView *> lists = m_dlg->bomLists();
+    QCOMPARE(lists.size(), 2);
+    QTRY_COMPARE(lists.at(0)->listModel()->rowCount(), 2);
+    QTRY_COMPARE(lists.at(1)->listModel()->rowCount(), 1);
+    ColorInfo colour;
+    colour.id = 4;
+    colour.name = "灰";
+    colour.settingFileUrl = "p/p5c3.png";
+    m_dlg->fillColor(&colour);
+    QCOMPARE(lists.at(0)->listModel()->rowCount(), 1);
+    QCOMPARE(lists.at(0)->listModel()->index(0, 0).data(Qt::UserRole).toInt(), 12);
+    QCOMPARE(lists.at(1)->listModel()->rowCount(), 1);
+    colour.id = 3;
+    m_dlg->fillColor(&colour);
+    QCOMPARE(lists.at(0)->listModel()->rowCount(), 1);
+    QCOMPARE(lists.at(0)->listModel()->index(0, 0).data(Qt::UserRole).toInt(), 11);
+    QCOMPARE(lists.at(1)->listModel()->rowCount(), 1);
+    CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}});
+}
+
+void TestMatchDlg::exportMenuOffers_data()
+{
+    QTest::addColumn<bool>("watermark");
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("watermark on") << true << false << 0 << QStringList{"导出为文件", "导出到画册"};
+    QTest::newRow("watermark off") << false << false << 0 << QStringList{"导出为文件(无水印)", "导出到画册（无水印）"};
+    QTest::newRow("dealer") << false << false << 1 << QStringList{"导出为文件(无水印)"};
+    QTest::newRow("offline") << true << true << 0 << QStringList{"导出为文件"};
+}
+
+void TestMatchDlg::exportMenuOffers()
+{
+    QFETCH(bool, watermark);
+    QFETCH(bool, offline);
+    QFETCH(int, userType);
+    QFETCH(QStringList, offered);
+    VSetting().setValue("watermark", QVariantMap{{"using", watermark}});
+    VSetting().setValue("user_type", userType);
+    m_dlg->setOffline(offline);
+    m_service->onCommand("load_album_cover", FakeMakerService::json(R"([{"id":"12","name":"新品画册"},{"id":"14","name":"样板间"}])"));
+    PopupAnswerer popups;
+    m_dlg->initExportWidget();
+    QCOMPARE(popups.menusSeen(), 1);
+    QStringList texts;
+    for (const PopupAnswerer::Entry &entry : popups.entries()) {
+        if (!entry.text.isEmpty())
+            texts << entry.text;
+    }
+    QCOMPARE(texts, offered);
+    if (offered.size() > 1) {
+        QCOMPARE(popups.entries().last().subTexts, (QStringList{"新品画册", "样板间"}));
+        QCOMPARE(m_service->lastRequest().command(), QStringLiteral("load_album_cover"));
+    } else {
+        QCOMPARE(m_service->requestCount(), 0);
+    }
+}
+
+void TestMatchDlg::albumExportNeedsANewPage_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("created");
+    QTest::newRow("page made") << QByteArray("345") << true;
+    QTest::newRow("refused") << QByteArray("no") << false;
+}
+
+void TestMatchDlg::albumExportNeedsANewPage()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(bool, created);
+    openProduct();
+    m_dlg->setOffline(false);
+    m_service->onCommand("load_album_cover", FakeMakerService::json(R"([{"id":"12","name":"新品画册"}])"));
+    m_service->onCommand("add_album", FakeMakerService::text(page));
+    m_service->onCommand("save_album_area", FakeMakerService::yes());
+    {
+        PopupAnswerer popups;
+        m_dlg->initExportWidget();
+        QCOMPARE(popups.menusSeen(), 1);
+    }
+    QSignalSpy queued(UploadThread::getInstance(), &UploadThread::sAddImage);
+    DialogAnswerer answerer;
+    if (!created)
+        answerer.acceptNext();
+    m_service->clearRequests();
+    QAction *album = m_dlg->albumMenu(false)->actions().value(0);
+    QVERIFY(album);
+    QCOMPARE(album->text(), QStringLiteral("新品画册"));
+    album->trigger();
+
+    const FakeMakerService::Request add = m_service->requests().value(0);
+    QCOMPARE(add.command(), QStringLiteral("add_album"));
+    QCOMPARE(add.queryValue("aid"), QStringLiteral("12"));
+    QCOMPARE(add.queryValue("priority"), QStringLiteral("1"));
+    const QImage file(Fendal::VPaths::childPath(Fendal::VPaths::childPath(Fendal::VPaths::dataDir(), "albumTemp"), "5.jpg"));
+    QCOMPARE(file.size(), QSize(400, 300));
+    if (!created) {
+        QTRY_COMPARE(answerer.pending(), 0);
+        QVERIFY2(answerer.lastSeen().texts.contains("保存出错no"), qPrintable(answerer.lastSeen().texts.join('/')));
+        // nothing is filed under a page that does not exist
+        QCOMPARE(m_service->requestCount(), 1);
+        QCOMPARE(queued.count(), 0);
+        return;
+    }
+    QCOMPARE(m_service->requestCount(), 2);
+    const FakeMakerService::Request spots = m_service->lastRequest();
+    QCOMPARE(spots.command(), QStringLiteral("save_album_area"));
+    QCOMPARE(spots.queryValue("id"), QStringLiteral("345"));
+    bool ok = false;
+    const QVariantList areas = parse(spots.formValue("data"), ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(areas.size(), 2);
+    QStringList outlines;
+    for (const QVariant &area : areas) {
+        QCOMPARE(area.toMap().value("pid").toString(), QStringLiteral("5"));
+        QCOMPARE(area.toMap().value("name").toString(), QString());
+        outlines << area.toMap().value("area").toString();
+    }
+    outlines.sort();
+    QCOMPARE(outlines.first(), QStringLiteral("0.1,0.1;0.4,0.1;0.4,0.9;0.1,0.9;t"));
+    QCOMPARE(queued.count(), 1);
+    const QString key = queued.first().first().toString();
+    // filed under the new page
+    QVERIFY2(key.contains("/album/") && key.contains("345_"), qPrintable(key));
+    QCOMPARE(queued.first().at(1).toString(), QStringLiteral("5"));
+    QCOMPARE(QImage(PhotoManager::cachePathForUrl(key)).size(), QSize(400, 300));
+}
+
+void TestMatchDlg::detailTabAndItsPicture_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("answers") << true;
+    QTest::newRow("silent") << false;
+}
+
+void TestMatchDlg::detailTabAndItsPicture()
+{
+    QFETCH(bool, answers);
+    delete m_dlg;
+    m_dlg = new MatchDlg(0);
+    m_dlg->setOffline(true);
+    openProduct();
+    QTabWidget *tabs = m_dlg->tabWidget();
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    QVERIFY2(titles.count("产品详情") == 1 && titles.count("扇数设置") == 1, qPrintable(titles.join('/')));
+    ProductDetailView *details = m_dlg->detailView();
+    QVERIFY(details);
+    QCOMPARE(details->detailModel()->rowCount(), 1);
+
+    FakeMakerService::Reply picture;
+    if (answers) {
+        picture.body = VomixTest::encodedPicture(160, 120, QColor(20, 160, 20));
+        picture.contentType = "image/png";
+    } else {
+        picture.action = FakeMakerService::Reply::Hang;
+    }
+    m_service->onPath("/card/d/", picture);
+    const int timeout = VNetwork::commandTimeout();
+    VNetwork::setCommandTimeout(400);
+    RoomInfo info;
+    info.thumbUrl = "d/d5.png"; // where the detail list keeps the address
+    QElapsedTimer clock;
+    clock.start();
+    m_dlg->productDetailClick(info);
+    VNetwork::setCommandTimeout(timeout);
+    QCOMPARE(m_service->lastRequest().path, QStringLiteral("/card/d/d5.png"));
+    auto *viewer = m_dlg->findChild<QWidget *>("detailViewer");
+    QVERIFY(viewer && !viewer->isHidden());
+    auto *shown = viewer->findChild<QLabel *>("detailPicture");
+    QVERIFY(shown);
+    if (answers) {
+        QVERIFY(shown->pixmap() && !shown->pixmap()->isNull());
+        QCOMPARE(shown->pixmap()->toImage().pixelColor(10, 10), QColor(20, 160, 20));
+    } else {
+        // a silent server holds the window no longer than the time-out
+        QVERIFY(!shown->pixmap() || shown->pixmap()->isNull());
+        QVERIFY(clock.elapsed() >= 300);
+    }
+    QTest::mouseClick(viewer->findChild<QPushButton *>("detailBackButton"), Qt::LeftButton);
+    QTRY_VERIFY(!m_dlg->findChild<QWidget *>("detailViewer"));
+}
+
+void TestMatchDlg::catalogueSlidesForTheMaterialTab()
+{
+    openProduct();
+    ColorInfo colour;
+    colour.id = 3;
+    colour.settingFileUrl = "p/p5c3.png";
+    m_dlg->fillColor(&colour); // the lists collect the catalogues of what they show
+    Catelog *panel = m_dlg->catelogPanel();
+    QCOMPARE(panel->allItems().size(), 2);
+    const int w = m_dlg->width();
+
+    m_dlg->tabWidget()->setCurrentIndex(0); // the rooms: no catalogue
+    m_dlg->showBomCatelog();
+    QVERIFY(panel->isHidden());
+    QVERIFY(!m_dlg->isCatelogShown());
+
+    m_dlg->selectTab("门");
+    m_dlg->showBomCatelog();
+    QVERIFY(!panel->isHidden());
+    QVERIFY(m_dlg->isCatelogShown());
+    QVERIFY(!panel->allItems().at(0)->isHidden());
+    QVERIFY(panel->allItems().at(1)->isHidden());
+    QTRY_COMPARE(panel->pos(), QPoint(w - 120, 200));
+
+    m_dlg->showBomCatelog(); // a second press puts it away
+    QVERIFY(!m_dlg->isCatelogShown());
+    QTRY_COMPARE(panel->pos(), QPoint(w, 200));
+}
+
+void TestMatchDlg::editorToolsUnderTheBackButton()
+{
+    openRoom();
+    m_dlg->roomEdit();
+    EditDlg *editor = m_dlg->editor();
+    QVERIFY(editor && !editor->isHidden());
+    const QPoint back = m_dlg->findChild<QWidget *>("btnBack")->pos();
+    QCOMPARE(editor->findChild<QWidget *>("btnEditBack")->pos(), back);
+    QCOMPARE(editor->findChild<QWidget *>("lblEditTitle")->pos(), back + QPoint(-10, 22));
+}
+
+void TestMatchDlg::rightEdgeScrollsThePicture()
+{
+    openRoom();
+    MatchView *view = m_dlg->view();
+    view->setTransform(QTransform::fromScale(4, 4));
+    QScrollBar *bar = view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(0);
+    const int h = view->height();
+    auto moveTo = [this](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_dlg, &move);
+    };
+    const int y = 67 + (h - 67) / 2;
+    moveTo(QPoint(view->width() - 30, y)); // left of the strip
+    QCOMPARE(bar->value(), 0);
+    moveTo(QPoint(view->width() - 10, 40)); // above it
+    QCOMPARE(bar->value(), 0);
+    moveTo(QPoint(view->width() - 10, y));
+    QCOMPARE(bar->value(), int(qint64(bar->maximum()) * y / (h - 67)));
+    QVERIFY(bar->value() > 0 && bar->value() < bar->maximum());
+    moveTo(QPoint(view->width() - 5, h - 1));
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestMatchDlg::defaultProductOnceWithItsOwnPicture()
+{
+    DialogAnswerer answerer;
+    answerer.acceptNext(); // taken only if a dialog comes up
+    // as the room library does: without a cropped room it puts in an empty product
+    int over = 0;
+    connect(m_dlg, &MatchDlg::sOver, this, [this, &over] {
+        ++over;
+        ProductInfo nothing;
+        m_dlg->openWithProduct(&nothing, QVariantList(), QString());
+    });
+    // the second time the window is in product mode and the room's picture
+    // is in the cache: it is there at once
+    for (int round = 0; round < 2; ++round) {
+        m_dlg->reset();
+        m_dlg->setRoom("42", QString(), "files/match41.png");
+        QTRY_COMPARE(m_dlg->view()->matchScene()->areas().size(), 1);
+        QTRY_VERIFY(m_dlg->product().id == QLatin1String("5") && m_dlg->bomLists().size() == 2
+                    && !m_dlg->isLoadingBoms());
+        // the composition holds the product's picture, not the room's
+        QCOMPARE(m_dlg->orderView()->fullPicture().pixelColor(0, 0), QColor(250, 250, 250));
+        const QString path = m_dir.filePath("default.jpg");
+        QTRY_VERIFY(m_dlg->view()->saveImage(path, false) && isRed(QImage(path).pixelColor(100, 90)));
+        QCOMPARE(m_dlg->view()->matchScene()->areas().first()->areaId(), 5);
+    }
+    QCOMPARE(over, 1);
+    QCOMPARE(answerer.pending(), 1);
+}
+
+void TestMatchDlg::productAfterResetWhileListsLoad()
+{
+    DialogAnswerer answerer;
+    answerer.acceptNext(); // taken only if a dialog comes up
+    openRoom();
+    ProductInfo info = product5();
+    m_dlg->fillProduct(&info);
+    QVERIFY(m_dlg->isLoadingBoms());
+    // the window is opened anew: the lists that were loading go with it
+    openRoom();
+    QVERIFY(!m_dlg->isLoadingBoms());
+    ProductInfo again = product5();
+    m_dlg->fillProduct(&again);
+    QCOMPARE(m_dlg->bomLists().size(), 2);
+    QTRY_VERIFY(!m_dlg->isLoadingBoms());
+    QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), 11);
+    QCOMPARE(answerer.pending(), 1);
+}
+
+void TestMatchDlg::topButtonsShowTheirFaces()
+{
+    const QStringList names{"btnBack", "btnOrder", "btnQRCode", "btnExport", "btnDoorOpening", "btnMoreProduct"};
+    QList<QImage> faces;
+    for (const QString &name : names) {
+        auto *button = m_dlg->findChild<QWidget *>(name);
+        QVERIFY(button);
+        const QImage face = button->grab().toImage();
+        // the orange disc near the rim, the white glyph somewhere inside
+        const QColor rim = face.pixelColor(face.width() / 2, 4);
+        QVERIFY2(rim.red() > 200 && rim.green() > 40 && rim.green() < 110 && rim.blue() < 60,
+                 qPrintable(name + " " + rim.name()));
+        bool glyph = false;
+        for (int y = 15; y < 45 && !glyph; ++y)
+            for (int x = 15; x < 45 && !glyph; ++x)
+                glyph = face.pixelColor(x, y).blue() > 200 && face.pixelColor(x, y).green() > 200;
+        QVERIFY2(glyph, qPrintable(name));
+        faces << face;
+    }
+    // each button its own glyph
+    for (int i = 1; i < faces.size(); ++i)
+        QVERIFY2(faces.at(i) != faces.at(i - 1), qPrintable(names.at(i)));
+    // the captions under them lie on a dark backing
+    const QImage caption = m_dlg->findChild<OutlineLabel *>()->grab().toImage();
+    const QColor corner = caption.pixelColor(1, 1);
+    QVERIFY2(corner.alpha() > 100 && corner.red() < 60, qPrintable(corner.name(QColor::HexArgb)));
 }
 
 VOMIX_TEST_MAIN(TestMatchDlg)
