@@ -629,6 +629,11 @@ void ProductView::stepTo(int delta)
     emit sDoubleClick();
 }
 
+CustomerOrder *ProductView::customerOrder() const
+{
+    return m_customerOrder;
+}
+
 void ProductView::openWorkShop()
 {
     const QModelIndex index = m_currentIndex;

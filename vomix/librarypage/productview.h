@@ -38,7 +38,7 @@ public:
     QTimer *tipTimer() const { return m_tipTimer; }
     TipLabel *toast() const { return m_toast; }
     ProductPriceWidget *priceWidget() const;
-    CustomerOrder *customerOrder() const { return m_customerOrder; }
+    CustomerOrder *customerOrder() const;
     const QList<QStandardItem *> &shownItems() const { return m_shownItems; }
 
     QString cid() const { return m_cid; }

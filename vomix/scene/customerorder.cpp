@@ -13,6 +13,7 @@
 #include "httpfile.h"
 #include "matchdlg.h"
 #include "messagebutton.h"
+#include "orderscene.h"
 #include "orderview.h"
 #include "photomanager.h"
 #include "productbaseutil.h"
@@ -55,7 +56,7 @@ using Fendal::VSetting;
 
 namespace {
 
-QRect availableArea()
+QRect detailWindowArea()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
@@ -68,7 +69,7 @@ std::function<void()> &orderCentreOpener()
 }
 
 // The first row of a statement with bound values.
-QSqlQuery firstRow(const QString &sql, const QVariantList &values, bool *found)
+QSqlQuery firstDetailRow(const QString &sql, const QVariantList &values, bool *found)
 {
     QSqlQuery query = VDataBase::getInstance()->getQuery();
     *found = false;
@@ -96,7 +97,7 @@ CustomerOrder::CustomerOrder(QWidget *parent)
     m_holder = new ProductUtilHolder(1);
     m_util = new ProductCustomerUtil(this);
 
-    setGeometry(availableArea());
+    setGeometry(detailWindowArea());
     setAutoFillBackground(true);
     QFile style(QStringLiteral(":images/qss.css"));
     if (style.open(QIODevice::ReadOnly))
@@ -648,7 +649,7 @@ void CustomerOrder::addAreaTab(const QString &name, const QString &bids, const Q
     if (defaultBid.isEmpty())
         return;
     bool found = false;
-    QSqlQuery row = firstRow(QStringLiteral("select style_id, bind_bom_id, name from bom where id = ?"),
+    QSqlQuery row = firstDetailRow(QStringLiteral("select style_id, bind_bom_id, name from bom where id = ?"),
                              {defaultBid}, &found);
     // The list's own first choice has registered the area already; a second
     // entry would hand the matching window every area twice.
@@ -692,9 +693,12 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
     m_attrBomName.insert(attribute, bom->name);
 
     bool found = false;
-    QSqlQuery row = firstRow(QStringLiteral("select style_id, bind_bom_id from bom where id = ?"), {bom->id}, &found);
+    QSqlQuery row = firstDetailRow(QStringLiteral("select style_id, bind_bom_id from bom where id = ?"), {bom->id}, &found);
     if (found && !row.value(0).toString().isEmpty()) {
         applyGridStyle(attribute, row.value(0).toString(), row.value(1).toString());
+    } else if (byList && groupShows(attribute, bom->id)) {
+        // The view has laid the areas' defaults already; the list's own
+        // choice of the same material would take it off again.
     } else {
         m_orderView->changeGridStyle(attribute, QVariantMap(), QList<int>());
         m_orderView->changeBom(bom->id, byList, false);
@@ -709,11 +713,11 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
     const VSetting setting;
     if (!setting.isFactory()) {
         bool has = false;
-        QSqlQuery coefficient = firstRow(QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"),
+        QSqlQuery coefficient = firstDetailRow(QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"),
                                          {setting.value(QStringLiteral("client_id"))}, &has);
         if (has)
             price = QString::number(coefficient.value(0).toDouble() * price.toDouble(), 'g', 6);
-        QSqlQuery own = firstRow(QStringLiteral("select price from client_bom_price where bid = ? and client_id = ?"),
+        QSqlQuery own = firstDetailRow(QStringLiteral("select price from client_bom_price where bid = ? and client_id = ?"),
                                  {bom->id, setting.value(QStringLiteral("id"))}, &has);
         if (has)
             price = own.value(0).toString();
@@ -724,6 +728,15 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
     m_waitDlg->hide();
     m_attrBomId.insert(attribute, id);
     emit sAttrChanged(attribute, bom->name);
+}
+
+bool CustomerOrder::groupShows(const QString &group, int bid) const
+{
+    for (ProductItem *item : m_orderView->orderScene()->materialItems()) {
+        if (item->name() == group && item->appliedBomId() == bid)
+            return true;
+    }
+    return false;
 }
 
 void CustomerOrder::syncAttrOrder()
@@ -779,9 +792,10 @@ void CustomerOrder::loadBom(QString categoryId)
     list->setManageMode(false);
 }
 
-void CustomerOrder::removeBom(ProductItem *)
+void CustomerOrder::removeBom(ProductItem *item)
 {
-    const QString attribute = m_tabWidget->tabText(m_tabWidget->currentIndex());
+    // The item names its own area; the current tab may show another one.
+    const QString attribute = item ? item->name() : m_tabWidget->tabText(m_tabWidget->currentIndex());
     m_attrBomId.remove(attribute);
     if (m_detailWgt)
         m_detailWgt->onAttrRemoved(attribute);

@@ -184,6 +184,7 @@ private:
     void setupDespDone(QNetworkReply *reply);
     QMap<QString, QStringList> areaMaterialLists() const;
     static void openOrderCentre();
+    bool groupShows(const QString &group, int bid) const;
 
     QStringList m_areaNames;
     QStringList m_attrBomIds;

@@ -66,7 +66,7 @@ using Fendal::VSetting;
 
 namespace {
 
-QRect availableArea()
+QRect detailScreenArea()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
@@ -74,7 +74,7 @@ QRect availableArea()
 
 // A picture fetched while the window waits: a silent server is cut off
 // after the command time-out.
-QByteArray fetchNow(const QString &url)
+QByteArray fetchDetailPicture(const QString &url)
 {
     QNetworkAccessManager manager;
     QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
@@ -88,7 +88,7 @@ QByteArray fetchNow(const QString &url)
     return bytes;
 }
 
-double amountByUnit(int unit, double price, double w, double h, int items)
+double detailAmount(int unit, double price, double w, double h, int items)
 {
     switch (unit) {
     case 0: return price * w * h;
@@ -99,7 +99,7 @@ double amountByUnit(int unit, double price, double w, double h, int items)
     }
 }
 
-const char *unitName(int unit)
+const char *unitLogName(int unit)
 {
     switch (unit) {
     case 0: return "SQUARE";
@@ -110,7 +110,16 @@ const char *unitName(int unit)
     }
 }
 
-QString number(double value)
+// An id as the tables compare it: a number where it is one (the glued
+// statements compared numbers), else the text.
+QVariant idValue(const QString &id)
+{
+    bool ok = false;
+    const qlonglong number = id.toLongLong(&ok);
+    return ok ? QVariant(number) : QVariant(id);
+}
+
+QString priceText(double value)
 {
     return QString::number(value, 'g', 6);
 }
@@ -131,7 +140,8 @@ void CustomerOrder::buildRoomsTab(const QVariantMap &rooms)
     auto *list = new RoomListView;
     connect(list, &RoomListView::sRoomClicked, this, &CustomerOrder::roomClick);
     connect(list, &ListView::sAddRoom, this, &CustomerOrder::addRoomDone);
-    connect(list, QOverload<>::of(&ListView::sLoadBomDone), this, &CustomerOrder::initOver);
+    // the room list reports its end with the flag
+    connect(list, QOverload<bool>::of(&ListView::sLoadBomDone), this, [this](bool) { initOver(); });
     connect(this, &CustomerOrder::sSearchTextChanged, list, &ListView::filter);
     list->setWhatsThis(tr("场景"));
     list->setOffline(m_localMode);
@@ -194,7 +204,7 @@ void CustomerOrder::addDetailData(QVariantList details)
 
 void CustomerOrder::productDetailClick(RoomInfo info)
 {
-    const QRect area = availableArea();
+    const QRect area = detailScreenArea();
     if (m_overlay)
         m_overlay->deleteLater();
     auto *overlay = new QWidget(this);
@@ -220,7 +230,7 @@ void CustomerOrder::productDetailClick(RoomInfo info)
         const QString url = address.startsWith(QLatin1String("http"))
                 ? address
                 : VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath() + QLatin1Char('/') + address;
-        picture.loadFromData(fetchNow(url));
+        picture.loadFromData(fetchDetailPicture(url));
     }
     auto *label = new QLabel(overlay);
     label->setObjectName(QStringLiteral("overlayPicture"));
@@ -384,7 +394,7 @@ void CustomerOrder::onOrderClicked()
         connect(m_detailWgt, &ProductDetailWgt::totalPriceChanged, this, &CustomerOrder::onCalcTotalPrice);
         connect(this, &CustomerOrder::sAttrChanged, m_detailWgt, &ProductDetailWgt::onAttrChanged);
         connect(this, &CustomerOrder::sAttrAdded, m_detailWgt, &ProductDetailWgt::onAttrAdded);
-        const QRect area = availableArea();
+        const QRect area = detailScreenArea();
         m_detailWgt->move(area.width() - m_detailWgt->width() - 210, area.height() - m_detailWgt->height() - 210);
     }
     m_detailWgt->updateCartLabelUI();
@@ -417,7 +427,11 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
     const int productId = m_product ? m_product->id.toInt() : 0;
     const double base = DetailPriceLookup::basePrice(productId);
     const double productPrice = DetailPriceLookup::productPrice(productId);
+    // Clearing the form's price rows takes its attribute rows too; they
+    // come back with the values chosen so far.
+    QMap<QString, QString> attributes = m_detailWgt->attrValues();
     m_detailWgt->clearRows();
+    m_detailWgt->setAttrMap(attributes);
 
     double perSquare = m_unit == 0 ? productPrice : 0;
     const int colourId = m_selection->colourId.toInt();
@@ -436,19 +450,19 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
         if (materials.value(id).first == 0)
             perSquare += materials.value(id).second;
     }
-    m_detailWgt->setMoneyUnit(number(perSquare) + tr("/平方"));
+    m_detailWgt->setMoneyUnit(priceText(perSquare) + tr("/平方"));
 
     const double w = width / 1000.0;
     const double h = height / 1000.0;
     double total = base;
-    m_detailWgt->addPriceRow(tr("固定价格"), number(base), tr("固定价格"));
+    m_detailWgt->addPriceRow(tr("固定价格"), priceText(base), tr("固定价格"));
 
-    const double productAmount = amountByUnit(m_unit, productPrice, w, h, 1);
+    const double productAmount = detailAmount(m_unit, productPrice, w, h, 1);
     total += productAmount;
     if (productAmount != 0)
-        m_detailWgt->addPriceRow(tr("产品价格"), number(productAmount), tr("产品价格"));
+        m_detailWgt->addPriceRow(tr("产品价格"), priceText(productAmount), tr("产品价格"));
 
-    const double colourAmount = amountByUnit(colourUnit, colourPrice, w, h, 1);
+    const double colourAmount = detailAmount(colourUnit, colourPrice, w, h, 1);
     total += colourAmount;
     if (colourAmount != 0) {
         QString colourName;
@@ -457,7 +471,7 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
             if (map.value(QStringLiteral("id")).toString() == QString::number(colourId))
                 colourName = map.value(QStringLiteral("name")).toString();
         }
-        m_detailWgt->addPriceRow(colourName, number(colourAmount), tr("色卡"));
+        m_detailWgt->addPriceRow(colourName, priceText(colourAmount), tr("色卡"));
     }
 
     const QMap<QString, QString> names = BomLogic::bomNames();
@@ -467,14 +481,14 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
             continue;
         const int unit = materials.value(id).first;
         const int items = unit == 2 ? m_orderView->countItemsNamed(it.key()) : 1;
-        const double amount = amountByUnit(unit, materials.value(id).second, w, h, items);
+        const double amount = detailAmount(unit, materials.value(id).second, w, h, items);
         total += amount;
         if (amount != 0) {
-            m_detailWgt->addPriceRow(names.value(it.value()), number(amount), tr("素材"));
-            qDebug() << "material unit" << unitName(unit);
+            m_detailWgt->addPriceRow(names.value(it.value()), priceText(amount), tr("素材"));
+            qDebug() << "material unit" << unitLogName(unit);
         }
     }
-    m_detailWgt->setMoneyAll(number(total));
+    m_detailWgt->setMoneyAll(priceText(total));
 }
 
 void CustomerOrder::onShoppingCartClicked()
@@ -508,7 +522,7 @@ QMap<QString, QStringList> CustomerOrder::areaMaterialLists() const
             QSqlQuery query = VDataBase::getInstance()->getQuery();
             query.prepare(QStringLiteral("select default_bid from product_area where name = ? and pid = ?"));
             query.addBindValue(name);
-            query.addBindValue(productId);
+            query.addBindValue(idValue(productId));
             if (query.exec() && query.next())
                 id = query.value(0).toString();
         }
@@ -543,7 +557,7 @@ QString CustomerOrder::qrAddress() const
     QMap<QString, int> used;
     QSqlQuery query = VDataBase::getInstance()->getQuery();
     query.prepare(QStringLiteral("select id, name from product_area where pid = ? order by name, id"));
-    query.addBindValue(productId);
+    query.addBindValue(idValue(productId));
     if (!query.exec())
         return address;
     while (query.next()) {
@@ -698,7 +712,7 @@ void CustomerOrder::loadProductBackground()
         if (card.value(QStringLiteral("name")).toString() != QLatin1String("currentBG"))
             continue;
         auto *picture = new QPixmap;
-        picture->loadFromData(fetchNow(card.value(QStringLiteral("file_url")).toString()));
+        picture->loadFromData(fetchDetailPicture(card.value(QStringLiteral("file_url")).toString()));
         delete m_background;
         m_background = picture;
     }

@@ -24,6 +24,34 @@
 
 using VomixTest::FakeMakerService;
 
+// How many connections leave `object` from `signal` ("sOver()"), as Qt
+// lists them.
+static int receiversOf(QObject *object, const QString &signal)
+{
+    static QStringList *sink = nullptr;
+    QStringList lines;
+    sink = &lines;
+    QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+                *sink << text.split(QLatin1Char('\n'));
+            });
+    object->dumpObjectInfo();
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    int count = 0;
+    bool inside = false;
+    for (const QString &line : qAsConst(lines)) {
+        const QString text = line.trimmed();
+        if (text.startsWith(QLatin1String("signal:")))
+            inside = text.endsWith(signal);
+        else if (text.startsWith(QLatin1String("SIGNALS IN")))
+            inside = false;
+        else if (inside && (text.startsWith(QLatin1String("-->")) || text.startsWith(QLatin1String("<functor"))))
+            ++count;
+    }
+    return count;
+}
+
 static const char *const SignInReply =
         "{\"status\":\"yes\",\"type\":\"0\",\"uid\":\"u7\",\"friends\":[{\"server_url\":\"http://127.0.0.1\"}]}";
 
@@ -45,7 +73,6 @@ private slots:
     void cartButtonLeadsToTheOrderCentre();
 
 private:
-    static int connectionsNamed(QObject *object, const char *slot);
     static void exec(const QString &statement);
 
     FakeMakerService *m_service = nullptr;
@@ -55,20 +82,6 @@ void TestProductMessage::exec(const QString &statement)
 {
     QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
     QVERIFY2(query.exec(statement), qPrintable(statement));
-}
-
-// The connections `object` sends to `slot`, as Qt lists them.
-int TestProductMessage::connectionsNamed(QObject *object, const char *slot)
-{
-    static QStringList *sink = nullptr;
-    QStringList lines;
-    sink = &lines;
-    QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { *sink << text; });
-    object->dumpObjectInfo();
-    qInstallMessageHandler(previous);
-    sink = nullptr;
-    return lines.filter(QLatin1String(slot)).size();
 }
 
 void TestProductMessage::initTestCase()
@@ -186,7 +199,7 @@ void TestProductMessage::secondMessageReusesTheWindow()
     QVERIFY(first);
     emit window.messagePanel()->sMessage(13, 0);
     QCOMPARE(window.customerOrderWindow(), first.data());
-    QCOMPARE(connectionsNamed(first, "customerClose"), 1);
+    QCOMPARE(receiversOf(first, "sClose()"), 1);
     QCOMPARE(first->parentWidget(), &window);
 }
 

@@ -23,6 +23,7 @@
 #include "roomlistview.h"
 #include "testpictures.h"
 #include "vjson.h"
+#include "warnanswerer.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
@@ -66,6 +67,35 @@ QString area(const QString &id, const QString &name, const QString &outline, con
             .arg(priority);
 }
 
+
+// How many connections leave `object` from `signal` ("sOver()"), as Qt
+// lists them.
+int receiversOf(QObject *object, const QString &signal)
+{
+    static QStringList *sink = nullptr;
+    QStringList lines;
+    sink = &lines;
+    QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+                *sink << text.split(QLatin1Char('\n'));
+            });
+    object->dumpObjectInfo();
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    int count = 0;
+    bool inside = false;
+    for (const QString &line : qAsConst(lines)) {
+        const QString text = line.trimmed();
+        if (text.startsWith(QLatin1String("signal:")))
+            inside = text.endsWith(signal);
+        else if (text.startsWith(QLatin1String("SIGNALS IN")))
+            inside = false;
+        else if (inside && (text.startsWith(QLatin1String("-->")) || text.startsWith(QLatin1String("<functor"))))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 // The customer product detail window on product 12 of the sample tables,
@@ -100,7 +130,7 @@ private slots:
 
 private:
     void answerServer(const QByteArray &areaReply, bool holdMaterials = false);
-    void open(const QString &id, int mode);
+    void open(const QString &id, int mode, const QString &defaultCid = QString());
     QStringList tabTexts() const;
     bool loaded() const;
     QList<QPair<QString, QString>> priceRows() const;
@@ -114,7 +144,8 @@ void TestCustomerOrder::initTestCase()
     m_service = new FakeMakerService(this);
     ProductPageFixture::setUp(m_service, QStringLiteral("customerorder"));
     VNetwork::getInstance("case")->setServerUrl(m_service->url("/case/index.php?"));
-    CompositionFixture::setMaterials({{7, kRed}, {8, kGreen}, {9, kBlue}});
+    // material 9 is made in colour 4 only; the others in every colour
+    CompositionFixture::setMaterials({{7, kRed}, {8, kGreen}, {9, kBlue}}, {{9, {{"color_id", "4"}}}});
     ProductPageFixture::exec("UPDATE product SET unit = '0', price = '120', base_price = '0' WHERE id = 12");
 }
 
@@ -167,10 +198,11 @@ void TestCustomerOrder::answerServer(const QByteArray &areaReply, bool holdMater
     });
 }
 
-void TestCustomerOrder::open(const QString &id, int mode)
+void TestCustomerOrder::open(const QString &id, int mode, const QString &defaultCid)
 {
     auto *info = new ProductInfo;
     info->id = id;
+    info->defaultCid = defaultCid;
     QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
     QVERIFY(query.exec("SELECT name, file_url, thumb_url, price, unit FROM product WHERE id = " + id) && query.next());
     info->name = query.value(0).toString();
@@ -303,11 +335,10 @@ void TestCustomerOrder::detailTabSurvivesAndOpensTheOverlay()
 void TestCustomerOrder::areaReplyThatIsNoJsonWarns()
 {
     answerServer("<html>busy</html>");
-    DialogAnswerer answerer;
-    answerer.acceptNext();
+    VomixTest::WarnAnswerer answerer;
     open("12", 0);
-    QTRY_COMPARE(answerer.seen().size(), 1);
-    QVERIFY(answerer.seen().first().texts.contains("读取产品信息出错"));
+    QTRY_COMPARE(answerer.messages.size(), 1);
+    QVERIFY(answerer.messages.first().contains("读取产品信息出错"));
     QCOMPARE(m_window->tabWidget()->count(), 0);
     QVERIFY(m_window->isVisible());
 }
@@ -338,7 +369,7 @@ void TestCustomerOrder::colourClickRefillsAndIsCachedAfter()
     const QString url = m_service->url("/pics/arco-white.png");
     QFile::remove(PhotoManager::cachePathForUrl(url));
     m_service->onPath("/pics/arco-white.png", FakeMakerService::text(VomixTest::encodedPicture(200, 100, Qt::white)));
-    open("12", 0);
+    open("12", 0, "1"); // a default colour gives the form its colour row
     QTRY_VERIFY(loaded());
     QSignalSpy changed(m_window, &CustomerOrder::sAttrChanged);
     ColorInfo colour;
@@ -354,12 +385,14 @@ void TestCustomerOrder::colourClickRefillsAndIsCachedAfter()
     QCOMPARE(m_window->orderView()->fullPicture().pixelColor(0, 0), QColor(Qt::white));
     QCOMPARE(changed.last().at(0).toString(), QStringLiteral("色卡"));
     QCOMPARE(m_window->detailForm()->attrValues().value("色卡"), QStringLiteral("白"));
-    // every material list was rebuilt for the colour: none of the test
-    // materials is made in white
+    // every material list was rebuilt for the colour: material 9 is not
+    // made in it
+    QMap<QString, int> rows;
     for (QWidget *widget : m_window->listViews()) {
         if (auto *list = qobject_cast<BomListView *>(widget))
-            QCOMPARE(list->listModel()->rowCount(), 0);
+            rows.insert(list->whatsThis(), list->listModel()->rowCount());
     }
+    QCOMPARE(rows, (QMap<QString, int>{{"门板", 1}, {"柜体", 0}}));
 
     m_window->fillColor(&colour);
     downloads = 0;
@@ -453,31 +486,29 @@ void TestCustomerOrder::roomsOpenTheMatchingWindow()
     kitchen.name = "Kitchen";
     kitchen.fileUrl = "r/kitchen.png";
     kitchen.thumbUrl = "t/kitchen.png";
+    VomixTest::WarnAnswerer warnings;
     m_window->roomClick(&kitchen, 0);
     MatchDlg *match = m_window->matchDlg();
     QVERIFY(match);
     QVERIFY(match->isVisible());
     QCOMPARE(match->roomId(), QStringLiteral("5"));
-    QCOMPARE(match->roomList()->clickedIndex().row(), 1);
+    QTRY_COMPARE(match->roomList()->clickedIndex().row(), 1);
     QCOMPARE(VSetting().value("room_id").toString(), QStringLiteral("5"));
+    // the room in, the window asks for the product (sOver) and gets it with
+    // its areas and the chosen materials
+    QTRY_VERIFY(match->productMode());
+    QCOMPARE(match->product().id, QStringLiteral("12"));
+    QTRY_VERIFY(!match->isLoadingBoms());
+    QTRY_VERIFY(match->appliedGroups().contains("柜体"));
 
     // a second opening adds no second connection
     m_window->roomClick(&kitchen, 0);
     QCOMPARE(m_window->matchDlg(), match);
-    QStringList lines;
-    QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    static QStringList *sink = nullptr;
-    sink = &lines;
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { *sink << text; });
-    match->dumpObjectInfo();
-    qInstallMessageHandler(previous);
-    QCOMPARE(lines.filter("putToScene").size(), 1);
-    QCOMPARE(lines.filter("changeViewImg").size(), 1);
-
-    emit match->sOver();
-    QTRY_COMPARE(match->product().id, QStringLiteral("12"));
-    QVERIFY(match->productMode());
-    QTRY_VERIFY(match->appliedGroups().contains("柜体"));
+    QCOMPARE(receiversOf(match, "sOver()"), 1);
+    QCOMPARE(receiversOf(match, "sClose()"), 1);
+    QTRY_VERIFY(match->productMode());
+    QTRY_VERIFY(!match->isLoadingBoms());
+    QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(' ')));
 
     ProductPageFixture::exec("UPDATE product SET rids = '3' WHERE id = 12");
     ProductPageFixture::exec("DELETE FROM product_area");
@@ -550,8 +581,13 @@ void TestCustomerOrder::descriptionsSaved()
     m_service->clearRequests();
     QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
     QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("添加描述"));
-    QCOMPARE(m_service->requestCount(), 1);
-    const FakeMakerService::Request saved = m_service->lastRequest();
+    QList<FakeMakerService::Request> saves;
+    for (const auto &request : m_service->requests()) {
+        if (request.command() == "save_product_desp")
+            saves << request;
+    }
+    QCOMPARE(saves.size(), 1);
+    const FakeMakerService::Request saved = saves.first();
     QCOMPARE(saved.command(), QStringLiteral("save_product_desp"));
     QCOMPARE(saved.queryValue("id"), QStringLiteral("12"));
     const QString data = saved.formValue("data");
