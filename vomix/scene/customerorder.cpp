@@ -595,11 +595,16 @@ void CustomerOrder::buildAreaTabs()
 {
     const QVariantList ordered = sortAreasByPriority();
     m_orderView->loadGridStyleAreas(ordered);
+    // Areas an earlier building made (the local load, or the picture
+    // arriving after it was cached) have been counted already: counting
+    // them down again would end the wait before their lists have loaded.
+    const QStringList madeBefore = m_areaNames;
     for (const QVariant &entry : ordered) {
         const QVariantMap area = entry.toMap();
         const QString name = area.value(QStringLiteral("name")).toString();
         const QString defaultBid = area.value(QStringLiteral("default_bid")).toString();
-        addAreaTab(name, area.value(QStringLiteral("bids")).toString(), defaultBid, true);
+        if (!madeBefore.contains(name))
+            addAreaTab(name, area.value(QStringLiteral("bids")).toString(), defaultBid, true);
         if (!defaultBid.isEmpty() && m_product) {
             m_product->bom.id = defaultBid.toInt();
             m_product->bomGroup = name;
