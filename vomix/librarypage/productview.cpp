@@ -642,9 +642,7 @@ void ProductView::openWorkShop()
     const QString id = index.data(ProductRole::Id).toString();
     const QString thumbUrl = index.data(ProductRole::ThumbUrl).toString();
     if (QImage(PhotoManager::cachePathForUrl(thumbUrl)).isNull()) {
-        WarnDlg dialog(this);
-        dialog.setText(tr("产品数据正在下载...\n请在下载完成后打开"));
-        dialog.exec();
+        WarnDlg::inform(tr("产品数据正在下载...\n请在下载完成后打开"));
         return;
     }
     const QString defaultCid = index.data(ProductRole::DefaultColourId).toString();

@@ -21,6 +21,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxproductmodel.h"
+#include "warnanswerer.h"
 
 #include <QAction>
 #include <QLabel>
@@ -747,18 +748,17 @@ void TestProductView::workShopOpensTheDetailWindow()
     auto *third = new QWidget(second);
     ProductView view;
     view.setParent(third);
-    view.setClientMode(true); // the local tables, so no product request
     QVERIFY(load(view));
+    view.setClientMode(true); // the window reads the local tables: no product request
     view.setCurrentProduct(view.proxy()->index(1, 0));
     const QString id = view.proxy()->index(1, 0).data(ProductRole::Id).toString();
     const QString thumb = view.proxy()->index(1, 0).data(ProductRole::ThumbUrl).toString();
     QFile::remove(PhotoManager::cachePathForUrl(thumb));
 
-    DialogAnswerer answerer;
-    answerer.acceptNext();
+    VomixTest::WarnAnswerer answerer;
     view.openWorkShop();
-    QTRY_COMPARE(answerer.seen().size(), 1);
-    QVERIFY(answerer.seen().first().texts.join(' ').contains("产品数据正在下载"));
+    QTRY_COMPARE(answerer.messages.size(), 1);
+    QVERIFY(answerer.messages.first().contains("产品数据正在下载"));
     QVERIFY(!view.customerOrder());
 
     QDir().mkpath(QFileInfo(PhotoManager::cachePathForUrl(thumb)).absolutePath());
