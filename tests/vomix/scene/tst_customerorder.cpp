@@ -14,6 +14,7 @@
 #include "listmodel.h"
 #include "matchdlg.h"
 #include "orderview.h"
+#include "photomanager.h"
 #include "productdetailview.h"
 #include "productdetailwgt.h"
 #include "productinfo.h"
@@ -28,6 +29,7 @@
 #include "vsetting.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +127,8 @@ private slots:
     void descriptionsSaved();
     void secondBackgroundIsDrawnStretched();
     void controlsSlideOffAndBack();
+    void silentPictureServerIsCutOff();
+    void imageFileInTheTemporaryFolder();
     void productNameAndButtonModes();
     void settingAProductReleasesTheOldOne();
 
@@ -674,6 +678,47 @@ void TestCustomerOrder::controlsSlideOffAndBack()
         after << widget->pos();
     QCOMPARE(after, before);
     QCOMPARE(m_window->orderView()->height(), viewHeight);
+}
+
+// The background and colour pictures are fetched while the window waits: a
+// server that never answers is cut off after the command time-out.
+void TestCustomerOrder::silentPictureServerIsCutOff()
+{
+    VNetwork::setCommandTimeout(300);
+    FakeMakerService::Reply hang;
+    hang.action = FakeMakerService::Reply::Hang;
+    m_service->onPath("/bg/never.png", hang);
+    m_service->onPath("/pics/never.png", hang);
+    m_service->onCommand("get_card_file_url_with_product_background",
+                         FakeMakerService::json(QStringLiteral(R"([{"name":"currentBG","file_url":"%1","id":"1"}])")
+                                                        .arg(m_service->url("/bg/never.png"))
+                                                        .toUtf8()));
+    QElapsedTimer clock;
+    clock.start();
+    m_window = new CustomerOrder;
+    QVERIFY(m_window->background());
+    QVERIFY(m_window->background()->isNull());
+
+    ColorInfo colour;
+    colour.id = 4;
+    colour.name = "灰";
+    colour.settingFileUrl = m_service->url("/pics/never.png");
+    QFile::remove(PhotoManager::cachePathForUrl(colour.settingFileUrl));
+    m_window->fillColor(&colour);
+    QCOMPARE(m_window->selection().colourId, QStringLiteral("4"));
+    QVERIFY(clock.elapsed() < 5000);
+}
+
+void TestCustomerOrder::imageFileInTheTemporaryFolder()
+{
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    const QString path = m_window->getImageFile();
+    QVERIFY2(path.startsWith(PhotoManager::tempFolder()), qPrintable(path));
+    QVERIFY(path.endsWith(".jpg"));
+    const QImage saved(path);
+    QVERIFY(!saved.isNull());
+    QVERIFY(QFile::remove(path));
 }
 
 void TestCustomerOrder::productNameAndButtonModes()
