@@ -99,9 +99,8 @@ CustomerOrder::CustomerOrder(QWidget *parent)
 
     setGeometry(detailWindowArea());
     setAutoFillBackground(true);
-    QFile style(QStringLiteral(":images/qss.css"));
-    if (style.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(style.readAll()));
+    // The window's looks come from the styles set on its widgets below; the
+    // program ships no separate style sheet for it.
 
     buildWidgets();
     connectSignals();
