@@ -685,10 +685,12 @@ void TestCustomerOrder::controlsSlideOffAndBack()
 void TestCustomerOrder::silentPictureServerIsCutOff()
 {
     VNetwork::setCommandTimeout(300);
-    FakeMakerService::Reply hang;
-    hang.action = FakeMakerService::Reply::Hang;
-    m_service->onPath("/bg/never.png", hang);
-    m_service->onPath("/pics/never.png", hang);
+    // held until the end: the composition view's own download of the
+    // colour picture must be able to finish before the program ends
+    FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(10, 10, Qt::gray));
+    held.held = true;
+    m_service->onPath("/bg/never.png", held);
+    m_service->onPath("/pics/never.png", held);
     m_service->onCommand("get_card_file_url_with_product_background",
                          FakeMakerService::json(QStringLiteral(R"([{"name":"currentBG","file_url":"%1","id":"1"}])")
                                                         .arg(m_service->url("/bg/never.png"))
@@ -707,6 +709,8 @@ void TestCustomerOrder::silentPictureServerIsCutOff()
     m_window->fillColor(&colour);
     QCOMPARE(m_window->selection().colourId, QStringLiteral("4"));
     QVERIFY(clock.elapsed() < 5000);
+    m_service->releaseAll();
+    QTRY_COMPARE(m_service->openRequests(), 0);
 }
 
 void TestCustomerOrder::imageFileInTheTemporaryFolder()
