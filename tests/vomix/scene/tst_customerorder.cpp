@@ -23,6 +23,7 @@
 #include "roomadddlg.h"
 #include "roomlistview.h"
 #include "testpictures.h"
+#include "uploadthread.h"
 #include "vjson.h"
 #include "warnanswerer.h"
 #include "vnetwork.h"
@@ -173,6 +174,9 @@ void TestCustomerOrder::cleanup()
 {
     delete m_window;
     m_window = nullptr;
+    // the matching window's pictures queue uploads; none may outlive the test
+    UploadThread::getInstance()->cancelAll();
+    UploadThread::getInstance()->wait();
 }
 
 void TestCustomerOrder::answerServer(const QByteArray &areaReply, bool holdMaterials)
