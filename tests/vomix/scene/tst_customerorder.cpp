@@ -713,6 +713,11 @@ void TestCustomerOrder::silentPictureServerIsCutOff()
     m_window->fillColor(&colour);
     QCOMPARE(m_window->selection().colourId, QStringLiteral("4"));
     QVERIFY(clock.elapsed() < 5000);
+    // later fetches of the same pictures are answered at once: a download
+    // started after the release must not wait on the held rule
+    const FakeMakerService::Reply answered = FakeMakerService::text(VomixTest::encodedPicture(10, 10, Qt::gray));
+    m_service->onPath("/bg/never.png", answered);
+    m_service->onPath("/pics/never.png", answered);
     m_service->releaseAll();
     QTRY_COMPARE(m_service->openRequests(), 0);
 }
