@@ -4,6 +4,7 @@
 #include "accountstatus.h"
 #include "button.h"
 #include "confirmdlg.h"
+#include "customerorder.h"
 #include "editionconfig.h"
 #include "feedbackdlg.h"
 #include "labelbutton.h"
@@ -14,6 +15,7 @@
 #include "messagebutton.h"
 #include "offlinedlg.h"
 #include "photomanager.h"
+#include "productinfo.h"
 #include "productview.h"
 #include "publicfunc.h"
 #include "quicklinkwgt.h"
@@ -97,6 +99,12 @@ MainWindow::MainWindow(const QString &accountText, QWidget *parent)
     initWidgets(accountText);
     initContacts();
     initConnections();
+    // The customer product window's cart button leads to the order centre here.
+    const QPointer<MainWindow> self(this);
+    CustomerOrder::setOrderCentreOpener([self] {
+        if (self)
+            self->factoryOrderClicked(true);
+    });
 
     if (!editionFlag(EditionConfig::Vomix)) {
         ui->widgetMobile->hide();
@@ -113,6 +121,8 @@ MainWindow::MainWindow(const QString &accountText, QWidget *parent)
 MainWindow::~MainWindow()
 {
     emit sClose();
+    delete customerOrder;
+    customerOrder = nullptr;
     // The session's background work ends with its window.
     delete mainLogic;
     if (homePage)
@@ -862,8 +872,71 @@ void MainWindow::messageClick(int id, int kind)
 {
     if (kind != 0)
         return;
-    Q_UNUSED(id)
-    screenPending("messageClick");
+    const Fendal::VSetting setting;
+    const bool local = !setting.isFactory() || hideFlag;
+    QString name, price, note, thumbUrl, fileUrl, unit;
+    if (local) {
+        QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+        query.prepare(QStringLiteral("select id, name, sale_price, note, thumb_url, file_url, unit from product "
+                                     "where id = ?"));
+        query.addBindValue(id);
+        if (query.exec()) {
+            while (query.next()) {
+                name = query.value(1).toString();
+                price = query.value(2).toString();
+                note = query.value(3).toString();
+                thumbUrl = query.value(4).toString();
+                fileUrl = query.value(5).toString();
+                unit = query.value(6).toString();
+            }
+        }
+        query.prepare(QStringLiteral("select price from client_product_price where pid = ? and client_id = ?"));
+        query.addBindValue(id);
+        query.addBindValue(setting.value(QStringLiteral("client_id")));
+        if (query.exec()) {
+            while (query.next())
+                price = query.value(0).toString();
+        }
+        if (price.isEmpty())
+            price = QStringLiteral("0");
+    } else {
+        bool ok = false;
+        const QVariant reply = parse(windowUtil->loadProductById(QString::number(id)), ok);
+        if (!ok || reply.type() != QVariant::Map)
+            return;
+        productMap = reply.toMap().value(QStringLiteral("product")).toMap();
+        fileUrl = productMap.value(QStringLiteral("file_url")).toString();
+        thumbUrl = productMap.value(QStringLiteral("thumb_url")).toString();
+        price = productMap.value(QStringLiteral("price")).toString();
+        note = productMap.value(QStringLiteral("note")).toString();
+        name = productMap.value(QStringLiteral("name")).toString();
+        unit = productMap.value(QStringLiteral("unit")).toString();
+    }
+
+    auto *info = new ProductInfo;
+    info->id = QString::number(id);
+    info->name = name;
+    info->thumbUrl = thumbUrl;
+    info->fileUrl = fileUrl;
+    info->note = note;
+    info->price = price;
+    info->unit = unit;
+    info->auxText3 = QStringLiteral("-2");
+
+    if (!customerOrder) {
+        customerOrder = new CustomerOrder(this);
+        if (local)
+            customerOrder->setMode(1);
+        customerOrder->setButtonMode(2);
+        customerOrder->raise();
+        connect(customerOrder, &CustomerOrder::sClose, this, &MainWindow::customerClose);
+    }
+    customerOrder->loadProductBackground();
+    customerOrder->blockSignals(false);
+    customerOrder->setProduct(info);
+    customerOrder->applyWatermark();
+    customerOrder->show();
+    customerOrder->refreshProduct();
 }
 
 void MainWindow::showCustomerOrder(QString id)

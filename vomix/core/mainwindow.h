@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class Button;
+class CustomerOrder;
 class LabelButton;
 class LoadProgressWidget;
 class MainLogic;
@@ -48,6 +49,8 @@ public:
     void loadAllData();
 
     bool isHideMode() const { return hideFlag; }
+    // The customer product window a product message opened, if any.
+    CustomerOrder *customerOrderWindow() const { return customerOrder; }
     int userTypeValue() const { return userType; }
     QString contactQq() const { return contactQQ; }
     QString contactPhone() const { return contactMobile; }
@@ -182,6 +185,7 @@ private:
     QString contactQQ;
     QString contactMobile;
     QVariantMap productMap;
+    CustomerOrder *customerOrder = nullptr;
 };
 
 #endif // MAINWINDOW_H

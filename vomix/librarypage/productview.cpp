@@ -1,10 +1,14 @@
 #include "productview.h"
 
+#include "catelogex.h"
+#include "colorsettingcache.h"
+#include "customerorder.h"
 #include "editionconfig.h"
 #include "htmldelegate.h"
 #include "httpfile.h"
 #include "mainwindowutil.h"
 #include "naturalorder.h"
+#include "productinfo.h"
 #include "photomanager.h"
 #include "productbaseutil.h"
 #include "productitemdata.h"
@@ -24,11 +28,13 @@
 #include "vxmodelhelper.h"
 #include "vxproductmodel.h"
 #include "vxscrollbar.h"
+#include "warndlg.h"
 #include "waitcursor.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -108,6 +114,8 @@ ProductView::~ProductView()
     m_model->reset();
     destroyShownItems();
     delete m_holder;
+    if (m_customerOrder)
+        m_customerOrder->deleteLater();
 }
 
 ProductPriceWidget *ProductView::priceWidget() const
@@ -130,6 +138,8 @@ void ProductView::initData()
         for (const char *key : {"show_content", "show_frameview", "is_product_bind"})
             setting.setValue(QLatin1String(key), map.value(QLatin1String(key)).toBool());
     }
+    if (m_customerOrder)
+        m_customerOrder->refreshPriceOption();
 }
 
 void ProductView::loadData(QString cid)
@@ -617,6 +627,67 @@ void ProductView::stepTo(int delta)
         return;
     setCurrentProduct(m_proxy->index(target, m_currentIndex.column()));
     emit sDoubleClick();
+}
+
+CustomerOrder *ProductView::customerOrder() const
+{
+    return m_customerOrder;
+}
+
+void ProductView::openWorkShop()
+{
+    const QModelIndex index = m_currentIndex;
+    if (!index.isValid())
+        return;
+    const QString id = index.data(ProductRole::Id).toString();
+    const QString thumbUrl = index.data(ProductRole::ThumbUrl).toString();
+    if (QImage(PhotoManager::cachePathForUrl(thumbUrl)).isNull()) {
+        WarnDlg::inform(tr("产品数据正在下载...\n请在下载完成后打开"));
+        return;
+    }
+    const QString defaultCid = index.data(ProductRole::DefaultColourId).toString();
+    QString fileUrl;
+    if (!defaultCid.isEmpty())
+        fileUrl = ColorSettingCache::instance()->fileUrl(id, defaultCid);
+    if (fileUrl.isEmpty())
+        fileUrl = index.data(ProductRole::FileUrl).toString();
+
+    auto *info = new ProductInfo;
+    info->id = id;
+    info->name = index.data(ProductRole::ShortName).toString();
+    info->thumbUrl = thumbUrl;
+    info->fileUrl = fileUrl;
+    if (auto *panel = qobject_cast<CatelogEx *>(m_cataloguePanel.data()))
+        info->auxText1 = panel->catelogJson();
+    info->auxText2 = productsJson();
+    info->defaultCid = defaultCid;
+    info->auxText3 = m_cid;
+    info->note = index.data(ProductRole::Note).toString();
+    info->price = index.data(ProductRole::Price).toString();
+    info->unit = index.data(ProductRole::Unit).toString();
+    info->auxNumber = index.data(ProductRole::PraiseCount).toInt();
+    info->auxMap = m_catalogueMap;
+    info->auxText6 = index.data(ProductRole::TrialDays).toString();
+
+    if (!m_customerOrder) {
+        QWidget *parent = parentWidget();
+        for (int level = 1; level < 4 && parent; ++level)
+            parent = parent->parentWidget();
+        m_customerOrder = new CustomerOrder(parent);
+        m_customerOrder->setMode(m_clientMode ? 1 : 0);
+        connect(m_customerOrder, &CustomerOrder::sPreProduct, this, &ProductView::prePro);
+        connect(m_customerOrder, &CustomerOrder::sNextProduct, this, &ProductView::nextPro);
+    }
+    CustomerOrder *window = m_customerOrder;
+    window->loadProductBackground();
+    window->setProduct(info);
+    window->blockSignals(false);
+    const bool previous = index.sibling(index.row() - 1, index.column()).isValid();
+    const bool next = index.sibling(index.row() + 1, index.column()).isValid();
+    window->setButtonMode(previous && next ? 3 : previous ? 1 : next ? 0 : 2);
+    window->applyWatermark();
+    window->show();
+    window->refreshProduct();
 }
 
 void ProductView::prePro()

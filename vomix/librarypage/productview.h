@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+class CustomerOrder;
 class HtmlDelegate;
 class ProductPriceWidget;
 class ProductUtilHolder;
@@ -37,6 +38,7 @@ public:
     QTimer *tipTimer() const { return m_tipTimer; }
     TipLabel *toast() const { return m_toast; }
     ProductPriceWidget *priceWidget() const;
+    CustomerOrder *customerOrder() const;
     const QList<QStandardItem *> &shownItems() const { return m_shownItems; }
 
     QString cid() const { return m_cid; }
@@ -97,6 +99,8 @@ public slots:
     // proxy; any other is not one of our rows).
     void updateProductThumb(const QModelIndex &index, const QString &url);
 
+    // Opens the customer product detail window on the current product.
+    void openWorkShop();
     void prePro();
     void nextPro();
     void doPre();
@@ -152,6 +156,7 @@ private:
     QTimer *m_tipTimer = nullptr;
     TipLabel *m_toast = nullptr;
     QPointer<ProductPriceWidget> m_priceWidget;
+    QPointer<CustomerOrder> m_customerOrder;
 };
 
 #endif // PRODUCTVIEW_H

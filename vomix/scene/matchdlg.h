@@ -2,6 +2,7 @@
 #define MATCHDLG_H
 
 #include "bominfo.h"
+#include "productdetailwgt.h"
 #include "productinfo.h"
 #include "roominfo.h"
 
@@ -70,6 +71,13 @@ public:
     void openWithProduct(ProductInfo *info, const QVariantList &unused, const QString &text);
     void selectTab(const QString &title);
     void setDefaultBoms(const QMap<QString, QString> &boms) { m_defaultBoms = boms; }
+
+    // What the product detail window that opens this one hands over besides
+    // the product: the colour shown there and its add-to-cart form.
+    void setColourId(int id) { m_product.color.id = id; }
+    void setOpenerForm(ProductDetailWgt *form) { m_openerForm = form; }
+    ProductDetailWgt *openerForm() const { return m_openerForm; }
+    QMap<QString, QString> defaultBoms() const { return m_defaultBoms; }
 
     // The address the QR code of the current matching leads to.
     QString qrText() const;
@@ -244,6 +252,7 @@ private:
     EditDlg *m_editor = nullptr;
     QParallelAnimationGroup *m_overlay = nullptr;
     QList<QPropertyAnimation *> m_overlayAnimations;
+    QPointer<ProductDetailWgt> m_openerForm;
 };
 
 #endif // MATCHDLG_H

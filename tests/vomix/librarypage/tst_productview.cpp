@@ -1,11 +1,14 @@
 #include "testmain.h"
 
+#include "button.h"
+#include "customerorder.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "htmldelegate.h"
 #include "localschema.h"
 #include "photomanager.h"
 #include "popupanswerer.h"
+#include "productinfo.h"
 #include "productitemdata.h"
 #include "productpricewidget.h"
 #include "productview.h"
@@ -18,6 +21,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxproductmodel.h"
+#include "warnanswerer.h"
 
 #include <QAction>
 #include <QLabel>
@@ -73,6 +77,7 @@ private slots:
     void localLoadMakesEveryItem_data();
     void localLoadMakesEveryItem();
     void qrSheetHasTwoCellsARow();
+    void workShopOpensTheDetailWindow();
 
 private:
     void addProduct(int id, const QString &name, const QString &price = QStringLiteral("10"),
@@ -728,6 +733,56 @@ void TestProductView::qrSheetHasTwoCellsARow()
     const QString address = ProductView::shareAddress("77", "2");
     QVERIFY2(address.endsWith("/vomix.php?uid=77&pid=2"), qPrintable(address));
     QVERIFY(address.startsWith("http"));
+}
+
+// The detail window opens on the current product once its thumbnail is in,
+// with buttons for the neighbours it has, and steps the list.
+void TestProductView::workShopOpensTheDetailWindow()
+{
+    addProduct(1, "A");
+    addProduct(2, "B");
+    addProduct(3, "C");
+    QWidget top;
+    auto *first = new QWidget(&top);
+    auto *second = new QWidget(first);
+    auto *third = new QWidget(second);
+    ProductView view;
+    view.setParent(third);
+    QVERIFY(load(view));
+    view.setClientMode(true); // the window reads the local tables: no product request
+    view.setCurrentProduct(view.proxy()->index(1, 0));
+    const QString id = view.proxy()->index(1, 0).data(ProductRole::Id).toString();
+    const QString thumb = view.proxy()->index(1, 0).data(ProductRole::ThumbUrl).toString();
+    QFile::remove(PhotoManager::cachePathForUrl(thumb));
+
+    VomixTest::WarnAnswerer answerer;
+    view.openWorkShop();
+    QTRY_COMPARE(answerer.messages.size(), 1);
+    QVERIFY(answerer.messages.first().contains("产品数据正在下载"));
+    QVERIFY(!view.customerOrder());
+
+    QDir().mkpath(QFileInfo(PhotoManager::cachePathForUrl(thumb)).absolutePath());
+    QFile file(PhotoManager::cachePathForUrl(thumb));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(20, 20, Qt::red));
+    file.close();
+    view.openWorkShop();
+    CustomerOrder *window = view.customerOrder();
+    QVERIFY(window);
+    QCOMPARE(window->parentWidget(), &top);
+    QVERIFY(window->isLocalMode());
+    QCOMPARE(window->product()->id, id);
+    QCOMPARE(window->product()->thumbUrl, thumb);
+    QCOMPARE(window->product()->auxText3, view.cid());
+    top.show();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->prevButton()->isVisible());
+    QVERIFY(window->nextButton()->isVisible());
+
+    QSignalSpy opened(&view, &ProductView::sDoubleClick);
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    QCOMPARE(view.currentProduct().row(), 2);
+    QCOMPARE(opened.size(), 1);
 }
 
 VOMIX_TEST_MAIN(TestProductView)

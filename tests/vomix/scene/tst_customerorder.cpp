@@ -1,0 +1,783 @@
+#include "testmain.h"
+
+#include "animationclock.h"
+
+#include "bomlistview.h"
+#include "button.h"
+#include "colorinfo.h"
+#include "colorlistview.h"
+#include "compositionfixture.h"
+#include "customerorder.h"
+#include "detailselection.h"
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "listmodel.h"
+#include "matchdlg.h"
+#include "orderview.h"
+#include "photomanager.h"
+#include "productdetailview.h"
+#include "productdetailwgt.h"
+#include "productinfo.h"
+#include "productpagefixture.h"
+#include "qrcodewidget.h"
+#include "roomadddlg.h"
+#include "roomlistview.h"
+#include "testpictures.h"
+#include "uploadthread.h"
+#include "vjson.h"
+#include "warnanswerer.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGraphicsTextItem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QParallelAnimationGroup>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <qrencode.h>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const QColor kRed(200, 30, 30);
+const QColor kGreen(30, 200, 30);
+const QColor kBlue(30, 30, 200);
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+}
+
+QByteArray areas(const QString &body)
+{
+    return QStringLiteral(R"({"product_area":[%1],"rooms":{"rids":"''"}})").arg(body).toUtf8();
+}
+
+QString area(const QString &id, const QString &name, const QString &outline, const QString &bids, int priority)
+{
+    return QStringLiteral(R"({"id":"%1","pid":"12","name":"%2","select_area":"%3","bids":"%4","default_bid":"%4","priority":"%5"})")
+            .arg(id, name, outline, bids)
+            .arg(priority);
+}
+
+
+// How many connections leave `object` from `signal` ("sOver()"), as Qt
+// lists them.
+int receiversOf(QObject *object, const QString &signal)
+{
+    static QStringList *sink = nullptr;
+    QStringList lines;
+    sink = &lines;
+    QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+                *sink << text.split(QLatin1Char('\n'));
+            });
+    object->dumpObjectInfo();
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    int count = 0;
+    bool inside = false;
+    for (const QString &line : qAsConst(lines)) {
+        const QString text = line.trimmed();
+        if (text.startsWith(QLatin1String("signal:")))
+            inside = text.endsWith(signal);
+        else if (text.startsWith(QLatin1String("SIGNALS IN")))
+            inside = false;
+        else if (inside && (text.startsWith(QLatin1String("-->")) || text.startsWith(QLatin1String("<functor"))))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// The customer product detail window on product 12 of the sample tables,
+// against the fake maker service (mode 0) or the local tables (mode 1).
+class TestCustomerOrder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void serverProductBuildsTabsByPriority();
+    void groupsOfOnePriorityAllAppear();
+    void emptyMaterialListLosesItsTab();
+    void detailTabSurvivesAndOpensTheOverlay();
+    void areaReplyThatIsNoJsonWarns();
+    void localModeReadsTheTables();
+    void colourClickRefillsAndIsCachedAfter();
+    void prices_data();
+    void prices();
+    void roomButtonWithoutRoomsOpensThePicker();
+    void roomsOpenTheMatchingWindow();
+    void qrAddressAndPicture();
+    void descriptionsSaved_data();
+    void descriptionsSaved();
+    void secondBackgroundIsDrawnStretched();
+    void controlsSlideOffAndBack();
+    void silentPictureServerIsCutOff();
+    void imageFileInTheTemporaryFolder();
+    void productNameAndButtonModes();
+    void settingAProductReleasesTheOldOne();
+
+private:
+    void answerServer(const QByteArray &areaReply, bool holdMaterials = false);
+    void open(const QString &id, int mode, const QString &defaultCid = QString());
+    QStringList tabTexts() const;
+    bool loaded() const;
+    QList<QPair<QString, QString>> priceRows() const;
+
+    FakeMakerService *m_service = nullptr;
+    CustomerOrder *m_window = nullptr;
+};
+
+void TestCustomerOrder::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    ProductPageFixture::setUp(m_service, QStringLiteral("customerorder"));
+    VNetwork::getInstance("case")->setServerUrl(m_service->url("/case/index.php?"));
+    // material 9 is made in colour 4 only; the others in every colour
+    CompositionFixture::setMaterials({{7, kRed}, {8, kGreen}, {9, kBlue}}, {{9, {{"color_id", "4"}}}});
+    ProductPageFixture::exec("UPDATE product SET unit = '0', price = '120', base_price = '0' WHERE id = 12");
+}
+
+void TestCustomerOrder::init()
+{
+    VNetwork::setCommandTimeout(5000);
+    VSetting setting;
+    setting.setValue("user_type", 0);
+    setting.setValue("isOffLine", false);
+    setting.setValue("isHide", true);
+    setting.setValue("watermark", QVariantMap());
+    setting.setValue("uid", "77");
+    setting.setValue("id", "42");
+    setting.setValue("client_id", "5");
+    setting.setValue("site_host", "shop.example.com");
+    answerServer(ProductPageFixture::areaReply(12));
+    m_service->clearRequests();
+}
+
+void TestCustomerOrder::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    // the matching window's pictures queue uploads; none may outlive the test
+    UploadThread::getInstance()->cancelAll();
+    UploadThread::getInstance()->wait();
+}
+
+void TestCustomerOrder::answerServer(const QByteArray &areaReply, bool holdMaterials)
+{
+    m_service->clearReplies();
+    m_service->onCommand("get_card_file_url_with_product_background", FakeMakerService::json("[]"));
+    m_service->onCommand("load_pro_area", FakeMakerService::json(areaReply));
+    m_service->onCommand("load_color_setting", FakeMakerService::json("[]"));
+    m_service->onCommand("load_cases_by_pid", FakeMakerService::json("[]"));
+    m_service->onCommand("load_room_with_rids", FakeMakerService::json("[]"));
+    m_service->onCommand("load_product_desp", FakeMakerService::json("[]"));
+    m_service->onCommand("load_product_detail", FakeMakerService::json("[]"));
+    m_service->onCommand("save_product_desp", FakeMakerService::yes());
+    // The materials asked for, each a record of the catalogue.
+    m_service->onRequest([holdMaterials](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_bom_with_bids")
+            return false;
+        QStringList records;
+        for (const QString &id : request.queryValue("bids").split(',', Qt::SkipEmptyParts)) {
+            if (id == "99")
+                continue; // no such material
+            records << QStringLiteral(R"({"id":"%1","name":"m%1","file_url":"b/m%1.png","thumb_url":"b/m%1.png"})").arg(id);
+        }
+        reply = FakeMakerService::json("[" + records.join(',').toUtf8() + "]");
+        reply.held = holdMaterials;
+        return true;
+    });
+}
+
+void TestCustomerOrder::open(const QString &id, int mode, const QString &defaultCid)
+{
+    auto *info = new ProductInfo;
+    info->id = id;
+    info->defaultCid = defaultCid;
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    QVERIFY(query.exec("SELECT name, file_url, thumb_url, price, unit FROM product WHERE id = " + id) && query.next());
+    info->name = query.value(0).toString();
+    info->fileUrl = query.value(1).toString();
+    info->thumbUrl = query.value(2).toString();
+    info->price = query.value(3).toString();
+    info->unit = query.value(4).toString();
+    if (!m_window) {
+        m_window = new CustomerOrder;
+        m_window->setMode(mode);
+    }
+    m_window->loadProductBackground();
+    m_window->setProduct(info);
+    m_window->blockSignals(false);
+    m_window->setButtonMode(2);
+    m_window->applyWatermark();
+    m_window->show();
+    m_window->refreshProduct();
+}
+
+QStringList TestCustomerOrder::tabTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_window->tabWidget()->count(); ++i)
+        texts << m_window->tabWidget()->tabText(i);
+    return texts;
+}
+
+bool TestCustomerOrder::loaded() const
+{
+    return m_window->pending() <= 0;
+}
+
+QList<QPair<QString, QString>> TestCustomerOrder::priceRows() const
+{
+    QList<QPair<QString, QString>> rows;
+    for (QWidget *row : m_window->detailForm()->findChildren<QWidget *>()) {
+        const QList<QLabel *> labels = row->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        static const QStringList groups{"固定价格", "产品价格", "色卡", "素材"};
+        if (labels.size() != 2 || !groups.contains(row->objectName()))
+            continue;
+        QString amount = labels.at(1)->text();
+        amount.remove("￥").remove("元");
+        rows << qMakePair(labels.at(0)->text(), amount);
+    }
+    return rows;
+}
+
+void TestCustomerOrder::serverProductBuildsTabsByPriority()
+{
+    open("12", 0);
+    QList<FakeMakerService::Request> asked;
+    for (const auto &request : m_service->requests()) {
+        if (request.command() == "load_pro_area")
+            asked << request;
+    }
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().queryValue("pid"), QStringLiteral("12"));
+    QVERIFY(asked.first().cookie().contains("sess-productpage"));
+
+    QTRY_VERIFY(loaded());
+    // 柜体 carries priority 1, 门板 priority 2; the empty rooms list keeps its tab
+    QCOMPARE(tabTexts(), (QStringList{"场景", "柜体", "门板"}));
+    QCOMPARE(m_window->attrBomId().value("柜体"), QStringLiteral("9"));
+
+    OrderView *view = m_window->orderView();
+    QTRY_COMPARE(CompositionFixture::named(view, "柜体").value(0)->appliedBomId(), 9);
+    QVERIFY(CompositionFixture::rendersDone(view));
+    const QImage picture = view->renderToImage();
+    QVERIFY2(near(picture.pixelColor(picture.width() / 2, picture.height() * 3 / 4), kBlue),
+             qPrintable(picture.pixelColor(picture.width() / 2, picture.height() * 3 / 4).name()));
+    // between the areas the product picture itself
+    QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(128, 128, 128));
+}
+
+void TestCustomerOrder::groupsOfOnePriorityAllAppear()
+{
+    answerServer(areas(area("21", "左门", "0.05,0.05;0.45,0.05;0.45,0.45;0.05,0.45;t", "7", 1) + ","
+                       + area("22", "右门", "0.55,0.05;0.95,0.05;0.95,0.45;0.55,0.45;t", "8", 1) + ","
+                       + area("23", "柜体", "0.05,0.55;0.95,0.55;0.95,0.95;0.05,0.95;t", "9", 0)));
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    QCOMPARE(tabTexts(), (QStringList{"场景", "柜体", "左门", "右门"}));
+    QTRY_COMPARE(CompositionFixture::named(m_window->orderView(), "右门").value(0)->appliedBomId(), 8);
+    QCOMPARE(m_window->attrNames(), (QStringList{"柜体", "左门", "右门"}));
+}
+
+void TestCustomerOrder::emptyMaterialListLosesItsTab()
+{
+    answerServer(areas(area("21", "门", "0,0;1,0;1,0.4;0,0.4;t", "7", 1) + ","
+                       + area("22", "玻璃", "0,0.6;1,0.6;1,1;0,1;t", "99", 2)));
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    QCOMPARE(tabTexts(), (QStringList{"场景", "门"}));
+}
+
+void TestCustomerOrder::detailTabSurvivesAndOpensTheOverlay()
+{
+    // the materials answer only after the detail tab is in, so the tab
+    // strip is rebuilt with it
+    answerServer(areas(area("23", "柜体", "0.05,0.55;0.95,0.55;0.95,0.95;0.05,0.95;t", "9", 1)), true);
+    m_service->onCommand("load_product_detail",
+                         FakeMakerService::json(QStringLiteral(R"([{"id":"1","name":"正面","file_url":"%1","thumb_url":""}])")
+                                                        .arg(m_service->url("/pics/front.png"))
+                                                        .toUtf8()));
+    m_service->onPath("/pics/front.png", FakeMakerService::text(VomixTest::encodedPicture(40, 80, Qt::yellow)));
+
+    open("12", 0);
+    QTRY_VERIFY(tabTexts().contains("产品详情"));
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!loaded());
+    QVERIFY(m_service->release("load_bom_with_bids"));
+    QTRY_VERIFY(loaded());
+    QCOMPARE(tabTexts(), (QStringList{"场景", "柜体", "产品详情"}));
+
+    auto *details = qobject_cast<ProductDetailView *>(m_window->tabWidget()->widget(2));
+    QVERIFY(details);
+    m_window->tabWidget()->setCurrentIndex(2);
+    QTRY_VERIFY(details->isVisible());
+    const QRect cell = details->visualRect(details->model()->index(0, 0));
+    QTest::mouseClick(details->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY(m_window->detailOverlay() && m_window->detailOverlay()->isVisible());
+    auto *picture = m_window->detailOverlay()->findChild<QLabel *>("overlayPicture");
+    QVERIFY(picture);
+    const QImage shown = picture->pixmap(Qt::ReturnByValue).toImage();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::yellow));
+}
+
+void TestCustomerOrder::areaReplyThatIsNoJsonWarns()
+{
+    answerServer("<html>busy</html>");
+    VomixTest::WarnAnswerer answerer;
+    open("12", 0);
+    QTRY_COMPARE(answerer.messages.size(), 1);
+    QVERIFY(answerer.messages.first().contains("读取产品信息出错"));
+    QCOMPARE(m_window->tabWidget()->count(), 0);
+    QVERIFY(m_window->isVisible());
+}
+
+void TestCustomerOrder::localModeReadsTheTables()
+{
+    VSetting().setValue("isOffLine", true);
+    ProductPageFixture::exec("DELETE FROM product_area");
+    ProductPageFixture::exec("INSERT INTO product_area(id, pid, name, select_area, bids, default_bid, priority, type)"
+                             " VALUES(21, 12, '门板', '0.05,0.05;0.95,0.05;0.95,0.45;0.05,0.45;t', '7,8', '8', 2, 0),"
+                             " (23, 12, '柜体', '0.05,0.55;0.95,0.55;0.95,0.95;0.05,0.95;t', '9', '9', 1, 0)");
+    open("12", 1);
+    QTRY_VERIFY(loaded());
+    QVERIFY(tabTexts().contains("门板"));
+    QVERIFY(tabTexts().contains("柜体"));
+    QTRY_COMPARE(CompositionFixture::named(m_window->orderView(), "门板").value(0)->appliedBomId(), 8);
+    for (const auto &request : m_service->requests()) {
+        for (const char *command : {"load_pro_area", "load_bom_with_bids", "load_color_setting", "load_room_with_rids",
+                                    "load_cases_by_pid", "load_product_detail"})
+            QVERIFY2(request.command() != command, command);
+    }
+    ProductPageFixture::exec("DELETE FROM product_area");
+    VSetting().setValue("isOffLine", false);
+}
+
+void TestCustomerOrder::colourClickRefillsAndIsCachedAfter()
+{
+    const QString url = m_service->url("/pics/arco-white.png");
+    QFile::remove(PhotoManager::cachePathForUrl(url));
+    m_service->onPath("/pics/arco-white.png", FakeMakerService::text(VomixTest::encodedPicture(200, 100, Qt::white)));
+    open("12", 0, "1"); // a default colour gives the form its colour row
+    QTRY_VERIFY(loaded());
+    QSignalSpy changed(m_window, &CustomerOrder::sAttrChanged);
+    ColorInfo colour;
+    colour.id = 3;
+    colour.name = "白";
+    colour.settingFileUrl = url;
+    m_window->fillColor(&colour);
+    int downloads = 0;
+    for (const auto &request : m_service->requests())
+        downloads += request.path == "/pics/arco-white.png";
+    QCOMPARE(downloads, 1);
+    QCOMPARE(m_window->selection().colourId, QStringLiteral("3"));
+    QCOMPARE(m_window->orderView()->fullPicture().pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(changed.last().at(0).toString(), QStringLiteral("色卡"));
+    QCOMPARE(m_window->detailForm()->attrValues().value("色卡"), QStringLiteral("白"));
+    // every material list was rebuilt for the colour: material 9 is not
+    // made in it
+    QMap<QString, int> rows;
+    for (QWidget *widget : m_window->listViews()) {
+        if (auto *list = qobject_cast<BomListView *>(widget))
+            rows.insert(list->whatsThis(), list->listModel()->rowCount());
+    }
+    QCOMPARE(rows, (QMap<QString, int>{{"门板", 1}, {"柜体", 0}}));
+
+    m_window->fillColor(&colour);
+    downloads = 0;
+    for (const auto &request : m_service->requests())
+        downloads += request.path == "/pics/arco-white.png";
+    QCOMPARE(downloads, 1);
+}
+
+void TestCustomerOrder::prices_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("clientPrice");
+    QTest::addColumn<QString>("coefficient");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty form, per m²") << 0 << "0" << "120" << 1000 << 1000 << "" << "" << "120";
+    QTest::newRow("per metre of frame") << 0 << "3" << "10" << 900 << 2100 << "" << "" << "51";
+    QTest::newRow("dealer's own price") << 1 << "1" << "100" << 1000 << 1000 << "80" << "1.5" << "80";
+    QTest::newRow("dealer's coefficient") << 1 << "1" << "100" << 1000 << 1000 << "" << "1.5" << "150";
+    QTest::newRow("dealer with neither") << 1 << "1" << "100" << 1000 << 1000 << "" << "" << "100";
+}
+
+void TestCustomerOrder::prices()
+{
+    QFETCH(int, userType);
+    QFETCH(QString, unit);
+    QFETCH(QString, price);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, clientPrice);
+    QFETCH(QString, coefficient);
+    QFETCH(QString, expected);
+
+    answerServer(areas(QString()));
+    ProductPageFixture::exec(QStringLiteral("UPDATE product SET unit = '%1', price = '%2', base_price = '0' WHERE id = 14")
+                                     .arg(unit, price));
+    ProductPageFixture::exec("DELETE FROM client_product_price");
+    ProductPageFixture::exec("DELETE FROM client_coefficient");
+    if (!clientPrice.isEmpty())
+        ProductPageFixture::exec("INSERT INTO client_product_price(client_id, pid, price) VALUES(5, 14, '" + clientPrice + "')");
+    if (!coefficient.isEmpty())
+        ProductPageFixture::exec("INSERT INTO client_coefficient(client_id, coefficient) VALUES(5, '" + coefficient + "')");
+    VSetting().setValue("user_type", userType);
+
+    open("14", 0);
+    QVERIFY(m_window->detailForm());
+    m_window->onCalcTotalPrice(width, height);
+    const QList<QPair<QString, QString>> rows = priceRows();
+    QCOMPARE(rows.value(0), qMakePair(QStringLiteral("固定价格"), QStringLiteral("0")));
+    QCOMPARE(rows.value(1), qMakePair(QStringLiteral("产品价格"), expected));
+    QCOMPARE(m_window->detailForm()->moneyAll(), expected);
+    VSetting().setValue("user_type", 0);
+}
+
+void TestCustomerOrder::roomButtonWithoutRoomsOpensThePicker()
+{
+    answerServer(areas(QString()));
+    m_service->onCommand("load_room_catelog", FakeMakerService::json("[]"));
+    open("13", 0);
+    QTRY_VERIFY(loaded());
+    DialogAnswerer answerer;
+    answerer.rejectNext();
+    QTest::mouseClick(m_window->sceneButton(), Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().className, QStringLiteral("RoomAddDlg"));
+    QVERIFY(!m_window->matchDlg());
+}
+
+void TestCustomerOrder::roomsOpenTheMatchingWindow()
+{
+    VSetting().setValue("isOffLine", true);
+    ProductPageFixture::exec("INSERT OR REPLACE INTO room(id, cid, name, select_area, file_url, thumb_url)"
+                             " VALUES(5, 1, 'Kitchen', '0.1,0.1;0.5,0.1;0.5,0.5;t', 'r/kitchen.png', 't/kitchen.png')");
+    ProductPageFixture::cachePicture("r/kitchen.png", QColor(200, 220, 220), 400, 300);
+    ProductPageFixture::exec("UPDATE product SET rids = '3,5' WHERE id = 12");
+    ProductPageFixture::exec("DELETE FROM product_area");
+    ProductPageFixture::exec("INSERT INTO product_area(id, pid, name, select_area, bids, default_bid, priority, type)"
+                             " VALUES(23, 12, '柜体', '0.05,0.55;0.95,0.55;0.95,0.95;0.05,0.95;t', '9', '9', 1, 0)");
+    open("12", 1);
+    QTRY_VERIFY(loaded());
+    auto *rooms = qobject_cast<RoomListView *>(m_window->listViews().value(0));
+    QVERIFY(rooms);
+    QTRY_COMPARE(rooms->model()->rowCount(), 2);
+
+    RoomInfo kitchen;
+    kitchen.id = 5;
+    kitchen.name = "Kitchen";
+    kitchen.fileUrl = "r/kitchen.png";
+    kitchen.thumbUrl = "t/kitchen.png";
+    VomixTest::WarnAnswerer warnings;
+    m_window->roomClick(&kitchen, 0);
+    MatchDlg *match = m_window->matchDlg();
+    QVERIFY(match);
+    QVERIFY(match->isVisible());
+    QCOMPARE(match->roomId(), QStringLiteral("5"));
+    QTRY_COMPARE(match->roomList()->clickedIndex().row(), 1);
+    QCOMPARE(VSetting().value("room_id").toString(), QStringLiteral("5"));
+    // the room in, the window asks for the product (sOver) and gets it with
+    // its areas and the chosen materials
+    QTRY_VERIFY(match->productMode());
+    QCOMPARE(match->product().id, QStringLiteral("12"));
+    QTRY_VERIFY(!match->isLoadingBoms());
+    QTRY_VERIFY(match->appliedGroups().contains("柜体"));
+
+    // a second opening adds no second connection
+    m_window->roomClick(&kitchen, 0);
+    QCOMPARE(m_window->matchDlg(), match);
+    QCOMPARE(receiversOf(match, "sOver()"), 1);
+    QCOMPARE(receiversOf(match, "sClose()"), 1);
+    QTRY_VERIFY(match->productMode());
+    QTRY_VERIFY(!match->isLoadingBoms());
+    QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(' ')));
+
+    ProductPageFixture::exec("UPDATE product SET rids = '3' WHERE id = 12");
+    ProductPageFixture::exec("DELETE FROM product_area");
+    VSetting().setValue("isOffLine", false);
+}
+
+void TestCustomerOrder::qrAddressAndPicture()
+{
+    ProductPageFixture::exec("DELETE FROM product_area");
+    ProductPageFixture::exec("DELETE FROM bom_relationship");
+    ProductPageFixture::exec("INSERT INTO product_area(id, pid, name, select_area, bids, default_bid, priority, type)"
+                             " VALUES(21, 12, '门板', '', '7,8', '7', 2, 0), (22, 12, '门板', '', '7,8', '8', 2, 0)");
+    ProductPageFixture::exec("INSERT INTO bom_relationship(bids, group_name) VALUES(',7,8,', 'pair')");
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+
+    const QString address = m_window->qrAddress();
+    QVERIFY2(address.startsWith("http://shop.example.com/vomix.php?uid=77&pid=12&cid=0&color_id="), qPrintable(address));
+    QVERIFY2(address.endsWith("&21=7&22=8"), qPrintable(address));
+
+    VSetting().setValue("user_type", 1);
+    QVERIFY(m_window->qrAddress().contains("&cid=42&"));
+    VSetting().setValue("user_type", 0);
+
+    m_window->createQRCode();
+    QRCodeWidget *panel = m_window->qrWidget();
+    QVERIFY(panel && panel->isVisible());
+    QCOMPARE(panel->fileName(), QStringLiteral("12"));
+    const QImage picture = panel->pictures().value(0);
+    QCOMPARE(picture.size(), QSize(280, 280));
+    const QByteArray utf8 = address.toUtf8();
+    QRcode *code = QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_Q, QR_MODE_8, 1);
+    QVERIFY(code);
+    const double cell = 280.0 / code->width;
+    for (int row = 0; row < code->width; ++row) {
+        for (int column = 0; column < code->width; ++column) {
+            const bool dark = code->data[row * code->width + column] & 1;
+            QCOMPARE(picture.pixel(int((column + 0.5) * cell), int((row + 0.5) * cell)),
+                     dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    }
+    QRcode_free(code);
+    ProductPageFixture::exec("DELETE FROM product_area");
+    ProductPageFixture::exec("DELETE FROM bom_relationship");
+}
+
+void TestCustomerOrder::descriptionsSaved_data()
+{
+    QTest::addColumn<bool>("withDescriptions");
+    QTest::newRow("none") << false;
+    QTest::newRow("one text, one picture") << true;
+}
+
+void TestCustomerOrder::descriptionsSaved()
+{
+    QFETCH(bool, withDescriptions);
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("保存描述"));
+    QString html;
+    if (withDescriptions) {
+        const QString picture = m_service->url("/pics/note.png");
+        m_service->onPath("/pics/note.png", FakeMakerService::text(VomixTest::encodedPicture(20, 20, Qt::magenta)));
+        m_window->orderView()->addDescription({"0.1,0.1;t", "it's", QFont().toString(), "red", "", "0", "1"});
+        m_window->orderView()->addDescription({"0.5,0.5;t", "", "", "", picture, "1", "2"});
+        html = static_cast<QGraphicsTextItem *>(m_window->orderView()->textDescriptionItems().first())->toHtml();
+        html.replace("'", "''");
+    }
+    m_service->clearRequests();
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("添加描述"));
+    QList<FakeMakerService::Request> saves;
+    for (const auto &request : m_service->requests()) {
+        if (request.command() == "save_product_desp")
+            saves << request;
+    }
+    QCOMPARE(saves.size(), 1);
+    const FakeMakerService::Request saved = saves.first();
+    QCOMPARE(saved.command(), QStringLiteral("save_product_desp"));
+    QCOMPARE(saved.queryValue("id"), QStringLiteral("12"));
+    const QString data = saved.formValue("data");
+    const int cut = data.indexOf("AA_BB");
+    QVERIFY(cut > 0);
+    bool ok = false;
+    const QVariantList records = parse(data.left(cut), ok).toList();
+    QVERIFY(ok);
+    if (!withDescriptions) {
+        QCOMPARE(data.mid(cut), QStringLiteral("AA_BB"));
+        QVERIFY(records.isEmpty());
+        return;
+    }
+    QCOMPARE(data.mid(cut + 5), html + "AB_BA" + "AB_BA");
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.at(0).toMap().value("isPicture").toString(), QStringLiteral("0"));
+    QCOMPARE(records.at(1).toMap().value("isPicture").toString(), QStringLiteral("1"));
+    QCOMPARE(records.at(1).toMap().value("scale").toString(), QStringLiteral("2"));
+}
+
+void TestCustomerOrder::secondBackgroundIsDrawnStretched()
+{
+    // two halves, so a stretch shows where each half lands
+    QImage first(40, 20, QImage::Format_RGB32);
+    first.fill(Qt::green);
+    QImage second(40, 20, QImage::Format_RGB32);
+    second.fill(Qt::red);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            second.setPixelColor(x, y, Qt::blue);
+    QByteArray firstBytes, secondBytes;
+    QBuffer a(&firstBytes), b(&secondBytes);
+    a.open(QIODevice::WriteOnly);
+    b.open(QIODevice::WriteOnly);
+    first.save(&a, "PNG");
+    second.save(&b, "PNG");
+    m_service->onPath("/bg/first.png", FakeMakerService::text(firstBytes));
+    m_service->onPath("/bg/second.png", FakeMakerService::text(secondBytes));
+    m_service->onCommand("get_card_file_url_with_product_background",
+                         FakeMakerService::json(QStringLiteral(R"([{"name":"currentBG","file_url":"%1","id":"1"},
+                                                 {"name":"other","file_url":"%1","id":"2"},
+                                                 {"name":"currentBG","file_url":"%2","id":"3"}])")
+                                                        .arg(m_service->url("/bg/first.png"), m_service->url("/bg/second.png"))
+                                                        .toUtf8()));
+    m_window = new CustomerOrder;
+    m_window->resize(400, 300);
+    // the window's own painting, without the controls over it
+    QImage grabbed(m_window->size(), QImage::Format_ARGB32);
+    grabbed.fill(Qt::black);
+    m_window->render(&grabbed, QPoint(), QRegion(), QWidget::RenderFlags());
+    // left half red, right half blue over the whole width: stretched
+    QCOMPARE(grabbed.pixelColor(5, grabbed.height() - 5), QColor(Qt::red));
+    QCOMPARE(grabbed.pixelColor(grabbed.width() / 2 - 5, 5), QColor(Qt::red));
+    QCOMPARE(grabbed.pixelColor(grabbed.width() / 2 + 5, grabbed.height() - 5), QColor(Qt::blue));
+    QCOMPARE(grabbed.pixelColor(grabbed.width() - 5, 5), QColor(Qt::blue));
+}
+
+void TestCustomerOrder::controlsSlideOffAndBack()
+{
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    QList<QPoint> before;
+    for (QWidget *widget : m_window->slidingWidgets())
+        before << widget->pos();
+    const int viewHeight = m_window->orderView()->height();
+    QSignalSpy finished(m_window->animationGroup(), &QAbstractAnimation::finished);
+    VomixTest::AnimationClock clock;
+
+    emit m_window->orderView()->viewClicked();
+    clock.run(200);
+    QVERIFY(m_window->backButton()->x() < before.first().x());
+    emit m_window->orderView()->viewClicked(); // within 500 ms: ignored
+    QCOMPARE(m_window->orderView()->height(), m_window->height() + 50);
+    clock.run(400);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(m_window->backButton()->x(), before.first().x() - 100);
+    QCOMPARE(m_window->tabWidget()->y(), before.at(10).y() + 400);
+
+    emit m_window->orderView()->viewClicked();
+    clock.run(600);
+    QCOMPARE(finished.size(), 2);
+    QList<QPoint> after;
+    for (QWidget *widget : m_window->slidingWidgets())
+        after << widget->pos();
+    QCOMPARE(after, before);
+    QCOMPARE(m_window->orderView()->height(), viewHeight);
+}
+
+// The background and colour pictures are fetched while the window waits: a
+// server that never answers is cut off after the command time-out.
+void TestCustomerOrder::silentPictureServerIsCutOff()
+{
+    VNetwork::setCommandTimeout(300);
+    // held until the end: the composition view's own download of the
+    // colour picture must be able to finish before the program ends
+    FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(10, 10, Qt::gray));
+    held.held = true;
+    m_service->onPath("/bg/never.png", held);
+    m_service->onPath("/pics/never.png", held);
+    m_service->onCommand("get_card_file_url_with_product_background",
+                         FakeMakerService::json(QStringLiteral(R"([{"name":"currentBG","file_url":"%1","id":"1"}])")
+                                                        .arg(m_service->url("/bg/never.png"))
+                                                        .toUtf8()));
+    QElapsedTimer clock;
+    clock.start();
+    m_window = new CustomerOrder;
+    QVERIFY(m_window->background());
+    QVERIFY(m_window->background()->isNull());
+
+    ColorInfo colour;
+    colour.id = 4;
+    colour.name = "灰";
+    colour.settingFileUrl = m_service->url("/pics/never.png");
+    QFile::remove(PhotoManager::cachePathForUrl(colour.settingFileUrl));
+    m_window->fillColor(&colour);
+    QCOMPARE(m_window->selection().colourId, QStringLiteral("4"));
+    QVERIFY(clock.elapsed() < 5000);
+    // later fetches of the same pictures are answered at once: a download
+    // started after the release must not wait on the held rule
+    const FakeMakerService::Reply answered = FakeMakerService::text(VomixTest::encodedPicture(10, 10, Qt::gray));
+    m_service->onPath("/bg/never.png", answered);
+    m_service->onPath("/pics/never.png", answered);
+    m_service->releaseAll();
+    QTRY_COMPARE(m_service->openRequests(), 0);
+}
+
+void TestCustomerOrder::imageFileInTheTemporaryFolder()
+{
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    const QString path = m_window->getImageFile();
+    QVERIFY2(path.startsWith(PhotoManager::tempFolder()), qPrintable(path));
+    QVERIFY(path.endsWith(".jpg"));
+    const QImage saved(path);
+    QVERIFY(!saved.isNull());
+    QVERIFY(QFile::remove(path));
+}
+
+void TestCustomerOrder::productNameAndButtonModes()
+{
+    m_window = new CustomerOrder;
+    auto *info = new ProductInfo;
+    info->name = "一二三四五六七八九十十一";
+    m_window->setProduct(info);
+    QCOMPARE(m_window->productTypeLabel()->text(), QStringLiteral("一二三四五六七八九十..."));
+    m_window->show();
+    m_window->setButtonMode(1);
+    QVERIFY(m_window->prevButton()->isVisible());
+    QVERIFY(!m_window->nextButton()->isVisible());
+    m_window->setButtonMode(4);
+    QVERIFY(m_window->prevButton()->isVisible());
+    QVERIFY(!m_window->nextButton()->isVisible());
+    m_window->setButtonMode(0);
+    QVERIFY(!m_window->prevButton()->isVisible());
+    QVERIFY(m_window->nextButton()->isVisible());
+
+    QSignalSpy previous(m_window, &CustomerOrder::sPreProduct);
+    m_window->searchEdit()->setText("x");
+    m_window->doPre();
+    QCOMPARE(previous.size(), 1);
+    QVERIFY(m_window->searchEdit()->text().isEmpty());
+}
+
+void TestCustomerOrder::settingAProductReleasesTheOldOne()
+{
+    m_window = new CustomerOrder;
+    // Each record shares this map; once no record holds it, it is alone.
+    QMap<QString, QString> first{{"a", "1"}};
+    QMap<QString, QString> second{{"b", "2"}};
+    auto *one = new ProductInfo;
+    one->auxMap = first;
+    auto *two = new ProductInfo;
+    two->auxMap = second;
+    QVERIFY(!first.isDetached());
+    m_window->setProduct(one);
+    m_window->setProduct(two);
+    QVERIFY(first.isDetached());
+    QVERIFY(!second.isDetached());
+    delete m_window;
+    m_window = nullptr;
+    QVERIFY(second.isDetached());
+}
+
+VOMIX_TEST_MAIN(TestCustomerOrder)
+#include "tst_customerorder.moc"

@@ -1,0 +1,33 @@
+#ifndef DETAILPRICELOOKUP_H
+#define DETAILPRICELOOKUP_H
+
+#include <QString>
+#include <QVariant>
+
+// The prices and unit codes the product detail window reads from the local
+// tables. A factory sees the list prices; a dealer its own client price
+// where it has one, else the list price times its coefficient (1 without a
+// coefficient row).
+class DetailPriceLookup
+{
+public:
+    // The value of `column` in the first row of `table` whose `key` equals
+    // `value`; invalid when there is none, or when the table or column is not
+    // one the window reads (the names never come from outside).
+    static QVariant selectValue(const QString &table, const QString &column, const QString &key,
+                                const QVariant &value);
+
+    static double productPrice(int id);
+    static double colorPrice(int id);
+    static double bomPrice(int id);
+    static int colorUnit(int id);
+    static int bomUnit(int id);
+    static double basePrice(int productId);
+    // 1 when the dealer has no coefficient row.
+    static double clientCoefficient(int clientId);
+
+private:
+    static double price(const QString &table, const QString &clientTable, const QString &clientKey, int id);
+};
+
+#endif // DETAILPRICELOOKUP_H
