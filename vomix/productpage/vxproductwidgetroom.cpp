@@ -167,11 +167,7 @@ void VXProductWidget::createQRCode(QString link, QString name)
     const QImage code = QRCodeWidget::codePicture(link, 280);
     if (code.isNull())
         return;
-    QImage picture(300, 300, QImage::Format_ARGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.drawImage(10, 10, code);
-    painter.end();
+    const QImage picture = QRCodeWidget::framedCodePicture(code);
 
     if (!m_qrCodeWidget) {
         m_qrCodeWidget = new QRCodeWidget(this);

@@ -583,11 +583,7 @@ void CustomerOrder::createQRCode()
     const QImage code = QRCodeWidget::codePicture(address, 280);
     if (code.isNull())
         return;
-    QImage picture(300, 300, QImage::Format_ARGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.drawImage(10, 10, code);
-    painter.end();
+    const QImage picture = QRCodeWidget::framedCodePicture(code);
     if (!m_qrWidget) {
         m_qrWidget = new QRCodeWidget(this);
         m_qrWidget->resize(size());

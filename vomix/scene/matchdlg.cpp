@@ -1439,12 +1439,7 @@ void MatchDlg::createQRcode()
     const QImage code = QRCodeWidget::codePicture(qrText(), 280);
     if (code.isNull())
         return;
-    QImage framed(300, 300, QImage::Format_ARGB32);
-    framed.fill(Qt::white);
-    {
-        QPainter painter(&framed);
-        painter.drawImage(10, 10, code);
-    }
+    const QImage framed = QRCodeWidget::framedCodePicture(code);
     if (!m_qrWidget) {
         m_qrWidget = new QRCodeWidget(this);
         m_qrWidget->resize(width(), height() + 100);

@@ -98,6 +98,15 @@ void QRCodeWidget::showImage(const QImage &picture, const QList<QImage> &picture
     move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
 }
 
+QImage QRCodeWidget::framedCodePicture(const QImage &code)
+{
+    QImage framed(300, 300, QImage::Format_ARGB32);
+    framed.fill(Qt::white);
+    QPainter painter(&framed);
+    painter.drawImage(10, 10, code);
+    return framed;
+}
+
 QImage QRCodeWidget::codePicture(const QString &text, int side)
 {
     const QByteArray data = text.toUtf8();

@@ -35,6 +35,9 @@ public:
     // (version chosen by the encoder, level Q, 8-bit, case-sensitive).
     // Null when the text cannot be encoded.
     static QImage codePicture(const QString &text, int side = 280);
+    // A 280-pixel code of codePicture() on a white 300-pixel square, as
+    // the share windows show it.
+    static QImage framedCodePicture(const QImage &code);
 
     // Where exports go, with a trailing slash.
     static QString exportFolder();
