@@ -1,0 +1,220 @@
+#include "testmain.h"
+
+#include "fakemakerservice.h"
+#include "ordercommonheaderview.h"
+#include "ordermeasuremaintableview.h"
+#include "ordermeasuremainwgt.h"
+#include "paginationtool.h"
+#include "popupanswerer.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTimer>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+using VomixTest::PopupAnswerer;
+
+namespace {
+
+QVariantMap order(int id, int state = 1, const QString &measured = "0000-00-00 00:00:00",
+                  const QVariantList &lines = {})
+{
+    return QVariantMap{{"id", id},
+                       {"name", QStringLiteral("客户%1").arg(id)},
+                       {"address", QStringLiteral("地址%1").arg(id)},
+                       {"create_time", "2016-05-20 09:30:00"},
+                       {"custom_orders", lines},
+                       {"measure_time", measured},
+                       {"measure_user", "李工"},
+                       {"measure_state", state},
+                       {"grouporder_time", "0000-00-00 00:00:00"},
+                       {"ps", QStringLiteral("备注%1").arg(id)},
+                       {"extra", "kept"}};
+}
+
+QByteArray json(const QVariant &value)
+{
+    bool ok = true;
+    return serialize(value, ok);
+}
+
+QVariantMap dataOf(const FakeMakerService::Request &request)
+{
+    bool ok = false;
+    return parse(request.formValue("data"), ok).toMap();
+}
+
+} // namespace
+
+// The measuring orders page: counting and paging by state, the rows, the
+// state filter of the header and opening an order.
+class TestOrderMeasureMainWgt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_service = new FakeMakerService(this);
+        VSetting().setValue("session_id", "s52");
+        VSetting().setValue("uid", "77");
+        VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
+    }
+
+    void init()
+    {
+        m_service->clearReplies();
+        m_service->clearRequests();
+        m_page = new OrderMeasureMainWgt;
+        m_page->resize(1900, 1000);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    }
+
+    void cleanup()
+    {
+        delete m_page;
+        m_page = nullptr;
+        m_service->releaseAll();
+        QTRY_COMPARE(m_service->openRequests(), 0);
+    }
+
+    void rowsShowTheOrders()
+    {
+        const QVariantList lines{QVariantMap{{"amount", 2}, {"vip_price", 100}, {"other_price", 5}},
+                                 QVariantMap{{"amount", 1}, {"vip_price", 50.5}, {"other_price", 0}}};
+        QVariantMap measured = order(2, 2, "2016-06-02 08:00:00", lines);
+        measured.insert("grouporder_time", "2016-06-03 09:00:00");
+        showOrders({order(1), measured, order(3, 1, "")});
+        QStandardItemModel *model = m_page->table()->itemModel();
+        QCOMPARE(model->columnCount(), 9);
+        const auto row = [model](int r) {
+            QStringList texts;
+            for (int c = 0; c < 9; ++c)
+                texts << model->index(r, c).data().toString();
+            return texts;
+        };
+        QCOMPARE(row(0), (QStringList{"客户1", "地址1", "2016-05-20 09:30:00", "0", "--", "李工", "未测量", "--",
+                                      "备注1"}));
+        QCOMPARE(row(1), (QStringList{"客户2", "地址2", "2016-05-20 09:30:00", "255.5", "2016-06-02 08:00:00",
+                                      "李工", "已测量", "2016-06-03 09:00:00", "备注2"}));
+        QCOMPARE(row(2).at(4), QString(""));
+        QCOMPARE(model->index(1, 6).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 68, 0));
+        QCOMPARE(model->index(0, 6).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(83, 83, 83));
+        // the state column's header carries the filter mark
+        QCOMPARE(model->horizontalHeaderItem(6)->data(Qt::UserRole + 2).toString(), QString(":/images/arrow_down.png"));
+        QVERIFY(!QPixmap(":/images/arrow_down.png").isNull());
+    }
+
+    void headerMenuFiltersFromPageOne()
+    {
+        showOrders({order(1), order(2)});
+        showPage(2);
+        QVERIFY(m_service->waitForRequests(3));
+        m_service->clearRequests();
+
+        QCOMPARE(chooseInHeaderMenu("已测量"), (QStringList{"全部", "", "未测量", "", "已测量"}));
+        QTRY_COMPARE(m_service->requestCount(), 2);
+        QList<FakeMakerService::Request> sent = m_service->requests();
+        QCOMPARE(sent.at(0).command(), QString("get_consumer_measure_order_count_with_state"));
+        QCOMPARE(dataOf(sent.at(0)), (QVariantMap{{"uid", "77"}, {"state", "2"}}));
+        QCOMPARE(sent.at(1).command(), QString("get_consumer_measure_order_with_state"));
+        QCOMPARE(dataOf(sent.at(1)), (QVariantMap{{"uid", "77"}, {"state", "2"}, {"pagesize", 7}, {"pageno", 1}}));
+
+        QTRY_COMPARE(m_page->table()->model()->rowCount(), 2);
+        m_service->clearRequests();
+        chooseInHeaderMenu("全部");
+        QTRY_COMPARE(m_service->requestCount(), 2);
+        sent = m_service->requests();
+        QCOMPARE(dataOf(sent.at(0)).value("state").toString(), QString("1,2"));
+        QCOMPARE(dataOf(sent.at(1)).value("state").toString(), QString("1,2"));
+        QCOMPARE(dataOf(sent.at(1)).value("pageno").toInt(), 1);
+    }
+
+    void headerMenuNeedsRowsAndTheStateColumn()
+    {
+        OrderCommonHeaderView *header = m_page->table()->headerView();
+        const QPoint state(header->sectionViewportPosition(6) + 20, header->height() / 2);
+        PopupAnswerer menus;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, state);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, state);
+        showOrders({order(1)});
+        const QPoint name(header->sectionViewportPosition(0) + 20, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, name);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, name);
+        QCOMPARE(menus.menusSeen(), 0);
+    }
+
+    void refreshAsksTheShownPageAgain()
+    {
+        m_page->refreshCurrentPage();
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("consumerorder")));
+        QCOMPARE(m_service->requestCount(), 0);
+
+        m_service->onCommand("get_consumer_measure_order_count_with_state", FakeMakerService::text("30"));
+        m_service->onCommand("get_consumer_measure_order_with_state", FakeMakerService::json(json(QVariantList{order(1)})));
+        m_page->loadData("1");
+        QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
+        showPage(3);
+        QTRY_COMPARE(m_service->requestCount(), 3);
+        m_service->clearRequests();
+        m_page->refreshCurrentPage();
+        QVERIFY(m_service->waitForRequests(1));
+        QCOMPARE(dataOf(m_service->lastRequest()),
+                 (QVariantMap{{"uid", "77"}, {"state", "1"}, {"pagesize", 7}, {"pageno", 3}}));
+        QCOMPARE(m_page->currentPage(), 3);
+    }
+
+    void doubleClickEmitsTheWholeRecord()
+    {
+        const QVariantList orders{order(1), order(2, 2, "2016-06-02 08:00:00")};
+        showOrders(orders);
+        QSignalSpy opened(m_page, &OrderMeasureMainWgt::tableViewMeasureDoubleClicked);
+        OrderMeasureMainTableView *table = m_page->table();
+        const QPoint cell = table->visualRect(table->model()->index(1, 8)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0).at(0).toMap(), orders.at(1).toMap());
+    }
+
+private:
+    // as the pager reports a page
+    void showPage(int page)
+    {
+        QVERIFY(QMetaObject::invokeMethod(m_page, "onPageChanged", Q_ARG(int, page), Q_ARG(int, 0), Q_ARG(int, 0)));
+    }
+
+    void showOrders(const QVariantList &orders)
+    {
+        m_service->onCommand("get_consumer_measure_order_count_with_state",
+                             FakeMakerService::text(QByteArray::number(orders.size())));
+        m_service->onCommand("get_consumer_measure_order_with_state", FakeMakerService::json(json(orders)));
+        m_page->loadData();
+        QTRY_COMPARE(m_page->table()->model()->rowCount(), orders.size());
+    }
+
+    // Presses the state column's header and picks `entry` in the menu;
+    // gives what the menu offered.
+    QStringList chooseInHeaderMenu(const QString &entry)
+    {
+        OrderCommonHeaderView *header = m_page->table()->headerView();
+        const QPoint state(header->sectionViewportPosition(6) + 20, header->height() / 2);
+        PopupAnswerer menus(PopupAnswerer::choose(entry));
+        QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, state);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, state);
+        return menus.texts();
+    }
+
+    FakeMakerService *m_service = nullptr;
+    OrderMeasureMainWgt *m_page = nullptr;
+};
+
+VOMIX_TEST_MAIN(TestOrderMeasureMainWgt)
+#include "tst_ordermeasuremainwgt.moc"

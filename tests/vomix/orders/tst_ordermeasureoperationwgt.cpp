@@ -1,0 +1,309 @@
+#include "testmain.h"
+
+#include "fakemakerservice.h"
+#include "localschema.h"
+#include "ordercellitemwgt.h"
+#include "ordermeasureoperationtableview.h"
+#include "ordermeasureoperationwgt.h"
+#include "ordermessagebox.h"
+#include "orderthreadhelper.h"
+#include "photomanager.h"
+#include "testpictures.h"
+#include "tiplabel.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+QVariantMap line(int id, const QString &rules, const QVariantList &attrs = {}, const QString &file = QString())
+{
+    QVariantMap map{{"id", id},           {"file_url", file},      {"name", "木门"},  {"rules", rules},
+                    {"location", "客厅"}, {"original_price", "120"}, {"unit", 1},     {"vip_price", 100},
+                    {"other_price", 5},   {"amount", 2},           {"ps", "轻放"}};
+    if (!attrs.isEmpty())
+        map.insert("measure_format_attr", attrs);
+    return map;
+}
+
+QVariantMap order(const QVariantList &lines, const QString &measureTime = "2016-06-02 08:00:00",
+                  const QString &phone = "13800000000")
+{
+    return QVariantMap{{"id", 41},           {"name", "王先生"},   {"phone", phone},
+                       {"measure_time", measureTime}, {"address", "长街1号"}, {"measure_user", "李工"},
+                       {"down_payment", "100"}, {"ps", "急"},        {"measure_state", 1},
+                       {"custom_orders", lines}, {"extra", "kept"}};
+}
+
+QVariantMap dataOf(const FakeMakerService::Request &request)
+{
+    bool ok = false;
+    return parse(request.formValue("data"), ok).toMap();
+}
+
+bool exec(const QString &sql)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    return query.exec(sql);
+}
+
+// the attr entry of measure format `fid`, and how many there are
+QVariantMap attrOf(const QVariantMap &line, int fid, int *count = nullptr)
+{
+    QVariantMap found;
+    int n = 0;
+    for (const QVariant &attr : line.value("measure_format_attr").toList())
+        if (attr.toMap().value("fid").toInt() == fid) {
+            found = attr.toMap();
+            ++n;
+        }
+    if (count)
+        *count = n;
+    return found;
+}
+
+} // namespace
+
+// The measured sizes editor: the measure format columns, their first values,
+// the measured values in the lines, saving and placing with the factory.
+class TestOrderMeasureOperationWgt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_service = new FakeMakerService(this);
+        VSetting().setValue("session_id", "s52");
+        VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
+        VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/vomix/index.php?r=x"));
+        VDataBase::getInstance()->setName("measure");
+        LocalSchema::run(VDataBase::getInstance()->getDataBase());
+        QVERIFY(exec("INSERT INTO new_format (id, name, label) VALUES (1, 'w', '门宽'), (2, 'h', '门高'), "
+                     "(4, 't', '墙厚')"));
+        // A (3) and B (5) by priority, C (7) found by its format's label
+        QVERIFY(exec("INSERT INTO measure_format (id, name, priority, related_fid) VALUES "
+                     "(5, 'B', 2, 2), (3, 'A', 1, 1), (7, 'C', 3, 4), (9, 'D', 4, 99)"));
+        QVERIFY(exec("INSERT INTO new_order_format_detail (fid, text, image) VALUES "
+                     "(1, 'x', 'opt/a.png'), (1, 'y', ''), (2, 'z', 'opt/b.png'), (2, 'q', NULL)"));
+    }
+
+    void init()
+    {
+        m_service->clearReplies();
+        m_service->clearRequests();
+        m_service->setDefaultReply(FakeMakerService::text(VomixTest::encodedPicture(8, 8, Qt::blue)));
+        QDir(PhotoManager::tempFolder()).removeRecursively();
+        m_editor = new OrderMeasureOperationWgt;
+        m_editor->setClock([] { return QDateTime(QDate(2016, 6, 5), QTime(9, 8, 7)); });
+        m_editor->resize(1900, 1000);
+        m_editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+    }
+
+    void cleanup()
+    {
+        delete m_editor;
+        m_editor = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (qobject_cast<OrderMessageBox *>(w))
+                w->deleteLater();
+        m_service->releaseAll();
+        QTRY_COMPARE(m_service->openRequests(), 0);
+    }
+
+    void ruleValues_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<QVariantMap>("values");
+        QTest::newRow("pairs") << "A:800;B:2000" << QVariantMap{{"A", "800"}, {"B", "2000"}};
+        QTest::newRow("no colon") << "A;B:1" << QVariantMap{{"A", ""}, {"B", "1"}};
+        QTest::newRow("later wins") << "A:1;A:2" << QVariantMap{{"A", "2"}};
+        QTest::newRow("last piece") << "A:1:2" << QVariantMap{{"A", "2"}};
+        QTest::newRow("colons only") << ":::;;A:3" << QVariantMap{{"A", "3"}};
+    }
+
+    void ruleValues()
+    {
+        QFETCH(QString, rules);
+        QFETCH(QVariantMap, values);
+        QVariantMap read;
+        const QMap<QString, QString> got = OrderMeasureOperationTableView::ruleValues(rules);
+        for (auto it = got.constBegin(); it != got.constEnd(); ++it)
+            read.insert(it.key(), it.value());
+        QCOMPARE(read, values);
+    }
+
+    void columnsAndFirstValues()
+    {
+        QCOMPARE(m_editor->measureFormats().size(), 3);
+        m_editor->setDataMap(order({line(11, "A:800;B:2000;墙厚:120", {QVariantMap{{"fid", 5}, {"oid", 11}, {"value", "2100"}}}),
+                                    line(12, "")}));
+        OrderMeasureOperationTableView *table = m_editor->table();
+        QCOMPARE(table->headerLabels(), (QStringList{"产品", "规格", "A", "B", "C", "价格", "其他"}));
+        QCOMPARE(cellText(0, 2), QString("800"));  // A from the rules by name
+        QCOMPARE(cellText(0, 3), QString("2100")); // B from its attr entry
+        QCOMPARE(cellText(0, 4), QString("120"));  // C from the rules by its format's label
+        QCOMPARE(cellText(1, 2), QString(""));
+
+        // every line holds one entry per format with its own id
+        const QVariantList lines = table->allDataList();
+        for (int row = 0; row < 2; ++row) {
+            const QVariantMap current = lines.at(row).toMap();
+            QCOMPARE(current.value("oid").toInt(), 11 + row);
+            for (int fid : {3, 5, 7}) {
+                int count = 0;
+                const QVariantMap attr = attrOf(current, fid, &count);
+                QCOMPARE(count, 1);
+                QCOMPARE(attr.value("oid").toInt(), 11 + row);
+            }
+        }
+        QCOMPARE(attrOf(lines.at(0).toMap(), 3).value("value").toString(), QString("800"));
+        QCOMPARE(attrOf(lines.at(1).toMap(), 7).value("value").toString(), QString(""));
+
+        // typing replaces the entry of that format, as typed
+        QLineEdit *b = cell(1, 3)->lineEdit();
+        b->setFocus();
+        QTest::keyClicks(b, " 95 ");
+        int count = 0;
+        const QVariantMap typed = attrOf(table->allDataList().at(1).toMap(), 5, &count);
+        QCOMPARE(count, 1);
+        QCOMPARE(typed.value("value").toString(), QString(" 95 "));
+        QCOMPARE(table->allDataList().at(1).toMap().value("measure_format_attr").toList().size(), 3);
+    }
+
+    void fieldsAndTotals()
+    {
+        m_editor->setDataMap(order({line(11, ""), line(12, "")}, "0000-00-00 00:00:00"));
+        QCOMPARE(m_editor->findChild<QDateEdit *>("measureTimeEdit")->date(), QDate(2016, 6, 5));
+        QCOMPARE(m_editor->findChild<QLabel *>("labelCount")->text(), QString("4"));
+        QCOMPARE(m_editor->findChild<QLabel *>("labelTotalPrice")->text(), QString("410"));
+        QCOMPARE(m_editor->findChild<QLineEdit *>("measureUserEdit")->text(), QString("李工"));
+
+        m_editor->findChild<QLineEdit *>("remarkEdit")->setText("  改  ");
+        const QVariantMap sent = m_editor->currentDataMap();
+        QCOMPARE(sent.value("measure_time").toString(), QString("2016-06-05 09:08:07"));
+        QCOMPARE(sent.value("gid").toString(), QString("41"));
+        QCOMPARE(sent.value("id"), QVariant(QString("41")));
+        QCOMPARE(sent.value("ps").toString(), QString("改"));
+        QCOMPARE(sent.value("extra").toString(), QString("kept"));
+        QCOMPARE(sent.value("custom_orders").toList().size(), 2);
+
+        m_editor->setDataMap(order({line(11, "")}, "2016-06-02 08:00:00"));
+        QCOMPARE(m_editor->findChild<QDateEdit *>("measureTimeEdit")->date(), QDate(2016, 6, 2));
+    }
+
+    void placingSendsThenEmitsAndTheToastFollows()
+    {
+        m_editor->setDataMap(order({line(11, "A:800")}));
+        QSignalSpy placed(m_editor, &OrderMeasureOperationWgt::btnPlace2FactoryClicked);
+        QSignalSpy saved(m_editor, &OrderMeasureOperationWgt::btnMeasureSaveSizeClicked);
+        FakeMakerService::Reply held = FakeMakerService::text("yes");
+        held.held = true;
+        m_service->onCommand("update_consumer_measure_orders", held);
+        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnPlace2Factory"), Qt::LeftButton);
+        QCOMPARE(placed.size(), 1);
+        const QVariantMap map = placed.at(0).at(0).toMap();
+        QCOMPARE(map.value("gid").toString(), QString("41"));
+        QCOMPARE(attrOf(map.value("custom_orders").toList().at(0).toMap(), 3).value("value").toString(),
+                 QString("800"));
+
+        QVERIFY(m_service->waitForHeld(1));
+        const FakeMakerService::Request request = m_service->heldRequests().first();
+        QCOMPARE(request.cookie(), QByteArray("PHPSESSID=s52"));
+        QCOMPARE(dataOf(request), map);
+        QVERIFY(!m_editor->toast() || !m_editor->toast()->isVisible());
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(m_service->releaseAt(0));
+        QVERIFY(saved.wait());
+        QVERIFY(m_editor->toast()->isVisible());
+        QCOMPARE(m_editor->toast()->text(), QString("保存测量尺寸成功!"));
+    }
+
+    void failedSaveIsNoSuccess()
+    {
+        m_editor->setDataMap(order({line(11, "")}));
+        QSignalSpy saved(m_editor, &OrderMeasureOperationWgt::btnMeasureSaveSizeClicked);
+        FakeMakerService::Reply drop;
+        drop.action = FakeMakerService::Reply::Drop;
+        m_service->onCommand("update_consumer_measure_orders", drop);
+        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnSaveMeasureSize"), Qt::LeftButton);
+        QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("consumerorder"),
+                                                      "update_consumer_measure_orders"));
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(!m_editor->toast() || !m_editor->toast()->isVisible());
+    }
+
+    void missingPhoneWarnsAndSendsNothing()
+    {
+        m_editor->setDataMap(order({line(11, "")}, "2016-06-02 08:00:00", "  "));
+        QSignalSpy placed(m_editor, &OrderMeasureOperationWgt::btnPlace2FactoryClicked);
+        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnPlace2Factory"), Qt::LeftButton);
+        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnSaveMeasureSize"), Qt::LeftButton);
+        int boxes = 0;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *box = qobject_cast<OrderMessageBox *>(w); box && box->isVisible()) {
+                ++boxes;
+                QCOMPARE(box->textLabel()->text(), QString("客户,电话不为空"));
+            }
+        QCOMPARE(boxes, 2);
+        QCOMPARE(placed.size(), 0);
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("consumerorder")));
+        QCOMPARE(m_service->lastRequest("update_consumer_measure_orders").command(), QString());
+    }
+
+    void picturesOfLinesAndOptions()
+    {
+        OrderThreadHelper *thread = m_editor->pictureThread();
+        QSignalSpy fetched(thread, &OrderThreadHelper::downloadFinished);
+        QSignalSpy finished(thread, &QThread::finished);
+        m_editor->setDataMap(order({line(11, "", {}, "l/0.png"), line(12, "", {}, "l/1.png"),
+                                    line(13, "", {}, "l/2.png")}));
+        QVERIFY(finished.wait(20000));
+        QList<int> rows;
+        for (const QList<QVariant> &args : fetched)
+            rows << args.at(0).toInt();
+        QCOMPARE(rows, (QList<int>{-1, -2, 0, 1, 2}));
+        QCOMPARE(fetched.at(0).at(1).toString(), PhotoManager::cachePathForUrl("opt/a.png"));
+        QCOMPARE(fetched.at(1).at(1).toString(), PhotoManager::cachePathForUrl("opt/b.png"));
+        QStandardItemModel *model = m_editor->table()->itemModel();
+        QCOMPARE(model->rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            QTRY_COMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(),
+                         PhotoManager::cachePathForUrl(QString("l/%1.png").arg(row)));
+    }
+
+private:
+    OrderCellItemWgt *cell(int row, int column) const
+    {
+        OrderMeasureOperationTableView *table = m_editor->table();
+        return qobject_cast<OrderCellItemWgt *>(table->indexWidget(table->model()->index(row, column)));
+    }
+
+    QString cellText(int row, int column) const
+    {
+        OrderCellItemWgt *item = cell(row, column);
+        return item ? item->text() : QStringLiteral("<none>");
+    }
+
+    FakeMakerService *m_service = nullptr;
+    OrderMeasureOperationWgt *m_editor = nullptr;
+};
+
+VOMIX_TEST_MAIN(TestOrderMeasureOperationWgt)
+#include "tst_ordermeasureoperationwgt.moc"

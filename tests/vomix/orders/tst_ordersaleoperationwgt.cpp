@@ -1,0 +1,353 @@
+#include "testmain.h"
+
+#include "confirmanswerer.h"
+#include "fakemakerservice.h"
+#include "ordercellamountwgt.h"
+#include "ordercellpricewgt.h"
+#include "ordercellremarkwgt.h"
+#include "ordercellrulewgt.h"
+#include "ordermessagebox.h"
+#include "ordersaleoperationdelegate.h"
+#include "ordersaleoperationtableview.h"
+#include "ordersaleoperationwgt.h"
+#include "orderthreadhelper.h"
+#include "photomanager.h"
+#include "testpictures.h"
+#include "tiplabel.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTextEdit>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::ConfirmAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+QVariantMap line(int amount, const QString &vipPrice, const QString &otherPrice, const QString &file = QString())
+{
+    return QVariantMap{{"file_url", file},          {"name", "木门"},           {"rules", "2000*800"},
+                       {"location", "客厅"},        {"original_price", "120"},  {"unit", 1},
+                       {"vip_price", vipPrice},     {"other_price", otherPrice}, {"amount", QString::number(amount)},
+                       {"ps", ""}};
+}
+
+QVariantMap order(const QVariantList &lines, const QString &preMeasure = "2016-06-01 10:00:00",
+                  const QString &name = "王先生")
+{
+    return QVariantMap{{"id", "41"},          {"name", name},          {"phone", "13800000000"},
+                       {"address", "长街1号"}, {"create_time", "2016-05-20 09:30:00"},
+                       {"pre_measure_time", preMeasure}, {"down_payment", "100"}, {"ps", "急"},
+                       {"measure_state", 0},  {"custom_orders", lines}};
+}
+
+const QVariantList twoLines{line(2, "100", "30"), line(1, "50.5", "0")};
+
+QVariantMap dataOf(const FakeMakerService::Request &request)
+{
+    bool ok = false;
+    return parse(request.formValue("data"), ok).toMap();
+}
+
+OrderMessageBox *messageBox()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *box = qobject_cast<OrderMessageBox *>(w))
+            if (box->isVisible())
+                return box;
+    return nullptr;
+}
+
+} // namespace
+
+// The sale order editor: fields, lines and their edits, pictures, saving and
+// arranging measuring.
+class TestOrderSaleOperationWgt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_service = new FakeMakerService(this);
+        VSetting().setValue("session_id", "s52");
+        VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
+        VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/vomix/index.php?r=x"));
+    }
+
+    void init()
+    {
+        m_service->clearReplies();
+        m_service->clearRequests();
+        m_service->setDefaultReply(FakeMakerService::text("yes"));
+        QDir(PhotoManager::tempFolder()).removeRecursively();
+        m_editor = new OrderSaleOperationWgt;
+        m_editor->resize(1900, 1000);
+        m_editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+    }
+
+    void cleanup()
+    {
+        delete m_editor;
+        m_editor = nullptr;
+        delete messageBox();
+        m_service->releaseAll();
+        QTRY_COMPARE(m_service->openRequests(), 0);
+    }
+
+    void measuringDateIsSentAsShown()
+    {
+        m_editor->loadOrder(order(twoLines));
+        auto *date = m_editor->findChild<QDateEdit *>("measureDateEdit");
+        QCOMPARE(date->text(), QString("2016-06-01"));
+        QVariantMap sent = save();
+        QCOMPARE(sent.value("pre_measure_time").toString(), QString("2016-06-01"));
+        QCOMPARE(sent.value("measure_time").toString(), QString(""));
+        QCOMPARE(sent.value("gid").toString(), QString("41"));
+        QCOMPARE(sent.value("name").toString(), QString("王先生"));
+        QCOMPARE(sent.value("down_payment").toString(), QString("100"));
+        QCOMPARE(sent.value("ps").toString(), QString("急"));
+        QCOMPARE(sent.value("custom_orders").toList(), twoLines);
+
+        // an order without a date keeps the one shown
+        m_editor->loadOrder(order(twoLines, "0000-00-00 00:00:00"));
+        QCOMPARE(date->text(), QString("2016-06-01"));
+        QCOMPARE(save().value("pre_measure_time").toString(), QString("2016-06-01"));
+    }
+
+    void arrangingStampsTheTime()
+    {
+        m_editor->setClock([] { return QDateTime(QDate(2016, 6, 1), QTime(14, 5, 37)); });
+        m_editor->loadOrder(order(twoLines));
+        QSignalSpy arranged(m_editor, &OrderSaleOperationWgt::btnSaleArrangeMeasureClicked);
+        m_service->onCommand("arrange_measure", FakeMakerService::text("yes"));
+        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnMeasure"), Qt::LeftButton);
+        QVERIFY(arranged.wait());
+        const FakeMakerService::Request request = m_service->lastRequest("arrange_measure");
+        QCOMPARE(request.cookie(), QByteArray("PHPSESSID=s52"));
+        QCOMPARE(dataOf(request).value("measure_time").toString(), QString("2016-06-01 14:05:37"));
+        QCOMPARE(dataOf(request).value("pre_measure_time").toString(), QString("2016-06-01"));
+    }
+
+    void failedRepliesAreNoSuccess_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save") << "btnSave" << "update_consumer_order";
+        QTest::newRow("arrange") << "btnMeasure" << "arrange_measure";
+    }
+
+    void failedRepliesAreNoSuccess()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        m_editor->loadOrder(order(twoLines));
+        QSignalSpy saved(m_editor, &OrderSaleOperationWgt::btnSaleSaveClicked);
+        QSignalSpy arranged(m_editor, &OrderSaleOperationWgt::btnSaleArrangeMeasureClicked);
+        FakeMakerService::Reply drop;
+        drop.action = FakeMakerService::Reply::Drop;
+        m_service->onCommand(command, drop);
+        // the reply cannot end before the event loop runs again
+        QTest::mouseClick(m_editor->findChild<QPushButton *>(button), Qt::LeftButton);
+        QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("consumerorder"), command));
+        QCOMPARE(saved.size(), 0);
+        QCOMPARE(arranged.size(), 0);
+        QVERIFY(!m_editor->toast() || !m_editor->toast()->isVisible());
+    }
+
+    void saveReplyShowsTheToastEachTime()
+    {
+        m_editor->loadOrder(order(twoLines));
+        QSignalSpy saved(m_editor, &OrderSaleOperationWgt::btnSaleSaveClicked);
+        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QVERIFY(saved.wait());
+        TipLabel *toast = m_editor->toast();
+        QVERIFY(toast && toast->isVisible());
+        QCOMPARE(toast->text(), QString("保存成功!"));
+        toast->hide();
+        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QVERIFY(saved.wait());
+        QCOMPARE(m_editor->toast(), toast);
+        QVERIFY(toast->isVisible());
+    }
+
+    void missingCustomerWarnsAndSendsNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("save") << "btnSave";
+        QTest::newRow("arrange") << "btnMeasure";
+    }
+
+    void missingCustomerWarnsAndSendsNothing()
+    {
+        QFETCH(QString, button);
+        m_editor->loadOrder(order(twoLines, "2016-06-01", "   "));
+        QTest::mouseClick(m_editor->findChild<QPushButton *>(button), Qt::LeftButton);
+        OrderMessageBox *box = messageBox();
+        QVERIFY(box);
+        QCOMPARE(box->titleLabel()->text(), QString("警告"));
+        QCOMPARE(box->textLabel()->text(), QString("客户,电话不为空"));
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("consumerorder")));
+        QCOMPARE(m_service->requestCount(), 0);
+    }
+
+    void totalsFollowLinesAndRemoval()
+    {
+        m_editor->loadOrder(order(twoLines));
+        auto *count = m_editor->findChild<QLabel *>("labelCount");
+        auto *total = m_editor->findChild<QLabel *>("labelTotalPrice");
+        QCOMPARE(count->text(), QString("3"));
+        QCOMPARE(total->text(), QString("280.5"));
+
+        // "no" keeps the line
+        {
+            ConfirmAnswerer no(false);
+            pressDelete(1);
+            QTRY_COMPARE(no.questions, QStringList{"提示|确定要删除这个订单吗?"});
+        }
+        QCOMPARE(m_editor->table()->model()->rowCount(), 2);
+
+        ConfirmAnswerer yes(true);
+        pressDelete(1);
+        QTRY_COMPARE(m_editor->table()->model()->rowCount(), 1);
+        QCOMPARE(total->text(), QString("230"));
+        QCOMPARE(count->text(), QString("2"));
+        QCOMPARE(save().value("custom_orders").toList(), QVariantList{twoLines.at(0)});
+    }
+
+    void cellEditsReachTheSavedLines()
+    {
+        m_editor->loadOrder(order(twoLines));
+        OrderSaleOperationTableView *table = m_editor->table();
+        const auto cell = [table](int row, int column) { return table->indexWidget(table->model()->index(row, column)); };
+
+        // removing the first line first: the editors of the second must still write to it
+        ConfirmAnswerer yes(true);
+        pressDelete(0);
+        QTRY_COMPARE(table->model()->rowCount(), 1);
+
+        auto *amount = qobject_cast<OrderCellAmountWgt *>(cell(0, OrderSaleOperationTableView::AmountColumn));
+        QVERIFY(amount);
+        amount->amountLine()->selectAll();
+        QTest::keyClicks(amount->amountLine(), "4");
+        auto *price = qobject_cast<OrderCellPriceWgt *>(cell(0, OrderSaleOperationTableView::PriceColumn));
+        QVERIFY(price);
+        price->vipPriceLine()->selectAll();
+        QTest::keyClicks(price->vipPriceLine(), "60");
+        price->otherPriceLine()->selectAll();
+        QTest::keyClicks(price->otherPriceLine(), "5");
+        auto *rule = qobject_cast<OrderCellRuleWgt *>(cell(0, OrderSaleOperationTableView::RuleColumn));
+        QVERIFY(rule);
+        rule->positionBox()->setEditable(true);
+        rule->positionBox()->lineEdit()->selectAll();
+        typeText(rule->positionBox()->lineEdit(), "卧室");
+        auto *remark = qobject_cast<OrderCellRemarkWgt *>(cell(0, OrderSaleOperationTableView::RemarkColumn));
+        QVERIFY(remark);
+        remark->remarkEdit()->setFocus();
+        typeText(remark->remarkEdit(), "加急");
+
+        QCOMPARE(m_editor->findChild<QLabel *>("labelCount")->text(), QString("4"));
+        QCOMPARE(m_editor->findChild<QLabel *>("labelTotalPrice")->text(), QString("245"));
+        const QVariantList lines = save().value("custom_orders").toList();
+        QCOMPARE(lines.size(), 1);
+        const QVariantMap saved = lines.first().toMap();
+        QCOMPARE(saved.value("amount").toInt(), 4);
+        QCOMPARE(saved.value("vip_price").toString(), QString("60"));
+        QCOMPARE(saved.value("other_price").toString(), QString("5"));
+        QCOMPARE(saved.value("location").toString(), QString("卧室"));
+        QCOMPARE(saved.value("ps").toString(), QString("加急"));
+    }
+
+    void picturesLandInTheirRows()
+    {
+        const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+        QVariantList lines;
+        for (int row = 0; row < 12; ++row) {
+            const QString path = QString("pic/line%1.png").arg(row);
+            m_service->onPath("/vomix/" + path,
+                              FakeMakerService::text(VomixTest::encodedPicture(40, 200, colours.at(row % 6))));
+            lines << line(1, "10", "0", path);
+        }
+        OrderThreadHelper *thread = m_editor->pictureThread();
+        QSignalSpy finished(thread, &QThread::finished);
+        m_editor->loadOrder(order(lines));
+        QVERIFY(finished.wait(20000));
+        QCoreApplication::processEvents();
+
+        OrderSaleOperationTableView *table = m_editor->table();
+        QCOMPARE(table->model()->rowCount(), 12);
+        for (int row = 0; row < 12; ++row) {
+            const QModelIndex product = table->model()->index(row, 0);
+            QCOMPARE(product.data(Qt::UserRole + 2).toString(),
+                     PhotoManager::cachePathForUrl(QString("pic/line%1.png").arg(row)));
+            QCOMPARE(product.data(Qt::UserRole + 3).toString(), QString("木门"));
+        }
+        // each product cell shows its own picture, cut to 90 pixels high
+        for (int row : {0, 1, 5}) {
+            const QModelIndex product = table->model()->index(row, 0);
+            table->scrollTo(product);
+            const QRect cell = table->visualRect(product);
+            const QImage shown = table->viewport()->grab().toImage();
+            const int dpr = int(table->viewport()->devicePixelRatioF());
+            const QPoint inside = (cell.topLeft() + QPoint(OrderSaleOperationDelegate::PictureLeft + 4,
+                                                           cell.height() / 2)) * dpr;
+            QCOMPARE(QColor(shown.pixel(inside)), colours.at(row % 6));
+            // the 200-pixel picture is 18 wide once cut to 90 high
+            const QPoint past = (cell.topLeft() + QPoint(OrderSaleOperationDelegate::PictureLeft + 25,
+                                                         cell.height() / 2)) * dpr;
+            QVERIFY(QColor(shown.pixel(past)) != colours.at(row % 6));
+        }
+
+    }
+
+private:
+    // Key presses carrying text the key table has no key for.
+    static void typeText(QWidget *widget, const QString &text)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    // Saves and gives the body the server got.
+    QVariantMap save()
+    {
+        QSignalSpy saved(m_editor, &OrderSaleOperationWgt::btnSaleSaveClicked);
+        m_service->clearRequests();
+        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        if (!saved.wait())
+            return QVariantMap();
+        const FakeMakerService::Request request = m_service->lastRequest("update_consumer_order");
+        return dataOf(request);
+    }
+
+    void pressDelete(int row)
+    {
+        OrderSaleOperationTableView *table = m_editor->table();
+        const QModelIndex index = table->model()->index(row, OrderSaleOperationTableView::DeleteColumn);
+        table->scrollTo(index);
+        const QPoint mark = OrderSaleOperationDelegate::deleteRect(table->visualRect(index)).center();
+        // the question runs a loop of its own; the press comes back after it
+        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, mark);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, mark);
+    }
+
+    FakeMakerService *m_service = nullptr;
+    OrderSaleOperationWgt *m_editor = nullptr;
+};
+
+VOMIX_TEST_MAIN(TestOrderSaleOperationWgt)
+#include "tst_ordersaleoperationwgt.moc"

@@ -1,0 +1,176 @@
+#include "fakemakerservice.h"
+#include "orderthreadhelper.h"
+#include "photomanager.h"
+#include "testmain.h"
+#include "testpictures.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+
+using VomixTest::FakeMakerService;
+
+namespace {
+
+using Tasks = QMap<QString, QString>;
+
+QString picturePath(int row)
+{
+    return QStringLiteral("pic/%1.png").arg(row);
+}
+
+} // namespace
+
+class TestOrderThreadHelper : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeMakerService m_service;
+
+    // Every row of the spy as (row, path).
+    static QList<QPair<int, QString>> signalled(const QSignalSpy &spy)
+    {
+        QList<QPair<int, QString>> rows;
+        for (const QList<QVariant> &args : spy)
+            rows.append({args.at(0).toInt(), args.at(1).toString()});
+        return rows;
+    }
+
+    static bool runToEnd(OrderThreadHelper &thread)
+    {
+        QSignalSpy ended(&thread, &QThread::finished);
+        thread.startWork();
+        // finished is queued behind every downloadFinished of the pass
+        return ended.wait(20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
+                ->setServerUrl(m_service.url(QStringLiteral("/vomix/index.php?r=x")));
+        Fendal::VNetwork::setCommandTimeout(30000);
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+        m_service.setDefaultReply(FakeMakerService::text(VomixTest::encodedPicture(8, 8, Qt::blue)));
+        QDir(PhotoManager::tempFolder()).removeRecursively();
+    }
+
+    void rowsComeInKeyTextOrderWithTheirPictures()
+    {
+        OrderThreadHelper thread;
+        QSignalSpy spy(&thread, &OrderThreadHelper::downloadFinished);
+        Tasks tasks;
+        for (int row = 0; row < 12; ++row)
+            tasks.insert(QString::number(row), picturePath(row));
+        thread.addTasks(tasks);
+        QVERIFY(runToEnd(thread));
+
+        const QList<int> order{0, 1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9};
+        const auto rows = signalled(spy);
+        QCOMPARE(rows.size(), order.size());
+        for (int i = 0; i < order.size(); ++i) {
+            QCOMPARE(rows.at(i).first, order.at(i));
+            QCOMPARE(rows.at(i).second, PhotoManager::cachePathForUrl(picturePath(order.at(i))));
+            QCOMPARE(QImage(rows.at(i).second).size(), QSize(8, 8));
+        }
+        // a relative address is fetched from the root of "defalut"
+        const auto requests = m_service.requests();
+        QCOMPARE(requests.size(), 12);
+        for (int i = 0; i < order.size(); ++i)
+            QCOMPARE(requests.at(i).path, QStringLiteral("/vomix/") + picturePath(order.at(i)));
+    }
+
+    void cachedPictureAndEmptyAddressSendNothing()
+    {
+        const QString cached = PhotoManager::cachePathForUrl(picturePath(1));
+        QDir().mkpath(QFileInfo(cached).absolutePath());
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(cached, "PNG"));
+
+        OrderThreadHelper thread;
+        QSignalSpy spy(&thread, &OrderThreadHelper::downloadFinished);
+        thread.addTasks({{QStringLiteral("0"), QString()}, {QStringLiteral("1"), picturePath(1)}});
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(signalled(spy), (QList<QPair<int, QString>>{{0, QString()}, {1, cached}}));
+        QCOMPARE(m_service.requestCount(), 0);
+
+        // a second start without new tasks goes through the same rows again
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(spy.size(), 4);
+        QCOMPARE(m_service.requestCount(), 0);
+    }
+
+    void emptyMapSignalsNothing()
+    {
+        OrderThreadHelper thread;
+        QSignalSpy spy(&thread, &OrderThreadHelper::downloadFinished);
+        thread.addTasks(Tasks());
+        QVERIFY(runToEnd(thread));
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(m_service.requestCount(), 0);
+    }
+
+    void newTasksDuringADownloadStartOver()
+    {
+        FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(8, 8, Qt::red));
+        held.held = true;
+        m_service.onPath(QStringLiteral("/vomix/old/"), held);
+
+        OrderThreadHelper thread;
+        QSignalSpy spy(&thread, &OrderThreadHelper::downloadFinished);
+        QSignalSpy ended(&thread, &QThread::finished);
+        thread.addTasks({{QStringLiteral("0"), QStringLiteral("old/0.png")},
+                         {QStringLiteral("1"), QStringLiteral("old/1.png")}});
+        thread.startWork();
+        QVERIFY(m_service.waitForHeld(1));
+
+        thread.addTasks({{QStringLiteral("5"), picturePath(5)}});
+        thread.startWork(); // running already: the pass starts over instead
+        QVERIFY(m_service.release(QStringLiteral("old/0.png")));
+        QVERIFY(ended.wait(20000));
+
+        QCOMPARE(signalled(spy),
+                 (QList<QPair<int, QString>>{{5, PhotoManager::cachePathForUrl(picturePath(5))}}));
+        const auto requests = m_service.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(0).path, QStringLiteral("/vomix/old/0.png"));
+        QCOMPARE(requests.at(1).path, QStringLiteral("/vomix/") + picturePath(5));
+    }
+
+    void stopBreaksOffAStalledDownload()
+    {
+        FakeMakerService::Reply hang;
+        hang.action = FakeMakerService::Reply::Hang;
+        m_service.onPath(QStringLiteral("/vomix/slow/"), hang);
+
+        OrderThreadHelper thread;
+        QSignalSpy spy(&thread, &OrderThreadHelper::downloadFinished);
+        thread.addTasks({{QStringLiteral("0"), QStringLiteral("slow/0.png")},
+                         {QStringLiteral("1"), picturePath(1)}});
+        thread.startWork();
+        QVERIFY(m_service.waitForRequests(1));
+
+        QElapsedTimer clock;
+        clock.start();
+        // no quit(): the stop alone has to break the download off
+        thread.stopWork();
+        QVERIFY(thread.wait(20000));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCoreApplication::processEvents();
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(m_service.requestCount(), 1);
+        QVERIFY(!QFile::exists(PhotoManager::cachePathForUrl(QStringLiteral("slow/0.png"))));
+    }
+};
+
+VOMIX_TEST_MAIN(TestOrderThreadHelper)
+#include "tst_orderthreadhelper.moc"

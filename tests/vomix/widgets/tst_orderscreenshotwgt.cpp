@@ -1,0 +1,220 @@
+#include "testmain.h"
+
+#include "dialoganswerer.h"
+#include "orderscreenshotwgt.h"
+#include "popupanswerer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using VomixTest::DialogAnswerer;
+using VomixTest::PopupAnswerer;
+
+namespace {
+
+const QSize BackgroundSize(400, 300);
+
+// Blocks of 50 pixels in distinct colours, so a cut-out shows where it came
+// from even after JPEG compression.
+QPixmap background()
+{
+    QImage image(BackgroundSize, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int x = 0; x < BackgroundSize.width(); x += 50)
+        for (int y = 0; y < BackgroundSize.height(); y += 50)
+            painter.fillRect(x, y, 50, 50, QColor(x * 255 / 400, y * 255 / 300, (x + y) % 256));
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) <= 8 && qAbs(qGreen(a) - qGreen(b)) <= 8 && qAbs(qBlue(a) - qBlue(b)) <= 8;
+}
+
+} // namespace
+
+// The screen capture: selecting, moving, resizing by the handles, handing the
+// picture over and saving it.
+class TestOrderScreenShotWgt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_shot = new OrderScreenShotWgt;
+        m_shot->loadBackgroundPixmap(background(), 0, 0, BackgroundSize.width(), BackgroundSize.height());
+        m_shot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_shot));
+    }
+
+    void cleanup()
+    {
+        delete m_shot;
+        m_shot = nullptr;
+    }
+
+    void dragSelectsAndDoubleClickHandsItOver()
+    {
+        drag(QPoint(50, 60), QPoint(150, 140));
+        QCOMPARE(m_shot->state(), int(OrderScreenShotWgt::Selected));
+        QCOMPARE(m_shot->selection(), QRect(50, 60, 100, 80));
+        QVERIFY(m_shot->toolBar()->isVisible());
+
+        // the selection is shown undimmed over the dimmed background
+        const QImage shown = m_shot->grab().toImage();
+        const QImage original = background().toImage();
+        // (below the position label, which covers the top of the selection)
+        QCOMPARE(shown.pixel(140, 130), original.pixel(140, 130));
+        QVERIFY(shown.pixel(300, 250) != original.pixel(300, 250));
+
+        QSignalSpy handed(m_shot, &OrderScreenShotWgt::finishPixmap);
+        QTest::mouseDClick(m_shot, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(handed.at(0).at(0).value<QPixmap>().toImage(), original.copy(50, 60, 100, 80));
+        QVERIFY(!m_shot->isVisible());
+    }
+
+    void clickWithoutDragSelectsTheWholeBackground()
+    {
+        QTest::mouseClick(m_shot, Qt::LeftButton, Qt::NoModifier, QPoint(80, 80));
+        m_shot->repaint();
+        QCOMPARE(m_shot->state(), int(OrderScreenShotWgt::Selected));
+        QVERIFY(!m_shot->toolBar()->isVisible());
+        QSignalSpy handed(m_shot, &OrderScreenShotWgt::finishPixmap);
+        QTest::mouseDClick(m_shot, Qt::LeftButton, Qt::NoModifier, QPoint(80, 80));
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(handed.at(0).at(0).value<QPixmap>().size(), BackgroundSize);
+    }
+
+    void movesStayOnTheBackground_data()
+    {
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRect>("moved");
+        // the selection (50, 60, 100 × 80) is grabbed at (100, 100)
+        QTest::newRow("within") << QPoint(130, 90) << QRect(80, 50, 100, 80);
+        QTest::newRow("against the left edge") << QPoint(0, 100) << QRect(0, 60, 100, 80);
+        QTest::newRow("against the top edge") << QPoint(100, 10) << QRect(50, 0, 100, 80);
+        QTest::newRow("against the right edge") << QPoint(600, 100) << QRect(301, 60, 100, 80);
+        QTest::newRow("against the bottom edge") << QPoint(100, 600) << QRect(50, 221, 100, 80);
+    }
+
+    void movesStayOnTheBackground()
+    {
+        QFETCH(QPoint, to);
+        QFETCH(QRect, moved);
+        drag(QPoint(50, 60), QPoint(150, 140));
+        drag(QPoint(100, 100), to);
+        QCOMPARE(m_shot->state(), int(OrderScreenShotWgt::Moved));
+        QCOMPARE(m_shot->selection(), moved);
+        QVERIFY(m_shot->toolBar()->isVisible());
+        // later paints keep the committed selection
+        m_shot->repaint();
+        m_shot->repaint();
+        QCOMPARE(m_shot->selection(), moved);
+
+        // and the next move starts from it
+        const QPoint inside = moved.center();
+        drag(inside, inside + QPoint(0, 0));
+        QCOMPARE(m_shot->selection(), moved);
+    }
+
+    void handlesResize_data()
+    {
+        QTest::addColumn<QPoint>("handle");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRect>("resized");
+        // selection (50, 60) to (149, 139)
+        QTest::newRow("bottom-right") << QPoint(149, 139) << QPoint(250, 200) << QRect(50, 60, 200, 140);
+        QTest::newRow("top-left") << QPoint(50, 60) << QPoint(20, 30) << QRect(20, 30, 129, 109);
+        QTest::newRow("right") << QPoint(149, 99) << QPoint(300, 10) << QRect(50, 60, 250, 80);
+        QTest::newRow("top") << QPoint(99, 60) << QPoint(10, 20) << QRect(50, 20, 100, 119);
+    }
+
+    void handlesResize()
+    {
+        QFETCH(QPoint, handle);
+        QFETCH(QPoint, to);
+        QFETCH(QRect, resized);
+        drag(QPoint(50, 60), QPoint(150, 140));
+        drag(handle, to);
+        QCOMPARE(m_shot->state(), int(OrderScreenShotWgt::Resized));
+        QCOMPARE(m_shot->selection(), resized);
+        m_shot->repaint();
+        QCOMPARE(m_shot->selection(), resized);
+    }
+
+    void cancelReturnsToIdle()
+    {
+        drag(QPoint(50, 60), QPoint(150, 140));
+        QTest::mouseClick(m_shot->cancelButton(), Qt::LeftButton);
+        QCOMPARE(m_shot->state(), int(OrderScreenShotWgt::Idle));
+        QVERIFY(!m_shot->toolBar()->isVisible());
+        // a new drag selects again
+        drag(QPoint(10, 10), QPoint(30, 40));
+        QCOMPARE(m_shot->selection(), QRect(10, 10, 20, 30));
+    }
+
+    void saveWritesTheChosenFile()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        // a folder in the way where the working directory would take the
+        // temporary picture: it has to go elsewhere
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("tmpCatchPicture.jpg")));
+
+        drag(QPoint(50, 60), QPoint(150, 140));
+        const QString target = folder.filePath(QStringLiteral("shot.png"));
+        DialogAnswerer answerer;
+        answerer.chooseFileNext(target);
+        const QStringList offered = PopupAnswerer::contextMenuAt(m_shot, QPoint(100, 100), QStringLiteral("save"));
+        QDir::setCurrent(previous);
+        QCOMPARE(offered, (QStringList{"save", "resize", "exit"}));
+        QTRY_VERIFY(QFile::exists(target));
+        QCOMPARE(answerer.lastSeen().title, QString("save"));
+
+        const QImage saved(target);
+        QCOMPARE(saved.size(), QSize(100, 80));
+        const QImage original = background().toImage();
+        for (const QPoint &at : {QPoint(0, 0), QPoint(25, 25), QPoint(99, 79), QPoint(60, 10)})
+            QVERIFY2(near(saved.pixel(at), original.pixel(at + QPoint(50, 60))),
+                     qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+        QVERIFY(!QFile::exists(OrderScreenShotWgt::temporaryPath()));
+        QVERIFY(OrderScreenShotWgt::temporaryPath().startsWith(VomixTest::TestEnvironment::dataDir()));
+        QVERIFY(!m_shot->isVisible());
+    }
+
+    void escapeClosesWithoutASignal()
+    {
+        drag(QPoint(50, 60), QPoint(150, 140));
+        QSignalSpy handed(m_shot, &OrderScreenShotWgt::finishPixmap);
+        QTest::keyClick(m_shot, Qt::Key_Escape);
+        QVERIFY(!m_shot->isVisible());
+        QCOMPARE(m_shot->state(), int(OrderScreenShotWgt::Idle));
+        QVERIFY(handed.isEmpty());
+    }
+
+private:
+    // press, move, release; then paint, as the screen would
+    void drag(const QPoint &from, const QPoint &to)
+    {
+        QTest::mousePress(m_shot, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(m_shot, to);
+        m_shot->repaint();
+        QTest::mouseRelease(m_shot, Qt::LeftButton, Qt::NoModifier, to);
+        m_shot->repaint();
+    }
+
+    OrderScreenShotWgt *m_shot = nullptr;
+};
+
+VOMIX_TEST_MAIN(TestOrderScreenShotWgt)
+#include "tst_orderscreenshotwgt.moc"

@@ -1,0 +1,26 @@
+#ifndef ORDERSALEMAINTABLEVIEW_H
+#define ORDERSALEMAINTABLEVIEW_H
+
+#include "ordercommontableview.h"
+
+// The list of sales orders: one row per order with its totals worked out
+// from the order's lines.
+class OrderSaleMainTableView : public OrderCommonTableView
+{
+    Q_OBJECT
+
+public:
+    explicit OrderSaleMainTableView(QWidget *parent = nullptr);
+
+    // amount × vip price + other price over the lines
+    static double orderTotal(const QVariantMap &order);
+    // A money figure as the order centre shows it (%g).
+    static QString money(double value);
+    // The date of a "date time" text; the empty date shows as "--".
+    static QString dateOnly(const QString &dateTime);
+
+protected:
+    void fillRows() override;
+};
+
+#endif // ORDERSALEMAINTABLEVIEW_H
