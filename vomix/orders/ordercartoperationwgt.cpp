@@ -1,4 +1,5 @@
 #include "ordercartoperationwgt.h"
+#include "orderscreenshotwgt.h"
 
 #include "accountstatus.h"
 #include "confirmdialog.h"
@@ -544,5 +545,8 @@ void OrderCartOperationWgt::onHideTriggled()
 
 void OrderCartOperationWgt::onPrintClicked(bool)
 {
-    // the button stays hidden: there is no screenshot overlay to open
+    // the button is hidden; shown, it opens a capture window of its own
+    auto *shot = new OrderScreenShotWgt;
+    shot->setAttribute(Qt::WA_DeleteOnClose);
+    shot->show();
 }

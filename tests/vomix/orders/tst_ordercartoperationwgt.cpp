@@ -9,6 +9,7 @@
 #include "ordercartoperationtableview.h"
 #include "ordercartoperationwgt.h"
 #include "ordermessagebox.h"
+#include "orderscreenshotwgt.h"
 #include "ordertableviewitemwidget.h"
 #include "photomanager.h"
 #include "qdateeditex.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -94,6 +96,7 @@ private slots:
     void deletedLinesSendTheirOwnIds();
     void factoryGroupOpens_data();
     void factoryGroupOpens();
+    void captureOpensAWindowOfItsOwn();
 
 private:
     QVariantList seedCart();
@@ -399,6 +402,24 @@ void TestOrderCartOperationWgt::factoryGroupOpens()
         const QImage image = m_form->signRegion()->grab().toImage();
         QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor(Qt::darkBlue));
     }
+}
+
+// The hidden "截图" button, once shown, opens a capture window without a
+// parent that goes away when closed.
+void TestOrderCartOperationWgt::captureOpensAWindowOfItsOwn()
+{
+    m_form->onPrintClicked(false);
+    OrderScreenShotWgt *shot = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<OrderScreenShotWgt *>(widget))
+            shot = found;
+    }
+    QVERIFY(shot);
+    QVERIFY(shot->isVisible());
+    QVERIFY(!shot->parentWidget());
+    QPointer<OrderScreenShotWgt> watched(shot);
+    shot->close();
+    QTRY_VERIFY(watched.isNull());
 }
 
 VOMIX_TEST_MAIN(TestOrderCartOperationWgt)
