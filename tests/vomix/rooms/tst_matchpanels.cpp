@@ -216,8 +216,7 @@ void TestMatchPanels::roomsByCatalogueAndByIds()
 
     left.loadRoomByCid("8");
     QVERIFY(roomLoaded.wait(10000));
-    QCOMPARE(m_service->lastRequest().command(), QString("load_rooms"));
-    QCOMPARE(m_service->lastRequest().queryValue("cid"), QString("8"));
+    QCOMPARE(m_service->lastRequest("load_rooms").queryValue("cid"), QString("8"));
     QCOMPARE(left.roomView()->listModel()->rowCount(), 3);
 
     // previous and next move on from the room pressed
@@ -237,8 +236,7 @@ void TestMatchPanels::roomsByCatalogueAndByIds()
 
     left.loadRoomByRids("30,31");
     QVERIFY(roomLoaded.wait(10000));
-    QCOMPARE(m_service->lastRequest().command(), QString("load_room_with_rids"));
-    QCOMPARE(m_service->lastRequest().queryValue("rids"), QString("30,31"));
+    QCOMPARE(m_service->lastRequest("load_room_with_rids").queryValue("rids"), QString("30,31"));
     QTRY_COMPARE(left.roomView()->roomIdText(), QString("30,31"));
 }
 
