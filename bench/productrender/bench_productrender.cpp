@@ -3,8 +3,9 @@
 //  - the areas' render() on the global pool up to the product's composed
 //    picture (renderFinished), against the same renderBomImage and
 //    composeImage calls one after another on one pool thread, as a ratio of the
-//    one-thread time (median of fifteen rounds, with min and max and their
-//    distance from the median), wall and CPU time of both sides;
+//    one-thread time (median of fifteen rounds of eight renders a side, with
+//    min and max and their distance from the median), wall and CPU time of
+//    one render of both sides;
 //  - the longest stall of the GUI thread from a material click on a freshly
 //    made product: the areas' items made, the click handled (one material
 //    replaces the product under its areas), the materials read, the areas
@@ -51,6 +52,10 @@ namespace {
 
 constexpr int Areas = 12;
 constexpr int Rounds = 15;
+// Renders of each side in one round, taken in turn: a single render lasts a
+// few tens of milliseconds, short enough for one scheduling hiccup to move a
+// round's ratio by half.
+constexpr int RendersPerRound = 8;
 const QSize ProductSize(2000, 1500);
 const QSize MaterialSize(1500, 1500);
 
@@ -330,17 +335,23 @@ int main(int argc, char *argv[])
     QList<double> serialCpu;
     resetPeakMemory();
     for (int round = 0; round < Rounds; ++round) {
-        double cpu = cpuSeconds();
-        const double serial = oneThreadSeconds(args, productImage);
-        serialCpu << cpuSeconds() - cpu;
-        cpu = cpuSeconds();
-        const double pool = poolSeconds(product, &stall);
-        poolCpu << cpuSeconds() - cpu;
+        double serial = 0, pool = 0, serialCpuSum = 0, poolCpuSum = 0, roundStall = 0;
+        for (int render = 0; render < RendersPerRound; ++render) {
+            double cpu = cpuSeconds();
+            serial += oneThreadSeconds(args, productImage);
+            serialCpuSum += cpuSeconds() - cpu;
+            cpu = cpuSeconds();
+            pool += poolSeconds(product, &stall);
+            poolCpuSum += cpuSeconds() - cpu;
+            roundStall = qMax(roundStall, stall);
+        }
         // one-thread time over pool time: above 1 the pool is faster
         speedup.add(serial, pool);
-        stalls << stall;
-        poolTimes << pool;
-        serialTimes << serial;
+        stalls << roundStall;
+        poolTimes << pool / RendersPerRound;
+        serialTimes << serial / RendersPerRound;
+        poolCpu << poolCpuSum / RendersPerRound;
+        serialCpu << serialCpuSum / RendersPerRound;
     }
     std::printf("one thread: %.0f ms wall, %.0f ms CPU; pool: %.0f ms wall, %.0f ms CPU (medians)\n",
                 RatioSeries::median(serialTimes) * 1000, RatioSeries::median(serialCpu) * 1000,
