@@ -1,0 +1,585 @@
+#include "testmain.h"
+
+#include "button.h"
+#include "dashlabel.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "fakeobjectstore.h"
+#include "pelmouidialog.h"
+#include "publicfunc.h"
+#include "testpictures.h"
+#include "tiplabel.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxbrandmodel.h"
+#include "vxbrandsettingview.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+
+namespace {
+
+// 甲 is the default brand: its sign-in background is red on the left and
+// blue on the right, stretched (2); its main background a small green
+// picture, centred (4); its sign-in logo a text, its main logo a yellow
+// picture. 乙 has a sign-in background and a main background record only.
+const QByteArray kRecords = QStringLiteral(R"([
+  {"brand":"甲","type":"0","id":"11","file_url":"''","logo_txt":"甲登录","display_state":"0","is_default":"1"},
+  {"brand":"甲","type":"1","id":"12","file_url":"pics/halves.png","display_state":"2","is_default":"1"},
+  {"brand":"甲","type":"2","id":"13","file_url":"pics/yellow.png","logo_txt":"","display_state":"0","is_default":"1"},
+  {"brand":"甲","type":"3","id":"14","file_url":"pics/green.png","display_state":"4","is_default":"1"},
+  {"brand":"乙","type":"1","id":"21","file_url":"''","display_state":"0","is_default":"0"},
+  {"brand":"乙","type":"3","id":"24","file_url":"''","display_state":"0","is_default":"0"}
+])").toUtf8();
+
+QByteArray halvesPicture()
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 100, 100, Qt::red);
+    painter.fillRect(100, 0, 100, 100, Qt::blue);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString colourName(const QImage &image, int x, int y)
+{
+    const QColor c = image.pixelColor(x, y);
+    const auto near = [&c](int r, int g, int b) {
+        return qAbs(c.red() - r) < 40 && qAbs(c.green() - g) < 40 && qAbs(c.blue() - b) < 40;
+    };
+    if (near(255, 0, 0))
+        return QStringLiteral("red");
+    if (near(0, 0, 255))
+        return QStringLiteral("blue");
+    if (near(0, 255, 0))
+        return QStringLiteral("green");
+    if (near(255, 255, 0))
+        return QStringLiteral("yellow");
+    if (near(0, 0, 0))
+        return QStringLiteral("black");
+    return c.name();
+}
+
+const char *const kSettingKeys[] = {"loginLogo", "loginLogoFileUrl", "loginImageFileUrl", "loginState",
+                                    "mainLogo", "mainLogoFileUrl", "mainImageFileUrl", "mainState"};
+
+} // namespace
+
+// The brand page: the list and the shown brand, the previews, and what its
+// buttons and dialogs send, store and signal.
+class TestVXBrandSettingView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        VSetting settings;
+        settings.setValue(QStringLiteral("session_id"), QStringLiteral("bv5"));
+        settings.setValue(QStringLiteral("id"), QStringLiteral("9"));
+        settings.setValue(QStringLiteral("oss_picture_host"), m_store.baseUrl());
+        for (const char *name : {"card", "defalut", "friend-dolmu"})
+            VNetwork::getInstance(QString::fromLatin1(name))
+                    ->setServerUrl(m_service.url(QStringLiteral("/%1/index.php?").arg(QLatin1String(name))));
+        VNetwork::getInstance(QStringLiteral("Pelmo"))
+                ->setServerUrl(m_service.url(QStringLiteral("/ZU_Virara_Dedi/1.0.1/brandInterface/")));
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+        m_service.setDefaultReply(FakeMakerService::yes());
+        m_service.onCommand(QStringLiteral("load_login_photo"), FakeMakerService::json(kRecords));
+        m_service.onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (request.path == QLatin1String("/card/pics/halves.png"))
+                reply = FakeMakerService::text(halvesPicture());
+            else if (request.path == QLatin1String("/card/pics/green.png"))
+                reply = FakeMakerService::text(VomixTest::encodedPicture(40, 30, Qt::green));
+            else if (request.path == QLatin1String("/card/pics/yellow.png"))
+                reply = FakeMakerService::text(VomixTest::encodedPicture(100, 40, Qt::yellow));
+            else
+                return false;
+            return true;
+        });
+        PublicFunc::setAllClients(QVariantMap());
+        VSetting settings;
+        settings.setValue(QStringLiteral("brand"), QStringLiteral("甲,乙"));
+        for (const char *key : kSettingKeys)
+            settings.setValue(QString::fromLatin1(key), QStringLiteral("before"));
+        EditionConfig::instance()->m_pelmo = false;
+    }
+
+    void firstBrandShownWithItsPictures()
+    {
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        QCOMPARE(view.model()->rowCount(), 2);
+        QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("甲"));
+        auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
+        QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{view.model()->index(0, 0)});
+
+        DashLabel *login = preview(view, "label_login");
+        DashLabel *main = preview(view, "label_main");
+        // the pictures arrive after the records and are drawn at once
+        const auto mainCentre = [main] {
+            return colourName(main->grab().toImage(), main->width() / 2, main->height() / 2);
+        };
+        QTRY_COMPARE(mainCentre(), QStringLiteral("green"));
+        const auto loginLeft = [login] { return colourName(login->grab().toImage(), 20, login->height() - 20); };
+        QTRY_COMPARE(loginLeft(), QStringLiteral("red"));
+        const auto mainLogo = [main] {
+            const QRect logo = main->logoLabel()->geometry().translated(main->overlayLabel()->pos());
+            return colourName(main->grab().toImage(), logo.center().x(), logo.center().y());
+        };
+        QTRY_COMPARE(mainLogo(), QStringLiteral("yellow"));
+
+        QCOMPARE(main->size(), login->size());
+        const QImage loginImage = login->grab().toImage();
+        // stretched over the whole preview: red left, blue right
+        QCOMPARE(colourName(loginImage, login->width() - 20, login->height() - 20), QStringLiteral("blue"));
+        // centred: the small picture in the middle, black around it
+        const QImage mainImage = main->grab().toImage();
+        QCOMPARE(colourName(mainImage, 20, main->height() - 20), QStringLiteral("black"));
+        QCOMPARE(login->logoLabel()->text(), QStringLiteral("甲登录"));
+
+        // the second brand has no pictures: the built-in backgrounds show
+        QListView *brands = list;
+        QTest::mouseClick(brands->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          brands->visualRect(view.model()->index(1, 0)).center());
+        QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("乙"));
+        QCOMPARE(view.shownIndex(), view.model()->index(1, 0));
+        const QImage builtIn = main->grab().toImage();
+        QVERIFY(colourName(builtIn, main->width() / 2, main->height() / 2) != QLatin1String("green"));
+        QVERIFY(colourName(builtIn, 20, main->height() - 20) != QLatin1String("black"));
+        QVERIFY(main->logoLabel()->pixmap(Qt::ReturnByValue).isNull());
+    }
+
+    void addBrand_data()
+    {
+        QTest::addColumn<bool>("added");
+        QTest::newRow("added") << true;
+        QTest::newRow("insert answered empty") << false;
+    }
+
+    void addBrand()
+    {
+        QFETCH(bool, added);
+        std::atomic<int> nextId{301};
+        m_service.onRequest([&](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (request.command() != QLatin1String("insert_login_photo"))
+                return false;
+            reply = FakeMakerService::text(added ? QByteArray::number(nextId++) : QByteArray());
+            return true;
+        });
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        m_service.clearRequests();
+
+        DialogAnswerer answerer;
+        answerer.answerNext([](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("丙&新"));
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+        });
+        click(view, "btn_addBrand");
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(tip(view), added ? QStringLiteral("添加成功") : QStringLiteral("添加失败"));
+
+        int inserts = 0, changes = 0;
+        for (const FakeMakerService::Request &request : m_service.requests()) {
+            inserts += request.command() == QLatin1String("insert_login_photo");
+            changes += request.command() == QLatin1String("change_login_photo");
+        }
+        if (!added) {
+            QCOMPARE(inserts, 1);
+            QCOMPARE(changes, 0);
+            QCOMPARE(view.model()->rowCount(), 2);
+            QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("甲"));
+            return;
+        }
+        QCOMPARE(inserts, 4);
+        QCOMPARE(changes, 4);
+        QCOMPARE(m_service.lastRequest(QStringLiteral("insert_login_photo")).queryValue("brand"), QStringLiteral("丙&新"));
+        QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("甲,乙,丙&新"));
+        QCOMPARE(view.model()->rowCount(), 3);
+        QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("丙&新"));
+        auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
+        QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{view.model()->index(2, 0)});
+    }
+
+    void renameKeepsTheLabelUntilClicked()
+    {
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        QSignalSpy renamed(&view, &VXBrandSettingView::brandRenamed);
+        DialogAnswerer answerer;
+        answerer.answerNext([](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("丁"));
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+        });
+        click(view, "btn_rename");
+        QCOMPARE(tip(view), QStringLiteral("修改成功"));
+        QCOMPARE(renamed.count(), 1);
+        QCOMPARE(renamed.at(0), (QVariantList{QStringLiteral("甲"), QStringLiteral("丁")}));
+        QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("丁,乙"));
+        QCOMPARE(view.model()->item(0)->text(), QStringLiteral("丁"));
+        QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("甲"));
+        QCOMPARE(commandsSent().count(QStringLiteral("rename_brand")), 2);
+    }
+
+    void deleteBrand_data()
+    {
+        QTest::addColumn<QString>("dealerBrand");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("brand with dealers") << "甲" << QByteArray("yes") << "此品牌下有经销商,删除失败";
+        QTest::newRow("refused") << "丁" << QByteArray("no") << "服务器错误,删除失败";
+        QTest::newRow("deleted") << "丁" << QByteArray("yes") << "删除成功";
+    }
+
+    void deleteBrand()
+    {
+        QFETCH(QString, dealerBrand);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, toast);
+        m_service.onCommand(QStringLiteral("delete_brand_info"), FakeMakerService::text(answer));
+        PublicFunc::setAllClients(QVariantMap{{"clients", QVariantList{QVariantMap{{"brand", dealerBrand}}}}});
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        m_service.clearRequests();
+        QSignalSpy deleted(&view, &VXBrandSettingView::brandDeleted);
+        click(view, "btn_deleteBrand");
+        QCOMPARE(tip(view), toast);
+        QVERIFY(view.findChild<TipLabel *>(QStringLiteral("tipLabel"))->isVisible());
+        const bool done = toast == QStringLiteral("删除成功");
+        QCOMPARE(deleted.count(), done ? 1 : 0);
+        QCOMPARE(view.model()->rowCount(), done ? 1 : 2);
+        if (dealerBrand == QStringLiteral("甲"))
+            QCOMPARE(commandsSent(), QStringList());
+        if (done) {
+            // the deleted brand is gone from the right side's reach: the
+            // buttons do not act on the row that moved up into its place
+            QVERIFY(!view.shownIndex().isValid());
+            QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("friend-dolmu"))));
+            m_service.clearRequests();
+            click(view, "btn_deleteBrand");
+            QCOMPARE(commandsSent(), QStringList());
+            QCOMPARE(view.model()->rowCount(), 1);
+        }
+    }
+
+    void setDefault()
+    {
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        QVERIFY(selectRow(view, 1));
+        QSignalSpy setDefault(&view, &VXBrandSettingView::brandSetDefault);
+        QSignalSpy mainPicture(&view, &VXBrandSettingView::mainBackgroundImageChanged);
+        click(view, "btn_setDefault");
+        QCOMPARE(tip(view), QStringLiteral("设置成功"));
+        QCOMPARE(setDefault.count(), 1);
+        QCOMPARE(mainPicture.count(), 1);
+        QCOMPARE(m_service.lastRequest(QStringLiteral("update_default_state")).queryValue("brand"), QStringLiteral("乙"));
+        QCOMPARE(view.model()->item(1)->data(VXBrandModel::DefaultRole).toString(), QStringLiteral("1"));
+    }
+
+    void mainBackground_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("uploadFails");
+        QTest::newRow("default brand") << 0 << false;
+        QTest::newRow("other brand") << 1 << false;
+        QTest::newRow("failed upload") << 0 << true;
+    }
+
+    void mainBackground()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, uploadFails);
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        QVERIFY(selectRow(view, row));
+        const QString file = m_dir.filePath(QStringLiteral("mainbg%1%2.png").arg(row).arg(uploadFails));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(VomixTest::encodedPicture(60, 40, Qt::magenta));
+        out.close();
+        if (uploadFails)
+            m_store.failNext(FakeObjectStore::Initiate);
+        m_service.clearRequests();
+
+        QSignalSpy mainChanged(&view, &VXBrandSettingView::mainBackgroundImageChanged);
+        QSignalSpy loginChanged(&view, &VXBrandSettingView::loginBackgroundImageChanged);
+        auto *overlay = view.findChild<QLabel *>(QStringLiteral("mainUploadingLabel"));
+        QVERIFY(overlay);
+        bool overlayShown = false;
+        DialogAnswerer answerer;
+        // a timer does not fire again inside its own slot: the chooser that
+        // opens from within the first answer needs an answerer of its own
+        DialogAnswerer chooser;
+        answerer.answerNext([&overlayShown, overlay, &chooser, file](QWidget *w) {
+            chooser.chooseFileNext(file);
+            QTest::mouseClick(w->findChild<Button *>(QStringLiteral("btnChange")), Qt::LeftButton);
+            w->findChild<QComboBox *>(QStringLiteral("cbxState"))->setCurrentIndex(2);
+            QTest::mouseClick(w->findChild<Button *>(QStringLiteral("btnYes")), Qt::LeftButton);
+            overlayShown = overlay->isVisible() && overlay->text() == QStringLiteral("正在上传...");
+        });
+        click(view, "btn_mainViewChangeBackground");
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(chooser.pending(), 0);
+        QVERIFY(overlayShown);
+
+        QTRY_VERIFY(overlay->isHidden());
+        const QString toast = uploadFails ? QStringLiteral("修改失败") : QStringLiteral("修改成功");
+        QCOMPARE(tip(view), toast);
+        VSetting settings;
+        if (uploadFails) {
+            QCOMPARE(mainChanged.count(), 0);
+            QCOMPARE(loginChanged.count(), 0);
+            QCOMPARE(m_service.lastRequest(QStringLiteral("change_login_photo")).command(), QString());
+            QCOMPARE(settings.text(QStringLiteral("mainImageFileUrl")), QStringLiteral("before"));
+            return;
+        }
+        QCOMPARE(mainChanged.count(), 1);
+        const FakeMakerService::Request change = m_service.lastRequest(QStringLiteral("change_login_photo"));
+        QCOMPARE(change.queryValue("id"), row == 0 ? QStringLiteral("14") : QStringLiteral("24"));
+        QCOMPARE(change.queryValue("state"), QStringLiteral("2"));
+        const QString remote = change.queryValue("url");
+        QVERIFY2(remote.startsWith(m_store.baseUrl() + QLatin1Char('/')), qPrintable(remote));
+        const QImage stored = QImage::fromData(m_store.object(remote.mid(m_store.baseUrl().size() + 1)));
+        QCOMPARE(stored.size(), QSize(60, 40));
+        if (row == 0) {
+            QCOMPARE(settings.text(QStringLiteral("mainImageFileUrl")), remote);
+            QCOMPARE(settings.value(QStringLiteral("mainState")).toInt(), 2);
+        } else {
+            for (const char *key : kSettingKeys)
+                QCOMPARE(settings.text(QString::fromLatin1(key)), QStringLiteral("before"));
+        }
+        // the new picture, stretched, is on the preview
+        DashLabel *main = preview(view, "label_main");
+        QCOMPARE(colourName(main->grab().toImage(), 20, main->height() - 20), QColor(Qt::magenta).name());
+    }
+
+    void textLogo_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("default brand") << 0 << true;
+        QTest::newRow("other brand") << 1 << true;
+        QTest::newRow("cancelled") << 0 << false;
+    }
+
+    void textLogo()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, accepted);
+        m_service.onCommand(QStringLiteral("insert_login_photo"), FakeMakerService::text("77"));
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        QVERIFY(selectRow(view, row));
+        m_service.clearRequests();
+        QSignalSpy loginLogo(&view, &VXBrandSettingView::loginLogoChanged);
+
+        auto *menu = view.findChild<QWidget *>(QStringLiteral("loginLogoMenu"));
+        QVERIFY(menu->isHidden());
+        click(view, "btn_loginViewChangeLogo");
+        QVERIFY(menu->isVisible());
+        DialogAnswerer answerer;
+        answerer.answerNext([accepted](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("lnInput"))->setText(QStringLiteral("A品牌"));
+            QTest::mouseClick(w->findChild<Button *>(accepted ? QStringLiteral("btnYes") : QStringLiteral("btnNo")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("btn_text")), Qt::LeftButton);
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(menu->isHidden());
+        QCOMPARE(tip(view), accepted ? QStringLiteral("修改成功") : QStringLiteral("修改失败"));
+        VSetting settings;
+        if (!accepted) {
+            QCOMPARE(m_service.lastRequest(QStringLiteral("change_login_txt")).command(), QString());
+            QCOMPARE(loginLogo.count(), 0);
+            QCOMPARE(settings.text(QStringLiteral("loginLogo")), QStringLiteral("before"));
+            return;
+        }
+        const FakeMakerService::Request change = m_service.lastRequest(QStringLiteral("change_login_txt"));
+        QCOMPARE(change.queryValue("logo_txt"), QStringLiteral("A品牌"));
+        QCOMPARE(change.queryValue("id"), row == 0 ? QStringLiteral("11") : QStringLiteral("77"));
+        QCOMPARE(loginLogo.count(), 1);
+        QCOMPARE(preview(view, "label_login")->logoLabel()->text(), QStringLiteral("A品牌"));
+        if (row == 0) {
+            QCOMPARE(settings.text(QStringLiteral("loginLogo")), QStringLiteral("A品牌"));
+            QCOMPARE(settings.text(QStringLiteral("loginLogoFileUrl")), QString());
+        } else {
+            QCOMPARE(settings.text(QStringLiteral("loginLogo")), QStringLiteral("before"));
+            QCOMPARE(settings.text(QStringLiteral("loginLogoFileUrl")), QStringLiteral("before"));
+        }
+    }
+
+    void logoMenuToggles()
+    {
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        auto *menu = view.findChild<QWidget *>(QStringLiteral("mainLogoMenu"));
+        auto *button = view.findChild<QPushButton *>(QStringLiteral("btn_mainViewChangeLogo"));
+        click(view, "btn_mainViewChangeLogo");
+        QVERIFY(menu->isVisible());
+        // just below the button, centred on it
+        QCOMPARE(menu->y(), button->geometry().bottom() + 1);
+        QVERIFY(qAbs(menu->geometry().center().x() - button->geometry().center().x()) <= 1);
+        click(view, "btn_mainViewChangeLogo");
+        QVERIFY(menu->isHidden());
+    }
+
+    void clearLogo_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("default brand") << 0 << QByteArray("yes") << "清除成功";
+        QTest::newRow("other brand") << 1 << QByteArray("yes") << "清除成功";
+        QTest::newRow("refused") << 0 << QByteArray("no") << "清除失败";
+    }
+
+    void clearLogo()
+    {
+        QFETCH(int, row);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, toast);
+        m_service.onCommand(QStringLiteral("clear_logo"), FakeMakerService::text(answer));
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        QVERIFY(selectRow(view, row));
+        QSignalSpy mainLogo(&view, &VXBrandSettingView::mainLogoChanged);
+        click(view, "btn_mainViewClearLogo");
+        QCOMPARE(tip(view), toast);
+        const FakeMakerService::Request request = m_service.lastRequest(QStringLiteral("clear_logo"));
+        QCOMPARE(request.queryValue("type"), QStringLiteral("2"));
+        QCOMPARE(request.queryValue("brand"), row == 0 ? QStringLiteral("甲") : QStringLiteral("乙"));
+        const bool cleared = answer == "yes";
+        QCOMPARE(mainLogo.count(), cleared ? 1 : 0);
+        const QString expected = cleared && row == 0 ? QString() : QStringLiteral("before");
+        VSetting settings;
+        QCOMPARE(settings.text(QStringLiteral("mainLogo")), expected);
+        QCOMPARE(settings.text(QStringLiteral("mainLogoFileUrl")), expected);
+        QCOMPARE(settings.text(QStringLiteral("loginLogo")), QStringLiteral("before"));
+    }
+
+    void homePageAssignment()
+    {
+        EditionConfig::instance()->m_pelmo = true;
+        m_service.onPath(QStringLiteral("/ZU_Virara_Dedi/1.0.1/brandInterface/getBrandListInterface"),
+                         FakeMakerService::json(QStringLiteral("{\"status\":\"200\",\"msg\":\"yes\",\"data\":"
+                                                               "[{\"id\":\"3\",\"interface_Url\":\"http://127.0.0.1:%1/3.png\"}]}")
+                                                        .arg(FakeMakerService::closedPort())
+                                                        .toUtf8()));
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        QVERIFY(selectRow(view, 1));
+        QString title, brand;
+        int designs = -1;
+        DialogAnswerer answerer;
+        answerer.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<PelmoUIDialog *>(w);
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            brand = dialog->brandName();
+            QTRY_COMPARE(dialog->listWidget()->count(), 1);
+            designs = dialog->listWidget()->count();
+            dialog->reject();
+        });
+        click(view, "btn_assignHomePage");
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(title, QStringLiteral("分配首页"));
+        QCOMPARE(brand, QStringLiteral("乙"));
+        QCOMPARE(designs, 1);
+        EditionConfig::instance()->m_pelmo = false;
+        VXBrandSettingView plain;
+        QVERIFY(!plain.findChild<QPushButton *>(QStringLiteral("btn_assignHomePage")));
+    }
+
+private:
+    // The commands that reached the service (picture fetches aside), once
+    // what was sent before has arrived.
+    QStringList commandsSent()
+    {
+        for (const char *name : {"card", "defalut", "friend-dolmu"}) {
+            if (!m_service.roundTrip(VNetwork::getInstance(QString::fromLatin1(name))))
+                return {QStringLiteral("no round trip")};
+        }
+        QStringList commands;
+        for (const FakeMakerService::Request &request : m_service.requests()) {
+            if (!request.command().isEmpty())
+                commands << request.command();
+        }
+        return commands;
+    }
+
+    // Shows the page and waits for the brand records to have arrived.
+    static bool showAndLoad(VXBrandSettingView &view)
+    {
+        QSignalSpy loaded(view.model(), &VXBrandModel::loadBrandDataDone);
+        view.show();
+        return QTest::qWaitForWindowExposed(&view)
+               && QTest::qWaitFor([&loaded] { return loaded.count() == 1; }, 10000);
+    }
+
+    static bool selectRow(VXBrandSettingView &view, int row)
+    {
+        auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(view.model()->index(row, 0)).center());
+        return view.shownIndex() == view.model()->index(row, 0);
+    }
+
+    static void click(VXBrandSettingView &view, const char *name)
+    {
+        auto *button = view.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static QLabel *label(VXBrandSettingView &view, const char *name)
+    {
+        return view.findChild<QLabel *>(QLatin1String(name));
+    }
+
+    static DashLabel *preview(VXBrandSettingView &view, const char *name)
+    {
+        return view.findChild<DashLabel *>(QLatin1String(name));
+    }
+
+    static QString tip(VXBrandSettingView &view)
+    {
+        return view.findChild<TipLabel *>(QStringLiteral("tipLabel"))->text();
+    }
+
+    QTemporaryDir m_dir;
+    FakeMakerService m_service;
+    FakeObjectStore m_store;
+};
+
+VOMIX_TEST_MAIN(TestVXBrandSettingView)
+#include "tst_vxbrandsettingview.moc"
