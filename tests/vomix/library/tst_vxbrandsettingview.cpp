@@ -438,6 +438,51 @@ private slots:
         }
     }
 
+    void pictureLogo_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("picture chosen") << true;
+        QTest::newRow("chooser cancelled") << false;
+    }
+
+    // A picture logo is uploaded with the stretched placement; a cancelled
+    // chooser leaves the menu open and sends nothing.
+    void pictureLogo()
+    {
+        QFETCH(bool, chosen);
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        const QString file = m_dir.filePath(QStringLiteral("logo%1.png").arg(chosen));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(VomixTest::encodedPicture(50, 20, Qt::cyan));
+        out.close();
+        m_service.clearRequests();
+        QSignalSpy mainLogo(&view, &VXBrandSettingView::mainLogoChanged);
+
+        auto *menu = view.findChild<QWidget *>(QStringLiteral("mainLogoMenu"));
+        click(view, "btn_mainViewChangeLogo");
+        DialogAnswerer answerer;
+        if (chosen)
+            answerer.chooseFileNext(file);
+        else
+            answerer.rejectNext();
+        QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("btn_picture")), Qt::LeftButton);
+        QCOMPARE(answerer.pending(), 0);
+        if (!chosen) {
+            QVERIFY(menu->isVisible());
+            QCOMPARE(commandsSent(), QStringList());
+            return;
+        }
+        QVERIFY(menu->isHidden());
+        QVERIFY(mainLogo.wait(20000));
+        const FakeMakerService::Request change = m_service.lastRequest(QStringLiteral("change_login_photo"));
+        QCOMPARE(change.queryValue("id"), QStringLiteral("13"));
+        QCOMPARE(change.queryValue("state"), QStringLiteral("2"));
+        QCOMPARE(VSetting().text(QStringLiteral("mainLogoFileUrl")), change.queryValue("url"));
+        QCOMPARE(tip(view), QStringLiteral("修改成功"));
+    }
+
     void logoMenuToggles()
     {
         VXBrandSettingView view;
