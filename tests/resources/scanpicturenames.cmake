@@ -1,12 +1,13 @@
-# Lists every ":/images/<name>" (also ":images/" and "://images/") that the
-# program's sources name, one "name<TAB>file" a line.
+# Lists every ":/images/<name>" (also ":images/" and "://images/"; a name may
+# sit in a folder, "client/<name>") that the program's sources name, one
+# "name<TAB>file" a line.
 #   cmake -DSOURCE_DIR=<vomix folder> -DOUT=<list> -P scanpicturenames.cmake
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.ui)
 list(SORT files)
 set(list "")
 foreach(file ${files})
   file(READ ${SOURCE_DIR}/${file} content)
-  string(REGEX MATCHALL ":/*images/[A-Za-z0-9_.%-]*" found "${content}")
+  string(REGEX MATCHALL ":/*images/[A-Za-z0-9_.%/-]*" found "${content}")
   foreach(name ${found})
     string(REGEX REPLACE "^:/*images/" "" name "${name}")
     string(APPEND list "${name}\t${file}\n")

@@ -69,6 +69,8 @@ private slots:
     void namedPictures_data();
     void namedPictures();
     void quickLinkTiles();
+    void namesStayInsideImages_data();
+    void namesStayInsideImages();
     void animationsTurn();
 
 private:
@@ -192,6 +194,31 @@ void TestPictures::namedPictures()
              qPrintable(QStringLiteral("%1 is one flat colour: its second colour covers %2%")
                                 .arg(name)
                                 .arg(shares.size() > 1 ? shares.at(1) * 100 : 0, 0, 'f', 1)));
+}
+
+// A name may sit in one folder below images/, never outside it.
+void TestPictures::namesStayInsideImages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("plain") << "a.png" << true;
+    QTest::newRow("folder") << "client/a.png" << true;
+    QTest::newRow("up") << "../a.png" << false;
+    QTest::newRow("up in folder") << "client/../a.png" << false;
+    QTest::newRow("absolute") << "/a.png" << false;
+    QTest::newRow("empty folder") << "client//a.png" << false;
+    QTest::newRow("two folders") << "a/b/c.png" << false;
+}
+
+void TestPictures::namesStayInsideImages()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    PictureTable table;
+    const QByteArray row = name.toUtf8() + "\t12x12\ticon\tgo-down\t#000000 circle:#e1e1e1\n";
+    QCOMPARE(table.parse(row), taken);
+    if (taken)
+        QVERIFY(table.find(name));
 }
 
 // Each quick-link tile finds both of its pictures.

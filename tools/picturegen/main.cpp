@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSaveFile>
@@ -94,6 +95,9 @@ int main(int argc, char *argv[])
         if (frames.isEmpty())
             return fail(QStringLiteral("%1:%2: %3: %4").arg(tablePath).arg(row.line).arg(row.name, painter.error()));
         QString error;
+        // a name may sit in a subfolder of images/ ("client/arrow.png")
+        if (!QDir().mkpath(QFileInfo(out.filePath(row.name)).path()))
+            return fail(QStringLiteral("cannot make the folder of %1").arg(out.filePath(row.name)));
         if (!save(out.filePath(row.name), frames, &error))
             return fail(QStringLiteral("%1: %2").arg(out.filePath(row.name), error));
     }

@@ -4,6 +4,23 @@
 #include <QRegularExpression>
 #include <QSet>
 
+namespace {
+
+// A file name, or a folder and a file name; never a way out of images/.
+bool goodName(const QString &name)
+{
+    const QStringList parts = name.split(QLatin1Char('/'));
+    if (parts.size() > 2)
+        return false;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool PictureTable::load(const QString &path)
 {
     QFile file(path);
@@ -49,7 +66,7 @@ bool PictureTable::parse(const QByteArray &content)
         row.colours = cells.at(4).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (cells.size() == 6)
             row.text = cells.at(5).trimmed();
-        if (row.name.isEmpty() || row.name.contains(QLatin1Char('/')))
+        if (!goodName(row.name))
             return fail(QStringLiteral("bad picture name \"%1\"").arg(row.name));
         if (names.contains(row.name))
             return fail(QStringLiteral("%1 has two rows").arg(row.name));

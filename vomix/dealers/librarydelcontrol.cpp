@@ -39,9 +39,17 @@ LibraryDelControl::LibraryDelControl(const QString &, QObject *parent)
 
 QString LibraryDelControl::macAddress()
 {
+    // the loopback comes first here and has no hardware address worth
+    // sending; a machine without a network card sends an empty id
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    // a machine without interfaces sends an empty id rather than none
-    return interfaces.isEmpty() ? QString() : interfaces.first().hardwareAddress();
+    for (const QNetworkInterface &interface : interfaces) {
+        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        const QString address = interface.hardwareAddress();
+        if (!address.isEmpty() && address != QLatin1String("00:00:00:00:00:00"))
+            return address;
+    }
+    return QString();
 }
 
 void LibraryDelControl::sendDeleteRecord(const QString &type, const QString &name)

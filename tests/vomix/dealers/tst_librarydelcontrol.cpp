@@ -6,6 +6,8 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QNetworkInterface>
+
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::FakeMakerService;
@@ -19,6 +21,7 @@ private slots:
     void initTestCase();
     void instancePerKey();
     void recordIsPostedAsAForm();
+    void machineIdIsANetworkCard();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -55,6 +58,20 @@ void TestLibraryDelControl::recordIsPostedAsAForm()
     QCOMPARE(record.value("type").toString(), QString("4"));
     QCOMPARE(record.value("name").toString(), QString("A&B;C+D"));
     QCOMPARE(record.value("mac").toString(), LibraryDelControl::macAddress());
+}
+
+// The loopback comes first on this platform and has no real address.
+void TestLibraryDelControl::machineIdIsANetworkCard()
+{
+    QStringList cards;
+    for (const QNetworkInterface &card : QNetworkInterface::allInterfaces()) {
+        if (!card.flags().testFlag(QNetworkInterface::IsLoopBack) && !card.hardwareAddress().isEmpty()
+            && card.hardwareAddress() != QLatin1String("00:00:00:00:00:00"))
+            cards << card.hardwareAddress();
+    }
+    if (cards.isEmpty())
+        QSKIP("this machine has no network card with an address");
+    QCOMPARE(LibraryDelControl::macAddress(), cards.first());
 }
 
 VOMIX_TEST_MAIN(TestLibraryDelControl)

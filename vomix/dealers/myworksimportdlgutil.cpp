@@ -1,0 +1,30 @@
+#include "myworksimportdlgutil.h"
+
+#include "vcommand.h"
+#include "vnetwork.h"
+#include "vreply.h"
+
+#include <QNetworkReply>
+
+using Fendal::VCommand;
+
+MyWorksImportDlgUtil::MyWorksImportDlgUtil(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+bool MyWorksImportDlgUtil::doSave(const QString &text)
+{
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
+                                   ->getData(VCommand(QStringLiteral("import_library")).add(QStringLiteral("string"), text));
+    if (!reply)
+        return false;
+    m_wait.startFor(reply);
+    Fendal::VReply::onFinished(reply, this, &MyWorksImportDlgUtil::saveDone);
+    return true;
+}
+
+void MyWorksImportDlgUtil::saveDone(QNetworkReply *reply)
+{
+    emit sSaveDone(QString::fromUtf8(reply->readAll()));
+}
