@@ -197,11 +197,13 @@ void MaterialDetailDlg::loadDetail(const QString &bid)
     m_letTelephone->clear();
     m_txtCase->clear();
     m_changed = false;
+    ++m_fillSerial;
     m_util->loadDetail(bid);
 }
 
 void MaterialDetailDlg::setupDetail(const QString &content)
 {
+    const quint64 serial = ++m_fillSerial;
     bool ok = false;
     const QVariantList records = parse(content, ok).toList();
     const QString root = VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath();
@@ -223,6 +225,9 @@ void MaterialDetailDlg::setupDetail(const QString &content)
             HttpFile file;
             QTimer::singleShot(VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
             file.downloadToFile(root + QLatin1Char('/') + fileUrl, local, QString());
+            // the dialog was emptied or filled again while it waited
+            if (serial != m_fillSerial)
+                return;
         }
         m_view->addStoredPhoto(local, id);
     }

@@ -54,6 +54,9 @@ private:
     // the record the last add-detail answer named; photos upload under it
     QString m_detailId = QStringLiteral("-1");
     bool m_changed = false;
+    // counts loads and fillings, so that a filling that waited for a picture
+    // sees whether another began meanwhile
+    quint64 m_fillSerial = 0;
 };
 
 #endif // MATERIALDETAILDLG_H

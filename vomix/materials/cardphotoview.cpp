@@ -60,6 +60,7 @@ void CardPhotoView::loadDataDone(const QString &content)
 
 void CardPhotoView::setupData(const QString &content)
 {
+    const quint64 serial = ++m_fillSerial;
     m_model->clear();
     bool ok = false;
     const QVariant parsed = parse(content, ok);
@@ -76,6 +77,9 @@ void CardPhotoView::setupData(const QString &content)
             HttpFile file;
             QTimer::singleShot(VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
             file.downloadToFile(root + QLatin1Char('/') + thumbUrl, local, QString());
+            // the list was filled again while it waited
+            if (serial != m_fillSerial)
+                return;
         }
         m_model->addCardPhoto(record.value(QStringLiteral("id")).toInt(), record.value(QStringLiteral("name")).toString(),
                               thumbUrl, record.value(QStringLiteral("file_url")).toString());

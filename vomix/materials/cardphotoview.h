@@ -42,6 +42,9 @@ private:
     CardPhotoViewUtil *m_util;
     QString m_type;
     bool m_readOnly = false;
+    // counts fillings, so that one that waited for a thumbnail sees whether
+    // another began meanwhile
+    quint64 m_fillSerial = 0;
 };
 
 #endif // CARDPHOTOVIEW_H

@@ -16,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QStandardItem>
+#include <QTimer>
 #include <QTextEdit>
 
 using Fendal::VNetwork;
@@ -40,6 +41,7 @@ private slots:
     void unreadableAnswerLeavesTheAddTileOnly();
     void earlierLoadAnsweredLateFillsNothing();
     void silentPictureHostEndsAtTheTimeout();
+    void loadDuringAPictureDownloadWins();
     void savingStoredPhotosMakesARecordEach();
     void refusedRecordStopsAndGivesTheButtonBack();
     void saveWithoutPhotos_data();
@@ -228,6 +230,45 @@ void TestMaterialDetailDlg::silentPictureHostEndsAtTheTimeout()
     // listed without its picture
     QCOMPARE(itemPaths(dialog.data()), (QStringList{missing, QString::number(-1)}));
     QCOMPARE(QFileInfo(missing).size(), 0);
+}
+
+void TestMaterialDetailDlg::loadDuringAPictureDownloadWins()
+{
+    QFile::remove(PhotoManager::cachePathForUrl("detail/held.jpg"));
+    FakeMakerService::Reply picture = FakeMakerService::text(VomixTest::encodedPicture(80, 40, Qt::blue, "JPG"));
+    picture.held = true;
+    m_service->onPath("/api/detail/held.jpg", picture);
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_bom_detail")
+            return false;
+        const QString bid = request.queryValue("bid");
+        reply = FakeMakerService::json(
+                QStringLiteral(R"([{"id":1,"bid":"%1","factory":"maker %1","file_url":"%2"}])")
+                        .arg(bid, bid == "20" ? "detail/held.jpg" : "")
+                        .toUtf8());
+        return true;
+    });
+    QScopedPointer<MaterialDetailDlg> dialog(shownDialog());
+    // while the first material's picture is on its way, the screen asks
+    // for another material
+    bool reloaded = false;
+    // (the picture request is held only after it is announced: look for it)
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, dialog.data(), [&] {
+        if (reloaded || m_service->heldCount() != 1)
+            return;
+        reloaded = true;
+        watch.stop();
+        dialog->loadDetail("21");
+        m_service->release("held.jpg");
+    });
+    watch.start();
+    dialog->loadDetail("20");
+    QTRY_COMPARE(dialog->findChild<QLineEdit *>("letFactory")->text(), QString("maker 21"));
+    QVERIFY(reloaded);
+    // checked from the test's own loop: the first filling has returned by now
+    QCOMPARE(itemPaths(dialog.data()), (QStringList{PhotoManager::cachePathForUrl(""), QString::number(-1)}));
 }
 
 void TestMaterialDetailDlg::savingStoredPhotosMakesARecordEach()

@@ -12,6 +12,7 @@
 #include "vsetting.h"
 
 #include <QStandardItem>
+#include <QTimer>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -34,6 +35,7 @@ private slots:
     void listForms();
     void earlierLoadAnsweredLateIsDropped();
     void tricklingThumbnailEndsAtTheTimeout();
+    void fillingDuringAThumbnailDownloadWins();
     void pickingAnnouncesRealPhotosOnly();
     void addStoresRecordsAndReloads();
     void addAnswers_data();
@@ -231,6 +233,33 @@ void TestCardPhotoView::tricklingThumbnailEndsAtTheTimeout()
     QCOMPARE(texts(&view), (QStringList{"slow", "添加图片"}));
     QCOMPARE(QFileInfo(thumb).size(), 0);
     QCOMPARE(shown.count(), 1);
+}
+
+void TestCardPhotoView::fillingDuringAThumbnailDownloadWins()
+{
+    QFile::remove(PhotoManager::cachePathForUrl("thumbs/held.jpg"));
+    FakeMakerService::Reply thumb = FakeMakerService::text(VomixTest::encodedPicture(60, 60, Qt::blue, "JPG"));
+    thumb.held = true;
+    m_service->onPath("/card/thumbs/held.jpg", thumb);
+    CardPhotoView view;
+    // while the first list's thumbnail is on its way, a new list arrives
+    bool refilled = false;
+    // (the picture request is held only after it is announced: look for it)
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, &view, [&] {
+        if (refilled || m_service->heldCount() != 1)
+            return;
+        refilled = true;
+        watch.stop();
+        view.setupData(R"([{"id":7,"name":"new","thumb_url":"","file_url":""}])");
+        m_service->release("held.jpg");
+    });
+    watch.start();
+    view.setupData(R"([{"id":6,"name":"old","thumb_url":"thumbs/held.jpg","file_url":""},)"
+                   R"({"id":8,"name":"older","thumb_url":"","file_url":""}])");
+    QVERIFY(refilled);
+    QCOMPARE(texts(&view), (QStringList{"new", "添加图片"}));
 }
 
 void TestCardPhotoView::pickingAnnouncesRealPhotosOnly()
