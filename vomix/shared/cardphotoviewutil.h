@@ -1,0 +1,33 @@
+#ifndef CARDPHOTOVIEWUTIL_H
+#define CARDPHOTOVIEWUTIL_H
+
+#include <QObject>
+#include <QString>
+
+class QNetworkReply;
+
+// Requests of the card files on the "card" endpoint: the card photos of one
+// type (the product backgrounds are type 4) and deleting one of them.
+class CardPhotoViewUtil : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CardPhotoViewUtil(QObject *parent = nullptr);
+
+    // Asks for the photos of `type`; sLoadDataDone carries the answer of
+    // the latest load only, so a slow answer cannot replace a later list.
+    void loadData(const QString &type);
+    // Deletes one photo and waits for the answer: "yes" when it went.
+    QString deletePhoto(const QString &id);
+
+signals:
+    void sLoadDataDone(QString content);
+
+private:
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
+
+    quint64 m_loadSerial = 0;
+};
+
+#endif // CARDPHOTOVIEWUTIL_H
