@@ -4,6 +4,7 @@
 #include "cropwidget.h"
 #include "editionconfig.h"
 #include "httpfile.h"
+#include "imageeditorscript.h"
 #include "librarydelcontrol.h"
 #include "photomanager.h"
 #include "publicfunc.h"
@@ -436,34 +437,17 @@ void RoomView::cropPic()
 
 QString RoomView::scriptFolder()
 {
-    return VPaths::dataDir() + QStringLiteral("/psd");
+    return ImageEditorScript::scriptFolder();
 }
 
 QString RoomView::roomFolder(const QString &telephone, const QString &catalogueName, const QString &roomName)
 {
-    // every name becomes one folder level inside the script folder
-    QString folder = VPaths::childPath(scriptFolder(), telephone);
-    folder = VPaths::childPath(folder, tr("装修场景"));
-    folder = VPaths::childPath(folder, catalogueName);
-    return VPaths::childPath(folder, roomName);
+    return ImageEditorScript::workFolder(telephone, tr("装修场景"), catalogueName, roomName);
 }
 
 QString RoomView::scriptString(const QString &path)
 {
-    QString text;
-    for (const QChar c : path) {
-        switch (c.unicode()) {
-        case '\\': text += QStringLiteral("\\\\"); break;
-        case '"': text += QStringLiteral("\\\""); break;
-        case '\'': text += QStringLiteral("\\'"); break;
-        case '\n': text += QStringLiteral("\\n"); break;
-        case '\r': text += QStringLiteral("\\r"); break;
-        case 0x2028: text += QStringLiteral("\\u2028"); break;
-        case 0x2029: text += QStringLiteral("\\u2029"); break;
-        default: text += c;
-        }
-    }
-    return text;
+    return ImageEditorScript::scriptString(path);
 }
 
 void RoomView::openPs()
@@ -471,40 +455,11 @@ void RoomView::openPs()
     const QModelIndex index = currentIndex();
     if (!index.isValid())
         return;
-    const QString name = index.data(Qt::DisplayRole).toString();
-    const QString pictureUrl = index.data(RoomModel::PictureUrlRole).toString();
-    const VSetting settings;
-    QDir().mkpath(scriptFolder());
-    const QString folder = roomFolder(settings.value(QStringLiteral("telephone")).toString(),
-                                      settings.value(QStringLiteral("room_catelog_name")).toString(), name);
-    QDir().mkpath(folder);
-    const QString copy = VPaths::childPath(folder, name + pictureUrl.right(4));
-    const QString document = VPaths::childPath(folder, name + QStringLiteral(".psd"));
-
-    const QString cached = PhotoManager::cachePathForUrl(pictureUrl);
-    if (QImage(cached).isNull() && !pictureUrl.isEmpty() && pictureUrl != QLatin1String("''")) {
-        m_downloadAddress =
-            VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath() + QLatin1Char('/') + pictureUrl;
-        HttpFile file;
-        file.downloadToFile(m_downloadAddress, cached, QString());
-    }
-    QFile::remove(copy);
-    QFile::copy(cached, copy);
-
-    QFile templateFile(scriptFolder() + QStringLiteral("/only.jsx"));
-    if (!templateFile.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QString script = QString::fromUtf8(templateFile.readAll());
-    templateFile.close();
-    script.replace(QStringLiteral("#filename#"), scriptString(copy));
-    script.replace(QStringLiteral("#psd#"), scriptString(document));
-    const QString realPath = scriptFolder() + QStringLiteral("/real.jsx");
-    QFile real(realPath);
-    if (!real.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return;
-    real.write(script.toUtf8());
-    real.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(realPath));
+    ImageEditorScript script(tr("装修场景"), VSetting().value(QStringLiteral("room_catelog_name")).toString(),
+                             index.data(Qt::DisplayRole).toString());
+    script.open(index.data(RoomModel::PictureUrlRole).toString());
+    if (!script.downloadAddress().isEmpty())
+        m_downloadAddress = script.downloadAddress();
 }
 
 void RoomView::saveThumbnail(const QImage &image, const QString &path, const QString &suffix)
