@@ -1,0 +1,386 @@
+#include "materialview.h"
+
+#include "addview.h"
+#include "bomlogic.h"
+#include "clientprice.h"
+#include "materialmodel.h"
+#include "materialviewutil.h"
+#include "photomanager.h"
+#include "showfullview.h"
+#include "systembuffer.h"
+#include "thumbnailcache.h"
+#include "vjson.h"
+#include "vsetting.h"
+#include "waitcursor.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMap>
+#include <QPixmap>
+#include <QStandardItem>
+#include <QTimer>
+
+#include <cmath>
+
+using Fendal::VSetting;
+
+namespace {
+
+const QString Kind = QStringLiteral("bom");
+
+QString text(const QVariantMap &record, const char *key)
+{
+    return record.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+MaterialView::MaterialView(QWidget *parent)
+    : QListView(parent)
+{
+    m_model = new MaterialModel(this);
+    m_util = new MaterialViewUtil(this);
+    setModel(m_model);
+    setViewMode(QListView::IconMode);
+    setIconSize(QSize(150, 150));
+    setGridSize(QSize(170, 190));
+    setResizeMode(QListView::Adjust);
+    setMovement(QListView::Static);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    m_loading = new QLabel(tr("正在加载..."), this);
+    m_loading->setFixedSize(300, 40);
+    m_loading->setAlignment(Qt::AlignCenter);
+    m_loading->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 60); border-radius: 10px;"
+                                            " color: white; font: 16px;"));
+    m_loading->hide();
+
+    // a second click on the tree before the load starts loads once
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setSingleShot(true);
+    m_loadTimer->setInterval(500);
+    connect(m_loadTimer, &QTimer::timeout, this, &MaterialView::loadDataDone);
+
+    connect(m_util, &MaterialViewUtil::sLoadDone, this, &MaterialView::receiveLoadDone);
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        m_fullIndex = index;
+        fullView();
+    });
+}
+
+MaterialView::~MaterialView()
+{
+    // items a label search took out of the model are still ours
+    for (QStandardItem *item : qAsConst(m_built)) {
+        if (!item->model())
+            delete item;
+    }
+}
+
+QWidget *MaterialView::loadingWidget() const
+{
+    return m_loading;
+}
+
+QString MaterialView::shortName(const QString &name)
+{
+    if (name.size() > 10)
+        return name.left(10) + QStringLiteral("...");
+    return name;
+}
+
+QString MaterialView::displayPrice(bool factory, double clientPrice, double retailPrice, const QString &price,
+                                   double coefficient)
+{
+    double value = 0;
+    if (factory)
+        value = price.toDouble();
+    else if (clientPrice != 0)
+        value = clientPrice;
+    else if (retailPrice != 0)
+        value = retailPrice;
+    else
+        value = price.toDouble() * coefficient;
+    return QString::number(qint64(std::trunc(value)));
+}
+
+double MaterialView::dealerCoefficient()
+{
+    const VSetting settings;
+    if (settings.isFactory())
+        return 0;
+    return ClientPrice::coefficient(settings.value(QStringLiteral("client_id")).toString());
+}
+
+void MaterialView::loadData(const QString &cid)
+{
+    m_cid = cid;
+    startLoad();
+}
+
+void MaterialView::startLoad()
+{
+    for (QStandardItem *item : qAsConst(m_built)) {
+        if (!item->model())
+            delete item;
+    }
+    m_built.clear();
+    m_loaded = false;
+    emit sLoadDone(false);
+    m_loading->move(width() / 2 - 150, height() / 2 - 20);
+    m_loading->show();
+    m_loadParameters.insert(QStringLiteral("cid"), m_cid);
+    m_loadTimer->start();
+}
+
+void MaterialView::loadDataDone()
+{
+    const QString cid = m_loadParameters.value(QStringLiteral("cid")).toString();
+    setupRecords(m_util->loadLocal(cid, QString()));
+}
+
+void MaterialView::setupData(const QString &content)
+{
+    bool ok = false;
+    const QVariant parsed = parse(content, ok);
+    if (!ok || parsed.type() != QVariant::List) {
+        emit viewNumber(0);
+        m_loading->hide();
+        m_loaded = true;
+        emit sLoadDone(true);
+        emit viewNumber(0);
+        return;
+    }
+    setupRecords(parsed.toList());
+}
+
+void MaterialView::setupRecords(const QVariantList &records)
+{
+    emit viewNumber(0);
+    m_model->setSortRole(Qt::DisplayRole);
+
+    QMap<QString, QVariantMap> byId;
+    QMap<int, QStringList> families;
+    QVariantMap map = BomLogic::bomMap();
+    for (const QVariant &entry : records) {
+        const QVariantMap record = entry.toMap();
+        const QString id = text(record, "id");
+        const int fid = record.value(QStringLiteral("fid")).toInt();
+        byId.insert(id, record);
+        if (fid > 0) {
+            QVariantMap stored = map.value(id).toMap();
+            stored.insert(QStringLiteral("fname"), text(record, "fname"));
+            stored.insert(QStringLiteral("fid"), QString::number(fid));
+            map.insert(id, stored);
+        }
+        families[qMax(fid, 0)].append(id);
+    }
+    BomLogic::setBomMap(map);
+
+    QVariantList result;
+    for (auto family = families.cbegin(); family != families.cend(); ++family) {
+        if (family.key() == 0 || m_filtering) {
+            for (const QString &id : family.value())
+                result.append(byId.value(id));
+            continue;
+        }
+        const QString first = family.value().first();
+        QVariantMap group = byId.value(first);
+        group.insert(QStringLiteral("name"), text(group, "fname"));
+        group.insert(QStringLiteral("group_boms_info"), AddView::groupInfo(first, map, true));
+        QVariantList childs;
+        for (const QString &id : family.value())
+            childs.append(byId.value(id));
+        group.insert(QStringLiteral("childs"), childs);
+        result.append(group);
+    }
+    loadItems(result, true);
+}
+
+void MaterialView::takeAllItems()
+{
+    while (m_model->rowCount() > 0) {
+        const QList<QStandardItem *> row = m_model->takeRow(0);
+        for (QStandardItem *item : row) {
+            if (!m_built.contains(item))
+                delete item;
+        }
+    }
+}
+
+void MaterialView::loadItems(const QVariantList &records, bool clear)
+{
+    if (clear) {
+        takeAllItems();
+        m_names.clear();
+    }
+    const double coefficient = dealerCoefficient();
+    for (const QVariant &record : records)
+        makeItem(record.toMap(), coefficient);
+    m_loading->hide();
+    emit viewNumber(m_model->rowCount());
+    m_loaded = true;
+    emit sLoadDone(true);
+}
+
+QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coefficient)
+{
+    const QVariantList childs = record.value(QStringLiteral("childs")).toList();
+    const QString info = text(record, "group_boms_info");
+    const QString name = text(record, "name");
+    const int id = record.value(QStringLiteral("id")).toInt();
+    const QString thumbUrl = text(record, "thumb_url");
+    const QString fileUrl = text(record, "file_url");
+    const int showCount =
+        record.contains(QStringLiteral("showPicCount")) ? record.value(QStringLiteral("showPicCount")).toInt() : 2;
+    m_names.append(name);
+
+    const QString price = displayPrice(VSetting().isFactory(), m_clientPrices.value(QString::number(id)),
+                                       record.value(QStringLiteral("retail_price")).toDouble(),
+                                       text(record, "price"), coefficient);
+
+    QStandardItem *item = nullptr;
+    if (childs.isEmpty() || info.isEmpty()) {
+        if (PhotoManager::cachePathForUrl(thumbUrl).isEmpty())
+            return nullptr;
+        ThumbnailCache::ensure(thumbUrl, ThumbnailCache::FileCheck);
+        item = m_model->addMaterial(id, name, Kind, thumbUrl, fileUrl, false, nullptr);
+    } else {
+        QMap<int, QStringList> byPosition;
+        for (const QString &entry : info.split(QLatin1Char(';'))) {
+            QStringList fields = entry.split(QLatin1Char(','));
+            if (fields.size() <= 3)
+                continue;
+            if (fields.size() > 5) // a picture path that holds a comma
+                fields = fields.mid(0, 4) << fields.mid(4).join(QLatin1Char(','));
+            byPosition.insert(fields.first().toInt(), fields);
+        }
+        int count = 0;
+        while (count < 4 && byPosition.contains(count))
+            ++count;
+        MaterialModel::GroupPictures pictures;
+        if (showCount > 0) {
+            for (int position = 0; position < qMin(count, showCount); ++position)
+                pictures.append(byPosition.value(position));
+        }
+        item = m_model->addMaterial(id, name, Kind, thumbUrl, fileUrl, pictures, false, nullptr);
+    }
+    item->setData(record, RecordRole);
+    item->setData(text(record, "label_name"), LabelRole);
+    item->setData(shortName(name), ShortNameRole);
+    item->setData(price, PriceRole);
+    item->setData(text(record, "unit"), UnitRole);
+    item->setData(thumbUrl, ThumbUrlRole);
+    item->setData(fileUrl, FileUrlRole);
+    item->setData(childs, ChildsRole);
+    m_built.append(item);
+    return item;
+}
+
+void MaterialView::filter(const QString &keywords)
+{
+    m_loaded = false;
+    m_filtering = !keywords.isEmpty();
+    emit sLoadDone(false);
+    WaitCursor wait;
+    setupRecords(m_util->loadLocal(m_cid, keywords));
+}
+
+void MaterialView::searchByStyle(const QString &label)
+{
+    // the items stay ours: another label brings them back
+    while (m_model->rowCount() > 0) {
+        const QList<QStandardItem *> row = m_model->takeRow(0);
+        for (QStandardItem *item : row) {
+            if (!m_built.contains(item))
+                delete item;
+        }
+    }
+    int count = 0;
+    for (QStandardItem *item : qAsConst(m_built)) {
+        if (item->data(LabelRole).toString().contains(label)) {
+            m_model->appendRow(item);
+            ++count;
+        }
+    }
+    emit viewNumber(count);
+}
+
+void MaterialView::refresh()
+{
+    clearBuffer();
+    startLoad();
+    viewport()->update();
+}
+
+void MaterialView::onReturn()
+{
+    startLoad();
+}
+
+void MaterialView::clear()
+{
+    takeAllItems();
+}
+
+void MaterialView::clearBuffer(const QString &cid)
+{
+    SystemBuffer::instance()->remove(cid.isEmpty() ? m_cid : cid, Kind);
+}
+
+void MaterialView::receiveLoadDone(bool done)
+{
+    m_loaded = done;
+    emit sLoadDone(done);
+}
+
+void MaterialView::changeData(const QVariantMap &record)
+{
+    if (QStandardItem *item = m_model->item(currentIndex().row()))
+        item->setData(record, RecordRole);
+}
+
+void MaterialView::addItem(int id, const QString &name, const QString &thumbUrl, const QString &fileUrl)
+{
+    QStandardItem *item = m_model->addMaterial(id, name, Kind, thumbUrl, fileUrl, false, nullptr);
+    item->setData(name, ShortNameRole);
+    item->setData(thumbUrl, ThumbUrlRole);
+    item->setData(fileUrl, FileUrlRole);
+    emit viewNumber(m_model->rowCount());
+}
+
+void MaterialView::preClick()
+{
+    m_fullIndex = m_model->index(m_fullIndex.row() - 1, 0);
+    fullView();
+}
+
+void MaterialView::nextClick()
+{
+    m_fullIndex = m_model->index(m_fullIndex.row() + 1, 0);
+    fullView();
+}
+
+void MaterialView::fullView()
+{
+    if (!m_fullIndex.isValid())
+        return;
+    m_family = m_fullIndex.data(ChildsRole).toList();
+    if (m_family.size() >= 2) {
+        loadItems(m_family, true);
+        return;
+    }
+    const QString url = m_fullIndex.data(FileUrlRole).toString();
+    const QString path = ThumbnailCache::ensure(url, ThumbnailCache::ImageCheck);
+    if (!m_fullView) {
+        QWidget *owner = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+        m_fullView = new ShowFullView(owner);
+        connect(m_fullView, &ShowFullView::sPreClick, this, &MaterialView::preClick);
+        connect(m_fullView, &ShowFullView::sNextClick, this, &MaterialView::nextClick);
+    }
+    m_fullView->show();
+    m_fullView->setPixmap(QPixmap(path));
+    const int row = m_fullIndex.row();
+    m_fullView->setArrowsVisible(m_model->index(row - 1, 0).isValid(), m_model->index(row + 1, 0).isValid());
+}

@@ -1,0 +1,130 @@
+#ifndef MATERIALVIEW_H
+#define MATERIALVIEW_H
+
+#include <QList>
+#include <QListView>
+#include <QMap>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+class MaterialModel;
+class MaterialViewUtil;
+class QLabel;
+class QStandardItem;
+class QTimer;
+class ShowFullView;
+
+// The material library: the materials of one catalogue (and the catalogues
+// below it) from the local tables, a material family shown as one group
+// item drawn from its members. Edits go to the server through the request
+// object and, once it agrees, to the local tables and the material maps.
+class MaterialView : public QListView
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole,
+        LabelRole = Qt::UserRole + 10,
+        ShortNameRole = Qt::UserRole + 20,
+        PriceRole = Qt::UserRole + 30,
+        UnitRole = Qt::UserRole + 40,
+        ThumbUrlRole = Qt::UserRole + 50,
+        FileUrlRole = Qt::UserRole + 60,
+        ChildsRole = Qt::UserRole + 70,
+        RecordRole = Qt::UserRole + 100
+    };
+
+    explicit MaterialView(QWidget *parent = nullptr);
+    ~MaterialView() override;
+
+    MaterialModel *materialModel() const { return m_model; }
+    MaterialViewUtil *util() const { return m_util; }
+    QString catalogueId() const { return m_cid; }
+    bool isLoaded() const { return m_loaded; }
+    bool isFiltering() const { return m_filtering; }
+    QStringList nameList() const { return m_names; }
+    QVariantList familyList() const { return m_family; }
+    QList<QStandardItem *> builtItems() const { return m_built; }
+    QWidget *loadingWidget() const;
+    ShowFullView *fullViewWindow() const { return m_fullView; }
+
+    // Filled by the window that hosts the view.
+    void setClientPrices(const QMap<QString, double> &prices) { m_clientPrices = prices; }
+    void setLabels(const QVariantList &labels) { m_labels = labels; }
+    QVariantList labels() const { return m_labels; }
+    void setCatalogueMap(const QMap<QString, QString> &map) { m_catalogueMap = map; }
+    QMap<QString, QString> catalogueMap() const { return m_catalogueMap; }
+    void setGroupEditorMode(bool local) { m_groupEditorMode = local; }
+    void setFullViewIndex(const QModelIndex &index) { m_fullIndex = index; }
+
+    // One item for a material just added from a file.
+    void addItem(int id, const QString &name, const QString &thumbUrl, const QString &fileUrl);
+    // Items for `records`, after taking the old ones out when `clear`.
+    void loadItems(const QVariantList &records, bool clear);
+    // The item of one record (a family when it has members and a group
+    // picture); none when its thumbnail has no cache file.
+    QStandardItem *makeItem(const QVariantMap &record, double coefficient);
+    // The caption kept under the short-name role.
+    static QString shortName(const QString &name);
+    // The price a user sees: the factory's price, or for a dealer the
+    // client price, the retail price or the price times the coefficient.
+    static QString displayPrice(bool factory, double clientPrice, double retailPrice, const QString &price,
+                                double coefficient);
+    // The coefficient of the signed-in dealer; 0 for a factory user.
+    static double dealerCoefficient();
+
+signals:
+    void viewNumber(int count);
+    void sLoadDone(bool done);
+    void sSaveColor(QString colorIds, QString colorName);
+    void sNewOne(QString id, QString name);
+
+public slots:
+    void loadData(const QString &cid);
+    void loadDataDone();
+    void setupData(const QString &content);
+    void filter(const QString &keywords);
+    void searchByStyle(const QString &label);
+    void refresh();
+    void onReturn();
+    void clear();
+    void preClick();
+    void nextClick();
+    void cancelDownload() { m_download = false; }
+    void receiveLoadDone(bool done);
+    void changeData(const QVariantMap &record);
+    void fullView();
+
+private:
+    void startLoad();
+    void setupRecords(const QVariantList &records);
+    void clearBuffer(const QString &cid = QString());
+    // Takes every item out of the model; those no search can show again go.
+    void takeAllItems();
+
+    MaterialModel *m_model = nullptr;
+    MaterialViewUtil *m_util = nullptr;
+    QLabel *m_loading = nullptr;
+    QTimer *m_loadTimer = nullptr;
+    QString m_cid;
+    QVariantMap m_loadParameters;
+    bool m_loaded = true;
+    bool m_filtering = false;
+    bool m_download = true;
+    bool m_colourMode = false;
+    bool m_groupEditorMode = false;
+    QList<QStandardItem *> m_built;
+    QStringList m_names;
+    QVariantList m_family;
+    QPersistentModelIndex m_fullIndex;
+    QMap<QString, double> m_clientPrices;
+    QVariantList m_labels;
+    QMap<QString, QString> m_catalogueMap;
+    QPointer<ShowFullView> m_fullView;
+};
+
+#endif // MATERIALVIEW_H
