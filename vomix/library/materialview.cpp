@@ -1,25 +1,35 @@
 #include "materialview.h"
 
+#include "addlabeldlg.h"
 #include "addview.h"
 #include "bomlogic.h"
 #include "clientprice.h"
+#include "confirmdlg.h"
+#include "librarydelcontrol.h"
 #include "materialmodel.h"
 #include "materialviewutil.h"
 #include "photomanager.h"
+#include "renamedlg.h"
 #include "showfullview.h"
 #include "systembuffer.h"
 #include "thumbnailcache.h"
+#include "usernotice.h"
 #include "vjson.h"
 #include "vsetting.h"
 #include "waitcursor.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QLabel>
 #include <QMap>
 #include <QPixmap>
 #include <QStandardItem>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using Fendal::VSetting;
@@ -63,6 +73,7 @@ MaterialView::MaterialView(QWidget *parent)
     connect(m_loadTimer, &QTimer::timeout, this, &MaterialView::loadDataDone);
 
     connect(m_util, &MaterialViewUtil::sLoadDone, this, &MaterialView::receiveLoadDone);
+    connect(m_util, &MaterialViewUtil::sDeleteDone, this, &MaterialView::deleteDone);
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         m_fullIndex = index;
         fullView();
@@ -383,4 +394,267 @@ void MaterialView::fullView()
     m_fullView->setPixmap(QPixmap(path));
     const int row = m_fullIndex.row();
     m_fullView->setArrowsVisible(m_model->index(row - 1, 0).isValid(), m_model->index(row + 1, 0).isValid());
+}
+
+QModelIndexList MaterialView::selection() const
+{
+    return selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+}
+
+void MaterialView::collectLeafBoms(const QVariantMap &record, QStringList &ids, QStringList &names)
+{
+    const QVariantList childs = record.value(QStringLiteral("childs")).toList();
+    if (childs.isEmpty()) {
+        ids.append(text(record, "id"));
+        names.append(text(record, "name"));
+        return;
+    }
+    for (const QVariant &child : childs)
+        collectLeafBoms(child.toMap(), ids, names);
+}
+
+void MaterialView::removeRows(const QList<QPersistentModelIndex> &indexes)
+{
+    QList<int> rows;
+    for (const QPersistentModelIndex &index : indexes) {
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : qAsConst(rows)) {
+        m_built.removeAll(m_model->item(row));
+        m_model->removeRow(row);
+    }
+}
+
+void MaterialView::deletePic()
+{
+    const QModelIndexList selected = selection();
+    if (selected.isEmpty())
+        return;
+    ConfirmDlg confirm;
+    confirm.setTitle(tr("确认删除"));
+    confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
+    if (confirm.exec() != QDialog::Accepted)
+        return;
+    clearBuffer();
+    // each deletion keeps what it asked for: a second one before the first
+    // answer, or a reload, leaves it as it was
+    Deletion deletion;
+    for (const QModelIndex &index : selected) {
+        QVariantMap record;
+        record.insert(QStringLiteral("id"), index.data(IdRole).toString());
+        record.insert(QStringLiteral("name"), index.data(Qt::DisplayRole).toString());
+        record.insert(QStringLiteral("childs"), index.data(ChildsRole));
+        collectLeafBoms(record, deletion.ids, deletion.names);
+        deletion.rows.append(QPersistentModelIndex(index));
+    }
+    const int serial = m_util->deletePic(deletion.ids.join(QLatin1Char(',')));
+    if (serial > 0)
+        m_deletions.insert(serial, deletion);
+}
+
+void MaterialView::removeMaterialsFromMaps(const QStringList &ids)
+{
+    QVariantMap map = BomLogic::bomMap();
+    QVariantMap byColour = BomLogic::bomIdsByColour();
+    QVariantMap byGroup = BomLogic::bomIdsByGroup();
+    for (const QString &id : ids) {
+        const QVariantMap record = map.value(id).toMap();
+        for (const QString &colour : text(record, "color_id").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (!byColour.contains(colour))
+                continue;
+            QVariantList list = byColour.value(colour).toList();
+            list.removeOne(id);
+            byColour.insert(colour, list);
+        }
+        const QString group = text(record, "group_name");
+        if (byGroup.contains(group)) {
+            QVariantList list = byGroup.value(group).toList();
+            list.removeOne(id);
+            byGroup.insert(group, list);
+        }
+        map.remove(id);
+    }
+    BomLogic::setBomMap(map);
+    BomLogic::setBomIdsByGroup(byGroup);
+    BomLogic::setBomIdsByColour(byColour);
+}
+
+void MaterialView::deleteDone(int serial, const QString &reply)
+{
+    if (!m_deletions.contains(serial))
+        return;
+    const Deletion deletion = m_deletions.take(serial);
+    // nothing leaves the list, the tables or the maps before the server agrees
+    if (reply != QLatin1String("yes")) {
+        UserNotice::show(UserNotice::Warning, QString(), tr("删除出错"));
+        return;
+    }
+    removeRows(deletion.rows);
+    m_util->deletePicLocal(deletion.ids.join(QLatin1Char(',')));
+    removeMaterialsFromMaps(deletion.ids);
+    emit viewNumber(m_model->rowCount());
+    LibraryDelControl::getInstance(QStringLiteral("del"))
+        ->sendDeleteRecord(QStringLiteral("6"), deletion.names.join(QLatin1Char(';')));
+}
+
+void MaterialView::rename()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
+    const QString oldName = index.data(Qt::DisplayRole).toString();
+    RenameDlg dialog(this);
+    dialog.setLabelText(tr("请输入图片名："));
+    dialog.setText(oldName);
+    dialog.setExistingNames(m_names);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString newName = dialog.text();
+    clearBuffer();
+    const QString id = index.data(IdRole).toString();
+    const bool group = !index.data(ChildsRole).toList().isEmpty();
+    QString reply;
+    {
+        WaitCursor wait;
+        reply = group ? m_util->renameGroup(id, newName) : m_util->rename(id, newName);
+    }
+    if (reply != QLatin1String("yes")) {
+        UserNotice::show(UserNotice::Warning, QString(), tr("更改出错:") + reply);
+        return;
+    }
+    // the local table follows the server, never ahead of it
+    if (group)
+        MaterialViewUtil::updateBomFamilyName(id, newName);
+    else
+        m_util->renameLocal(id, newName);
+
+    QMap<QString, QString> names = BomLogic::bomNames();
+    names.insert(id, newName);
+    BomLogic::setBomNames(names);
+    QVariantMap map = BomLogic::bomMap();
+    if (map.contains(id)) {
+        QVariantMap record = map.value(id).toMap();
+        record.insert(QStringLiteral("name"), newName);
+        map.insert(id, record);
+        BomLogic::setBomMap(map);
+    }
+    m_names.removeOne(oldName);
+    m_names.append(newName);
+
+    if (m_family.isEmpty()) {
+        startLoad();
+        return;
+    }
+    for (QVariant &entry : m_family) {
+        QVariantMap record = entry.toMap();
+        if (text(record, "id") == id) {
+            record.insert(QStringLiteral("name"), newName);
+            entry = record;
+            break;
+        }
+    }
+    loadItems(m_family, true);
+}
+
+void MaterialView::moveCatelog()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const int target = m_catalogueMap.value(action->text()).toInt();
+    QModelIndexList moved = selection();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !moved.contains(current))
+        moved.append(current);
+    QStringList ids;
+    QList<QPersistentModelIndex> rows;
+    for (const QModelIndex &index : qAsConst(moved)) {
+        const QVariantList childs = index.data(ChildsRole).toList();
+        if (childs.isEmpty()) {
+            ids.append(index.data(IdRole).toString());
+        } else {
+            for (const QVariant &child : childs)
+                ids.append(text(child.toMap(), "id"));
+        }
+        rows.append(QPersistentModelIndex(index));
+    }
+    // nothing chosen, nothing to ask the server
+    if (ids.isEmpty())
+        return;
+    const QString idText = ids.join(QLatin1Char(','));
+    clearBuffer();
+    clearBuffer(QString::number(target));
+    QString reply;
+    {
+        WaitCursor wait;
+        reply = m_util->moveCatelog(idText, target);
+    }
+    if (reply != QLatin1String("yes")) {
+        UserNotice::show(UserNotice::Warning, QString(), tr("移动出错:") + reply);
+        return;
+    }
+    m_util->moveCatelogLocal(idText, target);
+    removeRows(rows);
+    emit viewNumber(m_model->rowCount());
+}
+
+void MaterialView::addLabel()
+{
+    if (!m_labelDlg) {
+        m_labelDlg = new AddLabelDlg;
+        m_labelDlg->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(this, &QObject::destroyed, m_labelDlg.data(), &QObject::deleteLater);
+        connect(m_labelDlg, &AddLabelDlg::sNewOne, this, &MaterialView::sNewOne);
+        connect(m_labelDlg, &AddLabelDlg::sAddOne, this, &MaterialView::addUpdate);
+        connect(m_labelDlg, &AddLabelDlg::sDeleteOne, this, &MaterialView::deleteUpdate);
+        m_labelDlg->setType(QStringLiteral("4"));
+    } else {
+        m_labelDlg->clearLabels();
+    }
+    m_labelDlg->fillLabels(m_labels, false);
+    QStringList ids;
+    for (const QModelIndex &index : selection())
+        ids.append(index.data(IdRole).toString());
+    m_labelDlg->setIds(ids);
+    m_labelDlg->exec();
+}
+
+void MaterialView::addUpdate(const QString &label)
+{
+    for (const QModelIndex &index : selection()) {
+        const QString current = index.data(LabelRole).toString();
+        QStringList labels = current.isEmpty() ? QStringList() : current.split(QLatin1Char(','));
+        if (labels.contains(label))
+            continue;
+        labels.append(label);
+        m_model->setData(index, labels.join(QLatin1Char(',')), LabelRole);
+    }
+}
+
+void MaterialView::deleteUpdate(const QString &label)
+{
+    for (const QModelIndex &index : selection()) {
+        const QString current = index.data(LabelRole).toString();
+        QStringList labels = current.isEmpty() ? QStringList() : current.split(QLatin1Char(','));
+        if (labels.removeOne(label))
+            m_model->setData(index, labels.join(QLatin1Char(',')), LabelRole);
+    }
+}
+
+void MaterialView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.addAction(tr("刷新"), this, &MaterialView::refresh);
+    if (indexAt(event->pos()).isValid()) {
+        menu.addSeparator();
+        menu.addAction(tr("删除"), this, &MaterialView::deletePic);
+        menu.addAction(tr("重命名"), this, &MaterialView::rename);
+        QMenu *move = menu.addMenu(tr("移动到"));
+        for (auto it = m_catalogueMap.cbegin(); it != m_catalogueMap.cend(); ++it)
+            connect(move->addAction(it.key()), &QAction::triggered, this, &MaterialView::moveCatelog);
+        menu.addAction(tr("标签"), this, &MaterialView::addLabel);
+    }
+    menu.exec(event->globalPos());
 }

@@ -1,6 +1,7 @@
 #ifndef MATERIALVIEW_H
 #define MATERIALVIEW_H
 
+#include <QHash>
 #include <QList>
 #include <QListView>
 #include <QMap>
@@ -10,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class AddLabelDlg;
 class MaterialModel;
 class MaterialViewUtil;
 class QLabel;
@@ -99,7 +101,33 @@ public slots:
     void changeData(const QVariantMap &record);
     void fullView();
 
+    // Editing.
+    void deletePic();
+    void rename();
+    void moveCatelog();
+    void addLabel();
+    void addUpdate(const QString &label);
+    void deleteUpdate(const QString &label);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
+    // What one deletion asked the server for, kept until its answer.
+    struct Deletion
+    {
+        QStringList ids;
+        QStringList names;
+        QList<QPersistentModelIndex> rows;
+    };
+
+    void deleteDone(int serial, const QString &reply);
+    // The leaves of a record: itself, or the leaves of each member.
+    static void collectLeafBoms(const QVariantMap &record, QStringList &ids, QStringList &names);
+    static void removeMaterialsFromMaps(const QStringList &ids);
+    // Removes the rows of `indexes` from the model, highest first.
+    void removeRows(const QList<QPersistentModelIndex> &indexes);
+    QModelIndexList selection() const;
     void startLoad();
     void setupRecords(const QVariantList &records);
     void clearBuffer(const QString &cid = QString());
@@ -125,6 +153,8 @@ private:
     QVariantList m_labels;
     QMap<QString, QString> m_catalogueMap;
     QPointer<ShowFullView> m_fullView;
+    QPointer<AddLabelDlg> m_labelDlg;
+    QHash<int, Deletion> m_deletions;
 };
 
 #endif // MATERIALVIEW_H

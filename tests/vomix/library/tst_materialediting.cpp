@@ -1,0 +1,418 @@
+#include "testmain.h"
+
+#include "bomlogic.h"
+#include "confirmanswerer.h"
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "localschema.h"
+#include "materialmodel.h"
+#include "materialview.h"
+#include "photomanager.h"
+#include "renamedlg.h"
+#include "testpictures.h"
+#include "usernotice.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QAction>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItem>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::ConfirmAnswerer;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+// The material library's edits: deleting after the server agrees, renaming
+// a material or a family, moving, and the label texts of the items.
+class TestMaterialEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void deleteWaitsForTheServer_data();
+    void deleteWaitsForTheServer();
+    void eachDeletionKeepsItsOwnLists();
+    void renameFollowsTheServer_data();
+    void renameFollowsTheServer();
+    void moveByTheActionsCatalogue_data();
+    void moveByTheActionsCatalogue();
+    void labelTexts_data();
+    void labelTexts();
+
+private:
+    static void exec(const QString &statement);
+    static QStringList rows(const QString &sql);
+    static void load(MaterialView &view, const QString &cid = "1");
+    static int rowOf(const MaterialView &view, const QString &caption);
+    static void select(MaterialView &view, const QList<int> &rows);
+    QList<FakeMakerService::Request> commands() const;
+
+    FakeMakerService *m_service = nullptr;
+    QStringList m_notices;
+};
+
+void TestMaterialEditing::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-matedit");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VNetwork::getInstance("label")->setServerUrl(m_service->url("/label/index.php?"));
+    VNetwork::setCommandTimeout(10000);
+    VDataBase::getInstance()->setName("materialediting");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    for (const char *url : {"t1", "t2", "t3", "t91", "t92", "t93"}) {
+        QFile file(PhotoManager::cachePathForUrl(url));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(40, 40, Qt::darkCyan));
+    }
+    UserNotice::setHandler([this](UserNotice::Style, const QString &, const QString &text) { m_notices << text; });
+}
+
+void TestMaterialEditing::cleanupTestCase()
+{
+    UserNotice::setHandler(nullptr);
+}
+
+void TestMaterialEditing::init()
+{
+    for (const char *table : {"bom", "bom_catelog", "bom_info", "label"})
+        exec(QString("DELETE FROM %1").arg(table));
+    exec("INSERT INTO bom_catelog (id, name, priority, f_id) VALUES (1, 'Woods', 1, 0), (20, 'Stones', 2, 0)");
+    exec("INSERT INTO bom (id, cid, name, fid, fname, price, thumb_url, file_url) VALUES"
+         " (3, 1, 'Single c', 0, '', '1', 't3', 'f3'),"
+         " (1, 1, 'Single a', 0, '', '1', 't1', 'f1'),"
+         " (2, 1, 'Single b', 0, '', '1', 't2', 'f2'),"
+         " (91, 1, 'Nine a', 9, 'Nines', '1', 't91', 'f91'),"
+         " (92, 1, 'Nine b', 9, 'Nines', '1', 't92', 'f92'),"
+         " (93, 1, 'Nine c', 9, 'Nines', '1', 't93', 'f93')");
+    QVariantMap map;
+    map.insert("1", QVariantMap{{"name", "Single a"}, {"color_id", "5,6"}, {"group_name", "G"}});
+    map.insert("2", QVariantMap{{"name", "Single b"}, {"color_id", "5"}, {"group_name", "G"}});
+    map.insert("92", QVariantMap{{"name", "Nine b"}, {"color_id", "6"}});
+    BomLogic::setBomMap(map);
+    BomLogic::setBomIdsByColour({{"5", QVariantList{"2", "1"}}, {"6", QVariantList{"1", "92"}}});
+    BomLogic::setBomIdsByGroup({{"G", QVariantList{"1", "2"}}});
+    BomLogic::setBomNames({{"1", "Single a"}});
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_notices.clear();
+}
+
+void TestMaterialEditing::exec(const QString &statement)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text() + " in " + statement));
+}
+
+QStringList TestMaterialEditing::rows(const QString &sql)
+{
+    QStringList result;
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    if (!query.exec(sql))
+        return {query.lastError().text()};
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < query.record().count(); ++i)
+            fields << query.value(i).toString();
+        result << fields.join('|');
+    }
+    return result;
+}
+
+void TestMaterialEditing::load(MaterialView &view, const QString &cid)
+{
+    QSignalSpy done(&view, &MaterialView::sLoadDone);
+    view.loadData(cid);
+    QVERIFY(done.wait(10000));
+    QVERIFY(view.isLoaded());
+}
+
+int TestMaterialEditing::rowOf(const MaterialView &view, const QString &caption)
+{
+    for (int row = 0; row < view.materialModel()->rowCount(); ++row) {
+        if (view.materialModel()->item(row)->text() == caption)
+            return row;
+    }
+    return -1;
+}
+
+void TestMaterialEditing::select(MaterialView &view, const QList<int> &rows)
+{
+    view.clearSelection();
+    for (int row : rows)
+        view.selectionModel()->select(view.model()->index(row, 0), QItemSelectionModel::Select);
+}
+
+QList<FakeMakerService::Request> TestMaterialEditing::commands() const
+{
+    QList<FakeMakerService::Request> list;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (!request.command().isEmpty())
+            list << request;
+    }
+    return list;
+}
+
+void TestMaterialEditing::deleteWaitsForTheServer_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("yes") << QByteArray("yes");
+    QTest::newRow("no") << QByteArray("no");
+    QTest::newRow("error page") << QByteArray("<html>500</html>");
+}
+
+void TestMaterialEditing::deleteWaitsForTheServer()
+{
+    QFETCH(QByteArray, answer);
+    const bool yes = answer == "yes";
+    FakeMakerService::Reply held = FakeMakerService::text(answer);
+    held.held = true;
+    m_service->onCommand("del_bom", held);
+    m_service->onCommand("run_del_record", FakeMakerService::yes());
+    MaterialView view;
+    load(view);
+    QCOMPARE(view.materialModel()->rowCount(), 4);
+    select(view, {rowOf(view, "Single a"), rowOf(view, "Nines")});
+    QSignalSpy number(&view, &MaterialView::viewNumber);
+    {
+        ConfirmAnswerer confirm(true);
+        view.deletePic();
+        QCOMPARE(confirm.questions, QStringList{"确认删除|删除后，该操作将无法恢复，确认？"});
+    }
+    QVERIFY(m_service->waitForHeld(1));
+    const FakeMakerService::Request request = m_service->heldRequests().first();
+    QCOMPARE(request.command(), QString("del_bom"));
+    QCOMPARE(request.queryValue("ids"), QString("1,91,92,93"));
+    QVERIFY(request.cookie().contains("PHPSESSID=sess-matedit"));
+    // nothing has gone before the answer
+    QCOMPARE(view.materialModel()->rowCount(), 4);
+    QCOMPARE(rows("SELECT id FROM bom ORDER BY id").size(), 6);
+
+    QVERIFY(m_service->release("del_bom"));
+    if (yes) {
+        QTRY_COMPARE(rows("SELECT id FROM bom ORDER BY id"), (QStringList{"2", "3"}));
+        QCOMPARE(view.materialModel()->rowCount(), 2);
+        QCOMPARE(number.last().at(0).toInt(), 2);
+        QVERIFY(!BomLogic::bomMap().contains("1"));
+        QVERIFY(!BomLogic::bomMap().contains("92"));
+        QCOMPARE(BomLogic::bomIdsByColour().value("5").toList(), QVariantList{"2"});
+        QCOMPARE(BomLogic::bomIdsByColour().value("6").toList(), QVariantList{});
+        QCOMPARE(BomLogic::bomIdsByGroup().value("G").toList(), QVariantList{"2"});
+        QVERIFY(m_service->waitForRequests(2));
+        const QList<FakeMakerService::Request> sent = commands();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).command(), QString("run_del_record"));
+        bool ok = false;
+        const QVariantMap record = parse(sent.at(1).formValue("data"), ok).toMap();
+        QVERIFY(ok);
+        QCOMPARE(record.value("type").toString(), QString("6"));
+        QCOMPARE(record.value("name").toString(), QString("Single a;Nine a;Nine b;Nine c"));
+        QVERIFY(m_notices.isEmpty());
+    } else {
+        QTRY_COMPARE(m_notices, QStringList{"删除出错"});
+        QCOMPARE(view.materialModel()->rowCount(), 4);
+        QVERIFY(rowOf(view, "Single a") >= 0 && rowOf(view, "Nines") >= 0);
+        QCOMPARE(rows("SELECT id FROM bom ORDER BY id").size(), 6);
+        QVERIFY(BomLogic::bomMap().contains("1"));
+        QCOMPARE(BomLogic::bomIdsByGroup().value("G").toList(), (QVariantList{"1", "2"}));
+        QCOMPARE(commands().size(), 1);
+    }
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestMaterialEditing::eachDeletionKeepsItsOwnLists()
+{
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "del_bom")
+            return false;
+        reply = FakeMakerService::yes();
+        reply.held = true;
+        return true;
+    });
+    m_service->onCommand("run_del_record", FakeMakerService::yes());
+    MaterialView view;
+    load(view);
+    ConfirmAnswerer confirm(true);
+    select(view, {rowOf(view, "Single c")});
+    view.deletePic();
+    select(view, {rowOf(view, "Single b")});
+    view.deletePic();
+    QVERIFY(m_service->waitForHeld(2));
+
+    // the second answer first: it takes Single b only
+    QVERIFY(m_service->release("ids=2"));
+    QTRY_COMPARE(rows("SELECT id FROM bom WHERE id < 10 ORDER BY id"), (QStringList{"1", "3"}));
+    QCOMPARE(rowOf(view, "Single b"), -1);
+    QVERIFY(rowOf(view, "Single c") >= 0);
+    QVERIFY(m_service->release("ids=3"));
+    QTRY_COMPARE(rows("SELECT id FROM bom WHERE id < 10 ORDER BY id"), QStringList{"1"});
+    QCOMPARE(rowOf(view, "Single c"), -1);
+    QCOMPARE(view.materialModel()->rowCount(), 2);
+
+    QStringList recorded;
+    auto records = [&] {
+        recorded.clear();
+        for (const FakeMakerService::Request &request : m_service->requests()) {
+            bool ok = false;
+            if (request.command() == "run_del_record")
+                recorded << parse(request.formValue("data"), ok).toMap().value("name").toString();
+        }
+        return recorded.size();
+    };
+    QTRY_COMPARE(records(), 2);
+    recorded.sort();
+    QCOMPARE(recorded, (QStringList{"Single b", "Single c"}));
+}
+
+void TestMaterialEditing::renameFollowsTheServer_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("table");
+    const QStringList before{"1|Single a|", "91|Nine a|Nines", "92|Nine b|Nines", "93|Nine c|Nines"};
+    QTest::newRow("family yes") << "Nines" << QByteArray("yes") << "rename_boms_Group"
+                                << QStringList{"1|Single a|", "91|Nine a|Tom's & co", "92|Nine b|Tom's & co",
+                                               "93|Nine c|Tom's & co"};
+    QTest::newRow("family no") << "Nines" << QByteArray("no") << "rename_boms_Group" << before;
+    QTest::newRow("single yes") << "Single a" << QByteArray("yes") << "rename_boms"
+                                << QStringList{"1|Tom's & co|", "91|Nine a|Nines", "92|Nine b|Nines",
+                                               "93|Nine c|Nines"};
+    QTest::newRow("single no") << "Single a" << QByteArray("no") << "rename_boms" << before;
+}
+
+void TestMaterialEditing::renameFollowsTheServer()
+{
+    QFETCH(QString, caption);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, command);
+    QFETCH(QStringList, table);
+    m_service->onCommand(command, FakeMakerService::text(answer));
+    MaterialView view;
+    load(view);
+    const int row = rowOf(view, caption);
+    view.setCurrentIndex(view.model()->index(row, 0));
+    const QString id = view.model()->index(row, 0).data(MaterialView::IdRole).toString();
+
+    DialogAnswerer answerer;
+    QStringList offered;
+    answerer.answerNext([&offered](QWidget *dialog) {
+        auto *rename = qobject_cast<RenameDlg *>(dialog);
+        QVERIFY(rename);
+        auto *input = rename->findChild<QLineEdit *>();
+        offered << input->text();
+        input->selectAll();
+        QTest::keyClicks(input, "Tom's & co");
+        QMetaObject::invokeMethod(rename, "agree");
+    });
+    QSignalSpy done(&view, &MaterialView::sLoadDone);
+    view.rename();
+    QCOMPARE(offered, QStringList{caption});
+    QCOMPARE(answerer.lastSeen().texts.contains("请输入图片名："), true);
+    const FakeMakerService::Request request = m_service->lastRequest(command);
+    QCOMPARE(request.queryValue("id"), id);
+    QCOMPARE(request.queryValue("resetName"), QString("Tom's & co"));
+    QCOMPARE(rows("SELECT id, name, fname FROM bom WHERE id IN (1, 91, 92, 93) ORDER BY id"), table);
+    if (answer == "yes") {
+        QVERIFY(m_notices.isEmpty());
+        QCOMPARE(BomLogic::bomNames().value(id), QString("Tom's & co"));
+        QVERIFY(view.nameList().contains("Tom's & co"));
+        QVERIFY(!view.nameList().contains(caption));
+        // the catalogue is read again
+        QVERIFY(done.wait(10000));
+        QVERIFY(rowOf(view, "Tom's & co") >= 0);
+    } else {
+        QCOMPARE(m_notices, QStringList{"更改出错:no"});
+        QVERIFY(view.nameList().contains(caption));
+        QCOMPARE(done.count(), 0);
+    }
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestMaterialEditing::moveByTheActionsCatalogue_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("yes") << QByteArray("yes");
+    QTest::newRow("no") << QByteArray("no");
+}
+
+void TestMaterialEditing::moveByTheActionsCatalogue()
+{
+    QFETCH(QByteArray, answer);
+    m_service->onCommand("change_bom_catelog", FakeMakerService::text(answer));
+    MaterialView view;
+    view.setCatalogueMap({{"Stones", "20"}});
+    load(view);
+    QAction move("Stones");
+    connect(&move, &QAction::triggered, &view, &MaterialView::moveCatelog);
+
+    // the current item joins the selection
+    select(view, {rowOf(view, "Nines"), rowOf(view, "Single c")});
+    view.selectionModel()->setCurrentIndex(view.model()->index(rowOf(view, "Single b"), 0),
+                                           QItemSelectionModel::NoUpdate);
+    QSignalSpy number(&view, &MaterialView::viewNumber);
+    move.trigger();
+    const FakeMakerService::Request request = m_service->lastRequest("change_bom_catelog");
+    QCOMPARE(request.queryValue("ids"), QString("91,92,93,3,2"));
+    QCOMPARE(request.queryValue("resetCid"), QString("20"));
+    if (answer == "yes") {
+        QCOMPARE(rows("SELECT id FROM bom WHERE cid = 20 ORDER BY id"), (QStringList{"2", "3", "91", "92", "93"}));
+        QCOMPARE(view.materialModel()->rowCount(), 1);
+        QCOMPARE(view.materialModel()->item(0)->text(), QString("Single a"));
+        QCOMPARE(number.last().at(0).toInt(), 1);
+    } else {
+        QCOMPARE(m_notices, QStringList{"移动出错:no"});
+        QCOMPARE(rows("SELECT id FROM bom WHERE cid = 20"), QStringList{});
+        QCOMPARE(view.materialModel()->rowCount(), 4);
+    }
+}
+
+void TestMaterialEditing::labelTexts_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("add to empty") << QString() << true << "Warm";
+    QTest::newRow("add new") << "Cold" << true << "Cold,Warm";
+    QTest::newRow("add present") << "Warm,Cold" << true << "Warm,Cold";
+    QTest::newRow("remove first of two") << "Warm,Cold,Warm" << false << "Cold,Warm";
+    QTest::newRow("remove absent") << "Cold" << false << "Cold";
+}
+
+void TestMaterialEditing::labelTexts()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, add);
+    QFETCH(QString, after);
+    MaterialView view;
+    load(view);
+    for (int row = 0; row < view.materialModel()->rowCount(); ++row)
+        view.materialModel()->item(row)->setData(before, MaterialView::LabelRole);
+    select(view, {0, 2});
+    if (add)
+        view.addUpdate("Warm");
+    else
+        view.deleteUpdate("Warm");
+    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::LabelRole).toString(), after);
+    QCOMPARE(view.materialModel()->item(2)->data(MaterialView::LabelRole).toString(), after);
+    // unselected items keep theirs
+    QCOMPARE(view.materialModel()->item(1)->data(MaterialView::LabelRole).toString(), before);
+}
+
+VOMIX_TEST_MAIN(TestMaterialEditing)
+#include "tst_materialediting.moc"
