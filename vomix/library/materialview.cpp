@@ -9,6 +9,7 @@
 #include "materialmodel.h"
 #include "materialviewutil.h"
 #include "photomanager.h"
+#include "productpriceselectdlg.h"
 #include "renamedlg.h"
 #include "showfullview.h"
 #include "systembuffer.h"
@@ -655,6 +656,58 @@ void MaterialView::contextMenuEvent(QContextMenuEvent *event)
         for (auto it = m_catalogueMap.cbegin(); it != m_catalogueMap.cend(); ++it)
             connect(move->addAction(it.key()), &QAction::triggered, this, &MaterialView::moveCatelog);
         menu.addAction(tr("标签"), this, &MaterialView::addLabel);
+        menu.addAction(tr("设置价格"), this, &MaterialView::setBomPrice);
     }
     menu.exec(event->globalPos());
+}
+
+void MaterialView::setBomPrice()
+{
+    if (!m_priceDlg) {
+        QWidget *owner = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+        m_priceDlg = new ProductPriceSelectDlg(owner);
+        if (!owner)
+            connect(this, &QObject::destroyed, m_priceDlg.data(), &QObject::deleteLater);
+        else
+            m_priceDlg->move((owner->width() - m_priceDlg->width()) / 2, (owner->height() - m_priceDlg->height()) / 2);
+        connect(m_priceDlg, &ProductPriceSelectDlg::sReloadPrice, this,
+                qOverload<const QString &, const QString &>(&MaterialView::doUpdatePrice));
+    }
+    const QModelIndexList selected = selection();
+    if (selected.isEmpty())
+        return;
+    QStringList ids;
+    for (const QModelIndex &index : selected)
+        ids.append(index.data(IdRole).toString());
+    QVariantMap price;
+    price.insert(QStringLiteral("price"), selected.first().data(PriceRole).toString());
+    price.insert(QStringLiteral("unit"), selected.first().data(UnitRole).toString());
+    m_priceDlg->setupBomPrice(ids, price);
+    m_priceDlg->connectGradeLoader();
+    m_priceDlg->show();
+}
+
+void MaterialView::doUpdatePrice(const QString &price, const QString &unit)
+{
+    const QModelIndexList selected = selection();
+    if (selected.isEmpty())
+        return;
+    for (const QModelIndex &index : selected) {
+        m_model->setData(index, price, PriceRole);
+        // several materials saved at once keep their own units
+        if (unit != QLatin1String("-1"))
+            m_model->setData(index, unit, UnitRole);
+    }
+    clearBuffer();
+}
+
+void MaterialView::doUpdatePrice(const QVariantMap &prices)
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        const QVariantMap entry = prices.value(index.data(IdRole).toString()).toMap();
+        m_model->setData(index, text(entry, "price"), PriceRole);
+        m_model->setData(index, text(entry, "unit"), UnitRole);
+    }
+    clearBuffer();
 }

@@ -13,6 +13,7 @@
 
 class AddLabelDlg;
 class MaterialModel;
+class ProductPriceSelectDlg;
 class MaterialViewUtil;
 class QLabel;
 class QStandardItem;
@@ -53,6 +54,7 @@ public:
     QList<QStandardItem *> builtItems() const { return m_built; }
     QWidget *loadingWidget() const;
     ShowFullView *fullViewWindow() const { return m_fullView; }
+    ProductPriceSelectDlg *priceDialog() const { return m_priceDlg; }
 
     // Filled by the window that hosts the view.
     void setClientPrices(const QMap<QString, double> &prices) { m_clientPrices = prices; }
@@ -109,6 +111,11 @@ public slots:
     void addUpdate(const QString &label);
     void deleteUpdate(const QString &label);
 
+    // Prices.
+    void setBomPrice();
+    void doUpdatePrice(const QString &price, const QString &unit);
+    void doUpdatePrice(const QVariantMap &prices);
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -154,6 +161,7 @@ private:
     QMap<QString, QString> m_catalogueMap;
     QPointer<ShowFullView> m_fullView;
     QPointer<AddLabelDlg> m_labelDlg;
+    QPointer<ProductPriceSelectDlg> m_priceDlg;
     QHash<int, Deletion> m_deletions;
 };
 

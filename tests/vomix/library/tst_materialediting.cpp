@@ -8,6 +8,8 @@
 #include "materialmodel.h"
 #include "materialview.h"
 #include "photomanager.h"
+#include "button.h"
+#include "productpriceselectdlg.h"
 #include "renamedlg.h"
 #include "testpictures.h"
 #include "usernotice.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,6 +56,8 @@ private slots:
     void moveByTheActionsCatalogue();
     void labelTexts_data();
     void labelTexts();
+    void priceDialogSavesTheSelection();
+    void priceListWritesEveryRow();
 
 private:
     static void exec(const QString &statement);
@@ -412,6 +417,72 @@ void TestMaterialEditing::labelTexts()
     QCOMPARE(view.materialModel()->item(2)->data(MaterialView::LabelRole).toString(), after);
     // unselected items keep theirs
     QCOMPARE(view.materialModel()->item(1)->data(MaterialView::LabelRole).toString(), before);
+}
+
+void TestMaterialEditing::priceDialogSavesTheSelection()
+{
+    m_service->onCommand("load_all_client", FakeMakerService::json(R"({"clients":[{"id":"11","name":"Ann"}]})"));
+    m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+    m_service->onCommand("set_client_coefficient", FakeMakerService::yes());
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("save_factory_bom_price", held);
+    MaterialView view;
+    load(view);
+    QStandardItemModel *model = view.materialModel();
+    const QStringList units{"1", "3", "2", "4"};
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->item(row)->setData(units.at(row), MaterialView::UnitRole);
+    model->item(2)->setData("12", MaterialView::PriceRole);
+
+    // nothing chosen: the dialog is made, not shown
+    view.setBomPrice();
+    QVERIFY(view.priceDialog());
+    QVERIFY(!view.priceDialog()->isVisible());
+
+    select(view, {2, 0, 1});
+    view.setBomPrice();
+    ProductPriceSelectDlg *dialog = view.priceDialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit *>("letPrice")->text(), QString("12"));
+    QVERIFY(dialog->findChild<QRadioButton *>("rbone")->isChecked());
+    QVERIFY(m_service->waitForRequests(1));
+    dialog->findChild<QLineEdit *>("letPrice")->setText("45");
+    QTest::mouseClick(dialog->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    bool ok = false;
+    const QVariantMap body = parse(m_service->heldRequests().first().formValue("data"), ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(body.value("boms").toList().first().toMap().value("bid").toString(), QString("2,3,1"));
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_COMPARE(model->item(0)->data(MaterialView::PriceRole).toString(), QString("45"));
+    QCOMPARE(model->item(1)->data(MaterialView::PriceRole).toString(), QString("45"));
+    QCOMPARE(model->item(2)->data(MaterialView::PriceRole).toString(), QString("45"));
+    QCOMPARE(model->item(3)->data(MaterialView::PriceRole).toString(), QString("1"));
+    // several saved at once: the units stay
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(model->item(row)->data(MaterialView::UnitRole).toString(), units.at(row));
+
+    select(view, {3});
+    view.doUpdatePrice("7", "2");
+    QCOMPARE(model->item(3)->data(MaterialView::PriceRole).toString(), QString("7"));
+    QCOMPARE(model->item(3)->data(MaterialView::UnitRole).toString(), QString("2"));
+    QCOMPARE(model->item(0)->data(MaterialView::UnitRole).toString(), QString("1"));
+}
+
+void TestMaterialEditing::priceListWritesEveryRow()
+{
+    MaterialView view;
+    load(view);
+    QVariantMap prices;
+    prices.insert("1", QVariantMap{{"price", "30"}, {"unit", "2"}});
+    view.doUpdatePrice(prices);
+    for (int row = 0; row < view.materialModel()->rowCount(); ++row) {
+        const QStandardItem *item = view.materialModel()->item(row);
+        const bool listed = item->text() == "Single a";
+        QCOMPARE(item->data(MaterialView::PriceRole).toString(), listed ? QString("30") : QString());
+        QCOMPARE(item->data(MaterialView::UnitRole).toString(), listed ? QString("2") : QString());
+    }
 }
 
 VOMIX_TEST_MAIN(TestMaterialEditing)
