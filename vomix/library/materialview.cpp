@@ -10,17 +10,26 @@
 #include "materialviewutil.h"
 #include "photomanager.h"
 #include "productpriceselectdlg.h"
+#include "publicfunc.h"
 #include "renamedlg.h"
 #include "showfullview.h"
 #include "systembuffer.h"
 #include "thumbnailcache.h"
+#include "uploadthread.h"
 #include "usernotice.h"
+#include "vcommand.h"
 #include "vjson.h"
+#include "vnetwork.h"
+#include "vpaths.h"
 #include "vsetting.h"
 #include "waitcursor.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -33,6 +42,9 @@
 #include <algorithm>
 #include <cmath>
 
+using Fendal::VCommand;
+using Fendal::VNetwork;
+using Fendal::VPaths;
 using Fendal::VSetting;
 
 namespace {
@@ -75,6 +87,7 @@ MaterialView::MaterialView(QWidget *parent)
 
     connect(m_util, &MaterialViewUtil::sLoadDone, this, &MaterialView::receiveLoadDone);
     connect(m_util, &MaterialViewUtil::sDeleteDone, this, &MaterialView::deleteDone);
+    connect(m_util, &MaterialViewUtil::sReloadPhotoDone, this, &MaterialView::reloadPhotoDone);
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         m_fullIndex = index;
         fullView();
@@ -657,6 +670,9 @@ void MaterialView::contextMenuEvent(QContextMenuEvent *event)
             connect(move->addAction(it.key()), &QAction::triggered, this, &MaterialView::moveCatelog);
         menu.addAction(tr("标签"), this, &MaterialView::addLabel);
         menu.addAction(tr("设置价格"), this, &MaterialView::setBomPrice);
+        menu.addAction(tr("更换图片"), this, &MaterialView::changePic);
+        menu.addAction(tr("更换缩略图"), this, &MaterialView::changeFace);
+        menu.addAction(tr("重新加载图片"), this, &MaterialView::reloadPhoto);
     }
     menu.exec(event->globalPos());
 }
@@ -710,4 +726,137 @@ void MaterialView::doUpdatePrice(const QVariantMap &prices)
         m_model->setData(index, text(entry, "unit"), UnitRole);
     }
     clearBuffer();
+}
+
+QString MaterialView::pictureFolder(const QString &telephone, const QString &catalogueName, const QString &name)
+{
+    // every name becomes one folder level inside "psd"
+    QString folder = VPaths::childPath(VPaths::dataDir() + QStringLiteral("/psd"), telephone);
+    folder = VPaths::childPath(folder, tr("产品素材"));
+    folder = VPaths::childPath(folder, catalogueName);
+    return VPaths::childPath(folder, name);
+}
+
+void MaterialView::changePic()
+{
+    replacePicture(true);
+}
+
+void MaterialView::changeFace()
+{
+    replacePicture(false);
+}
+
+void MaterialView::replacePicture(bool whole)
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
+    const QString id = index.data(IdRole).toString();
+    const VSetting settings;
+    const QString start = pictureFolder(settings.value(QStringLiteral("telephone")).toString(),
+                                        settings.value(QStringLiteral("material_catelog_name")).toString(),
+                                        index.data(Qt::DisplayRole).toString());
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("选择图片"), start, tr("格式 (*.jpg;*.png;*.bmp)"));
+    if (!PublicFunc::getInstance()->checkPictureLoadable(file))
+        return;
+    const QImage image(file);
+    if (QStandardItem *item = m_model->item(index.row()))
+        item->setIcon(QIcon(MaterialModel::singlePicture(file, false)));
+    VSetting().saveLastPath(QDir::toNativeSeparators(file));
+
+    VNetwork *network = VNetwork::getInstance(QStringLiteral("defalut"));
+    const QString key = PublicFunc::uniquePictureName(id, file, Kind);
+    const QString command = network->getServerUrl()
+                            + VCommand(whole ? QStringLiteral("change_bom_pic") : QStringLiteral("change_bom_face"))
+                                  .add(QStringLiteral("id"), id)
+                                  .add(QStringLiteral("url"), key)
+                                  .toString();
+    const QString cache = PhotoManager::cachePathForUrl(key);
+    const QString sized =
+        PhotoManager::cachePathForSizedUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
+    const QString working = sized + QLatin1Char('.') + QFileInfo(file).suffix();
+
+    QFile::remove(cache);
+    QString upload = file;
+    PublicFunc::saveScaledImage(upload);
+    QFile::copy(upload, cache);
+    QFile::remove(sized);
+    image.scaledToHeight(140, Qt::SmoothTransformation).save(working);
+    QFile::copy(working, sized);
+    QFile::remove(working);
+
+    UploadThread::getInstance()->addTask(command, upload, Kind, id, key, false);
+    UploadThread::getInstance()->startUpload();
+
+    if (!whole) {
+        m_util->changeFaceLocal(id, key);
+        return;
+    }
+    m_util->changePicLocal(id, key);
+    QVariantMap map = BomLogic::bomMap();
+    QVariantMap record = map.value(id).toMap();
+    record.insert(QStringLiteral("thumb_url"), key);
+    record.insert(QStringLiteral("file_url"), key);
+    map.insert(id, record);
+    BomLogic::setBomMap(map);
+}
+
+void MaterialView::reloadPhoto()
+{
+    m_reloadIds.clear();
+    m_reloadIndexes.clear();
+    for (const QModelIndex &index : selection()) {
+        m_reloadIndexes.append(QPersistentModelIndex(index));
+        // a family's members are reloaded from the family itself
+        if (index.data(ChildsRole).toList().isEmpty())
+            m_reloadIds.append(index.data(IdRole).toString());
+    }
+    if (m_reloadIds.isEmpty())
+        return;
+    m_loaded = false;
+    emit sLoadDone(false);
+    m_util->reloadPhoto(m_reloadIds.join(QLatin1Char(',')));
+}
+
+void MaterialView::reloadPhotoDone(const QString &reply)
+{
+    bool ok = false;
+    const QVariant parsed = parse(reply, ok);
+    if (!ok || parsed.type() != QVariant::List)
+        return;
+    for (const QVariant &entry : parsed.toList()) {
+        const QVariantMap record = entry.toMap();
+        const int id = record.value(QStringLiteral("id")).toInt();
+        const QString file = text(record, "file_url");
+        const QString thumb = text(record, "thumb_url");
+        QPersistentModelIndex found;
+        for (const QPersistentModelIndex &index : qAsConst(m_reloadIndexes)) {
+            if (index.isValid() && index.data(IdRole).toInt() == id && index.data(ChildsRole).toList().isEmpty()) {
+                found = index;
+                break;
+            }
+        }
+        // only what was asked for
+        if (!found.isValid() || !m_reloadIds.contains(QString::number(id)))
+            continue;
+        QFile::remove(PhotoManager::cachePathForUrl(file));
+        QFile::remove(PhotoManager::cachePathForUrl(thumb));
+        if (ThumbnailCache::isFetchable(thumb)) {
+            WaitCursor wait;
+            ThumbnailCache::download(thumb, PhotoManager::cachePathForUrl(thumb));
+        }
+        QStandardItem *item = m_model->item(found.row());
+        if (!item)
+            continue;
+        item->setData(thumb, ThumbUrlRole);
+        item->setData(file, FileUrlRole);
+        QVariantMap stored = item->data(RecordRole).toMap();
+        stored.insert(QStringLiteral("thumb_url"), thumb);
+        stored.insert(QStringLiteral("file_url"), file);
+        item->setData(stored, RecordRole);
+        const QPixmap picture = MaterialModel::singlePicture(PhotoManager::cachePathForUrl(thumb), false);
+        item->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
+    }
 }

@@ -80,6 +80,10 @@ public:
                                 double coefficient);
     // The coefficient of the signed-in dealer; 0 for a factory user.
     static double dealerCoefficient();
+    // Where the picture chooser starts: a folder of the material inside
+    // the data folder's "psd", whatever the names hold.
+    static QString pictureFolder(const QString &telephone, const QString &catalogueName, const QString &name);
+    QStringList reloadIds() const { return m_reloadIds; }
 
 signals:
     void viewNumber(int count);
@@ -116,6 +120,12 @@ public slots:
     void doUpdatePrice(const QString &price, const QString &unit);
     void doUpdatePrice(const QVariantMap &prices);
 
+    // Pictures.
+    void changePic();
+    void changeFace();
+    void reloadPhoto();
+    void reloadPhotoDone(const QString &reply);
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -134,6 +144,8 @@ private:
     static void removeMaterialsFromMaps(const QStringList &ids);
     // Removes the rows of `indexes` from the model, highest first.
     void removeRows(const QList<QPersistentModelIndex> &indexes);
+    // changePic (whole picture) and changeFace (thumbnail only).
+    void replacePicture(bool whole);
     QModelIndexList selection() const;
     void startLoad();
     void setupRecords(const QVariantList &records);
@@ -163,6 +175,8 @@ private:
     QPointer<AddLabelDlg> m_labelDlg;
     QPointer<ProductPriceSelectDlg> m_priceDlg;
     QHash<int, Deletion> m_deletions;
+    QStringList m_reloadIds;
+    QList<QPersistentModelIndex> m_reloadIndexes;
 };
 
 #endif // MATERIALVIEW_H

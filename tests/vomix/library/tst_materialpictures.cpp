@@ -1,0 +1,323 @@
+#include "testmain.h"
+
+#include "bomlogic.h"
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "fakeobjectstore.h"
+#include "localschema.h"
+#include "materialmodel.h"
+#include "materialview.h"
+#include "photomanager.h"
+#include "publicfunc.h"
+#include "testpictures.h"
+#include "uploadthread.h"
+#include "usernotice.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItem>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VPaths;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+
+// Material pictures: replacing a picture or its thumbnail through the
+// upload queue, fetching fresh addresses, and new materials from files.
+class TestMaterialPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void changePicUploadsAndRecords();
+    void changeFaceWritesTheThumbnailOnly();
+    void cancelledChooserChangesNothing();
+    void chooserStartsInsideTheDataFolder();
+    void reloadAsksForSinglesOnly();
+
+private:
+    static void exec(const QString &statement);
+    static QStringList rows(const QString &sql);
+    static void load(MaterialView &view);
+    static int rowOf(const MaterialView &view, const QString &caption);
+    QString picture(const QString &name, int width, int height, const QColor &colour);
+    int count(const QString &command) const;
+
+    QTemporaryDir m_files;
+    FakeMakerService *m_service = nullptr;
+    FakeObjectStore *m_store = nullptr;
+    QStringList m_notices;
+};
+
+void TestMaterialPictures::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    m_store = new FakeObjectStore;
+    VSetting settings;
+    settings.setValue("folder_name", "acme");
+    settings.setValue("oss_picture_host", m_store->baseUrl());
+    settings.setValue("oss_endpoint", m_store->baseUrl());
+    settings.setValue("session_id", "sess-matpics");
+    settings.setValue("user_type", "0");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VNetwork::setCommandTimeout(10000);
+    VDataBase::getInstance()->setName("materialpictures");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    for (const char *url : {"t1", "t2", "t3", "t91", "t92"}) {
+        QFile file(PhotoManager::cachePathForUrl(url));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(40, 40, Qt::darkCyan));
+    }
+    UserNotice::setHandler([this](UserNotice::Style, const QString &, const QString &text) { m_notices << text; });
+}
+
+void TestMaterialPictures::cleanupTestCase()
+{
+    UploadThread::getInstance()->cancelAll();
+    UploadThread::getInstance()->wait();
+    delete m_store;
+    UserNotice::setHandler(nullptr);
+}
+
+void TestMaterialPictures::init()
+{
+    for (const char *table : {"bom", "bom_catelog"})
+        exec(QString("DELETE FROM %1").arg(table));
+    exec("INSERT INTO bom_catelog (id, name, priority, f_id) VALUES (1, 'Woods', 1, 0)");
+    exec("INSERT INTO bom (id, cid, name, fid, fname, price, thumb_url, file_url) VALUES"
+         " (3, 1, 'Single c', 0, '', '1', 't3', 'f3'),"
+         " (1, 1, 'Single a', 0, '', '1', 't1', 'f1'),"
+         " (2, 1, 'Single b', 0, '', '1', 't2', 'f2'),"
+         " (91, 1, 'Nine a', 9, 'Nines', '1', 't91', 'f91'),"
+         " (92, 1, 'Nine b', 9, 'Nines', '1', 't92', 'f92')");
+    BomLogic::setBomMap({{"1", QVariantMap{{"name", "Single a"}, {"thumb_url", "t1"}, {"file_url", "f1"}}}});
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->onCommand("change_bom_pic", FakeMakerService::yes());
+    m_service->onCommand("change_bom_face", FakeMakerService::yes());
+    m_notices.clear();
+}
+
+void TestMaterialPictures::exec(const QString &statement)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text() + " in " + statement));
+}
+
+QStringList TestMaterialPictures::rows(const QString &sql)
+{
+    QStringList result;
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    if (!query.exec(sql))
+        return {query.lastError().text()};
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < query.record().count(); ++i)
+            fields << query.value(i).toString();
+        result << fields.join('|');
+    }
+    return result;
+}
+
+void TestMaterialPictures::load(MaterialView &view)
+{
+    QSignalSpy done(&view, &MaterialView::sLoadDone);
+    view.loadData("1");
+    QVERIFY(done.wait(10000));
+    QVERIFY(view.isLoaded());
+}
+
+int TestMaterialPictures::rowOf(const MaterialView &view, const QString &caption)
+{
+    for (int row = 0; row < view.materialModel()->rowCount(); ++row) {
+        if (view.materialModel()->item(row)->text() == caption)
+            return row;
+    }
+    return -1;
+}
+
+QString TestMaterialPictures::picture(const QString &name, int width, int height, const QColor &colour)
+{
+    const QString path = m_files.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(VomixTest::encodedPicture(width, height, colour,
+                                             name.endsWith(".jpg") ? "JPG" : "PNG"));
+    return path;
+}
+
+int TestMaterialPictures::count(const QString &command) const
+{
+    int found = 0;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        found += request.command() == command;
+    return found;
+}
+
+void TestMaterialPictures::changePicUploadsAndRecords()
+{
+    const QString file = picture("oak.png", 400, 300, Qt::red);
+    MaterialView view;
+    load(view);
+    view.setCurrentIndex(view.model()->index(rowOf(view, "Single a"), 0));
+    DialogAnswerer answerer;
+    answerer.chooseFileNext(file);
+    view.changePic();
+    QCOMPARE(answerer.pending(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(count("change_bom_pic"), 1, 30000);
+    const FakeMakerService::Request request = m_service->lastRequest("change_bom_pic");
+    QCOMPARE(request.path, QString("/api/index.php"));
+    QCOMPARE(request.queryValue("id"), QString("1"));
+    const QString key = request.queryValue("url");
+    QVERIFY(!key.isEmpty());
+    QVERIFY2(m_store->hasObject(QUrl(key).path().mid(1)), qPrintable(key + " in " + m_store->keys().join(" ")));
+    QCOMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{key + "|" + key});
+    const QVariantMap record = BomLogic::bomMap().value("1").toMap();
+    QCOMPARE(record.value("file_url").toString(), key);
+    QCOMPARE(record.value("thumb_url").toString(), key);
+    // the picture and its 140-pixel thumbnail are cached at once
+    QCOMPARE(QImage(PhotoManager::cachePathForUrl(key)).size(), QSize(400, 300));
+    const QString sized = PhotoManager::cachePathForSizedUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
+    QCOMPARE(QImage(sized).height(), 140);
+    QCOMPARE(QImage(sized).pixelColor(10, 10), QColor(Qt::red));
+    const QImage icon = view.materialModel()->item(rowOf(view, "Single a"))->icon().pixmap(100, 100).toImage();
+    QCOMPARE(icon.pixelColor(50, 50), QColor(Qt::red));
+    QCOMPARE(count("change_bom_face"), 0);
+}
+
+void TestMaterialPictures::changeFaceWritesTheThumbnailOnly()
+{
+    const QString file = picture("face.jpg", 300, 300, Qt::blue);
+    MaterialView view;
+    load(view);
+    view.setCurrentIndex(view.model()->index(rowOf(view, "Single a"), 0));
+    DialogAnswerer answerer;
+    answerer.chooseFileNext(file);
+    view.changeFace();
+    QTRY_COMPARE_WITH_TIMEOUT(count("change_bom_face"), 1, 30000);
+    const QString key = m_service->lastRequest("change_bom_face").queryValue("url");
+    QVERIFY(m_store->hasObject(QUrl(key).path().mid(1)));
+    QCOMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{"f1|" + key});
+    QCOMPARE(BomLogic::bomMap().value("1").toMap().value("thumb_url").toString(), QString("t1"));
+    QCOMPARE(count("change_bom_pic"), 0);
+}
+
+void TestMaterialPictures::cancelledChooserChangesNothing()
+{
+    MaterialView view;
+    load(view);
+    view.setCurrentIndex(view.model()->index(rowOf(view, "Single a"), 0));
+    DialogAnswerer answerer;
+    answerer.rejectNext();
+    view.changePic();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{"f1|t1"});
+    QVERIFY(m_notices.isEmpty());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestMaterialPictures::chooserStartsInsideTheDataFolder()
+{
+    const QString psd = QDir(VPaths::dataDir() + "/psd").absolutePath();
+    const QString folder = QDir(MaterialView::pictureFolder("../..", "../../etc", "../x")).absolutePath();
+    QVERIFY2(folder.startsWith(psd + "/"), qPrintable(folder));
+    QCOMPARE(QDir(MaterialView::pictureFolder("138", "Woods", "Oak")).absolutePath(),
+             psd + "/138/产品素材/Woods/Oak");
+
+    VSetting settings;
+    settings.setValue("telephone", "..");
+    settings.setValue("material_catelog_name", "../..");
+    MaterialView view;
+    load(view);
+    view.setCurrentIndex(view.model()->index(rowOf(view, "Single a"), 0));
+    DialogAnswerer answerer;
+    answerer.rejectNext();
+    view.changePic();
+    const DialogAnswerer::Seen seen = answerer.lastSeen();
+    QCOMPARE(seen.className, QString("QFileDialog"));
+    QCOMPARE(seen.title, QString("选择图片"));
+}
+
+void TestMaterialPictures::reloadAsksForSinglesOnly()
+{
+    QFile fresh(m_files.filePath("fresh.png"));
+    QVERIFY(fresh.open(QIODevice::WriteOnly));
+    fresh.write(VomixTest::encodedPicture(30, 30, Qt::yellow));
+    fresh.close();
+    m_service->onPath("/api/pics/", [] {
+        FakeMakerService::Reply reply = FakeMakerService::text(VomixTest::encodedPicture(30, 30, Qt::yellow));
+        reply.contentType = "image/png";
+        return reply;
+    }());
+    // 3 is not asked for; 2 has no thumbnail to fetch
+    FakeMakerService::Reply held = FakeMakerService::json(
+        R"([{"id":3,"thumb_url":"pics/n3.png","file_url":"pics/f3.png"},)"
+        R"({"id":1,"thumb_url":"pics/n1.png","file_url":"pics/f1.png"},)"
+        R"({"id":2,"thumb_url":"''","file_url":"pics/f2.png"}])");
+    held.held = true;
+    m_service->onCommand("reload_bom", held);
+    MaterialView view;
+    load(view);
+    view.clearSelection();
+    for (const QString &caption : {QString("Nines"), QString("Single b"), QString("Single a")})
+        view.selectionModel()->select(view.model()->index(rowOf(view, caption), 0), QItemSelectionModel::Select);
+    QSignalSpy done(&view, &MaterialView::sLoadDone);
+    view.reloadPhoto();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toBool(), false);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().first().queryValue("ids"), QString("2,1"));
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.last().at(0).toBool(), true);
+    QVERIFY(view.isLoaded());
+
+    const QStandardItem *a = view.materialModel()->item(rowOf(view, "Single a"));
+    QCOMPARE(a->data(MaterialView::ThumbUrlRole).toString(), QString("pics/n1.png"));
+    QCOMPARE(a->data(MaterialView::FileUrlRole).toString(), QString("pics/f1.png"));
+    QCOMPARE(a->data(MaterialView::RecordRole).toMap().value("file_url").toString(), QString("pics/f1.png"));
+    QCOMPARE(a->icon().pixmap(100, 100).toImage().pixelColor(50, 50), QColor(Qt::yellow));
+    const QStandardItem *b = view.materialModel()->item(rowOf(view, "Single b"));
+    QCOMPARE(b->data(MaterialView::ThumbUrlRole).toString(), QString("''"));
+    QCOMPARE(b->data(MaterialView::FileUrlRole).toString(), QString("pics/f2.png"));
+    const QStandardItem *c = view.materialModel()->item(rowOf(view, "Single c"));
+    QCOMPARE(c->data(MaterialView::ThumbUrlRole).toString(), QString("t3"));
+    QCOMPARE(count("reload_bom"), 1);
+    // the tables stay as they were
+    QCOMPARE(rows("SELECT thumb_url FROM bom WHERE id = 1"), QStringList{"t1"});
+
+    // only families chosen: nothing is sent, the list stays loaded
+    view.clearSelection();
+    view.selectionModel()->select(view.model()->index(rowOf(view, "Nines"), 0), QItemSelectionModel::Select);
+    done.clear();
+    view.reloadPhoto();
+    QCOMPARE(done.count(), 0);
+    QVERIFY(view.isLoaded());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(count("reload_bom"), 1);
+}
+
+VOMIX_TEST_MAIN(TestMaterialPictures)
+#include "tst_materialpictures.moc"
