@@ -2,8 +2,11 @@
 
 #include "addlabeldlg.h"
 #include "addview.h"
+#include "bomlabel.h"
+#include "bomlabelex.h"
 #include "bomlogic.h"
 #include "clientprice.h"
+#include "coloradddlg.h"
 #include "confirmdlg.h"
 #include "librarydelcontrol.h"
 #include "materialmodel.h"
@@ -88,6 +91,7 @@ MaterialView::MaterialView(QWidget *parent)
     connect(m_util, &MaterialViewUtil::sLoadDone, this, &MaterialView::receiveLoadDone);
     connect(m_util, &MaterialViewUtil::sDeleteDone, this, &MaterialView::deleteDone);
     connect(m_util, &MaterialViewUtil::sReloadPhotoDone, this, &MaterialView::reloadPhotoDone);
+    connect(m_util, &MaterialViewUtil::sChangeDone, this, &MaterialView::changeDone);
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         m_fullIndex = index;
         fullView();
@@ -673,6 +677,8 @@ void MaterialView::contextMenuEvent(QContextMenuEvent *event)
         menu.addAction(tr("更换图片"), this, &MaterialView::changePic);
         menu.addAction(tr("更换缩略图"), this, &MaterialView::changeFace);
         menu.addAction(tr("重新加载图片"), this, &MaterialView::reloadPhoto);
+        menu.addAction(tr("设置组"), this, &MaterialView::setGroup);
+        menu.addAction(tr("批量设置颜色"), this, &MaterialView::changeColorByGroup);
     }
     menu.exec(event->globalPos());
 }
@@ -859,4 +865,193 @@ void MaterialView::reloadPhotoDone(const QString &reply)
         const QPixmap picture = MaterialModel::singlePicture(PhotoManager::cachePathForUrl(thumb), false);
         item->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
     }
+}
+
+void MaterialView::setGroup()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
+    const QString id = index.data(IdRole).toString();
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const QVariantList members = index.data(ChildsRole).toList();
+    QWidget *owner = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (!members.isEmpty()) {
+        auto *editor = new BomLabelEx(owner);
+        connect(editor, &BomLabelEx::sColor, this, &MaterialView::changeColor);
+        connect(this, &MaterialView::sSaveColor, editor, &BomLabelEx::addColorDone);
+        editor->setMode(m_groupEditorMode);
+        editor->setBoms(members, name);
+        editor->exec();
+        const bool saved = editor->isSaved();
+        editor->deleteLater();
+        if (saved)
+            refresh();
+        return;
+    }
+    if (!m_groupDlg) {
+        m_groupDlg = new BomLabel(owner);
+        if (!owner)
+            connect(this, &QObject::destroyed, m_groupDlg.data(), &QObject::deleteLater);
+        connect(m_groupDlg, &BomLabel::sColor, this, &MaterialView::changeColor);
+        connect(this, &MaterialView::sSaveColor, m_groupDlg.data(), &BomLabel::addColorDone);
+        m_groupDlg->setMode(m_groupEditorMode);
+    }
+    m_groupDlg->doReset();
+    m_groupDlg->setGroup(id, name);
+    m_groupDlg->exec();
+}
+
+void MaterialView::openColourPicker(const QString &colorIds)
+{
+    if (!m_colourDlg) {
+        m_colourDlg = new ColorAddDlg;
+        connect(this, &QObject::destroyed, m_colourDlg.data(), &QObject::deleteLater);
+        connect(m_colourDlg, &ColorAddDlg::sAddColor, this, &MaterialView::addColor);
+    } else {
+        m_colourDlg->refreshCatalogue();
+    }
+    m_colourDlg->setIds(colorIds);
+    m_colourDlg->exec();
+}
+
+void MaterialView::changeColor(const QString &colorIds)
+{
+    m_colourMode = false;
+    openColourPicker(colorIds);
+}
+
+void MaterialView::changeColorByGroup()
+{
+    m_colourMode = true;
+    openColourPicker(QString());
+    if (!m_filtering)
+        refresh();
+}
+
+void MaterialView::addColor(const QString &colorIds, const QString &colorName)
+{
+    if (!m_colourMode) {
+        emit sSaveColor(colorIds, colorName);
+        return;
+    }
+    groupByColour(colorIds);
+}
+
+void MaterialView::groupByColour(const QString &colorIds)
+{
+    QVariantMap map = BomLogic::bomMap();
+    QStringList ids;
+    for (const QModelIndex &index : selection()) {
+        const QVariantList childs = index.data(ChildsRole).toList();
+        if (childs.isEmpty()) {
+            ids.append(index.data(IdRole).toString());
+            continue;
+        }
+        QStringList members;
+        bool grouped = false;
+        for (const QVariant &child : childs) {
+            const QString id = text(child.toMap(), "id");
+            if (!text(map.value(id).toMap(), "bids").isEmpty()) {
+                grouped = true;
+                break;
+            }
+            members.append(id);
+        }
+        if (grouped) {
+            UserNotice::show(UserNotice::Warning, QString(),
+                             tr("目录") + index.data(Qt::DisplayRole).toString()
+                                 + tr("中的图片已经设置成组，本次批量设置成组操作将不包含这些图片."));
+            continue;
+        }
+        ids += members;
+    }
+    if (ids.isEmpty())
+        return;
+    const QString idText = ids.join(QLatin1Char(','));
+
+    // families by their key, ascending; materials without one under "0"
+    QMap<QString, QStringList> families;
+    for (const QString &id : qAsConst(ids)) {
+        QString fid = text(map.value(id).toMap(), "fid");
+        if (fid.isEmpty())
+            fid = QStringLiteral("0");
+        families[fid].append(id);
+    }
+    struct Group
+    {
+        QStringList ids;
+        QString bids;
+        QString members;
+        QString name;
+    };
+    QList<Group> groups;
+    for (auto family = families.cbegin(); family != families.cend(); ++family) {
+        if (family.key() == QLatin1String("0"))
+            continue;
+        Group group;
+        group.ids = family.value();
+        group.bids = MaterialViewUtil::groupBids(group.ids);
+        group.members = group.bids.mid(1, group.bids.size() - 2);
+        group.name = text(map.value(group.ids.first()).toMap(), "fname");
+        groups.append(group);
+    }
+
+    // the server first: a refusal leaves the tables and the maps as they were
+    bool refused = false;
+    {
+        WaitCursor wait;
+        refused = m_util->setColorByGroup(idText, colorIds) != QLatin1String("yes");
+        for (const Group &group : qAsConst(groups)) {
+            if (refused)
+                break;
+            refused = m_util->setNameByGroup(group.name, group.members) != QLatin1String("yes");
+        }
+    }
+    if (refused) {
+        UserNotice::show(UserNotice::Warning, QString(), tr("批量设置失败"));
+        return;
+    }
+    m_util->setColorByGroupLocal(idText, colorIds);
+    for (const Group &group : qAsConst(groups))
+        m_util->setNameByGroupLocal(group.name, group.members);
+
+    QVariantMap byColour = BomLogic::bomIdsByColour();
+    QVariantMap byGroup = BomLogic::bomIdsByGroup();
+    for (const QString &colour : colorIds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QVariantList list = byColour.value(colour).toList();
+        for (const QString &id : qAsConst(ids))
+            list.append(id);
+        byColour.insert(colour, list);
+    }
+    for (const QString &id : qAsConst(ids)) {
+        QVariantMap record = map.value(id).toMap();
+        record.insert(QStringLiteral("color_id"), colorIds);
+        map.insert(id, record);
+    }
+    for (const Group &group : qAsConst(groups)) {
+        QVariantList list = byGroup.value(group.name).toList();
+        for (const QString &id : group.ids) {
+            QVariantMap record = map.value(id).toMap();
+            record.insert(QStringLiteral("bids"), group.bids);
+            record.insert(QStringLiteral("group_name"), group.name);
+            map.insert(id, record);
+            list.append(id);
+        }
+        byGroup.insert(group.name, list);
+    }
+    for (const QString &id : families.value(QStringLiteral("0"))) {
+        QVariantMap record = map.value(id).toMap();
+        record.insert(QStringLiteral("bids"), MaterialViewUtil::groupBids({id}));
+        map.insert(id, record);
+    }
+    BomLogic::setBomMap(map);
+    BomLogic::setBomIdsByGroup(byGroup);
+    BomLogic::setBomIdsByColour(byColour);
+}
+
+void MaterialView::changeDone(const QString &reply)
+{
+    if (reply == QLatin1String("no"))
+        UserNotice::show(UserNotice::Warning, QString(), tr("批量设置失败"));
 }

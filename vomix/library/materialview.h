@@ -12,6 +12,8 @@
 #include <QVariantMap>
 
 class AddLabelDlg;
+class BomLabel;
+class ColorAddDlg;
 class MaterialModel;
 class ProductPriceSelectDlg;
 class MaterialViewUtil;
@@ -55,6 +57,8 @@ public:
     QWidget *loadingWidget() const;
     ShowFullView *fullViewWindow() const { return m_fullView; }
     ProductPriceSelectDlg *priceDialog() const { return m_priceDlg; }
+    ColorAddDlg *colourPicker() const { return m_colourDlg; }
+    BomLabel *groupEditor() const { return m_groupDlg; }
 
     // Filled by the window that hosts the view.
     void setClientPrices(const QMap<QString, double> &prices) { m_clientPrices = prices; }
@@ -126,6 +130,13 @@ public slots:
     void reloadPhoto();
     void reloadPhotoDone(const QString &reply);
 
+    // Groups and colours.
+    void setGroup();
+    void changeColor(const QString &colorIds);
+    void changeColorByGroup();
+    void addColor(const QString &colorIds, const QString &colorName);
+    void changeDone(const QString &reply);
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -146,6 +157,9 @@ private:
     void removeRows(const QList<QPersistentModelIndex> &indexes);
     // changePic (whole picture) and changeFace (thumbnail only).
     void replacePicture(bool whole);
+    void openColourPicker(const QString &colorIds);
+    // The colour choice applied to the selection: one group per family.
+    void groupByColour(const QString &colorIds);
     QModelIndexList selection() const;
     void startLoad();
     void setupRecords(const QVariantList &records);
@@ -174,6 +188,8 @@ private:
     QPointer<ShowFullView> m_fullView;
     QPointer<AddLabelDlg> m_labelDlg;
     QPointer<ProductPriceSelectDlg> m_priceDlg;
+    QPointer<ColorAddDlg> m_colourDlg;
+    QPointer<BomLabel> m_groupDlg;
     QHash<int, Deletion> m_deletions;
     QStringList m_reloadIds;
     QList<QPersistentModelIndex> m_reloadIndexes;

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "bomlogic.h"
+#include "coloradddlg.h"
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
@@ -58,6 +59,10 @@ private slots:
     void labelTexts();
     void priceDialogSavesTheSelection();
     void priceListWritesEveryRow();
+    void batchGroupsByFamily_data();
+    void batchGroupsByFamily();
+    void groupedFamilyIsLeftOut();
+    void colourChoiceGoesToTheGroupEditor();
 
 private:
     static void exec(const QString &statement);
@@ -65,6 +70,8 @@ private:
     static void load(MaterialView &view, const QString &cid = "1");
     static int rowOf(const MaterialView &view, const QString &caption);
     static void select(MaterialView &view, const QList<int> &rows);
+    // Answers the colour picker with a choice, as its confirm button would.
+    static void chooseColours(DialogAnswerer &answerer, const QString &ids, const QString &name);
     QList<FakeMakerService::Request> commands() const;
 
     FakeMakerService *m_service = nullptr;
@@ -483,6 +490,117 @@ void TestMaterialEditing::priceListWritesEveryRow()
         QCOMPARE(item->data(MaterialView::PriceRole).toString(), listed ? QString("30") : QString());
         QCOMPARE(item->data(MaterialView::UnitRole).toString(), listed ? QString("2") : QString());
     }
+}
+
+void TestMaterialEditing::chooseColours(DialogAnswerer &answerer, const QString &ids, const QString &name)
+{
+    answerer.answerNext([ids, name](QWidget *dialog) {
+        auto *picker = qobject_cast<ColorAddDlg *>(dialog);
+        QVERIFY(picker);
+        QMetaObject::invokeMethod(picker, "sAddColor", Q_ARG(QString, ids), Q_ARG(QString, name));
+        picker->done(QDialog::Accepted);
+    });
+}
+
+void TestMaterialEditing::batchGroupsByFamily_data()
+{
+    QTest::addColumn<QByteArray>("colourAnswer");
+    QTest::addColumn<QByteArray>("nameAnswer");
+    QTest::newRow("yes") << QByteArray("yes") << QByteArray("yes");
+    QTest::newRow("colours refused") << QByteArray("no") << QByteArray("yes");
+    QTest::newRow("name refused") << QByteArray("yes") << QByteArray("no");
+}
+
+void TestMaterialEditing::batchGroupsByFamily()
+{
+    QFETCH(QByteArray, colourAnswer);
+    QFETCH(QByteArray, nameAnswer);
+    const bool yes = colourAnswer == "yes" && nameAnswer == "yes";
+    exec("DELETE FROM bom_relationship");
+    m_service->onCommand("set_color_by_group", FakeMakerService::text(colourAnswer));
+    m_service->onCommand("set_name_by_group", FakeMakerService::text(nameAnswer));
+    MaterialView view;
+    load(view);
+    const QVariantMap mapBefore = BomLogic::bomMap();
+    select(view, {rowOf(view, "Single a"), rowOf(view, "Nines")});
+    DialogAnswerer answerer;
+    chooseColours(answerer, "3,8", "Red");
+    QSignalSpy done(&view, &MaterialView::sLoadDone);
+    m_service->clearRequests();
+    view.changeColorByGroup();
+    QCOMPARE(answerer.pending(), 0);
+
+    const FakeMakerService::Request colour = m_service->lastRequest("set_color_by_group");
+    QCOMPARE(colour.path, QString("/label/index.php"));
+    QCOMPARE(colour.queryValue("ids"), QString("1,91,92,93"));
+    QCOMPARE(colour.queryValue("colorId"), QString("3,8"));
+    if (colourAnswer == "yes") {
+        const FakeMakerService::Request name = m_service->lastRequest("set_name_by_group");
+        QCOMPARE(name.queryValue("name"), QString("Nines"));
+        QCOMPARE(name.queryValue("ids"), QString("91,92,93,91"));
+    } else {
+        QVERIFY(m_service->lastRequest("set_name_by_group").path.isEmpty());
+    }
+    if (yes) {
+        QVERIFY(m_notices.isEmpty());
+        QCOMPARE(rows("SELECT bids, color_id, color_id_ex, group_name FROM bom_relationship ORDER BY id"),
+                 (QStringList{",1,1,1,1,|3|3,8|", ",91,92,93,91,|3|3,8|Nines"}));
+        const QVariantMap map = BomLogic::bomMap();
+        for (const char *id : {"91", "92", "93"}) {
+            QCOMPARE(map.value(id).toMap().value("bids").toString(), QString(",91,92,93,91,"));
+            QCOMPARE(map.value(id).toMap().value("group_name").toString(), QString("Nines"));
+            QCOMPARE(map.value(id).toMap().value("color_id").toString(), QString("3,8"));
+        }
+        QCOMPARE(map.value("1").toMap().value("bids").toString(), QString(",1,1,1,1,"));
+        QVERIFY(!map.value("1").toMap().contains("group_name") || map.value("1").toMap().value("group_name") == "G");
+        QCOMPARE(BomLogic::bomIdsByColour().value("8").toList(), (QVariantList{"1", "91", "92", "93"}));
+        QCOMPARE(BomLogic::bomIdsByGroup().value("Nines").toList(), (QVariantList{"91", "92", "93"}));
+    } else {
+        QCOMPARE(m_notices, QStringList{"批量设置失败"});
+        QCOMPARE(rows("SELECT bids FROM bom_relationship"), QStringList{});
+        QCOMPARE(BomLogic::bomMap(), mapBefore);
+        QCOMPARE(BomLogic::bomIdsByColour().value("8").toList(), QVariantList{});
+    }
+    // the list is read again after the batch
+    QCOMPARE(done.first().at(0).toBool(), false);
+    QVERIFY(done.wait(10000));
+}
+
+void TestMaterialEditing::groupedFamilyIsLeftOut()
+{
+    MaterialView view;
+    load(view);
+    QVariantMap map = BomLogic::bomMap();
+    QVariantMap member = map.value("92").toMap();
+    member.insert("bids", ",91,92,91,92,");
+    map.insert("92", member);
+    BomLogic::setBomMap(map);
+    select(view, {rowOf(view, "Nines")});
+    DialogAnswerer answerer;
+    chooseColours(answerer, "3", "Red");
+    m_service->clearRequests();
+    view.changeColorByGroup();
+    QCOMPARE(m_notices, QStringList{"目录Nines中的图片已经设置成组，本次批量设置成组操作将不包含这些图片."});
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("label")));
+    QVERIFY(m_service->lastRequest("set_color_by_group").path.isEmpty());
+}
+
+void TestMaterialEditing::colourChoiceGoesToTheGroupEditor()
+{
+    MaterialView view;
+    load(view);
+    QSignalSpy relayed(&view, &MaterialView::sSaveColor);
+    DialogAnswerer answerer;
+    chooseColours(answerer, "4,6", "Oak red");
+    view.changeColor("4,6");
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(relayed.count(), 1);
+    QCOMPARE(relayed.first().at(0).toString(), QString("4,6"));
+    QCOMPARE(relayed.first().at(1).toString(), QString("Oak red"));
+    QVERIFY(view.colourPicker());
+    // nothing of the batch ran
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("label")));
+    QVERIFY(m_service->lastRequest("set_color_by_group").path.isEmpty());
 }
 
 VOMIX_TEST_MAIN(TestMaterialEditing)
