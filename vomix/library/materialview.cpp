@@ -52,9 +52,9 @@ using Fendal::VSetting;
 
 namespace {
 
-const QString Kind = QStringLiteral("bom");
+const QString MaterialKind = QStringLiteral("bom");
 
-QString text(const QVariantMap &record, const char *key)
+QString recordText(const QVariantMap &record, const char *key)
 {
     return record.value(QLatin1String(key)).toString();
 }
@@ -110,6 +110,26 @@ MaterialView::~MaterialView()
 QWidget *MaterialView::loadingWidget() const
 {
     return m_loading;
+}
+
+ShowFullView *MaterialView::fullViewWindow() const
+{
+    return m_fullView;
+}
+
+ProductPriceSelectDlg *MaterialView::priceDialog() const
+{
+    return m_priceDlg;
+}
+
+ColorAddDlg *MaterialView::colourPicker() const
+{
+    return m_colourDlg;
+}
+
+BomLabel *MaterialView::groupEditor() const
+{
+    return m_groupDlg;
 }
 
 QString MaterialView::shortName(const QString &name)
@@ -194,12 +214,12 @@ void MaterialView::setupRecords(const QVariantList &records)
     QVariantMap map = BomLogic::bomMap();
     for (const QVariant &entry : records) {
         const QVariantMap record = entry.toMap();
-        const QString id = text(record, "id");
+        const QString id = recordText(record, "id");
         const int fid = record.value(QStringLiteral("fid")).toInt();
         byId.insert(id, record);
         if (fid > 0) {
             QVariantMap stored = map.value(id).toMap();
-            stored.insert(QStringLiteral("fname"), text(record, "fname"));
+            stored.insert(QStringLiteral("fname"), recordText(record, "fname"));
             stored.insert(QStringLiteral("fid"), QString::number(fid));
             map.insert(id, stored);
         }
@@ -216,7 +236,7 @@ void MaterialView::setupRecords(const QVariantList &records)
         }
         const QString first = family.value().first();
         QVariantMap group = byId.value(first);
-        group.insert(QStringLiteral("name"), text(group, "fname"));
+        group.insert(QStringLiteral("name"), recordText(group, "fname"));
         group.insert(QStringLiteral("group_boms_info"), AddView::groupInfo(first, map, true));
         QVariantList childs;
         for (const QString &id : family.value())
@@ -256,25 +276,25 @@ void MaterialView::loadItems(const QVariantList &records, bool clear)
 QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coefficient)
 {
     const QVariantList childs = record.value(QStringLiteral("childs")).toList();
-    const QString info = text(record, "group_boms_info");
-    const QString name = text(record, "name");
+    const QString info = recordText(record, "group_boms_info");
+    const QString name = recordText(record, "name");
     const int id = record.value(QStringLiteral("id")).toInt();
-    const QString thumbUrl = text(record, "thumb_url");
-    const QString fileUrl = text(record, "file_url");
+    const QString thumbUrl = recordText(record, "thumb_url");
+    const QString fileUrl = recordText(record, "file_url");
     const int showCount =
         record.contains(QStringLiteral("showPicCount")) ? record.value(QStringLiteral("showPicCount")).toInt() : 2;
     m_names.append(name);
 
     const QString price = displayPrice(VSetting().isFactory(), m_clientPrices.value(QString::number(id)),
                                        record.value(QStringLiteral("retail_price")).toDouble(),
-                                       text(record, "price"), coefficient);
+                                       recordText(record, "price"), coefficient);
 
     QStandardItem *item = nullptr;
     if (childs.isEmpty() || info.isEmpty()) {
         if (PhotoManager::cachePathForUrl(thumbUrl).isEmpty())
             return nullptr;
         ThumbnailCache::ensure(thumbUrl, ThumbnailCache::FileCheck);
-        item = m_model->addMaterial(id, name, Kind, thumbUrl, fileUrl, false, nullptr);
+        item = m_model->addMaterial(id, name, MaterialKind, thumbUrl, fileUrl, false, nullptr);
     } else {
         QMap<int, QStringList> byPosition;
         for (const QString &entry : info.split(QLatin1Char(';'))) {
@@ -293,13 +313,13 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coeffici
             for (int position = 0; position < qMin(count, showCount); ++position)
                 pictures.append(byPosition.value(position));
         }
-        item = m_model->addMaterial(id, name, Kind, thumbUrl, fileUrl, pictures, false, nullptr);
+        item = m_model->addMaterial(id, name, MaterialKind, thumbUrl, fileUrl, pictures, false, nullptr);
     }
     item->setData(record, RecordRole);
-    item->setData(text(record, "label_name"), LabelRole);
+    item->setData(recordText(record, "label_name"), LabelRole);
     item->setData(shortName(name), ShortNameRole);
     item->setData(price, PriceRole);
-    item->setData(text(record, "unit"), UnitRole);
+    item->setData(recordText(record, "unit"), UnitRole);
     item->setData(thumbUrl, ThumbUrlRole);
     item->setData(fileUrl, FileUrlRole);
     item->setData(childs, ChildsRole);
@@ -355,7 +375,7 @@ void MaterialView::clear()
 
 void MaterialView::clearBuffer(const QString &cid)
 {
-    SystemBuffer::instance()->remove(cid.isEmpty() ? m_cid : cid, Kind);
+    SystemBuffer::instance()->remove(cid.isEmpty() ? m_cid : cid, MaterialKind);
 }
 
 void MaterialView::receiveLoadDone(bool done)
@@ -372,7 +392,7 @@ void MaterialView::changeData(const QVariantMap &record)
 
 void MaterialView::addItem(int id, const QString &name, const QString &thumbUrl, const QString &fileUrl)
 {
-    QStandardItem *item = m_model->addMaterial(id, name, Kind, thumbUrl, fileUrl, false, nullptr);
+    QStandardItem *item = m_model->addMaterial(id, name, MaterialKind, thumbUrl, fileUrl, false, nullptr);
     item->setData(name, ShortNameRole);
     item->setData(thumbUrl, ThumbUrlRole);
     item->setData(fileUrl, FileUrlRole);
@@ -423,8 +443,8 @@ void MaterialView::collectLeafBoms(const QVariantMap &record, QStringList &ids, 
 {
     const QVariantList childs = record.value(QStringLiteral("childs")).toList();
     if (childs.isEmpty()) {
-        ids.append(text(record, "id"));
-        names.append(text(record, "name"));
+        ids.append(recordText(record, "id"));
+        names.append(recordText(record, "name"));
         return;
     }
     for (const QVariant &child : childs)
@@ -479,14 +499,14 @@ void MaterialView::removeMaterialsFromMaps(const QStringList &ids)
     QVariantMap byGroup = BomLogic::bomIdsByGroup();
     for (const QString &id : ids) {
         const QVariantMap record = map.value(id).toMap();
-        for (const QString &colour : text(record, "color_id").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString &colour : recordText(record, "color_id").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             if (!byColour.contains(colour))
                 continue;
             QVariantList list = byColour.value(colour).toList();
             list.removeOne(id);
             byColour.insert(colour, list);
         }
-        const QString group = text(record, "group_name");
+        const QString group = recordText(record, "group_name");
         if (byGroup.contains(group)) {
             QVariantList list = byGroup.value(group).toList();
             list.removeOne(id);
@@ -567,7 +587,7 @@ void MaterialView::rename()
     }
     for (QVariant &entry : m_family) {
         QVariantMap record = entry.toMap();
-        if (text(record, "id") == id) {
+        if (recordText(record, "id") == id) {
             record.insert(QStringLiteral("name"), newName);
             entry = record;
             break;
@@ -594,7 +614,7 @@ void MaterialView::moveCatelog()
             ids.append(index.data(IdRole).toString());
         } else {
             for (const QVariant &child : childs)
-                ids.append(text(child.toMap(), "id"));
+                ids.append(recordText(child.toMap(), "id"));
         }
         rows.append(QPersistentModelIndex(index));
     }
@@ -728,8 +748,8 @@ void MaterialView::doUpdatePrice(const QVariantMap &prices)
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, 0);
         const QVariantMap entry = prices.value(index.data(IdRole).toString()).toMap();
-        m_model->setData(index, text(entry, "price"), PriceRole);
-        m_model->setData(index, text(entry, "unit"), UnitRole);
+        m_model->setData(index, recordText(entry, "price"), PriceRole);
+        m_model->setData(index, recordText(entry, "unit"), UnitRole);
     }
     clearBuffer();
 }
@@ -773,7 +793,7 @@ void MaterialView::replacePicture(bool whole)
     VSetting().saveLastPath(QDir::toNativeSeparators(file));
 
     VNetwork *network = VNetwork::getInstance(QStringLiteral("defalut"));
-    const QString key = PublicFunc::uniquePictureName(id, file, Kind);
+    const QString key = PublicFunc::uniquePictureName(id, file, MaterialKind);
     const QString command = network->getServerUrl()
                             + VCommand(whole ? QStringLiteral("change_bom_pic") : QStringLiteral("change_bom_face"))
                                   .add(QStringLiteral("id"), id)
@@ -793,7 +813,7 @@ void MaterialView::replacePicture(bool whole)
     QFile::copy(working, sized);
     QFile::remove(working);
 
-    UploadThread::getInstance()->addTask(command, upload, Kind, id, key, false);
+    UploadThread::getInstance()->addTask(command, upload, MaterialKind, id, key, false);
     UploadThread::getInstance()->startUpload();
 
     if (!whole) {
@@ -835,8 +855,8 @@ void MaterialView::reloadPhotoDone(const QString &reply)
     for (const QVariant &entry : parsed.toList()) {
         const QVariantMap record = entry.toMap();
         const int id = record.value(QStringLiteral("id")).toInt();
-        const QString file = text(record, "file_url");
-        const QString thumb = text(record, "thumb_url");
+        const QString file = recordText(record, "file_url");
+        const QString thumb = recordText(record, "thumb_url");
         QPersistentModelIndex found;
         for (const QPersistentModelIndex &index : qAsConst(m_reloadIndexes)) {
             if (index.isValid() && index.data(IdRole).toInt() == id && index.data(ChildsRole).toList().isEmpty()) {
@@ -951,8 +971,8 @@ void MaterialView::groupByColour(const QString &colorIds)
         QStringList members;
         bool grouped = false;
         for (const QVariant &child : childs) {
-            const QString id = text(child.toMap(), "id");
-            if (!text(map.value(id).toMap(), "bids").isEmpty()) {
+            const QString id = recordText(child.toMap(), "id");
+            if (!recordText(map.value(id).toMap(), "bids").isEmpty()) {
                 grouped = true;
                 break;
             }
@@ -973,7 +993,7 @@ void MaterialView::groupByColour(const QString &colorIds)
     // families by their key, ascending; materials without one under "0"
     QMap<QString, QStringList> families;
     for (const QString &id : qAsConst(ids)) {
-        QString fid = text(map.value(id).toMap(), "fid");
+        QString fid = recordText(map.value(id).toMap(), "fid");
         if (fid.isEmpty())
             fid = QStringLiteral("0");
         families[fid].append(id);
@@ -993,7 +1013,7 @@ void MaterialView::groupByColour(const QString &colorIds)
         group.ids = family.value();
         group.bids = MaterialViewUtil::groupBids(group.ids);
         group.members = group.bids.mid(1, group.bids.size() - 2);
-        group.name = text(map.value(group.ids.first()).toMap(), "fname");
+        group.name = recordText(map.value(group.ids.first()).toMap(), "fname");
         groups.append(group);
     }
 

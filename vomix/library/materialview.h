@@ -55,10 +55,10 @@ public:
     QVariantList familyList() const { return m_family; }
     QList<QStandardItem *> builtItems() const { return m_built; }
     QWidget *loadingWidget() const;
-    ShowFullView *fullViewWindow() const { return m_fullView; }
-    ProductPriceSelectDlg *priceDialog() const { return m_priceDlg; }
-    ColorAddDlg *colourPicker() const { return m_colourDlg; }
-    BomLabel *groupEditor() const { return m_groupDlg; }
+    ShowFullView *fullViewWindow() const;
+    ProductPriceSelectDlg *priceDialog() const;
+    ColorAddDlg *colourPicker() const;
+    BomLabel *groupEditor() const;
 
     // Filled by the window that hosts the view.
     void setClientPrices(const QMap<QString, double> &prices) { m_clientPrices = prices; }

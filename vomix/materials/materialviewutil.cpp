@@ -22,18 +22,18 @@ using Fendal::VNetwork;
 
 namespace {
 
-VNetwork *defaultEndpoint()
+VNetwork *materialEndpoint()
 {
     return VNetwork::getInstance(QStringLiteral("defalut"));
 }
 
-VNetwork *labelEndpoint()
+VNetwork *materialLabelEndpoint()
 {
     return VNetwork::getInstance(QStringLiteral("label"));
 }
 
 // The link row holding material `id`, or 0.
-int linkRowOf(QSqlDatabase &db, int id)
+int materialLinkRow(QSqlDatabase &db, int id)
 {
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT id FROM bom_relationship WHERE bids LIKE ?"));
@@ -82,35 +82,35 @@ QString MaterialViewUtil::groupBids(const QStringList &ids)
 
 QString MaterialViewUtil::setColorByGroup(const QString &ids, const QString &colorIds)
 {
-    return labelEndpoint()->runCmd(VCommand(QStringLiteral("set_color_by_group"))
+    return materialLabelEndpoint()->runCmd(VCommand(QStringLiteral("set_color_by_group"))
                                        .add(QStringLiteral("ids"), ids)
                                        .add(QStringLiteral("colorId"), colorIds));
 }
 
 QString MaterialViewUtil::setNameByGroup(const QString &name, const QString &ids)
 {
-    return labelEndpoint()->runCmd(VCommand(QStringLiteral("set_name_by_group"))
+    return materialLabelEndpoint()->runCmd(VCommand(QStringLiteral("set_name_by_group"))
                                        .add(QStringLiteral("name"), name)
                                        .add(QStringLiteral("ids"), ids));
 }
 
 QString MaterialViewUtil::moveCatelog(const QString &ids, int cid)
 {
-    return defaultEndpoint()->runCmd(VCommand(QStringLiteral("change_bom_catelog"))
+    return materialEndpoint()->runCmd(VCommand(QStringLiteral("change_bom_catelog"))
                                          .add(QStringLiteral("ids"), ids)
                                          .add(QStringLiteral("resetCid"), cid));
 }
 
 QString MaterialViewUtil::rename(const QString &id, const QString &name)
 {
-    return defaultEndpoint()->runCmd(VCommand(QStringLiteral("rename_boms"))
+    return materialEndpoint()->runCmd(VCommand(QStringLiteral("rename_boms"))
                                          .add(QStringLiteral("id"), id)
                                          .add(QStringLiteral("resetName"), name));
 }
 
 QString MaterialViewUtil::renameGroup(const QString &id, const QString &name)
 {
-    return defaultEndpoint()->runCmd(VCommand(QStringLiteral("rename_boms_Group"))
+    return materialEndpoint()->runCmd(VCommand(QStringLiteral("rename_boms_Group"))
                                          .add(QStringLiteral("id"), id)
                                          .add(QStringLiteral("resetName"), name));
 }
@@ -118,7 +118,7 @@ QString MaterialViewUtil::renameGroup(const QString &id, const QString &name)
 int MaterialViewUtil::deletePic(const QString &ids)
 {
     QNetworkReply *reply =
-        defaultEndpoint()->getData(VCommand(QStringLiteral("del_bom")).add(QStringLiteral("ids"), ids));
+        materialEndpoint()->getData(VCommand(QStringLiteral("del_bom")).add(QStringLiteral("ids"), ids));
     if (!reply)
         return 0;
     const int serial = ++m_serial;
@@ -132,7 +132,7 @@ int MaterialViewUtil::deletePic(const QString &ids)
 void MaterialViewUtil::reloadPhoto(const QString &ids)
 {
     QNetworkReply *reply =
-        defaultEndpoint()->getData(VCommand(QStringLiteral("reload_bom")).add(QStringLiteral("ids"), ids));
+        materialEndpoint()->getData(VCommand(QStringLiteral("reload_bom")).add(QStringLiteral("ids"), ids));
     if (!reply) {
         // nothing was sent: the screen must not stay in its reloading state
         emit sLoadDone(true);
@@ -363,7 +363,7 @@ bool MaterialViewUtil::setColorByGroupLocal(const QString &ids, const QString &c
             continue;
         }
         for (int id : family.value()) {
-            const int row = linkRowOf(db, id);
+            const int row = materialLinkRow(db, id);
             QSqlQuery write(db);
             if (row > 0) {
                 write.prepare(QStringLiteral("UPDATE bom_relationship SET color_id = ?, color_id_ex = ? WHERE id = ?"));
@@ -392,7 +392,7 @@ bool MaterialViewUtil::setNameByGroupLocal(const QString &name, const QString &i
     db.transaction();
     bool ok = true;
     for (int id : idList(ids)) {
-        const int row = linkRowOf(db, id);
+        const int row = materialLinkRow(db, id);
         QSqlQuery write(db);
         if (row > 0) {
             write.prepare(QStringLiteral("UPDATE bom_relationship SET group_name = ? WHERE id = ?"));
