@@ -5,6 +5,7 @@
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "localschema.h"
+#include "materiallogic.h"
 #include "materialmodel.h"
 #include "materialview.h"
 #include "photomanager.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -29,6 +31,8 @@
 #include <QStandardItem>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <memory>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -54,6 +58,11 @@ private slots:
     void cancelledChooserChangesNothing();
     void chooserStartsInsideTheDataFolder();
     void reloadAsksForSinglesOnly();
+    void familyFromAFolder();
+    void unusableSaveAnswersMakeNothing_data();
+    void unusableSaveAnswersMakeNothing();
+    void singleMaterialsFromFiles();
+    void noCatalogueNoFiles();
 
 private:
     static void exec(const QString &statement);
@@ -62,6 +71,9 @@ private:
     static int rowOf(const MaterialView &view, const QString &caption);
     QString picture(const QString &name, int width, int height, const QColor &colour);
     int count(const QString &command) const;
+    // save_bom answers the given texts in turn.
+    void answerSaves(const QList<QByteArray> &answers);
+    static void chooseFiles(DialogAnswerer &answerer, const QStringList &files);
 
     QTemporaryDir m_files;
     FakeMakerService *m_service = nullptr;
@@ -317,6 +329,170 @@ void TestMaterialPictures::reloadAsksForSinglesOnly()
     QVERIFY(view.isLoaded());
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
     QCOMPARE(count("reload_bom"), 1);
+}
+
+void TestMaterialPictures::answerSaves(const QList<QByteArray> &answers)
+{
+    auto next = std::make_shared<int>(0);
+    m_service->onRequest([answers, next](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "save_bom")
+            return false;
+        reply = FakeMakerService::text(answers.value((*next)++));
+        return true;
+    });
+}
+
+void TestMaterialPictures::chooseFiles(DialogAnswerer &answerer, const QStringList &files)
+{
+    answerer.answerNext([files](QWidget *w) {
+        auto *chooser = qobject_cast<QFileDialog *>(w);
+        QVERIFY(chooser);
+        chooser->setDirectory(QFileInfo(files.first()).absolutePath());
+        QStringList quoted;
+        for (const QString &file : files)
+            quoted << "\"" + QFileInfo(file).fileName() + "\"";
+        if (auto *name = chooser->findChild<QLineEdit *>("fileNameEdit"))
+            name->setText(quoted.join(' '));
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+}
+
+void TestMaterialPictures::familyFromAFolder()
+{
+    QDir(m_files.path()).mkpath("doors");
+    const QString a = picture("doors/a.jpg", 300, 200, Qt::red);
+    const QString b = picture("doors/b.png", 200, 200, Qt::blue);
+    answerSaves({"301", "302"});
+    MaterialView view;
+    load(view);
+    MaterialLogic logic;
+    logic.setCatalogueId("1");
+    logic.setView(&view);
+    DialogAnswerer answerer;
+    chooseFiles(answerer, {a, b});
+    logic.addsCompu(QString());
+    QCOMPARE(answerer.pending(), 0);
+
+    QStringList saved;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "save_bom")
+            saved << request.queryValue("cid") + ":" + request.queryValue("name");
+    }
+    QCOMPARE(saved, (QStringList{"1:a", "1:b"}));
+    QCOMPARE(rows("SELECT id, name, fid, fname, cid, from_type, is_under, is_replace, hdensity_value, up_value,"
+                  " price, unit, showPicCount FROM bom WHERE id > 300 ORDER BY id"),
+             (QStringList{"301|a|301|doors|1|0|0|0|1|127|0|0|1", "302|b|301|doors|1|0|0|0|1|127|0|0|1"}));
+    // one new family item carrying both members
+    QCOMPARE(view.materialModel()->rowCount(), 5);
+    const QStandardItem *family = view.materialModel()->item(4);
+    QCOMPARE(family->text(), QString("doors"));
+    QCOMPARE(family->data(MaterialView::IdRole).toInt(), 301);
+    QCOMPARE(family->data(MaterialView::ChildsRole).toList().size(), 2);
+    QCOMPARE(BomLogic::bomNames().value("302"), QString("b"));
+    QCOMPARE(BomLogic::bomMap().value("302").toMap().value("fid").toString(), QString("301"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(count("change_bom_pic"), 2, 30000);
+    QStringList changed;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() != "change_bom_pic")
+            continue;
+        changed << request.queryValue("id") + ":" + request.queryValue("fid") + ":" + request.queryValue("fname");
+        QVERIFY(m_store->hasObject(QUrl(request.queryValue("url")).path().mid(1)));
+    }
+    changed.sort();
+    QCOMPARE(changed, (QStringList{"301:301:doors", "302:301:doors"}));
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("SELECT file_url, thumb_url FROM bom WHERE id = 302") && query.next());
+    const QString key = query.value(0).toString();
+    QCOMPARE(query.value(1).toString(), key + "@400h_1l");
+    QCOMPARE(QImage(PhotoManager::cachePathForUrl(key + "@400h_1l")).height(), 140);
+    QCOMPARE(QImage(PhotoManager::cachePathForUrl(key)).size(), QSize(200, 200));
+    // no working file is left behind
+    QCOMPARE(QDir(PhotoManager::tempFolder()).entryList({"thumb_*"}, QDir::Files), QStringList{});
+    QVERIFY(!QFile::exists(QDir::current().filePath(".png")));
+}
+
+void TestMaterialPictures::unusableSaveAnswersMakeNothing_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("no") << QByteArray("no");
+    QTest::newRow("error page") << QByteArray("<html>error</html>");
+    QTest::newRow("zero") << QByteArray("0");
+    QTest::newRow("sign") << QByteArray("-4");
+}
+
+void TestMaterialPictures::unusableSaveAnswersMakeNothing()
+{
+    QFETCH(QByteArray, answer);
+    QDir(m_files.path()).mkpath("doors");
+    const QString a = picture("doors/a.jpg", 300, 200, Qt::red);
+    const QString b = picture("doors/b.png", 200, 200, Qt::blue);
+    answerSaves({answer, "302"});
+    MaterialView view;
+    load(view);
+    MaterialLogic logic;
+    logic.setCatalogueId("1");
+    logic.setView(&view);
+    DialogAnswerer answerer;
+    chooseFiles(answerer, {a, b});
+    logic.addsCompu(QString());
+    QCOMPARE(m_notices, QStringList{"保存出错"});
+    // the second picture founds the family alone
+    QCOMPARE(rows("SELECT id, fid FROM bom WHERE id > 10 AND fid <> 9 ORDER BY id"), QStringList{"302|302"});
+    QCOMPARE(view.materialModel()->rowCount(), 5);
+    QCOMPARE(view.materialModel()->item(4)->data(MaterialView::ChildsRole).toList().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("change_bom_pic"), 1, 30000);
+    QCOMPARE(m_service->lastRequest("change_bom_pic").queryValue("id"), QString("302"));
+}
+
+void TestMaterialPictures::singleMaterialsFromFiles()
+{
+    const QString oak = picture("oak.light.png", 300, 150, Qt::green);
+    answerSaves({"401"});
+    MaterialView view;
+    load(view);
+    MaterialLogic logic;
+    logic.setCatalogueId("1");
+    logic.setView(&view);
+    QSignalSpy number(&view, &MaterialView::viewNumber);
+    DialogAnswerer answerer;
+    chooseFiles(answerer, {oak});
+    logic.addCompu();
+    QCOMPARE(m_service->lastRequest("save_bom").queryValue("name"), QString("oak"));
+    QCOMPARE(view.materialModel()->rowCount(), 5);
+    QCOMPARE(number.last().at(0).toInt(), 5);
+    const QStandardItem *item = view.materialModel()->item(4);
+    QCOMPARE(item->text(), QString("oak"));
+    QCOMPARE(item->data(MaterialView::IdRole).toInt(), 401);
+    const QString key = item->data(MaterialView::FileUrlRole).toString();
+    const QString thumb = item->data(MaterialView::ThumbUrlRole).toString();
+    QCOMPARE(thumb, PhotoManager::sizedPictureUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key)));
+    QCOMPARE(rows("SELECT id, name, fid, fname, cid, file_url, thumb_url FROM bom WHERE id = 401"),
+             QStringList{"401|oak|0||1|" + key + "|" + thumb});
+    QCOMPARE(BomLogic::bomMap().value("401").toMap().value("thumb_url").toString(), thumb);
+    QCOMPARE(QImage(PhotoManager::cachePathForUrl(thumb)).height(), 140);
+    QTRY_COMPARE_WITH_TIMEOUT(count("change_bom_pic"), 1, 30000);
+    QCOMPARE(m_service->lastRequest("change_bom_pic").queryValue("id"), QString("401"));
+    QCOMPARE(m_service->lastRequest("change_bom_pic").queryValue("url"), key);
+}
+
+void TestMaterialPictures::noCatalogueNoFiles()
+{
+    MaterialLogic logic;
+    DialogAnswerer answerer;
+    logic.addCompu();
+    QCOMPARE(m_notices, QStringList{"请先在左边创建目录！"});
+    QCOMPARE(answerer.seen().size(), 0);
+
+    m_notices.clear();
+    logic.setCatalogueId("1");
+    answerer.rejectNext();
+    logic.addsCompu(QString());
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(m_notices.isEmpty());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(count("save_bom"), 0);
 }
 
 VOMIX_TEST_MAIN(TestMaterialPictures)
