@@ -685,6 +685,8 @@ void MaterialView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     menu.addAction(tr("刷新"), this, &MaterialView::refresh);
+    menu.addAction(tr("添加图片"), this, &MaterialView::sAddFiles);
+    menu.addAction(tr("添加组图片"), this, [this] { emit sAddFamily(QString()); });
     if (indexAt(event->pos()).isValid()) {
         menu.addSeparator();
         menu.addAction(tr("删除"), this, &MaterialView::deletePic);

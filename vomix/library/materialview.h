@@ -94,6 +94,10 @@ signals:
     void sLoadDone(bool done);
     void sSaveColor(QString colorIds, QString colorName);
     void sNewOne(QString id, QString name);
+    // The menu's entries for adding pictures from files; the window hands
+    // them to its MaterialLogic. A family's id adds to that family.
+    void sAddFiles();
+    void sAddFamily(QString familyId);
 
 public slots:
     void loadData(const QString &cid);

@@ -2,7 +2,13 @@
 
 #include "bomlogic.h"
 #include "fakemakerservice.h"
+#include "button.h"
+#include "catelog.h"
+#include "confirmanswerer.h"
+#include "labelselect.h"
 #include "localschema.h"
+#include "materiallibrarywindow.h"
+#include "popupanswerer.h"
 #include "materialmodel.h"
 #include "materialview.h"
 #include "photomanager.h"
@@ -13,6 +19,8 @@
 #include "vsetting.h"
 
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,6 +56,8 @@ private slots:
     void badContentKeepsTheItems();
     void quickClicksLoadOnce();
     void fullViewOpensFamiliesAndShowsPictures();
+    void windowFillsWhatTheListReads();
+    void menuOffersTheOperations();
 
 private:
     static void exec(const QString &statement);
@@ -353,6 +363,70 @@ void TestMaterialView::fullViewOpensFamiliesAndShowsPictures()
     view.preClick();
     QVERIFY(view.fullViewWindow()->isVisible());
     QCOMPARE(view.materialModel()->rowCount(), 5);
+}
+
+void TestMaterialView::windowFillsWhatTheListReads()
+{
+    exec("INSERT INTO label (id, name, type) VALUES (5, 'Warm', 4), (6, 'Paper', 2)");
+    exec("INSERT INTO bom_info (label_id, bom_id) VALUES ('5', 2)");
+    exec("DELETE FROM client_bom_price");
+    exec("INSERT INTO client_bom_price (client_id, bid, price) VALUES (17, 2, '55.5'), (18, 3, '9')");
+    VSetting settings;
+    settings.setValue("user_type", "1");
+    settings.setValue("client_id", "17");
+    MaterialLibraryWindow window;
+    QSignalSpy done(window.view(), &MaterialView::sLoadDone);
+    window.reload();
+    // the first catalogue opens by itself
+    QVERIFY(done.wait(10000));
+    QTRY_VERIFY(window.view()->isLoaded());
+    QCOMPARE(window.view()->catalogueId(), QString("1"));
+    QCOMPARE(window.view()->materialModel()->rowCount(), 5);
+    QCOMPARE(window.view()->catalogueMap(), (QMap<QString, QString>{{"Woods", "1"}, {"Oak", "2"}}));
+    QCOMPARE(window.view()->labels().size(), 1);
+    QCOMPARE(window.view()->labels().first().toMap().value("name").toString(), QString("Warm"));
+    const QStandardItem *b = window.view()->materialModel()->item(2);
+    QCOMPARE(b->text(), QString("Single b"));
+    QCOMPARE(b->data(MaterialView::PriceRole).toString(), QString("55"));
+    QCOMPARE(window.view()->materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("0"));
+
+    // the label row searches the list
+    Button *warm = nullptr;
+    for (Button *button : window.labelRow()->findChildren<Button *>()) {
+        if (button->text() == "Warm")
+            warm = button;
+    }
+    QVERIFY(warm);
+    emit warm->clicked();
+    QCOMPARE(window.view()->materialModel()->rowCount(), 1);
+    QCOMPARE(window.view()->materialModel()->item(0)->text(), QString("Single b"));
+
+    // the search box filters by name
+    window.searchBox()->setText("Nine");
+    QTest::keyClick(window.searchBox(), Qt::Key_Return);
+    QCOMPARE(window.view()->materialModel()->rowCount(), 2);
+    QCOMPARE(window.logic()->catalogueId(), QString("1"));
+}
+
+void TestMaterialView::menuOffersTheOperations()
+{
+    MaterialView view;
+    view.setCatalogueMap({{"Woods", "1"}, {"Oak", "2"}});
+    view.resize(600, 400);
+    load(view, "1");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect first = view.visualRect(view.model()->index(0, 0));
+    const QStringList offered = VomixTest::PopupAnswerer::contextMenuAt(view.viewport(), first.center());
+    for (const char *entry : {"刷新", "添加图片", "添加组图片", "删除", "重命名", "移动到", "标签", "设置价格",
+                              "更换图片", "更换缩略图", "重新加载图片", "设置组", "批量设置颜色"})
+        QVERIFY2(offered.contains(entry), entry);
+
+    // a deletion chosen from the menu asks first
+    view.selectionModel()->select(view.model()->index(0, 0), QItemSelectionModel::Select);
+    VomixTest::ConfirmAnswerer confirm(false);
+    VomixTest::PopupAnswerer::contextMenuAt(view.viewport(), first.center(), "删除");
+    QTRY_COMPARE(confirm.questions.size(), 1);
 }
 
 VOMIX_TEST_MAIN(TestMaterialView)
