@@ -8,6 +8,7 @@
 #include "labelselect.h"
 #include "localschema.h"
 #include "materiallibrarywindow.h"
+#include "materiallogic.h"
 #include "popupanswerer.h"
 #include "materialmodel.h"
 #include "materialview.h"
