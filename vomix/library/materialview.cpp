@@ -175,6 +175,7 @@ void MaterialView::startLoad()
             delete item;
     }
     m_built.clear();
+    m_builtSet.clear();
     m_loaded = false;
     emit sLoadDone(false);
     m_loading->move(width() / 2 - 150, height() / 2 - 20);
@@ -249,10 +250,11 @@ void MaterialView::setupRecords(const QVariantList &records)
 
 void MaterialView::takeAllItems()
 {
-    while (m_model->rowCount() > 0) {
-        const QList<QStandardItem *> row = m_model->takeRow(0);
-        for (QStandardItem *item : row) {
-            if (!m_built.contains(item))
+    // from the end: taking row 0 of thousands moves all the others each time
+    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
+        const QList<QStandardItem *> taken = m_model->takeRow(row);
+        for (QStandardItem *item : taken) {
+            if (!m_builtSet.contains(item))
                 delete item;
         }
     }
@@ -265,8 +267,10 @@ void MaterialView::loadItems(const QVariantList &records, bool clear)
         m_names.clear();
     }
     const double coefficient = dealerCoefficient();
+    m_factory = VSetting().isFactory() ? 1 : 0;
     for (const QVariant &record : records)
         makeItem(record.toMap(), coefficient);
+    m_factory = -1;
     m_loading->hide();
     emit viewNumber(m_model->rowCount());
     m_loaded = true;
@@ -285,7 +289,8 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coeffici
         record.contains(QStringLiteral("showPicCount")) ? record.value(QStringLiteral("showPicCount")).toInt() : 2;
     m_names.append(name);
 
-    const QString price = displayPrice(VSetting().isFactory(), m_clientPrices.value(QString::number(id)),
+    const bool factory = m_factory < 0 ? VSetting().isFactory() : m_factory == 1;
+    const QString price = displayPrice(factory, m_clientPrices.value(QString::number(id)),
                                        record.value(QStringLiteral("retail_price")).toDouble(),
                                        recordText(record, "price"), coefficient);
 
@@ -324,6 +329,7 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coeffici
     item->setData(fileUrl, FileUrlRole);
     item->setData(childs, ChildsRole);
     m_built.append(item);
+    m_builtSet.insert(item);
     return item;
 }
 
@@ -339,13 +345,7 @@ void MaterialView::filter(const QString &keywords)
 void MaterialView::searchByStyle(const QString &label)
 {
     // the items stay ours: another label brings them back
-    while (m_model->rowCount() > 0) {
-        const QList<QStandardItem *> row = m_model->takeRow(0);
-        for (QStandardItem *item : row) {
-            if (!m_built.contains(item))
-                delete item;
-        }
-    }
+    takeAllItems();
     int count = 0;
     for (QStandardItem *item : qAsConst(m_built)) {
         if (item->data(LabelRole).toString().contains(label)) {
@@ -460,7 +460,9 @@ void MaterialView::removeRows(const QList<QPersistentModelIndex> &indexes)
     }
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : qAsConst(rows)) {
-        m_built.removeAll(m_model->item(row));
+        QStandardItem *item = m_model->item(row);
+        m_built.removeAll(item);
+        m_builtSet.remove(item);
         m_model->removeRow(row);
     }
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -183,6 +184,10 @@ private:
     bool m_colourMode = false;
     bool m_groupEditorMode = false;
     QList<QStandardItem *> m_built;
+    // the same items, for asking whether one is built
+    QSet<QStandardItem *> m_builtSet;
+    // the user kind read once per list of items, not once per item
+    int m_factory = -1;
     QStringList m_names;
     QVariantList m_family;
     QPersistentModelIndex m_fullIndex;

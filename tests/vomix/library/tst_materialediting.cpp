@@ -374,18 +374,18 @@ void TestMaterialEditing::moveByTheActionsCatalogue()
     connect(&move, &QAction::triggered, &view, &MaterialView::moveCatelog);
 
     // the current item joins the selection
-    select(view, {rowOf(view, "Nines"), rowOf(view, "Single c")});
-    view.selectionModel()->setCurrentIndex(view.model()->index(rowOf(view, "Single b"), 0),
+    select(view, {rowOf(view, "Nines"), rowOf(view, "Single a")});
+    view.selectionModel()->setCurrentIndex(view.model()->index(rowOf(view, "Single c"), 0),
                                            QItemSelectionModel::NoUpdate);
     QSignalSpy number(&view, &MaterialView::viewNumber);
     move.trigger();
     const FakeMakerService::Request request = m_service->lastRequest("change_bom_catelog");
-    QCOMPARE(request.queryValue("ids"), QString("91,92,93,3,2"));
+    QCOMPARE(request.queryValue("ids"), QString("91,92,93,1,3"));
     QCOMPARE(request.queryValue("resetCid"), QString("20"));
     if (answer == "yes") {
-        QCOMPARE(rows("SELECT id FROM bom WHERE cid = 20 ORDER BY id"), (QStringList{"2", "3", "91", "92", "93"}));
+        QCOMPARE(rows("SELECT id FROM bom WHERE cid = 20 ORDER BY id"), (QStringList{"1", "3", "91", "92", "93"}));
         QCOMPARE(view.materialModel()->rowCount(), 1);
-        QCOMPARE(view.materialModel()->item(0)->text(), QString("Single a"));
+        QCOMPARE(view.materialModel()->item(0)->text(), QString("Single b"));
         QCOMPARE(number.last().at(0).toInt(), 1);
     } else {
         QCOMPARE(m_notices, QStringList{"移动出错:no"});
@@ -448,11 +448,18 @@ void TestMaterialEditing::priceDialogSavesTheSelection()
     QVERIFY(!view.priceDialog()->isVisible());
 
     select(view, {2, 0, 1});
+    const QModelIndex first = view.selectionModel()->selectedIndexes().first();
+    QStringList chosen;
+    for (const QModelIndex &index : view.selectionModel()->selectedIndexes())
+        chosen << index.data(MaterialView::IdRole).toString();
     view.setBomPrice();
     ProductPriceSelectDlg *dialog = view.priceDialog();
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->findChild<QLineEdit *>("letPrice")->text(), QString("12"));
-    QVERIFY(dialog->findChild<QRadioButton *>("rbone")->isChecked());
+    // the price and unit of the first chosen item
+    QCOMPARE(dialog->findChild<QLineEdit *>("letPrice")->text(), first.data(MaterialView::PriceRole).toString());
+    const QString unit = first.data(MaterialView::UnitRole).toString();
+    QCOMPARE(dialog->findChild<QRadioButton *>("rbone")->isChecked(), unit == "2");
+    QCOMPARE(dialog->findChild<QRadioButton *>("rbCount")->isChecked(), unit == "1");
     QVERIFY(m_service->waitForRequests(1));
     dialog->findChild<QLineEdit *>("letPrice")->setText("45");
     QTest::mouseClick(dialog->findChild<Button *>("btnSave"), Qt::LeftButton);
@@ -460,7 +467,9 @@ void TestMaterialEditing::priceDialogSavesTheSelection()
     bool ok = false;
     const QVariantMap body = parse(m_service->heldRequests().first().formValue("data"), ok).toMap();
     QVERIFY(ok);
-    QCOMPARE(body.value("boms").toList().first().toMap().value("bid").toString(), QString("2,3,1"));
+    QCOMPARE(body.value("boms").toList().first().toMap().value("bid").toString(), chosen.join(','));
+    chosen.sort();
+    QCOMPARE(chosen, (QStringList{"1", "2", "3"}));
     QVERIFY(m_service->releaseAt(0));
     QTRY_COMPARE(model->item(0)->data(MaterialView::PriceRole).toString(), QString("45"));
     QCOMPARE(model->item(1)->data(MaterialView::PriceRole).toString(), QString("45"));

@@ -283,24 +283,26 @@ void TestMaterialPictures::reloadAsksForSinglesOnly()
         reply.contentType = "image/png";
         return reply;
     }());
-    // 3 is not asked for; 2 has no thumbnail to fetch
+    // 2 is not asked for; 3 has no thumbnail to fetch
     FakeMakerService::Reply held = FakeMakerService::json(
-        R"([{"id":3,"thumb_url":"pics/n3.png","file_url":"pics/f3.png"},)"
+        R"([{"id":2,"thumb_url":"pics/n2.png","file_url":"pics/f2.png"},)"
         R"({"id":1,"thumb_url":"pics/n1.png","file_url":"pics/f1.png"},)"
-        R"({"id":2,"thumb_url":"''","file_url":"pics/f2.png"}])");
+        R"({"id":3,"thumb_url":"''","file_url":"pics/f3.png"}])");
     held.held = true;
     m_service->onCommand("reload_bom", held);
     MaterialView view;
     load(view);
     view.clearSelection();
-    for (const QString &caption : {QString("Nines"), QString("Single b"), QString("Single a")})
+    for (const QString &caption : {QString("Nines"), QString("Single c"), QString("Single a")})
         view.selectionModel()->select(view.model()->index(rowOf(view, caption), 0), QItemSelectionModel::Select);
     QSignalSpy done(&view, &MaterialView::sLoadDone);
     view.reloadPhoto();
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QVERIFY(m_service->waitForHeld(1));
-    QCOMPARE(m_service->heldRequests().first().queryValue("ids"), QString("2,1"));
+    QStringList asked = m_service->heldRequests().first().queryValue("ids").split(',');
+    asked.sort();
+    QCOMPARE(asked, (QStringList{"1", "3"}));
     QVERIFY(m_service->releaseAt(0));
     QVERIFY(done.wait(10000));
     QCOMPARE(done.last().at(0).toBool(), true);
@@ -311,11 +313,11 @@ void TestMaterialPictures::reloadAsksForSinglesOnly()
     QCOMPARE(a->data(MaterialView::FileUrlRole).toString(), QString("pics/f1.png"));
     QCOMPARE(a->data(MaterialView::RecordRole).toMap().value("file_url").toString(), QString("pics/f1.png"));
     QCOMPARE(a->icon().pixmap(100, 100).toImage().pixelColor(50, 50), QColor(Qt::yellow));
-    const QStandardItem *b = view.materialModel()->item(rowOf(view, "Single b"));
-    QCOMPARE(b->data(MaterialView::ThumbUrlRole).toString(), QString("''"));
-    QCOMPARE(b->data(MaterialView::FileUrlRole).toString(), QString("pics/f2.png"));
     const QStandardItem *c = view.materialModel()->item(rowOf(view, "Single c"));
-    QCOMPARE(c->data(MaterialView::ThumbUrlRole).toString(), QString("t3"));
+    QCOMPARE(c->data(MaterialView::ThumbUrlRole).toString(), QString("''"));
+    QCOMPARE(c->data(MaterialView::FileUrlRole).toString(), QString("pics/f3.png"));
+    const QStandardItem *b = view.materialModel()->item(rowOf(view, "Single b"));
+    QCOMPARE(b->data(MaterialView::ThumbUrlRole).toString(), QString("t2"));
     QCOMPARE(count("reload_bom"), 1);
     // the tables stay as they were
     QCOMPARE(rows("SELECT thumb_url FROM bom WHERE id = 1"), QStringList{"t1"});

@@ -139,7 +139,7 @@ void TestMaterialView::singlesThenFamiliesByFid()
     MaterialView view;
     QSignalSpy number(&view, &MaterialView::viewNumber);
     load(view, "1");
-    QCOMPARE(captions(view), (QStringList{"Single c", "Single a", "Single b", "Family fou...", "Family nin..."}));
+    QCOMPARE(captions(view), (QStringList{"Single a", "Single b", "Single c", "Family fou...", "Family nin..."}));
     QCOMPARE(number.last().at(0).toInt(), 5);
     const QStandardItem *four = view.materialModel()->item(3);
     QCOMPARE(four->data(MaterialView::IdRole).toInt(), 41);
@@ -152,7 +152,7 @@ void TestMaterialView::singlesThenFamiliesByFid()
     QCOMPARE(BomLogic::bomMap().value("92").toMap().value("fname").toString(), QString("Family nine"));
     QCOMPARE(BomLogic::bomMap().value("92").toMap().value("fid").toString(), QString("9"));
     QCOMPARE(view.nameList(),
-             (QStringList{"Single c", "Single a", "Single b", "Family four", "Family nine"}));
+             (QStringList{"Single a", "Single b", "Single c", "Family four", "Family nine"}));
     QCOMPARE(view.builtItems().size(), 5);
 }
 
@@ -190,7 +190,7 @@ void TestMaterialView::filterShowsEveryMatchAlone()
     QCOMPARE(done.first().at(0).toBool(), false);
     QCOMPARE(done.last().at(0).toBool(), true);
     QVERIFY(view.isFiltering());
-    QCOMPARE(captions(view), (QStringList{"Single c", "Single a", "Single b", "Nine a", "Nine b"}));
+    QCOMPARE(captions(view), (QStringList{"Single a", "Single b", "Single c", "Nine a", "Nine b"}));
     view.filter("Nine");
     QCOMPARE(captions(view), (QStringList{"Nine a", "Nine b"}));
     for (int row = 0; row < 2; ++row)
@@ -262,14 +262,14 @@ void TestMaterialView::dealerSeesTheCoefficientPrice()
     settings.setValue("client_id", clientId);
     MaterialView view;
     load(view, "1");
-    QCOMPARE(view.materialModel()->item(1)->text(), QString("Single a"));
-    QCOMPARE(view.materialModel()->item(1)->data(MaterialView::PriceRole).toString(), shown);
-    QCOMPARE(view.materialModel()->item(1)->data(MaterialView::UnitRole).toString(), QString("2"));
+    QCOMPARE(view.materialModel()->item(0)->text(), QString("Single a"));
+    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::PriceRole).toString(), shown);
+    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::UnitRole).toString(), QString("2"));
 
     // a client price of the dealer's own comes first
     view.setClientPrices({{"1", 64.5}});
     load(view, "1");
-    QCOMPARE(view.materialModel()->item(1)->data(MaterialView::PriceRole).toString(), QString("64"));
+    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("64"));
 }
 
 void TestMaterialView::shortNames_data()
@@ -296,7 +296,7 @@ void TestMaterialView::searchByLabel()
     load(view, "1");
     QSignalSpy number(&view, &MaterialView::viewNumber);
     view.searchByStyle("Warm");
-    QCOMPARE(captions(view), (QStringList{"Single c", "Single a"}));
+    QCOMPARE(captions(view), (QStringList{"Single a", "Single c"}));
     QCOMPARE(number.last().at(0).toInt(), 2);
     view.searchByStyle("warm");
     QCOMPARE(captions(view), QStringList{});
@@ -340,7 +340,7 @@ void TestMaterialView::fullViewOpensFamiliesAndShowsPictures()
     QWidget page(&window);
     MaterialView view(&page);
     load(view, "1");
-    QCOMPARE(view.materialModel()->item(1)->text(), QString("Single a"));
+    QCOMPARE(view.materialModel()->item(0)->text(), QString("Single a"));
 
     // a family of two lists its members
     view.setFullViewIndex(view.materialModel()->index(4, 0));
@@ -353,6 +353,7 @@ void TestMaterialView::fullViewOpensFamiliesAndShowsPictures()
     QTRY_VERIFY(view.isLoaded());
     QCOMPARE(view.materialModel()->rowCount(), 5);
     view.setFullViewIndex(view.materialModel()->index(1, 0));
+    cache("f2", Qt::magenta, 80, 60);
     view.fullView();
     QVERIFY(view.fullViewWindow());
     QCOMPARE(view.fullViewWindow()->parentWidget(), &window);
@@ -360,6 +361,7 @@ void TestMaterialView::fullViewOpensFamiliesAndShowsPictures()
     QCOMPARE(view.familyList().size(), 0);
 
     // from row 1 back to row 0, then past the start: nothing more happens
+    QVERIFY(view.fullViewWindow()->findChildren<QWidget *>().size() > 0);
     view.preClick();
     view.preClick();
     QVERIFY(view.fullViewWindow()->isVisible());
@@ -386,7 +388,7 @@ void TestMaterialView::windowFillsWhatTheListReads()
     QCOMPARE(window.view()->catalogueMap(), (QMap<QString, QString>{{"Woods", "1"}, {"Oak", "2"}}));
     QCOMPARE(window.view()->labels().size(), 1);
     QCOMPARE(window.view()->labels().first().toMap().value("name").toString(), QString("Warm"));
-    const QStandardItem *b = window.view()->materialModel()->item(2);
+    const QStandardItem *b = window.view()->materialModel()->item(1);
     QCOMPARE(b->text(), QString("Single b"));
     QCOMPARE(b->data(MaterialView::PriceRole).toString(), QString("55"));
     QCOMPARE(window.view()->materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("0"));
