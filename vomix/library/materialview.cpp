@@ -545,7 +545,9 @@ void MaterialView::rename()
     if (!index.isValid())
         return;
     const QString oldName = index.data(Qt::DisplayRole).toString();
-    RenameDlg dialog(this);
+    // a window of its own: with a parent this frameless dialog would sit
+    // inside the list's viewport
+    RenameDlg dialog(nullptr);
     dialog.setLabelText(tr("请输入图片名："));
     dialog.setText(oldName);
     dialog.setExistingNames(m_names);

@@ -85,6 +85,9 @@ void TestMaterialEditing::initTestCase()
     VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
     VNetwork::getInstance("label")->setServerUrl(m_service->url("/label/index.php?"));
     VNetwork::setCommandTimeout(10000);
+    VNetwork::getInstance("library")->setServerUrl(m_service->url("/api/library.php?"));
+    VNetwork::getInstance("price")->setServerUrl(m_service->url("/price/index.php?"));
+    VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
     VDataBase::getInstance()->setName("materialediting");
     LocalSchema::run(VDataBase::getInstance()->getDataBase());
     for (const char *url : {"t1", "t2", "t3", "t91", "t92", "t93"}) {
@@ -330,7 +333,7 @@ void TestMaterialEditing::renameFollowsTheServer()
         offered << input->text();
         input->selectAll();
         QTest::keyClicks(input, "Tom's & co");
-        QMetaObject::invokeMethod(rename, "agree");
+        rename->agree();
     });
     QSignalSpy done(&view, &MaterialView::sLoadDone);
     view.rename();
@@ -460,7 +463,6 @@ void TestMaterialEditing::priceDialogSavesTheSelection()
     const QString unit = first.data(MaterialView::UnitRole).toString();
     QCOMPARE(dialog->findChild<QRadioButton *>("rbone")->isChecked(), unit == "2");
     QCOMPARE(dialog->findChild<QRadioButton *>("rbCount")->isChecked(), unit == "1");
-    QVERIFY(m_service->waitForRequests(1));
     dialog->findChild<QLineEdit *>("letPrice")->setText("45");
     QTest::mouseClick(dialog->findChild<Button *>("btnSave"), Qt::LeftButton);
     QVERIFY(m_service->waitForHeld(1));

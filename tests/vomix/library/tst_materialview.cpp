@@ -339,6 +339,7 @@ void TestMaterialView::fullViewOpensFamiliesAndShowsPictures()
     QWidget window;
     QWidget page(&window);
     MaterialView view(&page);
+    window.show();
     load(view, "1");
     QCOMPARE(view.materialModel()->item(0)->text(), QString("Single a"));
 
