@@ -294,12 +294,27 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coeffici
                                        record.value(QStringLiteral("retail_price")).toDouble(),
                                        recordText(record, "price"), coefficient);
 
-    QStandardItem *item = nullptr;
+    // The item is filled before it joins the model: every change of an item
+    // in the model has the list lay out all its items again.
+    auto *item = new QStandardItem(MaterialModel::caption(name));
+    item->setToolTip(name);
+    item->setData(id, IdRole);
+    item->setEditable(false);
+    item->setData(record, RecordRole);
+    item->setData(recordText(record, "label_name"), LabelRole);
+    item->setData(shortName(name), ShortNameRole);
+    item->setData(price, PriceRole);
+    item->setData(recordText(record, "unit"), UnitRole);
+    item->setData(thumbUrl, ThumbUrlRole);
+    item->setData(fileUrl, FileUrlRole);
+    item->setData(childs, ChildsRole);
     if (childs.isEmpty() || info.isEmpty()) {
-        if (PhotoManager::cachePathForUrl(thumbUrl).isEmpty())
+        if (PhotoManager::cachePathForUrl(thumbUrl).isEmpty()) {
+            delete item;
             return nullptr;
+        }
         ThumbnailCache::ensure(thumbUrl, ThumbnailCache::FileCheck);
-        item = m_model->addMaterial(id, name, MaterialKind, thumbUrl, fileUrl, false, nullptr);
+        m_model->addMaterial(id, name, MaterialKind, thumbUrl, fileUrl, false, item);
     } else {
         QMap<int, QStringList> byPosition;
         for (const QString &entry : info.split(QLatin1Char(';'))) {
@@ -318,16 +333,9 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coeffici
             for (int position = 0; position < qMin(count, showCount); ++position)
                 pictures.append(byPosition.value(position));
         }
-        item = m_model->addMaterial(id, name, MaterialKind, thumbUrl, fileUrl, pictures, false, nullptr);
+        m_model->addMaterial(id, name, MaterialKind, thumbUrl, fileUrl, pictures, false, item);
     }
-    item->setData(record, RecordRole);
-    item->setData(recordText(record, "label_name"), LabelRole);
-    item->setData(shortName(name), ShortNameRole);
-    item->setData(price, PriceRole);
-    item->setData(recordText(record, "unit"), UnitRole);
-    item->setData(thumbUrl, ThumbUrlRole);
-    item->setData(fileUrl, FileUrlRole);
-    item->setData(childs, ChildsRole);
+    m_model->appendRow(item);
     m_built.append(item);
     m_builtSet.insert(item);
     return item;
