@@ -702,6 +702,7 @@ void BomLabelEx::refreshRow(const BomGroupRow *row)
 
 void BomLabelEx::saveDone(QString content)
 {
+    m_saved = content == QLatin1String("yes");
     if (content == QLatin1String("yes")) {
         if (m_pending)
             BomLogic::setBomMap(m_pendingMap);

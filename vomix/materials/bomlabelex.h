@@ -34,6 +34,8 @@ public:
 
     bool showCountChanged() const { return m_showCountChanged; }
     bool hasGroups() const { return m_hasGroups; }
+    // Whether the last save was taken by the server.
+    bool isSaved() const { return m_saved; }
     int rowCount() const { return int(m_rows.size()); }
     QString slotId(int row, int slot) const;
     QString headerText() const;
@@ -79,6 +81,7 @@ private:
     // the material map the last confirmation would leave, kept for its "yes"
     QVariantMap m_pendingMap;
     bool m_pending = false;
+    bool m_saved = false;
 
     TitleBar *m_title = nullptr;
     QLabel *m_lblColors = nullptr;

@@ -47,6 +47,14 @@ QString ClientPrice::bomPrice(const QString &bid, const QString &price, const QS
     return coefficientPrice(price, clientId);
 }
 
+double ClientPrice::coefficient(const QString &clientId)
+{
+    const QVariant coefficient = firstValue(
+        QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"), { clientId },
+        QStringLiteral("coefficient"));
+    return coefficient.isValid() ? coefficient.toString().toDouble() : 0.0;
+}
+
 QString ClientPrice::colorPrice(const QString &colorId, const QString &price, const QString &clientId)
 {
     const QVariant own = firstValue(

@@ -10,6 +10,8 @@ class ClientPrice
 {
 public:
     static QString bomPrice(const QString &bid, const QString &price, const QString &clientId);
+    // The dealer's coefficient, 0 without a row.
+    static double coefficient(const QString &clientId);
     static QString colorPrice(const QString &colorId, const QString &price, const QString &clientId);
     // The product rule: client price, retail price, then the coefficient
     // applied to the base price and cut to a whole number; empty when none applies.

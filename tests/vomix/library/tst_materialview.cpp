@@ -1,0 +1,437 @@
+#include "testmain.h"
+
+#include "bomlogic.h"
+#include "fakemakerservice.h"
+#include "button.h"
+#include "catelog.h"
+#include "confirmanswerer.h"
+#include "labelselect.h"
+#include "localschema.h"
+#include "materiallibrarywindow.h"
+#include "materiallogic.h"
+#include "popupanswerer.h"
+#include "materialmodel.h"
+#include "materialview.h"
+#include "photomanager.h"
+#include "showfullview.h"
+#include "testpictures.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItem>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+// The material library list: a catalogue's materials from the local
+// tables, families as group items, the prices users see, the searches and
+// the full-screen picture.
+class TestMaterialView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void singlesThenFamiliesByFid();
+    void familyItemIsDrawnFromItsMembers();
+    void filterShowsEveryMatchAlone();
+    void subCataloguesAreListed();
+    void displayPrice_data();
+    void displayPrice();
+    void dealerSeesTheCoefficientPrice_data();
+    void dealerSeesTheCoefficientPrice();
+    void shortNames_data();
+    void shortNames();
+    void searchByLabel();
+    void badContentKeepsTheItems();
+    void quickClicksLoadOnce();
+    void fullViewOpensFamiliesAndShowsPictures();
+    void windowFillsWhatTheListReads();
+    void menuOffersTheOperations();
+
+private:
+    static void exec(const QString &statement);
+    static void cache(const QString &url, const QColor &colour, int width = 40, int height = 40);
+    static void load(MaterialView &view, const QString &cid);
+    static QStringList captions(const MaterialView &view);
+
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestMaterialView::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-materialview");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VNetwork::setCommandTimeout(10000);
+    VDataBase::getInstance()->setName("materialview");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    for (int id : {1, 2, 3, 41, 42, 91, 92, 93})
+        cache(QString("t%1").arg(id), Qt::darkGreen);
+}
+
+void TestMaterialView::init()
+{
+    for (const char *table : {"bom", "bom_catelog", "bom_info", "label", "client_coefficient"})
+        exec(QString("DELETE FROM %1").arg(table));
+    exec("INSERT INTO bom_catelog (id, name, priority, f_id) VALUES (1, 'Woods', 1, 0), (2, 'Oak', 2, 1)");
+    // singles first in record order, then the families by ascending fid
+    exec("INSERT INTO bom (id, cid, name, fid, fname, price, unit, thumb_url, file_url, showPicCount) VALUES"
+         " (91, 1, 'Nine a', 9, 'Family nine', '5', 1, 't91', 'f91', 2),"
+         " (3, 1, 'Single c', 0, '', '12.8', 1, 't3', 'f3', 2),"
+         " (41, 1, 'Four a', 4, 'Family four', '5', 1, 't41', 'f41', 2),"
+         " (1, 1, 'Single a', 0, '', '100', 2, 't1', 'f1', 2),"
+         " (92, 1, 'Nine b', 9, 'Family nine', '5', 1, 't92', 'f92', 2),"
+         " (42, 1, 'Four b', 4, 'Family four', '5', 1, 't42', 'f42', 2),"
+         " (2, 1, 'Single b', 0, '', '7', 1, 't2', 'f2', 2)");
+    BomLogic::setBomMap({});
+    VSetting settings;
+    settings.setValue("user_type", "0");
+    settings.setValue("client_id", "");
+}
+
+void TestMaterialView::exec(const QString &statement)
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text() + " in " + statement));
+}
+
+void TestMaterialView::cache(const QString &url, const QColor &colour, int width, int height)
+{
+    QFile file(PhotoManager::cachePathForUrl(url));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(VomixTest::encodedPicture(width, height, colour));
+}
+
+void TestMaterialView::load(MaterialView &view, const QString &cid)
+{
+    QSignalSpy done(&view, &MaterialView::sLoadDone);
+    view.loadData(cid);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toBool(), false);
+    QVERIFY(!view.loadingWidget()->isHidden());
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.last().at(0).toBool(), true);
+    QVERIFY(view.loadingWidget()->isHidden());
+}
+
+QStringList TestMaterialView::captions(const MaterialView &view)
+{
+    QStringList names;
+    for (int row = 0; row < view.materialModel()->rowCount(); ++row)
+        names << view.materialModel()->item(row)->data(MaterialView::ShortNameRole).toString();
+    return names;
+}
+
+void TestMaterialView::singlesThenFamiliesByFid()
+{
+    MaterialView view;
+    QSignalSpy number(&view, &MaterialView::viewNumber);
+    load(view, "1");
+    QCOMPARE(captions(view), (QStringList{"Single a", "Single b", "Single c", "Family fou...", "Family nin..."}));
+    QCOMPARE(number.last().at(0).toInt(), 5);
+    const QStandardItem *four = view.materialModel()->item(3);
+    QCOMPARE(four->data(MaterialView::IdRole).toInt(), 41);
+    QCOMPARE(four->toolTip(), QString("Family four"));
+    const QVariantList members = four->data(MaterialView::ChildsRole).toList();
+    QCOMPARE(members.size(), 2);
+    QCOMPARE(members.at(1).toMap().value("name").toString(), QString("Four b"));
+    QVERIFY(view.materialModel()->item(0)->data(MaterialView::ChildsRole).toList().isEmpty());
+    // the family of each member reaches the material map
+    QCOMPARE(BomLogic::bomMap().value("92").toMap().value("fname").toString(), QString("Family nine"));
+    QCOMPARE(BomLogic::bomMap().value("92").toMap().value("fid").toString(), QString("9"));
+    QCOMPARE(view.nameList(),
+             (QStringList{"Single a", "Single b", "Single c", "Family four", "Family nine"}));
+    QCOMPARE(view.builtItems().size(), 5);
+}
+
+void TestMaterialView::familyItemIsDrawnFromItsMembers()
+{
+    cache("t41", Qt::red, 50, 100);
+    cache("t42", Qt::blue, 50, 100);
+    QVariantMap map;
+    map.insert("41", QVariantMap{{"bids", ",41,42,"}, {"thumb_url", "t41"}, {"hFirst", "0"}, {"vFirst", "0"}});
+    map.insert("42", QVariantMap{{"thumb_url", "t42"}});
+    BomLogic::setBomMap(map);
+    MaterialView view;
+    load(view, "1");
+    const QStandardItem *four = view.materialModel()->item(3);
+    QCOMPARE(four->text(), QString("Family four"));
+    const QString info = four->data(MaterialView::RecordRole).toMap().value("group_boms_info").toString();
+    QCOMPARE(info, QString("0,41,0,0,%1;1,42,0,0,%2")
+                       .arg(PhotoManager::cachePathForUrl("t41"), PhotoManager::cachePathForUrl("t42")));
+    const QImage picture = four->icon().pixmap(100, 100).toImage();
+    QCOMPARE(picture.pixelColor(25, 50), QColor(Qt::red));
+    QCOMPARE(picture.pixelColor(75, 50), QColor(Qt::blue));
+    // the single item is its own cached thumbnail
+    const QImage single = view.materialModel()->item(0)->icon().pixmap(100, 100).toImage();
+    QCOMPARE(single.pixelColor(50, 50), QColor(Qt::darkGreen));
+    cache("t41", Qt::darkGreen);
+    cache("t42", Qt::darkGreen);
+}
+
+void TestMaterialView::filterShowsEveryMatchAlone()
+{
+    MaterialView view;
+    load(view, "1");
+    QSignalSpy done(&view, &MaterialView::sLoadDone);
+    view.filter("n");
+    QCOMPARE(done.first().at(0).toBool(), false);
+    QCOMPARE(done.last().at(0).toBool(), true);
+    QVERIFY(view.isFiltering());
+    QCOMPARE(captions(view), (QStringList{"Single a", "Single b", "Single c", "Nine a", "Nine b"}));
+    view.filter("Nine");
+    QCOMPARE(captions(view), (QStringList{"Nine a", "Nine b"}));
+    for (int row = 0; row < 2; ++row)
+        QVERIFY(view.materialModel()->item(row)->data(MaterialView::ChildsRole).toList().isEmpty());
+    // every item made since the catalogue load stays searchable
+    QCOMPARE(view.builtItems().size(), 5 + 5 + 2);
+    view.filter(QString());
+    QVERIFY(!view.isFiltering());
+    QCOMPARE(view.materialModel()->rowCount(), 5);
+}
+
+void TestMaterialView::subCataloguesAreListed()
+{
+    exec("INSERT INTO bom (id, cid, name, fid, thumb_url, price) VALUES (50, 2, 'Deep oak', 0, 't1', '1')");
+    // a loop of parent links is walked once
+    exec("UPDATE bom_catelog SET f_id = 2 WHERE id = 1");
+    MaterialView view;
+    load(view, "1");
+    QVERIFY(captions(view).contains("Deep oak"));
+    load(view, "2");
+    QVERIFY(captions(view).contains("Deep oak"));
+    QVERIFY(captions(view).contains("Single a"));
+}
+
+void TestMaterialView::displayPrice_data()
+{
+    QTest::addColumn<bool>("factory");
+    QTest::addColumn<double>("client");
+    QTest::addColumn<double>("retail");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<double>("coefficient");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("factory") << true << 50.0 << 40.0 << "12.8" << 0.5 << "12";
+    QTest::newRow("factory, no number") << true << 0.0 << 0.0 << "abc" << 0.0 << "0";
+    QTest::newRow("client price") << false << 33.9 << 40.0 << "100" << 0.5 << "33";
+    QTest::newRow("retail price") << false << 0.0 << 40.0 << "100" << 0.5 << "40";
+    QTest::newRow("coefficient") << false << 0.0 << 0.0 << "100" << 0.85 << "85";
+    QTest::newRow("no coefficient") << false << 0.0 << 0.0 << "100" << 0.0 << "0";
+    QTest::newRow("toward zero") << false << -7.9 << 0.0 << "1" << 1.0 << "-7";
+}
+
+void TestMaterialView::displayPrice()
+{
+    QFETCH(bool, factory);
+    QFETCH(double, client);
+    QFETCH(double, retail);
+    QFETCH(QString, price);
+    QFETCH(double, coefficient);
+    QFETCH(QString, shown);
+    QCOMPARE(MaterialView::displayPrice(factory, client, retail, price, coefficient), shown);
+}
+
+void TestMaterialView::dealerSeesTheCoefficientPrice_data()
+{
+    QTest::addColumn<QString>("clientId");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("own row") << "17" << "80";
+    // the id is a value, never part of the statement
+    QTest::newRow("odd id") << "17 OR 1=1" << "0";
+}
+
+void TestMaterialView::dealerSeesTheCoefficientPrice()
+{
+    QFETCH(QString, clientId);
+    QFETCH(QString, shown);
+    exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (17, '0.8'), (18, '0.5')");
+    VSetting settings;
+    settings.setValue("user_type", "1");
+    settings.setValue("client_id", clientId);
+    MaterialView view;
+    load(view, "1");
+    QCOMPARE(view.materialModel()->item(0)->text(), QString("Single a"));
+    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::PriceRole).toString(), shown);
+    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::UnitRole).toString(), QString("2"));
+
+    // a client price of the dealer's own comes first
+    view.setClientPrices({{"1", 64.5}});
+    load(view, "1");
+    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("64"));
+}
+
+void TestMaterialView::shortNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shortName");
+    QTest::newRow("ten") << "abcdefghij" << "abcdefghij";
+    QTest::newRow("eleven") << "abcdefghijk" << "abcdefghij...";
+    QTest::newRow("chinese") << "一二三四五六七八九十十一" << "一二三四五六七八九十...";
+}
+
+void TestMaterialView::shortNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shortName);
+    QCOMPARE(MaterialView::shortName(name), shortName);
+}
+
+void TestMaterialView::searchByLabel()
+{
+    exec("INSERT INTO label (id, name, type) VALUES (5, 'Warm', 4), (6, 'Cold', 4)");
+    exec("INSERT INTO bom_info (label_id, bom_id) VALUES ('5', 1), ('6', 2), ('5', 3)");
+    MaterialView view;
+    load(view, "1");
+    QSignalSpy number(&view, &MaterialView::viewNumber);
+    view.searchByStyle("Warm");
+    QCOMPARE(captions(view), (QStringList{"Single a", "Single c"}));
+    QCOMPARE(number.last().at(0).toInt(), 2);
+    view.searchByStyle("warm");
+    QCOMPARE(captions(view), QStringList{});
+    QCOMPARE(number.last().at(0).toInt(), 0);
+    view.searchByStyle(QString());
+    QCOMPARE(view.materialModel()->rowCount(), 5);
+    QCOMPARE(number.last().at(0).toInt(), 5);
+}
+
+void TestMaterialView::badContentKeepsTheItems()
+{
+    MaterialView view;
+    load(view, "1");
+    QSignalSpy done(&view, &MaterialView::sLoadDone);
+    QSignalSpy number(&view, &MaterialView::viewNumber);
+    view.setupData("{not a list");
+    QCOMPARE(view.materialModel()->rowCount(), 5);
+    QCOMPARE(done.last().at(0).toBool(), true);
+    QCOMPARE(number.last().at(0).toInt(), 0);
+    QVERIFY(view.isLoaded());
+}
+
+void TestMaterialView::quickClicksLoadOnce()
+{
+    MaterialView view;
+    QSignalSpy done(&view, &MaterialView::sLoadDone);
+    view.loadData("2");
+    view.loadData("1");
+    QTRY_VERIFY(view.isLoaded());
+    // a marker queued after the load: no second load follows
+    QTest::qWait(0);
+    QCOMPARE(done.count(), 3);
+    QCOMPARE(view.catalogueId(), QString("1"));
+    QCOMPARE(view.materialModel()->rowCount(), 5);
+}
+
+void TestMaterialView::fullViewOpensFamiliesAndShowsPictures()
+{
+    cache("f1", Qt::magenta, 80, 60);
+    QWidget window;
+    QWidget page(&window);
+    MaterialView view(&page);
+    window.show();
+    load(view, "1");
+    QCOMPARE(view.materialModel()->item(0)->text(), QString("Single a"));
+
+    // a family of two lists its members
+    view.setFullViewIndex(view.materialModel()->index(4, 0));
+    view.fullView();
+    QCOMPARE(captions(view), (QStringList{"Nine a", "Nine b"}));
+    QCOMPARE(view.familyList().size(), 2);
+    QVERIFY(!view.fullViewWindow());
+
+    view.onReturn();
+    QTRY_VERIFY(view.isLoaded());
+    QCOMPARE(view.materialModel()->rowCount(), 5);
+    view.setFullViewIndex(view.materialModel()->index(1, 0));
+    cache("f2", Qt::magenta, 80, 60);
+    view.fullView();
+    QVERIFY(view.fullViewWindow());
+    QCOMPARE(view.fullViewWindow()->parentWidget(), &window);
+    QVERIFY(view.fullViewWindow()->isVisible());
+    QCOMPARE(view.familyList().size(), 0);
+
+    // from row 1 back to row 0, then past the start: nothing more happens
+    QVERIFY(view.fullViewWindow()->findChildren<QWidget *>().size() > 0);
+    view.preClick();
+    view.preClick();
+    QVERIFY(view.fullViewWindow()->isVisible());
+    QCOMPARE(view.materialModel()->rowCount(), 5);
+}
+
+void TestMaterialView::windowFillsWhatTheListReads()
+{
+    exec("INSERT INTO label (id, name, type) VALUES (5, 'Warm', 4), (6, 'Paper', 2)");
+    exec("INSERT INTO bom_info (label_id, bom_id) VALUES ('5', 2)");
+    exec("DELETE FROM client_bom_price");
+    exec("INSERT INTO client_bom_price (client_id, bid, price) VALUES (17, 2, '55.5'), (18, 3, '9')");
+    VSetting settings;
+    settings.setValue("user_type", "1");
+    settings.setValue("client_id", "17");
+    MaterialLibraryWindow window;
+    QSignalSpy done(window.view(), &MaterialView::sLoadDone);
+    window.reload();
+    // the first catalogue opens by itself
+    QVERIFY(done.wait(10000));
+    QTRY_VERIFY(window.view()->isLoaded());
+    QCOMPARE(window.view()->catalogueId(), QString("1"));
+    QCOMPARE(window.view()->materialModel()->rowCount(), 5);
+    QCOMPARE(window.view()->catalogueMap(), (QMap<QString, QString>{{"Woods", "1"}, {"Oak", "2"}}));
+    QCOMPARE(window.view()->labels().size(), 1);
+    QCOMPARE(window.view()->labels().first().toMap().value("name").toString(), QString("Warm"));
+    const QStandardItem *b = window.view()->materialModel()->item(1);
+    QCOMPARE(b->text(), QString("Single b"));
+    QCOMPARE(b->data(MaterialView::PriceRole).toString(), QString("55"));
+    QCOMPARE(window.view()->materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("0"));
+
+    // the label row searches the list
+    Button *warm = nullptr;
+    for (Button *button : window.labelRow()->findChildren<Button *>()) {
+        if (button->text() == "Warm")
+            warm = button;
+    }
+    QVERIFY(warm);
+    emit warm->clicked();
+    QCOMPARE(window.view()->materialModel()->rowCount(), 1);
+    QCOMPARE(window.view()->materialModel()->item(0)->text(), QString("Single b"));
+
+    // the search box filters by name
+    window.searchBox()->setText("Nine");
+    QTest::keyClick(window.searchBox(), Qt::Key_Return);
+    QCOMPARE(window.view()->materialModel()->rowCount(), 2);
+    QCOMPARE(window.logic()->catalogueId(), QString("1"));
+}
+
+void TestMaterialView::menuOffersTheOperations()
+{
+    MaterialView view;
+    view.setCatalogueMap({{"Woods", "1"}, {"Oak", "2"}});
+    view.resize(600, 400);
+    load(view, "1");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect first = view.visualRect(view.model()->index(0, 0));
+    const QStringList offered = VomixTest::PopupAnswerer::contextMenuAt(view.viewport(), first.center());
+    for (const char *entry : {"刷新", "添加图片", "添加组图片", "删除", "重命名", "移动到", "标签", "设置价格",
+                              "更换图片", "更换缩略图", "重新加载图片", "设置组", "批量设置颜色"})
+        QVERIFY2(offered.contains(entry), entry);
+
+    // a deletion chosen from the menu asks first
+    view.selectionModel()->select(view.model()->index(0, 0), QItemSelectionModel::Select);
+    VomixTest::ConfirmAnswerer confirm(false);
+    VomixTest::PopupAnswerer::contextMenuAt(view.viewport(), first.center(), "删除");
+    QTRY_COMPARE(confirm.questions.size(), 1);
+}
+
+VOMIX_TEST_MAIN(TestMaterialView)
+#include "tst_materialview.moc"
