@@ -73,6 +73,7 @@ void OrderPlaceOperationTableView::fillRows()
                                         "ON NF.id = MF.related_fid WHERE NF.name = ?"));
     // every row of a fill asks the same of each column: ask once
     QHash<QString, QVariantList> optionsByName;
+    QHash<QString, QVariantMap> defaultOptionByName;
     QHash<QString, QString> measureIdByName;
     for (const QString &name : qAsConst(m_dynamicHeaderLabels)) {
         if (name == tr("品名") || optionsByName.contains(name))
@@ -89,6 +90,19 @@ void OrderPlaceOperationTableView::fillRows()
                                        {QStringLiteral("image"), optionQuery.value(4).toString()}};
         }
         optionsByName.insert(name, options);
+        // once per column rather than once per cell: a fill has many cells
+        qDebug() << "newLabel = " << m_dynamicName2LabelMap.value(name).toString();
+        // the preselected option: the first whose id is the format's detail_id
+        if (!options.isEmpty()) {
+            const QString detailId = options.first().toMap().value(QStringLiteral("detail_id")).toString();
+            for (const QVariant &o : qAsConst(options)) {
+                const QVariantMap option = o.toMap();
+                if (option.value(QStringLiteral("order_format_detail_id")).toString() == detailId) {
+                    defaultOptionByName.insert(name, option);
+                    break;
+                }
+            }
+        }
         QString mid;
         measureQuery.addBindValue(name);
         ++m_statements;
@@ -147,11 +161,8 @@ void OrderPlaceOperationTableView::fillRows()
                 QString value = rules.value(label);
                 if (value.isEmpty()) {
                     const QString newLabel = m_dynamicName2LabelMap.value(label).toString();
-                    qDebug() << "newLabel = " << newLabel;
-                    if (!newLabel.isEmpty()) {
+                    if (!newLabel.isEmpty())
                         value = rules.value(newLabel);
-                        qDebug() << "labelRuleVal = " << value;
-                    }
                 }
                 if (!value.isEmpty()) {
                     item->setData(value, Qt::UserRole + 4);
@@ -164,16 +175,10 @@ void OrderPlaceOperationTableView::fillRows()
             item->setData(options, Qt::UserRole + 1);
             // what was measured on site stays; the default option only fills
             // a format the measuring left open
-            if (!options.isEmpty() && !hasMeasured) {
-                const QString detailId = options.first().toMap().value(QStringLiteral("detail_id")).toString();
-                for (const QVariant &o : options) {
-                    const QVariantMap option = o.toMap();
-                    if (option.value(QStringLiteral("order_format_detail_id")).toString() != detailId)
-                        continue;
-                    item->setData(option, Qt::UserRole + 2);
-                    attrs.insert(id, option.value(QStringLiteral("text")).toString());
-                    break;
-                }
+            const auto defaultOption = defaultOptionByName.constFind(label);
+            if (!hasMeasured && defaultOption != defaultOptionByName.cend()) {
+                item->setData(defaultOption.value(), Qt::UserRole + 2);
+                attrs.insert(id, defaultOption.value().value(QStringLiteral("text")).toString());
             }
             items << item;
         }
