@@ -131,8 +131,8 @@ void OrderCommonTableView::setRowChecked(int row, bool checked)
 bool OrderCommonTableView::isAllChecked() const
 {
     for (const QVariant &row : m_dataList) {
-        const QVariantMap map = row.toMap();
-        if (map.contains(QStringLiteral("checked")) && !map.value(QStringLiteral("checked")).toBool())
+        // a line that was never checked carries no flag: it is not checked
+        if (!row.toMap().value(QStringLiteral("checked")).toBool())
             return false;
     }
     return true;

@@ -1,0 +1,79 @@
+#ifndef ORDERPLACEDETAILWGT_H
+#define ORDERPLACEDETAILWGT_H
+
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+class OrderHttpRequestUtil;
+class OrderPlaceDetailTableView;
+class OrderThreadHelper;
+class QHBoxLayout;
+
+// The lines of one order group placed with the factory, with what the
+// order centre's quote, produce and deliver buttons need of them.
+class OrderPlaceDetailWgt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OrderPlaceDetailWgt(QWidget *parent = nullptr);
+    ~OrderPlaceDetailWgt() override;
+
+    OrderPlaceDetailTableView *tableView() const { return m_tableView; }
+
+signals:
+    void setOrderStatusSuccess(bool success);
+    void showBtnQuote();
+    void hideBtnQuote();
+    void showBtnBatchOpera();
+    void hideBtnBatchOpera();
+    void showBtnBatchProduct();
+    void hideBtnBatchProduct();
+    void showBtnQuoteConfirm();
+    void hideBtnQuoteConfirm();
+    void showBtnQuoteCancel();
+    void hideBtnQuoteCancel();
+    void showBtnReminderKnot();
+    void hideBtnReminderKnot();
+    void showBtnBatchDeliver();
+    void hideBtnBatchDeliver();
+    void productClicked(int id);
+    void deliverClicked(int id);
+
+public slots:
+    void loadData(int groupId, int groupStatus);
+    void dynamicShowBtnQuoteAndReminder();
+    void dynamicShowBtnOperaAndProductAndDeliver();
+    void changePriceNooffer();
+    void changePriceClickOffer();
+    QStringList selectedOrderIds() const { return m_selectedIds; }
+    QStringList allOrderIds() const;
+    QStringList allOrderPrices() const;
+    int groupId() const { return m_groupId; }
+    int groupStatus() const { return m_groupStatus; }
+    bool isHaveItemNoOffer() const;
+    double totalItemOffer() const;
+    void onCheckStateChanged();
+    void onDoRequestDone(QString action, QString content);
+    void onDownloadFinished(int key, QString filename);
+
+private:
+    void setupForm();
+    void initTableView();
+    void initConnections();
+    void setOfferTexts(const QString &text);
+    QList<double> offers() const;
+
+    QWidget *m_centerWidget = nullptr;
+    QHBoxLayout *m_centerLayout = nullptr;
+    OrderPlaceDetailTableView *m_tableView = nullptr;
+    OrderHttpRequestUtil *m_requestUtil = nullptr;
+    OrderThreadHelper *m_pictureThread = nullptr;
+    QVariantMap m_optionPictureUrls;
+    QStringList m_selectedIds;
+    int m_groupId = -1;
+    int m_groupStatus = -1;
+};
+
+#endif // ORDERPLACEDETAILWGT_H

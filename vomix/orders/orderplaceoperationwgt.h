@@ -1,0 +1,58 @@
+#ifndef ORDERPLACEOPERATIONWGT_H
+#define ORDERPLACEOPERATIONWGT_H
+
+#include <QVariantMap>
+#include <QWidget>
+
+class OrderHttpRequestUtil;
+class OrderPlaceOperationTableView;
+class OrderThreadHelper;
+class QPushButton;
+class QVBoxLayout;
+
+// The composer: a measured order's lines with one column per default order
+// format, sent to the factory as one order group by "下单".
+class OrderPlaceOperationWgt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OrderPlaceOperationWgt(QWidget *parent = nullptr);
+    ~OrderPlaceOperationWgt() override;
+
+    void loadData(QVariantMap dataMap);
+
+    OrderPlaceOperationTableView *tableView() const { return m_table; }
+    QPushButton *placeButton() const { return m_btnPlace2Factory; }
+    QVariantMap orderMap() const { return m_order; }
+    // The parameter text and order list the send would post now.
+    QString parameterText(const QVariantMap &dataMap) const;
+    QVariantList orderList() const;
+
+signals:
+    // The factory took the order: the order centre shows its group list.
+    void placeOrderClicked();
+
+public slots:
+    void onSendClicked(QVariantMap dataMap);
+    void onPlace2FactoryClicked(bool checked);
+    void onDoRequestDone(QString action, QString content);
+    void onDownloadFinished(int row, QString filename);
+    void onDeletePressed(int row);
+
+private:
+    void setupForm();
+    void initTableView();
+    QWidget *ancestor(int level);
+
+    QWidget *m_centerWidget = nullptr;
+    QVBoxLayout *m_centerLayout = nullptr;
+    QPushButton *m_btnPlace2Factory = nullptr;
+    OrderPlaceOperationTableView *m_table = nullptr;
+    OrderHttpRequestUtil *m_request = nullptr;
+    OrderThreadHelper *m_thread = nullptr;
+    QVariantMap m_order;
+    bool m_sending = false;
+};
+
+#endif // ORDERPLACEOPERATIONWGT_H
