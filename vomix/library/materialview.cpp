@@ -8,7 +8,9 @@
 #include "clientprice.h"
 #include "coloradddlg.h"
 #include "confirmdlg.h"
+#include "imageeditorscript.h"
 #include "librarydelcontrol.h"
+#include "materialdetaildlg.h"
 #include "materialmodel.h"
 #include "materialviewutil.h"
 #include "photomanager.h"
@@ -130,6 +132,11 @@ ColorAddDlg *MaterialView::colourPicker() const
 BomLabel *MaterialView::groupEditor() const
 {
     return m_groupDlg;
+}
+
+MaterialDetailDlg *MaterialView::detailDialog() const
+{
+    return m_detailDlg;
 }
 
 QString MaterialView::shortName(const QString &name)
@@ -713,6 +720,8 @@ void MaterialView::contextMenuEvent(QContextMenuEvent *event)
         menu.addAction(tr("重新加载图片"), this, &MaterialView::reloadPhoto);
         menu.addAction(tr("设置组"), this, &MaterialView::setGroup);
         menu.addAction(tr("批量设置颜色"), this, &MaterialView::changeColorByGroup);
+        menu.addAction(tr("详情"), this, &MaterialView::showMaterialDetail);
+        menu.addAction(tr("用PS打开"), this, &MaterialView::openPs);
     }
     menu.exec(event->globalPos());
 }
@@ -770,11 +779,27 @@ void MaterialView::doUpdatePrice(const QVariantMap &prices)
 
 QString MaterialView::pictureFolder(const QString &telephone, const QString &catalogueName, const QString &name)
 {
-    // every name becomes one folder level inside "psd"
-    QString folder = VPaths::childPath(VPaths::dataDir() + QStringLiteral("/psd"), telephone);
-    folder = VPaths::childPath(folder, tr("产品素材"));
-    folder = VPaths::childPath(folder, catalogueName);
-    return VPaths::childPath(folder, name);
+    return ImageEditorScript::workFolder(telephone, tr("产品素材"), catalogueName, name);
+}
+
+void MaterialView::openPs()
+{
+    const QModelIndex index = currentIndex();
+    ImageEditorScript script(tr("产品素材"), VSetting().value(QStringLiteral("material_catelog_name")).toString(),
+                             index.data(Qt::DisplayRole).toString());
+    script.open(index.data(FileUrlRole).toString());
+}
+
+void MaterialView::showMaterialDetail()
+{
+    if (!m_detailDlg) {
+        QWidget *owner = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+        m_detailDlg = new MaterialDetailDlg(owner);
+        if (!owner)
+            connect(this, &QObject::destroyed, m_detailDlg.data(), &QObject::deleteLater);
+    }
+    m_detailDlg->loadDetail(currentIndex().data(IdRole).toString());
+    m_detailDlg->show();
 }
 
 void MaterialView::changePic()

@@ -15,6 +15,7 @@
 class AddLabelDlg;
 class BomLabel;
 class ColorAddDlg;
+class MaterialDetailDlg;
 class MaterialModel;
 class ProductPriceSelectDlg;
 class MaterialViewUtil;
@@ -60,6 +61,7 @@ public:
     ProductPriceSelectDlg *priceDialog() const;
     ColorAddDlg *colourPicker() const;
     BomLabel *groupEditor() const;
+    MaterialDetailDlg *detailDialog() const;
 
     // Filled by the window that hosts the view.
     void setClientPrices(const QMap<QString, double> &prices) { m_clientPrices = prices; }
@@ -123,6 +125,7 @@ public slots:
     void addLabel();
     void addUpdate(const QString &label);
     void deleteUpdate(const QString &label);
+    void showMaterialDetail();
 
     // Prices.
     void setBomPrice();
@@ -141,6 +144,9 @@ public slots:
     void changeColorByGroup();
     void addColor(const QString &colorIds, const QString &colorName);
     void changeDone(const QString &reply);
+
+    // Outside image editing of the current item's picture.
+    void openPs();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -199,6 +205,7 @@ private:
     QPointer<ProductPriceSelectDlg> m_priceDlg;
     QPointer<ColorAddDlg> m_colourDlg;
     QPointer<BomLabel> m_groupDlg;
+    QPointer<MaterialDetailDlg> m_detailDlg;
     QHash<int, Deletion> m_deletions;
     QStringList m_reloadIds;
     QList<QPersistentModelIndex> m_reloadIndexes;

@@ -4,7 +4,9 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
+#include "imageeditorscript.h"
 #include "localschema.h"
+#include "materialdetaildlg.h"
 #include "materiallogic.h"
 #include "materialmodel.h"
 #include "materialview.h"
@@ -18,6 +20,7 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -42,6 +45,17 @@ using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 using VomixTest::FakeObjectStore;
 
+class EditorOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
 // Material pictures: replacing a picture or its thumbnail through the
 // upload queue, fetching fresh addresses, and new materials from files.
 class TestMaterialPictures : public QObject
@@ -63,6 +77,8 @@ private slots:
     void unusableSaveAnswersMakeNothing();
     void singleMaterialsFromFiles();
     void noCatalogueNoFiles();
+    void openPsWritesTheScript();
+    void detailDialogShowsTheCurrentMaterial();
 
 private:
     static void exec(const QString &statement);
@@ -499,3 +515,63 @@ void TestMaterialPictures::noCatalogueNoFiles()
 
 VOMIX_TEST_MAIN(TestMaterialPictures)
 #include "tst_materialpictures.moc"
+
+void TestMaterialPictures::openPsWritesTheScript()
+{
+    const QString psd = QDir(ImageEditorScript::scriptFolder()).absolutePath();
+    QDir().mkpath(psd);
+    QFile::remove(psd + "/real.jsx");
+    {
+        QFile templateFile(psd + "/only.jsx");
+        QVERIFY(templateFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        templateFile.write("open(\"#filename#\"); save(\"#psd#\");");
+        QFile cached(PhotoManager::cachePathForUrl("f2.png"));
+        QVERIFY(cached.open(QIODevice::WriteOnly));
+        cached.write(VomixTest::encodedPicture(64, 48, Qt::green));
+    }
+    exec("UPDATE bom SET file_url = 'f2.png' WHERE id = 2");
+    VSetting settings;
+    settings.setValue("telephone", "13900000000");
+    settings.setValue("material_catelog_name", "../Woods");
+    EditorOpener opener;
+    QDesktopServices::setUrlHandler("file", &opener, "open");
+    MaterialView view;
+    load(view);
+    view.setCurrentIndex(view.model()->index(rowOf(view, "Single b"), 0));
+    view.openPs();
+    QDesktopServices::unsetUrlHandler("file");
+
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(psd + "/real.jsx")});
+    // the catalogue name cannot lead out of the work folders
+    const QString folder = psd + "/13900000000/产品素材/.._Woods/Single b";
+    QCOMPARE(QImage(folder + "/Single b.png").size(), QSize(64, 48));
+    QFile real(psd + "/real.jsx");
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(real.readAll()),
+             QString("open(\"%1/Single b.png\"); save(\"%1/Single b.psd\");").arg(folder));
+    // the picture came from the cache
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestMaterialPictures::detailDialogShowsTheCurrentMaterial()
+{
+    m_service->onCommand("load_bom_detail", FakeMakerService::json("[]"));
+    MaterialView view;
+    load(view);
+    QVERIFY(!view.detailDialog());
+    view.setCurrentIndex(view.model()->index(rowOf(view, "Single c"), 0));
+    view.showMaterialDetail();
+    MaterialDetailDlg *dialog = view.detailDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(count("load_bom_detail"), 1, 10000);
+    QCOMPARE(m_service->lastRequest("load_bom_detail").queryValue("bid"), QString("3"));
+
+    // one dialog, kept, loads the next material
+    view.setCurrentIndex(view.model()->index(rowOf(view, "Single a"), 0));
+    view.showMaterialDetail();
+    QCOMPARE(view.detailDialog(), dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(count("load_bom_detail"), 2, 10000);
+    QCOMPARE(m_service->lastRequest("load_bom_detail").queryValue("bid"), QString("1"));
+}
