@@ -110,7 +110,7 @@ QPushButton *OrderMainWindow::tabButton(const QString &objectName, const QString
     button->setFlat(true);
     button->setMinimumSize(140, 66);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QLatin1String(kCentreTabStyle));
+    button->setStyleSheet(QString::fromUtf8(kCentreTabStyle));
     return button;
 }
 
