@@ -321,12 +321,14 @@ bool QuickLinkWgt::loadNewOrder(bool reload)
     if (!m_orderWindow)
         m_orderWindow = new OrderMainWindow(this);
     clearWorkArea();
+    // added before it is shown: joining the work area moves it to the area's
+    // widget, which would hide it again
+    m_layoutMain->addWidget(m_orderWindow);
     m_orderWindow->show();
     if (EditionConfig::instance()->flag(EditionConfig::Tobrin))
         m_orderWindow->goMainPlacePage(true);
     if (reload)
         m_orderWindow->setStackedWidget();
-    m_layoutMain->addWidget(m_orderWindow);
     countModuleUsing(tr("下单"));
     return true;
 }

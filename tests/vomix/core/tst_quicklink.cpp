@@ -486,7 +486,7 @@ void TestQuickLink::orderTileOpensTheOrderCentre()
     QTest::mouseClick(tile(page, "widget_order"), Qt::LeftButton);
     OrderMainWindow *centre = page.orderWindow();
     QVERIFY(centre);
-    QCOMPARE(centre->parentWidget(), &page);
+    QVERIFY(page.isAncestorOf(centre));
     QCOMPARE(page.workAreaLayout()->count(), 1);
     QCOMPARE(page.workAreaLayout()->itemAt(0)->widget(), centre);
     QVERIFY(centre->isVisible());
