@@ -4,8 +4,14 @@
 #include "deployment.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
+#include "localordermaintableview.h"
+#include "locaordermainwgt.h"
 #include "login.h"
 #include "mainwindow.h"
+#include "ordercartmainwgt.h"
+#include "ordermainwindow.h"
+#include "orderplacemaintableview.h"
+#include "orderplacemainwgt.h"
 #include "outlinetext.h"
 #include "photoshowdlg.h"
 #include "productitemdata.h"
@@ -33,6 +39,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -351,6 +359,21 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(dealers->quotaText().contains(QStringLiteral("您最多可以分配20个经销商账号")),
              "管理经销商: no quota line");
     shoot(dealers, "dealers", [] { return true; });
+
+    // --- 下单 opens the order centre with the sample's factory order groups and local orders
+    window->factoryOrderClicked(true);
+    OrderMainWindow *orders = window->homePageWidget()->orderWindow();
+    QVERIFY2(orders && orders->isVisible(), "下单: the order centre did not show");
+    QVERIFY2(orders->stackedWidget()->currentWidget() == orders->cartPage(), "下单: the cart is not the first page");
+    QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("btnPlace")), Qt::LeftButton);
+    const QVariantMap sampleContent = SampleLibrary::build();
+    QTRY_VERIFY2_WITH_TIMEOUT(orders->placePage()->tableview()->model()->rowCount()
+                                      == sampleContent.value(QStringLiteral("orderGroups")).toList().size(),
+                              "厂家订单: the list does not show the sample's order groups", kStepTimeout);
+    QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("LocalOrderButton")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(orders->localOrderPage()->table()->model()->rowCount()
+                                      == sampleContent.value(QStringLiteral("localOrders")).toList().size(),
+                              "本地订单: the list does not show the sample's local order", kStepTimeout);
 
     // --- the service knew every command of the walk
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));

@@ -172,6 +172,9 @@ void TestSampleMaker::takeSession(const QVariantMap &data)
     VNetwork::getInstance(QStringLiteral("activity"))->setServerUrl(QString(base).replace("appVomix2", "appVomixActivity"));
     VNetwork::getInstance(QStringLiteral("price"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Price"));
     VNetwork::getInstance(QStringLiteral("user"))->setServerUrl(host + QStringLiteral("DO_DO_Dazi/1.0.1/user/"));
+    VNetwork::getInstance(QStringLiteral("consumerorder"))
+            ->setServerUrl(QString(base).replace("appVomix2", "AppVomix2ConsumerOrder"));
+    VNetwork::getInstance(QStringLiteral("newOrder"))->setServerUrl(host + QStringLiteral("DO_DO_Dazi/1.0.1/order/"));
     // start-up endpoints on the sample's API host
     const QString api = m_service.root() + QStringLiteral("vomix/");
     VNetwork::getInstance(QStringLiteral("app-dolmu"))->setServerUrl(api + QStringLiteral("?r=appVomix2/index"));
@@ -417,6 +420,10 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("cases of a product") << "defalut" << "&cmd=load_cases_by_pid&pid=101" << "key:cases:1";
     QTest::newRow("dealer coefficients") << "price" << "&cmd=client_coefficient" << "list:1";
     QTest::newRow("grade prices") << "price" << "&cmd=load_product_grade_price&pids=101,102" << "list:2";
+    QTest::newRow("factory order groups counted") << "consumerorder" << "&cmd=load_order_group_count" << "number:2";
+    QTest::newRow("factory order groups") << "consumerorder" << "&cmd=load_new_order_group" << "list:2";
+    QTest::newRow("group progress") << "defalut" << "&cmd=get_order&gid=801" << "list:2";
+    QTest::newRow("local orders") << "newOrder" << "getLocalOrderList/21/1/7" << "local:1";
 }
 
 void TestSampleMaker::sessionRequests()
@@ -454,6 +461,13 @@ void TestSampleMaker::sessionRequests()
     } else if (expect.startsWith(QLatin1String("data:"))) {
         QVERIFY2(ok, qPrintable(text));
         QVERIFY(value.toMap().value(QStringLiteral("data")).toList().size() >= expect.mid(5).toInt());
+    } else if (expect.startsWith(QLatin1String("number:"))) {
+        QCOMPARE(text, expect.mid(7));
+    } else if (expect.startsWith(QLatin1String("local:"))) {
+        QVERIFY2(ok, qPrintable(text));
+        const QVariantMap data = value.toMap().value(QStringLiteral("data")).toMap();
+        QVERIFY(data.value(QStringLiteral("order")).toList().size() >= expect.mid(6).toInt());
+        QCOMPARE(data.value(QStringLiteral("total_count")).toInt(), data.value(QStringLiteral("order")).toList().size());
     } else if (expect == QLatin1String("clients")) {
         const QVariantList clients = value.toMap().value(QStringLiteral("clients")).toList();
         QVERIFY(!clients.isEmpty());

@@ -538,6 +538,58 @@ QVariantMap SampleLibrary::build()
               { "last_active", QStringLiteral("2026-12-10 08:45:00") },
               { "create_time", QStringLiteral("0000-00-00 00:00:00") } }),
     };
+    // the order centre: groups placed with the factory, their progress, and a local order
+    content[QStringLiteral("orderGroups")] = QVariantList {
+        QVariantMap { { QStringLiteral("group"),
+                        row({ { "id", QStringLiteral("801") }, { "order_code", QStringLiteral("DD20261201001") },
+                              { "customer", kDealerName }, { "create_time", QStringLiteral("2026-12-01 09:30:00") },
+                              { "price", QStringLiteral("3560") }, { "status", 2 }, { "name", QStringLiteral("王先生") },
+                              { "tel", QStringLiteral("13800000001") }, { "address", QStringLiteral("样品街 8 号") },
+                              { "measure_time", QStringLiteral("2026-11-28") }, { "down_payment", QStringLiteral("1000") },
+                              { "ps", QString() }, { "special_requirements", QString() },
+                              { "end_time", QStringLiteral("2026-12-20") }, { "sign_file", QString() } }) },
+                      { QStringLiteral("orders"),
+                        QVariantList { row({ { "id", QStringLiteral("811") }, { "gid", QStringLiteral("801") },
+                                             { "name", QStringLiteral("实木门 A01") }, { "status", 1 },
+                                             { "oss_oid", QStringLiteral("F-811") }, { "oss_status", QString() },
+                                             { "logistics_info", QString() } }),
+                                       row({ { "id", QStringLiteral("812") }, { "gid", QStringLiteral("801") },
+                                             { "name", QStringLiteral("衣柜 B02") }, { "status", 3 },
+                                             { "oss_oid", QStringLiteral("F-812") },
+                                             { "oss_status", QStringLiteral("已出库") },
+                                             { "logistics_info", QStringLiteral("顺丰 SF1001") } }) } } },
+        QVariantMap { { QStringLiteral("group"),
+                        row({ { "id", QStringLiteral("802") }, { "order_code", QStringLiteral("DD20261210002") },
+                              { "customer", kDealerName }, { "create_time", QStringLiteral("2026-12-10 14:05:00") },
+                              { "price", QString() }, { "status", 0 }, { "name", QStringLiteral("李女士") },
+                              { "tel", QStringLiteral("13800000002") }, { "address", QStringLiteral("样品路 2 号") },
+                              { "measure_time", QStringLiteral("2026-12-08") }, { "down_payment", QStringLiteral("0") },
+                              { "ps", QString() }, { "special_requirements", QString() },
+                              { "end_time", QStringLiteral("2026-12-30") }, { "sign_file", QString() } }) },
+                      { QStringLiteral("orders"),
+                        QVariantList { row({ { "id", QStringLiteral("821") }, { "gid", QStringLiteral("802") },
+                                             { "name", QStringLiteral("实木门 A01") }, { "status", 0 },
+                                             { "oss_oid", QString() }, { "oss_status", QString() },
+                                             { "logistics_info", QString() } }) } } },
+    };
+    const auto step = [](const char *name, const char *endTime) {
+        return row({ { "step", QString::fromUtf8(name) }, { "end_time", QLatin1String(endTime) } });
+    };
+    content[QStringLiteral("orderProgress")] = QVariantList {
+        row({ { "id", QStringLiteral("811") }, { "gid", QStringLiteral("801") },
+              { "oss", QVariantList { step("开料", "2026-12-02 10:00:00"), step("封边", "2026-12-03 15:00:00"),
+                                      step("包装", "0000-00-00 00:00:00") } } }),
+        row({ { "id", QStringLiteral("812") }, { "gid", QStringLiteral("801") },
+              { "oss", QVariantList { step("开料", "2026-12-02 10:00:00"), step("封边", "2026-12-03 15:00:00"),
+                                      step("包装", "2026-12-04 09:00:00") } } }),
+    };
+    content[QStringLiteral("localOrders")] = QVariantList {
+        row({ { "id", 901 }, { "name", QStringLiteral("赵先生") }, { "address", QStringLiteral("样品街 18 号") },
+              { "tel", QStringLiteral("13900000009") }, { "create_time", QStringLiteral("2026-12-11 10:20:00") },
+              { "down_payment", 500 }, { "total_price", 2680 }, { "ps", QString() },
+              { "measure_time", QStringLiteral("2026-12-09") }, { "end_time", QStringLiteral("2026-12-25") },
+              { "special_requirements", QString() }, { "orders", QVariantList() } }),
+    };
     {
         const auto card = pictures.add(SamplePainter::Card, QStringLiteral("card"), QStringLiteral("1"),
                                        QSize(900, 540), tone(0), kFactoryName);

@@ -22,6 +22,7 @@ using Reply = SampleService::Reply;
 
 const QString kLoginPath = QStringLiteral("/VX_Common/login/");
 const QString kUserServicePath = QStringLiteral("/DO_DO_Dazi/1.0.1/user/");
+const QString kNewOrderPath = QStringLiteral("/DO_DO_Dazi/1.0.1/order/");
 const QString kSupporterPath = QStringLiteral("/mabrel/public/user/getVomixServiceSupporter");
 
 Reply jsonReply(const QVariant &value)
@@ -107,6 +108,12 @@ bool SampleService::answer(const Request &request, Reply &reply)
                                           QVariantList { QVariantMap { { QStringLiteral("type"), QStringLiteral("servicer") },
                                                                        { QStringLiteral("qq"), QStringLiteral("10001") },
                                                                        { QStringLiteral("mobile"), QStringLiteral("400-000-0000") } } } } });
+    else if (path.contains(kNewOrderPath + QStringLiteral("getLocalOrderList/")))
+        reply = jsonReply(QVariantMap { { QStringLiteral("data"),
+                                          QVariantMap { { QStringLiteral("total_count"),
+                                                          m_library.part(QStringLiteral("localOrders")).toList().size() },
+                                                        { QStringLiteral("order"),
+                                                          m_library.part(QStringLiteral("localOrders")) } } } });
     else if (!request.command().isEmpty())
         reply = command(request.command(), request);
     else if (!request.route().isEmpty())
@@ -566,6 +573,23 @@ void SampleService::addCommands()
         return jsonReply(rows);
     });
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
+
+    // the order centre's factory order groups and their progress
+    m_commands.insert(QStringLiteral("load_order_group_count"), [part](const Request &) {
+        return textReply(QString::number(part("orderGroups").toList().size()));
+    });
+    m_commands.insert(QStringLiteral("load_new_order_group"), fixedJson(part("orderGroups")));
+    m_commands.insert(QStringLiteral("get_order"), [part](const Request &request) {
+        const QString gid = request.queryValue(QStringLiteral("gid"));
+        QVariantList records;
+        for (const QVariant &record : part("orderProgress").toList())
+            if (record.toMap().value(QStringLiteral("gid")).toString() == gid)
+                records << record;
+        return jsonReply(records);
+    });
+    for (const char *name : { "begin_production", "begin_deliver", "update_logistics", "provide_price",
+                              "delete_order_group", "set_order_status", "reset_all_formats", "reset_fix_formats" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 }
 
 Reply SampleService::route(const QString &name, const Request &request)

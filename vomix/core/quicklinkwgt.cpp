@@ -4,6 +4,7 @@
 
 #include "accountstatus.h"
 #include "editionconfig.h"
+#include "ordermainwindow.h"
 #include "photoshowdlg.h"
 #include "quicklinkcellwgt.h"
 #include "titlebar.h"
@@ -314,9 +315,20 @@ bool QuickLinkWgt::loadOrder()
 
 bool QuickLinkWgt::loadNewOrder(bool reload)
 {
-    Q_UNUSED(reload)
     resetTiles();
     markTile(m_order);
+    // made once and kept: a later visit finds the page it left
+    if (!m_orderWindow)
+        m_orderWindow = new OrderMainWindow(this);
+    clearWorkArea();
+    // added before it is shown: joining the work area moves it to the area's
+    // widget, which would hide it again
+    m_layoutMain->addWidget(m_orderWindow);
+    m_orderWindow->show();
+    if (EditionConfig::instance()->flag(EditionConfig::Tobrin))
+        m_orderWindow->goMainPlacePage(true);
+    if (reload)
+        m_orderWindow->setStackedWidget();
     countModuleUsing(tr("下单"));
     return true;
 }

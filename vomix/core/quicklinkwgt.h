@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class ClientManageWidget;
+class OrderMainWindow;
 class QHBoxLayout;
 class PhotoShowDlg;
 class QLabel;
@@ -34,6 +35,7 @@ public:
     QHBoxLayout *workAreaLayout() const { return m_layoutMain; }
     PhotoShowDlg *productPage() const { return m_productPage; }
     ClientManageWidget *clientPage() const { return m_clientPage; }
+    OrderMainWindow *orderWindow() const { return m_orderWindow; }
     // The product the grid editor starts on: the configured one when the
     // library has it, else the first product; empty when there is none.
     QString gridProductId() const;
@@ -98,6 +100,7 @@ private:
     QuickLinkCellWgt *m_userControl = nullptr;
     PhotoShowDlg *m_productPage = nullptr;
     ClientManageWidget *m_clientPage = nullptr;
+    OrderMainWindow *m_orderWindow = nullptr;
     bool m_hide = false;
 };
 

@@ -5,6 +5,9 @@
 #include "clientmanagewidget.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "ordercartmainwgt.h"
+#include "ordermainwindow.h"
+#include "orderplacemainwgt.h"
 #include "quicklinkcellwgt.h"
 #include "quicklinkwgt.h"
 #include "vdatabase.h"
@@ -13,6 +16,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QSignalSpy>
 #include <QSqlQuery>
 
@@ -49,6 +55,8 @@ private slots:
     void gridNeedsAProduct_data();
     void gridNeedsAProduct();
     void dealerPageMadeOnceAndRebuilt();
+    void orderTileOpensTheOrderCentre();
+    void firmEditionOpensTheFactoryGroups();
 
 private:
     QuickLinkCellWgt *tile(QuickLinkWgt &page, const char *name) const;
@@ -62,6 +70,7 @@ void TestQuickLink::initTestCase()
     m_service = new FakeMakerService(this);
     VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
     VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
+    VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
     VNetwork::setCommandTimeout(10000);
     VSetting settings;
     settings.setValue("session_id", "sess-home");
@@ -466,6 +475,60 @@ void TestQuickLink::dealerPageMadeOnceAndRebuilt()
 
     QTest::mouseClick(dealers->findChild<Button *>("btnAddBrand"), Qt::LeftButton);
     QCOMPARE(settings.count(), 1);
+}
+
+void TestQuickLink::orderTileOpensTheOrderCentre()
+{
+    QuickLinkWgt page(nullptr);
+    page.resize(1600, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTest::mouseClick(tile(page, "widget_order"), Qt::LeftButton);
+    OrderMainWindow *centre = page.orderWindow();
+    QVERIFY(centre);
+    QVERIFY(page.isAncestorOf(centre));
+    QCOMPARE(page.workAreaLayout()->count(), 1);
+    QCOMPARE(page.workAreaLayout()->itemAt(0)->widget(), centre);
+    QVERIFY(centre->isVisible());
+    QCOMPARE(centre->stackedWidget()->currentWidget(), centre->cartPage());
+    QCOMPARE(centre->breadcrumbLeaf()->text(), QString("购物车"));
+    auto shown = [centre](const char *name) { return centre->findChild<QWidget *>(QLatin1String(name))->isVisible(); };
+    QVERIFY(centre->findChild<QPushButton *>("btnCart")->isChecked());
+    for (const char *name : {"btnMain", "label2", "label3", "btnReturn", "labelSearch", "editSearch", "btnSearch",
+                             "btnRefresh", "btnFormat", "btnDelete", "btnQuote", "btnBatchOpera", "btnBatchProduct",
+                             "btnQuoteConfirm", "btnQuoteCancel", "btnReminderKnot", "btnBatchDeliver", "btnExport"})
+        QVERIFY2(!shown(name), name);
+    QVERIFY(!centre->titleLabel()->isVisible());
+
+    // the product page takes the work area; the order tile brings the same window back
+    QVERIFY(page.loadPro());
+    QVERIFY(!centre->isVisible());
+    QTest::mouseClick(tile(page, "widget_order"), Qt::LeftButton);
+    QCOMPARE(page.orderWindow(), centre);
+    QCOMPARE(page.workAreaLayout()->count(), 1);
+    QCOMPARE(page.workAreaLayout()->itemAt(0)->widget(), centre);
+    QVERIFY(centre->isVisible());
+}
+
+void TestQuickLink::firmEditionOpensTheFactoryGroups()
+{
+    setEdition(false, true, false);
+    m_service->onCommand("load_order_group_count", FakeMakerService::text("0"));
+    QuickLinkWgt page(nullptr);
+    page.resize(1600, 900);
+    page.show();
+    QVERIFY(page.loadNewOrder(false));
+    OrderMainWindow *centre = page.orderWindow();
+    QCOMPARE(centre->stackedWidget()->currentWidget(), centre->placePage());
+    QVERIFY(centre->findChild<QPushButton *>("btnPlace")->isChecked());
+    QVERIFY(m_service->waitForRequests(2));
+    QTRY_VERIFY(!m_service->lastRequest("load_order_group_count").path.isEmpty());
+
+    // a reload shows the cart again
+    setEdition(false, false, false);
+    QVERIFY(page.loadNewOrder(true));
+    QCOMPARE(centre->stackedWidget()->currentWidget(), centre->cartPage());
+    QVERIFY(centre->findChild<QPushButton *>("btnCart")->isChecked());
 }
 
 VOMIX_TEST_MAIN(TestQuickLink)

@@ -1,0 +1,229 @@
+#include "testmain.h"
+
+#include "fakemakerservice.h"
+#include "orderplaceprogresswgt.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QListView>
+#include <QStandardItemModel>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const QColor reached(90, 183, 5);
+const QColor pending(200, 204, 220);
+const QColor barDone(26, 179, 86);
+const QColor track(146, 146, 146);
+
+QVariantMap order(const QString &id, int status, const QString &ossStatus = QString())
+{
+    return QVariantMap{{"id", id}, {"gid", "5"}, {"name", "衣柜" + id}, {"oss_oid", "F-" + id},
+                       {"logistics_info", "顺丰"}, {"status", status}, {"oss_status", ossStatus}};
+}
+
+QVariantMap step(const QString &name, bool finished)
+{
+    return QVariantMap{{"step", name}, {"end_time", finished ? "2017-05-05 10:00:00" : "0000-00-00 00:00:00"}};
+}
+
+QByteArray json(const QVariant &value)
+{
+    bool ok = true;
+    return serialize(value, ok);
+}
+
+} // namespace
+
+// The progress of a group's orders: one request for the group, the steps
+// merged by order id, the percentage and what the list paints.
+class TestOrderPlaceProgressWgt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void oneRequestForTheGroup();
+    void emptyListSendsNothing();
+    void progressFigures_data();
+    void progressFigures();
+    void paintsBoxesAndBar_data();
+    void paintsBoxesAndBar();
+    void itemHeights();
+    void failedReplyLeavesNoSteps();
+
+private:
+    void load(const QVariantList &orders, const QVariantList &records);
+    QStandardItem *item(int row) const { return m_page->model()->item(row); }
+
+    FakeMakerService *m_service = nullptr;
+    OrderPlaceProgressWgt *m_page = nullptr;
+};
+
+void TestOrderPlaceProgressWgt::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "s53p");
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/app/index.php?"));
+    VNetwork::setCommandTimeout(10000);
+}
+
+void TestOrderPlaceProgressWgt::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_page = new OrderPlaceProgressWgt;
+    m_page->resize(1000, 800);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+}
+
+void TestOrderPlaceProgressWgt::cleanup()
+{
+    delete m_page;
+    m_page = nullptr;
+    m_service->releaseAll();
+    QTRY_COMPARE(m_service->openRequests(), 0);
+}
+
+void TestOrderPlaceProgressWgt::load(const QVariantList &orders, const QVariantList &records)
+{
+    m_service->onCommand("get_order", FakeMakerService::json(json(records)));
+    m_page->loadData(orders);
+}
+
+void TestOrderPlaceProgressWgt::oneRequestForTheGroup()
+{
+    const QVariantList records{QVariantMap{{"id", "2"}, {"oss", QVariantList{step("下料", true)}}},
+                               QVariantMap{{"id", "1"}, {"oss", QVariantList{step("开料", true), step("封边", false)}}}};
+    load({order("1", 0), order("2", 0), order("3", 0)}, records);
+    QCOMPARE(m_service->requestCount(), 1);
+    const FakeMakerService::Request request = m_service->requests().first();
+    QCOMPARE(request.command(), QString("get_order"));
+    QCOMPARE(request.queryValue("gid"), QString("5"));
+    QCOMPARE(request.cookie(), QByteArray("PHPSESSID=s53p"));
+    QCOMPARE(m_page->model()->rowCount(), 3);
+    // steps go to the order of the same id; an order the reply lacks has none
+    QCOMPARE(item(0)->data(OrderPlaceProgressWgt::StepNamesRole).toStringList(), (QStringList{"开料", "封边"}));
+    QCOMPARE(item(1)->data(OrderPlaceProgressWgt::StepNamesRole).toStringList(), QStringList{"下料"});
+    QVERIFY(item(2)->data(OrderPlaceProgressWgt::StepNamesRole).toStringList().isEmpty());
+    QCOMPARE(m_page->orders().at(2).toMap().value("oss").toList(), QVariantList());
+    QCOMPARE(item(0)->data(OrderPlaceProgressWgt::NameRole).toString(), QString("衣柜1"));
+    QCOMPARE(item(0)->data(OrderPlaceProgressWgt::OrderNumberRole).toString(), QString("F-1"));
+    QCOMPARE(item(0)->data(OrderPlaceProgressWgt::LogisticsRole).toString(), QString("顺丰"));
+}
+
+void TestOrderPlaceProgressWgt::emptyListSendsNothing()
+{
+    load({order("1", 1)}, {});
+    QCOMPARE(m_page->model()->rowCount(), 1);
+    m_page->loadData({});
+    QCOMPARE(m_page->model()->rowCount(), 0);
+    // a marker through the same endpoint: had the empty list asked, it came first
+    VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+    QCOMPARE(m_service->requestCount(), 2);
+    QCOMPARE(m_service->requests().at(1).command(), QString("marker"));
+}
+
+void TestOrderPlaceProgressWgt::progressFigures_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("ossStatus");
+    QTest::addColumn<QVariantList>("steps");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("lastStep");
+
+    const QVariantList twoOfThree{step("开料", true), step("封边", true), step("包装", false)};
+    QTest::newRow("two of three") << 1 << QString() << twoOfThree << 66 << 1;
+    QTest::newRow("one of three") << 0 << QString() << QVariantList{step("a", true), step("b", false), step("c", false)}
+                                  << 33 << 0;
+    QTest::newRow("shipped from stock") << 1 << QString("已出库") << twoOfThree << 100 << 2;
+    QTest::newRow("delivered") << 2 << QString() << twoOfThree << 100 << 2;
+    QTest::newRow("received") << 3 << QString() << twoOfThree << 100 << 2;
+    QTest::newRow("no steps, not produced") << 0 << QString() << QVariantList() << 0 << -1;
+    QTest::newRow("no steps, produced") << 1 << QString() << QVariantList() << 100 << -1;
+    QTest::newRow("second finished first") << 0 << QString() << QVariantList{step("a", false), step("b", true)} << 50
+                                           << 0;
+}
+
+void TestOrderPlaceProgressWgt::progressFigures()
+{
+    QFETCH(int, status);
+    QFETCH(QString, ossStatus);
+    QFETCH(QVariantList, steps);
+    QFETCH(int, percent);
+    QFETCH(int, lastStep);
+    load({order("1", status, ossStatus)}, {QVariantMap{{"id", "1"}, {"oss", steps}}});
+    QCOMPARE(item(0)->data(OrderPlaceProgressWgt::PercentRole).toInt(), percent);
+    QCOMPARE(item(0)->data(OrderPlaceProgressWgt::LastStepRole).toInt(), lastStep);
+}
+
+void TestOrderPlaceProgressWgt::paintsBoxesAndBar_data()
+{
+    QTest::addColumn<QString>("ossStatus");
+    QTest::addColumn<QList<QColor>>("boxes");
+    QTest::addColumn<double>("barEnd");
+    QTest::newRow("66 %") << QString() << QList<QColor>{reached, reached, pending} << 0.66;
+    QTest::newRow("shipped") << QString("已出库") << QList<QColor>{reached, reached, reached} << 1.0;
+}
+
+void TestOrderPlaceProgressWgt::paintsBoxesAndBar()
+{
+    QFETCH(QString, ossStatus);
+    QFETCH(QList<QColor>, boxes);
+    QFETCH(double, barEnd);
+    load({order("1", 1, ossStatus)},
+         {QVariantMap{{"id", "1"}, {"oss", QVariantList{step("开料", true), step("封边", true), step("包装", false)}}}});
+    QListView *view = m_page->listView();
+    const QRect rect = view->visualRect(m_page->model()->index(0, 0));
+    QVERIFY(rect.width() > 300);
+    QTRY_VERIFY(!view->viewport()->grab().isNull());
+    const QImage image = view->viewport()->grab().toImage();
+    const int left = rect.left() + 10;
+    const int top = rect.top() + 10;
+    for (int i = 0; i < boxes.size(); ++i) {
+        const QPoint corner(left + i * 70 + 4, top + 60 + 4);
+        QCOMPARE(image.pixelColor(corner), boxes.at(i));
+    }
+    // nothing past the last box
+    QVERIFY(image.pixelColor(left + 3 * 70 + 4, top + 64) != reached);
+
+    const int barX = left + 80;
+    const int barY = top + 42;
+    const int length = rect.width() - 150;
+    const int end = barX + int(barEnd * length);
+    QCOMPARE(image.pixelColor(barX + 2, barY), barDone);
+    QCOMPARE(image.pixelColor(end - 3, barY), barDone);
+    if (barEnd < 1.0) {
+        QCOMPARE(image.pixelColor(end + 3, barY), track);
+        QCOMPARE(image.pixelColor(barX + length - 3, barY), track);
+    }
+}
+
+void TestOrderPlaceProgressWgt::itemHeights()
+{
+    load({order("1", 1), order("2", 1)}, {QVariantMap{{"id", "1"}, {"oss", QVariantList{step("开料", true)}}}});
+    QListView *view = m_page->listView();
+    QCOMPARE(view->visualRect(m_page->model()->index(0, 0)).height(), 150);
+    QCOMPARE(view->visualRect(m_page->model()->index(1, 0)).height(), 100);
+}
+
+void TestOrderPlaceProgressWgt::failedReplyLeavesNoSteps()
+{
+    m_service->onCommand("get_order", FakeMakerService::text("error: no session"));
+    m_page->loadData({order("1", 1), order("2", 0)});
+    QCOMPARE(m_page->model()->rowCount(), 2);
+    QCOMPARE(item(0)->data(OrderPlaceProgressWgt::PercentRole).toInt(), 100);
+    QCOMPARE(item(1)->data(OrderPlaceProgressWgt::PercentRole).toInt(), 0);
+    QVERIFY(item(0)->data(OrderPlaceProgressWgt::StepNamesRole).toStringList().isEmpty());
+}
+
+VOMIX_TEST_MAIN(TestOrderPlaceProgressWgt)
+#include "tst_orderplaceprogresswgt.moc"

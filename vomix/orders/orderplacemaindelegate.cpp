@@ -1,0 +1,35 @@
+#include "orderplacemaindelegate.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
+
+OrderPlaceMainDelegate::OrderPlaceMainDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void OrderPlaceMainDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
+{
+    const QRect cell = option.rect;
+    if (index.column() == 0) {
+        const QPixmap picture(index.data(Qt::DecorationRole).toString());
+        painter->drawPixmap(cell.left() + (cell.width() - picture.width()) / 2,
+                            cell.top() + (cell.height() - picture.height()) / 2, picture);
+        return;
+    }
+    if (index.column() == 1) {
+        if (index.data(Qt::UserRole + 1).toBool())
+            painter->drawPixmap(cell.topLeft(), QPixmap(QStringLiteral(":/images/new_tag.png")));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QFontMetrics metrics(option.font);
+        const int width = metrics.horizontalAdvance(text);
+        const int height = metrics.height();
+        painter->drawText(QRect(cell.left() + (cell.width() - width) / 2, cell.top() + (cell.height() - height) / 2,
+                                width, height),
+                          Qt::AlignCenter, text);
+        return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}

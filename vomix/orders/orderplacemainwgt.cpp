@@ -1,0 +1,174 @@
+#include "orderplacemainwgt.h"
+
+#include "orderhttprequestutil.h"
+#include "orderplacemaintableview.h"
+#include "paginationtool.h"
+#include "vjson.h"
+#include "vsetting.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+OrderPlaceMainWgt::OrderPlaceMainWgt(QWidget *parent)
+    : QWidget(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("OrderPlaceMainWgt"));
+    resize(909, 617);
+    setFont(QFont(QStringLiteral("微软雅黑")));
+    setStyleSheet(QStringLiteral("background-color: rgb(240, 240, 240);"));
+    setWindowTitle(QStringLiteral("Form"));
+    auto *outer = new QHBoxLayout(this);
+    outer->setObjectName(QStringLiteral("horizontalLayout"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(20, 10, 20, 20);
+    auto *sheet = new QWidget(this);
+    sheet->setObjectName(QStringLiteral("widget"));
+    sheet->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+    outer->addWidget(sheet);
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setObjectName(QStringLiteral("verticalLayout_2"));
+    sheetLayout->setSpacing(0);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    m_centerWidget = new QWidget(sheet);
+    m_centerWidget->setObjectName(QStringLiteral("centerWidget"));
+    QSizePolicy centrePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    centrePolicy.setVerticalStretch(8);
+    m_centerWidget->setSizePolicy(centrePolicy);
+    auto *centreLayout = new QVBoxLayout(m_centerWidget);
+    centreLayout->setObjectName(QStringLiteral("verticalLayout_3"));
+    centreLayout->setSpacing(0);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    m_bottomWidget = new QWidget(sheet);
+    m_bottomWidget->setObjectName(QStringLiteral("bottomWidget"));
+    QSizePolicy bottomPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    bottomPolicy.setVerticalStretch(1);
+    m_bottomWidget->setSizePolicy(bottomPolicy);
+    auto *bottomLayout = new QHBoxLayout(m_bottomWidget);
+    bottomLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
+    bottomLayout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    sheetLayout->addWidget(m_centerWidget);
+    sheetLayout->addWidget(m_bottomWidget);
+
+    m_buttonStyle = QStringLiteral(
+            "QPushButton {background-color: white;border: 1px solid rgb(222,222,222);min-width: 40px;"
+            "min-height: 35px;color: rgb(58, 58, 58);font-size: 12px;}QPushButton:pressed "
+            "{background-color: rgb(255, 68, 0);border: 1px solid rgb(222,222,222);color: white;}QLabel "
+            "{background-color: none;color: rgb(58, 58, 58);font-size: 12px;}QLineEdit {border: 1px solid "
+            "rgb(222,222,222);min-width: 30px;min-height: 30px;width : 40px;color: rgb(127, 127, 127);"
+            "font-size: 12px;}");
+    m_currentPageStyle = QStringLiteral("background-color: rgb(255, 68, 0);border: rgb(222,222,222);color: white;");
+
+    initTableView();
+    initConnections();
+}
+
+void OrderPlaceMainWgt::initTableView()
+{
+    m_tableView = new OrderPlaceMainTableView(m_centerWidget);
+    QVariantList headers{QVariantMap()};
+    for (const QString &caption : {tr("订单编号"), tr("经销商"), tr("下单时间"), tr("金额"), tr("状态"), tr("操作")})
+        headers << QVariantMap{{QStringLiteral("display"), caption},
+                               {QStringLiteral("textalignment"), QStringLiteral("center")}};
+    m_tableView->setHeaderItems(headers);
+    m_tableView->setHeaderCheckBoxIndex(0);
+    m_tableView->setColumnWidth(0, 55);
+    for (int column = 1; column <= 6; ++column)
+        m_tableView->setColumnWidth(column, 250);
+    m_tableView->verticalHeader()->setDefaultSectionSize(100);
+    m_tableView->setStyleSheet(m_tableView->commonStyleSheet());
+    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_centerWidget->layout()->addWidget(m_tableView);
+
+    m_pagination = new PaginationTool(m_bottomWidget);
+    m_pagination->setStyleSheet(m_buttonStyle);
+    m_pagination->setCurrentPageStyle(m_currentPageStyle);
+    static_cast<QHBoxLayout *>(m_bottomWidget->layout())->insertWidget(0, m_pagination, 0, Qt::AlignCenter);
+}
+
+void OrderPlaceMainWgt::initConnections()
+{
+    connect(m_pagination, &PaginationTool::pageChanged, this, &OrderPlaceMainWgt::onPageChanged);
+    connect(m_tableView, &OrderPlaceMainTableView::progressClicked, this, &OrderPlaceMainWgt::progressClicked);
+    connect(m_tableView, &OrderPlaceMainTableView::orderDetailClicked, this, &OrderPlaceMainWgt::orderDetailClicked);
+    freshRequest();
+}
+
+OrderHttpRequestUtil *OrderPlaceMainWgt::freshRequest()
+{
+    if (m_requestUtil) {
+        // it may be the sender of the reply being handled now
+        m_requestUtil->disconnect(this);
+        m_requestUtil->deleteLater();
+    }
+    m_requestUtil = new OrderHttpRequestUtil(this);
+    connect(m_requestUtil, &OrderHttpRequestUtil::doRequestDone, this, &OrderPlaceMainWgt::onDoRequestDone);
+    return m_requestUtil;
+}
+
+QVariant OrderPlaceMainWgt::cid() const
+{
+    if (m_isFactory)
+        return 0;
+    return Fendal::VSetting().value(QStringLiteral("client_id")).toString();
+}
+
+QStringList OrderPlaceMainWgt::selectPrimaryKeys()
+{
+    return m_tableView->selectPrimaryKeys();
+}
+
+void OrderPlaceMainWgt::loadData(QString keyword)
+{
+    m_keyword = keyword;
+    m_isFactory = Fendal::VSetting().isFactory();
+    freshRequest()->doRequestLoadOrderGroupCount(
+            QVariantMap{{QStringLiteral("cid"), cid()}, {QStringLiteral("keyword"), m_keyword}});
+}
+
+void OrderPlaceMainWgt::refreshCurrentPage(QString keyword)
+{
+    m_keyword = keyword;
+    if (m_currentPage == 0)
+        return;
+    onPageChanged(m_currentPage, 0, 0);
+}
+
+void OrderPlaceMainWgt::onPageChanged(int pageIndex, int, int)
+{
+    if (pageIndex == 0)
+        return;
+    m_currentPage = pageIndex;
+    freshRequest()->doRequestLoadOrderGroup(QVariantMap{{QStringLiteral("cid"), cid()},
+                                                        {QStringLiteral("pagesize"), GroupsPerPage},
+                                                        {QStringLiteral("pageno"), pageIndex},
+                                                        {QStringLiteral("keyword"), m_keyword}});
+}
+
+void OrderPlaceMainWgt::onDoRequestDone(QString action, QString content)
+{
+    if (action == QLatin1String(OrderHttpRequestUtil::ACTION_LOAD_ORDER_GROUP_COUNT)) {
+        bool ok = false;
+        int total = content.trimmed().toInt(&ok);
+        if (!ok || total < 0)
+            total = 0;
+        qDebug() << "total_count = " << total;
+        m_pagination->setOptions(QVariantMap{{QStringLiteral("total_count"), total},
+                                             {QStringLiteral("per_page_count"), GroupsPerPage},
+                                             {QStringLiteral("display_item_count"), 5},
+                                             {QStringLiteral("current_page"), 1},
+                                             {QStringLiteral("edge_item_count"), 2},
+                                             {QStringLiteral("prev_text"), tr(" < 上一页   ")},
+                                             {QStringLiteral("next_text"), tr("   下一页 > ")},
+                                             {QStringLiteral("ellipse_text"), QStringLiteral("...")},
+                                             {QStringLiteral("show_prev_always"), true},
+                                             {QStringLiteral("show_next_always"), true},
+                                             {QStringLiteral("load_first_page"), false}});
+    } else if (action == QLatin1String(OrderHttpRequestUtil::ACTION_LOAD_ORDER_GROUP)) {
+        bool ok = false;
+        m_tableView->loadData(parse(content, ok).toList());
+    }
+}

@@ -1,0 +1,64 @@
+#ifndef ORDERPLACEMAINWGT_H
+#define ORDERPLACEMAINWGT_H
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
+class OrderHttpRequestUtil;
+class OrderPlaceMainTableView;
+class PaginationTool;
+
+// The order groups placed with the factory, seven a page: a dealer sees its
+// own (its client id goes with every request), a factory all of them ("cid"
+// 0). A search counts the groups first and then asks for page 1.
+class OrderPlaceMainWgt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int GroupsPerPage = 7;
+
+    explicit OrderPlaceMainWgt(QWidget *parent = nullptr);
+
+    QStringList selectPrimaryKeys();
+    PaginationTool *pager() const { return m_pagination; }
+    int currentPage() const { return m_currentPage; }
+
+public slots:
+    void loadData(QString keyword);
+    void refreshCurrentPage(QString keyword = QString());
+    OrderPlaceMainTableView *tableview() const { return m_tableView; }
+
+signals:
+    void progressClicked(QVariantList dataList);
+    void orderDetailClicked(QVariantMap dataMap);
+
+private slots:
+    void onPageChanged(int pageIndex, int startIndex, int endIndex);
+    void onDoRequestDone(QString action, QString content);
+
+private:
+    void initTableView();
+    void initConnections();
+    QVariant cid() const;
+    // The request object of the next count or page: the answer to an
+    // earlier one no longer reaches the page.
+    OrderHttpRequestUtil *freshRequest();
+
+    OrderPlaceMainTableView *m_tableView = nullptr;
+    PaginationTool *m_pagination = nullptr;
+    QPointer<OrderHttpRequestUtil> m_requestUtil;
+    QWidget *m_centerWidget = nullptr;
+    QWidget *m_bottomWidget = nullptr;
+    QString m_buttonStyle;
+    QString m_currentPageStyle;
+    QString m_keyword;
+    bool m_isFactory = false;
+    int m_currentPage = 0;
+};
+
+#endif // ORDERPLACEMAINWGT_H

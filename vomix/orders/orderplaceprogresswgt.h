@@ -1,0 +1,56 @@
+#ifndef ORDERPLACEPROGRESSWGT_H
+#define ORDERPLACEPROGRESSWGT_H
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
+class OrderHttpRequestUtil;
+class QListView;
+class QStandardItemModel;
+
+// The production progress of each order of one factory order group: name,
+// factory order number, a bar with its percentage, the factory's steps as
+// boxes and the logistics text. The steps come with one request per group.
+class OrderPlaceProgressWgt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Roles of a list item.
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        OrderNumberRole,
+        PercentRole,
+        LastStepRole,
+        StepNamesRole,
+        LogisticsRole
+    };
+
+    explicit OrderPlaceProgressWgt(QWidget *parent = nullptr);
+
+    void loadData(QVariantList orders);
+
+    QListView *listView() const { return m_listView; }
+    QStandardItemModel *model() const { return m_model; }
+    QVariantList orders() const { return m_orders; }
+
+    // The percentage and the last reached step (-1 for none) of one order
+    // with its steps merged in under "oss".
+    static void progressOf(const QVariantMap &order, int *percent, int *lastStep, QStringList *stepNames);
+
+private slots:
+    void onDoRequestDone(QString action, QString content);
+
+private:
+    void initListView();
+
+    QListView *m_listView = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    OrderHttpRequestUtil *m_requestUtil = nullptr;
+    QWidget *m_centerWidget = nullptr;
+    QVariantList m_orders;
+};
+
+#endif // ORDERPLACEPROGRESSWGT_H
