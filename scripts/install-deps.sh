@@ -11,6 +11,8 @@ PACKAGES=(
   clang lld libclang-rt-dev
   # Qt 5 modules
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libqt5sql5-sqlite
+  # the full load binds rows through SQLite's own interface
+  libsqlite3-dev
   qtscript5-dev qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev
   qtwebengine5-dev libqt5webchannel5-dev libqt5opengl5-dev
   # other libraries

@@ -14,6 +14,7 @@
 #include "vsetting.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -162,7 +163,7 @@ qint64 peakKb()
 
 // The child: loads the reply file into a new database, read a table at a
 // time ("reply") or parsed whole first ("parsed"), and prints
-// "<milliseconds> <peak kB> <rows stored>".
+// "<milliseconds> <peak kB> <rows stored> <SHA-1 of the database file>".
 int loadMain(const QString &mode, const QString &replyPath)
 {
     Fendal::VSetting().setValue(QStringLiteral("telephone"), QStringLiteral("13800000000"));
@@ -205,7 +206,15 @@ int loadMain(const QString &mode, const QString &replyPath)
         if (check.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(LocalSchema::quoted(step.table))) && check.next())
             stored += check.value(0).toInt();
     }
-    std::printf("%lld %lld %d\n", static_cast<long long>(ms), static_cast<long long>(peak), stored);
+    check = QSqlQuery();
+    const QString path = Fendal::VDataBase::getInstance()->path();
+    Fendal::VDataBase::getInstance()->closeDataBase();
+    QFile database(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!database.open(QIODevice::ReadOnly) || !hash.addData(&database))
+        return 2;
+    std::printf("%lld %lld %d %s\n", static_cast<long long>(ms), static_cast<long long>(peak), stored,
+                hash.result().toHex().constData());
     return 0;
 }
 
@@ -214,6 +223,7 @@ struct ChildRun
     double seconds = 0;
     double peakMb = 0;
     int stored = 0;
+    QString hash; // of the database file
     bool ok = false;
 };
 
@@ -225,11 +235,12 @@ ChildRun runChild(const QString &mode, const QString &replyPath)
     child.waitForFinished(-1);
     const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
     ChildRun run;
-    if (child.exitCode() != 0 || parts.size() != 3)
+    if (child.exitCode() != 0 || parts.size() != 4)
         return run;
     run.seconds = parts.at(0).toDouble() / 1000.0;
     run.peakMb = parts.at(1).toDouble() / 1024.0;
     run.stored = parts.at(2).toInt();
+    run.hash = parts.at(3);
     run.ok = true;
     return run;
 }
@@ -302,6 +313,7 @@ int main(int argc, char *argv[])
     RatioSeries rate;
     QList<double> ours, theirs, peaks;
     int stored = 0;
+    bool sameDatabase = parsed.ok;
     for (int round = 0; round < kRounds; ++round) {
         const ChildRun run = runChild(QStringLiteral("reply"), replyPath);
         if (!run.ok) {
@@ -309,6 +321,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         stored = run.stored;
+        sameDatabase = sameDatabase && run.hash == parsed.hash;
         ours << run.seconds;
         peaks << run.peakMb / replyMb;
         double cli = 0;
@@ -323,6 +336,8 @@ int main(int argc, char *argv[])
     }
 
     std::printf("\ntable-by-table load: %s s, %d rows stored\n", qPrintable(spread(ours, "%.2f")), stored);
+    std::printf("database file the same as the parsed-set load's, byte for byte: %s\n",
+                sameDatabase ? "yes" : "NO");
     const double peakMedian = RatioSeries::median(peaks);
     std::printf("peak memory / reply size: %s (goal <= %.1fx) %s\n", qPrintable(spread(peaks, "%.2fx")),
                 kMemoryGoal, peakMedian <= kMemoryGoal ? "met" : "NOT MET");

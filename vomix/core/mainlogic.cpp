@@ -220,7 +220,7 @@ void MainLogic::checkLibraryDone(QString text)
         m_libraryUpdatePending = false;
 }
 
-void MainLogic::setupSql(QVariantMap data)
+void MainLogic::setupSql(const ReplySet &data)
 {
     if (EditionConfig::instance()->flag(EditionConfig::ErrorOpen)) {
         ConfirmDlg dialog;
@@ -255,7 +255,7 @@ void MainLogic::setupSql(QVariantMap data)
         // the stored library and still reports the load as done.
         if (m_lastLoadComplete) {
             m_writerHasData = true;
-            m_dataUpdate->setData(data);
+            m_dataUpdate->setReplies(data);
         }
         m_dataUpdateThread->start(QThread::InheritPriority);
     } else if (m_lastLoadComplete && !m_writerHasData) {
@@ -269,22 +269,22 @@ void MainLogic::setupSql(QVariantMap data)
     if (auto *offLineDlg = qobject_cast<OffLineDlg *>(m_offLineDlg))
         offLineDlg->setDataCounts(m_data);
     else if (m_offLineDlg)
-        QMetaObject::invokeMethod(m_offLineDlg, "setDataCounts", Q_ARG(QVariantMap, m_data));
+        QMetaObject::invokeMethod(m_offLineDlg, "setDataCounts", Q_ARG(ReplySet, m_data));
 }
 
-void MainLogic::giveWriter(const QVariantMap &data)
+void MainLogic::giveWriter(const ReplySet &data)
 {
     DataUpdate *writer = m_dataUpdate;
     const QString hash = m_accountPasswordHash;
     if (!m_dataUpdateThread->isRunning()) {
         // updateSql() restarts the thread shortly and writes it then
-        writer->setData(data);
+        writer->setReplies(data);
         writer->setAccountPasswordHash(hash);
         return;
     }
     // the writer's own thread takes the set once its current run is over
     QMetaObject::invokeMethod(writer, [writer, data, hash] {
-        writer->setData(data);
+        writer->setReplies(data);
         writer->setAccountPasswordHash(hash);
         writer->doUpdate();
     }, Qt::QueuedConnection);
@@ -410,14 +410,15 @@ void MainLogic::buildPicturePlan()
     for (const PlanList &list : kPlanLists) {
         const QString key = QLatin1String(list.key);
         const bool colourSetting = key == QLatin1String("color_setting");
-        const QVariantList rows = m_data.value(key).toList();
-        for (const QVariant &entry : rows) {
+        // a row at a time: a library's lists are never held whole
+        m_data.forEach(key, [&](const QVariant &entry) {
             const QVariantMap row = entry.toMap();
             if (colourSetting && row.value(QStringLiteral("is_binding")).toInt() != 0)
-                continue;
+                return true;
             m_picturePlan.insert(row.value(QStringLiteral("thumb_url")).toString(), list.code);
             m_picturePlan.insert(row.value(QStringLiteral("file_url")).toString(), list.code);
-        }
+            return true;
+        });
     }
 }
 
@@ -508,7 +509,7 @@ void MainLogic::startWorker(DownloadBase *worker, QThread *thread)
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &DownloadBase::doWork);
     connect(worker, &DownloadBase::sLoadDone, this, &MainLogic::loadAllDataDone);
-    worker->setData(m_data);
+    worker->setData(m_data.members(worker->dataKeys()));
     thread->start(QThread::InheritPriority);
 }
 

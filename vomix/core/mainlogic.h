@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "replyset.h"
+
 class DataInit;
 class DataUpdate;
 class DownLoadCompany;
@@ -45,7 +47,8 @@ public:
     void downloadLibraryPictures();
     void buildPicturePlan();
 
-    QVariantMap data() const { return m_data; }
+    // The session's data set: the replies of its last complete load.
+    ReplySet data() const { return m_data; }
     QMap<QString, int> picturePlan() const { return m_picturePlan; }
     bool isLoading() const { return m_loading; }
     int finishedSources() const { return m_finishedSources; }
@@ -64,7 +67,7 @@ public slots:
     void loadAllDataDone();
     void updateSql();
     void doUpload();
-    void setupSql(QVariantMap data);
+    void setupSql(const ReplySet &data);
     void parseVersion(QString text);
     void checkLibraryDone(QString text);
     void showErrorMessage(int code);
@@ -77,14 +80,14 @@ private slots:
 
 private:
     void runFullLoad();
-    void giveWriter(const QVariantMap &data);
+    void giveWriter(const ReplySet &data);
     void startWorker(DownloadBase *worker, QThread *thread);
     void stopWorker(DownloadBase *worker, QThread *thread);
     bool gridUpdateHasWork() const;
     void callOffLineDlg(const char *slot, int value);
 
     QWidget *m_offLineDlg;
-    QVariantMap m_data;
+    ReplySet m_data;
     DataUpdate *m_dataUpdate = nullptr;
     QThread *m_dataUpdateThread = nullptr;
     DownLoadNewVersion *m_newVersionLoader = nullptr;

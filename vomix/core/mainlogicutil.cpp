@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
+#include "replyreader.h"
 
 #include "vcommand.h"
 #include "vjson.h"
@@ -38,6 +39,7 @@ MainLogicUtil::MainLogicUtil(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<QVariantMap>("QVariantMap");
+    qRegisterMetaType<ReplySet>("ReplySet");
 }
 
 void MainLogicUtil::setAccountText(const QString &text)
@@ -81,38 +83,38 @@ void MainLogicUtil::showLoadError(const QString &command)
     dialog.exec();
 }
 
+// The replies stay text: the data set is read a member at a time from them,
+// so a library-sized load never becomes one tree in memory.
+QByteArray MainLogicUtil::loadReply(const QString &command, const QString &name)
+{
+    const QByteArray text = endpoint()->runCmd(command).toUtf8();
+    if (ReplyReader(text).isValid())
+        return text;
+    bool ok = false;
+    parse(QString::fromUtf8(text), ok); // only what failed is parsed whole
+    if (!ok)
+        showLoadError(name);
+    return QByteArray();
+}
+
 void MainLogicUtil::loadAllSqlFirst()
 {
-    const QString text = endpoint()->runCmd(
-            VCommand(QStringLiteral("load_all_sql_first")).add(QStringLiteral("lib"), Fendal::VSetting().text(QStringLiteral("libs"))));
-    bool ok = false;
-    const QVariant value = parse(text, ok);
-    m_sqlData = value.toMap();
-    m_firstFailed = !ok || value.userType() != QMetaType::QVariantMap;
-    if (!ok)
-        showLoadError(QStringLiteral("load_all_sql_first"));
+    m_firstReply = loadReply(VCommand(QStringLiteral("load_all_sql_first"))
+                                     .add(QStringLiteral("lib"), Fendal::VSetting().text(QStringLiteral("libs"))),
+                             QStringLiteral("load_all_sql_first"));
     loadAllSqlSecond();
 }
 
 void MainLogicUtil::loadAllSqlSecond()
 {
-    const QString text = endpoint()->runCmd(QStringLiteral("&cmd=load_all_sql_second"));
-    bool ok = false;
-    const QVariant value = parse(text, ok);
-    const QVariantMap second = value.toMap();
-    if (!ok)
-        showLoadError(QStringLiteral("load_all_sql_second"));
-    for (auto it = second.cbegin(); it != second.cend(); ++it) {
-        const QVariant &entry = it.value();
-        m_sqlData.insert(it.key(), entry.userType() == QMetaType::QVariantList ? entry.toList()
-                                                                               : QVariantList());
-    }
+    const QByteArray second = loadReply(QStringLiteral("&cmd=load_all_sql_second"), QStringLiteral("load_all_sql_second"));
     // Half a data set would empty the tables the missing reply carries:
     // a load with a failed reply hands on nothing.
-    if (m_firstFailed || !ok || value.userType() != QMetaType::QVariantMap)
-        m_sqlData.clear();
-    m_firstFailed = false;
-    emit sLoadSqlDone(m_sqlData);
+    ReplySet data;
+    if (!m_firstReply.isNull() && !second.isNull())
+        data = ReplySet(m_firstReply, second);
+    m_firstReply.clear();
+    emit sLoadSqlDone(data);
 }
 
 void MainLogicUtil::updateSetting()

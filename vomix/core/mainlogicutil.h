@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "replyset.h"
+
 // The requests of the main logic on the "defalut" endpoint: the two commands
 // of the full data load, the library and program versions, the factory's
 // settings and the dealer's factory address from the sign-in reply.
@@ -17,15 +19,14 @@ public:
 
     void setAccountText(const QString &text);
     void checkLibraryVersion();
-    // Both load commands, then sLoadSqlDone() with the assembled data set.
+    // Both load commands, then sLoadSqlDone() with the data set of the two
+    // replies (empty when either failed).
     void loadAllSqlFirst();
     void loadAllSqlSecond();
     void updateSetting();
 
-    QVariantMap sqlData() const { return m_sqlData; }
-
 signals:
-    void sLoadSqlDone(QVariantMap data);
+    void sLoadSqlDone(const ReplySet &data);
     void sCheckUpgradeDone(QString text);
     void sCheckLibDone(QString text);
 
@@ -38,10 +39,11 @@ public slots:
 
 private:
     void showLoadError(const QString &command);
+    // The command's reply when it is one well-formed object; null otherwise.
+    QByteArray loadReply(const QString &command, const QString &name);
 
     QString m_accountText;
-    QVariantMap m_sqlData;
-    bool m_firstFailed = false;
+    QByteArray m_firstReply; // null when the first command failed
 };
 
 #endif // MAINLOGICUTIL_H

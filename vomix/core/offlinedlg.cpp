@@ -7,6 +7,7 @@
 #include "loadbalance.h"
 #include "offlinedlgutil.h"
 #include "photomanager.h"
+#include "replyset.h"
 #include "titlebar.h"
 #include "vdatabase.h"
 #include "vpaths.h"
@@ -299,9 +300,9 @@ void OffLineDlg::setAllRate(QList<int> rates)
         bars.at(i)->setValue(rates.at(i));
 }
 
-void OffLineDlg::setDataCounts(const QVariantMap &data)
+void OffLineDlg::setDataCounts(const ReplySet &data)
 {
-    auto rows = [&data](const char *table) { return data.value(QString::fromLatin1(table)).toList().size(); };
+    auto rows = [&data](const char *table) { return data.count(QString::fromLatin1(table)); };
     m_totals[Room] = rows("room");
     m_totals[Product] = rows("product") + rows("product_detail");
     m_totals[Colour] = rows("color_setting");

@@ -5,6 +5,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class ReplySet;
+
 class Button;
 class OffLineDlgUtil;
 class QLabel;
@@ -27,8 +29,8 @@ public:
     explicit OffLineDlg(QWidget *parent = nullptr);
     ~OffLineDlg() override;
 
-    // Totals per kind from the full data set (table name -> rows).
-    void setDataCounts(const QVariantMap &data);
+    // Totals per kind from the rows of the full data set's lists.
+    void setDataCounts(const ReplySet &data);
     void saveProgressRates();
     void resetProgress();
     // Bytes of the visible files below `folder`, subfolders included.

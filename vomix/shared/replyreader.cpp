@@ -87,23 +87,31 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
 
 void ReplyReader::skipBlanks(int &pos) const
 {
-    while (pos < m_text.size() && isBlank(m_text.at(pos)))
+    const char *data = m_text.constData();
+    const int size = m_text.size();
+    while (pos < size && isBlank(data[pos]))
         ++pos;
 }
 
-// From the opening quote (or what stands for it) past the closing one.
+// From the opening quote (or what stands for it) past the closing one. Text
+// makes up most of a reply: the quote and the backslash are looked for with
+// memchr rather than a byte at a time.
 bool ReplyReader::skipString(int &pos) const
 {
     const char *data = m_text.constData();
     const int size = m_text.size();
     ++pos;
     while (pos < size) {
-        const char c = data[pos];
-        ++pos;
-        if (c == '"')
+        const auto *quote = static_cast<const char *>(std::memchr(data + pos, '"', size_t(size - pos)));
+        if (!quote)
+            return false;
+        const int closing = int(quote - data);
+        const auto *slash = static_cast<const char *>(std::memchr(data + pos, '\\', size_t(closing - pos)));
+        if (!slash) {
+            pos = closing + 1;
             return true;
-        if (c != '\\')
-            continue;
+        }
+        pos = int(slash - data) + 1;
         if (pos >= size)
             return false;
         const char escape = data[pos];
@@ -215,6 +223,35 @@ bool ReplyReader::forEach(const QString &key, const std::function<bool(const QVa
         const int begin = pos;
         skipValue(pos); // walked whole when the members were found
         if (!row(read(begin, pos)))
+            return false;
+    }
+}
+
+bool ReplyReader::isList(const QString &key) const
+{
+    const auto it = m_members.constFind(key);
+    return it != m_members.cend() && m_text.at(it->first) == '[';
+}
+
+bool ReplyReader::forEachText(const QString &key,
+                              const std::function<bool(const char *, const char *)> &row) const
+{
+    const auto it = m_members.constFind(key);
+    if (it == m_members.cend() || m_text.at(it->first) != '[')
+        return true;
+    const char *data = m_text.constData();
+    int pos = it->first + 1;
+    for (;;) {
+        skipBlanks(pos);
+        if (data[pos] == ',') {
+            ++pos;
+            continue;
+        }
+        if (data[pos] == ']')
+            return true;
+        const int begin = pos;
+        skipValue(pos);
+        if (!row(data + begin, data + pos))
             return false;
     }
 }

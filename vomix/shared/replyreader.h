@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -22,6 +23,13 @@ public:
     // False when the reply is not one well-formed object.
     bool isValid() const { return m_valid; }
     bool contains(const QString &key) const { return m_members.contains(key); }
+    // The members' names, in no particular order.
+    QStringList keys() const { return m_members.keys(); }
+    // True when the member's value is a list; nothing is read.
+    bool isList(const QString &key) const;
+
+    // The reply as it was given.
+    QByteArray text() const { return m_text; }
 
     // The member's value, read whole; null when absent.
     QVariant value(const QString &key) const;
@@ -29,6 +37,11 @@ public:
     // Calls `row` with each element of the member, in order, when it is a
     // list (nothing otherwise). Stops, returning false, when `row` does.
     bool forEach(const QString &key, const std::function<bool(const QVariant &)> &row) const;
+
+    // As forEach, with each element's text in the reply, [begin, end), read
+    // by nothing; a writer that understands the plain forms reads those
+    // itself.
+    bool forEachText(const QString &key, const std::function<bool(const char *, const char *)> &row) const;
 
     // The number of elements of a list member, 0 otherwise; nothing is read.
     int count(const QString &key) const;

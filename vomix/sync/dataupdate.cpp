@@ -4,9 +4,10 @@
 #include "loadstep.h"
 #include "localschema.h"
 #include "passwordhash.h"
-#include "replyreader.h"
+#include "replyrowwriter.h"
 
 #include "vdatabase.h"
+#include "vjson.h"
 #include "vsetting.h"
 
 #include <QDebug>
@@ -71,24 +72,31 @@ DataUpdate::~DataUpdate() = default;
 void DataUpdate::setData(const QVariantMap &data)
 {
     m_data = data;
-    m_reply.reset();
+    m_replies = ReplySet();
+    m_fromReplies = false;
 }
 
 void DataUpdate::setReply(const QByteArray &utf8)
 {
+    setReplies(ReplySet(utf8));
+}
+
+void DataUpdate::setReplies(const ReplySet &replies)
+{
     m_data.clear();
-    m_reply.reset(new ReplyReader(utf8));
+    m_replies = replies;
+    m_fromReplies = true;
 }
 
 QVariant DataUpdate::member(const QString &key) const
 {
-    return m_reply ? m_reply->value(key) : m_data.value(key);
+    return m_fromReplies ? m_replies.value(key) : m_data.value(key);
 }
 
 bool DataUpdate::forEachRow(const QString &key, const RowVisitor &visit) const
 {
-    if (m_reply)
-        return m_reply->forEach(key, visit);
+    if (m_fromReplies)
+        return m_replies.forEach(key, visit);
     const QVariantList rows = m_data.value(key).toList();
     for (const QVariant &row : rows) {
         if (!visit(row))
@@ -99,13 +107,7 @@ bool DataUpdate::forEachRow(const QString &key, const RowVisitor &visit) const
 
 bool DataUpdate::hasCompleteSet() const
 {
-    if (!m_reply)
-        return isComplete(m_data);
-    if (!m_reply->isValid())
-        return false;
-    const QString setting = QStringLiteral("setting");
-    const QString phone = QStringLiteral("phone");
-    return isComplete(QVariantMap { { setting, m_reply->value(setting) }, { phone, m_reply->value(phone) } });
+    return m_fromReplies ? isComplete(m_replies) : isComplete(m_data);
 }
 
 void DataUpdate::setAccountPasswordHash(const QString &hash)
@@ -128,6 +130,11 @@ bool DataUpdate::isComplete(const QVariantMap &data)
         return false;
     return !LoadStep::text(data.value(QStringLiteral("phone")).toMap().value(QStringLiteral("phone")))
                     .isEmpty();
+}
+
+bool DataUpdate::isComplete(const ReplySet &replies)
+{
+    return replies.isValid() && isComplete(replies.members({ QStringLiteral("setting"), QStringLiteral("phone") }));
 }
 
 void DataUpdate::createSchema()
@@ -334,6 +341,8 @@ DataUpdate::Result DataUpdate::writeList(QSqlDatabase db, const LoadStep &step, 
 DataUpdate::Result DataUpdate::writeMember(QSqlDatabase db, const LoadStep &step, bool readStopFlag,
                                            const RowFilter &filter)
 {
+    if (m_fromReplies && !filter && ReplyRowWriter::canWrite(db, step))
+        return writeReplyRows(db, step, readStopFlag);
     StepWriter writer(db, step);
     Result result = Result::Done;
     forEachRow(step.listKey, [&](const QVariant &item) {
@@ -345,6 +354,34 @@ DataUpdate::Result DataUpdate::writeMember(QSqlDatabase db, const LoadStep &step
         if (filter)
             filter(row);
         if (!writer.write(row)) {
+            result = Result::Failed;
+            return false;
+        }
+        return true;
+    });
+    return result;
+}
+
+// The rows straight from the reply's text: only a row in a form the row
+// writer leaves alone goes through the JSON reader.
+DataUpdate::Result DataUpdate::writeReplyRows(QSqlDatabase db, const LoadStep &step, bool readStopFlag)
+{
+    ReplyRowWriter writer(db, step);
+    QVector<QVariant> values;
+    Result result = Result::Done;
+    m_replies.forEachText(step.listKey, [&](const char *begin, const char *end) {
+        if (readStopFlag && stopped()) {
+            result = Result::Stopped;
+            return false;
+        }
+        ReplyRowWriter::Outcome outcome = writer.write(begin, end);
+        if (outcome == ReplyRowWriter::NotPlain) {
+            bool ok = false;
+            const QVariantMap row = parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap();
+            outcome = step.values(row, values) ? writer.writeValues(values) : ReplyRowWriter::Rejected;
+        }
+        if (outcome == ReplyRowWriter::Failed) {
+            qWarning() << "DataUpdate: writing" << step.table << "failed:" << writer.lastError();
             result = Result::Failed;
             return false;
         }

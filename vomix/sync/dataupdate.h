@@ -12,8 +12,9 @@
 #include <functional>
 #include <memory>
 
+#include "replyset.h"
+
 class LoadStep;
-class ReplyReader;
 
 // Writes the account's full data set from the server into the local
 // databases, on a thread of its own. The whole load is one transaction on the
@@ -34,6 +35,8 @@ public:
     // only the text and one row are held at once; the database ends the same
     // as with the parsed set. Replaces a set given by setData().
     void setReply(const QByteArray &utf8);
+    // The data set as the two load replies make it, read the same way.
+    void setReplies(const ReplySet &replies);
     // The signed-in account's password as the salted hash the offline
     // sign-in verifies (PasswordHash). A complete load remembers the account
     // in the accounts database with it; without one no row is written.
@@ -47,6 +50,7 @@ public:
     // "setting" and the account's database name under "phone". A failed or
     // empty reply does not.
     static bool isComplete(const QVariantMap &data);
+    static bool isComplete(const ReplySet &replies);
 
     // The progress values of a load, in order.
     static QList<int> progressSequence();
@@ -80,6 +84,7 @@ private:
     // Writes the rows of the step's list as they are read.
     Result writeMember(QSqlDatabase db, const LoadStep &step, bool readStopFlag = true,
                        const RowFilter &filter = RowFilter());
+    Result writeReplyRows(QSqlDatabase db, const LoadStep &step, bool readStopFlag);
     void writeLibraryPriorities(QSqlDatabase db);
     // A member of the data set, from the parsed set or read from the reply.
     QVariant member(const QString &key) const;
@@ -92,7 +97,8 @@ private:
     bool stopped() const { return m_stop.load(); }
 
     QVariantMap m_data;
-    std::unique_ptr<ReplyReader> m_reply; // set: the data set is this reply
+    ReplySet m_replies;
+    bool m_fromReplies = false; // the data set is m_replies, not m_data
     QString m_accountPasswordHash;
     std::atomic<bool> m_stop { false };
     // settings mirrored from the data set, stored once the load has committed

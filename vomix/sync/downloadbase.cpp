@@ -15,6 +15,11 @@ void DownloadBase::setData(const QVariantMap &data)
     m_data = data;
 }
 
+QStringList DownloadBase::dataKeys() const
+{
+    return { QStringLiteral("phone") };
+}
+
 bool DownloadBase::isSkippedUrl(const QString &url)
 {
     return url.isEmpty() || url == QLatin1String("''");

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <atomic>
@@ -22,6 +23,9 @@ public:
 
     void setData(const QVariantMap &data);
     QVariantMap data() const { return m_data; }
+    // The members of the data set the worker reads; the owner hands it
+    // those only.
+    virtual QStringList dataKeys() const;
 
     // Read by the worker's thread before every item, set by the owner's.
     void setStopped(bool stopped) { m_stopped.store(stopped); }

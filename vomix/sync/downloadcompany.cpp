@@ -19,6 +19,11 @@ DownLoadCompany::DownLoadCompany(QObject *parent)
 {
 }
 
+QStringList DownLoadCompany::dataKeys() const
+{
+    return DownloadBase::dataKeys() + QStringList { QStringLiteral("company_photo") };
+}
+
 QString DownLoadCompany::videoPath(const QString &phone, const QString &id, const QString &url)
 {
     const QString folder = VPaths::childPath(VPaths::dataDir() + QStringLiteral("/vomix/cardPhoto/photo"),

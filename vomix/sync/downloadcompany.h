@@ -16,6 +16,8 @@ public:
     // Where the video of item `id` with address `url` is kept.
     static QString videoPath(const QString &phone, const QString &id, const QString &url);
 
+    QStringList dataKeys() const override;
+
 signals:
     void sCompany(int percent);
     void sVideo(int percent);

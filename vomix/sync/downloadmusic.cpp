@@ -17,6 +17,11 @@ DownLoadMusic::DownLoadMusic(QObject *parent)
 {
 }
 
+QStringList DownLoadMusic::dataKeys() const
+{
+    return DownloadBase::dataKeys() + QStringList { QStringLiteral("setting") };
+}
+
 QString DownLoadMusic::musicPath()
 {
     const QString folder = VPaths::childPath(VPaths::dataDir() + QStringLiteral("/vomix/setting"),

@@ -14,6 +14,8 @@ public:
     // "welcome.mp3" in the setting folder of the account's files.
     static QString musicPath();
 
+    QStringList dataKeys() const override;
+
 signals:
     void sMusic(int percent);
 

@@ -14,6 +14,11 @@ DownLoadTVPhoto::DownLoadTVPhoto(QObject *parent)
 {
 }
 
+QStringList DownLoadTVPhoto::dataKeys() const
+{
+    return DownloadBase::dataKeys() + QStringList { QStringLiteral("tvnews"), QStringLiteral("tvnewsphoto"), QStringLiteral("tvphoto") };
+}
+
 void DownLoadTVPhoto::doWork()
 {
     if (phoneText().isEmpty()) {

@@ -12,6 +12,8 @@ class DownLoadTVPhoto : public DownloadBase
 public:
     explicit DownLoadTVPhoto(QObject *parent = nullptr);
 
+    QStringList dataKeys() const override;
+
 signals:
     void sTV(int percent);
 

@@ -339,9 +339,12 @@ bool LoadStep::isFatal(const QSqlQuery &query)
         return true;
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff; // primary SQLite result code
-    if (!ok)
-        return false;
-    switch (code) {
+    return ok && isFatalCode(code);
+}
+
+bool LoadStep::isFatalCode(int code)
+{
+    switch (code & 0xff) {
     case 5:  // busy
     case 6:  // locked
     case 7:  // out of memory
@@ -357,7 +360,7 @@ bool LoadStep::isFatal(const QSqlQuery &query)
     }
 }
 
-bool LoadStep::prepare(QSqlQuery &query) const
+QString LoadStep::statement() const
 {
     QStringList names;
     QStringList marks;
@@ -365,13 +368,18 @@ bool LoadStep::prepare(QSqlQuery &query) const
         names.append(LocalSchema::quoted(column.name));
         marks.append(QStringLiteral("?"));
     }
-    return query.prepare(QStringLiteral("REPLACE INTO %1(%2) VALUES(%3)")
-                                 .arg(LocalSchema::quoted(table), names.join(QLatin1Char(',')),
-                                      marks.join(QLatin1Char(','))));
+    return QStringLiteral("REPLACE INTO %1(%2) VALUES(%3)")
+            .arg(LocalSchema::quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-LoadStep::Outcome LoadStep::write(QSqlQuery &query, const QVariantMap &row) const
+bool LoadStep::prepare(QSqlQuery &query) const
 {
+    return query.prepare(statement());
+}
+
+bool LoadStep::values(const QVariantMap &row, QVector<QVariant> &out) const
+{
+    out.resize(columns.size());
     for (int i = 0; i < columns.size(); ++i) {
         const Column &column = columns.at(i);
         const QVariant value = row.value(column.key);
@@ -379,28 +387,28 @@ LoadStep::Outcome LoadStep::write(QSqlQuery &query, const QVariantMap &row) cons
         if (i == 0) {
             // the key: a whole number, however the column is declared
             if (!number(value, bound) || !isWhole(bound))
-                return Rejected;
+                return false;
             if (bound.userType() == QMetaType::Double)
                 bound = qlonglong(bound.toDouble());
-            query.bindValue(i, bound);
+            out[i] = bound;
             continue;
         }
         switch (column.kind) {
         case Number:
             if (!number(value, bound))
-                return Rejected;
+                return false;
             break;
         case NumberOrNull:
             if (text(value).isEmpty())
                 bound = QVariant(QVariant::LongLong);
             else if (!number(value, bound))
-                return Rejected;
+                return false;
             break;
         case NumberOrZero:
             if (text(value).isEmpty())
                 bound = qlonglong(0);
             else if (!number(value, bound))
-                return Rejected;
+                return false;
             break;
         case Text:
             bound = text(value);
@@ -422,8 +430,18 @@ LoadStep::Outcome LoadStep::write(QSqlQuery &query, const QVariantMap &row) cons
             break;
         }
         }
-        query.bindValue(i, bound);
+        out[i] = bound;
     }
+    return true;
+}
+
+LoadStep::Outcome LoadStep::write(QSqlQuery &query, const QVariantMap &row) const
+{
+    QVector<QVariant> bound;
+    if (!values(row, bound))
+        return Rejected;
+    for (int i = 0; i < bound.size(); ++i)
+        query.bindValue(i, bound.at(i));
     if (query.exec())
         return Stored;
     return isFatal(query) ? Failed : Rejected;

@@ -55,8 +55,13 @@ public:
     // The first step that writes `table`, or null.
     static const LoadStep *forTable(const QString &table);
 
+    // The REPLACE statement of this step, its values bound by position.
+    QString statement() const;
     // Prepares the REPLACE statement of this step on `query`.
     bool prepare(QSqlQuery &query) const;
+    // The values a row object's columns are bound with, in column order;
+    // false when the rules reject the row.
+    bool values(const QVariantMap &row, QVector<QVariant> &bound) const;
     // Writes one row object with the prepared statement. A row the rules
     // reject is left out; Failed means the database itself failed.
     Outcome write(QSqlQuery &query, const QVariantMap &row) const;
@@ -68,6 +73,8 @@ public:
     // True when the error says the database is unusable (full, I/O, locked,
     // read-only ...), not that one row was refused.
     static bool isFatal(const QSqlQuery &query);
+    // The same for a primary SQLite result code.
+    static bool isFatalCode(int code);
 };
 
 #endif // LOADSTEP_H

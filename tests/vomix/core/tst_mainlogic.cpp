@@ -4,11 +4,14 @@
 #include "accountstatus.h"
 #include "dataupdate.h"
 #include "dialoganswerer.h"
+#include "everytabledataset.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "mainlogicutil.h"
 #include "offlinedlg.h"
 #include "photomanager.h"
+#include "replyset.h"
+#include "samplelibrary.h"
 #include "testmain.h"
 
 #include "testpictures.h"
@@ -55,6 +58,41 @@ QByteArray toJson(const QVariant &value)
 {
     bool ok = false;
     return serialize(value, ok);
+}
+
+// Every member of a data set, read whole.
+QVariantMap wholeSet(const ReplySet &set)
+{
+    QVariantMap out;
+    for (const QString &key : set.keys())
+        out.insert(key, set.value(key));
+    return out;
+}
+
+// Every table of the data database as SQL literals, rows in their stored
+// order: a value stored as text, integer or real reads differently here.
+QStringList databaseDump()
+{
+    QStringList out;
+    QSqlQuery query = VDataBase::getInstance()->getQuery();
+    QStringList tables;
+    if (query.exec("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        while (query.next()) {
+            tables << query.value(0).toString();
+            out << query.value(1).toString();
+        }
+    }
+    for (const QString &table : qAsConst(tables)) {
+        QStringList columns;
+        if (query.exec(QString("PRAGMA table_info(\"%1\")").arg(table)))
+            while (query.next())
+                columns << QString("quote(\"%1\")").arg(query.value(1).toString());
+        if (!query.exec(QString("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(columns.join("||','||"), table)))
+            out << table + ": " + query.lastError().text();
+        while (query.next())
+            out << table + ": " + query.value(0).toString();
+    }
+    return out;
 }
 
 QByteArray pngBytes(int seed)
@@ -109,7 +147,7 @@ class OffLineRecorder : public QWidget
 public:
     QList<int> rates;
     QList<int> ready;
-    QVariantMap counts;
+    ReplySet counts;
     int countCalls = 0;
     QList<int> taskValues;
     QList<int> all;
@@ -124,7 +162,7 @@ signals:
 public slots:
     void setAllRate(QList<int> values) { rates = values; }
     void setReady(int value) { ready << value; }
-    void setDataCounts(QVariantMap data)
+    void setDataCounts(ReplySet data)
     {
         counts = data;
         ++countCalls;
@@ -402,7 +440,7 @@ private slots:
             QCOMPARE(productNames(), products);
             colours = colourCount();
             QVERIFY(colours > 0);
-            const QVariantMap before = logic->data();
+            const ReplySet before = logic->data();
 
             // a later load in the same session
             m_service->clearReplies();
@@ -459,7 +497,7 @@ private slots:
         QCOMPARE(commandCount("load_all_sql_first"), 2);
         QCOMPARE(productNames(), libraryProducts());
         QVERIFY(colourCount() > 0);
-        QCOMPARE(logic.data(), m_fixture);
+        QCOMPARE(wholeSet(logic.data()), m_fixture);
 
         // no second write follows: whatever the writer still had queued has
         // run once a marker behind it has
@@ -731,6 +769,82 @@ private slots:
         QCOMPARE(loadDone.count(), 1);
     }
 
+    // The program's own load (both commands, the main logic and its writer)
+    // stores what the parsed data set of the two replies stores.
+    void programLoadWritesTheParsedSetsDatabase_data()
+    {
+        QTest::addColumn<QVariantMap>("first");
+        QTest::addColumn<QVariantMap>("second");
+        const QVariantMap sample = SampleLibrary::build();
+        QVariantMap first = sample.value("first").toMap();
+        first["phone"] = QVariantMap { { "phone", m_phone } };
+        QTest::newRow("sample library") << first << sample.value("second").toMap();
+        QVariantMap every = everyTableDataSet(m_fixture);
+        QVariantMap second;
+        for (const char *key : { "color", "product_price", "order_setting" })
+            second[key] = every.take(key);
+        second["label"] = QVariantMap { { "id", 1 } }; // no list: read as an empty one
+        QTest::newRow("every table") << every << second;
+    }
+
+    void programLoadWritesTheParsedSetsDatabase()
+    {
+        QFETCH(QVariantMap, first);
+        QFETCH(QVariantMap, second);
+        VSetting().setValue("library_version", "13800000000v7");
+        VSetting().setValue("client_id", "9");
+        // the data set as the load assembled it from the parsed replies
+        bool ok = false;
+        QVariantMap parsed = parse(QString::fromUtf8(toJson(first)), ok).toMap();
+        const QVariantMap parsedSecond = parse(QString::fromUtf8(toJson(second)), ok).toMap();
+        for (auto it = parsedSecond.cbegin(); it != parsedSecond.cend(); ++it)
+            parsed.insert(it.key(), it.value().userType() == QMetaType::QVariantList ? it.value() : QVariantList());
+        QVERIFY(DataUpdate::isComplete(parsed));
+
+        const QStringList settingKeys { "label_display", "generate_color", "factory_qq", "client_upload",
+                                        "picture_handle", "set_price_each_client", "watermark", "order_type" };
+        QStringList dumps[2];
+        QVariantList settings[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            VSetting().setValue("order_type", "old");
+            VSetting().remove("watermark");
+            VDataBase::getInstance()->setName(QString("library%1_%2").arg(m_databases).arg(pass));
+            if (pass == 0) {
+                DataUpdate update;
+                QThread thread;
+                update.setData(parsed);
+                update.moveToThread(&thread);
+                connect(&thread, &QThread::started, &update, &DataUpdate::doUpdate);
+                QSignalSpy done(&update, &DataUpdate::sDataBaseDone);
+                QSignalSpy failed(&update, &DataUpdate::sLoadFailed);
+                thread.start();
+                const bool finished = done.count() > 0 || done.wait(20000);
+                thread.quit();
+                thread.wait();
+                QVERIFY(finished);
+                QCOMPARE(failed.count(), 0);
+            } else {
+                m_service->onCommand("load_all_sql_first", FakeMakerService::json(toJson(first)));
+                m_service->onCommand("load_all_sql_second", FakeMakerService::json(toJson(second)));
+                OffLineRecorder dialog;
+                MainLogic logic(&dialog, QString());
+                QSignalSpy done(&logic, &MainLogic::sDataBaseDone);
+                QSignalSpy updateLibrary(&logic, &MainLogic::sUpdateLibrary);
+                logic.loadAllData();
+                QVERIFY(done.wait(20000));
+                QCOMPARE(wholeSet(logic.data()), parsed);
+                QCOMPARE(dialog.counts.count("product"), parsed.value("product").toList().size());
+            }
+            dumps[pass] = databaseDump();
+            const VSetting s;
+            for (const QString &key : settingKeys)
+                settings[pass] << s.value(key);
+        }
+        QVERIFY(dumps[0].size() > 40);
+        QCOMPARE(dumps[1], dumps[0]);
+        QCOMPARE(settings[1], settings[0]);
+    }
+
     void picturePlan()
     {
         QVariantMap data;
@@ -746,7 +860,7 @@ private slots:
         VSetting().setValue("library_version", "13800000000v7");
         OffLineRecorder dialog;
         MainLogic logic(&dialog, QString());
-        logic.setupSql(data);
+        logic.setupSql(ReplySet(toJson(data)));
         logic.buildPicturePlan();
         QMap<QString, int> expected { { "p_t", 0 }, { "p", 0 }, { "shared", 2 }, { "r", 1 }, { "", 2 },
                                       { "free", 3 }, { "f", 3 }, { "bound", 3 }, { "c", 3 },
@@ -759,7 +873,7 @@ private slots:
         // without the account's phone nothing is planned
         data["phone"] = QVariantMap { { "url", "x" } };
         MainLogic other(&dialog, QString());
-        other.setupSql(data);
+        other.setupSql(ReplySet(toJson(data)));
         other.buildPicturePlan();
         QVERIFY(other.picturePlan().isEmpty());
         QSignalSpy otherDone(&other, &MainLogic::sDataBaseDone);

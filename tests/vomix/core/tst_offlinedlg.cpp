@@ -9,8 +9,10 @@
 #include "loadbalance.h"
 #include "offlinedlg.h"
 #include "photomanager.h"
+#include "replyset.h"
 #include "testmain.h"
 #include "vdatabase.h"
+#include "vjson.h"
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
@@ -31,6 +33,13 @@ namespace {
 
 const char *const RateBarNames[] = {"roomBar", "productBar", "colorBar", "bomBar", "caseBar", "albumBar",
                                     "collectBar", "musicBar", "videoBar", "companyBar", "tvBar"};
+
+// The full data set as its reply text holds it.
+ReplySet dataSet(const QVariantMap &lists)
+{
+    bool ok = false;
+    return ReplySet(serialize(lists, ok));
+}
 
 QVariantList rows(int count)
 {
@@ -250,9 +259,9 @@ private slots:
         QFETCH(QString, barName);
         QFETCH(int, total);
         OffLineDlg dlg;
-        dlg.setDataCounts({{"product", rows(3)}, {"product_detail", rows(1)}, {"room", rows(3)},
-                           {"bom", rows(2)}, {"color_setting", rows(5)}, {"album", rows(1)},
-                           {"case", rows(1)}, {"case_photo", rows(2)}, {"company_photo", rows(2)}});
+        dlg.setDataCounts(dataSet({{"product", rows(3)}, {"product_detail", rows(1)}, {"room", rows(3)},
+                                   {"bom", rows(2)}, {"color_setting", rows(5)}, {"album", rows(1)},
+                                   {"case", rows(1)}, {"case_photo", rows(2)}, {"company_photo", rows(2)}}));
         QProgressBar *target = bar(dlg, barName.toLatin1().constData());
         for (int i = 1; i <= total; ++i) {
             dlg.loadDone(kind);
@@ -272,7 +281,7 @@ private slots:
     {
         OffLineDlg dlg;
         dlg.loadDone(0); // before any totals
-        dlg.setDataCounts({{"product", rows(2)}});
+        dlg.setDataCounts(dataSet({{"product", rows(2)}}));
         for (int kind : {7, -1, 100})
             dlg.loadDone(kind);
         dlg.loadDone(1); // no rooms in the data
@@ -547,9 +556,9 @@ private slots:
         QDir(PhotoManager::tempFolder()).removeRecursively();
 
         OffLineDlg dlg;
-        dlg.setDataCounts({{"product", rows(1)}, {"product_detail", rows(1)}, {"room", rows(2)},
-                           {"bom", rows(2)}, {"color_setting", rows(2)}, {"album", rows(2)},
-                           {"case_photo", rows(2)}, {"company_photo", rows(2)}});
+        dlg.setDataCounts(dataSet({{"product", rows(1)}, {"product_detail", rows(1)}, {"room", rows(2)},
+                                   {"bom", rows(2)}, {"color_setting", rows(2)}, {"album", rows(2)},
+                                   {"case_photo", rows(2)}, {"company_photo", rows(2)}}));
         dlg.setReady(100);
         std::unique_ptr<DownloadTask> task;
         // the main window answers a start with the library download

@@ -47,8 +47,12 @@ void TestReplyReader::sameAsWholeParse()
     if (!wholeIsObject)
         return;
     const QVariantMap members = whole.toMap();
+    QStringList keys = reader.keys();
+    keys.sort();
+    QCOMPARE(keys, members.keys());
     for (auto it = members.cbegin(); it != members.cend(); ++it) {
         QVERIFY2(reader.contains(it.key()), qPrintable(it.key()));
+        QCOMPARE(reader.isList(it.key()), it.value().userType() == QMetaType::QVariantList);
         QCOMPARE(reader.value(it.key()), it.value());
         QVariantList rows;
         QVERIFY(reader.forEach(it.key(), [&rows](const QVariant &row) {
@@ -57,6 +61,14 @@ void TestReplyReader::sameAsWholeParse()
         }));
         QCOMPARE(rows, it.value().toList());
         QCOMPARE(reader.count(it.key()), rows.size());
+        // each element's own text reads as the element
+        QVariantList fromText;
+        QVERIFY(reader.forEachText(it.key(), [&fromText](const char *begin, const char *end) {
+            bool parsed = false;
+            fromText << parse(QString::fromUtf8(begin, int(end - begin)), parsed);
+            return parsed;
+        }));
+        QCOMPARE(fromText, rows);
     }
     QVERIFY(!reader.contains(QStringLiteral("absent")));
     QVERIFY(reader.value(QStringLiteral("absent")).isNull());

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "dataupdate.h"
+#include "everytabledataset.h"
 #include "loadstep.h"
 #include "localschema.h"
 #include "passwordhash.h"
@@ -65,52 +66,6 @@ QVariantMap bigDataSet(const QVariantMap &base, int count)
         products << p;
     }
     data["product"] = products;
-    return data;
-}
-
-// Rows for every list the load reads, each column given as a number, a
-// number in text, empty, null, text that needs quoting or not at all, with a
-// repeated id, a row that is no object and a list that is no list.
-QVariantMap everyTableDataSet(const QVariantMap &base)
-{
-    QVariantMap data = base;
-    int seed = 0;
-    for (const LoadStep &step : LoadStep::all()) {
-        if (step.listKey.isEmpty() || step.special == LoadStep::SystemSetting)
-            continue;
-        QVariantList rows = data.value(step.listKey).toList();
-        if (!data.contains(step.listKey) || rows.size() < 5)
-            rows.clear();
-        for (int r = 0; r < 5; ++r) {
-            QVariantMap row;
-            for (int c = 0; c < step.columns.size(); ++c) {
-                const QString key = step.columns.at(c).key;
-                switch ((r + c + seed) % 7) {
-                case 0: row[key] = 10 + r; break;
-                case 1: row[key] = QString::number(2.5 + r); break;
-                case 2: row[key] = QString(); break;
-                case 3: row[key] = QVariant(); break;
-                case 4: row[key] = QString("价'\"%1\\ \n]").arg(r); break;
-                case 5: break;
-                default: row[key] = -7; break;
-                }
-            }
-            row["id"] = r == 4 ? 1 : r + 1; // the last one replaces the first
-            if (step.listKey == "client_password" || step.listKey == "order_setting") {
-                row["type"] = "price";
-                row["cid"] = "9";
-                row["password"] = QString("pw%1").arg(r);
-                row["name"] = "order_type";
-                row["value"] = QString("type%1").arg(r);
-            }
-            rows << row;
-        }
-        rows << QVariant(5) << QVariant(QString("not a row"));
-        data[step.listKey] = rows;
-        ++seed;
-    }
-    data["label"] = QVariantMap { { "id", 1 } };
-    data["unknown_member"] = QVariantList { 1, 2 };
     return data;
 }
 
@@ -601,9 +556,10 @@ void TestDataUpdate::killDuringLoadKeepsLibrary()
 
 void TestDataUpdate::replyLoadWritesTheSameDatabase_data()
 {
-    QTest::addColumn<QVariantMap>("data");
-    QTest::newRow("fixture") << m_fixture;
-    QTest::newRow("every table") << everyTableDataSet(m_fixture);
+    QTest::addColumn<QByteArray>("reply");
+    bool ok = false;
+    QTest::newRow("fixture") << serialize(m_fixture, ok);
+    QTest::newRow("every table") << serialize(everyTableDataSet(m_fixture), ok);
     // the sample library as the two load replies make it
     const QVariantMap sample = SampleLibrary::build();
     QVariantMap first = sample.value("first").toMap();
@@ -611,18 +567,61 @@ void TestDataUpdate::replyLoadWritesTheSameDatabase_data()
     for (auto it = second.cbegin(); it != second.cend(); ++it)
         first.insert(it.key(), it.value().toList());
     first["phone"] = QVariantMap { { "phone", "13800000000" } };
-    QTest::newRow("sample library") << first;
+    QTest::newRow("sample library") << serialize(first, ok);
+
+    // Rows written by hand in the forms a server sends: numbers in text with
+    // signs, zeros, points and exponents, numbers past 64 bits, escapes,
+    // text that is no valid UTF-8, a byte-order mark, a surrogate, repeated
+    // keys (the last one counts), nulls, truth values and nested values.
+    const QByteArray base = R"("cid":1,"price":1,"sale_price":2,"view_times":3,"buy_times":4,"change_count":5,)"
+                            R"("is_by_area":0,"unit":1)";
+    const QList<QByteArray> overrides {
+        R"("id":1,"cid":"007","name":"整木 plain","price":"12.5","sale_price":-3,"base_price":120)",
+        R"("id":2,"view_times":"+4","buy_times":"1e2","change_count":"-0","is_by_area":"0.0")",
+        R"("id":3,"unit":"9223372036854775807","note":"","rids":null,"is_trial":"","checked":7)",
+        R"("id":"4","name":"esc \"q\" \u4e2d \ud83d\ude00 \ud800 lone","note":"tab	and
+newline")",
+        "\"id\":5,\"note\":\"BOM\xef\xbb\xbf in\",\"rids\":\"bad \xff utf8\",\"mark\":\"sur \xed\xa0\x80 x\"",
+        "\"id\":6,\"note\":\"non-character \xef\xbf\xbf and \xf0\x9f\x98\x80 four bytes\",\"mark\":\"\xc0\xaf overlong\"",
+        R"("id":7.0,"name":"point in the key")",
+        R"("id":"8.0","name":"key in text with a point")",
+        R"("id":"9.5","name":"rejected: no whole key")",
+        R"("id":10,"cid":"x","name":"rejected: no number")",
+        R"("id":11,"cid":99999999999999999999,"price":9999999999999999999,"sale_price":-9223372036854775808)",
+        R"("id":12,"name":true,"note":false,"rids":1.5,"file_url":-0,"thumb_url":007)",
+        R"("id":13,"name":"dup","name":null,"note":"first","note":"second")",
+        R"("id":14,"price":"123456789012345678901234567890","sale_price":"-1234567890123456789")",
+        R"("i\u0064":15,"name":"escaped key")",
+        R"("id":16,"extra":{"nested":[1,{"a":2}]},"name":"nested member")",
+        R"("id":17,"price":1e400,"sale_price":"1e400")",
+        R"("id":18,"price":" 5","name":"rejected: blank in a number")",
+        R"("id":19,"name":"\u0000nul","note":"20000000000000000000")",
+        R"("id":-20,"price":"-.5","sale_price":"5.","checked":"9223372036854775808")",
+        R"("id":"0021","price":1E3,"sale_price":"1E-3","is_trial":0)",
+    };
+    QByteArray products = "[";
+    for (const QByteArray &row : overrides)
+        products += "{" + base + "," + row + "},";
+    products += R"(5,"not a row",{"id":1,)" + base + R"(,"name":"replaces the first"}])";
+    const QVariantMap head { { "setting", m_fixture.value("setting") }, { "phone", m_fixture.value("phone") } };
+    QByteArray reply = serialize(head, ok);
+    reply.chop(1); // the closing brace
+    reply += R"(,"product":)" + products;
+    reply += R"(,"library":[{"id":1,"name":"a","priority":""},{"id":2,"priority":null},{"id":3,"priority":"5"},)"
+             R"({"id":4,"priority":0},{"id":5,"priority":"x"}])";
+    reply += R"(,"color":[{"id":1,"cid":1,"from_type":0,"price":""},{"id":2,"cid":1,"from_type":0,"price":null},)"
+             R"({"id":3,"cid":1,"from_type":0,"price":"abc"},{"id":4,"cid":1,"from_type":0,"unit":"2.50"}]})";
+    QTest::newRow("forms read from the bytes") << reply;
 }
 
 // Written from the reply text, a table at a time, the database file is the
 // one the parsed data set gives, byte for byte, and so are the settings.
 void TestDataUpdate::replyLoadWritesTheSameDatabase()
 {
-    QFETCH(QVariantMap, data);
+    QFETCH(QByteArray, reply);
     bool ok = false;
-    const QByteArray reply = serialize(data, ok);
+    QVERIFY(DataUpdate::isComplete(parse(QString::fromUtf8(reply), ok).toMap()));
     QVERIFY(ok);
-    QVERIFY(DataUpdate::isComplete(data));
 
     const QStringList settingKeys { "label_display", "generate_color", "factory_qq", "client_upload",
                                     "picture_handle", "set_price_each_client", "watermark", "order_type" };

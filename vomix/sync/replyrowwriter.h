@@ -1,0 +1,78 @@
+#ifndef REPLYROWWRITER_H
+#define REPLYROWWRITER_H
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <array>
+#include <vector>
+
+class LoadStep;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Writes a load step's rows straight from the text of a reply: the plain
+// forms (text without escapes in valid UTF-8, whole numbers, null) are read
+// from the bytes and bound to one prepared statement as they are, with no
+// tree and no copy in between. A row in any other form is left to the JSON
+// reader and handed back through writeValues(). Either way a row is bound
+// with the values LoadStep::values() gives, so the database ends the same.
+class ReplyRowWriter
+{
+public:
+    enum Outcome { Stored, Rejected, Failed, NotPlain };
+
+    // False when the connection is no SQLite one or the step has a column
+    // that is only read through the JSON reader.
+    static bool canWrite(QSqlDatabase db, const LoadStep &step);
+
+    ReplyRowWriter(QSqlDatabase db, const LoadStep &step);
+    ~ReplyRowWriter();
+    ReplyRowWriter(const ReplyRowWriter &) = delete;
+    ReplyRowWriter &operator=(const ReplyRowWriter &) = delete;
+
+    // The row element whose text is [begin, end). NotPlain: nothing was
+    // written, the row wants the JSON reader.
+    Outcome write(const char *begin, const char *end);
+    // A row as LoadStep::values() gave it.
+    Outcome writeValues(const QVector<QVariant> &values);
+
+    QString lastError() const;
+
+private:
+    enum SlotType : unsigned char { Absent, Text, Whole };
+    struct Slot
+    {
+        SlotType type = Absent;
+        const char *text = nullptr;
+        int size = 0;
+        qint64 whole = 0;
+    };
+    struct Key
+    {
+        QByteArray name;
+        std::vector<int> columns;
+    };
+
+    bool ready();
+    bool readRow(const char *begin, const char *end);
+    int keyIndex(const char *name, int size);
+    void assign(int key, const Slot &slot);
+    Outcome bindColumn(int column, const Slot &slot);
+    Outcome step();
+
+    const LoadStep &m_step;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    enum State { Unprepared, Ready, Refused, Broken } m_state = Unprepared;
+    int m_lastCode = 0;
+    std::vector<Key> m_keys;
+    std::vector<Slot> m_slots;      // per column, the row being written
+    std::vector<std::array<char, 24>> m_digits; // per column, a whole number as text
+    int m_nextKey = 0;              // rows mostly list their keys in one order
+};
+
+#endif // REPLYROWWRITER_H
