@@ -26,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItem>
+#include <QTimer>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -325,9 +326,12 @@ void TestMaterialView::quickClicksLoadOnce()
     QSignalSpy done(&view, &MaterialView::sLoadDone);
     view.loadData("2");
     view.loadData("1");
+    // started after both calls, so it fires after any load either began
+    QTimer marker;
+    marker.setSingleShot(true);
+    marker.start(500);
     QTRY_VERIFY(view.isLoaded());
-    // a marker queued after the load: no second load follows
-    QTest::qWait(0);
+    QTRY_VERIFY(!marker.isActive());
     QCOMPARE(done.count(), 3);
     QCOMPARE(view.catalogueId(), QString("1"));
     QCOMPARE(view.materialModel()->rowCount(), 5);
