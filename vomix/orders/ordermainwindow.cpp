@@ -13,9 +13,11 @@
 #include "ordermeasureformatdialog.h"
 #include "ordermeasuremainwgt.h"
 #include "ordermeasureoperationwgt.h"
+#include "orderplacedetailwgt.h"
 #include "orderplacemaintableview.h"
 #include "orderplacemainwgt.h"
 #include "orderplacematerialdialog.h"
+#include "orderplaceoperationwgt.h"
 #include "orderplaceprogresswgt.h"
 #include "ordersalemainwgt.h"
 #include "ordersaleoperationwgt.h"
@@ -261,17 +263,17 @@ void OrderMainWindow::createPages()
     m_measurePage = new OrderMeasureMainWgt(m_stackedWidget);
     m_measureEditorPage = new OrderMeasureOperationWgt(m_stackedWidget);
     m_placePage = new OrderPlaceMainWgt(m_stackedWidget);
-    // the order composer and the group detail page take these two slots
-    m_composerPage = new QWidget(m_stackedWidget);
-    m_composerPage->setObjectName(QStringLiteral("composerSlot"));
+    m_composerPage = new OrderPlaceOperationWgt(m_stackedWidget);
     m_progressPage = new OrderPlaceProgressWgt(m_stackedWidget);
-    m_detailSlot = new QWidget(m_stackedWidget);
-    m_detailSlot->setObjectName(QStringLiteral("detailSlot"));
+    // no page opens the group detail page; it stands in its place so the
+    // batch actions have lines to read
+    auto *detailSlot = new QWidget(m_stackedWidget);
     m_localOrderPage = new LocaOrderMainWgt(m_stackedWidget);
     for (QWidget *page : std::initializer_list<QWidget *>{
                  m_cartPage, m_checkoutPage, m_emptyCartPage, m_salePage, m_saleEditorPage, m_measurePage,
-                 m_measureEditorPage, m_placePage, m_composerPage, m_progressPage, m_detailSlot, m_localOrderPage})
+                 m_measureEditorPage, m_placePage, m_composerPage, m_progressPage, detailSlot, m_localOrderPage})
         m_stackedWidget->addWidget(page);
+    setDetailPage(new OrderPlaceDetailWgt(m_stackedWidget));
 }
 
 void OrderMainWindow::setDetailPage(OrderGroupDetailPage *page)
@@ -314,6 +316,7 @@ void OrderMainWindow::connectMeasureEditor()
 void OrderMainWindow::connectPages()
 {
     connect(m_btnMain, &QPushButton::clicked, this, &OrderMainWindow::onMainBtnClicked);
+    connect(m_composerPage, &OrderPlaceOperationWgt::placeOrderClicked, this, &OrderMainWindow::onBtnPlaceOrderClicked);
     connect(m_btnReturn, &QPushButton::clicked, this, &OrderMainWindow::onReturnBtnClicked);
     connect(m_btnCart, &QPushButton::clicked, this, &OrderMainWindow::onCartBtnClicked);
     connect(m_btnPlace, &QPushButton::clicked, this, &OrderMainWindow::onPlaceBtnClicked);
@@ -568,7 +571,6 @@ void OrderMainWindow::onTableViewMeasureDoubleClicked(QVariantMap dataMap)
 
 void OrderMainWindow::onBtnPlace2FactoryClicked(QVariantMap dataMap)
 {
-    Q_UNUSED(dataMap) // the composer that takes it joins its slot with the placing of orders
     setBreadcrumbVisible(false);
     m_btnReturn->show();
     m_returnPage = m_measureEditorPage;
@@ -576,6 +578,7 @@ void OrderMainWindow::onBtnPlace2FactoryClicked(QVariantMap dataMap)
     showTitle(tr("下单"));
     m_btnExport->show();
     m_stackedWidget->setCurrentWidget(m_composerPage);
+    m_composerPage->loadData(dataMap);
 }
 
 // --- going back -----------------------------------------------------------

@@ -18,6 +18,7 @@ class OrderHttpRequestUtil;
 class OrderMeasureMainWgt;
 class OrderMeasureOperationWgt;
 class OrderPlaceMainWgt;
+class OrderPlaceOperationWgt;
 class OrderPlaceProgressWgt;
 class OrderSaleMainWgt;
 class OrderSaleOperationWgt;
@@ -79,6 +80,7 @@ public:
     OrderMeasureOperationWgt *measureEditorPage() const { return m_measureEditorPage; }
     OrderPlaceMainWgt *placePage() const { return m_placePage; }
     OrderPlaceProgressWgt *progressPage() const { return m_progressPage; }
+    OrderPlaceOperationWgt *composerPage() const { return m_composerPage; }
     LocaOrderMainWgt *localOrderPage() const { return m_localOrderPage; }
     TipLabel *formatsTip() const { return m_formatsTip; }
     // The toasts of the replies, null until first shown.
@@ -219,10 +221,9 @@ private:
     OrderMeasureMainWgt *m_measurePage = nullptr;
     OrderMeasureOperationWgt *m_measureEditorPage = nullptr;
     OrderPlaceMainWgt *m_placePage = nullptr;
-    QWidget *m_composerPage = nullptr;
+    OrderPlaceOperationWgt *m_composerPage = nullptr;
     OrderPlaceProgressWgt *m_progressPage = nullptr;
     QPointer<OrderGroupDetailPage> m_detailPage;
-    QWidget *m_detailSlot = nullptr;
     LocaOrderMainWgt *m_localOrderPage = nullptr;
 
     TipLabel *m_formatsTip = nullptr;

@@ -17,7 +17,7 @@
 #include <QStandardItemModel>
 
 OrderPlaceDetailWgt::OrderPlaceDetailWgt(QWidget *parent)
-    : QWidget(parent)
+    : OrderGroupDetailPage(parent)
 {
     setupForm();
     m_requestUtil = new OrderHttpRequestUtil(this);
@@ -32,6 +32,11 @@ OrderPlaceDetailWgt::~OrderPlaceDetailWgt()
     m_pictureThread->quit();
     m_pictureThread->wait(200000);
     delete m_pictureThread;
+}
+
+OrderCommonTableView *OrderPlaceDetailWgt::detailTable() const
+{
+    return m_tableView;
 }
 
 void OrderPlaceDetailWgt::setupForm()

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 #include <QVariantMap>
-#include <QWidget>
+#include "ordergroupdetailpage.h"
 
 class OrderHttpRequestUtil;
 class OrderPlaceDetailTableView;
@@ -12,7 +12,7 @@ class QHBoxLayout;
 
 // The lines of one order group placed with the factory, with what the
 // order centre's quote, produce and deliver buttons need of them.
-class OrderPlaceDetailWgt : public QWidget
+class OrderPlaceDetailWgt : public OrderGroupDetailPage
 {
     Q_OBJECT
 
@@ -21,39 +21,24 @@ public:
     ~OrderPlaceDetailWgt() override;
 
     OrderPlaceDetailTableView *tableView() const { return m_tableView; }
+    OrderCommonTableView *detailTable() const override;
 
 signals:
     void setOrderStatusSuccess(bool success);
-    void showBtnQuote();
-    void hideBtnQuote();
-    void showBtnBatchOpera();
-    void hideBtnBatchOpera();
-    void showBtnBatchProduct();
-    void hideBtnBatchProduct();
-    void showBtnQuoteConfirm();
-    void hideBtnQuoteConfirm();
-    void showBtnQuoteCancel();
-    void hideBtnQuoteCancel();
-    void showBtnReminderKnot();
-    void hideBtnReminderKnot();
-    void showBtnBatchDeliver();
-    void hideBtnBatchDeliver();
-    void productClicked(int id);
-    void deliverClicked(int id);
 
 public slots:
     void loadData(int groupId, int groupStatus);
-    void dynamicShowBtnQuoteAndReminder();
-    void dynamicShowBtnOperaAndProductAndDeliver();
-    void changePriceNooffer();
-    void changePriceClickOffer();
-    QStringList selectedOrderIds() const { return m_selectedIds; }
-    QStringList allOrderIds() const;
-    QStringList allOrderPrices() const;
-    int groupId() const { return m_groupId; }
+    void dynamicShowBtnQuoteAndReminder() override;
+    void dynamicShowBtnOperaAndProductAndDeliver() override;
+    void changePriceNooffer() override;
+    void changePriceClickOffer() override;
+    QStringList selectedOrderIds() const override { return m_selectedIds; }
+    QStringList allOrderIds() const override;
+    QStringList allOrderPrices() const override;
+    int groupId() const override { return m_groupId; }
     int groupStatus() const { return m_groupStatus; }
-    bool isHaveItemNoOffer() const;
-    double totalItemOffer() const;
+    bool isHaveItemNoOffer() const override;
+    double totalItemOffer() const override;
     void onCheckStateChanged();
     void onDoRequestDone(QString action, QString content);
     void onDownloadFinished(int key, QString filename);

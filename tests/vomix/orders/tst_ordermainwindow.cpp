@@ -17,9 +17,12 @@
 #include "ordermeasureformattableview.h"
 #include "ordermeasuremainwgt.h"
 #include "ordermeasureoperationwgt.h"
+#include "orderplacedetailwgt.h"
 #include "orderplacemaintableview.h"
 #include "orderplacemainwgt.h"
 #include "orderplacematerialdialog.h"
+#include "orderplaceoperationtableview.h"
+#include "orderplaceoperationwgt.h"
 #include "orderplaceprogresswgt.h"
 #include "ordersalemainwgt.h"
 #include "ordersaleoperationwgt.h"
@@ -194,6 +197,7 @@ private slots:
     void saleWithMeasuringHidesArrange_data();
     void saleWithMeasuringHidesArrange();
     void savedMeasureFormatsRebuildTheEditor();
+    void measuredOrderIsPlacedThroughTheComposer();
 
     void actionButtonsFollowTheAccount_data();
     void actionButtonsFollowTheAccount();
@@ -373,6 +377,10 @@ void TestOrderMainWindow::pagesInTheirSlots()
     QCOMPARE(stack->widget(OrderMainWindow::PlacePage), m_window->placePage());
     QCOMPARE(stack->widget(OrderMainWindow::ProgressPage), m_window->progressPage());
     QCOMPARE(stack->widget(OrderMainWindow::LocalOrderPage), m_window->localOrderPage());
+    QCOMPARE(stack->widget(OrderMainWindow::ComposerPage), m_window->composerPage());
+    // the group detail page of the factory stands in its place from the start
+    QVERIFY(qobject_cast<OrderPlaceDetailWgt *>(stack->widget(OrderMainWindow::DetailPage)));
+    QCOMPARE(stack->widget(OrderMainWindow::DetailPage), m_window->detailPage());
     FakeDetailPage *detail = installDetailPage();
     QCOMPARE(stack->count(), 12);
     QCOMPARE(stack->widget(OrderMainWindow::DetailPage), detail);
@@ -599,6 +607,36 @@ void TestOrderMainWindow::savedMeasureFormatsRebuildTheEditor()
     QCOMPARE(m_window->stackedWidget()->currentWidget(), editor);
     QCOMPARE(m_window->returnPage(), m_window->measurePage());
     QVERIFY(!button("btnExport")->isVisible());
+}
+
+void TestOrderMainWindow::measuredOrderIsPlacedThroughTheComposer()
+{
+    QVERIFY(exec("INSERT INTO new_format (id, name, label, is_default, priority) VALUES (1, '宽度', 'W', 1, 1)"));
+    makeWindow();
+    QVERIFY(QMetaObject::invokeMethod(m_window, "onMeasureBtnClicked", Q_ARG(bool, false)));
+    OrderMeasureOperationWgt *editor = m_window->measureEditorPage();
+    emit m_window->measurePage()->tableViewMeasureDoubleClicked(QVariantMap{{"id", "4"}, {"name", "客户"}});
+    const QVariantMap line{{"id", "11"},       {"name", "木门"}, {"amount", "2"}, {"file_url", ""},
+                           {"vip_price", 100}, {"other_price", 5}, {"ps", ""},  {"rules", "宽度:800"},
+                           {"measure_format_attr", QVariantList{}}};
+    emit editor->btnPlace2FactoryClicked(
+            QVariantMap{{"name", "王先生"}, {"phone", "138"}, {"gid", "41"}, {"custom_orders", QVariantList{line}}});
+    OrderPlaceOperationWgt *composer = m_window->composerPage();
+    QCOMPARE(m_window->stackedWidget()->currentWidget(), composer);
+    QCOMPARE(m_window->titleLabel()->text(), QString("下单"));
+    QCOMPARE(composer->tableView()->itemModel()->rowCount(), 1);
+
+    m_service->clearRequests();
+    m_service->onCommand("add_order", FakeMakerService::text("yes"));
+    m_service->onCommand("load_order_group_count", FakeMakerService::text("0"));
+    m_service->onCommand("load_new_order_group", FakeMakerService::json("[]"));
+    QTest::mouseClick(composer->placeButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_window->stackedWidget()->currentWidget(), m_window->placePage());
+    QCOMPARE(requestsOf("add_order").size(), 1);
+    QCOMPARE(requestsOf("add_order").first().queryValue("consumer_gid"), QString("41"));
+    // the factory list is asked for again
+    QTRY_COMPARE(requestsOf("load_order_group_count").size(), 1);
+    QVERIFY(!m_window->titleLabel()->isVisible());
 }
 
 // --- group actions ----------------------------------------------------------------------

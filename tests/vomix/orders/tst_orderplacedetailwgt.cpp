@@ -65,8 +65,9 @@ class SignalLog : public QObject
 public:
     explicit SignalLog(OrderPlaceDetailWgt *page)
     {
+        // the page's own signals and those of the detail page it is
         const QMetaObject *meta = page->metaObject();
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        for (int i = QWidget::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
             if (method.methodType() != QMetaMethod::Signal || method.parameterCount() != 0)
                 continue;
