@@ -1,4 +1,5 @@
 #include "orderplaceformatdetaildialog.h"
+#include "orderplaceheader.h"
 
 #include "photomanager.h"
 #include "vdatabase.h"
@@ -49,24 +50,10 @@ OrderPlaceFormatDetailDialog::OrderPlaceFormatDetailDialog(QWidget *parent, QVar
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
 
-    auto *header = new QWidget(panel);
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setFixedSize(365, 45);
-    header->setStyleSheet(QStringLiteral(
-            "background-color: rgb(255,68,0);border-top-left-radius: 3px;border-top-right-radius: 3px;"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(0);
-    m_titleLabel = new QLabel(header);
-    m_titleLabel->setStyleSheet(QStringLiteral("color: white;font-size: 15px; font-family: \"%1\";").arg(kDetailFont));
-    m_close = new QPushButton(header);
-    m_close->setStyleSheet(QStringLiteral("border: 0px;color: white;width: 18px;height: 18px;"
-                                          "background-image: url(:/images/order_close_white.png)"));
-    headerLayout->addSpacing(10);
-    headerLayout->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
-    headerLayout->addStretch();
-    headerLayout->addWidget(m_close, 0, Qt::AlignVCenter);
-    headerLayout->addSpacing(10);
+    const OrderPlaceHeader top = makeOrderPlaceHeader(panel, QString(), kDetailFont);
+    QWidget *header = top.bar;
+    m_titleLabel = top.caption;
+    m_close = top.close;
 
     auto *scroll = new QScrollArea(panel);
     m_content = new QLabel;

@@ -1,4 +1,5 @@
 #include "orderplaceformatinfodialog.h"
+#include "orderplaceheader.h"
 
 #include "photomanager.h"
 #include "vdatabase.h"
@@ -51,24 +52,9 @@ OrderPlaceFormatInfoDialog::OrderPlaceFormatInfoDialog(QWidget *parent, int titl
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
 
-    auto *header = new QWidget(panel);
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setFixedSize(365, 45);
-    header->setStyleSheet(QStringLiteral(
-            "background-color: rgb(255,68,0);border-top-left-radius: 3px;border-top-right-radius: 3px;"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(0);
-    auto *caption = new QLabel(m_titleName, header);
-    caption->setStyleSheet(QStringLiteral("color: white;font-size: 15px; font-family: \"%1\";").arg(kInfoFont));
-    m_close = new QPushButton(header);
-    m_close->setStyleSheet(QStringLiteral("border: 0px;color: white;width: 18px;height: 18px;"
-                                          "background-image: url(:/images/order_close_white.png)"));
-    headerLayout->addSpacing(10);
-    headerLayout->addWidget(caption, 0, Qt::AlignVCenter);
-    headerLayout->addStretch();
-    headerLayout->addWidget(m_close, 0, Qt::AlignVCenter);
-    headerLayout->addSpacing(10);
+    const OrderPlaceHeader top = makeOrderPlaceHeader(panel, m_titleName, kInfoFont);
+    QWidget *header = top.bar;
+    m_close = top.close;
 
     auto *scroll = new QScrollArea(panel);
     scroll->setFixedHeight(600);
