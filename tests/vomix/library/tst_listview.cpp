@@ -218,8 +218,15 @@ void TestListView::thumbnailIsFetchedOnceAndBecomesTheIcon()
     QCOMPARE(icon.size(), QSize(130, 100));
     QCOMPARE(icon.pixelColor(65, 50), QColor(Qt::red));
     QCOMPARE(icon.pixelColor(65, 5), QColor(Qt::white));
-    QCOMPARE(m_service->requestCount(), 1);
-    QCOMPARE(m_service->lastRequest().path, QString("/thumbs/a.png"));
+    // a download of the test before may still arrive: count this test's own
+    int ownFetches = 0;
+    int cachedFetched = 0;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        ownFetches += request.path == QLatin1String("/thumbs/a.png");
+        cachedFetched += request.path.startsWith(QLatin1String("/cached/"));
+    }
+    QCOMPARE(ownFetches, 1);
+    QCOMPARE(cachedFetched, 0);
 }
 
 void TestListView::finishedFetchOfAReloadedListChangesNothing()
