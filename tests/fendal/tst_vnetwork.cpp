@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QtConcurrent>
 
@@ -45,6 +48,7 @@ private slots:
     void runCmdErrorPage();
     void refusedAndDroppedConnections_data();
     void refusedAndDroppedConnections();
+    void closedPortStaysClosed();
     void getPostResultWaitsForSlowReply();
     void getPostResultEndsAtTheTimeLimit();
     void uploadFileCmdUsesWholeUrl();
@@ -313,6 +317,21 @@ void TestVNetwork::refusedAndDroppedConnections()
     const QString text = ep->runCmd("&cmd=drop");
     QVERIFY(text.isEmpty());
     QVERIFY(logText("ERROR_").contains(message));
+}
+
+void TestVNetwork::closedPortStaysClosed()
+{
+    // Tests run side by side: a fake service of another test must not get
+    // the port this one counts on being refused.
+    const quint16 port = FakeMakerService::closedPort();
+    QTcpServer other;
+    QVERIFY(!other.listen(QHostAddress::LocalHost, port));
+    QTcpSocket socket;
+    QSignalSpy failed(&socket, &QAbstractSocket::errorOccurred);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(failed.count() == 1 || failed.wait());
+    QCOMPARE(socket.error(), QAbstractSocket::ConnectionRefusedError);
+    QCOMPARE(FakeMakerService::closedPort(), port);
 }
 
 void TestVNetwork::getPostResultWaitsForSlowReply()

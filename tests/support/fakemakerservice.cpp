@@ -18,6 +18,11 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace VomixTest {
 
 namespace {
@@ -558,12 +563,35 @@ bool FakeMakerService::roundTrip(QNetworkAccessManager *manager, int timeoutMs) 
     return answered;
 }
 
-quint16 FakeMakerService::closedPort()
+quint16 FakeMakerService::freePort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 port = probe.serverPort();
     probe.close();
+    return port;
+}
+
+quint16 FakeMakerService::closedPort()
+{
+    // A port merely probed and closed goes back to the pool: a fake service
+    // of a test running beside this one can take it and hold a request sent
+    // there. A socket bound without listening keeps the port for the whole
+    // run and refuses connections; without SO_REUSEADDR nobody else binds it.
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            qFatal("closedPort: no socket");
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t length = sizeof(address);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            qFatal("closedPort: cannot bind");
+        return ntohs(address.sin_port); // the descriptor stays open until the process ends
+    }();
     return port;
 }
 

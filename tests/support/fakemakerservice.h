@@ -141,8 +141,11 @@ public:
     static bool waitForHandledReply(QNetworkAccessManager *manager, const QString &urlPart = QString(),
                                     int timeoutMs = 10000);
 
-    // A port on 127.0.0.1 where nothing listens.
+    // A port on 127.0.0.1 that refuses every connection while the test runs.
     static quint16 closedPort();
+    // A port on 127.0.0.1 free at the time of the call, for a server the
+    // test starts itself.
+    static quint16 freePort();
 
 signals:
     void requestReceived();

@@ -543,7 +543,7 @@ void TestSampleMaker::productDetailsComeByTheFormBody()
 
 void TestSampleMaker::fixedPortIsRelayed()
 {
-    const quint16 port = VomixTest::FakeMakerService::closedPort();
+    const quint16 port = VomixTest::FakeMakerService::freePort();
     ServiceProcess fixed;
     QVERIFY(fixed.start({ QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"), m_folder,
                           QStringLiteral("--quiet") }));
