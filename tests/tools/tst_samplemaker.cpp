@@ -404,6 +404,12 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("going offline") << "main-dolmu" << "?r=user/is_offline&uid=1001" << "yes";
     QTest::newRow("login record") << "defalut" << "&cmd=remember_login_record&type=0&uid=1001" << "yes";
     QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
+    QTest::newRow("factory qq") << "defalut" << "&cmd=get_factory_q_q" << "text";
+    QTest::newRow("factory qq saved") << "defalut" << "&cmd=set_factory_q_q&qq=10002" << "yes";
+    QTest::newRow("account save") << "friend-dolmu"
+                                  << "&cmd=update_factory_info&uid=1001&name=a&phone=b&password=c" << "yes";
+    QTest::newRow("qq to the dealers") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21,22&qq=1"
+                                       << "yes";
     QTest::newRow("category add") << "defalut" << "&cmd=add_room_catelog&name=%E5%AE%A2%E5%8E%85&id=-1&lid=1&f_id=61"
                                   << "category";
     QTest::newRow("category swap") << "defalut" << "&cmd=swap_color_catelog&dstId=1&srcId=2&dstSort=3&srcSort=1"

@@ -574,6 +574,11 @@ void SampleService::addCommands()
     });
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
 
+    // the settings window's account form: the factory's QQ number and the account save
+    m_commands.insert(QStringLiteral("get_factory_q_q"), fixedText(QStringLiteral("10001")));
+    for (const char *name : { "set_factory_q_q", "update_factory_info", "set_factory_qq_to_all_client" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+
     // the order centre's factory order groups and their progress
     m_commands.insert(QStringLiteral("load_order_group_count"), [part](const Request &) {
         return textReply(QString::number(part("orderGroups").toList().size()));

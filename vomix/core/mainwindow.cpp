@@ -3,6 +3,7 @@
 
 #include "accountstatus.h"
 #include "button.h"
+#include "clienteditdlg.h"
 #include "confirmdlg.h"
 #include "customerorder.h"
 #include "editionconfig.h"
@@ -20,6 +21,7 @@
 #include "publicfunc.h"
 #include "quicklinkwgt.h"
 #include "recentloginwidget.h"
+#include "setlogodlg.h"
 #include "systembuffer.h"
 #include "unreadmessage.h"
 #include "uploaddlg.h"
@@ -611,6 +613,8 @@ void MainWindow::loadAllDone()
 void MainWindow::showOffLine()
 {
     offLineDlg->show();
+    if (setLogoDlg)
+        setLogoDlg->close();
 }
 
 void MainWindow::reShowMainWindow()
@@ -800,7 +804,19 @@ void MainWindow::gridClicked()
 
 void MainWindow::systemClicked()
 {
-    screenPending("systemClicked");
+    if (!setLogoDlg) {
+        setLogoDlg = new SetLogoDlg(this);
+        connect(setLogoDlg, &SetLogoDlg::sLoginLogo, this, &MainWindow::changeLoginLogo);
+        connect(setLogoDlg, &SetLogoDlg::sLoginPix, this, &MainWindow::changeLoginImg);
+        connect(setLogoDlg, &SetLogoDlg::sMainLogo, this, &MainWindow::setLogo);
+        connect(setLogoDlg, &SetLogoDlg::sMainPix, this, &MainWindow::setBackPix);
+        connect(setLogoDlg, &SetLogoDlg::sOffLine, this, &MainWindow::showOffLine);
+        connect(setLogoDlg, &SetLogoDlg::sClose, this, &MainWindow::updateBrand);
+    }
+    // no account to edit without the server
+    setLogoDlg->setPartHidden(hideFlag);
+    setLogoDlg->raise();
+    setLogoDlg->show();
 }
 
 void MainWindow::downloadClicked()
@@ -813,7 +829,10 @@ void MainWindow::downloadClicked()
 
 void MainWindow::editCount()
 {
-    screenPending("editCount");
+    if (!clientEditDlg)
+        clientEditDlg = new ClientEditDlg(this);
+    clientEditDlg->loadData();
+    clientEditDlg->show();
 }
 
 void MainWindow::doShare()

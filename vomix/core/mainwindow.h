@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class Button;
+class ClientEditDlg;
 class CustomerOrder;
 class LabelButton;
 class LoadProgressWidget;
@@ -20,6 +21,7 @@ class QPropertyAnimation;
 class ProductView;
 class QuickLinkWgt;
 class RecentLoginWidget;
+class SetLogoDlg;
 class UnreadMessage;
 class UploadDlg;
 class UploadThread;
@@ -186,6 +188,8 @@ private:
     QString contactMobile;
     QVariantMap productMap;
     CustomerOrder *customerOrder = nullptr;
+    SetLogoDlg *setLogoDlg = nullptr;
+    ClientEditDlg *clientEditDlg = nullptr;
 };
 
 #endif // MAINWINDOW_H

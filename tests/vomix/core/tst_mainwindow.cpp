@@ -1,6 +1,7 @@
 #include "accountstatus.h"
 #include "button.h"
 #include "clickedwidget.h"
+#include "clienteditdlg.h"
 #include "clientmanagewidget.h"
 #include "confirmanswerer.h"
 #include "confirmdlg.h"
@@ -9,6 +10,7 @@
 #include "fakemakerservice.h"
 #include "feedbackdlg.h"
 #include "sessionreplies.h"
+#include "setlogodlg.h"
 #include "labelbutton.h"
 #include "loadprogresswidget.h"
 #include "mainlogic.h"
@@ -28,11 +30,13 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vxbrandsettingview.h"
 
 #include <QCheckBox>
 #include <QTextEdit>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPointer>
@@ -116,6 +120,10 @@ private slots:
     void shareOpensTheFeedbackWindow();
     void mobileEditionPanel();
     void messageBadge();
+    void settingsWindowOpensOnce_data();
+    void settingsWindowOpensOnce();
+    void settingsNewsReachTheWindow();
+    void accountFormFromTheStoredAccount();
 
 private:
     static void resetEdition();
@@ -899,8 +907,10 @@ void TestMainWindow::dealerWindowAsksForSettings()
     QVERIFY(home);
     ClientManageWidget *dealers = home->clientPage();
     QVERIFY(dealers && dealers->isVisible());
-    QTest::ignoreMessage(QtInfoMsg, "MainWindow: systemClicked has no screen in this build yet");
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
     QTest::mouseClick(dealers->findChild<Button *>("btnAddBrand"), Qt::LeftButton);
+    auto *settings = window.findChild<SetLogoDlg *>();
+    QVERIFY(settings && settings->isVisible());
     // a second visit keeps the same window
     QTest::mouseClick(window.findChild<QPushButton *>("btn_client"), Qt::LeftButton);
     QCOMPARE(home->clientPage(), dealers);
@@ -1044,6 +1054,101 @@ void TestMainWindow::libraryLoadThroughTheMainLogic()
                             [](const FakeMakerService::Request &r) {
                                 return r.command() == "load_all_sql_first" && r.path == "/defalut/index.php";
                             }));
+}
+
+void TestMainWindow::settingsWindowOpensOnce_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("signed in") << false;
+    QTest::newRow("hidden mode") << true;
+}
+
+void TestMainWindow::settingsWindowOpensOnce()
+{
+    QFETCH(bool, hidden);
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.findChild<SetLogoDlg *>());
+
+    // the button at the top right, then the home page's request
+    QTest::mouseClick(window.findChild<QWidget *>("settingsWidget"), Qt::LeftButton);
+    auto *settings = window.findChild<SetLogoDlg *>();
+    QVERIFY(settings && settings->isVisible());
+    QCOMPARE(settings->parentWidget(), static_cast<QWidget *>(&window));
+    QVERIFY(qobject_cast<VXBrandSettingView *>(settings->currentPage()));
+    QVERIFY(settings->findChild<Button *>("btnCount")->isVisible());
+    settings->close();
+
+    if (hidden)
+        window.setHide();
+    emit window.homePageWidget()->sShowSystemUi();
+    QCOMPARE(window.findChildren<SetLogoDlg *>().size(), 1);
+    QVERIFY(settings->isVisible());
+    QCOMPARE(settings->findChild<Button *>("btnCount")->isVisible(), !hidden);
+
+    // going offline closes it
+    window.showOffLine();
+    QVERIFY(!settings->isVisible());
+}
+
+void TestMainWindow::settingsNewsReachTheWindow()
+{
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.systemClicked();
+    auto *settings = window.findChild<SetLogoDlg *>();
+    QVERIFY(settings);
+
+    Fendal::VSetting().setValue("mainLogo", "新标志");
+    emit settings->brandPage()->mainLogoChanged();
+    QCOMPARE(window.logo()->text(), QString("新标志"));
+
+    QSignalSpy signInPictures(&window, &MainWindow::sLoadLogo);
+    emit settings->brandPage()->loginLogoChanged();
+    emit settings->brandPage()->loginBackgroundImageChanged();
+    QCOMPARE(signInPictures.count(), 2);
+
+    // the back button: the brands may have changed, so the dealers are asked for again
+    m_service->clearRequests();
+    QTest::mouseClick(settings->findChild<Button *>("btnBack"), Qt::LeftButton);
+    QVERIFY(!settings->isVisible());
+    QTRY_VERIFY(!m_service->lastRequest("load_all_client").path.isEmpty());
+}
+
+void TestMainWindow::accountFormFromTheStoredAccount()
+{
+    Fendal::VSetting settings;
+    settings.setValue("nickname", "北岸家居");
+    settings.setValue("telephone", "13800000005");
+    settings.setValue("contact_phone", "0571-8888");
+    settings.setValue("city", "杭州");
+    settings.remove("password");
+    AccountStatus::instance()->setUserPassword("Pw123456");
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.findChild<ClientEditDlg *>());
+
+    window.editCount();
+    auto *form = window.findChild<ClientEditDlg *>();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->parentWidget(), static_cast<QWidget *>(&window));
+    QCOMPARE(form->mode(), int(ClientEditDlg::OwnAccount));
+    QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("北岸家居"));
+    QCOMPARE(form->findChild<QLineEdit *>("letPhone")->text(), QString("13800000005"));
+    QCOMPARE(form->findChild<QLineEdit *>("letPassword")->text(), QString("Pw123456"));
+
+    // shown again, the same form reads the account afresh
+    form->close();
+    settings.setValue("nickname", "南山家居");
+    window.editCount();
+    QCOMPARE(window.findChildren<ClientEditDlg *>().size(), 1);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("南山家居"));
 }
 
 VOMIX_TEST_MAIN(TestMainWindow)
