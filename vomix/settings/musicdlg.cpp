@@ -71,6 +71,14 @@ MusicDlg::MusicDlg(QWidget *parent)
     connect(m_btnAdd, &Button::clicked, this, &MusicDlg::doUpload);
 }
 
+MusicDlg::~MusicDlg()
+{
+    // the player goes with the dialog's children, after the controls its
+    // signals would update
+    if (m_player)
+        m_player->disconnect(this);
+}
+
 void MusicDlg::setUpForm()
 {
     setWindowTitle(QStringLiteral("Vomix"));

@@ -23,6 +23,7 @@ class MusicDlg : public QWidget
 
 public:
     explicit MusicDlg(QWidget *parent = nullptr);
+    ~MusicDlg() override;
 
     // A new player, then the first track.
     void startPlayer();
