@@ -398,6 +398,15 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("libraries") << "defalut" << "&cmd=load_library&open=0&names=" << "list:3";
     QTest::newRow("library manager") << "app-dolmu" << "&cmd=load_product_version" << "text";
     QTest::newRow("card photo") << "defalut" << "&cmd=load_card_photo&type=0" << "list:1";
+    QTest::newRow("product backgrounds") << "defalut" << "&cmd=get_card_file_url_with_product_background&type=4"
+                                         << "list:0";
+    QTest::newRow("product background added") << "defalut"
+                                              << "&cmd=add_card_photo&type=4&name=optionBG&url=acme/PRODUCT/x.png"
+                                              << "number:41";
+    QTest::newRow("product background picked") << "defalut" << "&cmd=update_card_file_name&id=41" << "yes";
+    QTest::newRow("product backgrounds cleared") << "defalut" << "&cmd=clear_card_photo" << "yes";
+    QTest::newRow("background music added") << "defalut" << "&cmd=update_music&name=a&url=acme/system_setting/a.mp3"
+                                            << "yes";
     QTest::newRow("product by id") << "defalut" << "&cmd=load_product_by_id&id=101" << "product";
     QTest::newRow("virtual showroom") << "friend-dolmu" << "&cmd=get_client_virtual_display&id=1" << "text";
     QTest::newRow("reachable") << "main-dolmu" << "?r=user/HaveNetwork" << "yes";

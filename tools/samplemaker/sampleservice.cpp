@@ -387,8 +387,14 @@ void SampleService::addCommands()
         }
         return jsonReply(rows);
     });
-    // the sample keeps no card backgrounds of the account's own
+    // the sample keeps no card backgrounds of the account's own: an added
+    // one gets an id and is not listed, picking and clearing succeed
     m_commands.insert(QStringLiteral("get_card_file_url_with_product_background"), fixedJson(QVariantList()));
+    m_commands.insert(QStringLiteral("add_card_photo"), fixedText(QStringLiteral("41")));
+    for (const char *name : { "update_card_file_name", "clear_card_photo" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // an added background music is stored and not listed
+    m_commands.insert(QStringLiteral("update_music"), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("load_all_color"), fixedJson(table("color")));
     m_commands.insert(QStringLiteral("load_current_label"), fixedJson(table("label")));
     m_commands.insert(QStringLiteral("show_label"), fixedJson(table("label")));
