@@ -574,6 +574,14 @@ void SampleService::addCommands()
     });
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
 
+    // the other settings: every part is taken; the dealers' prices are reset
+    m_commands.insert(QStringLiteral("save_other_setting"),
+                      fixedJson(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
+                                              { QStringLiteral("advertise"), QStringLiteral("yes") },
+                                              { QStringLiteral("waterMark"), QStringLiteral("yes") },
+                                              { QStringLiteral("otherSetting"), QStringLiteral("yes") } }));
+    m_commands.insert(QStringLiteral("delete_client_price"), fixedText(QStringLiteral("yesyesyes")));
+
     // the order centre's factory order groups and their progress
     m_commands.insert(QStringLiteral("load_order_group_count"), [part](const Request &) {
         return textReply(QString::number(part("orderGroups").toList().size()));
