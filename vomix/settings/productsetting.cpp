@@ -1,5 +1,6 @@
 #include "productsetting.h"
 
+#include "productbackgroundsettingwidget.h"
 #include "productsettingutil.h"
 #include "tiplabel.h"
 #include "vsetting.h"
@@ -141,7 +142,17 @@ void ProductSetting::cleanUpAllPrice()
         m_tip->showText(tr("重置成功！"));
 }
 
+ProductBackgroundSettingWidget *ProductSetting::backgroundWindow() const
+{
+    return m_background;
+}
+
 void ProductSetting::setProductBG()
 {
     m_tip->showText(tr("正在加载中..."));
+    // a window of its own each time; it goes when it is closed
+    auto *window = new ProductBackgroundSettingWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_background = window;
+    window->show();
 }

@@ -1,9 +1,11 @@
 #ifndef PRODUCTSETTING_H
 #define PRODUCTSETTING_H
 
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
+class ProductBackgroundSettingWidget;
 class ProductSettingUtil;
 class QCheckBox;
 class QPushButton;
@@ -28,6 +30,9 @@ public:
     // Writes the switches into system_setting and the settings.
     void saveSettings();
 
+    // The background window opened last, if it is still open.
+    ProductBackgroundSettingWidget *backgroundWindow() const;
+
 public slots:
     void cleanUpAllPrice();
     void setProductBG();
@@ -47,6 +52,7 @@ private:
     QPushButton *m_btnBackground = nullptr;
     TipLabel *m_tip = nullptr;
     ProductSettingUtil *m_util = nullptr;
+    QPointer<ProductBackgroundSettingWidget> m_background;
 };
 
 #endif // PRODUCTSETTING_H

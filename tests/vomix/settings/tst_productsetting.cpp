@@ -3,6 +3,7 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
+#include "productbackgroundsettingwidget.h"
 #include "productsetting.h"
 #include "tiplabel.h"
 #include "vdatabase.h"
@@ -34,6 +35,7 @@ private slots:
     void serverMapsHoldEveryKey();
     void priceReset_data();
     void priceReset();
+    void backgroundButtonOpensAWindowEachTime();
 
 private:
     static void putRow(int showContent, int other);
@@ -50,6 +52,7 @@ void TestProductSetting::initTestCase()
     m_service = new FakeMakerService(this);
     VSetting().setValue("session_id", "sess-product");
     VNetwork::getInstance("price")->setServerUrl(m_service->url("/price?"));
+    VNetwork::getInstance("card")->setServerUrl(m_service->url("/card?"));
     VDataBase::getInstance()->setName("productsetting");
     LocalSchema::run(VDataBase::getInstance()->getDataBase());
 }
@@ -235,6 +238,34 @@ void TestProductSetting::priceReset()
         QVERIFY2(rows(table) == (emptied ? 0 : 1), table);
     auto *tip = page.findChild<TipLabel *>();
     QCOMPARE(tip->text() == QString("重置成功！"), emptied);
+}
+
+void TestProductSetting::backgroundButtonOpensAWindowEachTime()
+{
+    m_service->onCommand("get_card_file_url_with_product_background", FakeMakerService::json("[]"));
+    ProductSetting page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(!page.backgroundWindow());
+    auto *button = page.findChild<QPushButton *>("productBGSettingBtn");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<ProductBackgroundSettingWidget> first = page.backgroundWindow();
+    QVERIFY(first);
+    QTRY_VERIFY(first->isVisible());
+    QVERIFY(first->isWindow());
+    QCOMPARE(page.findChild<TipLabel *>()->text(), QString("正在加载中..."));
+    QCOMPARE(m_service->lastRequest().command(), QString("get_card_file_url_with_product_background"));
+    QCOMPARE(m_service->lastRequest().path, QString("/card"));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<ProductBackgroundSettingWidget> second = page.backgroundWindow();
+    QVERIFY(second && second != first);
+    QVERIFY(first->isVisible());
+    // a closed window goes away
+    first->close();
+    QTRY_VERIFY(!first);
+    second->close();
+    QTRY_VERIFY(!second);
 }
 
 VOMIX_TEST_MAIN(TestProductSetting)
