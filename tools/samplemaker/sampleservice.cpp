@@ -585,6 +585,14 @@ void SampleService::addCommands()
     for (const char *name : { "set_factory_q_q", "update_factory_info", "set_factory_qq_to_all_client" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
+    // the other settings: every part is taken; the dealers' prices are reset
+    m_commands.insert(QStringLiteral("save_other_setting"),
+                      fixedJson(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
+                                              { QStringLiteral("advertise"), QStringLiteral("yes") },
+                                              { QStringLiteral("waterMark"), QStringLiteral("yes") },
+                                              { QStringLiteral("otherSetting"), QStringLiteral("yes") } }));
+    m_commands.insert(QStringLiteral("delete_client_price"), fixedText(QStringLiteral("yesyesyes")));
+
     // the order centre's factory order groups and their progress
     m_commands.insert(QStringLiteral("load_order_group_count"), [part](const Request &) {
         return textReply(QString::number(part("orderGroups").toList().size()));

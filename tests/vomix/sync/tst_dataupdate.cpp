@@ -309,6 +309,13 @@ void TestDataUpdate::fullLoadOnWorkerThread()
     QVERIFY(PasswordHash::verify(s.value("price_password").toString(), "second-price"));
     QCOMPARE(s.value("watermark").toMap().value("id").toInt(), 2);
     QCOMPARE(s.value("watermark").toMap().value("content").toString(), QString("二"));
+    // one set of types with the settings page: texts, but two integers
+    const QVariantMap mark = s.value("watermark").toMap();
+    QCOMPARE(mark.value("type"), QVariant(QString("2")));
+    QCOMPARE(mark.value("using"), QVariant(QString("0")));
+    QCOMPARE(mark.value("font_size"), QVariant(QString("14")));
+    QCOMPARE(mark.value("transparent"), QVariant(55));
+    QCOMPARE(mark.value("located"), QVariant(3));
     QCOMPARE(s.value("order_type").toString(), QString("wood"));
 
     // library priorities: 3 and 1 stay, ids 4 and 7 follow in id order
