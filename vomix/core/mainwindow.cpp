@@ -14,6 +14,7 @@
 #include "mainwindowresources.h"
 #include "mainwindowutil.h"
 #include "messagebutton.h"
+#include "musicdlg.h"
 #include "offlinedlg.h"
 #include "photomanager.h"
 #include "productinfo.h"
@@ -215,10 +216,13 @@ void MainWindow::initWidgets(const QString &accountText)
     Fendal::VSetting settings;
     if (settings.value(QStringLiteral("isPlayWhenRun")).isNull())
         settings.setValue(QStringLiteral("isPlayWhenRun"), true);
+    // the player lives in a music page nobody sees; the switch drives it
+    musicDlg = new MusicDlg(this);
+    musicDlg->hide();
     const bool playMusic = settings.value(QStringLiteral("isPlayWhenRun")).toBool();
     ui->btnMusic->setChecked(playMusic);
     if (playMusic)
-        screenPending("music player at start");
+        musicDlg->startPlayer();
 
     const QRect area = availableArea();
     unreadMessage = new UnreadMessage(this);
@@ -577,9 +581,9 @@ void MainWindow::changeImage(int kind)
 
 void MainWindow::doMusic(bool on)
 {
-    // The player lives in the music dialog; until it is there the switch
-    // keeps its setting, which is what the dialog saves as well.
-    Fendal::VSetting().setValue(QStringLiteral("isPlayWhenRun"), on);
+    musicDlg->setPanelHidden(hideFlag);
+    // plays or stops, and keeps the switch as "isPlayWhenRun"
+    musicDlg->setMusicOn(on);
 }
 
 void MainWindow::updateMessage(int count)

@@ -13,6 +13,7 @@ class LabelButton;
 class LoadProgressWidget;
 class MainLogic;
 class MainWindowUtil;
+class MusicDlg;
 class FeedBackDlg;
 class OffLineDlg;
 class QLabel;
@@ -190,6 +191,7 @@ private:
     CustomerOrder *customerOrder = nullptr;
     SetLogoDlg *setLogoDlg = nullptr;
     ClientEditDlg *clientEditDlg = nullptr;
+    MusicDlg *musicDlg = nullptr;
 };
 
 #endif // MAINWINDOW_H

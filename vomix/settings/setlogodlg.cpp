@@ -3,6 +3,7 @@
 #include "branddlg.h"
 #include "button.h"
 #include "clienteditdlg.h"
+#include "othersettingdlgex.h"
 #include "pricesettingwidget.h"
 #include "renamedlg.h"
 #include "titlebar.h"
@@ -200,6 +201,12 @@ void SetLogoDlg::initPriceSettingDlg()
 
 void SetLogoDlg::initOtherSettingDlg()
 {
+    if (!m_otherPage) {
+        m_otherPage = new OtherSettingDlgEx(nullptr);
+        connect(m_otherPage, &OtherSettingDlgEx::sDataUpdate, this, &SetLogoDlg::sDataUpdate);
+        connect(m_otherPage, &OtherSettingDlgEx::sAdvertisementUpdate, this, &SetLogoDlg::sSaveAdvertisementOk);
+    }
+    m_otherPage->doReset();
 }
 
 void SetLogoDlg::setCount()

@@ -30,7 +30,7 @@ public:
     QWidget *currentPage() const;
     ClientEditDlg *accountPage() const { return m_accountPage; }
     VXBrandSettingView *brandPage() const { return m_brandPage; }
-    QWidget *otherPage() const { return m_otherPage; }
+    OtherSettingDlgEx *otherPage() const { return m_otherPage; }
     PriceSettingWidget *pricePage() const { return m_pricePage; }
 
 signals:
@@ -75,7 +75,7 @@ private:
 
     ClientEditDlg *m_accountPage = nullptr;
     VXBrandSettingView *m_brandPage = nullptr;
-    QWidget *m_otherPage = nullptr;
+    OtherSettingDlgEx *m_otherPage = nullptr;
     PriceSettingWidget *m_pricePage = nullptr;
     QList<Button *> m_tabs;
 };

@@ -8,6 +8,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "fakemusicplayer.h"
 #include "feedbackdlg.h"
 #include "sessionreplies.h"
 #include "setlogodlg.h"
@@ -18,6 +19,7 @@
 #include "offlinedlg.h"
 #include "mainwindowutil.h"
 #include "messagebutton.h"
+#include "musicdlg.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "quicklinkwgt.h"
@@ -35,6 +37,8 @@
 #include <QCheckBox>
 #include <QTextEdit>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -124,6 +128,8 @@ private slots:
     void settingsWindowOpensOnce();
     void settingsNewsReachTheWindow();
     void accountFormFromTheStoredAccount();
+    void musicAtStart_data();
+    void musicAtStart();
 
 private:
     static void resetEdition();
@@ -131,6 +137,8 @@ private:
     void waitForMarker();
 
     FakeMakerService *m_service = nullptr;
+    // no audio output here: every window's player is a fake
+    VomixTest::FakeMusicPlayers m_players;
     UrlCatcher m_urls;
     int m_marker = 0;
 };
@@ -1149,6 +1157,65 @@ void TestMainWindow::accountFormFromTheStoredAccount()
     QCOMPARE(window.findChildren<ClientEditDlg *>().size(), 1);
     QVERIFY(form->isVisible());
     QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("南山家居"));
+}
+
+void TestMainWindow::musicAtStart_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("playing");
+    QTest::newRow("missing means on") << QVariant() << true;
+    QTest::newRow("on") << QVariant(true) << true;
+    QTest::newRow("off") << QVariant(false) << false;
+}
+
+void TestMainWindow::musicAtStart()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, playing);
+    Fendal::VSetting settings;
+    settings.setValue("folder_name", "acme");
+    if (stored.isValid())
+        settings.setValue("isPlayWhenRun", stored);
+    QDir folder(MusicDlg::musicFolder());
+    QVERIFY(folder.mkpath("."));
+    for (const char *name : {"b.mp3", "a.mp3"}) {
+        QFile track(folder.filePath(name));
+        QVERIFY(track.open(QIODevice::WriteOnly));
+        track.write("ID3");
+    }
+    m_players.made.clear();
+    m_players.played.clear();
+
+    MainWindow window(SignInReply);
+    auto *music = window.findChild<MusicDlg *>();
+    QVERIFY(music);
+    QCOMPARE(music->parentWidget(), static_cast<QWidget *>(&window));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!music->isVisible());
+    if (playing) {
+        QCOMPARE(m_players.played, QList<QUrl>({QUrl::fromLocalFile(folder.filePath("a.mp3"))}));
+        QCOMPARE(m_players.last()->state(), MusicPlayer::PlayingState);
+    } else {
+        QVERIFY(m_players.played.isEmpty());
+    }
+
+    // the switch: off stops the player, on starts again from the first track
+    auto *button = window.findChild<QCheckBox *>("btnMusic");
+    QCOMPARE(button->isChecked(), playing);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QPoint hit = button->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, button).center();
+    if (!playing) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, hit);
+        QCOMPARE(m_players.played, QList<QUrl>({QUrl::fromLocalFile(folder.filePath("a.mp3"))}));
+        QCOMPARE(settings.value("isPlayWhenRun").toBool(), true);
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, hit);
+    QVERIFY(m_players.last());
+    QCOMPARE(m_players.last()->state(), MusicPlayer::StoppedState);
+    QCOMPARE(settings.value("isPlayWhenRun").toBool(), false);
+    QVERIFY(!music->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestMainWindow)

@@ -5,9 +5,13 @@
 #include "clienteditdlg.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
+#include "localschema.h"
+#include "othersettingdlgex.h"
 #include "pricesettingwidget.h"
 #include "renamedlg.h"
 #include "setlogodlg.h"
+#include "vdatabase.h"
+#include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxbrandsettingview.h"
@@ -36,6 +40,9 @@ private slots:
     void tabsSwitchPages_data();
     void tabsSwitchPages();
     void accountTabReloadsTheAccount();
+    void leavingOtherSettingsSavesOnce();
+    void otherSettingsNewsHandedOn_data();
+    void otherSettingsNewsHandedOn();
     void accountTabHiddenOnRequest();
     void backButtonClosesAndNotifies();
     void brandPictureNewsHandedOn_data();
@@ -49,6 +56,7 @@ private slots:
     void deleteBrand();
 
 private:
+    QList<FakeMakerService::Request> requestsFor(const QString &command) const;
     static Button *tab(SetLogoDlg &window, const char *name) { return window.findChild<Button *>(name); }
 
     FakeMakerService *m_service = nullptr;
@@ -61,6 +69,18 @@ void TestSetLogoDlg::initTestCase()
     for (const char *name : {"setting", "app-dolmu", "friend-dolmu", "client", "defalut", "card"})
         VNetwork::getInstance(QLatin1String(name))
                 ->setServerUrl(m_service->url(QLatin1Char('/') + QLatin1String(name) + QLatin1Char('?')));
+    Fendal::VDataBase::getInstance()->setName("setlogodlg");
+    LocalSchema::run(Fendal::VDataBase::getInstance()->getDataBase());
+}
+
+QList<FakeMakerService::Request> TestSetLogoDlg::requestsFor(const QString &command) const
+{
+    QList<FakeMakerService::Request> found;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == command)
+            found << request;
+    }
+    return found;
 }
 
 void TestSetLogoDlg::init()
@@ -102,6 +122,7 @@ void TestSetLogoDlg::tabsSwitchPages_data()
     QTest::addColumn<QString>("pageClass");
     QTest::newRow("account") << "btnCount" << "ClientEditDlg";
     QTest::newRow("brand") << "btnAdd" << "VXBrandSettingView";
+    QTest::newRow("other settings") << "btnOtherSetting" << "OtherSettingDlgEx";
 }
 
 void TestSetLogoDlg::tabsSwitchPages()
@@ -146,6 +167,65 @@ void TestSetLogoDlg::accountTabReloadsTheAccount()
     QCOMPARE(window.accountPage(), account);
     QCOMPARE(name->text(), QString("南山家居"));
     QCOMPARE(account->mode(), int(ClientEditDlg::OwnAccount));
+}
+
+void TestSetLogoDlg::leavingOtherSettingsSavesOnce()
+{
+    m_service->onCommand("save_other_setting",
+                         FakeMakerService::json(R"({"flag":"yes","advertise":"yes","waterMark":"yes","otherSetting":"yes"})"));
+    SetLogoDlg window;
+    window.show();
+    QTest::mouseClick(tab(window, "btnOtherSetting"), Qt::LeftButton);
+    OtherSettingDlgEx *other = window.otherPage();
+    QVERIFY(other);
+    QCOMPARE(window.currentPage(), static_cast<QWidget *>(other));
+    QVERIFY(other->isVisible());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("setting")));
+    QVERIFY(requestsFor("save_other_setting").isEmpty());
+
+    QTest::mouseClick(tab(window, "btnAdd"), Qt::LeftButton);
+    QVERIFY(!other->isVisible());
+    QVERIFY(!other->parentWidget());
+    QTRY_COMPARE(requestsFor("save_other_setting").size(), 1);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("setting")));
+    const QList<FakeMakerService::Request> saves = requestsFor("save_other_setting");
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(saves.first().path, QString("/setting"));
+    QVERIFY(saves.first().body.startsWith("data="));
+    bool ok = false;
+    const QVariantMap parts = parse(saves.first().formValue("data"), ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(parts.size(), 4);
+    QVERIFY(parts.contains("advertise"));
+    QVERIFY(parts.contains("waterMark"));
+
+    // back to it: the same page, read again from the stored settings
+    QTest::mouseClick(tab(window, "btnOtherSetting"), Qt::LeftButton);
+    QCOMPARE(window.otherPage(), other);
+    QVERIFY(other->isVisible());
+}
+
+void TestSetLogoDlg::otherSettingsNewsHandedOn_data()
+{
+    QTest::addColumn<QByteArray>("pageSignal");
+    QTest::addColumn<QByteArray>("windowSignal");
+    QTest::newRow("data") << QByteArray("sDataUpdate()") << QByteArray(SIGNAL(sDataUpdate()));
+    QTest::newRow("announcement") << QByteArray("sAdvertisementUpdate()") << QByteArray(SIGNAL(sSaveAdvertisementOk()));
+}
+
+void TestSetLogoDlg::otherSettingsNewsHandedOn()
+{
+    QFETCH(QByteArray, pageSignal);
+    QFETCH(QByteArray, windowSignal);
+    SetLogoDlg window;
+    window.initOtherSettingDlg();
+    OtherSettingDlgEx *other = window.otherPage();
+    QVERIFY(other);
+    QSignalSpy handedOn(&window, windowSignal.constData());
+    const int index = other->metaObject()->indexOfSignal(pageSignal.constData());
+    QVERIFY(index >= 0);
+    other->metaObject()->method(index).invoke(other, Qt::DirectConnection);
+    QCOMPARE(handedOn.count(), 1);
 }
 
 void TestSetLogoDlg::accountTabHiddenOnRequest()
