@@ -414,6 +414,7 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("login record") << "defalut" << "&cmd=remember_login_record&type=0&uid=1001" << "yes";
     QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
     QTest::newRow("factory qq") << "defalut" << "&cmd=get_factory_q_q" << "text";
+    QTest::newRow("brand pictures") << "defalut" << "&cmd=load_login_photo" << "list:0";
     QTest::newRow("factory qq saved") << "defalut" << "&cmd=set_factory_q_q&qq=10002" << "yes";
     QTest::newRow("account save") << "friend-dolmu"
                                   << "&cmd=update_factory_info&uid=1001&name=a&phone=b&password=c" << "yes";

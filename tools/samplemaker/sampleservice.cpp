@@ -582,6 +582,8 @@ void SampleService::addCommands()
 
     // the settings window's account form: the factory's QQ number and the account save
     m_commands.insert(QStringLiteral("get_factory_q_q"), fixedText(QStringLiteral("10001")));
+    // the brand page: no brand has pictures of its own yet
+    m_commands.insert(QStringLiteral("load_login_photo"), fixedJson(QVariantList()));
     for (const char *name : { "set_factory_q_q", "update_factory_info", "set_factory_qq_to_all_client" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -192,6 +193,8 @@ void TestClientEditDlg::saveSendsSpreadsAndStores()
     QCOMPARE(changed.first().first().toString(), QString("北岸 & 家居+1"));
     QCOMPARE(answers.pending(), 0);
     QVERIFY(answers.seen().value(0).texts.contains("资料保存成功"));
+    // the answer took the wait cursor back
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
 
     const FakeMakerService::Request save = requestsFor("update_factory_info").value(0);
     QCOMPARE(save.path, QString("/friend-dolmu"));
