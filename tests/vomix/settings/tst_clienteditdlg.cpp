@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "button.h"
 #include "clienteditdlg.h"
+#include "clientpassworddlg.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "memorypasswordstore.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -44,6 +46,7 @@ private slots:
     void incompleteFormSendsNothing();
     void replacesOnlyItsOwnListConnection();
     void takenTelephoneIsMarked();
+    void ownPasswordThroughItsDialog();
     void newDealerPassword_data();
     void newDealerPassword();
     void newDealerIsGradedFirst_data();
@@ -331,6 +334,32 @@ void TestClientEditDlg::takenTelephoneIsMarked()
     QTest::keyClick(phone, Qt::Key_5);
     QVERIFY(!taken->isVisible());
     QVERIFY(taken->text().isEmpty());
+}
+
+void TestClientEditDlg::ownPasswordThroughItsDialog()
+{
+    QScopedPointer<ClientEditDlg> form(makeForm());
+    form->loadData();
+    form->show();
+    const auto shownDialogs = [] {
+        QList<ClientPasswordDlg *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<ClientPasswordDlg *>(w); dialog && dialog->isVisible())
+                shown << dialog;
+        }
+        return shown;
+    };
+    QVERIFY(shownDialogs().isEmpty());
+    QTest::mouseClick(form->findChild<Button *>("btnReset"), Qt::LeftButton);
+    const QList<ClientPasswordDlg *> dialogs = shownDialogs();
+    QCOMPARE(dialogs.size(), 1);
+    emit dialogs.first()->sPassword("Abc12345");
+    QCOMPARE(form->findChild<QLineEdit *>("letPassword")->text(), QString("Abc12345"));
+    // nothing is saved before the form is
+    QCOMPARE(AccountStatus::instance()->userPassword(), QString("Pw123456"));
+    QPointer<ClientPasswordDlg> closed = dialogs.first();
+    closed->close();
+    QTRY_VERIFY(!closed);
 }
 
 void TestClientEditDlg::newDealerPassword_data()
