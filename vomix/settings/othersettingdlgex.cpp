@@ -8,9 +8,8 @@
 #include "warndlg.h"
 #include "watermarkwidget.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>

@@ -60,6 +60,11 @@ ProductSetting::ProductSetting(QWidget *parent)
     setPalette(background);
     setAutoFillBackground(true);
 
+    setStyleSheet(QStringLiteral(
+        "QCheckBox{font-family:\"Microsoft YaHei\";font-size:14px;}"
+        "QCheckBox::indicator:unchecked{image:url(:/images/setting_checkbox_unchecked.png);}"
+        "QCheckBox::indicator:checked{image:url(:/images/setting_checkbox_checked.png);}"));
+
     m_tip = new TipLabel(this);
     m_tip->hide();
 

@@ -132,6 +132,9 @@ WaterMarkWidget::WaterMarkWidget(QWidget *parent)
     m_typeGroup->addButton(m_rbBrand, 0);
     m_typeGroup->addButton(m_rbContent, 1);
 
+    setStyleSheet(QStringLiteral(
+        "QRadioButton::indicator:checked{image:url(:/images/setting_radiobutton_selected.png);}"
+        "QRadioButton::indicator:unchecked{image:url(:/images/setting_radiobutton_unselected.png);}"));
     m_btnFont->hide();
 
     connect(m_rbBrand, &QRadioButton::clicked, this, &WaterMarkWidget::doClickedType);

@@ -4,10 +4,10 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QDebug>
 
 namespace {
 const char *const kColumns[] = {"is_product_bind", "show_frameview", "show_content", "client_upload",
