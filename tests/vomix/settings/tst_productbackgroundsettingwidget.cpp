@@ -220,7 +220,7 @@ void TestProductBackgroundSettingWidget::listPicturesArePainted()
 
 void TestProductBackgroundSettingWidget::hangingPictureEndsAtTheTimeout()
 {
-    VNetwork::setCommandTimeout(1500);
+    VNetwork::setCommandTimeout(3000);
     FakeMakerService::Reply hanging;
     hanging.action = FakeMakerService::Reply::Hang;
     m_service->onPath("/pics/stuck.png", hanging);
