@@ -223,6 +223,9 @@ void MusicDlg::setPanelHidden(bool hidden)
 
 void MusicDlg::createPlayer()
 {
+    // the old player's last signals must not reach the new one's dialog
+    if (m_player)
+        m_player->disconnect(this);
     delete m_player;
     m_player = MusicPlayer::create(this);
     m_player->setVolume(m_volume);
