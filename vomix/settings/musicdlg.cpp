@@ -52,7 +52,7 @@ MusicDlg::MusicDlg(QWidget *parent)
     if (m_dealer)
         m_btnAdd->hide();
     // The library window that this edition's button opens is not part of
-    // the program yet: the button stays visible but does nothing.
+    // the program yet: the button is shown disabled.
     if (libraryEdition())
         m_btnAdd->setEnabled(false);
 
