@@ -52,7 +52,7 @@ MusicDlg::MusicDlg(QWidget *parent)
     if (m_dealer)
         m_btnAdd->hide();
     // The library window that this edition's button opens is not part of
-    // the program yet: the button stays visible but does nothing.
+    // the program yet: the button is shown disabled.
     if (libraryEdition())
         m_btnAdd->setEnabled(false);
 
@@ -223,6 +223,9 @@ void MusicDlg::setPanelHidden(bool hidden)
 
 void MusicDlg::createPlayer()
 {
+    // the old player's last signals must not reach the new one's dialog
+    if (m_player)
+        m_player->disconnect(this);
     delete m_player;
     m_player = MusicPlayer::create(this);
     m_player->setVolume(m_volume);

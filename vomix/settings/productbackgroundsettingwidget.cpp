@@ -19,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -143,14 +144,18 @@ QByteArray ProductBackgroundSettingWidget::download(const QString &url)
 {
     if (!m_manager)
         m_manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = m_manager->get(QNetworkRequest(QUrl(url)));
+    QPointer<QNetworkReply> reply = m_manager->get(QNetworkRequest(QUrl(url)));
     // a picture host that never answers must not hold the window forever
     Fendal::VNetwork::limitWait(reply);
     if (!reply->isFinished()) {
         QEventLoop loop;
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // the window, its manager and the reply go when it is closed meanwhile
+        connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    if (!reply)
+        return QByteArray();
     const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     if (bytes.isEmpty())
         qDebug() << "[ProductBackgroundSettingWidget] no picture from" << url << reply->errorString();
@@ -195,12 +200,16 @@ void ProductBackgroundSettingWidget::choosePic()
 
     const QString object = PublicFunc::uniquePictureName(QString(), chosen, QStringLiteral("PRODUCT"));
     const QString add = CardPhotoViewUtil::addProductBackgroundUrl(object);
+    // every wait below lets events through: a window closed meanwhile is gone
+    const QPointer<ProductBackgroundSettingWidget> alive(this);
     HttpFile http;
     if (!http.uploadFileByOSSByVomix(chosen, object) && !http.uploadFileByOSS(chosen, object)) {
         // nothing new on the server: the current background stays as it is
         qDebug() << "[ProductBackgroundSettingWidget::choosePic] upload failed:" << chosen;
         return;
     }
+    if (!alive)
+        return;
     http.sendServerRequest(add);
     // an empty answer is a request that failed or timed out: nothing was added
     const QString answer = http.getServRet().trimmed();
@@ -208,6 +217,8 @@ void ProductBackgroundSettingWidget::choosePic()
         qDebug() << "[ProductBackgroundSettingWidget::choosePic] not added:" << answer;
         return;
     }
+    if (!alive)
+        return;
     auto *tip = new TipLabel(tr("上传成功"), this);
     tip->setAttribute(Qt::WA_DeleteOnClose);
     tip->showTimed();
@@ -216,9 +227,16 @@ void ProductBackgroundSettingWidget::choosePic()
 
 void ProductBackgroundSettingWidget::addUploadedBackground()
 {
+    const QPointer<ProductBackgroundSettingWidget> alive(this);
     const QVariantList entries = CardPhotoViewUtil::cardFiles(m_util->productBackgrounds());
+    if (!alive)
+        return;
     const QVariantMap last = entries.isEmpty() ? QVariantMap() : entries.last().toMap();
     QStandardItem *item = makeItem(last);
+    if (!alive) {
+        delete item;
+        return;
+    }
     m_model->appendRow(item);
     showBackground(item->data(PictureRole).toByteArray());
     m_selectedId = item->data(IdRole).toString();
@@ -229,8 +247,11 @@ void ProductBackgroundSettingWidget::addUploadedBackground()
 
 void ProductBackgroundSettingWidget::OKclick()
 {
+    const QPointer<ProductBackgroundSettingWidget> alive(this);
     if (!m_selectedId.isEmpty())
         qDebug() << "ret:" << m_util->useProductBackground(m_selectedId);
+    if (!alive)
+        return;
     QMessageBox::warning(this, QString(), tr("请重启软件来重置背景"), QMessageBox::Ok);
     close();
 }
@@ -242,7 +263,10 @@ void ProductBackgroundSettingWidget::clearClick()
     ask.setText(tr("当前背景也会被清空\n是否确定进行清空操作"));
     if (ask.exec() != 1)
         return;
+    const QPointer<ProductBackgroundSettingWidget> alive(this);
     qDebug() << "ret:" << m_util->clearProductBackgrounds();
+    if (!alive)
+        return;
     showDefaultBackground();
     m_model->clear();
     auto *tip = new TipLabel(tr("删除成功"), this);

@@ -94,7 +94,8 @@ void TestMusicDlg::init()
     settings.setValue("user_type", 0);
     settings.remove("isPlayWhenRun");
     settings.remove("volumn");
-    QDir folder(MusicDlg::musicFolder());
+    // the folder the welcome music is downloaded into
+    QDir folder(QFileInfo(DownLoadMusic::musicPath()).absolutePath());
     folder.removeRecursively();
     QVERIFY(folder.mkpath("."));
     for (const char *name : {"c.mp3", "a.mp3", "b.mp3"}) {

@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QPointer>
 #include <QStandardItemModel>
+#include <QTimer>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -44,6 +46,7 @@ private slots:
     void failedUploadKeepsTheCurrent_data();
     void failedUploadKeepsTheCurrent();
     void cancelledChooserChangesNothing();
+    void closedWhileUploading();
     void clearAsksFirst_data();
     void clearAsksFirst();
 
@@ -220,7 +223,7 @@ void TestProductBackgroundSettingWidget::listPicturesArePainted()
 
 void TestProductBackgroundSettingWidget::hangingPictureEndsAtTheTimeout()
 {
-    VNetwork::setCommandTimeout(1500);
+    VNetwork::setCommandTimeout(3000);
     FakeMakerService::Reply hanging;
     hanging.action = FakeMakerService::Reply::Hang;
     m_service->onPath("/pics/stuck.png", hanging);
@@ -375,6 +378,48 @@ void TestProductBackgroundSettingWidget::cancelledChooserChangesNothing()
     QCOMPARE(m_service->requestCount(), before);
     QCOMPARE(widget->model()->rowCount(), 1);
     QCOMPARE(labelColour(widget.data()), QColor(Qt::red));
+}
+
+// The window waits for the server while the add is sent; closed meanwhile
+// (its opener lets it go when it closes) it does no more once the answer
+// comes.
+void TestProductBackgroundSettingWidget::closedWhileUploading()
+{
+    m_service->onCommand("get_card_file_url_with_product_background",
+                         FakeMakerService::json(entries({{"11", "currentBG", "red"}})));
+    FakeMakerService::Reply held = FakeMakerService::text("12");
+    held.held = true;
+    m_service->onCommand("add_card_photo", held);
+    QPointer<ProductBackgroundSettingWidget> widget(shownWidget());
+    widget->setAttribute(Qt::WA_DeleteOnClose);
+
+    const QString picked = VomixTest::TestEnvironment::dataDir() + "/backdrop3.png";
+    QFile file(picked);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(300, 200, Qt::green));
+    file.close();
+
+    // once the add waits at the service: 取消, then the answer
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [this, &closer, widget] {
+        if (m_service->heldCount() == 0)
+            return;
+        closer.stop();
+        if (widget)
+            QTest::mouseClick(widget->findChild<QPushButton *>("cancelBtn"), Qt::LeftButton);
+        m_service->releaseAll();
+    });
+    closer.start();
+    DialogAnswerer answers;
+    answers.chooseFileNext(picked);
+    QTest::mouseClick(widget->findChild<QPushButton *>("uploadBtn"), Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    QTRY_VERIFY(widget.isNull());
+    QCOMPARE(requestsOf("add_card_photo").size(), 1);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("card")));
+    QCOMPARE(requestsOf("get_card_file_url_with_product_background").size(), 1);
+    QVERIFY(requestsOf("update_card_file_name").isEmpty());
 }
 
 void TestProductBackgroundSettingWidget::clearAsksFirst_data()
