@@ -1115,6 +1115,12 @@ void TestMainWindow::settingsNewsReachTheWindow()
     emit settings->brandPage()->mainLogoChanged();
     QCOMPARE(window.logo()->text(), QString("新标志"));
 
+    // a new main background is painted again at once
+    QWidget *background = window.findChild<QWidget *>("widget");
+    const qint64 before = background->palette().brush(QPalette::Window).texture().cacheKey();
+    emit settings->brandPage()->mainBackgroundImageChanged();
+    QVERIFY(background->palette().brush(QPalette::Window).texture().cacheKey() != before);
+
     QSignalSpy signInPictures(&window, &MainWindow::sLoadLogo);
     emit settings->brandPage()->loginLogoChanged();
     emit settings->brandPage()->loginBackgroundImageChanged();
