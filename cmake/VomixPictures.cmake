@@ -33,15 +33,28 @@ function(vomix_pictures target)
     endif()
     get_filename_component(file ${qrc} NAME)
     get_filename_component(bundle ${qrc} NAME_WE)
+    get_filename_component(qrcdir ${qrc} DIRECTORY)
     file(READ ${qrc} content)
     string(REGEX MATCHALL "<file[^>]*>[^<]*</file>" entries "${content}")
+    # a style sheet is no picture: it is kept beside the .qrc and copied
+    set(texts)
     foreach(entry ${entries})
       if(NOT entry MATCHES "^<file>images/([^<]+)</file>$")
         message(FATAL_ERROR "${qrc}: \"${entry}\" should read <file>images/NAME</file>")
       endif()
-      if(NOT CMAKE_MATCH_1 IN_LIST VOMIX_PICTURE_NAMES)
-        message(FATAL_ERROR "${qrc}: images/${CMAKE_MATCH_1} has no row in resources/pictures.tsv")
+      set(name ${CMAKE_MATCH_1})
+      if(name MATCHES "\\.css$" AND EXISTS ${qrcdir}/images/${name})
+        list(APPEND texts ${name})
+      elseif(NOT name IN_LIST VOMIX_PICTURE_NAMES)
+        message(FATAL_ERROR "${qrc}: images/${name} has no row in resources/pictures.tsv")
       endif()
+    endforeach()
+    set(textcopies)
+    set(textsources)
+    foreach(text ${texts})
+      list(APPEND textcopies COMMAND ${CMAKE_COMMAND} -E copy ${qrcdir}/images/${text}
+           ${VOMIX_PICTURE_DIR}/images/${text})
+      list(APPEND textsources ${qrcdir}/images/${text})
     endforeach()
     # Compiled by rcc here rather than by AUTORCC: AUTORCC checks a
     # generated bundle on every build, so a build with nothing to do would
@@ -51,8 +64,9 @@ function(vomix_pictures target)
     set(cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_${bundle}.cpp)
     add_custom_command(OUTPUT ${cpp}
       COMMAND ${CMAKE_COMMAND} -E copy ${qrc} ${copy}
+      ${textcopies}
       COMMAND Qt5::rcc --name ${bundle} --output ${cpp} ${copy}
-      DEPENDS ${qrc} ${VOMIX_PICTURE_STAMP} pictures Qt5::rcc
+      DEPENDS ${qrc} ${textsources} ${VOMIX_PICTURE_STAMP} pictures Qt5::rcc
       COMMENT "Compiling the pictures of ${file}"
       VERBATIM)
     set_source_files_properties(${qrc} PROPERTIES SKIP_AUTORCC ON HEADER_FILE_ONLY ON)

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "button.h"
+#include "clienteditdlg.h"
 #include "clientmanagewidget.h"
 #include "deployment.h"
 #include "dialoganswerer.h"
@@ -21,6 +23,7 @@
 #include "roomview.h"
 #include "samplelibrary.h"
 #include "serviceprocess.h"
+#include "setlogodlg.h"
 #include "sortproxymodel.h"
 #include "startup.h"
 #include "vdatabase.h"
@@ -36,6 +39,7 @@
 
 #include <QAbstractProxyModel>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -374,6 +378,19 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(orders->localOrderPage()->table()->model()->rowCount()
                                       == sampleContent.value(QStringLiteral("localOrders")).toList().size(),
                               "本地订单: the list does not show the sample's local order", kStepTimeout);
+
+    // --- the settings window: the brands first, then the account with the factory's QQ number
+    window->systemClicked();
+    auto *settingsWindow = window->findChild<SetLogoDlg *>();
+    QVERIFY2(settingsWindow && settingsWindow->isVisible(), "系统设置: the settings window did not show");
+    QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnCount")), Qt::LeftButton);
+    ClientEditDlg *account = settingsWindow->accountPage();
+    QVERIFY2(account && account->isVisible(), "帐号设置: the account form did not show");
+    QCOMPARE(account->findChild<QLineEdit *>(QStringLiteral("letQQ"))->text(), QStringLiteral("10001"));
+    QVERIFY2(!account->findChild<QLineEdit *>(QStringLiteral("letPassword"))->text().isEmpty(),
+             "帐号设置: the password of the sign-in is missing");
+    QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(!settingsWindow->isVisible(), "系统设置: the back button did not close it", kStepTimeout);
 
     // --- the service knew every command of the walk
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));

@@ -398,12 +398,28 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("libraries") << "defalut" << "&cmd=load_library&open=0&names=" << "list:3";
     QTest::newRow("library manager") << "app-dolmu" << "&cmd=load_product_version" << "text";
     QTest::newRow("card photo") << "defalut" << "&cmd=load_card_photo&type=0" << "list:1";
+    QTest::newRow("product backgrounds") << "defalut" << "&cmd=get_card_file_url_with_product_background&type=4"
+                                         << "list:0";
+    QTest::newRow("product background added") << "defalut"
+                                              << "&cmd=add_card_photo&type=4&name=optionBG&url=acme/PRODUCT/x.png"
+                                              << "number:41";
+    QTest::newRow("product background picked") << "defalut" << "&cmd=update_card_file_name&id=41" << "yes";
+    QTest::newRow("product backgrounds cleared") << "defalut" << "&cmd=clear_card_photo" << "yes";
+    QTest::newRow("background music added") << "defalut" << "&cmd=update_music&name=a&url=acme/system_setting/a.mp3"
+                                            << "yes";
     QTest::newRow("product by id") << "defalut" << "&cmd=load_product_by_id&id=101" << "product";
     QTest::newRow("virtual showroom") << "friend-dolmu" << "&cmd=get_client_virtual_display&id=1" << "text";
     QTest::newRow("reachable") << "main-dolmu" << "?r=user/HaveNetwork" << "yes";
     QTest::newRow("going offline") << "main-dolmu" << "?r=user/is_offline&uid=1001" << "yes";
     QTest::newRow("login record") << "defalut" << "&cmd=remember_login_record&type=0&uid=1001" << "yes";
     QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
+    QTest::newRow("factory qq") << "defalut" << "&cmd=get_factory_q_q" << "text";
+    QTest::newRow("brand pictures") << "defalut" << "&cmd=load_login_photo" << "list:0";
+    QTest::newRow("factory qq saved") << "defalut" << "&cmd=set_factory_q_q&qq=10002" << "yes";
+    QTest::newRow("account save") << "friend-dolmu"
+                                  << "&cmd=update_factory_info&uid=1001&name=a&phone=b&password=c" << "yes";
+    QTest::newRow("qq to the dealers") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21,22&qq=1"
+                                       << "yes";
     QTest::newRow("category add") << "defalut" << "&cmd=add_room_catelog&name=%E5%AE%A2%E5%8E%85&id=-1&lid=1&f_id=61"
                                   << "category";
     QTest::newRow("category swap") << "defalut" << "&cmd=swap_color_catelog&dstId=1&srcId=2&dstSort=3&srcSort=1"

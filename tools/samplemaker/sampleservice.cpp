@@ -387,8 +387,14 @@ void SampleService::addCommands()
         }
         return jsonReply(rows);
     });
-    // the sample keeps no card backgrounds of the account's own
+    // the sample keeps no card backgrounds of the account's own: an added
+    // one gets an id and is not listed, picking and clearing succeed
     m_commands.insert(QStringLiteral("get_card_file_url_with_product_background"), fixedJson(QVariantList()));
+    m_commands.insert(QStringLiteral("add_card_photo"), fixedText(QStringLiteral("41")));
+    for (const char *name : { "update_card_file_name", "clear_card_photo" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // an added background music is stored and not listed
+    m_commands.insert(QStringLiteral("update_music"), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("load_all_color"), fixedJson(table("color")));
     m_commands.insert(QStringLiteral("load_current_label"), fixedJson(table("label")));
     m_commands.insert(QStringLiteral("show_label"), fixedJson(table("label")));
@@ -573,6 +579,21 @@ void SampleService::addCommands()
         return jsonReply(rows);
     });
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
+
+    // the settings window's account form: the factory's QQ number and the account save
+    m_commands.insert(QStringLiteral("get_factory_q_q"), fixedText(QStringLiteral("10001")));
+    // the brand page: no brand has pictures of its own yet
+    m_commands.insert(QStringLiteral("load_login_photo"), fixedJson(QVariantList()));
+    for (const char *name : { "set_factory_q_q", "update_factory_info", "set_factory_qq_to_all_client" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+
+    // the other settings: every part is taken; the dealers' prices are reset
+    m_commands.insert(QStringLiteral("save_other_setting"),
+                      fixedJson(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
+                                              { QStringLiteral("advertise"), QStringLiteral("yes") },
+                                              { QStringLiteral("waterMark"), QStringLiteral("yes") },
+                                              { QStringLiteral("otherSetting"), QStringLiteral("yes") } }));
+    m_commands.insert(QStringLiteral("delete_client_price"), fixedText(QStringLiteral("yesyesyes")));
 
     // the order centre's factory order groups and their progress
     m_commands.insert(QStringLiteral("load_order_group_count"), [part](const Request &) {

@@ -3,6 +3,7 @@
 
 #include "accountstatus.h"
 #include "button.h"
+#include "clienteditdlg.h"
 #include "confirmdlg.h"
 #include "customerorder.h"
 #include "editionconfig.h"
@@ -13,6 +14,7 @@
 #include "mainwindowresources.h"
 #include "mainwindowutil.h"
 #include "messagebutton.h"
+#include "musicdlg.h"
 #include "offlinedlg.h"
 #include "photomanager.h"
 #include "productinfo.h"
@@ -20,6 +22,7 @@
 #include "publicfunc.h"
 #include "quicklinkwgt.h"
 #include "recentloginwidget.h"
+#include "setlogodlg.h"
 #include "systembuffer.h"
 #include "unreadmessage.h"
 #include "uploaddlg.h"
@@ -213,10 +216,13 @@ void MainWindow::initWidgets(const QString &accountText)
     Fendal::VSetting settings;
     if (settings.value(QStringLiteral("isPlayWhenRun")).isNull())
         settings.setValue(QStringLiteral("isPlayWhenRun"), true);
+    // the player lives in a music page nobody sees; the switch drives it
+    musicDlg = new MusicDlg(this);
+    musicDlg->hide();
     const bool playMusic = settings.value(QStringLiteral("isPlayWhenRun")).toBool();
     ui->btnMusic->setChecked(playMusic);
     if (playMusic)
-        screenPending("music player at start");
+        musicDlg->startPlayer();
 
     const QRect area = availableArea();
     unreadMessage = new UnreadMessage(this);
@@ -575,9 +581,9 @@ void MainWindow::changeImage(int kind)
 
 void MainWindow::doMusic(bool on)
 {
-    // The player lives in the music dialog; until it is there the switch
-    // keeps its setting, which is what the dialog saves as well.
-    Fendal::VSetting().setValue(QStringLiteral("isPlayWhenRun"), on);
+    musicDlg->setPanelHidden(hideFlag);
+    // plays or stops, and keeps the switch as "isPlayWhenRun"
+    musicDlg->setMusicOn(on);
 }
 
 void MainWindow::updateMessage(int count)
@@ -611,6 +617,8 @@ void MainWindow::loadAllDone()
 void MainWindow::showOffLine()
 {
     offLineDlg->show();
+    if (setLogoDlg)
+        setLogoDlg->close();
 }
 
 void MainWindow::reShowMainWindow()
@@ -800,7 +808,19 @@ void MainWindow::gridClicked()
 
 void MainWindow::systemClicked()
 {
-    screenPending("systemClicked");
+    if (!setLogoDlg) {
+        setLogoDlg = new SetLogoDlg(this);
+        connect(setLogoDlg, &SetLogoDlg::sLoginLogo, this, &MainWindow::changeLoginLogo);
+        connect(setLogoDlg, &SetLogoDlg::sLoginPix, this, &MainWindow::changeLoginImg);
+        connect(setLogoDlg, &SetLogoDlg::sMainLogo, this, &MainWindow::setLogo);
+        connect(setLogoDlg, &SetLogoDlg::sMainPix, this, &MainWindow::setBackPix);
+        connect(setLogoDlg, &SetLogoDlg::sOffLine, this, &MainWindow::showOffLine);
+        connect(setLogoDlg, &SetLogoDlg::sClose, this, &MainWindow::updateBrand);
+    }
+    // no account to edit without the server
+    setLogoDlg->setPartHidden(hideFlag);
+    setLogoDlg->raise();
+    setLogoDlg->show();
 }
 
 void MainWindow::downloadClicked()
@@ -813,7 +833,10 @@ void MainWindow::downloadClicked()
 
 void MainWindow::editCount()
 {
-    screenPending("editCount");
+    if (!clientEditDlg)
+        clientEditDlg = new ClientEditDlg(this);
+    clientEditDlg->loadData();
+    clientEditDlg->show();
 }
 
 void MainWindow::doShare()

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 class Button;
+class ClientEditDlg;
 class CustomerOrder;
 class LabelButton;
 class LoadProgressWidget;
 class MainLogic;
 class MainWindowUtil;
+class MusicDlg;
 class FeedBackDlg;
 class OffLineDlg;
 class QLabel;
@@ -20,6 +22,7 @@ class QPropertyAnimation;
 class ProductView;
 class QuickLinkWgt;
 class RecentLoginWidget;
+class SetLogoDlg;
 class UnreadMessage;
 class UploadDlg;
 class UploadThread;
@@ -186,6 +189,9 @@ private:
     QString contactMobile;
     QVariantMap productMap;
     CustomerOrder *customerOrder = nullptr;
+    SetLogoDlg *setLogoDlg = nullptr;
+    ClientEditDlg *clientEditDlg = nullptr;
+    MusicDlg *musicDlg = nullptr;
 };
 
 #endif // MAINWINDOW_H

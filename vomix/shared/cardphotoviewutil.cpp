@@ -1,6 +1,7 @@
 #include "cardphotoviewutil.h"
 
 #include "vcommand.h"
+#include "vjson.h"
 #include "vnetwork.h"
 #include "vreply.h"
 
@@ -39,4 +40,39 @@ void CardPhotoViewUtil::loadDataDone(QNetworkReply *reply, quint64 serial)
 QString CardPhotoViewUtil::deletePhoto(const QString &id)
 {
     return cardEndpoint()->runCmd(VCommand(QStringLiteral("delete_card_photo")).add(QStringLiteral("id"), id), false);
+}
+
+QString CardPhotoViewUtil::productBackgrounds()
+{
+    return cardEndpoint()->runCmd(VCommand(QStringLiteral("get_card_file_url_with_product_background"))
+                                          .add(QStringLiteral("type"), QStringLiteral("4")));
+}
+
+QString CardPhotoViewUtil::useProductBackground(const QString &id)
+{
+    return cardEndpoint()->runCmd(VCommand(QStringLiteral("update_card_file_name")).add(QStringLiteral("id"), id));
+}
+
+QString CardPhotoViewUtil::clearProductBackgrounds()
+{
+    return cardEndpoint()->runCmd(VCommand(QStringLiteral("clear_card_photo")));
+}
+
+QString CardPhotoViewUtil::addProductBackgroundUrl(const QString &object)
+{
+    return cardEndpoint()->getServerUrl()
+           + VCommand(QStringLiteral("add_card_photo"))
+                     .add(QStringLiteral("type"), QStringLiteral("4"))
+                     .add(QStringLiteral("name"), QStringLiteral("optionBG"))
+                     .add(QStringLiteral("url"), object)
+                     .toString();
+}
+
+QVariantList CardPhotoViewUtil::cardFiles(const QString &answer)
+{
+    bool ok = false;
+    const QVariant list = parse(answer, ok);
+    if (!ok || list.type() != QVariant::List)
+        return QVariantList();
+    return list.toList();
 }

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 class QNetworkReply;
 
@@ -20,6 +21,17 @@ public:
     void loadData(const QString &type);
     // Deletes one photo and waits for the answer: "yes" when it went.
     QString deletePhoto(const QString &id);
+
+    // The product backgrounds (type 4), each waiting for its answer: the
+    // list with the current one named "currentBG", making one current, and
+    // deleting them all.
+    QString productBackgrounds();
+    QString useProductBackground(const QString &id);
+    QString clearProductBackgrounds();
+    // The address that adds an uploaded background under `object`.
+    static QString addProductBackgroundUrl(const QString &object);
+    // The entries of a list answer; anything but a JSON list is none.
+    static QVariantList cardFiles(const QString &answer);
 
 signals:
     void sLoadDataDone(QString content);

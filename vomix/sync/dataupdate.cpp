@@ -292,7 +292,23 @@ DataUpdate::Result DataUpdate::writeSteps(QSqlDatabase db)
         }
         case LoadStep::Watermark: {
             QVariant last = QString();
-            result = writeMember(db, step, true, [&last](QVariantMap &row) { last = row; });
+            // the settings page and the product views share this map: its
+            // texts stay texts and its position and transparency integers,
+            // whatever the server's JSON made of them
+            result = writeMember(db, step, true, [&last](QVariantMap &row) {
+                QVariantMap mark = row;
+                for (const char *key : { "content", "type", "using", "font_family", "font_size", "font_color" }) {
+                    const QString name = QLatin1String(key);
+                    if (mark.contains(name))
+                        mark.insert(name, LoadStep::text(mark.value(name)));
+                }
+                for (const char *key : { "located", "transparent" }) {
+                    const QString name = QLatin1String(key);
+                    if (mark.contains(name))
+                        mark.insert(name, mark.value(name).toInt());
+                }
+                last = mark;
+            });
             setLater(QStringLiteral("watermark"), last);
             break;
         }

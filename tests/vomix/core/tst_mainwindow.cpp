@@ -1,14 +1,17 @@
 #include "accountstatus.h"
 #include "button.h"
 #include "clickedwidget.h"
+#include "clienteditdlg.h"
 #include "clientmanagewidget.h"
 #include "confirmanswerer.h"
 #include "confirmdlg.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "fakemusicplayer.h"
 #include "feedbackdlg.h"
 #include "sessionreplies.h"
+#include "setlogodlg.h"
 #include "labelbutton.h"
 #include "loadprogresswidget.h"
 #include "mainlogic.h"
@@ -16,6 +19,7 @@
 #include "offlinedlg.h"
 #include "mainwindowutil.h"
 #include "messagebutton.h"
+#include "musicdlg.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "quicklinkwgt.h"
@@ -28,11 +32,15 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vxbrandsettingview.h"
 
 #include <QCheckBox>
 #include <QTextEdit>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPointer>
@@ -116,6 +124,12 @@ private slots:
     void shareOpensTheFeedbackWindow();
     void mobileEditionPanel();
     void messageBadge();
+    void settingsWindowOpensOnce_data();
+    void settingsWindowOpensOnce();
+    void settingsNewsReachTheWindow();
+    void accountFormFromTheStoredAccount();
+    void musicAtStart_data();
+    void musicAtStart();
 
 private:
     static void resetEdition();
@@ -123,6 +137,8 @@ private:
     void waitForMarker();
 
     FakeMakerService *m_service = nullptr;
+    // no audio output here: every window's player is a fake
+    VomixTest::FakeMusicPlayers m_players;
     UrlCatcher m_urls;
     int m_marker = 0;
 };
@@ -899,8 +915,10 @@ void TestMainWindow::dealerWindowAsksForSettings()
     QVERIFY(home);
     ClientManageWidget *dealers = home->clientPage();
     QVERIFY(dealers && dealers->isVisible());
-    QTest::ignoreMessage(QtInfoMsg, "MainWindow: systemClicked has no screen in this build yet");
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
     QTest::mouseClick(dealers->findChild<Button *>("btnAddBrand"), Qt::LeftButton);
+    auto *settings = window.findChild<SetLogoDlg *>();
+    QVERIFY(settings && settings->isVisible());
     // a second visit keeps the same window
     QTest::mouseClick(window.findChild<QPushButton *>("btn_client"), Qt::LeftButton);
     QCOMPARE(home->clientPage(), dealers);
@@ -1044,6 +1062,166 @@ void TestMainWindow::libraryLoadThroughTheMainLogic()
                             [](const FakeMakerService::Request &r) {
                                 return r.command() == "load_all_sql_first" && r.path == "/defalut/index.php";
                             }));
+}
+
+void TestMainWindow::settingsWindowOpensOnce_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("signed in") << false;
+    QTest::newRow("hidden mode") << true;
+}
+
+void TestMainWindow::settingsWindowOpensOnce()
+{
+    QFETCH(bool, hidden);
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.findChild<SetLogoDlg *>());
+
+    // the button at the top right, then the home page's request
+    QTest::mouseClick(window.findChild<QWidget *>("settingsWidget"), Qt::LeftButton);
+    auto *settings = window.findChild<SetLogoDlg *>();
+    QVERIFY(settings && settings->isVisible());
+    QCOMPARE(settings->parentWidget(), static_cast<QWidget *>(&window));
+    QVERIFY(qobject_cast<VXBrandSettingView *>(settings->currentPage()));
+    QVERIFY(settings->findChild<Button *>("btnCount")->isVisible());
+    settings->close();
+
+    if (hidden)
+        window.setHide();
+    emit window.homePageWidget()->sShowSystemUi();
+    QCOMPARE(window.findChildren<SetLogoDlg *>().size(), 1);
+    QVERIFY(settings->isVisible());
+    QCOMPARE(settings->findChild<Button *>("btnCount")->isVisible(), !hidden);
+
+    // going offline closes it
+    window.showOffLine();
+    QVERIFY(!settings->isVisible());
+}
+
+void TestMainWindow::settingsNewsReachTheWindow()
+{
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.systemClicked();
+    auto *settings = window.findChild<SetLogoDlg *>();
+    QVERIFY(settings);
+
+    Fendal::VSetting().setValue("mainLogo", "新标志");
+    emit settings->brandPage()->mainLogoChanged();
+    QCOMPARE(window.logo()->text(), QString("新标志"));
+
+    // a new main background is painted again at once
+    QWidget *background = window.findChild<QWidget *>("widget");
+    const qint64 before = background->palette().brush(QPalette::Window).texture().cacheKey();
+    emit settings->brandPage()->mainBackgroundImageChanged();
+    QVERIFY(background->palette().brush(QPalette::Window).texture().cacheKey() != before);
+
+    QSignalSpy signInPictures(&window, &MainWindow::sLoadLogo);
+    emit settings->brandPage()->loginLogoChanged();
+    emit settings->brandPage()->loginBackgroundImageChanged();
+    QCOMPARE(signInPictures.count(), 2);
+
+    // the back button: the brands may have changed, so the dealers are asked for again
+    m_service->clearRequests();
+    QTest::mouseClick(settings->findChild<Button *>("btnBack"), Qt::LeftButton);
+    QVERIFY(!settings->isVisible());
+    QTRY_VERIFY(!m_service->lastRequest("load_all_client").path.isEmpty());
+}
+
+void TestMainWindow::accountFormFromTheStoredAccount()
+{
+    Fendal::VSetting settings;
+    settings.setValue("nickname", "北岸家居");
+    settings.setValue("telephone", "13800000005");
+    settings.setValue("contact_phone", "0571-8888");
+    settings.setValue("city", "杭州");
+    settings.remove("password");
+    AccountStatus::instance()->setUserPassword("Pw123456");
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.findChild<ClientEditDlg *>());
+
+    window.editCount();
+    auto *form = window.findChild<ClientEditDlg *>();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->parentWidget(), static_cast<QWidget *>(&window));
+    QCOMPARE(form->mode(), int(ClientEditDlg::OwnAccount));
+    QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("北岸家居"));
+    QCOMPARE(form->findChild<QLineEdit *>("letPhone")->text(), QString("13800000005"));
+    QCOMPARE(form->findChild<QLineEdit *>("letPassword")->text(), QString("Pw123456"));
+
+    // shown again, the same form reads the account afresh
+    form->close();
+    settings.setValue("nickname", "南山家居");
+    window.editCount();
+    QCOMPARE(window.findChildren<ClientEditDlg *>().size(), 1);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("南山家居"));
+}
+
+void TestMainWindow::musicAtStart_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("playing");
+    QTest::newRow("missing means on") << QVariant() << true;
+    QTest::newRow("on") << QVariant(true) << true;
+    QTest::newRow("off") << QVariant(false) << false;
+}
+
+void TestMainWindow::musicAtStart()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, playing);
+    Fendal::VSetting settings;
+    settings.setValue("folder_name", "acme");
+    if (stored.isValid())
+        settings.setValue("isPlayWhenRun", stored);
+    QDir folder(MusicDlg::musicFolder());
+    QVERIFY(folder.mkpath("."));
+    for (const char *name : {"b.mp3", "a.mp3"}) {
+        QFile track(folder.filePath(name));
+        QVERIFY(track.open(QIODevice::WriteOnly));
+        track.write("ID3");
+    }
+    m_players.made.clear();
+    m_players.played.clear();
+
+    MainWindow window(SignInReply);
+    auto *music = window.findChild<MusicDlg *>();
+    QVERIFY(music);
+    QCOMPARE(music->parentWidget(), static_cast<QWidget *>(&window));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!music->isVisible());
+    if (playing) {
+        QCOMPARE(m_players.played, QList<QUrl>({QUrl::fromLocalFile(folder.filePath("a.mp3"))}));
+        QCOMPARE(m_players.last()->state(), MusicPlayer::PlayingState);
+    } else {
+        QVERIFY(m_players.played.isEmpty());
+    }
+
+    // the switch: off stops the player, on starts again from the first track
+    auto *button = window.findChild<QCheckBox *>("btnMusic");
+    QCOMPARE(button->isChecked(), playing);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QPoint hit = button->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, button).center();
+    if (!playing) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, hit);
+        QCOMPARE(m_players.played, QList<QUrl>({QUrl::fromLocalFile(folder.filePath("a.mp3"))}));
+        QCOMPARE(settings.value("isPlayWhenRun").toBool(), true);
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, hit);
+    QVERIFY(m_players.last());
+    QCOMPARE(m_players.last()->state(), MusicPlayer::StoppedState);
+    QCOMPARE(settings.value("isPlayWhenRun").toBool(), false);
+    QVERIFY(!music->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestMainWindow)

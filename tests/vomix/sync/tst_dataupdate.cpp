@@ -309,6 +309,16 @@ void TestDataUpdate::fullLoadOnWorkerThread()
     QVERIFY(PasswordHash::verify(s.value("price_password").toString(), "second-price"));
     QCOMPARE(s.value("watermark").toMap().value("id").toInt(), 2);
     QCOMPARE(s.value("watermark").toMap().value("content").toString(), QString("二"));
+    // one set of types with the settings page: texts, but two integers
+    const QVariantMap mark = s.value("watermark").toMap();
+    for (const char *key : { "type", "using", "font_size", "content" })
+        QVERIFY2(mark.value(key).userType() == QMetaType::QString, key);
+    QCOMPARE(mark.value("type").toString(), QString("2"));
+    QCOMPARE(mark.value("using").toString(), QString("0"));
+    for (const char *key : { "transparent", "located" })
+        QVERIFY2(mark.value(key).userType() == QMetaType::Int, key);
+    QCOMPARE(mark.value("transparent").toInt(), 55);
+    QCOMPARE(mark.value("located").toInt(), 3);
     QCOMPARE(s.value("order_type").toString(), QString("wood"));
 
     // library priorities: 3 and 1 stay, ids 4 and 7 follow in id order
