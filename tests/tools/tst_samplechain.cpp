@@ -43,6 +43,7 @@
 
 #include <QAbstractProxyModel>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
