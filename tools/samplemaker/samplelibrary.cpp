@@ -214,6 +214,7 @@ QVariantList orderFormats()
         orderFormat("13", "1", "高度", "3", "mm", true, "0", "高"),
         orderFormat("14", "1", "颜色", "4", "", true, "143", ""),
         orderFormat("15", "1", "开向", "5", "", true, "0", ""),
+        orderFormat("16", "1", "门套", "6", "", false, "0", ""),
         orderFormat("21", "2", "拉手", "1", "", false, "211", ""),
         orderFormat("22", "2", "门吸", "2", "", false, "0", ""),
         orderFormat("31", "3", "封边", "1", "", false, "311", ""),
@@ -236,6 +237,8 @@ QVariantList formatOptions(const QVariantList &colors, const QVariantList &boms)
     }
     options << option(151, 15, QStringLiteral("左开"), QString(), 1)
             << option(152, 15, QStringLiteral("右开"), QString(), 2)
+            << option(161, 16, QStringLiteral("单包"), QString(), 1)
+            << option(162, 16, QStringLiteral("双包"), QString(), 2)
             << option(211, 21, QStringLiteral("隐形拉手"), QString(), 1)
             << option(212, 21, QStringLiteral("铝合金拉手"), QString(), 2)
             << option(221, 22, QStringLiteral("地吸"), QString(), 1)
