@@ -12,6 +12,13 @@
 #include "mainwindow.h"
 #include "ordercartmainwgt.h"
 #include "ordermainwindow.h"
+#include "ordermeasuremaintableview.h"
+#include "ordermeasuremainwgt.h"
+#include "ordermeasureoperationwgt.h"
+#include "orderplaceoperationtableview.h"
+#include "orderplaceoperationwgt.h"
+#include "ordersalemaintableview.h"
+#include "ordersalemainwgt.h"
 #include "orderplacemaintableview.h"
 #include "orderplacemainwgt.h"
 #include "outlinetext.h"
@@ -40,6 +47,7 @@
 #include <QAbstractProxyModel>
 #include <QDir>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -120,8 +128,9 @@ void gridPoints(const QPolygonF &outline, const QSize &size, QList<QPoint> *insi
 } // namespace
 
 // The whole program against the sample service program: sign-in, the load,
-// the product library, a product's page with a material put on it, and the
-// room library. Every check names the step a user would be at.
+// the product library, a product's page with a material put on it, the
+// room library, the dealers and the order centre, where a measured sales
+// order is placed with the factory. Every check names the step a user would be at.
 // scripts/screenshots.sh runs it under Xvfb to take the README's pictures.
 class TestSampleChain : public QObject
 {
@@ -378,6 +387,96 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(orders->localOrderPage()->table()->model()->rowCount()
                                       == sampleContent.value(QStringLiteral("localOrders")).toList().size(),
                               "本地订单: the list does not show the sample's local order", kStepTimeout);
+
+    // --- 销售 lists the sample's sales orders, 测量 those sent to a measurer
+    // (no control of the window leads there: the slots are what a tab would call)
+    const QVariantList sales = sampleContent.value(QStringLiteral("consumerOrders")).toList();
+    QVERIFY(QMetaObject::invokeMethod(orders, "onSaleBtnClicked", Q_ARG(bool, true)));
+    QVERIFY2(orders->stackedWidget()->currentWidget() == orders->salePage(), "销售: the sales page did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(orders->salePage()->table()->itemModel()->rowCount() == sales.size(),
+                              "销售: the list does not show the sample's sales orders", kStepTimeout);
+    QVERIFY2(orders->salePage()->table()->itemModel()->item(0, 0)->text()
+                     == sales.first().toMap().value(QStringLiteral("name")).toString(),
+             "销售: the first row is not the sample's first sales order");
+    QVERIFY(QMetaObject::invokeMethod(orders, "onMeasureBtnClicked", Q_ARG(bool, true)));
+    OrderMeasureMainWgt *measuring = orders->measurePage();
+    QVERIFY2(orders->stackedWidget()->currentWidget() == measuring, "测量: the measuring page did not show");
+    const int sentToMeasure = int(std::count_if(sales.cbegin(), sales.cend(), [](const QVariant &order) {
+        return order.toMap().value(QStringLiteral("measure_state")).toInt() != 0;
+    }));
+    QVERIFY2(sentToMeasure > 0 && sentToMeasure < sales.size(), "测量: the sample's states do not split the tabs");
+    QTRY_VERIFY2_WITH_TIMEOUT(measuring->table()->itemModel()->rowCount() == sentToMeasure,
+                              "测量: the list does not show the orders sent to a measurer", kStepTimeout);
+    QStringList states;
+    for (int row = 0; row < sentToMeasure; ++row)
+        states << measuring->table()->itemModel()->item(row, OrderMeasureMainTableView::StateColumn)->text();
+    QVERIFY2(states.contains(QStringLiteral("未测量")) && states.contains(QStringLiteral("已测量")),
+             qPrintable(QStringLiteral("测量: the states shown are ") + states.join(QLatin1Char(','))));
+    shoot(measuring, "measuring-orders", [] { return true; });
+
+    // --- a double click on the measured order not yet placed opens its sizes
+    int measuredRow = -1;
+    const QVariantList measuredList = measuring->table()->allDataList();
+    for (int row = 0; row < measuredList.size() && measuredRow < 0; ++row) {
+        const QVariantMap order = measuredList.at(row).toMap();
+        if (order.value(QStringLiteral("measure_state")).toInt() == 2
+                && order.value(QStringLiteral("grouporder_time")).toString() == QLatin1String("0000-00-00 00:00:00"))
+            measuredRow = row;
+    }
+    QVERIFY2(measuredRow >= 0, "测量: the sample has no measured order left to place");
+    const QVariantMap measuredOrder = measuredList.at(measuredRow).toMap();
+    const QModelIndex measuredIndex = measuring->table()->itemModel()->index(measuredRow, 0);
+    measuring->table()->scrollTo(measuredIndex);
+    const QPoint measuredCentre = measuring->table()->visualRect(measuredIndex).center();
+    QTest::mouseClick(measuring->table()->viewport(), Qt::LeftButton, Qt::NoModifier, measuredCentre);
+    QTest::mouseDClick(measuring->table()->viewport(), Qt::LeftButton, Qt::NoModifier, measuredCentre);
+    QTRY_VERIFY2_WITH_TIMEOUT(orders->stackedWidget()->currentWidget() == orders->measureEditorPage(),
+                              "测量: the measured sizes did not open", kStepTimeout);
+
+    // --- 下单到厂家 opens the composer with a column per default format and the measured sizes
+    auto *toFactory = orders->measureEditorPage()->findChild<QPushButton *>(QStringLiteral("btnPlace2Factory"));
+    QVERIFY2(toFactory && toFactory->text() == QStringLiteral("下单到厂家"), "下单到厂家: no button");
+    QTest::mouseClick(toFactory, Qt::LeftButton);
+    OrderPlaceOperationWgt *composer = orders->composerPage();
+    QVERIFY2(orders->stackedWidget()->currentWidget() == composer && orders->titleLabel()->text() == QStringLiteral("下单"),
+             "下单到厂家: the composer did not show");
+    const QVariantList measuredLines = measuredOrder.value(QStringLiteral("custom_orders")).toList();
+    QVERIFY2(composer->tableView()->itemModel()->rowCount() == measuredLines.size(), "下单: the composer lacks lines");
+    const QStringList columns = composer->tableView()->dynamicHeaderLabels();
+    QVERIFY2(columns.contains(QStringLiteral("宽度")) && columns.contains(QStringLiteral("高度")),
+             qPrintable(QStringLiteral("下单: the columns are ") + columns.join(QLatin1Char(','))));
+    const QVariantList firstSizes = measuredLines.first().toMap().value(QStringLiteral("measure_format_attr")).toList();
+    QVERIFY2(composer->tableView()->itemModel()->index(0, columns.indexOf(QStringLiteral("宽度")) + 1).data().toString()
+                     == firstSizes.value(0).toMap().value(QStringLiteral("value")).toString(),
+             "下单: the measured width is not in its column");
+    shoot(composer, "order-composer", [] { return true; });
+
+    // --- its 下单 places the order: the factory list shows it first
+    QTest::mouseClick(composer->placeButton(), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(orders->stackedWidget()->currentWidget() == orders->placePage(),
+                              "下单: the window did not go to the factory list", kStepTimeout);
+    const auto firstGroupName = [orders] {
+        const QVariantList groups = orders->placePage()->tableview()->allDataList();
+        return groups.isEmpty() ? QString()
+                                : groups.first().toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("name")).toString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(orders->placePage()->tableview()->itemModel()->rowCount()
+                                              == sampleContent.value(QStringLiteral("orderGroups")).toList().size() + 1
+                                      && firstGroupName() == measuredOrder.value(QStringLiteral("name")).toString(),
+                              "厂家订单: the placed order is not in the list", kStepTimeout);
+
+    // --- and 测量 shows when it was placed
+    QVERIFY(QMetaObject::invokeMethod(orders, "onMeasureBtnClicked", Q_ARG(bool, true)));
+    const auto placedTime = [measuring, &measuredOrder] {
+        const QVariantList rows = measuring->table()->allDataList();
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows.at(row).toMap().value(QStringLiteral("id")) == measuredOrder.value(QStringLiteral("id")))
+                return measuring->table()->itemModel()->item(row, 7)->text();
+        }
+        return QString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(!placedTime().isEmpty() && placedTime() != QLatin1String("--"),
+                              "测量: the placed order shows no time of placing", kStepTimeout);
 
     // --- the settings window: the brands first, then the account with the factory's QQ number
     window->systemClicked();

@@ -8,6 +8,8 @@
 #include "fakemakerservice.h"
 #include "filehelpers.h"
 #include "login.h"
+#include "ordersalemaintableview.h"
+#include "orderhttprequestutil.h"
 #include "mainwindow.h"
 #include "passwordhash.h"
 #include "photomanager.h"
@@ -112,6 +114,10 @@ private slots:
     void unknownCommandIsLoggedByName();
     void productDetailsComeByTheFormBody();
     void fixedPortIsRelayed();
+    void consumerOrderPages_data();
+    void consumerOrderPages();
+    void editorsKeepWhatTheySave();
+    void placedOrderJoinsTheFactoryList();
     void refusesBadArguments_data();
     void refusesBadArguments();
     void signInShowsTheMainWindow_data();
@@ -122,6 +128,10 @@ private:
     QVariantMap signIn(const QString &user, const QString &password, QString *msg = nullptr);
     // Stores the session and registers the endpoints as sign-in does.
     void takeSession(const QVariantMap &data);
+    // What the order centre's request object got back for the request that
+    // `send` makes.
+    QString orderReply(const std::function<void(OrderHttpRequestUtil &)> &send);
+    QVariantList consumerOrders(const QString &state = QString());
 
     QString m_folder;
     ServiceProcess m_service;
@@ -175,6 +185,7 @@ void TestSampleMaker::takeSession(const QVariantMap &data)
     VNetwork::getInstance(QStringLiteral("consumerorder"))
             ->setServerUrl(QString(base).replace("appVomix2", "AppVomix2ConsumerOrder"));
     VNetwork::getInstance(QStringLiteral("newOrder"))->setServerUrl(host + QStringLiteral("DO_DO_Dazi/1.0.1/order/"));
+    VNetwork::getInstance(QStringLiteral("order"))->setServerUrl(QString(base).replace("appVomix2", "appVomixOrder"));
     // start-up endpoints on the sample's API host
     const QString api = m_service.root() + QStringLiteral("vomix/");
     VNetwork::getInstance(QStringLiteral("app-dolmu"))->setServerUrl(api + QStringLiteral("?r=appVomix2/index"));
@@ -286,6 +297,35 @@ void TestSampleMaker::fullLoadFillsTheDatabase()
         QCOMPARE(rowCount(QLatin1String(entry.table)), expected);
     }
     QVERIFY(rowCount(QStringLiteral("product")) >= 24);
+
+    // the order formats of the second load, and what ties them together:
+    // the composer's columns, the measured sizes' formats, the titles of
+    // the further formats and the formats of the options
+    const QVariantMap formats = SampleLibrary::build().value(QStringLiteral("second")).toMap();
+    const struct { const char *table; const char *list; } formatTables[] = {
+        { "new_format", "order_format" }, { "new_format_title", "order_title" },
+        { "new_order_format_detail", "new_order_format_detail" }, { "measure_format", "measue_format" },
+    };
+    for (const auto &entry : formatTables) {
+        const int expected = formats.value(QLatin1String(entry.list)).toList().size();
+        QVERIFY2(expected > 0, entry.list);
+        QCOMPARE(rowCount(QLatin1String(entry.table)), expected);
+    }
+    QVERIFY(rowCount(QStringLiteral("new_format WHERE is_default = 1")) >= 3);
+    QVERIFY(rowCount(QStringLiteral("new_format WHERE is_default = 0")) >= 2);
+    QCOMPARE(rowCount(QStringLiteral("measure_format AS MF INNER JOIN new_format AS NF ON MF.related_fid = NF.id "
+                                     "WHERE NF.is_default = 1")),
+             rowCount(QStringLiteral("measure_format")));
+    QCOMPARE(rowCount(QStringLiteral("new_format AS NF INNER JOIN new_format_title AS T ON NF.tid = T.id "
+                                     "WHERE NF.is_default = 0")),
+             rowCount(QStringLiteral("new_format WHERE is_default = 0")));
+    QCOMPARE(rowCount(QStringLiteral("new_order_format_detail AS D INNER JOIN new_format AS NF ON D.fid = NF.id")),
+             rowCount(QStringLiteral("new_order_format_detail")));
+    // a preselected option is one of its format's own
+    QCOMPARE(rowCount(QStringLiteral("new_format AS NF INNER JOIN new_order_format_detail AS D "
+                                     "ON D.id = NF.detail_id AND D.fid = NF.id")),
+             rowCount(QStringLiteral("new_format WHERE detail_id != 0")));
+    QVERIFY(rowCount(QStringLiteral("new_format WHERE detail_id != 0")) > 0);
 
     // the account is remembered for offline sign-in
     QSqlQuery user(VDataBase::getInstance()->getUserDataBase());
@@ -597,6 +637,318 @@ void TestSampleMaker::refusesBadArguments()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
     QVERIFY(process.readAllStandardOutput().isEmpty()); // no port announced
+}
+
+QString TestSampleMaker::orderReply(const std::function<void(OrderHttpRequestUtil &)> &send)
+{
+    OrderHttpRequestUtil request;
+    QSignalSpy done(&request, &OrderHttpRequestUtil::doRequestDone);
+    send(request);
+    if (done.isEmpty() && !done.wait(10000))
+        return QStringLiteral("<no reply>");
+    return done.first().at(1).toString();
+}
+
+// Every sales order (no state) or the measuring orders of `state`, on one page.
+QVariantList TestSampleMaker::consumerOrders(const QString &state)
+{
+    const QVariantMap data { { QStringLiteral("uid"), QStringLiteral("1001") }, { QStringLiteral("pagesize"), 100 },
+                             { QStringLiteral("pageno"), 1 }, { QStringLiteral("state"), state } };
+    return parsed(orderReply([&](OrderHttpRequestUtil &request) {
+               if (state.isEmpty())
+                   request.doRequestGetConsumerOrder(data);
+               else
+                   request.doRequestGetConsumerMeasureOrderWithState(data);
+           })).toList();
+}
+
+namespace {
+
+bool isTime(const QString &text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid();
+}
+
+bool isNumber(const QVariant &value)
+{
+    bool ok = false;
+    value.toString().toDouble(&ok);
+    return ok;
+}
+
+// One sales order as the sales and measuring pages, their editors and the
+// composer read it; an empty text when it holds.
+QString orderFault(const QVariantMap &order)
+{
+    const QString none = QStringLiteral("0000-00-00 00:00:00");
+    const QVariantMap sample = SampleLibrary::build();
+    const QVariantList products = sample.value(QStringLiteral("first")).toMap().value(QStringLiteral("product")).toList();
+    const QVariantList measureFormats =
+            sample.value(QStringLiteral("second")).toMap().value(QStringLiteral("measue_format")).toList();
+
+    for (const char *key : { "id", "name", "phone", "address" }) {
+        if (order.value(QLatin1String(key)).toString().isEmpty())
+            return QStringLiteral("no ") + QLatin1String(key);
+    }
+    if (!isTime(order.value(QStringLiteral("create_time")).toString()))
+        return QStringLiteral("create_time");
+    const QString preMeasure = order.value(QStringLiteral("pre_measure_time")).toString().section(QLatin1Char(' '), 0, 0);
+    if (preMeasure != QLatin1String("0000-00-00")
+            && !QDate::fromString(preMeasure, QStringLiteral("yyyy-MM-dd")).isValid())
+        return QStringLiteral("pre_measure_time");
+    if (!isNumber(order.value(QStringLiteral("down_payment"))) || !order.contains(QStringLiteral("ps")))
+        return QStringLiteral("down_payment or ps");
+    bool ok = false;
+    const int state = order.value(QStringLiteral("measure_state")).toString().toInt(&ok);
+    if (!ok || state < 0 || state > 2)
+        return QStringLiteral("measure_state");
+    const QString measured = order.value(QStringLiteral("measure_time")).toString();
+    if (state == 2 ? !isTime(measured) || order.value(QStringLiteral("measure_user")).toString().isEmpty()
+                   : measured != none)
+        return QStringLiteral("measure_time or measure_user");
+    const QString placed = order.value(QStringLiteral("grouporder_time")).toString();
+    if (placed != none && (!isTime(placed) || state != 2))
+        return QStringLiteral("grouporder_time");
+    if (OrderSaleMainTableView::orderTotal(order) <= 0)
+        return QStringLiteral("no total");
+
+    const QVariantList lines = order.value(QStringLiteral("custom_orders")).toList();
+    if (lines.isEmpty())
+        return QStringLiteral("no lines");
+    for (const QVariant &entry : lines) {
+        const QVariantMap line = entry.toMap();
+        QVariantMap product;
+        for (const QVariant &item : products) {
+            if (item.toMap().value(QStringLiteral("name")) == line.value(QStringLiteral("name")))
+                product = item.toMap();
+        }
+        if (product.isEmpty() || line.value(QStringLiteral("file_url")) != product.value(QStringLiteral("file_url")))
+            return QStringLiteral("line of no sample product: ") + line.value(QStringLiteral("name")).toString();
+        if (line.value(QStringLiteral("id")).toInt() <= 0 || line.value(QStringLiteral("amount")).toString().toInt() <= 0
+                || line.value(QStringLiteral("vip_price")).toDouble() <= 0 || !isNumber(line.value(QStringLiteral("other_price")))
+                || !isNumber(line.value(QStringLiteral("original_price"))) || !line.contains(QStringLiteral("unit"))
+                || line.value(QStringLiteral("location")).toString().isEmpty())
+            return QStringLiteral("line values");
+        for (const QString &rule : line.value(QStringLiteral("rules")).toString().split(QLatin1Char(';'))) {
+            if (rule.split(QLatin1Char(':')).size() != 2)
+                return QStringLiteral("rule ") + rule;
+        }
+        // a measured line holds a number for every measure format, others none
+        const QVariantList attrs = line.value(QStringLiteral("measure_format_attr")).toList();
+        if (attrs.size() != (state == 2 ? measureFormats.size() : 0))
+            return QStringLiteral("measured sizes");
+        for (const QVariant &a : attrs) {
+            const QVariantMap attr = a.toMap();
+            const bool known = std::any_of(measureFormats.cbegin(), measureFormats.cend(), [&](const QVariant &f) {
+                return f.toMap().value(QStringLiteral("id")).toInt() == attr.value(QStringLiteral("fid")).toInt();
+            });
+            if (!known || attr.value(QStringLiteral("oid")).toInt() != line.value(QStringLiteral("id")).toInt()
+                    || attr.value(QStringLiteral("value")).toString().toInt() <= 0)
+                return QStringLiteral("measured size");
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestSampleMaker::consumerOrderPages_data()
+{
+    QTest::addColumn<QString>("state"); // empty: the sales page
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QStringList>("ids");
+
+    QTest::newRow("sales") << QString() << 1 << 7 << 4 << QStringList { "604", "603", "602", "601" };
+    QTest::newRow("sales, second page") << QString() << 2 << 3 << 4 << QStringList { "601" };
+    QTest::newRow("sales, past the end") << QString() << 3 << 3 << 4 << QStringList();
+    QTest::newRow("measuring, all") << "1,2" << 1 << 7 << 3 << QStringList { "603", "602", "601" };
+    QTest::newRow("measuring, not measured") << "1" << 1 << 7 << 1 << QStringList { "603" };
+    QTest::newRow("measuring, measured") << "2" << 1 << 7 << 2 << QStringList { "602", "601" };
+}
+
+// The count and the page of the sales and measuring pages, sent as those
+// pages send them: "data=" and a JSON object to "consumerorder".
+void TestSampleMaker::consumerOrderPages()
+{
+    QFETCH(QString, state);
+    QFETCH(int, page);
+    QFETCH(int, pageSize);
+    QFETCH(int, total);
+    QFETCH(QStringList, ids);
+
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    QVariantMap data { { QStringLiteral("uid"), QStringLiteral("1001") } };
+    if (!state.isEmpty())
+        data.insert(QStringLiteral("state"), state);
+    const QString count = orderReply([&](OrderHttpRequestUtil &request) {
+        if (state.isEmpty())
+            request.doRequestGetConsumerOrderCount(data);
+        else
+            request.doRequestGetConsumerMeasureOrderCountWithState(data);
+    });
+    QCOMPARE(count, QString::number(total));
+
+    data.insert(QStringLiteral("pagesize"), pageSize);
+    data.insert(QStringLiteral("pageno"), page);
+    bool ok = false;
+    const QVariant orders = parsed(orderReply([&](OrderHttpRequestUtil &request) {
+                                       if (state.isEmpty())
+                                           request.doRequestGetConsumerOrder(data);
+                                       else
+                                           request.doRequestGetConsumerMeasureOrderWithState(data);
+                                   }),
+                                   &ok);
+    QVERIFY(ok);
+    QCOMPARE(orders.userType(), int(QMetaType::QVariantList));
+    QStringList shown;
+    for (const QVariant &order : orders.toList()) {
+        shown << order.toMap().value(QStringLiteral("id")).toString();
+        const QString fault = orderFault(order.toMap());
+        QVERIFY2(fault.isEmpty(), qPrintable(shown.last() + QStringLiteral(": ") + fault));
+        if (!state.isEmpty())
+            QVERIFY(state.split(QLatin1Char(',')).contains(order.toMap().value(QStringLiteral("measure_state")).toString()));
+    }
+    QCOMPARE(shown, ids);
+}
+
+// What the sale and measuring editors save shows in the lists after.
+void TestSampleMaker::editorsKeepWhatTheySave()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const auto find = [](const QVariantList &orders, const QString &id) {
+        for (const QVariant &order : orders) {
+            if (order.toMap().value(QStringLiteral("id")).toString() == id)
+                return order.toMap();
+        }
+        return QVariantMap();
+    };
+
+    // 安排测量 on the sold order moves it to the orders to measure
+    QVariantMap sold = find(consumerOrders(), QStringLiteral("604"));
+    QCOMPARE(sold.value(QStringLiteral("measure_state")).toInt(), 0);
+    QVERIFY(find(consumerOrders(QStringLiteral("1")), QStringLiteral("604")).isEmpty());
+    sold.insert(QStringLiteral("gid"), QStringLiteral("604"));
+    sold.insert(QStringLiteral("pre_measure_time"), QStringLiteral("2026-12-20"));
+    QCOMPARE(orderReply([&](OrderHttpRequestUtil &request) { request.doRequestArrangeMeasure(sold); }),
+             QStringLiteral("yes"));
+    const QVariantMap toMeasure = find(consumerOrders(QStringLiteral("1")), QStringLiteral("604"));
+    QCOMPARE(toMeasure.value(QStringLiteral("pre_measure_time")).toString(), QStringLiteral("2026-12-20"));
+    QCOMPARE(toMeasure.value(QStringLiteral("measure_state")).toInt(), 1);
+
+    // 保存测量尺寸 keeps the sizes and the measurer, and the order is measured
+    QVariantMap measuring = find(consumerOrders(QStringLiteral("1")), QStringLiteral("603"));
+    QVariantList lines = measuring.value(QStringLiteral("custom_orders")).toList();
+    QVariantMap line = lines.first().toMap();
+    line.insert(QStringLiteral("measure_format_attr"),
+                QVariantList { QVariantMap { { QStringLiteral("fid"), 1 }, { QStringLiteral("oid"), line.value(QStringLiteral("id")) },
+                                             { QStringLiteral("value"), QStringLiteral("1790") } },
+                               QVariantMap { { QStringLiteral("fid"), 2 }, { QStringLiteral("oid"), line.value(QStringLiteral("id")) },
+                                             { QStringLiteral("value"), QStringLiteral("2390") } } });
+    lines[0] = line;
+    measuring.insert(QStringLiteral("custom_orders"), lines);
+    measuring.insert(QStringLiteral("gid"), QStringLiteral("603"));
+    measuring.insert(QStringLiteral("measure_user"), QStringLiteral("李师傅"));
+    measuring.insert(QStringLiteral("measure_time"), QStringLiteral("2026-12-15 10:30:00"));
+    QCOMPARE(orderReply([&](OrderHttpRequestUtil &request) { request.doRequestUpdateConsumerMeasureOrders(measuring); }),
+             QStringLiteral("yes"));
+    const QVariantMap measured = find(consumerOrders(QStringLiteral("2")), QStringLiteral("603"));
+    QCOMPARE(measured.value(QStringLiteral("measure_user")).toString(), QStringLiteral("李师傅"));
+    QCOMPARE(orderFault(measured), QString());
+    const QVariantList attrs = measured.value(QStringLiteral("custom_orders")).toList().first().toMap()
+            .value(QStringLiteral("measure_format_attr")).toList();
+    QCOMPARE(attrs.value(0).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("1790"));
+    QCOMPARE(attrs.value(1).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("2390"));
+
+    // 保存 on a sales order keeps the remark; an order the sample does not hold is refused
+    QVariantMap edited = find(consumerOrders(), QStringLiteral("601"));
+    edited.insert(QStringLiteral("gid"), QStringLiteral("601"));
+    edited.insert(QStringLiteral("ps"), QStringLiteral("改为周末送货"));
+    QCOMPARE(orderReply([&](OrderHttpRequestUtil &request) { request.doRequestUpdateConsumerOrder(edited); }),
+             QStringLiteral("yes"));
+    QCOMPARE(find(consumerOrders(), QStringLiteral("601")).value(QStringLiteral("ps")).toString(), QStringLiteral("改为周末送货"));
+    edited.insert(QStringLiteral("gid"), QStringLiteral("999"));
+    QVERIFY(orderReply([&](OrderHttpRequestUtil &request) { request.doRequestUpdateConsumerOrder(edited); })
+            != QLatin1String("yes"));
+    QCOMPARE(consumerOrders().size(), 4);
+}
+
+// "add_order" as the composer sends it: the customer in the address, the
+// lines as a JSON body. The group then stands first in the factory's list,
+// its lines answer "get_order", and the sales order counts as placed.
+void TestSampleMaker::placedOrderJoinsTheFactoryList()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork *consumer = VNetwork::getInstance(QStringLiteral("consumerorder"));
+    const int before = consumer->runCmd(QStringLiteral("&cmd=load_order_group_count")).toInt();
+    QVERIFY(before >= 2);
+
+    const auto value = [](const QString &text) { return Fendal::VCommand::encodeValue(text); };
+    const QString parameters = QStringLiteral("cid=%1&customer=%2&name=%3&tel=%4&address=%5&ps=%6&ios=0&consumer_gid=%7")
+            .arg(value(QStringLiteral("1")), value(QStringLiteral("样品家居工厂")), value(QStringLiteral("陈先生&陈太太")),
+                 value(QStringLiteral("13800000012")), value(QStringLiteral("西湖区 3 幢")), value(QStringLiteral("加急")),
+                 value(QStringLiteral("602")));
+
+    // nothing to place: refused, and the list stays
+    QVERIFY(orderReply([&](OrderHttpRequestUtil &request) { request.doRequestAddOrder(parameters, QVariantList()); })
+            != QLatin1String("yes"));
+    QCOMPARE(consumer->runCmd(QStringLiteral("&cmd=load_order_group_count")).toInt(), before);
+
+    const QVariantList attrs { QVariantMap { { QStringLiteral("fid"), QStringLiteral("12") }, { QStringLiteral("oid"), QStringLiteral("6021") },
+                                             { QStringLiteral("value"), QStringLiteral("820") } },
+                               QVariantMap { { QStringLiteral("fid"), QStringLiteral("14") }, { QStringLiteral("oid"), QStringLiteral("6021") },
+                                             { QStringLiteral("value"), QStringLiteral("胡桃木") } } };
+    const QVariantMap line { { QStringLiteral("id"), QStringLiteral("6021") }, { QStringLiteral("name"), QStringLiteral("实木门 A01") },
+                             { QStringLiteral("count"), QStringLiteral("2") }, { QStringLiteral("file"), QStringLiteral("sample/product/101.jpg") },
+                             { QStringLiteral("isSelected"), 1 }, { QStringLiteral("money_unit"), 1300 },
+                             { QStringLiteral("money_all"), 2600 }, { QStringLiteral("other_info"), QStringLiteral("静音锁") },
+                             { QStringLiteral("rules"), QStringLiteral("颜色:胡桃木;门套:单包") }, { QStringLiteral("attr"), attrs },
+                             { QStringLiteral("order"), QVariantMap { { QStringLiteral("rules"), QStringLiteral("门套:单包") },
+                                                                      { QStringLiteral("attr"), attrs } } } };
+    QCOMPARE(orderReply([&](OrderHttpRequestUtil &request) { request.doRequestAddOrder(parameters, QVariantList { line }); }),
+             QStringLiteral("yes"));
+
+    QCOMPARE(consumer->runCmd(QStringLiteral("&cmd=load_order_group_count")).toInt(), before + 1);
+    const QVariantList groups = parsed(consumer->runCmd(QStringLiteral("&cmd=load_new_order_group"))).toList();
+    QCOMPARE(groups.size(), before + 1);
+    const QVariantMap group = groups.first().toMap().value(QStringLiteral("group")).toMap();
+    QCOMPARE(group.value(QStringLiteral("name")).toString(), QStringLiteral("陈先生&陈太太"));
+    QCOMPARE(group.value(QStringLiteral("tel")).toString(), QStringLiteral("13800000012"));
+    QCOMPARE(group.value(QStringLiteral("address")).toString(), QStringLiteral("西湖区 3 幢"));
+    QCOMPARE(group.value(QStringLiteral("ps")).toString(), QStringLiteral("加急"));
+    QCOMPARE(group.value(QStringLiteral("customer")).toString(), QStringLiteral("样品家居工厂"));
+    QCOMPARE(group.value(QStringLiteral("status")).toInt(), 0); // not yet seen by the factory: 未报价
+    QVERIFY(isTime(group.value(QStringLiteral("create_time")).toString()));
+    QVERIFY(group.value(QStringLiteral("order_code")).toString().startsWith(QLatin1String("DD")));
+    const QString gid = group.value(QStringLiteral("id")).toString();
+    for (const QVariant &other : groups.mid(1))
+        QVERIFY(other.toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toString() != gid);
+    const QVariantList orders = groups.first().toMap().value(QStringLiteral("orders")).toList();
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders.first().toMap().value(QStringLiteral("gid")).toString(), gid);
+    QCOMPARE(orders.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("实木门 A01"));
+    QCOMPARE(orders.first().toMap().value(QStringLiteral("status")).toInt(), 0);
+
+    // the group's lines, as the detail page reads them
+    const QVariantList records = parsed(VNetwork::getInstance(QStringLiteral("defalut"))
+                                                ->runCmd(QStringLiteral("&cmd=get_order&gid=") + gid)).toList();
+    QCOMPARE(records.size(), 1);
+    const QVariantMap record = records.first().toMap();
+    QCOMPARE(record.value(QStringLiteral("id")), orders.first().toMap().value(QStringLiteral("id")));
+    QCOMPARE(record.value(QStringLiteral("file_url")).toString(), QStringLiteral("sample/product/101.jpg"));
+    QCOMPARE(record.value(QStringLiteral("rules")).toString(), QStringLiteral("门套:单包"));
+    QCOMPARE(record.value(QStringLiteral("attr")).toList(), attrs);
+    QCOMPARE(record.value(QStringLiteral("status")).toInt(), 0);
+
+    // the measured sales order now shows when it was placed
+    const QVariantList measured = consumerOrders(QStringLiteral("2"));
+    const auto placed = std::find_if(measured.cbegin(), measured.cend(), [](const QVariant &order) {
+        return order.toMap().value(QStringLiteral("id")).toString() == QLatin1String("602");
+    });
+    QVERIFY(placed != measured.cend());
+    QCOMPARE(placed->toMap().value(QStringLiteral("grouporder_time")), group.value(QStringLiteral("create_time")));
+    QCOMPARE(orderFault(placed->toMap()), QString());
 }
 
 VOMIX_TEST_MAIN(TestSampleMaker)

@@ -184,6 +184,151 @@ QVariantMap sampleAccount(bool factory)
     return account;
 }
 
+// The titles the further order formats are grouped under.
+QVariantList formatTitles()
+{
+    return QVariantList {
+        row({ { "id", QStringLiteral("1") }, { "name", QStringLiteral("门扇") }, { "priority", QStringLiteral("1") } }),
+        row({ { "id", QStringLiteral("2") }, { "name", QStringLiteral("五金") }, { "priority", QStringLiteral("2") } }),
+        row({ { "id", QStringLiteral("3") }, { "name", QStringLiteral("工艺") }, { "priority", QStringLiteral("3") } }),
+    };
+}
+
+QVariantMap orderFormat(const char *id, const char *title, const char *name, const char *priority, const char *unit,
+                        bool isDefault, const char *detailId, const char *label)
+{
+    return row({ { "id", QLatin1String(id) }, { "tid", QLatin1String(title) }, { "name", QString::fromUtf8(name) },
+                 { "priority", QLatin1String(priority) }, { "unit", QString::fromUtf8(unit) },
+                 { "is_default", isDefault ? QStringLiteral("1") : QStringLiteral("0") },
+                 { "detail_id", QLatin1String(detailId) }, { "label", QString::fromUtf8(label) } });
+}
+
+// The order formats: the default ones are the composer's columns (宽度 and
+// 高度 measured on site, 颜色 with a preselected option), the others are
+// added per line under their title.
+QVariantList orderFormats()
+{
+    return QVariantList {
+        orderFormat("11", "1", "品名", "1", "", true, "0", ""),
+        orderFormat("12", "1", "宽度", "2", "mm", true, "0", "宽"),
+        orderFormat("13", "1", "高度", "3", "mm", true, "0", "高"),
+        orderFormat("14", "1", "颜色", "4", "", true, "143", ""),
+        orderFormat("15", "1", "开向", "5", "", true, "0", ""),
+        orderFormat("16", "1", "门套", "6", "", false, "0", ""),
+        orderFormat("21", "2", "拉手", "1", "", false, "211", ""),
+        orderFormat("22", "2", "门吸", "2", "", false, "0", ""),
+        orderFormat("31", "3", "封边", "1", "", false, "311", ""),
+        orderFormat("32", "3", "玻璃", "2", "", false, "0", ""),
+    };
+}
+
+// The options of the formats; colours and glass show the sample's own pictures.
+QVariantList formatOptions(const QVariantList &colors, const QVariantList &boms)
+{
+    const auto option = [](int id, int format, const QString &text, const QString &image, int priority) {
+        return row({ { "id", QString::number(id) }, { "fid", QString::number(format) }, { "text", text },
+                     { "image", image }, { "priority", QString::number(priority) } });
+    };
+    QVariantList options;
+    for (int i = 0; i < 3; ++i) {
+        const QVariantMap colour = colors.at(i).toMap();
+        options << option(141 + i, 14, colour.value(QStringLiteral("name")).toString(),
+                          colour.value(QStringLiteral("thumb_url")).toString(), i + 1);
+    }
+    options << option(151, 15, QStringLiteral("左开"), QString(), 1)
+            << option(152, 15, QStringLiteral("右开"), QString(), 2)
+            << option(161, 16, QStringLiteral("单包"), QString(), 1)
+            << option(162, 16, QStringLiteral("双包"), QString(), 2)
+            << option(211, 21, QStringLiteral("隐形拉手"), QString(), 1)
+            << option(212, 21, QStringLiteral("铝合金拉手"), QString(), 2)
+            << option(221, 22, QStringLiteral("地吸"), QString(), 1)
+            << option(222, 22, QStringLiteral("墙吸"), QString(), 2)
+            << option(311, 31, QStringLiteral("同色封边"), QString(), 1)
+            << option(312, 31, QStringLiteral("撞色封边"), QString(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QVariantMap glass = boms.at(i).toMap();
+        options << option(321 + i, 32, glass.value(QStringLiteral("name")).toString(),
+                          glass.value(QStringLiteral("thumb_url")).toString(), i + 1);
+    }
+    return options;
+}
+
+// The sizes a measurer records, each tied to its order format.
+QVariantList measureFormats()
+{
+    return QVariantList {
+        row({ { "id", 1 }, { "name", QStringLiteral("宽度") }, { "priority", 1 }, { "related_fid", 12 } }),
+        row({ { "id", 2 }, { "name", QStringLiteral("高度") }, { "priority", 2 }, { "related_fid", 13 } }),
+    };
+}
+
+// A line of a sales order: one of the sample's products at its sale price.
+QVariantMap saleLine(const QVariantList &products, int productId, const QString &lineId, int amount,
+                     const QString &rules, const QString &location, const QString &otherPrice, const QString &remark,
+                     const QStringList &measured = QStringList())
+{
+    QVariantMap product;
+    for (const QVariant &item : products) {
+        if (item.toMap().value(QStringLiteral("id")).toInt() == productId)
+            product = item.toMap();
+    }
+    QVariantList attrs;
+    for (int i = 0; i < measured.size(); ++i)
+        attrs << row({ { "fid", i + 1 }, { "oid", lineId.toInt() }, { "value", measured.at(i) } });
+    return row({ { "id", lineId }, { "pid", QString::number(productId) }, { "name", product.value(QStringLiteral("name")) },
+                 { "file_url", product.value(QStringLiteral("file_url")) },
+                 { "rules", rules }, { "location", location },
+                 { "original_price", product.value(QStringLiteral("retail_price")).toString() },
+                 { "unit", product.value(QStringLiteral("unit")).toInt() },
+                 { "vip_price", product.value(QStringLiteral("sale_price")).toString() },
+                 { "other_price", otherPrice }, { "amount", QString::number(amount) }, { "ps", remark },
+                 { "measure_format_attr", attrs } });
+}
+
+// The sales orders to end customers: one only sold, one waiting for the
+// measurer, one measured and ready to be placed with the factory, one
+// measured and already placed. "measure_state": 0 sold, 1 to measure,
+// 2 measured.
+QVariantList consumerOrders(const QVariantList &products)
+{
+    const QString none = QStringLiteral("0000-00-00 00:00:00");
+    const auto order = [&none](const char *id, const char *name, const char *phone, const char *address,
+                               const char *created, const char *preMeasure, const char *deposit, const char *remark,
+                               int state, const char *measured, const char *measurer, const char *placed,
+                               const QVariantList &lines) {
+        return row({ { "id", QLatin1String(id) }, { "name", QString::fromUtf8(name) }, { "phone", QLatin1String(phone) },
+                     { "address", QString::fromUtf8(address) }, { "create_time", QLatin1String(created) },
+                     { "pre_measure_time", QLatin1String(preMeasure) }, { "down_payment", QLatin1String(deposit) },
+                     { "ps", QString::fromUtf8(remark) }, { "measure_state", state },
+                     { "measure_time", measured ? QString(QLatin1String(measured)) : none },
+                     { "measure_user", QString::fromUtf8(measurer) },
+                     { "grouporder_time", placed ? QString(QLatin1String(placed)) : none }, { "custom_orders", lines } });
+    };
+    return QVariantList {
+        order("604", "周先生", "13800000014", "宁波市鄞州区样品路 66 号", "2026-12-11 09:05:00", "0000-00-00",
+              "0", "先报价", 0, nullptr, "", nullptr,
+              { saleLine(products, 125, QStringLiteral("6041"), 1, QStringLiteral("颜色:黑胡桃"),
+                         QStringLiteral("厨房"), QStringLiteral("0"), QString()) }),
+        order("603", "刘女士", "13800000013", "杭州市滨江区样品花园 8 幢 1502", "2026-12-08 16:40:00",
+              "2026-12-15 00:00:00", "1000", "", 1, nullptr, "", nullptr,
+              { saleLine(products, 113, QStringLiteral("6031"), 1, QStringLiteral("颜色:象牙白;宽:1800;高:2400"),
+                         QStringLiteral("主卧"), QStringLiteral("300"), QStringLiteral("镜面门板")) }),
+        order("602", "陈先生", "13800000012", "杭州市西湖区样品小区 3 幢 201", "2026-12-02 10:15:00",
+              "2026-12-06 00:00:00", "2000", "主卧和次卧", 2, "2026-12-06 14:30:00", "张师傅", nullptr,
+              { saleLine(products, 101, QStringLiteral("6021"), 2, QStringLiteral("颜色:胡桃木;开向:左开;门套:单包"),
+                         QStringLiteral("主卧"), QStringLiteral("200"), QStringLiteral("静音锁"),
+                         { QStringLiteral("820"), QStringLiteral("2080") }),
+                saleLine(products, 107, QStringLiteral("6022"), 1, QStringLiteral("颜色:白橡木;开向:右开"),
+                         QStringLiteral("次卧"), QStringLiteral("0"), QString(),
+                         { QStringLiteral("780"), QStringLiteral("2050") }) }),
+        order("601", "吴女士", "13800000011", "杭州市拱墅区样品街 12 号", "2026-11-25 11:20:00",
+              "2026-11-28 00:00:00", "1500", "", 2, "2026-11-28 10:00:00", "张师傅", "2026-12-01 09:30:00",
+              { saleLine(products, 102, QStringLiteral("6011"), 1, QStringLiteral("颜色:白橡木;开向:右开"),
+                         QStringLiteral("书房"), QStringLiteral("0"), QString(),
+                         { QStringLiteral("800"), QStringLiteral("2100") }) }),
+    };
+}
+
 } // namespace
 
 QVariantMap SampleLibrary::build()
@@ -446,9 +591,12 @@ QVariantMap SampleLibrary::build()
 
     // the order formats come with the second load
     QVariantMap second;
-    for (const char *key : { "order_format", "order_title", "order_format_category", "new_order_format_detail",
-                             "measue_format", "script_var", "script_var_item", "script_money", "script_area" })
+    for (const char *key : { "order_format_category", "script_var", "script_var_item", "script_money", "script_area" })
         second[QLatin1String(key)] = QVariantList();
+    second[QStringLiteral("order_title")] = formatTitles();
+    second[QStringLiteral("order_format")] = orderFormats();
+    second[QStringLiteral("new_order_format_detail")] = formatOptions(colors, boms);
+    second[QStringLiteral("measue_format")] = measureFormats();
 
     // what the other requests of a session read
     QVariantMap content;
@@ -583,6 +731,7 @@ QVariantMap SampleLibrary::build()
               { "oss", QVariantList { step("开料", "2026-12-02 10:00:00"), step("封边", "2026-12-03 15:00:00"),
                                       step("包装", "2026-12-04 09:00:00") } } }),
     };
+    content[QStringLiteral("consumerOrders")] = consumerOrders(products);
     content[QStringLiteral("localOrders")] = QVariantList {
         row({ { "id", 901 }, { "name", QStringLiteral("赵先生") }, { "address", QStringLiteral("样品街 18 号") },
               { "tel", QStringLiteral("13900000009") }, { "create_time", QStringLiteral("2026-12-11 10:20:00") },

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QJsonObject>
@@ -79,6 +80,9 @@ SampleService::SampleService(const SampleLibrary &library)
     : m_library(library)
     , m_messages(library.part(QStringLiteral("messages")).toList())
     , m_inbox(library.part(QStringLiteral("inbox")).toList())
+    , m_consumerOrders(library.part(QStringLiteral("consumerOrders")).toList())
+    , m_orderGroups(library.part(QStringLiteral("orderGroups")).toList())
+    , m_orderRecords(library.part(QStringLiteral("orderProgress")).toList())
 {
     addCommands();
 }
@@ -595,22 +599,182 @@ void SampleService::addCommands()
                                               { QStringLiteral("otherSetting"), QStringLiteral("yes") } }));
     m_commands.insert(QStringLiteral("delete_client_price"), fixedText(QStringLiteral("yesyesyes")));
 
-    // the order centre's factory order groups and their progress
-    m_commands.insert(QStringLiteral("load_order_group_count"), [part](const Request &) {
-        return textReply(QString::number(part("orderGroups").toList().size()));
+    // the order centre's factory order groups and their progress; a placed
+    // order joins them
+    m_commands.insert(QStringLiteral("load_order_group_count"), [this](const Request &) {
+        QMutexLocker lock(&m_mutex);
+        return textReply(QString::number(m_orderGroups.size()));
     });
-    m_commands.insert(QStringLiteral("load_new_order_group"), fixedJson(part("orderGroups")));
-    m_commands.insert(QStringLiteral("get_order"), [part](const Request &request) {
+    m_commands.insert(QStringLiteral("load_new_order_group"), [this](const Request &) {
+        QMutexLocker lock(&m_mutex);
+        return jsonReply(m_orderGroups);
+    });
+    m_commands.insert(QStringLiteral("get_order"), [this](const Request &request) {
         const QString gid = request.queryValue(QStringLiteral("gid"));
         QVariantList records;
-        for (const QVariant &record : part("orderProgress").toList())
+        QMutexLocker lock(&m_mutex);
+        for (const QVariant &record : qAsConst(m_orderRecords))
             if (record.toMap().value(QStringLiteral("gid")).toString() == gid)
                 records << record;
         return jsonReply(records);
     });
+    m_commands.insert(QStringLiteral("add_order"), [this](const Request &request) { return addOrder(request); });
     for (const char *name : { "begin_production", "begin_deliver", "update_logistics", "provide_price",
-                              "delete_order_group", "set_order_status", "reset_all_formats", "reset_fix_formats" })
+                              "delete_order_group", "set_order_status", "reset_all_formats", "reset_fix_formats",
+                              "replace_order_measure_format" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+
+    // the sales and measuring orders to end customers: the body is "data="
+    // and a JSON object
+    m_commands.insert(QStringLiteral("get_consumer_order_count"), [this](const Request &) {
+        QMutexLocker lock(&m_mutex);
+        return textReply(QString::number(m_consumerOrders.size()));
+    });
+    m_commands.insert(QStringLiteral("get_consumer_order"), [this](const Request &request) {
+        QMutexLocker lock(&m_mutex);
+        return jsonReply(onePage(m_consumerOrders, formJson(request)));
+    });
+    m_commands.insert(QStringLiteral("get_consumer_measure_order_count_with_state"), [this](const Request &request) {
+        return textReply(QString::number(measureOrders(formJson(request)).size()));
+    });
+    m_commands.insert(QStringLiteral("get_consumer_measure_order_with_state"), [this](const Request &request) {
+        const QVariantMap data = formJson(request);
+        return jsonReply(onePage(measureOrders(data), data));
+    });
+    // what the sale and measuring editors save goes into the order, so the
+    // lists show it; arranging a measurer moves the order to measuring,
+    // saving the sizes marks it measured
+    const auto keepConsumerOrder = [this](const QStringList &keys, int measureState) {
+        return [this, keys, measureState](const Request &request) {
+            const QVariantMap data = formJson(request);
+            const QString id = data.value(QStringLiteral("gid")).toString();
+            QMutexLocker lock(&m_mutex);
+            for (QVariant &item : m_consumerOrders) {
+                QVariantMap order = item.toMap();
+                if (id.isEmpty() || order.value(QStringLiteral("id")).toString() != id)
+                    continue;
+                for (const QString &key : keys) {
+                    if (data.contains(key))
+                        order[key] = data.value(key);
+                }
+                if (measureState >= 0)
+                    order[QStringLiteral("measure_state")] = measureState;
+                item = order;
+                return textReply(QStringLiteral("yes"));
+            }
+            return VomixTest::FakeMakerService::text("no such order", 404);
+        };
+    };
+    const QStringList saleKeys { QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("address"),
+                                 QStringLiteral("down_payment"), QStringLiteral("ps"),
+                                 QStringLiteral("pre_measure_time"), QStringLiteral("custom_orders") };
+    m_commands.insert(QStringLiteral("update_consumer_order"), keepConsumerOrder(saleKeys, -1));
+    m_commands.insert(QStringLiteral("arrange_measure"), keepConsumerOrder(saleKeys, 1));
+    m_commands.insert(QStringLiteral("update_consumer_measure_orders"),
+                      keepConsumerOrder({ QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("address"),
+                                          QStringLiteral("down_payment"), QStringLiteral("ps"),
+                                          QStringLiteral("measure_time"), QStringLiteral("measure_user"),
+                                          QStringLiteral("custom_orders") },
+                                        2));
+}
+
+QVariantMap SampleService::formJson(const Request &request)
+{
+    return QJsonDocument::fromJson(request.formValue(QStringLiteral("data")).toUtf8()).object().toVariantMap();
+}
+
+QVariantList SampleService::onePage(const QVariantList &rows, const QVariantMap &data)
+{
+    const int size = data.value(QStringLiteral("pagesize")).toInt();
+    if (size <= 0)
+        return rows;
+    const int page = qMax(1, data.value(QStringLiteral("pageno")).toInt());
+    return rows.mid((page - 1) * size, size);
+}
+
+QVariantList SampleService::measureOrders(const QVariantMap &data) const
+{
+    // "1" to measure, "2" measured, "1,2" both
+    QStringList states = data.value(QStringLiteral("state")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (states.isEmpty())
+        states = QStringList { QStringLiteral("1"), QStringLiteral("2") };
+    QVariantList rows;
+    QMutexLocker lock(&m_mutex);
+    for (const QVariant &item : qAsConst(m_consumerOrders)) {
+        const QString state = item.toMap().value(QStringLiteral("measure_state")).toString();
+        if (state != QLatin1String("0") && states.contains(state))
+            rows << item;
+    }
+    return rows;
+}
+
+// "add_order": the customer in the address, the lines as a JSON list in the
+// body. The order becomes a new group at the top of the factory's list, not
+// yet seen by the factory, and its sales order counts as placed.
+Reply SampleService::addOrder(const Request &request)
+{
+    const QJsonDocument body = QJsonDocument::fromJson(request.body);
+    const QVariantList lines = body.array().toVariantList();
+    if (!body.isArray() || lines.isEmpty())
+        return textReply(QStringLiteral("订单为空"));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString created = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString consumerId = request.queryValue(QStringLiteral("consumer_gid"));
+    QMutexLocker lock(&m_mutex);
+    int groupId = 0;
+    for (const QVariant &item : qAsConst(m_orderGroups))
+        groupId = qMax(groupId, item.toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toInt());
+    const QString gid = QString::number(groupId + 1);
+
+    QVariantMap consumer;
+    for (QVariant &item : m_consumerOrders) {
+        QVariantMap order = item.toMap();
+        if (consumerId.isEmpty() || order.value(QStringLiteral("id")).toString() != consumerId)
+            continue;
+        order[QStringLiteral("grouporder_time")] = created;
+        item = order;
+        consumer = order;
+    }
+
+    QVariantList orders;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap line = lines.at(i).toMap();
+        const QVariantMap placed = line.value(QStringLiteral("order")).toMap();
+        const QString id = gid + QString::number(i + 1);
+        const QString name = line.value(QStringLiteral("name")).toString();
+        orders << QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("gid"), gid },
+                                { QStringLiteral("name"), name }, { QStringLiteral("status"), 0 },
+                                { QStringLiteral("oss_oid"), QString() }, { QStringLiteral("oss_status"), QString() },
+                                { QStringLiteral("logistics_info"), QString() } };
+        // what the group's detail page and the progress page read of a line
+        m_orderRecords << QVariantMap {
+            { QStringLiteral("id"), id }, { QStringLiteral("gid"), gid }, { QStringLiteral("name"), name },
+            { QStringLiteral("file_url"), line.value(QStringLiteral("file")) },
+            { QStringLiteral("count"), line.value(QStringLiteral("count")) },
+            { QStringLiteral("money_unit"), line.value(QStringLiteral("money_unit")) },
+            { QStringLiteral("money_all"), line.value(QStringLiteral("money_all")) },
+            { QStringLiteral("other_info"), line.value(QStringLiteral("other_info")) },
+            { QStringLiteral("rules"), placed.value(QStringLiteral("rules"), line.value(QStringLiteral("rules"))) },
+            { QStringLiteral("attr"), line.value(QStringLiteral("attr")) }, { QStringLiteral("price"), QStringLiteral("0") },
+            { QStringLiteral("status"), 0 }, { QStringLiteral("oss"), QVariantList() } };
+    }
+    const QVariantMap group {
+        { QStringLiteral("id"), gid },
+        { QStringLiteral("order_code"), QStringLiteral("DD%1%2").arg(now.toString(QStringLiteral("yyyyMMdd")))
+                                                 .arg(groupId + 1, 3, 10, QLatin1Char('0')) },
+        { QStringLiteral("customer"), request.queryValue(QStringLiteral("customer")) },
+        { QStringLiteral("create_time"), created }, { QStringLiteral("price"), QString() }, { QStringLiteral("status"), 0 },
+        { QStringLiteral("name"), request.queryValue(QStringLiteral("name")) },
+        { QStringLiteral("tel"), request.queryValue(QStringLiteral("tel")) },
+        { QStringLiteral("address"), request.queryValue(QStringLiteral("address")) },
+        { QStringLiteral("measure_time"), consumer.value(QStringLiteral("measure_time")).toString().section(QLatin1Char(' '), 0, 0) },
+        { QStringLiteral("down_payment"), consumer.value(QStringLiteral("down_payment"), QStringLiteral("0")) },
+        { QStringLiteral("ps"), request.queryValue(QStringLiteral("ps")) },
+        { QStringLiteral("special_requirements"), QString() }, { QStringLiteral("end_time"), QString() },
+        { QStringLiteral("sign_file"), QString() } };
+    m_orderGroups.prepend(QVariantMap { { QStringLiteral("group"), group }, { QStringLiteral("orders"), orders } });
+    return textReply(QStringLiteral("yes"));
 }
 
 Reply SampleService::route(const QString &name, const Request &request)

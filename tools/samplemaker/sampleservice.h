@@ -14,12 +14,14 @@
 // dealer's rights, the library version and the full load, the shared lists,
 // the product page's areas, materials, colours, details and descriptions,
 // rooms and their areas, cases, albums, messages, the phone inbox, recent
-// logins, pictures by address, the server time, and "yes" for writes.
+// logins, the order centre's sales, measuring and factory orders (a placed
+// order joins the factory's list), pictures by address, the server time,
+// and "yes" for writes.
 // Every command it knows stands in one table (`commands`); any other is
 // logged by name and refused, so a screen that sends something new shows
 // up in the log instead of quietly getting an empty list.
 // Runs on the fake service's thread; the little state it keeps (sessions,
-// read marks, the inbox) is under a mutex.
+// read marks, the inbox, the orders) is under a mutex.
 class SampleService
 {
 public:
@@ -56,6 +58,13 @@ private:
     Reply userService(const Request &request);
     QVariantMap sessionAccount(const Request &request) const;
     QString rootOf(const Request &request) const;
+    // The JSON object of a "data=" form body.
+    static QVariantMap formJson(const Request &request);
+    // The page "pageno" (from 1) of "pagesize" rows; all rows without a size.
+    static QVariantList onePage(const QVariantList &rows, const QVariantMap &data);
+    // The sales orders sent to measuring whose state is in "state".
+    QVariantList measureOrders(const QVariantMap &data) const;
+    Reply addOrder(const Request &request);
 
     SampleLibrary m_library;
     QHash<QString, Command> m_commands;
@@ -64,6 +73,9 @@ private:
     QHash<QString, QString> m_sessions; // session id -> user
     QVariantList m_messages;
     QVariantList m_inbox;
+    QVariantList m_consumerOrders; // sales orders to end customers
+    QVariantList m_orderGroups;    // the factory's order groups, {group, orders}
+    QVariantList m_orderRecords;   // the lines of the groups, as "get_order" answers
 };
 
 #endif // SAMPLESERVICE_H
