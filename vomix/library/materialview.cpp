@@ -303,7 +303,7 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coeffici
 
     // The item is filled before it joins the model: every change of an item
     // in the model has the list lay out all its items again.
-    auto *item = new QStandardItem(MaterialModel::caption(name));
+    auto *item = new MaterialItem(MaterialModel::caption(name));
     item->setToolTip(name);
     item->setData(id, IdRole);
     item->setEditable(false);
