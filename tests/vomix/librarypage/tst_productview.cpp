@@ -24,6 +24,8 @@
 #include "warnanswerer.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QPair>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -74,6 +76,7 @@ private slots:
     void stepsBetweenProducts();
     void editsAndStepsFollowTheFilter();
     void pricePanelGetsEveryRow();
+    void everyColumnReachesTheCard();
     void localLoadMakesEveryItem_data();
     void localLoadMakesEveryItem();
     void qrSheetHasTwoCellsARow();
@@ -660,6 +663,43 @@ void TestProductView::pricePanelGetsEveryRow()
     QCOMPARE(table->item(2, 2)->text(), QString("33"));
     // the cost column comes from the local product table
     QCOMPARE(table->item(1, 1)->text(), QString("22"));
+}
+
+void TestProductView::everyColumnReachesTheCard()
+{
+    const QDate today = QDate::currentDate();
+    const QString trialEnd = QDateTime(today.addDays(3), QTime(12, 0)).toString("yyyy-MM-dd hh:mm:ss");
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("DELETE FROM product_relationship"));
+    QVERIFY(q.exec("INSERT OR REPLACE INTO product_catelog (id, lid, name, f_id) VALUES (5, 1, 'Sofas', 0)"));
+    q.prepare("INSERT INTO product (id, cid, name, price, base_price, change_count, un_bind_colors, view_times,"
+              " buy_times, thumb_url, file_url, unit, note, mark, ccContent, settop_time, trial_end_time, is_trial)"
+              " VALUES (7, 5, 'Corner sofa', '1280', '990', 4, 3, 41, 17, 'thumbs/7.png', 'files/7.png', 2,"
+              " 'Soft', '新品:rgb(255,68,0)', 'cc-7', '2026-01-02 08:00:00', ?, 1)");
+    q.addBindValue(trialEnd);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES (7, '0', 12)"));
+    QVERIFY(q.exec("INSERT INTO product_relationship (pids, group_name) VALUES (',7,8,', 'Lounge')"));
+    ProductView view;
+    const bool loaded = load(view);
+    QVERIFY(q.exec("DELETE FROM product_relationship"));
+    QVERIFY(q.exec("DELETE FROM product_catelog WHERE id = 5"));
+    QVERIFY(loaded);
+    QCOMPARE(view.productModel()->rowCount(), 1);
+    const QModelIndex card = view.productModel()->index(0, 0);
+    const QList<QPair<int, QVariant>> expected = {
+        {ProductRole::Id, 7}, {ProductRole::Name, "Corner sofa"}, {ProductRole::Price, "1280"},
+        {ProductRole::BasePrice, "990"}, {ProductRole::ColourCount, 4}, {ProductRole::UnboundColourCount, 3},
+        {ProductRole::ViewCount, 41}, {ProductRole::BuyCount, 17}, {ProductRole::ThumbUrl, "thumbs/7.png"},
+        {ProductRole::FileUrl, "files/7.png"}, {ProductRole::Unit, "2"}, {ProductRole::Note, "Soft"},
+        {ProductRole::Mark, "新品:rgb(255,68,0)"}, {ProductRole::CcContent, "cc-7"},
+        {ProductRole::PinTime, "2026-01-02 08:00:00"}, {ProductRole::IsTrial, 1}, {ProductRole::TrialDays, 3},
+        {ProductRole::DefaultColourId, "12"}, {ProductRole::CatalogueName, "Sofas"},
+        {ProductRole::RelatedIds, ",7,8,"}, {ProductRole::GroupName, "Lounge"}, {ProductRole::PraiseCount, "0"},
+        {ProductRole::CommentCount, "0"}};
+    for (const auto &role : expected)
+        QVERIFY2(card.data(role.first) == role.second,
+                 qPrintable(QString("role %1: %2").arg(role.first).arg(card.data(role.first).toString())));
 }
 
 void TestProductView::localLoadMakesEveryItem_data()
