@@ -261,13 +261,23 @@ void ProductView::fillFromReply(const QVariantMap &reply)
             double number;
             int index;
         };
+        // names of catalogues shown earlier are let go once they pile up
+        if (m_sortKeys.size() > 2 * products.size() + 1000)
+            m_sortKeys.clear();
         std::vector<Entry> entries;
         entries.reserve(size_t(products.size()));
         for (int i = 0; i < products.size(); ++i) {
             const QVariantMap p = products.at(i).toMap();
             Entry entry{text(p, QStringLiteral("settop_time")), NaturalKey(), 0, i};
             switch (sortType) {
-            case 0: entry.name = NaturalKey(text(p, QStringLiteral("name"))); break;
+            case 0: {
+                const QString name = text(p, QStringLiteral("name"));
+                auto key = m_sortKeys.constFind(name);
+                if (key == m_sortKeys.cend())
+                    key = m_sortKeys.insert(name, NaturalKey(name));
+                entry.name = key.value();
+                break;
+            }
             case 1: entry.number = p.value(QStringLiteral("price")).toDouble(); break;
             case 2: entry.number = number(p, QStringLiteral("view_times")); break;
             default: entry.number = number(p, QStringLiteral("buy_times")); break;

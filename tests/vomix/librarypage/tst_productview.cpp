@@ -60,6 +60,7 @@ private slots:
     void loadDuringALoadIsDropped();
     void pinnedProductsComeLast();
     void priceSortComparesNumbers();
+    void reloadSortsByTheNamesAsTheyAreNow();
     void trialProductsShowTheirDays();
     void nameFilterIgnoresCaseOnTheShortName();
     void clientModeShowsTheClientPrice();
@@ -247,6 +248,24 @@ void TestProductView::priceSortComparesNumbers()
     QTRY_COMPARE(done.size(), 2);
     QCOMPARE(ids(view), (QList<int>{2, 1, 3}));
     QCOMPARE(view.sortType(), 1);
+}
+
+void TestProductView::reloadSortsByTheNamesAsTheyAreNow()
+{
+    addProduct(1, "Sofa 10");
+    addProduct(2, "Sofa 9");
+    addProduct(3, "Chair");
+    ProductView view;
+    QVERIFY(load(view));
+    QCOMPARE(ids(view), (QList<int>{3, 2, 1}));
+    // one takes a name another had, one a new name
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("UPDATE product SET name = 'Sofa 9' WHERE id = 3"));
+    QVERIFY(q.exec("UPDATE product SET name = 'Armchair' WHERE id = 2"));
+    QVERIFY(q.exec("UPDATE product SET name = '沙发 2' WHERE id = 1"));
+    QVERIFY(load(view));
+    // Chinese names by their pinyin, after the Latin ones
+    QCOMPARE(ids(view), (QList<int>{2, 3, 1}));
 }
 
 void TestProductView::trialProductsShowTheirDays()
