@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QVector>
 #include <QVariantList>
 
 #include <cmath>
@@ -224,11 +225,26 @@ QVariant ProductViewUtil::loadData()
     const QString sql = QStringLiteral("SELECT %1, c.name AS catelog_name FROM product p LEFT JOIN product_info  info "
                                        "ON info.pid = p.id LEFT JOIN product_catelog c ON p.cid = c.id  %2  ORDER BY p.id")
             .arg(columns.join(QLatin1Char(',')), condition);
+    // Every record has the same keys: a copy of one map holding them all is
+    // filled in key order, so no record searches its keys while it is built.
+    static const QVariantMap blank = [] {
+        QVariantMap map;
+        for (const QString &key : keys)
+            map.insert(key, QVariant());
+        return map;
+    }();
+    static const QVector<int> columnOfKey = [] {
+        QVector<int> columns;
+        for (auto it = blank.cbegin(); it != blank.cend(); ++it)
+            columns.append(keys.indexOf(it.key()));
+        return columns;
+    }();
     if (st.exec(sql)) {
         while (q.next()) {
-            QVariantMap product;
-            for (int i = 0; i < keys.size(); ++i)
-                product.insert(keys.at(i), q.value(i));
+            QVariantMap product = blank;
+            int position = 0;
+            for (auto it = product.begin(); it != product.end(); ++it)
+                it.value() = q.value(columnOfKey.at(position++));
             const QString productId = q.value(0).toString();
             productIds.append(productId);
             const QVariantMap group = groups.value(productId);

@@ -2,13 +2,16 @@
 // 1,000 of them in families of four, every thumbnail cached: from the load
 // to the items built (the load's 500 ms timer left out), a label search and
 // peak memory, against a bare query of the same rows into a
-// QStandardItemModel with the cached thumbnails as icons.
+// QStandardItemModel with the cached thumbnails as icons, the two timed
+// side by side in each round ("--rounds N", 5 by default); the median
+// ratio and its spread are the figure.
 #include "benchtools.h"
 #include "bomlogic.h"
 #include "localschema.h"
 #include "materialmodel.h"
 #include "materialview.h"
 #include "photomanager.h"
+#include "ratioseries.h"
 #include "vdatabase.h"
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using BenchTools::peakMemory;
@@ -32,7 +36,7 @@ namespace {
 const int kMaterials = 10000;
 const int kInFamilies = 1000;
 const int kPictures = 100;
-const int kRuns = 3;
+const int kRounds = 5;
 
 QString thumbUrl(int id)
 {
@@ -118,25 +122,39 @@ QString placeholders()
 // The same rows by a bare query, one plain item each with its cached icon.
 double baseline(int *rows)
 {
-    double best = 1e12;
-    for (int run = 0; run < kRuns; ++run) {
-        QStandardItemModel model;
-        QElapsedTimer clock;
-        clock.start();
-        QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
-        query.exec(QStringLiteral("SELECT id,name,fid,fname,showPicCount,price,unit,thumb_url,file_url FROM bom"
-                                  " WHERE cid IN (%1)")
-                       .arg(placeholders()));
-        while (query.next()) {
-            auto *item = new QStandardItem(query.value(1).toString());
-            item->setData(query.value(0).toInt(), Qt::UserRole);
-            item->setIcon(QIcon(QPixmap(PhotoManager::cachePathForUrl(query.value(7).toString()))));
-            model.appendRow(item);
-        }
-        best = qMin(best, clock.nsecsElapsed() / 1e6);
-        *rows = model.rowCount();
+    QStandardItemModel model;
+    QElapsedTimer clock;
+    clock.start();
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    query.exec(QStringLiteral("SELECT id,name,fid,fname,showPicCount,price,unit,thumb_url,file_url FROM bom"
+                              " WHERE cid IN (%1)")
+                   .arg(placeholders()));
+    while (query.next()) {
+        auto *item = new QStandardItem(query.value(1).toString());
+        item->setData(query.value(0).toInt(), Qt::UserRole);
+        item->setIcon(QIcon(QPixmap(PhotoManager::cachePathForUrl(query.value(7).toString()))));
+        model.appendRow(item);
     }
-    return best;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    *rows = model.rowCount();
+    return ms;
+}
+
+// "12.3 ms (min 11.9, max 14.0)"
+QString spread(const QList<double> &values, const char *unit)
+{
+    return QStringLiteral("%1%2 (min %3, max %4)")
+        .arg(RatioSeries::median(values), 0, 'f', 2)
+        .arg(QLatin1String(unit))
+        .arg(*std::min_element(values.cbegin(), values.cend()), 0, 'f', 2)
+        .arg(*std::max_element(values.cbegin(), values.cend()), 0, 'f', 2);
+}
+
+int roundsOption(const QStringList &arguments)
+{
+    const int at = arguments.indexOf(QStringLiteral("--rounds"));
+    const int rounds = at >= 0 ? arguments.value(at + 1).toInt() : kRounds;
+    return qMax(rounds, 1);
 }
 
 void settle(int ms)
@@ -162,17 +180,20 @@ int main(int argc, char *argv[])
     std::printf("database: %d materials (%d in families of four) under a tree of %d catalogues, %.0f ms\n\n",
                 kMaterials, kInFamilies, int(g_catalogues.size()), clock.nsecsElapsed() / 1e6);
 
+    // Each round times the bare read and the fill one after the other, so a
+    // busier moment of the machine moves both; the ratio is taken per round.
+    const int rounds = roundsOption(app.arguments());
+    QList<double> bares;
+    QList<double> fills;
+    QList<double> ratios;
+    QList<double> searches;
+    QList<double> paints;
     int bareRows = 0;
-    const double bare = baseline(&bareRows);
-    std::printf("baseline: bare query of the same %d rows into a QStandardItemModel with icons: %.1f ms (best of %d)\n",
-                bareRows, bare, kRuns);
-
-    BenchTools::resetPeakMemory();
-    double best = 1e12;
-    double search = 1e12;
     int items = 0;
     int found = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    BenchTools::resetPeakMemory();
+    for (int round = 0; round < rounds; ++round) {
+        const double bare = baseline(&bareRows);
         MaterialView view;
         view.resize(1200, 800);
         view.loadData(QStringLiteral("1"));
@@ -180,14 +201,24 @@ int main(int argc, char *argv[])
         QElapsedTimer fill;
         fill.start();
         view.loadDataDone();
-        best = qMin(best, fill.nsecsElapsed() / 1e6);
+        const double filled = fill.nsecsElapsed() / 1e6;
         items = view.materialModel()->rowCount();
+        // what the user then waits for: the layout and the first screen of icons
+        QElapsedTimer painting;
+        painting.start();
+        view.viewport()->grab();
+        paints.append(painting.nsecsElapsed() / 1e6);
         QElapsedTimer searching;
         searching.start();
         view.searchByStyle(QStringLiteral("暖色"));
-        search = qMin(search, searching.nsecsElapsed() / 1e6);
+        searches.append(searching.nsecsElapsed() / 1e6);
         found = view.materialModel()->rowCount();
-        // let the pending timer end before the next run
+        bares.append(bare);
+        fills.append(filled);
+        ratios.append(filled / bare);
+        std::printf("round %d: bare read %.1f ms, fill %.1f ms, %.2f x, first screen painted %.1f ms\n", round + 1,
+                    bare, filled, filled / bare, paints.last());
+        // let the pending timer end before the next round
         settle(600);
     }
     const int expected = kMaterials - kInFamilies + kInFamilies / 4;
@@ -195,9 +226,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the list has %d items, not %d\n", items, expected);
         return 1;
     }
-    std::printf("loadData to the %d items built: %.1f ms (best of %d), %.2f x baseline (goal: at most 2)\n", items,
-                best, kRuns, best / bare);
-    std::printf("searchByStyle over the built items (%d found): %.1f ms\n", found, search);
+    std::printf("\nbaseline: bare query of the same %d rows into a QStandardItemModel with icons: %s\n", bareRows,
+                qPrintable(spread(bares, " ms")));
+    std::printf("loadData to the %d items built: %s\n", items, qPrintable(spread(fills, " ms")));
+    const double ratio = RatioSeries::median(ratios);
+    std::printf("fill against the bare read, median of %d rounds: %s (goal: at most 2) %s\n", rounds,
+                qPrintable(spread(ratios, "x")), ratio <= 2 ? "met" : "NOT met");
+    std::printf("first screen of the list painted after the fill (layout and visible icons): %s\n",
+                qPrintable(spread(paints, " ms")));
+    std::printf("searchByStyle over the built items (%d found): %s\n", found, qPrintable(spread(searches, " ms")));
     std::printf("peak memory (VmHWM): %s\n", qPrintable(peakMemory()));
     return 0;
 }

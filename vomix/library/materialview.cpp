@@ -303,7 +303,7 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coeffici
 
     // The item is filled before it joins the model: every change of an item
     // in the model has the list lay out all its items again.
-    auto *item = new QStandardItem(MaterialModel::caption(name));
+    auto *item = new MaterialItem(MaterialModel::caption(name));
     item->setToolTip(name);
     item->setData(id, IdRole);
     item->setEditable(false);
@@ -316,12 +316,13 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coeffici
     item->setData(fileUrl, FileUrlRole);
     item->setData(childs, ChildsRole);
     if (childs.isEmpty() || info.isEmpty()) {
-        if (PhotoManager::cachePathForUrl(thumbUrl).isEmpty()) {
+        // the cache path is worked out once: each costs a settings read and a folder check
+        const QString path = ThumbnailCache::ensure(thumbUrl, ThumbnailCache::FileCheck);
+        if (path.isEmpty()) {
             delete item;
             return nullptr;
         }
-        ThumbnailCache::ensure(thumbUrl, ThumbnailCache::FileCheck);
-        m_model->addMaterial(id, name, MaterialKind, thumbUrl, fileUrl, false, item);
+        item->setPicture(path, MaterialModel::GroupPictures(), false);
     } else {
         QMap<int, QStringList> byPosition;
         for (const QString &entry : info.split(QLatin1Char(';'))) {

@@ -41,6 +41,8 @@
 #include <QSqlQuery>
 #include <QStandardItem>
 #include <QTimer>
+#include <QPair>
+#include <QVector>
 #include <algorithm>
 #include <vector>
 
@@ -61,6 +63,61 @@ int number(const QVariantMap &map, const QString &key)
 {
     return map.value(key).toInt();
 }
+
+// The values a card reads from a product record, found in one walk along
+// the record's keys (a QVariantMap keeps them sorted) instead of a search
+// per key; a missing key reads as an empty value, as QMap::value gives.
+class CardFields
+{
+public:
+    enum Field {
+        TrialEnd, IsTrial, Name, Id, ChangeCount, UnboundColours, ViewTimes, BuyTimes, ThumbUrl, FileUrl, Price,
+        Mark, CatalogueName, BasePrice, PinTime, Note, NewStyleCount, DefaultColour, Unit, Relate, GroupName,
+        CcContent, FieldCount
+    };
+
+    explicit CardFields(const QVariantMap &record)
+    {
+        static const QVector<QPair<QString, int>> wanted = sortedKeys();
+        auto it = record.cbegin();
+        int w = 0;
+        while (it != record.cend() && w < wanted.size()) {
+            const QString &key = wanted.at(w).first;
+            if (it.key() < key) {
+                ++it;
+            } else if (key < it.key()) {
+                ++w;
+            } else {
+                m_values[wanted.at(w).second] = &it.value();
+                ++it;
+                ++w;
+            }
+        }
+    }
+
+    QString text(Field field) const { return m_values[field] ? m_values[field]->toString() : QString(); }
+    int number(Field field) const { return m_values[field] ? m_values[field]->toInt() : 0; }
+
+private:
+    static QVector<QPair<QString, int>> sortedKeys()
+    {
+        const char *const names[FieldCount] = {
+            "trial_end_time", "is_trial", "name", "id", "change_count", "un_bind_colors", "view_times", "buy_times",
+            "thumb_url", "file_url", "price", "mark", "catelog_name", "base_price", "settop_time", "note",
+            "new_style_count", "default_cid", "unit", "relate", "group_name", "ccContent"
+        };
+        QVector<QPair<QString, int>> keys;
+        for (int field = 0; field < FieldCount; ++field)
+            keys.append(qMakePair(QString::fromLatin1(names[field]), field));
+        // the order of QMap<QString, ...> keys
+        std::sort(keys.begin(), keys.end(), [](const QPair<QString, int> &a, const QPair<QString, int> &b) {
+            return a.first < b.first;
+        });
+        return keys;
+    }
+
+    const QVariant *m_values[FieldCount] = {};
+};
 
 } // namespace
 
@@ -204,20 +261,36 @@ void ProductView::fillFromReply(const QVariantMap &reply)
             double number;
             int index;
         };
+        // names of catalogues shown earlier are let go once they pile up
+        if (m_sortKeys.size() > 2 * products.size() + 1000)
+            m_sortKeys.clear();
         std::vector<Entry> entries;
         entries.reserve(size_t(products.size()));
         for (int i = 0; i < products.size(); ++i) {
             const QVariantMap p = products.at(i).toMap();
             Entry entry{text(p, QStringLiteral("settop_time")), NaturalKey(), 0, i};
             switch (sortType) {
-            case 0: entry.name = NaturalKey(text(p, QStringLiteral("name"))); break;
+            case 0: {
+                const QString name = text(p, QStringLiteral("name"));
+                auto key = m_sortKeys.constFind(name);
+                if (key == m_sortKeys.cend())
+                    key = m_sortKeys.insert(name, NaturalKey(name));
+                entry.name = key.value();
+                break;
+            }
             case 1: entry.number = p.value(QStringLiteral("price")).toDouble(); break;
             case 2: entry.number = number(p, QStringLiteral("view_times")); break;
             default: entry.number = number(p, QStringLiteral("buy_times")); break;
             }
             entries.push_back(entry);
         }
-        std::stable_sort(entries.begin(), entries.end(), [sortType](const Entry &a, const Entry &b) {
+        // the sort moves positions, not the keys with their strings
+        std::vector<int> order(entries.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [sortType, &entries](int left, int right) {
+            const Entry &a = entries[size_t(left)];
+            const Entry &b = entries[size_t(right)];
             if (!a.pin.isEmpty() || !b.pin.isEmpty())
                 return a.pin < b.pin; // unpinned first, then by pin time
             if (sortType == 0)
@@ -226,16 +299,17 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         });
         QVariantList sorted;
         sorted.reserve(products.size());
-        for (const Entry &entry : entries)
-            sorted.append(products.at(entry.index));
+        for (int position : order)
+            sorted.append(products.at(entries[size_t(position)].index));
         products = sorted;
     }
 
     const QDateTime now = QDateTime::currentDateTime();
     for (const QVariant &entry : qAsConst(products)) {
         const QVariantMap p = entry.toMap();
-        const QString trialEnd = text(p, QStringLiteral("trial_end_time"));
-        const bool onTrial = !trialEnd.isEmpty() && number(p, QStringLiteral("is_trial")) == 1;
+        const CardFields f(p);
+        const QString trialEnd = f.text(CardFields::TrialEnd);
+        const bool onTrial = !trialEnd.isEmpty() && f.number(CardFields::IsTrial) == 1;
         QDateTime end;
         if (onTrial) {
             end = QDateTime::fromString(trialEnd, QLatin1String(PendingDateFormat));
@@ -243,27 +317,27 @@ void ProductView::fillFromReply(const QVariantMap &reply)
                 continue; // the trial is over: not listed
         }
         ProductItemData d;
-        d.name = text(p, QStringLiteral("name"));
-        d.id = number(p, QStringLiteral("id"));
-        const int changeCount = number(p, QStringLiteral("change_count"));
-        d.unboundColourCount = number(p, QStringLiteral("un_bind_colors"));
-        d.viewCount = number(p, QStringLiteral("view_times"));
-        d.buyCount = number(p, QStringLiteral("buy_times"));
-        d.thumbUrl = text(p, QStringLiteral("thumb_url"));
-        d.fileUrl = text(p, QStringLiteral("file_url"));
-        d.price = text(p, QStringLiteral("price"));
-        d.mark = text(p, QStringLiteral("mark"));
-        d.catalogueName = text(p, QStringLiteral("catelog_name"));
-        d.basePrice = text(p, QStringLiteral("base_price"));
-        d.pinTime = text(p, QStringLiteral("settop_time"));
-        d.note = text(p, QStringLiteral("note"));
-        d.newStyleCount = text(p, QStringLiteral("new_style_count"));
-        d.defaultColourId = text(p, QStringLiteral("default_cid"));
-        d.unit = text(p, QStringLiteral("unit"));
-        d.relatedIds = text(p, QStringLiteral("relate"));
-        d.groupName = text(p, QStringLiteral("group_name"));
-        d.ccContent = text(p, QStringLiteral("ccContent"));
-        d.isTrial = number(p, QStringLiteral("is_trial"));
+        d.name = f.text(CardFields::Name);
+        d.id = f.number(CardFields::Id);
+        const int changeCount = f.number(CardFields::ChangeCount);
+        d.unboundColourCount = f.number(CardFields::UnboundColours);
+        d.viewCount = f.number(CardFields::ViewTimes);
+        d.buyCount = f.number(CardFields::BuyTimes);
+        d.thumbUrl = f.text(CardFields::ThumbUrl);
+        d.fileUrl = f.text(CardFields::FileUrl);
+        d.price = f.text(CardFields::Price);
+        d.mark = f.text(CardFields::Mark);
+        d.catalogueName = f.text(CardFields::CatalogueName);
+        d.basePrice = f.text(CardFields::BasePrice);
+        d.pinTime = f.text(CardFields::PinTime);
+        d.note = f.text(CardFields::Note);
+        d.newStyleCount = f.text(CardFields::NewStyleCount);
+        d.defaultColourId = f.text(CardFields::DefaultColour);
+        d.unit = f.text(CardFields::Unit);
+        d.relatedIds = f.text(CardFields::Relate);
+        d.groupName = f.text(CardFields::GroupName);
+        d.ccContent = f.text(CardFields::CcContent);
+        d.isTrial = f.number(CardFields::IsTrial);
         if (m_clientMode) {
             QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
             query.prepare(QStringLiteral("select price from client_product_price where pid = ? and client_id = ?"));

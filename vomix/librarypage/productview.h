@@ -1,6 +1,9 @@
 #ifndef PRODUCTVIEW_H
 #define PRODUCTVIEW_H
 
+#include "naturalorder.h"
+
+#include <QHash>
 #include <QListView>
 #include <QMap>
 #include <QPointer>
@@ -148,6 +151,8 @@ private:
     QVariantList m_products;
     QPointer<QWidget> m_cataloguePanel;
     int m_sortType = 0;
+    // each name's sort key, kept for the next load and sort of the list
+    QHash<QString, NaturalKey> m_sortKeys;
     bool m_clientMode = false;
     bool m_offline = false;
     bool m_loaded = true;

@@ -24,6 +24,53 @@ void drawHook(QPainter &painter, int canvasSide, int pictureHeight)
 
 } // namespace
 
+MaterialItem::MaterialItem(const QString &text)
+    : QStandardItem(text)
+{
+}
+
+QVariant MaterialItem::data(int role) const
+{
+    if (role != Qt::DecorationRole || !m_pending)
+        return QStandardItem::data(role);
+    if (!m_made) {
+        const QPixmap picture = m_group.isEmpty() ? MaterialModel::singlePicture(m_path, m_drawSel)
+                                                  : MaterialModel::groupPicture(m_group, m_drawSel);
+        m_icon = picture.isNull() ? QIcon() : QIcon(picture);
+        m_made = true;
+    }
+    return m_icon;
+}
+
+void MaterialItem::setData(const QVariant &value, int role)
+{
+    if (role == Qt::DecorationRole) {
+        m_pending = false;
+        m_made = false;
+        m_icon = QIcon();
+    }
+    QStandardItem::setData(value, role);
+}
+
+QStandardItem *MaterialItem::clone() const
+{
+    return new MaterialItem(*this);
+}
+
+void MaterialItem::setPicture(const QString &path, const QList<QStringList> &group, bool drawSel)
+{
+    // an icon stored earlier must not shadow the new picture
+    QStandardItem::setData(QVariant(), Qt::DecorationRole);
+    m_path = path;
+    m_group = group;
+    m_drawSel = drawSel;
+    m_pending = true;
+    m_made = false;
+    m_icon = QIcon();
+    if (model())
+        emitDataChanged();
+}
+
 MaterialModel::MaterialModel(QObject *parent)
     : QStandardItemModel(parent)
 {
@@ -97,15 +144,18 @@ QStandardItem *MaterialModel::addMaterial(int id, const QString &name, const QSt
     Q_UNUSED(type)
     Q_UNUSED(file_url)
     if (!item) {
-        item = new QStandardItem(caption(name));
+        item = new MaterialItem(caption(name));
         item->setToolTip(name);
         item->setData(id, Qt::UserRole);
         item->setEditable(false);
         appendRow(item);
     }
-    const QPixmap picture = group.isEmpty()
-            ? singlePicture(PhotoManager::cachePathForUrl(thumb_url), drawSel)
-            : groupPicture(group, drawSel);
+    const QString path = group.isEmpty() ? PhotoManager::cachePathForUrl(thumb_url) : QString();
+    if (item->type() == MaterialItem::Type) {
+        static_cast<MaterialItem *>(item)->setPicture(path, group, drawSel);
+        return item;
+    }
+    const QPixmap picture = group.isEmpty() ? singlePicture(path, drawSel) : groupPicture(group, drawSel);
     item->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
     return item;
 }

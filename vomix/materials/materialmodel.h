@@ -1,11 +1,41 @@
 #ifndef MATERIALMODEL_H
 #define MATERIALMODEL_H
 
+#include <QIcon>
 #include <QList>
+#include <QStandardItem>
 #include <QStandardItemModel>
 #include <QStringList>
 
 class QPixmap;
+
+// A thumbnail item that draws its icon when a view first asks for it and
+// keeps it: a list of thousands decodes only the pictures it shows. An icon
+// set from outside replaces the pending picture.
+class MaterialItem : public QStandardItem
+{
+public:
+    explicit MaterialItem(const QString &text = QString());
+
+    enum { Type = QStandardItem::UserType + 17 };
+    int type() const override { return Type; }
+
+    QVariant data(int role = Qt::UserRole + 1) const override;
+    void setData(const QVariant &value, int role = Qt::UserRole + 1) override;
+    QStandardItem *clone() const override;
+
+    // The picture the icon is drawn from: the cached file of a single
+    // material, or a group's member pictures when `group` is not empty.
+    void setPicture(const QString &path, const QList<QStringList> &group, bool drawSel);
+
+private:
+    QString m_path;
+    QList<QStringList> m_group;
+    bool m_drawSel = false;
+    bool m_pending = false;
+    mutable bool m_made = false;
+    mutable QIcon m_icon;
+};
 
 // The thumbnails of the material picker: one column of items whose icon is
 // the cached picture on a square canvas (with the hook mark when ticked),

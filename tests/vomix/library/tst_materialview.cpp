@@ -20,8 +20,11 @@
 #include "vsetting.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,6 +49,8 @@ private slots:
 
     void singlesThenFamiliesByFid();
     void familyItemIsDrawnFromItsMembers();
+    void shownItemsPaintTheirPictures();
+    void picturesAreReadWhenTheirItemIsShown();
     void filterShowsEveryMatchAlone();
     void subCataloguesAreListed();
     void displayPrice_data();
@@ -66,6 +71,8 @@ private:
     static void cache(const QString &url, const QColor &colour, int width = 40, int height = 40);
     static void load(MaterialView &view, const QString &cid);
     static QStringList captions(const MaterialView &view);
+    // Pixels of `colour` in `area` of what the list's viewport paints.
+    static int painted(MaterialView &view, const QRect &area, const QColor &colour);
 
     FakeMakerService *m_service = nullptr;
 };
@@ -135,6 +142,20 @@ QStringList TestMaterialView::captions(const MaterialView &view)
     return names;
 }
 
+int TestMaterialView::painted(MaterialView &view, const QRect &area, const QColor &colour)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect inside = area & image.rect();
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                ++count;
+        }
+    }
+    return count;
+}
+
 void TestMaterialView::singlesThenFamiliesByFid()
 {
     MaterialView view;
@@ -180,6 +201,85 @@ void TestMaterialView::familyItemIsDrawnFromItsMembers()
     QCOMPARE(single.pixelColor(50, 50), QColor(Qt::darkGreen));
     cache("t41", Qt::darkGreen);
     cache("t42", Qt::darkGreen);
+}
+
+void TestMaterialView::shownItemsPaintTheirPictures()
+{
+    // a wide picture sits in the middle of a grey square
+    cache("t1", Qt::darkGreen, 80, 40);
+    cache("t41", Qt::red, 50, 100);
+    cache("t42", Qt::blue, 50, 100);
+    QVariantMap map;
+    map.insert("41", QVariantMap{{"bids", ",41,42,"}, {"thumb_url", "t41"}, {"hFirst", "0"}, {"vFirst", "0"}});
+    map.insert("42", QVariantMap{{"thumb_url", "t42"}});
+    BomLogic::setBomMap(map);
+    MaterialView view;
+    view.resize(900, 500);
+    load(view, "1");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QColor canvas(233, 233, 233);
+    const QRect single = view.visualRect(view.model()->index(0, 0));
+    QVERIFY(painted(view, single, Qt::darkGreen) > 5000);
+    // a 150-pixel square with the picture's 75 rows in the middle
+    const QRect above(single.left(), single.top(), single.width(), 30);
+    QVERIFY(painted(view, above, canvas) > 1000);
+    QCOMPARE(painted(view, above, Qt::darkGreen), 0);
+
+    // the family: its first member on the left, the second on the right
+    const QRect family = view.visualRect(view.model()->index(3, 0));
+    const QRect left(family.left(), family.top(), family.width() / 2, family.height());
+    const QRect right(family.center().x() + 1, family.top(), family.width() / 2, family.height());
+    QVERIFY(painted(view, left, Qt::red) > 2000);
+    QCOMPARE(painted(view, left, Qt::blue), 0);
+    QVERIFY(painted(view, right, Qt::blue) > 2000);
+    QCOMPARE(painted(view, right, Qt::red), 0);
+
+    // a picture replaced from outside is what the item shows from then on
+    view.materialModel()->item(0)->setIcon(QIcon(QPixmap::fromImage(
+        QImage::fromData(VomixTest::encodedPicture(60, 60, Qt::magenta)))));
+    QVERIFY(painted(view, single, Qt::magenta) > 2000);
+    QCOMPARE(painted(view, single, Qt::darkGreen), 0);
+
+    cache("t1", Qt::darkGreen);
+    cache("t41", Qt::darkGreen);
+    cache("t42", Qt::darkGreen);
+}
+
+void TestMaterialView::picturesAreReadWhenTheirItemIsShown()
+{
+    // far more materials than the list shows at once
+    const int count = 40;
+    QStringList rows;
+    for (int id = 201; id < 201 + count; ++id) {
+        rows << QString("(%1, 3, 'Lazy %1', 0, '', '1', 1, 'lazy%1', 'f%1', 2)").arg(id);
+        cache(QString("lazy%1").arg(id), Qt::red);
+    }
+    exec("INSERT INTO bom_catelog (id, name, priority, f_id) VALUES (3, 'Many', 3, 0)");
+    exec("INSERT INTO bom (id, cid, name, fid, fname, price, unit, thumb_url, file_url, showPicCount) VALUES "
+         + rows.join(','));
+    MaterialView view;
+    view.resize(400, 300);
+    load(view, "3");
+    QCOMPARE(view.materialModel()->rowCount(), count);
+
+    // the cached pictures change after the load, before anything is shown:
+    // every item shows the new picture, so the load read none of them
+    for (int id = 201; id < 201 + count; ++id)
+        cache(QString("lazy%1").arg(id), Qt::blue);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect first = view.visualRect(view.model()->index(0, 0));
+    QVERIFY(painted(view, first, Qt::blue) > 2000);
+    QCOMPARE(painted(view, first, Qt::red), 0);
+
+    const QModelIndex last = view.model()->index(count - 1, 0);
+    view.scrollTo(last);
+    const QRect lastRect = view.visualRect(last);
+    QVERIFY(view.viewport()->rect().intersects(lastRect));
+    QVERIFY(painted(view, lastRect, Qt::blue) > 2000);
+    QCOMPARE(painted(view, lastRect, Qt::red), 0);
 }
 
 void TestMaterialView::filterShowsEveryMatchAlone()

@@ -24,6 +24,8 @@
 #include "warnanswerer.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QPair>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,6 +60,7 @@ private slots:
     void loadDuringALoadIsDropped();
     void pinnedProductsComeLast();
     void priceSortComparesNumbers();
+    void reloadSortsByTheNamesAsTheyAreNow();
     void trialProductsShowTheirDays();
     void nameFilterIgnoresCaseOnTheShortName();
     void clientModeShowsTheClientPrice();
@@ -74,6 +77,7 @@ private slots:
     void stepsBetweenProducts();
     void editsAndStepsFollowTheFilter();
     void pricePanelGetsEveryRow();
+    void everyColumnReachesTheCard();
     void localLoadMakesEveryItem_data();
     void localLoadMakesEveryItem();
     void qrSheetHasTwoCellsARow();
@@ -244,6 +248,24 @@ void TestProductView::priceSortComparesNumbers()
     QTRY_COMPARE(done.size(), 2);
     QCOMPARE(ids(view), (QList<int>{2, 1, 3}));
     QCOMPARE(view.sortType(), 1);
+}
+
+void TestProductView::reloadSortsByTheNamesAsTheyAreNow()
+{
+    addProduct(1, "Sofa 10");
+    addProduct(2, "Sofa 9");
+    addProduct(3, "Chair");
+    ProductView view;
+    QVERIFY(load(view));
+    QCOMPARE(ids(view), (QList<int>{3, 2, 1}));
+    // one takes a name another had, one a new name
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("UPDATE product SET name = 'Sofa 9' WHERE id = 3"));
+    QVERIFY(q.exec("UPDATE product SET name = 'Armchair' WHERE id = 2"));
+    QVERIFY(q.exec("UPDATE product SET name = '沙发 2' WHERE id = 1"));
+    QVERIFY(load(view));
+    // Chinese names by their pinyin, after the Latin ones
+    QCOMPARE(ids(view), (QList<int>{2, 3, 1}));
 }
 
 void TestProductView::trialProductsShowTheirDays()
@@ -660,6 +682,43 @@ void TestProductView::pricePanelGetsEveryRow()
     QCOMPARE(table->item(2, 2)->text(), QString("33"));
     // the cost column comes from the local product table
     QCOMPARE(table->item(1, 1)->text(), QString("22"));
+}
+
+void TestProductView::everyColumnReachesTheCard()
+{
+    const QDate today = QDate::currentDate();
+    const QString trialEnd = QDateTime(today.addDays(3), QTime(12, 0)).toString("yyyy-MM-dd hh:mm:ss");
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("DELETE FROM product_relationship"));
+    QVERIFY(q.exec("INSERT OR REPLACE INTO product_catelog (id, lid, name, f_id) VALUES (5, 1, 'Sofas', 0)"));
+    q.prepare("INSERT INTO product (id, cid, name, price, base_price, change_count, un_bind_colors, view_times,"
+              " buy_times, thumb_url, file_url, unit, note, mark, ccContent, settop_time, trial_end_time, is_trial)"
+              " VALUES (7, 5, 'Corner sofa', '1280', '990', 4, 3, 41, 17, 'thumbs/7.png', 'files/7.png', 2,"
+              " 'Soft', '新品:rgb(255,68,0)', 'cc-7', '2026-01-02 08:00:00', ?, 1)");
+    q.addBindValue(trialEnd);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES (7, '0', 12)"));
+    QVERIFY(q.exec("INSERT INTO product_relationship (pids, group_name) VALUES (',7,8,', 'Lounge')"));
+    ProductView view;
+    const bool loaded = load(view);
+    QVERIFY(q.exec("DELETE FROM product_relationship"));
+    QVERIFY(q.exec("DELETE FROM product_catelog WHERE id = 5"));
+    QVERIFY(loaded);
+    QCOMPARE(view.productModel()->rowCount(), 1);
+    const QModelIndex card = view.productModel()->index(0, 0);
+    const QList<QPair<int, QVariant>> expected = {
+        {ProductRole::Id, 7}, {ProductRole::Name, "Corner sofa"}, {ProductRole::Price, "1280"},
+        {ProductRole::BasePrice, "990"}, {ProductRole::ColourCount, 4}, {ProductRole::UnboundColourCount, 3},
+        {ProductRole::ViewCount, 41}, {ProductRole::BuyCount, 17}, {ProductRole::ThumbUrl, "thumbs/7.png"},
+        {ProductRole::FileUrl, "files/7.png"}, {ProductRole::Unit, "2"}, {ProductRole::Note, "Soft"},
+        {ProductRole::Mark, "新品:rgb(255,68,0)"}, {ProductRole::CcContent, "cc-7"},
+        {ProductRole::PinTime, "2026-01-02 08:00:00"}, {ProductRole::IsTrial, 1}, {ProductRole::TrialDays, 3},
+        {ProductRole::DefaultColourId, "12"}, {ProductRole::CatalogueName, "Sofas"},
+        {ProductRole::RelatedIds, ",7,8,"}, {ProductRole::GroupName, "Lounge"}, {ProductRole::PraiseCount, "0"},
+        {ProductRole::CommentCount, "0"}};
+    for (const auto &role : expected)
+        QVERIFY2(card.data(role.first) == role.second,
+                 qPrintable(QString("role %1: %2").arg(role.first).arg(card.data(role.first).toString())));
 }
 
 void TestProductView::localLoadMakesEveryItem_data()
