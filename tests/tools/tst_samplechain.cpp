@@ -46,8 +46,8 @@
 
 #include <QAbstractProxyModel>
 #include <QDir>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
