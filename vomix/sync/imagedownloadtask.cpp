@@ -7,6 +7,7 @@
 #include "vsetting.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
@@ -76,6 +77,18 @@ QString ImageDownloadTask::downloadUrlFor(const QString &url)
 
 void ImageDownloadTask::run()
 {
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        // The program is closing and its pool is being emptied: a request
+        // now would wait for an event loop that no longer runs, and the
+        // exit with it.
+        qDebug() << "download dropped, the program is closing :" << downloadUrl;
+        emit downloadOccurError();
+        emit downloadFinished(downloadUrl);
+        emit downloadFinishedWithData(data);
+        emit downloadFinishedWithLocalUrl(localPath);
+        deleteLater();
+        return;
+    }
     QNetworkAccessManager manager;
     m_manager = &manager;
     QNetworkRequest request{QUrl(downloadUrl)};

@@ -6,6 +6,8 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QProcess>
+
 using VomixTest::FakeMakerService;
 
 class TestDownloadManager : public QObject
@@ -28,6 +30,7 @@ private slots:
     void taskGoneBeforeItsReportStillFreesItsFile();
     void progressPercent();
     void finishTaskWithEmptyStack();
+    void downloadStartingAtExitLetsTheProgramEnd();
 
 private:
     ImageDownloadTask *request(const QString &path, const QString &file, const QVariant &data = QVariant());
@@ -351,4 +354,24 @@ void TestDownloadManager::finishTaskWithEmptyStack()
 }
 
 VOMIX_TEST_MAIN(TestDownloadManager)
+void TestDownloadManager::downloadStartingAtExitLetsTheProgramEnd()
+{
+    // The program's thread pool is emptied as the application object goes
+    // away; a picture download still queued then must not hold the exit.
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(DOWNLOAD_EXIT_PROBE),
+                { m_service->url(QStringLiteral("/exit/e.png")), cache(QStringLiteral("e.png")) });
+    QVERIFY(probe.waitForStarted());
+    const bool ended = probe.waitForFinished(60000);
+    if (!ended) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    QVERIFY2(ended, "the program did not end");
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    QVERIFY(!QFile::exists(cache(QStringLiteral("e.png"))));
+}
+
 #include "tst_downloadmanager.moc"
