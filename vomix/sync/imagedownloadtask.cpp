@@ -14,10 +14,29 @@
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
 QAtomicInt g_transferTimeout(30000);
+// Set as the application object goes away.
+QAtomicInt g_closing(0);
+
+bool programClosing()
+{
+    return g_closing.loadRelaxed() || !QCoreApplication::instance() || QCoreApplication::closingDown();
+}
+
+// Runs in the application object's destructor while it still delivers
+// events: the downloads on their way give up and the pool is emptied. Once
+// the object is gone no thread gets an event any more, and a reply left
+// waiting would hold the exit for good.
+void endDownloadsAtExit()
+{
+    g_closing.storeRelaxed(1);
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 } // namespace
 
@@ -45,6 +64,8 @@ ImageDownloadTask::ImageDownloadTask(const QString &url, const QString &localPat
 {
     static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
     Q_UNUSED(registered)
+    static const bool endsAtExit = (qAddPostRoutine(endDownloadsAtExit), true);
+    Q_UNUSED(endsAtExit)
     // Released on its own thread once the queued reports of run() are in.
     setAutoDelete(false);
 }
@@ -77,10 +98,9 @@ QString ImageDownloadTask::downloadUrlFor(const QString &url)
 
 void ImageDownloadTask::run()
 {
-    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
-        // The program is closing and its pool is being emptied: a request
-        // now would wait for an event loop that no longer runs, and the
-        // exit with it.
+    if (programClosing()) {
+        // The program is closing and its pool is being emptied: nothing new
+        // is asked for.
         qDebug() << "download dropped, the program is closing :" << downloadUrl;
         emit downloadOccurError();
         emit downloadFinished(downloadUrl);
@@ -102,8 +122,18 @@ void ImageDownloadTask::run()
     connect(m_reply, &QNetworkReply::downloadProgress, this, &ImageDownloadTask::updateTaskProgress);
     QEventLoop loop;
     connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A download on its way when the program closes is given up rather
+    // than holding the exit for as long as the server waits.
+    QTimer closing;
+    closing.setInterval(50);
+    connect(&closing, &QTimer::timeout, m_reply, [this] {
+        if (programClosing())
+            m_reply->abort();
+    });
+    closing.start();
     if (!m_reply->isFinished())
         loop.exec();
+    closing.stop();
 
     fileDownloadFinished();
 

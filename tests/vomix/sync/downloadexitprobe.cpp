@@ -1,13 +1,18 @@
-// A program that closes while a picture download waits in the thread pool:
-// the download starts only once the application object is going away.
-//   downloadexitprobe <address> <file>
-// Exits 0 once the pool has finished; a download that waits for an event
-// loop that no longer runs keeps it from ever exiting.
+// A program that closes while a picture download is under way.
+//   downloadexitprobe queued <address> <file>
+//       the download waits in the pool and starts only once the
+//       application object is going away
+//   downloadexitprobe sent <address> <file>
+//       the download starts at once; the program closes when a line
+//       arrives on its input
+// Exits 0 once the pool has finished.
 
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 
+#include <QAtomicInt>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -16,14 +21,16 @@
 
 namespace {
 
-// Holds the pool's only thread until the application is closing, so the
-// download queued behind it starts during the close.
+QAtomicInt g_closing(0);
+
+// Holds the pool's only thread until the application object is being
+// destroyed, so the download queued behind it is still waiting then.
 class UntilClosing : public QRunnable
 {
 public:
     void run() override
     {
-        while (!QCoreApplication::closingDown())
+        while (!g_closing.loadRelaxed() && !QCoreApplication::closingDown())
             QThread::msleep(2);
     }
 };
@@ -32,19 +39,29 @@ public:
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: downloadexitprobe <address> <file>\n");
+    const QByteArray mode = argc == 4 ? QByteArray(argv[1]) : QByteArray();
+    if (mode != "queued" && mode != "sent") {
+        fprintf(stderr, "usage: downloadexitprobe queued|sent <address> <file>\n");
         return 2;
     }
     {
         QCoreApplication app(argc, argv);
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start(new UntilClosing);
+        if (mode == "queued") {
+            QThreadPool::globalInstance()->setMaxThreadCount(1);
+            QThreadPool::globalInstance()->start(new UntilClosing);
+        }
         auto *info = new ImageDownloadInfo;
-        info->url = QString::fromLocal8Bit(argv[1]);
-        info->localPath = QString::fromLocal8Bit(argv[2]);
+        info->url = QString::fromLocal8Bit(argv[2]);
+        info->localPath = QString::fromLocal8Bit(argv[3]);
         info->kind = 2;
         QThreadPool::globalInstance()->start(ImageDownloadTask::create(info));
+        // called before the routines added earlier, the downloads' own among them
+        qAddPostRoutine([] { g_closing.storeRelaxed(1); });
+        if (mode == "sent") {
+            QSocketNotifier input(0, QSocketNotifier::Read);
+            QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+            app.exec();
+        }
     }
     return 0;
 }

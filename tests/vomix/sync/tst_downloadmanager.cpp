@@ -30,7 +30,8 @@ private slots:
     void taskGoneBeforeItsReportStillFreesItsFile();
     void progressPercent();
     void finishTaskWithEmptyStack();
-    void downloadStartingAtExitLetsTheProgramEnd();
+    void downloadAtExitLetsTheProgramEnd_data();
+    void downloadAtExitLetsTheProgramEnd();
 
 private:
     ImageDownloadTask *request(const QString &path, const QString &file, const QVariant &data = QVariant());
@@ -354,20 +355,38 @@ void TestDownloadManager::finishTaskWithEmptyStack()
 }
 
 VOMIX_TEST_MAIN(TestDownloadManager)
-void TestDownloadManager::downloadStartingAtExitLetsTheProgramEnd()
+void TestDownloadManager::downloadAtExitLetsTheProgramEnd_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::newRow("queued in the pool") << QByteArray("queued");
+    QTest::newRow("held at the server") << QByteArray("sent");
+}
+
+void TestDownloadManager::downloadAtExitLetsTheProgramEnd()
 {
     // The program's thread pool is emptied as the application object goes
-    // away; a picture download still queued then must not hold the exit.
+    // away; a picture download queued or on its way then must not hold the
+    // exit (the server here would hold the answer longer than the test).
+    QFETCH(QByteArray, mode);
+    FakeMakerService::Reply held = FakeMakerService::text("late");
+    held.held = true;
+    m_service->onPath(QStringLiteral("/exit/"), held);
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(QStringLiteral(DOWNLOAD_EXIT_PROBE),
-                { m_service->url(QStringLiteral("/exit/e.png")), cache(QStringLiteral("e.png")) });
+    probe.start(QStringLiteral(DOWNLOAD_EXIT_PROBE), { QString::fromLatin1(mode), m_service->url(QStringLiteral("/exit/e.png")),
+                                                       cache(QStringLiteral("e.png")) });
     QVERIFY(probe.waitForStarted());
-    const bool ended = probe.waitForFinished(60000);
+    if (mode == "sent") {
+        QVERIFY(m_service->waitForHeld(1));
+        probe.write("close\n");
+        probe.closeWriteChannel();
+    }
+    const bool ended = probe.waitForFinished(20000);
     if (!ended) {
         probe.kill();
         probe.waitForFinished();
     }
+    m_service->releaseAll();
     QVERIFY2(ended, "the program did not end");
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
