@@ -195,9 +195,13 @@ int main(int argc, char *argv[])
     }
     file.close();
 
+    // two warm-ups each: the store takes a body into the memory of the
+    // object it replaces, which the second upload of a key first finds
     double transfer = 0;
-    curlUploadSeconds(store, local, &transfer);
-    multipartSeconds(local);
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        curlUploadSeconds(store, local, &transfer);
+        multipartSeconds(local);
+    }
     QList<double> curlUploads;
     QList<double> curlTransfers;
     QList<double> uploads;
@@ -208,6 +212,7 @@ int main(int argc, char *argv[])
         const double own = multipartSeconds(local);
         curlUploads << reference;
         curlTransfers << transfer;
+        std::printf("  round %d: curl %.1f ms, ours %.1f ms\n", round, transfer * 1e3, own * 1e3);
         uploads << own;
         upload.add(transfer, own);
         uploadWall.add(reference, own);
