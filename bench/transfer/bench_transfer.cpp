@@ -165,25 +165,34 @@ int main(int argc, char *argv[])
     }
     const QString curlFolder = VomixTest::TestEnvironment::root() + QStringLiteral("/curl/out");
 
-    // one warm-up each, then the rounds
-    downloadTaskSeconds(urls);
-    curlPicturesSeconds(urls, curlFolder);
-    QList<double> ours;
-    QList<double> theirs;
-    RatioSeries pictures;
-    for (int round = 0; round < Rounds; ++round) {
-        const double reference = curlPicturesSeconds(urls, curlFolder);
-        const double own = downloadTaskSeconds(urls);
-        theirs << reference;
-        ours << own;
-        pictures.add(reference, own);
+    // "--pictures" or "--upload" runs only that half, to profile it alone
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool picturesOnly = arguments.contains(QStringLiteral("--pictures"));
+    const bool uploadOnly = arguments.contains(QStringLiteral("--upload"));
+
+    if (!uploadOnly) {
+        // one warm-up each, then the rounds
+        downloadTaskSeconds(urls);
+        curlPicturesSeconds(urls, curlFolder);
+        QList<double> ours;
+        QList<double> theirs;
+        RatioSeries pictures;
+        for (int round = 0; round < Rounds; ++round) {
+            const double reference = curlPicturesSeconds(urls, curlFolder);
+            const double own = downloadTaskSeconds(urls);
+            theirs << reference;
+            ours << own;
+            pictures.add(reference, own);
+        }
+        const double pictureMegabytes = double(Pictures) * PictureSize / (1024.0 * 1024.0);
+        std::printf("download of %d pictures of %d KB from nginx on port %u, %d at once, median of %d rounds\n",
+                    Pictures, PictureSize / 1024, server.port(), Parallel, Rounds);
+        printFigure("curl --parallel", theirs, pictureMegabytes);
+        printFigure("DownloadTask on the pool", ours, pictureMegabytes);
+        printRatio("DownloadTask / curl", pictures, 0.9);
     }
-    const double pictureMegabytes = double(Pictures) * PictureSize / (1024.0 * 1024.0);
-    std::printf("download of %d pictures of %d KB from nginx on port %u, %d at once, median of %d rounds\n",
-                Pictures, PictureSize / 1024, server.port(), Parallel, Rounds);
-    printFigure("curl --parallel", theirs, pictureMegabytes);
-    printFigure("DownloadTask on the pool", ours, pictureMegabytes);
-    printRatio("DownloadTask / curl", pictures, 0.9);
+    if (picturesOnly)
+        return 0;
 
     FakeObjectStore store;
     Fendal::VSetting().setValue(QStringLiteral("oss_picture_host"), store.baseUrl());
