@@ -6,6 +6,11 @@
 //    against `curl -T` of the same bytes to it by a signed address, timed
 //    as curl reports the transfer (its process start left out); that rate
 //    is also the check that the store is not the limit.
+// "--pictures" or "--upload" runs one half alone. Profiled, the rest of our
+// time is in Qt's HTTP layer: an upload body goes to the network thread in
+// 16 KB pieces, each a round trip between the threads (about 55 wake-ups
+// per 200 KB part), and a reply's status line and headers are read from
+// the socket one byte per read() call (about 240 calls per picture).
 #include "curlprocess.h"
 #include "downloadtask.h"
 #include "fakeobjectstore.h"
@@ -165,7 +170,6 @@ int main(int argc, char *argv[])
     }
     const QString curlFolder = VomixTest::TestEnvironment::root() + QStringLiteral("/curl/out");
 
-    // "--pictures" or "--upload" runs only that half, to profile it alone
     const QStringList arguments = QCoreApplication::arguments();
     const bool picturesOnly = arguments.contains(QStringLiteral("--pictures"));
     const bool uploadOnly = arguments.contains(QStringLiteral("--upload"));
