@@ -8,7 +8,7 @@
 //    is also the check that the store is not the limit.
 // "--pictures" or "--upload" runs one half alone. Profiled, the rest of our
 // time is in Qt's HTTP layer: an upload body goes to the network thread in
-// 16 KB pieces, each a round trip between the threads (about 55 wake-ups
+// 16 KB pieces, each a round trip between the threads (about 40 wake-ups
 // per 200 KB part), and a reply's status line and headers are read from
 // the socket one byte per read() call (about 240 calls per picture).
 #include "curlprocess.h"
