@@ -225,6 +225,10 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
     }
 
     QEventLoop loop;
+    // A part's bytes go into an array a finished part has given back: on
+    // some machines the first write to fresh memory costs more than sending
+    // it, and every part is larger than what the allocator keeps for reuse.
+    QList<QByteArray> spare;
     QVector<ObjectStoreStatus> results(ranges.size());
     QVector<bool> ended(ranges.size(), false);
     int next = 0;      // the next part to start
@@ -256,7 +260,17 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
             const qint64 from = ranges.at(index).first;
             const qint64 to = ranges.at(index).second;
             QByteArray body;
-            if (to < from || !file.seek(from) || (body = file.read(to - from)).size() != to - from) {
+            // the network layer lets go of a finished part's array only
+            // after its reply is gone, so one still held is passed over
+            for (int i = 0; i < spare.size(); ++i) {
+                if (spare.at(i).isDetached()) {
+                    body = spare.takeAt(i);
+                    break;
+                }
+            }
+            if (to >= from)
+                body.resize(int(to - from));
+            if (to < from || !file.seek(from) || file.read(body.data(), to - from) != to - from) {
                 failed = true;
                 failure = ObjectStoreStatus();
                 failure.errorCode = QStringLiteral("FileError");
@@ -273,6 +287,9 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
             QNetworkRequest request = signedRequest(call);
             QNetworkReply *reply = start(request, call.verb, body);
             ++running;
+            spare.append(body);
+            if (spare.size() > 2 * qMax(1, inFlight))
+                spare.removeFirst();
             if (reply->isFinished()) {
                 partEnded(index, reply);
                 return;

@@ -6,6 +6,11 @@
 //    against `curl -T` of the same bytes to it by a signed address, timed
 //    as curl reports the transfer (its process start left out); that rate
 //    is also the check that the store is not the limit.
+// "--pictures" or "--upload" runs one half alone. Profiled, the rest of our
+// time is in Qt's HTTP layer: an upload body goes to the network thread in
+// 16 KB pieces, each a round trip between the threads (about 40 wake-ups
+// per 200 KB part), and a reply's status line and headers are read from
+// the socket one byte per read() call (about 240 calls per picture).
 #include "curlprocess.h"
 #include "downloadtask.h"
 #include "fakeobjectstore.h"
@@ -165,25 +170,33 @@ int main(int argc, char *argv[])
     }
     const QString curlFolder = VomixTest::TestEnvironment::root() + QStringLiteral("/curl/out");
 
-    // one warm-up each, then the rounds
-    downloadTaskSeconds(urls);
-    curlPicturesSeconds(urls, curlFolder);
-    QList<double> ours;
-    QList<double> theirs;
-    RatioSeries pictures;
-    for (int round = 0; round < Rounds; ++round) {
-        const double reference = curlPicturesSeconds(urls, curlFolder);
-        const double own = downloadTaskSeconds(urls);
-        theirs << reference;
-        ours << own;
-        pictures.add(reference, own);
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool picturesOnly = arguments.contains(QStringLiteral("--pictures"));
+    const bool uploadOnly = arguments.contains(QStringLiteral("--upload"));
+
+    if (!uploadOnly) {
+        // one warm-up each, then the rounds
+        downloadTaskSeconds(urls);
+        curlPicturesSeconds(urls, curlFolder);
+        QList<double> ours;
+        QList<double> theirs;
+        RatioSeries pictures;
+        for (int round = 0; round < Rounds; ++round) {
+            const double reference = curlPicturesSeconds(urls, curlFolder);
+            const double own = downloadTaskSeconds(urls);
+            theirs << reference;
+            ours << own;
+            pictures.add(reference, own);
+        }
+        const double pictureMegabytes = double(Pictures) * PictureSize / (1024.0 * 1024.0);
+        std::printf("download of %d pictures of %d KB from nginx on port %u, %d at once, median of %d rounds\n",
+                    Pictures, PictureSize / 1024, server.port(), Parallel, Rounds);
+        printFigure("curl --parallel", theirs, pictureMegabytes);
+        printFigure("DownloadTask on the pool", ours, pictureMegabytes);
+        printRatio("DownloadTask / curl", pictures, 0.9);
     }
-    const double pictureMegabytes = double(Pictures) * PictureSize / (1024.0 * 1024.0);
-    std::printf("download of %d pictures of %d KB from nginx on port %u, %d at once, median of %d rounds\n",
-                Pictures, PictureSize / 1024, server.port(), Parallel, Rounds);
-    printFigure("curl --parallel", theirs, pictureMegabytes);
-    printFigure("DownloadTask on the pool", ours, pictureMegabytes);
-    printRatio("DownloadTask / curl", pictures, 0.9);
+    if (picturesOnly)
+        return 0;
 
     FakeObjectStore store;
     Fendal::VSetting().setValue(QStringLiteral("oss_picture_host"), store.baseUrl());
@@ -195,9 +208,13 @@ int main(int argc, char *argv[])
     }
     file.close();
 
+    // two warm-ups each: the store takes a body into the memory of the
+    // object it replaces, which the second upload of a key first finds
     double transfer = 0;
-    curlUploadSeconds(store, local, &transfer);
-    multipartSeconds(local);
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        curlUploadSeconds(store, local, &transfer);
+        multipartSeconds(local);
+    }
     QList<double> curlUploads;
     QList<double> curlTransfers;
     QList<double> uploads;
@@ -208,6 +225,7 @@ int main(int argc, char *argv[])
         const double own = multipartSeconds(local);
         curlUploads << reference;
         curlTransfers << transfer;
+        std::printf("  round %d: curl %.1f ms, ours %.1f ms\n", round, transfer * 1e3, own * 1e3);
         uploads << own;
         upload.add(transfer, own);
         uploadWall.add(reference, own);

@@ -149,6 +149,46 @@ private slots:
         QCOMPARE(store.completedUploads().first().partNumbers.size(), 11);
     }
 
+    // The store takes new bodies into the memory of objects it replaced:
+    // every upload of the same key must come out whole, and bytes read
+    // before a replacement must stay as they were.
+    void replacedObjectsKeepTheirBytes_data()
+    {
+        QTest::addColumn<bool>("multipart");
+        QTest::newRow("in parts") << true;
+        QTest::newRow("single put") << false;
+    }
+
+    void replacedObjectsKeepTheirBytes()
+    {
+        QFETCH(bool, multipart);
+        FakeObjectStore store;
+        ObjectStoreClient client(config(store, false));
+        const QString key = QStringLiteral("again.bin");
+        const int partSize = 204800;
+        QList<QByteArray> readBack;
+        QList<QByteArray> written;
+        for (int round = 0; round < 4; ++round) {
+            // sizes shrink and grow, so memory of another size gets reused
+            const QString path = writeFile(QStringLiteral("again%1.bin").arg(round),
+                                           partSize * (3 + round % 2) + partSize / (round + 2));
+            written << contents(path);
+            ObjectStoreStatus status;
+            if (multipart) {
+                MultipartUpload::Step failedStep = MultipartUpload::Complete;
+                status = MultipartUpload::fromFile(client, store.bucket(), key, path, partSize, 1000, {},
+                                                   &failedStep);
+            } else {
+                status = client.putObjectFromFile(store.bucket(), key, path);
+            }
+            QVERIFY2(status.isOk(), qPrintable(status.errorMessage));
+            readBack << store.object(key);
+            for (int i = 0; i <= round; ++i)
+                QVERIFY2(readBack.at(i) == written.at(i), qPrintable(QStringLiteral("round %1").arg(i)));
+        }
+        QCOMPARE(store.signatureFailures(), 0);
+    }
+
     // A part that fails ends the upload once the parts already on their
     // way have ended, so the abort leaves nothing behind in the bucket.
     void failedPartAbortsAfterThePartsOnTheirWay()

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,11 +21,67 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace VomixTest {
+
+void prepareForWrite(char *data, qint64 size);
+
+// Large bodies go into memory the store has written before: on a virtual
+// machine the first write to a fresh page costs far more than the copy from
+// the socket, so the memory of a replaced object or an aborted part takes
+// the next body of about its size.
+class BodyPool
+{
+public:
+    static constexpr int MinSize = 128 * 1024;
+
+    QByteArray take(int size);
+    // Kept only when nothing else holds the array.
+    void give(QByteArray &&body);
+
+private:
+    static constexpr qint64 MaxBytes = 512 * 1024 * 1024;
+
+    std::mutex m_mutex;
+    std::multimap<int, QByteArray> m_free; // by capacity
+    qint64 m_bytes = 0;
+};
+
+QByteArray BodyPool::take(int size)
+{
+    if (size >= MinSize) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // at most twice the size, so a part does not take a whole object's memory
+        const auto it = m_free.lower_bound(size);
+        if (it != m_free.end() && it->first / 2 <= size) {
+            QByteArray body = std::move(it->second);
+            m_bytes -= it->first;
+            m_free.erase(it);
+            body.resize(size);
+            return body;
+        }
+    }
+    QByteArray body(size, Qt::Uninitialized);
+    if (size >= MinSize)
+        prepareForWrite(body.data(), size);
+    return body;
+}
+
+void BodyPool::give(QByteArray &&body)
+{
+    const int capacity = body.capacity();
+    if (capacity < MinSize || !body.isDetached())
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bytes + capacity > MaxBytes)
+        return;
+    m_bytes += capacity;
+    m_free.emplace(capacity, std::move(body));
+}
 
 // Serves the store on 127.0.0.1 with blocking sockets, one thread per
 // connection. A body is read from the socket straight into the array the
@@ -36,7 +93,7 @@ class StoreServer
 public:
     using Handler = std::function<FakeMakerService::Reply(const FakeMakerService::Request &)>;
 
-    explicit StoreServer(Handler handler);
+    StoreServer(Handler handler, BodyPool *pool);
     ~StoreServer();
 
     quint16 port() const { return m_port; }
@@ -49,6 +106,7 @@ private:
     static bool sendAll(int socket, const QByteArray &bytes, int flags);
 
     Handler m_handler;
+    BodyPool *m_pool;
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_acceptor;
@@ -102,18 +160,10 @@ QByteArray xmlText(const QString &text)
     return text.toHtmlEscaped().toUtf8();
 }
 
-// Clients take the tag as it is and hand it back; an MD5 of each body cost
-// the store more time than receiving it, so a fast hash and the size do.
-QByteArray etagOf(const QByteArray &bytes)
-{
-    return "\"" + QByteArray::number(qHash(bytes, 0x5f3759df), 16).toUpper().rightJustified(8, '0') + '-'
-            + QByteArray::number(bytes.size()) + "\"";
-}
-
 } // namespace
 
-StoreServer::StoreServer(Handler handler)
-    : m_handler(std::move(handler))
+StoreServer::StoreServer(Handler handler, BodyPool *pool)
+    : m_handler(std::move(handler)), m_pool(pool)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
@@ -175,6 +225,8 @@ void StoreServer::acceptConnections()
 
 void StoreServer::serve(int socket)
 {
+    // named apart from the clients in a profile
+    ::pthread_setname_np(::pthread_self(), "fakestore");
     const int one = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     QByteArray pending; // bytes that came after the last request
@@ -262,17 +314,16 @@ bool StoreServer::readRequest(int socket, QByteArray *pending, FakeMakerService:
     if (!ok || length < 0 || length > std::numeric_limits<int>::max() / 2)
         return false;
     // The body lands in its final array; only what came with the head is copied.
-    QByteArray body(int(length), Qt::Uninitialized);
-    // from 128 KB on the allocator maps fresh pages for every body: parts
-    // of a multipart upload are that size
-    if (length >= 128 * 1024)
-        prepareForWrite(body.data(), length);
+    QByteArray body = m_pool->take(int(length));
     const int early = int(qMin<qint64>(pending->size() - end - 4, length));
     std::memcpy(body.data(), pending->constData() + end + 4, size_t(early));
     pending->remove(0, end + 4 + early);
     qint64 done = early;
     while (done < length) {
-        acknowledgeAtOnce(socket);
+        // A streaming body is acknowledged often enough by itself; only its
+        // tail may wait behind the client's Nagle for our ACK.
+        if (length - done < 256 * 1024)
+            acknowledgeAtOnce(socket);
         const ssize_t got = ::recv(socket, body.data() + done, size_t(length - done), 0);
         if (got < 0 && errno == EINTR)
             continue;
@@ -280,7 +331,7 @@ bool StoreServer::readRequest(int socket, QByteArray *pending, FakeMakerService:
             return false;
         done += got;
     }
-    request->body = body;
+    request->body = std::move(body);
     return true;
 }
 
@@ -316,14 +367,15 @@ FakeObjectStore::FakeObjectStore(const QString &bucket, const QString &accessKey
     : QObject(parent),
       m_bucket(bucket),
       m_accessKeyId(accessKeyId.toUtf8()),
-      m_accessKeySecret(accessKeySecret.toUtf8())
+      m_accessKeySecret(accessKeySecret.toUtf8()),
+      m_pool(new BodyPool)
 {
     m_server.reset(new StoreServer([this](const FakeMakerService::Request &request) {
         FakeMakerService::Reply reply;
         if (!handle(request, reply))
             reply = error(404, "NoSuchKey", "not handled");
         return reply;
-    }));
+    }, m_pool.get()));
 }
 
 FakeObjectStore::~FakeObjectStore()
@@ -337,16 +389,66 @@ QString FakeObjectStore::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server->port());
 }
 
+QByteArray FakeObjectStore::Stored::joined() const
+{
+    if (pieces.size() == 1)
+        return pieces.first();
+    QByteArray data;
+    data.reserve(int(qMin<qint64>(size, std::numeric_limits<int>::max() / 2)));
+    for (const QByteArray &piece : pieces)
+        data += piece;
+    return data;
+}
+
 void FakeObjectStore::putObject(const QString &key, const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
-    m_objects.insert(key, data);
+    store(key, Stored{{data}, data.size()});
 }
 
 QByteArray FakeObjectStore::object(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_objects.value(key);
+    return m_objects.value(key).joined();
+}
+
+// Callers hold the lock.
+QByteArray FakeObjectStore::readObject(const QString &key)
+{
+    Stored &object = m_objects[key];
+    if (object.pieces.size() > 1) {
+        // joined once, for every later read too
+        QList<QByteArray> pieces = std::move(object.pieces);
+        object.pieces = QList<QByteArray>{Stored{pieces, object.size}.joined()};
+        recycle(std::move(pieces));
+    }
+    return object.pieces.value(0);
+}
+
+void FakeObjectStore::store(const QString &key, Stored object)
+{
+    auto it = m_objects.find(key);
+    if (it == m_objects.end()) {
+        m_objects.insert(key, std::move(object));
+        return;
+    }
+    QList<QByteArray> old = std::move(it->pieces);
+    *it = std::move(object);
+    recycle(std::move(old));
+}
+
+void FakeObjectStore::recycle(QList<QByteArray> bodies)
+{
+    for (QByteArray &body : bodies)
+        m_pool->give(std::move(body));
+}
+
+// Clients take the tag as it is and hand it back, so a number of its own
+// for every body stored does; hashing the body cost more than receiving it.
+QByteArray FakeObjectStore::nextTag(qint64 size)
+{
+    return "\"" + QByteArray::number(m_nextTag++, 16).toUpper().rightJustified(8, '0') + '-'
+            + QByteArray::number(size) + "\"";
 }
 
 bool FakeObjectStore::hasObject(const QString &key) const
@@ -539,9 +641,6 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
     QSet<QString> bare;
     const QMap<QString, QString> query = queryOf(request.rawTarget, &bare);
     const QString uploadId = query.value(QStringLiteral("uploadId"));
-    // Hashed before the lock, so that parallel uploads hash in parallel.
-    const QByteArray bodyTag = request.method == "PUT" ? etagOf(request.body) : QByteArray();
-
     QMutexLocker lock(&m_mutex);
 
     // Reads are public, as on the picture host.
@@ -552,7 +651,7 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
                 reply = error(m_infoStatus != 200 ? m_infoStatus : 404, "NoSuchKey", "no such key");
                 return true;
             }
-            reply = FakeMakerService::json("{\"size\":" + QByteArray::number(m_objects.value(name).size())
+            reply = FakeMakerService::json("{\"size\":" + QByteArray::number(m_objects.value(name).size)
                                            + ",\"format\":\"unknown\"}");
             return true;
         }
@@ -560,7 +659,7 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
             reply = error(404, "NoSuchKey", "no such key");
             return true;
         }
-        reply = FakeMakerService::text(m_objects.value(key));
+        reply = FakeMakerService::text(readObject(key));
         reply.contentType = "application/octet-stream";
         reply.ranges = true;
         return true;
@@ -634,8 +733,12 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
             }
         }
         --m_openParts;
-        m_uploads[uploadId].parts.insert(partNumber, request.body);
-        m_uploads[uploadId].etags.insert(partNumber, bodyTag);
+        const QByteArray bodyTag = nextTag(request.body.size());
+        Upload &upload = m_uploads[uploadId];
+        QByteArray replaced = upload.parts.take(partNumber);
+        upload.parts.insert(partNumber, request.body);
+        upload.etags.insert(partNumber, bodyTag);
+        m_pool->give(std::move(replaced));
         reply = FakeMakerService::text(QByteArray());
         reply.headers.append(qMakePair(QByteArray("ETag"), bodyTag));
         return true;
@@ -654,14 +757,9 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
         return true;
     }
     case Complete: {
-        const Upload upload = m_uploads.value(uploadId);
+        const Upload &upload = m_uploads[uploadId];
         CompletedUpload done;
         done.key = key;
-        QByteArray data;
-        qint64 total = 0;
-        for (const QByteArray &part : upload.parts)
-            total += part.size();
-        data.reserve(int(qMin<qint64>(total, std::numeric_limits<int>::max() / 2)));
         QXmlStreamReader reader(request.body);
         int number = 0;
         while (!reader.atEnd()) {
@@ -671,20 +769,25 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
                 number = reader.readElementText().toInt();
             } else if (reader.name() == QLatin1String("ETag")) {
                 const QByteArray etag = reader.readElementText().toUtf8();
-                const QByteArray part = upload.parts.value(number);
-                const QByteArray expected = upload.etags.value(number);
-                if (!upload.parts.contains(number) || etag != expected
+                if (!upload.parts.contains(number) || etag != upload.etags.value(number)
                     || (!done.partNumbers.isEmpty() && number <= done.partNumbers.last())) {
                     reply = error(400, "InvalidPart", "part missing, out of order or ETag wrong");
                     return true;
                 }
                 done.partNumbers.append(number);
-                done.partSizes.append(part.size());
-                data += part;
+                done.partSizes.append(upload.parts.value(number).size());
             }
         }
-        m_uploads.remove(uploadId);
-        m_objects.insert(key, data);
+        // The parts become the object as they are; parts left out go.
+        Upload gone = m_uploads.take(uploadId);
+        Stored object;
+        for (int part : qAsConst(done.partNumbers)) {
+            object.pieces.append(gone.parts.take(part));
+            object.size += object.pieces.last().size();
+        }
+        for (auto it = gone.parts.begin(); it != gone.parts.end(); ++it)
+            m_pool->give(std::move(it.value()));
+        store(key, std::move(object));
         m_completed.append(done);
         reply = FakeMakerService::text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                        "<CompleteMultipartUploadResult><Key>" + xmlText(key)
@@ -692,16 +795,21 @@ bool FakeObjectStore::handle(const FakeMakerService::Request &request, FakeMaker
         reply.contentType = "application/xml";
         return true;
     }
-    case Abort:
-        m_uploads.remove(uploadId);
+    case Abort: {
+        Upload gone = m_uploads.take(uploadId);
+        for (auto it = gone.parts.begin(); it != gone.parts.end(); ++it)
+            m_pool->give(std::move(it.value()));
         ++m_aborted;
         reply = FakeMakerService::text(QByteArray(), 204);
         return true;
-    case Put:
-        m_objects.insert(key, request.body);
+    }
+    case Put: {
+        const QByteArray bodyTag = nextTag(request.body.size());
+        store(key, Stored{{request.body}, request.body.size()});
         reply = FakeMakerService::text(QByteArray());
         reply.headers.append(qMakePair(QByteArray("ETag"), bodyTag));
         return true;
+    }
     }
     return false;
 }

@@ -17,11 +17,13 @@
 namespace VomixTest {
 
 class StoreServer;
+class BodyPool;
 
 // A stand-in for the object-storage service and its picture host: one
 // bucket in memory, served on 127.0.0.1 by a small HTTP server of its own
-// that reads each body straight into place, so that uploads timed against
-// it are not limited by it. It takes the multipart calls (initiate, part,
+// that reads each body straight into place, into memory it has used before
+// where it can, and keeps a completed upload as its parts, so that uploads
+// timed against it are not limited by it. It takes the multipart calls (initiate, part,
 // list, complete, abort), simple and signed puts, GET of an object and the
 // "@info" size query. Every write must be
 // signed with the key pair it was made with; a request whose signature does
@@ -77,11 +79,19 @@ public:
     int operationCount(Operation operation) const;
 
 private:
+    // An object as the pieces it came in; joined only when it is read.
+    struct Stored
+    {
+        QList<QByteArray> pieces;
+        qint64 size = 0;
+
+        QByteArray joined() const;
+    };
     struct Upload
     {
         QString key;
         QMap<int, QByteArray> parts;
-        QMap<int, QByteArray> etags; // kept as the parts come, not hashed again
+        QMap<int, QByteArray> etags; // handed out as the parts come
     };
     struct Failure
     {
@@ -96,6 +106,12 @@ private:
                         const QMap<QString, QString> &query, QString *why);
     bool takeFailure(Operation operation, int partNumber, int *status);
     static FakeMakerService::Reply error(int status, const QByteArray &code, const QByteArray &message);
+    QByteArray readObject(const QString &key);
+    void store(const QString &key, Stored object);
+    void recycle(QList<QByteArray> bodies);
+    QByteArray nextTag(qint64 size);
+
+    std::unique_ptr<BodyPool> m_pool;
 
     std::unique_ptr<StoreServer> m_server;
     QString m_bucket;
@@ -108,12 +124,13 @@ private:
     int m_partsLatchTimeoutMs = 0;
     int m_openParts = 0;
     int m_mostOpenParts = 0;
-    QMap<QString, QByteArray> m_objects;
+    QMap<QString, Stored> m_objects;
     QMap<QString, Upload> m_uploads;
     QList<CompletedUpload> m_completed;
     QList<Failure> m_failures;
     QMap<int, int> m_operationCounts;
     int m_nextUpload = 1;
+    quint64 m_nextTag = 1;
     int m_signatureFailures = 0;
     int m_signedRequests = 0;
     int m_aborted = 0;

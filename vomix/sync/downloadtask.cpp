@@ -4,6 +4,7 @@
 #include "loadbalance.h"
 #include "photomanager.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QMetaObject>
 
@@ -44,10 +45,14 @@ void DownloadTask::run()
             continue;
 
         const QString path = PhotoManager::cachePathForUrl(url);
-        if (!QImage(path).isNull())
+        // A missing file is not asked of QImage: its reader would try the
+        // name with every picture suffix it knows before giving up.
+        if (QFileInfo::exists(path) && !QImage(path).isNull())
             continue;
 
         HttpFile file;
+        // the check above fetches a picture again that a crash left broken
+        file.setSyncToDisk(false);
         if (m_owner)
             QObject::connect(&file, SIGNAL(downloadError(int)), m_owner, SLOT(showErrorMessage(int)));
         file.downloadToFile(url, path, QString());

@@ -19,9 +19,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QThreadStorage>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -243,18 +246,34 @@ QString HttpFile::plainDownload(const QString &url, const QString &cmd)
     // The body goes to a temporary file that replaces the destination only
     // once the whole body is in, so a failed transfer leaves nothing behind.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    // the same without the flush to the disk: a temporary file beside the
+    // destination, removed unless it takes the destination's place
+    QTemporaryFile unsynced(path + QStringLiteral(".XXXXXX"));
+    QFileDevice &file = m_syncToDisk ? static_cast<QFileDevice &>(out) : unsynced;
+    if (!file.open(QIODevice::WriteOnly))
         return QString();
     qint64 written = 0;
     QNetworkRequest request = downloadRequest(url);
-    const bool ok = transfer(request, [&](QNetworkReply *, const QByteArray &piece) {
+    bool ok = transfer(request, [&](QNetworkReply *, const QByteArray &piece) {
         written += piece.size();
-        return out.write(piece) == piece.size();
+        return file.write(piece) == piece.size();
     });
-    if (!ok || !out.commit()) {
-        out.cancelWriting();
-        return QString();
+    if (m_syncToDisk) {
+        ok = ok && out.commit();
+        if (!ok)
+            out.cancelWriting();
+    } else {
+        unsynced.close();
+        // rename() takes the place of a file that came meanwhile, as the
+        // flushed way does
+        ok = ok && unsynced.error() == QFileDevice::NoError
+                && ::rename(QFile::encodeName(unsynced.fileName()).constData(),
+                            QFile::encodeName(path).constData()) == 0;
+        if (ok)
+            unsynced.setAutoRemove(false);
     }
+    if (!ok)
+        return QString();
     m_fileSize = int(written);
     if (!cmd.isEmpty())
         httpRequestCmd(cmd);

@@ -51,6 +51,11 @@ public:
     // The multipart upload, then up to 3 single puts while it has failed.
     bool uploadToObjectStore(const QString &localPath, const QString &objectUrl);
 
+    // Whether a plain download is flushed to the disk before it takes its
+    // place (the default). A cache that checks its files when it reads them
+    // can go without: a picture that a crash left empty is fetched again.
+    void setSyncToDisk(bool sync) { m_syncToDisk = sync; }
+
     static QString getFileNameFormUrl(QString url);
     QString getServRet() const { return m_servRet; }
     int getFileSize() const { return m_fileSize; }
@@ -118,6 +123,7 @@ private:
     int m_remoteSize = 0;
     bool m_ownsManager;
     bool m_showProgress;
+    bool m_syncToDisk = true;
     bool m_netError = false;
     QNetworkReply::NetworkError m_lastError = QNetworkReply::NoError;
     bool m_running = false;

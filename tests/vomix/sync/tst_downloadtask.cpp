@@ -138,6 +138,51 @@ private slots:
         QVERIFY(!QFile::exists(PhotoManager::cachePathForUrl(m_service->url(QStringLiteral("/bad.png")))));
     }
 
+    // Pictures are written without a flush to the disk: what a crash may
+    // leave in the cache is fetched again, and no run leaves anything but
+    // whole pictures in the folder.
+    void brokenCachedPicturesAreFetchedAgain_data()
+    {
+        QTest::addColumn<QByteArray>("left");   // in the cache before the run
+        QTest::addColumn<int>("status");        // the server's answer
+        QTest::newRow("empty file") << QByteArray() << 200;
+        QTest::newRow("half a picture") << pngBytes(3).left(40) << 200;
+        QTest::newRow("nothing, server fails") << QByteArray("-") << 404;
+        QTest::newRow("empty file, server fails") << QByteArray() << 404;
+    }
+
+    void brokenCachedPicturesAreFetchedAgain()
+    {
+        QFETCH(QByteArray, left);
+        QFETCH(int, status);
+        const QByteArray picture = pngBytes(5);
+        m_service->onPath(QStringLiteral("/p.png"), FakeMakerService::text(status == 200 ? picture : "no", status));
+        const QString url = m_service->url(QStringLiteral("/p.png"));
+        const QString path = PhotoManager::cachePathForUrl(url);
+        if (left != "-") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(left);
+        }
+        QMap<QString, int> plan;
+        plan.insert(url, 1);
+        DownloadTask task(m_owner, nullptr, plan);
+        runTask(task, 1);
+        QTRY_COMPARE(m_owner->allDone, 1);
+        QCOMPARE(m_service->requestCount(), 1);
+
+        QFile cached(path);
+        if (status == 200) {
+            QVERIFY(cached.open(QIODevice::ReadOnly));
+            QCOMPARE(cached.readAll(), picture);
+        } else {
+            // a failed fetch takes away what was there and writes nothing
+            QVERIFY(!cached.exists());
+        }
+        const QStringList files = QDir(PhotoManager::tempFolder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files, status == 200 ? QStringList{QFileInfo(path).fileName()} : QStringList());
+    }
+
     void emptyPlan()
     {
         DownloadTask task(m_owner, nullptr, {});
