@@ -2,18 +2,79 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLibrary>
 #include <QLocale>
 
 #include <curl/curl.h>
 
-#include <mutex>
-
 namespace {
 
-void initCurl()
+// The mail client is loaded with the first crash mail, not linked: linked,
+// it brings a score of libraries (TLS, Kerberos, LDAP, SSH and their own)
+// into every start of the program, for a mail that is seldom sent.
+struct CurlApi
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    decltype(&curl_mime_init) mimeInit = nullptr;
+    decltype(&curl_mime_addpart) mimeAddpart = nullptr;
+    decltype(&curl_mime_data) mimeData = nullptr;
+    decltype(&curl_mime_filedata) mimeFiledata = nullptr;
+    decltype(&curl_mime_type) mimeType = nullptr;
+    decltype(&curl_mime_encoder) mimeEncoder = nullptr;
+    decltype(&curl_mime_free) mimeFree = nullptr;
+    QString error;
+
+    bool isLoaded() const { return error.isEmpty(); }
+};
+
+template<typename Function>
+bool resolve(QLibrary &library, const char *name, Function &function)
+{
+    function = reinterpret_cast<Function>(library.resolve(name));
+    return function != nullptr;
+}
+
+// Loaded and initialised once for the whole process: curl_global_init is
+// not safe to run twice at the same time. The library stays loaded.
+const CurlApi &curlApi()
+{
+    static const CurlApi api = [] {
+        CurlApi a;
+        QLibrary library(QStringLiteral("curl"), 4);
+        if (!library.load()) {
+            a.error = library.errorString();
+            return a;
+        }
+        const bool complete = resolve(library, "curl_global_init", a.globalInit)
+                && resolve(library, "curl_easy_init", a.easyInit)
+                && resolve(library, "curl_easy_setopt", a.easySetopt)
+                && resolve(library, "curl_easy_perform", a.easyPerform)
+                && resolve(library, "curl_easy_strerror", a.easyStrerror)
+                && resolve(library, "curl_easy_cleanup", a.easyCleanup)
+                && resolve(library, "curl_slist_append", a.slistAppend)
+                && resolve(library, "curl_slist_free_all", a.slistFreeAll)
+                && resolve(library, "curl_mime_init", a.mimeInit)
+                && resolve(library, "curl_mime_addpart", a.mimeAddpart)
+                && resolve(library, "curl_mime_data", a.mimeData)
+                && resolve(library, "curl_mime_filedata", a.mimeFiledata)
+                && resolve(library, "curl_mime_type", a.mimeType)
+                && resolve(library, "curl_mime_encoder", a.mimeEncoder)
+                && resolve(library, "curl_mime_free", a.mimeFree);
+        if (!complete) {
+            a.error = library.errorString();
+            return a;
+        }
+        a.globalInit(CURL_GLOBAL_DEFAULT);
+        return a;
+    }();
+    return api;
 }
 
 QByteArray angled(const QString &address)
@@ -53,8 +114,12 @@ CrashMailer::CrashMailer(const CrashMailSettings &settings)
 bool CrashMailer::send(const QString &html)
 {
     m_error.clear();
-    initCurl();
-    CURL *curl = curl_easy_init();
+    const CurlApi &api = curlApi();
+    if (!api.isLoaded()) {
+        m_error = QStringLiteral("cannot load the mail client: ") + api.error;
+        return false;
+    }
+    CURL *curl = api.easyInit();
     if (!curl) {
         m_error = QStringLiteral("cannot start the mail client");
         return false;
@@ -68,52 +133,52 @@ bool CrashMailer::send(const QString &html)
     const QByteArray from = angled(m_settings.from);
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeout));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(qMax(1, m_replyTimeout / 1000)));
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN");
-    curl_easy_setopt(curl, CURLOPT_SASL_IR, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    api.easySetopt(curl, CURLOPT_URL, url.constData());
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeout));
+    api.easySetopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(qMax(1, m_replyTimeout / 1000)));
+    api.easySetopt(curl, CURLOPT_USERNAME, user.constData());
+    api.easySetopt(curl, CURLOPT_PASSWORD, password.constData());
+    api.easySetopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN");
+    api.easySetopt(curl, CURLOPT_SASL_IR, 1L);
+    api.easySetopt(curl, CURLOPT_MAIL_FROM, from.constData());
 
     curl_slist *recipients = nullptr;
     QByteArray to;
     for (const QString &recipient : qAsConst(m_settings.recipients)) {
-        recipients = curl_slist_append(recipients, angled(recipient).constData());
+        recipients = api.slistAppend(recipients, angled(recipient).constData());
         to += (to.isEmpty() ? "" : ", ") + angled(recipient);
     }
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+    api.easySetopt(curl, CURLOPT_MAIL_RCPT, recipients);
 
     curl_slist *headers = nullptr;
-    headers = curl_slist_append(headers, ("Date: " + rfc2822Date()).constData());
-    headers = curl_slist_append(headers, ("From: " + from).constData());
-    headers = curl_slist_append(headers, ("To: " + to).constData());
-    headers = curl_slist_append(headers, ("Subject: " + headerText(m_settings.subject)).constData());
-    headers = curl_slist_append(headers, "Content-Type: multipart/related");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    headers = api.slistAppend(headers, ("Date: " + rfc2822Date()).constData());
+    headers = api.slistAppend(headers, ("From: " + from).constData());
+    headers = api.slistAppend(headers, ("To: " + to).constData());
+    headers = api.slistAppend(headers, ("Subject: " + headerText(m_settings.subject)).constData());
+    headers = api.slistAppend(headers, "Content-Type: multipart/related");
+    api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    curl_mime *mime = curl_mime_init(curl);
+    curl_mime *mime = api.mimeInit(curl);
     const QByteArray body = html.toUtf8();
-    curl_mimepart *part = curl_mime_addpart(mime);
-    curl_mime_data(part, body.constData(), size_t(body.size()));
-    curl_mime_type(part, "text/html; charset=utf-8");
-    curl_mime_encoder(part, "8bit");
+    curl_mimepart *part = api.mimeAddpart(mime);
+    api.mimeData(part, body.constData(), size_t(body.size()));
+    api.mimeType(part, "text/html; charset=utf-8");
+    api.mimeEncoder(part, "8bit");
     for (const QString &path : qAsConst(m_settings.attachments)) {
         if (!QFile::exists(path))
             continue; // a dump or symbol file that is not there is no error
-        part = curl_mime_addpart(mime);
-        curl_mime_filedata(part, QFile::encodeName(path).constData());
-        curl_mime_type(part, "application/octet-stream");
-        curl_mime_encoder(part, "base64");
+        part = api.mimeAddpart(mime);
+        api.mimeFiledata(part, QFile::encodeName(path).constData());
+        api.mimeType(part, "application/octet-stream");
+        api.mimeEncoder(part, "base64");
     }
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    api.easySetopt(curl, CURLOPT_MIMEPOST, mime);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = api.easyPerform(curl);
     if (result != CURLE_OK) {
-        m_error = QString::fromUtf8(curl_easy_strerror(result));
+        m_error = QString::fromUtf8(api.easyStrerror(result));
         const QString detail = QString::fromUtf8(errorBuffer).trimmed();
         if (!detail.isEmpty())
             m_error += QStringLiteral(": ") + detail;
@@ -122,9 +187,9 @@ bool CrashMailer::send(const QString &html)
             m_error.replace(m_settings.password, QStringLiteral("***"));
     }
 
-    curl_mime_free(mime);
-    curl_slist_free_all(headers);
-    curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
+    api.mimeFree(mime);
+    api.slistFreeAll(headers);
+    api.slistFreeAll(recipients);
+    api.easyCleanup(curl);
     return result == CURLE_OK;
 }

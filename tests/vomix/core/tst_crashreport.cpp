@@ -274,6 +274,9 @@ private slots:
     void initTestCase();
     void init();
 
+    // first: no mail has been sent in this process yet
+    void mailClientWaitsForFirstMail();
+
     void faultLeavesDump_data();
     void faultLeavesDump();
     void secondCrashReplacesDump();
@@ -318,6 +321,25 @@ void TestCrashReport::pointMailAtServer()
     settings.setValue(CrashMailSettings::UserKey, "sender@crash.test");
     settings.setValue(CrashMailSettings::PasswordKey, "s3cret-pw");
     settings.setValue(CrashMailSettings::RecipientKey, "inbox@crash.test");
+}
+
+// Every start of the program loads what the crash code links; the mail
+// client and its TLS and login libraries only come with a mail to send.
+void TestCrashReport::mailClientWaitsForFirstMail()
+{
+    const auto curlMapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcurl");
+    };
+    QVERIFY(QFile::exists(QStringLiteral("/proc/self/maps")));
+    QVERIFY(!curlMapped());
+
+    pointMailAtServer();
+    const int before = m_smtp->mails().size();
+    CrashMailer mailer(CrashMailSettings::fromSettings());
+    QVERIFY2(mailer.send("<p>first</p>"), qPrintable(mailer.errorString()));
+    QCOMPARE(m_smtp->mails().size(), before + 1);
+    QVERIFY(curlMapped());
 }
 
 void TestCrashReport::faultLeavesDump_data()
