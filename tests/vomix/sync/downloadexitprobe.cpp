@@ -10,18 +10,18 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QRunnable>
-#include <QThread>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <cstdio>
 
 namespace {
 
-QAtomicInt g_closing(0);
+// released by the application object as it is destroyed
+QSemaphore g_closing;
 
 // Holds the pool's only thread until the application object is being
 // destroyed, so the download queued behind it is still waiting then.
@@ -30,8 +30,7 @@ class UntilClosing : public QRunnable
 public:
     void run() override
     {
-        while (!g_closing.loadRelaxed() && !QCoreApplication::closingDown())
-            QThread::msleep(2);
+        g_closing.acquire();
     }
 };
 
@@ -56,7 +55,7 @@ int main(int argc, char *argv[])
         info->kind = 2;
         QThreadPool::globalInstance()->start(ImageDownloadTask::create(info));
         // called before the routines added earlier, the downloads' own among them
-        qAddPostRoutine([] { g_closing.storeRelaxed(1); });
+        qAddPostRoutine([] { g_closing.release(); });
         if (mode == "sent") {
             QSocketNotifier input(0, QSocketNotifier::Read);
             QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
