@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -35,6 +36,7 @@ class TestSetLogoDlg : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void opensOnTheBrandPage();
     void tabsSwitchPages_data();
@@ -96,6 +98,22 @@ void TestSetLogoDlg::init()
     settings.setValue("nickname", "北岸家居");
     settings.setValue("brand", "A,BA,C");
     settings.remove("initial_price_password");
+}
+
+void TestSetLogoDlg::cleanup()
+{
+    // a closed settings page posts its save on the way out; the request must
+    // reach the service before the next case clears what it has seen
+    const auto running = [] {
+        for (const char *name : {"setting", "app-dolmu", "friend-dolmu", "client", "defalut", "card"}) {
+            for (QNetworkReply *reply : VNetwork::getInstance(QLatin1String(name))->findChildren<QNetworkReply *>()) {
+                if (reply->isRunning())
+                    return true;
+            }
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!running(), 20000);
 }
 
 void TestSetLogoDlg::opensOnTheBrandPage()
