@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Gebron {
@@ -256,9 +257,17 @@ QVariant ProductViewUtil::loadData()
         }
     }
 
-    for (const QString &productId : qAsConst(productIds)) {
-        comments.insert(productId, QStringLiteral("0"));
-        praises.insert(productId, QStringLiteral("0"));
+    {
+        // The zeros go in in key order, each at the map's end without a
+        // search; the praises start as the same map and part from it only
+        // at their first count.
+        QStringList ids = productIds;
+        std::sort(ids.begin(), ids.end());
+        const QVariant zero = QStringLiteral("0");
+        for (int i = 0; i < ids.size(); ++i)
+            if (i == 0 || ids.at(i) != ids.at(i - 1))
+                comments.insert(comments.cend(), ids.at(i), zero);
+        praises = comments;
     }
     // The listed products are named by the condition that listed them, not
     // by their ids: a list of thousands of ids costs seconds per statement.

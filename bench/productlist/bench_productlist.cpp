@@ -146,21 +146,32 @@ int main(int argc, char *argv[])
     }
 
     // the fill: local request, sort, records and the first 15 cards painted;
-    // each round times the bare read right before it
-    QList<double> fills, bares, ratios;
+    // each round times the bare read right before it, and times both the
+    // first load of a fresh view (no name keys kept yet) and the next one
+    QList<double> fills, bares, ratios, firstFills, firstBares, firstRatios;
     double bestFirstPaint = 1e12;
     for (int run = 0; run < kRuns; ++run) {
         ProductView view;
         view.setSpacing(20);
         view.resize(1200, 800);
         view.show();
+        // the view's own 500 ms wait is left out: the view goes before it ends
         view.loadData(QStringLiteral("1"));
-        if (!waitLoaded(view)) {
+        const double firstBare = bareRead();
+        QElapsedTimer first;
+        first.start();
+        view.loadDataDone();
+        const double firstFilled = first.nsecsElapsed() / 1e6;
+        if (!view.isLoaded() || view.productModel()->rowCount() == 0) {
             std::fprintf(stderr, "load did not end\n");
             return 1;
         }
-        // the same load again, timed from the request on (the 500 ms wait left out)
-        view.productModel()->reset();
+        firstFills << firstFilled;
+        firstBares << firstBare;
+        firstRatios << firstFilled / firstBare;
+
+        // the same load again as a click starts it, timed from the request on
+        view.loadData(QStringLiteral("1"));
         const double bare = bareRead();
         QElapsedTimer fill;
         fill.start();
@@ -173,14 +184,20 @@ int main(int argc, char *argv[])
         ratios << filled / bare;
         bestFirstPaint = qMin(bestFirstPaint, filled + painted);
     }
-    const double ratio = RatioSeries::median(ratios);
-    std::printf("fill (request, sort, records, first 15 items): %.1f ms, bare read %.1f ms (medians of %d rounds)\n",
+    auto printRatios = [](const char *what, const QList<double> &ratios) {
+        const double ratio = RatioSeries::median(ratios);
+        const double least = *std::min_element(ratios.cbegin(), ratios.cend());
+        const double most = *std::max_element(ratios.cbegin(), ratios.cend());
+        std::printf("%s over bare read: %.2fx (min %.2fx, max %.2fx; %+.0f%% to %+.0f%% of the median) (goal: at most 2)\n",
+                    what, ratio, least, most, (least / ratio - 1) * 100, (most / ratio - 1) * 100);
+    };
+    std::printf("first fill of a fresh view (request, sort, records, first 15 items): %.1f ms, bare read %.1f ms "
+                "(medians of %d rounds)\n",
+                RatioSeries::median(firstFills), RatioSeries::median(firstBares), kRuns);
+    printRatios("first fill", firstRatios);
+    std::printf("next fill of the same view: %.1f ms, bare read %.1f ms (medians of %d rounds)\n",
                 RatioSeries::median(fills), RatioSeries::median(bares), kRuns);
-    std::printf("fill over bare read: %.2fx (min %.2fx, max %.2fx; %+.0f%% to %+.0f%% of the median) (goal: at most 2)\n",
-                ratio, *std::min_element(ratios.cbegin(), ratios.cend()),
-                *std::max_element(ratios.cbegin(), ratios.cend()),
-                (*std::min_element(ratios.cbegin(), ratios.cend()) / ratio - 1) * 100,
-                (*std::max_element(ratios.cbegin(), ratios.cend()) / ratio - 1) * 100);
+    printRatios("next fill", ratios);
     std::printf("loadDataDone to the first 15 cards painted offscreen: %.1f ms\n", bestFirstPaint);
 
     {

@@ -35,6 +35,14 @@ void VXProductModel::addProduct(const ProductItemData &data)
     m_pending.append(data);
 }
 
+void VXProductModel::addProduct(ProductItemData &&data)
+{
+    // QList has no append that moves: the record's strings change hands
+    // instead of being counted up and down once more per product
+    m_pending.append(ProductItemData());
+    std::swap(m_pending.last(), data);
+}
+
 bool VXProductModel::addItems(int count, QList<QStandardItem *> &shown)
 {
     const int n = qMin(count, m_pending.size());

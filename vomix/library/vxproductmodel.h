@@ -22,6 +22,7 @@ public:
     ~VXProductModel() override;
 
     void addProduct(const ProductItemData &data);
+    void addProduct(ProductItemData &&data);
     // Makes up to `count` items into `shown`; true when no record waits.
     bool addItems(int count, QList<QStandardItem *> &shown);
     QStandardItem *createItem(const ProductItemData &data);

@@ -44,6 +44,7 @@
 #include <QPair>
 #include <QVector>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using Fendal::VSetting;
@@ -97,6 +98,7 @@ public:
 
     QString text(Field field) const { return m_values[field] ? m_values[field]->toString() : QString(); }
     int number(Field field) const { return m_values[field] ? m_values[field]->toInt() : 0; }
+    double real(Field field) const { return m_values[field] ? m_values[field]->toDouble() : 0; }
 
 private:
     static QVector<QPair<QString, int>> sortedKeys()
@@ -210,6 +212,8 @@ void ProductView::loadData(QString cid, QString nameFilter)
         return; // one load at a time; a later request is dropped
     m_model->reset();
     destroyShownItems();
+    // the old records go with the old cards, not in the fill of the new ones
+    m_products.clear();
     m_loaded = false;
     emit sLoadDone(false);
     showTip(tr("正在加载..."), 0);
@@ -251,63 +255,45 @@ void ProductView::fillFromReply(const QVariantMap &reply)
     if (setting.value(QStringLiteral("set_price_each_client")).toBool())
         clientId = setting.value(QStringLiteral("id")).toString();
 
-    const int sortType = m_sortType;
-    if (sortType >= 0 && sortType <= 3) {
-        // the keys are read once per product, not once per comparison
-        struct Entry
-        {
-            QString pin;
-            NaturalKey name;
-            double number;
-            int index;
-        };
-        // names of catalogues shown earlier are let go once they pile up
-        if (m_sortKeys.size() > 2 * products.size() + 1000)
-            m_sortKeys.clear();
-        std::vector<Entry> entries;
-        entries.reserve(size_t(products.size()));
-        for (int i = 0; i < products.size(); ++i) {
-            const QVariantMap p = products.at(i).toMap();
-            Entry entry{text(p, QStringLiteral("settop_time")), NaturalKey(), 0, i};
-            switch (sortType) {
-            case 0: {
-                const QString name = text(p, QStringLiteral("name"));
-                auto key = m_sortKeys.constFind(name);
-                if (key == m_sortKeys.cend())
-                    key = m_sortKeys.insert(name, NaturalKey(name));
-                entry.name = key.value();
-                break;
-            }
-            case 1: entry.number = p.value(QStringLiteral("price")).toDouble(); break;
-            case 2: entry.number = number(p, QStringLiteral("view_times")); break;
-            default: entry.number = number(p, QStringLiteral("buy_times")); break;
-            }
-            entries.push_back(entry);
-        }
-        // the sort moves positions, not the keys with their strings
-        std::vector<int> order(entries.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = int(i);
-        std::stable_sort(order.begin(), order.end(), [sortType, &entries](int left, int right) {
-            const Entry &a = entries[size_t(left)];
-            const Entry &b = entries[size_t(right)];
-            if (!a.pin.isEmpty() || !b.pin.isEmpty())
-                return a.pin < b.pin; // unpinned first, then by pin time
-            if (sortType == 0)
-                return a.name < b.name;
-            return a.number < b.number;
-        });
-        QVariantList sorted;
-        sorted.reserve(products.size());
-        for (int position : order)
-            sorted.append(products.at(entries[size_t(position)].index));
-        products = sorted;
-    }
-
+    // One walk in the reply's order reads each record whole while its nodes
+    // lie close together in memory; the sort then moves small entries, and
+    // the cards go to the model in the sorted order without a copy.
+    const int count = products.size();
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QVariant &entry : qAsConst(products)) {
-        const QVariantMap p = entry.toMap();
+    std::vector<ProductItemData> cards(static_cast<size_t>(count));
+    std::vector<bool> listed(static_cast<size_t>(count), false);
+    std::vector<QString> pins(static_cast<size_t>(count));
+    std::vector<NaturalKey> names;
+    std::vector<double> numbers;
+    const int sortType = m_sortType;
+    const bool sorted = sortType >= 0 && sortType <= 3;
+    if (sortType == 0) {
+        names.resize(size_t(count));
+        // names of catalogues shown earlier are let go once they pile up
+        if (m_sortKeys.size() > 2 * count + 1000)
+            m_sortKeys.clear();
+    } else if (sorted) {
+        numbers.resize(size_t(count));
+    }
+    for (int i = 0; i < count; ++i) {
+        const QVariantMap p = products.at(i).toMap();
         const CardFields f(p);
+        pins[size_t(i)] = f.text(CardFields::PinTime);
+        switch (sortType) {
+        case 0: {
+            const QString name = f.text(CardFields::Name);
+            auto key = m_sortKeys.constFind(name);
+            if (key == m_sortKeys.cend())
+                key = m_sortKeys.insert(name, NaturalKey(name));
+            names[size_t(i)] = key.value();
+            break;
+        }
+        case 1: numbers[size_t(i)] = f.real(CardFields::Price); break;
+        case 2: numbers[size_t(i)] = f.number(CardFields::ViewTimes); break;
+        case 3: numbers[size_t(i)] = f.number(CardFields::BuyTimes); break;
+        default: break;
+        }
+
         const QString trialEnd = f.text(CardFields::TrialEnd);
         const bool onTrial = !trialEnd.isEmpty() && f.number(CardFields::IsTrial) == 1;
         QDateTime end;
@@ -316,7 +302,7 @@ void ProductView::fillFromReply(const QVariantMap &reply)
             if (end.isValid() && end < now)
                 continue; // the trial is over: not listed
         }
-        ProductItemData d;
+        ProductItemData &d = cards[size_t(i)];
         d.name = f.text(CardFields::Name);
         d.id = f.number(CardFields::Id);
         const int changeCount = f.number(CardFields::ChangeCount);
@@ -329,7 +315,7 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         d.mark = f.text(CardFields::Mark);
         d.catalogueName = f.text(CardFields::CatalogueName);
         d.basePrice = f.text(CardFields::BasePrice);
-        d.pinTime = f.text(CardFields::PinTime);
+        d.pinTime = pins[size_t(i)];
         d.note = f.text(CardFields::Note);
         d.newStyleCount = f.text(CardFields::NewStyleCount);
         d.defaultColourId = f.text(CardFields::DefaultColour);
@@ -356,8 +342,53 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         d.trialDays = onTrial && end.isValid() ? int(now.daysTo(end)) : 0;
         if (!m_nameFilter.isEmpty() && !d.shortName.contains(m_nameFilter, Qt::CaseInsensitive))
             continue;
-        m_model->addProduct(d);
+        listed[size_t(i)] = true;
     }
+
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    if (sorted) {
+        // unpinned first, then by pin time; equal ones keep the reply's order
+        auto byPin = [&pins](int a, int b) { return pins[size_t(a)] < pins[size_t(b)]; };
+        bool flat = true;
+        for (const NaturalKey &name : names)
+            flat = flat && name.isFlat();
+        if (sortType == 0 && flat) {
+            // the keys' bytes, compared in place
+            struct Entry
+            {
+                const char *bytes;
+                int size;
+                int index;
+                bool pinned;
+            };
+            std::vector<Entry> entries(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                const QByteArray &bytes = names[size_t(i)].bytes();
+                entries[size_t(i)] = Entry{bytes.constData(), bytes.size(), i, !pins[size_t(i)].isEmpty()};
+            }
+            std::stable_sort(entries.begin(), entries.end(), [&byPin](const Entry &a, const Entry &b) {
+                if (a.pinned || b.pinned)
+                    return byPin(a.index, b.index);
+                const int order = std::memcmp(a.bytes, b.bytes, size_t(qMin(a.size, b.size)));
+                return order < 0 || (order == 0 && a.size < b.size);
+            });
+            for (int i = 0; i < count; ++i)
+                order[size_t(i)] = entries[size_t(i)].index;
+        } else {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                if (!pins[size_t(a)].isEmpty() || !pins[size_t(b)].isEmpty())
+                    return byPin(a, b);
+                if (sortType == 0)
+                    return names[size_t(a)] < names[size_t(b)];
+                return numbers[size_t(a)] < numbers[size_t(b)];
+            });
+        }
+    }
+    for (int i : order)
+        if (listed[size_t(i)])
+            m_model->addProduct(std::move(cards[size_t(i)]));
     m_model->addItems(15, m_shownItems);
     emit viewNumber(m_model->rowCount());
     m_loaded = true;

@@ -1,9 +1,9 @@
 #ifndef NATURALORDER_H
 #define NATURALORDER_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 // Ordering of names in which "file 2" comes before "file 10" and Chinese
 // names sort by their pinyin.
@@ -11,25 +11,38 @@
 // The text cut into alternating runs of ASCII digits and of other characters.
 QStringList splitDigitRuns(const QString &text);
 
-// A name made ready for comparing: its pinyin cut into runs, numbers read.
-// Building it costs most of a comparison, so a sort builds one per name.
+// A name made ready for comparing. Building it costs most of a comparison,
+// so a sort builds one per name. The key is one byte string whose plain
+// byte order is the natural order: a sort compares keys with memcmp.
 class NaturalKey
 {
 public:
     NaturalKey() = default;
     explicit NaturalKey(const QString &name);
 
-    friend bool operator<(const NaturalKey &a, const NaturalKey &b);
+    // False for the rare name whose digits run past 64 bits or whose pinyin
+    // leaves Latin-1: such keys compare run by run, as bytes cannot say.
+    bool isFlat() const { return m_flat; }
+    // For flat keys: a before b exactly when bytes(a) sorts before bytes(b).
+    const QByteArray &bytes() const { return m_bytes; }
+
+    friend bool operator<(const NaturalKey &a, const NaturalKey &b)
+    {
+        if (a.m_flat && b.m_flat)
+            return lessBytes(a.m_bytes, b.m_bytes);
+        return lessByRuns(a, b);
+    }
+
+    static bool lessBytes(const QByteArray &a, const QByteArray &b);
 
 private:
-    struct Run
-    {
-        QString text;
-        qulonglong number = 0;
-        bool isNumber = false;
-    };
-    QVector<Run> m_runs;
+    static bool lessByRuns(const NaturalKey &a, const NaturalKey &b);
+
+    QByteArray m_bytes;
+    // the lower-case pinyin the runs come from, for keys that are not flat
+    QString m_spelling;
     bool m_empty = true;
+    bool m_flat = true;
 };
 
 // A strict ordering, usable as the comparison of a standard sort.

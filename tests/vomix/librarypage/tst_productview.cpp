@@ -61,6 +61,9 @@ private slots:
     void pinnedProductsComeLast();
     void priceSortComparesNumbers();
     void reloadSortsByTheNamesAsTheyAreNow();
+    void tiesKeepTheCataloguesOrder_data();
+    void tiesKeepTheCataloguesOrder();
+    void countsReachTheirOwnCards();
     void trialProductsShowTheirDays();
     void nameFilterIgnoresCaseOnTheShortName();
     void clientModeShowsTheClientPrice();
@@ -266,6 +269,88 @@ void TestProductView::reloadSortsByTheNamesAsTheyAreNow()
     QVERIFY(load(view));
     // Chinese names by their pinyin, after the Latin ones
     QCOMPARE(ids(view), (QList<int>{2, 3, 1}));
+}
+
+// Each row is a product (name, pin time, trial end) added in id order; the
+// ids expected are the list's order after the first load and after a reload.
+void TestProductView::tiesKeepTheCataloguesOrder_data()
+{
+    QTest::addColumn<QStringList>("products");
+    QTest::addColumn<QList<int>>("order");
+    const QString ended = QStringLiteral("2020-01-01 08:00:00");
+    QTest::newRow("names alike after their pinyin")
+        << QStringList{"章三||", "b||", "张三||", "李||", "~li||", "章三||"} << QList<int>{2, 4, 5, 1, 3, 6};
+    QTest::newRow("names alike, other way")
+        << QStringList{"~li||", "张三||", "李||", "章三||"} << QList<int>{1, 3, 2, 4};
+    QTest::newRow("same pin time keeps the catalogue's order, whatever the names")
+        << QStringList{"Zed|2026-01-01 08:00:00|", "Ace||", "Abe|2026-01-01 08:00:00|", "Bo|2025-01-01 08:00:00|"}
+        << QList<int>{2, 4, 1, 3};
+    // a run of digits stands where its first digit would against text, and
+    // a run that begins another comes before it, whatever follows
+    QTest::newRow("numbers: value first, then the digits")
+        << QStringList{"a1||", "a01||", "ab!||", ":x||", "a||", "a1b||", "a001||", "ab1||", "/x||", "1x||"}
+        << QList<int>{9, 10, 4, 5, 7, 2, 1, 6, 8, 3};
+    // past 64 bits the digits compare as text
+    QTest::newRow("digits past 64 bits")
+        << QStringList{"x99999999999999999999||", "x100000000000000000000||", "x99999999999999999999||", "w5||"}
+        << QList<int>{4, 2, 1, 3};
+    QTest::newRow("ended trials leave no gap among ties")
+        << QStringList{"Same||", "Same||" + ended, "Same||", "Other||", "Same||"} << QList<int>{4, 1, 3, 5};
+}
+
+void TestProductView::tiesKeepTheCataloguesOrder()
+{
+    QFETCH(QStringList, products);
+    QFETCH(QList<int>, order);
+    for (int i = 0; i < products.size(); ++i) {
+        const QStringList fields = products.at(i).split('|');
+        addProduct(i + 1, fields.at(0), "10", fields.at(1), fields.at(2));
+    }
+    ProductView view;
+    QVERIFY(load(view));
+    QCOMPARE(ids(view), order);
+    // the names' keys kept from the first load give the same order
+    QVERIFY(load(view));
+    QCOMPARE(ids(view), order);
+}
+
+void TestProductView::countsReachTheirOwnCards()
+{
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("DELETE FROM comment"));
+    QVERIFY(q.exec("DELETE FROM praise"));
+    for (int id = 1; id <= 12; ++id)
+        addProduct(id, QStringLiteral("Item %1").arg(id));
+    // comments between the user and someone, praise from anyone
+    for (const char *sql : {"INSERT INTO comment (type, type_id, fromUid, toUid) VALUES (0, 9, 77, 3)",
+                            "INSERT INTO comment (type, type_id, fromUid, toUid) VALUES (0, 9, 3, 77)",
+                            "INSERT INTO comment (type, type_id, fromUid, toUid) VALUES (0, 11, 77, 3)",
+                            "INSERT INTO praise (type, type_id, fromUid) VALUES (0, 2, 3)",
+                            "INSERT INTO praise (type, type_id, fromUid) VALUES (0, 11, 4)",
+                            "INSERT INTO praise (type, type_id, fromUid) VALUES (0, 11, 5)",
+                            "INSERT INTO praise (type, type_id, fromUid) VALUES (0, 11, 6)"})
+        QVERIFY2(q.exec(sql), sql);
+    ProductView view;
+    const bool loaded = load(view);
+    QVERIFY(q.exec("DELETE FROM comment"));
+    QVERIFY(q.exec("DELETE FROM praise"));
+    QVERIFY(loaded);
+    QHash<int, QPair<QString, QString>> counts; // id: comments, praise
+    for (int row = 0; row < view.productModel()->rowCount(); ++row) {
+        const QModelIndex card = view.productModel()->index(row, 0);
+        counts.insert(card.data(ProductRole::Id).toInt(), qMakePair(card.data(ProductRole::CommentCount).toString(),
+                                                                    card.data(ProductRole::PraiseCount).toString()));
+    }
+    QCOMPARE(counts.size(), 12);
+    for (int id = 1; id <= 12; ++id) {
+        const QPair<QString, QString> expected = id == 9 ? qMakePair(QString("2"), QString("0"))
+                                                : id == 11 ? qMakePair(QString("1"), QString("3"))
+                                                : id == 2  ? qMakePair(QString("0"), QString("1"))
+                                                           : qMakePair(QString("0"), QString("0"));
+        QVERIFY2(counts.value(id) == expected,
+                 qPrintable(QString("product %1: %2 comments, %3 praise").arg(id).arg(counts.value(id).first,
+                                                                                   counts.value(id).second)));
+    }
 }
 
 void TestProductView::trialProductsShowTheirDays()

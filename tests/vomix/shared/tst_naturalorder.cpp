@@ -81,6 +81,61 @@ private slots:
             QVERIFY(!::naturalLess(sorted.at(i), sorted.at(i - 1)));
     }
 
+    // A sort compares the keys' bytes alone: their order must be the order
+    // of the names run by run, also where a plain concatenation would not be.
+    void keyBytesKeepTheOrder_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("less");
+        QTest::newRow("a run before a longer one, whatever follows") << "ab1" << "ab!" << true;
+        QTest::newRow("digits against a character below them") << "1x" << "/x" << false;
+        QTest::newRow("digits against a character above them") << "1x" << ":x" << true;
+        QTest::newRow("value before digits") << "a9" << "a10" << true;
+        QTest::newRow("same value, digits decide") << "a01" << "a1" << true;
+        QTest::newRow("zero and zeros") << "a0" << "a00" << true;
+        QTest::newRow("64 bits still a number") << "a18446744073709551615" << "a9" << false;
+        QTest::newRow("leading zeros before a small number") << "a0000000000000000000000002" << "a10" << true;
+        QTest::newRow("fewer runs first") << "a1" << "a1b" << true;
+        QTest::newRow("empty before the rest") << "" << "\x01" << true;
+        QTest::newRow("a nul character") << QString(QChar(0)) << "\x01" << true;
+        QTest::newRow("a run ending before a nul character") << "a" << QString("a") + QChar(0) << true;
+        QTest::newRow("chinese by pinyin") << QString::fromUtf8("李四") << QString::fromUtf8("张三") << true;
+        QTest::newRow("equal pinyin") << QString::fromUtf8("张三") << QString::fromUtf8("章三") << false;
+    }
+    void keyBytesKeepTheOrder()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, less);
+        const NaturalKey keyA(a);
+        const NaturalKey keyB(b);
+        QVERIFY(keyA.isFlat());
+        QVERIFY(keyB.isFlat());
+        QCOMPARE(NaturalKey::lessBytes(keyA.bytes(), keyB.bytes()), less);
+        QCOMPARE(::naturalLess(a, b), less);
+    }
+
+    // Digits past 64 bits keep the run-by-run comparison, also against keys
+    // that are flat.
+    void keysThatAreNotFlat_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("less");
+        QTest::newRow("two long numbers as text") << "a99999999999999999999" << "a100000000000000000000" << false;
+        QTest::newRow("long number against a short one, as text") << "a100000000000000000000" << "a2" << true;
+        QTest::newRow("short number against a long one, as text") << "a2" << "a100000000000000000000" << false;
+    }
+    void keysThatAreNotFlat()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, less);
+        QVERIFY(!NaturalKey(a).isFlat() || !NaturalKey(b).isFlat());
+        QCOMPARE(NaturalKey(a) < NaturalKey(b), less);
+    }
+
     void sortNaturally_data()
     {
         QTest::addColumn<QStringList>("list");
