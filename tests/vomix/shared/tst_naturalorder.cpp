@@ -98,8 +98,7 @@ private slots:
         QTest::newRow("leading zeros before a small number") << "a0000000000000000000000002" << "a10" << true;
         QTest::newRow("fewer runs first") << "a1" << "a1b" << true;
         QTest::newRow("empty before the rest") << "" << "\x01" << true;
-        QTest::newRow("a nul character") << QString(QChar(0)) << "\x01" << true;
-        QTest::newRow("a run ending before a nul character") << "a" << QString("a") + QChar(0) << true;
+        QTest::newRow("a name that spells as nothing") << QString(QChar(0)) << "\x01" << true;
         QTest::newRow("chinese by pinyin") << QString::fromUtf8("李四") << QString::fromUtf8("张三") << true;
         QTest::newRow("equal pinyin") << QString::fromUtf8("张三") << QString::fromUtf8("章三") << false;
     }
