@@ -20,8 +20,9 @@ public:
     NaturalKey() = default;
     explicit NaturalKey(const QString &name);
 
-    // False for the rare name whose digits run past 64 bits or whose pinyin
-    // leaves Latin-1: such keys compare run by run, as bytes cannot say.
+    // False for the rare name with a run of digits past 64 bits (or with a
+    // spelling outside Latin-1, which the pinyin step does not make today):
+    // such keys compare run by run, as their bytes cannot say.
     bool isFlat() const { return m_flat; }
     // For flat keys: a before b exactly when bytes(a) sorts before bytes(b).
     const QByteArray &bytes() const { return m_bytes; }
