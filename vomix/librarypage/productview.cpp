@@ -44,7 +44,6 @@
 #include <QPair>
 #include <QVector>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 using Fendal::VSetting;
@@ -371,8 +370,7 @@ void ProductView::fillFromReply(const QVariantMap &reply)
             std::stable_sort(entries.begin(), entries.end(), [&byPin](const Entry &a, const Entry &b) {
                 if (a.pinned || b.pinned)
                     return byPin(a.index, b.index);
-                const int order = std::memcmp(a.bytes, b.bytes, size_t(qMin(a.size, b.size)));
-                return order < 0 || (order == 0 && a.size < b.size);
+                return NaturalKey::lessBytes(a.bytes, a.size, b.bytes, b.size);
             });
             for (int i = 0; i < count; ++i)
                 order[size_t(i)] = entries[size_t(i)].index;

@@ -167,11 +167,10 @@ NaturalKey::NaturalKey(const QString &name)
     }
 }
 
-bool NaturalKey::lessBytes(const QByteArray &a, const QByteArray &b)
+bool NaturalKey::lessBytes(const char *a, int aSize, const char *b, int bSize)
 {
-    const int common = qMin(a.size(), b.size());
-    const int order = std::memcmp(a.constData(), b.constData(), size_t(common));
-    return order < 0 || (order == 0 && a.size() < b.size());
+    const int order = std::memcmp(a, b, size_t(qMin(aSize, bSize)));
+    return order < 0 || (order == 0 && aSize < bSize);
 }
 
 bool NaturalKey::lessByRuns(const NaturalKey &a, const NaturalKey &b)

@@ -34,7 +34,12 @@ public:
         return lessByRuns(a, b);
     }
 
-    static bool lessBytes(const QByteArray &a, const QByteArray &b);
+    static bool lessBytes(const QByteArray &a, const QByteArray &b)
+    {
+        return lessBytes(a.constData(), a.size(), b.constData(), b.size());
+    }
+    // The same on bytes held elsewhere, for sorts that keep only pointers.
+    static bool lessBytes(const char *a, int aSize, const char *b, int bSize);
 
 private:
     static bool lessByRuns(const NaturalKey &a, const NaturalKey &b);

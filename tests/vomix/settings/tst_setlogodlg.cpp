@@ -27,6 +27,11 @@ using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 
+namespace {
+// the services the settings window's pages talk to
+const char *const kServices[] = {"setting", "app-dolmu", "friend-dolmu", "client", "defalut", "card"};
+}
+
 // The settings window: its tabs and pages, what it hands on to its owner,
 // the back button and the stored brand list.
 class TestSetLogoDlg : public QObject
@@ -68,7 +73,7 @@ void TestSetLogoDlg::initTestCase()
 {
     m_service = new FakeMakerService(this);
     VSetting().setValue("session_id", "sess-settings");
-    for (const char *name : {"setting", "app-dolmu", "friend-dolmu", "client", "defalut", "card"})
+    for (const char *name : kServices)
         VNetwork::getInstance(QLatin1String(name))
                 ->setServerUrl(m_service->url(QLatin1Char('/') + QLatin1String(name) + QLatin1Char('?')));
     Fendal::VDataBase::getInstance()->setName("setlogodlg");
@@ -105,7 +110,7 @@ void TestSetLogoDlg::cleanup()
     // a closed settings page posts its save on the way out; the request must
     // reach the service before the next case clears what it has seen
     const auto running = [] {
-        for (const char *name : {"setting", "app-dolmu", "friend-dolmu", "client", "defalut", "card"}) {
+        for (const char *name : kServices) {
             for (QNetworkReply *reply : VNetwork::getInstance(QLatin1String(name))->findChildren<QNetworkReply *>()) {
                 if (reply->isRunning())
                     return true;
