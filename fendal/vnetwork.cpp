@@ -1,4 +1,5 @@
 #include "vnetwork.h"
+#include "vwait.h"
 
 #include "vsetting.h"
 
@@ -278,26 +279,16 @@ QString VNetwork::uploadFileCmd(const QString &url)
 QString VNetwork::waitForText(QNetworkReply *reply, const QString &url, bool withTimeout, bool quiet,
                               bool logErrors)
 {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (withTimeout) {
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(commandTimeout());
-    }
-    if (!reply->isFinished())
-        loop.exec();
+    // quiet: no input and no other answer reaches the screen that waits
+    VWait::forReply(reply, withTimeout ? commandTimeout() : -1);
 
     QString text;
     if (withTimeout && !reply->isFinished()) {
         if (!quiet)
             LOG(ERROR) << "网络请求超时，请求地址：" << utf8(maskedUrl(url));
-        disconnect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         reply->abort();
         text = QLatin1String(""); // empty, not null
     } else {
-        timer.stop();
         if (reply->error() != QNetworkReply::NoError && logErrors)
             LOG(ERROR) << "request error : " << utf8(maskedUrl(url));
         text = QString::fromUtf8(reply->readAll());

@@ -1,4 +1,5 @@
 #include "vreply.h"
+#include "vwait.h"
 
 #include <QHash>
 #include <QList>
@@ -108,11 +109,22 @@ void VReply::onFinished(QNetworkReply *reply, QObject *context, Handler handler)
         return;
     }
 
+    // The reply goes once its handler has run, or once it is clear that no
+    // handler will: a handler held back by a quiet wait needs it until then.
     if (context->thread() == reply->thread()) {
         const QPointer<QNetworkReply> held(reply);
-        QObject::connect(reply, &QNetworkReply::finished, context, [held, handler] {
-            if (held)
-                handler(held.data());
+        const QPointer<QObject> receiver(context);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [held, receiver, handler] {
+            if (!receiver) {
+                held->deleteLater();
+                return;
+            }
+            VWait::whenQuiet(held.data(), [held, receiver, handler] {
+                if (receiver)
+                    handler(held.data());
+                if (held)
+                    held->deleteLater();
+            });
         });
     } else {
         // Two connections to the same signal run in the order they were
@@ -123,13 +135,15 @@ void VReply::onFinished(QNetworkReply *reply, QObject *context, Handler handler)
         QObject::connect(reply, &QNetworkReply::finished, reply,
                          [reply, snapshot] { takeSnapshot(reply, snapshot.get()); },
                          Qt::DirectConnection);
-        QObject::connect(reply, &QNetworkReply::finished, context, [snapshot, handler] {
-            auto *copy = new FinishedReply(*snapshot);
-            handler(copy);
-            copy->deleteLater();
+        QObject::connect(reply, &QNetworkReply::finished, context, [context, snapshot, handler] {
+            VWait::whenQuiet(context, [snapshot, handler] {
+                auto *copy = new FinishedReply(*snapshot);
+                handler(copy);
+                copy->deleteLater();
+            });
         });
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     }
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
 } // namespace Fendal

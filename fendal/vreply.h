@@ -26,6 +26,9 @@ namespace Fendal {
 // The reply is deleted once it has ended; the handler must not keep it.
 // Nothing is called when `context` is destroyed first, nor for a reply that
 // is destroyed before it ends (its thread ended first).
+// While a synchronous wait runs on the GUI thread (VWait), a handler there is
+// held back and runs after the outermost wait, in the order the replies
+// ended; the reply lives until then.
 class FENDAL_EXPORT VReply
 {
 public:

@@ -394,8 +394,33 @@ void FakeMakerService::closed(int count)
 
 void FakeMakerService::hold(quint64 id, const Request &request)
 {
-    QMutexLocker lock(&m_mutex);
-    m_held.append(qMakePair(id, request));
+    {
+        QMutexLocker lock(&m_mutex);
+        m_held.append(qMakePair(id, request));
+    }
+    emit requestHeld();
+}
+
+void FakeMakerService::whenHeld(const QString &targetPart, QObject *context, const std::function<void()> &action)
+{
+    auto done = std::make_shared<bool>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto check = [this, targetPart, action, done, connection] {
+        if (*done)
+            return;
+        const QList<Request> held = heldRequests();
+        for (const Request &request : held) {
+            if (QString::fromUtf8(request.rawTarget).contains(targetPart)) {
+                *done = true;
+                QObject::disconnect(*connection);
+                action();
+                return;
+            }
+        }
+    };
+    *connection = connect(this, &FakeMakerService::requestHeld, context, check, Qt::QueuedConnection);
+    // already held before the call
+    QMetaObject::invokeMethod(context, check, Qt::QueuedConnection);
 }
 
 void FakeMakerService::forgetHeld(quint64 id)
@@ -533,6 +558,17 @@ int FakeMakerService::requestCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_requests.size();
+}
+
+int FakeMakerService::requestCount(const QString &command) const
+{
+    QMutexLocker lock(&m_mutex);
+    int count = 0;
+    for (const Request &request : qAsConst(m_requests)) {
+        if (request.command() == command)
+            ++count;
+    }
+    return count;
 }
 
 void FakeMakerService::clearRequests()

@@ -102,6 +102,8 @@ public:
     // hide it.
     Request lastRequest(const QString &command) const;
     int requestCount() const;
+    // Requests of one command ("&cmd=name") received so far.
+    int requestCount(const QString &command) const;
     void clearRequests();
     // Spins the event loop until `count` requests arrived or time ran out.
     bool waitForRequests(int count, int timeoutMs = 10000) const;
@@ -121,6 +123,12 @@ public:
     // has finished that reply and its handlers have run.
     bool releaseAndWaitHandled(const QString &targetPart, QNetworkAccessManager *manager,
                                int timeoutMs = 10000);
+
+    // Runs `action` on the thread of `context` once, as soon as a request
+    // whose target contains `targetPart` is held: while the code under test
+    // still waits for it (a click during a held synchronous request). The
+    // request stays held; release it in the action or after.
+    void whenHeld(const QString &targetPart, QObject *context, const std::function<void()> &action);
 
     // Requests received and not yet answered (held, delayed, hanging or
     // still being written), now and the most there were at once since the
@@ -149,6 +157,8 @@ public:
 
 signals:
     void requestReceived();
+    // A request's reply is now held (emitted on the service's thread).
+    void requestHeld();
 
 private:
     friend class FakeServer;

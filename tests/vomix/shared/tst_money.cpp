@@ -1,0 +1,195 @@
+#include "money.h"
+#include "testmain.h"
+#include "vjson.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// Amounts are read, added and multiplied exactly; the number sent for an
+// amount reads back as that amount.
+class TestMoney : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsText_data();
+    void readsText();
+    void thousandths_data();
+    void thousandths();
+    void shownFromTheUnits_data();
+    void shownFromTheUnits();
+    void sentNumberReadsBackExactly_data();
+    void sentNumberReadsBackExactly();
+    void productsRoundOnce_data();
+    void productsRoundOnce();
+    void fromReplyNumbers_data();
+    void fromReplyNumbers();
+    void tooLargeIsRefused();
+};
+
+void TestMoney::readsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("19.99") << "19.99" << true << qint64(1999);
+    QTest::newRow("100.1") << "100.1" << true << qint64(10010);
+    QTest::newRow("350.7") << "350.7" << true << qint64(35070);
+    QTest::newRow("99.5") << "99.5" << true << qint64(9950);
+    QTest::newRow("whole") << "300" << true << qint64(30000);
+    QTest::newRow("blanks") << "  12.30 " << true << qint64(1230);
+    QTest::newRow("0.005 rounds up") << "0.005" << true << qint64(1);
+    QTest::newRow("0.0049 rounds down") << "0.0049" << true << qint64(0);
+    QTest::newRow("negative") << "-12.5" << true << qint64(-1250);
+    QTest::newRow("negative half away") << "-0.005" << true << qint64(-1);
+    QTest::newRow("plus") << "+7" << true << qint64(700);
+    QTest::newRow("leading point") << ".5" << true << qint64(50);
+    QTest::newRow("trailing point") << "5." << true << qint64(500);
+    QTest::newRow("carry") << "9.999" << true << qint64(1000);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("blank") << "   " << false << qint64(0);
+    QTest::newRow("abc") << "abc" << false << qint64(0);
+    QTest::newRow("two points") << "1.2.3" << false << qint64(0);
+    QTest::newRow("sign only") << "-" << false << qint64(0);
+    QTest::newRow("exponent") << "1e3" << false << qint64(0);
+    QTest::newRow("unit") << "12元" << false << qint64(0);
+}
+
+void TestMoney::readsText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(qint64, cents);
+    bool read = !ok;
+    QCOMPARE(Money::units(text, Money::Cents, &read), cents);
+    QCOMPARE(read, ok);
+    qint64 untouched = 4242;
+    QCOMPARE(Money::parse(text, &untouched), ok);
+    QCOMPARE(untouched, ok ? cents : qint64(4242));
+}
+
+void TestMoney::thousandths_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("three places") << "1.234" << qint64(1234);
+    QTest::newRow("0.005 kept") << "0.005" << qint64(5);
+    QTest::newRow("fourth rounds") << "0.0005" << qint64(1);
+    QTest::newRow("short") << "2.5" << qint64(2500);
+}
+
+void TestMoney::thousandths()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, units);
+    QCOMPARE(Money::units(text, Money::Thousandths), units);
+}
+
+void TestMoney::shownFromTheUnits_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("300.30") << qint64(30030) << "300.30" << "300.3";
+    QTest::newRow("whole") << qint64(35100) << "351.00" << "351";
+    QTest::newRow("cents") << qint64(1) << "0.01" << "0.01";
+    QTest::newRow("zero") << qint64(0) << "0.00" << "0";
+    QTest::newRow("negative") << qint64(-1250) << "-12.50" << "-12.5";
+    QTest::newRow("negative cents") << qint64(-5) << "-0.05" << "-0.05";
+}
+
+void TestMoney::shownFromTheUnits()
+{
+    QFETCH(qint64, cents);
+    QFETCH(QString, full);
+    QFETCH(QString, trimmed);
+    QCOMPARE(Money::toText(cents), full);
+    QCOMPARE(Money::toText(cents, Money::Cents, true), trimmed);
+    QCOMPARE(Money::units(full), cents);
+}
+
+void TestMoney::sentNumberReadsBackExactly_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("exact");
+    QTest::newRow("100.1 x 3") << "100.1" << 3 << "300.3";
+    QTest::newRow("19.99 x 7") << "19.99" << 7 << "139.93";
+    QTest::newRow("350.7 x 1") << "350.7" << 1 << "350.7";
+    QTest::newRow("0.1 x 3") << "0.1" << 3 << "0.3";
+    QTest::newRow("99.5 x 2") << "99.5" << 2 << "199";
+    QTest::newRow("negative") << "-12.34" << 3 << "-37.02";
+}
+
+void TestMoney::sentNumberReadsBackExactly()
+{
+    QFETCH(QString, price);
+    QFETCH(int, count);
+    QFETCH(QString, exact);
+    const qint64 total = Money::times(Money::units(price), count);
+    QCOMPARE(Money::toText(total, Money::Cents, true), exact);
+
+    // as the JSON writer puts it on the wire, read back by a JSON reader
+    const double sent = Money::toDouble(total);
+    QCOMPARE(sent, exact.toDouble());
+    QJsonObject body;
+    body.insert(QStringLiteral("money_all"), sent);
+    const QJsonDocument back = QJsonDocument::fromJson(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QCOMPARE(Money::fromDouble(back.object().value(QStringLiteral("money_all")).toDouble()), total);
+    QCOMPARE(Money::units(QString::number(sent, 'g', 20)), total);
+}
+
+void TestMoney::productsRoundOnce_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("area") << "100.10" << "1.5" << qint64(15015);
+    QTest::newRow("half up once") << "0.03" << "0.5" << qint64(2); // 1.5 cents
+    QTest::newRow("below half") << "0.01" << "0.49" << qint64(0);
+    QTest::newRow("negative half away") << "-0.03" << "0.5" << qint64(-2);
+    QTest::newRow("whole count") << "19.99" << "3" << qint64(5997);
+}
+
+void TestMoney::productsRoundOnce()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, factor);
+    QFETCH(qint64, cents);
+    qint64 result = 0;
+    QVERIFY(Money::timesText(Money::units(price), factor, &result));
+    QCOMPARE(result, cents);
+    QVERIFY(!Money::timesText(100, QStringLiteral("abc"), &result));
+    QVERIFY(!Money::timesText(100, QString(), &result));
+}
+
+void TestMoney::fromReplyNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("sum noise") << (0.1 + 0.2) << qint64(30);
+    QTest::newRow("300.29999999999995") << 300.29999999999995 << qint64(30030);
+    QTest::newRow("1.005") << 1.005 << qint64(101);
+    QTest::newRow("negative") << -2.675 << qint64(-268);
+    QTest::newRow("whole") << 351.0 << qint64(35100);
+}
+
+void TestMoney::fromReplyNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(qint64, cents);
+    QCOMPARE(Money::fromDouble(value), cents);
+}
+
+void TestMoney::tooLargeIsRefused()
+{
+    bool ok = true;
+    Money::units(QStringLiteral("99999999999999999999999"), Money::Cents, &ok);
+    QVERIFY(!ok);
+    QCOMPARE(Money::rescale(1235, Money::Thousandths, Money::Cents), qint64(124));
+    QCOMPARE(Money::rescale(-1235, Money::Thousandths, Money::Cents), qint64(-124));
+    QCOMPARE(Money::rescale(124, Money::Cents, Money::Thousandths), qint64(1240));
+}
+
+VOMIX_TEST_MAIN(TestMoney)
+#include "tst_money.moc"
