@@ -2,12 +2,17 @@
 
 #include "vjson.h"
 
+#include <QVarLengthArray>
+
 #include <cstring>
 
 // The structure is walked with the same leniency as the JSON reader (commas
 // may be missing or repeated, a key's first character is taken for its
 // quote), so a reply it accepts is found whole here and split at the same
-// places.
+// places. The JSON reader is handed the decoded text, so wherever it counts
+// characters rather than looks for ASCII ones (the four of a \u escape), or
+// the decoder leaves bytes out (a leading byte-order mark, all from a NUL
+// on), the bytes are taken as Qt decodes them.
 
 namespace {
 
@@ -19,6 +24,11 @@ bool isBlank(char c)
 bool isNumberChar(char c)
 {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+bool isAscii(char c)
+{
+    return static_cast<unsigned char>(c) < 0x80;
 }
 
 // What the JSON reader takes for the start of a token; anything else ends
@@ -37,7 +47,43 @@ bool isToken(const char *at, int left)
             || (left >= 4 && std::memcmp(at, "null", 4) == 0);
 }
 
+// The UTF-16 length Qt gives a run of non-ASCII bytes that stands between
+// ASCII ones. A byte in front keeps the decoder from dropping a byte-order
+// mark, which it does only at the start of its input.
+int decodedLength(const char *run, int size)
+{
+    QVarLengthArray<char, 16> text(size + 1);
+    text[0] = ' ';
+    std::memcpy(text.data() + 1, run, size_t(size));
+    return QString::fromUtf8(text.constData(), text.size()).size() - 1;
+}
+
 } // namespace
+
+const char *ReplyReader::escapeEnd(const char *digits, const char *end)
+{
+    int units = 4;
+    const char *p = digits;
+    while (units > 0) {
+        if (p >= end)
+            return nullptr;
+        if (isAscii(*p)) {
+            ++p;
+            --units;
+            continue;
+        }
+        // An ASCII byte is never part of a sequence, so a run of the others
+        // decodes alone. No code unit takes more than three bytes: a run of
+        // three per unit still wanted holds the rest of the escape. What of
+        // the run follows the escape neither ends the text nor escapes.
+        const char *run = p;
+        while (p < end && !isAscii(*p))
+            ++p;
+        const int size = int(p - run);
+        units -= size >= 3 * units ? units : decodedLength(run, size);
+    }
+    return p;
+}
 
 ReplyReader::ReplyReader(const QByteArray &utf8)
     : m_text(utf8)
@@ -45,8 +91,12 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
     if (m_text.isNull())
         return;
     const char *data = m_text.constData();
-    const int size = m_text.size();
+    const auto *nul = static_cast<const char *>(std::memchr(data, '\0', size_t(m_text.size())));
+    m_end = nul ? int(nul - data) : m_text.size();
+    const int size = m_end;
     int pos = 0;
+    if (size >= 3 && std::memcmp(data, "\xef\xbb\xbf", 3) == 0)
+        pos = 3;
     skipBlanks(pos);
     if (pos >= size || data[pos] != '{')
         return;
@@ -61,16 +111,18 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
         }
         if (data[pos] == '}')
             break;
-        const int keyBegin = pos + 1; // after the key's opening quote, whatever stands there
+        const int keyToken = pos; // the key's opening quote, or whatever stands for it
         if (!skipString(pos))
             return;
-        const QByteArray body = QByteArray::fromRawData(data + keyBegin, pos - 1 - keyBegin);
-        QString key;
-        if (!body.contains('\\')) {
-            key = QString::fromUtf8(body);
-        } else {
+        // Decoded from the (ASCII) token on, as in the whole text: a
+        // byte-order mark that opens a key stays part of it.
+        QString key = QString::fromUtf8(data + keyToken, pos - keyToken);
+        if (std::memchr(data + keyToken + 1, '\\', size_t(pos - 1 - keyToken - 1))) {
+            key[0] = QLatin1Char('"');
             bool ok = false;
-            key = parse(QLatin1Char('"') + QString::fromUtf8(body) + QLatin1Char('"'), ok).toString();
+            key = parse(key, ok).toString();
+        } else {
+            key = key.mid(1, key.size() - 2);
         }
         skipBlanks(pos);
         if (pos >= size || data[pos] != ':')
@@ -88,8 +140,7 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
 void ReplyReader::skipBlanks(int &pos) const
 {
     const char *data = m_text.constData();
-    const int size = m_text.size();
-    while (pos < size && isBlank(data[pos]))
+    while (pos < m_end && isBlank(data[pos]))
         ++pos;
 }
 
@@ -99,7 +150,7 @@ void ReplyReader::skipBlanks(int &pos) const
 bool ReplyReader::skipString(int &pos) const
 {
     const char *data = m_text.constData();
-    const int size = m_text.size();
+    const int size = m_end;
     ++pos;
     while (pos < size) {
         const auto *quote = static_cast<const char *>(std::memchr(data + pos, '"', size_t(size - pos)));
@@ -117,78 +168,77 @@ bool ReplyReader::skipString(int &pos) const
         const char escape = data[pos];
         ++pos;
         if (escape == 'u') {
-            if (size - pos < 4)
+            const char *after = escapeEnd(data + pos, data + size);
+            if (!after)
                 return false;
-            pos += 4;
+            pos = int(after - data);
         }
     }
     return false;
 }
 
+// Lists and objects keep their own stack of what closes them: a reply
+// nested however deep never runs the thread out of its stack here.
 bool ReplyReader::skipValue(int &pos) const
 {
     const char *data = m_text.constData();
-    const int size = m_text.size();
-    skipBlanks(pos);
-    if (pos >= size)
-        return false;
-    const char c = data[pos];
-    if (c == '"')
-        return skipString(pos);
-    if (c == '-' || (c >= '0' && c <= '9')) {
-        while (pos < size && isNumberChar(data[pos]))
-            ++pos;
-        return true;
-    }
-    if (size - pos >= 4 && (std::memcmp(data + pos, "true", 4) == 0 || std::memcmp(data + pos, "null", 4) == 0)) {
-        pos += 4;
-        return true;
-    }
-    if (size - pos >= 5 && std::memcmp(data + pos, "false", 5) == 0) {
-        pos += 5;
-        return true;
-    }
-    if (c == '[') {
-        ++pos;
-        for (;;) {
+    const int size = m_end;
+    QVarLengthArray<char, 32> open;
+    bool wantValue = true;
+    for (;;) {
+        if (wantValue) {
             skipBlanks(pos);
-            if (pos >= size || !isToken(data + pos, size - pos))
+            if (pos >= size)
                 return false;
-            if (data[pos] == ',') {
+            const char c = data[pos];
+            if (c == '"') {
+                if (!skipString(pos))
+                    return false;
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                while (pos < size && isNumberChar(data[pos]))
+                    ++pos;
+            } else if (size - pos >= 4
+                       && (std::memcmp(data + pos, "true", 4) == 0 || std::memcmp(data + pos, "null", 4) == 0)) {
+                pos += 4;
+            } else if (size - pos >= 5 && std::memcmp(data + pos, "false", 5) == 0) {
+                pos += 5;
+            } else if (c == '[') {
                 ++pos;
-            } else if (data[pos] == ']') {
+                open.append(']');
+            } else if (c == '{') {
                 ++pos;
-                return true;
-            } else if (!skipValue(pos)) {
+                open.append('}');
+            } else {
                 return false;
             }
+            wantValue = false;
         }
-    }
-    if (c == '{') {
-        ++pos;
-        for (;;) {
-            skipBlanks(pos);
-            if (pos >= size || !isToken(data + pos, size - pos))
-                return false;
-            if (data[pos] == ',') {
-                ++pos;
-                continue;
-            }
-            if (data[pos] == '}') {
-                ++pos;
-                return true;
-            }
+        if (open.isEmpty())
+            return true;
+
+        // the next element or member of the innermost list or object
+        skipBlanks(pos);
+        if (pos >= size || !isToken(data + pos, size - pos))
+            return false;
+        if (data[pos] == ',') {
+            ++pos;
+            continue;
+        }
+        if (data[pos] == open.last()) {
+            ++pos;
+            open.removeLast();
+            continue;
+        }
+        if (open.last() == '}') {
             if (!skipString(pos))
                 return false;
             skipBlanks(pos);
             if (pos >= size || data[pos] != ':')
                 return false;
             ++pos;
-            if (!skipValue(pos))
-                return false;
         }
+        wantValue = true;
     }
-    return false;
 }
 
 QVariant ReplyReader::read(int begin, int end) const
@@ -207,24 +257,10 @@ QVariant ReplyReader::value(const QString &key) const
 
 bool ReplyReader::forEach(const QString &key, const std::function<bool(const QVariant &)> &row) const
 {
-    const auto it = m_members.constFind(key);
-    if (it == m_members.cend() || m_text.at(it->first) != '[')
-        return true;
-    const char *data = m_text.constData();
-    int pos = it->first + 1;
-    for (;;) {
-        skipBlanks(pos);
-        if (data[pos] == ',') {
-            ++pos;
-            continue;
-        }
-        if (data[pos] == ']')
-            return true;
-        const int begin = pos;
-        skipValue(pos); // walked whole when the members were found
-        if (!row(read(begin, pos)))
-            return false;
-    }
+    return forEachText(key, [this, &row](const char *begin, const char *end) {
+        const char *data = m_text.constData();
+        return row(read(int(begin - data), int(end - data)));
+    });
 }
 
 bool ReplyReader::isList(const QString &key) const
@@ -250,7 +286,7 @@ bool ReplyReader::forEachText(const QString &key,
         if (data[pos] == ']')
             return true;
         const int begin = pos;
-        skipValue(pos);
+        skipValue(pos); // walked whole when the members were found
         if (!row(data + begin, data + pos))
             return false;
     }
@@ -259,20 +295,9 @@ bool ReplyReader::forEachText(const QString &key,
 int ReplyReader::count(const QString &key) const
 {
     int rows = 0;
-    const auto it = m_members.constFind(key);
-    if (it == m_members.cend() || m_text.at(it->first) != '[')
-        return 0;
-    const char *data = m_text.constData();
-    int pos = it->first + 1;
-    for (;;) {
-        skipBlanks(pos);
-        if (data[pos] == ',') {
-            ++pos;
-            continue;
-        }
-        if (data[pos] == ']')
-            return rows;
-        skipValue(pos);
+    forEachText(key, [&rows](const char *, const char *) {
         ++rows;
-    }
+        return true;
+    });
+    return rows;
 }

@@ -20,7 +20,9 @@ class ReplyReader
 public:
     explicit ReplyReader(const QByteArray &utf8 = QByteArray());
 
-    // False when the reply is not one well-formed object.
+    // False when the reply is not one well-formed object: exactly when the
+    // JSON reader, given QString::fromUtf8() of the whole reply, fails or
+    // reads something else than an object.
     bool isValid() const { return m_valid; }
     bool contains(const QString &key) const { return m_members.contains(key); }
     // The members' names, in no particular order.
@@ -46,6 +48,13 @@ public:
     // The number of elements of a list member, 0 otherwise; nothing is read.
     int count(const QString &key) const;
 
+    // The end of the four characters a \u escape takes, `digits` being the
+    // byte after the "u": the JSON reader counts UTF-16 units of the decoded
+    // text, so bytes count as they decode (a character of three bytes as
+    // one, each byte of a broken sequence as one). Null when the text ends
+    // first.
+    static const char *escapeEnd(const char *digits, const char *end);
+
 private:
     bool skipValue(int &pos) const;
     bool skipString(int &pos) const;
@@ -53,6 +62,9 @@ private:
     QVariant read(int begin, int end) const;
 
     QByteArray m_text;
+    // The text the JSON reader sees ends at the first NUL byte (Qt's
+    // fromUtf8() of a byte array stops there).
+    int m_end = 0;
     bool m_valid = false;
     // value of each member: [begin, end) in m_text; a repeated key keeps its last
     QHash<QString, QPair<int, int>> m_members;

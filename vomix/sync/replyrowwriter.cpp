@@ -1,6 +1,7 @@
 #include "replyrowwriter.h"
 
 #include "loadstep.h"
+#include "replyreader.h"
 
 #include <QSqlDriver>
 
@@ -260,9 +261,10 @@ bool ReplyRowWriter::readRow(const char *p, const char *end)
                 if (p >= end)
                     return false;
                 if (*p++ == 'u') {
-                    if (end - p < 4)
+                    // four characters of the decoded text, not four bytes
+                    p = ReplyReader::escapeEnd(p, end);
+                    if (!p)
                         return false;
-                    p += 4;
                 }
             }
             if (!closed || (escaped && key >= 0))

@@ -1,7 +1,101 @@
 #include "testmain.h"
 
+#include "replymutator.h"
 #include "replyreader.h"
+#include "replyset.h"
 #include "vjson.h"
+
+namespace {
+
+template <typename T>
+QString shown(const T &value)
+{
+    QString out;
+    QDebug(&out) << value;
+    return out;
+}
+
+// Empty when reading `text` a member and a row at a time gives what the
+// load's whole parse of it gives (QString::fromUtf8 of the reply, then the
+// JSON reader), refusal included; what differs otherwise.
+QString difference(const QByteArray &text)
+{
+    bool ok = false;
+    const QVariant whole = parse(QString::fromUtf8(text), ok);
+    const bool wholeIsObject = ok && whole.userType() == QMetaType::QVariantMap;
+
+    const ReplyReader reader(text);
+    if (reader.isValid() != wholeIsObject)
+        return wholeIsObject ? QStringLiteral("the reader refuses what the whole parse reads")
+                             : QStringLiteral("the reader takes what the whole parse refuses");
+    if (ReplySet(text).isValid() != wholeIsObject)
+        return QStringLiteral("the reply set disagrees with its reader");
+    if (!wholeIsObject)
+        return QString();
+    const QVariantMap members = whole.toMap();
+    QStringList keys = reader.keys();
+    keys.sort();
+    if (keys != members.keys())
+        return QStringLiteral("keys %1, whole parse %2").arg(shown(keys), shown(QStringList(members.keys())));
+    for (auto it = members.cbegin(); it != members.cend(); ++it) {
+        const QString &key = it.key();
+        if (!reader.contains(key))
+            return QStringLiteral("no member %1").arg(key);
+        if (reader.isList(key) != (it.value().userType() == QMetaType::QVariantList))
+            return QStringLiteral("%1: list or not").arg(key);
+        const QVariant value = reader.value(key);
+        if (value != it.value())
+            return QStringLiteral("%1: %2, whole parse %3").arg(key, shown(value), shown(it.value()));
+        QVariantList rows;
+        if (!reader.forEach(key, [&rows](const QVariant &row) {
+                rows << row;
+                return true;
+            }))
+            return QStringLiteral("%1: the rows stopped").arg(key);
+        if (rows != it.value().toList())
+            return QStringLiteral("%1: rows %2").arg(key, shown(rows));
+        if (reader.count(key) != rows.size())
+            return QStringLiteral("%1: counted %2 rows of %3").arg(key).arg(reader.count(key)).arg(rows.size());
+        // each element's own text reads as the element
+        QVariantList fromText;
+        bool textsRead = true;
+        reader.forEachText(key, [&](const char *begin, const char *end) {
+            bool parsed = false;
+            fromText << parse(QString::fromUtf8(begin, int(end - begin)), parsed);
+            textsRead = textsRead && parsed;
+            return true;
+        });
+        if (!textsRead || fromText != rows)
+            return QStringLiteral("%1: row texts read %2").arg(key, shown(fromText));
+    }
+    if (reader.contains(QStringLiteral("absent")) != members.contains(QStringLiteral("absent"))
+        || (!members.contains(QStringLiteral("absent")) && !reader.value(QStringLiteral("absent")).isNull()))
+        return QStringLiteral("an absent member is found");
+    return QString();
+}
+
+// Replies as the load gets them: rows of numbers and text in Chinese, with
+// escapes, nested members, nulls and truth values, and a reply in the other
+// blanks and forms a server may use.
+const char *const kReplies[] = {
+    "{\"phone\":{\"phone\":\"13800000000\"},\"setting\":{\"id\":1,\"label_display\":\"1\",\"generate_color\":\"0\"},"
+    "\"product\":[{\"id\":100001,\"cid\":5,\"name\":\"实木书桌1\",\"price\":1299,\"sale_price\":\"999.50\","
+    "\"note\":\"环保板材，尺寸可定制 \\\"A\\\" \\\\ \\/\",\"rids\":\",1,2,\",\"is_trial\":\"0\",\"mark\":\"\"},"
+    "{\"id\":100002,\"cid\":-3,\"name\":\"\\u4e2d\\u6587 \\ud83d\\ude00\",\"price\":1.5e3,\"sale_price\":-0.25,"
+    "\"rids\":null,\"checked\":true,\"extra\":{\"nested\":[1,[2,{\"a\":false}]]}}],"
+    "\"library\":[{\"id\":1,\"name\":\"默认\",\"priority\":\"\"},{\"id\":2,\"priority\":null}],\"empty\":[]}",
+
+    "\xef\xbb\xbf{ \"color\" : [ { \"id\" : 1, \"cid\" : 1, \"from_type\" : 0, \"price\" : \"12.5\","
+    " \"file_url\" : \"c/颜色 \xf0\x9f\x98\x80.jpg\" },\r\n { \"id\" : 2, \"price\" : 10, \"unit\" : \"2.50\" } ],"
+    "\r\n \"bom\" : [ { \"id\" : 7, \"name\" : \"板材\\t\\u00e9\\n\", \"hdensity_value\" : 10,"
+    " \"style_id\" : \"\" } ], \"ad\" : { \"title\" : \"tab\\tkey\", \"list\" : [ \"a\", \"b\" ] } }",
+
+    "{\"room\":[{\"id\":3,\"select_area\":\"0.1,0.2;0.3,0.4;t\",\"door_count\":2,\"vmirror\":0},"
+    "{\"id\":4,\"bounding\":\"[1,2]\",\"light\":-1,\"file_url\":\"r/\\u623f.jpg\"}],"
+    "\"tvphoto\":[],\"count\":12,\"ok\":true,\"msg\":\"成功\"}",
+};
+
+} // namespace
 
 // A reply read a member and a row at a time gives what parsing it whole gives.
 class TestReplyReader : public QObject
@@ -11,6 +105,9 @@ class TestReplyReader : public QObject
 private slots:
     void sameAsWholeParse_data();
     void sameAsWholeParse();
+    void mutatedRepliesReadAsWholeParse();
+    void escapeEndCountsDecodedUnits_data();
+    void escapeEndCountsDecodedUnits();
     void stopsWhenTheVisitorDoes();
 };
 
@@ -33,45 +130,90 @@ void TestReplyReader::sameAsWholeParse_data()
     QTest::newRow("no colon") << QByteArray(R"({"a" [1]})");
     QTest::newRow("top level list") << QByteArray("[1,2]");
     QTest::newRow("empty") << QByteArray("");
+
+    // The whole parse decodes the reply first: it ends at a NUL, and a \u
+    // escape takes four decoded characters, however many bytes they were.
+    QTest::newRow("nul in text") << QByteArray("{\"a\":\"\0\"}", 9);
+    QTest::newRow("nul in a list's text") << QByteArray("{\"p\":[{\"name\":\"x\0y\"}],\"n\":1}", 28);
+    QTest::newRow("nul after the object") << QByteArray("{\"a\":[1]}\0{", 11);
+    QTest::newRow("\\u then bytes of no character") << QByteArray("{\"c\":\"\\u\xcc\x9a\xed\x98\",\"d\":1.5e3}");
+    QTest::newRow("\\u takes the closing quote")
+            << QByteArray("{\"id\":5,\"x\":\"\\u\xcc\x9a\xed\x98\",\"1name\":\"A\"}");
+    QTest::newRow("\\u then a character of two units")
+            << QByteArray("{\"a\":[\"\\u123\xf0\x9f\x98\x80\"],\"b\":\"\\u1\xf0\x9f\x98\x80\\\"\"}");
+    QTest::newRow("\\u cut short by the end") << QByteArray("{\"a\":\"\\u\xe4\xb8\xad");
+    // the decoder drops a byte-order mark at the start of the reply only
+    QTest::newRow("byte-order mark before the reply") << QByteArray("\xef\xbb\xbf{\"a\":[1]}");
+    QTest::newRow("byte-order mark opening a key") << QByteArray("{\"\xef\xbb\xbf" "a\":1,\"b\":[2]}");
+    QTest::newRow("byte-order mark opening an escaped key") << QByteArray("{\"\xef\xbb\xbf" "a\\n\":1}");
+    QTest::newRow("byte-order mark after blanks") << QByteArray(" \xef\xbb\xbf{\"a\":1}");
+    QTest::newRow("nested a thousand deep")
+            << QByteArray("{\"a\":" + QByteArray(1000, '[') + "{\"b\":1}" + QByteArray(1000, ']') + ",\"c\":2}");
+    QTest::newRow("nesting left open") << QByteArray("{\"a\":" + QByteArray(1000, '[') + "}");
 }
 
 void TestReplyReader::sameAsWholeParse()
 {
     QFETCH(QByteArray, text);
-    bool ok = false;
-    const QVariant whole = parse(QString::fromUtf8(text), ok);
-    const bool wholeIsObject = ok && whole.userType() == QMetaType::QVariantMap;
+    const QString differs = difference(text);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
 
-    const ReplyReader reader(text);
-    QCOMPARE(reader.isValid(), wholeIsObject);
-    if (!wholeIsObject)
-        return;
-    const QVariantMap members = whole.toMap();
-    QStringList keys = reader.keys();
-    keys.sort();
-    QCOMPARE(keys, members.keys());
-    for (auto it = members.cbegin(); it != members.cend(); ++it) {
-        QVERIFY2(reader.contains(it.key()), qPrintable(it.key()));
-        QCOMPARE(reader.isList(it.key()), it.value().userType() == QMetaType::QVariantList);
-        QCOMPARE(reader.value(it.key()), it.value());
-        QVariantList rows;
-        QVERIFY(reader.forEach(it.key(), [&rows](const QVariant &row) {
-            rows << row;
-            return true;
-        }));
-        QCOMPARE(rows, it.value().toList());
-        QCOMPARE(reader.count(it.key()), rows.size());
-        // each element's own text reads as the element
-        QVariantList fromText;
-        QVERIFY(reader.forEachText(it.key(), [&fromText](const char *begin, const char *end) {
-            bool parsed = false;
-            fromText << parse(QString::fromUtf8(begin, int(end - begin)), parsed);
-            return parsed;
-        }));
-        QCOMPARE(fromText, rows);
+// Replies cut, spliced and garbled at random read as their whole parse does.
+void TestReplyReader::mutatedRepliesReadAsWholeParse()
+{
+    QRandomGenerator random(20240611);
+    int accepted = 0;
+    int refused = 0;
+    const int rounds = 5000;
+    for (int i = 0; i < rounds; ++i) {
+        const QByteArray base = kReplies[random.bounded(int(sizeof(kReplies) / sizeof(*kReplies)))];
+        const QByteArray text = ReplyMutator::mutated(base, random);
+        const QString differs = difference(text);
+        if (!differs.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("reply %1 \"%2\": %3")
+                                     .arg(i)
+                                     .arg(QString::fromLatin1(text.toPercentEncoding(" {}[]\":,")), differs)));
+        if (ReplyReader(text).isValid())
+            ++accepted;
+        else
+            ++refused;
     }
-    QVERIFY(!reader.contains(QStringLiteral("absent")));
-    QVERIFY(reader.value(QStringLiteral("absent")).isNull());
+    // the edits must leave both kinds of reply in good number
+    QVERIFY2(accepted > rounds / 10 && refused > rounds / 10,
+             qPrintable(QStringLiteral("%1 read, %2 refused").arg(accepted).arg(refused)));
+}
+
+void TestReplyReader::escapeEndCountsDecodedUnits_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("length"); // of the escape's four units, -1: the text ends first
+    QTest::newRow("hex digits") << QByteArray("4e2d\"") << 4;
+    QTest::newRow("no hex digits") << QByteArray("zz\"x\"") << 4;
+    QTest::newRow("three bytes, one character") << QByteArray("\xe4\xb8\xad" "abc\"") << 6;
+    QTest::newRow("one character of two units") << QByteArray("ab\xf0\x9f\x98\x80\"") << 6;
+    QTest::newRow("ends inside a pair") << QByteArray("abc\xf0\x9f\x98\x80\"") << 7;
+    QTest::newRow("bytes of no character") << QByteArray("\xcc\x9a\xed\x98\"\"") << 5;
+    QTest::newRow("a byte-order mark counts") << QByteArray("\xef\xbb\xbf" "abc\"") << 6;
+    QTest::newRow("long run") << QByteArray("\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\"") << 15;
+    QTest::newRow("too short") << QByteArray("12\"") << -1;
+    QTest::newRow("cut character") << QByteArray("\xe4\xb8") << -1;
+}
+
+// The escape's end agrees with the decoder: the text after it is what Qt's
+// UTF-16 holds after the escape's four units.
+void TestReplyReader::escapeEndCountsDecodedUnits()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(int, length);
+    const char *end = ReplyReader::escapeEnd(after.constData(), after.constData() + after.size());
+    QCOMPARE(end ? int(end - after.constData()) : -1, length);
+    if (!end)
+        return;
+    const QString decoded = QString::fromUtf8(" " + after).mid(1);
+    const QString rest = QString::fromUtf8(" " + after.mid(length)).mid(1);
+    QVERIFY(decoded.endsWith(rest));
+    QVERIFY(decoded.size() - rest.size() >= 4);
 }
 
 void TestReplyReader::stopsWhenTheVisitorDoes()

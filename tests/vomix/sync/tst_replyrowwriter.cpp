@@ -1,0 +1,256 @@
+#include "testmain.h"
+
+#include "dataupdate.h"
+#include "loadstep.h"
+#include "localschema.h"
+#include "replymutator.h"
+#include "replyreader.h"
+#include "replyrowwriter.h"
+#include "vdatabase.h"
+#include "vjson.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using Fendal::VDataBase;
+
+namespace {
+
+// Every number column of a product, so that a row is stored.
+const QByteArray kProductBase = R"("cid":1,"price":1,"sale_price":2,"view_times":3,"buy_times":4,)"
+                                R"("change_count":5,"is_by_area":0,"unit":1)";
+
+QByteArray productRow(const QByteArray &members)
+{
+    return "{" + kProductBase + "," + members + "}";
+}
+
+const char *const kTables[] = { "product", "library" };
+
+} // namespace
+
+// Rows written straight from a reply's text end in the database as the JSON
+// reader's rows do, and a reply the JSON reader refuses writes none.
+class TestReplyRowWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void rowsAsTheJsonReaderWrites_data();
+    void rowsAsTheJsonReaderWrites();
+    void mutatedRowsAsTheJsonReaderWrites();
+    void refusedReplyWritesNothing_data();
+    void refusedReplyWritesNothing();
+
+private:
+    QString compareWrites(const QByteArray &reply);
+    static void writeStreamed(QSqlDatabase db, const ReplyReader &reader, const LoadStep &step);
+    static void writeParsed(QSqlDatabase db, const QVariantList &rows, const LoadStep &step);
+    static QStringList tableText(QSqlDatabase db, const QString &table);
+    static QStringList productNames();
+
+    QSqlDatabase m_streamed;
+    QSqlDatabase m_parsed;
+};
+
+void TestReplyRowWriter::initTestCase()
+{
+    const QString folder = VomixTest::TestEnvironment::dataDir();
+    m_streamed = QSqlDatabase::addDatabase("QSQLITE", "streamed");
+    m_streamed.setDatabaseName(folder + "/streamed.db3");
+    m_parsed = QSqlDatabase::addDatabase("QSQLITE", "parsed");
+    m_parsed.setDatabaseName(folder + "/parsed.db3");
+    for (QSqlDatabase *db : { &m_streamed, &m_parsed }) {
+        QVERIFY(db->open());
+        // one transaction, as the load's: nothing waits for the disk
+        QVERIFY(db->transaction());
+        LocalSchema::run(*db);
+    }
+}
+
+void TestReplyRowWriter::cleanupTestCase()
+{
+    for (QSqlDatabase *db : { &m_streamed, &m_parsed }) {
+        db->rollback();
+        db->close();
+    }
+    m_streamed = m_parsed = QSqlDatabase();
+    QSqlDatabase::removeDatabase("streamed");
+    QSqlDatabase::removeDatabase("parsed");
+}
+
+// As the load writes a list from the reply's text: the plain rows by the
+// row writer, the others through the JSON reader.
+void TestReplyRowWriter::writeStreamed(QSqlDatabase db, const ReplyReader &reader, const LoadStep &step)
+{
+    QVERIFY(ReplyRowWriter::canWrite(db, step));
+    ReplyRowWriter writer(db, step);
+    QVector<QVariant> values;
+    reader.forEachText(step.listKey, [&](const char *begin, const char *end) {
+        ReplyRowWriter::Outcome outcome = writer.write(begin, end);
+        if (outcome == ReplyRowWriter::NotPlain) {
+            bool ok = false;
+            const QVariantMap row = parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap();
+            outcome = step.values(row, values) ? writer.writeValues(values) : ReplyRowWriter::Rejected;
+        }
+        return outcome != ReplyRowWriter::Failed;
+    });
+}
+
+void TestReplyRowWriter::writeParsed(QSqlDatabase db, const QVariantList &rows, const LoadStep &step)
+{
+    QSqlQuery query(db);
+    QVERIFY(step.prepare(query));
+    for (const QVariant &row : rows)
+        QVERIFY(step.write(query, row.toMap()) != LoadStep::Failed);
+}
+
+// Each row's columns as their type and exact text, in key order.
+QStringList TestReplyRowWriter::tableText(QSqlDatabase db, const QString &table)
+{
+    static QHash<QString, QString> selects; // both databases have the one schema
+    QString &select = selects[table];
+    if (select.isEmpty()) {
+        QStringList columns;
+        for (const QString &column : LocalSchema::existingColumns(db, table)) {
+            const QString name = LocalSchema::quoted(column);
+            columns << QString("typeof(%1) || ':' || CASE typeof(%1) WHEN 'real' THEN printf('%!.20g', %1) "
+                               "ELSE hex(%1) END")
+                               .arg(name);
+        }
+        select = QString("SELECT %1 FROM %2 ORDER BY id").arg(columns.join(" || ' ' || "), table);
+    }
+    QSqlQuery query(db);
+    QStringList out;
+    if (!query.exec(select))
+        return { "query failed" };
+    while (query.next())
+        out << query.value(0).toString();
+    return out;
+}
+
+// Empty when the two ways of writing `reply` stored the same rows.
+QString TestReplyRowWriter::compareWrites(const QByteArray &reply)
+{
+    const ReplyReader reader(reply);
+    bool ok = false;
+    const QVariantMap whole = parse(QString::fromUtf8(reply), ok).toMap();
+    for (const char *name : kTables) {
+        const LoadStep &step = *LoadStep::forTable(name);
+        for (QSqlDatabase db : { m_streamed, m_parsed })
+            QSqlQuery(db).exec(QString("DELETE FROM %1").arg(name));
+        writeStreamed(m_streamed, reader, step);
+        writeParsed(m_parsed, whole.value(step.listKey).toList(), step);
+        const QStringList streamed = tableText(m_streamed, name);
+        const QStringList parsed = tableText(m_parsed, name);
+        if (streamed != parsed)
+            return QString("%1: streamed %2\nparsed %3").arg(name, streamed.join('\n'), parsed.join('\n'));
+    }
+    return QString();
+}
+
+void TestReplyRowWriter::rowsAsTheJsonReaderWrites_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    // the escape takes four decoded characters: the quote after the bytes,
+    // then the next quote closes the text and "1name" is the key "name"
+    QTest::newRow("\\u takes the closing quote")
+            << productRow("\"id\":5,\"x\":\"\\u\xcc\x9a\xed\x98\",\"1name\":\"A\"");
+    QTest::newRow("\\u ends inside a character of two units")
+            << productRow("\"id\":6,\"x\":\"\\u123\xf0\x9f\x98\x80\",\"name\":\"B\"");
+}
+
+void TestReplyRowWriter::rowsAsTheJsonReaderWrites()
+{
+    QFETCH(QByteArray, row);
+    const QByteArray reply = R"({"library":[],"product":[)" + row + "]}";
+    QVERIFY(ReplyReader(reply).isValid());
+    bool ok = false;
+    QVERIFY(parse(QString::fromUtf8(reply), ok).toMap().value("product").toList().size() == 1 && ok);
+    const QString differs = compareWrites(reply);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(tableText(m_parsed, "product").size(), 1);
+}
+
+// Rows garbled at random, in the replies the reader takes, are written as
+// the JSON reader reads them.
+void TestReplyRowWriter::mutatedRowsAsTheJsonReaderWrites()
+{
+    const QByteArray reply = "{\"library\":[{\"id\":1,\"name\":\"默认\",\"is_open\":\"1\",\"priority\":\"\"},"
+                             "{\"id\":2,\"name\":\"\\u5ba2\\u5385\",\"priority\":null},{\"id\":3,\"priority\":7}],"
+                             "\"product\":["
+            + productRow(R"("id":10,"name":"实木书桌","note":"环保 \"A\" \\ \/","rids":",1,2,","base_price":"800")")
+            + "," + productRow("\"id\":\"11\",\"name\":\"\\u4e2d\\u6587 \\ud83d\\ude00\",\"price\":\"12.5\","
+                               "\"mark\":\"\xf0\x9f\x98\x80 \xe4\xb8\xad\",\"checked\":true,\"x\":{\"y\":[1]}")
+            + "," + productRow(R"("id":12,"name":"","sale_price":-3,"is_trial":"","client_id":"9")") + "]}";
+    QVERIFY(compareWrites(reply).isEmpty());
+    QCOMPARE(tableText(m_parsed, "product").size(), 3);
+    QCOMPARE(tableText(m_parsed, "library").size(), 3);
+    QRandomGenerator random(7);
+    const int rounds = 1500;
+    int compared = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const QByteArray text = ReplyMutator::mutated(reply, random);
+        if (!ReplyReader(text).isValid())
+            continue;
+        ++compared;
+        const QString differs = compareWrites(text);
+        if (!differs.isEmpty())
+            QFAIL(qPrintable(QString("reply %1 \"%2\": %3")
+                                     .arg(i)
+                                     .arg(QString::fromLatin1(text.toPercentEncoding(" {}[]\":,")), differs)));
+    }
+    QVERIFY2(compared > rounds / 10, qPrintable(QString("%1 replies read").arg(compared)));
+}
+
+QStringList TestReplyRowWriter::productNames()
+{
+    QStringList names;
+    QSqlQuery query = VDataBase::getInstance()->getQuery();
+    query.exec("SELECT name FROM product ORDER BY id");
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+void TestReplyRowWriter::refusedReplyWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("products");
+    const char nulInName[] = "\"id\":2,\"name\":\"new\0\"";
+    QTest::newRow("nul in a name") << "[" + productRow(QByteArray(nulInName, sizeof(nulInName) - 1)) + "]";
+    QTest::newRow("\\u then bytes of no character")
+            << "[" + productRow("\"id\":2,\"name\":\"\\u\xcc\x9a\xed\x98\",\"note\":\"n\"") + "]";
+}
+
+// The load of a refused reply fails and leaves the stored library whole.
+void TestReplyRowWriter::refusedReplyWritesNothing()
+{
+    QFETCH(QByteArray, products);
+    const QByteArray head = R"({"setting":{"id":1,"label_display":"1"},"phone":{"phone":"13800000000"},)"
+                            R"("library":[{"id":1,"name":"lib"}],"product":)";
+    VDataBase::getInstance()->setName("refused");
+    // what the load said when it ended
+    auto load = [](const QByteArray &reply) {
+        DataUpdate update;
+        QSignalSpy failed(&update, &DataUpdate::sLoadFailed);
+        QSignalSpy done(&update, &DataUpdate::sDataBaseDone);
+        update.setReply(reply);
+        update.doUpdate(); // on this thread: the signals have come when it returns
+        return QString("%1 done, %2 failed").arg(done.count()).arg(failed.count());
+    };
+    QCOMPARE(load(head + "[" + productRow(R"("id":1,"name":"kept")") + "]}"), QString("1 done, 0 failed"));
+    QCOMPARE(productNames(), QStringList { "kept" });
+
+    const QByteArray reply = head + products + "}";
+    bool ok = false;
+    const QVariant whole = parse(QString::fromUtf8(reply), ok);
+    QVERIFY(!ok || whole.userType() != QMetaType::QVariantMap);
+    QCOMPARE(load(reply), QString("1 done, 1 failed"));
+    QCOMPARE(productNames(), QStringList { "kept" });
+    VDataBase::getInstance()->closeDataBase();
+}
+
+VOMIX_TEST_MAIN(TestReplyRowWriter)
+#include "tst_replyrowwriter.moc"
