@@ -6,6 +6,7 @@
 #include "editionconfig.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "uploadthread.h"
 #include "warndlg.h"
@@ -74,6 +75,24 @@ QString ticked(const QList<QCheckBox *> &boxes, bool byObjectName)
 }
 
 } // namespace
+
+// What one press of 确认 sent, and what follows its answer: the form may
+// show another dealer (or a blank one) by the time the answer is in.
+struct ClientAdd::SentSave
+{
+    quint64 form = 0;       // the filling of the form it was sent from
+    bool isNew = false;
+    bool modifying = false;
+    int row = -1;
+    VXClient client;        // as the form stood at the press
+    QString phone;
+    QString coefficient;
+    QString gradeId;
+    QString libs;
+    QString albums;
+    QString showIds;
+    QString doorPicture;    // a new dealer's picture, uploaded once it has an id
+};
 
 ClientAdd::ClientAdd(QWidget *parent)
     : QDialog(parent)
@@ -294,7 +313,9 @@ void ClientAdd::telePhoneChange(const QString &)
     if ((text == m_dealerPhone && !m_clientId.isEmpty()) || !m_accountPhones.contains(text)) {
         m_lblPhone->hide();
         m_lblPhone->clear();
-        m_btnSave->setEnabled(true);
+        // a save on its way keeps the button off until its answer
+        if (!SendGuard::isSending(m_btnSave))
+            m_btnSave->setEnabled(true);
         return;
     }
     m_lblPhone->setText(tr("账户已存在!"));
@@ -466,13 +487,13 @@ void ClientAdd::doAddDoorPic()
     m_btnAddDoorPic->setText(tr("修改"));
 }
 
-void ClientAdd::uploadDoorPicture()
+QString ClientAdd::uploadDoorPicture(const QString &clientId, const QString &picture)
 {
-    const QImage image(m_newDoorPicture);
-    const QString object = PublicFunc::uniquePictureName(m_clientId, m_newDoorPicture, QStringLiteral("client"));
+    const QImage image(picture);
+    const QString object = PublicFunc::uniquePictureName(clientId, picture, QStringLiteral("client"));
     const QString notify = Fendal::VNetwork::getInstance(QStringLiteral("client"))->getServerUrl()
                            + Fendal::VCommand(QStringLiteral("save_door_top_url"))
-                                     .add(QStringLiteral("id"), m_clientId)
+                                     .add(QStringLiteral("id"), clientId)
                                      .add(QStringLiteral("table"), QStringLiteral("client_info"))
                                      .add(QStringLiteral("url"), object)
                                      .toString();
@@ -480,12 +501,11 @@ void ClientAdd::uploadDoorPicture()
     const QString sizedFile =
             PhotoManager::cachePathForSizedUrl(object, PublicFunc::getInstance()->pictureSizeSuffix(object));
     QFile::remove(cacheFile);
-    QString copy = m_newDoorPicture;
-    PublicFunc::saveScaledImage(copy);
-    m_newDoorPicture = copy;
-    QFile::copy(m_newDoorPicture, cacheFile);
+    QString scaledCopy = picture;
+    PublicFunc::saveScaledImage(scaledCopy);
+    QFile::copy(scaledCopy, cacheFile);
     if (!image.isNull()) {
-        const QString scaled = sizedFile + QLatin1Char('.') + QFileInfo(m_newDoorPicture).suffix();
+        const QString scaled = sizedFile + QLatin1Char('.') + QFileInfo(scaledCopy).suffix();
         if (image.scaledToHeight(300, Qt::SmoothTransformation).save(scaled)) {
             QFile::remove(sizedFile);
             QFile::copy(scaled, sizedFile);
@@ -493,8 +513,9 @@ void ClientAdd::uploadDoorPicture()
         }
     }
     UploadThread *uploads = UploadThread::getInstance();
-    uploads->addTask(notify, m_newDoorPicture, QStringLiteral("client"), m_clientId, object, false, 0);
+    uploads->addTask(notify, scaledCopy, QStringLiteral("client"), clientId, object, false, 0);
     uploads->startUpload();
+    return scaledCopy;
 }
 
 // --- filling the form -------------------------------------------------------
@@ -590,6 +611,7 @@ void ClientAdd::prepareAdd()
     m_labDoorPic->clear();
     m_pricePassword.clear();
     m_pricePasswordRead = false;
+    ++m_formSerial;
     m_clientId = QStringLiteral("-1");
     m_letName->clear();
     m_letTelephone->clear();
@@ -616,7 +638,9 @@ void ClientAdd::prepareAdd()
 
 void ClientAdd::setClient(const QVariantMap &client)
 {
-    m_btnSave->setEnabled(true);
+    if (!SendGuard::isSending(m_btnSave))
+        m_btnSave->setEnabled(true);
+    ++m_formSerial;
     m_title->setTitle(tr("修改经销商"));
     m_labDoorPic->clear();
     m_lbPricePsd->show();
@@ -727,12 +751,12 @@ VXClient ClientAdd::clientFromForm() const
     return client;
 }
 
-void ClientAdd::sendShows()
+void ClientAdd::sendShows(const QString &clientId, const QString &showIds)
 {
     Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
             ->runCmd(Fendal::VCommand(QStringLiteral("set_client3d_show"))
-                             .add(QStringLiteral("id"), m_clientId)
-                             .add(QStringLiteral("3dShows"), tickedShowIds()),
+                             .add(QStringLiteral("id"), clientId)
+                             .add(QStringLiteral("3dShows"), showIds),
                      false);
 }
 
@@ -746,10 +770,32 @@ void ClientAdd::doSave()
         message(tr("用户密码不能为空！"));
         return;
     }
+    if (!SendGuard::begin(m_btnSave))
+        return;
+
+    SentSave sent;
+    sent.form = m_formSerial;
+    sent.isNew = m_clientId.toInt() <= 0;
+    sent.modifying = modifying == 1;
+    sent.row = row;
+    sent.client = clientFromForm();
+    sent.phone = m_letTelephone->text();
+    sent.coefficient = m_priceRatio->text();
+    if (sent.coefficient.isEmpty())
+        sent.coefficient = Fendal::VSetting().value(QStringLiteral("coe")).toString();
+    if (sent.coefficient.isEmpty())
+        sent.coefficient = QStringLiteral("1.5");
+    sent.gradeId = m_cbGrade->currentData().toString();
+    sent.libs = tickedLibraries();
+    sent.albums = tickedAlbums();
+    sent.showIds = tickedShowIds();
+    if (sent.isNew && m_doorPicture != m_newDoorPicture)
+        sent.doorPicture = m_newDoorPicture;
+
     const QString command = Fendal::VCommand(QStringLiteral("add_new_client"))
                                     .add(QStringLiteral("id"), m_clientId)
                                     .add(QStringLiteral("name"), m_letName->text())
-                                    .add(QStringLiteral("phone"), m_letTelephone->text())
+                                    .add(QStringLiteral("phone"), sent.phone)
                                     .add(QStringLiteral("password"), m_letPassword->text())
                                     .add(QStringLiteral("city"), m_cityChoose->city())
                                     .add(QStringLiteral("city_remark"), m_cityChoose->addressText())
@@ -757,31 +803,34 @@ void ClientAdd::doSave()
                                     .add(QStringLiteral("brand"), m_cbBrand->currentText())
                                     .add(QStringLiteral("address"), m_letAddress->text())
                                     .add(QStringLiteral("contact_phone"), m_letContactPhone->text())
-                                    .add(QStringLiteral("libs"), tickedLibraries())
-                                    .add(QStringLiteral("albums"), tickedAlbums())
+                                    .add(QStringLiteral("libs"), sent.libs)
+                                    .add(QStringLiteral("albums"), sent.albums)
                                     .add(QStringLiteral("area_id"), m_cbArea->currentData().toString());
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(command, false, false);
+    // the button stays off until the answer: a server that never answers
+    // must not keep it off for good
+    Fendal::VNetwork::limitWait(reply);
     m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &ClientAdd::saveDone);
+    Fendal::VReply::onFinished(reply, this, [this, sent](QNetworkReply *answer) { saveDone(answer, sent); });
+    SendGuard::endWith(m_btnSave, reply);
 
     // a new dealer has no id before the reply: its picture and showrooms wait for it
-    if (m_clientId.toInt() <= 0)
+    if (sent.isNew)
         return;
     if (m_doorPicture != m_newDoorPicture) {
         if (!m_doorPicture.isEmpty())
             UploadThread::getInstance()->cancelTask(m_doorPicture);
-        uploadDoorPicture();
+        m_newDoorPicture = uploadDoorPicture(m_clientId, m_newDoorPicture);
         m_doorPicture = m_newDoorPicture;
         emit sReload();
     }
-    sendShows();
+    sendShows(m_clientId, sent.showIds);
 }
 
-void ClientAdd::saveDone(QNetworkReply *reply)
+void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
 {
-    const QString phone = m_letTelephone->text();
-    if (!m_accountPhones.contains(phone))
-        m_accountPhones.append(phone);
+    if (!m_accountPhones.contains(sent.phone))
+        m_accountPhones.append(sent.phone);
     const QString text = QString::fromUtf8(reply->readAll());
     if (text.toInt() < 1) {
         WarnDlg dialog;
@@ -789,31 +838,30 @@ void ClientAdd::saveDone(QNetworkReply *reply)
         dialog.exec();
         return;
     }
-    const bool isNew = m_clientId.toInt() <= 0;
-    m_clientId = text;
-    QString coefficient = m_priceRatio->text();
-    if (coefficient.isEmpty())
-        coefficient = Fendal::VSetting().value(QStringLiteral("coe")).toString();
-    if (coefficient.isEmpty())
-        coefficient = QStringLiteral("1.5");
+    const QString id = text;
+    // only the filling that was saved takes the id and closes; a form
+    // prepared for another dealer meanwhile stays as it is
+    const bool sameForm = sent.form == m_formSerial;
+    if (sameForm)
+        m_clientId = id;
     Fendal::VNetwork::getInstance(QStringLiteral("price"))
             ->runCmd(Fendal::VCommand(QStringLiteral("do_client_coefficient"))
-                             .add(QStringLiteral("coefficient"), coefficient)
-                             .add(QStringLiteral("cid"), m_clientId),
+                             .add(QStringLiteral("coefficient"), sent.coefficient)
+                             .add(QStringLiteral("cid"), id),
                      false);
-    if (isNew) {
-        sendShows();
-        if (m_doorPicture != m_newDoorPicture) {
-            uploadDoorPicture();
-            m_doorPicture = m_newDoorPicture;
+    if (sent.isNew) {
+        sendShows(id, sent.showIds);
+        if (!sent.doorPicture.isEmpty()) {
+            const QString uploaded = uploadDoorPicture(id, sent.doorPicture);
+            if (sameForm)
+                m_doorPicture = m_newDoorPicture = uploaded;
             emit sReload();
         }
     }
-    const QString gradeId = m_cbGrade->currentData().toString();
     Fendal::VNetwork::getInstance(QStringLiteral("client"))
             ->runCmd(Fendal::VCommand(QStringLiteral("update_client_grade"))
-                             .add(QStringLiteral("client_id"), text)
-                             .add(QStringLiteral("grade_id"), gradeId),
+                             .add(QStringLiteral("client_id"), id)
+                             .add(QStringLiteral("grade_id"), sent.gradeId),
                      false);
 
     // other screens listen to the shared lists too: only this form's own
@@ -822,19 +870,21 @@ void ClientAdd::saveDone(QNetworkReply *reply)
     disconnect(lists, &PublicFunc::sLoadAllClientOk, this, &ClientAdd::sReload);
     lists->loadAllClient();
     connect(lists, &PublicFunc::sLoadAllClientOk, this, &ClientAdd::sReload, Qt::UniqueConnection);
-    close();
+    if (sameForm)
+        close();
 
     QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
     query.prepare(QStringLiteral("insert into client_grade_info values (NULL, ?, ?, ?)"));
-    query.addBindValue(gradeId);
-    query.addBindValue(tickedLibraries());
-    query.addBindValue(tickedAlbums());
+    query.addBindValue(sent.gradeId);
+    query.addBindValue(sent.libs);
+    query.addBindValue(sent.albums);
     query.exec();
 
-    if (modifying == 1) {
-        emit infoSaved(row, clientFromForm());
+    VXClient client = sent.client;
+    client.m_id = id;
+    if (sent.modifying) {
+        emit infoSaved(sent.row, client);
     } else {
-        VXClient client = clientFromForm();
         client.m_isStart = QStringLiteral("1");
         client.m_loginTimes = QStringLiteral("0");
         emit clientAdded(client.toMap());

@@ -82,10 +82,12 @@ public slots:
 private:
     void loadAllUser();
     void loadAllUserDone(QNetworkReply *reply);
-    void saveDone(QNetworkReply *reply);
+    struct SentSave;
+    void saveDone(QNetworkReply *reply, const SentSave &sent);
     void load3dShows();
-    void sendShows();
-    void uploadDoorPicture();
+    void sendShows(const QString &clientId, const QString &showIds);
+    // Queues the picture for the dealer; returns the (scaled) file it sends.
+    QString uploadDoorPicture(const QString &clientId, const QString &picture);
     void showPricePassword();
     void fillGrades();
     QStringList brandList() const;
@@ -94,6 +96,8 @@ private:
 
     QVariantMap m_clientMap;
     QString m_clientId;
+    // counts the fillings of the form (a new dealer, or one to change)
+    quint64 m_formSerial = 0;
     QList<QCheckBox *> m_libraryBoxes;
     QList<QCheckBox *> m_albumBoxes;
     QList<QCheckBox *> m_showBoxes;

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "warndlg.h"
 
@@ -125,7 +126,13 @@ void ClientGradeDlg::doAddRow()
         message(tr("提示"), tr("请输入等级名称"));
         return;
     }
-    const QString reply = runOnClient(Fendal::VCommand(QStringLiteral("add_client_grade")).add(QStringLiteral("name"), name));
+    QString reply;
+    {
+        SendGuard::Scope guard(m_btnAdd);
+        if (!guard)
+            return;
+        reply = runOnClient(Fendal::VCommand(QStringLiteral("add_client_grade")).add(QStringLiteral("name"), name));
+    }
     if (reply.toInt() <= 0) {
         message(tr("提示"), tr("添加失败：") + reply);
         return;
@@ -160,20 +167,42 @@ void ClientGradeDlg::deleteGrade(int row)
     if (!item)
         return;
     const QString id = item->data(GradeIdRole).toString();
-    const QString reply = runOnClient(Fendal::VCommand(QStringLiteral("del_client_grade")).add(QStringLiteral("id"), id));
+    QString reply;
+    {
+        SendGuard::Scope guard(m_table);
+        if (!guard)
+            return;
+        reply = runOnClient(Fendal::VCommand(QStringLiteral("del_client_grade")).add(QStringLiteral("id"), id));
+    }
     if (reply != QLatin1String("yes")) {
         message(tr("提示"), tr("删除失败：") + reply);
         return;
     }
+    // the shared list as it is now: it may have been reloaded meanwhile
+    grades = PublicFunc::getInstance()->allGrades();
     grades.remove(id);
     PublicFunc::getInstance()->setAllGrades(grades);
-    m_table->removeRow(row);
+    const int now = rowOfGrade(id);
+    if (now >= 0)
+        m_table->removeRow(now);
     emit sReload();
+}
+
+int ClientGradeDlg::rowOfGrade(const QString &id) const
+{
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const QTableWidgetItem *item = m_table->item(row, 0);
+        if (item && item->data(GradeIdRole).toString() == id)
+            return row;
+    }
+    return -1;
 }
 
 void ClientGradeDlg::renameGrade(int row)
 {
-    QTableWidgetItem *item = m_table->item(row, 0);
+    // answers come in while the dialog is open and the list may be loaded
+    // again: the grade is kept by its id, never by its cell
+    const QTableWidgetItem *item = m_table->item(row, 0);
     if (!item)
         return;
     const QString name = item->text();
@@ -188,21 +217,31 @@ void ClientGradeDlg::renameGrade(int row)
     if (m_renameDlg->exec() != QDialog::Accepted)
         return;
     const QString newName = m_renameDlg->text();
-    if (newName == name)
+    if (newName == name || rowOfGrade(id) < 0)
         return;
-    const QString reply = runOnClient(Fendal::VCommand(QStringLiteral("add_client_grade"))
-                                              .add(QStringLiteral("id"), id)
-                                              .add(QStringLiteral("name"), newName));
+    QString reply;
+    {
+        SendGuard::Scope guard(m_table);
+        if (!guard)
+            return;
+        reply = runOnClient(Fendal::VCommand(QStringLiteral("add_client_grade"))
+                                    .add(QStringLiteral("id"), id)
+                                    .add(QStringLiteral("name"), newName));
+    }
     if (reply != QLatin1String("yes")) {
         message(tr("提示"), tr("修改失败：") + reply);
         return;
     }
-    item->setText(newName);
+    const int now = rowOfGrade(id);
+    if (now >= 0)
+        m_table->item(now, 0)->setText(newName);
     QVariantMap grades = PublicFunc::getInstance()->allGrades();
-    QVariantMap grade = grades.value(id).toMap();
-    grade.insert(QStringLiteral("name"), newName);
-    grades.insert(id, grade);
-    PublicFunc::getInstance()->setAllGrades(grades);
+    if (grades.contains(id)) {
+        QVariantMap grade = grades.value(id).toMap();
+        grade.insert(QStringLiteral("name"), newName);
+        grades.insert(id, grade);
+        PublicFunc::getInstance()->setAllGrades(grades);
+    }
     emit sReload();
 }
 

@@ -38,6 +38,8 @@ public slots:
 
 private:
     void message(const QString &title, const QString &text);
+    // The table row of a grade, or -1 when it is not listed.
+    int rowOfGrade(const QString &id) const;
 
     RenameDlg *m_renameDlg = nullptr;
     TitleBar *m_title = nullptr;

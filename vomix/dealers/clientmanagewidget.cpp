@@ -9,6 +9,7 @@
 #include "libselect.h"
 #include "publicfunc.h"
 #include "searchbox.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vxclient.h"
 #include "waitcursor.h"
@@ -19,6 +20,7 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vwait.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -38,6 +40,8 @@ namespace {
 
 const char *const kAllBrands = QT_TRANSLATE_NOOP("ClientManageWidget", "所有品牌");
 const char *const kUnassigned = QT_TRANSLATE_NOOP("ClientManageWidget", "未分配品牌");
+// the dealer an album chooser works for, kept on the chooser
+const char *const kChooserClient = "_vomix_client";
 
 QTableWidgetItem *centred(QTableWidgetItem *item)
 {
@@ -227,6 +231,11 @@ void ClientManageWidget::setClientListWaitLimit(int msecs)
 int ClientManageWidget::clientListWaitLimit()
 {
     return s_waitLimit;
+}
+
+AlbumSelect *ClientManageWidget::albumSelect() const
+{
+    return m_albumSelect;
 }
 
 QString ClientManageWidget::quotaText() const
@@ -729,9 +738,14 @@ void ClientManageWidget::doChangeStatus()
     if (row < 0 || !m_table->item(row, ColStatus))
         return;
     const QString id = clientIdAt(row);
+    if (id.isEmpty())
+        return;
     const bool stop = m_table->item(row, ColStatus)->text() == tr("启用中");
     QString reply;
     {
+        SendGuard::Scope guard(m_table);
+        if (!guard)
+            return;
         WaitCursor wait;
         reply = runDealerCmd(QStringLiteral("friend-dolmu"),
                        Fendal::VCommand(stop ? QStringLiteral("stop_client") : QStringLiteral("start_client"))
@@ -742,9 +756,13 @@ void ClientManageWidget::doChangeStatus()
         return;
     }
     const QString value = stop ? QStringLiteral("0") : QStringLiteral("1");
-    setStatusCell(row, !stop);
     writeBack(id, [&value](QVariantMap &client) { client.insert(QStringLiteral("is_start"), value); });
-    rewriteRecord(row, [&value](VXClient &client) { client.m_isStart = value; });
+    // a search or a refill may have moved the dealer, or taken it out of view
+    const int now = rowOfClient(id);
+    if (now < 0)
+        return;
+    setStatusCell(now, !stop);
+    rewriteRecord(now, [&value](VXClient &client) { client.m_isStart = value; });
 }
 
 void ClientManageWidget::toggleEditPrice()
@@ -753,10 +771,15 @@ void ClientManageWidget::toggleEditPrice()
     if (row < 0 || !m_table->item(row, ColEditPrice))
         return;
     const QString id = clientIdAt(row);
+    if (id.isEmpty())
+        return;
     const QString value = m_table->item(row, ColEditPrice)->text() == tr("是") ? QStringLiteral("0")
                                                                                : QStringLiteral("1");
     QString reply;
     {
+        SendGuard::Scope guard(m_table);
+        if (!guard)
+            return;
         WaitCursor wait;
         reply = runDealerCmd(QStringLiteral("friend-dolmu"), Fendal::VCommand(QStringLiteral("update_client_can_set_price"))
                                                                .add(QStringLiteral("id"), id)
@@ -766,11 +789,14 @@ void ClientManageWidget::toggleEditPrice()
         warn(QString(), tr("设置出错：") + reply, true);
         return;
     }
-    QTableWidgetItem *item = m_table->item(row, ColEditPrice);
+    writeBack(id, [&value](QVariantMap &client) { client.insert(QStringLiteral("edit_product_price"), value); });
+    const int now = rowOfClient(id);
+    if (now < 0)
+        return;
+    QTableWidgetItem *item = m_table->item(now, ColEditPrice);
     item->setText(value == QLatin1String("0") ? tr("否") : tr("是"));
     item->setTextAlignment(Qt::AlignCenter);
-    writeBack(id, [&value](QVariantMap &client) { client.insert(QStringLiteral("edit_product_price"), value); });
-    rewriteRecord(row, [&value](VXClient &client) { client.m_editProductPrice = value.toInt() != 0; });
+    rewriteRecord(now, [&value](VXClient &client) { client.m_editProductPrice = value.toInt() != 0; });
 }
 
 void ClientManageWidget::doDel()
@@ -865,34 +891,60 @@ void ClientManageWidget::editRight(int index, int state)
     item->setData(RightsRole, rights.join(QLatin1Char(',')));
 }
 
+AlbumSelect *ClientManageWidget::idleAlbumChooser()
+{
+    for (const QPointer<AlbumSelect> &chooser : qAsConst(m_albumChoosers)) {
+        if (chooser && chooser->isHidden())
+            return chooser;
+    }
+    auto *chooser = new AlbumSelect(this);
+    chooser->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->geometry();
+        chooser->move((desk.width() - chooser->width()) / 2, (desk.height() - chooser->height()) / 2);
+    }
+    // the chooser saves on its own and names only the albums: the dealer is
+    // the one it was opened for, which stays while it is open
+    connect(chooser, &AlbumSelect::sAlbumChanged, this, [this, chooser](const QString &albums) {
+        changeAlbum(chooser->property(kChooserClient).toString(), albums);
+    });
+    m_albumChoosers.append(chooser);
+    return chooser;
+}
+
 void ClientManageWidget::editAlbums(int row)
 {
     QTableWidgetItem *item = m_table->item(row, ColAlbums);
     if (!item)
         return;
-    if (!m_albumSelect) {
-        m_albumSelect = new AlbumSelect(this);
-        m_albumSelect->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect desk = screen->geometry();
-            m_albumSelect->move((desk.width() - m_albumSelect->width()) / 2,
-                                (desk.height() - m_albumSelect->height()) / 2);
-        }
-        connect(m_albumSelect, &AlbumSelect::sAlbumChanged, this, &ClientManageWidget::changeAlbum);
+    const QString id = clientIdAt(row);
+    AlbumSelect *chooser = m_albumSelect;
+    if (chooser && chooser->isVisible() && chooser->property(kChooserClient).toString() != id) {
+        // open for another dealer, and perhaps saving for it right now: it
+        // keeps its dealer and closes once nothing waits any more
+        const QPointer<AlbumSelect> previous(chooser);
+        Fendal::VWait::whenQuiet(previous, [previous] {
+            if (previous)
+                previous->close();
+        });
+        chooser = nullptr;
     }
-    m_albumClientId = clientIdAt(row);
-    m_albumSelect->setAlbumMap(PublicFunc::getFactoryAlbumMap());
-    m_albumSelect->setClientId(m_albumClientId);
-    m_albumSelect->setSelectedAlbums(item->text().split(QLatin1Char(',')));
-    m_albumSelect->show();
+    if (!chooser)
+        chooser = idleAlbumChooser();
+    m_albumSelect = chooser;
+    chooser->setProperty(kChooserClient, id);
+    chooser->setAlbumMap(PublicFunc::getFactoryAlbumMap());
+    chooser->setClientId(id);
+    chooser->setSelectedAlbums(item->text().split(QLatin1Char(',')));
+    chooser->show();
 }
 
-void ClientManageWidget::changeAlbum(const QString &albums)
+void ClientManageWidget::changeAlbum(const QString &id, const QString &albums)
 {
     // an empty choice reads as every album for the dealer's own program
     const QString shared = albums.isEmpty() ? PublicFunc::albumCovers().values().join(QLatin1Char(',')) : albums;
-    writeBack(m_albumClientId, [&shared](QVariantMap &client) { client.insert(QStringLiteral("albums"), shared); });
-    const int row = rowOfClient(m_albumClientId);
+    writeBack(id, [&shared](QVariantMap &client) { client.insert(QStringLiteral("albums"), shared); });
+    const int row = rowOfClient(id);
     if (row < 0)
         return;
     m_table->item(row, ColAlbums)->setText(albums);

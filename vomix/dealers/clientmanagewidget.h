@@ -58,7 +58,7 @@ public:
     Button *addButton() const { return m_btnAdd; }
     ClientAdd *clientForm() const { return m_clientAdd; }
     LibSelect *libSelect() const { return m_libSelect; }
-    AlbumSelect *albumSelect() const { return m_albumSelect; }
+    AlbumSelect *albumSelect() const;
     int clientCount() const { return m_clientCount; }
     int clientQuota() const { return m_clientQuota; }
 
@@ -88,7 +88,8 @@ public slots:
     void doChangeStatus();
     void changeLib(const QString &libs);
     void editRight(int index, int state);
-    void changeAlbum(const QString &albums);
+    // The albums saved for dealer `id`.
+    void changeAlbum(const QString &id, const QString &albums);
     void updateClient(int row, const VXClient &client);
     void customization();
 
@@ -108,6 +109,7 @@ private:
     void writeBack(const QString &id, const std::function<void(QVariantMap &)> &change);
     void rewriteRecord(int row, const std::function<void(VXClient &)> &change);
     void setStatusCell(int row, bool started);
+    AlbumSelect *idleAlbumChooser();
     void loadCityDone(QNetworkReply *reply);
 
     QTableWidget *m_table = nullptr;
@@ -134,10 +136,12 @@ private:
 
     ClientAdd *m_clientAdd = nullptr;
     LibSelect *m_libSelect = nullptr;
-    AlbumSelect *m_albumSelect = nullptr;
-    // the dealers the open library dialog and album chooser work on
+    // the chooser opened last; one still open for another dealer waits for
+    // its save and closes, and a closed one is taken again
+    QPointer<AlbumSelect> m_albumSelect;
+    QList<QPointer<AlbumSelect>> m_albumChoosers;
+    // the dealer the open library dialog works on
     QString m_libClientId;
-    QString m_albumClientId;
 
     QMultiMap<QString, QString> m_cities;
     QHash<QString, QString> m_provinceOfCity;

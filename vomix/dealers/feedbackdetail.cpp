@@ -1,6 +1,7 @@
 #include "feedbackdetail.h"
 
 #include "button.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vnetwork.h"
 #include "warndlg.h"
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using Fendal::VCommand;
@@ -122,14 +124,32 @@ void FeedbackDetail::backReply()
         WarnDlg::inform(tr("回复内容为空！"));
         return;
     }
+    // the report and the words as they were sent: the page may refill its
+    // rows (and this one with them) before the answer is in
+    const QString id = m_id;
+    const QPointer<FeedbackDetail> self(this);
+    const QPointer<Button> button(m_btnReply);
+    if (!SendGuard::begin(button))
+        return;
     const QString cmd = VCommand(QStringLiteral("add_feed_back_reply"))
-                            .add(QStringLiteral("id"), m_id)
+                            .add(QStringLiteral("id"), id)
                             .add(QStringLiteral("reply"), text);
     const QString result = VNetwork::getInstance(QStringLiteral("app-dolmu"))->runCmd(cmd);
+    if (button)
+        SendGuard::end(button);
     if (result != QLatin1String("yes") && result != tr("\r\nyes")) {
         WarnDlg::inform(tr("保存出错") + result);
         return;
     }
+    // a row gone or showing another report by now: the page's next load
+    // shows the reply where it belongs
+    if (!self || self->m_id != id)
+        return;
+    self->showAnswer(text);
+}
+
+void FeedbackDetail::showAnswer(const QString &text)
+{
     m_lbReplyTime->setText(QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss")));
     m_lbReply->setText(text);
     m_lbReplyTime->show();

@@ -27,6 +27,7 @@ public slots:
 
 private:
     void applyAnsweredLook();
+    void showAnswer(const QString &text);
 
     QString m_id;
     QLabel *m_lbFeedbackTime = nullptr;

@@ -19,9 +19,13 @@ FeedbackWidget::FeedbackWidget(QWidget *parent)
 void FeedbackWidget::loadFeedback(QString cid)
 {
     const QString cmd = VCommand(QStringLiteral("client_load_feedback")).add(QStringLiteral("cid"), cid);
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("app-dolmu"))->getData(cmd, false, false);
     if (reply)
-        Fendal::VReply::onFinished(reply, this, &FeedbackWidget::loadDataDone);
+        Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *answer) {
+            if (m_loads.isLatest(serial))
+                loadDataDone(answer);
+        });
 }
 
 QString FeedbackWidget::shownText(const QString &type, const QString &feedback)

@@ -2,6 +2,7 @@
 #define FEEDBACKWIDGET_H
 
 #include "activitypage.h"
+#include "loadserial.h"
 
 #include <QList>
 
@@ -28,6 +29,7 @@ private:
     void loadDataDone(QNetworkReply *reply);
 
     QList<FeedbackDetail *> m_rows;
+    LoadSerial m_loads;
 };
 
 #endif // FEEDBACKWIDGET_H

@@ -6,10 +6,10 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vwait.h"
 
-#include <QEventLoop>
 #include <QNetworkReply>
-#include <QTimer>
+#include <QPointer>
 
 using Fendal::VCommand;
 using Fendal::VNetwork;
@@ -117,20 +117,17 @@ QString LibraryManageUtil::getAllData(const QString &localServer)
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("tmp"))->getData(command, false, true);
     if (!reply)
         return QString();
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(VNetwork::commandTimeout());
-    if (!reply->isFinished())
-        loop.exec();
+    // a quiet wait: the screen stays as it is until the answer or the time-out
+    const QPointer<QNetworkReply> held(reply);
+    const bool finished = Fendal::VWait::forReply(reply, VNetwork::commandTimeout());
+    if (!held)
+        return QString(QLatin1String(""));
     QString text = QLatin1String("");
-    if (reply->isFinished())
-        text = QString::fromUtf8(reply->readAll());
+    if (finished)
+        text = QString::fromUtf8(held->readAll());
     else
-        reply->abort();
-    delete reply;
+        held->abort();
+    delete held.data();
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 

@@ -19,9 +19,14 @@ LoginRecord::LoginRecord(QWidget *parent)
 void LoginRecord::loadLoginRecord(QString uid)
 {
     const QString cmd = VCommand(QStringLiteral("load_login_record")).add(QStringLiteral("uid"), uid);
+    // another dealer chosen meanwhile: only the newest answer fills the page
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("activity"))->getData(cmd, false, false);
     if (reply)
-        Fendal::VReply::onFinished(reply, this, &LoginRecord::loadLoginRecordDone);
+        Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *answer) {
+            if (m_loads.isLatest(serial))
+                loadLoginRecordDone(answer);
+        });
 }
 
 void LoginRecord::loadLoginRecordDone(QNetworkReply *reply)

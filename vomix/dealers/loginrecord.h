@@ -2,6 +2,7 @@
 #define LOGINRECORD_H
 
 #include "activitypage.h"
+#include "loadserial.h"
 
 #include <QList>
 
@@ -24,6 +25,7 @@ private:
     void loadLoginRecordDone(QNetworkReply *reply);
 
     QList<LoginDetail *> m_rows;
+    LoadSerial m_loads;
 };
 
 #endif // LOGINRECORD_H

@@ -66,9 +66,13 @@ void LoginWidget::loadRecentClients(QString key)
     const QString cmd = VCommand(QStringLiteral("load_all_recent_clients"))
                             .add(QStringLiteral("fid"), VSetting().value(QStringLiteral("id")).toString())
                             .add(QStringLiteral("key"), key);
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd, false, false);
     if (reply)
-        Fendal::VReply::onFinished(reply, this, &LoginWidget::loadDataDone);
+        Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *answer) {
+            if (m_loads.isLatest(serial))
+                loadDataDone(answer);
+        });
 }
 
 void LoginWidget::clearEntries()

@@ -1,6 +1,8 @@
 #ifndef LOGINWIDGET_H
 #define LOGINWIDGET_H
 
+#include "loadserial.h"
+
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -54,6 +56,7 @@ private:
     QString m_uid = QStringLiteral("0");
     QString m_cid = QStringLiteral("0");
     QMap<QString, QStringList> m_records;
+    LoadSerial m_loads;
 };
 
 #endif // LOGINWIDGET_H

@@ -29,9 +29,13 @@ ReadRecordView::ReadRecordView(QWidget *parent)
 void ReadRecordView::loadReadRecord(QString uid)
 {
     const QString cmd = VCommand(QStringLiteral("load_read_data")).add(QStringLiteral("uid"), uid);
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("activity"))->getData(cmd, false, false);
     if (reply)
-        Fendal::VReply::onFinished(reply, this, &ReadRecordView::loadDataDone);
+        Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *answer) {
+            if (m_loads.isLatest(serial))
+                loadDataDone(answer);
+        });
 }
 
 void ReadRecordView::loadDataDone(QNetworkReply *reply)

@@ -1,6 +1,8 @@
 #ifndef READRECORDVIEW_H
 #define READRECORDVIEW_H
 
+#include "loadserial.h"
+
 #include <QListView>
 
 class QNetworkReply;
@@ -22,6 +24,7 @@ private:
     void loadDataDone(QNetworkReply *reply);
 
     ReadRecordModel *m_model = nullptr;
+    LoadSerial m_loads;
 };
 
 #endif // READRECORDVIEW_H

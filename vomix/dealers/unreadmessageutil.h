@@ -1,12 +1,15 @@
 #ifndef UNREADMESSAGEUTIL_H
 #define UNREADMESSAGEUTIL_H
 
+#include "loadserial.h"
+
 #include <QWidget>
 
 class QNetworkReply;
 
 // Request object of the message panel and the comments page: asks for the
-// comments addressed to a user and hands the reply text back. Never shown.
+// comments addressed to a user and hands the reply text back, that of the
+// newest request only. Never shown.
 class UnreadMessageUtil : public QWidget
 {
     Q_OBJECT
@@ -21,6 +24,8 @@ signals:
 
 private:
     void loadDataDone(QNetworkReply *reply);
+
+    LoadSerial m_loads;
 };
 
 #endif // UNREADMESSAGEUTIL_H

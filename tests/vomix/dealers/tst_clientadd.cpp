@@ -30,6 +30,8 @@ using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 using VomixTest::FakeObjectStore;
 
+Q_DECLARE_METATYPE(VomixTest::FakeMakerService::Reply)
+
 // The dealer form: the account check, the save and what follows it, the
 // cost-price password and the door picture.
 class TestClientAdd : public QObject
@@ -46,9 +48,14 @@ private slots:
     void costPasswordShownOnlyOnRequest();
     void doorPictureUploadsThenNotifies();
     void gradeGivesNewDealerItsLists();
+    void secondPressSendsNothing();
+    void saveButtonComesBack_data();
+    void saveButtonComesBack();
 
 private:
     ClientAdd *makeForm(const QByteArray &users = "[]");
+    // a new dealer's form, filled enough to be saved
+    ClientAdd *makeNewDealerForm();
     QList<FakeMakerService::Request> requestsFor(const QString &command) const;
     int indexOf(const QString &command) const;
 
@@ -105,6 +112,17 @@ ClientAdd *TestClientAdd::makeForm(const QByteArray &users)
         || !m_service->releaseAndWaitHandled("load_all_user", VNetwork::getInstance("app-dolmu")))
         qWarning("the account list did not arrive");
     form->setLibraries({{"1", "A"}, {"2", "B"}, {"3", "窗户设计"}});
+    return form;
+}
+
+ClientAdd *TestClientAdd::makeNewDealerForm()
+{
+    ClientAdd *form = makeForm();
+    form->modifying = 0;
+    form->prepareAdd();
+    form->findChild<QLineEdit *>("letTelephone")->setText("13800000021");
+    form->findChild<QLineEdit *>("letPassword")->setText("secret1");
+    form->show();
     return form;
 }
 
@@ -357,6 +375,83 @@ void TestClientAdd::gradeGivesNewDealerItsLists()
     gradeBox->setCurrentIndex(gradeBox->findData("2"));
     QVERIFY(form->libraryBoxes().at(0)->isChecked());
     QVERIFY(!form->libraryBoxes().at(1)->isChecked());
+}
+
+// A double click and presses while the answer is out save the dealer once.
+void TestClientAdd::secondPressSendsNothing()
+{
+    FakeMakerService::Reply held = FakeMakerService::text("58");
+    held.held = true;
+    m_service->onCommand("add_new_client", held);
+    QScopedPointer<ClientAdd> form(makeNewDealerForm());
+    auto *save = form->findChild<Button *>("btnSave");
+    QSignalSpy added(form.data(), &ClientAdd::clientAdded);
+
+    // what a double click delivers: press, release, double click, release
+    QTest::mousePress(save, Qt::LeftButton);
+    QTest::mouseRelease(save, Qt::LeftButton);
+    QTest::mouseDClick(save, Qt::LeftButton);
+    QTest::mouseRelease(save, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QTest::mouseClick(save, Qt::LeftButton);
+    form->doSave();
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QCOMPARE(requestsFor("add_new_client").size(), 1);
+    QVERIFY(!save->isEnabled());
+
+    QVERIFY(m_service->releaseAll() == 1);
+    QTRY_COMPARE(added.count(), 1);
+    QTRY_VERIFY(save->isEnabled());
+    QCOMPARE(requestsFor("add_new_client").size(), 1);
+    QCOMPARE(requestsFor("do_client_coefficient").size(), 1);
+}
+
+void TestClientAdd::saveButtonComesBack_data()
+{
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("refused") << FakeMakerService::text("账号重复") << 30000 << "保存出错：账号重复";
+    FakeMakerService::Reply silent;
+    silent.action = FakeMakerService::Reply::Hang;
+    QTest::newRow("no answer in time") << silent << 300 << "保存出错：";
+    FakeMakerService::Reply dropped;
+    dropped.action = FakeMakerService::Reply::Drop;
+    QTest::newRow("connection dropped") << dropped << 30000 << "保存出错：";
+}
+
+// However the save ends, the button is off until then and works again after.
+void TestClientAdd::saveButtonComesBack()
+{
+    QFETCH(FakeMakerService::Reply, reply);
+    QFETCH(int, timeout);
+    QFETCH(QString, shown);
+    m_service->onCommand("add_new_client", reply);
+    QScopedPointer<ClientAdd> form(makeNewDealerForm());
+    auto *save = form->findChild<Button *>("btnSave");
+    VNetwork::setCommandTimeout(timeout);
+
+    bool offWhileOut = false;
+    DialogAnswerer answers;
+    answers.answerNext([&offWhileOut, save](QWidget *dialog) {
+        offWhileOut = !save->isEnabled();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_COMPARE(answers.pending(), 0);
+    QVERIFY(offWhileOut);
+    QVERIFY(answers.lastSeen().texts.contains(shown));
+    QTRY_VERIFY(save->isEnabled());
+    VNetwork::setCommandTimeout(30000);
+
+    // (the network layer itself sends a dropped request once more)
+    const int tried = requestsFor("add_new_client").size();
+    m_service->onCommand("add_new_client", FakeMakerService::text("59"));
+    QSignalSpy added(form.data(), &ClientAdd::clientAdded);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_COMPARE(added.count(), 1);
+    QCOMPARE(requestsFor("add_new_client").size(), tried + 1);
 }
 
 VOMIX_TEST_MAIN(TestClientAdd)

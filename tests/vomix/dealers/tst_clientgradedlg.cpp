@@ -27,6 +27,8 @@ private slots:
     void initTestCase();
     void gradeRoundTrips();
     void refusedAddKeepsName();
+    void renameFindsItsGradeAgain_data();
+    void renameFindsItsGradeAgain();
 
 private:
     void clickCell(ClientGradeDlg &dialog, int row, int column);
@@ -127,6 +129,83 @@ void TestClientGradeDlg::refusedAddKeepsName()
     QVERIFY(answers.lastSeen().texts.contains("添加失败：0"));
     QCOMPARE(dialog.findChild<QLineEdit *>("letGradeName")->text(), QString("copper"));
     QCOMPARE(dialog.table()->rowCount(), 0);
+}
+
+void TestClientGradeDlg::renameFindsItsGradeAgain_data()
+{
+    QTest::addColumn<bool>("duringTheWait");
+    QTest::addColumn<QStringList>("reloaded"); // id, name, id, name, ...
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("sent");
+
+    const QStringList more = {"1", "铜牌", "10", "金牌", "2", "银牌"};
+    QTest::newRow("reloaded while the dialog is open")
+            << false << more << QStringList({"铜牌", "金牌", "白银"}) << true;
+    QTest::newRow("reloaded while the rename is sent")
+            << true << more << QStringList({"铜牌", "金牌", "白银"}) << true;
+    QTest::newRow("gone while the dialog is open")
+            << false << QStringList({"1", "铜牌", "10", "金牌"}) << QStringList({"铜牌", "金牌"}) << false;
+}
+
+// The grade list loads again under the rename: the new name goes to the
+// grade that was renamed, in whatever row it is now, or nowhere.
+void TestClientGradeDlg::renameFindsItsGradeAgain()
+{
+    QFETCH(bool, duringTheWait);
+    QFETCH(QStringList, reloaded);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, sent);
+
+    PublicFunc *lists = PublicFunc::getInstance();
+    lists->setAllGrades({{"2", QVariantMap{{"id", "2"}, {"name", "银牌"}}},
+                         {"10", QVariantMap{{"id", "10"}, {"name", "金牌"}}}});
+    ClientGradeDlg dialog;
+    dialog.show();
+    dialog.loadGrades();
+    QTRY_COMPARE(names(dialog), QStringList({"金牌", "银牌"}));
+    m_service->clearRequests();
+
+    QVariantMap grades;
+    for (int i = 0; i + 1 < reloaded.size(); i += 2)
+        grades.insert(reloaded.at(i), QVariantMap{{"id", reloaded.at(i)}, {"name", reloaded.at(i + 1)}});
+    auto reload = [lists, grades, &dialog] {
+        lists->setAllGrades(grades);
+        dialog.loadGrades();
+    };
+
+    FakeMakerService::Reply accepted = FakeMakerService::yes();
+    accepted.held = duringTheWait;
+    m_service->onCommand("add_client_grade", accepted);
+    if (duringTheWait) {
+        m_service->whenHeld("add_client_grade", &dialog, [this, reload] {
+            reload();
+            m_service->release("add_client_grade");
+        });
+    }
+    DialogAnswerer answers;
+    answers.answerNext([duringTheWait, reload](QWidget *w) {
+        auto *rename = qobject_cast<RenameDlg *>(w);
+        QVERIFY(rename);
+        if (!duringTheWait)
+            reload();
+        rename->setText("白银");
+        rename->agree();
+    });
+    clickCell(dialog, 1, 1);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("client")));
+
+    QCOMPARE(names(dialog), shown);
+    const QList<FakeMakerService::Request> requests = m_service->requests();
+    QCOMPARE(requests.size(), sent ? 1 : 0);
+    if (sent) {
+        QCOMPARE(requests.first().queryValue("id"), QString("2"));
+        QCOMPARE(requests.first().queryValue("name"), QString("白银"));
+        QCOMPARE(lists->gradeName("2"), QString("白银"));
+        QCOMPARE(lists->gradeName("1"), QString("铜牌"));
+    } else {
+        QVERIFY(!lists->allGrades().contains("2"));
+    }
 }
 
 VOMIX_TEST_MAIN(TestClientGradeDlg)

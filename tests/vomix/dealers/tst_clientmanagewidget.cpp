@@ -11,6 +11,7 @@
 #include "localschema.h"
 #include "publicfunc.h"
 #include "searchbox.h"
+#include "vxclient.h"
 
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -61,6 +62,10 @@ private slots:
     void librariesThroughLibSelect();
     void albumsThroughAlbumSelect();
     void quotaStopsAdding();
+    void answerLandsOnItsDealer_data();
+    void answerLandsOnItsDealer();
+    void albumsSavedForTheirDealer();
+    void heldSaveOutlivesAddPress();
     void waitForDealerListEnds();
 
 private:
@@ -366,6 +371,184 @@ void TestClientManageWidget::albumsThroughAlbumSelect()
         if (client.toMap().value("id").toString() == "12")
             QCOMPARE(client.toMap().value("albums").toString(), QString("夏,秋"));
     }
+}
+
+void TestClientManageWidget::answerLandsOnItsDealer_data()
+{
+    QTest::addColumn<QString>("dealer");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("searchBefore");
+    QTest::addColumn<QString>("searchDuring");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    // the dealer clicked in the first row of a search; the search cleared
+    // meanwhile puts another dealer there
+    QTest::newRow("stop, another dealer in its row")
+            << "王五" << int(ClientManageWidget::ColStatus) << "stop_client" << "王五" << "" << "停用中" << "is_start" << "0";
+    QTest::newRow("price, another dealer in its row")
+            << "王五" << int(ClientManageWidget::ColEditPrice) << "update_client_can_set_price" << "王五" << ""
+            << "是" << "edit_product_price" << "1";
+    // a search narrowed meanwhile leaves the dealer out of view
+    QTest::newRow("start, dealer out of view")
+            << "阿明" << int(ClientManageWidget::ColStatus) << "start_client" << "" << "李四" << "启用中" << "is_start" << "1";
+    QTest::newRow("price, dealer out of view")
+            << "阿明" << int(ClientManageWidget::ColEditPrice) << "update_client_can_set_price" << "" << "李四" << "是"
+            << "edit_product_price" << "1";
+}
+
+// A search entered while the answer is held refills the table: the answer
+// changes the row of the dealer it was sent for, wherever it is now.
+void TestClientManageWidget::answerLandsOnItsDealer()
+{
+    QFETCH(QString, dealer);
+    QFETCH(int, col);
+    QFETCH(QString, command);
+    QFETCH(QString, searchBefore);
+    QFETCH(QString, searchDuring);
+    QFETCH(QString, shown);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    QMap<QString, QString> before;
+    QMap<QString, QString> ids;
+    for (int row = 0; row < m_window->table()->rowCount(); ++row) {
+        const QString name = m_window->table()->item(row, ClientManageWidget::ColName)->text();
+        before.insert(name, m_window->table()->item(row, col)->text());
+        ids.insert(name, m_window->table()->item(row, ClientManageWidget::ColId)->text());
+    }
+    if (!searchBefore.isEmpty())
+        m_window->searchBox()->setText(searchBefore);
+
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand(command, held);
+    bool tableOff = false;
+    m_service->whenHeld(command, m_window, [&] {
+        tableOff = !m_window->table()->isEnabled();
+        m_window->searchBox()->setText(searchDuring);
+        m_service->release(command);
+    });
+    clickCell(rowOf(dealer), col);
+    QCOMPARE(requestsFor(command).size(), 1);
+    QCOMPARE(requestsFor(command).first().queryValue("id"), ids.value(dealer));
+
+    for (int row = 0; row < m_window->table()->rowCount(); ++row) {
+        const QString name = m_window->table()->item(row, ClientManageWidget::ColName)->text();
+        QCOMPARE(m_window->table()->item(row, col)->text(), name == dealer ? shown : before.value(name));
+    }
+    for (const QVariant &client : PublicFunc::allClients().value("clients").toList()) {
+        if (client.toMap().value("id").toString() == ids.value(dealer))
+            QCOMPARE(client.toMap().value(key).toString(), value);
+    }
+    // a refill now shows the change on the dealer's own row
+    m_window->searchBox()->setText(dealer);
+    QCOMPARE(column(ClientManageWidget::ColName), QStringList({dealer}));
+    QCOMPARE(m_window->table()->item(0, col)->text(), shown);
+    // the table was off while the answer was out, and is on again
+    QVERIFY(tableOff);
+    QVERIFY(m_window->table()->isEnabled());
+}
+
+// The album chooser saves for the dealer it was opened for, even when
+// another dealer's albums are opened before the answer comes.
+void TestClientManageWidget::albumsSavedForTheirDealer()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("change_client_album", held);
+    clickCell(rowOf("李四"), ClientManageWidget::ColAlbums);
+    AlbumSelect *chooser = m_window->albumSelect();
+    QVERIFY(chooser && chooser->isVisible());
+    chooser->albumBoxes().at(2)->click(); // 秋
+    m_service->whenHeld("change_client_album", m_window, [this] {
+        m_window->doClicked(rowOf("张三"), ClientManageWidget::ColAlbums);
+        m_service->release("change_client_album");
+    });
+    QTest::mouseClick(chooser->findChild<Button *>("btnSave"), Qt::LeftButton);
+
+    const QList<FakeMakerService::Request> sent = requestsFor("change_client_album");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().queryValue("id"), QString("12"));
+    QCOMPARE(sent.first().queryValue("albums"), QString("夏,秋"));
+    QCOMPARE(m_window->table()->item(rowOf("李四"), ClientManageWidget::ColAlbums)->text(), QString("夏,秋"));
+    QCOMPARE(m_window->table()->item(rowOf("张三"), ClientManageWidget::ColAlbums)->text(), QString("春"));
+    QMap<QString, QString> shared;
+    for (const QVariant &client : PublicFunc::allClients().value("clients").toList())
+        shared.insert(client.toMap().value("id").toString(), client.toMap().value("albums").toString());
+    QCOMPARE(shared.value("12"), QString("夏,秋"));
+    QCOMPARE(shared.value("11"), QString("春,NULL_SYMBOL"));
+
+    // the second dealer's chooser is open with its own albums
+    QTRY_VERIFY(!chooser->isVisible());
+    AlbumSelect *other = m_window->albumSelect();
+    QVERIFY(other && other->isVisible());
+    QStringList ticked;
+    for (QCheckBox *box : other->albumBoxes()) {
+        if (box->isChecked())
+            ticked << box->text();
+    }
+    QCOMPARE(ticked, QStringList({"春"}));
+}
+
+// A dealer's save still out when 添加 prepares the form for a new one: the
+// answer finishes the dealer that was saved, from what was sent, and leaves
+// the new form alone.
+void TestClientManageWidget::heldSaveOutlivesAddPress()
+{
+    qRegisterMetaType<VXClient>();
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json(R"([{"client_id":"11","coefficient":"2.1"}])"));
+    m_service->onCommand("get_all_td_shows", FakeMakerService::json(R"([{"id":"3","name":"展厅A"},{"id":"8","name":"展厅B"}])"));
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "get_client3d_show")
+            return false;
+        reply = FakeMakerService::text(request.queryValue("id") == "11" ? "3" : "");
+        return true;
+    });
+    for (const char *command : {"set_client3d_show", "do_client_coefficient", "update_client_grade"})
+        m_service->onCommand(command, FakeMakerService::yes());
+    FakeMakerService::Reply held = FakeMakerService::text("11");
+    held.held = true;
+    m_service->onCommand("add_new_client", held);
+
+    clickCell(rowOf("张三"), ClientManageWidget::ColModify);
+    ClientAdd *form = m_window->clientForm();
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->clientId(), QString("11"));
+    form->findChild<QLineEdit *>("letPassword")->setText("pw123456");
+    QSignalSpy saved(form, &ClientAdd::infoSaved);
+    QSignalSpy added(form, &ClientAdd::clientAdded);
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().first().queryValue("id"), QString("11"));
+
+    QTest::mouseClick(m_window->addButton(), Qt::LeftButton);
+    QCOMPARE(form->clientId(), QString("-1"));
+    QVERIFY(m_service->releaseAll() == 1);
+    QTRY_COMPARE(saved.count(), 1);
+
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(saved.first().at(1).value<VXClient>().m_id, QString("11"));
+    QCOMPARE(m_window->table()->rowCount(), 4);
+    QCOMPARE(column(ClientManageWidget::ColName).count("张三"), 1);
+    // the showrooms went with the save, and only then
+    const QList<FakeMakerService::Request> shows = requestsFor("set_client3d_show");
+    QCOMPARE(shows.size(), 1);
+    QCOMPARE(shows.first().queryValue("id"), QString("11"));
+    QCOMPARE(shows.first().queryValue("3dShows"), QString("3"));
+    QCOMPARE(requestsFor("do_client_coefficient").size(), 1);
+    QCOMPARE(requestsFor("do_client_coefficient").first().queryValue("cid"), QString("11"));
+    QCOMPARE(requestsFor("do_client_coefficient").first().queryValue("coefficient"), QString("2.1"));
+    QCOMPARE(requestsFor("update_client_grade").size(), 1);
+    QCOMPARE(requestsFor("update_client_grade").first().queryValue("client_id"), QString("11"));
+    QCOMPARE(requestsFor("update_client_grade").first().queryValue("grade_id"), QString("1"));
+    // the form stays with the new dealer being entered
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->clientId(), QString("-1"));
+    QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString());
 }
 
 void TestClientManageWidget::quotaStopsAdding()

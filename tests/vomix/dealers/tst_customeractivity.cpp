@@ -5,16 +5,27 @@
 #include "customeractivity.h"
 #include "fakemakerservice.h"
 #include "feedbackwidget.h"
+#include "feedbackdetail.h"
+#include "logindetail.h"
 #include "loginrecord.h"
 #include "loginuser.h"
 #include "loginwidget.h"
+#include "mymessage.h"
+#include "readrecordmodel.h"
+#include "readrecordview.h"
 #include "readrecordwidget.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <functional>
+
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::FakeMakerService;
+
+// What a page of the panel shows: the dealer mark of each of its rows.
+using PageRows = std::function<QStringList(CustomerActivity &)>;
+Q_DECLARE_METATYPE(PageRows)
 
 namespace {
 const QByteArray Dealers = "[{\"username\":\"a\",\"uid\":\"11\",\"cid\":\"21\",\"last_active\":\"0000-00-00 00:00:00\"},"
@@ -32,6 +43,8 @@ private slots:
     void firstDealerLoadsEveryPageOnce();
     void dealerSelectedBeforeTheListLoadsWhenItComes();
     void tabsSwitchPagesWithoutRequests();
+    void onlyTheNewestDealerFillsAPage_data();
+    void onlyTheNewestDealerFillsAPage();
 
 private:
     QStringList pageRequests() const;
@@ -137,6 +150,89 @@ void TestCustomerActivity::tabsSwitchPagesWithoutRequests()
     QVERIFY(panel.commentWidget()->isVisible());
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("activity")));
     QCOMPARE(m_service->requestCount(), 5);
+}
+
+void TestCustomerActivity::onlyTheNewestDealerFillsAPage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("key");
+    // one record whose mark ("%1") is the dealer key the request asked for
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<PageRows>("shown");
+
+    QTest::newRow("最近登录") << "load_login_record" << "activity" << "uid"
+                          << R"([{"login_time":"%1","login_address":"x","login_type":"0"}])"
+                          << PageRows([](CustomerActivity &panel) {
+                                 QStringList marks;
+                                 for (LoginDetail *row : panel.loginRecord()->rows())
+                                     marks << row->time();
+                                 return marks;
+                             });
+    QTest::newRow("看了什么") << "load_read_data" << "activity" << "uid"
+                          << R"([{"type":"9","type_id":"1","name":"n","read_time":"%1"}])"
+                          << PageRows([](CustomerActivity &panel) {
+                                 QStringList marks;
+                                 const ReadRecordModel *model = panel.readRecordWidget()->view()->recordModel();
+                                 for (int row = 0; row < model->rowCount(); ++row)
+                                     marks << model->item(row)->text();
+                                 return marks;
+                             });
+    QTest::newRow("评论") << "load_comments" << "comment" << "toUid"
+                        << R"([{"fromUid":"%1","fromName":"a","toName":"b","type":9,"type_id":"1","comments":"c"}])"
+                        << PageRows([](CustomerActivity &panel) {
+                               QStringList marks;
+                               for (MyMessage *message : panel.commentWidget()->messages())
+                                   marks << message->uid();
+                               return marks;
+                           });
+    QTest::newRow("问题反馈") << "client_load_feedback" << "app-dolmu" << "cid"
+                          << R"([{"id":"%1","feedback":"f","feedback_type":"0","reply":""}])"
+                          << PageRows([](CustomerActivity &panel) {
+                                 QStringList marks;
+                                 for (FeedbackDetail *row : panel.feedbackWidget()->rows())
+                                     marks << row->id();
+                                 return marks;
+                             });
+}
+
+// The first dealer's answer held past a click on the second: whatever order
+// the answers come in, the page shows the second dealer.
+void TestCustomerActivity::onlyTheNewestDealerFillsAPage()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, endpoint);
+    QFETCH(QString, key);
+    QFETCH(QString, records);
+    QFETCH(PageRows, shown);
+
+    m_service->onCommand("load_all_recent_clients", FakeMakerService::json(Dealers));
+    m_service->onRequest([command, key, records](const FakeMakerService::Request &request,
+                                                 FakeMakerService::Reply &reply) {
+        if (request.command() != command)
+            return false;
+        reply = FakeMakerService::json(records.arg(request.queryValue(key)).toUtf8());
+        reply.held = true;
+        return true;
+    });
+    const bool byFactory = key == "cid";
+    const QString first = key + "=" + (byFactory ? "21" : "11");
+    const QString second = key + "=" + (byFactory ? "22" : "12");
+
+    CustomerActivity panel;
+    // the first dealer of the list is chosen by itself
+    QVERIFY(m_service->waitForHeld(1));
+    QTRY_COMPARE(panel.loginWidget()->entries().size(), 2);
+    QTest::mouseClick(panel.loginWidget()->entries().at(1)->nameButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(2));
+
+    Fendal::VNetwork *manager = VNetwork::getInstance(endpoint);
+    QVERIFY(m_service->releaseAndWaitHandled(second, manager));
+    const QString mark = second.section('=', 1);
+    QCOMPARE(shown(panel), QStringList({ mark }));
+    // the older answer comes last and changes nothing
+    QVERIFY(m_service->releaseAndWaitHandled(first, manager));
+    QCOMPARE(shown(panel), QStringList({ mark }));
 }
 
 VOMIX_TEST_MAIN(TestCustomerActivity)

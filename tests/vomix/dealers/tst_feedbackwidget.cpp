@@ -25,6 +25,19 @@ bool hidden(QWidget *row, const char *name)
 {
     return row->findChild<QWidget *>(QLatin1String(name))->isHidden();
 }
+
+QStringList ids(const FeedbackWidget &page)
+{
+    QStringList shown;
+    for (FeedbackDetail *row : page.rows())
+        shown << row->id();
+    return shown;
+}
+
+QByteArray openReport(const char *id, const char *text)
+{
+    return QByteArray("{\"id\":\"") + id + "\",\"feedback\":\"" + text + "\",\"feedback_type\":\"0\",\"reply\":\"\"}";
+}
 } // namespace
 
 // The dealer feedback page: the reports, and answering one.
@@ -40,6 +53,7 @@ private slots:
     void answerIsSentEncodedAndShown();
     void failedAnswerKeepsTheRow();
     void blankAnswerIsRefused();
+    void pageReloadedWhileReplying();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -149,6 +163,59 @@ void TestFeedbackWidget::blankAnswerIsRefused()
     QVERIFY(answerer.lastSeen().texts.contains("回复内容为空！"));
     QCOMPARE(m_service->requestCount(), 0);
     QVERIFY(!row.answered());
+}
+
+// The page loads again while a reply is on its way: the row that sent it
+// lives until the answer, and the answer goes to that report only.
+void TestFeedbackWidget::pageReloadedWhileReplying()
+{
+    m_service->onCommand("client_load_feedback",
+                         FakeMakerService::json("[" + openReport("17", "加个搜索") + "," + openReport("18", "导出") + "]"));
+    FeedbackWidget page;
+    page.show();
+    page.loadFeedback("5");
+    QTRY_COMPARE(ids(page), QStringList({ "17", "18" }));
+    FeedbackDetail *row = page.rows().at(0);
+
+    // the next load is on its way, with other reports first
+    m_service->clearReplies();
+    FakeMakerService::Reply reload =
+        FakeMakerService::json("[" + openReport("30", "新的") + "," + openReport("17", "加个搜索") + "]");
+    reload.held = true;
+    m_service->onCommand("client_load_feedback", reload);
+    page.loadFeedback("5");
+    QVERIFY(m_service->waitForHeld(1));
+
+    FakeMakerService::Reply accepted = FakeMakerService::yes();
+    accepted.held = true;
+    m_service->onCommand("add_feed_back_reply", accepted);
+    bool reloadAnswered = false;
+    bool buttonOff = false;
+    m_service->whenHeld("add_feed_back_reply", &page, [&] {
+        buttonOff = !row->findChild<QWidget *>("btnReply")->isEnabled();
+        // the load's answer arrives while the reply still waits
+        reloadAnswered = m_service->releaseAndWaitHandled("client_load_feedback", VNetwork::getInstance("app-dolmu"));
+        m_service->release("add_feed_back_reply");
+    });
+    row->findChild<QLineEdit *>("lineEdit")->setText("好的");
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(row->findChild<QWidget *>("btnReply"), Qt::LeftButton);
+    QVERIFY(reloadAnswered);
+    QVERIFY(buttonOff);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join('|')));
+    QCOMPARE(m_service->requestCount("add_feed_back_reply"), 1);
+    QCOMPARE(m_service->lastRequest("add_feed_back_reply").queryValue("id"), QString("17"));
+
+    // the load fills the page after the wait; no other report took the reply
+    QTRY_COMPARE(ids(page), QStringList({ "30", "17" }));
+    for (FeedbackDetail *shown : page.rows()) {
+        if (shown->id() != "17") {
+            QVERIFY(!shown->answered());
+            QVERIFY(label(shown, "lbReply") != QString("好的"));
+        }
+    }
+    QCOMPARE(m_service->requestCount("client_load_feedback"), 2);
 }
 
 VOMIX_TEST_MAIN(TestFeedbackWidget)

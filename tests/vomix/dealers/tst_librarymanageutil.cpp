@@ -32,6 +32,7 @@ private slots:
     void synchronousCommands_data();
     void synchronousCommands();
     void otherServerGetsNoSession();
+    void otherServerWaitHoldsOtherAnswers();
     void publishPostsTheBody();
     void notDeleteIsSentUnwatched();
     void importSendsTheCodes();
@@ -147,6 +148,34 @@ void TestLibraryManageUtil::otherServerGetsNoSession()
     const QString late = util.getAllData("http://ours.example");
     VNetwork::setCommandTimeout(30000);
     QVERIFY(late.isEmpty());
+}
+
+// While the other server is asked, the library list that comes in meanwhile
+// waits: it is handed on once the wait is over.
+void TestLibraryManageUtil::otherServerWaitHoldsOtherAnswers()
+{
+    FakeMakerService::Reply list = FakeMakerService::json("[]");
+    list.held = true;
+    m_service->onCommand("load_library", list);
+    FakeMakerService::Reply taken = FakeMakerService::yes();
+    taken.held = true;
+    m_other->onRoute("appVomix2Data/index", taken);
+    LibraryManageUtil util;
+    QSignalSpy loaded(&util, &LibraryManageUtil::sLoadDataDone);
+    QVERIFY(util.loadLibraries());
+    QVERIFY(m_service->waitForHeld(1));
+
+    bool listArrived = false;
+    int loadedDuringWait = -1;
+    m_other->whenHeld("get_data", &util, [&] {
+        listArrived = m_service->releaseAndWaitHandled("load_library", VNetwork::getInstance("defalut"));
+        loadedDuringWait = loaded.count();
+        m_other->release("get_data");
+    });
+    QCOMPARE(util.getAllData("http://ours.example"), QString("yes"));
+    QVERIFY(listArrived);
+    QCOMPARE(loadedDuringWait, 0);
+    QTRY_COMPARE(loaded.count(), 1);
 }
 
 void TestLibraryManageUtil::publishPostsTheBody()
