@@ -3,6 +3,7 @@
 #include "addlabeldlgutil.h"
 #include "button.h"
 #include "labelflow.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vjson.h"
 #include "waitcursor.h"
@@ -19,6 +20,8 @@
 namespace {
 
 const char *const UpperHint = "加个标签试试吧~";
+// an upper button shown once its bind is answered
+const char *const PendingBind = "_pendingBind";
 const char *const LowerHint = "您还没有添加标签喲~";
 
 QVariantList labelList(const QString &content, bool *ok)
@@ -216,84 +219,126 @@ void AddLabelDlg::addAll()
         WarnDlg::inform(tr("已经存在该风格！"));
         return;
     }
+    if (!SendGuard::begin(m_btnAdd))
+        return;
     // shown at once; placed when the server has taken it
     Button *button = makeButton(name, QString(), m_lbBottom);
     setPlainLook(button);
     connect(button, &Button::clicked, this, &AddLabelDlg::doAdd);
     m_lowerButtons.append(button);
-    if (!m_util->addLabel(name, m_type))
-        addAllDone(QStringLiteral("no"));
+    QNetworkReply *reply = m_util->addLabel(name, m_type);
+    if (!reply)
+        addAllDone(name, QStringLiteral("no"));
+    SendGuard::endWith(m_btnAdd, reply);
 }
 
-void AddLabelDlg::addAllDone(QString content)
+void AddLabelDlg::addAllDone(QString name, QString content)
 {
-    if (m_lowerButtons.isEmpty())
-        return;
-    Button *button = m_lowerButtons.last();
+    // the new label's button: the one without an id yet
+    Button *button = nullptr;
+    for (Button *each : qAsConst(m_lowerButtons)) {
+        if (each->id().isEmpty() && each->text() == name) {
+            button = each;
+            break;
+        }
+    }
     if (content == QLatin1String("no")) {
-        m_lowerButtons.removeLast();
-        delete button;
+        if (button) {
+            m_lowerButtons.removeAll(button);
+            delete button;
+        }
         return;
     }
-    m_lnAdd->clear();
+    // the label exists now, whatever the dialog shows meanwhile
+    emit sNewOne(name, content);
+    if (!button)
+        return;
+    if (m_lnAdd->text() == name)
+        m_lnAdd->clear();
     button->setId(content);
     m_lowerFlow->add(button, button->width() + 1);
-    m_allNames.append(button->text());
-    emit sNewOne(button->text(), content);
+    m_allNames.append(name);
     // a new label is bound to the items straight away
     emit button->clicked();
+}
+
+Button *AddLabelDlg::upperButton(const QString &labelId, bool pending) const
+{
+    for (Button *each : m_upperButtons) {
+        if (each->id() == labelId && each->property(PendingBind).toBool() == pending)
+            return each;
+    }
+    return nullptr;
+}
+
+Button *AddLabelDlg::lowerButton(const QString &labelId) const
+{
+    for (Button *each : m_lowerButtons) {
+        if (each->id() == labelId)
+            return each;
+    }
+    return nullptr;
 }
 
 void AddLabelDlg::doAdd()
 {
     auto *lower = qobject_cast<Button *>(sender());
-    if (!lower)
+    // a label the server has not numbered yet cannot be bound
+    if (!lower || lower->id().isEmpty())
         return;
-    lower->setEnabled(false);
-    m_current = lower;
+    const QString labelId = lower->id();
     const QString name = lower->text();
-    Button *upper = makeButton(name, lower->id(), m_lbTop);
+    lower->setEnabled(false);
+    Button *upper = makeButton(name, labelId, m_lbTop);
     upper->setFixedSize(lower->size());
     upper->setDeletable(true);
+    upper->setProperty(PendingBind, true);
     upper->hide();
     connect(upper, &Button::delClicked, this, &AddLabelDlg::doDelete);
     m_upperButtons.append(upper);
+    m_binding.insert(labelId, Relate{name, m_ids});
     QStringList names = m_boundNames;
     names.append(name);
-    QNetworkReply *reply = m_util->updateLabelRelate(m_type, m_ids, names.join(QLatin1Char(',')));
+    QNetworkReply *reply = m_util->updateLabelRelate(m_type, m_ids, names.join(QLatin1Char(',')), labelId);
+    // one bind at a time
     for (Button *each : qAsConst(m_lowerButtons))
         each->blockSignals(true);
     if (!reply) {
-        addDone(QStringLiteral("no"));
+        addDone(labelId, QStringLiteral("no"));
         return;
     }
     m_wait->startFor(reply);
 }
 
-void AddLabelDlg::addDone(QString content)
+void AddLabelDlg::addDone(QString labelId, QString content)
 {
     for (Button *each : qAsConst(m_lowerButtons))
         each->blockSignals(false);
-    if (m_upperButtons.isEmpty())
-        return;
-    Button *upper = m_upperButtons.last();
+    const Relate asked = m_binding.take(labelId);
+    Button *upper = upperButton(labelId, true);
     if (content == QLatin1String("no")) {
-        if (m_current)
-            m_current->setEnabled(true);
-        m_upperButtons.removeLast();
-        upper->close();
-        delete upper;
+        if (Button *lower = lowerButton(labelId))
+            lower->setEnabled(true);
+        if (upper) {
+            m_upperButtons.removeAll(upper);
+            upper->close();
+            delete upper;
+        }
         return;
     }
-    if (m_current)
-        setBoundLook(m_current);
-    m_upperFlow->add(upper, upper->width() + 1);
-    m_boundNames.append(upper->text());
-    QVariantMap record;
-    record.insert(QStringLiteral("name"), upper->text());
-    record.insert(QStringLiteral("id"), content);
-    m_itemLabels.append(record);
-    emit sAddOne(upper->text());
+    if (upper) {
+        upper->setProperty(PendingBind, QVariant());
+        if (Button *lower = lowerButton(labelId))
+            setBoundLook(lower);
+        m_upperFlow->add(upper, upper->width() + 1);
+        m_boundNames.append(asked.name);
+        QVariantMap record;
+        record.insert(QStringLiteral("name"), asked.name);
+        record.insert(QStringLiteral("id"), content);
+        m_itemLabels.append(record);
+    }
+    if (!asked.name.isEmpty())
+        emit sAddOne(asked.name, asked.ids);
 }
 
 void AddLabelDlg::doDelete()
@@ -301,39 +346,50 @@ void AddLabelDlg::doDelete()
     auto *button = qobject_cast<Button *>(sender());
     if (!button)
         return;
-    m_current = button;
+    const QString labelId = button->id();
+    const QString name = button->text();
+    m_unbinding.insert(labelId, Relate{name, m_ids});
+    m_boundNames.removeOne(name);
+    // a bind still on its way stays in the list the server gets
     QStringList names = m_boundNames;
-    names.removeOne(button->text());
-    m_boundNames = names;
-    if (!m_util->updateLabelRelate(m_type, m_ids, names))
-        deleteDone(QStringLiteral("no"));
+    for (const Relate &bind : qAsConst(m_binding)) {
+        if (!names.contains(bind.name))
+            names.append(bind.name);
+    }
+    if (!m_util->updateLabelRelate(m_type, m_ids, names, labelId))
+        deleteDone(labelId, QStringLiteral("no"));
 }
 
-void AddLabelDlg::deleteDone(QString content)
+void AddLabelDlg::deleteDone(QString labelId, QString content)
 {
-    Button *button = m_current;
-    if (!button)
-        return;
+    const Relate asked = m_unbinding.take(labelId);
+    Button *button = upperButton(labelId, false);
     if (content == QLatin1String("no")) {
+        if (!button)
+            return;
         // still bound: the name goes back and the mark works again
         const int at = m_upperButtons.indexOf(button);
-        m_boundNames.insert(qMin(qMax(at, 0), m_boundNames.size()), button->text());
+        if (!m_boundNames.contains(asked.name))
+            m_boundNames.insert(qMin(qMax(at, 0), m_boundNames.size()), asked.name);
         button->blockSignals(false);
         return;
     }
-    const QString name = button->text();
-    const int index = m_upperButtons.indexOf(button);
-    if (index >= 0 && index < m_itemLabels.size())
-        m_itemLabels.removeAt(index);
-    m_upperButtons.removeAll(button);
-    const int at = m_allNames.indexOf(name);
-    if (at >= 0)
-        setPlainLook(m_lowerButtons.at(at));
-    emit sDeleteOne(name);
-    m_upperFlow->remove(button);
-    button->close();
-    button->deleteLater();
-    m_current = nullptr;
+    if (button) {
+        for (int i = 0; i < m_itemLabels.size(); ++i) {
+            if (m_itemLabels.at(i).toMap().value(QStringLiteral("name")).toString() == asked.name) {
+                m_itemLabels.removeAt(i);
+                break;
+            }
+        }
+        m_upperButtons.removeAll(button);
+        if (Button *lower = lowerButton(labelId))
+            setPlainLook(lower);
+        m_upperFlow->remove(button);
+        button->close();
+        button->deleteLater();
+    }
+    if (!asked.name.isEmpty())
+        emit sDeleteOne(asked.name, asked.ids);
 }
 
 void AddLabelDlg::clearLabels()

@@ -2,7 +2,7 @@
 #define ADDLABELDLG_H
 
 #include <QDialog>
-#include <QPointer>
+#include <QHash>
 #include <QStringList>
 #include <QVariantList>
 
@@ -43,21 +43,34 @@ public:
     LabelFlow *lowerFlow() const { return m_lowerFlow.get(); }
 
 signals:
-    void sAddOne(QString name);
-    void sDeleteOne(QString name);
+    // A label was bound to (taken from) the items `ids` it was asked for.
+    void sAddOne(QString name, QStringList ids);
+    void sDeleteOne(QString name, QStringList ids);
     void sNewOne(QString name, QString id);
 
 public slots:
     void loadAllDone(QString content);
     void loadDone(QString content);
-    void addDone(QString content);
-    void deleteDone(QString content);
-    void addAllDone(QString content);
+    void addDone(QString labelId, QString content);
+    void deleteDone(QString labelId, QString content);
+    void addAllDone(QString name, QString content);
     void doAdd();
     void doDelete();
     void addAll();
 
 private:
+    // What a bind or an unbind asked for, kept by its label's id until the
+    // answer: the buttons may have been rebuilt by then.
+    struct Relate
+    {
+        QString name;
+        QStringList ids;
+    };
+
+    // The upper button of a label: the bound one, or the one waiting for
+    // its bind's answer.
+    Button *upperButton(const QString &labelId, bool pending) const;
+    Button *lowerButton(const QString &labelId) const;
     void setupUi();
     Button *makeButton(const QString &name, const QString &id, QWidget *parent) const;
     static void setPlainLook(Button *button);
@@ -72,7 +85,8 @@ private:
     QList<Button *> m_lowerButtons;
     std::unique_ptr<LabelFlow> m_upperFlow;
     std::unique_ptr<LabelFlow> m_lowerFlow;
-    QPointer<Button> m_current;
+    QHash<QString, Relate> m_binding;
+    QHash<QString, Relate> m_unbinding;
     AddLabelDlgUtil *m_util = nullptr;
     QVariantList m_itemLabels;
     QStringList m_boundNames;

@@ -69,10 +69,10 @@ QNetworkReply *AddLabelDlgUtil::loadAllLabel(const QString &type)
         send(VCommand(QStringLiteral("load_all_label")).add(QStringLiteral("type"), type));
     if (!reply)
         return nullptr;
-    const int serial = ++m_loadAllSerial;
+    const quint64 serial = m_loadAll.begin();
     VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
         // a later load replaces this one
-        if (serial == m_loadAllSerial)
+        if (m_loadAll.isLatest(serial))
             emit sLoadAllDone(answerOf(ended));
     });
     return reply;
@@ -85,9 +85,9 @@ QNetworkReply *AddLabelDlgUtil::loadLabelRelate(const QString &id, const QString
                                     .add(QStringLiteral("type"), type));
     if (!reply)
         return nullptr;
-    const int serial = ++m_loadSerial;
+    const quint64 serial = m_loadRelate.begin();
     VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
-        if (serial == m_loadSerial)
+        if (m_loadRelate.isLatest(serial))
             emit sLoadDone(answerOf(ended));
     });
     return reply;
@@ -113,24 +113,25 @@ QNetworkReply *AddLabelDlgUtil::addLabel(const QString &name, const QString &typ
             if (!query.exec())
                 qDebug() << "[AddLabelDlgUtil::addLabel]" << query.lastError().text();
         }
-        emit sAddAllDone(id > 0 ? answer : QStringLiteral("no"));
+        emit sAddAllDone(name, id > 0 ? answer : QStringLiteral("no"));
     });
     return reply;
 }
 
-QNetworkReply *AddLabelDlgUtil::updateLabelRelate(const QString &type, const QStringList &ids, const QString &names)
+QNetworkReply *AddLabelDlgUtil::updateLabelRelate(const QString &type, const QStringList &ids, const QString &names,
+                                                  const QString &labelId)
 {
-    return sendRelate(type, ids, names, true);
+    return sendRelate(type, ids, names, true, labelId);
 }
 
 QNetworkReply *AddLabelDlgUtil::updateLabelRelate(const QString &type, const QStringList &ids,
-                                                  const QStringList &names)
+                                                  const QStringList &names, const QString &labelId)
 {
-    return sendRelate(type, ids, names.join(QLatin1Char(',')), false);
+    return sendRelate(type, ids, names.join(QLatin1Char(',')), false, labelId);
 }
 
 QNetworkReply *AddLabelDlgUtil::sendRelate(const QString &type, const QStringList &ids, const QString &names,
-                                           bool binding)
+                                           bool binding, const QString &labelId)
 {
     QNetworkReply *reply = send(VCommand(QStringLiteral("update_label_relate"))
                                     .add(QStringLiteral("type"), type)
@@ -138,16 +139,16 @@ QNetworkReply *AddLabelDlgUtil::sendRelate(const QString &type, const QStringLis
                                     .add(QStringLiteral("name"), names));
     if (!reply)
         return nullptr;
-    VReply::onFinished(reply, this, [this, type, ids, names, binding](QNetworkReply *ended) {
+    VReply::onFinished(reply, this, [this, type, ids, names, binding, labelId](QNetworkReply *ended) {
         const QString answer = answerOf(ended);
         // the local links follow the server, and only what it took
         if (accepted(answer))
             saveLabelRelate(type, ids, names);
         const QString content = accepted(answer) ? answer : QStringLiteral("no");
         if (binding)
-            emit sAddDone(content);
+            emit sAddDone(labelId, content);
         else
-            emit sDeleteDone(content);
+            emit sDeleteDone(labelId, content);
     });
     return reply;
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "loadserial.h"
+
 class QNetworkReply;
 
 // Requests of the style-label dialog on the "label" endpoint, and the local
@@ -22,11 +24,14 @@ public:
 
     QNetworkReply *loadAllLabel(const QString &type);
     QNetworkReply *loadLabelRelate(const QString &id, const QString &type);
+    // The answer comes as sAddAllDone with `name`.
     QNetworkReply *addLabel(const QString &name, const QString &type);
-    // Binding: the answer comes as sAddDone.
-    QNetworkReply *updateLabelRelate(const QString &type, const QStringList &ids, const QString &names);
-    // Unbinding: the answer comes as sDeleteDone.
-    QNetworkReply *updateLabelRelate(const QString &type, const QStringList &ids, const QStringList &names);
+    // Binding label `labelId`: the answer comes as sAddDone with that id.
+    QNetworkReply *updateLabelRelate(const QString &type, const QStringList &ids, const QString &names,
+                                     const QString &labelId = QString());
+    // Unbinding label `labelId`: the answer comes as sDeleteDone with that id.
+    QNetworkReply *updateLabelRelate(const QString &type, const QStringList &ids, const QStringList &names,
+                                     const QString &labelId = QString());
     // Writes the ids of the labels `names` (joined by ",") as the labels of
     // every item of `ids`, in one transaction.
     static bool saveLabelRelate(const QString &type, const QStringList &ids, const QString &names);
@@ -34,15 +39,16 @@ public:
 signals:
     void sLoadAllDone(QString content);
     void sLoadDone(QString content);
-    void sAddAllDone(QString content);
-    void sAddDone(QString content);
-    void sDeleteDone(QString content);
+    void sAddAllDone(QString name, QString content);
+    void sAddDone(QString labelId, QString content);
+    void sDeleteDone(QString labelId, QString content);
 
 private:
-    QNetworkReply *sendRelate(const QString &type, const QStringList &ids, const QString &names, bool binding);
+    QNetworkReply *sendRelate(const QString &type, const QStringList &ids, const QString &names, bool binding,
+                              const QString &labelId);
 
-    int m_loadAllSerial = 0;
-    int m_loadSerial = 0;
+    LoadSerial m_loadAll;
+    LoadSerial m_loadRelate;
 };
 
 #endif // ADDLABELDLGUTIL_H

@@ -7,6 +7,7 @@
 #include "material.h"
 #include "materialresources.h"
 #include "photomanager.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -180,8 +181,7 @@ BomLabel::BomLabel(QWidget *parent)
     connect(m_btnReset, &Button::clicked, this, &BomLabel::doReset);
     connect(m_btnConfirm, &Button::clicked, this, &BomLabel::doConfirm);
     connect(m_btnCancel, &Button::clicked, this, &QWidget::close);
-    connect(m_util, &BomLabelUtil::sBomData, this, &BomLabel::loadDataDone);
-    connect(m_util, &BomLabelUtil::sSaveDone, this, &BomLabel::saveDone);
+    connect(m_util, &BomLabelUtil::sBomData, this, &BomLabel::groupLoaded);
 }
 
 BomLabel::~BomLabel()
@@ -232,10 +232,18 @@ void BomLabel::setGroup(const QString &id, const QString &name)
     m_loadedColour.clear();
     m_loadedGroupName.clear();
     m_loadedPictures = QStringList{QString(), QString(), QString(), QString()};
+    // the answer of an earlier material fills nothing any more
+    const quint64 serial = m_loads.begin();
     if (m_localMode)
-        m_util->loadOffline(id);
+        m_util->loadOffline(id, serial);
     else
-        m_util->loadData(id);
+        m_util->loadData(id, serial);
+}
+
+void BomLabel::groupLoaded(quint64 serial, const QString &text)
+{
+    if (m_loads.isLatest(serial))
+        loadDataDone(text);
 }
 
 void BomLabel::loadDataDone(QString text)
@@ -499,21 +507,34 @@ void BomLabel::doConfirm()
         if (question.exec() != QDialog::Accepted)
             return;
     }
-    const QString flags = buildFlagData(&m_sentFlags);
+    if (!SendGuard::begin(m_btnConfirm))
+        return;
+    // the form as sent: its answer changes this group, not what the form
+    // shows when the answer comes
+    SentGroup sent;
+    sent.materialId = m_materialId;
+    const QString flags = buildFlagData(&sent.flags);
+    sent.bids = bids;
+    for (int slot = 0; slot < 4; ++slot)
+        sent.slotIds << slotId(slot);
+    sent.ids = confirmIds;
+    sent.colourIds = m_colourIds;
+    sent.colourName = m_btnColor->text();
+    sent.name = name;
+    sent.loadedGroupName = m_loadedGroupName;
+    sent.loadedPictures = m_loadedPictures;
     m_util->postFlags(Fendal::VCommand::formData(flags.toUtf8()));
-    m_sentBids = bids;
-    m_sentColour = m_colourIds;
-    m_sentName = name;
-    m_sentIds = confirmIds;
-    m_util->saveData(bids, m_colourIds, name);
+    QNetworkReply *reply =
+        m_util->saveData(bids, m_colourIds, name, [this, sent](const QString &answer) { saveDone(sent, answer); });
+    SendGuard::endWith(m_btnConfirm, reply);
 }
 
-void BomLabel::applyConfirmedGroup()
+void BomLabel::applyConfirmedGroup(const SentGroup &sent)
 {
     QVariantMap records = BomLogic::bomMap();
     QVariantMap byColour = BomLogic::bomIdsByColour();
     QVariantMap byGroup = BomLogic::bomIdsByGroup();
-    for (auto it = m_sentFlags.cbegin(); it != m_sentFlags.cend(); ++it) {
+    for (auto it = sent.flags.cbegin(); it != sent.flags.cend(); ++it) {
         QVariantMap record = records.value(it.key()).toMap();
         for (int slot = 0; slot < 4; ++slot) {
             record.insert(hKey(slot), it.value().value(hKey(slot)));
@@ -521,16 +542,16 @@ void BomLabel::applyConfirmedGroup()
         }
         records.insert(it.key(), record);
     }
-    for (const QString &id : qAsConst(m_sentIds)) {
+    for (const QString &id : sent.ids) {
         if (id.isEmpty())
             continue;
         QVariantMap record = records.value(id).toMap();
-        record.insert(QStringLiteral("color_id"), m_sentColour);
-        record.insert(QStringLiteral("bids"), m_sentBids);
-        record.insert(QStringLiteral("group_name"), m_sentName);
-        for (const QString &colour : m_sentColour.split(QLatin1Char(',')))
+        record.insert(QStringLiteral("color_id"), sent.colourIds);
+        record.insert(QStringLiteral("bids"), sent.bids);
+        record.insert(QStringLiteral("group_name"), sent.name);
+        for (const QString &colour : sent.colourIds.split(QLatin1Char(',')))
             appendOnce(byColour, colour, id);
-        appendOnce(byGroup, m_sentName, id);
+        appendOnce(byGroup, sent.name, id);
         records.insert(id, record);
     }
     BomLogic::setBomMap(records);
@@ -538,23 +559,21 @@ void BomLabel::applyConfirmedGroup()
     BomLogic::setBomIdsByGroup(byGroup);
 }
 
-void BomLabel::saveDone(QString reply)
+void BomLabel::saveDone(const SentGroup &sent, const QString &reply)
 {
     if (reply == QLatin1String("yes")) {
-        applyConfirmedGroup();
-        QStringList current;
-        for (int slot = 0; slot < 4; ++slot)
-            current << slotId(slot);
-        const QString name = m_lnName->text();
-        const QString colourName = m_btnColor->text();
-        const QString bids = QLatin1Char(',') + current.join(QLatin1Char(',')) + QLatin1Char(',');
+        applyConfirmedGroup(sent);
+        const QStringList &current = sent.slotIds;
+        const QString &name = sent.name;
+        const QString &colourName = sent.colourName;
+        const QString &bids = sent.bids;
         QVariantMap byGroup = BomLogic::bomIdsByGroup();
         QVariantMap records = BomLogic::bomMap();
-        if (!m_loadedGroupName.isEmpty()) {
-            QStringList old = byGroup.value(m_loadedGroupName).toStringList();
-            for (const QString &id : qAsConst(m_loadedPictures))
+        if (!sent.loadedGroupName.isEmpty()) {
+            QStringList old = byGroup.value(sent.loadedGroupName).toStringList();
+            for (const QString &id : sent.loadedPictures)
                 old.removeOne(id);
-            byGroup.insert(m_loadedGroupName, old);
+            byGroup.insert(sent.loadedGroupName, old);
         }
         QStringList members = byGroup.value(name).toStringList();
         // empty slotRow hold no material: they name no record and no member
@@ -562,7 +581,7 @@ void BomLabel::saveDone(QString reply)
             if (!id.isEmpty() && !members.contains(id))
                 members << id;
         }
-        for (const QString &id : qAsConst(m_loadedPictures)) {
+        for (const QString &id : sent.loadedPictures) {
             if (id.isEmpty())
                 continue;
             QVariantMap record = records.value(id).toMap();
@@ -575,7 +594,7 @@ void BomLabel::saveDone(QString reply)
                 continue;
             QVariantMap record = records.value(id).toMap();
             record.insert(QStringLiteral("bids"), bids);
-            record.insert(QStringLiteral("color_id"), m_colourIds);
+            record.insert(QStringLiteral("color_id"), sent.colourIds);
             record.insert(QStringLiteral("group_name"), name);
             record.insert(QStringLiteral("color_name"), colourName);
             records.insert(id, record);
@@ -584,14 +603,14 @@ void BomLabel::saveDone(QString reply)
         byGroup.insert(name, members);
         BomLogic::setBomIdsByGroup(byGroup);
         QVariantMap byColour = BomLogic::bomIdsByColour();
-        QStringList colourMembers = byColour.value(m_colourIds).toStringList();
+        QStringList colourMembers = byColour.value(sent.colourIds).toStringList();
         for (const QString &id : qAsConst(current)) {
             if (!id.isEmpty() && !colourMembers.contains(id))
                 colourMembers << id;
         }
-        byColour.insert(m_colourIds, colourMembers);
+        byColour.insert(sent.colourIds, colourMembers);
         BomLogic::setBomIdsByColour(byColour);
-        m_util->saveLocal(m_sentBids, m_sentColour, m_sentName);
+        m_util->saveLocal(sent.bids, sent.colourIds, sent.name);
     } else if (reply == QLatin1String("no")) {
         WarnDlg::inform(tr("保存出错"));
     } else {
@@ -601,6 +620,7 @@ void BomLabel::saveDone(QString reply)
         if (number && slot >= 1 && slot <= 4)
             WarnDlg::inform(tr(Bound[slot - 1]));
     }
-    m_sentFlags.clear();
-    close();
+    // the editor may show another material by now: that one stays open
+    if (sent.materialId == m_materialId)
+        close();
 }

@@ -3,7 +3,10 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QStringList>
 #include <QVariantMap>
+
+#include "loadserial.h"
 
 class BomLabelUtil;
 class Button;
@@ -46,23 +49,41 @@ public slots:
     void addColor();
     void addColorDone(QString ids, QString names);
     void addOne();
+    // Fills the form from a group record (JSON) of the current material.
     void loadDataDone(QString text);
     void setBomWithId(QString id);
     void doSwap();
     void doDel();
     void doConfirm();
-    void saveDone(QString reply);
     void stateChange(int state);
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // What one confirmation sent, and the group it replaces: its answer
+    // applies this, whatever the form shows by then.
+    struct SentGroup
+    {
+        QString materialId;
+        QMap<QString, QVariantMap> flags;
+        QString bids;
+        QStringList slotIds;
+        QStringList ids;
+        QString colourIds;
+        QString colourName;
+        QString name;
+        QString loadedGroupName;
+        QStringList loadedPictures;
+    };
+
+    void groupLoaded(quint64 serial, const QString &text);
+    void saveDone(const SentGroup &sent, const QString &reply);
     void fillPictures(const QString &bids, bool remember);
     void showSlot(int slot, const QString &id);
     void drawSlot(int slot, bool horizontal, bool vertical);
     void setColourCaption(const QString &caption);
-    void applyConfirmedGroup();
+    static void applyConfirmedGroup(const SentGroup &sent);
 
     bool m_localMode = false;
     QString m_materialId;
@@ -73,12 +94,7 @@ private:
     QString m_loadedGroupName;
     QStringList m_loadedPictures{QString(), QString(), QString(), QString()};
 
-    // what the last confirmation sent, applied when the server takes it
-    QMap<QString, QVariantMap> m_sentFlags;
-    QString m_sentBids;
-    QString m_sentColour;
-    QString m_sentName;
-    QStringList m_sentIds;
+    LoadSerial m_loads;
 
     TitleBar *m_title = nullptr;
     QLineEdit *m_lnName = nullptr;

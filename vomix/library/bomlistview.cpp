@@ -78,13 +78,19 @@ void BomListView::loadBoms(const QString &ids)
     m_loadedCount = 0;
     showWaitWidget();
     m_idText = ids;
+    // only the newest load's answer fills the list
+    const quint64 serial = beginLoad();
     if (m_offline) {
-        QTimer::singleShot(OffLineDelayMs, this, &BomListView::doBomOffLine);
+        QTimer::singleShot(OffLineDelayMs, this, [this, serial] {
+            if (isLatestLoad(serial))
+                doBomOffLine();
+        });
         return;
     }
-    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
-                     ->getData(VCommand(QStringLiteral("load_bom_with_bids")).add(QStringLiteral("bids"), ids)),
-             [this](const QString &text) { fillBomReply(text); });
+    whenLoadText(serial,
+                 VNetwork::getInstance(QStringLiteral("defalut"))
+                         ->getData(VCommand(QStringLiteral("load_bom_with_bids")).add(QStringLiteral("bids"), ids)),
+                 [this](const QString &text) { fillBomReply(text); });
 }
 
 void BomListView::fillBomReply(const QString &text)

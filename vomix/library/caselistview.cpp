@@ -38,7 +38,7 @@ void CaseListView::loadCases(const QString &pid)
     m_loadKey = pid;
     clearItems();
     // only the newest load's answer fills the emptied list
-    const int serial = beginLoad();
+    const quint64 serial = beginLoad();
     if (VSetting().isOffLine()) {
         doCaseOffLine();
         return;

@@ -7,6 +7,7 @@
 #include "publicfunc.h"
 #include "renamedlg.h"
 #include "replyenvelope.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -186,6 +187,7 @@ void Catelog::clearItems()
     m_selected = nullptr;
     m_currentParent = nullptr;
     m_marked = nullptr;
+    contextItem = nullptr;
     m_lastCreatedId = 0;
 }
 
@@ -249,6 +251,8 @@ QList<Catelog::Row> Catelog::readRows() const
 
 void Catelog::loadLocal()
 {
+    // a network load still under way would overwrite what is read here
+    m_loads.dropAll();
     clearItems();
     m_layout->removeItem(m_endSpacer);
     buildFromRecords(readRows());
@@ -306,7 +310,6 @@ void Catelog::createItem(const Row &row)
     connect(item, &Button::clicked, this, &Catelog::buttonClick);
     connect(item, &Button::rightClicked, this, [this, item] {
         contextItem = item;
-        contextIndex = m_visibleItems.indexOf(item);
         contextIsSub = item->parentId() != QLatin1String("0");
         showContextMenu();
     });
@@ -448,17 +451,30 @@ void Catelog::resetBtnState()
     }
 }
 
-void Catelog::loadDataDone()
+void Catelog::loadReply(QNetworkReply *reply)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        loadJson(QString::fromUtf8(reply->readAll()));
-        reply->deleteLater();
-    }
+    if (!reply)
+        return;
+    const quint64 serial = m_loads.begin();
+    VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
+}
+
+void Catelog::loadDataDone(QNetworkReply *reply, quint64 serial)
+{
+    if (!m_loads.isLatest(serial))
+        return;
+    fillJson(QString::fromUtf8(reply->readAll()));
     m_wait->hide();
     m_selectMarker = 0;
 }
 
 void Catelog::loadJson(const QString &json)
+{
+    m_loads.dropAll();
+    fillJson(json);
+}
+
+void Catelog::fillJson(const QString &json)
 {
     clearItems();
     contextItem = nullptr;
@@ -501,6 +517,7 @@ void Catelog::setItems(const QString &items, const QString &current)
 {
     const QStringList parts = items.split(QLatin1Char(','));
     const int start = m_largeStyle ? qMax(0, parts.indexOf(current)) : 0;
+    m_loads.dropAll();
     clearItems();
     m_layout->removeItem(m_endSpacer);
     for (const QString &part : parts) {
@@ -738,13 +755,14 @@ void Catelog::doAdd()
         loadLocal();
         return;
     }
-    sendAdd(name, QStringLiteral("0"));
+    sendAdd(name, QStringLiteral("0"), m_btnAdd);
 }
 
 void Catelog::addSub()
 {
     if (!contextItem)
         return;
+    const QString underId = contextItem->id();
     QString name;
     if (!askName(tr("添加子目录"), tr("目录名："), QString(), &name))
         return;
@@ -757,16 +775,22 @@ void Catelog::addSub()
         warn(tr("该名称已存在！"));
         return;
     }
+    // the dialog let answers in that may have rebuilt the column
+    Button *under = itemById(underId);
+    if (!under)
+        return;
     // sub-categories are made under roots only
-    if (contextItem->parentId() != QLatin1String("0")) {
-        if (Button *root = rootOf(contextItem))
-            contextItem = root;
+    if (under->parentId() != QLatin1String("0")) {
+        if (Button *root = rootOf(under))
+            under = root;
     }
-    sendAdd(name, contextItem->id());
+    sendAdd(name, under->id(), m_actAddSub);
 }
 
-void Catelog::sendAdd(const QString &name, const QString &parentId)
+void Catelog::sendAdd(const QString &name, const QString &parentId, QObject *control)
 {
+    if (!SendGuard::begin(control))
+        return;
     VCommand command(QStringLiteral("add_") + m_kind + QStringLiteral("_catelog"));
     command.add(QStringLiteral("name"), name);
     if (m_kind == QLatin1String("case"))
@@ -776,15 +800,21 @@ void Catelog::sendAdd(const QString &name, const QString &parentId)
         .add(QStringLiteral("f_id"), parentId);
     QNetworkReply *reply = VNetwork::getInstance(endpoint())->getData(command);
     if (!reply) {
+        SendGuard::end(control);
         warn(tr("添加出错"));
         return;
     }
     m_addWait->startFor(reply);
     VNetwork::limitWait(reply);
-    VReply::onFinished(reply, this, &Catelog::addCateDone);
+    // the row goes to the table and library it was made for
+    const QString kind = m_kind;
+    const QString libraryId = m_libraryId;
+    VReply::onFinished(reply, this,
+                       [this, kind, libraryId](QNetworkReply *ended) { addCateDone(ended, kind, libraryId); });
+    SendGuard::endWith(control, reply);
 }
 
-void Catelog::addCateDone(QNetworkReply *reply)
+void Catelog::addCateDone(QNetworkReply *reply, const QString &kind, const QString &libraryId)
 {
     bool ok = true;
     const QVariant value = parse(QString::fromUtf8(reply->readAll()), ok);
@@ -795,9 +825,12 @@ void Catelog::addCateDone(QNetworkReply *reply)
         return;
     }
     const int priority = object.value(QStringLiteral("priority")).toInt();
+    CatelogTable(kind).insert(id, object.value(QStringLiteral("name")).toString(), priority,
+                              object.value(QStringLiteral("f_id")).toInt(), libraryId);
+    // the column shows another kind or library by now: the row waits there
+    if (kind != m_kind || libraryId != m_libraryId)
+        return;
     m_selectMarker = priority;
-    CatelogTable(m_kind).insert(id, object.value(QStringLiteral("name")).toString(), priority,
-                                object.value(QStringLiteral("f_id")).toInt(), m_libraryId);
     contextItem = nullptr;
     loadLocal();
 }
@@ -806,16 +839,19 @@ void Catelog::doRename()
 {
     if (!m_selected)
         return;
-    Button *item = m_visibleItems.value(contextIndex);
+    Button *item = contextItem;
     if (!item)
         return;
     m_selected->setChecked(false);
     m_selected = item;
+    // The dialog and the request let other answers in, and one of them may
+    // rebuild the column: past them the category is looked up by its id.
+    const QString id = item->id();
     const QString old = fullName(item);
+    const bool root = item->parentId() == QLatin1String("0");
     QString name;
     if (!askName(tr("重命名"), tr("目录名："), old, &name))
         return;
-    const bool root = item->parentId() == QLatin1String("0");
     if (name.isEmpty()) {
         warn(tr("名称不能为空！"));
         return;
@@ -828,60 +864,81 @@ void Catelog::doRename()
         warn(tr("已存在相同子目录名！"));
         return;
     }
+    if (!itemById(id))
+        return;
+    const QString kind = m_kind;
     QString reply;
     {
+        SendGuard::Scope guard(m_actRename);
+        if (!guard)
+            return;
         WaitCursor wait;
         reply = VNetwork::getInstance(endpoint())
-                    ->runCmd(VCommand(QStringLiteral("rename_") + m_kind + QStringLiteral("_catelog"))
-                                 .add(QStringLiteral("id"), item->id())
+                    ->runCmd(VCommand(QStringLiteral("rename_") + kind + QStringLiteral("_catelog"))
+                                 .add(QStringLiteral("id"), id)
                                  .add(QStringLiteral("name"), name));
     }
     if (!isYes(reply))
         return;
+    // the next local load shows the new name too
+    CatelogTable(kind).rename(id.toInt(), name);
+    item = itemById(id);
+    if (!item)
+        return;
     // whole names: another name that merely contains the old one stays
-    QStringList &names = root ? m_rootNames : m_subNames;
-    const int at = names.indexOf(old);
+    const QString shown = fullName(item);
+    QStringList &names = item->parentId() == QLatin1String("0") ? m_rootNames : m_subNames;
+    const int at = names.indexOf(shown);
     if (at >= 0)
         names[at] = name;
     item->setText(captionFor(name));
-    m_names.insert(item->id(), name);
-    // the next local load shows the new name too
-    CatelogTable(m_kind).rename(item->id().toInt(), name);
+    m_names.insert(id, name);
     activateItem(item);
 }
 
 void Catelog::doDelete()
 {
-    Button *item = m_visibleItems.value(contextIndex);
+    Button *item = contextItem;
     if (!item)
         return;
     if (m_selected)
         m_selected->setChecked(false);
     m_selected = item;
+    // known by its id past the question and the request (see doRename)
+    const QString id = item->id();
     const QString name = fullName(item);
     ConfirmDlg question;
     question.setTitle(tr("确认删除"));
     question.setText(name + tr(" 目录中的图片将无法找回，确认？"));
     if (question.exec() != QDialog::Accepted)
         return;
+    if (!itemById(id))
+        return;
+    const QString kind = m_kind;
     QString reply;
     {
+        SendGuard::Scope guard(m_actDelete);
+        if (!guard)
+            return;
         WaitCursor wait;
         reply = VNetwork::getInstance(endpoint())
-                    ->runCmd(VCommand(QStringLiteral("delete_") + m_kind + QStringLiteral("_catelog"))
-                                 .add(QStringLiteral("id"), item->id()));
+                    ->runCmd(VCommand(QStringLiteral("delete_") + kind + QStringLiteral("_catelog"))
+                                 .add(QStringLiteral("id"), id));
     }
     emit sDeleteOne();
     if (!isYes(reply)) {
         warn(tr("  删除出错！"));
         return;
     }
-    CatelogTable(m_kind).removeBranch(item->id().toInt());
-    const QString code = deleteRecordCode(m_kind);
+    CatelogTable(kind).removeBranch(id.toInt());
+    const QString code = deleteRecordCode(kind);
     if (!code.isEmpty()) {
         if (LibraryDelControl *records = LibraryDelControl::getInstance(QStringLiteral("del")))
             records->sendDeleteRecord(code, name);
     }
+    item = itemById(id);
+    if (!item)
+        return;
     dropBranch(item);
     m_selected = nullptr;
     if (m_allItems.isEmpty()) {
@@ -889,6 +946,15 @@ void Catelog::doDelete()
         return;
     }
     activateItem(m_allItems.first());
+}
+
+Button *Catelog::itemById(const QString &id) const
+{
+    for (Button *each : m_allItems) {
+        if (each->id() == id)
+            return each;
+    }
+    return nullptr;
 }
 
 Button *Catelog::rootOf(Button *item) const
@@ -1168,23 +1234,32 @@ QString Catelog::targetLibrary() const
 
 void Catelog::moveCatelog()
 {
-    Button *item = m_visibleItems.value(contextIndex);
+    Button *item = contextItem;
     if (!item)
         return;
     const QString target = targetLibrary();
+    // known by its id past the request (see doRename)
+    const QString id = item->id();
+    const QString kind = m_kind;
     QString reply;
     {
+        SendGuard::Scope guard(m_moveMenu->menuAction());
+        if (!guard)
+            return;
         WaitCursor wait;
         reply = VNetwork::getInstance(QStringLiteral("defalut"))
-                    ->runCmd(VCommand(QStringLiteral("move_") + m_kind + QStringLiteral("_catelog"))
-                                 .add(QStringLiteral("id"), item->id())
+                    ->runCmd(VCommand(QStringLiteral("move_") + kind + QStringLiteral("_catelog"))
+                                 .add(QStringLiteral("id"), id)
                                  .add(QStringLiteral("lid"), target));
     }
     if (!isYes(reply)) {
         warn(tr("移动出错:") + reply);
         return;
     }
-    CatelogTable(m_kind).moveBranch(item->id().toInt(), target.toInt());
+    CatelogTable(kind).moveBranch(id.toInt(), target.toInt());
+    item = itemById(id);
+    if (!item)
+        return;
     const bool wasSelected = m_selected == item || item->hasChildButton(m_selected);
     Button *next = nullptr;
     if (wasSelected) {
@@ -1193,7 +1268,7 @@ void Catelog::moveCatelog()
             if (!item->hasChildButton(m_visibleItems.at(i)))
                 next = m_visibleItems.at(i);
         }
-        if (!next && m_visibleItems.first() != item)
+        if (!next && !m_visibleItems.isEmpty() && m_visibleItems.first() != item)
             next = m_visibleItems.first();
     }
     // its sub-categories went to the other library with it
@@ -1204,49 +1279,61 @@ void Catelog::moveCatelog()
 
 void Catelog::ShareCatlog()
 {
-    Button *item = m_visibleItems.value(contextIndex);
+    Button *item = contextItem;
     if (!item)
         return;
     const QString target = targetLibrary();
+    // known by its id past the question and the request (see doRename)
+    const QString id = item->id();
+    const QString kind = m_kind;
     ConfirmDlg question(dialogParent());
     question.setText(tr("是否共享该目录？"));
     if (question.exec() != QDialog::Accepted)
         return;
+    if (!itemById(id))
+        return;
     QString reply;
     {
+        SendGuard::Scope guard(m_shareMenu->menuAction());
+        if (!guard)
+            return;
         WaitCursor wait;
         reply = VNetwork::getInstance(QStringLiteral("defalut"))
-                    ->runCmd(VCommand(QStringLiteral("share_") + m_kind + QStringLiteral("_lib"))
-                                 .add(QStringLiteral("id"), item->id())
+                    ->runCmd(VCommand(QStringLiteral("share_") + kind + QStringLiteral("_lib"))
+                                 .add(QStringLiteral("id"), id)
                                  .add(QStringLiteral("lid"), target));
     }
     if (!isYes(reply)) {
         warn(tr("共享出错:") + reply);
         return;
     }
-    CatelogTable(m_kind).share(item->id().toInt(), target);
+    CatelogTable(kind).share(id.toInt(), target);
 }
 
 void Catelog::doUnShare()
 {
-    Button *item = m_visibleItems.value(contextIndex);
+    Button *item = contextItem;
     if (!item)
         return;
+    const QString id = item->id();
     QString reply;
     {
+        SendGuard::Scope guard(m_actUnShare);
+        if (!guard)
+            return;
         WaitCursor wait;
         reply = VNetwork::getInstance(QStringLiteral("defalut"))
-                    ->runCmd(VCommand(QStringLiteral("un_share_product_Lib")).add(QStringLiteral("id"), item->id()));
+                    ->runCmd(VCommand(QStringLiteral("un_share_product_Lib")).add(QStringLiteral("id"), id));
     }
     if (isYes(reply))
-        CatelogTable(QStringLiteral("product")).unshare(item->id().toInt());
+        CatelogTable(QStringLiteral("product")).unshare(id.toInt());
 }
 
 void Catelog::doBind()
 {
     if (!m_selected)
         return;
-    Button *item = m_visibleItems.value(contextIndex);
+    Button *item = contextItem;
     if (!item)
         return;
     m_selected->setChecked(false);
@@ -1258,7 +1345,7 @@ void Catelog::doUnder()
 {
     if (!m_selected)
         return;
-    Button *item = m_visibleItems.value(contextIndex);
+    Button *item = contextItem;
     if (!item)
         return;
     m_selected->setChecked(false);
@@ -1269,7 +1356,7 @@ void Catelog::doUnder()
 
 void Catelog::doReplace()
 {
-    Button *item = m_visibleItems.value(contextIndex);
+    Button *item = contextItem;
     if (!item)
         return;
     if (m_selected)

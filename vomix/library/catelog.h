@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "loadserial.h"
+
 class Button;
 class QAction;
 class QFrame;
@@ -56,6 +58,9 @@ public:
     void refresh();
     void loadLocal();
     void loadJson(const QString &json);
+    // Fills the column from the JSON array of categories `reply` answers;
+    // a later load or fill makes it fill nothing.
+    void loadReply(QNetworkReply *reply);
     bool showOnly(const QStringList &ids, const QString &name = QString());
     int contentHeight() const;
     QString currentName() const;
@@ -90,9 +95,6 @@ signals:
 
 public slots:
     void buttonClick();
-    // Connect a reply's finished() to this, directly, on the GUI thread that
-    // made the reply: its body is the JSON array of categories.
-    void loadDataDone();
     void setBtnEnable(bool enabled);
     void resetBtnState();
 
@@ -133,8 +135,12 @@ private:
     QString endpoint() const;
     QString fullName(Button *item) const;
     QString captionFor(const QString &name) const;
-    void sendAdd(const QString &name, const QString &parentId);
-    void addCateDone(QNetworkReply *reply);
+    void sendAdd(const QString &name, const QString &parentId, QObject *control);
+    void addCateDone(QNetworkReply *reply, const QString &kind, const QString &libraryId);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
+    void fillJson(const QString &json);
+    // The category shown with this id, if the column still holds one.
+    Button *itemById(const QString &id) const;
     Button *rootOf(Button *item) const;
     Button *previousRoot(Button *root) const;
     Button *nextRoot(Button *root) const;
@@ -167,7 +173,6 @@ private:
     Button *m_currentParent = nullptr;
     Button *m_marked = nullptr;
     Button *contextItem = nullptr;
-    int contextIndex = -1;
     bool contextIsSub = false;
     int m_selectMarker = 0;
     int m_lastCreatedId = 0;
@@ -201,6 +206,7 @@ private:
     QMap<QString, QString> m_libraries;
     WaitCursor *m_addWait = nullptr;
     bool m_swapPending = false;
+    LoadSerial m_loads;
 };
 
 #endif // CATELOG_H

@@ -68,13 +68,16 @@ void ColorListView::loadColorSetting(const QString &pid)
 {
     showWaitWidget();
     m_loadKey = pid;
+    // only the newest load's answer fills the list
+    const quint64 serial = beginLoad();
     if (m_offline) {
         loadOffLine(pid);
         return;
     }
-    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
-                     ->getData(VCommand(QStringLiteral("load_color_setting")).add(QStringLiteral("pid"), pid)),
-             [this](const QString &text) { fillColorSettings(text); });
+    whenLoadText(serial,
+                 VNetwork::getInstance(QStringLiteral("defalut"))
+                         ->getData(VCommand(QStringLiteral("load_color_setting")).add(QStringLiteral("pid"), pid)),
+                 [this](const QString &text) { fillColorSettings(text); });
 }
 
 void ColorListView::fillColorSettings(const QString &text)

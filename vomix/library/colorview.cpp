@@ -21,6 +21,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "waitcursor.h"
 #include "warndlg.h"
 
@@ -193,10 +194,13 @@ void ColorView::loadData(const QString &cid)
     m_cid = cid;
     m_loadParameters.insert(QStringLiteral("cid"), cid);
     // only the last of several quick loads builds the list
-    const int serial = ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     QTimer::singleShot(500, this, [this, serial] {
-        if (serial == m_loadSerial)
-            loadDataDone();
+        // not in the middle of a wait of this screen, which holds rows
+        Fendal::VWait::whenQuiet(this, [this, serial] {
+            if (m_loads.isLatest(serial))
+                loadDataDone();
+        });
     });
 }
 
@@ -210,7 +214,7 @@ void ColorView::loadDataDone()
 
 void ColorView::setupData(const QString &content)
 {
-    const int serial = ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     emptyModel();
     emit viewNumber(0);
     m_proxy->sort(-1);
@@ -255,7 +259,7 @@ void ColorView::setupData(const QString &content)
         if (!pictureLoads(m_picturePath) && hasAddress(thumbUrl)) {
             download(m_downloadUrl, m_picturePath);
             // a load started while we waited builds the list instead
-            if (serial != m_loadSerial)
+            if (!m_loads.isLatest(serial))
                 return;
         }
 
@@ -749,10 +753,23 @@ void ColorView::addLabel()
     m_labelDlg->exec();
 }
 
-void ColorView::addUpdate(const QString &label)
+QList<QModelIndex> ColorView::rowsOf(const QStringList &ids) const
+{
+    if (ids.isEmpty())
+        return selectedRows();
+    QList<QModelIndex> rows;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (ids.contains(index.data(IdRole).toString()))
+            rows.append(index);
+    }
+    return rows;
+}
+
+void ColorView::addUpdate(const QString &label, const QStringList &ids)
 {
     clearBuffer();
-    for (const QModelIndex &index : selectedRows()) {
+    for (const QModelIndex &index : rowsOf(ids)) {
         QStandardItem *item = m_model->itemFromIndex(index);
         const QString text = item->data(LabelRole).toString();
         QStringList labels = text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));
@@ -763,10 +780,10 @@ void ColorView::addUpdate(const QString &label)
     }
 }
 
-void ColorView::deleteUpdate(const QString &label)
+void ColorView::deleteUpdate(const QString &label, const QStringList &ids)
 {
     clearBuffer();
-    for (const QModelIndex &index : selectedRows()) {
+    for (const QModelIndex &index : rowsOf(ids)) {
         QStandardItem *item = m_model->itemFromIndex(index);
         const QString text = item->data(LabelRole).toString();
         QStringList labels = text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));

@@ -1,6 +1,8 @@
 #ifndef COLORVIEW_H
 #define COLORVIEW_H
 
+#include "loadserial.h"
+
 #include <QList>
 #include <QListView>
 #include <QMap>
@@ -101,8 +103,9 @@ public slots:
     void rename();
     void moveCatelog();
     void addLabel();
-    void addUpdate(const QString &label);
-    void deleteUpdate(const QString &label);
+    // The label changed on the items `ids` (the selection when none given).
+    void addUpdate(const QString &label, const QStringList &ids = QStringList());
+    void deleteUpdate(const QString &label, const QStringList &ids = QStringList());
 
     void setColorPrice();
     void doUpdatePrice(const QString &price, const QString &unit);
@@ -128,6 +131,8 @@ private:
     void emptyModel();
     // Model indexes of the selection, in the order it was made.
     QList<QModelIndex> selectedRows() const;
+    // The rows of `ids`; the selection when none are given.
+    QList<QModelIndex> rowsOf(const QStringList &ids) const;
     QStandardItem *currentItem() const;
     QWidget *frameWidget() const;
     QString libraryFolder() const;
@@ -141,7 +146,7 @@ private:
     QLabel *m_loading = nullptr;
     QString m_cid = QStringLiteral("-2");
     QVariantMap m_loadParameters;
-    int m_loadSerial = 0;
+    LoadSerial m_loads;
     bool m_loaded = true;
     QList<QStandardItem *> m_built;
     QStringList m_names;

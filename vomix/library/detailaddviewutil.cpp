@@ -2,9 +2,9 @@
 
 #include "vcommand.h"
 #include "vnetwork.h"
+#include "vreply.h"
 
 #include <QNetworkReply>
-#include <QPointer>
 
 using Fendal::VCommand;
 using Fendal::VNetwork;
@@ -22,12 +22,7 @@ void DetailAddViewUtil::deletePhoto(const QString &id)
         emit sDeleteDone(id, QString());
         return;
     }
-    QPointer<QNetworkReply> held(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, held, id] {
-        if (!held)
-            return;
-        const QString text = QString::fromUtf8(held->readAll());
-        held->deleteLater();
-        emit sDeleteDone(id, text);
+    Fendal::VReply::onFinished(reply, this, [this, id](QNetworkReply *ended) {
+        emit sDeleteDone(id, QString::fromUtf8(ended->readAll()));
     });
 }

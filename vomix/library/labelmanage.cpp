@@ -4,6 +4,7 @@
 #include "labelflow.h"
 #include "labelmanageutil.h"
 #include "replyenvelope.h"
+#include "sendguard.h"
 #include "vjson.h"
 #include "warndlg.h"
 
@@ -73,8 +74,14 @@ void LabelManage::rebuild(const QVariantList &labels)
 {
     m_labels = labels;
     m_flow->clear();
-    for (Button *button : qAsConst(m_buttons))
-        button->deleteLater();
+    // a label still waiting for its id stays, at the end
+    QList<Button *> adding;
+    for (Button *button : qAsConst(m_buttons)) {
+        if (button->id().isEmpty())
+            adding.append(button);
+        else
+            button->deleteLater();
+    }
     m_buttons.clear();
     m_names.clear();
     for (const QVariant &entry : labels) {
@@ -86,6 +93,7 @@ void LabelManage::rebuild(const QVariantList &labels)
         m_buttons.append(button);
         m_flow->add(button, button->width());
     }
+    m_buttons += adding;
 }
 
 void LabelManage::loadDone(QString content)
@@ -107,34 +115,50 @@ void LabelManage::doAdd()
         WarnDlg::inform(tr("已经存在该风格！"));
         return;
     }
+    if (!SendGuard::begin(m_btnAdd))
+        return;
     // shown at once; placed when the server has taken it
     Button *button = makeButton(name, QString());
     m_buttons.append(button);
-    if (!m_util->addLabel(name, m_type))
-        addDone(QString());
+    QNetworkReply *reply = m_util->addLabel(name, m_type);
+    if (!reply)
+        addDone(name, QString());
+    SendGuard::endWith(m_btnAdd, reply);
 }
 
-void LabelManage::addDone(QString content)
+void LabelManage::addDone(QString name, QString content)
 {
-    if (m_buttons.isEmpty())
-        return;
-    Button *button = m_buttons.last();
+    // the new label's button: the one without an id yet
+    Button *button = nullptr;
+    for (Button *each : qAsConst(m_buttons)) {
+        if (each->id().isEmpty() && each->text() == name) {
+            button = each;
+            break;
+        }
+    }
     // only an id names the new label
     if (positiveId(content) == 0) {
-        m_buttons.removeLast();
-        delete button;
+        if (button) {
+            m_buttons.removeAll(button);
+            delete button;
+        }
         return;
     }
-    m_lnAdd->clear();
+    if (!button) {
+        button = makeButton(name, QString());
+        m_buttons.append(button);
+    }
+    if (m_lnAdd->text() == name)
+        m_lnAdd->clear();
     button->setId(content);
     connect(button, &Button::clicked, this, &LabelManage::doClick);
     m_flow->add(button, button->width() + 1);
     QVariantMap record;
     record.insert(QStringLiteral("id"), content);
-    record.insert(QStringLiteral("name"), button->text());
+    record.insert(QStringLiteral("name"), name);
     m_labels.append(record);
-    emit sNewOne(button->text(), content);
-    m_names.append(button->text());
+    emit sNewOne(name, content);
+    m_names.append(name);
 }
 
 void LabelManage::doDelete()
@@ -142,28 +166,41 @@ void LabelManage::doDelete()
     auto *button = qobject_cast<Button *>(sender());
     if (!button)
         return;
-    m_current = button;
-    if (!m_util->deleteLabel(button->id(), m_type))
-        deleteDone(QString());
+    // the mark has silenced the button until the answer
+    const QString id = button->id();
+    if (!m_util->deleteLabel(id, m_type))
+        deleteDone(id, QString());
 }
 
-void LabelManage::deleteDone(QString content)
+void LabelManage::deleteDone(QString id, QString content)
 {
-    Button *button = m_current;
-    if (!button)
-        return;
+    Button *button = nullptr;
+    for (Button *each : qAsConst(m_buttons)) {
+        if (each->id() == id) {
+            button = each;
+            break;
+        }
+    }
     if (content != QLatin1String("yes")) {
         // the mark silenced the button for its removal: it stays, and works
-        button->blockSignals(false);
+        if (button)
+            button->blockSignals(false);
         return;
     }
-    const int index = m_buttons.indexOf(button);
     QVariantList labels = m_labels;
-    if (index >= 0 && index < labels.size())
-        labels.removeAt(index);
-    const QString name = button->text();
-    emit sRemoveOne(name);
-    m_current = nullptr;
+    QString name;
+    for (int i = 0; i < labels.size(); ++i) {
+        const QVariantMap record = labels.at(i).toMap();
+        if (record.value(QStringLiteral("id")).toString() == id) {
+            name = record.value(QStringLiteral("name")).toString();
+            labels.removeAt(i);
+            break;
+        }
+    }
+    // a label no longer listed has nothing left to remove
+    if (name.isEmpty() && !button)
+        return;
+    emit sRemoveOne(name.isEmpty() ? button->text() : name);
     // no gap is left where it stood
     rebuild(labels);
 }
@@ -173,7 +210,6 @@ void LabelManage::doClick()
     auto *button = qobject_cast<Button *>(sender());
     if (!button)
         return;
-    m_current = button;
     emit sLabelClick(button->text(), button->id());
     close();
 }

@@ -1,7 +1,6 @@
 #ifndef LABELMANAGE_H
 #define LABELMANAGE_H
 
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
@@ -41,9 +40,9 @@ signals:
 public slots:
     void loadDone(QString content);
     void doAdd();
-    void addDone(QString content);
+    void addDone(QString name, QString content);
     void doDelete();
-    void deleteDone(QString content);
+    void deleteDone(QString id, QString content);
     void doClick();
 
 private:
@@ -56,7 +55,6 @@ private:
     QList<Button *> m_buttons;
     std::unique_ptr<LabelFlow> m_flow;
     LabelManageUtil *m_util = nullptr;
-    QPointer<Button> m_current;
     QVariantList m_labels;
     QStringList m_names;
     QString m_type;

@@ -32,7 +32,8 @@ QNetworkReply *LabelManageUtil::addLabel(const QString &name, const QString &typ
                                              .add(QStringLiteral("name"), name)
                                              .add(QStringLiteral("type"), type));
     if (reply)
-        VReply::onFinished(reply, this, [this](QNetworkReply *ended) { emit sAddDone(answerOf(ended)); });
+        VReply::onFinished(reply, this,
+                           [this, name](QNetworkReply *ended) { emit sAddDone(name, answerOf(ended)); });
     return reply;
 }
 
@@ -43,6 +44,7 @@ QNetworkReply *LabelManageUtil::deleteLabel(const QString &id, const QString &ty
                                              .add(QStringLiteral("id"), id)
                                              .add(QStringLiteral("type"), type));
     if (reply)
-        VReply::onFinished(reply, this, [this](QNetworkReply *ended) { emit sDeleteDone(answerOf(ended)); });
+        VReply::onFinished(reply, this,
+                           [this, id](QNetworkReply *ended) { emit sDeleteDone(id, answerOf(ended)); });
     return reply;
 }

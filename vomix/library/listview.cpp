@@ -7,6 +7,7 @@
 #include "listroles.h"
 #include "listviewdelegate.h"
 #include "photomanager.h"
+#include "sendguard.h"
 #include "threadpooldownfileitem.h"
 #include "threadpoolengine.h"
 #include "vcommand.h"
@@ -488,6 +489,9 @@ void ListView::shareBom()
     for (const QModelIndex &index : selected)
         ids.append(index.data(ListRole::Id).toString());
     const QString cid = m_shareTargets.key(action->text());
+    // one share at a time: the menu is off until the answer
+    if (!SendGuard::begin(m_shareMenu))
+        return;
     QVariantMap body;
     body.insert(QStringLiteral("cid"), cid);
     body.insert(QStringLiteral("pid"), m_sharePid);
@@ -497,15 +501,14 @@ void ListView::shareBom()
     QByteArray data = VCommand::formData(::serialize(body, ok));
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
             ->postData(QStringLiteral("&cmd=share_bom_setting"), data);
-    if (!reply)
+    if (!reply) {
+        SendGuard::end(m_shareMenu);
         return;
+    }
     // the cursor goes however the request ends, also unanswered
     m_shareCursor.startFor(reply);
-    QPointer<QNetworkReply> held(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, held] {
-        if (held)
-            shareDone(held);
-    });
+    Fendal::VReply::onFinished(reply, this, &ListView::shareDone);
+    SendGuard::endWith(m_shareMenu, reply);
 }
 
 void ListView::whenText(QNetworkReply *reply, std::function<void(const QString &)> handle)
@@ -515,7 +518,7 @@ void ListView::whenText(QNetworkReply *reply, std::function<void(const QString &
     });
 }
 
-void ListView::whenLoadText(int serial, QNetworkReply *reply, std::function<void(const QString &)> handle)
+void ListView::whenLoadText(quint64 serial, QNetworkReply *reply, std::function<void(const QString &)> handle)
 {
     whenText(reply, [this, serial, handle](const QString &text) {
         if (isLatestLoad(serial))
@@ -526,7 +529,6 @@ void ListView::whenLoadText(int serial, QNetworkReply *reply, std::function<void
 void ListView::shareDone(QNetworkReply *reply)
 {
     const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
     WarnDlg dialog;
     dialog.setTitle(tr("提示"));
     dialog.setText(text == QLatin1String("yes") ? tr("应用成功") : tr("应用失败") + text);

@@ -1,6 +1,7 @@
 #ifndef LISTVIEW_H
 #define LISTVIEW_H
 
+#include "loadserial.h"
 #include "picturerequest.h"
 #include "waitcursor.h"
 
@@ -129,11 +130,11 @@ protected:
     // off-line timer) comes: it takes a serial number, and only the newest
     // load's answer fills, so two loads within the answer time do not show
     // the records twice.
-    int beginLoad() { return ++m_loadSerial; }
-    bool isLatestLoad(int serial) const { return serial == m_loadSerial; }
+    quint64 beginLoad() { return m_loads.begin(); }
+    bool isLatestLoad(quint64 serial) const { return m_loads.isLatest(serial); }
     // whenText for the answer of the load with this serial number: dropped
     // when a newer load has begun.
-    void whenLoadText(int serial, QNetworkReply *reply, std::function<void(const QString &)> handle);
+    void whenLoadText(quint64 serial, QNetworkReply *reply, std::function<void(const QString &)> handle);
     // Deletes every item, shown or filtered out, and empties the model.
     void deleteEveryItem();
     // Takes every row out of the model; the record items stay in `m_items`,
@@ -180,7 +181,7 @@ protected:
     QPointer<ThreadPoolDownFileItem> m_pictureTask;
     // The colour list's rows waiting for an upload answer; emptied here.
     QMap<QString, int> m_uploadRows;
-    int m_loadSerial = 0;
+    LoadSerial m_loads;
 
 private:
     void shareDone(QNetworkReply *reply);

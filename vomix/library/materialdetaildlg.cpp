@@ -197,13 +197,13 @@ void MaterialDetailDlg::loadDetail(const QString &bid)
     m_letTelephone->clear();
     m_txtCase->clear();
     m_changed = false;
-    ++m_fillSerial;
+    m_fills.dropAll();
     m_util->loadDetail(bid);
 }
 
 void MaterialDetailDlg::setupDetail(const QString &content)
 {
-    const quint64 serial = ++m_fillSerial;
+    const quint64 serial = m_fills.begin();
     bool ok = false;
     const QVariantList records = parse(content, ok).toList();
     const QString root = VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath();
@@ -226,7 +226,7 @@ void MaterialDetailDlg::setupDetail(const QString &content)
             QTimer::singleShot(VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
             file.downloadToFile(root + QLatin1Char('/') + fileUrl, local, QString());
             // the dialog was emptied or filled again while it waited
-            if (serial != m_fillSerial)
+            if (!m_fills.isLatest(serial))
                 return;
         }
         m_view->addStoredPhoto(local, id);

@@ -1,6 +1,8 @@
 #ifndef MATERIALDETAILDLG_H
 #define MATERIALDETAILDLG_H
 
+#include "loadserial.h"
+
 #include <QDialog>
 
 class Button;
@@ -56,7 +58,7 @@ private:
     bool m_changed = false;
     // counts loads and fillings, so that a filling that waited for a picture
     // sees whether another began meanwhile
-    quint64 m_fillSerial = 0;
+    LoadSerial m_fills;
 };
 
 #endif // MATERIALDETAILDLG_H

@@ -27,6 +27,7 @@
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "waitcursor.h"
 
 #include <QAction>
@@ -88,7 +89,9 @@ MaterialView::MaterialView(QWidget *parent)
     m_loadTimer = new QTimer(this);
     m_loadTimer->setSingleShot(true);
     m_loadTimer->setInterval(500);
-    connect(m_loadTimer, &QTimer::timeout, this, &MaterialView::loadDataDone);
+    // not in the middle of a wait of this screen, which holds rows across it
+    connect(m_loadTimer, &QTimer::timeout, this,
+            [this] { Fendal::VWait::whenQuiet(this, [this] { loadDataDone(); }); });
 
     connect(m_util, &MaterialViewUtil::sLoadDone, this, &MaterialView::receiveLoadDone);
     connect(m_util, &MaterialViewUtil::sDeleteDone, this, &MaterialView::deleteDone);
@@ -450,6 +453,16 @@ void MaterialView::fullView()
     m_fullView->setArrowsVisible(m_model->index(row - 1, 0).isValid(), m_model->index(row + 1, 0).isValid());
 }
 
+QModelIndex MaterialView::indexOfId(const QString &id) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (index.data(IdRole).toString() == id)
+            return index;
+    }
+    return QModelIndex();
+}
+
 QModelIndexList MaterialView::selection() const
 {
     return selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
@@ -485,19 +498,30 @@ void MaterialView::removeRows(const QList<QPersistentModelIndex> &indexes)
 
 void MaterialView::deletePic()
 {
-    const QModelIndexList selected = selection();
-    if (selected.isEmpty())
+    QStringList chosen;
+    for (const QModelIndex &index : selection())
+        chosen.append(index.data(IdRole).toString());
+    if (chosen.isEmpty())
         return;
     ConfirmDlg confirm;
     confirm.setTitle(tr("确认删除"));
     confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
     if (confirm.exec() != QDialog::Accepted)
         return;
+    // the question let answers in: what is still shown of the choice
+    QModelIndexList selected;
+    for (const QString &id : qAsConst(chosen)) {
+        const QModelIndex index = indexOfId(id);
+        if (index.isValid())
+            selected.append(index);
+    }
+    if (selected.isEmpty())
+        return;
     clearBuffer();
     // each deletion keeps what it asked for: a second one before the first
     // answer, or a reload, leaves it as it was
     Deletion deletion;
-    for (const QModelIndex &index : selected) {
+    for (const QModelIndex &index : qAsConst(selected)) {
         QVariantMap record;
         record.insert(QStringLiteral("id"), index.data(IdRole).toString());
         record.insert(QStringLiteral("name"), index.data(Qt::DisplayRole).toString());
@@ -557,10 +581,13 @@ void MaterialView::deleteDone(int serial, const QString &reply)
 
 void MaterialView::rename()
 {
-    const QModelIndex index = currentIndex();
-    if (!index.isValid())
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
         return;
-    const QString oldName = index.data(Qt::DisplayRole).toString();
+    // the dialog lets answers in, and a load may refill the list under it:
+    // past it the material is known by its id only
+    const QString id = current.data(IdRole).toString();
+    const QString oldName = current.data(Qt::DisplayRole).toString();
     // a window of its own: with a parent this frameless dialog would sit
     // inside the list's viewport
     RenameDlg dialog(nullptr);
@@ -570,8 +597,10 @@ void MaterialView::rename()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString newName = dialog.text();
+    const QModelIndex index = indexOfId(id);
+    if (!index.isValid())
+        return;
     clearBuffer();
-    const QString id = index.data(IdRole).toString();
     const bool group = !index.data(ChildsRole).toList().isEmpty();
     QString reply;
     {
@@ -679,9 +708,22 @@ void MaterialView::addLabel()
     m_labelDlg->exec();
 }
 
-void MaterialView::addUpdate(const QString &label)
+QModelIndexList MaterialView::rowsOf(const QStringList &ids) const
 {
-    for (const QModelIndex &index : selection()) {
+    if (ids.isEmpty())
+        return selection();
+    QModelIndexList rows;
+    for (const QString &id : ids) {
+        const QModelIndex index = indexOfId(id);
+        if (index.isValid())
+            rows.append(index);
+    }
+    return rows;
+}
+
+void MaterialView::addUpdate(const QString &label, const QStringList &ids)
+{
+    for (const QModelIndex &index : rowsOf(ids)) {
         const QString current = index.data(LabelRole).toString();
         QStringList labels = current.isEmpty() ? QStringList() : current.split(QLatin1Char(','));
         if (labels.contains(label))
@@ -691,9 +733,9 @@ void MaterialView::addUpdate(const QString &label)
     }
 }
 
-void MaterialView::deleteUpdate(const QString &label)
+void MaterialView::deleteUpdate(const QString &label, const QStringList &ids)
 {
-    for (const QModelIndex &index : selection()) {
+    for (const QModelIndex &index : rowsOf(ids)) {
         const QString current = index.data(LabelRole).toString();
         QStringList labels = current.isEmpty() ? QStringList() : current.split(QLatin1Char(','));
         if (labels.removeOne(label))
@@ -828,7 +870,9 @@ void MaterialView::replacePicture(bool whole)
     if (!PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
     const QImage image(file);
-    if (QStandardItem *item = m_model->item(index.row()))
+    // the chooser let answers in: the row is found again by its id
+    const QModelIndex shown = indexOfId(id);
+    if (QStandardItem *item = shown.isValid() ? m_model->item(shown.row()) : nullptr)
         item->setIcon(QIcon(MaterialModel::singlePicture(file, false)));
     VSetting().saveLastPath(QDir::toNativeSeparators(file));
 

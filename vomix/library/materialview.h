@@ -123,8 +123,9 @@ public slots:
     void rename();
     void moveCatelog();
     void addLabel();
-    void addUpdate(const QString &label);
-    void deleteUpdate(const QString &label);
+    // The label changed on the items `ids` (the selection when none given).
+    void addUpdate(const QString &label, const QStringList &ids = QStringList());
+    void deleteUpdate(const QString &label, const QStringList &ids = QStringList());
     void showMaterialDetail();
 
     // Prices.
@@ -172,6 +173,10 @@ private:
     // The colour choice applied to the selection: one group per family.
     void groupByColour(const QString &colorIds);
     QModelIndexList selection() const;
+    // The row showing the material (or family) with this id, if any.
+    QModelIndex indexOfId(const QString &id) const;
+    // The rows of `ids`; the selection when none are given.
+    QModelIndexList rowsOf(const QStringList &ids) const;
     void startLoad();
     void setupRecords(const QVariantList &records);
     void clearBuffer(const QString &cid = QString());

@@ -30,7 +30,7 @@ SelectView::SelectView(QWidget *parent)
 void SelectView::loadData(const QString &cid)
 {
     // a reply to an earlier category fills nothing any more
-    const int serial = ++m_serial;
+    const quint64 serial = m_loads.begin();
     m_model->clear();
     if (m_localColours) {
         loadLocal(cid);
@@ -59,9 +59,9 @@ void SelectView::loadLocal(const QString &cid)
     }
 }
 
-void SelectView::loadDataDone(QNetworkReply *reply, int serial)
+void SelectView::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
-    if (serial != m_serial)
+    if (!m_loads.isLatest(serial))
         return;
     fillFromReply(QString::fromUtf8(reply->readAll()));
 }
@@ -73,7 +73,7 @@ void SelectView::fillFromReply(const QString &text)
     const QVariant value = parse(text, ok);
     if (!ok || value.type() != QVariant::List)
         return;
-    const int serial = m_serial;
+    const quint64 serial = m_loads.latest();
     const QString root = VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath();
     for (const QVariant &entry : value.toList()) {
         const QVariantMap colour = entry.toMap();
@@ -86,7 +86,7 @@ void SelectView::fillFromReply(const QString &text)
             file.downloadToFile(root + QLatin1Char('/') + thumb, cache, QString());
         }
         // a later load started while this one waited for a picture
-        if (serial != m_serial)
+        if (!m_loads.isLatest(serial))
             return;
         auto *item = new QStandardItem(colour.value(QStringLiteral("name")).toString());
         item->setData(colour.value(QStringLiteral("id")).toInt(), IdRole);

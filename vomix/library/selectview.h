@@ -1,6 +1,8 @@
 #ifndef SELECTVIEW_H
 #define SELECTVIEW_H
 
+#include "loadserial.h"
+
 #include <QListView>
 
 class QNetworkReply;
@@ -26,12 +28,12 @@ public slots:
 
 private:
     void loadLocal(const QString &cid);
-    void loadDataDone(QNetworkReply *reply, int serial);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
     void fillFromReply(const QString &text);
 
     QStandardItemModel *m_model = nullptr;
     bool m_localColours = false;
-    int m_serial = 0;
+    LoadSerial m_loads;
 };
 
 #endif // SELECTVIEW_H

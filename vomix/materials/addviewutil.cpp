@@ -39,10 +39,12 @@ QString AddViewUtil::searchCommand(const QString &key, const QString &kind)
 
 QNetworkReply *AddViewUtil::send(const QString &command)
 {
+    // an answer still on its way fills nothing once this is asked
+    const quint64 serial = m_loads.begin();
     VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut"));
     QNetworkReply *reply = net ? net->getData(command, false, false) : nullptr;
     if (reply)
-        VReply::onFinished(reply, this, &AddViewUtil::loadDataDone);
+        VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
     return reply;
 }
 
@@ -57,7 +59,8 @@ void AddViewUtil::doSearch(const QString &key, const QString &kind)
     send(searchCommand(key, kind));
 }
 
-void AddViewUtil::loadDataDone(QNetworkReply *reply)
+void AddViewUtil::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
-    emit sLoadDataDone(QString::fromUtf8(reply->readAll()));
+    if (m_loads.isLatest(serial))
+        emit sLoadDataDone(QString::fromUtf8(reply->readAll()));
 }

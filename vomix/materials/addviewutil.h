@@ -1,6 +1,7 @@
 #ifndef ADDVIEWUTIL_H
 #define ADDVIEWUTIL_H
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 #include <QWidget>
@@ -16,7 +17,8 @@ class AddViewUtil : public QWidget
 public:
     explicit AddViewUtil(QWidget *parent = nullptr);
 
-    // The wait cursor shows until the category's reply is in.
+    // The wait cursor shows until the category's reply is in. Only the
+    // newest load or search answers.
     void loadData(const QString &cid, const QString &kind);
     void doSearch(const QString &key, const QString &kind);
 
@@ -28,9 +30,10 @@ signals:
 
 private:
     QNetworkReply *send(const QString &command);
-    void loadDataDone(QNetworkReply *reply);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
 
     WaitCursor m_wait{WaitCursor::Later};
+    LoadSerial m_loads;
 };
 
 #endif // ADDVIEWUTIL_H

@@ -13,15 +13,17 @@ using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VReply;
 
-void BomLabelCalls::fetch(const QString &command, QObject *context, const std::function<void(const QString &)> &done)
+QNetworkReply *BomLabelCalls::fetch(const QString &command, QObject *context,
+                                    const std::function<void(const QString &)> &done)
 {
     VNetwork *net = VNetwork::getInstance(QStringLiteral("label"));
     QNetworkReply *reply = net ? net->getData(command, false, false) : nullptr;
     if (!reply) {
         done(QString());
-        return;
+        return nullptr;
     }
     VReply::onFinished(reply, context, [done](QNetworkReply *ended) { done(QString::fromUtf8(ended->readAll())); });
+    return reply;
 }
 
 void BomLabelCalls::postFlags(const QByteArray &body, QObject *context)

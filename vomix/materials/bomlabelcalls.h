@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QNetworkReply;
 class QObject;
 
 // The calls both material group editors' helpers make the same way: a
@@ -15,9 +16,10 @@ class BomLabelCalls
 {
 public:
     // Sends `command` to the label server; `done` gets the reply text, or an
-    // empty text right away when there is no server or no reply. Nothing
-    // comes once `context` is gone.
-    static void fetch(const QString &command, QObject *context, const std::function<void(const QString &)> &done);
+    // empty text right away when there is no server or no reply (then null
+    // comes back). Nothing comes once `context` is gone.
+    static QNetworkReply *fetch(const QString &command, QObject *context,
+                                const std::function<void(const QString &)> &done);
     // Nobody waits for the answer.
     static void postFlags(const QByteArray &body, QObject *context);
     // Replaces every local group that holds one of `bids` by the new one,

@@ -4,6 +4,7 @@
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
+#include "vwait.h"
 
 #include <QSqlQuery>
 #include <QTimer>
@@ -17,16 +18,19 @@ BomLabelUtil::BomLabelUtil(QWidget *parent)
 {
 }
 
-void BomLabelUtil::loadData(const QString &id)
+void BomLabelUtil::loadData(const QString &id, quint64 serial)
 {
     BomLabelCalls::fetch(VCommand(QStringLiteral("load_bom_relation")).add(QStringLiteral("id"), id), this,
-                         [this](const QString &content) { emit sBomData(content); });
+                         [this, serial](const QString &content) { emit sBomData(serial, content); });
 }
 
-void BomLabelUtil::loadOffline(const QString &id)
+void BomLabelUtil::loadOffline(const QString &id, quint64 serial)
 {
-    m_pendingId = id;
-    QTimer::singleShot(OfflineDelayMs, this, &BomLabelUtil::doOffline);
+    // each load reads the material it was asked for; not in the middle of
+    // a wait of the screen, which holds its form across it
+    QTimer::singleShot(OfflineDelayMs, this, [this, id, serial] {
+        Fendal::VWait::whenQuiet(this, [this, id, serial] { emit sBomData(serial, localGroup(id)); });
+    });
 }
 
 QString BomLabelUtil::localGroup(const QString &id)
@@ -50,20 +54,16 @@ QString BomLabelUtil::localGroup(const QString &id)
     return QString::fromUtf8(serialize(group, ok));
 }
 
-void BomLabelUtil::doOffline()
-{
-    emit sBomData(localGroup(m_pendingId));
-}
-
-void BomLabelUtil::saveData(const QString &bids, const QString &colourIds, const QString &name)
+QNetworkReply *BomLabelUtil::saveData(const QString &bids, const QString &colourIds, const QString &name,
+                                      const std::function<void(const QString &)> &done)
 {
     if (bids.isEmpty() || name.isEmpty())
-        return;
+        return nullptr;
     const QString command = VCommand(QStringLiteral("save_bom_relation"))
                                     .add(QStringLiteral("bids"), bids)
                                     .add(QStringLiteral("color_id"), colourIds)
                                     .add(QStringLiteral("group_name"), name);
-    BomLabelCalls::fetch(command, this, [this](const QString &content) { emit sSaveDone(content); });
+    return BomLabelCalls::fetch(command, this, done);
 }
 
 bool BomLabelUtil::saveLocal(const QString &bids, const QString &colourIds, const QString &name)

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include <functional>
+
 class QNetworkReply;
 
 // Requests of the material group editor: the group of a material from the
@@ -18,10 +20,14 @@ public:
 
     static constexpr int OfflineDelayMs = 500;
 
-    void loadData(const QString &id);
-    void loadOffline(const QString &id);
-    // Sends nothing without a relation text or a name.
-    void saveData(const QString &bids, const QString &colourIds, const QString &name);
+    // The group of material `id`, answered by sBomData with `serial`.
+    void loadData(const QString &id, quint64 serial = 0);
+    void loadOffline(const QString &id, quint64 serial = 0);
+    // Sends nothing (and answers nothing) without a relation text or a
+    // name; otherwise `done` gets the answer, an empty one at once when
+    // nothing could be sent. The reply comes back, null when none was made.
+    QNetworkReply *saveData(const QString &bids, const QString &colourIds, const QString &name,
+                            const std::function<void(const QString &)> &done);
     // Replaces every local group that holds one of the pictures by the new
     // one, all in one transaction; false when nothing changed.
     bool saveLocal(const QString &bids, const QString &colourIds, const QString &name);
@@ -31,14 +37,7 @@ public:
     static QString localGroup(const QString &id);
 
 signals:
-    void sBomData(QString content);
-    void sSaveDone(QString content);
-
-public slots:
-    void doOffline();
-
-private:
-    QString m_pendingId;
+    void sBomData(quint64 serial, QString content);
 };
 
 #endif // BOMLABELUTIL_H

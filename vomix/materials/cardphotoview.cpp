@@ -60,7 +60,7 @@ void CardPhotoView::loadDataDone(const QString &content)
 
 void CardPhotoView::setupData(const QString &content)
 {
-    const quint64 serial = ++m_fillSerial;
+    const quint64 serial = m_fills.begin();
     m_model->clear();
     bool ok = false;
     const QVariant parsed = parse(content, ok);
@@ -78,7 +78,7 @@ void CardPhotoView::setupData(const QString &content)
             QTimer::singleShot(VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
             file.downloadToFile(root + QLatin1Char('/') + thumbUrl, local, QString());
             // the list was filled again while it waited
-            if (serial != m_fillSerial)
+            if (!m_fills.isLatest(serial))
                 return;
         }
         m_model->addCardPhoto(record.value(QStringLiteral("id")).toInt(), record.value(QStringLiteral("name")).toString(),

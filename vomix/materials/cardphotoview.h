@@ -1,6 +1,8 @@
 #ifndef CARDPHOTOVIEW_H
 #define CARDPHOTOVIEW_H
 
+#include "loadserial.h"
+
 #include <QListView>
 
 class CardModel;
@@ -44,7 +46,7 @@ private:
     bool m_readOnly = false;
     // counts fillings, so that one that waited for a thumbnail sees whether
     // another began meanwhile
-    quint64 m_fillSerial = 0;
+    LoadSerial m_fills;
 };
 
 #endif // CARDPHOTOVIEW_H

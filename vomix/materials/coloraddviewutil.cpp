@@ -22,6 +22,8 @@ ColorAddViewUtil::ColorAddViewUtil(QWidget *parent)
 
 void ColorAddViewUtil::loadLocal(const QString &cid)
 {
+    // a network load still on its way fills nothing after this
+    m_loads.dropAll();
     QVariantList rows;
     QSqlQuery query(VDataBase::getInstance()->getDataBase());
     query.prepare(QStringLiteral("select id,name,thumb_url,file_url from color where cid = ?"));
@@ -45,15 +47,17 @@ void ColorAddViewUtil::loadColors(const QString &cid, const QString &key)
         command.add(QStringLiteral("cid"), cid);
     if (!key.isEmpty())
         command.add(QStringLiteral("key"), key);
+    const quint64 serial = m_loads.begin();
     VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut"));
     QNetworkReply *reply = net ? net->getData(command, false, false) : nullptr;
     if (!reply)
         return;
     m_wait.startFor(reply);
-    VReply::onFinished(reply, this, &ColorAddViewUtil::loadDataDone);
+    VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 }
 
-void ColorAddViewUtil::loadDataDone(QNetworkReply *reply)
+void ColorAddViewUtil::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
-    emit sColorAddViewData(QString::fromUtf8(reply->readAll()));
+    if (m_loads.isLatest(serial))
+        emit sColorAddViewData(QString::fromUtf8(reply->readAll()));
 }

@@ -1,6 +1,7 @@
 #ifndef COLORADDVIEWUTIL_H
 #define COLORADDVIEWUTIL_H
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 #include <QWidget>
@@ -16,7 +17,7 @@ class ColorAddViewUtil : public QWidget
 public:
     explicit ColorAddViewUtil(QWidget *parent = nullptr);
 
-    // Answers at once, before it returns.
+    // Answers at once, before it returns. Only the newest load answers.
     void loadLocal(const QString &cid);
     void loadColors(const QString &cid, const QString &key);
 
@@ -24,9 +25,10 @@ signals:
     void sColorAddViewData(QString content);
 
 private:
-    void loadDataDone(QNetworkReply *reply);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
 
     WaitCursor m_wait{WaitCursor::Later};
+    LoadSerial m_loads;
 };
 
 #endif // COLORADDVIEWUTIL_H

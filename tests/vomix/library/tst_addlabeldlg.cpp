@@ -12,6 +12,8 @@
 #include "vsetting.h"
 
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,6 +43,9 @@ private slots:
     void existingNameSendsNothing();
     void longLabelStandsAloneInItsRow();
     void productLinkRowGetsDefaults();
+    void bindAndUnbindAnsweredInEitherOrder_data();
+    void bindAndUnbindAnsweredInEitherOrder();
+    void newLabelAnsweredAfterTheDialogWasRefilled();
 
 private:
     static void exec(const QString &statement);
@@ -300,6 +305,116 @@ void TestAddLabelDlg::productLinkRowGetsDefaults()
     QCOMPARE(query.value(2).toInt(), 15);
     // kind 1 has no link table
     QVERIFY(!AddLabelDlgUtil::saveLabelRelate("1", {"31"}, "现代"));
+}
+
+void TestAddLabelDlg::bindAndUnbindAnsweredInEitherOrder_data()
+{
+    QTest::addColumn<bool>("unbindFirst");
+    QTest::addColumn<bool>("unbindAnsweredFirst");
+    QTest::newRow("unbind, bind; answered so") << true << true;
+    QTest::newRow("unbind, bind; bind answered first") << true << false;
+    QTest::newRow("bind, unbind; answered so") << false << false;
+    QTest::newRow("bind, unbind; unbind answered first") << false << true;
+}
+
+// 现代 is unbound and 欧式 bound, each waiting for its answer while the
+// other is sent. Each answer changes its own label's buttons.
+void TestAddLabelDlg::bindAndUnbindAnsweredInEitherOrder()
+{
+    QFETCH(bool, unbindFirst);
+    QFETCH(bool, unbindAnsweredFirst);
+    AddLabelDlg dialog;
+    dialog.show();
+    openForMaterials(dialog);
+    QSignalSpy added(&dialog, &AddLabelDlg::sAddOne);
+    QSignalSpy removed(&dialog, &AddLabelDlg::sDeleteOne);
+    FakeMakerService::Reply held = FakeMakerService::text("yes");
+    held.held = true;
+    m_service->onCommand("update_label_relate", held);
+
+    QPointer<Button> modernUpper = dialog.upperButtons().first();
+    QPointer<Button> modern = dialog.lowerButtons().at(0);
+    QPointer<Button> european = dialog.lowerButtons().at(1);
+    const auto unbind = [&] { QTest::mouseClick(modernUpper->deleteButton(), Qt::LeftButton); };
+    const auto bind = [&] { QTest::mouseClick(european, Qt::LeftButton); };
+    if (unbindFirst)
+        unbind();
+    else
+        bind();
+    QVERIFY(m_service->waitForHeld(1));
+    if (unbindFirst)
+        bind();
+    else
+        unbind();
+    QVERIFY(m_service->waitForHeld(2));
+    const QList<FakeMakerService::Request> sent = m_service->heldRequests();
+    const int unbindAt = unbindFirst ? 0 : 1;
+    // each list holds the other label's change still on its way
+    QCOMPARE(sent.at(unbindAt).queryValue("name"), unbindFirst ? QString() : QString("欧式"));
+    QCOMPARE(sent.at(1 - unbindAt).queryValue("name"), unbindFirst ? QString("欧式") : QString("现代,欧式"));
+
+    QNetworkAccessManager *manager = VNetwork::getInstance("label");
+    const int firstAnswer = unbindAnsweredFirst ? unbindAt : 1 - unbindAt;
+    QVERIFY(m_service->releaseAt(firstAnswer));
+    QVERIFY(FakeMakerService::waitForHandledReply(manager));
+    QCOMPARE(added.count(), unbindAnsweredFirst ? 0 : 1);
+    QCOMPARE(removed.count(), unbindAnsweredFirst ? 1 : 0);
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(FakeMakerService::waitForHandledReply(manager));
+
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.at(0), (QVariantList{"欧式", QStringList{"12", "15"}}));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0), (QVariantList{"现代", QStringList{"12", "15"}}));
+    QTRY_VERIFY(modernUpper.isNull());
+    QCOMPARE(texts(dialog.upperButtons()), QStringList{"欧式"});
+    QVERIFY(!dialog.upperButtons().first()->isHidden());
+    QCOMPARE(dialog.upperButtons().first()->id(), QString("2"));
+    QCOMPARE(dialog.boundNames(), QStringList{"欧式"});
+    QCOMPARE(dialog.lowerButtons(), (QList<Button *>{modern, european}));
+    QVERIFY(modern->isEnabled());
+    QVERIFY(!european->isEnabled());
+    // the lower labels answer clicks again
+    m_service->onCommand("update_label_relate", FakeMakerService::text("yes"));
+    QTest::mouseClick(modern, Qt::LeftButton);
+    QTRY_COMPARE(added.count(), 2);
+    QCOMPARE(texts(dialog.upperButtons()), (QStringList{"欧式", "现代"}));
+}
+
+// The dialog is cleared and filled again (opened for other items) while a
+// new label waits for its id: the answer touches none of the new buttons.
+void TestAddLabelDlg::newLabelAnsweredAfterTheDialogWasRefilled()
+{
+    AddLabelDlg dialog;
+    dialog.show();
+    openForMaterials(dialog);
+    QSignalSpy made(&dialog, &AddLabelDlg::sNewOne);
+    FakeMakerService::Reply held = FakeMakerService::text("8");
+    held.held = true;
+    m_service->onCommand("add_label", held);
+    m_service->onCommand("update_label_relate", FakeMakerService::text("yes"));
+
+    auto *input = dialog.findChild<QLineEdit *>("lnAdd");
+    input->setText("田园");
+    QTest::keyClick(input, Qt::Key_Return);
+    QVERIFY(m_service->waitForHeld(1));
+    // a second press while the first is on its way sends nothing
+    QTest::keyClick(input, Qt::Key_Return);
+    QVERIFY(!dialog.findChild<Button *>("btnAdd")->isEnabled());
+
+    dialog.clearLabels();
+    dialog.fillLabels({QVariantMap{{"id", "1"}, {"name", "现代"}}, QVariantMap{{"id", "2"}, {"name", "欧式"}}},
+                      false);
+    QVERIFY(m_service->releaseAndWaitHandled("add_label", VNetwork::getInstance("label")));
+    QCOMPARE(made.count(), 1);
+    QCOMPARE(made.at(0), (QVariantList{"田园", "8"}));
+    QCOMPARE(texts(dialog.lowerButtons()), (QStringList{"现代", "欧式"}));
+    QCOMPARE(dialog.lowerButtons().at(0)->id(), QString("1"));
+    QCOMPARE(dialog.lowerButtons().at(1)->id(), QString("2"));
+    QVERIFY(dialog.upperButtons().isEmpty());
+    QVERIFY(nothingMoreSent(1));
+    QCOMPARE(m_service->requestCount("add_label"), 1);
+    QTRY_VERIFY(dialog.findChild<Button *>("btnAdd")->isEnabled());
 }
 
 VOMIX_TEST_MAIN(TestAddLabelDlg)

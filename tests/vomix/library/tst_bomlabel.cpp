@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSortFilterProxyModel>
+#include <QNetworkAccessManager>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -49,6 +50,9 @@ private slots:
     void noLeavesTheMaps();
     void localLoadMatchesWholeIds();
     void localSaveWithoutColourCard();
+    void onlyTheNewestLoadFills_data();
+    void onlyTheNewestLoadFills();
+    void lateYesChangesOnlyTheGroupSent();
 
 private:
     static void writePicture(const QString &url, bool splitVertically);
@@ -380,12 +384,106 @@ void TestBomLabel::localSaveWithoutColourCard()
 
     // an empty relation text or name sends nothing
     m_service->onCommand("marker", FakeMakerService::text("ok"));
-    QSignalSpy saved(&util, &BomLabelUtil::sSaveDone);
-    util.saveData("", "1", "n");
-    util.saveData(",1,1,1,1,", "1", "");
+    int answers = 0;
+    const auto answered = [&answers](const QString &) { ++answers; };
+    QCOMPARE(util.saveData("", "1", "n", answered), nullptr);
+    QCOMPARE(util.saveData(",1,1,1,1,", "1", "", answered), nullptr);
     VNetwork::getInstance("label")->runCmd("&cmd=marker");
     QCOMPARE(m_service->requestCount(), 1);
-    QCOMPARE(saved.count(), 0);
+    QCOMPARE(answers, 0);
+}
+
+void TestBomLabel::onlyTheNewestLoadFills_data()
+{
+    QTest::addColumn<QStringList>("releaseOrder");
+    QTest::newRow("older answers last") << QStringList{"id=40", "id=12"};
+    QTest::newRow("older answers first") << QStringList{"id=12", "id=40"};
+}
+
+// The editor is opened for 12, then for 40 before 12's group came: 12's
+// group never fills the form of 40, whichever answer comes first.
+void TestBomLabel::onlyTheNewestLoadFills()
+{
+    QFETCH(QStringList, releaseOrder);
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_bom_relation")
+            return false;
+        reply = FakeMakerService::json(request.queryValue("id") == "12"
+                                           ? R"({"name":"Red","color_id":"3","bids":",12,13,12,12,","group_name":"G"})"
+                                           : "false");
+        reply.held = true;
+        return true;
+    });
+    BomLabel editor;
+    editor.show();
+    editor.setGroup("12", "oak");
+    QVERIFY(m_service->waitForHeld(1));
+    editor.doReset();
+    editor.setGroup("40", "elm");
+    QVERIFY(m_service->waitForHeld(2));
+
+    QNetworkAccessManager *manager = VNetwork::getInstance("label");
+    for (const QString &part : releaseOrder)
+        QVERIFY(m_service->releaseAndWaitHandled(part, manager));
+    QCOMPARE(editor.findChild<QLineEdit *>("lnName")->text(), QString("elm"));
+    for (int slot = 0; slot < 4; ++slot)
+        QCOMPARE(editor.slotId(slot), QString("40"));
+    QCOMPARE(editor.loadedGroupName(), QString());
+    QCOMPARE(editor.loadedPictures(), (QStringList{"", "", "", ""}));
+    QCOMPARE(editor.colourIds(), QString());
+    QCOMPARE(editor.findChild<Button *>("btnColor")->text(), QString("+添加"));
+}
+
+// A group of 12 is saved; before the answer the editor was closed and
+// opened for 40, whose form is filled in but not sent. The late "yes"
+// writes the group that was sent, and leaves 40 and its open editor alone.
+void TestBomLabel::lateYesChangesOnlyTheGroupSent()
+{
+    BomLabel editor;
+    open(editor, R"({"name":"Red","color_id":"9","bids":",12,40,40,40,","group_name":"old"})");
+    editor.findChild<QLineEdit *>("lnName")->setText("new");
+    m_service->onCommand("change_bom_set", FakeMakerService::yes());
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("save_bom_relation", held);
+    QTest::mouseClick(editor.findChild<Button *>("btnConfirm"), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    const FakeMakerService::Request sent = m_service->heldRequests().first();
+    QCOMPARE(sent.queryValue("bids"), QString(",12,40,40,40,"));
+    QCOMPARE(sent.queryValue("group_name"), QString("new"));
+    // a second confirmation sends nothing while the first is on its way
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&editor, &enter);
+
+    editor.close();
+    m_service->onCommand("load_bom_relation", FakeMakerService::json("false"));
+    QSignalSpy loaded(editor.util(), &BomLabelUtil::sBomData);
+    editor.show();
+    editor.doReset();
+    editor.setGroup("40", "elm");
+    QVERIFY(loaded.wait());
+    editor.findChild<QLineEdit *>("lnName")->setText("forty");
+    editor.addColorDone("7", "Green");
+
+    QVERIFY(m_service->releaseAndWaitHandled("save_bom_relation", VNetwork::getInstance("label")));
+    QCOMPARE(m_service->requestCount("save_bom_relation"), 1);
+    const QVariantMap map = BomLogic::bomMap();
+    const QVariantMap oak = map.value("12").toMap();
+    QCOMPARE(oak.value("bids").toString(), QString(",12,40,40,40,"));
+    QCOMPARE(oak.value("group_name").toString(), QString("new"));
+    QCOMPARE(oak.value("color_id").toString(), QString("9"));
+    QCOMPARE(oak.value("color_name").toString(), QString("Red"));
+    const QVariantMap elm = map.value("40").toMap();
+    QCOMPARE(elm.value("bids").toString(), QString(",12,40,40,40,"));
+    QCOMPARE(elm.value("group_name").toString(), QString("new"));
+    QCOMPARE(elm.value("color_id").toString(), QString("9"));
+    QCOMPARE(BomLogic::bomIdsByGroup().value("new").toStringList(), (QStringList{"12", "40"}));
+    QVERIFY(!BomLogic::bomIdsByGroup().contains("forty"));
+    QVERIFY(!BomLogic::bomIdsByColour().contains("7"));
+    QCOMPARE(localRows(), QStringList{",12,40,40,40,|9|9|new"});
+    // the editor of 40 stays open with what was typed into it
+    QVERIFY(editor.isVisible());
+    QCOMPARE(editor.findChild<QLineEdit *>("lnName")->text(), QString("forty"));
 }
 
 VOMIX_TEST_MAIN(TestBomLabel)

@@ -45,6 +45,8 @@ private slots:
     void networkLoadWithoutCategories_data();
     void networkLoadWithoutCategories();
     void networkLoadSelectsTheMarkedPriority();
+    void onlyTheNewestFillShows_data();
+    void onlyTheNewestFillShows();
 
 private:
     // Sends a load whose reply body is `body` and hands it to the tree.
@@ -312,8 +314,7 @@ QPointer<QNetworkReply> TestCatelog::loadFromService(Catelog &tree, const QByteA
     m_service->clearReplies();
     m_service->onCommand("load_catelog", FakeMakerService::text(body));
     QPointer<QNetworkReply> reply = VNetwork::getInstance("defalut")->getData("&cmd=load_catelog");
-    if (reply)
-        connect(reply, &QNetworkReply::finished, &tree, &Catelog::loadDataDone);
+    tree.loadReply(reply);
     return reply;
 }
 
@@ -409,6 +410,56 @@ void TestCatelog::networkLoadSelectsTheMarkedPriority()
     tree.setType("room");
     tree.refresh();
     QCOMPARE(text.last().at(0).toString(), QString("X"));
+}
+
+void TestCatelog::onlyTheNewestFillShows_data()
+{
+    QTest::addColumn<QString>("newer");
+    QTest::addColumn<bool>("olderAnsweredFirst");
+    QTest::newRow("local fill") << "local" << false;
+    QTest::newRow("load, older answered last") << "load" << false;
+    QTest::newRow("load, older answered first") << "load" << true;
+}
+
+// A load from the server is on its way when the column is filled again:
+// its late answer leaves the newer content alone.
+void TestCatelog::onlyTheNewestFillShows()
+{
+    QFETCH(QString, newer);
+    QFETCH(bool, olderAnsweredFirst);
+    addRoomCategory(1, "Local", 1, 0);
+    m_service->clearReplies();
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_catelog")
+            return false;
+        reply = FakeMakerService::json(request.queryValue("v") == "old"
+                                           ? R"([{"id":7,"name":"Old","priority":1,"f_id":0}])"
+                                           : R"([{"id":8,"name":"New","priority":1,"f_id":0}])");
+        reply.held = true;
+        return true;
+    });
+    Catelog tree;
+    tree.setType("room");
+    VNetwork *network = VNetwork::getInstance("defalut");
+    tree.loadReply(network->getData("&cmd=load_catelog&v=old"));
+    QVERIFY(m_service->waitForHeld(1));
+    QString shown = "Local";
+    if (newer == "local") {
+        tree.refresh();
+    } else {
+        tree.loadReply(network->getData("&cmd=load_catelog&v=new"));
+        QVERIFY(m_service->waitForHeld(2));
+        shown = "New";
+        if (!olderAnsweredFirst)
+            QVERIFY(m_service->releaseAndWaitHandled("v=new", network));
+    }
+    QVERIFY(m_service->releaseAndWaitHandled("v=old", network));
+    if (newer != "local" && olderAnsweredFirst) {
+        // the older answer filled nothing: the column is as it was
+        QVERIFY(tree.allItems().isEmpty());
+        QVERIFY(m_service->releaseAndWaitHandled("v=new", network));
+    }
+    QCOMPARE(captions(tree), QStringList{shown});
 }
 
 VOMIX_TEST_MAIN(TestCatelog)

@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -57,6 +59,10 @@ private slots:
     void materialMarksFlip();
     void deletingTheLastCategory();
     void localOnlyAddWritesTheRowItself();
+    void addAnsweredWhileAnEditWaits_data();
+    void addAnsweredWhileAnEditWaits();
+    void editAfterAReloadUnderTheDialog_data();
+    void editAfterAReloadUnderTheDialog();
 
 private:
     static void exec(const QString &statement);
@@ -616,6 +622,133 @@ void TestCatelogEdit::localOnlyAddWritesTheRowItself()
                  .toString(),
              QString("7|4|0|1"));
     QVERIFY(nothingMoreSent(0));
+}
+
+void TestCatelogEdit::addAnsweredWhileAnEditWaits_data()
+{
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("rename") << QStringList{"重命名"} << "rename_product_catelog" << QStringList{"A", "B2", "C"}
+                            << "1:A:7,2:B2:7,31:C:7";
+    QTest::newRow("delete") << QStringList{"删除"} << "delete_product_catelog" << QStringList{"A", "C"}
+                            << "1:A:7,31:C:7";
+    QTest::newRow("move") << QStringList{"移动到", "库二"} << "move_product_catelog" << QStringList{"A", "C"}
+                          << "1:A:7,2:B:8,31:C:7";
+}
+
+// An add's answer rebuilds the column. Arriving while a rename, delete or
+// move of another category waits for its own answer, it must not pull that
+// category out from under it.
+void TestCatelogEdit::addAnsweredWhileAnEditWaits()
+{
+    QFETCH(QStringList, path);
+    QFETCH(QString, command);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, rows);
+    FakeMakerService::Reply add = FakeMakerService::json(R"({"id":"31","name":"C","priority":"3","f_id":"0"})");
+    add.held = true;
+    m_service->onCommand("add_product_catelog", add);
+    FakeMakerService::Reply edit = FakeMakerService::yes();
+    edit.held = true;
+    m_service->onCommand(command, edit);
+    m_service->onCommand("run_del_record", FakeMakerService::yes());
+    addCategory(1, "A", 1, 0);
+    addCategory(2, "B", 2, 0);
+    Catelog tree;
+    tree.setType("product");
+    tree.setLibraryId("7");
+    tree.refresh();
+    tree.show();
+
+    DialogAnswerer answerer;
+    typeName(answerer, "C");
+    QTest::mouseClick(tree.addButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+
+    // while the edit waits: the add's answer comes in, then the edit's
+    QNetworkAccessManager *manager = VNetwork::getInstance("defalut");
+    bool addArrived = false;
+    bool editReleased = false;
+    m_service->whenHeld(command, this, [&] {
+        addArrived = m_service->releaseAndWaitHandled("add_product_catelog", manager);
+        editReleased = m_service->release(command);
+    });
+    if (command == "rename_product_catelog")
+        typeName(answerer, "B2");
+    else if (command == "delete_product_catelog")
+        answerer.acceptNext();
+    pick(item(tree, "B"), path);
+    QTRY_VERIFY(editReleased);
+    QVERIFY(addArrived);
+    QCOMPARE(answerer.pending(), 0);
+
+    QTRY_COMPARE(captions(tree), shown);
+    QCOMPARE(m_service->lastRequest(command).queryValue("id"), QString("2"));
+    QCOMPARE(scalar("SELECT group_concat(id || ':' || name || ':' || lid) FROM"
+                    " (SELECT * FROM product_catelog ORDER BY id)")
+                 .toString(),
+             rows);
+    // the column answers again: a second add goes out
+    m_service->onCommand("add_product_catelog", FakeMakerService::json(R"({"id":"32","name":"D","priority":"4","f_id":"0"})"));
+    typeName(answerer, "D");
+    QTest::mouseClick(tree.addButton(), Qt::LeftButton);
+    QTRY_COMPARE(captions(tree), shown + QStringList{"D"});
+}
+
+void TestCatelogEdit::editAfterAReloadUnderTheDialog_data()
+{
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("rename") << QStringList{"重命名"} << "rename_product_catelog";
+    QTest::newRow("delete") << QStringList{"删除"} << "delete_product_catelog";
+    QTest::newRow("share") << QStringList{"共享到", "库三"} << "share_product_lib";
+    QTest::newRow("sub-category") << QStringList{"添加子目录"} << "add_product_catelog";
+}
+
+// The dialog of an edit lets answers in; one that reloads the column gives
+// it new buttons. The edit goes to the category it was opened for, by id.
+void TestCatelogEdit::editAfterAReloadUnderTheDialog()
+{
+    QFETCH(QStringList, path);
+    QFETCH(QString, command);
+    m_service->onCommand(command, command == "add_product_catelog"
+                                      ? FakeMakerService::json(R"({"id":"9","name":"B1","priority":"3","f_id":"2"})")
+                                      : FakeMakerService::yes());
+    m_service->onCommand("run_del_record", FakeMakerService::yes());
+    addCategory(1, "A", 1, 0);
+    addCategory(2, "B", 2, 0);
+    Catelog tree;
+    tree.setType("product");
+    tree.setLibraryId("7");
+    tree.refresh();
+    tree.show();
+    const QPointer<Button> before = item(tree, "B");
+
+    DialogAnswerer answerer;
+    answerer.answerNext([&tree](QWidget *dialog) {
+        // another category arrived meanwhile, and the column was read again
+        addCategory(3, "A0", 0, 0);
+        tree.refresh();
+        if (auto *input = dialog->findChild<QLineEdit *>("lnInput"))
+            input->setText("B1");
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    pick(before, path);
+    QTRY_COMPARE(m_service->requestCount(command), 1);
+    QVERIFY(answerer.pending() == 0);
+    QTRY_VERIFY(before.isNull());
+    const FakeMakerService::Request sent = m_service->lastRequest(command);
+    QCOMPARE(sent.queryValue(command == "add_product_catelog" ? "f_id" : "id"), QString("2"));
+    if (command == "rename_product_catelog")
+        QTRY_COMPARE(captions(tree), (QStringList{"A0", "A", "B1"}));
+    else if (command == "delete_product_catelog")
+        QTRY_COMPARE(captions(tree), (QStringList{"A0", "A"}));
+    else if (command == "add_product_catelog")
+        QTRY_COMPARE(captions(tree), (QStringList{"A0", "A", "B", "B1"}));
+    else
+        QTRY_COMPARE(scalar("SELECT share_ids FROM product_catelog WHERE id = 2").toString(), QString("9"));
 }
 
 VOMIX_TEST_MAIN(TestCatelogEdit)

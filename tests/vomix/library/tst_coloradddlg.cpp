@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QStandardItem>
@@ -41,6 +42,8 @@ private slots:
     void onLineAsksTheServer();
     void pressTicksAndUnticks();
     void selectAllAndTheChoice();
+    void onlyTheNewestLoadFills_data();
+    void onlyTheNewestLoadFills();
 
 private:
     static void press(ColorAddView *view, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -200,6 +203,56 @@ void TestColorAddDlg::selectAllAndTheChoice()
 
     QCOMPARE(ColorModel::caption("abcdefghijk"), QString("abcdefghijk"));
     QCOMPARE(ColorModel::caption("abcdefghijkl"), QString("abcdefghijk..."));
+}
+
+void TestColorAddDlg::onlyTheNewestLoadFills_data()
+{
+    QTest::addColumn<QString>("newer");
+    QTest::addColumn<bool>("olderAnsweredFirst");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("search, older answered first") << "search" << true << QStringList{"navy"};
+    QTest::newRow("search, older answered last") << "search" << false << QStringList{"navy"};
+    QTest::newRow("off line catalogue") << "local" << false << QStringList{"navy"};
+}
+
+// The reds are asked from the server, then (before their answer) a search
+// or, off line by now, the blues from the local table: the reds never fill
+// the list afterwards.
+void TestColorAddDlg::onlyTheNewestLoadFills()
+{
+    QFETCH(QString, newer);
+    QFETCH(bool, olderAnsweredFirst);
+    QFETCH(QStringList, shown);
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_colors")
+            return false;
+        reply = FakeMakerService::json(
+            request.queryValue("cid") == "3"
+                ? R"([{"id":"11","name":"crimson","thumb_url":"c/11.png","file_url":"f/11.png"}])"
+                : R"([{"id":"21","name":"navy","thumb_url":"c/21.png","file_url":"f/21.png"}])");
+        reply.held = true;
+        return true;
+    });
+    ColorAddView view;
+    QSignalSpy filled(view.util(), &ColorAddViewUtil::sColorAddViewData);
+    view.loadData("3", QString());
+    QVERIFY(m_service->waitForHeld(1));
+    QNetworkAccessManager *manager = VNetwork::getInstance("defalut");
+    if (newer == "local") {
+        VSetting().setValue("isOffLine", true);
+        view.loadData("4", QString());
+        QCOMPARE(captions(&view), shown);
+        QVERIFY(m_service->releaseAndWaitHandled("cid=3", manager));
+        QCOMPARE(filled.count(), 1);
+        QCOMPARE(captions(&view), shown);
+        return;
+    }
+    view.loadData(QString(), "navy");
+    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(m_service->releaseAndWaitHandled(olderAnsweredFirst ? "cid=3" : "key=navy", manager));
+    QVERIFY(m_service->releaseAndWaitHandled(olderAnsweredFirst ? "key=navy" : "cid=3", manager));
+    QCOMPARE(filled.count(), 1);
+    QCOMPARE(captions(&view), shown);
 }
 
 VOMIX_TEST_MAIN(TestColorAddDlg)

@@ -606,7 +606,7 @@ void TestColorEditing::labelDialogGetsTheListFromTheSecondOpening()
     QSignalSpy relayed(&view, &ColorView::sNewOne);
     emit dialog->sNewOne("C", "3");
     QCOMPARE(relayed.size(), 1);
-    emit dialog->sAddOne("C");
+    emit dialog->sAddOne("C", {"10"});
     QCOMPARE(itemOf(view, 10)->data(ColorView::LabelRole).toString(), QString("C"));
 }
 

@@ -9,6 +9,7 @@
 #include "vsetting.h"
 
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using Fendal::VNetwork;
@@ -32,6 +33,9 @@ private slots:
     void remove_data();
     void remove();
     void clickChoosesAndCloses();
+    void addAnsweredAfterARebuild();
+    void deletesAnsweredInEitherOrder_data();
+    void deletesAnsweredInEitherOrder();
 
 private:
     static QVariantList labels(const QStringList &names);
@@ -178,6 +182,82 @@ void TestLabelManage::clickChoosesAndCloses()
     QCOMPARE(chosen.at(0).at(0).toString(), QString("欧式"));
     QCOMPARE(chosen.at(0).at(1).toString(), QString("2"));
     QVERIFY(!manager.isVisible());
+}
+
+// A deletion's answer rebuilds the buttons while an add waits for its id.
+void TestLabelManage::addAnsweredAfterARebuild()
+{
+    LabelManage manager("4", labels({"现代", "欧式"}));
+    manager.show();
+    QSignalSpy made(&manager, &LabelManage::sNewOne);
+    FakeMakerService::Reply held = FakeMakerService::text("9");
+    held.held = true;
+    m_service->onCommand("add_label", held);
+    m_service->onCommand("delete_label", FakeMakerService::text("yes"));
+
+    auto *input = manager.findChild<QLineEdit *>("lnAdd");
+    auto *add = manager.findChild<Button *>("btnAdd");
+    input->setText("田园");
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    // a second press while the first is on its way sends nothing
+    QVERIFY(!add->isEnabled());
+    QTest::keyClick(input, Qt::Key_Return);
+
+    QSignalSpy removed(&manager, &LabelManage::sRemoveOne);
+    QTest::mouseClick(manager.buttons().at(0)->deleteButton(), Qt::LeftButton);
+    QTRY_COMPARE(removed.count(), 1);
+    QCOMPARE(texts(manager.buttons()), (QStringList{"欧式", "田园"}));
+
+    QVERIFY(m_service->releaseAndWaitHandled("add_label", VNetwork::getInstance("label")));
+    QCOMPARE(made.count(), 1);
+    QCOMPARE(made.at(0), (QVariantList{"田园", "9"}));
+    QCOMPARE(texts(manager.buttons()), (QStringList{"欧式", "田园"}));
+    QCOMPARE(manager.buttons().at(0)->id(), QString("2"));
+    QCOMPARE(manager.buttons().at(1)->id(), QString("9"));
+    QCOMPARE(manager.names(), (QStringList{"欧式", "田园"}));
+    QCOMPARE(manager.labels().size(), 2);
+    QCOMPARE(manager.labels().at(1).toMap().value("id").toString(), QString("9"));
+    QCOMPARE(m_service->requestCount("add_label"), 1);
+    QTRY_VERIFY(add->isEnabled());
+}
+
+void TestLabelManage::deletesAnsweredInEitherOrder_data()
+{
+    QTest::addColumn<int>("firstAnswer");
+    QTest::newRow("in the order asked") << 0;
+    QTest::newRow("the other order") << 1;
+}
+
+// Two labels are deleted, each answer waiting while the other is asked.
+void TestLabelManage::deletesAnsweredInEitherOrder()
+{
+    QFETCH(int, firstAnswer);
+    LabelManage manager("4", labels({"现代", "欧式", "田园"}));
+    manager.show();
+    QSignalSpy removed(&manager, &LabelManage::sRemoveOne);
+    FakeMakerService::Reply held = FakeMakerService::text("yes");
+    held.held = true;
+    m_service->onCommand("delete_label", held);
+
+    QTest::mouseClick(manager.buttons().at(0)->deleteButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QTest::mouseClick(manager.buttons().at(2)->deleteButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(2));
+    QCOMPARE(m_service->heldRequests().at(0).queryValue("id"), QString("1"));
+    QCOMPARE(m_service->heldRequests().at(1).queryValue("id"), QString("3"));
+
+    QNetworkAccessManager *manager_ = VNetwork::getInstance("label");
+    QVERIFY(m_service->releaseAt(firstAnswer));
+    QVERIFY(FakeMakerService::waitForHandledReply(manager_));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).toString(), firstAnswer == 0 ? QString("现代") : QString("田园"));
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(FakeMakerService::waitForHandledReply(manager_));
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(texts(manager.buttons()), QStringList{"欧式"});
+    QCOMPARE(manager.buttons().first()->id(), QString("2"));
+    QCOMPARE(manager.labels().size(), 1);
 }
 
 VOMIX_TEST_MAIN(TestLabelManage)

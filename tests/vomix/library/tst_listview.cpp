@@ -87,6 +87,7 @@ private slots:
     void deleteInRoomModeKeepsTheOtherIds();
     void shareSendsTheSelection();
     void shareWithoutSelectionSendsNothing();
+    void shareSendsOnceUntilItsAnswer();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -342,6 +343,38 @@ void TestListView::shareWithoutSelectionSendsNothing()
     VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
     QCOMPARE(m_service->requestCount(), 1);
     QCOMPARE(m_service->lastRequest().command(), QString("marker"));
+}
+
+void TestListView::shareSendsOnceUntilItsAnswer()
+{
+    FakeMakerService::Reply held = FakeMakerService::text("no");
+    held.held = true;
+    m_service->onCommand("share_bom_setting", held);
+    RecordList list;
+    list.addRecord(3, "a", QString());
+    list.setItemMap({{"21", "Shop"}, {"22", "Other"}});
+    list.setShareMenuEnabled(true);
+    list.selectionModel()->select(list.proxy()->index(0, 0), QItemSelectionModel::Select);
+    list.shareMenu()->actions().first()->trigger();
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!list.shareMenu()->isEnabled());
+    // neither target sends again before the answer
+    for (QAction *action : list.shareMenu()->actions())
+        action->trigger();
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount("share_bom_setting"), 1);
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    QVERIFY(m_service->release("share_bom_setting"));
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.lastSeen().texts.contains("应用失败no"));
+    QTRY_VERIFY(list.shareMenu()->isEnabled());
+    answerer.acceptNext();
+    list.shareMenu()->actions().at(1)->trigger();
+    QTRY_COMPARE(m_service->requestCount("share_bom_setting"), 2);
+    QVERIFY(m_service->release("share_bom_setting"));
+    QTRY_COMPARE(answerer.pending(), 0);
 }
 
 VOMIX_TEST_MAIN(TestListView)

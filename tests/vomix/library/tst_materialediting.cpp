@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "addlabeldlg.h"
 #include "bomlogic.h"
 #include "coloradddlg.h"
 #include "confirmanswerer.h"
@@ -53,10 +54,13 @@ private slots:
     void eachDeletionKeepsItsOwnLists();
     void renameFollowsTheServer_data();
     void renameFollowsTheServer();
+    void renameAfterAReloadUnderTheDialog_data();
+    void renameAfterAReloadUnderTheDialog();
     void moveByTheActionsCatalogue_data();
     void moveByTheActionsCatalogue();
     void labelTexts_data();
     void labelTexts();
+    void labelAnswerTouchesTheItemsItWasFor();
     void priceDialogSavesTheSelection();
     void priceListWritesEveryRow();
     void batchGroupsByFamily_data();
@@ -359,6 +363,61 @@ void TestMaterialEditing::renameFollowsTheServer()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
+void TestMaterialEditing::renameAfterAReloadUnderTheDialog_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<bool>("sent");
+    // the row before it goes: another material takes its row
+    QTest::newRow("moved up") << "1" << true;
+    QTest::newRow("gone") << "2" << false;
+}
+
+// The list is read again while the name dialog is open. The new name goes
+// to the material the dialog was opened for, wherever it stands now, and
+// to none when it is no longer shown.
+void TestMaterialEditing::renameAfterAReloadUnderTheDialog()
+{
+    QFETCH(QString, removed);
+    QFETCH(bool, sent);
+    m_service->onCommand("rename_boms", FakeMakerService::yes());
+    m_service->onCommand("marker", FakeMakerService::text("ok"));
+    MaterialView view;
+    load(view);
+    const int row = rowOf(view, "Single b");
+    QVERIFY(row >= 0);
+    view.setCurrentIndex(view.model()->index(row, 0));
+    QCOMPARE(view.currentIndex().data(MaterialView::IdRole).toString(), QString("2"));
+
+    DialogAnswerer answerer;
+    QString atTheRow;
+    answerer.answerNext([&](QWidget *dialog) {
+        exec("DELETE FROM bom WHERE id = " + removed);
+        QSignalSpy done(&view, &MaterialView::sLoadDone);
+        view.refresh();
+        QVERIFY(QTest::qWaitFor([&] { return view.isLoaded() && done.count() >= 2; }, 10000));
+        atTheRow = view.model()->index(row, 0).data(MaterialView::IdRole).toString();
+        auto *input = dialog->findChild<QLineEdit *>();
+        input->setText("Oak & co");
+        static_cast<RenameDlg *>(dialog)->agree();
+    });
+    view.rename();
+    QCOMPARE(answerer.pending(), 0);
+    // the fixture does what it says: the row holds another material now
+    QVERIFY(!atTheRow.isEmpty());
+    QVERIFY(atTheRow != "2");
+
+    VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+    QCOMPARE(m_service->requestCount("rename_boms"), sent ? 1 : 0);
+    if (sent) {
+        QCOMPARE(m_service->lastRequest("rename_boms").queryValue("id"), QString("2"));
+        QCOMPARE(rows("SELECT id, name FROM bom WHERE id IN (2, 3) ORDER BY id"),
+                 (QStringList{"2|Oak & co", "3|Single c"}));
+    } else {
+        QCOMPARE(rows("SELECT id, name FROM bom WHERE id IN (2, 3) ORDER BY id"), QStringList{"3|Single c"});
+    }
+    QVERIFY(m_notices.isEmpty());
+}
+
 void TestMaterialEditing::moveByTheActionsCatalogue_data()
 {
     QTest::addColumn<QByteArray>("answer");
@@ -427,6 +486,40 @@ void TestMaterialEditing::labelTexts()
     QCOMPARE(view.materialModel()->item(2)->data(MaterialView::LabelRole).toString(), after);
     // unselected items keep theirs
     QCOMPARE(view.materialModel()->item(1)->data(MaterialView::LabelRole).toString(), before);
+}
+
+// A label is bound to two materials; before the answer the selection moves
+// to a third. The answer marks the two it was sent for.
+void TestMaterialEditing::labelAnswerTouchesTheItemsItWasFor()
+{
+    m_service->onCommand("load_all_label", FakeMakerService::json("[]"));
+    m_service->onCommand("load_label_relate", FakeMakerService::json("[]"));
+    FakeMakerService::Reply held = FakeMakerService::text("yes");
+    held.held = true;
+    m_service->onCommand("update_label_relate", held);
+    MaterialView view;
+    load(view);
+    view.setLabels({QVariantMap{{"id", "5"}, {"name", "Warm"}}});
+    select(view, {0, 2});
+    const QString first = view.model()->index(0, 0).data(MaterialView::IdRole).toString();
+    const QString third = view.model()->index(2, 0).data(MaterialView::IdRole).toString();
+
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        auto *labels = qobject_cast<AddLabelDlg *>(dialog);
+        QVERIFY(labels);
+        QTest::mouseClick(labels->lowerButtons().first(), Qt::LeftButton);
+        QVERIFY(m_service->waitForHeld(1));
+        select(view, {1});
+        QVERIFY(m_service->releaseAndWaitHandled("update_label_relate", VNetwork::getInstance("label")));
+        labels->reject();
+    });
+    view.addLabel();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(m_service->lastRequest("update_label_relate").queryValue("ids"), first + "," + third);
+    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::LabelRole).toString(), QString("Warm"));
+    QCOMPARE(view.materialModel()->item(2)->data(MaterialView::LabelRole).toString(), QString("Warm"));
+    QCOMPARE(view.materialModel()->item(1)->data(MaterialView::LabelRole).toString(), QString());
 }
 
 void TestMaterialEditing::priceDialogSavesTheSelection()

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QStandardItem>
@@ -41,6 +42,8 @@ private slots:
     void captionsKeepWholeCharacters();
     void singlePictureIsSquaredAndHooked();
     void silentPictureServerEndsTheLoad();
+    void onlyTheNewestLoadFills_data();
+    void onlyTheNewestLoadFills();
 
 private:
     static QImage iconPicture(const QStandardItem *item);
@@ -323,6 +326,42 @@ void TestAddView::silentPictureServerEndsTheLoad()
     QCOMPARE(view.materialModel()->rowCount(), 1);
     QVERIFY(view.materialModel()->item(0)->icon().isNull());
     QCOMPARE(m_service->requests().last().path, QString("/api/pics/silent.png"));
+}
+
+void TestAddView::onlyTheNewestLoadFills_data()
+{
+    QTest::addColumn<bool>("olderAnsweredFirst");
+    QTest::newRow("older answered first") << true;
+    QTest::newRow("older answered last") << false;
+}
+
+// A category is asked, then a search before its answer came: only the
+// search fills the grid, in whichever order the two answers arrive.
+void TestAddView::onlyTheNewestLoadFills()
+{
+    QFETCH(bool, olderAnsweredFirst);
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_boms")
+            return false;
+        reply = FakeMakerService::json(request.queryValue("cid") == "5"
+                                           ? R"([{"id":31,"name":"from five","fid":0,"thumb_url":"''"}])"
+                                           : R"([{"id":32,"name":"found","fid":0,"thumb_url":"''"}])");
+        reply.held = true;
+        return true;
+    });
+    AddView view;
+    view.setType("bom");
+    QSignalSpy filled(view.util(), &AddViewUtil::sLoadDataDone);
+    view.loadData("5");
+    QVERIFY(m_service->waitForHeld(1));
+    view.doSearch("oak");
+    QVERIFY(m_service->waitForHeld(2));
+
+    QNetworkAccessManager *manager = VNetwork::getInstance("defalut");
+    QVERIFY(m_service->releaseAndWaitHandled(olderAnsweredFirst ? "cid=5" : "key=oak", manager));
+    QVERIFY(m_service->releaseAndWaitHandled(olderAnsweredFirst ? "key=oak" : "cid=5", manager));
+    QCOMPARE(filled.count(), 1);
+    QCOMPARE(VomixTest::itemTexts(*view.materialModel()), QStringList{"found"});
 }
 
 VOMIX_TEST_MAIN(TestAddView)
