@@ -1,5 +1,6 @@
 #include "addothermoneydialog.h"
 
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -207,15 +208,21 @@ void AddOtherMoneyDialog::loadOrderGroupOtherMoney(const QString &groupId)
     clearLines();
     const QString command =
         Fendal::VCommand(QStringLiteral("load_order_group_other_money")).add(QStringLiteral("gid"), groupId);
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->getData(command);
     if (!reply)
         return;
     m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &AddOtherMoneyDialog::loadOrderGroupOtherMoneyDone);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        loadOrderGroupOtherMoneyDone(ended, serial);
+    });
 }
 
-void AddOtherMoneyDialog::loadOrderGroupOtherMoneyDone(QNetworkReply *reply)
+void AddOtherMoneyDialog::loadOrderGroupOtherMoneyDone(QNetworkReply *reply, quint64 serial)
 {
+    // the lines of a group asked for before belong to none of these rows
+    if (!m_loads.isLatest(serial))
+        return;
     bool ok = false;
     const QVariant value = parse(QString::fromUtf8(reply->readAll()), ok);
     if (!ok)
@@ -231,6 +238,8 @@ void AddOtherMoneyDialog::loadOrderGroupOtherMoneyDone(QNetworkReply *reply)
 
 void AddOtherMoneyDialog::save()
 {
+    if (SendGuard::isSending(m_pbSave))
+        return;
     m_lines.clear();
     for (int row = 0; row < m_view->rowCount(); ++row) {
         QVariantMap line;
@@ -249,11 +258,15 @@ void AddOtherMoneyDialog::save()
     QByteArray body = Fendal::VCommand::formData(serialize(m_lines, ok));
     const QString command =
         Fendal::VCommand(QStringLiteral("update_order_group_other_money")).add(QStringLiteral("gid"), m_groupId);
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->postData(command, body);
-    if (!reply)
+    if (!SendGuard::begin(m_pbSave))
         return;
-    m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &AddOtherMoneyDialog::saveDone);
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->postData(command, body);
+    if (reply) {
+        m_wait.startFor(reply);
+        Fendal::VNetwork::limitWait(reply);
+        Fendal::VReply::onFinished(reply, this, &AddOtherMoneyDialog::saveDone);
+    }
+    SendGuard::endWith(m_pbSave, reply);
 }
 
 void AddOtherMoneyDialog::saveDone(QNetworkReply *reply)

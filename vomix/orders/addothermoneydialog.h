@@ -1,6 +1,7 @@
 #ifndef ADDOTHERMONEYDIALOG_H
 #define ADDOTHERMONEYDIALOG_H
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 #include <QDialog>
@@ -44,7 +45,7 @@ public slots:
     void calcMoney(int row, int column);
 
 private:
-    void loadOrderGroupOtherMoneyDone(QNetworkReply *reply);
+    void loadOrderGroupOtherMoneyDone(QNetworkReply *reply, quint64 serial);
     void saveDone(QNetworkReply *reply);
     QString cellData(int row, int column);
     void setCellData(int row, int column, const QVariant &value);
@@ -61,6 +62,8 @@ private:
     QVariantList m_lines;
     QString m_groupId;
     bool m_hasGroup = false;
+    // Only the group asked for last fills the rows.
+    LoadSerial m_loads;
     WaitCursor m_wait { WaitCursor::Later };
 };
 

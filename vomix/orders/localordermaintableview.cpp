@@ -6,6 +6,7 @@
 #include "localordertableviewitemoperationwidget.h"
 #include "locaordermainwgt.h"
 #include "ordercommonheaderview.h"
+#include "ordermoney.h"
 #include "orderhttprequestutil.h"
 #include "tiplabel.h"
 #include "vjson.h"
@@ -58,20 +59,21 @@ void LocalOrderMainTableView::fillRows()
     for (int row = 0; row < list.size(); ++row) {
         const QVariantMap group = list.at(row).toMap();
         m_checks << qMakePair(group.value(QStringLiteral("id")).toString(), false);
-        double money = 0;
+        qint64 money = 0;
         for (const QVariant &line : group.value(QStringLiteral("orders")).toList()) {
             const QVariantMap map = line.toMap();
-            money += map.value(QStringLiteral("price")).toDouble() + map.value(QStringLiteral("other_price")).toDouble();
+            money += OrderMoney::cents(map.value(QStringLiteral("price")))
+                    + OrderMoney::cents(map.value(QStringLiteral("other_price")));
         }
-        const double deposit = group.value(QStringLiteral("down_payment")).toDouble();
-        const double rest = deposit > money ? 0 : money - deposit;
+        const qint64 deposit = OrderMoney::cents(group.value(QStringLiteral("down_payment")));
+        const qint64 rest = deposit > money ? 0 : money - deposit;
         const QStringList texts{group.value(QStringLiteral("name")).toString(),
                                 group.value(QStringLiteral("address")).toString(),
                                 group.value(QStringLiteral("tel")).toString(),
                                 twoLineTime(group.value(QStringLiteral("create_time")).toString()),
-                                QString::number(money, 'f', 0),
-                                QString::number(deposit, 'f', 0),
-                                QString::number(rest, 'f', 0)};
+                                OrderMoney::wholeText(money),
+                                OrderMoney::wholeText(deposit),
+                                OrderMoney::wholeText(rest)};
         QList<QStandardItem *> items;
         auto *check = new QStandardItem;
         check->setData(QLatin1String(kUnchecked), Qt::DecorationRole);
@@ -181,10 +183,16 @@ QVariantMap LocalOrderMainTableView::placingBody(const QVariantMap &group, const
 
 void LocalOrderMainTableView::onOrderPressed(int row, int)
 {
+    const QString groupId = groups().value(row).toMap().value(QStringLiteral("id")).toString();
     ConfirmDialog dialog(tr("是否下单到厂家？"));
     if (dialog.exec() != 1)
         return;
-    const QVariantMap group = groups().value(row).toMap();
+    // the question let a new page in: the group is the one pressed, wherever it is now
+    QVariantMap group;
+    for (const QVariant &shown : groups()) {
+        if (shown.toMap().value(QStringLiteral("id")).toString() == groupId)
+            group = shown.toMap();
+    }
     if (group.isEmpty())
         return;
     // one request object per placing: its replies belong to this group

@@ -1,5 +1,7 @@
 #include "ordercartmaindelegate.h"
 
+#include "ordermoney.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
@@ -60,7 +62,7 @@ QString OrderCartMainDelegate::unitPriceText(const QModelIndex &index)
 
 QString OrderCartMainDelegate::totalText(const QModelIndex &index)
 {
-    return QString::number(index.data(Qt::UserRole + 7).toDouble(), 'f', 0);
+    return OrderMoney::wholeText(index.data(Qt::UserRole + 7).toLongLong());
 }
 
 void OrderCartMainDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -15,7 +15,7 @@ public:
     // The line's picture as the product cell shows it: at most 90 high.
     static QPixmap productPicture(const QString &file);
     // The values of the price cell's two lines: unit price with its unit
-    // word, and the total without decimals.
+    // word, and the total rounded to whole yuan.
     static QString unitPriceText(const QModelIndex &index);
     static QString totalText(const QModelIndex &index);
 

@@ -1,9 +1,11 @@
 #include "ordercartmaintableview.h"
 
+#include "money.h"
 #include "ordercartmaindelegate.h"
 #include "ordercellamountwgt.h"
 #include "ordercommonheaderview.h"
 #include "orderimageviewer.h"
+#include "ordermoney.h"
 #include "vdatabase.h"
 
 #include <QDebug>
@@ -59,8 +61,9 @@ void OrderCartMainTableView::fillRows()
         auto *price = new QStandardItem;
         price->setData(map.value(QStringLiteral("money_unit")).toString(), MoneyUnitRole);
         price->setData(map.value(QStringLiteral("unit")).toInt(), UnitRole);
-        price->setData(map.value(QStringLiteral("money_all")).toDouble(), MoneyAllRole);
-        price->setData(map.value(QStringLiteral("money_all")).toDouble(), LoadedMoneyAllRole);
+        const qint64 total = OrderMoney::cents(map.value(QStringLiteral("money_all")));
+        price->setData(total, MoneyAllRole);
+        price->setData(total, LoadedMoneyAllRole);
         items << price;
         items << new QStandardItem(QString());
         auto *remove = new QStandardItem;
@@ -140,17 +143,17 @@ void OrderCartMainTableView::OnAmountChanged(int row, int, int amount)
     if (!price)
         return;
     auto *editor = qobject_cast<OrderCellAmountWgt *>(indexWidget(m_model->index(row, 4)));
-    const double loadedTotal = price->data(LoadedMoneyAllRole).toDouble();
-    double total = 0;
+    const qint64 loadedTotal = price->data(LoadedMoneyAllRole).toLongLong();
+    qint64 total = 0;
     if (editor) {
         const int loadedAmount = editor->baseAmount().toInt();
         // a line loaded with no piece has no per-piece price: its total stays
-        total = loadedAmount != 0 ? loadedTotal / loadedAmount * amount : loadedTotal;
+        total = loadedAmount != 0 ? OrderMoney::share(loadedTotal, amount, loadedAmount) : loadedTotal;
     }
     price->setData(total, MoneyAllRole);
 
     QVariantMap map = m_dataList.value(row).toMap();
-    map.insert(QStringLiteral("money_all"), total);
+    map.insert(QStringLiteral("money_all"), OrderMoney::text(total));
     map.insert(QStringLiteral("count"), amount);
     if (row >= 0 && row < m_dataList.size())
         m_dataList[row] = map;
@@ -158,7 +161,7 @@ void OrderCartMainTableView::OnAmountChanged(int row, int, int amount)
     QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
     query.prepare(QStringLiteral("UPDATE shopping_cart SET amount = ?, money_all = ? WHERE id = ?"));
     query.addBindValue(amount);
-    query.addBindValue(total);
+    query.addBindValue(Money::toDouble(total));
     query.addBindValue(map.value(QStringLiteral("id")).toInt());
     if (!query.exec())
         qDebug() << "query error =" << query.lastError().text();

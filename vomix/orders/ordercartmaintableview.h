@@ -19,8 +19,9 @@ public:
         NameRole = Qt::UserRole + 3,
         MoneyUnitRole = Qt::UserRole + 5,
         UnitRole = Qt::UserRole + 6,
+        // the line's total in cents
         MoneyAllRole = Qt::UserRole + 7,
-        // the total as loaded: the per-piece price comes from it
+        // the total as loaded, in cents: a new count takes its share of it
         LoadedMoneyAllRole = Qt::UserRole + 8
     };
 

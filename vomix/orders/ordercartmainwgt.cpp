@@ -3,6 +3,7 @@
 #include "confirmdlg.h"
 #include "ordercartmaintableview.h"
 #include "ordercommonheaderview.h"
+#include "ordermoney.h"
 #include "paginationtool.h"
 #include "vdatabase.h"
 
@@ -222,9 +223,12 @@ void OrderCartMainWgt::onBtnBalanceClicked(bool)
         if (!map.value(QStringLiteral("checked")).toBool())
             continue;
         QVariantMap line;
-        for (const char *key : {"id", "file", "name", "rules", "money_unit", "unit", "money_all", "count", "width",
-                                "height", "commodityType", "commodityID", "checked"})
+        for (const char *key : {"id", "file", "name", "rules", "unit", "count", "width", "height", "commodityType",
+                                "commodityID", "checked"})
             line.insert(QLatin1String(key), map.value(QLatin1String(key)).toString());
+        // money goes on as the exact amount it stands for
+        for (const char *key : {"money_unit", "money_all"})
+            line.insert(QLatin1String(key), OrderMoney::text(OrderMoney::cents(map.value(QLatin1String(key)))));
         lines << line;
     }
     emit btnBalanceClicked(FROM_CART_PAGE, lines);

@@ -5,16 +5,20 @@
 #include "confirmdialog.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
+#include "money.h"
 #include "ordercartoperationtableview.h"
 #include "orderhttprequestutil.h"
 #include "ordermessagebox.h"
+#include "ordermoney.h"
 #include "ordertableviewitemwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
 #include "qdateeditex.h"
+#include "sendguard.h"
 #include "tiplabel.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 
 #include <QDateTime>
@@ -24,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QVBoxLayout>
@@ -355,13 +360,18 @@ void OrderCartOperationWgt::onAmountChanged()
     m_labelCount->setText(QString::number(sum));
 }
 
-void OrderCartOperationWgt::onTotalPriceChanged()
+qint64 OrderCartOperationWgt::totalCents() const
 {
-    double sum = 0;
+    qint64 sum = 0;
     for (int row = 0; row < m_table->model()->rowCount(); ++row)
         if (OrderTableViewItemWidget *card = m_table->card(row))
-            sum += card->lineMoney();
-    m_labelTotalPrice->setText(QString::number(sum, 'f', 0));
+            sum += card->lineCents();
+    return sum;
+}
+
+void OrderCartOperationWgt::onTotalPriceChanged()
+{
+    m_labelTotalPrice->setText(OrderMoney::text(totalCents()));
 }
 
 void OrderCartOperationWgt::onPriceChanged(int, double)
@@ -436,11 +446,11 @@ QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state)
     data.insert(QStringLiteral("address"), m_address->text().trimmed());
     data.insert(QStringLiteral("ps"), m_remark->text().trimmed());
     data.insert(QStringLiteral("measure_time"), m_measureDate->text().trimmed());
-    data.insert(QStringLiteral("down_payment"), m_deposit->text().trimmed().toDouble());
+    data.insert(QStringLiteral("down_payment"), Money::toDouble(Money::units(m_deposit->text())));
     data.insert(QStringLiteral("end_time"), m_hopeDate->text().trimmed());
     data.insert(QStringLiteral("create_time"), m_orderDate->text().trimmed()
                         + QTime::currentTime().toString(QStringLiteral(" hh:mm:ss")));
-    data.insert(QStringLiteral("total_price"), m_labelTotalPrice->text().toDouble());
+    data.insert(QStringLiteral("total_price"), Money::toDouble(totalCents()));
     data.insert(QStringLiteral("state"), state);
     data.insert(QStringLiteral("special_requirements"), m_special->text().trimmed());
     if (!isNew)
@@ -449,32 +459,67 @@ QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state)
     return QVariantMap{{QStringLiteral("data"), data}};
 }
 
-void OrderCartOperationWgt::setSending(bool sending)
+bool OrderCartOperationWgt::isSending() const
 {
-    m_save->setEnabled(!sending);
-    m_order->setEnabled(!sending);
+    return SendGuard::isSending(m_save) || SendGuard::isSending(m_order);
 }
 
 void OrderCartOperationWgt::send(int state)
 {
-    if (m_mode == FROM_LOCAL_ORDER_PAGE) {
-        m_request->doRequestEditNewOrder(orderBody(false, state));
-    } else if (m_mode == FROM_CART_PAGE) {
-        m_request->doRequestAddNewOrder(orderBody(true, state));
-        // the lines leave the cart once the server has the order
-        m_pendingCartIds.clear();
-        for (const QVariant &line : m_cartLines)
-            m_pendingCartIds << line.toMap().value(QStringLiteral("id"));
-    } else {
+    const bool isNew = m_mode == FROM_CART_PAGE;
+    if (!isNew && m_mode != FROM_LOCAL_ORDER_PAGE)
         return;
+    // saving and placing send the same order: one of them at a time
+    if (isSending() || !SendGuard::begin(m_save))
+        return;
+    SendGuard::begin(m_order);
+
+    bool ok = true;
+    QByteArray body = serialize(orderBody(isNew, state), ok);
+    // the lines leave the cart once the server has this order
+    QVariantList cartIds;
+    if (isNew) {
+        for (const QVariant &line : qAsConst(m_cartLines))
+            cartIds << line.toMap().value(QStringLiteral("id"));
     }
-    // a reply is coming only when a session sent the request
-    if (!Fendal::VNetwork::sessionId().isEmpty())
-        setSending(true);
+    Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QStringLiteral("newOrder"));
+    QNetworkReply *reply =
+            network ? network->postJson(isNew ? QStringLiteral("addOrder") : QStringLiteral("editOrder"), body)
+                    : nullptr;
+    if (reply) {
+        Fendal::VNetwork::limitWait(reply);
+        const QString tip = m_tipText;
+        Fendal::VReply::onFinished(reply, this, [this, isNew, cartIds, tip](QNetworkReply *ended) {
+            onSent(isNew, cartIds, tip, QString::fromUtf8(ended->readAll()));
+        });
+    }
+    SendGuard::endWith(m_save, reply);
+    SendGuard::endWith(m_order, reply);
+}
+
+void OrderCartOperationWgt::onSent(bool added, const QVariantList &cartIds, const QString &tip, const QString &answer)
+{
+    if (parseMap(answer).value(QStringLiteral("msg")).toString() != QLatin1String("yes"))
+        return; // refused: the lines stay and the user may try again
+    if (added)
+        emit needRemoveCartRecord(cartIds);
+    // the order just sent is still on the screen: the buttons stay off
+    // until the tip has gone, so that one press cannot send it twice
+    SendGuard::end(m_save);
+    SendGuard::end(m_order);
+    SendGuard::begin(m_save);
+    SendGuard::begin(m_order);
+    if (!m_sendTip)
+        m_sendTip = new TipLabel(this);
+    m_sendTip->setText(tip);
+    m_sendTip->showTimed();
+    connect(m_sendTip, &TipLabel::hideTriggled, this, &OrderCartOperationWgt::onHideTriggled, Qt::UniqueConnection);
 }
 
 void OrderCartOperationWgt::onSaveClicked(bool)
 {
+    if (isSending())
+        return;
     m_tipText = tr("保存成功！");
     if (customerMissing())
         return;
@@ -483,6 +528,8 @@ void OrderCartOperationWgt::onSaveClicked(bool)
 
 void OrderCartOperationWgt::onOrderClicked(bool)
 {
+    if (isSending())
+        return;
     m_tipText = tr("下单成功！");
     if (m_mode == FROM_CART_PAGE && m_table->allDataList().isEmpty())
         return;
@@ -512,35 +559,15 @@ void OrderCartOperationWgt::onDoRequestDone(QString id, QString data)
             m_deleteTip->setText(tr("删除成功!"));
         }
         m_deleteTip->showTimed();
-    } else if (id == QLatin1String(OrderHttpRequestUtil::ACTION_ADD_NEW_ORDER)
-               || id == QLatin1String(OrderHttpRequestUtil::ACTION_EDIT_NEW_ORDER)) {
-        const bool added = id == QLatin1String(OrderHttpRequestUtil::ACTION_ADD_NEW_ORDER);
-        const QVariantList cartIds = added ? m_pendingCartIds : QVariantList();
-        if (added)
-            m_pendingCartIds.clear();
-        if (parseMap(data).value(QStringLiteral("msg")).toString() != QLatin1String("yes")) {
-            setSending(false); // refused: the lines stay and the user may try again
-            return;
-        }
-        if (added)
-            emit needRemoveCartRecord(cartIds);
-        if (!m_sendTip) {
-            m_sendTip = new TipLabel(this);
-            connect(m_sendTip, &TipLabel::hideTriggled, this, &OrderCartOperationWgt::onHideTriggled,
-                    Qt::UniqueConnection);
-        }
-        m_sendTip->setText(m_tipText);
-        m_sendTip->showTimed();
-        connect(m_sendTip, &TipLabel::hideTriggled, this, &OrderCartOperationWgt::onHideTriggled,
-                Qt::UniqueConnection);
     }
 }
 
 void OrderCartOperationWgt::onHideTriggled()
 {
-    setSending(false);
     if (m_sendTip)
         disconnect(m_sendTip, &TipLabel::hideTriggled, this, &OrderCartOperationWgt::onHideTriggled);
+    SendGuard::end(m_save);
+    SendGuard::end(m_order);
 }
 
 void OrderCartOperationWgt::onPrintClicked(bool)

@@ -82,8 +82,10 @@ private:
     void requestDetail(int groupId);
     QVariantMap orderBody(bool isNew, int state);
     bool customerMissing();
+    qint64 totalCents() const;
+    bool isSending() const;
     void send(int state);
-    void setSending(bool sending);
+    void onSent(bool added, const QVariantList &cartIds, const QString &tip, const QString &answer);
     QWidget *ancestor(int level);
 
     QPointer<QWidget> m_window;
@@ -97,8 +99,6 @@ private:
     QVariantMap m_groupMap;
     int m_mode = FROM_CART_PAGE;
     QString m_tipText;
-    // The cart lines of the add request waiting for its reply.
-    QVariantList m_pendingCartIds;
 
     QLineEdit *m_customer = nullptr;
     QLineEdit *m_phone = nullptr;

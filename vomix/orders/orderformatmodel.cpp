@@ -216,6 +216,10 @@ void OrderFormatModel::doDelete()
 
 void OrderFormatModel::swapRows(int from, int to)
 {
+    // the record the option editor is open for moves with its row
+    if (m_editorCell.isValid() && (m_editorCell.row() == from || m_editorCell.row() == to))
+        m_editorCell = m_table->model()->index(m_editorCell.row() == from ? to : from, m_editorCell.column());
+
     QTableWidgetItem *fromLabel = m_table->takeItem(from, 0);
     QTableWidgetItem *toLabel = m_table->takeItem(to, 0);
     m_table->setItem(from, 0, toLabel ? toLabel : OrderFormatTable::centredItem());
@@ -258,6 +262,7 @@ void OrderFormatModel::itemClick(QTableWidgetItem *item)
         m_editor = new OrderDetail(host);
         connect(m_editor.data(), &OrderDetail::sMapUpdate, this, &OrderFormatModel::updateMap);
     }
+    m_editorCell = m_table->model()->index(item->row(), item->column());
     m_editor->setData(record);
     if (host)
         m_editor->move(host->width() / 2, host->height() / 2);
@@ -268,7 +273,9 @@ void OrderFormatModel::itemClick(QTableWidgetItem *item)
 
 void OrderFormatModel::updateMap(const QVariantMap &record)
 {
-    if (QTableWidgetItem *item = m_table->currentItem())
+    if (!m_editorCell.isValid())
+        return;
+    if (QTableWidgetItem *item = m_table->item(m_editorCell.row(), m_editorCell.column()))
         item->setData(Qt::UserRole, record);
 }
 

@@ -1,6 +1,7 @@
 #ifndef ORDERFORMATMODEL_H
 #define ORDERFORMATMODEL_H
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
@@ -68,6 +69,9 @@ private:
     Button *m_btnConfirm;
     Button *m_btnCancel;
     QPointer<OrderDetail> m_editor;
+    // The value cell the option editor was opened for: its result lands
+    // there, or nowhere once the row is gone.
+    QPersistentModelIndex m_editorCell;
     QStringList m_names;
     QVariantList m_records;
     // only the newest load fills the window

@@ -45,7 +45,6 @@ OrderMeasureMainWgt::OrderMeasureMainWgt(QWidget *parent)
     sheetLayout->addWidget(centre, 8);
     sheetLayout->addWidget(bottom, 1);
 
-    m_request = new OrderHttpRequestUtil(this);
     m_pagerStyle = QStringLiteral(
             "QPushButton{background-color: white; border: 1px solid rgb(222,222,222); min-width: 40px;"
             " min-height: 35px; color: rgb(58, 58, 58); font-size: 12px;}"
@@ -82,22 +81,39 @@ OrderMeasureMainWgt::OrderMeasureMainWgt(QWidget *parent)
     bottomLayout->insertWidget(0, m_pager, 0, Qt::AlignCenter);
 
     connect(m_pager, &PaginationTool::pageChanged, this, &OrderMeasureMainWgt::onPageChanged);
-    connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &OrderMeasureMainWgt::onDoRequestDone);
     connect(m_table, &QAbstractItemView::doubleClicked, this, &OrderMeasureMainWgt::onDoubleClicked);
     connect(m_table, &OrderMeasureMainTableView::stateChanged, this, &OrderMeasureMainWgt::onStateChanged);
 }
 
 void OrderMeasureMainWgt::loadData(QString state)
 {
+    // a page still on its way belongs to the pager being replaced
+    m_pages.dropAll();
     m_state = state;
-    m_request->doRequestGetConsumerMeasureOrderCountWithState(
+    loadRequest(m_counts)->doRequestGetConsumerMeasureOrderCountWithState(
             QVariantMap{{QStringLiteral("uid"), Fendal::VSetting().value(QStringLiteral("uid")).toString()},
                         {QStringLiteral("state"), state}});
 }
 
+// One request object per load: its answer comes back under its own
+// request's id, whatever else was asked meanwhile, and fills only while its
+// load is the newest of its kind.
+OrderHttpRequestUtil *OrderMeasureMainWgt::loadRequest(LoadSerial &loads)
+{
+    const quint64 serial = loads.begin();
+    auto *request = new OrderHttpRequestUtil(this);
+    connect(request, &OrderHttpRequestUtil::doRequestDone, this,
+            [this, request, serial, &loads](QString action, QString content) {
+                request->deleteLater();
+                if (loads.isLatest(serial))
+                    onDoRequestDone(action, content);
+            });
+    return request;
+}
+
 void OrderMeasureMainWgt::requestPage(int page)
 {
-    m_request->doRequestGetConsumerMeasureOrderWithState(
+    loadRequest(m_pages)->doRequestGetConsumerMeasureOrderWithState(
             QVariantMap{{QStringLiteral("uid"), Fendal::VSetting().value(QStringLiteral("uid")).toString()},
                         {QStringLiteral("state"), m_state},
                         {QStringLiteral("pagesize"), OrdersPerPage},

@@ -1,6 +1,8 @@
 #ifndef ORDERMEASUREMAINWGT_H
 #define ORDERMEASUREMAINWGT_H
 
+#include "loadserial.h"
+
 #include <QModelIndex>
 #include <QVariantMap>
 #include <QWidget>
@@ -39,10 +41,14 @@ private slots:
 
 private:
     void requestPage(int page);
+    OrderHttpRequestUtil *loadRequest(LoadSerial &loads);
 
     OrderMeasureMainTableView *m_table = nullptr;
     PaginationTool *m_pager = nullptr;
-    OrderHttpRequestUtil *m_request = nullptr;
+    // The count refills the pager, a page the table; only the newest of
+    // each fills.
+    LoadSerial m_counts;
+    LoadSerial m_pages;
     QString m_pagerStyle;
     QString m_currentPageStyle;
     QString m_state;

@@ -237,6 +237,10 @@ void OrderNewFormat::doDelete()
 
 void OrderNewFormat::swapRows(int from, int to)
 {
+    // the record the option editor is open for moves with its row
+    if (m_optionCell.isValid() && (m_optionCell.row() == from || m_optionCell.row() == to))
+        m_optionCell = m_table->model()->index(m_optionCell.row() == from ? to : from, m_optionCell.column());
+
     for (int column = 0; column < 2; ++column) {
         QTableWidgetItem *a = m_table->item(from, column);
         QTableWidgetItem *b = m_table->item(to, column);
@@ -276,6 +280,7 @@ void OrderNewFormat::itemClick(QTableWidgetItem *item)
         m_optionEditor = new OrderDetail(this);
         connect(m_optionEditor.data(), &OrderDetail::sMapUpdate, this, &OrderNewFormat::updateMap);
     }
+    m_optionCell = m_table->model()->index(item->row(), item->column());
     m_optionEditor->setData(item->data(Qt::UserRole).toMap());
     m_optionEditor->move((width() - m_optionEditor->width()) / 2, (height() - m_optionEditor->height()) / 2);
     m_optionEditor->show();
@@ -286,7 +291,9 @@ void OrderNewFormat::itemClick(QTableWidgetItem *item)
 
 void OrderNewFormat::updateMap(const QVariantMap &map)
 {
-    if (QTableWidgetItem *item = m_table->currentItem())
+    if (!m_optionCell.isValid())
+        return;
+    if (QTableWidgetItem *item = m_table->item(m_optionCell.row(), m_optionCell.column()))
         item->setData(Qt::UserRole, map);
 }
 

@@ -1,6 +1,7 @@
 #ifndef ORDERNEWFORMAT_H
 #define ORDERNEWFORMAT_H
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -107,6 +108,9 @@ private:
     QString m_formatId;
     QPointer<OrderFormatModel> m_templates;
     QPointer<OrderDetail> m_optionEditor;
+    // The value cell the option editor was opened for: its result lands
+    // there, or nowhere once the row is gone.
+    QPersistentModelIndex m_optionCell;
     QPointer<Script> m_script;
     QPointer<ShareWidget> m_share;
 };

@@ -1,7 +1,9 @@
 #include "orderplaceoperationwgt.h"
 
 #include "confirmdlg.h"
+#include "money.h"
 #include "orderhttprequestutil.h"
+#include "ordermoney.h"
 #include "orderplaceoperationtableview.h"
 #include "orderthreadhelper.h"
 #include "vcommand.h"
@@ -232,9 +234,11 @@ QVariantList OrderPlaceOperationWgt::orderList() const
         const QVariantMap line = lines.at(i).toMap();
         const QString id = line.value(QStringLiteral("id")).toString();
         const QString lineRules = line.value(QStringLiteral("rules")).toString();
-        const double unit = line.value(QStringLiteral("other_price")).toDouble()
-                + line.value(QStringLiteral("vip_price")).toDouble();
-        const double all = line.value(QStringLiteral("amount")).toString().toInt() * unit;
+        const qint64 unitCents = OrderMoney::cents(line.value(QStringLiteral("other_price")))
+                + OrderMoney::cents(line.value(QStringLiteral("vip_price")));
+        const double unit = Money::toDouble(unitCents);
+        const double all = Money::toDouble(
+                Money::times(unitCents, line.value(QStringLiteral("amount")).toString().toInt()));
 
         const QString newRule = newRules.value(QString::number(i)).toString();
         qDebug() << "orderRulesIsEmpty = " << newRule.isEmpty();

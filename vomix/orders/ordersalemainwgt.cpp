@@ -52,7 +52,6 @@ OrderSaleMainWgt::OrderSaleMainWgt(QWidget *parent)
     centreLayout->setContentsMargins(0, 0, 0, 0);
     centreLayout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Fixed));
 
-    m_request = new OrderHttpRequestUtil(this);
     m_pagerStyle = QStringLiteral(
             "QPushButton{background-color: white; border: 1px solid rgb(222,222,222); min-width: 40px;"
             " min-height: 35px; color: rgb(58, 58, 58); font-size: 12px;}"
@@ -84,19 +83,36 @@ OrderSaleMainWgt::OrderSaleMainWgt(QWidget *parent)
     bottomLayout->addWidget(m_pager);
 
     connect(m_pager, &PaginationTool::pageChanged, this, &OrderSaleMainWgt::onPageChanged);
-    connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &OrderSaleMainWgt::onDoRequestDone);
     connect(m_table, &QAbstractItemView::doubleClicked, this, &OrderSaleMainWgt::onDoubleClicked);
 }
 
 void OrderSaleMainWgt::loadData()
 {
-    m_request->doRequestGetConsumerOrderCount(
+    // a page still on its way belongs to the pager being replaced
+    m_pages.dropAll();
+    loadRequest(m_counts)->doRequestGetConsumerOrderCount(
             QVariantMap{{QStringLiteral("uid"), Fendal::VSetting().value(QStringLiteral("uid")).toString()}});
+}
+
+// One request object per load: its answer comes back under its own
+// request's id, whatever else was asked meanwhile, and fills only while its
+// load is the newest of its kind.
+OrderHttpRequestUtil *OrderSaleMainWgt::loadRequest(LoadSerial &loads)
+{
+    const quint64 serial = loads.begin();
+    auto *request = new OrderHttpRequestUtil(this);
+    connect(request, &OrderHttpRequestUtil::doRequestDone, this,
+            [this, request, serial, &loads](QString action, QString content) {
+                request->deleteLater();
+                if (loads.isLatest(serial))
+                    onDoRequestDone(action, content);
+            });
+    return request;
 }
 
 void OrderSaleMainWgt::requestPage(int page)
 {
-    m_request->doRequestGetConsumerOrder(
+    loadRequest(m_pages)->doRequestGetConsumerOrder(
             QVariantMap{{QStringLiteral("uid"), Fendal::VSetting().value(QStringLiteral("uid")).toString()},
                         {QStringLiteral("pagesize"), OrdersPerPage},
                         {QStringLiteral("pageno"), page}});

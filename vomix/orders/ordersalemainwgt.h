@@ -1,6 +1,8 @@
 #ifndef ORDERSALEMAINWGT_H
 #define ORDERSALEMAINWGT_H
 
+#include "loadserial.h"
+
 #include <QModelIndex>
 #include <QVariantMap>
 #include <QWidget>
@@ -35,10 +37,14 @@ signals:
 
 private:
     void requestPage(int page);
+    OrderHttpRequestUtil *loadRequest(LoadSerial &loads);
 
     OrderSaleMainTableView *m_table = nullptr;
     PaginationTool *m_pager = nullptr;
-    OrderHttpRequestUtil *m_request = nullptr;
+    // The count refills the pager, a page the table; only the newest of
+    // each fills.
+    LoadSerial m_counts;
+    LoadSerial m_pages;
     QString m_pagerStyle;
     QString m_currentPageStyle;
     int m_currentPage = -1;

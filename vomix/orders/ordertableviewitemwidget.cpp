@@ -1,9 +1,11 @@
 #include "ordertableviewitemwidget.h"
 
 #include "accountstatus.h"
+#include "money.h"
 #include "optionwidgetintableview.h"
 #include "orderformatloader.h"
 #include "orderimageviewer.h"
+#include "ordermoney.h"
 #include "ordertableviewitemwidget_elementwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -376,19 +378,18 @@ void OrderTableViewItemWidget::loadLine()
     }
 
     const int count = m_line.value(QStringLiteral("count")).toInt();
-    const double amount = m_line.value(cart ? QStringLiteral("money_all") : QStringLiteral("price")).toDouble();
-    if (count > 0)
-        m_unitPrice = amount / count;
-    else if (cart)
-        m_unitPrice = m_line.value(QStringLiteral("money_unit")).toDouble();
+    const qint64 amount = OrderMoney::cents(m_line.value(cart ? QStringLiteral("money_all") : QStringLiteral("price")));
+    m_loadedCount = count > 0 ? count : 0;
+    m_loadedCents = count > 0 ? amount : 0;
+    m_pieceCents = count <= 0 && cart ? OrderMoney::cents(m_line.value(QStringLiteral("money_unit"))) : 0;
     m_account->setText(m_line.value(QStringLiteral("count")).toString());
 
     if (cart) {
-        m_amount->setText(m_line.value(QStringLiteral("money_all")).toString());
+        m_amount->setText(OrderMoney::text(OrderMoney::cents(m_line.value(QStringLiteral("money_all")))));
     } else {
-        const double other = m_line.value(QStringLiteral("other_price")).toDouble();
-        m_amount->setText(QString::number(other + m_line.value(QStringLiteral("offer_price")).toDouble(), 'g', 6));
-        m_otherPrice->setText(QString::number(other, 'g', 6));
+        const qint64 other = OrderMoney::cents(m_line.value(QStringLiteral("other_price")));
+        m_amount->setText(OrderMoney::text(other + OrderMoney::cents(m_line.value(QStringLiteral("offer_price")))));
+        m_otherPrice->setText(OrderMoney::text(other));
     }
 
     const int status = m_group.value(QStringLiteral("status")).toInt();
@@ -663,29 +664,41 @@ void OrderTableViewItemWidget::onPlusClicked(bool)
     m_account->setText(QString::number(n >= 0 ? n + 1 : n));
 }
 
-void OrderTableViewItemWidget::showTotal(double total)
+double OrderTableViewItemWidget::lineMoney() const
 {
-    m_amount->setText(QString::number(total, 'f', 0));
-    m_total = total;
-    emit PriceChanged(m_row, total);
+    return Money::toDouble(m_totalCents);
+}
+
+qint64 OrderTableViewItemWidget::piecesCents(int count) const
+{
+    if (m_loadedCount > 0)
+        return OrderMoney::share(m_loadedCents, count, m_loadedCount);
+    return Money::times(m_pieceCents, count);
+}
+
+void OrderTableViewItemWidget::showTotal(qint64 cents)
+{
+    m_amount->setText(OrderMoney::text(cents));
+    m_totalCents = cents;
+    emit PriceChanged(m_row, Money::toDouble(cents));
 }
 
 void OrderTableViewItemWidget::onAccountChanged(QString text)
 {
     const int count = text.toInt();
-    const double amount = count * m_unitPrice;
-    m_line.insert(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price"), amount);
+    const qint64 amount = piecesCents(count);
+    m_line.insert(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price"), Money::toDouble(amount));
     m_line.insert(QStringLiteral("count"), text);
-    showTotal(m_line.value(QStringLiteral("other_price")).toDouble() + amount);
+    showTotal(OrderMoney::cents(m_line.value(QStringLiteral("other_price"))) + amount);
     emit AccountChanged(m_row, count);
 }
 
 void OrderTableViewItemWidget::onOtherPriceChanged(QString text)
 {
-    const double other = text.toDouble();
-    m_line.insert(QStringLiteral("other_price"), other);
-    const double amount =
-            m_line.value(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price")).toDouble();
+    const qint64 other = Money::units(text);
+    m_line.insert(QStringLiteral("other_price"), Money::toDouble(other));
+    const qint64 amount =
+            OrderMoney::cents(m_line.value(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price")));
     showTotal(other + amount);
 }
 

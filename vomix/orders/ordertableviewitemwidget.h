@@ -42,7 +42,10 @@ public:
     // A cart line's picture is uploaded on the first call; later calls send
     // the same address.
     QVariantMap lineData();
-    double lineMoney() const { return m_total; }
+    // The line's total in cents (its pieces and other costs), and as the
+    // number the order sends.
+    qint64 lineCents() const { return m_totalCents; }
+    double lineMoney() const;
     int preferredHeight() const { return m_gridRows * 50 + 210; }
     // Presses of the table inside it count as a delete; lines are deleted
     // through the delete button, so it is empty.
@@ -108,7 +111,8 @@ private:
     QString uploadPicture();
     QVariantMap savedEntry() const;
     int formatIndexByName(const QString &name) const;
-    void showTotal(double total);
+    void showTotal(qint64 cents);
+    qint64 piecesCents(int count) const;
 
     int m_type = 0;
     int m_row = 0;
@@ -147,10 +151,13 @@ private:
     int m_currentFormat = 0;
     int m_valueColumnWidth = 0;
     OptionWidgetInTableView *m_popup = nullptr;
-    double m_total = 0;
-    // The line's price of one piece as loaded: every count change is the
-    // new count times this.
-    double m_unitPrice = 0;
+    qint64 m_totalCents = 0;
+    // The pieces' money as loaded and their count: every count change takes
+    // its share of it, so 300.3 for 3 stays 300.3 and 100 for 3 makes 133.33
+    // for 4. A line loaded without pieces goes by its price of one piece.
+    qint64 m_loadedCents = 0;
+    int m_loadedCount = 0;
+    qint64 m_pieceCents = 0;
     // Where the cart picture is stored once its upload has started.
     QString m_uploadedUrl;
     QString m_editableStyle;

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "confirmdlg.h"
+#include "sendguard.h"
 #include "sharetemplet.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -150,6 +151,8 @@ void ShareWidget::loadCatlogDone(QNetworkReply *reply)
 
 void ShareWidget::doSave()
 {
+    if (SendGuard::isSending(m_btnSave))
+        return;
     QStringList ids;
     for (const ShareTemplet *row : qAsConst(m_rows))
         ids << row->checkedCatalogueIds();
@@ -161,6 +164,9 @@ void ShareWidget::doSave()
     confirm.setTitle(QStringLiteral("提示："));
     confirm.setText(QStringLiteral("共享将覆盖原来设置!"));
     if (confirm.exec() != 1)
+        return;
+    // a press while the question was open may have sent already
+    if (!SendGuard::begin(m_btnSave))
         return;
 
     const Fendal::VSetting settings;
@@ -176,9 +182,12 @@ void ShareWidget::doSave()
                                ->getData(command, false, false);
     if (!reply) {
         m_wait.restore();
+        SendGuard::end(m_btnSave);
         return;
     }
+    Fendal::VNetwork::limitWait(reply);
     Fendal::VReply::onFinished(reply, this, &ShareWidget::doSaveDone);
+    SendGuard::endWith(m_btnSave, reply);
 }
 
 void ShareWidget::doSaveDone(QNetworkReply *reply)

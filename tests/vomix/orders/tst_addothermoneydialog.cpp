@@ -25,6 +25,7 @@ class TestAddOtherMoneyDialog : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void moneyToTheCent_data();
     void moneyToTheCent();
@@ -35,6 +36,8 @@ private slots:
     void localSaveKeepsTheLines();
     void groupLinesLoadWithTheirMoney();
     void groupSaveGoesToTheServer();
+    void lateLinesOfAnEarlierGroupStayOut();
+    void secondSavePressSendsNothing();
 
 private:
     static void edit(AddOtherMoneyDialog &dialog, int row, int column, const QString &text);
@@ -52,6 +55,12 @@ void TestAddOtherMoneyDialog::init()
 {
     m_service.clearReplies();
     m_service.clearRequests();
+}
+
+void TestAddOtherMoneyDialog::cleanup()
+{
+    m_service.releaseAll();
+    QTRY_COMPARE(m_service.openRequests(), 0);
 }
 
 // as the table's editor commits a typed text
@@ -225,6 +234,74 @@ void TestAddOtherMoneyDialog::groupSaveGoesToTheServer()
     m_service.onCommand(QStringLiteral("update_order_group_other_money"), FakeMakerService::yes());
     QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("pbSave")), Qt::LeftButton);
     QTRY_VERIFY(!dialog.isVisible());
+    QTRY_VERIFY(!QApplication::overrideCursor());
+}
+
+// The dialog moved on to another group while the first group's lines were
+// on their way: they are not shown, and not saved with the second group.
+void TestAddOtherMoneyDialog::lateLinesOfAnEarlierGroupStayOut()
+{
+    m_service.onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != QStringLiteral("load_order_group_other_money"))
+            return false;
+        reply = FakeMakerService::json(request.queryValue(QStringLiteral("gid")) == QStringLiteral("41")
+                                               ? QStringLiteral("[{\"name\":\"运费\",\"price\":\"10\",\"quantity\":\"3\","
+                                                                "\"money\":\"30\"}]").toUtf8()
+                                               : QStringLiteral("[{\"name\":\"安装\",\"price\":\"5\",\"quantity\":\"2\","
+                                                                "\"money\":\"10\"}]").toUtf8());
+        reply.held = true;
+        return true;
+    });
+    m_service.onCommand(QStringLiteral("update_order_group_other_money"), FakeMakerService::yes());
+    AddOtherMoneyDialog dialog;
+    dialog.show();
+    dialog.loadOrderGroupOtherMoney(QStringLiteral("41"));
+    QVERIFY(m_service.waitForHeld(1));
+    dialog.loadOrderGroupOtherMoney(QStringLiteral("42"));
+    QVERIFY(m_service.waitForHeld(2));
+    QVERIFY(m_service.release(QStringLiteral("gid=42")));
+    QTRY_COMPARE(dialog.view()->rowCount(), 1);
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("gid=41"), VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(dialog.view()->rowCount(), 1);
+    QCOMPARE(dialog.view()->item(0, 0)->text(), QStringLiteral("安装"));
+    QCOMPARE(dialog.totalText(), QStringLiteral("10"));
+
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("pbSave")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isVisible());
+    const FakeMakerService::Request saved = m_service.lastRequest(QStringLiteral("update_order_group_other_money"));
+    QCOMPARE(saved.queryValue(QStringLiteral("gid")), QStringLiteral("42"));
+    bool ok = false;
+    const QVariantList sent = parse(saved.formValue(QStringLiteral("data")), ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("安装"));
+    QTRY_VERIFY(!QApplication::overrideCursor());
+}
+
+// "保存" is off while the lines are being saved: a second press sends nothing.
+void TestAddOtherMoneyDialog::secondSavePressSendsNothing()
+{
+    m_service.onCommand(QStringLiteral("load_order_group_other_money"), FakeMakerService::json("[]"));
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service.onCommand(QStringLiteral("update_order_group_other_money"), held);
+    AddOtherMoneyDialog dialog;
+    dialog.show();
+    dialog.loadOrderGroupOtherMoney(QStringLiteral("41"));
+    QVERIFY(m_service.waitForRequests(1));
+    dialog.addRow();
+    edit(dialog, 0, 1, QStringLiteral("7.5"));
+    edit(dialog, 0, 2, QStringLiteral("2"));
+    auto *save = dialog.findChild<QWidget *>(QStringLiteral("pbSave"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(m_service.waitForHeld(1));
+    QVERIFY(!save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("update_order_group_other_money")), 1);
+    QVERIFY(m_service.releaseAt(0));
+    QTRY_VERIFY(!dialog.isVisible());
+    QVERIFY(save->isEnabled());
     QTRY_VERIFY(!QApplication::overrideCursor());
 }
 

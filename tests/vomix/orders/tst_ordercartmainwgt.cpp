@@ -2,6 +2,7 @@
 
 #include "confirmanswerer.h"
 #include "localschema.h"
+#include "money.h"
 #include "ordercartmaindelegate.h"
 #include "ordercartmaintableview.h"
 #include "ordercartmainwgt.h"
@@ -69,6 +70,8 @@ private slots:
     void checksAddUpAndTheHeaderFollows();
     void amountChangesRewriteTheTotal();
     void lineWithoutPiecesKeepsItsTotal();
+    void moneyStaysExact_data();
+    void moneyStaysExact();
     void deletionAsksFirst();
     void deletingTheLastLineEmptiesThePage();
     void balanceHandsOnTheCheckedLines();
@@ -240,6 +243,59 @@ void TestOrderCartMainWgt::lineWithoutPiecesKeepsItsTotal()
     QCOMPARE(dbLine(1), QVariantList({1, 250.25}));
     QCOMPARE(OrderCartMainDelegate::totalText(m_page->table()->model()->index(0, 3)), QString("250"));
     QCOMPARE(OrderCartMainDelegate::unitPriceText(m_page->table()->model()->index(0, 3)), QString("50/套"));
+}
+
+// A line's total for a new count is its share of the total it was loaded
+// with, to the cent: stored as that amount, shown rounded to whole yuan,
+// handed to the checkout as it is.
+void TestOrderCartMainWgt::moneyStaysExact_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("amount");
+    QTest::addColumn<int>("plus");
+    QTest::addColumn<qlonglong>("cents");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("100.1 x 3") << QVariant(100.1) << 1 << 2 << 30030LL << "300";
+    QTest::newRow("300.3 for 3, then 4") << QVariant(300.3) << 3 << 1 << 40040LL << "400";
+    QTest::newRow("19.99 x 2") << QVariant(19.99) << 1 << 1 << 3998LL << "40";
+    QTest::newRow("350.7") << QVariant(350.7) << 1 << 0 << 35070LL << "351";
+    QTest::newRow("2.5 rounds up") << QVariant(2.5) << 1 << 0 << 250LL << "3";
+    QTest::newRow("99.5 as text") << QVariant("99.5") << 1 << 0 << 9950LL << "100";
+    QTest::newRow("0.005") << QVariant(0.005) << 1 << 0 << 1LL << "0";
+    QTest::newRow("empty") << QVariant("") << 1 << 1 << 0LL << "0";
+    QTest::newRow("abc") << QVariant("abc") << 1 << 1 << 0LL << "0";
+    QTest::newRow("negative") << QVariant(-12.34) << 1 << 1 << -2468LL << "-25";
+}
+
+void TestOrderCartMainWgt::moneyStaysExact()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, amount);
+    QFETCH(int, plus);
+    QFETCH(qlonglong, cents);
+    QFETCH(QString, shown);
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    q.prepare("INSERT INTO shopping_cart(name, money_unit, unit, money_all, amount) VALUES('柜', 0, 1, ?, ?)");
+    q.addBindValue(stored);
+    q.addBindValue(amount);
+    QVERIFY(q.exec());
+    showPage();
+    for (int i = 0; i < plus; ++i)
+        QTest::mouseClick(amountEditor(0)->plusButton(), Qt::LeftButton);
+    QCOMPARE(OrderCartMainDelegate::totalText(m_page->table()->model()->index(0, 3)), shown);
+    if (plus > 0) {
+        const QVariantList line = dbLine(1);
+        QCOMPARE(line.value(0).toInt(), amount + plus);
+        // the double nearest to the exact amount, not a product of doubles
+        QVERIFY2(line.value(1).toDouble() == Money::toDouble(cents),
+                 qPrintable(QString::number(line.value(1).toDouble(), 'g', 17)));
+    }
+    QSignalSpy balance(m_page, &OrderCartMainWgt::btnBalanceClicked);
+    clickCell(0, 0);
+    QTest::mouseClick(m_page->balanceButton(), Qt::LeftButton);
+    QCOMPARE(balance.size(), 1);
+    QCOMPARE(balance.at(0).at(1).toList().value(0).toMap().value("money_all").toString(),
+             Money::toText(cents, Money::Cents, true));
 }
 
 void TestOrderCartMainWgt::deletionAsksFirst()

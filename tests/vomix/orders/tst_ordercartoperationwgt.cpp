@@ -5,6 +5,7 @@
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
+#include "money.h"
 #include "ordercartmainwgt.h"
 #include "ordercartoperationtableview.h"
 #include "ordercartoperationwgt.h"
@@ -88,8 +89,14 @@ private slots:
     void init();
     void cleanup();
 
-    void cartLinesShowCountAndWholeTotal();
+    void cartLinesShowCountAndTotal();
+    void moneyIsSentAsShown_data();
+    void moneyIsSentAsShown();
     void saveWithoutPhoneWarnsAndSendsNothing();
+    void secondPressSendsNothing_data();
+    void secondPressSendsNothing();
+    void buttonsComeBackWhenTheSendEnds_data();
+    void buttonsComeBackWhenTheSendEnds();
     void placingTakesLinesOutOfTheCartOnlyOnYes_data();
     void placingTakesLinesOutOfTheCartOnlyOnYes();
     void savedLocalOrderSendsTheEdit();
@@ -102,8 +109,11 @@ private:
     QVariantList seedCart();
     void openLocalOrder();
     QList<FakeMakerService::Request> newOrderRequests(const QString &route) const;
+    void fillCustomer();
+    void press(const QString &button);
 
     FakeMakerService *m_service = nullptr;
+    int m_defaultTimeout = 0;
     OrderCartOperationWgt *m_form = nullptr;
 };
 
@@ -121,6 +131,7 @@ void TestOrderCartOperationWgt::initTestCase()
     AccountStatus::instance()->m_factoryId = "F1";
     AccountStatus::instance()->m_clientId = "C7";
     AccountStatus::instance()->setUserName("mira");
+    m_defaultTimeout = VNetwork::commandTimeout();
 }
 
 void TestOrderCartOperationWgt::init()
@@ -147,6 +158,7 @@ void TestOrderCartOperationWgt::cleanup()
     VXUploadManager::instance()->threadPool()->waitForDone();
     m_service->releaseAll();
     QTRY_COMPARE(m_service->openRequests(), 0);
+    VNetwork::setCommandTimeout(m_defaultTimeout);
 }
 
 QList<FakeMakerService::Request> TestOrderCartOperationWgt::newOrderRequests(const QString &route) const
@@ -179,14 +191,14 @@ QVariantList TestOrderCartOperationWgt::seedCart()
     return lines;
 }
 
-void TestOrderCartOperationWgt::cartLinesShowCountAndWholeTotal()
+void TestOrderCartOperationWgt::cartLinesShowCountAndTotal()
 {
     const QVariantList lines = seedCart();
     QCOMPARE(lines.size(), 2);
     m_form->loadCartLines(FROM_CART_PAGE, lines);
     QCOMPARE(m_form->table()->model()->rowCount(), 2);
     QCOMPARE(m_form->countLabel()->text(), QString("3"));
-    QCOMPARE(m_form->totalPriceLabel()->text(), QString("351"));
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("350.7"));
     for (const QVariant &line : m_form->cartLines())
         QCOMPARE(line.toMap().value("vip_price"), line.toMap().value("money_all"));
     // one fetch of the formats for both cards
@@ -200,7 +212,119 @@ void TestOrderCartOperationWgt::cartLinesShowCountAndWholeTotal()
     QTest::mouseClick(m_form->table()->card(0)->findChild<QPushButton *>("pushButtonPlus"), Qt::LeftButton);
     QCOMPARE(m_form->cartLines().at(0).toMap().value("count").toInt(), 2);
     QCOMPARE(m_form->countLabel()->text(), QString("4"));
-    QCOMPARE(m_form->totalPriceLabel()->text(), QString("451"));
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("451.1"));
+}
+
+void TestOrderCartOperationWgt::fillCustomer()
+{
+    m_form->customerEdit()->setText("张三"); // typed through an input method
+    QTest::keyClicks(m_form->phoneEdit(), "13800000000");
+}
+
+// Presses "保存" or "下单" (answering its question with yes), or
+// double-clicks "保存".
+void TestOrderCartOperationWgt::press(const QString &button)
+{
+    if (button == "保存") {
+        QTest::mouseClick(m_form->saveButton(), Qt::LeftButton);
+    } else if (button == "保存 twice") {
+        // a double click: the second press arrives as a double click
+        QTest::mousePress(m_form->saveButton(), Qt::LeftButton);
+        QTest::mouseRelease(m_form->saveButton(), Qt::LeftButton);
+        QTest::mouseDClick(m_form->saveButton(), Qt::LeftButton);
+        QTest::mouseRelease(m_form->saveButton(), Qt::LeftButton);
+    } else {
+        DialogAnswerer answerer;
+        answerer.clickNext("是");
+        QTest::mouseClick(m_form->orderButton(), Qt::LeftButton);
+    }
+}
+
+// Each line's money and the order's total: what the card and the bottom bar
+// show is what the order sends, to the cent.
+void TestOrderCartOperationWgt::moneyIsSentAsShown_data()
+{
+    QTest::addColumn<QVariantList>("lines"); // {money_all, count} each
+    QTest::addColumn<int>("plus");           // presses of the first card's "+"
+    QTest::addColumn<QString>("other");      // typed into the first card's other costs
+    QTest::addColumn<QList<qlonglong>>("lineCents");
+    QTest::addColumn<qlonglong>("totalCents");
+
+    const auto line = [](const QString &money, int count) {
+        return QVariant(QVariantMap{{"money_all", money}, {"count", QString::number(count)}});
+    };
+    QTest::newRow("19.99") << QVariantList{line("19.99", 1)} << 0 << "" << QList<qlonglong>{1999} << 1999LL;
+    QTest::newRow("100.1 x 3 by the count") << QVariantList{line("100.1", 1)} << 2 << ""
+                                            << QList<qlonglong>{30030} << 30030LL;
+    QTest::newRow("300.3 loaded for 3") << QVariantList{line("300.3", 3)} << 0 << "" << QList<qlonglong>{30030}
+                                        << 30030LL;
+    QTest::newRow("350.7") << QVariantList{line("350.7", 1)} << 0 << "" << QList<qlonglong>{35070} << 35070LL;
+    QTest::newRow("99.5") << QVariantList{line("99.5", 1)} << 0 << "" << QList<qlonglong>{9950} << 9950LL;
+    QTest::newRow("0.005 rounds up") << QVariantList{line("0.005", 1)} << 0 << "" << QList<qlonglong>{1} << 1LL;
+    QTest::newRow("empty") << QVariantList{line("", 1)} << 0 << "" << QList<qlonglong>{0} << 0LL;
+    QTest::newRow("abc") << QVariantList{line("abc", 1)} << 0 << "" << QList<qlonglong>{0} << 0LL;
+    QTest::newRow("negative") << QVariantList{line("-12.34", 1)} << 0 << "" << QList<qlonglong>{-1234} << -1234LL;
+    QTest::newRow("0.1 + 0.2") << QVariantList{line("0.1", 1), line("0.2", 1)} << 0 << ""
+                               << QList<qlonglong>{10, 20} << 30LL;
+    QTest::newRow("100 for 3 becomes 4") << QVariantList{line("100", 3)} << 1 << "" << QList<qlonglong>{13333}
+                                         << 13333LL;
+    QTest::newRow("other costs") << QVariantList{line("100.1", 1), line("350.7", 1)} << 2 << "0.2"
+                                 << QList<qlonglong>{30050, 35070} << 65120LL;
+}
+
+void TestOrderCartOperationWgt::moneyIsSentAsShown()
+{
+    QFETCH(QVariantList, lines);
+    QFETCH(int, plus);
+    QFETCH(QString, other);
+    QFETCH(QList<qlonglong>, lineCents);
+    QFETCH(qlonglong, totalCents);
+
+    QVariantList cart;
+    for (int i = 0; i < lines.size(); ++i) {
+        QVariantMap line = lines.at(i).toMap();
+        line.insert("id", QString::number(90 + i));
+        line.insert("name", QString("柜%1").arg(i));
+        line.insert("money_unit", "0");
+        line.insert("commodityID", "31");
+        line.insert("commodityType", "1");
+        cart << line;
+    }
+    m_form->loadCartLines(FROM_CART_PAGE, cart);
+    QCOMPARE(m_form->table()->model()->rowCount(), lines.size());
+    OrderTableViewItemWidget *first = m_form->table()->card(0);
+    for (int i = 0; i < plus; ++i)
+        QTest::mouseClick(first->findChild<QPushButton *>("pushButtonPlus"), Qt::LeftButton);
+    if (!other.isEmpty())
+        QTest::keyClicks(first->findChild<QLineEdit *>("lineEditOtherPrice"), other);
+
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(m_form->table()->card(i)->findChild<QLabel *>("label_Amount")->text(),
+                 Money::toText(lineCents.at(i), Money::Cents, true));
+    QCOMPARE(m_form->totalPriceLabel()->text(), Money::toText(totalCents, Money::Cents, true));
+
+    m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    fillCustomer();
+    QTest::mouseClick(m_form->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(newOrderRequests("addOrder").size(), 1);
+    const QVariantMap body = bodyOf(newOrderRequests("addOrder").first());
+    // the number sent reads back as the exact amount: no cent lost or won on the way
+    const double total = body.value("total_price").toDouble();
+    QVERIFY2(total == Money::toDouble(totalCents), qPrintable(QString::number(total, 'g', 17)));
+    const QVariantList sent = body.value("order").toList();
+    QCOMPARE(sent.size(), lines.size());
+    qlonglong sum = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap order = sent.at(i).toMap().value("order").toMap();
+        const double pieces = order.value("price").toDouble();
+        const double costs = order.value("other_price").toDouble();
+        const qlonglong cents = Money::fromDouble(pieces) + Money::fromDouble(costs);
+        QVERIFY2(pieces == Money::toDouble(Money::fromDouble(pieces)), qPrintable(QString::number(pieces, 'g', 17)));
+        QVERIFY2(costs == Money::toDouble(Money::fromDouble(costs)), qPrintable(QString::number(costs, 'g', 17)));
+        QCOMPARE(cents, lineCents.at(i));
+        sum += cents;
+    }
+    QCOMPARE(sum, totalCents);
 }
 
 void TestOrderCartOperationWgt::saveWithoutPhoneWarnsAndSendsNothing()
@@ -256,7 +380,7 @@ void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes()
     QCOMPARE(body.value("customer").toString(), QString("门店甲"));
     QCOMPARE(body.value("name").toString(), QString("张三"));
     QCOMPARE(body.value("tel").toString(), QString("13800000000"));
-    QCOMPARE(body.value("total_price").toDouble(), 351.0);
+    QVERIFY(body.value("total_price").toDouble() == 350.7);
     const QVariantList order = body.value("order").toList();
     QCOMPARE(order.size(), 2);
     QCOMPARE(order.at(1).toMap().value("order").toMap().value("name").toString(), QString("柜2"));
@@ -348,6 +472,94 @@ void TestOrderCartOperationWgt::deletedLinesSendTheirOwnIds()
     QCOMPARE(m_service->heldRequests().last().path, QString("/newOrder/deleteOrder/502"));
     QCOMPARE(m_form->table()->model()->rowCount(), 0);
     QCOMPARE(m_form->orderMap().value("orders").toList().size(), 0);
+}
+
+// "保存" and "下单" send the same order: while one is on its way, neither
+// button sends it again.
+void TestOrderCartOperationWgt::secondPressSendsNothing_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("保存, 保存") << "保存" << "保存";
+    QTest::newRow("保存, 下单") << "保存" << "下单";
+    QTest::newRow("下单, 保存") << "下单" << "保存";
+    QTest::newRow("下单, 下单") << "下单" << "下单";
+    QTest::newRow("double click, 下单") << "保存 twice" << "下单";
+}
+
+void TestOrderCartOperationWgt::secondPressSendsNothing()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    fillCustomer();
+    FakeMakerService::Reply held = FakeMakerService::json(R"({"msg":"库存不足"})");
+    held.held = true;
+    m_service->onPath("/newOrder/addOrder", held);
+
+    press(first);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!m_form->saveButton()->isEnabled());
+    QVERIFY(!m_form->orderButton()->isEnabled());
+    press(second);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("addOrder").size(), 1);
+
+    // refused: both buttons are back, and a press sends the order again
+    QVERIFY(m_service->releaseAndWaitHandled("/newOrder/addOrder", VNetwork::getInstance("newOrder")));
+    QTRY_VERIFY(m_form->saveButton()->isEnabled());
+    QVERIFY(m_form->orderButton()->isEnabled());
+    m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"库存不足"})"));
+    press(second);
+    QTRY_COMPARE(newOrderRequests("addOrder").size(), 2);
+}
+
+// However the send ends, the buttons come back: refused, unreadable,
+// dropped, timed out; placed, once its tip has gone.
+void TestOrderCartOperationWgt::buttonsComeBackWhenTheSendEnds_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("refused") << int(FakeMakerService::Reply::Answer) << QByteArray(R"({"msg":"no"})") << false;
+    QTest::newRow("not json") << int(FakeMakerService::Reply::Answer) << QByteArray("<html>") << false;
+    QTest::newRow("dropped") << int(FakeMakerService::Reply::Drop) << QByteArray() << false;
+    QTest::newRow("timed out") << int(FakeMakerService::Reply::Hang) << QByteArray() << false;
+    QTest::newRow("placed") << int(FakeMakerService::Reply::Answer) << QByteArray(R"({"msg":"yes"})") << true;
+}
+
+void TestOrderCartOperationWgt::buttonsComeBackWhenTheSendEnds()
+{
+    QFETCH(int, action);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, placed);
+    VNetwork::setCommandTimeout(300);
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    fillCustomer();
+    FakeMakerService::Reply reply = FakeMakerService::json(body);
+    reply.action = FakeMakerService::Reply::Action(action);
+    m_service->onPath("/newOrder/addOrder", reply);
+    QSignalSpy removed(m_form, &OrderCartOperationWgt::needRemoveCartRecord);
+
+    press("保存");
+    QVERIFY(!m_form->saveButton()->isEnabled());
+    QVERIFY(!m_form->orderButton()->isEnabled());
+    if (placed) {
+        // the placed order is still on the screen: no press sends it again
+        // until its tip has gone
+        QVERIFY(removed.wait());
+        QVERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+        QVERIFY(!m_form->saveButton()->isEnabled());
+        QVERIFY(!m_form->orderButton()->isEnabled());
+    }
+    QTRY_VERIFY(m_form->saveButton()->isEnabled());
+    QVERIFY(m_form->orderButton()->isEnabled());
+    QVERIFY(!m_form->sendTip() || !m_form->sendTip()->isVisible());
+    // (the network layer itself sends a request once more when a kept-alive
+    // connection closes without an answer)
+    if (FakeMakerService::Reply::Action(action) != FakeMakerService::Reply::Drop)
+        QCOMPARE(newOrderRequests("addOrder").size(), 1);
+    QCOMPARE(removed.size(), placed ? 1 : 0);
 }
 
 void TestOrderCartOperationWgt::factoryGroupOpens_data()

@@ -45,6 +45,7 @@ private slots:
     void moveCarriesLabelAndRecord();
     void newRowSavedWithoutOptions();
     void optionEditorOnlyForOptionCells();
+    void optionEditorActsOnTheCellItWasOpenedFor();
     void choosingEmitsTheLoadedOrder();
 
 private:
@@ -413,6 +414,39 @@ void TestOrderFormatModel::optionEditorOnlyForOptionCells()
     QTest::mouseClick(window->editor()->findChild<QWidget *>(QStringLiteral("btnConfirm")), Qt::LeftButton);
     QCOMPARE(window->table()->item(1, 1)->data(Qt::UserRole).toMap().value("price_list").toString(),
              QStringLiteral("0;45"));
+}
+
+// The option editor is open beside the table while another row is picked:
+// its result still lands on the row it was opened for.
+void TestOrderFormatModel::optionEditorActsOnTheCellItWasOpenedFor()
+{
+    QWidget host;
+    host.resize(800, 600);
+    auto *window = new OrderFormatModel(&host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    window->loadModels();
+    QTRY_COMPARE(window->table()->rowCount(), 2);
+    const QVariantMap basic = window->table()->item(0, 1)->data(Qt::UserRole).toMap();
+    clickCell(*window, 1, 1);
+    QVERIFY(window->editor() && window->editor()->isVisible());
+    window->editor()->table()->item(1, 1)->setText(QStringLiteral("45"));
+    clickCell(*window, 0, 1); // a basic row: it opens nothing
+    QCOMPARE(window->table()->currentRow(), 0);
+    QVERIFY(window->editor()->isVisible());
+    QTest::mouseClick(window->editor()->findChild<QWidget *>(QStringLiteral("btnConfirm")), Qt::LeftButton);
+    QCOMPARE(window->table()->item(1, 1)->data(Qt::UserRole).toMap().value("price_list").toString(),
+             QStringLiteral("0;45"));
+    QCOMPARE(window->table()->item(0, 1)->data(Qt::UserRole).toMap(), basic);
+
+    // its row deleted meanwhile: the result lands nowhere
+    clickCell(*window, 1, 1);
+    window->editor()->table()->item(0, 1)->setText(QStringLiteral("5"));
+    window->doDelete();
+    QCOMPARE(window->table()->rowCount(), 1);
+    clickCell(*window, 0, 1);
+    QTest::mouseClick(window->editor()->findChild<QWidget *>(QStringLiteral("btnConfirm")), Qt::LeftButton);
+    QCOMPARE(window->table()->item(0, 1)->data(Qt::UserRole).toMap(), basic);
 }
 
 void TestOrderFormatModel::choosingEmitsTheLoadedOrder()

@@ -184,6 +184,67 @@ private slots:
         QCOMPARE(opened.at(0).at(0).toMap(), orders.at(1).toMap());
     }
 
+    // The filter changed while the first filter's count was on its way: its
+    // late count neither pages nor fills the table.
+    void onlyTheLastFilterFills()
+    {
+        m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            const bool first = dataOf(request).value("state").toString() == "1";
+            if (request.command() == "get_consumer_measure_order_count_with_state")
+                reply = FakeMakerService::text(first ? "30" : "3");
+            else if (request.command() == "get_consumer_measure_order_with_state")
+                reply = FakeMakerService::json(json(first ? QVariantList{order(1), order(2)} : QVariantList{order(9, 2)}));
+            else
+                return false;
+            reply.held = true;
+            return true;
+        });
+        QNetworkAccessManager *manager = VNetwork::getInstance("consumerorder");
+        m_page->loadData("1");
+        QVERIFY(m_service->waitForHeld(1));
+        m_page->loadData("2");
+        QVERIFY(m_service->waitForHeld(2));
+        QVERIFY(m_service->releaseAt(1));
+        QVERIFY(m_service->waitForHeld(2));
+        QCOMPARE(dataOf(m_service->heldRequests().at(1)),
+                 (QVariantMap{{"uid", "77"}, {"state", "2"}, {"pagesize", 7}, {"pageno", 1}}));
+        QCOMPARE(m_page->pager()->pageCount(), 1);
+
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_consumer_measure_order_with_state", manager));
+        QCOMPARE(m_page->table()->model()->rowCount(), 1);
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_consumer_measure_order_count_with_state", manager));
+        QCOMPARE(m_page->table()->model()->rowCount(), 1);
+        QCOMPARE(m_page->table()->allDataList().first().toMap().value("id").toInt(), 9);
+        QCOMPARE(m_page->pager()->pageCount(), 1);
+        QVERIFY(m_service->roundTrip(manager));
+        QCOMPARE(m_service->requestCount("get_consumer_measure_order_with_state"), 1);
+        QCOMPARE(m_page->stateFilter(), QString("2"));
+    }
+
+    // A page of the filter before, answered after the filter changed, is
+    // not shown.
+    void pageOfTheFilterBeforeStaysOut()
+    {
+        m_service->onCommand("get_consumer_measure_order_count_with_state", FakeMakerService::text("2"));
+        FakeMakerService::Reply page = FakeMakerService::json(json(QVariantList{order(1), order(2)}));
+        page.held = true;
+        m_service->onCommand("get_consumer_measure_order_with_state", page);
+        QNetworkAccessManager *manager = VNetwork::getInstance("consumerorder");
+        m_page->loadData("1");
+        QVERIFY(m_service->waitForHeld(1));
+        FakeMakerService::Reply none = FakeMakerService::text("0");
+        none.held = true;
+        m_service->onCommand("get_consumer_measure_order_count_with_state", none);
+        m_page->loadData("2");
+        QVERIFY(m_service->waitForHeld(2));
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_consumer_measure_order_with_state", manager));
+        QCOMPARE(m_page->table()->model()->rowCount(), 0);
+        QCOMPARE(m_page->pager()->pageCount(), 1); // and it was read as no count either
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_consumer_measure_order_count_with_state", manager));
+        QCOMPARE(m_page->table()->model()->rowCount(), 0);
+        QCOMPARE(m_page->pager()->pageCount(), 0);
+    }
+
 private:
     // as the pager reports a page
     void showPage(int page)

@@ -49,6 +49,8 @@ private slots:
     void saveAsTemplate();
     void templateDialogFillsTheRows();
     void optionEditorResultLandsOnTheCell();
+    void optionEditorActsOnTheCellItWasOpenedFor_data();
+    void optionEditorActsOnTheCellItWasOpenedFor();
     void movesKeepRowsTogether();
     void saveFinishedSizeNames_data();
     void saveFinishedSizeNames();
@@ -316,6 +318,52 @@ void TestOrderNewFormat::optionEditorResultLandsOnTheCell()
     clickCell(editor, 0, 1);
     QCOMPARE(editor.optionEditor(), options);
     QCOMPARE(options->table()->rowCount(), 0);
+}
+
+// The option editor stays open beside the table; its result goes to the
+// row it was opened for, wherever that row went meanwhile, and to no other.
+void TestOrderNewFormat::optionEditorActsOnTheCellItWasOpenedFor_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("labels");       // the rows after it
+    QTest::addColumn<QStringList>("priceLists");   // their records' price lists
+    QTest::newRow("another cell selected") << "select" << QStringList { "宽", "高", "颜色" }
+                                           << QStringList { "", "", "50;15" };
+    QTest::newRow("its row moved up") << "up" << QStringList { "宽", "颜色", "高" } << QStringList { "", "50;15", "" };
+    QTest::newRow("its row deleted") << "delete" << QStringList { "宽", "高" } << QStringList { "", "" };
+}
+
+void TestOrderNewFormat::optionEditorActsOnTheCellItWasOpenedFor()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, priceLists);
+    OrderNewFormat editor;
+    showFormat(editor);
+    if (QTest::currentTestFailed())
+        return;
+    clickCell(editor, 2, 1);
+    OrderDetail *options = editor.optionEditor();
+    QVERIFY(options && options->isVisible());
+    QVERIFY(!options->isModal());
+    options->table()->item(1, 1)->setText(QStringLiteral("15"));
+
+    if (meanwhile == QLatin1String("up"))
+        editor.doUp();
+    else if (meanwhile == QLatin1String("delete"))
+        editor.doDelete();
+    clickCell(editor, 0, 0);
+    QCOMPARE(editor.table()->currentRow(), 0);
+    QVERIFY(options->isVisible());
+    QTest::mouseClick(options->findChild<QWidget *>(QStringLiteral("btnConfirm")), Qt::LeftButton);
+
+    QCOMPARE(column(editor.table(), 0), labels);
+    QStringList shown;
+    for (int row = 0; row < editor.table()->rowCount(); ++row) {
+        shown << editor.table()->item(row, 1)->data(Qt::UserRole).toMap().value("price_list").toString();
+        QVERIFY(!editor.table()->item(row, 0)->data(Qt::UserRole).isValid());
+    }
+    QCOMPARE(shown, priceLists);
 }
 
 void TestOrderNewFormat::movesKeepRowsTogether()

@@ -4,6 +4,7 @@
 #include "confirmanswerer.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
+#include "money.h"
 #include "orderplaceformatdialog.h"
 #include "orderplaceformatinfodialog.h"
 #include "orderplaceoperationtableview.h"
@@ -403,6 +404,54 @@ private slots:
         QCOMPARE(two.value("order").toMap().value("rules").toString(), QString("备注:急"));
         // the measured door type is sent, then the saved details by key
         QCOMPARE(attrPairs(two), (QStringList{"1=木门12", "3=红色", "5=平开", "20=A1", "21=直线"}));
+    }
+
+    // A line's price of one piece is its price plus its other costs; the
+    // pieces' money is that times the count, both to the cent.
+    void moneySentIsExact_data()
+    {
+        QTest::addColumn<QVariant>("vip");
+        QTest::addColumn<QVariant>("other");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<qlonglong>("unitCents");
+        QTest::addColumn<qlonglong>("allCents");
+        QTest::newRow("100.1 x 3") << QVariant(100.1) << QVariant(0) << "3" << 10010LL << 30030LL;
+        QTest::newRow("0.1 + 0.2, x 3") << QVariant(0.1) << QVariant(0.2) << "3" << 30LL << 90LL;
+        QTest::newRow("19.99 + 0.01, x 7") << QVariant(19.99) << QVariant(0.01) << "7" << 2000LL << 14000LL;
+        QTest::newRow("350.7") << QVariant(350.7) << QVariant(0) << "1" << 35070LL << 35070LL;
+        QTest::newRow("99.5 as text") << QVariant("99.5") << QVariant("0.5") << "2" << 10000LL << 20000LL;
+        QTest::newRow("0.005") << QVariant("0.005") << QVariant("0") << "1" << 1LL << 1LL;
+        QTest::newRow("empty") << QVariant("") << QVariant("") << "2" << 0LL << 0LL;
+        QTest::newRow("abc") << QVariant("abc") << QVariant(5) << "2" << 500LL << 1000LL;
+        QTest::newRow("negative") << QVariant(-12.34) << QVariant(0) << "3" << -1234LL << -3702LL;
+    }
+
+    void moneySentIsExact()
+    {
+        QFETCH(QVariant, vip);
+        QFETCH(QVariant, other);
+        QFETCH(QString, amount);
+        QFETCH(qlonglong, unitCents);
+        QFETCH(qlonglong, allCents);
+        m_service->onCommand("add_order", FakeMakerService::yes());
+        QVariantMap first = line("11", "");
+        first.insert("vip_price", vip);
+        first.insert("other_price", other);
+        first.insert("amount", amount);
+        m_page->loadData(order({first}));
+        QSignalSpy placed(m_page, &OrderPlaceOperationWgt::placeOrderClicked);
+        QTest::mouseClick(m_page->placeButton(), Qt::LeftButton);
+        QVERIFY(placed.wait());
+        const QVariantMap sent = sentOrders(m_service->lastRequest("add_order")).value(0).toMap();
+        // each number reads back as the exact amount, not a sum or product of doubles
+        const auto exact = [](const QVariant &number, qlonglong cents) {
+            return number.toDouble() == Money::toDouble(cents);
+        };
+        QVERIFY2(exact(sent.value("money_unit"), unitCents), qPrintable(sent.value("money_unit").toString()));
+        QVERIFY2(exact(sent.value("money_all"), allCents), qPrintable(sent.value("money_all").toString()));
+        const QVariantMap order = sent.value("order").toMap();
+        QVERIFY2(exact(order.value("money_unit"), unitCents), qPrintable(order.value("money_unit").toString()));
+        QVERIFY2(exact(order.value("money_all"), allCents), qPrintable(order.value("money_all").toString()));
     }
 
     // Only "yes" places the order; the button waits for the reply.

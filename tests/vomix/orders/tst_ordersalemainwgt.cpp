@@ -194,6 +194,63 @@ private slots:
         QCOMPARE(m_page->table()->model()->rowCount(), 2);
     }
 
+    // Pages answered out of order: the page asked for last is the one shown.
+    void onlyTheLastPageAskedFills()
+    {
+        showOrders({order(1)});
+        m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (request.command() != "get_consumer_order")
+                return false;
+            const int page = dataOf(request).value("pageno").toInt();
+            reply = FakeMakerService::json(json(QVariantList{order(page * 10), order(page * 10 + 1)}.mid(0, page - 1)));
+            reply.held = true;
+            return true;
+        });
+        m_page->onPageChanged(2, 0, 0);
+        QVERIFY(m_service->waitForHeld(1));
+        m_page->onPageChanged(3, 0, 0);
+        QVERIFY(m_service->waitForHeld(2));
+        QCOMPARE(dataOf(m_service->heldRequests().at(1)).value("pageno").toInt(), 3);
+        QVERIFY(m_service->releaseAt(1));
+        QTRY_COMPARE(m_page->table()->model()->rowCount(), 2);
+        QCOMPARE(m_page->table()->itemModel()->index(0, 0).data().toString(), QString("客户30"));
+
+        // page 2 answers late and changes nothing
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_consumer_order", VNetwork::getInstance("consumerorder")));
+        QCOMPARE(m_page->table()->model()->rowCount(), 2);
+        QCOMPARE(m_page->table()->itemModel()->index(0, 0).data().toString(), QString("客户30"));
+        QCOMPARE(m_page->currentPage(), 3);
+    }
+
+    // A count and a page on their way together: each answer is read as what
+    // it answers, whichever comes first.
+    void countAndPageKeepTheirOwnAnswers()
+    {
+        showOrders({order(1), order(2)});
+        QCOMPARE(m_page->pager()->pageCount(), 1);
+        FakeMakerService::Reply count = FakeMakerService::text("15");
+        count.held = true;
+        m_service->onCommand("get_consumer_order_count", count);
+        FakeMakerService::Reply page = FakeMakerService::json(json(QVariantList{order(5)}));
+        page.held = true;
+        m_service->onCommand("get_consumer_order", page);
+
+        m_page->loadData();
+        QVERIFY(m_service->waitForHeld(1));
+        m_page->onPageChanged(1, 0, 0);
+        QVERIFY(m_service->waitForHeld(2));
+        QVERIFY(m_service->releaseAt(1));
+        QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
+
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_consumer_order_count", VNetwork::getInstance("consumerorder")));
+        QCOMPARE(m_page->pager()->pageCount(), 3);
+        QCOMPARE(m_page->table()->model()->rowCount(), 1);
+        QCOMPARE(m_page->table()->itemModel()->index(0, 0).data().toString(), QString("客户5"));
+        // the new pager asks for its first page
+        QVERIFY(m_service->waitForHeld(1));
+        QCOMPARE(dataOf(m_service->heldRequests().first()).value("pageno").toInt(), 1);
+    }
+
 private:
     void showOrders(const QVariantList &orders)
     {

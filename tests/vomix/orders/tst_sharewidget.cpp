@@ -35,8 +35,13 @@ private slots:
     void noTickAsksForOneAndSendsNothing();
     void declinedSendsNothing();
     void refusalKeepsTheDialogOpen();
+    void secondPressSendsNothing();
+    void saveComesBackWhenTheSendEnds_data();
+    void saveComesBackWhenTheSendEnds();
     void titles();
     void unreadableCatalogueReplyLeavesNoRows();
+
+    void cleanup();
 
 private:
     void openLoaded(ShareWidget &dialog);
@@ -45,6 +50,7 @@ private:
     bool nothingSent(const QString &endpoint);
 
     FakeMakerService m_service;
+    int m_defaultTimeout = 0;
 };
 
 void TestShareWidget::initTestCase()
@@ -52,6 +58,14 @@ void TestShareWidget::initTestCase()
     VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("share1"));
     VNetwork::getInstance(QStringLiteral("order"))->setServerUrl(m_service.url(QStringLiteral("/order?")));
     VNetwork::getInstance(QStringLiteral("order_wood"))->setServerUrl(m_service.url(QStringLiteral("/wood?")));
+    m_defaultTimeout = VNetwork::commandTimeout();
+}
+
+void TestShareWidget::cleanup()
+{
+    m_service.releaseAll();
+    QTRY_COMPARE(m_service.openRequests(), 0);
+    VNetwork::setCommandTimeout(m_defaultTimeout);
 }
 
 void TestShareWidget::init()
@@ -246,6 +260,73 @@ void TestShareWidget::refusalKeepsTheDialogOpen()
     QCOMPARE(dialog.rows().first()->checkedCatalogueIds(), QStringList({ "3" }));
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(m_service.requests().first().queryValue(QStringLiteral("type")), QStringLiteral("1"));
+}
+
+// While the share is on its way, "保存" is off and a press asks nothing and
+// sends nothing.
+void TestShareWidget::secondPressSendsNothing()
+{
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    tick(dialog, 0, QStringLiteral("3"));
+    m_service.clearRequests();
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service.onCommand(QStringLiteral("share_order_format_setting"), held);
+    auto *save = dialog.findChild<QWidget *>(QStringLiteral("btnSave"));
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    answerer.acceptNext(); // for a second question, which must not come
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(m_service.waitForHeld(1));
+    QVERIFY(!save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseDClick(save, Qt::LeftButton);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("share_order_format_setting")), 1);
+    QCOMPARE(answerer.seen().size(), 1);
+
+    QVERIFY(m_service.releaseAt(0));
+    QTRY_VERIFY(!dialog.isVisible());
+    QVERIFY(save->isEnabled());
+}
+
+// However the share ends short of "yes", the dialog stays and "保存" is on again.
+void TestShareWidget::saveComesBackWhenTheSendEnds_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("refused") << int(FakeMakerService::Reply::Answer) << QStringLiteral("|保存出错:没有权限");
+    QTest::newRow("dropped") << int(FakeMakerService::Reply::Drop) << QStringLiteral("|保存出错:");
+    QTest::newRow("timed out") << int(FakeMakerService::Reply::Hang) << QStringLiteral("|保存出错:");
+}
+
+void TestShareWidget::saveComesBackWhenTheSendEnds()
+{
+    QFETCH(int, action);
+    QFETCH(QString, told);
+    VNetwork::setCommandTimeout(300);
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    tick(dialog, 0, QStringLiteral("3"));
+    FakeMakerService::Reply reply = FakeMakerService::text("没有权限");
+    reply.action = FakeMakerService::Reply::Action(action);
+    m_service.onCommand(QStringLiteral("share_order_format_setting"), reply);
+    auto *save = dialog.findChild<QWidget *>(QStringLiteral("btnSave"));
+
+    VomixTest::ConfirmAnswerer answerer;
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!save->isEnabled());
+    QTRY_COMPARE(answerer.questions.size(), 2);
+    QCOMPARE(answerer.questions.at(1), told);
+    QTRY_VERIFY(save->isEnabled());
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestShareWidget::titles()
