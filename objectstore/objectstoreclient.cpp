@@ -1,6 +1,7 @@
 #include "objectstoreclient.h"
 
 #include "objectstoresigner.h"
+#include "vwait.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -115,11 +116,8 @@ ObjectStoreStatus ObjectStoreClient::send(QNetworkRequest &request, const QByteA
                                           QByteArray *etag)
 {
     QNetworkReply *reply = start(request, verb, body);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    // the transfer time-out of the request ends a silent server
+    Fendal::VWait::forReply(reply, -1);
     return finish(reply, replyBody, etag);
 }
 
@@ -305,8 +303,9 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
     };
 
     startNext();
+    // the parts' own handlers drive this wait, so they run inside it
     if (running > 0)
-        loop.exec();
+        Fendal::VWait::exec(loop);
     return failed ? failure : (results.isEmpty() ? ObjectStoreStatus { 200 } : results.last());
 }
 

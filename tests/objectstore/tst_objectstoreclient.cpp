@@ -1,3 +1,4 @@
+#include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "multipartupload.h"
 #include "objectstoreclient.h"
@@ -6,6 +7,7 @@
 #include "testmain.h"
 #include "vsetting.h"
 
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -313,6 +315,59 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, key);
         QCOMPARE(ObjectStoreSettings::objectKey(url), key);
+    }
+
+    void waitIsQuiet_data()
+    {
+        QTest::addColumn<bool>("parts");
+        QTest::newRow("one call") << false;
+        QTest::newRow("parts side by side") << true;
+    }
+
+    // A click while the store holds its answer reaches nothing: the upload
+    // may run on the GUI thread under a screen that is waiting for it.
+    void waitIsQuiet()
+    {
+        QFETCH(bool, parts);
+        VomixTest::FakeMakerService service;
+        VomixTest::FakeMakerService::Reply held = VomixTest::FakeMakerService::text(
+                "<InitiateMultipartUploadResult><UploadId>u9</UploadId></InitiateMultipartUploadResult>");
+        held.held = true;
+        service.onPath(QStringLiteral("/"), held);
+        ObjectStoreConfig c;
+        c.endpoint = service.baseUrl();
+        c.accessKeyId = QStringLiteral("Qm4TzR7vXa2PcN8e");
+        c.accessKeySecret = QStringLiteral("Hb7Kq2Wd9Lm4Xs6Tn1Vc8Ry3Pf5Gz0");
+        ObjectStoreClient client(c);
+
+        QPushButton button(QStringLiteral("upload"));
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, &button, [&clicks] { ++clicks; });
+        int heldClicks = -1;
+        service.whenHeld(QStringLiteral("/zelkarin/q.bin"), &button, [&] {
+            QTest::mouseClick(&button, Qt::LeftButton);
+            heldClicks = clicks;
+            QVERIFY(service.releaseAt(0));
+        });
+
+        if (parts) {
+            const QString path = writeFile(QStringLiteral("q.bin"), 100);
+            const ObjectStoreStatus status = client.uploadPartsFromFile(
+                    QStringLiteral("zelkarin"), QStringLiteral("q.bin"), QStringLiteral("u9"), path,
+                    {qMakePair(qint64(0), qint64(100))}, 2, nullptr);
+            QVERIFY2(status.isOk(), qPrintable(status.errorMessage));
+            QVERIFY(service.lastRequest().query.hasQueryItem(QStringLiteral("partNumber")));
+        } else {
+            QString uploadId;
+            QVERIFY(client.initiateMultipartUpload(QStringLiteral("zelkarin"), QStringLiteral("q.bin"), &uploadId).isOk());
+            QCOMPARE(uploadId, QStringLiteral("u9"));
+        }
+        QCOMPARE(heldClicks, 0);
+        QCOMPARE(clicks, 0);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
     }
 };
 

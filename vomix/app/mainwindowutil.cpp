@@ -5,6 +5,7 @@
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 
 #include <QImage>
@@ -29,16 +30,6 @@ QString configured(const char *key, const char *builtIn)
 QString withScheme(const QString &host)
 {
     return host.contains(QLatin1String("://")) ? host : QStringLiteral("http://") + host;
-}
-
-// The finished reply behind a slot call and its text; null when the slot was
-// not called by a reply.
-QNetworkReply *replyOf(QObject *sender, QString *text)
-{
-    auto *reply = qobject_cast<QNetworkReply *>(sender);
-    if (reply)
-        *text = QString::fromUtf8(reply->readAll());
-    return reply;
 }
 
 } // namespace
@@ -91,16 +82,14 @@ void MainWindowUtil::checkNewVersion()
     const QString cmd = Fendal::VCommand(QStringLiteral("get_all_version")).add(QStringLiteral("type"), 0)
                                 .add(QStringLiteral("uid"), uid);
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))->getData(cmd, false, false);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &MainWindowUtil::isNewVersion, Qt::DirectConnection);
+    Fendal::VReply::onFinished(reply, this, &MainWindowUtil::isNewVersion);
 }
 
 void MainWindowUtil::loadMicro()
 {
     const QString cmd = Fendal::VCommand(QStringLiteral("load_card_photo")).add(QStringLiteral("type"), 0);
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("card"))->getData(cmd, false, false);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &MainWindowUtil::loadMicroDone, Qt::DirectConnection);
+    Fendal::VReply::onFinished(reply, this, &MainWindowUtil::loadMicroDone);
 }
 
 QString MainWindowUtil::loadProductById(const QString &id)
@@ -117,32 +106,25 @@ void MainWindowUtil::updateUnreadComment()
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
-void MainWindowUtil::isNewVersion()
+void MainWindowUtil::isNewVersion(QNetworkReply *reply)
 {
-    QString text;
-    QNetworkReply *reply = replyOf(sender(), &text);
     if (!reply)
         return;
-    emit sisNewVersion(text);
-    reply->deleteLater();
+    emit sisNewVersion(QString::fromUtf8(reply->readAll()));
 }
 
-void MainWindowUtil::loadGoldCoinDone()
+void MainWindowUtil::loadGoldCoinDone(QNetworkReply *reply)
 {
-    QString text;
-    QNetworkReply *reply = replyOf(sender(), &text);
     if (!reply)
         return;
-    emit sloadGoldCoinDone(text);
-    reply->deleteLater();
+    emit sloadGoldCoinDone(QString::fromUtf8(reply->readAll()));
 }
 
-void MainWindowUtil::loadOrderSettingDone()
+void MainWindowUtil::loadOrderSettingDone(QNetworkReply *reply)
 {
-    QString text;
-    QNetworkReply *reply = replyOf(sender(), &text);
     if (!reply)
         return;
+    const QString text = QString::fromUtf8(reply->readAll());
     Fendal::VSetting settings;
     settings.setValue(QStringLiteral("order_type"), QStringLiteral("alum"));
     bool ok = false;
@@ -155,15 +137,13 @@ void MainWindowUtil::loadOrderSettingDone()
                 settings.setValue(QStringLiteral("order_type"), map.value(QStringLiteral("value")).toString());
         }
     }
-    reply->deleteLater();
 }
 
-void MainWindowUtil::loadMicroDone()
+void MainWindowUtil::loadMicroDone(QNetworkReply *reply)
 {
-    QString text;
-    QNetworkReply *reply = replyOf(sender(), &text);
     if (!reply)
         return;
+    const QString text = QString::fromUtf8(reply->readAll());
     bool ok = false;
     const QVariantList list = ::parse(text, ok).toList();
     if (!list.isEmpty()) {
@@ -184,5 +164,4 @@ void MainWindowUtil::loadMicroDone()
             emit sloadMicroDone(picture);
         }
     }
-    reply->deleteLater();
 }

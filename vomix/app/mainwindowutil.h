@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QNetworkReply;
+
 // The main window's requests: the user going offline, the version-feature
 // check, the card photo, a product by id and the read mark of comments.
 // Replies it listens to come back as signals carrying the reply text. Never
@@ -45,10 +47,12 @@ signals:
     void sloadMicroDone(QPixmap picture);
 
 public slots:
-    void loadGoldCoinDone();
-    void isNewVersion();
-    void loadOrderSettingDone();
-    void loadMicroDone();
+    // Handlers of finished replies (given to VReply::onFinished); a call
+    // without a reply does nothing.
+    void loadGoldCoinDone(QNetworkReply *reply);
+    void isNewVersion(QNetworkReply *reply);
+    void loadOrderSettingDone(QNetworkReply *reply);
+    void loadMicroDone(QNetworkReply *reply);
 };
 
 #endif // MAINWINDOWUTIL_H

@@ -455,8 +455,7 @@ void PublicFunc::loadAllGrade(bool force)
     m_gradesRequested = true;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("client"))
                                    ->getData(QStringLiteral("&cmd=load_all_client_grade"), false, false);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadAllGradeDone);
+    Fendal::VReply::onFinished(reply, this, &PublicFunc::loadAllGradeDone);
 }
 
 void PublicFunc::loadClientInfo(bool force)
@@ -469,8 +468,7 @@ void PublicFunc::loadClientInfo(bool force)
     m_clientInfoRequested = true;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("client"))
                                    ->getData(QStringLiteral("&cmd=load_all_client_info"), false, false);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &PublicFunc::loadClientInfoDone);
+    Fendal::VReply::onFinished(reply, this, &PublicFunc::loadClientInfoDone);
 }
 
 void PublicFunc::loadAlbum()
@@ -498,20 +496,16 @@ void PublicFunc::loadClientDone(QNetworkReply *reply)
     emit sLoadAllClientOk();
 }
 
-void PublicFunc::loadAllGradeDone()
+void PublicFunc::loadAllGradeDone(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
     // Only a successful, empty list means the factory has no grade yet; a
     // failed request or a broken answer must not add one.
     bool emptyList = false;
-    if (reply) {
-        QVariantList grades;
-        if (replyList(reply, &grades)) {
-            for (const QVariant &grade : qAsConst(grades))
-                m_allGrades.insert(grade.toMap().value(QStringLiteral("id")).toString(), grade);
-            emptyList = grades.isEmpty();
-        }
-        reply->deleteLater();
+    QVariantList grades;
+    if (replyList(reply, &grades)) {
+        for (const QVariant &grade : qAsConst(grades))
+            m_allGrades.insert(grade.toMap().value(QStringLiteral("id")).toString(), grade);
+        emptyList = grades.isEmpty();
     }
     emit sLoadGradesOk();
     if (emptyList)
@@ -533,14 +527,11 @@ void PublicFunc::createDefaultGrade()
     }
 }
 
-void PublicFunc::loadClientInfoDone()
+void PublicFunc::loadClientInfoDone(QNetworkReply *reply)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        const QVariantList infos = parsedList(reply);
-        for (const QVariant &info : infos)
-            m_clientInfo.insert(info.toMap().value(QStringLiteral("client_id")).toString(), info);
-        reply->deleteLater();
-    }
+    const QVariantList infos = parsedList(reply);
+    for (const QVariant &info : infos)
+        m_clientInfo.insert(info.toMap().value(QStringLiteral("client_id")).toString(), info);
     emit sLoadClientInfoOk();
 }
 

@@ -113,12 +113,10 @@ signals:
     void sLoadGradesOk();
     void sLoadClientInfoOk();
 
-public slots:
-    void loadAllGradeDone();
-    void loadClientInfoDone();
-
 private:
     explicit PublicFunc(QObject *parent = nullptr);
+    void loadAllGradeDone(QNetworkReply *reply);
+    void loadClientInfoDone(QNetworkReply *reply);
     // Replies of requests that the loader threads start as well.
     void loadClientDone(QNetworkReply *reply);
     void loadAlbumDone(QNetworkReply *reply);

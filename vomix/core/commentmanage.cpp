@@ -5,6 +5,7 @@
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 #include "warndlg.h"
 
@@ -165,7 +166,8 @@ void CommentManage::doSubmit()
         dlg.exec();
         return;
     }
-    connect(reply, &QNetworkReply::finished, this, &CommentManage::saveDone);
+    // the answer files the comment that was sent, under the item it was for
+    Fendal::VReply::onFinished(reply, this, [this, comment](QNetworkReply *ended) { saveDone(ended, comment); });
 }
 
 MyMessage *CommentManage::addRow(const QVariantMap &comment, bool atTop)
@@ -200,35 +202,27 @@ void CommentManage::fitToRows()
     }
 }
 
-void CommentManage::saveDone()
+void CommentManage::saveDone(QNetworkReply *reply, QVariantMap comment)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        m_lineEdit->clear();
-        const QString text = QString::fromUtf8(reply->readAll());
-        reply->deleteLater();
-        if (text != QLatin1String("yes")) {
-            WarnDlg dlg;
-            dlg.setText(tr("保存出错:") + text);
-            dlg.exec();
-        } else {
-            const VSetting settings;
-            QVariantMap comment;
-            comment.insert(QStringLiteral("fromUid"), settings.value(QStringLiteral("uid")).toString());
-            comment.insert(QStringLiteral("fromName"), settings.value(QStringLiteral("nickname")).toString());
-            comment.insert(QStringLiteral("toUid"), m_toUid);
-            comment.insert(QStringLiteral("toName"), m_toName);
-            comment.insert(QStringLiteral("comments"), m_commentText);
-            comment.insert(QStringLiteral("type"), m_type);
-            comment.insert(QStringLiteral("type_id"), m_typeId);
-            comment.insert(QStringLiteral("create_time"),
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-            m_comments[m_typeId].append(comment);
-            addRow(comment, true);
-            fitToRows();
-            emit sCountChange(m_rows.size());
-            m_lineEdit->clear();
-            update();
-        }
+    m_lineEdit->clear();
+    const QString text = QString::fromUtf8(reply->readAll());
+    if (text != QLatin1String("yes")) {
+        m_waitCursor.restore();
+        WarnDlg dlg;
+        dlg.setText(tr("保存出错:") + text);
+        dlg.exec();
+        return;
+    }
+    comment.insert(QStringLiteral("create_time"),
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    const QString typeId = comment.value(QStringLiteral("type_id")).toString();
+    m_comments[typeId].append(comment);
+    // another item shown meanwhile keeps its own rows
+    if (typeId == m_typeId) {
+        addRow(comment, true);
+        fitToRows();
+        emit sCountChange(m_rows.size());
+        update();
     }
     m_waitCursor.restore();
 }

@@ -11,6 +11,7 @@
 class Button;
 class MyMessage;
 class QLineEdit;
+class QNetworkReply;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -47,9 +48,9 @@ private slots:
     void doReply();
     void showReply();
     void doSubmit();
-    void saveDone();
 
 private:
+    void saveDone(QNetworkReply *reply, QVariantMap comment);
     QString replyPrefix() const;
     MyMessage *addRow(const QVariantMap &comment, bool atTop);
     void fitToRows();

@@ -22,6 +22,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vpaths.h"
+#include "vreply.h"
 #include "vsetting.h"
 #include "warndlg.h"
 
@@ -500,17 +501,12 @@ void Login::requestServerTime()
 {
     VNetwork *network = VNetwork::getInstance(QStringLiteral("defalut"));
     QNetworkReply *reply = network ? network->getData(QStringLiteral("&cmd=get_server_time"), false, false) : nullptr;
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &Login::getServerTimeDone, Qt::DirectConnection);
+    Fendal::VReply::onFinished(reply, this, &Login::getServerTimeDone);
 }
 
-void Login::getServerTimeDone()
+void Login::getServerTimeDone(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QString answer = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
     if (answer.isEmpty() || answer == QLatin1String("no"))
         return;
     const QDateTime server = QDateTime::fromString(answer, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -712,12 +708,11 @@ void Login::requestNotice()
     }
     QNetworkReply *reply = network->post(QNetworkRequest(QUrl(noticeUrl())), multiPart);
     multiPart->setParent(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { noticeDone(reply); });
+    Fendal::VReply::onFinished(reply, this, &Login::noticeDone);
 }
 
 void Login::noticeDone(QNetworkReply *reply)
 {
-    reply->deleteLater();
     bool ok = true;
     const QVariantMap answer = parse(QString::fromUtf8(reply->readAll()), ok).toMap();
     if (!m_form.msg)

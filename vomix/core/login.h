@@ -82,7 +82,6 @@ public slots:
     void setUser();
     void loadLoginInfoByLocal();
     void loadLogo();
-    void getServerTimeDone();
     void confirmModifyPsswrdSuccess(QString reply);
     void closeWindow();
     void updateProgressBar(int percent);
@@ -104,6 +103,7 @@ private:
     void offlineSignIn();
     void requestNotice();
     void noticeDone(QNetworkReply *reply);
+    void getServerTimeDone(QNetworkReply *reply);
     void ask(const QString &text);
     void applyPictures(const LoginPictures::Outcome &outcome);
     void setBackground(const QPixmap &background);

@@ -6,6 +6,7 @@
 #include "loginpasswordstore.h"
 #include "vnetwork.h"
 #include "vpaths.h"
+#include "vreply.h"
 #include "vsetting.h"
 
 #include <QDateTime>
@@ -135,7 +136,7 @@ void LoginLogic::doLogin()
         QMetaObject::invokeMethod(this, [this] { emit login(QString()); }, Qt::QueuedConnection);
         return;
     }
-    connect(reply, &QNetworkReply::finished, this, &LoginLogic::loginCheck);
+    Fendal::VReply::onFinished(reply, this, &LoginLogic::loginCheck);
     connect(reply, &QNetworkReply::errorOccurred, this, &LoginLogic::loginError);
 }
 
@@ -153,17 +154,12 @@ void LoginLogic::writeLog(const QString &line)
     out << line.arg(QDateTime::currentDateTime().toString(Qt::TextDate)) << '\n';
 }
 
-void LoginLogic::loginCheck()
+void LoginLogic::loginCheck(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     // a failed request keeps the error line that loginError wrote
     if (reply->error() == QNetworkReply::NoError)
         writeLog(QStringLiteral("[%1] login OK"));
-    const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    emit login(text);
+    emit login(QString::fromUtf8(reply->readAll()));
 }
 
 void LoginLogic::noNetwork()
@@ -190,18 +186,12 @@ void LoginLogic::changePassword(QString newPassword)
                                   Qt::QueuedConnection);
         return;
     }
-    connect(reply, &QNetworkReply::finished, this, &LoginLogic::returnedNewPasswordCheck,
-            Qt::DirectConnection);
+    Fendal::VReply::onFinished(reply, this, &LoginLogic::returnedNewPasswordCheck);
 }
 
-void LoginLogic::returnedNewPasswordCheck()
+void LoginLogic::returnedNewPasswordCheck(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
-    const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    emit newPsswrdReceived(text);
+    emit newPsswrdReceived(QString::fromUtf8(reply->readAll()));
 }
 
 void LoginLogic::showModifyPassword()

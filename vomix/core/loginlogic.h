@@ -47,14 +47,14 @@ public slots:
     void forgetPassword();
     void doLogin();
     void downLoadDone();
-    void loginCheck();
     void noNetwork();
     void loginError(QNetworkReply::NetworkError code);
     void changePassword(QString newPassword);
     void showModifyPassword();
-    void returnedNewPasswordCheck();
 
 private:
+    void loginCheck(QNetworkReply *reply);
+    void returnedNewPasswordCheck(QNetworkReply *reply);
     void loadRemembered();
     static void writeLog(const QString &line);
 

@@ -20,6 +20,7 @@
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vsetting.h"
+#include "vwait.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -321,9 +322,13 @@ void MainLogic::updateSql()
         return;
     if (m_dataUpdateThread->isRunning())
         m_dataUpdateThread->quit();
+    // a new write of the library waits for a screen that is waiting on a
+    // request: it still holds what the write would replace
     QTimer::singleShot(1000, m_dataUpdateThread, [thread = m_dataUpdateThread] {
-        thread->wait();
-        thread->start(QThread::InheritPriority);
+        Fendal::VWait::whenQuiet(thread, [thread] {
+            thread->wait();
+            thread->start(QThread::InheritPriority);
+        });
     });
 }
 

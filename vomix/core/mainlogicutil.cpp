@@ -8,6 +8,7 @@
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 
 #include <QNetworkReply>
@@ -21,16 +22,6 @@ namespace {
 VNetwork *endpoint()
 {
     return VNetwork::getInstance(QStringLiteral("defalut"));
-}
-
-QString replyText(QObject *sender)
-{
-    auto *reply = qobject_cast<QNetworkReply *>(sender);
-    if (!reply)
-        return QString();
-    const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    return text;
 }
 
 } // namespace
@@ -49,28 +40,26 @@ void MainLogicUtil::setAccountText(const QString &text)
 
 void MainLogicUtil::checkLibraryVersion()
 {
-    if (QNetworkReply *reply = endpoint()->getData(QStringLiteral("&cmd=get_library_version")))
-        connect(reply, &QNetworkReply::finished, this, &MainLogicUtil::checkLibraryDone,
-                Qt::DirectConnection);
+    Fendal::VReply::onFinished(endpoint()->getData(QStringLiteral("&cmd=get_library_version")), this,
+                               &MainLogicUtil::checkLibraryDone);
 }
 
-void MainLogicUtil::checkLibraryDone()
+void MainLogicUtil::checkLibraryDone(QNetworkReply *reply)
 {
-    emit sCheckLibDone(replyText(sender()));
+    emit sCheckLibDone(QString::fromUtf8(reply->readAll()));
 }
 
 void MainLogicUtil::checkUpgrade()
 {
     if (!VSetting().hasNetwork())
         return;
-    if (QNetworkReply *reply = endpoint()->getData(QStringLiteral("&cmd=get_version")))
-        connect(reply, &QNetworkReply::finished, this, &MainLogicUtil::checkUpgradeDone,
-                Qt::DirectConnection);
+    Fendal::VReply::onFinished(endpoint()->getData(QStringLiteral("&cmd=get_version")), this,
+                               &MainLogicUtil::checkUpgradeDone);
 }
 
-void MainLogicUtil::checkUpgradeDone()
+void MainLogicUtil::checkUpgradeDone(QNetworkReply *reply)
 {
-    emit sCheckUpgradeDone(replyText(sender()));
+    emit sCheckUpgradeDone(QString::fromUtf8(reply->readAll()));
 }
 
 void MainLogicUtil::showLoadError(const QString &command)
@@ -126,15 +115,9 @@ void MainLogicUtil::updateSetting()
                                     .add(QStringLiteral("password"), AccountStatus::instance()->userPassword())
                                     .add(QStringLiteral("user_type"), Fendal::VSetting().text(QStringLiteral("user_type")))
                                     .add(QStringLiteral("url"), Fendal::VSetting().text(QStringLiteral("url")));
+    // nobody reads the answer; the reply only has to go away
     if (QNetworkReply *reply = endpoint()->getData(command))
-        connect(reply, &QNetworkReply::finished, this, &MainLogicUtil::updateSettingDone,
-                Qt::DirectConnection);
-}
-
-void MainLogicUtil::updateSettingDone()
-{
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender()))
-        reply->deleteLater();
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
 void MainLogicUtil::loadFriends()

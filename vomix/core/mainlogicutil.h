@@ -7,6 +7,8 @@
 
 #include "replyset.h"
 
+class QNetworkReply;
+
 // The requests of the main logic on the "defalut" endpoint: the two commands
 // of the full data load, the library and program versions, the factory's
 // settings and the dealer's factory address from the sign-in reply.
@@ -33,11 +35,10 @@ signals:
 public slots:
     void loadFriends();
     void checkUpgrade();
-    void checkLibraryDone();
-    void updateSettingDone();
-    void checkUpgradeDone();
 
 private:
+    void checkLibraryDone(QNetworkReply *reply);
+    void checkUpgradeDone(QNetworkReply *reply);
     void showLoadError(const QString &command);
     // The command's reply when it is one well-formed object; null otherwise.
     QByteArray loadReply(const QString &command, const QString &name);

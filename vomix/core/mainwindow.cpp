@@ -31,6 +31,7 @@
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 #include "vxproductwidget.h"
 #include "warndlg.h"
@@ -267,27 +268,22 @@ void MainWindow::initContacts()
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         request.setHeader(QNetworkRequest::ContentLengthHeader, json.size());
         QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("qq"))->post(request, json);
-        connect(reply, &QNetworkReply::finished, this, &MainWindow::initContactsFinished);
-        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        Fendal::VReply::onFinished(reply, this, &MainWindow::initContactsFinished);
         Fendal::VNetwork::limitWait(reply);
     } else {
         const QString cmd = Fendal::VCommand(QStringLiteral("get_factory_qq_with_client"))
                                     .add(QStringLiteral("id"), settings.value(QStringLiteral("id")).toString());
         QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd);
         if (reply) {
-            connect(reply, &QNetworkReply::finished, this, &MainWindow::factoryQqFinished);
-            connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+            Fendal::VReply::onFinished(reply, this, &MainWindow::factoryQqFinished);
             Fendal::VNetwork::limitWait(reply);
         }
     }
     ui->lblPhone->hide();
 }
 
-void MainWindow::initContactsFinished()
+void MainWindow::initContactsFinished(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     QString qq;
     QString mobile;
     bool ok = false;
@@ -304,11 +300,8 @@ void MainWindow::initContactsFinished()
     contactMobile = mobile;
 }
 
-void MainWindow::factoryQqFinished()
+void MainWindow::factoryQqFinished(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     // A broken-off or failed request leaves no contact rather than an error text.
     contactQQ = reply->error() == QNetworkReply::NoError ? QString::fromUtf8(reply->readAll()) : QString();
 }

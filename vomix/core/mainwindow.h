@@ -17,6 +17,7 @@ class MusicDlg;
 class FeedBackDlg;
 class OffLineDlg;
 class QLabel;
+class QNetworkReply;
 class QPixmap;
 class QPropertyAnimation;
 class ProductView;
@@ -137,14 +138,14 @@ public slots:
     void openSecondQ();
     void closeAnimation();
     void forumBtnClicked();
-    void initContactsFinished();
     // Shows the product at index on the product page, which lives on this
     // window; rows are the list's products in its order.
     void openProductPage(ProductView *view, const QModelIndex &index, const QList<QModelIndex> &rows,
                          int position);
 
-private slots:
-    void factoryQqFinished();
+private:
+    void initContactsFinished(QNetworkReply *reply);
+    void factoryQqFinished(QNetworkReply *reply);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "vcommand.h"
 #include "vnetwork.h"
+#include "vreply.h"
 
 #include <QDateTime>
 #include <QDropEvent>
@@ -60,18 +61,15 @@ void MobileClientView::dropEvent(QDropEvent *event)
         QMessageBox::warning(this, tr("提示"), tr("保存出错！"), QMessageBox::Ok);
         return;
     }
-    connect(reply, &QNetworkReply::finished, this, &MobileClientView::saveDone);
+    Fendal::VReply::onFinished(reply, this, &MobileClientView::saveDone);
 }
 
-void MobileClientView::saveDone()
+void MobileClientView::saveDone(QNetworkReply *reply)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        const QString text = QString::fromUtf8(reply->readAll());
-        if (text == QLatin1String("yes"))
-            emit sSaveDone();
-        else
-            QMessageBox::warning(this, tr("提示"), tr("保存出错！"), QMessageBox::Ok);
-        reply->deleteLater();
-    }
+    const QString text = QString::fromUtf8(reply->readAll());
+    if (text == QLatin1String("yes"))
+        emit sSaveDone();
+    else
+        QMessageBox::warning(this, tr("提示"), tr("保存出错！"), QMessageBox::Ok);
     m_waitCursor.restore();
 }

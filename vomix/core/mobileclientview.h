@@ -6,6 +6,8 @@
 
 #include "waitcursor.h"
 
+class QNetworkReply;
+
 // The dealer names beside the phone picture inbox: pictures dropped on a
 // name are filed on the server as that dealer's logistics photos.
 class MobileClientView : public QListWidget
@@ -22,7 +24,7 @@ signals:
     void sSaveDone();
 
 public slots:
-    void saveDone();
+    void saveDone(QNetworkReply *reply);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -8,6 +8,7 @@
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 #include "warndlg.h"
 
@@ -91,15 +92,12 @@ void MobileView::loadPhotos()
         m_waitCursor.restore();
         return;
     }
-    connect(reply, &QNetworkReply::finished, this, &MobileView::loadDataDone);
+    Fendal::VReply::onFinished(reply, this, &MobileView::loadDataDone);
 }
 
-void MobileView::loadDataDone()
+void MobileView::loadDataDone(QNetworkReply *reply)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        fill(QString::fromUtf8(reply->readAll()));
-        reply->deleteLater();
-    }
+    fill(QString::fromUtf8(reply->readAll()));
     m_waitCursor.restore();
 }
 
@@ -186,21 +184,18 @@ void MobileView::sendDelete(const QString &ids)
         m_waitCursor.restore();
         return;
     }
-    connect(reply, &QNetworkReply::finished, this, &MobileView::deleteDone);
+    Fendal::VReply::onFinished(reply, this, &MobileView::deleteDone);
 }
 
-void MobileView::deleteDone()
+void MobileView::deleteDone(QNetworkReply *reply)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        const QString text = QString::fromUtf8(reply->readAll());
-        if (text == QLatin1String("yes")) {
-            loadPhotos();
-        } else {
-            WarnDlg warn;
-            warn.setText(tr("  删除出错"));
-            warn.exec();
-        }
-        reply->deleteLater();
+    const QString text = QString::fromUtf8(reply->readAll());
+    if (text == QLatin1String("yes")) {
+        loadPhotos();
+    } else {
+        WarnDlg warn;
+        warn.setText(tr("  删除出错"));
+        warn.exec();
     }
     m_waitCursor.restore();
 }

@@ -10,6 +10,7 @@
 class MobileModel;
 class QAction;
 class QMimeData;
+class QNetworkReply;
 class QSortFilterProxyModel;
 class ShowFullView;
 
@@ -44,10 +45,10 @@ signals:
 
 public slots:
     void refresh();
-    void loadDataDone();
+    void loadDataDone(QNetworkReply *reply);
     void zoomIn();
     void deletePic();
-    void deleteDone();
+    void deleteDone(QNetworkReply *reply);
     void delPhoto();
 
 protected:

@@ -3,6 +3,7 @@
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 
 #include <QNetworkReply>
@@ -38,16 +39,10 @@ void OffLineDlgUtil::requestPasswordChange(const QString &uid, const QString &ne
     const QString path = QStringLiteral("?r=user/ModifyPassword&uid=") + Fendal::VCommand::encodeValue(uid)
             + QStringLiteral("&new_p=") + Fendal::VCommand::encodeValue(newPassword);
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("main-dolmu"))->getData(path);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &OffLineDlgUtil::returnedNewPasswordCheck,
-                Qt::DirectConnection);
+    Fendal::VReply::onFinished(reply, this, &OffLineDlgUtil::returnedNewPasswordCheck);
 }
 
-void OffLineDlgUtil::returnedNewPasswordCheck()
+void OffLineDlgUtil::returnedNewPasswordCheck(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     emit sReturnedNewPasswordCheck(QString::fromUtf8(reply->readAll()));
-    reply->deleteLater();
 }

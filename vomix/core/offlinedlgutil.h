@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QNetworkReply;
+
 // Request object of the offline dialog: keeps the dialog's per-category
 // download progress for the account and sends its password change.
 class OffLineDlgUtil : public QWidget
@@ -21,8 +23,8 @@ public:
 signals:
     void sReturnedNewPasswordCheck(QString answer);
 
-public slots:
-    void returnedNewPasswordCheck();
+private:
+    void returnedNewPasswordCheck(QNetworkReply *reply);
 };
 
 #endif // OFFLINEDLGUTIL_H

@@ -11,6 +11,7 @@
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 
 #include <QDebug>
@@ -459,16 +460,12 @@ void QuickLinkWgt::countModuleUsing(QString name)
         qDebug() << "[QuickLinkWgt::countModuleUsingFinished:ERROR]";
         return;
     }
-    connect(reply, &QNetworkReply::finished, this, &QuickLinkWgt::countModuleUsingFinished);
+    Fendal::VReply::onFinished(reply, this, &QuickLinkWgt::countModuleUsingFinished);
 }
 
-void QuickLinkWgt::countModuleUsingFinished()
+void QuickLinkWgt::countModuleUsingFinished(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
     if (text != QLatin1String("yes"))
         qDebug() << "[QuickLinkWgt::countModuleUsingFinished:ERROR]";
 }
@@ -492,10 +489,9 @@ void QuickLinkWgt::checkVirtualShowroom()
         return;
     }
     // Asked while the window is built: the answer comes later, never blocking it.
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
+    Fendal::VReply::onFinished(reply, this, [this](QNetworkReply *ended) {
         // A failed or timed-out request reads as 0 too.
-        const bool shown = QString::fromUtf8(reply->readAll()).trimmed().toInt() != 0;
+        const bool shown = QString::fromUtf8(ended->readAll()).trimmed().toInt() != 0;
         if (!shown)
             m_tv->hide();
         emit showroomChecked(shown);

@@ -11,6 +11,7 @@ class OrderMainWindow;
 class QHBoxLayout;
 class PhotoShowDlg;
 class QLabel;
+class QNetworkReply;
 class QuickLinkCellWgt;
 class TitleBar;
 
@@ -69,7 +70,7 @@ public slots:
 
 private slots:
     void resetIconAndText();
-    void countModuleUsingFinished();
+    void countModuleUsingFinished(QNetworkReply *reply);
 
 private:
     void buildForm();

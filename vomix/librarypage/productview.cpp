@@ -24,6 +24,7 @@
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "vxmarksettingdlg.h"
 #include "vxmodelhelper.h"
 #include "vxproductmodel.h"
@@ -221,7 +222,9 @@ void ProductView::loadData(QString cid, QString nameFilter)
     m_loadParams.clear();
     m_loadParams.insert(QStringLiteral("cid"), cid);
     m_loadParams.insert(QStringLiteral("uid"), VSetting().value(QStringLiteral("uid")).toString());
-    QTimer::singleShot(500, this, &ProductView::loadDataDone);
+    // the refill waits for any request a screen is waiting on: that screen
+    // may hold the cards this would replace
+    QTimer::singleShot(500, this, [this] { Fendal::VWait::whenQuiet(this, [this] { loadDataDone(); }); });
 }
 
 void ProductView::loadDataDone()

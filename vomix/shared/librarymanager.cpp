@@ -60,18 +60,13 @@ void LibraryManager::loadLibraryManagerFileSize()
                                    ->getData(Fendal::VCommand(QStringLiteral("get_file_size"))
                                                      .add(QStringLiteral("url"), url),
                                              false, false);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &LibraryManager::loadLibraryManagerFileSizeDone);
+    Fendal::VReply::onFinished(reply, this, &LibraryManager::loadLibraryManagerFileSizeDone);
 }
 
-void LibraryManager::loadLibraryManagerFileSizeDone()
+void LibraryManager::loadLibraryManagerFileSizeDone(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QString address = reply->request().url().toString();
     const QByteArray body = reply->readAll();
-    reply->deleteLater();
     m_libraryManagerFileSize = QString::fromUtf8(body).trimmed().toInt();
     if (m_libraryManagerFileSize <= MinimumFileSize)
         showError(tr("获取图库管理文件大小失败:%1,%2").arg(m_libraryManagerFileSize).arg(address));

@@ -37,12 +37,10 @@ public:
     void closeLibraryManager();
     QProcess *process() const { return m_libraryManagerProcess; }
 
-public slots:
-    void loadLibraryManagerFileSizeDone();
-
 private:
     // The loader thread may ask for the version; the answer is handled here.
     void loadLibraryManagerVersionDone(QNetworkReply *reply);
+    void loadLibraryManagerFileSizeDone(QNetworkReply *reply);
     static void showError(const QString &text);
 
     QString m_libraryManagerVersion;

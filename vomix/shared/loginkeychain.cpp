@@ -1,9 +1,10 @@
 #include "loginkeychain.h"
 
+#include "vwait.h"
+
 #include <qt5keychain/keychain.h>
 
 #include <QEventLoop>
-#include <QTimer>
 
 const char *const LoginKeychain::ServiceName = "vomix";
 
@@ -11,8 +12,8 @@ namespace {
 
 const int kStoreWaitMs = 5000;
 
-// Runs the job to its end in a local event loop; false on error or when
-// the store does not answer in time.
+// Runs the job to its end in a quiet wait (sign-in waits on it with the form
+// still open); false on error or when the store does not answer in time.
 bool runJob(QKeychain::Job *job)
 {
     job->setAutoDelete(false);
@@ -24,10 +25,9 @@ bool runJob(QKeychain::Job *job)
         finished = true;
         loop.quit();
     });
-    QTimer::singleShot(kStoreWaitMs, &loop, &QEventLoop::quit);
     job->start();
     if (!finished)
-        loop.exec();
+        Fendal::VWait::exec(loop, kStoreWaitMs);
     return finished && job->error() == QKeychain::NoError;
 }
 

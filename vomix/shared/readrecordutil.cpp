@@ -2,6 +2,7 @@
 
 #include "vdatabase.h"
 #include "vnetwork.h"
+#include "vreply.h"
 
 #include <QNetworkReply>
 #include <QSet>
@@ -91,17 +92,13 @@ bool ReadRecordUtil::send(const QByteArray &body, const QList<qint64> &ids)
     if (!reply)
         return false;
     reply->setProperty(kIdsProperty, QVariant::fromValue(ids));
-    connect(reply, &QNetworkReply::finished, this, &ReadRecordUtil::sendReadDataDone);
+    Fendal::VReply::onFinished(reply, this, &ReadRecordUtil::sendReadDataDone);
     return true;
 }
 
-void ReadRecordUtil::sendReadDataDone()
+void ReadRecordUtil::sendReadDataDone(QNetworkReply *reply)
 {
-    QNetworkReply *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QByteArray body = reply->readAll();
     const QList<qint64> ids = reply->property(kIdsProperty).value<QList<qint64>>();
-    reply->deleteLater();
     emit sSendReadDataDone(QString::fromUtf8(body), ids);
 }

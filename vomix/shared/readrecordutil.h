@@ -33,8 +33,8 @@ public:
 signals:
     void sSendReadDataDone(const QString &content, const QList<qint64> &ids);
 
-public slots:
-    void sendReadDataDone();
+private:
+    void sendReadDataDone(QNetworkReply *reply);
 };
 
 #endif // READRECORDUTIL_H

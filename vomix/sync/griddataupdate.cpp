@@ -8,6 +8,7 @@
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 
 #include <QDebug>
@@ -105,17 +106,12 @@ void GridDataUpdate::requestStyleDetails(const QStringList &ids)
     QByteArray body = Fendal::VCommand::formData(serialize(QVariant(ids), ok));
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
             ->postData(QStringLiteral("&cmd=select_grid_style_detail_by_grid_style_ids"), body);
-    if (reply)
-        connect(reply, &QNetworkReply::finished, this, &GridDataUpdate::HandleRemoteData);
+    Fendal::VReply::onFinished(reply, this, &GridDataUpdate::HandleRemoteData);
 }
 
-void GridDataUpdate::HandleRemoteData()
+void GridDataUpdate::HandleRemoteData(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QByteArray body = reply->readAll();
-    reply->deleteLater();
     m_watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this, body] {
         UpdateDataToTable(body);
     }));

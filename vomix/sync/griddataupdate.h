@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 
+class QNetworkReply;
+
 // Refreshes the grid-bar tables for working off line: the details of every
 // grid style used by a material are fetched and written into "grid_style"
 // and "grid_bom" (0 to 20 on the progress scale), then every picture the two
@@ -32,7 +34,7 @@ signals:
     void sImageResourceDownloadDone();
 
 public slots:
-    void HandleRemoteData();
+    void HandleRemoteData(QNetworkReply *reply);
     void UpdateDataToTable(QByteArray body);
     void DownloadImageResource();
 

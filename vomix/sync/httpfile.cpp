@@ -10,6 +10,7 @@
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "vwait.h"
 
 #include <QDebug>
 #include <QDir>
@@ -194,9 +195,11 @@ bool HttpFile::transfer(QNetworkRequest &request, const ChunkWriter &write)
     connect(reply, &QNetworkReply::downloadProgress, &limit, [&limit] { limit.start(); });
     limit.start(Fendal::VNetwork::commandTimeout());
 
+    // On the GUI thread the wait is quiet: a click meanwhile would reach a
+    // screen that is still inside the call that asked for this file.
     m_running = true;
     if (!reply->isFinished())
-        m_loop->exec();
+        Fendal::VWait::exec(*m_loop);
     m_running = false;
     limit.stop();
     take();
@@ -399,7 +402,7 @@ QByteArray HttpFile::waitForBody(QNetworkReply *reply, bool *ok)
     limit.start(Fendal::VNetwork::commandTimeout());
     m_running = true;
     if (!reply->isFinished())
-        m_loop->exec();
+        Fendal::VWait::exec(*m_loop);
     m_running = false;
     limit.stop();
     m_reply = nullptr;

@@ -19,7 +19,8 @@ class TransferProgressView;
 // resumable by byte range), the picture service's size query, a command
 // request with the session cookie and uploads to the object-storage bucket.
 // Every operation blocks the calling thread in a local event loop until its
-// reply has ended, so the object is made and used on one thread. A download
+// reply has ended, so the object is made and used on one thread; on the GUI
+// thread that loop is a quiet wait (Fendal::VWait). A download
 // that fails, is cut short or is broken off leaves no file at its
 // destination and reports no success.
 class HttpFile : public QObject

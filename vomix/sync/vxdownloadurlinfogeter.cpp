@@ -1,6 +1,7 @@
 #include "vxdownloadurlinfogeter.h"
 
 #include "vxdownloadtaskinfo.h"
+#include "vreply.h"
 
 #include <QNetworkReply>
 
@@ -15,7 +16,7 @@ void VXDownloadUrlInfoGeter::watch(QNetworkReply *reply, VXDownloadTaskInfo *tas
 {
     m_pending.insert(reply, task);
     connect(reply, &QNetworkReply::errorOccurred, this, &VXDownloadUrlInfoGeter::GetUrlInfoError);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { GetUrlInfoFinished(reply); });
+    Fendal::VReply::onFinished(reply, this, &VXDownloadUrlInfoGeter::GetUrlInfoFinished);
 }
 
 void VXDownloadUrlInfoGeter::GetUrlInfoError()

@@ -2,6 +2,7 @@
 
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ ChooseCityWidget::ChooseCityWidget(QWidget *parent)
     if (VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut")))
         reply = net->getData(QStringLiteral("&cmd=load_all_city"));
     if (reply) {
-        connect(reply, &QNetworkReply::finished, this, &ChooseCityWidget::loadCityDone);
+        Fendal::VReply::onFinished(reply, this, &ChooseCityWidget::loadCityDone);
     } else {
         // Nothing was sent (no session or no endpoint): no reply will ever
         // take the wait cursor away.
@@ -76,12 +77,9 @@ void ChooseCityWidget::setDetailText(const QString &text)
     m_edit->setText(text);
 }
 
-void ChooseCityWidget::loadCityDone()
+void ChooseCityWidget::loadCityDone(QNetworkReply *reply)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        fillLists(QString::fromUtf8(reply->readAll()));
-        reply->deleteLater();
-    }
+    fillLists(QString::fromUtf8(reply->readAll()));
     m_waitCursor.restore();
     emit loadFinished();
 }

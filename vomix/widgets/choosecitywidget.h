@@ -7,6 +7,7 @@
 #include "waitcursor.h"
 
 class QComboBox;
+class QNetworkReply;
 class QHBoxLayout;
 class QLineEdit;
 
@@ -40,7 +41,7 @@ signals:
     void loadFinished();
 
 public slots:
-    void loadCityDone();
+    void loadCityDone(QNetworkReply *reply);
     void provinceChange(const QString &province);
     void cityChange(const QString &city);
     void doLineEditPress();

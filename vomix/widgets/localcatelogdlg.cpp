@@ -3,6 +3,7 @@
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vreply.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -50,7 +51,7 @@ LocalCatelogDlg::LocalCatelogDlg(int kind, QWidget *parent)
     if (VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut")))
         reply = net->getData(QStringLiteral("&cmd=load_library&open=0&names="));
     if (reply)
-        connect(reply, &QNetworkReply::finished, this, &LocalCatelogDlg::loadLibraryDone);
+        Fendal::VReply::onFinished(reply, this, &LocalCatelogDlg::loadLibraryDone);
     else
         m_waitCursor.restore(); // no reply will come
 }
@@ -67,21 +68,18 @@ QString LocalCatelogDlg::catalogueCommand(const QString &libraryId) const
     return VCommand(QLatin1String(name)).add(QStringLiteral("lid"), libraryId);
 }
 
-void LocalCatelogDlg::loadLibraryDone()
+void LocalCatelogDlg::loadLibraryDone(QNetworkReply *reply)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
-        bool ok = false;
-        const QVariant list = parse(QString::fromUtf8(reply->readAll()), ok);
-        if (ok && list.isValid()) {
-            m_libraryBox->clear();
-            for (const QVariant &entry : list.toList()) {
-                const QVariantMap library = entry.toMap();
-                const QString name = library.value(QStringLiteral("name")).toString();
-                m_libraries.insert(library.value(QStringLiteral("id")).toString(), name);
-                m_libraryBox->addItem(name);
-            }
+    bool ok = false;
+    const QVariant list = parse(QString::fromUtf8(reply->readAll()), ok);
+    if (ok && list.isValid()) {
+        m_libraryBox->clear();
+        for (const QVariant &entry : list.toList()) {
+            const QVariantMap library = entry.toMap();
+            const QString name = library.value(QStringLiteral("name")).toString();
+            m_libraries.insert(library.value(QStringLiteral("id")).toString(), name);
+            m_libraryBox->addItem(name);
         }
-        reply->deleteLater();
     }
     m_waitCursor.restore();
 }

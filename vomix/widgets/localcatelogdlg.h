@@ -7,6 +7,7 @@
 #include "waitcursor.h"
 
 class QComboBox;
+class QNetworkReply;
 
 // Picks one catalogue of a room (kind 0), product (1) or material (2)
 // library: a library box and a catalogue box filled from the server.
@@ -31,7 +32,7 @@ signals:
 
 public slots:
     void doSave();
-    void loadLibraryDone();
+    void loadLibraryDone(QNetworkReply *reply);
     void doChange(const QString &name);
 
 private:

@@ -3,6 +3,7 @@
 #include "popupview.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
+#include "vreply.h"
 
 #include <QKeyEvent>
 #include <QNetworkReply>
@@ -25,7 +26,7 @@ ProductSearchBox::ProductSearchBox(QWidget *parent)
         QTimer::singleShot(500, this, &ProductSearchBox::doOffline);
     } else if (VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut"))) {
         if (QNetworkReply *reply = net->getData(QStringLiteral("&cmd=load_all_product")))
-            connect(reply, &QNetworkReply::finished, this, &ProductSearchBox::loadCustomersDone);
+            Fendal::VReply::onFinished(reply, this, &ProductSearchBox::loadCustomersDone);
     }
 }
 
@@ -43,13 +44,9 @@ void ProductSearchBox::connectPopup()
             Qt::UniqueConnection);
 }
 
-void ProductSearchBox::loadCustomersDone()
+void ProductSearchBox::loadCustomersDone(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QByteArray body = reply->readAll();
-    reply->deleteLater();
     m_popup->loadFromText(QString::fromUtf8(body));
     connectPopup();
 }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 class PopupView;
+class QNetworkReply;
 
 // A line edit that picks a product from the full product list: the list
 // drops down under it and narrows as one types (the text is a regular
@@ -29,7 +30,7 @@ signals:
 
 public slots:
     void showCompleter();
-    void loadCustomersDone();
+    void loadCustomersDone(QNetworkReply *reply);
     void doOffline();
     void confirmCompleter();
     void fillInfo(const QString &id, const QString &name);

@@ -3,6 +3,7 @@
 #include "photomanager.h"
 #include "testmain.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
 
 #include <QBuffer>
@@ -24,6 +25,7 @@ private slots:
     void userOffline();
     void versionCheck();
     void versionCheckOnError();
+    void versionAnswerDuringAProductWaitComesAfterIt();
     void productById_data();
     void productById();
     void unreadMark();
@@ -35,8 +37,9 @@ private slots:
     void configuredAddresses();
 
 private:
-    // A GET on the endpoint whose end is handed to `slot` of the util.
-    QNetworkReply *replyInto(MainWindowUtil *util, const char *slot, const QString &cmd);
+    // A GET on the endpoint whose end is handed to `handler` of the util.
+    QNetworkReply *replyInto(MainWindowUtil *util, void (MainWindowUtil::*handler)(QNetworkReply *),
+                             const QString &cmd);
 
     FakeMakerService *m_service = nullptr;
 };
@@ -64,11 +67,11 @@ void TestMainWindowUtil::init()
     m_service->setDefaultReply(FakeMakerService::text("no"));
 }
 
-QNetworkReply *TestMainWindowUtil::replyInto(MainWindowUtil *util, const char *slot, const QString &cmd)
+QNetworkReply *TestMainWindowUtil::replyInto(MainWindowUtil *util, void (MainWindowUtil::*handler)(QNetworkReply *),
+                                             const QString &cmd)
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance("app-dolmu")->getData(cmd);
-    if (reply)
-        connect(reply, SIGNAL(finished()), util, slot);
+    Fendal::VReply::onFinished(reply, util, handler);
     return reply;
 }
 
@@ -109,6 +112,39 @@ void TestMainWindowUtil::versionCheckOnError()
     QVERIFY(spy.wait(10000));
     QCOMPARE(spy.first().first().toString(), QString());
     Fendal::VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
+}
+
+// The version check is answered while the util waits for a product: the
+// answer is reported once, after the product has come back.
+void TestMainWindowUtil::versionAnswerDuringAProductWaitComesAfterIt()
+{
+    FakeMakerService::Reply version = FakeMakerService::json("{\"version\":\"3.2\"}");
+    version.held = true;
+    m_service->onCommand("get_all_version", version);
+    FakeMakerService::Reply product = FakeMakerService::json("{\"product\":{\"id\":\"5\"}}");
+    product.held = true;
+    m_service->onCommand("load_product_by_id", product);
+    Fendal::VNetwork *versions = Fendal::VNetwork::getInstance("app-dolmu");
+
+    MainWindowUtil util;
+    QStringList events;
+    connect(&util, &MainWindowUtil::sisNewVersion, this, [&](const QString &text) { events << text; });
+    util.checkNewVersion();
+    QVERIFY(m_service->waitForHeld(1));
+
+    // the product is released only once the version answer is in
+    const QMetaObject::Connection arrived = connect(versions, &QNetworkAccessManager::finished, this, [this] {
+        QVERIFY(m_service->release("load_product_by_id"));
+    });
+    m_service->whenHeld("load_product_by_id", this, [this] { QVERIFY(m_service->release("get_all_version")); });
+    events << util.loadProductById("5");
+    disconnect(arrived);
+    QCOMPARE(events, QStringList({"{\"product\":{\"id\":\"5\"}}"}));
+
+    QTRY_COMPARE(events.size(), 2);
+    QCOMPARE(events.last(), QString("{\"version\":\"3.2\"}"));
+    QVERIFY(m_service->roundTrip(versions));
+    QCOMPARE(events.size(), 2);
 }
 
 void TestMainWindowUtil::productById_data()
@@ -162,9 +198,9 @@ void TestMainWindowUtil::orderSetting()
     Fendal::VSetting().setValue("order_type", "wood");
     m_service->onCommand("load_order_setting", FakeMakerService::json(body));
     MainWindowUtil util;
-    QPointer<QNetworkReply> reply = replyInto(&util, SLOT(loadOrderSettingDone()), "&cmd=load_order_setting");
+    QPointer<QNetworkReply> reply = replyInto(&util, &MainWindowUtil::loadOrderSettingDone, "&cmd=load_order_setting");
     QVERIFY(reply);
-    QTRY_VERIFY(reply.isNull()); // the slot releases it
+    QTRY_VERIFY(reply.isNull()); // gone once handled
     QCOMPARE(Fendal::VSetting().value("order_type").toString(), stored);
 }
 
@@ -230,16 +266,16 @@ void TestMainWindowUtil::slotsIgnoreOtherCallers()
     MainWindowUtil util;
     QSignalSpy version(&util, &MainWindowUtil::sisNewVersion);
     QSignalSpy coins(&util, &MainWindowUtil::sloadGoldCoinDone);
-    util.isNewVersion();
-    util.loadGoldCoinDone();
-    util.loadOrderSettingDone();
-    util.loadMicroDone();
+    util.isNewVersion(nullptr);
+    util.loadGoldCoinDone(nullptr);
+    util.loadOrderSettingDone(nullptr);
+    util.loadMicroDone(nullptr);
     QCOMPARE(version.count(), 0);
     QCOMPARE(coins.count(), 0);
     QVERIFY(Fendal::VSetting().value("order_type").isNull());
 
     m_service->onCommand("gold", FakeMakerService::text("12"));
-    replyInto(&util, SLOT(loadGoldCoinDone()), "&cmd=gold");
+    replyInto(&util, &MainWindowUtil::loadGoldCoinDone, "&cmd=gold");
     QVERIFY(coins.wait(10000));
     QCOMPARE(coins.first().first().toString(), QString("12"));
 }

@@ -53,6 +53,7 @@ private slots:
     void commentIsSavedAndShown();
     void replyPrefixAloneSendsNothing();
     void refusedSaveWarns();
+    void savedCommentStaysWithItsItem();
     void boxGrowsWithRows();
 
 private:
@@ -404,6 +405,35 @@ void TestUnreadMessage::refusedSaveWarns()
     QVERIFY(answerer.lastSeen().texts.contains("保存出错:没有权限"));
     QVERIFY(box.rows().isEmpty());
     QVERIFY(box.lineEdit()->text().isEmpty());
+}
+
+// The box shows another item before the save is answered: the comment is
+// filed under the item it was written for, and the rows shown stay.
+void TestUnreadMessage::savedCommentStaysWithItsItem()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("save_comments", held);
+    QWidget host;
+    CommentManage box(&host);
+    box.setItem("1", "15");
+    box.lineEdit()->setText("门把手");
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QVERIFY(m_service->waitForHeld(1));
+
+    const QVariantMap other { { "fromName", "b" }, { "comments", "y" }, { "type", "2" }, { "type_id", "16" } };
+    box.setItem("2", "16", { other });
+    QSignalSpy count(&box, &CommentManage::sCountChange);
+    QVERIFY(m_service->releaseAndWaitHandled("save_comments", VNetwork::getInstance("comment")));
+
+    const QVariantList first = box.savedComments("15");
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(first.first().toMap().value("comments").toString(), QString("门把手"));
+    QCOMPARE(first.first().toMap().value("type").toString(), QString("1"));
+    QCOMPARE(box.savedComments("16"), QVariantList({ other }));
+    QCOMPARE(box.rows().size(), 1);
+    QCOMPARE(labelText(box.rows().first(), "lbContent"), QString("y"));
+    QCOMPARE(count.count(), 0);
 }
 
 void TestUnreadMessage::boxGrowsWithRows()

@@ -7,8 +7,13 @@
 #include "threadrunner.h"
 #include "vnetwork.h"
 #include "vpaths.h"
+#include "vreply.h"
 #include "vsetting.h"
+#include "vwait.h"
 
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QRandomGenerator>
 
 using VomixTest::FakeMakerService;
@@ -522,6 +527,81 @@ private slots:
         const qint64 waited = clock.elapsed();
         QVERIFY2(waited < 6000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
         QCOMPARE(m_service->requestCount(), 1);
+    }
+
+    void guiThreadTransferIsAQuietWait_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("download") << "download";
+        QTest::newRow("size query") << "size";
+        QTest::newRow("command") << "command";
+    }
+
+    // While the transfer is held a click, a key and another request's
+    // answer arrive. The widgets get nothing; the answer is handled once,
+    // after the transfer has returned.
+    void guiThreadTransferIsAQuietWait()
+    {
+        QFETCH(QString, kind);
+        FakeMakerService::Reply held = FakeMakerService::text("{\"size\":7}");
+        held.held = true;
+        m_service->onPath(QStringLiteral("/quiet/"), held);
+        m_service->onCommand(QStringLiteral("late"), FakeMakerService::text("late answer"));
+
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("send"), &window);
+        auto *edit = new QLineEdit(&window);
+        edit->move(0, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, &window, [&clicks] { ++clicks; });
+
+        QNetworkAccessManager other;
+        QStringList events;
+        int handled = 0;
+        bool handledInsideAWait = false;
+        m_service->whenHeld(QStringLiteral("/quiet/"), &window, [&] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A);
+            QNetworkReply *late = other.get(QNetworkRequest(QUrl(m_service->url(QStringLiteral("/api?&cmd=late")))));
+            Fendal::VReply::onFinished(late, &window, [&](QNetworkReply *reply) {
+                ++handled;
+                handledInsideAWait = Fendal::VWait::isWaiting();
+                events << QString::fromUtf8(reply->readAll());
+            });
+            // the transfer goes on only once the other answer is in
+            connect(late, &QNetworkReply::finished, m_service, [this] { m_service->release(QStringLiteral("/quiet/")); });
+        });
+
+        HttpFile file;
+        const QString url = m_service->url(QStringLiteral("/quiet/a.jpg"));
+        if (kind == QLatin1String("download")) {
+            QCOMPARE(file.downloadToFile(url, dest("quiet.jpg"), QString()), dest("quiet.jpg"));
+            QCOMPARE(contents(dest("quiet.jpg")), QByteArray("{\"size\":7}"));
+        } else if (kind == QLatin1String("size")) {
+            QCOMPARE(file.queryRemoteSize(url), 7);
+        } else {
+            file.sendServerRequest(url);
+            QCOMPARE(file.getServRet(), QStringLiteral("{\"size\":7}"));
+        }
+        events << QStringLiteral("returned");
+        QCOMPARE(m_service->requestCount(QStringLiteral("late")), 1);
+        QCOMPARE(clicks, 0);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(handled, 0);
+
+        QTRY_COMPARE(handled, 1);
+        QVERIFY(!handledInsideAWait);
+        QCOMPARE(events, QStringList({QStringLiteral("returned"), QStringLiteral("late answer")}));
+        QVERIFY(m_service->roundTrip(&other));
+        QCOMPARE(handled, 1);
+
+        // the same input reaches the widgets once nothing waits
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(edit->text(), QStringLiteral("a"));
     }
 };
 

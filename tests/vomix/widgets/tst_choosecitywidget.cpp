@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -38,6 +39,7 @@ private slots:
     void unreadableReply();
     void noSessionRestoresCursor();
     void inputsEnabled();
+    void answersDuringAWaitFillAfterItInArrivalOrder();
 
 private:
     static QByteArray cities();
@@ -285,6 +287,54 @@ void TestChooseCityWidget::inputsEnabled()
     QVERIFY(!w.lineEdit()->isEnabled());
     w.setInputsEnabled(true);
     QVERIFY(w.lineEdit()->isEnabled());
+}
+
+// Two boxes load; their answers come while a synchronous request waits, the
+// second box's first. Neither box changes during the wait; afterwards each
+// fills once, in the order the answers came.
+void TestChooseCityWidget::answersDuringAWaitFillAfterItInArrivalOrder()
+{
+    FakeMakerService::Reply held = FakeMakerService::json(cities());
+    held.held = true;
+    m_service->onCommand("load_all_city", held);
+    FakeMakerService::Reply slow = FakeMakerService::text("yes");
+    slow.held = true;
+    m_service->onCommand("check_city", slow);
+    VNetwork *net = VNetwork::getInstance("defalut");
+
+    ChooseCityWidget first;
+    ChooseCityWidget second;
+    QVERIFY(m_service->waitForHeld(2));
+    const QStringList before = items(first.provinceBox());
+    QStringList filled;
+    connect(&first, &ChooseCityWidget::loadFinished, this, [&] { filled << "first:" + items(first.provinceBox()).join(','); });
+    connect(&second, &ChooseCityWidget::loadFinished, this, [&] { filled << "second:" + items(second.provinceBox()).join(','); });
+
+    // held now: the first box's list, the second's, the synchronous request
+    int citiesIn = 0;
+    const QMetaObject::Connection arrivals = connect(net, &QNetworkAccessManager::finished, this, [&](QNetworkReply *reply) {
+        if (!reply->url().toString().contains("load_all_city"))
+            return;
+        if (++citiesIn == 1)
+            QVERIFY(m_service->releaseAt(0));
+        else
+            QVERIFY(m_service->release("check_city"));
+    });
+    m_service->whenHeld("check_city", this, [this] { QVERIFY(m_service->releaseAt(1)); });
+
+    QCOMPARE(net->runCmd("&cmd=check_city"), QString("yes"));
+    disconnect(arrivals);
+    QCOMPARE(citiesIn, 2);
+    QVERIFY(filled.isEmpty());
+    QCOMPARE(items(first.provinceBox()), before);
+    QCOMPARE(items(second.provinceBox()), before);
+
+    QTRY_COMPARE(filled.size(), 2);
+    const QString full = "所在省,浙江,安徽,北京";
+    QCOMPARE(filled, QStringList({"second:" + full, "first:" + full}));
+    QVERIFY(m_service->roundTrip(net));
+    QCOMPARE(filled.size(), 2);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 VOMIX_TEST_MAIN(TestChooseCityWidget)
