@@ -6,7 +6,7 @@
 #include "localordertableviewitemoperationwidget.h"
 #include "locaordermainwgt.h"
 #include "ordercommonheaderview.h"
-#include "ordermoney.h"
+#include "money.h"
 #include "orderhttprequestutil.h"
 #include "tiplabel.h"
 #include "vjson.h"
@@ -62,18 +62,18 @@ void LocalOrderMainTableView::fillRows()
         qint64 money = 0;
         for (const QVariant &line : group.value(QStringLiteral("orders")).toList()) {
             const QVariantMap map = line.toMap();
-            money += OrderMoney::cents(map.value(QStringLiteral("price")))
-                    + OrderMoney::cents(map.value(QStringLiteral("other_price")));
+            money += Money::fromVariant(map.value(QStringLiteral("price")))
+                    + Money::fromVariant(map.value(QStringLiteral("other_price")));
         }
-        const qint64 deposit = OrderMoney::cents(group.value(QStringLiteral("down_payment")));
+        const qint64 deposit = Money::fromVariant(group.value(QStringLiteral("down_payment")));
         const qint64 rest = deposit > money ? 0 : money - deposit;
         const QStringList texts{group.value(QStringLiteral("name")).toString(),
                                 group.value(QStringLiteral("address")).toString(),
                                 group.value(QStringLiteral("tel")).toString(),
                                 twoLineTime(group.value(QStringLiteral("create_time")).toString()),
-                                OrderMoney::wholeText(money),
-                                OrderMoney::wholeText(deposit),
-                                OrderMoney::wholeText(rest)};
+                                Money::wholeText(money),
+                                Money::wholeText(deposit),
+                                Money::wholeText(rest)};
         QList<QStandardItem *> items;
         auto *check = new QStandardItem;
         check->setData(QLatin1String(kUnchecked), Qt::DecorationRole);

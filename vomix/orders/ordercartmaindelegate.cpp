@@ -1,6 +1,6 @@
 #include "ordercartmaindelegate.h"
 
-#include "ordermoney.h"
+#include "money.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -62,7 +62,7 @@ QString OrderCartMainDelegate::unitPriceText(const QModelIndex &index)
 
 QString OrderCartMainDelegate::totalText(const QModelIndex &index)
 {
-    return OrderMoney::wholeText(index.data(Qt::UserRole + 7).toLongLong());
+    return Money::wholeText(index.data(Qt::UserRole + 7).toLongLong());
 }
 
 void OrderCartMainDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -5,7 +5,6 @@
 #include "ordercellamountwgt.h"
 #include "ordercommonheaderview.h"
 #include "orderimageviewer.h"
-#include "ordermoney.h"
 #include "vdatabase.h"
 
 #include <QDebug>
@@ -61,7 +60,7 @@ void OrderCartMainTableView::fillRows()
         auto *price = new QStandardItem;
         price->setData(map.value(QStringLiteral("money_unit")).toString(), MoneyUnitRole);
         price->setData(map.value(QStringLiteral("unit")).toInt(), UnitRole);
-        const qint64 total = OrderMoney::cents(map.value(QStringLiteral("money_all")));
+        const qint64 total = Money::fromVariant(map.value(QStringLiteral("money_all")));
         price->setData(total, MoneyAllRole);
         price->setData(total, LoadedMoneyAllRole);
         items << price;
@@ -148,12 +147,12 @@ void OrderCartMainTableView::OnAmountChanged(int row, int, int amount)
     if (editor) {
         const int loadedAmount = editor->baseAmount().toInt();
         // a line loaded with no piece has no per-piece price: its total stays
-        total = loadedAmount != 0 ? OrderMoney::share(loadedTotal, amount, loadedAmount) : loadedTotal;
+        total = loadedAmount != 0 ? Money::share(loadedTotal, amount, loadedAmount) : loadedTotal;
     }
     price->setData(total, MoneyAllRole);
 
     QVariantMap map = m_dataList.value(row).toMap();
-    map.insert(QStringLiteral("money_all"), OrderMoney::text(total));
+    map.insert(QStringLiteral("money_all"), Money::shortText(total));
     map.insert(QStringLiteral("count"), amount);
     if (row >= 0 && row < m_dataList.size())
         m_dataList[row] = map;

@@ -3,7 +3,7 @@
 #include "confirmdlg.h"
 #include "ordercartmaintableview.h"
 #include "ordercommonheaderview.h"
-#include "ordermoney.h"
+#include "money.h"
 #include "paginationtool.h"
 #include "vdatabase.h"
 
@@ -228,7 +228,7 @@ void OrderCartMainWgt::onBtnBalanceClicked(bool)
             line.insert(QLatin1String(key), map.value(QLatin1String(key)).toString());
         // money goes on as the exact amount it stands for
         for (const char *key : {"money_unit", "money_all"})
-            line.insert(QLatin1String(key), OrderMoney::text(OrderMoney::cents(map.value(QLatin1String(key)))));
+            line.insert(QLatin1String(key), Money::shortText(Money::fromVariant(map.value(QLatin1String(key)))));
         lines << line;
     }
     emit btnBalanceClicked(FROM_CART_PAGE, lines);

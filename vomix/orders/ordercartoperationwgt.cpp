@@ -9,7 +9,6 @@
 #include "ordercartoperationtableview.h"
 #include "orderhttprequestutil.h"
 #include "ordermessagebox.h"
-#include "ordermoney.h"
 #include "ordertableviewitemwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -371,7 +370,7 @@ qint64 OrderCartOperationWgt::totalCents() const
 
 void OrderCartOperationWgt::onTotalPriceChanged()
 {
-    m_labelTotalPrice->setText(OrderMoney::text(totalCents()));
+    m_labelTotalPrice->setText(Money::shortText(totalCents()));
 }
 
 void OrderCartOperationWgt::onPriceChanged(int, double)

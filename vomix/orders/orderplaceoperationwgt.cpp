@@ -3,7 +3,6 @@
 #include "confirmdlg.h"
 #include "money.h"
 #include "orderhttprequestutil.h"
-#include "ordermoney.h"
 #include "orderplaceoperationtableview.h"
 #include "orderthreadhelper.h"
 #include "vcommand.h"
@@ -234,8 +233,8 @@ QVariantList OrderPlaceOperationWgt::orderList() const
         const QVariantMap line = lines.at(i).toMap();
         const QString id = line.value(QStringLiteral("id")).toString();
         const QString lineRules = line.value(QStringLiteral("rules")).toString();
-        const qint64 unitCents = OrderMoney::cents(line.value(QStringLiteral("other_price")))
-                + OrderMoney::cents(line.value(QStringLiteral("vip_price")));
+        const qint64 unitCents = Money::fromVariant(line.value(QStringLiteral("other_price")))
+                + Money::fromVariant(line.value(QStringLiteral("vip_price")));
         const double unit = Money::toDouble(unitCents);
         const double all = Money::toDouble(
                 Money::times(unitCents, line.value(QStringLiteral("amount")).toString().toInt()));

@@ -5,7 +5,6 @@
 #include "optionwidgetintableview.h"
 #include "orderformatloader.h"
 #include "orderimageviewer.h"
-#include "ordermoney.h"
 #include "ordertableviewitemwidget_elementwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -378,18 +377,18 @@ void OrderTableViewItemWidget::loadLine()
     }
 
     const int count = m_line.value(QStringLiteral("count")).toInt();
-    const qint64 amount = OrderMoney::cents(m_line.value(cart ? QStringLiteral("money_all") : QStringLiteral("price")));
+    const qint64 amount = Money::fromVariant(m_line.value(cart ? QStringLiteral("money_all") : QStringLiteral("price")));
     m_loadedCount = count > 0 ? count : 0;
     m_loadedCents = count > 0 ? amount : 0;
-    m_pieceCents = count <= 0 && cart ? OrderMoney::cents(m_line.value(QStringLiteral("money_unit"))) : 0;
+    m_pieceCents = count <= 0 && cart ? Money::fromVariant(m_line.value(QStringLiteral("money_unit"))) : 0;
     m_account->setText(m_line.value(QStringLiteral("count")).toString());
 
     if (cart) {
-        m_amount->setText(OrderMoney::text(OrderMoney::cents(m_line.value(QStringLiteral("money_all")))));
+        m_amount->setText(Money::shortText(Money::fromVariant(m_line.value(QStringLiteral("money_all")))));
     } else {
-        const qint64 other = OrderMoney::cents(m_line.value(QStringLiteral("other_price")));
-        m_amount->setText(OrderMoney::text(other + OrderMoney::cents(m_line.value(QStringLiteral("offer_price")))));
-        m_otherPrice->setText(OrderMoney::text(other));
+        const qint64 other = Money::fromVariant(m_line.value(QStringLiteral("other_price")));
+        m_amount->setText(Money::shortText(other + Money::fromVariant(m_line.value(QStringLiteral("offer_price")))));
+        m_otherPrice->setText(Money::shortText(other));
     }
 
     const int status = m_group.value(QStringLiteral("status")).toInt();
@@ -672,13 +671,13 @@ double OrderTableViewItemWidget::lineMoney() const
 qint64 OrderTableViewItemWidget::piecesCents(int count) const
 {
     if (m_loadedCount > 0)
-        return OrderMoney::share(m_loadedCents, count, m_loadedCount);
+        return Money::share(m_loadedCents, count, m_loadedCount);
     return Money::times(m_pieceCents, count);
 }
 
 void OrderTableViewItemWidget::showTotal(qint64 cents)
 {
-    m_amount->setText(OrderMoney::text(cents));
+    m_amount->setText(Money::shortText(cents));
     m_totalCents = cents;
     emit PriceChanged(m_row, Money::toDouble(cents));
 }
@@ -689,7 +688,7 @@ void OrderTableViewItemWidget::onAccountChanged(QString text)
     const qint64 amount = piecesCents(count);
     m_line.insert(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price"), Money::toDouble(amount));
     m_line.insert(QStringLiteral("count"), text);
-    showTotal(OrderMoney::cents(m_line.value(QStringLiteral("other_price"))) + amount);
+    showTotal(Money::fromVariant(m_line.value(QStringLiteral("other_price"))) + amount);
     emit AccountChanged(m_row, count);
 }
 
@@ -698,7 +697,7 @@ void OrderTableViewItemWidget::onOtherPriceChanged(QString text)
     const qint64 other = Money::units(text);
     m_line.insert(QStringLiteral("other_price"), Money::toDouble(other));
     const qint64 amount =
-            OrderMoney::cents(m_line.value(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price")));
+            Money::fromVariant(m_line.value(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price")));
     showTotal(other + amount);
 }
 

@@ -1,6 +1,7 @@
 #include "money.h"
 
 #include <QLocale>
+#include <QVariant>
 
 #include <limits>
 
@@ -158,6 +159,36 @@ bool timesText(qint64 value, const QString &factor, qint64 *result, int places)
     if (result)
         *result = qint64(rounded);
     return true;
+}
+
+qint64 share(qint64 value, qint64 count, qint64 of)
+{
+    if (of == 0)
+        return 0;
+    __int128 product = __int128(value) * count;
+    const bool negative = (product < 0) != (of < 0);
+    if (product < 0)
+        product = -product;
+    const __int128 divisor = of < 0 ? -__int128(of) : __int128(of);
+    const __int128 rounded = (product * 2 + divisor) / (divisor * 2);
+    return qint64(negative ? -rounded : rounded);
+}
+
+qint64 fromVariant(const QVariant &value, int places)
+{
+    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float)
+        return fromDouble(value.toDouble(), places);
+    return units(value.toString(), places);
+}
+
+QString shortText(qint64 value, int places)
+{
+    return toText(value, places, true);
+}
+
+QString wholeText(qint64 value, int places)
+{
+    return toText(rescale(value, places, 0), 0);
 }
 
 qint64 rescale(qint64 value, int fromPlaces, int toPlaces)

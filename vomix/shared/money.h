@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QVariant;
+
 // Money kept exact: an amount is a whole number of the smallest unit kept
 // (cents, or thousandths where three places are kept). Text is read into
 // units, sums and products are taken in integers and rounded half away from
@@ -41,6 +43,21 @@ qint64 times(qint64 units, qint64 count);
 // units × a decimal factor given as text ("1.5", a quantity or an area),
 // rounded half away from zero once; false when the factor is no number.
 bool timesText(qint64 units, const QString &factor, qint64 *result, int places = Cents);
+
+// units × count / of, rounded half away from zero once: a line's total for
+// another count, from the total it was loaded with. 0 when `of` is 0.
+qint64 share(qint64 units, qint64 count, qint64 of);
+
+// The units of an amount as it is held: a double (a JSON number, an SQLite
+// REAL) by its shortest spelling, anything else as text; 0 for no amount.
+qint64 fromVariant(const QVariant &value, int places = Cents);
+
+// "300.3", "19.99", "351": every place that is not a trailing zero.
+QString shortText(qint64 units, int places = Cents);
+
+// Rounded half away from zero to whole units of currency, for lists that
+// show no cents.
+QString wholeText(qint64 units, int places = Cents);
 
 // Changes the places kept, rounding half away from zero when places are dropped.
 qint64 rescale(qint64 units, int fromPlaces, int toPlaces);

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QVariant>
 
 // Amounts are read, added and multiplied exactly; the number sent for an
 // amount reads back as that amount.
@@ -24,8 +25,59 @@ private slots:
     void productsRoundOnce();
     void fromReplyNumbers_data();
     void fromReplyNumbers();
+    void shareOfALoadedTotal_data();
+    void shareOfALoadedTotal();
+    void heldAmounts_data();
+    void heldAmounts();
     void tooLargeIsRefused();
 };
+
+void TestMoney::shareOfALoadedTotal_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<qint64>("of");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("300.30 for 3, now 4") << qint64(30030) << qint64(4) << qint64(3) << qint64(40040);
+    QTest::newRow("100 for 3, now 1") << qint64(10000) << qint64(1) << qint64(3) << qint64(3333);
+    QTest::newRow("half rounds away") << qint64(1) << qint64(1) << qint64(2) << qint64(1);
+    QTest::newRow("negative half away") << qint64(-1) << qint64(1) << qint64(2) << qint64(-1);
+    QTest::newRow("of nothing") << qint64(500) << qint64(2) << qint64(0) << qint64(0);
+}
+
+void TestMoney::shareOfALoadedTotal()
+{
+    QFETCH(qint64, total);
+    QFETCH(qint64, count);
+    QFETCH(qint64, of);
+    QFETCH(qint64, cents);
+    QCOMPARE(Money::share(total, count, of), cents);
+}
+
+void TestMoney::heldAmounts_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("shortText");
+    QTest::addColumn<QString>("wholeText");
+    QTest::newRow("stored double") << QVariant(300.29999999999995) << qint64(30030) << "300.3" << "300";
+    QTest::newRow("text") << QVariant(QStringLiteral("350.7")) << qint64(35070) << "350.7" << "351";
+    QTest::newRow("half yuan") << QVariant(QStringLiteral("0.5")) << qint64(50) << "0.5" << "1";
+    QTest::newRow("negative half") << QVariant(QStringLiteral("-2.5")) << qint64(-250) << "-2.5" << "-3";
+    QTest::newRow("no amount") << QVariant(QStringLiteral("abc")) << qint64(0) << "0" << "0";
+    QTest::newRow("null") << QVariant() << qint64(0) << "0" << "0";
+}
+
+void TestMoney::heldAmounts()
+{
+    QFETCH(QVariant, value);
+    QFETCH(qint64, cents);
+    QFETCH(QString, shortText);
+    QFETCH(QString, wholeText);
+    QCOMPARE(Money::fromVariant(value), cents);
+    QCOMPARE(Money::shortText(cents), shortText);
+    QCOMPARE(Money::wholeText(cents), wholeText);
+}
 
 void TestMoney::readsText_data()
 {
