@@ -95,20 +95,11 @@ void OrderMeasureMainWgt::loadData(QString state)
                         {QStringLiteral("state"), state}});
 }
 
-// One request object per load: its answer comes back under its own
-// request's id, whatever else was asked meanwhile, and fills only while its
-// load is the newest of its kind.
 OrderHttpRequestUtil *OrderMeasureMainWgt::loadRequest(LoadSerial &loads)
 {
-    const quint64 serial = loads.begin();
-    auto *request = new OrderHttpRequestUtil(this);
-    connect(request, &OrderHttpRequestUtil::doRequestDone, this,
-            [this, request, serial, &loads](QString action, QString content) {
-                request->deleteLater();
-                if (loads.isLatest(serial))
-                    onDoRequestDone(action, content);
-            });
-    return request;
+    return OrderHttpRequestUtil::forLoad(this, loads, [this](const QString &action, const QString &content) {
+        onDoRequestDone(action, content);
+    });
 }
 
 void OrderMeasureMainWgt::requestPage(int page)

@@ -1,5 +1,7 @@
 #include "orderhttprequestutil.h"
 
+#include "loadserial.h"
+
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -66,6 +68,21 @@ QString segment(const QString &text)
 OrderHttpRequestUtil::OrderHttpRequestUtil(QObject *parent)
     : QObject(parent)
 {
+}
+
+OrderHttpRequestUtil *OrderHttpRequestUtil::forLoad(
+        QObject *owner, LoadSerial &loads,
+        std::function<void(const QString &action, const QString &content)> handler)
+{
+    const quint64 serial = loads.begin();
+    auto *request = new OrderHttpRequestUtil(owner);
+    connect(request, &OrderHttpRequestUtil::doRequestDone, owner,
+            [request, serial, &loads, handler](QString action, QString content) {
+                request->deleteLater();
+                if (loads.isLatest(serial))
+                    handler(action, content);
+            });
+    return request;
 }
 
 void OrderHttpRequestUtil::send(const char *id, Tie tie, Method method, const char *endpoint, const QString &path,

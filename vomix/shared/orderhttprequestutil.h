@@ -8,6 +8,9 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <functional>
+
+class LoadSerial;
 
 class QNetworkReply;
 
@@ -48,6 +51,13 @@ public:
     static const char *const ACTION_SEARCH_NEW_ORDER;
 
     explicit OrderHttpRequestUtil(QObject *parent = nullptr);
+
+    // A request object for one load of `loads`, owned by `owner`: its answer
+    // reaches `handler` only while that load is the newest of its kind (a
+    // shared object would hand every answer the id of the last request), and
+    // the object goes once answered.
+    static OrderHttpRequestUtil *forLoad(QObject *owner, LoadSerial &loads,
+                                         std::function<void(const QString &action, const QString &content)> handler);
 
     QString currentRequestId() const { return m_currentId; }
     int outstandingMapped() const { return m_replyIds.size(); }
