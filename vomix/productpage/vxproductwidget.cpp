@@ -13,6 +13,7 @@
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "vxbaseview.h"
 #include "vxproductbomview.h"
 #include "vxproductdetailmodel.h"
@@ -32,7 +33,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -656,6 +656,18 @@ void VXProductWidget::detailClicked(QModelIndex index)
     const QString url = index.data(DetailUrlRole).toString();
     const QRect area = availableArea();
 
+    // Fetched before the viewer is made, so the wait holds nothing of it. A
+    // server that never answers must not hold the page for good.
+    QPixmap picture;
+    {
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+        const bool ended = Fendal::VWait::forReply(reply, Fendal::VNetwork::commandTimeout());
+        if (ended && reply->error() == QNetworkReply::NoError)
+            picture.loadFromData(reply->readAll());
+        delete reply;
+    }
+
     auto *viewer = new QWidget(this);
     viewer->setObjectName(QStringLiteral("detailViewer"));
     viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -682,19 +694,6 @@ void VXProductWidget::detailClicked(QModelIndex index)
     label->setObjectName(QStringLiteral("detailPicture"));
     layout->addWidget(label);
     layout->addStretch();
-
-    // A server that never answers must not hold the page for good.
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
-    Fendal::VNetwork::limitWait(reply);
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    QPixmap picture;
-    if (reply->error() == QNetworkReply::NoError)
-        picture.loadFromData(reply->readAll());
-    delete reply;
     if (!picture.isNull())
         label->setPixmap(picture.scaledToHeight(area.height(), Qt::FastTransformation));
     viewer->show();

@@ -3,6 +3,7 @@
 #include "accessoutil.h"
 #include "imageload.h"
 #include "photomanager.h"
+#include "vwait.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -60,7 +61,14 @@ void AccessoHoriView::loadAccesso(QString cid)
         m_loadTimer = new QTimer(this);
         m_loadTimer->setSingleShot(true);
         m_loadTimer->setInterval(500);
-        connect(m_loadTimer, &QTimer::timeout, this, &AccessoHoriView::loadAccessoDone);
+        // filling starts over what a wait may hold; a catalogue chosen since
+        // has the timer running again and fills on its own
+        connect(m_loadTimer, &QTimer::timeout, this, [this] {
+            Fendal::VWait::whenQuiet(this, [this] {
+                if (!m_loadTimer->isActive())
+                    loadAccessoDone();
+            });
+        });
     }
     m_loadTimer->start();
 }

@@ -7,6 +7,7 @@
 #include "editscene.h"
 #include "editview.h"
 #include "usernotice.h"
+#include "vwait.h"
 #include "warndlg.h"
 
 #include <QApplication>
@@ -77,10 +78,13 @@ EditDlg::EditDlg(const QString &roomId, QWidget *parent)
     connect(m_view, &EditView::sundo, this, &EditDlg::undo);
     connect(m_logic, &EditLogic::setupDone, this, &EditDlg::setImage);
 
-    const int serial = ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     QTimer::singleShot(0, this, [this, roomId, serial] {
-        if (serial == m_loadSerial)
-            startLoad(roomId);
+        // loading clears the editor's items: not under a wait that holds them
+        Fendal::VWait::whenQuiet(this, [this, roomId, serial] {
+            if (m_loads.isLatest(serial))
+                startLoad(roomId);
+        });
     });
 }
 
@@ -153,7 +157,7 @@ void EditDlg::loadRoom(const QString &roomId)
     m_changed = false;
     // the history points at the items that the next picture replaces
     m_undoStack->clear();
-    ++m_loadSerial;
+    m_loads.dropAll();
     startLoad(roomId);
 }
 

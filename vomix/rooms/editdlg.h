@@ -1,6 +1,8 @@
 #ifndef EDITDLG_H
 #define EDITDLG_H
 
+#include "loadserial.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -95,7 +97,7 @@ private:
     bool m_loaded = false;
     bool m_pictureMissing = false;
     bool m_closingAfterSave = false;
-    int m_loadSerial = 0;
+    LoadSerial m_loads;
 };
 
 #endif // EDITDLG_H

@@ -9,10 +9,10 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "waitcursor.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QGraphicsPixmapItem>
 #include <QImage>
 #include <QNetworkReply>
@@ -26,6 +26,7 @@ using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VReply;
 using Fendal::VSetting;
+using Fendal::VWait;
 
 namespace {
 
@@ -65,12 +66,15 @@ void EditLogic::load(const QString &roomId)
     m_areaNames.clear();
     m_roomId = roomId;
     VSetting().setValue(QStringLiteral("room_id"), roomId);
-    const int serial = ++m_serial;
+    const quint64 serial = m_loads.begin();
 
     if (m_localMode) {
         QTimer::singleShot(500, this, [this, serial] {
-            if (serial == m_serial)
-                doOffLine();
+            // the areas it makes replace what a wait may still hold
+            VWait::whenQuiet(this, [this, serial] {
+                if (m_loads.isLatest(serial))
+                    doOffLine();
+            });
         });
         return;
     }
@@ -81,10 +85,10 @@ void EditLogic::load(const QString &roomId)
     VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 }
 
-void EditLogic::loadDataDone(QNetworkReply *reply, int serial)
+void EditLogic::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
     // an answer to a load that a later one replaced
-    if (serial != m_serial)
+    if (!m_loads.isLatest(serial))
         return;
     const QString text = QString::fromUtf8(reply->readAll());
     bool ok = false;
@@ -107,7 +111,7 @@ void EditLogic::loadDataDone(QNetworkReply *reply, int serial)
     m_areaData.insert(QStringLiteral("-1"), room);
 
     fetchPicture(room.value(QStringLiteral("file_url")).toString());
-    if (serial != m_serial)
+    if (!m_loads.isLatest(serial))
         return; // a newer load came in while the picture was downloading
 
     bool rowsGiveAreas = false;
@@ -125,7 +129,7 @@ void EditLogic::loadDataDone(QNetworkReply *reply, int serial)
 
 void EditLogic::doOffLine()
 {
-    const int serial = m_serial;
+    const quint64 serial = m_loads.latest();
     QSqlDatabase db = VDataBase::getInstance()->getDataBase();
     QSqlQuery room(db);
     room.prepare(QStringLiteral("select select_area,shelter_area,door_count,light,overlap,turn_over,door_vcount,"
@@ -145,7 +149,7 @@ void EditLogic::doOffLine()
                 own.insert(QLatin1String(key), room.value(QLatin1String(key)).toInt());
             m_areaData.insert(QStringLiteral("-1"), own);
             fetchPicture(room.value(QStringLiteral("file_url")).toString());
-            if (serial != m_serial)
+            if (!m_loads.isLatest(serial))
                 return;
         }
     } else {
@@ -213,6 +217,8 @@ void EditLogic::fetchPicture(const QString &fileUrl)
                                     ? fileUrl
                                     : VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
                                           + QLatin1Char('/') + fileUrl;
+        // the editor's items and this load's rows wait with it
+        VWait::Scope quiet;
         HttpFile file;
         file.setObjectName(QStringLiteral("room_") + m_roomId);
         connect(&file, &HttpFile::sDownloadProcess, this,
@@ -343,13 +349,9 @@ bool EditLogic::postAreas(const QVariantList &regions, const QString &shelter, Q
         if (reply) {
             // a silent server must not hold the editor: the reply is cut
             // after the command time-out
-            VNetwork::limitWait(reply);
-            QEventLoop loop;
-            connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            if (!reply->isFinished())
-                loop.exec();
+            const bool ended = VWait::forReply(reply, VNetwork::commandTimeout());
             if (reply) {
-                if (reply->isOpen())
+                if (ended && reply->isOpen())
                     text = QString::fromUtf8(reply->readAll());
                 reply->deleteLater();
             }

@@ -1,6 +1,8 @@
 #ifndef EDITLOGIC_H
 #define EDITLOGIC_H
 
+#include "loadserial.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -68,12 +70,12 @@ signals:
     void sDownloadProcess(qlonglong received, qlonglong total, HttpFile *file);
 
 private:
-    void loadDataDone(QNetworkReply *reply, int serial);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
     void fetchPicture(const QString &fileUrl);
     void applyAreaRow(const QString &outline, const QString &frame, const QString &name, bool *rowsGiveAreas);
     void takePreset(const QString &pid);
 
-    int m_serial = 0;
+    LoadSerial m_loads;
     bool m_localMode = false;
     QStringList m_regionParts;
     QStringList m_areaNames;

@@ -9,6 +9,7 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vwait.h"
 
 #include <QFile>
 #include <QImage>
@@ -115,6 +116,9 @@ void RoomAddView::handleRooms(const QString &text)
     if (!ok)
         return;
     const QString root = VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath();
+    // the pictures are fetched one by one while the list fills: nothing may
+    // refill or clear it meanwhile
+    Fendal::VWait::Scope quiet;
     for (const QVariant &entry : rooms) {
         const QVariantMap room = entry.toMap();
         const QString thumbUrl = room.value(QStringLiteral("thumb_url")).toString();

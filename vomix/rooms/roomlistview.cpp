@@ -9,6 +9,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vwait.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>
@@ -89,8 +90,11 @@ void RoomListView::startLoad(int serial, void (RoomListView::*offLine)(), const 
 {
     if (VSetting().isOffLine()) {
         QTimer::singleShot(OffLineDelayMs, this, [this, serial, offLine] {
-            if (isLatestLoad(serial))
-                (this->*offLine)();
+            // refilling drops the rows a wait may hold
+            Fendal::VWait::whenQuiet(this, [this, serial, offLine] {
+                if (isLatestLoad(serial))
+                    (this->*offLine)();
+            });
         });
         return;
     }

@@ -24,6 +24,7 @@
 #include "vreply.h"
 #include "vjson.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "waitdlg.h"
 
 #include <QAction>
@@ -135,7 +136,10 @@ void RoomView::loadData(const QString &cid, const QString &text)
     m_shown.clear();
     m_cid = cid;
     verticalScrollBar()->setValue(0);
-    QTimer::singleShot(500, this, &RoomView::loadDataFromLocal);
+    QTimer::singleShot(500, this, [this] {
+        // refilling drops the rooms a wait may hold
+        Fendal::VWait::whenQuiet(this, [this] { loadDataFromLocal(); });
+    });
 }
 
 void RoomView::loadDataFromLocal()

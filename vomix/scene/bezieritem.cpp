@@ -5,10 +5,12 @@
 #include "httpfile.h"
 #include "photomanager.h"
 #include "vnetwork.h"
+#include "vwait.h"
 
 #include <QGraphicsSceneDragDropEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QTransform>
 
@@ -162,10 +164,17 @@ void BezierItem::applyBom(int bomId)
         const QString fullUrl = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
                 + QLatin1Char('/') + url;
         if (!url.isEmpty() && url != QLatin1String("''")) {
-            HttpFile file;
-            // Photos are kept as Base64 text, which the local photo path decodes.
-            if (!file.downloadToFile(fullUrl, cachePath, QString()).isEmpty())
-                PhotoManager::encodePhotoFileAsBase64(cachePath);
+            const QPointer<BezierItem> alive(this);
+            {
+                // the curve and its group wait with it
+                Fendal::VWait::Scope quiet;
+                HttpFile file;
+                // Photos are kept as Base64 text, which the local photo path decodes.
+                if (!file.downloadToFile(fullUrl, cachePath, QString()).isEmpty())
+                    PhotoManager::encodePhotoFileAsBase64(cachePath);
+            }
+            if (!alive)
+                return;
         }
         picture = QPixmap(PhotoManager::localPhotoPath(bomId, QStringLiteral("bom")));
     }

@@ -13,6 +13,7 @@
 #include "httpfile.h"
 #include "matchdlg.h"
 #include "messagebutton.h"
+#include "money.h"
 #include "orderscene.h"
 #include "orderview.h"
 #include "photomanager.h"
@@ -32,6 +33,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "waitcursor.h"
 #include "waitdlg.h"
 #include "warndlg.h"
@@ -297,7 +299,18 @@ void CustomerOrder::connectSignals()
     connect(m_searchEdit, &QLineEdit::textChanged, this, &CustomerOrder::sSearchTextChanged);
     connect(m_catelog, &Catelog::clicked, this, &CustomerOrder::loadBom);
     connect(m_catelog, &Catelog::sMove, this, &CustomerOrder::doCatelogMove);
-    connect(m_util, &ProductCustomerUtil::sDetailData, this, &CustomerOrder::addDetailData, Qt::QueuedConnection);
+    // The entries come in after the tabs being built; by then another product
+    // may be on show, whose entries alone make the tab.
+    connect(m_util, &ProductCustomerUtil::sDetailData, this, [this](const QVariantList &details) {
+        const quint64 load = m_util->currentLoad();
+        QMetaObject::invokeMethod(
+                this,
+                [this, load, details] {
+                    if (m_util->isLatestLoad(load))
+                        addDetailData(details);
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 // ---- opening ------------------------------------------------------------------
@@ -335,10 +348,11 @@ void CustomerOrder::setProduct(ProductInfo *info)
     if (name.size() > 10)
         name = name.left(10) + QStringLiteral("...");
     lblProductType->setText(name);
-    m_priceTotal = m_product->price.toInt();
+    m_basePrice = Money::units(m_product->price);
+    m_materialPrices.clear();
     m_unit = m_product->unit.toInt();
-    qDebug() << "[CustomerOrder::setProduct]" << m_priceTotal << m_unit << m_product->note;
-    lblProductPrice->setText(tr("￥%1").arg(m_product->price));
+    qDebug() << "[CustomerOrder::setProduct]" << m_product->price << m_unit << m_product->note;
+    showPriceTotal();
     m_selection->colourId = m_product->defaultCid;
     if (!m_localMode) {
         const VSetting setting;
@@ -400,6 +414,9 @@ void CustomerOrder::clearProduct()
     m_attrBomNames.clear();
     m_attrBomName.clear();
     m_attrBomId.clear();
+    m_materialPrices.clear();
+    // details asked for the product that goes must not come in after it
+    m_util->dropLoads();
 
     m_colorView->setEditable(false);
     m_orderView->setEditMode(false);
@@ -675,6 +692,9 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
         m_waitDlg->hide();
         return;
     }
+    // The list's record is its own and the material's picture may be
+    // fetched below: the choice is taken as it was clicked.
+    const BomInfo chosen = *bom;
     const QString attribute = byList ? list->whatsThis() : m_tabWidget->tabText(m_tabWidget->currentIndex());
     m_orderView->setChangeOverFlag(byList);
     list->setClickDisabled(false);
@@ -683,55 +703,77 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
         return;
     }
     m_orderView->setBomAttrName(attribute);
-    const QString id = QString::number(bom->id);
+    const QString id = QString::number(chosen.id);
     const int at = m_attrNames.indexOf(attribute);
     if (at >= 0) {
         m_attrBomIds[at] = id;
-        m_attrBomNames[at] = bom->name;
+        m_attrBomNames[at] = chosen.name;
     } else {
         m_attrNames << attribute;
         m_attrBomIds << id;
-        m_attrBomNames << bom->name;
+        m_attrBomNames << chosen.name;
         syncAttrOrder();
     }
-    m_attrBomName.insert(attribute, bom->name);
+    m_attrBomName.insert(attribute, chosen.name);
 
     bool found = false;
-    QSqlQuery row = firstDetailRow(QStringLiteral("select style_id, bind_bom_id from bom where id = ?"), {bom->id}, &found);
+    QSqlQuery row = firstDetailRow(QStringLiteral("select style_id, bind_bom_id from bom where id = ?"), {chosen.id}, &found);
     if (found && !row.value(0).toString().isEmpty()) {
         applyGridStyle(attribute, row.value(0).toString(), row.value(1).toString());
-    } else if (byList && groupShows(attribute, bom->id)) {
+    } else if (byList && groupShows(attribute, chosen.id)) {
         // The view has laid the areas' defaults already; the list's own
         // choice of the same material would take it off again.
     } else {
         m_orderView->changeGridStyle(attribute, QVariantMap(), QList<int>());
-        m_orderView->changeBom(bom->id, byList, false);
+        m_orderView->changeBom(chosen.id, byList, false);
     }
     if (m_product) {
         m_product->bomAgain = byList;
         m_product->bomGroup = attribute;
-        m_product->bom = *bom;
+        m_product->bom = chosen;
     }
 
-    QString price = bom->price;
-    const VSetting setting;
-    if (!setting.isFactory()) {
-        bool has = false;
-        QSqlQuery coefficient = firstDetailRow(QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"),
-                                         {setting.value(QStringLiteral("client_id"))}, &has);
-        if (has)
-            price = QString::number(coefficient.value(0).toDouble() * price.toDouble(), 'g', 6);
-        QSqlQuery own = firstDetailRow(QStringLiteral("select price from client_bom_price where bid = ? and client_id = ?"),
-                                 {bom->id, setting.value(QStringLiteral("id"))}, &has);
-        if (has)
-            price = own.value(0).toString();
-    }
-    m_priceTotal += price.toInt();
-    lblProductPrice->setText(tr("￥%1").arg(m_priceTotal, 0, 10, QLatin1Char(' ')));
+    // The area's material replaces its last one in the sum.
+    m_materialPrices.insert(attribute, materialPrice(chosen));
+    showPriceTotal();
 
     m_waitDlg->hide();
     m_attrBomId.insert(attribute, id);
-    emit sAttrChanged(attribute, bom->name);
+    emit sAttrChanged(attribute, chosen.name);
+}
+
+qint64 CustomerOrder::materialPrice(const BomInfo &bom) const
+{
+    qint64 cents = Money::units(bom.price);
+    const VSetting setting;
+    if (setting.isFactory())
+        return cents;
+    bool has = false;
+    QSqlQuery coefficient = firstDetailRow(QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"),
+                                           {setting.value(QStringLiteral("client_id"))}, &has);
+    if (has) {
+        qint64 scaled = 0;
+        // a coefficient that is no number leaves nothing to pay, as it always did
+        cents = Money::timesText(cents, coefficient.value(0).toString(), &scaled) ? scaled : 0;
+    }
+    QSqlQuery own = firstDetailRow(QStringLiteral("select price from client_bom_price where bid = ? and client_id = ?"),
+                                   {bom.id, setting.value(QStringLiteral("id"))}, &has);
+    if (has)
+        cents = Money::units(own.value(0).toString());
+    return cents;
+}
+
+qint64 CustomerOrder::priceTotal() const
+{
+    qint64 total = m_basePrice;
+    for (qint64 cents : m_materialPrices)
+        total += cents;
+    return total;
+}
+
+void CustomerOrder::showPriceTotal()
+{
+    lblProductPrice->setText(tr("￥%1").arg(Money::toText(priceTotal())));
 }
 
 bool CustomerOrder::groupShows(const QString &group, int bid) const
@@ -801,6 +843,8 @@ void CustomerOrder::removeBom(ProductItem *item)
     // The item names its own area; the current tab may show another one.
     const QString attribute = item ? item->name() : m_tabWidget->tabText(m_tabWidget->currentIndex());
     m_attrBomId.remove(attribute);
+    if (m_materialPrices.remove(attribute) > 0)
+        showPriceTotal();
     if (m_detailWgt)
         m_detailWgt->onAttrRemoved(attribute);
 }
@@ -820,26 +864,29 @@ void CustomerOrder::fillColor(ColorInfo *colour)
 {
     if (!colour)
         return;
+    // the list's record may not outlive the picture's download below
+    const ColorInfo chosen = *colour;
     m_waitDlg->move(width() / 2 - 150, height() / 2 - 20);
     m_waitDlg->show();
     applyWatermark();
-    m_selection->colourId = QString::number(colour->id);
-    m_selection->colourName = colour->name;
-    m_orderView->setSceneTag(colour->name);
+    m_selection->colourId = QString::number(chosen.id);
+    m_selection->colourName = chosen.name;
+    m_orderView->setSceneTag(chosen.name);
     if (m_product)
-        m_product->color = *colour;
+        m_product->color = chosen;
 
-    const QString path = PhotoManager::cachePathForUrl(colour->settingFileUrl);
-    if (QImage(path).isNull() && !m_localMode && !colour->settingFileUrl.isEmpty()) {
+    const QString path = PhotoManager::cachePathForUrl(chosen.settingFileUrl);
+    if (QImage(path).isNull() && !m_localMode && !chosen.settingFileUrl.isEmpty()) {
+        Fendal::VWait::Scope quiet;
         HttpFile file;
         // a silent server must not hold the window
         QTimer::singleShot(VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
-        file.downloadToFile(colour->settingFileUrl, path, QString());
+        file.downloadToFile(chosen.settingFileUrl, path, QString());
     }
     m_orderView->setDownloadProgress(1.0f);
-    showColourPicture(colour->settingThumbUrl, colour->settingFileUrl);
+    showColourPicture(chosen.settingThumbUrl, chosen.settingFileUrl);
     m_waitDlg->hide();
-    emit sAttrChanged(tr("色卡"), colour->name);
+    emit sAttrChanged(tr("色卡"), chosen.name);
 }
 
 void CustomerOrder::showColourPicture(const QString &thumbUrl, const QString &fileUrl)

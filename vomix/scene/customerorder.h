@@ -106,7 +106,9 @@ public:
     QVariantList areas() const { return m_areas; }
     int pending() const { return m_pending; }
     bool isLocalMode() const { return m_localMode; }
-    int priceTotal() const { return m_priceTotal; }
+    // The product's price and the price of each area's chosen material, in
+    // cents: what the price label shows.
+    qint64 priceTotal() const;
     Button *backButton() const { return btnBack; }
     Button *prevButton() const { return btnPrev; }
     Button *nextButton() const { return btnNext; }
@@ -116,6 +118,7 @@ public:
     Button *descriptionButton() const { return btnAddDescription; }
     QLabel *descriptionLabel() const { return m_despLabel; }
     QLabel *productTypeLabel() const { return lblProductType; }
+    QLabel *priceLabel() const { return lblProductPrice; }
     QLineEdit *searchEdit() const { return m_searchEdit; }
     QParallelAnimationGroup *animationGroup() const { return m_animGroup; }
     QList<QWidget *> slidingWidgets() const;
@@ -185,6 +188,9 @@ private:
     QMap<QString, QStringList> areaMaterialLists() const;
     static void openOrderCentre();
     bool groupShows(const QString &group, int bid) const;
+    // The material's price for this account, in cents.
+    qint64 materialPrice(const BomInfo &bom) const;
+    void showPriceTotal();
 
     QStringList m_areaNames;
     QStringList m_attrBomIds;
@@ -242,7 +248,8 @@ private:
     bool m_showCatelog = false;
     int m_pending = 0;
     int m_cartCount = 0;
-    int m_priceTotal = 0;
+    qint64 m_basePrice = 0;
+    QMap<QString, qint64> m_materialPrices; // area -> its material's price
     int m_unit = 0;
     QParallelAnimationGroup *m_animGroup = nullptr;
     QList<QPropertyAnimation *> m_animations; // nineteen widgets, then the form

@@ -14,6 +14,7 @@
 #include "mainwindowutil.h"
 #include "matchdlg.h"
 #include "messagebutton.h"
+#include "money.h"
 #include "orderview.h"
 #include "photomanager.h"
 #include "productbaseutil.h"
@@ -33,12 +34,12 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "waitcursor.h"
 #include "warndlg.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFont>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsTextItem>
@@ -56,7 +57,6 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -78,23 +78,29 @@ QByteArray fetchDetailPicture(const QString &url)
 {
     QNetworkAccessManager manager;
     QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(VNetwork::commandTimeout(), reply, &QNetworkReply::abort);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const bool ended = Fendal::VWait::forReply(reply, VNetwork::commandTimeout());
+    const QByteArray bytes = ended && reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     delete reply;
     return bytes;
 }
 
-double detailAmount(int unit, double price, double w, double h, int items)
+// numerator / denominator, rounded half away from zero (denominator > 0)
+qint64 roundedQuotient(qint64 numerator, qint64 denominator)
+{
+    const qint64 half = denominator / 2;
+    return numerator >= 0 ? (numerator + half) / denominator : -((-numerator + half) / denominator);
+}
+
+// What `cents` come to by the unit, for a piece of w x h millimetres: per
+// square metre, per set, per item or per metre of frame (two sides and the
+// top). Rounded once, to the cent.
+qint64 detailAmount(int unit, qint64 cents, qint64 w, qint64 h, int items)
 {
     switch (unit) {
-    case 0: return price * w * h;
-    case 1: return price;
-    case 2: return items > 0 ? price * items : 0;
-    case 3: return price * (2 * h + w);
+    case 0: return roundedQuotient(cents * w * h, 1000000);
+    case 1: return cents;
+    case 2: return items > 0 ? Money::times(cents, items) : 0;
+    case 3: return roundedQuotient(cents * (2 * h + w), 1000);
     default: return 0;
     }
 }
@@ -119,9 +125,9 @@ QVariant idValue(const QString &id)
     return ok ? QVariant(number) : QVariant(id);
 }
 
-QString priceText(double value)
+QString priceText(qint64 cents)
 {
-    return QString::number(value, 'g', 6);
+    return Money::toText(cents, Money::Cents, true);
 }
 
 } // namespace
@@ -189,6 +195,11 @@ void CustomerOrder::addDetailData(QVariantList details)
 {
     if (details.isEmpty())
         return;
+    // one detail tab per product: entries that come again refill it
+    if (m_detailView && m_listViews.contains(m_detailView)) {
+        m_detailView->setDetailList(details);
+        return;
+    }
     auto *view = new ProductDetailView(this);
     m_detailView = view;
     connect(this, &CustomerOrder::sSearchTextChanged, view, &ListView::filter);
@@ -205,6 +216,18 @@ void CustomerOrder::addDetailData(QVariantList details)
 void CustomerOrder::productDetailClick(RoomInfo info)
 {
     const QRect area = detailScreenArea();
+    // The address travels as the record's thumbnail text; the list has
+    // already kept the picture in the cache when it could fetch it. Fetched
+    // before the overlay is made: the wait then holds nothing of it.
+    const QString address = info.thumbUrl;
+    QImage picture(PhotoManager::cachePathForUrl(address));
+    if (picture.isNull() && !address.isEmpty()) {
+        const QString url = address.startsWith(QLatin1String("http"))
+                ? address
+                : VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath() + QLatin1Char('/') + address;
+        picture.loadFromData(fetchDetailPicture(url));
+    }
+
     if (m_overlay)
         m_overlay->deleteLater();
     auto *overlay = new QWidget(this);
@@ -222,16 +245,6 @@ void CustomerOrder::productDetailClick(RoomInfo info)
     back->setStyleSheet(QStringLiteral("background-image: url(:/images/product_back_new.png);border:0px;"));
     connect(back, &QPushButton::clicked, overlay, &QWidget::close);
 
-    // The address travels as the record's thumbnail text; the list has
-    // already kept the picture in the cache when it could fetch it.
-    const QString address = info.thumbUrl;
-    QImage picture(PhotoManager::cachePathForUrl(address));
-    if (picture.isNull() && !address.isEmpty()) {
-        const QString url = address.startsWith(QLatin1String("http"))
-                ? address
-                : VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath() + QLatin1Char('/') + address;
-        picture.loadFromData(fetchDetailPicture(url));
-    }
     auto *label = new QLabel(overlay);
     label->setObjectName(QStringLiteral("overlayPicture"));
     if (!picture.isNull())
@@ -425,44 +438,42 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
     if (!m_detailWgt)
         return;
     const int productId = m_product ? m_product->id.toInt() : 0;
-    const double base = DetailPriceLookup::basePrice(productId);
-    const double productPrice = DetailPriceLookup::productPrice(productId);
+    const qint64 base = Money::fromDouble(DetailPriceLookup::basePrice(productId));
+    const qint64 productPrice = Money::fromDouble(DetailPriceLookup::productPrice(productId));
     // Clearing the form's price rows takes its attribute rows too; they
     // come back with the values chosen so far.
     QMap<QString, QString> attributes = m_detailWgt->attrValues();
     m_detailWgt->clearRows();
     m_detailWgt->setAttrMap(attributes);
 
-    double perSquare = m_unit == 0 ? productPrice : 0;
+    qint64 perSquare = m_unit == 0 ? productPrice : 0;
     const int colourId = m_selection->colourId.toInt();
     const int colourUnit = DetailPriceLookup::colorUnit(colourId);
-    const double colourPrice = DetailPriceLookup::colorPrice(colourId);
+    const qint64 colourPrice = Money::fromDouble(DetailPriceLookup::colorPrice(colourId));
     if (colourUnit == 0)
         perSquare += colourPrice;
 
     qDebug() << "keys =" << m_attrBomId.keys() << "bomIds =" << m_attrBomId.values();
-    QMap<int, QPair<int, double>> materials; // id -> unit, price
+    QMap<int, QPair<int, qint64>> materials; // id -> unit, price in cents
     for (const QString &value : m_attrBomId) {
         const int id = value.toInt();
         if (id <= 0 || materials.contains(id))
             continue;
-        materials.insert(id, qMakePair(DetailPriceLookup::bomUnit(id), DetailPriceLookup::bomPrice(id)));
+        materials.insert(id, qMakePair(DetailPriceLookup::bomUnit(id), Money::fromDouble(DetailPriceLookup::bomPrice(id))));
         if (materials.value(id).first == 0)
             perSquare += materials.value(id).second;
     }
     m_detailWgt->setMoneyUnit(priceText(perSquare) + tr("/平方"));
 
-    const double w = width / 1000.0;
-    const double h = height / 1000.0;
-    double total = base;
+    qint64 total = base;
     m_detailWgt->addPriceRow(tr("固定价格"), priceText(base), tr("固定价格"));
 
-    const double productAmount = detailAmount(m_unit, productPrice, w, h, 1);
+    const qint64 productAmount = detailAmount(m_unit, productPrice, width, height, 1);
     total += productAmount;
     if (productAmount != 0)
         m_detailWgt->addPriceRow(tr("产品价格"), priceText(productAmount), tr("产品价格"));
 
-    const double colourAmount = detailAmount(colourUnit, colourPrice, w, h, 1);
+    const qint64 colourAmount = detailAmount(colourUnit, colourPrice, width, height, 1);
     total += colourAmount;
     if (colourAmount != 0) {
         QString colourName;
@@ -481,7 +492,7 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
             continue;
         const int unit = materials.value(id).first;
         const int items = unit == 2 ? m_orderView->countItemsNamed(it.key()) : 1;
-        const double amount = detailAmount(unit, materials.value(id).second, w, h, items);
+        const qint64 amount = detailAmount(unit, materials.value(id).second, width, height, items);
         total += amount;
         if (amount != 0) {
             m_detailWgt->addPriceRow(names.value(it.value()), priceText(amount), tr("素材"));

@@ -40,6 +40,7 @@
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "waitcursor.h"
 #include "waitdlg.h"
 #include "warndlg.h"
@@ -51,7 +52,6 @@
 #include <QDesktopWidget>
 #include <QDir>
 #include <QEasingCurve>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QGraphicsPixmapItem>
@@ -698,6 +698,23 @@ void MatchDlg::productDetailClick(const RoomInfo &info)
     const QString address = info.fileUrl.isEmpty() ? info.thumbUrl : info.fileUrl;
     const QRect area = availableArea();
 
+    // fetched before the viewer is made: the wait then holds nothing of it
+    QPixmap picture;
+    if (!address.isEmpty()) {
+        const bool absolute =
+            address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
+        const QString url = absolute ? address
+                                     : VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath()
+                                           + QLatin1Char('/') + address;
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+        // a server that never answers must not hold the window for good
+        const bool ended = Fendal::VWait::forReply(reply, VNetwork::commandTimeout());
+        if (ended && reply->error() == QNetworkReply::NoError)
+            picture.loadFromData(reply->readAll());
+        delete reply;
+    }
+
     auto *viewer = new QWidget(this, Qt::Window | Qt::FramelessWindowHint);
     viewer->setObjectName(QStringLiteral("detailViewer"));
     viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -721,26 +738,6 @@ void MatchDlg::productDetailClick(const RoomInfo &info)
     label->setObjectName(QStringLiteral("detailPicture"));
     layout->addWidget(label);
     layout->addStretch();
-
-    QPixmap picture;
-    if (!address.isEmpty()) {
-        const bool absolute =
-            address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
-        const QString url = absolute ? address
-                                     : VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath()
-                                           + QLatin1Char('/') + address;
-        QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
-        // a server that never answers must not hold the window for good
-        VNetwork::limitWait(reply);
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (reply->error() == QNetworkReply::NoError)
-            picture.loadFromData(reply->readAll());
-        delete reply;
-    }
     if (!picture.isNull())
         label->setPixmap(picture.scaledToHeight(area.height(), Qt::SmoothTransformation));
     viewer->show();
@@ -755,10 +752,14 @@ QImage MatchDlg::cachedPicture(const QString &url, bool download) const
         const bool absolute = url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"));
         const QString address =
             absolute ? url : VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath() + QLatin1Char('/') + url;
-        HttpFile file;
-        // a synchronous download must not hold the window for ever
-        QTimer::singleShot(VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
-        file.downloadToFile(address, path, QString());
+        {
+            // the callers hold the window's product and lists across it
+            Fendal::VWait::Scope quiet;
+            HttpFile file;
+            // a synchronous download must not hold the window for ever
+            QTimer::singleShot(VNetwork::commandTimeout(), &file, &HttpFile::breakDown);
+            file.downloadToFile(address, path, QString());
+        }
         picture = QImage(path);
     }
     return picture;
@@ -767,6 +768,8 @@ QImage MatchDlg::cachedPicture(const QString &url, bool download) const
 void MatchDlg::fillProduct(ProductInfo *info, bool sameProduct)
 {
     const int tab = m_tabWidget->currentIndex();
+    // the record may not outlive the picture's download below
+    const QString defaultCid = info ? info->defaultCid : QString();
     if (info != &m_product)
         m_product = info ? *info : ProductInfo();
     m_wait->show();
@@ -793,9 +796,9 @@ void MatchDlg::fillProduct(ProductInfo *info, bool sameProduct)
         setColorPanelHidden(false);
     cachedPicture(m_product.fileUrl, true);
     m_view->setTexture(QString(), QString());
-    if (m_product.color.id < 1 && info && info->defaultCid.toInt() > 0) {
-        m_product.color.id = info->defaultCid.toInt();
-        const QString url = ColorSettingCache::instance()->fileUrl(m_product.id, info->defaultCid);
+    if (m_product.color.id < 1 && defaultCid.toInt() > 0) {
+        m_product.color.id = defaultCid.toInt();
+        const QString url = ColorSettingCache::instance()->fileUrl(m_product.id, defaultCid);
         if (!url.isEmpty())
             m_product.fileUrl = url;
     }
@@ -1003,34 +1006,36 @@ void MatchDlg::applyBom(const QString &group, BomInfo *bom, bool again, const QS
 {
     if (group.isEmpty() || !bom)
         return;
+    // the list's record may change while the material's picture is fetched
+    const BomInfo chosen = *bom;
     WaitCursor wait;
     m_wait->show();
     if (!again && !m_appliedGroups.contains(group))
         m_appliedGroups << group;
     const bool outdoor = group == tr("外景") && !again;
     if (outdoor) {
-        m_view->setTexture(QString::number(bom->id), bom->fileUrl);
+        m_view->setTexture(QString::number(chosen.id), chosen.fileUrl);
         m_orderView->setChangeOverFlag(again);
         m_orderView->setBomAttrName(group);
-        m_orderView->changeBom(bom->id, again, false);
+        m_orderView->changeBom(chosen.id, again, false);
     } else {
         m_orderView->setChangeOverFlag(again);
         m_orderView->setBomAttrName(group);
         QSqlQuery query(VDataBase::getInstance()->getDataBase());
         query.prepare(QStringLiteral("SELECT style_id, bind_bom_id FROM bom WHERE id = ?"));
-        query.addBindValue(bom->id);
+        query.addBindValue(chosen.id);
         QString styleId;
         if (query.exec() && query.next())
             styleId = query.value(0).toString();
         if (!styleId.isEmpty()) {
             applyGridStyle(styleGroup, styleId);
-        } else if (again && alreadyApplied(group, bom->id)) {
+        } else if (again && alreadyApplied(group, chosen.id)) {
             // a list picking its material again must not take it off the area
         } else {
             m_orderView->changeGridStyle(group, QVariantMap(), QList<int>());
-            m_orderView->changeBom(bom->id, again, false);
+            m_orderView->changeBom(chosen.id, again, false);
         }
-        m_product.bom = *bom;
+        m_product.bom = chosen;
         m_product.bomAgain = again;
         m_product.bomGroup = group;
     }

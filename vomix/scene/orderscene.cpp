@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLineF>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -51,6 +52,17 @@ const char kOrderMenuStyle[] =
     "QMenu { background-color: white; border: 1px solid gray;}QMenu::item {background-color: transparent;"
     "padding:8px 32px;margin:0px 8px;border-bottom:1px solid white;color:rgb(255,68,0);}"
     "QMenu::item:selected {background-color:rgb(120,120,120);color:white;}";
+
+// Laying a material may wait for its picture: the areas are held by guards,
+// so one that is gone by then is passed over.
+QList<QPointer<ProductItem>> guarded(const QList<ProductItem *> &items)
+{
+    QList<QPointer<ProductItem>> held;
+    held.reserve(items.size());
+    for (ProductItem *item : items)
+        held << item;
+    return held;
+}
 
 double orderDistance(const QPointF &a, const QPointF &b)
 {
@@ -1350,9 +1362,11 @@ void OrderScene::changeBom(int bid, bool skipWhenCleared, bool recordChange)
     if (recordChange)
         PublicFunc::appendChangedBom(QString::number(bid));
     m_itemsInChange = m_targetItems.size();
-    const QList<ProductItem *> targets = m_targetItems;
-    for (int i = 0; i < targets.size(); ++i)
-        applyOrToggle(targets.at(i), bid, i, true);
+    const QList<QPointer<ProductItem>> targets = guarded(m_targetItems);
+    for (int i = 0; i < targets.size(); ++i) {
+        if (targets.at(i))
+            applyOrToggle(targets.at(i), bid, i, true);
+    }
     update();
 }
 
@@ -1401,9 +1415,10 @@ void OrderScene::distributeBoms(const QStringList &ids, int start)
         }
     }
     int s = start;
-    const QList<ProductItem *> targets = m_targetItems;
-    for (ProductItem *item : targets) {
-        applyOrToggle(item, ids.at(position).toInt(), s, false);
+    const QList<QPointer<ProductItem>> targets = guarded(m_targetItems);
+    for (const QPointer<ProductItem> &item : targets) {
+        if (item)
+            applyOrToggle(item, ids.at(position).toInt(), s, false);
         ++s;
         position += forward ? 1 : -1;
         if (position == n) {
@@ -1511,8 +1526,10 @@ void OrderScene::changeGridStyle(const QString &group, const QVariantMap &style,
         same = same && entries.contains(entry);
     if (!same) {
         m_gridEntries = entries;
-        for (ProductItem *item : qAsConst(m_materialItems))
-            item->applyGridStyle(entries);
+        for (const QPointer<ProductItem> &item : guarded(m_materialItems)) {
+            if (item)
+                item->applyGridStyle(entries);
+        }
     }
     m_finishedChanges = 0;
     if (m_expectedChanges == 0 && !(m_usePending && m_pendingRequests != 0)) {

@@ -12,6 +12,7 @@
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vwait.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -167,25 +168,31 @@ void OrderView::setDownloadProgress(float progress)
     emit sDownloading(int(progress * 100), m_downloadUrl);
 }
 
+// The opener rebuilds the areas over a picture that is in (at 100 per cent
+// already): not while a wait still holds them.
 void OrderView::onUpdateDownloadProgress(int percent, const QString &url)
 {
-    if (url.isEmpty() || url != m_downloadUrl)
-        return;
-    m_progress = percent / 100.0f;
-    viewport()->update();
-    emit sDownloading(int(m_progress * 100), m_downloadUrl);
+    Fendal::VWait::whenQuiet(this, [this, percent, url] {
+        if (url.isEmpty() || url != m_downloadUrl)
+            return;
+        m_progress = percent / 100.0f;
+        viewport()->update();
+        emit sDownloading(int(m_progress * 100), m_downloadUrl);
+    });
 }
 
 void OrderView::onDownloadFinished(const QString &url)
 {
-    if (url.isEmpty() || url != m_downloadUrl)
-        return;
-    m_downloadUrl.clear();
-    m_progress = 1.0f;
-    viewport()->update();
-    emit sDownloading(100, url);
-    loadPicture(m_fallbackUrl, m_pictureUrl);
-    viewport()->update();
+    Fendal::VWait::whenQuiet(this, [this, url] {
+        if (url.isEmpty() || url != m_downloadUrl)
+            return;
+        m_downloadUrl.clear();
+        m_progress = 1.0f;
+        viewport()->update();
+        emit sDownloading(100, url);
+        loadPicture(m_fallbackUrl, m_pictureUrl);
+        viewport()->update();
+    });
 }
 
 void OrderView::changeBack()

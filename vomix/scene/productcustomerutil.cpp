@@ -22,6 +22,7 @@ void ProductCustomerUtil::setLocalMode(bool local)
 
 void ProductCustomerUtil::loadDetail(const QString &productId)
 {
+    const quint64 serial = m_loads.begin();
     m_productId = productId;
     if (m_localMode) {
         loadLocal();
@@ -37,7 +38,11 @@ void ProductCustomerUtil::loadDetail(const QString &productId)
         emit sDetailData(QVariantList());
         return;
     }
-    Fendal::VReply::onFinished(reply, this, &ProductCustomerUtil::loadDetailDone);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        // the entries of a product asked for before the newest one show nowhere
+        if (m_loads.isLatest(serial))
+            loadDetailDone(ended);
+    });
 }
 
 void ProductCustomerUtil::reloadDetail()

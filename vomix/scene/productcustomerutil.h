@@ -1,6 +1,8 @@
 #ifndef PRODUCTCUSTOMERUTIL_H
 #define PRODUCTCUSTOMERUTIL_H
 
+#include "loadserial.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -21,8 +23,15 @@ public:
     bool isLocalMode() const { return m_localMode; }
     QString productId() const { return m_productId; }
 
-    // In local mode sDetailData is emitted before this returns.
+    // In local mode sDetailData is emitted before this returns. Only the
+    // newest load reports: an answer for a product asked before is dropped.
     void loadDetail(const QString &productId);
+    // No load asked so far reports any more (the product was taken away).
+    void dropLoads() { m_loads.dropAll(); }
+    // The load being answered while sDetailData is emitted; a receiver that
+    // takes the entries in later checks it is still the newest.
+    quint64 currentLoad() const { return m_loads.latest(); }
+    bool isLatestLoad(quint64 load) const { return m_loads.isLatest(load); }
 
 public slots:
     void reloadDetail();
@@ -41,6 +50,7 @@ private:
 
     bool m_localMode = false;
     QString m_productId;
+    LoadSerial m_loads;
 };
 
 #endif // PRODUCTCUSTOMERUTIL_H

@@ -7,6 +7,7 @@
 #include "productchange.h"
 #include "propertydlg.h"
 #include "vnetwork.h"
+#include "vwait.h"
 
 #include <QFile>
 #include <QFutureWatcher>
@@ -14,6 +15,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygonF>
 #include <QThread>
 #include <QThreadPool>
@@ -524,8 +526,16 @@ void ProductItem::applyBomMap(const QVariantMap &record, int mode)
     const QString url = record.value(QStringLiteral("file_url")).toString();
     const QString path = PhotoManager::cachePathForUrl(url);
     if (!QFile::exists(path) && !url.isEmpty()) {
-        HttpFile file;
-        file.downloadToFile(url, path, QString());
+        // The scene that holds this area and its callers wait with it: nothing
+        // may clear them meanwhile.
+        const QPointer<ProductItem> alive(this);
+        {
+            Fendal::VWait::Scope quiet;
+            HttpFile file;
+            file.downloadToFile(url, path, QString());
+        }
+        if (!alive)
+            return;
     }
     if (url.isEmpty() || !QFile::exists(path)) {
         emit sChangeOver();

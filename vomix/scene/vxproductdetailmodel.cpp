@@ -16,7 +16,7 @@ VXProductDetailModel::VXProductDetailModel(QObject *parent)
 
 void VXProductDetailModel::load(const QString &pid)
 {
-    const int serial = ++m_serial;
+    const quint64 serial = m_loads.begin();
     bool serialized = false;
     const QByteArray json = ::serialize(QVariantMap{{QStringLiteral("pid"), pid}}, serialized);
     QByteArray body = Fendal::VCommand::formData(json);
@@ -29,9 +29,9 @@ void VXProductDetailModel::load(const QString &pid)
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 }
 
-void VXProductDetailModel::loadDataDone(QNetworkReply *reply, int serial)
+void VXProductDetailModel::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
-    if (serial != m_serial)
+    if (!m_loads.isLatest(serial))
         return;
     clearData();
     bool parsed = false;

@@ -1,6 +1,7 @@
 #ifndef VXPRODUCTDETAILMODEL_H
 #define VXPRODUCTDETAILMODEL_H
 
+#include "loadserial.h"
 #include "vxbasemodel.h"
 
 #include <QString>
@@ -36,11 +37,11 @@ signals:
     void loadProductDetailFinished();
 
 private:
-    void loadDataDone(QNetworkReply *reply, int serial);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
 
     // Only the newest load fills the rows: a late answer for an earlier
     // product must not complete the next one's tabs.
-    int m_serial = 0;
+    LoadSerial m_loads;
 };
 
 #endif // VXPRODUCTDETAILMODEL_H

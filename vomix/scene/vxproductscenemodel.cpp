@@ -14,6 +14,7 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "vxbomitem.h"
 #include "vxgraphicspixmapitem.h"
 #include "vxgraphicstextitem.h"
@@ -24,7 +25,6 @@
 #include "vxroomitem.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QGraphicsItem>
@@ -142,13 +142,8 @@ QVariantList fetchGridStyleRemote(const QString &styleId)
     if (!reply)
         return QVariantList();
     // A render worker waits here: a silent server must not hold it for ever.
-    Fendal::VNetwork::limitWait(reply);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    const QString text = QString::fromUtf8(reply->readAll());
+    const bool ended = Fendal::VWait::forReply(reply, Fendal::VNetwork::commandTimeout());
+    const QString text = ended ? QString::fromUtf8(reply->readAll()) : QString();
     delete reply;
     const QVariant parsed = parse(text, ok);
     return ok ? parsed.toList() : QVariantList();
@@ -500,7 +495,7 @@ void VXProductSceneModel::load(const QModelIndex &product)
 {
     m_bomAreas.clear();
     m_areaList.clear();
-    ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     m_productIndex = product;
     m_productId = product.data(ProductRole::Id).toString();
     loadProductItem();
@@ -517,9 +512,8 @@ void VXProductSceneModel::load(const QModelIndex &product)
         return;
     connect(reply, &QNetworkReply::errorOccurred, this, &VXProductSceneModel::loadDataError);
     // A reply to an earlier load must not add its areas to this one's.
-    const int serial = m_loadSerial;
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
-        if (serial == m_loadSerial)
+        if (m_loads.isLatest(serial))
             loadDataFinished(ended);
     });
 }
@@ -785,9 +779,10 @@ void VXProductSceneModel::loadDescription()
                                     : nullptr;
     if (!reply)
         return;
-    const int serial = m_loadSerial;
+    // the descriptions belong to the product of the load under way
+    const quint64 serial = m_loads.latest();
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
-        if (serial == m_loadSerial)
+        if (m_loads.isLatest(serial))
             loadDescriptionFinished(ended);
     });
 }

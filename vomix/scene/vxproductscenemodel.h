@@ -2,6 +2,7 @@
 #define VXPRODUCTSCENEMODEL_H
 
 #include "bomarea.h"
+#include "loadserial.h"
 #include "vxproductscene.h"
 
 #include <QImage>
@@ -103,7 +104,7 @@ private:
     QPersistentModelIndex m_productIndex;
     QString m_productId;
     QPointer<VXProductScene> m_scene;
-    int m_loadSerial = 0;
+    LoadSerial m_loads;
 };
 
 #endif // VXPRODUCTSCENEMODEL_H

@@ -8,9 +8,9 @@
 #include "warndlg.h"
 
 #include "vnetwork.h"
+#include "vwait.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,17 +146,10 @@ QByteArray ProductBackgroundSettingWidget::download(const QString &url)
         m_manager = new QNetworkAccessManager(this);
     QPointer<QNetworkReply> reply = m_manager->get(QNetworkRequest(QUrl(url)));
     // a picture host that never answers must not hold the window forever
-    Fendal::VNetwork::limitWait(reply);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        // the window, its manager and the reply go when it is closed meanwhile
-        connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    const bool ended = Fendal::VWait::forReply(reply, Fendal::VNetwork::commandTimeout());
     if (!reply)
         return QByteArray();
-    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QByteArray bytes = ended && reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     if (bytes.isEmpty())
         qDebug() << "[ProductBackgroundSettingWidget] no picture from" << url << reply->errorString();
     reply->deleteLater();
@@ -200,19 +193,23 @@ void ProductBackgroundSettingWidget::choosePic()
 
     const QString object = PublicFunc::uniquePictureName(QString(), chosen, QStringLiteral("PRODUCT"));
     const QString add = CardPhotoViewUtil::addProductBackgroundUrl(object);
-    // every wait below lets events through: a window closed meanwhile is gone
     const QPointer<ProductBackgroundSettingWidget> alive(this);
-    HttpFile http;
-    if (!http.uploadFileByOSSByVomix(chosen, object) && !http.uploadFileByOSS(chosen, object)) {
-        // nothing new on the server: the current background stays as it is
-        qDebug() << "[ProductBackgroundSettingWidget::choosePic] upload failed:" << chosen;
-        return;
+    QString answer;
+    {
+        // the window waits for the upload and its record as one
+        Fendal::VWait::Scope quiet;
+        HttpFile http;
+        if (!http.uploadFileByOSSByVomix(chosen, object) && !http.uploadFileByOSS(chosen, object)) {
+            // nothing new on the server: the current background stays as it is
+            qDebug() << "[ProductBackgroundSettingWidget::choosePic] upload failed:" << chosen;
+            return;
+        }
+        if (!alive)
+            return;
+        http.sendServerRequest(add);
+        // an empty answer is a request that failed or timed out: nothing was added
+        answer = http.getServRet().trimmed();
     }
-    if (!alive)
-        return;
-    http.sendServerRequest(add);
-    // an empty answer is a request that failed or timed out: nothing was added
-    const QString answer = http.getServRet().trimmed();
     if (answer.isEmpty() || answer == QLatin1String("no")) {
         qDebug() << "[ProductBackgroundSettingWidget::choosePic] not added:" << answer;
         return;

@@ -411,24 +411,23 @@ void TestProductPageCover::refusedThumbnailLeavesRowsAlone()
 {
     QFETCH(bool, whileSaving);
     FakeMakerService::Reply refused = FakeMakerService::text("no");
-    refused.held = !whileSaving;
+    refused.held = true;
     m_service->onCommand("change_product_thumb", refused);
     FakeMakerService::Reply saved = FakeMakerService::yes();
     saved.held = whileSaving;
     m_service->onCommand("save_default_bid", saved);
 
     // While the materials are being saved the page waits for that answer:
-    // the refusal is handled inside that wait, then the answer is let go.
+    // the refusal lands inside that wait and is taken in after it.
     bool letGo = false;
-    QTimer release;
-    connect(&release, &QTimer::timeout, this, [&] {
-        if (m_page->tipLabel()->text() == "设置失败" && m_service->release("save_default_bid")) {
-            letGo = true;
-            release.stop();
-        }
-    });
-    if (whileSaving)
-        release.start(10);
+    QString tipInTheWait;
+    if (whileSaving) {
+        m_service->whenHeld("save_default_bid", this, [&] {
+            m_service->releaseAndWaitHandled("change_product_thumb", VNetwork::getInstance("defalut"));
+            tipInTheWait = m_page->tipLabel()->text();
+            letGo = m_service->release("save_default_bid");
+        });
+    }
 
     QSignalSpy updated(m_page, &VXProductWidget::productThumbUrlUpdated);
     m_page->generateProductCover();
@@ -436,8 +435,9 @@ void TestProductPageCover::refusedThumbnailLeavesRowsAlone()
     QVERIFY(!tempPath.isEmpty());
 
     if (whileSaving) {
-        // the wait ends only once the page has finished with the cover
         QTRY_VERIFY_WITH_TIMEOUT(letGo, 20000);
+        QVERIFY(tipInTheWait != "设置失败");
+        QTRY_COMPARE(m_page->tipLabel()->text(), QString("设置失败"));
     } else {
         QVERIFY(m_service->waitForHeld(1, 20000));
         QTRY_COMPARE(m_page->tipLabel()->text(), QString("设置成功"));

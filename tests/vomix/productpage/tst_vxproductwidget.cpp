@@ -70,6 +70,7 @@ private slots:
     void fullScreenHidesTheBars();
     void pickerOpensTheChosenProduct();
     void detailDownloadEndsAtTheTimeLimit();
+    void detailDownloadLetsNoClickThrough();
     void detailRecordPricesForTheSignedInAccount();
     void pageGoesBeforeTheApplication();
 
@@ -534,6 +535,49 @@ void TestVXProductWidget::detailDownloadEndsAtTheTimeLimit()
     auto *viewer = m_page->findChild<QWidget *>("detailViewer");
     QVERIFY(viewer);
     QVERIFY(viewer->findChild<QLabel *>("detailPicture")->pixmap(Qt::ReturnByValue).isNull());
+    viewer->close();
+}
+
+// The page waits for a detail picture: a click on "next product" meanwhile
+// goes nowhere, then or later.
+void TestVXProductWidget::detailDownloadLetsNoClickThrough()
+{
+    QStandardItemModel list;
+    QList<QModelIndex> indexes;
+    for (int id : {12, 13}) {
+        auto *item = new QStandardItem(QString::number(id));
+        item->setData(id, Qt::UserRole);
+        item->setData(QStringLiteral("p/%1.png").arg(id == 12 ? "arco" : "brio"), Qt::UserRole + 10);
+        list.appendRow(item);
+        indexes << list.index(list.rowCount() - 1, 0);
+    }
+    m_page->loadProductScene(indexes.at(0));
+    m_page->updateProductIndex(indexes);
+    m_page->updateSwitchProductButtonStatus(0);
+    QVERIFY(!m_page->nextButton()->isHidden());
+
+    FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(40, 80, Qt::yellow));
+    held.held = true;
+    m_service->onPath("/pics/held.png", held);
+    QStandardItemModel details;
+    auto *item = new QStandardItem("held");
+    item->setData(m_service->url("/pics/held.png"), Qt::UserRole + 2);
+    details.appendRow(item);
+    bool clicked = false;
+    m_service->whenHeld("/pics/held.png", this, [this, &clicked] {
+        QTest::mouseClick(m_page->nextButton(), Qt::LeftButton);
+        clicked = true;
+        m_service->release("/pics/held.png");
+    });
+
+    m_page->detailClicked(details.index(0, 0));
+    QVERIFY(clicked);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_page->currentIndex(), indexes.at(0));
+    QCOMPARE(m_page->scene()->productItem()->getProductId(), QString("12"));
+    auto *viewer = m_page->findChild<QWidget *>("detailViewer");
+    QVERIFY(viewer);
+    QVERIFY(!viewer->findChild<QLabel *>("detailPicture")->pixmap(Qt::ReturnByValue).isNull());
     viewer->close();
 }
 

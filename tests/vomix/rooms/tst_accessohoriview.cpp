@@ -2,6 +2,7 @@
 
 #include "accessohoriview.h"
 #include "fakemakerservice.h"
+#include "quietwaitfixture.h"
 #include "localschema.h"
 #include "photomanager.h"
 #include "testpictures.h"
@@ -31,6 +32,7 @@ private slots:
     void missingPicturesComeOneAtATimeThumbnailsFirst();
     void newCatalogueBreaksOffTheFetch();
     void burstOfCataloguesLoadsTheLastOnce();
+    void fillWaitsForARequest();
     void clickedCardSendsItsId();
 
 private:
@@ -190,6 +192,22 @@ void TestAccessoHoriView::burstOfCataloguesLoadsTheLastOnce()
     QCOMPARE(view.itemModel()->rowCount(), 1);
     QCOMPARE(rows.count(), 1);
     QCOMPARE(view.itemModel()->item(0)->text(), QString("B"));
+}
+
+// The accessories of a catalogue are read a moment after it is chosen; when
+// that moment comes while a request is waited for, they fill the view once
+// the wait is over.
+void TestAccessoHoriView::fillWaitsForARequest()
+{
+    addAccessory(1, "A", 5, QString(), QString());
+    addAccessory(2, "B", 5, QString(), QString());
+    AccessoHoriView view;
+    view.loadAccesso("5");
+    int rowsDuringWait = -1;
+    QuietWaitFixture::duringARequest(m_service, 800, [&] { rowsDuringWait = view.itemModel()->rowCount(); });
+    QCOMPARE(rowsDuringWait, 0);
+    QTRY_COMPARE(view.itemModel()->rowCount(), 2);
+    QCOMPARE(view.itemModel()->item(0)->text(), QString("A"));
 }
 
 void TestAccessoHoriView::clickedCardSendsItsId()

@@ -17,6 +17,7 @@
 #include <QGraphicsScene>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -45,6 +46,8 @@ private slots:
     void postsForFactoryOnly_data();
     void postsForFactoryOnly();
     void silentServerEndsSave();
+    void loadsWaitForTheSave_data();
+    void loadsWaitForTheSave();
 
 private:
     struct Row
@@ -460,6 +463,63 @@ void TestEditLogic::silentServerEndsSave()
     VNetwork::setCommandTimeout(10000);
     QVERIFY(!saved);
     QCOMPARE(said, QString());
+}
+
+void TestEditLogic::loadsWaitForTheSave_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow("a load's answer") << false;
+    QTest::newRow("an off-line load's turn") << true;
+}
+
+// While the areas are saved the editor waits with them in hand: a load that
+// comes to its end meanwhile fills the areas after the save, not under it.
+void TestEditLogic::loadsWaitForTheSave()
+{
+    QFETCH(bool, local);
+    VSetting().setValue("user_type", 0);
+    const QString regions = "0,0;1,0;1,1;t";
+    if (local) {
+        storeRoom(3, regions, {});
+    } else {
+        cachePicture("files/room3.jpg");
+        m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (request.command() != QLatin1String("load_area"))
+                return false;
+            reply.body = R"({"vx_room":{"id":3,"select_area":"0,0;1,0;1,1;t","file_url":"files/room3.jpg"},"vx_room_area":[]})";
+            reply.held = true;
+            return true;
+        });
+    }
+    FakeMakerService::Reply save = FakeMakerService::json(R"({"flag":"yes"})");
+    save.held = true;
+    m_service->onCommand("save_room_area", save);
+
+    EditLogic logic;
+    logic.setLocalMode(local);
+    QSignalSpy done(&logic, &EditLogic::setupDone);
+    logic.load("3");
+    if (!local)
+        QVERIFY(m_service->waitForHeld(1));
+    int filledDuringSave = -1;
+    m_service->whenHeld("cmd=save_room_area", this, [this, local, &done, &filledDuringSave] {
+        if (local) {
+            // started after the load's own turn and due later: by now that turn has come
+            bool passed = false;
+            QTimer::singleShot(800, Qt::PreciseTimer, this, [&passed] { passed = true; });
+            QTest::qWaitFor([&passed] { return passed; }, 20000);
+        } else {
+            m_service->releaseAndWaitHandled("cmd=load_area", VNetwork::getInstance("defalut"));
+        }
+        filledDuringSave = done.count();
+        m_service->release("cmd=save_room_area");
+    });
+    const QVariantList areas{QVariantMap{{"area", "0,0;0.5,0;0.5,0.5;t"}, {"bounding", ""}, {"name", "门"}}};
+    QString said;
+    QVERIFY(logic.postAreas(areas, QString(), &said));
+    QCOMPARE(filledDuringSave, 0);
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(logic.regionText(), regions);
 }
 
 VOMIX_TEST_MAIN(TestEditLogic)

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "fakemakerservice.h"
+#include "quietwaitfixture.h"
 #include "listmodel.h"
 #include "listroles.h"
 #include "localschema.h"
@@ -46,6 +47,7 @@ private slots:
     void quotedEmptyIdListLoadsNothing();
     void idLoadEndsInManageMode();
     void offLineIdsAreBound();
+    void offLineFillWaitsForARequest();
     void offLineCatalogueIsBound();
     void overlappingLoadsShowTheRoomsOnce_data();
     void overlappingLoadsShowTheRoomsOnce();
@@ -305,6 +307,24 @@ void TestRoomListView::offLineIdsAreBound()
     QVERIFY(loaded.wait());
     QCOMPARE(list.listModel()->rowCount(), 0);
     QCOMPARE(list.loadedCount(), 0);
+}
+
+// The rooms read off line come in after a short delay; when it runs out
+// while a request is waited for, they fill the list once the wait is over.
+void TestRoomListView::offLineFillWaitsForARequest()
+{
+    VSetting().setValue("isOffLine", true);
+    insertRooms(3, 5, 20);
+    RoomListView list;
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadRoomsByIds("20,22");
+    int rowsDuringWait = -1;
+    QuietWaitFixture::duringARequest(m_service, 800, [&] { rowsDuringWait = list.listModel()->rowCount(); });
+    QCOMPARE(rowsDuringWait, 0);
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY(loaded.wait());
+    QCOMPARE(list.listModel()->rowCount(), 2);
+    QCOMPARE(list.nameText(), QString("room020,room022"));
 }
 
 void TestRoomListView::offLineCatalogueIsBound()

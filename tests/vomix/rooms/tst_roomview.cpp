@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "fakemakerservice.h"
+#include "quietwaitfixture.h"
 #include "localschema.h"
 #include "readrecord.h"
 #include "roomdelegate.h"
@@ -42,6 +43,7 @@ private slots:
     void doubleClickOpensTheRoom();
     void thirdOpenedRoomSendsTheRecords();
     void offlineFollowsTheSetting();
+    void fillWaitsForARequest();
 
 private:
     static void exec(const QString &statement);
@@ -301,6 +303,27 @@ void TestRoomView::offlineFollowsTheSetting()
     VSetting().setValue("isOffLine", false);
     load(view, "3");
     QVERIFY(!view.isOffline());
+}
+
+// The rooms are read a moment after the catalogue is chosen; when that
+// moment comes while a request is waited for, they fill the view once the
+// wait is over.
+void TestRoomView::fillWaitsForARequest()
+{
+    insertRooms(5);
+    QWidget page;
+    page.resize(1000, 800);
+    RoomView view(&page);
+    view.resize(1000, 800);
+    QSignalSpy done(&view, &RoomView::sLoadDone);
+    view.loadData("3", QString());
+    int rowsDuringWait = -1;
+    QuietWaitFixture::duringARequest(m_service, 800, [&] { rowsDuringWait = view.roomModel()->rowCount(); });
+    QCOMPARE(rowsDuringWait, 0);
+    QCOMPARE(done.count(), 1);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.last().at(0).toBool(), true);
+    QCOMPARE(view.roomModel()->rowCount(), 5);
 }
 
 VOMIX_TEST_MAIN(TestRoomView)

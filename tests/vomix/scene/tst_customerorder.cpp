@@ -12,7 +12,9 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "listmodel.h"
+#include "listroles.h"
 #include "matchdlg.h"
+#include "money.h"
 #include "orderview.h"
 #include "photomanager.h"
 #include "productdetailview.h"
@@ -69,6 +71,18 @@ QString area(const QString &id, const QString &name, const QString &outline, con
             .arg(id, name, outline, bids)
             .arg(priority);
 }
+
+// An area offering several materials, `defaultBid` laid first.
+QString areaOf(const QString &id, const QString &name, const QString &outline, const QString &bids,
+               const QString &defaultBid, int priority)
+{
+    return QStringLiteral(R"({"id":"%1","pid":"12","name":"%2","select_area":"%3","bids":"%4","default_bid":"%5","priority":"%6"})")
+            .arg(id, name, outline, bids, defaultBid)
+            .arg(priority);
+}
+
+const char kTopHalf[] = "0.05,0.05;0.95,0.05;0.95,0.45;0.05,0.45;t";
+const char kBottomHalf[] = "0.05,0.55;0.95,0.55;0.95,0.95;0.05,0.95;t";
 
 
 // How many connections leave `object` from `signal` ("sOver()"), as Qt
@@ -132,9 +146,19 @@ private slots:
     void imageFileInTheTemporaryFolder();
     void productNameAndButtonModes();
     void settingAProductReleasesTheOldOne();
+    void detailTabShowsTheNewestProductOnly();
+    void materialFetchLetsNoClickThrough();
+    void pictureFetchesLetNoClickThrough_data();
+    void pictureFetchesLetNoClickThrough();
+    void priceLabel_data();
+    void priceLabel();
 
 private:
-    void answerServer(const QByteArray &areaReply, bool holdMaterials = false);
+    // `prices` gives the materials' prices in the lists (id -> text).
+    void answerServer(const QByteArray &areaReply, bool holdMaterials = false, const QVariantMap &prices = {});
+    BomListView *materialList(const QString &area) const;
+    void clickMaterial(const QString &area, int id);
+    static void setCatalogue();
     void open(const QString &id, int mode, const QString &defaultCid = QString());
     QStringList tabTexts() const;
     bool loaded() const;
@@ -149,9 +173,14 @@ void TestCustomerOrder::initTestCase()
     m_service = new FakeMakerService(this);
     ProductPageFixture::setUp(m_service, QStringLiteral("customerorder"));
     VNetwork::getInstance("case")->setServerUrl(m_service->url("/case/index.php?"));
-    // material 9 is made in colour 4 only; the others in every colour
-    CompositionFixture::setMaterials({{7, kRed}, {8, kGreen}, {9, kBlue}}, {{9, {{"color_id", "4"}}}});
+    setCatalogue();
     ProductPageFixture::exec("UPDATE product SET unit = '0', price = '120', base_price = '0' WHERE id = 12");
+}
+
+void TestCustomerOrder::setCatalogue()
+{
+    // material 9 is made in colour 4 only; the others in every colour
+    CompositionFixture::setMaterials({{7, kRed}, {8, kGreen}, {9, kBlue}, {11, Qt::yellow}}, {{9, {{"color_id", "4"}}}});
 }
 
 void TestCustomerOrder::init()
@@ -179,7 +208,7 @@ void TestCustomerOrder::cleanup()
     UploadThread::getInstance()->wait();
 }
 
-void TestCustomerOrder::answerServer(const QByteArray &areaReply, bool holdMaterials)
+void TestCustomerOrder::answerServer(const QByteArray &areaReply, bool holdMaterials, const QVariantMap &prices)
 {
     m_service->clearReplies();
     m_service->onCommand("get_card_file_url_with_product_background", FakeMakerService::json("[]"));
@@ -191,14 +220,15 @@ void TestCustomerOrder::answerServer(const QByteArray &areaReply, bool holdMater
     m_service->onCommand("load_product_detail", FakeMakerService::json("[]"));
     m_service->onCommand("save_product_desp", FakeMakerService::yes());
     // The materials asked for, each a record of the catalogue.
-    m_service->onRequest([holdMaterials](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+    m_service->onRequest([holdMaterials, prices](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
         if (request.command() != "load_bom_with_bids")
             return false;
         QStringList records;
         for (const QString &id : request.queryValue("bids").split(',', Qt::SkipEmptyParts)) {
             if (id == "99")
                 continue; // no such material
-            records << QStringLiteral(R"({"id":"%1","name":"m%1","file_url":"b/m%1.png","thumb_url":"b/m%1.png"})").arg(id);
+            records << QStringLiteral(R"({"id":"%1","name":"m%1","file_url":"b/m%1.png","thumb_url":"b/m%1.png","price":"%2"})")
+                               .arg(id, prices.value(id).toString());
         }
         reply = FakeMakerService::json("[" + records.join(',').toUtf8() + "]");
         reply.held = holdMaterials;
@@ -229,6 +259,34 @@ void TestCustomerOrder::open(const QString &id, int mode, const QString &default
     m_window->applyWatermark();
     m_window->show();
     m_window->refreshProduct();
+}
+
+BomListView *TestCustomerOrder::materialList(const QString &area) const
+{
+    for (QWidget *widget : m_window->listViews()) {
+        auto *list = qobject_cast<BomListView *>(widget);
+        if (list && list->whatsThis() == area)
+            return list;
+    }
+    return nullptr;
+}
+
+// Clicks the material's cell in the area's list, as the salesperson does.
+void TestCustomerOrder::clickMaterial(const QString &area, int id)
+{
+    BomListView *list = materialList(area);
+    QVERIFY2(list, qPrintable(area));
+    m_window->tabWidget()->setCurrentWidget(list);
+    QTRY_VERIFY(list->isVisible());
+    QModelIndex cell;
+    for (int row = 0; row < list->proxy()->rowCount() && !cell.isValid(); ++row) {
+        if (list->proxy()->index(row, 0).data(ListRole::Id).toInt() == id)
+            cell = list->proxy()->index(row, 0);
+    }
+    QVERIFY2(cell.isValid(), qPrintable(QStringLiteral("%1/%2").arg(area).arg(id)));
+    list->scrollTo(cell);
+    list->doItemsLayout();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
 }
 
 QStringList TestCustomerOrder::tabTexts() const
@@ -425,6 +483,10 @@ void TestCustomerOrder::prices_data()
     QTest::newRow("dealer's own price") << 1 << "1" << "100" << 1000 << 1000 << "80" << "1.5" << "80";
     QTest::newRow("dealer's coefficient") << 1 << "1" << "100" << 1000 << 1000 << "" << "1.5" << "150";
     QTest::newRow("dealer with neither") << 1 << "1" << "100" << 1000 << 1000 << "" << "" << "100";
+    // exact cents, rounded once
+    QTest::newRow("per m², cents") << 0 << "0" << "19.99" << 1234 << 567 << "" << "" << "13.99";
+    QTest::newRow("per metre, cents") << 0 << "3" << "0.35" << 1000 << 2000 << "" << "" << "1.75";
+    QTest::newRow("coefficient on cents") << 1 << "1" << "19.99" << 1000 << 1000 << "" << "1.5" << "29.99";
 }
 
 void TestCustomerOrder::prices()
@@ -777,6 +839,189 @@ void TestCustomerOrder::settingAProductReleasesTheOldOne()
     delete m_window;
     m_window = nullptr;
     QVERIFY(second.isDetached());
+}
+
+// Product 12's entries are held while 13 is opened; 13's land first, then
+// 12's: the window keeps one detail tab, with 13's entries.
+void TestCustomerOrder::detailTabShowsTheNewestProductOnly()
+{
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_product_detail")
+            return false;
+        bool ok = false;
+        const QString pid = parse(request.formValue("data"), ok).toMap().value("pid").toString();
+        const QString entry = QStringLiteral(R"({"id":"%1","name":"%2","file_url":""})");
+        QStringList entries{entry.arg("1", "正面" + pid)};
+        if (pid == "12")
+            entries << entry.arg("2", "侧面12");
+        reply = FakeMakerService::json("[" + entries.join(',').toUtf8() + "]");
+        reply.held = true;
+        return true;
+    });
+    VNetwork *details = VNetwork::getInstance("product");
+    open("12", 0);
+    QVERIFY(m_service->waitForHeld(1));
+    open("13", 0);
+    QVERIFY(m_service->waitForHeld(2));
+
+    QVERIFY(m_service->releaseAt(1));
+    QTRY_VERIFY(tabTexts().contains("产品详情"));
+    QVERIFY(m_service->releaseAndWaitHandled("load_product_detail", details));
+    // what 12's answer queued has run once a later request is answered
+    QVERIFY(m_service->roundTrip(details));
+    QTRY_VERIFY(loaded());
+
+    QCOMPARE(tabTexts().count("产品详情"), 1);
+    auto *view = qobject_cast<ProductDetailView *>(m_window->tabWidget()->widget(tabTexts().indexOf("产品详情")));
+    QVERIFY(view);
+    QCOMPARE(view->detailModel()->rowCount(), 1);
+    QCOMPARE(view->detailModel()->index(0, 0).data().toString(), QStringLiteral("正面13"));
+}
+
+// The picture of a material not in the cache is fetched while the window
+// waits on it with its areas in hand; a click on "next product" meanwhile
+// (which shows another product and clears the areas) goes nowhere.
+void TestCustomerOrder::materialFetchLetsNoClickThrough()
+{
+    answerServer(areas(areaOf("21", "门", kTopHalf, "7,10", "7", 1)));
+    const QString url = m_service->url("/pics/m10.png");
+    QFile::remove(PhotoManager::cachePathForUrl(url));
+    QVariantMap catalogue = BomLogic::bomMap();
+    catalogue.insert("10", QVariantMap{{"id", 10}, {"file_url", url}, {"name", "m10"}});
+    BomLogic::setBomMap(catalogue);
+    FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(64, 64, kGreen));
+    held.held = true;
+    m_service->onPath("/pics/m10.png", held);
+
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    OrderView *view = m_window->orderView();
+    QTRY_COMPARE(CompositionFixture::named(view, "门").value(0)->appliedBomId(), 7);
+    // the main window shows the next product when asked
+    m_window->setButtonMode(0);
+    QSignalSpy next(m_window, &CustomerOrder::sNextProduct);
+    connect(m_window, &CustomerOrder::sNextProduct, this, [this] { open("13", 0); });
+    bool clicked = false;
+    m_service->whenHeld("/pics/m10.png", this, [this, &clicked] {
+        QTest::mouseClick(m_window->nextButton(), Qt::LeftButton);
+        clicked = true;
+        m_service->release("/pics/m10.png");
+    });
+
+    clickMaterial("门", 10);
+    QVERIFY(clicked);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(next.count(), 0);
+    QCOMPARE(m_window->product()->id, QStringLiteral("12"));
+    QCOMPARE(m_window->attrBomId().value("门"), QStringLiteral("10"));
+    QVERIFY(CompositionFixture::rendersDone(view));
+    QCOMPARE(CompositionFixture::named(view, "门").value(0)->appliedBomId(), 10);
+    const QImage picture = view->renderToImage();
+    QVERIFY2(near(picture.pixelColor(picture.width() / 2, picture.height() / 4), kGreen),
+             qPrintable(picture.pixelColor(picture.width() / 2, picture.height() / 4).name()));
+    setCatalogue();
+}
+
+void TestCustomerOrder::pictureFetchesLetNoClickThrough_data()
+{
+    QTest::addColumn<QString>("fetch");
+    QTest::newRow("colour picture") << "colour";
+    QTest::newRow("detail picture") << "detail";
+}
+
+// The window waits for a colour's picture or a detail picture; a click on
+// "next product" meanwhile is not taken, then or later.
+void TestCustomerOrder::pictureFetchesLetNoClickThrough()
+{
+    QFETCH(QString, fetch);
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    const QString path = "/pics/held-" + fetch + ".png";
+    const QString url = m_service->url(path);
+    QFile::remove(PhotoManager::cachePathForUrl(url));
+    FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(20, 20, Qt::white));
+    held.held = true;
+    m_service->onPath(path, held);
+    m_window->setButtonMode(0);
+    QSignalSpy next(m_window, &CustomerOrder::sNextProduct);
+    int duringWait = -1;
+    m_service->whenHeld(path, this, [this, &next, &duringWait, path] {
+        QTest::mouseClick(m_window->nextButton(), Qt::LeftButton);
+        duringWait = next.count();
+        m_service->release(path);
+    });
+
+    if (fetch == "colour") {
+        ColorInfo colour;
+        colour.id = 3;
+        colour.name = "白";
+        colour.settingFileUrl = url;
+        m_window->fillColor(&colour);
+        QCOMPARE(m_window->orderView()->fullPicture().pixelColor(0, 0), QColor(Qt::white));
+    } else {
+        RoomInfo info;
+        info.thumbUrl = url;
+        m_window->productDetailClick(info);
+        QVERIFY(m_window->detailOverlay());
+        auto *picture = m_window->detailOverlay()->findChild<QLabel *>("overlayPicture");
+        QVERIFY(picture);
+        QVERIFY(!picture->pixmap(Qt::ReturnByValue).isNull());
+    }
+    QCOMPARE(duringWait, 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(next.count(), 0);
+}
+
+void TestCustomerOrder::priceLabel_data()
+{
+    QTest::addColumn<QStringList>("clicks");  // "area/material"
+    QTest::addColumn<QVariantMap>("prices");  // material -> its price in the list
+    QTest::addColumn<QString>("coefficient"); // a dealer's; none: the factory
+    QTest::addColumn<QString>("expected");    // product 12's 120 and the areas' materials
+
+    const QStringList door{"门/8"};
+    QTest::newRow("19.99") << door << QVariantMap{{"8", "19.99"}} << "" << "139.99";
+    QTest::newRow("100.1 chosen three times") << QStringList{"门/8", "门/8", "门/8"} << QVariantMap{{"8", "100.1"}}
+                                              << "" << "220.10";
+    QTest::newRow("350.7") << door << QVariantMap{{"8", "350.7"}} << "" << "470.70";
+    QTest::newRow("99.5") << door << QVariantMap{{"8", "99.5"}} << "" << "219.50";
+    QTest::newRow("0.005") << door << QVariantMap{{"8", "0.005"}} << "" << "120.01";
+    QTest::newRow("no price") << door << QVariantMap{{"8", ""}} << "" << "120.00";
+    QTest::newRow("no number") << door << QVariantMap{{"8", "abc"}} << "" << "120.00";
+    QTest::newRow("a negative") << door << QVariantMap{{"8", "-5.25"}} << "" << "114.75";
+    QTest::newRow("one material per area") << QStringList{"门/8", "柜体/11"}
+                                           << QVariantMap{{"8", "19.99"}, {"11", "350.7"}} << "" << "490.69";
+    QTest::newRow("another material replaces") << QStringList{"门/8", "门/7"}
+                                               << QVariantMap{{"8", "19.99"}, {"7", "0.1"}} << "" << "120.10";
+    QTest::newRow("dealer's coefficient") << door << QVariantMap{{"8", "19.99"}} << "1.5" << "149.99";
+}
+
+// The price label: the product's price and, per area, its chosen material,
+// in exact cents.
+void TestCustomerOrder::priceLabel()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QVariantMap, prices);
+    QFETCH(QString, coefficient);
+    QFETCH(QString, expected);
+
+    answerServer(areas(areaOf("21", "门", kTopHalf, "7,8", "7", 1) + "," + areaOf("23", "柜体", kBottomHalf, "9,11", "9", 2)),
+                 false, prices);
+    ProductPageFixture::exec("DELETE FROM client_coefficient");
+    if (!coefficient.isEmpty()) {
+        ProductPageFixture::exec("INSERT INTO client_coefficient(client_id, coefficient) VALUES(5, '" + coefficient + "')");
+        VSetting().setValue("user_type", 1);
+    }
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    for (const QString &click : clicks) {
+        clickMaterial(click.section('/', 0, 0), click.section('/', 1).toInt());
+        QCOMPARE(m_window->attrBomId().value(click.section('/', 0, 0)), click.section('/', 1));
+    }
+    QCOMPARE(m_window->priceLabel()->text(), "￥" + expected);
+    QCOMPARE(m_window->priceTotal(), Money::units(expected));
+    VSetting().setValue("user_type", 0);
+    ProductPageFixture::exec("DELETE FROM client_coefficient");
 }
 
 VOMIX_TEST_MAIN(TestCustomerOrder)

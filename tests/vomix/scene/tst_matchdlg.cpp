@@ -511,9 +511,20 @@ void TestMatchDlg::detailTabAndItsPicture()
     QCOMPARE(details->detailModel()->rowCount(), 1);
 
     FakeMakerService::Reply picture;
+    bool backClicked = false;
     if (answers) {
         picture.body = VomixTest::encodedPicture(160, 120, QColor(20, 160, 20));
         picture.contentType = "image/png";
+        // the window waits for the picture: a click on its back button
+        // meanwhile goes nowhere
+        picture.held = true;
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+        m_service->whenHeld("/card/d/", this, [this, &backClicked] {
+            QTest::mouseClick(m_dlg->findChild<QWidget *>("btnBack"), Qt::LeftButton);
+            backClicked = true;
+            m_service->release("/card/d/");
+        });
     } else {
         picture.action = FakeMakerService::Reply::Hang;
     }
@@ -534,6 +545,8 @@ void TestMatchDlg::detailTabAndItsPicture()
     if (answers) {
         QVERIFY(shown->pixmap() && !shown->pixmap()->isNull());
         QCOMPARE(shown->pixmap()->toImage().pixelColor(10, 10), QColor(20, 160, 20));
+        QVERIFY(backClicked);
+        QVERIFY(m_dlg->isVisible());
     } else {
         // a silent server holds the window no longer than the time-out
         QVERIFY(!shown->pixmap() || shown->pixmap()->isNull());

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "bomlogic.h"
 #include "compositionfixture.h"
 #include "downloadmanager.h"
 #include "editionconfig.h"
@@ -39,6 +40,7 @@ private slots:
     void watermarkIsPaintedWhenSwitchedOn();
     void pictureThatDoesNotLoadLeavesTheViewEmpty();
     void pinchScalesApartFromWaitingWheelSteps();
+    void pictureArrivingDuringAWaitIsTakenInAfter();
 
 private:
     static int countPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &test);
@@ -252,6 +254,61 @@ void TestOrderView::pinchScalesApartFromWaitingWheelSteps()
     QTest::touchEvent(viewport, device).release(0, QPoint(400, 400), viewport).release(1, QPoint(600, 400), viewport);
     QVERIFY2(qAbs(m_view->transform().m11() - 2 * fit) < 1e-4, qPrintable(QString::number(m_view->transform().m11())));
     EditionConfig::instance()->setFlag(EditionConfig::TvVersion, false);
+}
+
+// The customer window rebuilds its areas over a picture that came in. The
+// picture arrives while a material's picture is fetched for those areas:
+// the view takes it in after that wait, not under it.
+void TestOrderView::pictureArrivingDuringAWaitIsTakenInAfter()
+{
+    ProductPageFixture::cachePicture("t/late.png", VomixTest::encodedPicture(200, 100, Qt::gray));
+    QFile::remove(PhotoManager::cachePathForUrl("p/late.png"));
+    FakeMakerService::Reply picture = FakeMakerService::text(VomixTest::encodedPicture(400, 200, Qt::gray));
+    picture.held = true;
+    m_service->onPath("/defalut/p/late.png", picture);
+    const QString materialUrl = m_service->url("/pics/m20.png");
+    QFile::remove(PhotoManager::cachePathForUrl(materialUrl));
+    FakeMakerService::Reply material = FakeMakerService::text(VomixTest::encodedPicture(64, 64, Qt::red));
+    material.held = true;
+    m_service->onPath("/pics/m20.png", material);
+    BomLogic::setBomMap({{"20", QVariantMap{{"id", 20}, {"file_url", materialUrl}, {"name", "m20"}}}});
+
+    m_view = new OrderView;
+    m_view->resize(1000, 800);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    const QVariantList areas{CompositionFixture::record("门", CompositionFixture::box(0.1, 0.1, 0.9, 0.9))};
+    connect(m_view, &OrderView::sDownloading, m_view, [this, areas](int progress) {
+        if (progress == 100)
+            m_view->loadGridStyleAreas(areas);
+    });
+    const QString pictureUrl = m_service->url("/defalut/p/late.png");
+    m_view->loadPicture("t/late.png", "p/late.png");
+    QVERIFY(m_service->waitForHeld(1));
+    m_view->loadGridStyleAreas(areas);
+
+    QSignalSpy downloading(m_view, &OrderView::sDownloading);
+    QSignalSpy arrived(DownloadManager::getInstance(), &DownloadManager::downloadFinished);
+    int takenDuringWait = -1;
+    m_service->whenHeld("/pics/m20.png", this, [this, &downloading, &arrived, &takenDuringWait] {
+        m_service->release("/defalut/p/late.png");
+        // the download pool reports the picture to the view
+        if (arrived.wait())
+            takenDuringWait = downloading.count(QVariantList({100, m_service->url("/defalut/p/late.png")}));
+        m_service->release("/pics/m20.png");
+    });
+    m_view->setBomAttrName("门");
+    m_view->changeBom(20);
+    QCOMPARE(takenDuringWait, 0);
+    QCOMPARE(arrived.count(), 1);
+    QCOMPARE(arrived.first().first().toString(), pictureUrl);
+
+    QTRY_VERIFY(downloading.contains(QVariantList({100, pictureUrl})));
+    QTRY_COMPARE(m_view->fullPicture().size(), QSize(400, 200));
+    const QList<ProductItem *> doors = CompositionFixture::named(m_view, "门");
+    QCOMPARE(doors.size(), 1);
+    // the areas made anew over the picture carry no material yet
+    QCOMPARE(doors.first()->appliedBomId(), 0);
 }
 
 VOMIX_TEST_MAIN(TestOrderView)

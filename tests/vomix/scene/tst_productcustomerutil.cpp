@@ -36,8 +36,16 @@ private slots:
     void failedServerReplyGivesAnEmptyList();
     void updateReplyTellsFailureByFlag_data();
     void updateReplyTellsFailureByFlag();
+    void onlyTheNewestProductReports_data();
+    void onlyTheNewestProductReports();
+    void droppedLoadReportsNothing();
 
 private:
+    // Holds every detail load, answering each with one entry named after
+    // the product asked for.
+    void holdDetailsByProduct();
+    static QStringList contents(const QSignalSpy &spy);
+
     FakeMakerService *m_service = nullptr;
 };
 
@@ -194,6 +202,87 @@ void TestProductCustomerUtil::updateReplyTellsFailureByFlag()
     QCOMPARE(failures.count(), failed ? 1 : 0);
     if (failed)
         QCOMPARE(failures.at(0).at(0).toString(), QString("没有权限"));
+}
+
+void TestProductCustomerUtil::holdDetailsByProduct()
+{
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_product_detail")
+            return false;
+        const QString pid = QJsonDocument::fromJson(request.formValue("data").toUtf8()).toVariant().toMap().value("pid").toString();
+        reply = FakeMakerService::json(QStringLiteral(R"([{"id":"1","content":"of %1","file_url":""}])").arg(pid).toUtf8());
+        reply.held = true;
+        return true;
+    });
+}
+
+QStringList TestProductCustomerUtil::contents(const QSignalSpy &spy)
+{
+    QStringList seen;
+    for (const QList<QVariant> &emission : spy) {
+        QStringList entries;
+        for (const QVariant &entry : emission.at(0).toList())
+            entries << entry.toMap().value("content").toString();
+        seen << entries.join('+');
+    }
+    return seen;
+}
+
+void TestProductCustomerUtil::onlyTheNewestProductReports_data()
+{
+    QTest::addColumn<bool>("olderAnsweredLast");
+    QTest::newRow("older answer lands last") << true;
+    QTest::newRow("older answer lands first") << false;
+}
+
+// Product 12 is asked for, then 13 before 12's answer came: whichever order
+// the answers land in, only 13's entries are reported.
+void TestProductCustomerUtil::onlyTheNewestProductReports()
+{
+    QFETCH(bool, olderAnsweredLast);
+    holdDetailsByProduct();
+    VNetwork *network = VNetwork::getInstance("product");
+    ProductCustomerUtil util;
+    QSignalSpy spy(&util, &ProductCustomerUtil::sDetailData);
+    util.loadDetail("12");
+    QVERIFY(m_service->waitForHeld(1));
+    util.loadDetail("13");
+    QVERIFY(m_service->waitForHeld(2));
+    QCOMPARE(util.productId(), QStringLiteral("13"));
+
+    if (olderAnsweredLast) {
+        QVERIFY(m_service->releaseAt(1));
+        QVERIFY(spy.wait());
+        QVERIFY(m_service->releaseAndWaitHandled("load_product_detail", network));
+    } else {
+        QVERIFY(m_service->releaseAndWaitHandled("load_product_detail", network));
+        QVERIFY(m_service->releaseAndWaitHandled("load_product_detail", network));
+    }
+    // anything queued by the answers has run by the time a later request is answered
+    QVERIFY(m_service->roundTrip(network));
+    QCOMPARE(contents(spy), QStringList{"of 13"});
+}
+
+// The product was taken away while its entries were on their way.
+void TestProductCustomerUtil::droppedLoadReportsNothing()
+{
+    holdDetailsByProduct();
+    VNetwork *network = VNetwork::getInstance("product");
+    ProductCustomerUtil util;
+    QSignalSpy spy(&util, &ProductCustomerUtil::sDetailData);
+    util.loadDetail("12");
+    QVERIFY(m_service->waitForHeld(1));
+    util.dropLoads();
+    QVERIFY(m_service->releaseAndWaitHandled("load_product_detail", network));
+    QVERIFY(m_service->roundTrip(network));
+    QCOMPARE(spy.count(), 0);
+
+    // a load asked afterwards reports as always
+    util.loadDetail("12");
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(spy.wait());
+    QCOMPARE(contents(spy), QStringList{"of 12"});
 }
 
 VOMIX_TEST_MAIN(TestProductCustomerUtil)

@@ -188,11 +188,15 @@ void TestClientEditDlg::saveSendsSpreadsAndStores()
     form->findChild<QLineEdit *>("letQQ")->setText("778&899");
     form->setPassword("New#pw&1");
     QSignalSpy changed(form.data(), &ClientEditDlg::sChangeName);
+    QSignalSpy reloaded(PublicFunc::getInstance(), &PublicFunc::sLoadAllClientOk);
 
     DialogAnswerer answers;
     answers.acceptNext();
     QTest::mouseClick(okButton(*form), Qt::LeftButton);
     QTRY_COMPARE(changed.count(), 1);
+    // the saved account has the dealer list read again (its answer must not
+    // land in the next case)
+    QTRY_COMPARE(reloaded.count(), 1);
     QCOMPARE(changed.first().first().toString(), QString("北岸 & 家居+1"));
     QCOMPARE(answers.pending(), 0);
     QVERIFY(answers.seen().value(0).texts.contains("资料保存成功"));

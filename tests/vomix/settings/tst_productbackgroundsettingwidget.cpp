@@ -46,6 +46,7 @@ private slots:
     void failedUploadKeepsTheCurrent_data();
     void failedUploadKeepsTheCurrent();
     void cancelledChooserChangesNothing();
+    void closedWhileUploading_data();
     void closedWhileUploading();
     void clearAsksFirst_data();
     void clearAsksFirst();
@@ -380,11 +381,20 @@ void TestProductBackgroundSettingWidget::cancelledChooserChangesNothing()
     QCOMPARE(labelColour(widget.data()), QColor(Qt::red));
 }
 
-// The window waits for the server while the add is sent; closed meanwhile
-// (its opener lets it go when it closes) it does no more once the answer
-// comes.
+void TestProductBackgroundSettingWidget::closedWhileUploading_data()
+{
+    QTest::addColumn<bool>("byOpener");
+    QTest::newRow("closed by its opener") << true;
+    QTest::newRow("取消 clicked") << false;
+}
+
+// The window waits for the server while the add is sent. Closed meanwhile
+// by its opener (which lets it go when it closes) it does no more once the
+// answer comes; a click on 取消 meanwhile goes nowhere, and the add ends as
+// always.
 void TestProductBackgroundSettingWidget::closedWhileUploading()
 {
+    QFETCH(bool, byOpener);
     m_service->onCommand("get_card_file_url_with_product_background",
                          FakeMakerService::json(entries({{"11", "currentBG", "red"}})));
     FakeMakerService::Reply held = FakeMakerService::text("12");
@@ -399,27 +409,32 @@ void TestProductBackgroundSettingWidget::closedWhileUploading()
     file.write(VomixTest::encodedPicture(300, 200, Qt::green));
     file.close();
 
-    // once the add waits at the service: 取消, then the answer
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, this, [this, &closer, widget] {
-        if (m_service->heldCount() == 0)
-            return;
-        closer.stop();
-        if (widget)
+    // once the add waits at the service: the close or the click, then the answer
+    m_service->whenHeld("cmd=add_card_photo", this, [this, widget, byOpener] {
+        if (widget && byOpener)
+            widget->close();
+        else if (widget)
             QTest::mouseClick(widget->findChild<QPushButton *>("cancelBtn"), Qt::LeftButton);
         m_service->releaseAll();
     });
-    closer.start();
     DialogAnswerer answers;
     answers.chooseFileNext(picked);
     QTest::mouseClick(widget->findChild<QPushButton *>("uploadBtn"), Qt::LeftButton);
     QCOMPARE(answers.pending(), 0);
-    QTRY_VERIFY(widget.isNull());
     QCOMPARE(requestsOf("add_card_photo").size(), 1);
+    if (byOpener) {
+        QTRY_VERIFY(widget.isNull());
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("card")));
+        QCOMPARE(requestsOf("get_card_file_url_with_product_background").size(), 1);
+        QVERIFY(requestsOf("update_card_file_name").isEmpty());
+        return;
+    }
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("card")));
-    QCOMPARE(requestsOf("get_card_file_url_with_product_background").size(), 1);
-    QVERIFY(requestsOf("update_card_file_name").isEmpty());
+    QVERIFY(!widget.isNull());
+    QVERIFY(widget->isVisible());
+    QCOMPARE(requestsOf("get_card_file_url_with_product_background").size(), 2);
+    QCOMPARE(requestsOf("update_card_file_name").size(), 1);
+    delete widget;
 }
 
 void TestProductBackgroundSettingWidget::clearAsksFirst_data()
