@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QQueue>
@@ -85,12 +87,14 @@ public:
 
     void enter()
     {
+        m_modalAtEntry.append(QPointer<QWindow>(currentModal()));
         if (m_depth++ == 0)
             QCoreApplication::instance()->installEventFilter(this);
     }
 
     void leave()
     {
+        m_modalAtEntry.removeLast();
         if (--m_depth > 0)
             return;
         QCoreApplication::instance()->removeEventFilter(this);
@@ -109,8 +113,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (m_depth > 0 && isUserInput(event)) {
-            Q_UNUSED(watched)
+        Q_UNUSED(watched)
+        if (m_depth > 0 && isUserInput(event) && !modalOpenedSinceTheWait()) {
             event->accept();
             return true;
         }
@@ -118,6 +122,21 @@ protected:
     }
 
 private:
+    static QWindow *currentModal()
+    {
+        return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::modalWindow()
+                                                                             : nullptr;
+    }
+
+    // A modal dialog that something run by a timer opened during the wait
+    // takes its input (modality keeps it from every other window): dropping
+    // it would leave the dialog, and the wait under it, waiting for ever.
+    bool modalOpenedSinceTheWait() const
+    {
+        QWindow *modal = currentModal();
+        return modal && !m_modalAtEntry.isEmpty() && modal != m_modalAtEntry.last();
+    }
+
     void scheduleDrain()
     {
         if (m_drainPosted)
@@ -141,6 +160,7 @@ private:
     int m_depth = 0;
     bool m_drainPosted = false;
     QQueue<Deferred> m_queue;
+    QList<QPointer<QWindow>> m_modalAtEntry;
 };
 
 } // namespace

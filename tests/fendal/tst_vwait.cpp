@@ -5,6 +5,7 @@
 #include "vsetting.h"
 #include "vwait.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QPointer>
@@ -38,6 +39,7 @@ private slots:
     void timeOutEndsTheWaitAndInputComesBack();
     void whenQuietRunsAtOnceOutsideAWait();
     void programClosingAWindowDuringAWaitStillCloses();
+    void dialogOpenedDuringAWaitTakesItsInput();
 
 private:
     VNetwork *endpoint();
@@ -283,6 +285,48 @@ void TestVWait::programClosingAWindowDuringAWaitStillCloses()
     });
     QCOMPARE(endpoint()->runCmd("&cmd=closing"), QStringLiteral("done"));
     QVERIFY(!window.isVisible());
+}
+
+void TestVWait::dialogOpenedDuringAWaitTakesItsInput()
+{
+    FakeMakerService::Reply held = FakeMakerService::text("done");
+    held.held = true;
+    m_service->onCommand("notice", held);
+    QWidget window;
+    auto *behind = new QPushButton(QStringLiteral("behind"), &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy behindClicked(behind, &QPushButton::clicked);
+
+    // something run by a timer during the wait shows a notice and waits for
+    // the user: its button must work, or neither it nor the wait would end
+    int result = -1;
+    bool behindDuringNotice = false;
+    m_service->whenHeld(QStringLiteral("cmd=notice"), this, [&] {
+        QDialog notice;
+        auto *ok = new QPushButton(QStringLiteral("OK"), &notice);
+        connect(ok, &QPushButton::clicked, &notice, &QDialog::accept);
+        QTimer::singleShot(0, &notice, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&notice));
+            m_service->release(QStringLiteral("cmd=notice"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        result = notice.exec();
+        behindDuringNotice = !behindClicked.isEmpty();
+    });
+    QCOMPARE(endpoint()->runCmd("&cmd=notice"), QStringLiteral("done"));
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(!behindDuringNotice);
+
+    // with the notice gone, input is dropped again until the wait ends
+    held.held = true;
+    m_service->onCommand("again", held);
+    m_service->whenHeld(QStringLiteral("cmd=again"), this, [&] {
+        QTest::mouseClick(behind, Qt::LeftButton);
+        m_service->release(QStringLiteral("cmd=again"));
+    });
+    QCOMPARE(endpoint()->runCmd("&cmd=again"), QStringLiteral("done"));
+    QCOMPARE(behindClicked.count(), 0);
 }
 
 VOMIX_TEST_MAIN(TestVWait)
