@@ -1,5 +1,7 @@
 #include "orderplaceoperationwgt.h"
 
+#include "sendguard.h"
+
 #include "confirmdlg.h"
 #include "money.h"
 #include "orderhttprequestutil.h"
@@ -289,10 +291,8 @@ QVariantList OrderPlaceOperationWgt::orderList() const
 
 void OrderPlaceOperationWgt::onSendClicked(QVariantMap dataMap)
 {
-    if (m_sending)
+    if (!SendGuard::begin(m_btnPlace2Factory))
         return;
-    m_sending = true;
-    m_btnPlace2Factory->setEnabled(false);
     m_request->doRequestAddOrder(parameterText(dataMap), orderList());
 }
 
@@ -301,8 +301,7 @@ void OrderPlaceOperationWgt::onDoRequestDone(QString action, QString content)
     if (action != QLatin1String(OrderHttpRequestUtil::ACTION_ADD_ORDER))
         return;
     qDebug() << "ACTION_ADD_ORDER = " << content;
-    m_sending = false;
-    m_btnPlace2Factory->setEnabled(true);
+    SendGuard::end(m_btnPlace2Factory);
     // an error text or the empty body of a failed request is no placed order
     if (content == QLatin1String("yes"))
         emit placeOrderClicked();

@@ -52,7 +52,6 @@ private:
     OrderHttpRequestUtil *m_request = nullptr;
     OrderThreadHelper *m_thread = nullptr;
     QVariantMap m_order;
-    bool m_sending = false;
 };
 
 #endif // ORDERPLACEOPERATIONWGT_H

@@ -85,14 +85,14 @@ OrderHttpRequestUtil *OrderHttpRequestUtil::forLoad(
     return request;
 }
 
-void OrderHttpRequestUtil::send(const char *id, Tie tie, Method method, const char *endpoint, const QString &path,
-                                QByteArray body)
+QNetworkReply *OrderHttpRequestUtil::send(const char *id, Tie tie, Method method, const char *endpoint,
+                                          const QString &path, QByteArray body)
 {
     if (tie & Current)
         m_currentId = QLatin1String(id);
     VNetwork *network = VNetwork::getInstance(QLatin1String(endpoint));
     if (!network)
-        return;
+        return nullptr;
     QNetworkReply *reply = nullptr;
     switch (method) {
     case Get: reply = network->getData(path, false, false); break;
@@ -100,11 +100,12 @@ void OrderHttpRequestUtil::send(const char *id, Tie tie, Method method, const ch
     case PostJson: reply = network->postJson(path, body); break;
     }
     if (!reply)
-        return; // signed out: nothing went out, nothing will come back
+        return nullptr; // signed out: nothing went out, nothing will come back
     const quintptr key = quintptr(reply);
     if (tie & Mapped)
         m_replyIds.insert(key, QLatin1String(id));
     VReply::onFinished(reply, this, [this, key](QNetworkReply *ended) { onFinished(ended, key); });
+    return reply;
 }
 
 void OrderHttpRequestUtil::onFinished(QNetworkReply *reply, quintptr key)
@@ -181,8 +182,14 @@ void OrderHttpRequestUtil::doRequestGetOrder(QString gid)
 void OrderHttpRequestUtil::doRequestAddOrder(QString paramStr, QVariant data)
 {
     // the caller's parameters are a ready command fragment
-    send(ACTION_ADD_ORDER, Mapped, PostForm, kOrder,
-         VCommand(QStringLiteral("add_order")).addRaw(QLatin1Char('&') + paramStr), json(data));
+    QNetworkReply *reply = send(ACTION_ADD_ORDER, Mapped, PostForm, kOrder,
+                                VCommand(QStringLiteral("add_order")).addRaw(QLatin1Char('&') + paramStr),
+                                json(data));
+    // a placing that is never answered must end, so that it can be placed again
+    if (reply)
+        VNetwork::limitWait(reply);
+    else
+        emit doRequestDone(QLatin1String(ACTION_ADD_ORDER), QString());
 }
 
 void OrderHttpRequestUtil::doRequestBeginProduction(QString idStr)

@@ -99,8 +99,8 @@ private:
     enum Method { Get, PostForm, PostJson };
 
     void consumerOrder(const char *id, const char *command, const QVariant &data);
-    void send(const char *id, Tie tie, Method method, const char *endpoint, const QString &path,
-              QByteArray body = QByteArray());
+    QNetworkReply *send(const char *id, Tie tie, Method method, const char *endpoint, const QString &path,
+                        QByteArray body = QByteArray());
     void onFinished(QNetworkReply *reply, quintptr key);
 
     QString m_currentId;

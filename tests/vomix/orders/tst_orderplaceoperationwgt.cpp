@@ -499,6 +499,24 @@ private slots:
         QCOMPARE(spy.size(), 0);
     }
 
+    void aSilentServerEndsThePlacing()
+    {
+        FakeMakerService::Reply silent;
+        silent.action = FakeMakerService::Reply::Hang;
+        m_service->onCommand("add_order", silent);
+        const int timeout = VNetwork::commandTimeout();
+        VNetwork::setCommandTimeout(300);
+        m_page->loadData(order({line("11", "")}));
+        QSignalSpy spy(m_page, &OrderPlaceOperationWgt::placeOrderClicked);
+        QTest::mouseClick(m_page->placeButton(), Qt::LeftButton);
+        QVERIFY(!m_page->placeButton()->isEnabled());
+        // with no answer the button used to stay off for good
+        QTRY_VERIFY(m_page->placeButton()->isEnabled());
+        VNetwork::setCommandTimeout(timeout);
+        QCOMPARE(spy.size(), 0);
+        QCOMPARE(sentCount(m_service), 1);
+    }
+
     void deletingRowsKeepsTheOthers()
     {
         m_page->loadData(order({line("11", "宽度:1"), line("12", "宽度:2"), line("13", "宽度:3")}));
