@@ -139,11 +139,14 @@ QNetworkReply *AddLabelDlgUtil::sendRelate(const QString &type, const QStringLis
                                     .add(QStringLiteral("name"), names));
     if (!reply)
         return nullptr;
-    VReply::onFinished(reply, this, [this, type, ids, names, binding, labelId](QNetworkReply *ended) {
+    const quint64 serial = ++m_relateSent;
+    VReply::onFinished(reply, this, [this, type, ids, names, binding, labelId, serial](QNetworkReply *ended) {
         const QString answer = answerOf(ended);
-        // the local links follow the server, and only what it took
-        if (accepted(answer))
+        // the local links follow the server, and only what it took last
+        if (accepted(answer) && serial > m_relateTaken) {
+            m_relateTaken = serial;
             saveLabelRelate(type, ids, names);
+        }
         const QString content = accepted(answer) ? answer : QStringLiteral("no");
         if (binding)
             emit sAddDone(labelId, content);

@@ -49,6 +49,10 @@ private:
 
     LoadSerial m_loadAll;
     LoadSerial m_loadRelate;
+    // Each link change sends the whole list: the local links take an
+    // answer only when no later change has been taken already.
+    quint64 m_relateSent = 0;
+    quint64 m_relateTaken = 0;
 };
 
 #endif // ADDLABELDLGUTIL_H

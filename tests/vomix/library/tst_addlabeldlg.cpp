@@ -366,6 +366,9 @@ void TestAddLabelDlg::bindAndUnbindAnsweredInEitherOrder()
     QCOMPARE(added.at(0), (QVariantList{"欧式", QStringList{"12", "15"}}));
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0), (QVariantList{"现代", QStringList{"12", "15"}}));
+    // the local links are the list sent last, whichever answer came last
+    QCOMPARE(linksOf("bom_info", "bom_id", 12), QString("2"));
+    QCOMPARE(linksOf("bom_info", "bom_id", 15), QString("2"));
     QTRY_VERIFY(modernUpper.isNull());
     QCOMPARE(texts(dialog.upperButtons()), QStringList{"欧式"});
     QVERIFY(!dialog.upperButtons().first()->isHidden());
