@@ -7,12 +7,17 @@
 #include "locaordermainwgt.h"
 #include "ordercommonheaderview.h"
 #include "money.h"
-#include "orderhttprequestutil.h"
+#include "sendguard.h"
 #include "tiplabel.h"
 #include "vjson.h"
+#include "vnetwork.h"
+#include "vreply.h"
 #include "vsetting.h"
+#include "warndlg.h"
 
 #include <QMouseEvent>
+#include <QNetworkReply>
+#include <QPushButton>
 #include <QStandardItemModel>
 
 namespace {
@@ -181,42 +186,87 @@ QVariantMap LocalOrderMainTableView::placingBody(const QVariantMap &group, const
     return QVariantMap{{QStringLiteral("data"), data}};
 }
 
+QPushButton *LocalOrderMainTableView::placeButton(int row) const
+{
+    auto *operation =
+            qobject_cast<LocalOrderTableViewItemOperationWidget *>(indexWidget(m_model->index(row, 8)));
+    return operation ? operation->orderButton() : nullptr;
+}
+
 void LocalOrderMainTableView::onOrderPressed(int row, int)
 {
+    if (SendGuard::isSending(placeButton(row)))
+        return;
     const QString groupId = groups().value(row).toMap().value(QStringLiteral("id")).toString();
     ConfirmDialog dialog(tr("是否下单到厂家？"));
     if (dialog.exec() != 1)
         return;
     // the question let a new page in: the group is the one pressed, wherever it is now
     QVariantMap group;
-    for (const QVariant &shown : groups()) {
-        if (shown.toMap().value(QStringLiteral("id")).toString() == groupId)
-            group = shown.toMap();
+    int shownAt = -1;
+    const QVariantList shown = groups();
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown.at(i).toMap().value(QStringLiteral("id")).toString() == groupId) {
+            group = shown.at(i).toMap();
+            shownAt = i;
+        }
     }
     if (group.isEmpty())
         return;
-    // one request object per placing: its replies belong to this group
-    // whatever the table shows by then
-    auto *request = new OrderHttpRequestUtil(this);
-    connect(request, &OrderHttpRequestUtil::doRequestDone, this, [this, request, group](QString id, QString text) {
-        bool ok = true;
-        const QVariantMap reply = parse(text, ok).toMap();
-        if (id == QLatin1String(OrderHttpRequestUtil::ACTION_GET_NEW_ORDER_GROUP_DETAIL)) {
-            request->doRequestEditNewOrder(placingBody(group, reply));
-            return;
-        }
-        if (id != QLatin1String(OrderHttpRequestUtil::ACTION_EDIT_NEW_ORDER))
-            return;
-        request->deleteLater();
-        if (reply.value(QStringLiteral("msg")).toString() == QLatin1String("yes")) {
-            if (!m_toast) {
-                m_toast = new TipLabel(tr("下单成功！"), this);
-                m_toast->move((width() - m_toast->width()) / 2, (height() - m_toast->height()) / 2);
-            }
-            m_toast->showTimed();
-        }
-        if (m_page)
-            m_page->refreshCurrentPage(QString());
+    // the row's button stays off from the detail request to the placing's end
+    QPushButton *button = placeButton(shownAt);
+    if (!SendGuard::begin(button))
+        return;
+    Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QStringLiteral("newOrder"));
+    const QString path = QStringLiteral("getOrderGroupDetail/%1").arg(group.value(QStringLiteral("id")).toInt());
+    QNetworkReply *reply = network ? network->getData(path, false, false) : nullptr;
+    if (!reply) {
+        SendGuard::end(button);
+        return;
+    }
+    // a placing that is never answered must end, so that it can be placed again
+    Fendal::VNetwork::limitWait(reply);
+    const QPointer<QPushButton> held(button);
+    Fendal::VReply::onFinished(reply, this, [this, group, held](QNetworkReply *ended) {
+        placeWithDetail(ended, group, held);
     });
-    request->doRequestGetNewOrderGroupDetail(size_t(group.value(QStringLiteral("id")).toInt()));
+}
+
+void LocalOrderMainTableView::placeWithDetail(QNetworkReply *reply, const QVariantMap &group,
+                                              QPointer<QPushButton> button)
+{
+    bool ok = reply->error() == QNetworkReply::NoError;
+    const QVariantMap detail = ok ? parse(QString::fromUtf8(reply->readAll()), ok).toMap() : QVariantMap();
+    // the lines' attributes come from the detail only: without it they
+    // would all go to the factory empty
+    if (!ok || detail.value(QStringLiteral("data")).type() != QVariant::List) {
+        // the notice lets answers in: a refilled page may have taken the button
+        WarnDlg::inform(tr("读取订单详情失败，未下单！"));
+        SendGuard::end(button);
+        return;
+    }
+    bool written = true;
+    QByteArray body = serialize(placingBody(group, detail), written);
+    Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QStringLiteral("newOrder"));
+    QNetworkReply *placing = network ? network->postJson(QStringLiteral("editOrder"), body) : nullptr;
+    if (placing) {
+        Fendal::VNetwork::limitWait(placing);
+        Fendal::VReply::onFinished(placing, this, &LocalOrderMainTableView::placed);
+    }
+    SendGuard::endWith(button, placing);
+}
+
+void LocalOrderMainTableView::placed(QNetworkReply *reply)
+{
+    bool ok = true;
+    const QVariantMap answer = parse(QString::fromUtf8(reply->readAll()), ok).toMap();
+    if (answer.value(QStringLiteral("msg")).toString() == QLatin1String("yes")) {
+        if (!m_toast) {
+            m_toast = new TipLabel(tr("下单成功！"), this);
+            m_toast->move((width() - m_toast->width()) / 2, (height() - m_toast->height()) / 2);
+        }
+        m_toast->showTimed();
+    }
+    if (m_page)
+        m_page->refreshCurrentPage(QString());
 }

@@ -8,6 +8,8 @@
 #include <QPointer>
 
 class LocaOrderMainWgt;
+class QNetworkReply;
+class QPushButton;
 class TipLabel;
 
 // The local orders of one page (or of a search), with a check column and
@@ -43,6 +45,10 @@ protected:
 
 private:
     void setRowCheck(int row, bool checked);
+    // The "[ 下单 ]" button of a row, null past the rows.
+    QPushButton *placeButton(int row) const;
+    void placeWithDetail(QNetworkReply *reply, const QVariantMap &group, QPointer<QPushButton> button);
+    void placed(QNetworkReply *reply);
 
     QList<QPair<QString, bool>> m_checks;
     QPointer<LocaOrderMainWgt> m_page;

@@ -258,6 +258,11 @@ OrderCart *OrderAdd::cart() const
     return m_cart;
 }
 
+OrderData *OrderAdd::orderData() const
+{
+    return m_line.lock().get();
+}
+
 void OrderAdd::linkMoneyReturn(bool toOverlap)
 {
     disconnect(m_moneyReturn);
@@ -351,7 +356,7 @@ void OrderAdd::setOrderData(OrderData *line)
         m_widgetPhoto->show();
     m_lnPhotoName->setText(line->product_name);
     m_oldAmount = number(line->money_final);
-    m_line = line;
+    m_line = line->watch();
     m_editing = true;
     m_productName = line->product_name;
     m_productId = line->photo_id;
@@ -376,16 +381,17 @@ void OrderAdd::setOrderData(OrderData *line)
 void OrderAdd::showPicture()
 {
     QPixmap picture;
-    if (m_mode == QLatin1String("save") && m_line) {
-        picture.load(PhotoManager::cachePathForUrl(m_line->file_url));
+    const OrderData *line = orderData();
+    if (m_mode == QLatin1String("save") && line) {
+        picture.load(PhotoManager::cachePathForUrl(line->file_url));
         if (picture.width() > 180)
             picture = picture.scaledToWidth(180, Qt::FastTransformation);
         if (picture.height() > 260)
             picture = picture.scaledToHeight(260, Qt::FastTransformation);
         if (picture.isNull())
-            picture = m_line->picture;
-    } else if (m_line) {
-        picture = m_line->picture;
+            picture = line->picture;
+    } else if (line) {
+        picture = line->picture;
     }
 
     QPixmap canvas(200, 300);
@@ -448,10 +454,16 @@ void OrderAdd::addOrder()
 {
     m_btnAddOrder->setEnabled(false);
     if (m_editing) {
+        OrderData *current = orderData();
+        if (!current) {
+            // its owner has let the line go: there is nothing left to save into
+            m_btnAddOrder->setEnabled(true);
+            return;
+        }
         if (m_mode != QLatin1String("save")) {
-            writeInputs(m_line);
-            m_line->product_name = m_lnPhotoName->text();
-            emit sUpdataOrder(m_line);
+            writeInputs(current);
+            current->product_name = m_lnPhotoName->text();
+            emit sUpdataOrder(current);
             m_btnAddOrder->setEnabled(true);
             close();
             return;
@@ -477,17 +489,18 @@ void OrderAdd::addOrder()
         bool ok = false;
         QByteArray body = Fendal::VCommand::formData(serialize(map, ok));
         const QString command = Fendal::VCommand(QStringLiteral("update_order_size"))
-                                    .add(QStringLiteral("id"), m_line->id)
-                                    .add(QStringLiteral("group_id"), m_line->group_id);
+                                    .add(QStringLiteral("id"), current->id)
+                                    .add(QStringLiteral("group_id"), current->group_id);
         QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->postData(command, body);
         if (!reply) {
             m_btnAddOrder->setEnabled(true);
             return;
         }
         m_wait.startFor(reply);
-        OrderData *line = m_line;
+        // the answer goes to the line it was sent for, if its owner still has it
+        const std::weak_ptr<OrderData> saved = m_line;
         const double oldAmount = m_oldAmount;
-        Fendal::VReply::onFinished(reply, this, [this, line, sent, oldAmount](QNetworkReply *ended) {
+        Fendal::VReply::onFinished(reply, this, [this, saved, sent, oldAmount](QNetworkReply *ended) {
             const QString text = QString::fromUtf8(ended->readAll());
             m_btnAddOrder->setEnabled(true);
             if (text != QLatin1String("yes")) {
@@ -496,6 +509,9 @@ void OrderAdd::addOrder()
                 dialog.exec();
                 return;
             }
+            OrderData *line = saved.lock().get();
+            if (!line)
+                return;
             writeSent(line, *sent);
             emit sUpdataOrder(line, number(line->money_final) - oldAmount);
             close();

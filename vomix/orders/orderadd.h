@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <memory>
+
 class Button;
 class OrderCart;
 class OrderData;
@@ -37,7 +39,8 @@ public:
     void loadAllColors();
 
     bool isEditing() const { return m_editing; }
-    OrderData *orderData() const { return m_line; }
+    // The line being edited; null once its owner has let it go.
+    OrderData *orderData() const;
     QPixmap picture() const { return m_picture; }
     OrderCart *cart() const;
 
@@ -90,7 +93,7 @@ private:
     QString m_productId;
     QString m_productName;
     QPixmap m_picture;
-    OrderData *m_line = nullptr;
+    std::weak_ptr<OrderData> m_line;
     bool m_editing = false;
     double m_oldAmount = 0;
     QString m_mode;

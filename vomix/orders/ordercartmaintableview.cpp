@@ -8,6 +8,7 @@
 #include "vdatabase.h"
 
 #include <QDebug>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -142,6 +143,15 @@ void OrderCartMainTableView::OnAmountChanged(int row, int, int amount)
     if (!price)
         return;
     auto *editor = qobject_cast<OrderCellAmountWgt *>(indexWidget(m_model->index(row, 4)));
+    // The editor reports every keystroke: a field emptied on the way to a
+    // new number is no amount, and the line keeps the last one it had.
+    if (editor) {
+        bool valid = false;
+        const int typed = editor->amountLine()->text().trimmed().toInt(&valid);
+        if (!valid || typed < 0)
+            return;
+        amount = typed;
+    }
     const qint64 loadedTotal = price->data(LoadedMoneyAllRole).toLongLong();
     qint64 total = 0;
     if (editor) {

@@ -246,17 +246,28 @@ void OrderCartMainWgt::onDeletePressed(bool showDlg, QVariantList id)
         if (dialog.exec() != 1)
             return;
     }
-    bool lastDone = false;
-    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    // all the lines go or none: a failure part way leaves the cart whole
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    const bool ownTransaction = db.transaction();
+    bool done = true;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("DELETE FROM shopping_cart WHERE id = ?"));
     for (const QVariant &entry : id) {
-        query.prepare(QStringLiteral("DELETE FROM shopping_cart WHERE id = ?"));
-        query.addBindValue(entry.toInt());
-        lastDone = query.exec();
-        if (!lastDone)
+        query.bindValue(0, entry.toInt());
+        if (!query.exec()) {
             qDebug() << "query error = " << query.lastError().text();
+            done = false;
+            break;
+        }
     }
-    if (lastDone)
-        loadData();
+    if (ownTransaction) {
+        if (done && !db.commit())
+            done = false;
+        if (!done)
+            db.rollback();
+    }
+    // the page shows what the database holds now, however the deletes ended
+    loadData();
 }
 
 void OrderCartMainWgt::OnNeedRemoveCartRecord(QVariantList removeIds)

@@ -32,6 +32,8 @@
 #include <QRegExpValidator>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 QVariantMap parseMap(const QString &text)
@@ -285,9 +287,37 @@ void OrderCartOperationWgt::requestDetail(int groupId)
     m_detailRequest->doRequestGetNewOrderGroupDetail(size_t(groupId));
 }
 
+void OrderCartOperationWgt::fillTable()
+{
+    switch (m_mode) {
+    case FROM_CART_PAGE:
+        m_table->loadData(m_cartLines);
+        break;
+    case FROM_LOCAL_ORDER_PAGE:
+        // the cards come with the order's detail
+        m_table->loadData(m_detailReady ? m_orderMap : QVariantMap());
+        break;
+    default:
+        // a factory order's lines are those of its detail
+        m_table->loadData(m_orderMap);
+        break;
+    }
+}
+
+void OrderCartOperationWgt::requestFill()
+{
+    if (m_confirming > 0) {
+        m_fillPending = true;
+        return;
+    }
+    m_fillPending = false;
+    fillTable();
+}
+
 void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lines)
 {
     delete m_detailRequest; // an order opened before has nothing more to say here
+    m_forms.begin();
     m_mode = page;
     m_table->setMode(page);
     if (page == FROM_CART_PAGE)
@@ -299,15 +329,18 @@ void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lin
         copy << map;
     }
     m_cartLines = copy;
-    m_table->loadData(copy);
+    requestFill();
     onAmountChanged();
 }
 
 void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map)
 {
     delete m_detailRequest;
+    m_forms.begin();
     m_mode = page;
     m_table->setMode(page);
+    m_detailReady = false;
+    m_table->setDetailMap(QVariantMap());
     if (page == FROM_LOCAL_ORDER_PAGE) {
         fillFields(map);
         setEditable(true);
@@ -326,6 +359,9 @@ void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map
     } else {
         resetFields();
     }
+    // the cards of the order shown before go now: a press on one of them
+    // must not reach a line of this order
+    requestFill();
     onAmountChanged();
 }
 
@@ -400,36 +436,96 @@ void OrderCartOperationWgt::onCountChanged(int row, int count)
 
 void OrderCartOperationWgt::onDeletePressed(int row)
 {
+    OrderTableViewItemWidget *pressed = m_table->card(row);
+    if (!pressed)
+        return;
+    const QPointer<OrderTableViewItemWidget> card(pressed);
+    const int lineId = pressed->lineMap().value(QStringLiteral("id")).toInt();
+    const quint64 form = m_forms.latest();
     QWidget *owner = ancestor(4);
     ConfirmDlg dialog(owner);
     dialog.setTitle(tr("提示"));
     dialog.setText(tr("确定要删除这个订单吗?"));
-    if (dialog.exec() != 1)
+    ++m_confirming;
+    const bool yes = dialog.exec() == 1;
+    --m_confirming;
+    // the dialog let answers in: the card and its line are looked up again
+    if (yes && card && m_forms.isLatest(form))
+        removeLine(card, lineId);
+    if (m_confirming == 0 && m_fillPending) {
+        requestFill();
+        onAmountChanged();
+    }
+}
+
+void OrderCartOperationWgt::removeLine(OrderTableViewItemWidget *card, int lineId)
+{
+    const int row = m_table->rowOf(card);
+    if (row < 0)
         return;
     if (m_mode == FROM_CART_PAGE) {
-        if (row >= 0 && row < m_cartLines.size())
+        // the cart's lines stand in the rows of their cards
+        if (row < m_cartLines.size())
             m_cartLines.removeAt(row);
     } else {
         QVariantList orders = m_orderMap.value(QStringLiteral("orders")).toList();
-        if (row >= 0 && row < orders.size()) {
-            m_request->doRequestDeleteNewOrder(size_t(orders.at(row).toMap().value(QStringLiteral("id")).toInt()));
-            orders.removeAt(row);
-            m_orderMap.insert(QStringLiteral("orders"), orders);
-        }
+        int index = -1;
+        for (int i = 0; i < orders.size() && index < 0; ++i)
+            if (lineId > 0 && orders.at(i).toMap().value(QStringLiteral("id")).toInt() == lineId)
+                index = i;
+        if (index < 0)
+            return; // not a line of the order shown
+        m_request->doRequestDeleteNewOrder(size_t(lineId));
+        orders.removeAt(index);
+        m_orderMap.insert(QStringLiteral("orders"), orders);
     }
     m_table->removeRow(row);
     onTotalPriceChanged();
     onAmountChanged();
 }
 
+OrderTableViewItemWidget *OrderCartOperationWgt::cardOfLine(int lineId) const
+{
+    for (int row = 0; row < m_table->model()->rowCount(); ++row) {
+        OrderTableViewItemWidget *card = m_table->card(row);
+        if (card && lineId > 0 && card->lineMap().value(QStringLiteral("id")).toInt() == lineId)
+            return card;
+    }
+    return nullptr;
+}
+
+void OrderCartOperationWgt::onLineProduced(int orderId)
+{
+    if (OrderTableViewItemWidget *card = cardOfLine(orderId))
+        card->showProduced();
+}
+
+void OrderCartOperationWgt::onLineDelivered(int orderId)
+{
+    if (OrderTableViewItemWidget *card = cardOfLine(orderId))
+        card->showDelivered();
+}
+
+void OrderCartOperationWgt::onLinesPriced(int, QStringList ids, QStringList prices)
+{
+    for (int i = 0; i < ids.size() && i < prices.size(); ++i)
+        if (OrderTableViewItemWidget *card = cardOfLine(ids.at(i).toInt()))
+            card->showQuoted(prices.at(i));
+}
+
+void OrderCartOperationWgt::warn(const QString &text)
+{
+    auto *box = new OrderMessageBox(ancestor(5));
+    box->setTitle(tr("警告"));
+    box->setText(text);
+    box->show();
+}
+
 bool OrderCartOperationWgt::customerMissing()
 {
     if (!m_customer->text().isEmpty() && !m_phone->text().isEmpty())
         return false;
-    auto *box = new OrderMessageBox(ancestor(5));
-    box->setTitle(tr("警告"));
-    box->setText(tr("客户,电话不为空"));
-    box->show();
+    warn(tr("客户,电话不为空"));
     return true;
 }
 
@@ -468,42 +564,112 @@ void OrderCartOperationWgt::send(int state)
     const bool isNew = m_mode == FROM_CART_PAGE;
     if (!isNew && m_mode != FROM_LOCAL_ORDER_PAGE)
         return;
+    // lines that have left the form (made into an order, or deleted) make no order
+    if (isNew && (m_cartLines.isEmpty() || m_table->model()->rowCount() == 0))
+        return;
     // saving and placing send the same order: one of them at a time
     if (isSending() || !SendGuard::begin(m_save))
         return;
     SendGuard::begin(m_order);
 
     bool ok = true;
-    QByteArray body = serialize(orderBody(isNew, state), ok);
+    const QByteArray body = serialize(orderBody(isNew, state), ok);
     // the lines leave the cart once the server has this order
     QVariantList cartIds;
     if (isNew) {
         for (const QVariant &line : qAsConst(m_cartLines))
             cartIds << line.toMap().value(QStringLiteral("id"));
     }
+    const QString tip = m_tipText;
+    const quint64 form = m_forms.latest();
+
+    // An order naming a picture that is not stored yet would point nowhere
+    // if its upload failed: it goes out once every picture is in.
+    QList<OrderTableViewItemWidget *> uploading;
+    for (int row = 0; row < m_table->model()->rowCount(); ++row)
+        if (OrderTableViewItemWidget *card = m_table->card(row))
+            if (card->pictureUploading())
+                uploading << card;
+    if (uploading.isEmpty()) {
+        post(isNew, body, cartIds, tip, form);
+        return;
+    }
+    auto *waiter = new QObject(this);
+    auto left = std::make_shared<int>(uploading.size());
+    // the wait ends once, by the last picture stored or the first failure
+    const auto settle = [waiter] {
+        if (waiter->property("settled").toBool())
+            return false;
+        waiter->setProperty("settled", true);
+        waiter->deleteLater();
+        return true;
+    };
+    for (OrderTableViewItemWidget *card : qAsConst(uploading)) {
+        const QString url = card->uploadedUrl();
+        connect(card, &OrderTableViewItemWidget::pictureStored, waiter,
+                [this, url, left, settle, isNew, body, cartIds, tip, form](const QString &stored) {
+                    if (stored != url || --*left > 0 || !settle())
+                        return;
+                    post(isNew, body, cartIds, tip, form);
+                });
+        connect(card, &OrderTableViewItemWidget::pictureFailed, waiter,
+                [this, url, settle](const QString &failed, const QString &) {
+                    if (failed != url || !settle())
+                        return;
+                    SendGuard::end(m_save);
+                    SendGuard::end(m_order);
+                    warn(tr("图片上传失败，订单未发送"));
+                });
+        // the lines left the form before their pictures were in: nothing goes out
+        connect(card, &QObject::destroyed, waiter, [this, settle] {
+            if (!settle())
+                return;
+            SendGuard::end(m_save);
+            SendGuard::end(m_order);
+        });
+    }
+}
+
+void OrderCartOperationWgt::post(bool isNew, QByteArray body, const QVariantList &cartIds, const QString &tip,
+                                 quint64 form)
+{
     Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QStringLiteral("newOrder"));
     QNetworkReply *reply =
             network ? network->postJson(isNew ? QStringLiteral("addOrder") : QStringLiteral("editOrder"), body)
                     : nullptr;
     if (reply) {
         Fendal::VNetwork::limitWait(reply);
-        const QString tip = m_tipText;
-        Fendal::VReply::onFinished(reply, this, [this, isNew, cartIds, tip](QNetworkReply *ended) {
-            onSent(isNew, cartIds, tip, QString::fromUtf8(ended->readAll()));
+        Fendal::VReply::onFinished(reply, this, [this, isNew, cartIds, tip, form](QNetworkReply *ended) {
+            onSent(isNew, cartIds, tip, form, QString::fromUtf8(ended->readAll()));
         });
     }
     SendGuard::endWith(m_save, reply);
     SendGuard::endWith(m_order, reply);
 }
 
-void OrderCartOperationWgt::onSent(bool added, const QVariantList &cartIds, const QString &tip, const QString &answer)
+void OrderCartOperationWgt::dropLines()
+{
+    m_forms.begin();
+    m_cartLines.clear();
+    requestFill();
+    onAmountChanged();
+}
+
+void OrderCartOperationWgt::onSent(bool added, const QVariantList &cartIds, const QString &tip, quint64 form,
+                                   const QString &answer)
 {
     if (parseMap(answer).value(QStringLiteral("msg")).toString() != QLatin1String("yes"))
         return; // refused: the lines stay and the user may try again
-    if (added)
+    if (added) {
         emit needRemoveCartRecord(cartIds);
-    // the order just sent is still on the screen: the buttons stay off
-    // until the tip has gone, so that one press cannot send it twice
+        // the order is made: its lines leave the form, so that no later
+        // press makes it a second time (a form given other lines meanwhile
+        // keeps them)
+        if (m_forms.isLatest(form) && m_mode == FROM_CART_PAGE)
+            dropLines();
+    }
+    // an order edited is still on the screen: the buttons stay off until
+    // the tip has gone, so that one press cannot send it twice
     SendGuard::end(m_save);
     SendGuard::end(m_order);
     SendGuard::begin(m_save);
@@ -520,6 +686,8 @@ void OrderCartOperationWgt::onSaveClicked(bool)
     if (isSending())
         return;
     m_tipText = tr("保存成功！");
+    if (m_mode == FROM_CART_PAGE && m_cartLines.isEmpty())
+        return;
     if (customerMissing())
         return;
     send(4);
@@ -548,7 +716,8 @@ void OrderCartOperationWgt::onDoRequestDone(QString id, QString data)
         if (sender() != m_detailRequest)
             return;
         m_table->setDetailMap(parseMap(data));
-        m_table->loadData(m_orderMap);
+        m_detailReady = true;
+        requestFill();
         onAmountChanged();
     } else if (id == QLatin1String(OrderHttpRequestUtil::ACTION_DELETE_NEW_ORDER)) {
         if (parseMap(data).value(QStringLiteral("msg")).toString() != QLatin1String("yes"))

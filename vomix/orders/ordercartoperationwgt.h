@@ -1,6 +1,7 @@
 #ifndef ORDERCARTOPERATIONWGT_H
 #define ORDERCARTOPERATIONWGT_H
 
+#include "loadserial.h"
 #include "orderfrompage.h"
 
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 class OrderCartOperationTableView;
 class OrderHttpRequestUtil;
+class OrderTableViewItemWidget;
 class QDateEditEx;
 class QLabel;
 class QLineEdit;
@@ -73,6 +75,11 @@ public slots:
     void onPriceChanged(int row, double total);
     void onCountChanged(int row, int count);
     void onHideTriggled();
+    // The server took a line's production, delivery or price: its card (the
+    // line's id) shows the new state. Nothing shows it before.
+    void onLineProduced(int orderId);
+    void onLineDelivered(int orderId);
+    void onLinesPriced(int gid, QStringList ids, QStringList prices);
 
 private:
     void setEditable(bool editable);
@@ -80,12 +87,19 @@ private:
     void fillFields(const QVariantMap &map);
     void showSignPicture(const QString &signFile);
     void requestDetail(int groupId);
+    void fillTable();
+    void requestFill();
+    void removeLine(OrderTableViewItemWidget *card, int lineId);
+    void dropLines();
+    OrderTableViewItemWidget *cardOfLine(int lineId) const;
+    void warn(const QString &text);
     QVariantMap orderBody(bool isNew, int state);
     bool customerMissing();
     qint64 totalCents() const;
     bool isSending() const;
     void send(int state);
-    void onSent(bool added, const QVariantList &cartIds, const QString &tip, const QString &answer);
+    void post(bool isNew, QByteArray body, const QVariantList &cartIds, const QString &tip, quint64 form);
+    void onSent(bool added, const QVariantList &cartIds, const QString &tip, quint64 form, const QString &answer);
     QWidget *ancestor(int level);
 
     QPointer<QWidget> m_window;
@@ -99,6 +113,14 @@ private:
     QVariantMap m_groupMap;
     int m_mode = FROM_CART_PAGE;
     QString m_tipText;
+    // Each set of lines the form is given (a cart, an order opened, the
+    // lines dropped after an add) is a load of its own.
+    LoadSerial m_forms;
+    bool m_detailReady = false;
+    // While a delete asks its question the cards stay as they are (the
+    // press is still on the stack of one of them); a refill waits for it.
+    int m_confirming = 0;
+    bool m_fillPending = false;
 
     QLineEdit *m_customer = nullptr;
     QLineEdit *m_phone = nullptr;

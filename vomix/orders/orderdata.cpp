@@ -43,6 +43,12 @@ void OrderData::fromMap(const QVariantMap &map)
     photo_id = textOf(map, "photo_id");
 }
 
+std::weak_ptr<OrderData> OrderData::watch()
+{
+    // shares the token's count, so it empties with the line and owns nothing
+    return std::shared_ptr<OrderData>(m_life.token, this);
+}
+
 void OrderData::setDoorNames(const ScriptDoor &door)
 {
     this->door = door;

@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
 // One customer order line as the order forms, the cart and the order lists
 // hand it to each other by pointer.
 class OrderData
@@ -20,6 +22,11 @@ public:
     void fromMap(const QVariantMap &map);
     // Keeps the evaluator's door sizes and takes them as the line's sizes.
     void setDoorNames(const ScriptDoor &door);
+    // A pointer to this line that goes empty when the line is destroyed,
+    // for an answer that may come after its owner has let the line go.
+    // Lock it where it is used and let the lock go at once: it keeps the
+    // line's token alive, not the line.
+    std::weak_ptr<OrderData> watch();
 
     QString id;
     QString group_id;
@@ -52,6 +59,17 @@ public:
     QVariantList list2;
     int cart_no = 0; // position in the cart, from 1
     ScriptDoor door;
+
+private:
+    // Lives as long as this line; a copy is another line and gets its own.
+    struct Life
+    {
+        Life() = default;
+        Life(const Life &) {}
+        Life &operator=(const Life &) { return *this; }
+        std::shared_ptr<char> token = std::make_shared<char>();
+    };
+    Life m_life;
 };
 
 #endif // ORDERDATA_H

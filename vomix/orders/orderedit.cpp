@@ -38,7 +38,8 @@ OrderEdit::OrderEdit(QWidget *parent)
     , m_textEditNote(new QTextEdit(this))
     , m_lbAddOrder(new Button(this))
     , m_lbClose(new Button(this))
-    , m_order(new OrderData)
+    , m_blank(std::make_unique<OrderData>())
+    , m_order(m_blank->watch())
 {
     setWindowTitle(QStringLiteral("Form"));
     resize(707, 580);
@@ -128,18 +129,12 @@ OrderEdit::OrderEdit(QWidget *parent)
     connect(m_lbClose, &Button::clicked, this, &QWidget::close);
 }
 
-OrderEdit::~OrderEdit()
-{
-    if (m_ownsOrder)
-        delete m_order;
-}
+OrderEdit::~OrderEdit() = default;
 
 void OrderEdit::setOrderData(OrderData *line)
 {
-    if (m_ownsOrder)
-        delete m_order;
-    m_ownsOrder = false;
-    m_order = line;
+    m_order = line->watch();
+    m_blank.reset();
     m_oldMoney = line->money_final;
     m_scriptId = line->photo_id;
     m_savedValues = line->attributes;
@@ -182,9 +177,12 @@ void OrderEdit::buildInputs()
         delete input;
     }
     m_inputs.clear();
+    const OrderData *line = m_order.lock().get();
+    if (!line)
+        return;
 
     QMap<QString, QString> selection;
-    const QStringList parts = m_order->user_select.split(QLatin1Char(';'));
+    const QStringList parts = line->user_select.split(QLatin1Char(';'));
     for (const QString &part : parts) {
         if (!part.contains(QLatin1Char(':')))
             continue;
@@ -213,19 +211,19 @@ void OrderEdit::buildInputs()
         QString value = m_savedValues.value(label).toString();
         if (wood) {
             if (value.trimmed().isEmpty())
-                value = m_order->woodAttributes.value(label).toString();
+                value = line->woodAttributes.value(label).toString();
         } else {
             if (value.isEmpty())
                 value = selection.value(label);
             if (value.isEmpty()) {
                 if (label == QStringLiteral("总高"))
-                    value = m_order->height;
+                    value = line->height;
                 else if (label == QStringLiteral("总宽"))
-                    value = m_order->width;
+                    value = line->width;
                 else if (label == QStringLiteral("扇数"))
-                    value = m_order->count;
+                    value = line->count;
                 else if (label == QStringLiteral("型材颜色"))
-                    value = m_order->color;
+                    value = line->color;
             }
         }
         input->setAttribute(QString(), label, options, prices, value, double(position), QString());
@@ -292,6 +290,10 @@ QVariantMap OrderEdit::editRecord(const OrderData *line)
 
 void OrderEdit::addOrder()
 {
+    OrderData *current = m_order.lock().get();
+    // its owner has let the line go: there is nothing left to save into
+    if (!current)
+        return;
     m_lbAddOrder->setEnabled(false);
     QVariantMap values;
     for (const OrderAttrWidget *input : qAsConst(m_inputs))
@@ -300,11 +302,11 @@ void OrderEdit::addOrder()
 
     if (m_mode == QLatin1String("order_save")) {
         // the line changes only once the server has taken the change
-        auto edited = std::make_shared<OrderData>(*m_order);
+        auto edited = std::make_shared<OrderData>(*current);
         applyInputs(edited.get(), values, note);
         bool ok = false;
         QByteArray body = Fendal::VCommand::formData(serialize(editRecord(edited.get()), ok));
-        const QString command = Fendal::VCommand(QStringLiteral("edit_order")).add(QStringLiteral("oid"), m_order->id);
+        const QString command = Fendal::VCommand(QStringLiteral("edit_order")).add(QStringLiteral("oid"), current->id);
         const bool wood = Fendal::VSetting().text(QStringLiteral("order_type")) == QLatin1String("wood");
         QNetworkReply *reply =
             Fendal::VNetwork::getInstance(wood ? QStringLiteral("order_wood") : QStringLiteral("order"))
@@ -314,9 +316,10 @@ void OrderEdit::addOrder()
             return;
         }
         m_wait.startFor(reply);
-        OrderData *line = m_order;
+        // the answer goes to the line it was sent for, if its owner still has it
+        const std::weak_ptr<OrderData> saved = m_order;
         const double oldMoney = m_oldMoney.toDouble();
-        Fendal::VReply::onFinished(reply, this, [this, line, edited, oldMoney](QNetworkReply *ended) {
+        Fendal::VReply::onFinished(reply, this, [this, saved, edited, oldMoney](QNetworkReply *ended) {
             const QString text = QString::fromUtf8(ended->readAll());
             m_lbAddOrder->setEnabled(true);
             if (text != QLatin1String("yes")) {
@@ -325,6 +328,9 @@ void OrderEdit::addOrder()
                 warn.exec();
                 return;
             }
+            OrderData *line = saved.lock().get();
+            if (!line)
+                return;
             line->attributes = edited->attributes;
             line->height = edited->height;
             line->width = edited->width;
@@ -338,8 +344,8 @@ void OrderEdit::addOrder()
         });
         return;
     }
-    applyInputs(m_order, values, note);
+    applyInputs(current, values, note);
     m_lbAddOrder->setEnabled(true);
-    emit sUpdataOrder(m_order);
+    emit sUpdataOrder(current);
     close();
 }

@@ -8,6 +8,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <memory>
+
 class Button;
 class OrderAttrWidget;
 class OrderData;
@@ -57,8 +59,10 @@ private:
     Button *m_lbAddOrder;
     Button *m_lbClose;
     QString m_mode;
-    OrderData *m_order;
-    bool m_ownsOrder = true;
+    // the line edited until one is given
+    std::unique_ptr<OrderData> m_blank;
+    // empty once its owner has let the line go
+    std::weak_ptr<OrderData> m_order;
     QString m_scriptId;
     QString m_productName;
     QPixmap m_picture;

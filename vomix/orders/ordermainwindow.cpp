@@ -871,7 +871,28 @@ void OrderMainWindow::confirmQuote()
 
 void OrderMainWindow::onQuotedClicked(int gid, QStringList orderIDS, QStringList orderPrices)
 {
-    m_request->doRequestProvidePrice(gid, orderIDS.join(QLatin1Char(',')), orderPrices.join(QLatin1Char(',')));
+    // the checkout's cards show the prices once the server has taken them
+    oneShotRequest(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE,
+                   [this, gid, orderIDS, orderPrices](const QString &content) {
+                       onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE), content);
+                       if (isYesAnswer(content))
+                           m_checkoutPage->onLinesPriced(gid, orderIDS, orderPrices);
+                   })
+        ->doRequestProvidePrice(gid, orderIDS.join(QLatin1Char(',')), orderPrices.join(QLatin1Char(',')));
+}
+
+OrderHttpRequestUtil *OrderMainWindow::oneShotRequest(const char *action,
+                                                      std::function<void(const QString &content)> handler)
+{
+    auto *request = new OrderHttpRequestUtil(this);
+    connect(request, &OrderHttpRequestUtil::doRequestDone, this,
+            [request, action, handler](const QString &done, const QString &content) {
+                if (done != QLatin1String(action))
+                    return;
+                request->deleteLater();
+                handler(content);
+            });
+    return request;
 }
 
 // --- production and delivery -------------------------------------------------
@@ -885,7 +906,11 @@ void OrderMainWindow::onBtnBatchProductPressed()
 
 void OrderMainWindow::onProductClicked(int orderId)
 {
-    m_request->doRequestBeginProduction(QString::number(orderId));
+    oneShotRequest(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION, [this, orderId](const QString &content) {
+        onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION), content);
+        if (isYesAnswer(content))
+            m_checkoutPage->onLineProduced(orderId);
+    })->doRequestBeginProduction(QString::number(orderId));
 }
 
 void OrderMainWindow::onDeliverClicked(int orderId)
@@ -940,7 +965,13 @@ void OrderMainWindow::beginDeliver(const QString &ids)
                 qDebug() << "ACTION_BEGIN_DELIVER = " << content;
                 if (!isYesAnswer(content))
                     return;
-                m_request->doRequestUpdateLogistics(ids, material);
+                oneShotRequest(OrderHttpRequestUtil::ACTION_UPDATE_LOGISTICE, [this, ids](const QString &content) {
+                    onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_UPDATE_LOGISTICE), content);
+                    if (!isYesAnswer(content))
+                        return;
+                    for (const QString &id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                        m_checkoutPage->onLineDelivered(id.toInt());
+                })->doRequestUpdateLogistics(ids, material);
                 if (single != -1 && m_deliveringOrderId == single)
                     m_deliveringOrderId = -1;
             });
@@ -987,10 +1018,13 @@ bool OrderMainWindow::saveFormats(const QVariantList &allFormats, const QVariant
         if (saved) {
             Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QStringLiteral("order"));
             QByteArray allBody = Fendal::VCommand::formData(all);
-            const QString allAnswer = network->getPostResult(QStringLiteral("&cmd=reset_all_formats"), allBody);
-            QByteArray fixBody = Fendal::VCommand::formData(fix);
-            const QString fixAnswer = network->getPostResult(QStringLiteral("&cmd=reset_fix_formats"), fixBody);
-            saved = isYesAnswer(allAnswer) && isYesAnswer(fixAnswer);
+            saved = isYesAnswer(network->getPostResult(QStringLiteral("&cmd=reset_all_formats"), allBody));
+            // the fixed formats refer to the whole list: without it they would
+            // leave the server with half a list
+            if (saved) {
+                QByteArray fixBody = Fendal::VCommand::formData(fix);
+                saved = isYesAnswer(network->getPostResult(QStringLiteral("&cmd=reset_fix_formats"), fixBody));
+            }
         }
     }
     m_formatsTip->showText(saved ? tr("保存成功") : tr("保存失败!"));

@@ -4,6 +4,7 @@
 #include "orderfrompage.h"
 
 #include <QPointer>
+#include <functional>
 #include <QSqlDatabase>
 #include <QVariantList>
 #include <QVariantMap>
@@ -179,6 +180,9 @@ private:
     TipLabel *replyTip(TipLabel *&tip, const QString &text);
     QString searchText() const;
     void beginDeliver(const QString &ids);
+    // A request object of its own for one action: its answer comes back with
+    // what was asked, whatever was sent meanwhile, and the object goes.
+    OrderHttpRequestUtil *oneShotRequest(const char *action, std::function<void(const QString &content)> handler);
     QString exportFilePath() const;
 
     OrderHttpRequestUtil *m_request = nullptr;

@@ -1,5 +1,6 @@
 #include "ordermeasureformatdialog.h"
 
+#include "measureformatreload.h"
 #include "orderhttprequestutil.h"
 #include "ordermeasureformattableview.h"
 #include "tiplabel.h"
@@ -231,11 +232,28 @@ void OrderMeasureFormatDialog::onDoRequestDone(QString action, QString content)
         showToast(tr("保存失败!"));
         return;
     }
-    if (!storeMeasureFormats())
+    if (!storeMeasureFormats()) {
+        // The server holds the new list and ours could not follow: say so,
+        // and take the server's list rather than keep one it no longer has.
+        showToast(tr("保存失败!"));
+        rereadMeasureFormats();
         return;
+    }
     showToast(tr("保存成功!"));
     close();
     emit saveMeasureFormat();
+}
+
+void OrderMeasureFormatDialog::rereadMeasureFormats()
+{
+    MeasureFormatReload *reload = MeasureFormatReload::start();
+    connect(reload, &MeasureFormatReload::done, this, [this](bool stored) {
+        if (!stored)
+            return;
+        loadMeasureFormats();
+        // the local list changed: the measuring editor builds its columns anew
+        emit saveMeasureFormat();
+    });
 }
 
 bool OrderMeasureFormatDialog::storeMeasureFormats()

@@ -40,6 +40,7 @@ public slots:
 private:
     void loadMeasureFormats();
     bool storeMeasureFormats();
+    void rereadMeasureFormats();
     void showToast(const QString &text);
 
     QPushButton *m_close = nullptr;

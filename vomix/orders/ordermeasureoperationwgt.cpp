@@ -1,6 +1,7 @@
 #include "ordermeasureoperationwgt.h"
 
 #include "orderhttprequestutil.h"
+#include "orderlinepictures.h"
 #include "ordermeasureoperationtableview.h"
 #include "ordermessagebox.h"
 #include "ordersalemaintableview.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,7 +167,7 @@ OrderMeasureOperationWgt::OrderMeasureOperationWgt(QWidget *parent)
     connect(m_saveSize, &QPushButton::clicked, this, &OrderMeasureOperationWgt::onSaveMeasureSizeClicked);
     connect(m_place, &QPushButton::clicked, this, &OrderMeasureOperationWgt::onPlace2FactoryClicked);
     connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &OrderMeasureOperationWgt::onDoRequestDone);
-    connect(m_thread, &OrderThreadHelper::downloadFinished, this, &OrderMeasureOperationWgt::onDownloadFinished);
+    connect(m_thread, &OrderThreadHelper::pictureFetched, this, &OrderMeasureOperationWgt::onPictureFetched);
 }
 
 OrderMeasureOperationWgt::~OrderMeasureOperationWgt()
@@ -225,18 +225,15 @@ void OrderMeasureOperationWgt::setDataMap(const QVariantMap &dataMap)
     const QVariantList lines = dataMap.value(QStringLiteral("custom_orders")).toList();
     m_table->loadData(lines);
 
-    QMap<QString, QString> tasks;
-    for (int i = 0; i < lines.size(); ++i)
-        tasks.insert(QString::number(i), lines.at(i).toMap().value(QStringLiteral("file_url")).toString());
-    // the option pictures of the order formats only go into the cache
+    QVector<OrderThreadHelper::LinePicture> pictures = OrderLinePictures::of(lines);
+    // the option pictures of the order formats belong to no line: they only go into the cache
     QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
     if (query.exec(QStringLiteral(
                 "SELECT image FROM new_order_format_detail WHERE image IS NOT NULL AND image != ''"))) {
-        int k = 1;
         while (query.next())
-            tasks.insert(QString::number(-k++), query.value(0).toString());
+            pictures.append({QString(), query.value(0).toString()});
     }
-    m_thread->addTasks(tasks);
+    m_thread->addTasks(dataMap.value(QStringLiteral("id")).toString(), pictures);
     m_thread->startWork();
     onAmountChanged();
     onTotalPriceChanged();
@@ -316,10 +313,8 @@ void OrderMeasureOperationWgt::onDoRequestDone(QString action, QString content)
     emit btnMeasureSaveSizeClicked();
 }
 
-void OrderMeasureOperationWgt::onDownloadFinished(int row, QString filename)
+void OrderMeasureOperationWgt::onPictureFetched(QString orderId, QString lineId, QString filename)
 {
-    if (row < 0 || row >= m_table->itemModel()->rowCount())
-        return;
-    if (QStandardItem *item = m_table->itemModel()->item(row, 0))
-        item->setData(filename, Qt::UserRole + 2);
+    // asked for by an order shown before: no line takes it
+    OrderLinePictures::show(m_table, m_order.value(QStringLiteral("id")).toString(), orderId, lineId, filename);
 }

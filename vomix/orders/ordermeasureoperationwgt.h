@@ -48,7 +48,7 @@ private slots:
     void onSaveMeasureSizeClicked(bool checked);
     void onPlace2FactoryClicked(bool checked);
     void onDoRequestDone(QString action, QString content);
-    void onDownloadFinished(int row, QString filename);
+    void onPictureFetched(QString orderId, QString lineId, QString filename);
     void onAmountChanged();
 
 private:

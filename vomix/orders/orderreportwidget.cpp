@@ -2,6 +2,7 @@
 
 #include "folderopener.h"
 #include "vpaths.h"
+#include "warndlg.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,8 +47,10 @@ void OrderReportWidget::doExport()
     QString path = Fendal::VPaths::childPath(folder, stamp + QStringLiteral(".jpg"));
     for (int n = 1; QFileInfo::exists(path); ++n)
         path = Fendal::VPaths::childPath(folder, stamp + QStringLiteral("-%1.jpg").arg(n));
-    if (!m_picture.save(path))
+    if (!m_picture.save(path)) {
+        WarnDlg::inform(tr("导出失败，无法写入文件：") + QDir::toNativeSeparators(path));
         return;
+    }
     m_lastExport = path;
     FolderOpener::showInFileManager(path);
 }

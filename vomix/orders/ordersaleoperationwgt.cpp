@@ -2,6 +2,7 @@
 
 #include "confirmdlg.h"
 #include "orderhttprequestutil.h"
+#include "orderlinepictures.h"
 #include "ordermessagebox.h"
 #include "ordersalemaintableview.h"
 #include "ordersaleoperationtableview.h"
@@ -9,6 +10,7 @@
 #include "orderthreadhelper.h"
 #include "tiplabel.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDebug>
 #include <QHBoxLayout>
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,6 +168,10 @@ OrderSaleOperationWgt::OrderSaleOperationWgt(QWidget *parent)
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     centreLayout->addWidget(m_table);
     m_measureDate->setCalendarPopup(true);
+    // the lowest date stands for none: it shows as an empty field
+    m_measureDate->setSpecialValueText(QStringLiteral(" "));
+    m_measureDate->setDate(m_measureDate->minimumDate());
+    m_measureDate->calendarWidget()->installEventFilter(this);
 
     connect(m_table, &OrderCartOperationTableView::totalPriceChanged, this,
             &OrderSaleOperationWgt::onTotalPriceChanged);
@@ -176,7 +181,7 @@ OrderSaleOperationWgt::OrderSaleOperationWgt(QWidget *parent)
     connect(m_print, &QPushButton::clicked, this, &OrderSaleOperationWgt::onPrintClicked);
     connect(m_save, &QPushButton::clicked, this, &OrderSaleOperationWgt::onSaveClicked);
     connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &OrderSaleOperationWgt::onDoRequestDone);
-    connect(m_thread, &OrderThreadHelper::downloadFinished, this, &OrderSaleOperationWgt::onDownloadFinished);
+    connect(m_thread, &OrderThreadHelper::pictureFetched, this, &OrderSaleOperationWgt::onPictureFetched);
     m_weixin->hide();
 }
 
@@ -204,18 +209,15 @@ void OrderSaleOperationWgt::loadOrder(const QVariantMap &order)
     m_phone->setText(order.value(QStringLiteral("phone")).toString());
     const QString preMeasure = order.value(QStringLiteral("pre_measure_time")).toString();
     const QDate date = QDate::fromString(preMeasure.section(QLatin1Char(' '), 0, 0), QStringLiteral("yyyy-MM-dd"));
-    if (date.isValid())
-        m_measureDate->setDate(date);
+    // "0000-00-00" is no date: the one shown for the last order must not stay
+    m_measureDate->setDate(date.isValid() ? date : m_measureDate->minimumDate());
     m_address->setText(order.value(QStringLiteral("address")).toString());
     m_deposit->setText(order.value(QStringLiteral("down_payment")).toString());
     m_remark->setText(order.value(QStringLiteral("ps")).toString());
 
     const QVariantList lines = order.value(QStringLiteral("custom_orders")).toList();
     m_table->loadData(lines);
-    QMap<QString, QString> tasks;
-    for (int i = 0; i < lines.size(); ++i)
-        tasks.insert(QString::number(i), lines.at(i).toMap().value(QStringLiteral("file_url")).toString());
-    m_thread->addTasks(tasks);
+    m_thread->addTasks(order.value(QStringLiteral("id")).toString(), OrderLinePictures::of(lines));
     m_thread->startWork();
     onAmountChanged();
 }
@@ -239,6 +241,23 @@ void OrderSaleOperationWgt::onTotalPriceChanged()
     m_total->setText(OrderSaleMainTableView::money(OrderSaleMainTableView::orderTotal(order)));
 }
 
+QString OrderSaleOperationWgt::measureDateText() const
+{
+    const QDate date = m_measureDate->date();
+    return date == m_measureDate->minimumDate() ? QString() : date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool OrderSaleOperationWgt::eventFilter(QObject *watched, QEvent *event)
+{
+    // an empty field opens its calendar on this month, not on the lowest date
+    if (watched == m_measureDate->calendarWidget() && event->type() == QEvent::Show
+        && m_measureDate->date() == m_measureDate->minimumDate()) {
+        const QDate today = (m_clock ? m_clock() : QDateTime::currentDateTime()).date();
+        m_measureDate->calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool OrderSaleOperationWgt::customerGiven()
 {
     if (!m_customer->text().trimmed().isEmpty() && !m_phone->text().trimmed().isEmpty())
@@ -255,7 +274,7 @@ QVariantMap OrderSaleOperationWgt::orderBody(const QString &measureTime)
     return QVariantMap{{QStringLiteral("name"), m_customer->text().trimmed()},
                        {QStringLiteral("phone"), m_phone->text().trimmed()},
                        {QStringLiteral("measure_time"), measureTime},
-                       {QStringLiteral("pre_measure_time"), m_measureDate->text().trimmed()},
+                       {QStringLiteral("pre_measure_time"), measureDateText()},
                        {QStringLiteral("address"), m_address->text().trimmed()},
                        {QStringLiteral("down_payment"), m_deposit->text().trimmed()},
                        {QStringLiteral("ps"), m_remark->text().trimmed()},
@@ -321,12 +340,8 @@ void OrderSaleOperationWgt::onPrintClicked(bool)
     shot->show();
 }
 
-void OrderSaleOperationWgt::onDownloadFinished(int row, QString filename)
+void OrderSaleOperationWgt::onPictureFetched(QString orderId, QString lineId, QString filename)
 {
-    // the lines may have been reloaded since the picture was asked for
-    if (row < 0 || row >= m_table->itemModel()->rowCount())
-        return;
-    if (QStandardItem *item = m_table->itemModel()->item(row, 0)) {
-        item->setData(filename, Qt::UserRole + 2);
-    }
+    // asked for by an order shown before, or by a line deleted since: no line takes it
+    OrderLinePictures::show(m_table, m_order.value(QStringLiteral("id")).toString(), orderId, lineId, filename);
 }

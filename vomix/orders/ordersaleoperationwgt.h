@@ -49,13 +49,18 @@ public slots:
     void onSaveClicked(bool checked);
     void onPrintClicked(bool checked);
     void onDoRequestDone(QString action, QString content);
-    void onDownloadFinished(int row, QString filename);
+    void onPictureFetched(QString orderId, QString lineId, QString filename);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *ancestor(int level);
     // Warns and gives false when the customer's name or phone is missing.
     bool customerGiven();
     QVariantMap orderBody(const QString &measureTime);
+    // Empty while no date is set.
+    QString measureDateText() const;
 
     QLineEdit *m_customer = nullptr;
     QLineEdit *m_phone = nullptr;

@@ -647,8 +647,12 @@ void OrderTableViewItemWidget::OnBtnFocusOut()
         m_popup->hide();
 }
 
-void OrderTableViewItemWidget::uploadFileFinished(QString, QString)
+void OrderTableViewItemWidget::uploadFileFinished(QString, QString url)
 {
+    if (url.isEmpty() || url != m_uploadedUrl)
+        return;
+    m_pictureStored = true;
+    emit pictureStored(url);
 }
 
 void OrderTableViewItemWidget::onMinusClicked(bool)
@@ -717,9 +721,17 @@ void OrderTableViewItemWidget::onOkClicked(bool)
     const int gid = m_line.value(QStringLiteral("gid")).toInt();
     const QString id = m_line.value(QStringLiteral("id")).toString();
     const QString price = m_factoryPrice->text();
+    // the price shows once the server has taken it (showQuoted)
+    onCancelClicked(false);
+    emit QuotedClicked(gid, QStringList{id}, QStringList{price});
+}
+
+void OrderTableViewItemWidget::showQuoted(const QString &price)
+{
     m_ok->hide();
     m_cancel->hide();
-    emit QuotedClicked(gid, QStringList{id}, QStringList{price});
+    m_quote->hide();
+    m_line.insert(QStringLiteral("price"), price);
     m_factoryPrice->setText(QStringLiteral("￥") + price);
     m_factoryPrice->setStyleSheet(m_readOnlyStyle);
     m_factoryPrice->setEnabled(false);
@@ -740,20 +752,33 @@ void OrderTableViewItemWidget::onCancelClicked(bool)
 
 void OrderTableViewItemWidget::onProduceClicked(bool)
 {
+    // only asks: the new state shows when the server has said yes
     const int id = m_line.value(QStringLiteral("id")).toInt();
     const int status = m_line.value(QStringLiteral("status")).toInt();
-    if (status == 0) {
+    if (status == 0)
         emit productClicked(id);
-        m_produceStatus->setText(tr("已生产"));
-        m_produceStatus->show();
-        m_produce->setText(tr("发货"));
-        m_line.insert(QStringLiteral("status"), 1);
-    } else if (status == 1) {
+    else if (status == 1)
         emit deliverClicked(id);
-        m_produceStatus->setText(tr("已发货"));
-        m_produceStatus->show();
-        m_produce->hide();
-    }
+}
+
+void OrderTableViewItemWidget::showProduced()
+{
+    if (m_line.value(QStringLiteral("status")).toInt() != 0)
+        return;
+    m_line.insert(QStringLiteral("status"), 1);
+    m_produceStatus->setText(tr("已生产"));
+    m_produceStatus->show();
+    m_produce->setText(tr("发货"));
+}
+
+void OrderTableViewItemWidget::showDelivered()
+{
+    if (m_line.value(QStringLiteral("status")).toInt() == 2)
+        return;
+    m_line.insert(QStringLiteral("status"), 2);
+    m_produceStatus->setText(tr("已发货"));
+    m_produceStatus->show();
+    m_produce->hide();
 }
 
 void OrderTableViewItemWidget::onDeleteClicked(bool)
@@ -859,12 +884,16 @@ QString OrderTableViewItemWidget::uploadPicture()
     uploader->setShowDialog(false);
     connect(task, &VXUploadTask::uploadFinished, this, &OrderTableViewItemWidget::uploadFileFinished);
     // a failed upload is tried again by the next save
-    connect(task, &VXUploadTask::uploadError, this, [this, url] {
-        if (m_uploadedUrl == url)
+    connect(task, &VXUploadTask::uploadError, this, [this, url](const QString &, const QString &message) {
+        if (m_uploadedUrl == url) {
             m_uploadedUrl.clear();
+            m_pictureStored = false;
+        }
+        emit pictureFailed(url, message);
     });
-    uploader->addTask(task);
     m_uploadedUrl = url;
+    m_pictureStored = false;
+    uploader->addTask(task);
     return url;
 }
 

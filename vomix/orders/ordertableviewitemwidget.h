@@ -40,7 +40,7 @@ public:
 
     // The line as the order body sends it: {"order": line, "attr": [...]}.
     // A cart line's picture is uploaded on the first call; later calls send
-    // the same address.
+    // the same address. An order naming it waits for pictureStored.
     QVariantMap lineData();
     // The line's total in cents (its pieces and other costs), and as the
     // number the order sends.
@@ -66,6 +66,14 @@ public:
     // Where the cart picture is being stored; empty before the first
     // lineData and after a failed upload.
     QString uploadedUrl() const { return m_uploadedUrl; }
+    // The picture's upload has started and not ended yet.
+    bool pictureUploading() const { return !m_uploadedUrl.isEmpty() && !m_pictureStored; }
+
+    // What the server has taken shows on the card: the line went into
+    // production, was delivered, or got its price.
+    void showProduced();
+    void showDelivered();
+    void showQuoted(const QString &price);
 
 signals:
     void FormatChanged(int height, int row);
@@ -75,6 +83,9 @@ signals:
     void deliverClicked(int id);
     void QuotedClicked(int gid, QStringList ids, QStringList prices);
     void DeleteClicked(int row);
+    // The upload of the picture at `url` ended.
+    void pictureStored(const QString &url);
+    void pictureFailed(const QString &url, const QString &message);
 
 public slots:
     void onMinusClicked(bool checked);
@@ -160,6 +171,7 @@ private:
     qint64 m_pieceCents = 0;
     // Where the cart picture is stored once its upload has started.
     QString m_uploadedUrl;
+    bool m_pictureStored = false;
     QString m_editableStyle;
     QString m_readOnlyStyle;
 };

@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QTableWidgetItem *variableCell(const QString &text = QString(), bool centred = true)
@@ -42,6 +44,15 @@ QString variableItemText(const QTableWidget *table, int row, int column)
 {
     const QTableWidgetItem *item = table->item(row, column);
     return item ? item->text() : QString();
+}
+
+// The id of the variable a row shows: names need not be unique.
+const int VariableIdRole = Qt::UserRole + 1;
+
+QString variableIdAt(const QTableWidget *table, int row)
+{
+    const QTableWidgetItem *item = table->item(row, 0);
+    return item ? item->data(VariableIdRole).toString() : QString();
 }
 
 } // namespace
@@ -155,17 +166,18 @@ void VariableWidget::fillVariables(const QString &text)
             variable.items << ScriptVariableItem { row.value(QStringLiteral("condition")).toString(),
                                                    row.value(QStringLiteral("formula")).toString() };
         }
-        appendVariableRow(variable.name, conditionSummary(variable));
+        appendVariableRow(variable);
         m_variables << variable;
     }
 }
 
-void VariableWidget::appendVariableRow(const QString &name, const QString &summary)
+void VariableWidget::appendVariableRow(const ScriptVariable &variable)
 {
     const int row = m_table->rowCount();
     m_table->insertRow(row);
-    QTableWidgetItem *nameItem = variableCell(name);
-    nameItem->setToolTip(summary);
+    QTableWidgetItem *nameItem = variableCell(variable.name);
+    nameItem->setToolTip(conditionSummary(variable));
+    nameItem->setData(VariableIdRole, variable.id);
     m_table->setItem(row, 0, nameItem);
     QTableWidgetItem *value = variableCell();
     value->setForeground(QColor(QStringLiteral("red")));
@@ -238,14 +250,22 @@ void VariableWidget::editVariable(int row)
 
 void VariableWidget::deleteVariable(int row)
 {
+    const QString id = variableIdAt(m_table, row);
+    if (id.isEmpty())
+        return;
     {
         ConfirmDlg confirm;
         confirm.setText(QStringLiteral("是否删除!"));
         if (confirm.exec() != 1)
             return;
     }
+    // the question let answers in: a reload may have taken the variable away
+    const bool listed = std::any_of(m_variables.cbegin(), m_variables.cend(),
+                                    [&id](const ScriptVariable &variable) { return variable.id == id; });
+    if (!listed)
+        return;
     Fendal::VCommand command(QStringLiteral("del_script_var"));
-    command.add(QStringLiteral("id"), variableNamed(variableItemText(m_table, row, 0)).id);
+    command.add(QStringLiteral("id"), id);
     const QString answer = Fendal::VNetwork::getInstance(QStringLiteral("order"))->runCmd(command);
     if (answer == QLatin1String("yes"))
         loadData(m_scriptId);
@@ -267,6 +287,9 @@ void VariableWidget::swapRows(int from, int to)
             const QString tip = a->toolTip();
             a->setToolTip(b->toolTip());
             b->setToolTip(tip);
+            const QVariant id = a->data(VariableIdRole);
+            a->setData(VariableIdRole, b->data(VariableIdRole));
+            b->setData(VariableIdRole, id);
         }
     }
     m_table->selectRow(to);

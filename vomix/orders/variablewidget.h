@@ -52,7 +52,7 @@ public slots:
 private:
     void loadDataDone(QNetworkReply *reply, int serial);
     void saveDone(QNetworkReply *reply);
-    void appendVariableRow(const QString &name, const QString &summary);
+    void appendVariableRow(const ScriptVariable &variable);
     void ensureAddDialog();
     ScriptVariable variableNamed(const QString &name) const;
     void swapRows(int from, int to);

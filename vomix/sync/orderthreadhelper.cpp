@@ -10,6 +10,8 @@
 OrderThreadHelper::OrderThreadHelper(QObject *parent)
     : QThread(parent)
 {
+    // queued: it comes once the worker that ignored a start() is really gone
+    connect(this, &QThread::finished, this, &OrderThreadHelper::restartIfWanted);
 }
 
 OrderThreadHelper::~OrderThreadHelper()
@@ -20,18 +22,56 @@ OrderThreadHelper::~OrderThreadHelper()
     wait();
 }
 
-void OrderThreadHelper::addTasks(const QMap<QString, QString> &tasks)
+void OrderThreadHelper::setTasks(const QString &orderId, bool byRow, const QVector<Task> &tasks)
 {
     QMutexLocker lock(&m_mutex);
     m_tasks = tasks;
+    m_orderId = orderId;
+    m_byRow = byRow;
     m_pending = true;
+}
+
+void OrderThreadHelper::addTasks(const QMap<QString, QString> &tasks)
+{
+    QVector<Task> list;
+    list.reserve(tasks.size());
+    for (auto it = tasks.constBegin(); it != tasks.constEnd(); ++it)
+        list.append({it.key(), it.value()});
+    setTasks(QString(), true, list);
+}
+
+void OrderThreadHelper::addTasks(const QString &orderId, const QVector<LinePicture> &pictures)
+{
+    QVector<Task> list;
+    list.reserve(pictures.size());
+    for (const LinePicture &picture : pictures)
+        list.append({picture.lineId, picture.url});
+    setTasks(orderId, false, list);
 }
 
 void OrderThreadHelper::startWork()
 {
-    QMutexLocker lock(&m_mutex);
-    m_stop = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stop = false;
+        // a worker that has not decided to leave yet picks the tasks up
+        if (m_active)
+            return;
+        m_active = true;
+    }
+    // Does nothing while the last worker is still on its way out of run();
+    // its finished signal starts the next one then.
     start(QThread::InheritPriority);
+}
+
+void OrderThreadHelper::restartIfWanted()
+{
+    QMutexLocker lock(&m_mutex);
+    const bool wanted = m_active;
+    lock.unlock();
+    // a stop in between is seen by the new worker, which leaves at once
+    if (wanted)
+        start(QThread::InheritPriority);
 }
 
 void OrderThreadHelper::stopWork()
@@ -46,33 +86,51 @@ void OrderThreadHelper::stopWork()
 
 void OrderThreadHelper::run()
 {
-    bool finished = false;
-    while (!finished) {
-        QMap<QString, QString> tasks;
+    for (;;) {
+        QVector<Task> tasks;
+        QString orderId;
+        bool byRow = true;
         {
             QMutexLocker lock(&m_mutex);
-            if (m_stop)
+            if (m_stop) {
+                m_active = false;
                 return;
+            }
             m_pending = false;
             tasks = m_tasks;
+            orderId = m_orderId;
+            byRow = m_byRow;
         }
-        finished = true;
-        for (auto it = tasks.constBegin(); it != tasks.constEnd(); ++it) {
-            const QString path = fetch(it.value());
+        bool startOver = false;
+        for (const Task &task : qAsConst(tasks)) {
+            const QString path = fetch(task.url);
             QMutexLocker lock(&m_mutex);
             if (m_pending) {
-                finished = false;
+                startOver = true;
                 break;
             }
-            if (m_stop)
+            if (m_stop) {
+                m_active = false;
                 return;
+            }
             lock.unlock();
-            emit downloadFinished(it.key().toInt(), path);
+            if (byRow)
+                emit downloadFinished(task.key.toInt(), path);
+            else
+                emit pictureFetched(orderId, task.key, path);
         }
-        // Tasks that came after the last row was signalled still get a pass.
-        QMutexLocker lock(&m_mutex);
-        if (m_pending && !m_stop)
-            finished = false;
+        if (startOver)
+            continue;
+        {
+            // Tasks that came after the last one was signalled still get a
+            // pass; from here on a start() must bring a new worker.
+            QMutexLocker lock(&m_mutex);
+            if (m_pending && !m_stop)
+                continue;
+            m_active = false;
+        }
+        emit workDone();
+        return;
     }
 }
 

@@ -5,40 +5,69 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QVector>
 
 class HttpFile;
 
-// Fetches the line pictures of an order table off the GUI thread. The owner
-// hands over a map from row number (decimal text) to picture address; every
-// row is made sure to be in the picture cache and reported with its local
-// file through a queued downloadFinished. New tasks during a pass make the
-// pass start over with them.
+// Fetches the line pictures of an order table off the GUI thread and makes
+// sure each is in the picture cache. The owner hands over either a map from
+// row number (decimal text) to picture address, reported by row through
+// downloadFinished, or an order's lines by id, reported through
+// pictureFetched with the order and line they were asked for. Both signals
+// are queued. New tasks during a pass make the pass start over with them.
 class OrderThreadHelper : public QThread
 {
     Q_OBJECT
 
 public:
+    // A line of an order and the address of its picture. A picture with no
+    // line (an empty id) only goes into the cache.
+    struct LinePicture
+    {
+        QString lineId;
+        QString url;
+    };
+
     explicit OrderThreadHelper(QObject *parent = nullptr);
     ~OrderThreadHelper() override;
 
     void addTasks(const QMap<QString, QString> &tasks);
+    // Fetched in the order given.
+    void addTasks(const QString &orderId, const QVector<LinePicture> &pictures);
     void startWork();
     // Also breaks off the download under way, so the owner's wait is short.
     void stopWork();
 
 signals:
     void downloadFinished(int row, QString path);
+    void pictureFetched(QString orderId, QString lineId, QString path);
+    // Every task handed over has been signalled and the worker leaves; sent
+    // on the worker thread.
+    void workDone();
 
 protected:
     void run() override;
 
 private:
+    struct Task
+    {
+        QString key; // row number or line id
+        QString url;
+    };
+
+    void setTasks(const QString &orderId, bool byRow, const QVector<Task> &tasks);
+    void restartIfWanted();
     QString fetch(const QString &url);
 
     QMutex m_mutex;
-    QMap<QString, QString> m_tasks;
+    QVector<Task> m_tasks;
+    QString m_orderId;
+    bool m_byRow = true;
     bool m_pending = false;
     bool m_stop = false;
+    // From startWork() until the worker has made up its mind to leave: new
+    // tasks in that time are its own.
+    bool m_active = false;
     HttpFile *m_download = nullptr; // the worker's running download, under the mutex
 };
 

@@ -17,6 +17,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
@@ -75,12 +76,17 @@ private slots:
     void checksFollowTheRows();
     void placingSendsDetailThenEdit_data();
     void placingSendsDetailThenEdit();
+    void failedDetailPlacesNothing_data();
+    void failedDetailPlacesNothing();
+    void secondPressWhilePlacingSendsNothing();
+    void aSilentServerEndsThePlacing();
     void doubleClickOpensTheCheckout();
 
 private:
     void showGroups(const QVariantList &groups);
     QList<FakeMakerService::Request> requestsTo(const QString &route) const;
     QPoint cellCentre(int row, int column) const;
+    QPushButton *placeButton(int row) const;
 
     FakeMakerService *m_service = nullptr;
     LocaOrderMainWgt *m_page = nullptr;
@@ -131,6 +137,14 @@ QPoint TestLocaOrderMainWgt::cellCentre(int row, int column) const
 {
     LocalOrderMainTableView *table = m_page->table();
     return table->visualRect(table->model()->index(row, column)).center();
+}
+
+QPushButton *TestLocaOrderMainWgt::placeButton(int row) const
+{
+    LocalOrderMainTableView *table = m_page->table();
+    auto *operation =
+            qobject_cast<LocalOrderTableViewItemOperationWidget *>(table->indexWidget(table->model()->index(row, 8)));
+    return operation ? operation->orderButton() : nullptr;
 }
 
 void TestLocaOrderMainWgt::showGroups(const QVariantList &groups)
@@ -302,6 +316,108 @@ void TestLocaOrderMainWgt::placingSendsDetailThenEdit()
     QCOMPARE(tip && tip->isVisible(), toast);
     if (toast)
         QCOMPARE(tip->text(), QString("下单成功！"));
+}
+
+void TestLocaOrderMainWgt::failedDetailPlacesNothing_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("detail");
+    QTest::newRow("server error") << 500 << QByteArray(R"({"data":[{"attrs":[]}]})");
+    QTest::newRow("unreadable") << 200 << QByteArray("<html>");
+    QTest::newRow("no list") << 200 << QByteArray(R"({"msg":"no"})");
+    QTest::newRow("data no list") << 200 << QByteArray(R"({"data":{"attrs":[]}})");
+}
+
+void TestLocaOrderMainWgt::failedDetailPlacesNothing()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, detail);
+    showGroups({group(1), group(2)});
+    m_service->onPath("/newOrder/getOrderGroupDetail/2", FakeMakerService::json(detail, status));
+    m_service->onPath("/newOrder/editOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    m_service->clearRequests();
+
+    DialogAnswerer answerer;
+    answerer.clickNext("是");
+    answerer.acceptNext();
+    QPushButton *button = placeButton(1);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(1).className, QString("WarnDlg"));
+    QVERIFY(answerer.seen().at(1).texts.contains("读取订单详情失败，未下单！"));
+    QTRY_VERIFY(button->isEnabled());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(requestsTo("getOrderGroupDetail").size(), 1);
+    QCOMPARE(requestsTo("editOrder").size(), 0);
+    QCOMPARE(requestsTo("getLocalOrderList").size(), 0);
+    QVERIFY(!m_page->table()->toast());
+}
+
+void TestLocaOrderMainWgt::secondPressWhilePlacingSendsNothing()
+{
+    showGroups({group(1), group(2)});
+    FakeMakerService::Reply detail = FakeMakerService::json(R"({"data":[]})");
+    detail.held = true;
+    m_service->onPath("/newOrder/getOrderGroupDetail/2", detail);
+    FakeMakerService::Reply placed = FakeMakerService::json(R"({"msg":"yes"})");
+    placed.held = true;
+    m_service->onPath("/newOrder/editOrder", placed);
+    m_service->clearRequests();
+
+    DialogAnswerer answerer;
+    answerer.clickNext("是");
+    // a second question must not come; answered, it would place again
+    answerer.clickNext("是");
+    QPushButton *button = placeButton(1);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    m_page->table()->onOrderPressed(1, 8);
+
+    QVERIFY(m_service->release("getOrderGroupDetail/2"));
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().first().path, QString("/newOrder/editOrder"));
+    QVERIFY(!button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    m_page->table()->onOrderPressed(1, 8);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.pending(), 1);
+
+    QVERIFY(m_service->release("editOrder"));
+    QTRY_COMPARE(requestsTo("getLocalOrderList").size(), 1);
+    QCOMPARE(requestsTo("getOrderGroupDetail").size(), 1);
+    QCOMPARE(requestsTo("editOrder").size(), 1);
+    // the refilled row places again
+    QTRY_VERIFY(placeButton(1) && placeButton(1)->isEnabled());
+}
+
+void TestLocaOrderMainWgt::aSilentServerEndsThePlacing()
+{
+    showGroups({group(1), group(2)});
+    FakeMakerService::Reply silent;
+    silent.action = FakeMakerService::Reply::Hang;
+    m_service->onPath("/newOrder/getOrderGroupDetail/2", silent);
+    m_service->clearRequests();
+    const int timeout = VNetwork::commandTimeout();
+    VNetwork::setCommandTimeout(300);
+    const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+
+    DialogAnswerer answerer;
+    answerer.clickNext("是");
+    answerer.acceptNext();
+    QPushButton *button = placeButton(1);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!button->isEnabled());
+    // the detail never comes: the placing ends as failed and may be tried again
+    QTRY_VERIFY(button->isEnabled());
+    QCOMPARE(answerer.seen().size(), 2);
+    QVERIFY(answerer.seen().at(1).texts.contains("读取订单详情失败，未下单！"));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(requestsTo("editOrder").size(), 0);
 }
 
 void TestLocaOrderMainWgt::doubleClickOpensTheCheckout()

@@ -43,6 +43,7 @@ private slots:
     void coloursBecomeTheColourCompleter();
     void saveModeWritesTheLineOnlyOnYes_data();
     void saveModeWritesTheLineOnlyOnYes();
+    void saveAnsweredAfterTheLineIsGoneWritesNothing();
     void editWithoutModeHandsTheLineBack();
     void newLineLandsInTheCart();
 
@@ -318,6 +319,42 @@ void TestOrderAdd::saveModeWritesTheLineOnlyOnYes()
         QCOMPARE(line.money_final, QStringLiteral("100"));
         QVERIFY(form.isVisible());
     }
+}
+
+void TestOrderAdd::saveAnsweredAfterTheLineIsGoneWritesNothing()
+{
+    FakeMakerService::Reply reply = FakeMakerService::yes();
+    reply.held = true;
+    m_service.onCommand(QStringLiteral("update_order_size"), reply);
+
+    auto *line = new OrderData;
+    loadedLine(*line);
+    OrderAdd form;
+    form.setOrderData(line);
+    form.setMode(QStringLiteral("save"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    type(form, "lnHeight", QStringLiteral("2400"));
+    QSignalSpy saved(&form, qOverload<OrderData *, double>(&OrderAdd::sUpdataOrder));
+    auto *confirm = form.findChild<Button *>(QStringLiteral("btnAddOrder"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QVERIFY(m_service.waitForHeld(1));
+
+    // its owner lets the line go while the save is on its way
+    delete line;
+    QCOMPARE(form.orderData(), static_cast<OrderData *>(nullptr));
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("update_order_size"),
+                                            VNetwork::getInstance(QStringLiteral("order"))));
+    QVERIFY(saved.isEmpty());
+    QVERIFY(confirm->isEnabled());
+    QVERIFY(form.isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // nor does a press send anything for it now
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("update_order_size")), 1);
+    QVERIFY(confirm->isEnabled());
 }
 
 void TestOrderAdd::editWithoutModeHandsTheLineBack()

@@ -70,10 +70,13 @@ private slots:
     void checksAddUpAndTheHeaderFollows();
     void amountChangesRewriteTheTotal();
     void lineWithoutPiecesKeepsItsTotal();
+    void emptiedAmountKeepsTheLastOne();
     void moneyStaysExact_data();
     void moneyStaysExact();
     void deletionAsksFirst();
     void deletingTheLastLineEmptiesThePage();
+    void deletesGoTogetherAndThePageReloads_data();
+    void deletesGoTogetherAndThePageReloads();
     void balanceHandsOnTheCheckedLines();
     void pictureIsFittedAndOpensTheViewer();
     void lineWrittenByTheFormAppears();
@@ -108,6 +111,7 @@ void TestOrderCartMainWgt::cleanup()
 {
     delete m_page;
     m_page = nullptr;
+    exec("DROP TRIGGER IF EXISTS keep_line");
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<OrderImageViewer *>(w))
             delete w;
@@ -245,6 +249,30 @@ void TestOrderCartMainWgt::lineWithoutPiecesKeepsItsTotal()
     QCOMPARE(OrderCartMainDelegate::unitPriceText(m_page->table()->model()->index(0, 3)), QString("50/套"));
 }
 
+// Typing goes through an empty field on the way to a new number: the line
+// keeps its amount and total until a number stands there again.
+void TestOrderCartMainWgt::emptiedAmountKeepsTheLastOne()
+{
+    seedEight();
+    showPage();
+    QLineEdit *line = amountEditor(1)->amountLine();
+    const QModelIndex price = m_page->table()->model()->index(1, 3);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(dbLine(2), QVariantList({2, 200.0}));
+    QCOMPARE(OrderCartMainDelegate::totalText(price), QString("200"));
+    QCOMPARE(m_page->table()->allDataList().at(1).toMap().value("count").toInt(), 2);
+
+    QTest::keyClicks(line, "5");
+    QCOMPARE(dbLine(2), QVariantList({5, 500.0}));
+    QCOMPARE(OrderCartMainDelegate::totalText(price), QString("500"));
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, "12");
+    QCOMPARE(dbLine(2), QVariantList({12, 1200.0}));
+    QCOMPARE(m_page->table()->allDataList().at(1).toMap().value("count").toInt(), 12);
+}
+
 // A line's total for a new count is its share of the total it was loaded
 // with, to the cent: stored as that amount, shown rounded to whole yuan,
 // handed to the checkout as it is.
@@ -340,6 +368,42 @@ void TestOrderCartMainWgt::deletingTheLastLineEmptiesThePage()
     QCOMPARE(m_page->selectLabel()->text(), QString("0"));
     QTest::mouseClick(m_page->balanceButton(), Qt::LeftButton);
     QCOMPARE(balance.count(), 0);
+}
+
+// The lines handed over go in one transaction: a delete refused part way
+// leaves every line, and the page shows the cart as it stands afterwards.
+void TestOrderCartMainWgt::deletesGoTogetherAndThePageReloads_data()
+{
+    QTest::addColumn<QVariantList>("ids");
+    QTest::addColumn<bool>("refused"); // line 2 may not go
+    QTest::newRow("all go") << QVariantList{1, 3} << false;
+    QTest::newRow("the last refused") << QVariantList{1, 2} << true;
+    QTest::newRow("the first refused") << QVariantList{2, 1} << true;
+}
+
+void TestOrderCartMainWgt::deletesGoTogetherAndThePageReloads()
+{
+    QFETCH(QVariantList, ids);
+    QFETCH(bool, refused);
+    seedEight();
+    showPage();
+    if (refused)
+        exec("CREATE TEMP TRIGGER keep_line BEFORE DELETE ON shopping_cart WHEN old.id = 2"
+             " BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    // changed behind the page's back: a reload shows it
+    exec("UPDATE shopping_cart SET name = '改过' WHERE id = 4");
+    m_page->OnNeedRemoveCartRecord(ids);
+    for (const QVariant &id : ids)
+        QCOMPARE(dbLine(id.toInt()).size(), refused ? 2 : 0);
+    const QVariantList rows = m_page->table()->allDataList();
+    QCOMPARE(rows.size(), refused ? 7 : 6);
+    int shown = -1;
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows.at(row).toMap().value("id").toInt() == 4)
+            shown = row;
+    QVERIFY(shown >= 0);
+    QCOMPARE(m_page->table()->model()->index(shown, 1).data(OrderCartMainTableView::NameRole).toString(),
+             QString("改过"));
 }
 
 void TestOrderCartMainWgt::balanceHandsOnTheCheckedLines()

@@ -4,6 +4,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "fakeobjectstore.h"
 #include "localschema.h"
 #include "money.h"
 #include "ordercartmainwgt.h"
@@ -14,6 +15,7 @@
 #include "ordertableviewitemwidget.h"
 #include "photomanager.h"
 #include "qdateeditex.h"
+#include "testenvironment.h"
 #include "testpictures.h"
 #include "tiplabel.h"
 #include "vdatabase.h"
@@ -30,11 +32,14 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 
+#include <memory>
+
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
 
 namespace {
 
@@ -53,6 +58,15 @@ QVariantMap bodyOf(const FakeMakerService::Request &request)
     bool ok = false;
     const QVariantMap body = parse(QString::fromUtf8(request.body), ok).toMap();
     return body.value("data").toMap();
+}
+
+QVariantMap otherLocalOrder()
+{
+    return QVariantMap{{"id", 66}, {"name", "李四"}, {"tel", "13900000000"}, {"create_time", "2024-05-01 08:00:00"},
+                       {"orders", QVariantList{QVariantMap{{"id", 601}, {"count", 1}, {"price", 10}, {"offer_price", 10},
+                                                           {"name", "门一"}},
+                                               QVariantMap{{"id", 602}, {"count", 1}, {"price", 20}, {"offer_price", 20},
+                                                           {"name", "门二"}}}}};
 }
 
 QVariantMap localOrder()
@@ -101,6 +115,14 @@ private slots:
     void placingTakesLinesOutOfTheCartOnlyOnYes();
     void savedLocalOrderSendsTheEdit();
     void deletedLinesSendTheirOwnIds();
+    void previousOrdersCardsGoWhenAnotherOpens();
+    void detailDuringTheQuestionLeavesThePressedCard();
+    void addedOrderIsNotAddedAgain_data();
+    void addedOrderIsNotAddedAgain();
+    void linesGivenDuringTheAddStay();
+    void orderWaitsForItsPictures_data();
+    void orderWaitsForItsPictures();
+    void lineStatesShowWhatTheServerTook();
     void factoryGroupOpens_data();
     void factoryGroupOpens();
     void captureOpensAWindowOfItsOwn();
@@ -112,7 +134,11 @@ private:
     void fillCustomer();
     void press(const QString &button);
 
+    int deleteRequests() const;
+
     FakeMakerService *m_service = nullptr;
+    std::unique_ptr<FakeObjectStore> m_store;
+    QString m_picture;
     int m_defaultTimeout = 0;
     OrderCartOperationWgt *m_form = nullptr;
 };
@@ -121,6 +147,10 @@ void TestOrderCartOperationWgt::initTestCase()
 {
     qRegisterMetaType<FROMPAGE>("FROMPAGE");
     m_service = new FakeMakerService(this);
+    m_store.reset(new FakeObjectStore);
+    VSetting().setValue("oss_picture_host", m_store->baseUrl());
+    m_picture = VomixTest::TestEnvironment::dataDir() + "/checkout.png";
+    QVERIFY(QImage::fromData(VomixTest::encodedPicture(120, 80, Qt::darkCyan)).save(m_picture));
     VSetting().setValue("session_id", "s51");
     VSetting().setValue("nickname", "门店甲");
     VNetwork::getInstance("order")->setServerUrl(m_service->url("/order.php?"));
@@ -156,6 +186,7 @@ void TestOrderCartOperationWgt::cleanup()
     if (OrderMessageBox *box = messageBox())
         delete box;
     VXUploadManager::instance()->threadPool()->waitForDone();
+    m_store->holdPartsUntil(0, 0);
     m_service->releaseAll();
     QTRY_COMPARE(m_service->openRequests(), 0);
     VNetwork::setCommandTimeout(m_defaultTimeout);
@@ -472,6 +503,233 @@ void TestOrderCartOperationWgt::deletedLinesSendTheirOwnIds()
     QCOMPARE(m_service->heldRequests().last().path, QString("/newOrder/deleteOrder/502"));
     QCOMPARE(m_form->table()->model()->rowCount(), 0);
     QCOMPARE(m_form->orderMap().value("orders").toList().size(), 0);
+}
+
+int TestOrderCartOperationWgt::deleteRequests() const
+{
+    return newOrderRequests("deleteOrder").size();
+}
+
+// Opening another order takes the cards of the one before off the screen at
+// once: none of them can be pressed while the new order's detail is on its way.
+void TestOrderCartOperationWgt::previousOrdersCardsGoWhenAnotherOpens()
+{
+    openLocalOrder();
+    QPointer<OrderTableViewItemWidget> old = m_form->table()->card(1);
+    QVERIFY(old);
+    FakeMakerService::Reply detail = FakeMakerService::json(R"({"data":[{"attrs":[]},{"attrs":[]}]})");
+    detail.held = true;
+    m_service->onPath("/newOrder/getOrderGroupDetail/66", detail);
+    m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, otherLocalOrder());
+    QCOMPARE(m_form->table()->model()->rowCount(), 0);
+    QTRY_VERIFY(old.isNull());
+    QVERIFY(m_service->waitForHeld(1));
+
+    // the new order's cards stand for its own lines
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    QCOMPARE(m_form->table()->card(1)->lineMap().value("id").toInt(), 602);
+    m_service->onPath("/newOrder/deleteOrder/", FakeMakerService::json(R"({"msg":"yes"})"));
+    DialogAnswerer answerer;
+    answerer.clickNext("btnYes");
+    QTest::mouseClick(m_form->table()->card(1)->findChild<QPushButton *>("pushButtonDelete"), Qt::LeftButton);
+    QTRY_COMPARE(deleteRequests(), 1);
+    QCOMPARE(newOrderRequests("deleteOrder").first().path, QString("/newOrder/deleteOrder/602"));
+}
+
+// Another order opens and its detail arrives while a line's delete asks its
+// question: the card pressed stays whole until the question is answered,
+// and "yes" deletes no line of the order now shown.
+void TestOrderCartOperationWgt::detailDuringTheQuestionLeavesThePressedCard()
+{
+    openLocalOrder();
+    FakeMakerService::Reply detail = FakeMakerService::json(R"({"data":[{"attrs":[]},{"attrs":[]}]})");
+    detail.held = true;
+    m_service->onPath("/newOrder/getOrderGroupDetail/66", detail);
+    m_service->onPath("/newOrder/deleteOrder/", FakeMakerService::json(R"({"msg":"yes"})"));
+    QPointer<OrderTableViewItemWidget> pressed = m_form->table()->card(1);
+    bool answered = false;
+    bool detailHandled = false;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, otherLocalOrder());
+        detailHandled = m_service->waitForHeld(1)
+                && m_service->releaseAndWaitHandled("getOrderGroupDetail/66", VNetwork::getInstance("newOrder"));
+        QTest::mouseClick(dialog->findChild<QWidget *>("btnYes"), Qt::LeftButton);
+        answered = true;
+    });
+    QTest::mouseClick(pressed->findChild<QPushButton *>("pushButtonDelete"), Qt::LeftButton);
+    QVERIFY(answered);
+    QVERIFY(detailHandled);
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    QTRY_VERIFY(pressed.isNull());
+    QCOMPARE(m_form->table()->card(0)->lineMap().value("id").toInt(), 601);
+    QCOMPARE(m_form->table()->card(1)->lineMap().value("id").toInt(), 602);
+    QCOMPARE(m_form->orderMap().value("orders").toList().size(), 2);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(deleteRequests(), 0);
+}
+
+// Once the server has made the order, its lines have left the form: neither
+// button makes it a second time.
+void TestOrderCartOperationWgt::addedOrderIsNotAddedAgain_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("保存, 保存") << "保存" << "保存";
+    QTest::newRow("保存, 下单") << "保存" << "下单";
+    QTest::newRow("下单, 保存") << "下单" << "保存";
+    QTest::newRow("下单, 下单") << "下单" << "下单";
+}
+
+void TestOrderCartOperationWgt::addedOrderIsNotAddedAgain()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    fillCustomer();
+    m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    m_service->onPath("/newOrder/editOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    QSignalSpy removed(m_form, &OrderCartOperationWgt::needRemoveCartRecord);
+    press(first);
+    QVERIFY(removed.wait());
+    QCOMPARE(m_form->table()->model()->rowCount(), 0);
+    QCOMPARE(m_form->cartLines(), QVariantList());
+    QCOMPARE(m_form->countLabel()->text(), QString("0"));
+    // the buttons are back once the tip has gone
+    QTRY_VERIFY(m_form->saveButton()->isEnabled());
+    QVERIFY(m_form->orderButton()->isEnabled());
+
+    press(second);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("addOrder").size(), 1);
+    QCOMPARE(newOrderRequests("editOrder").size(), 0);
+    QCOMPARE(removed.size(), 1);
+}
+
+// The form is given other lines while the add is on its way: the answer
+// takes out only the lines it was sent for.
+void TestOrderCartOperationWgt::linesGivenDuringTheAddStay()
+{
+    const QVariantList sent = seedCart();
+    m_form->loadCartLines(FROM_CART_PAGE, sent);
+    fillCustomer();
+    FakeMakerService::Reply held = FakeMakerService::json(R"({"msg":"yes"})");
+    held.held = true;
+    m_service->onPath("/newOrder/addOrder", held);
+    QSignalSpy removed(m_form, &OrderCartOperationWgt::needRemoveCartRecord);
+    press("保存");
+    QVERIFY(m_service->waitForHeld(1));
+
+    const QVariantList later = seedCart();
+    m_form->loadCartLines(FROM_CART_PAGE, later);
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(removed.wait());
+    QCOMPARE(removed.at(0).at(0).toList(),
+             (QVariantList{sent.at(0).toMap().value("id"), sent.at(1).toMap().value("id")}));
+    QCOMPARE(m_form->table()->model()->rowCount(), 2);
+    QCOMPARE(m_form->cartLines().size(), 2);
+    QCOMPARE(m_form->cartLines().at(0).toMap().value("id"), later.at(0).toMap().value("id"));
+}
+
+// A cart line's picture goes up as the order is made; the order goes out
+// once the picture is stored, and not at all when its upload fails.
+void TestOrderCartOperationWgt::orderWaitsForItsPictures_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("stored") << false;
+    QTest::newRow("upload fails") << true;
+}
+
+void TestOrderCartOperationWgt::orderWaitsForItsPictures()
+{
+    QFETCH(bool, fails);
+    QVariantList lines = seedCart();
+    QVariantMap first = lines.at(0).toMap();
+    first.insert("file", m_picture);
+    lines[0] = first;
+    m_form->loadCartLines(FROM_CART_PAGE, lines);
+    fillCustomer();
+    FakeMakerService::Reply held = FakeMakerService::json(R"({"msg":"yes"})");
+    held.held = true;
+    m_service->onPath("/newOrder/addOrder", held);
+    const int storedBefore = m_store->completedUploads().size();
+    if (fails)
+        m_store->failNext(FakeObjectStore::Initiate, 1, 500);
+    else
+        m_store->holdPartsUntil(2, 1500); // a slow upload: the part stays open a while
+
+    press("保存");
+    QVERIFY(!m_form->saveButton()->isEnabled());
+    if (fails) {
+        QTRY_VERIFY(messageBox());
+        QCOMPARE(messageBox()->titleLabel()->text(), QString("警告"));
+        QCOMPARE(messageBox()->textLabel()->text(), QString("图片上传失败，订单未发送"));
+        QTRY_VERIFY(m_form->saveButton()->isEnabled());
+        QVERIFY(m_form->orderButton()->isEnabled());
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+        QCOMPARE(newOrderRequests("addOrder").size(), 0);
+        QCOMPARE(m_store->completedUploads().size(), storedBefore);
+        QCOMPARE(m_form->table()->model()->rowCount(), 2);
+        QCOMPARE(cartRows(), 2);
+        return;
+    }
+    QVERIFY(m_service->waitForHeld(1));
+    // by the time the order arrives, the picture it names is stored
+    const QList<FakeObjectStore::CompletedUpload> stored = m_store->completedUploads();
+    QCOMPARE(stored.size(), storedBefore + 1);
+    const QVariantList order = bodyOf(m_service->heldRequests().first()).value("order").toList();
+    const QString url = order.at(0).toMap().value("order").toMap().value("fileUrl").toString();
+    QVERIFY2(url.endsWith(stored.last().key), qPrintable(url));
+    QVERIFY(m_store->hasObject(stored.last().key));
+    QVERIFY(!m_form->saveButton()->isEnabled());
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+    QCOMPARE(newOrderRequests("addOrder").size(), 1);
+}
+
+// Production, delivery and a price show on the card of their line once the
+// server has taken them; the press alone shows nothing.
+void TestOrderCartOperationWgt::lineStatesShowWhatTheServerTook()
+{
+    m_service->onCommand("set_order_status", FakeMakerService::yes());
+    m_service->onPath("/newOrder/getOrderGroupDetail/8",
+                      FakeMakerService::json(R"({"data":[{"id":1,"gid":8,"count":1,"price":10,"status":0,"attrs":[]},)"
+                                             R"({"id":2,"gid":8,"count":1,"price":20,"status":0,"attrs":[]}]})"));
+    const QVariantMap group{{"status", 1}, {"name", "李四"}, {"tel", "13900000000"}};
+    m_form->loadOrderGroup(FROM_FACTORY_ORDER_PAGE, QVariantMap{{"groupId", 8}, {"groupMap", group}});
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    OrderTableViewItemWidget *first = m_form->table()->card(0);
+    OrderTableViewItemWidget *second = m_form->table()->card(1);
+    auto *produce = first->findChild<QPushButton *>("pushButtonProduce");
+    auto *state = first->findChild<QLabel *>("labelProduceStatus");
+    QTRY_VERIFY(produce->isVisible());
+
+    QSignalSpy produced(m_form, &OrderCartOperationWgt::productClicked);
+    QSignalSpy delivered(m_form, &OrderCartOperationWgt::deliverClicked);
+    QTest::mouseClick(produce, Qt::LeftButton);
+    QCOMPARE(produced.size(), 1);
+    QCOMPARE(produced.at(0).at(0).toInt(), 1);
+    QCOMPARE(state->text(), QString());
+    QCOMPARE(produce->text(), QString("生产"));
+
+    m_form->onLineProduced(1);
+    QCOMPARE(state->text(), QString("已生产"));
+    QCOMPARE(produce->text(), QString("发货"));
+    QCOMPARE(second->findChild<QLabel *>("labelProduceStatus")->text(), QString());
+    QTest::mouseClick(produce, Qt::LeftButton);
+    QCOMPARE(delivered.size(), 1);
+    QCOMPARE(delivered.at(0).at(0).toInt(), 1);
+    // the logistics are not sent yet (their window may still be closed)
+    QCOMPARE(state->text(), QString("已生产"));
+    QVERIFY(produce->isVisible());
+    m_form->onLineDelivered(1);
+    QCOMPARE(state->text(), QString("已发货"));
+    QVERIFY(!produce->isVisible());
+
+    m_form->onLinesPriced(8, QStringList{"2"}, QStringList{"66.5"});
+    QCOMPARE(second->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("￥66.5"));
+    QCOMPARE(first->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("未报价"));
 }
 
 // "保存" and "下单" send the same order: while one is on its way, neither

@@ -42,6 +42,7 @@ private slots:
     void scriptIdIsBound();
     void saveSendsTheEdit();
     void refusalLeavesTheLine();
+    void saveAnsweredAfterTheLineIsGoneWritesNothing();
     void woodLineGoesToOrderWood();
 
 private:
@@ -279,6 +280,39 @@ void TestOrderEdit::refusalLeavesTheLine()
     QVERIFY(form.isVisible());
     QVERIFY(form.findChild<Button *>(QStringLiteral("lbAddOrder"))->isEnabled());
     QTRY_VERIFY(!QApplication::overrideCursor());
+}
+
+void TestOrderEdit::saveAnsweredAfterTheLineIsGoneWritesNothing()
+{
+    FakeMakerService::Reply yes = FakeMakerService::yes();
+    yes.held = true;
+    m_service.onCommand(QStringLiteral("edit_order"), yes);
+    auto *record = new OrderData(line());
+    OrderEdit form;
+    form.setMode(QStringLiteral("order_save"));
+    form.setOrderData(record);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    setInput(form, QStringLiteral("总高"), QStringLiteral("1200"));
+    QSignalSpy ok(&form, &OrderEdit::sEditOrderOk);
+    save(form);
+    QVERIFY(m_service.waitForHeld(1));
+
+    // its owner lets the line go while the save is on its way
+    delete record;
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("edit_order"), VNetwork::getInstance(QStringLiteral("order"))));
+    QVERIFY(ok.isEmpty());
+    auto *confirm = form.findChild<Button *>(QStringLiteral("lbAddOrder"));
+    QVERIFY(confirm->isEnabled());
+    QVERIFY(form.isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // nor does a press send anything for it now
+    QSignalSpy updated(&form, &OrderEdit::sUpdataOrder);
+    save(form);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("edit_order")), 1);
+    QVERIFY(ok.isEmpty() && updated.isEmpty());
 }
 
 void TestOrderEdit::woodLineGoesToOrderWood()

@@ -9,6 +9,7 @@
 #include "locaordermainwgt.h"
 #include "ordercartmaintableview.h"
 #include "ordercartmainwgt.h"
+#include "ordercartoperationtableview.h"
 #include "ordercartoperationwgt.h"
 #include "ordercommonheaderview.h"
 #include "ordergroupdetailpage.h"
@@ -26,6 +27,7 @@
 #include "orderplaceprogresswgt.h"
 #include "ordersalemainwgt.h"
 #include "ordersaleoperationwgt.h"
+#include "ordertableviewitemwidget.h"
 #include "tiplabel.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -206,6 +208,8 @@ private slots:
     void quoteConfirmAsksWithTheTotal();
     void produceShowsTipAndRefreshes_data();
     void produceShowsTipAndRefreshes();
+    void checkoutCardsShowWhatTheServerTook_data();
+    void checkoutCardsShowWhatTheServerTook();
     void deliveryCarriesTheLogisticsWhole();
     void cancelledDeliveryLeavesTheSelection();
     void deletingLocalGroups_data();
@@ -754,6 +758,52 @@ void TestOrderMainWindow::quoteConfirmAsksWithTheTotal()
     }
 }
 
+// A card of the checkout shows "已生产" or its price once the server has
+// taken it, and nothing changes on a refusal.
+void TestOrderMainWindow::checkoutCardsShowWhatTheServerTook_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("yes") << QByteArray("yes") << true;
+    QTest::newRow("refused") << QByteArray("no") << false;
+}
+
+void TestOrderMainWindow::checkoutCardsShowWhatTheServerTook()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, taken);
+    makeWindow();
+    m_service->onCommand("begin_production", FakeMakerService::text(answer));
+    m_service->onCommand("provide_price", FakeMakerService::text(answer));
+    m_service->onPath("/newOrder/getOrderGroupDetail/8",
+                      FakeMakerService::json(R"({"data":[{"id":1,"gid":8,"count":1,"price":10,"status":0,"attrs":[]},)"
+                                             R"({"id":2,"gid":8,"count":1,"price":20,"status":0,"attrs":[]}]})"));
+    OrderCartOperationWgt *checkout = m_window->checkoutPage();
+    checkout->loadOrderGroup(FROM_FACTORY_ORDER_PAGE,
+                             QVariantMap{{"groupId", 8}, {"groupMap", QVariantMap{{"status", 1}, {"name", "李四"}}}});
+    QTRY_COMPARE(checkout->table()->model()->rowCount(), 2);
+    OrderTableViewItemWidget *first = checkout->table()->card(0);
+    OrderTableViewItemWidget *second = checkout->table()->card(1);
+    auto *produce = first->findChild<QPushButton *>("pushButtonProduce");
+    auto *state = first->findChild<QLabel *>("labelProduceStatus");
+
+    produce->click();
+    QTRY_COMPARE(requestsOf("begin_production").size(), 1);
+    QCOMPARE(requestsOf("begin_production").first().formValue("ids"), QString("1"));
+    emit checkout->QuotedClicked(8, {"2"}, {"66.5"});
+    QTRY_COMPARE(requestsOf("provide_price").size(), 1);
+    if (taken) {
+        QTRY_COMPARE(state->text(), QString("已生产"));
+        QTRY_COMPARE(second->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("￥66.5"));
+    } else {
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("order")));
+        QCoreApplication::processEvents();
+        QCOMPARE(state->text(), QString());
+        QCOMPARE(second->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("未报价"));
+    }
+    QCOMPARE(second->findChild<QLabel *>("labelProduceStatus")->text(), QString());
+}
+
 void TestOrderMainWindow::produceShowsTipAndRefreshes_data()
 {
     QTest::addColumn<QByteArray>("answer");
@@ -938,42 +988,52 @@ void TestOrderMainWindow::formatPosts_data()
 {
     QTest::addColumn<QByteArray>("allAnswer");
     QTest::addColumn<QByteArray>("fixAnswer");
-    QTest::addColumn<bool>("hang");
+    QTest::addColumn<QString>("hanging");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("both yes") << QByteArray("yes") << QByteArray("yes") << false << QString("保存成功");
-    QTest::newRow("second no") << QByteArray("yes") << QByteArray("no") << false << QString("保存失败!");
-    QTest::newRow("first error") << QByteArray("error") << QByteArray("yes") << false << QString("保存失败!");
-    QTest::newRow("no answer in time") << QByteArray("yes") << QByteArray() << true << QString("保存失败!");
+    QTest::addColumn<int>("posts");
+    QTest::newRow("both yes") << QByteArray("yes") << QByteArray("yes") << QString() << QString("保存成功") << 2;
+    QTest::newRow("second no") << QByteArray("yes") << QByteArray("no") << QString() << QString("保存失败!") << 2;
+    // a refused whole list stops there: no fixed formats for a list the server does not hold
+    QTest::newRow("first error") << QByteArray("error") << QByteArray("yes") << QString() << QString("保存失败!") << 1;
+    QTest::newRow("first no") << QByteArray("no") << QByteArray("yes") << QString() << QString("保存失败!") << 1;
+    QTest::newRow("first no answer in time") << QByteArray() << QByteArray("yes") << QString("reset_all_formats")
+                                             << QString("保存失败!") << 1;
+    QTest::newRow("no answer in time") << QByteArray("yes") << QByteArray() << QString("reset_fix_formats")
+                                       << QString("保存失败!") << 2;
 }
 
 void TestOrderMainWindow::formatPosts()
 {
     QFETCH(QByteArray, allAnswer);
     QFETCH(QByteArray, fixAnswer);
-    QFETCH(bool, hang);
+    QFETCH(QString, hanging);
     QFETCH(QString, shown);
+    QFETCH(int, posts);
     makeWindow();
-    m_service->onCommand("reset_all_formats", FakeMakerService::text(allAnswer));
+    FakeMakerService::Reply all = FakeMakerService::text(allAnswer);
     FakeMakerService::Reply fix = FakeMakerService::text(fixAnswer);
-    if (hang) {
-        fix.action = FakeMakerService::Reply::Hang;
+    if (!hanging.isEmpty()) {
+        (hanging == "reset_all_formats" ? all : fix).action = FakeMakerService::Reply::Hang;
         VNetwork::setCommandTimeout(500);
     }
+    m_service->onCommand("reset_all_formats", all);
     m_service->onCommand("reset_fix_formats", fix);
-    const QVariantList all{QVariantMap{{"id", 1}, {"name", "宽&高"}, {"value", "a=b+c"}}};
+    const QVariantList allFormats{QVariantMap{{"id", 1}, {"name", "宽&高"}, {"value", "a=b+c"}}};
     const QVariantList fixed{QVariantMap{{"id", 2}, {"name", "固定"}}};
-    QCOMPARE(m_window->saveFormats(all, fixed), shown == "保存成功");
+    QCOMPARE(m_window->saveFormats(allFormats, fixed), shown == "保存成功");
     QCOMPARE(m_window->formatsTip()->text(), shown);
     QVERIFY(m_window->formatsTip()->isVisible());
 
     const QList<FakeMakerService::Request> requests = requestsOf("reset_all_formats") + requestsOf("reset_fix_formats");
-    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.size(), posts);
     QCOMPARE(requests.at(0).path, QString("/order.php"));
     QCOMPARE(requests.at(0).command(), QString("reset_all_formats"));
-    QCOMPARE(requests.at(1).command(), QString("reset_fix_formats"));
     QCOMPARE(requests.at(0).cookie(), QByteArray("PHPSESSID=s53w"));
-    QCOMPARE(requests.at(0).formValue("data").toUtf8(), json(all));
-    QCOMPARE(requests.at(1).formValue("data").toUtf8(), json(fixed));
+    QCOMPARE(requests.at(0).formValue("data").toUtf8(), json(allFormats));
+    if (posts > 1) {
+        QCOMPARE(requests.at(1).command(), QString("reset_fix_formats"));
+        QCOMPARE(requests.at(1).formValue("data").toUtf8(), json(fixed));
+    }
 }
 
 void TestOrderMainWindow::exportWritesTheDetailTable()

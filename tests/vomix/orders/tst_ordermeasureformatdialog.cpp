@@ -56,6 +56,7 @@ private slots:
         m_service = new FakeMakerService(this);
         VSetting().setValue("session_id", "s52");
         VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
+        VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/vomix/index.php?r=x"));
         VDataBase::getInstance()->setName("formats");
         LocalSchema::run(VDataBase::getInstance()->getDataBase());
     }
@@ -185,28 +186,73 @@ private slots:
 
     void aFailingStatementLeavesTheOldList()
     {
-        QVERIFY(exec("CREATE TRIGGER refuse BEFORE INSERT ON measure_format WHEN NEW.name = 'bad' "
-                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         const auto before = stored();
         OrderMeasureFormatDialog *dialog = open();
         QSignalSpy saved(dialog, &OrderMeasureFormatDialog::saveMeasureFormat);
         FakeMakerService::Reply yes = FakeMakerService::text("yes");
         yes.held = true;
         m_service->onCommand("replace_order_measure_format", yes);
-        OrderMeasureFormatTableView *table = dialog->table();
-        // H goes, W and T move up, and a new row fails to go in
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualRect(table->model()->index(1, 0)).center());
-        QTest::mouseClick(dialog->removeButton(), Qt::LeftButton);
-        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
-        rename(dialog, 2, "bad");
-        table->combo(2)->setCurrentIndex(1);
-        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        confirmARowTheDatabaseRefuses(dialog);
         QVERIFY(m_service->waitForHeld(1));
         QVERIFY(m_service->releaseAndWaitHandled("replace_order_measure_format", VNetwork::getInstance("consumerorder")));
         QCOMPARE(saved.size(), 0);
         QCOMPARE(stored(), before);
         QVERIFY(dialog->isVisible());
+    }
+
+    void aFailedLocalRewriteShowsItAndRereadsTheList_data()
+    {
+        QTest::addColumn<QByteArray>("serverList");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the server's list") << QByteArray(R"({"order_format": [], "measue_format": [
+                {"id": 1, "name": "W", "priority": 1, "related_fid": 1},
+                {"id": 3, "name": "T", "priority": 2, "related_fid": 3},
+                {"id": 8, "name": "Z", "priority": 3, "related_fid": 2}]})")
+                                           << true;
+        QTest::newRow("no list") << QByteArray(R"({"order_format": []})") << false;
+        QTest::newRow("no object") << QByteArray("error") << false;
+    }
+
+    void aFailedLocalRewriteShowsItAndRereadsTheList()
+    {
+        QFETCH(QByteArray, serverList);
+        QFETCH(bool, taken);
+        const auto before = stored();
+        OrderMeasureFormatDialog *dialog = open();
+        QSignalSpy saved(dialog, &OrderMeasureFormatDialog::saveMeasureFormat);
+        m_service->onCommand("replace_order_measure_format", FakeMakerService::text("yes"));
+        FakeMakerService::Reply list = FakeMakerService::json(serverList);
+        list.held = true;
+        m_service->onCommand("load_all_sql_second", list);
+        confirmARowTheDatabaseRefuses(dialog);
+        OrderMeasureFormatTableView *table = dialog->table();
+
+        // the server took the list, the local rewrite did not
+        QVERIFY(m_service->waitForHeld(1));
+        QCOMPARE(m_service->heldRequests().first().command(), QString("load_all_sql_second"));
+        QTRY_VERIFY(dialog->toast("保存失败!") && dialog->toast("保存失败!")->isVisible());
+        QVERIFY(!dialog->toast("保存成功!"));
+        QCOMPARE(stored(), before);
+        QCOMPARE(saved.size(), 0);
+
+        QVERIFY(m_service->releaseAndWaitHandled("load_all_sql_second", VNetwork::getInstance("defalut")));
+        QVERIFY(dialog->isVisible());
+        if (!taken) {
+            QCOMPARE(stored(), before);
+            QCOMPARE(saved.size(), 0);
+            QCOMPARE(table->model()->rowCount(), 3);
+            return;
+        }
+        const QMap<QString, QPair<int, int>> server{{"W", {1, 1}}, {"T", {2, 3}}, {"Z", {3, 2}}};
+        QCOMPARE(stored(), server);
+        QCOMPARE(saved.size(), 1);
+        // the dialog shows the list as it is stored now
+        QCOMPARE(table->model()->rowCount(), 3);
+        QStringList names;
+        for (int row = 0; row < 3; ++row)
+            names << table->model()->index(row, 0).data().toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{"T", "W", "Z"}));
     }
 
     void addingWithoutDefaultFormatsDoesNothing()
@@ -236,6 +282,22 @@ private:
         for (int pass = 0; pass < 4; ++pass)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return dialog;
+    }
+
+    // H goes, W and T move up, and a new row named "bad" is sent, which the
+    // local database will refuse.
+    static void confirmARowTheDatabaseRefuses(OrderMeasureFormatDialog *dialog)
+    {
+        QVERIFY(exec("CREATE TRIGGER refuse BEFORE INSERT ON measure_format WHEN NEW.name = 'bad' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        OrderMeasureFormatTableView *table = dialog->table();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(1, 0)).center());
+        QTest::mouseClick(dialog->removeButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        rename(dialog, 2, "bad");
+        table->combo(2)->setCurrentIndex(1);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     }
 
     // Types a name into the cell as a user does: double click, type, Return.

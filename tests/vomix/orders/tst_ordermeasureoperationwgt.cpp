@@ -270,22 +270,55 @@ private slots:
     void picturesOfLinesAndOptions()
     {
         OrderThreadHelper *thread = m_editor->pictureThread();
-        QSignalSpy fetched(thread, &OrderThreadHelper::downloadFinished);
+        QSignalSpy fetched(thread, &OrderThreadHelper::pictureFetched);
         QSignalSpy finished(thread, &QThread::finished);
         m_editor->setDataMap(order({line(11, "", {}, "l/0.png"), line(12, "", {}, "l/1.png"),
                                     line(13, "", {}, "l/2.png")}));
         QVERIFY(finished.wait(20000));
-        QList<int> rows;
-        for (const QList<QVariant> &args : fetched)
-            rows << args.at(0).toInt();
-        QCOMPARE(rows, (QList<int>{-1, -2, 0, 1, 2}));
-        QCOMPARE(fetched.at(0).at(1).toString(), PhotoManager::cachePathForUrl("opt/a.png"));
-        QCOMPARE(fetched.at(1).at(1).toString(), PhotoManager::cachePathForUrl("opt/b.png"));
+        // the lines first, then the options, which belong to no line
+        QStringList lineIds;
+        for (const QList<QVariant> &args : fetched) {
+            QCOMPARE(args.at(0).toString(), QString("41"));
+            lineIds << args.at(1).toString();
+        }
+        QCOMPARE(lineIds, (QStringList{"11", "12", "13", "", ""}));
+        QCOMPARE(fetched.at(3).at(2).toString(), PhotoManager::cachePathForUrl("opt/a.png"));
+        QCOMPARE(fetched.at(4).at(2).toString(), PhotoManager::cachePathForUrl("opt/b.png"));
         QStandardItemModel *model = m_editor->table()->itemModel();
         QCOMPARE(model->rowCount(), 3);
         for (int row = 0; row < 3; ++row)
             QTRY_COMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(),
                          PhotoManager::cachePathForUrl(QString("l/%1.png").arg(row)));
+    }
+
+    void picturesOfAnEarlierOrderStayWithIt()
+    {
+        FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(8, 8, Qt::red));
+        held.held = true;
+        m_service->onPath("/vomix/m/b", held);
+        OrderThreadHelper *thread = m_editor->pictureThread();
+        m_editor->setDataMap(order({line(11, "", {}, "m/a0.png"), line(12, "", {}, "m/a1.png")}));
+        // waiting without an event loop leaves the first order's pictures queued
+        QVERIFY(thread->wait(20000));
+
+        QVariantMap next = order({line(21, "", {}, "m/b0.png"), line(22, "", {}, "m/b1.png")});
+        next.insert("id", 42);
+        QSignalSpy finished(thread, &QThread::finished);
+        m_editor->setDataMap(next);
+        QVERIFY(m_service->waitForHeld(1));
+        QCoreApplication::processEvents();
+        QStandardItemModel *model = m_editor->table()->itemModel();
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(), QString("m/b%1.png").arg(row));
+
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(m_service->waitForHeld(1));
+            QVERIFY(m_service->releaseAt(0));
+        }
+        QVERIFY(finished.wait(20000));
+        for (int row = 0; row < 2; ++row)
+            QTRY_COMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(),
+                         PhotoManager::cachePathForUrl(QString("m/b%1.png").arg(row)));
     }
 
 private:

@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <algorithm>
 
 using VomixTest::DialogAnswerer;
 
@@ -28,6 +31,8 @@ private slots:
 
     void exportSavesThePictureAndShowsItsFolder();
     void exportNeverReplacesAnEarlierOne();
+    void exportThatCannotBeWrittenSaysSo_data();
+    void exportThatCannotBeWrittenSaysSo();
     void pictureFillsThePageKeepingItsAspect_data();
     void pictureFillsThePageKeepingItsAspect();
     void printsOnePage();
@@ -118,6 +123,52 @@ void TestOrderReportWidget::exportNeverReplacesAnEarlierOne()
     }
     QVERIFY(!QImage(first).isNull());
     QVERIFY(!QImage(second).isNull());
+}
+
+void TestOrderReportWidget::exportThatCannotBeWrittenSaysSo_data()
+{
+    QTest::addColumn<bool>("folderTaken");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("a file where the folder goes") << true << true;
+    QTest::newRow("no picture") << false << false;
+}
+
+void TestOrderReportWidget::exportThatCannotBeWrittenSaysSo()
+{
+    QFETCH(bool, folderTaken);
+    QFETCH(bool, picture);
+    m_opened.clear();
+    const QString folder = OrderReportWidget::exportFolder();
+    if (folderTaken) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no folder");
+    }
+    const auto restore = qScopeGuard([folder, folderTaken] {
+        if (folderTaken)
+            QFile::remove(folder);
+    });
+    OrderReportWidget widget;
+    if (picture)
+        widget.setReportPicture(report());
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    widget.doExport();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().className, QStringLiteral("WarnDlg"));
+    // the message names the file that could not be written
+    const QStringList texts = answerer.seen().first().texts;
+    QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                         [](const QString &text) {
+                             return text.startsWith(QStringLiteral("导出失败，无法写入文件："))
+                                    && text.contains(QStringLiteral("ordergroupphoto"))
+                                    && text.endsWith(QStringLiteral(".jpg"));
+                         }),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(widget.lastExport().isEmpty());
+    QVERIFY(m_opened.isEmpty());
 }
 
 void TestOrderReportWidget::pictureFillsThePageKeepingItsAspect_data()

@@ -18,6 +18,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTextEdit>
 
 using Fendal::VNetwork;
@@ -35,12 +37,16 @@ using VomixTest::FakeMakerService;
 
 namespace {
 
-QVariantMap line(int amount, const QString &vipPrice, const QString &otherPrice, const QString &file = QString())
+QVariantMap line(int amount, const QString &vipPrice, const QString &otherPrice, const QString &file = QString(),
+                 const QString &id = QString())
 {
-    return QVariantMap{{"file_url", file},          {"name", "木门"},           {"rules", "2000*800"},
-                       {"location", "客厅"},        {"original_price", "120"},  {"unit", 1},
-                       {"vip_price", vipPrice},     {"other_price", otherPrice}, {"amount", QString::number(amount)},
-                       {"ps", ""}};
+    QVariantMap map{{"file_url", file},          {"name", "木门"},           {"rules", "2000*800"},
+                    {"location", "客厅"},        {"original_price", "120"},  {"unit", 1},
+                    {"vip_price", vipPrice},     {"other_price", otherPrice}, {"amount", QString::number(amount)},
+                    {"ps", ""}};
+    if (!id.isEmpty())
+        map.insert("id", id);
+    return map;
 }
 
 QVariantMap order(const QVariantList &lines, const QString &preMeasure = "2016-06-01 10:00:00",
@@ -120,11 +126,52 @@ private slots:
         QCOMPARE(sent.value("down_payment").toString(), QString("100"));
         QCOMPARE(sent.value("ps").toString(), QString("急"));
         QCOMPARE(sent.value("custom_orders").toList(), twoLines);
+    }
 
-        // an order without a date keeps the one shown
-        m_editor->loadOrder(order(twoLines, "0000-00-00 00:00:00"));
+    void anUnsetDateShowsNoneAndSendsNone_data()
+    {
+        QTest::addColumn<QString>("preMeasure");
+        QTest::newRow("zero date and time") << "0000-00-00 00:00:00";
+        QTest::newRow("zero date") << "0000-00-00";
+        QTest::newRow("empty") << "";
+    }
+
+    void anUnsetDateShowsNoneAndSendsNone()
+    {
+        QFETCH(QString, preMeasure);
+        auto *date = m_editor->findChild<QDateEdit *>("measureDateEdit");
+        // a fresh page shows no date either
+        QCOMPARE(date->text().trimmed(), QString());
+        m_editor->loadOrder(order(twoLines));
         QCOMPARE(date->text(), QString("2016-06-01"));
-        QCOMPARE(save().value("pre_measure_time").toString(), QString("2016-06-01"));
+
+        // the date of the order before must not stay, nor go out with this one
+        m_editor->loadOrder(order(twoLines, preMeasure, "李先生"));
+        QCOMPARE(date->text().trimmed(), QString());
+        const QVariantMap sent = save();
+        QCOMPARE(sent.value("name").toString(), QString("李先生"));
+        QVERIFY(sent.contains("pre_measure_time"));
+        QCOMPARE(sent.value("pre_measure_time").toString(), QString());
+
+        // the calendar of the empty field opens on this month, and a day picked there goes out
+        m_editor->setClock([] { return QDateTime(QDate(2016, 7, 20), QTime(9, 0)); });
+        QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, QPoint(date->width() - 6, date->height() / 2));
+        QCalendarWidget *calendar = date->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(calendar->yearShown(), 2016);
+        QCOMPARE(calendar->monthShown(), 7);
+        auto *days = calendar->findChild<QTableView *>("qt_calendar_calendarview");
+        QVERIFY(days);
+        QModelIndex third;
+        for (int row = 1; row < days->model()->rowCount() && !third.isValid(); ++row)
+            for (int column = 0; column < days->model()->columnCount() && !third.isValid(); ++column)
+                if (days->model()->index(row, column).data().toString() == "3")
+                    third = days->model()->index(row, column);
+        QVERIFY(third.isValid());
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier, days->visualRect(third).center());
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(date->text(), QString("2016-07-03"));
+        QCOMPARE(save().value("pre_measure_time").toString(), QString("2016-07-03"));
     }
 
     void arrangingStampsTheTime()
@@ -278,7 +325,7 @@ private slots:
             const QString path = QString("pic/line%1.png").arg(row);
             m_service->onPath("/vomix/" + path,
                               FakeMakerService::text(VomixTest::encodedPicture(40, 200, colours.at(row % 6))));
-            lines << line(1, "10", "0", path);
+            lines << line(1, "10", "0", path, QString::number(500 + row));
         }
         OrderThreadHelper *thread = m_editor->pictureThread();
         QSignalSpy finished(thread, &QThread::finished);
@@ -310,6 +357,67 @@ private slots:
             QVERIFY(QColor(shown.pixel(past)) != colours.at(row % 6));
         }
 
+    }
+
+    void picturesOfAnEarlierOrderStayWithIt()
+    {
+        QVariantList first;
+        QVariantList second;
+        for (int row = 0; row < 3; ++row) {
+            first << line(1, "10", "0", QString("pic/a%1.png").arg(row), QString::number(500 + row));
+            second << line(1, "10", "0", QString("pic/b%1.png").arg(row), QString::number(600 + row));
+        }
+        FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(8, 8, Qt::red));
+        held.held = true;
+        m_service->onPath("/vomix/pic/b", held);
+        OrderThreadHelper *thread = m_editor->pictureThread();
+        m_editor->loadOrder(order(first));
+        // waiting without an event loop leaves the first order's pictures queued
+        QVERIFY(thread->wait(20000));
+
+        QVariantMap next = order(second, "2016-06-01 10:00:00", "李先生");
+        next.insert("id", "42");
+        QSignalSpy finished(thread, &QThread::finished);
+        m_editor->loadOrder(next);
+        QVERIFY(m_service->waitForHeld(1));
+        QCoreApplication::processEvents();
+        QAbstractItemModel *model = m_editor->table()->model();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(), QString("pic/b%1.png").arg(row));
+
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(m_service->waitForHeld(1));
+            QVERIFY(m_service->releaseAt(0));
+        }
+        QVERIFY(finished.wait(20000));
+        for (int row = 0; row < 3; ++row)
+            QTRY_COMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(),
+                         PhotoManager::cachePathForUrl(QString("pic/b%1.png").arg(row)));
+    }
+
+    void aPictureAfterADeletionFindsItsLine()
+    {
+        QVariantList lines;
+        for (int row = 0; row < 4; ++row)
+            lines << line(1, "10", "0", QString("pic/d%1.png").arg(row), QString::number(700 + row));
+        FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(8, 8, Qt::red));
+        held.held = true;
+        m_service->onPath("/vomix/pic/d2", held);
+        OrderThreadHelper *thread = m_editor->pictureThread();
+        QSignalSpy finished(thread, &QThread::finished);
+        m_editor->loadOrder(order(lines));
+        QVERIFY(m_service->waitForHeld(1));
+
+        // the third picture comes after the first line has gone
+        ConfirmAnswerer yes(true);
+        pressDelete(0);
+        QTRY_COMPARE(m_editor->table()->model()->rowCount(), 3);
+        QVERIFY(m_service->releaseAt(0));
+        QVERIFY(finished.wait(20000));
+        QAbstractItemModel *model = m_editor->table()->model();
+        for (int row = 0; row < 3; ++row)
+            QTRY_COMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(),
+                         PhotoManager::cachePathForUrl(QString("pic/d%1.png").arg(row + 1)));
     }
 
 private:

@@ -88,6 +88,8 @@ private slots:
     void dealerSeesNeitherQuoteNorProduce();
     void cartLineUploadsItsPictureOnce();
     void failedPictureUploadIsTriedAgain();
+    void pictureUploadTellsItsEnd_data();
+    void pictureUploadTellsItsEnd();
     void chosenOptionDecidesTheDetailId();
     void savedAttributesOfAShortDetailListStayInside();
     void cardGoesWhileItsOptionButtonHasFocus();
@@ -280,9 +282,14 @@ void TestOrderTableViewItemWidget::quoteConfirmsWithThePrice()
     QCOMPARE(quoted.at(0).at(0).toInt(), 9);
     QCOMPARE(quoted.at(0).at(1).toStringList(), QStringList{"71"});
     QCOMPARE(quoted.at(0).at(2).toStringList(), QStringList{"88.5"});
-    QCOMPARE(price->text(), QString("￥88.5"));
+    // the price shows once the server has taken it
+    QCOMPARE(price->text(), QString("未报价"));
     QVERIFY(!price->isEnabled());
     QVERIFY(!child<QPushButton>(card, "pushButtonOK")->isVisible());
+    QVERIFY(quote->isVisible());
+    card->showQuoted("88.5");
+    QCOMPARE(price->text(), QString("￥88.5"));
+    QVERIFY(!price->isEnabled());
     QVERIFY(!quote->isVisible());
 }
 
@@ -296,17 +303,26 @@ void TestOrderTableViewItemWidget::produceThenDeliver()
     QCOMPARE(child<QLineEdit>(card, "lineEditFactorPrice")->text(), QString("￥300"));
     QSignalSpy produced(card, &OrderTableViewItemWidget::productClicked);
     QSignalSpy delivered(card, &OrderTableViewItemWidget::deliverClicked);
+    auto *state = child<QLabel>(card, "labelProduceStatus");
+    // a press asks; the line stays as it is until the server says yes
     QTest::mouseClick(produce, Qt::LeftButton);
     QCOMPARE(produced.size(), 1);
     QCOMPARE(produced.at(0).at(0).toInt(), 71);
+    QCOMPARE(produce->text(), QString("生产"));
+    QCOMPARE(state->text(), QString());
+    card->showProduced();
     QCOMPARE(produce->text(), QString("发货"));
-    QCOMPARE(child<QLabel>(card, "labelProduceStatus")->text(), QString("已生产"));
+    QCOMPARE(state->text(), QString("已生产"));
     QCOMPARE(delivered.size(), 0);
     QTest::mouseClick(produce, Qt::LeftButton);
     QCOMPARE(delivered.size(), 1);
     QCOMPARE(delivered.at(0).at(0).toInt(), 71);
+    // the logistics window may be closed without sending: nothing changes yet
+    QVERIFY(produce->isVisible());
+    QCOMPARE(state->text(), QString("已生产"));
+    card->showDelivered();
     QVERIFY(!produce->isVisible());
-    QCOMPARE(child<QLabel>(card, "labelProduceStatus")->text(), QString("已发货"));
+    QCOMPARE(state->text(), QString("已发货"));
     QCOMPARE(produced.size(), 1);
 }
 
@@ -371,6 +387,37 @@ void TestOrderTableViewItemWidget::failedPictureUploadIsTriedAgain()
     QTRY_COMPARE(m_store->completedUploads().size(), uploadsBefore + 1);
     QVERIFY(stored.endsWith(m_store->completedUploads().last().key));
     QCOMPARE(card->uploadedUrl(), stored);
+}
+
+// An order waits for the card's picture: the card says when the upload of
+// the address it handed out has ended, and how.
+void TestOrderTableViewItemWidget::pictureUploadTellsItsEnd_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("stored") << false;
+    QTest::newRow("failed") << true;
+}
+
+void TestOrderTableViewItemWidget::pictureUploadTellsItsEnd()
+{
+    QFETCH(bool, fails);
+    QVariantMap line = cartLine(1, 100);
+    line.insert("file", m_picture);
+    OrderTableViewItemWidget *card = makeCard(0, line);
+    QVERIFY(!card->pictureUploading());
+    QSignalSpy stored(card, &OrderTableViewItemWidget::pictureStored);
+    QSignalSpy failed(card, &OrderTableViewItemWidget::pictureFailed);
+    if (fails)
+        m_store->failNext(FakeObjectStore::Initiate, 1, 500);
+    const QString url = card->lineData().value("order").toMap().value("fileUrl").toString();
+    QVERIFY(!url.isEmpty());
+    QVERIFY(card->pictureUploading());
+    QSignalSpy &ended = fails ? failed : stored;
+    QVERIFY(ended.wait());
+    QCOMPARE(ended.first().first().toString(), url);
+    QVERIFY(!card->pictureUploading());
+    QCOMPARE(card->uploadedUrl(), fails ? QString() : url);
+    QCOMPARE((fails ? stored : failed).size(), 0);
 }
 
 void TestOrderTableViewItemWidget::chosenOptionDecidesTheDetailId()

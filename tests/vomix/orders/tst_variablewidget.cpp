@@ -42,6 +42,9 @@ private slots:
     void noSessionEnablesSaveAgain();
     void deleteAfterYes();
     void deleteAnsweredNoSendsNothing();
+    void deleteSendsTheRowsOwnId_data();
+    void deleteSendsTheRowsOwnId();
+    void deleteOfAVariableReloadedAwaySendsNothing();
     void movingCarriesTheRowAndSavesTheOrder();
     void movesWarnAtTheEnds();
     void duplicateNamesActOnTheFirst();
@@ -366,6 +369,71 @@ void TestVariableWidget::deleteAnsweredNoSendsNothing()
     QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
     QCOMPARE(m_service.requestCount(), 0);
     QCOMPARE(list.table()->rowCount(), 3);
+}
+
+void TestVariableWidget::deleteSendsTheRowsOwnId_data()
+{
+    QTest::addColumn<int>("movedDown");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("id");
+    // rows X(1), Y(2), X(3); moving the first down gives Y(2), X(1), X(3)
+    QTest::newRow("first of a name") << -1 << 0 << "1";
+    QTest::newRow("second of a name") << -1 << 2 << "3";
+    QTest::newRow("moved down") << 0 << 1 << "1";
+    QTest::newRow("moved up in its place") << 0 << 0 << "2";
+    QTest::newRow("second of a name after a move") << 0 << 2 << "3";
+}
+
+void TestVariableWidget::deleteSendsTheRowsOwnId()
+{
+    QFETCH(int, movedDown);
+    QFETCH(int, row);
+    QFETCH(QString, id);
+    m_service.onCommand(QStringLiteral("load_script_var"),
+                        FakeMakerService::json(R"([{"id":"1","name":"X","items":[]},{"id":"2","name":"Y","items":[]},
+                                                   {"id":"3","name":"X","items":[]}])"));
+    VariableWidget list;
+    loadInto(list);
+    if (QTest::currentTestFailed())
+        return;
+    if (movedDown >= 0) {
+        list.table()->setCurrentCell(movedDown, 0);
+        list.doDown();
+    }
+    m_service.onCommand(QStringLiteral("del_script_var"), FakeMakerService::yes());
+    m_service.clearRequests();
+    ConfirmAnswerer yes(true);
+    clickCell(list, row, 3);
+    QCOMPARE(yes.questions.size(), 1);
+    QVERIFY(m_service.waitForRequests(1));
+    const FakeMakerService::Request remove = m_service.requests().first();
+    QCOMPARE(remove.command(), QStringLiteral("del_script_var"));
+    QCOMPARE(remove.queryValue(QStringLiteral("id")), id);
+}
+
+void TestVariableWidget::deleteOfAVariableReloadedAwaySendsNothing()
+{
+    VariableWidget list;
+    loadInto(list);
+    if (QTest::currentTestFailed())
+        return;
+    m_service.onCommand(QStringLiteral("load_script_var"),
+                        FakeMakerService::json(R"([{"id":"11","name":"扇数","items":[]},
+                                                   {"id":"13","name":"玻璃","items":[]}])"));
+    m_service.onCommand(QStringLiteral("del_script_var"), FakeMakerService::yes());
+    m_service.clearRequests();
+    DialogAnswerer answerer;
+    // while the question is open the list is loaded again, without 边框
+    answerer.answerNext([&list](QWidget *question) {
+        list.reLoadData();
+        QVERIFY(QTest::qWaitFor([&list] { return list.table()->rowCount() == 2; }));
+        QTest::mouseClick(question->findChild<Button *>(QStringLiteral("btnYes")), Qt::LeftButton);
+    });
+    list.deleteVariable(1);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("del_script_var")), 0);
+    QCOMPARE(column(list.table(), 0), QStringList({ QStringLiteral("扇数"), QStringLiteral("玻璃") }));
 }
 
 void TestVariableWidget::movingCarriesTheRowAndSavesTheOrder()

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QAtomicInt>
 #include <QImage>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 using VomixTest::FakeMakerService;
@@ -144,6 +146,59 @@ private slots:
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.at(0).path, QStringLiteral("/vomix/old/0.png"));
         QCOMPARE(requests.at(1).path, QStringLiteral("/vomix/") + picturePath(5));
+    }
+
+    void linePicturesCarryTheirOrderAndLine()
+    {
+        OrderThreadHelper thread;
+        QSignalSpy rows(&thread, &OrderThreadHelper::downloadFinished);
+        QSignalSpy lines(&thread, &OrderThreadHelper::pictureFetched);
+        // given order, not key order; a picture without a line is cached all the same
+        thread.addTasks(QStringLiteral("41"), {{QStringLiteral("7"), picturePath(7)},
+                                               {QString(), picturePath(9)},
+                                               {QStringLiteral("12"), picturePath(12)}});
+        QVERIFY(runToEnd(thread));
+        QVERIFY(rows.isEmpty());
+        QCOMPARE(lines.size(), 3);
+        const QList<QPair<QString, int>> expected{{"7", 7}, {QString(), 9}, {"12", 12}};
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(lines.at(i).at(0).toString(), QString("41"));
+            QCOMPARE(lines.at(i).at(1).toString(), expected.at(i).first);
+            QCOMPARE(lines.at(i).at(2).toString(), PhotoManager::cachePathForUrl(picturePath(expected.at(i).second)));
+        }
+        QCOMPARE(QImage(PhotoManager::cachePathForUrl(picturePath(9))).size(), QSize(8, 8));
+    }
+
+    // The worker has looked for new tasks a last time and is on its way out
+    // of run() when the next ones come: they must still be fetched.
+    void tasksGivenWhileTheWorkerLeavesRun()
+    {
+        OrderThreadHelper thread;
+        QSignalSpy spy(&thread, &OrderThreadHelper::downloadFinished);
+        QSemaphore leaving;
+        QSemaphore gate;
+        QAtomicInt passes;
+        connect(
+                &thread, &OrderThreadHelper::workDone, this,
+                [&] {
+                    if (passes.fetchAndAddOrdered(1) > 0)
+                        return;
+                    leaving.release();
+                    gate.acquire();
+                },
+                Qt::DirectConnection);
+        thread.addTasks({{QStringLiteral("0"), picturePath(0)}});
+        thread.startWork();
+        QVERIFY(leaving.tryAcquire(1, 20000));
+
+        thread.addTasks({{QStringLiteral("1"), picturePath(1)}});
+        thread.startWork();
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 20000);
+        QCOMPARE(signalled(spy), (QList<QPair<int, QString>>{{0, PhotoManager::cachePathForUrl(picturePath(0))},
+                                                             {1, PhotoManager::cachePathForUrl(picturePath(1))}}));
+        QTRY_COMPARE_WITH_TIMEOUT(passes.loadAcquire(), 2, 20000);
+        QVERIFY(thread.wait(20000));
     }
 
     void stopBreaksOffAStalledDownload()
