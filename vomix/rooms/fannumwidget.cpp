@@ -189,20 +189,36 @@ void FanNumWidget::saveDoorCount()
     QByteArray body = VCommand::formData(serialize(values, written));
     QNetworkReply *reply =
         VNetwork::getInstance(QStringLiteral("room"))->postData(QStringLiteral("&cmd=save_door_count"), body);
-    if (!reply)
+    // without a session nothing is sent: the values are not saved either
+    if (!reply) {
+        showSaveFailure(tr("保存失败"));
         return;
+    }
     // the panel closes right after posting; a refusal must still be shown
     VReply::onFinished(reply, QCoreApplication::instance(), &FanNumWidget::saveDone);
 }
 
 void FanNumWidget::saveDone(QNetworkReply *reply)
 {
+    if (reply->error() != QNetworkReply::NoError) {
+        showSaveFailure(tr("保存失败"));
+        return;
+    }
     bool ok = false;
     const QVariantMap answer = parse(QString::fromUtf8(reply->readAll()), ok).toMap();
-    if (answer.value(QStringLiteral("flag")).toString() != QLatin1String("no"))
+    const QString flag = answer.value(QStringLiteral("flag")).toString();
+    if (ok && flag == QLatin1String("yes"))
         return;
+    const QString message = answer.value(QStringLiteral("msg")).toString();
+    // an answer that is no answer counts as a failure, never as saved
+    showSaveFailure(ok && flag == QLatin1String("no") && !message.isEmpty() ? tr("保存失败：") + message
+                                                                            : tr("保存失败"));
+}
+
+void FanNumWidget::showSaveFailure(const QString &text)
+{
     WarnDlg warning;
     warning.setTitle(tr("提示"));
-    warning.setText(tr("保存失败：") + answer.value(QStringLiteral("msg")).toString());
+    warning.setText(text);
     warning.exec();
 }

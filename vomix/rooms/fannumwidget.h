@@ -41,6 +41,7 @@ private:
     void buildForm();
     void saveDoorCount();
     static void saveDone(QNetworkReply *reply);
+    static void showSaveFailure(const QString &text);
 
     QComboBox *m_cbxCount = nullptr;
     QComboBox *m_cbxHStype = nullptr;

@@ -70,7 +70,6 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1040,7 +1039,7 @@ void MatchDlg::applyBom(const QString &group, BomInfo *bom, bool again, const QS
         m_product.bomGroup = group;
     }
     m_wait->hide();
-    virtualChange();
+    // the composition reports the change once its areas are in (bomChangeDone)
 }
 
 bool MatchDlg::alreadyApplied(const QString &group, int bid) const
@@ -1058,54 +1057,13 @@ bool MatchDlg::alreadyApplied(const QString &group, int bid) const
 
 void MatchDlg::applyGridStyle(const QString &group, const QString &styleId)
 {
-    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
-    const QString colour = QString::number(m_product.color.id);
-    QSqlQuery query(db);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
     query.prepare(QStringLiteral("SELECT bind_bom_id FROM bom WHERE style_id = ?"));
     query.addBindValue(styleId);
     QString bindBom;
     if (query.exec() && query.next())
         bindBom = query.value(0).toString();
-    query.prepare(QStringLiteral("SELECT grid_bom_id FROM product WHERE id = ?"));
-    query.addBindValue(m_product.id);
-    QString gridBom;
-    if (query.exec() && query.next())
-        gridBom = query.value(0).toString();
-    if (gridBom.isEmpty())
-        gridBom = bindBom;
-
-    QString sql = QStringLiteral("SELECT bids FROM bom_relationship WHERE group_name = "
-                                 "(SELECT group_name FROM bom_relationship WHERE bids LIKE ?)");
-    const bool byColour = !colour.isEmpty() && colour != QLatin1String("0");
-    if (byColour)
-        sql += QStringLiteral(" AND (color_id = ? OR color_id_ex LIKE ? OR color_id_ex LIKE ?)");
-    query.prepare(sql);
-    query.addBindValue(QStringLiteral("%,") + gridBom + QStringLiteral(",%"));
-    if (byColour) {
-        query.addBindValue(colour);
-        query.addBindValue(QStringLiteral("%,") + colour + QStringLiteral(",%"));
-        query.addBindValue(QStringLiteral("%,") + colour);
-    }
-    QList<int> ids;
-    if (query.exec()) {
-        const QVariantMap *known = BomLogic::bomMapPtr();
-        while (query.next() && ids.isEmpty()) {
-            const QStringList parts = query.value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-            bool allKnown = !parts.isEmpty();
-            for (const QString &part : parts)
-                allKnown = allKnown && known && known->contains(part);
-            if (!allKnown)
-                continue;
-            for (const QString &part : parts) {
-                const int id = part.toInt();
-                if (id > 0 && !ids.contains(id))
-                    ids << id;
-            }
-        }
-    } else {
-        qDebug() << "[MatchDlg::applyGridStyle] SQL ERROR:" << query.lastError().text();
-    }
-    m_orderView->changeGridStyle(group, loadGridStylesDetail(styleId), ids);
+    applyGridStyleToView(m_orderView, group, styleId, m_product.id, bindBom, QString::number(m_product.color.id));
 }
 
 void MatchDlg::doClearBom()

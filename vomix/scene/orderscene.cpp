@@ -203,8 +203,6 @@ void OrderScene::resetForPicture()
             item->update();
         }
     }
-    m_finishedChanges = 0;
-    m_expectedChanges = 0;
     m_bomNamesById.clear();
     m_bomNames.clear();
     m_appliedBoms.clear();
@@ -340,15 +338,24 @@ void OrderScene::waitForRenders()
 
 // ---- change-over counter --------------------------------------------------------
 
-void OrderScene::doChangeOver()
+bool OrderScene::renderingAsked() const
 {
-    ++m_finishedChanges;
-    if (m_finishedChanges != m_expectedChanges)
+    for (ProductItem *item : m_materialItems) {
+        if (item->isRenderingAsked())
+            return true;
+    }
+    return false;
+}
+
+// Renders of defaults, flips and arrangements are nobody's request: they
+// would end a change before its own areas are in.
+void OrderScene::doChangeOver(bool asked)
+{
+    if (!asked || !m_requestOpen || m_requestDepth > 0 || renderingAsked())
         return;
     if (m_usePending && m_pendingRequests != 0)
         return;
-    m_finishedChanges = 0;
-    m_expectedChanges = 0;
+    m_requestOpen = false;
     emit sChangeOver();
 }
 
@@ -1269,20 +1276,19 @@ void OrderScene::updateBomInfo()
 
 // ---- materials -------------------------------------------------------------------
 
-void OrderScene::applyOrToggle(ProductItem *item, int bid, int index, bool reportRemoval)
+void OrderScene::applyOrToggle(ProductItem *item, int bid, int index, bool reportRemoval, bool asked)
 {
     const QVariantMap record = BomLogic::bomMap().value(QString::number(bid)).toMap();
     if (record.value(QStringLiteral("is_replace")).toString() == QLatin1String("1")) {
-        item->applyBom(bid, index);
+        item->applyBom(bid, index, asked);
     } else if (item->appliedBomId() == bid) {
+        // taken off is finished at once: nothing renders for it
         if (reportRemoval)
             emit bomRemoved(item);
         item->resetMaterial();
         item->update();
-        // Taken off is finished too: the counter expects this area.
-        doChangeOver();
     } else {
-        item->applyBom(bid, index);
+        item->applyBom(bid, index, asked);
     }
 }
 
@@ -1308,8 +1314,18 @@ void OrderScene::changeBom(int bid, bool skipWhenCleared, bool recordChange)
     }
     if (allCleared && skipWhenCleared)
         return;
-    m_expectedChanges += m_targetItems.size();
     m_pendingRequests -= 1;
+    if (!m_targetItems.isEmpty())
+        m_requestOpen = true;
+    ++m_requestDepth;
+    applyRequest(bid, recordChange);
+    --m_requestDepth;
+    // areas finished at once (taken off, nothing to lay) end the change here
+    doChangeOver(true);
+}
+
+void OrderScene::applyRequest(int bid, bool recordChange)
+{
     m_appliedBoms.insert(m_groupName, bid);
     m_multiGroups.remove(m_groupName);
     sortTargetItems();
@@ -1322,7 +1338,7 @@ void OrderScene::changeBom(int bid, bool skipWhenCleared, bool recordChange)
         PublicFunc::appendChangedBom(ids);
 
     if (ids.size() >= 2) {
-        distributeBoms(ids, 0);
+        distributeBoms(ids, 0, true);
         for (const QString &id : ids) {
             if (id != ids.first()) {
                 m_multiGroups.insert(m_groupName, ids);
@@ -1346,7 +1362,7 @@ void OrderScene::changeBom(int bid, bool skipWhenCleared, bool recordChange)
         }
         if (recordChange)
             PublicFunc::appendChangedBom(seriesIds);
-        distributeBoms(seriesIds, 0);
+        distributeBoms(seriesIds, 0, true);
         if (seriesIds.size() >= 2) {
             for (int i = 1; i < seriesIds.size(); ++i) {
                 if (seriesIds.at(i) == seriesIds.first()) {
@@ -1365,7 +1381,7 @@ void OrderScene::changeBom(int bid, bool skipWhenCleared, bool recordChange)
     const QList<QPointer<ProductItem>> targets = guarded(m_targetItems);
     for (int i = 0; i < targets.size(); ++i) {
         if (targets.at(i))
-            applyOrToggle(targets.at(i), bid, i, true);
+            applyOrToggle(targets.at(i), bid, i, true, true);
     }
     update();
 }
@@ -1398,7 +1414,7 @@ QStringList OrderScene::seriesNames(const QString &name) const
     return list;
 }
 
-void OrderScene::distributeBoms(const QStringList &ids, int start)
+void OrderScene::distributeBoms(const QStringList &ids, int start, bool asked)
 {
     const int n = ids.size();
     if (n == 0)
@@ -1418,7 +1434,7 @@ void OrderScene::distributeBoms(const QStringList &ids, int start)
     const QList<QPointer<ProductItem>> targets = guarded(m_targetItems);
     for (const QPointer<ProductItem> &item : targets) {
         if (item)
-            applyOrToggle(item, ids.at(position).toInt(), s, false);
+            applyOrToggle(item, ids.at(position).toInt(), s, false, asked);
         ++s;
         position += forward ? 1 : -1;
         if (position == n) {
@@ -1429,7 +1445,6 @@ void OrderScene::distributeBoms(const QStringList &ids, int start)
             position = 0;
         }
     }
-    emit sChangeOver();
     update();
 }
 
@@ -1531,9 +1546,9 @@ void OrderScene::changeGridStyle(const QString &group, const QVariantMap &style,
                 item->applyGridStyle(entries);
         }
     }
-    m_finishedChanges = 0;
-    if (m_expectedChanges == 0 && !(m_usePending && m_pendingRequests != 0)) {
-        m_expectedChanges = 0;
+    // the bars are nobody's request: the style is in once no material is on its way
+    if (!renderingAsked() && !(m_usePending && m_pendingRequests != 0)) {
+        m_requestOpen = false;
         emit sChangeOver();
     }
     update();
@@ -1572,9 +1587,7 @@ void OrderScene::applyDefaultBom(int bid, int index)
         return;
     ProductItem *item = m_materialItems.last();
     item->setLabel(QString::number(bid));
-    if (item->appliedBomId() == bid)
-        doChangeOver();
-    else
+    if (item->appliedBomId() != bid)
         item->applyBom(bid, index);
     update();
 }

@@ -124,7 +124,7 @@ public:
                         const QString &name, const QString &kind, const QString &scale);
 
     // Materials.
-    void distributeBoms(const QStringList &ids, int start);
+    void distributeBoms(const QStringList &ids, int start, bool asked = false);
     QStringList seriesNames(const QString &name) const;
     bool applyArrangement(int state);
     void removeBomByName(const QString &group);
@@ -170,7 +170,8 @@ public slots:
     void doLBright(int value);
     void doRBright(int value);
     void updateBomInfo();
-    void doChangeOver();
+    // A render ended; only those a request asked for end a change.
+    void doChangeOver(bool asked);
     void itemMoveEnable(bool enable) { m_moveEnabled = enable; }
     void doChangeItemFinish();
     // An empty style takes the group's bars away.
@@ -197,7 +198,9 @@ private:
     // Drops every reference the scene keeps to an item about to be deleted.
     void forgetItem(ProductItem *item);
     void deleteCurveGroup(BezierGroup *group);
-    void applyOrToggle(ProductItem *item, int bid, int index, bool reportRemoval);
+    void applyOrToggle(ProductItem *item, int bid, int index, bool reportRemoval, bool asked);
+    void applyRequest(int bid, bool recordChange);
+    bool renderingAsked() const;
     void setEdgeValue(int edge, int value);
     void addTextDescriptionAt(const QPointF &p);
     void addPictureDescriptionAt(const QPointF &p);
@@ -279,8 +282,10 @@ private:
     bool m_moveEnabled = true;
     bool m_despEditing = false;
     bool m_overrideSet = false;
-    int m_expectedChanges = 0;
-    int m_finishedChanges = 0;
+    // A material request is on until its areas are in; while it hands its
+    // areas out, their ends are not counted yet.
+    bool m_requestOpen = false;
+    int m_requestDepth = 0;
     int m_pendingRequests = 0;
     int m_itemsInChange = 0;
     QString m_gridStyleId;

@@ -125,6 +125,7 @@ void OrderView::loadPicture(const QString &fallbackUrl, const QString &pictureUr
 {
     m_pictureUrl = pictureUrl;
     m_fallbackUrl = fallbackUrl;
+    m_downloadFailed = false;
     if (pictureUrl.isEmpty())
         return;
     QString shown = PhotoManager::cachePathForUrl(pictureUrl);
@@ -188,6 +189,13 @@ void OrderView::onDownloadFinished(const QString &url)
             return;
         m_downloadUrl.clear();
         m_progress = 1.0f;
+        // A failed fetch ends here too, leaving no file: loading again would
+        // only fetch it again. The thumbnail stays with the failure over it.
+        if (QImage(PhotoManager::cachePathForUrl(m_pictureUrl)).isNull()) {
+            m_downloadFailed = true;
+            viewport()->update();
+            return;
+        }
         viewport()->update();
         emit sDownloading(100, url);
         loadPicture(m_fallbackUrl, m_pictureUrl);
@@ -226,6 +234,12 @@ void OrderView::setWatermark(const QVariantMap &map)
 void OrderView::paintEvent(QPaintEvent *event)
 {
     QGraphicsView::paintEvent(event);
+    if (m_downloadFailed) {
+        QPainter painter(viewport());
+        painter.setPen(Qt::red);
+        painter.drawText(viewport()->rect(), Qt::AlignCenter, tr("图片加载失败"));
+        return;
+    }
     if (!m_picture || m_progress >= 1.0f)
         return;
     QPainter painter(viewport());
@@ -661,12 +675,12 @@ void OrderView::addDescription(const QStringList &record)
 {
     if (!m_picture || record.size() < 7)
         return;
-    const QString position = record.at(0).split(QLatin1Char('t')).first();
-    const QStringList pair = position.split(QLatin1Char(';')).first().split(QLatin1Char(','));
-    const float x = pair.value(0).toFloat();
-    const float y = pair.value(1).toFloat();
+    // the first readable point of the position text; none puts it at the corner
+    const OutlineText::Polygon points = OutlineText::readAllPoints(record.at(0));
+    const QPointF fraction = points.isEmpty() ? QPointF() : points.first();
     const QRectF box = m_picture->boundingRect();
-    const QPointF point(x * box.width() + m_picture->scenePos().x(), y * box.height() + m_picture->scenePos().y());
+    const QPointF point(fraction.x() * box.width() + m_picture->scenePos().x(),
+                        fraction.y() * box.height() + m_picture->scenePos().y());
     m_scene->addDescription(point, record.at(1), record.at(2), record.at(3), record.at(4), record.at(5),
                             record.at(6));
 }

@@ -36,6 +36,8 @@ public:
     QGraphicsPixmapItem *pictureItem() const { return m_picture; }
     double fitScale() const { return m_fitScale; }
     float downloadProgress() const { return m_progress; }
+    // The full picture of this load could not be fetched: the thumbnail stays.
+    bool downloadFailed() const { return m_downloadFailed; }
     QString downloadUrl() const { return m_downloadUrl; }
     QImage fullPicture() const { return m_fullPicture; }
     bool pictureSmoothing() const { return m_smoothing; }
@@ -166,6 +168,7 @@ private:
     QString m_fallbackUrl;
     bool m_editMode = false;
     bool m_smoothing = false;
+    bool m_downloadFailed = false;
     QPointF m_wheelPoint;
 };
 

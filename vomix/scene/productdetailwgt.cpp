@@ -1,14 +1,17 @@
 #include "productdetailwgt.h"
 
 #include "editionconfig.h"
+#include "money.h"
 #include "productdetailwgtform.h"
 #include "shoppingcartrow.h"
 #include "vdatabase.h"
 #include "vsetting.h"
 #include "waitcursor.h"
+#include "warndlg.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -30,9 +33,23 @@ QString price6(double value)
 }
 
 // Texts that are no number count as 0.
-double number(const QVariant &value)
+qint64 cents(const QVariant &value)
 {
-    return value.toString().toDouble();
+    return Money::fromVariant(value);
+}
+
+// Amounts are summed in cents times millionths (square millimetres of a
+// square metre), so an area's price is rounded once, where it is shown.
+constexpr qint64 kMillion = 1000000;
+
+qint64 roundedCents(qint64 centMillionths)
+{
+    return Money::share(centMillionths, 1, kMillion);
+}
+
+QString price6(qint64 cents)
+{
+    return price6(Money::toDouble(cents));
 }
 
 const char *const kAttrStyle = "background-color: rgb(240, 240, 240);color: rgb(56, 56, 56);font-size: 10pt;"
@@ -101,14 +118,14 @@ ProductDetailWgt::~ProductDetailWgt()
 void ProductDetailWgt::setMoneyUnit(QString money)
 {
     m_moneyUnit = money;
-    m_unitPrice = money.section(QLatin1Char('/'), 0, 0).toDouble();
+    m_unitCents = Money::units(money.section(QLatin1Char('/'), 0, 0).trimmed());
     m_moneyUnitLabel->setText(QStringLiteral("￥") + money);
 }
 
 void ProductDetailWgt::setMoneyAll(QString money)
 {
     m_moneyAll = money;
-    m_totalPrice = money.toDouble();
+    m_totalCents = Money::units(money.trimmed());
     m_moneyAllButton->setText(QStringLiteral("￥") + money);
 }
 
@@ -200,46 +217,46 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     clearRows();
     const QVariantMap map = product.toMap();
 
-    const double w = getWidth() / 1000.0;
-    const double h = getHeight() / 1000.0;
-    const double area = w * h;
-    const double perimeter = 2 * (w + h);
+    // sizes in millimetres: the area in millionths of a square metre, the
+    // perimeter in millionths of a metre
+    const qint64 area = qint64(getWidth()) * getHeight();
+    const qint64 perimeter = 2 * (qint64(getWidth()) + getHeight()) * 1000;
 
     m_picture = map.value(QStringLiteral("pixmap")).value<QPixmap>();
     const QString name = map.value(QStringLiteral("name")).toString();
-    const double price = number(map.value(QStringLiteral("price")));
+    const qint64 price = cents(map.value(QStringLiteral("price")));
     const QString note = map.value(QStringLiteral("note")).toString();
     const QString basePrice = map.value(QStringLiteral("base_price")).toString();
     const QString unit = map.value(QStringLiteral("unit")).toString();
 
-    double unitPrice = 0;
-    double total = basePrice.toDouble();
-    if (!basePrice.isEmpty() && basePrice.toDouble() != 0)
+    qint64 unitPrice = 0;
+    const qint64 base = cents(basePrice);
+    qint64 total = base * kMillion;
+    if (base != 0)
         addPriceRow(tr("固定价格"), basePrice, QStringLiteral("basePrice"));
 
-    double productAmount = 0;
+    qint64 productAmount = 0;
     if (unit.toInt() != 0) {
-        total += price;
-        productAmount = price;
+        productAmount = price * kMillion;
     } else {
         unitPrice += price;
         productAmount = price * area;
-        total += productAmount;
     }
-    addPriceRow(tr("产品价格"), price6(productAmount), QStringLiteral("productPrice"));
+    total += productAmount;
+    addPriceRow(tr("产品价格"), price6(roundedCents(productAmount)), QStringLiteral("productPrice"));
 
     QSet<QString> counted;
-    QMap<QString, double> amounts;
+    QMap<QString, qint64> amounts;
     QMap<QString, QString> areas;
     const QVariantList boms = map.value(QStringLiteral("bomInfo")).toList();
     for (const QVariant &entry : boms) {
         const QVariantMap bom = entry.toMap();
         const QString bomName = bom.value(QStringLiteral("name")).toString();
         const QString areaName = bom.value(QStringLiteral("area_name")).toString();
-        const double bomPrice = number(bom.value(QStringLiteral("price")));
+        const qint64 bomPrice = cents(bom.value(QStringLiteral("price")));
         const QString id = bom.value(QStringLiteral("id")).toString();
         // a material counts once, by what its unit multiplies
-        auto once = [&](double factor, bool perUnitArea) {
+        auto once = [&](qint64 factor, bool perUnitArea) {
             if (counted.contains(id))
                 return;
             counted.insert(id);
@@ -256,15 +273,15 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
             once(area, true);
             break;
         case 1:
-            once(1, false);
+            once(kMillion, false);
             break;
         case 2:
-            total += bomPrice;
+            total += bomPrice * kMillion;
             if (!amounts.contains(bomName)) {
-                amounts.insert(bomName, bomPrice);
+                amounts.insert(bomName, bomPrice * kMillion);
                 areas.insert(areaName, bomName);
             } else {
-                amounts[bomName] += bomPrice;
+                amounts[bomName] += bomPrice * kMillion;
             }
             break;
         case 3:
@@ -277,10 +294,10 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
 
     const QVariantMap color = map.value(QStringLiteral("color")).toMap();
     const QString colorName = color.value(QStringLiteral("name")).toString();
-    const double colorPrice = number(color.value(QStringLiteral("price")));
+    const qint64 colorPrice = cents(color.value(QStringLiteral("price")));
     if (color.value(QStringLiteral("unit")).toString().toInt() != 0) {
-        total += colorPrice;
-        amounts.insert(colorName, colorPrice);
+        total += colorPrice * kMillion;
+        amounts.insert(colorName, colorPrice * kMillion);
     } else {
         unitPrice += colorPrice;
         total += colorPrice * area;
@@ -290,19 +307,20 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
 
     for (auto it = amounts.constBegin(); it != amounts.constEnd(); ++it) {
         if (it.value() != 0)
-            addPriceRow(it.key(), price6(it.value()), QStringLiteral("productPrice"));
+            addPriceRow(it.key(), price6(roundedCents(it.value())), QStringLiteral("productPrice"));
     }
     setAttrMap(areas);
 
-    m_moneyUnitLabel->setText(QString::number(unitPrice, 'f', 0) + tr(" 元"));
-    m_moneyAllButton->setText(QString::number(total, 'f', 0) + tr(" 元"));
+    const qint64 totalCents = roundedCents(total);
+    m_moneyUnitLabel->setText(Money::wholeText(unitPrice) + tr(" 元"));
+    m_moneyAllButton->setText(Money::wholeText(totalCents) + tr(" 元"));
     m_nameLabel->setText(name);
     m_remarkLabel->setText(note);
 
-    m_unitPrice = unitPrice;
-    m_totalPrice = total;
+    m_unitCents = unitPrice;
+    m_totalCents = totalCents;
     m_moneyUnit = price6(unitPrice) + QLatin1Char('/') + unit;
-    m_moneyAll = price6(total);
+    m_moneyAll = price6(totalCents);
 }
 
 void ProductDetailWgt::onPlacePressed()
@@ -310,15 +328,18 @@ void ProductDetailWgt::onPlacePressed()
     WaitCursor wait;
 
     ShoppingCartRow row;
-    row.file = ShoppingCartRow::picturePath(ShoppingCartRow::newPictureName());
+    // a line names only a picture that is there
     if (!m_picture.isNull()) {
-        QDir().mkpath(QFileInfo(row.file).absolutePath());
-        if (!m_picture.save(row.file, "PNG"))
-            qDebug() << "cart picture not saved:" << row.file;
+        const QString file = ShoppingCartRow::picturePath(ShoppingCartRow::newPictureName());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (m_picture.save(file, "PNG"))
+            row.file = file;
+        else
+            qDebug() << "cart picture not saved:" << file;
     }
-    row.moneyUnit = m_unitPrice;
+    row.moneyUnit = Money::toDouble(m_unitCents);
     row.unit = ShoppingCartRow::unitCode(m_moneyUnit);
-    row.moneyAll = m_totalPrice;
+    row.moneyAll = Money::toDouble(m_totalCents);
     row.name = m_nameLabel->text();
     row.width = m_widthEdit->text().trimmed().toInt();
     row.height = m_heightEdit->text().trimmed().toInt();
@@ -331,6 +352,10 @@ void ProductDetailWgt::onPlacePressed()
         paintCartIcon();
     } else {
         qDebug() << "sql error =" << error;
+        // the line is not in the cart: its picture goes, and the user hears of it
+        if (!row.file.isEmpty())
+            QFile::remove(row.file);
+        WarnDlg::inform(tr("加入购物车失败"));
     }
 }
 

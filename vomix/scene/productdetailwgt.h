@@ -86,10 +86,10 @@ private:
     QMap<QString, QLabel *> m_attrLabels;
     QString m_moneyUnit;
     QString m_moneyAll;
-    // The prices as computed: the texts above keep six digits for the eye,
-    // the cart line gets the whole number.
-    double m_unitPrice = 0;
-    double m_totalPrice = 0;
+    // The prices as computed, in cents: the texts above keep six digits for
+    // the eye, the cart line gets the whole amount.
+    qint64 m_unitCents = 0;
+    qint64 m_totalCents = 0;
     int m_cartCount = 0;
     QVariant m_product;
     QPixmap m_picture;

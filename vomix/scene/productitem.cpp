@@ -494,10 +494,10 @@ bool ProductItem::workerRunning() const
     return m_thread->isRunning();
 }
 
-void ProductItem::applyBom(int bomId, int mode)
+void ProductItem::applyBom(int bomId, int mode, bool asked)
 {
     m_bomKey = bomId;
-    applyBomMap(BomLogic::bomMap().value(QString::number(bomId)).toMap(), mode);
+    applyBomMap(BomLogic::bomMap().value(QString::number(bomId)).toMap(), mode, asked);
 }
 
 void ProductItem::applyGridStyle(const QList<int> &bomIds)
@@ -506,7 +506,7 @@ void ProductItem::applyGridStyle(const QList<int> &bomIds)
         applyBom(bomIds.at(m_gridSetIndex), 1);
 }
 
-void ProductItem::applyBomMap(const QVariantMap &record, int mode)
+void ProductItem::applyBomMap(const QVariantMap &record, int mode, bool asked)
 {
     m_cleared = false;
     m_bomMode = mode;
@@ -538,7 +538,7 @@ void ProductItem::applyBomMap(const QVariantMap &record, int mode)
             return;
     }
     if (url.isEmpty() || !QFile::exists(path)) {
-        emit sChangeOver();
+        emit sChangeOver(asked);
         return;
     }
 
@@ -572,7 +572,9 @@ void ProductItem::applyBomMap(const QVariantMap &record, int mode)
         emit sBackChange();
     }
     if (!workerRunning())
-        renderPicture();
+        renderPicture(asked);
+    else if (asked)
+        emit sChangeOver(true);
 }
 
 void ProductItem::resetMaterial()
@@ -687,22 +689,22 @@ ProductItem::RenderArg ProductItem::renderArg() const
     return arg;
 }
 
-void ProductItem::renderPicture()
+void ProductItem::renderPicture(bool asked)
 {
     const RenderArg arg = renderArg();
     if (arg.source.isNull() && arg.sourcePath.isEmpty()) {
         update();
-        emit sChangeOver();
+        emit sChangeOver(asked);
         return;
     }
 
     // Areas of one batch render side by side on the pool; every render
-    // reports its end, so the scene's counter sees one per request, but
-    // only the latest request's picture is kept. A deleted item takes its
+    // reports its end and whether a request asked for it, but only the
+    // latest request's picture is kept. A deleted item takes its
     // watchers along and the late pictures go nowhere.
     auto *watcher = new QFutureWatcher<RenderResult>(this);
     const quint64 serial = ++m_renderSerial;
-    m_renders << RunningRender{ serial, watcher };
+    m_renders << RunningRender{ serial, watcher, asked };
     connect(watcher, &QFutureWatcher<RenderResult>::finished, this, [this, watcher]() { takeRender(watcher); });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &renderArea, arg));
 }
@@ -714,7 +716,8 @@ void ProductItem::takeRender(QFutureWatcher<RenderResult> *watcher)
         ++at;
     if (at == m_renders.size())
         return;
-    const quint64 serial = m_renders.takeAt(at).serial;
+    const RunningRender done = m_renders.takeAt(at);
+    const quint64 serial = done.serial;
     if (serial == m_renderSerial) {
         const RenderResult result = watcher->result();
         if (!result.sourcePath.isEmpty() && result.sourcePath == m_sourcePath)
@@ -730,7 +733,16 @@ void ProductItem::takeRender(QFutureWatcher<RenderResult> *watcher)
     watcher->disconnect(this);
     watcher->deleteLater();
     update();
-    emit sChangeOver();
+    emit sChangeOver(done.asked);
+}
+
+bool ProductItem::isRenderingAsked() const
+{
+    for (const RunningRender &render : m_renders) {
+        if (render.asked)
+            return true;
+    }
+    return false;
 }
 
 void ProductItem::waitForRenders()

@@ -99,13 +99,17 @@ public:
     bool outlineContains(const QPointF &p);
 
     // Material.
-    void applyBom(int bomId, int mode);
-    void applyBomMap(const QVariantMap &record, int mode);
+    // `asked`: the render is part of a request the scene counts (a material
+    // chosen for a group); its end is reported as such.
+    void applyBom(int bomId, int mode, bool asked = false);
+    void applyBomMap(const QVariantMap &record, int mode, bool asked = false);
     void applyGridStyle(const QList<int> &bomIds);
     void resetMaterial();
     // Renders on the thread pool; sChangeOver() follows when the picture is in.
-    void renderPicture();
+    void renderPicture(bool asked = false);
     bool isRendering() const { return !m_renders.isEmpty(); }
+    // A render some request asked for is still running.
+    bool isRenderingAsked() const;
     // Takes in every picture still rendering, for a caller that paints now.
     void waitForRenders();
     QString showEditor();
@@ -140,7 +144,8 @@ public:
 
 signals:
     void sProItemMouseClicked(ProductItem *item);
-    void sChangeOver();
+    // Every render's end; `asked` tells whether a request waits for it.
+    void sChangeOver(bool asked);
     void sBackChange();
     void sItemMoveEnable(bool enable);
     void sChangeName(QString oldName);
@@ -215,6 +220,7 @@ private:
     {
         quint64 serial;
         QFutureWatcher<RenderResult> *watcher;
+        bool asked;
     };
     QList<RunningRender> m_renders;
     mutable QMutex m_mutex;

@@ -17,6 +17,8 @@ using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 
+Q_DECLARE_METATYPE(VomixTest::FakeMakerService::Reply)
+
 // The door-leaf panel of a room area: patterns per leaf count and saving.
 class TestFanNumWidget : public QObject
 {
@@ -32,6 +34,9 @@ private slots:
     void gridSwitchSendsNoOverlap();
     void savePostsTheArea();
     void refusalIsShown();
+    void failedSaveIsShown_data();
+    void failedSaveIsShown();
+    void saveWithoutASessionIsShown();
 
 private:
     static QComboBox *box(FanNumWidget &w, const char *name) { return w.findChild<QComboBox *>(name); }
@@ -188,6 +193,49 @@ void TestFanNumWidget::refusalIsShown()
     QTRY_COMPARE(answerer.pending(), 0);
     QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
     QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("保存失败：房间不存在")),
+             qPrintable(answerer.lastSeen().texts.join('/')));
+}
+
+void TestFanNumWidget::failedSaveIsShown_data()
+{
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    QTest::addColumn<QString>("message");
+    FakeMakerService::Reply dropped;
+    dropped.action = FakeMakerService::Reply::Drop;
+    QTest::newRow("connection dropped") << dropped << "保存失败";
+    QTest::newRow("server error") << FakeMakerService::text("Internal error", 500) << "保存失败";
+    QTest::newRow("not json") << FakeMakerService::text("error 500") << "保存失败";
+    QTest::newRow("no flag") << FakeMakerService::json(R"({"msg":"ok"})") << "保存失败";
+    QTest::newRow("refused without a reason") << FakeMakerService::json(R"({"flag":"no"})") << "保存失败";
+}
+
+void TestFanNumWidget::failedSaveIsShown()
+{
+    QFETCH(FakeMakerService::Reply, reply);
+    QFETCH(QString, message);
+    m_service->onCommand("save_door_count", reply);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    FanNumWidget panel;
+    panel.show();
+    panel.save();
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.contains(message), qPrintable(answerer.lastSeen().texts.join('/')));
+}
+
+void TestFanNumWidget::saveWithoutASessionIsShown()
+{
+    VSetting().remove("session_id");
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    FanNumWidget panel;
+    panel.show();
+    panel.save();
+    VSetting().setValue("session_id", "sess-fan");
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(m_service->requestCount(), 0);
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("保存失败")),
              qPrintable(answerer.lastSeen().texts.join('/')));
 }
 

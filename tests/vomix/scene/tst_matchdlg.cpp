@@ -57,6 +57,7 @@ private slots:
 
     void productFillsTheRoom();
     void colourFiltersAndRenders();
+    void pickedMaterialIsRenderedOnceItsAreasAreIn();
     void defaultMatchingPostsAndQueuesThumbnail();
     void defaultMatchingRefused_data();
     void defaultMatchingRefused();
@@ -221,6 +222,29 @@ void TestMatchDlg::colourFiltersAndRenders()
                  QColor(240, 240, 200));
     const QImage after = m_dlg->view()->productImage();
     QVERIFY(isRed(after.pixelColor(after.width() / 2, after.height() / 5)));
+}
+
+// The composition reports the change once the chosen material's areas are
+// in, also after the defaults have rendered: the room then shows it.
+void TestMatchDlg::pickedMaterialIsRenderedOnceItsAreasAreIn()
+{
+    openProduct();
+    QVERIFY(CompositionFixture::rendersDone(m_dlg->orderView()));
+    const auto doorColour = [this] {
+        const QImage image = m_dlg->view()->productImage();
+        return image.pixelColor(image.width() / 2, image.height() / 5);
+    };
+    QTRY_VERIFY(isRed(doorColour()));
+    QSignalSpy over(m_dlg->orderView(), &OrderView::sChangeOver);
+    BomListView *doors = m_dlg->bomLists().value(0);
+    QVERIFY(doors);
+    QCOMPARE(doors->whatsThis(), QStringLiteral("门"));
+    doors->setCurrentBom("12", "m12");
+    doors->emitBomClicked(false);
+    QTRY_COMPARE(over.count(), 1);
+    QCOMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), 12);
+    const QColor door = doorColour();
+    QVERIFY2(door.green() > 180 && door.red() < 90, qPrintable(door.name()));
 }
 
 void TestMatchDlg::defaultMatchingPostsAndQueuesThumbnail()

@@ -28,6 +28,7 @@ private slots:
     void defaultsOfAGroupInARowCountUp();
     void plainMaterialTogglesWithOneChangeOverPerBatch();
     void pendingRequestsHoldTheChangeOver();
+    void rendersNobodyAskedForLeaveTheCountAlone();
     void bidsSpreadBackAndForthInReadingOrder();
     void seriesNameSpreadsItsSeries_data();
     void seriesNameSpreadsItsSeries();
@@ -160,6 +161,47 @@ void TestOrderSceneAreas::pendingRequestsHoldTheChangeOver()
     m_view->setBomAttrName("框");
     m_view->changeBom(2);
     QTRY_COMPARE(over.count(), 1);
+}
+
+// Defaults laid with the areas, a flip and the arrangements rendered for
+// export are no request: a material chosen after them still ends its
+// change, and only once its own areas are in.
+void TestOrderSceneAreas::rendersNobodyAskedForLeaveTheCountAlone()
+{
+    CompositionFixture::setMaterials({{1, Qt::red}, {2, Qt::green}, {3, Qt::blue}, {4, Qt::yellow}},
+                                     {{4, {{"bids", ",1,2,3,"}}}});
+    QSignalSpy over(m_view, &OrderView::sChangeOver);
+    m_view->loadGridStyleAreas({record("门", box(0.0, 0.0, 0.2, 0.2), 1, "1"),
+                                record("框", box(0.3, 0.0, 0.5, 0.2), 1, "3"),
+                                record("柜", box(0.6, 0.0, 0.8, 0.2), 1, "3")});
+    QVERIFY(CompositionFixture::rendersDone(m_view));
+    named(m_view, "框").first()->horiChange(-1);
+    QVERIFY(CompositionFixture::rendersDone(m_view));
+    QCOMPARE(over.count(), 0);
+
+    ProductItem *door = named(m_view, "门").first();
+    QColor shownAtTheEnd;
+    connect(m_view, &OrderView::sChangeOver, door, [door, &shownAtTheEnd] {
+        shownAtTheEnd = door->isRendering() ? QColor() : door->renderedImage().pixelColor(10, 10);
+    });
+    m_view->setBomAttrName("门");
+    m_view->changeBom(2);
+    QTRY_COMPARE(over.count(), 1);
+    QCOMPARE(shownAtTheEnd, QColor(Qt::green));
+
+    // A multi-material group: one change-over, when its areas are in.
+    m_view->setBomAttrName("柜");
+    m_view->changeBom(4);
+    QTRY_COMPARE(over.count(), 2);
+    QVERIFY(CompositionFixture::rendersDone(m_view));
+    QCOMPARE(over.count(), 2);
+    QVERIFY(!m_view->renderStateImages().isEmpty());
+    QCOMPARE(over.count(), 2);
+
+    m_view->setBomAttrName("框");
+    m_view->changeBom(1);
+    QTRY_COMPARE(over.count(), 3);
+    QCOMPARE(named(m_view, "框").first()->appliedBomId(), 1);
 }
 
 void TestOrderSceneAreas::bidsSpreadBackAndForthInReadingOrder()

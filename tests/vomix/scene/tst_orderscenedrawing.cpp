@@ -59,6 +59,8 @@ private slots:
     void pressInDescriptionEditingOpensTheChooser();
     void chosenPictureIsUploadedAndShown();
     void storedDescriptionsArePlacedByTheirPositionText();
+    void damagedPositionTextTakesItsFirstReadablePoint_data();
+    void damagedPositionTextTakesItsFirstReadablePoint();
     void storedPictureWhoseFileIsMissingIsFetched();
     void textDescriptionIsEditedThroughItsMenu();
     void ellipseWithControlHeldIsRound_data();
@@ -405,6 +407,29 @@ void TestOrderSceneDrawing::storedDescriptionsArePlacedByTheirPositionText()
     auto *second = static_cast<AlbumDespItem *>(texts.at(1));
     QCOMPARE(second->defaultTextColor(), QColor("blue"));
     QCOMPARE(second->font().pointSize(), 18);
+}
+
+void TestOrderSceneDrawing::damagedPositionTextTakesItsFirstReadablePoint_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QPointF>("at");
+    // a pair that is not two numbers is skipped, as every outline reader does
+    QTest::newRow("letter for x") << "x,0.7;0.5,0.25;t" << QPointF(450, 180);
+    QTest::newRow("empty first pair") << ";0.5,0.25;t" << QPointF(450, 180);
+    QTest::newRow("one number") << "0.3;0.5,0.25;t" << QPointF(450, 180);
+    QTest::newRow("not finite") << "inf,0.1;0.5,0.25;t" << QPointF(450, 180);
+    QTest::newRow("exponent") << "5e-1,2.5e-1;t" << QPointF(450, 180);
+    QTest::newRow("nothing readable") << "x;t" << QPointF(0, 0);
+}
+
+void TestOrderSceneDrawing::damagedPositionTextTakesItsFirstReadablePoint()
+{
+    QFETCH(QString, position);
+    QFETCH(QPointF, at);
+    m_view->addDescription({position, "x", QFont().toString(), "red", "", "0", "1"});
+    const QList<QGraphicsItem *> texts = m_view->textDescriptionItems();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first()->pos(), at);
 }
 
 void TestOrderSceneDrawing::storedPictureWhoseFileIsMissingIsFetched()

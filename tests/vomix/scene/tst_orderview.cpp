@@ -43,6 +43,7 @@ private slots:
     void pictureArrivingDuringAWaitIsTakenInAfter();
 
 private:
+    int requestsFor(const QString &path) const;
     static int countPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &test);
 
     FakeMakerService *m_service = nullptr;
@@ -75,6 +76,14 @@ void TestOrderView::cleanup()
     m_service->clearReplies();
     m_service->releaseAll();
     QTRY_COMPARE(m_service->openRequests(), 0);
+}
+
+int TestOrderView::requestsFor(const QString &path) const
+{
+    int n = 0;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        n += request.path == path ? 1 : 0;
+    return n;
 }
 
 int TestOrderView::countPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &test)
@@ -225,8 +234,17 @@ void TestOrderView::pictureThatDoesNotLoadLeavesTheViewEmpty()
     // A damaged cache file counts as not cached: the fetch starts and nothing is fitted to it.
     m_service->onPath("/defalut/p/broken.png", FakeMakerService::text("gone", 404));
     m_view->loadPicture(QString(), "p/broken.png");
-    // The fetch ends before the test does: nothing is left running at exit.
-    QVERIFY(m_service->waitForRequests(1));
+    // The failed fetch is shown, and not asked again: a fetch started after
+    // it through the same pool has been answered by the time it is counted.
+    QTRY_VERIFY(m_view->downloadFailed());
+    QCOMPARE(m_view->downloadProgress(), 1.0f);
+    QCOMPARE(m_view->downloadUrl(), QString());
+    QFile::remove(PhotoManager::cachePathForUrl("p/marker.png"));
+    m_service->onPath("/defalut/p/marker.png", FakeMakerService::text(VomixTest::encodedPicture(40, 20, Qt::gray)));
+    OrderView marker;
+    marker.loadPicture(QString(), "p/marker.png");
+    QTRY_COMPARE(marker.fullPicture().size(), QSize(40, 20));
+    QCOMPARE(requestsFor("/defalut/p/broken.png"), 1);
     QVERIFY(m_view->pictureItem()->pixmap().isNull());
     QCOMPARE(m_view->fitScale(), 4.5);
     m_view->loadGridStyleAreas({CompositionFixture::record("门", CompositionFixture::box(0.1, 0.1, 0.5, 0.5))});

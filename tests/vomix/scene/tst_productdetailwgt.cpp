@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "localschema.h"
 #include "productdetailwgt.h"
@@ -9,6 +10,8 @@
 #include "vdatabase.h"
 #include "vsetting.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -90,6 +93,10 @@ private slots:
     void orderWritesOneCartLine();
     void formNeverGivenAProductWritesItsRemark();
     void twoOpenFormsBothWrite();
+    void pictureThatCannotBeSavedLeavesNoPath();
+    void lineThatCannotBeInsertedIsShown();
+    void cartLineAmountsAreExactCents_data();
+    void cartLineAmountsAreExactCents();
 
 private:
     static QVariantMap product(double price, int unit, const QVariantList &boms = {},
@@ -361,8 +368,8 @@ void TestProductDetailWgt::formNeverGivenAProductWritesItsRemark()
     QCOMPARE(rows.first().value("width").toInt(), 0);
     QCOMPARE(rows.first().value("rules").toString(), QString("备注:备注"));
     QCOMPARE(rows.first().value("commodityID").toString(), QString());
-    // without a picture no file is made
-    QVERIFY(!QFileInfo::exists(rows.first().value("file").toString()));
+    // without a picture the line names none
+    QCOMPARE(rows.first().value("file").toString(), QString());
 }
 
 void TestProductDetailWgt::twoOpenFormsBothWrite()
@@ -380,6 +387,98 @@ void TestProductDetailWgt::twoOpenFormsBothWrite()
     QCOMPARE(totals, QList<double>({100, 200, 100}));
     QCOMPARE(first.cartCount(), 2);
     QCOMPARE(second.cartCount(), 1);
+}
+
+void TestProductDetailWgt::pictureThatCannotBeSavedLeavesNoPath()
+{
+    // a file where the cart folder belongs: the picture cannot be written
+    const QString folder = VomixTest::TestEnvironment::dataDir() + "/cart";
+    const QString away = folder + "-away";
+    QDir().rename(folder, away);
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    ProductDetailWgt form;
+    QVariantMap map = product(100, 1);
+    map.insert("pixmap", QPixmap::fromImage(QImage::fromData(VomixTest::encodedPicture(40, 30, Qt::red))));
+    form.updateProductDetail(map);
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    QFile::remove(folder);
+    QDir().rename(away, folder);
+    const QList<QVariantMap> rows = cartRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("file").toString(), QString());
+    QCOMPARE(rows.first().value("money_all").toDouble(), 100.0);
+    QCOMPARE(form.cartCount(), 1);
+}
+
+void TestProductDetailWgt::lineThatCannotBeInsertedIsShown()
+{
+    exec("INSERT INTO shopping_cart(name, amount) VALUES('old', 1)");
+    ProductDetailWgt form;
+    form.resize(220, 400);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.cartCount(), 1);
+    const QImage badge = form.form()->labelCart->pixmap()->toImage();
+    QVariantMap map = product(100, 1);
+    map.insert("pixmap", QPixmap::fromImage(QImage::fromData(VomixTest::encodedPicture(40, 30, Qt::red))));
+    form.updateProductDetail(map);
+    const QDir cart(VomixTest::TestEnvironment::dataDir() + "/cart");
+    const QStringList picturesBefore = cart.entryList(QDir::Files);
+
+    exec("CREATE TRIGGER refuse_cart BEFORE INSERT ON shopping_cart BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    VomixTest::DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    exec("DROP TRIGGER refuse_cart");
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("加入购物车失败")),
+             qPrintable(answerer.lastSeen().texts.join('/')));
+    QCOMPARE(cartRows().size(), 1);
+    QCOMPARE(form.cartCount(), 1);
+    QCOMPARE(form.form()->labelCart->pixmap()->toImage(), badge);
+    // the line's picture does not stay behind without its line
+    QCOMPARE(cart.entryList(QDir::Files), picturesBefore);
+}
+
+void TestProductDetailWgt::cartLineAmountsAreExactCents_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<double>("moneyUnit");
+    QTest::addColumn<double>("moneyAll");
+
+    // 33.33 x 0.21 m² = 6.9993: rounded once, to the cent
+    QTest::newRow("area price") << "700" << "300" << product(33.33, 0) << 33.33 << 7.0;
+    QTest::newRow("pieces add up") << "" << "" << product(0.1, 1, {bom("2", "拉手", "上", 0.2, 1)}) << 0.0 << 0.3;
+    QTest::newRow("area prices add up") << "" << "" << product(0.7, 0, {bom("3", "Oak", "门", 0.1, 0)}) << 0.8
+                                        << 0.8;
+    QTest::newRow("half a cent rounds up") << "500" << "100" << product(0.1, 0) << 0.1 << 0.01;
+}
+
+void TestProductDetailWgt::cartLineAmountsAreExactCents()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QVariantMap, map);
+    QFETCH(double, moneyUnit);
+    QFETCH(double, moneyAll);
+    ProductDetailWgt form;
+    form.form()->editWidth->setText(width);
+    form.form()->editHeight->setText(height);
+    form.updateProductDetail(map);
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    const QList<QVariantMap> rows = cartRows();
+    QCOMPARE(rows.size(), 1);
+    // exactly the double nearest the amount, not one a sum of doubles missed
+    QCOMPARE(QString::number(rows.first().value("money_unit").toDouble(), 'g', 17),
+             QString::number(moneyUnit, 'g', 17));
+    QCOMPARE(QString::number(rows.first().value("money_all").toDouble(), 'g', 17),
+             QString::number(moneyAll, 'g', 17));
 }
 
 VOMIX_TEST_MAIN(TestProductDetailWgt)
