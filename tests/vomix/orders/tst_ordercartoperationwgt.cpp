@@ -572,7 +572,8 @@ void TestOrderCartOperationWgt::detailDuringTheQuestionLeavesThePressedCard()
 
 // Once the server has made the order, its lines have left the form: neither
 // button makes it a second time.
-void TestOrderCartOperationWgt::addedOrderIsNotAddedAgain_data()
+// Every pair of the two send buttons, pressed one after the other.
+static void addPressPairs()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
@@ -580,6 +581,11 @@ void TestOrderCartOperationWgt::addedOrderIsNotAddedAgain_data()
     QTest::newRow("保存, 下单") << "保存" << "下单";
     QTest::newRow("下单, 保存") << "下单" << "保存";
     QTest::newRow("下单, 下单") << "下单" << "下单";
+}
+
+void TestOrderCartOperationWgt::addedOrderIsNotAddedAgain_data()
+{
+    addPressPairs();
 }
 
 void TestOrderCartOperationWgt::addedOrderIsNotAddedAgain()
@@ -736,12 +742,7 @@ void TestOrderCartOperationWgt::lineStatesShowWhatTheServerTook()
 // button sends it again.
 void TestOrderCartOperationWgt::secondPressSendsNothing_data()
 {
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
-    QTest::newRow("保存, 保存") << "保存" << "保存";
-    QTest::newRow("保存, 下单") << "保存" << "下单";
-    QTest::newRow("下单, 保存") << "下单" << "保存";
-    QTest::newRow("下单, 下单") << "下单" << "下单";
+    addPressPairs();
     QTest::newRow("double click, 下单") << "保存 twice" << "下单";
 }
 
