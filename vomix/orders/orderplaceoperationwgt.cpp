@@ -238,8 +238,10 @@ QVariantList OrderPlaceOperationWgt::orderList() const
         const qint64 unitCents = Money::fromVariant(line.value(QStringLiteral("other_price")))
                 + Money::fromVariant(line.value(QStringLiteral("vip_price")));
         const double unit = Money::toDouble(unitCents);
-        const double all = Money::toDouble(
-                Money::times(unitCents, line.value(QStringLiteral("amount")).toString().toInt()));
+        // the amount as typed, so that no part of it is cut off; no amount, no money
+        qint64 allCents = 0;
+        Money::timesText(unitCents, line.value(QStringLiteral("amount")).toString(), &allCents);
+        const double all = Money::toDouble(allCents);
 
         const QString newRule = newRules.value(QString::number(i)).toString();
         qDebug() << "orderRulesIsEmpty = " << newRule.isEmpty();

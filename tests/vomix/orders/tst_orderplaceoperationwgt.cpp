@@ -424,6 +424,8 @@ private slots:
         QTest::newRow("empty") << QVariant("") << QVariant("") << "2" << 0LL << 0LL;
         QTest::newRow("abc") << QVariant("abc") << QVariant(5) << "2" << 500LL << 1000LL;
         QTest::newRow("negative") << QVariant(-12.34) << QVariant(0) << "3" << -1234LL << -3702LL;
+        QTest::newRow("part of a piece") << QVariant(100.1) << QVariant(0) << "1.5" << 10010LL << 15015LL;
+        QTest::newRow("no amount") << QVariant(100.1) << QVariant(0) << "abc" << 10010LL << 0LL;
     }
 
     void moneySentIsExact()
