@@ -1,15 +1,20 @@
 #include "testmain.h"
 
+#include "bomlistview.h"
 #include "button.h"
 #include "clienteditdlg.h"
 #include "clientmanagewidget.h"
 #include "deployment.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
+#include "listroles.h"
 #include "localordermaintableview.h"
 #include "locaordermainwgt.h"
 #include "login.h"
 #include "mainwindow.h"
+#include "matchdlg.h"
+#include "matchscene.h"
+#include "matchview.h"
 #include "ordercartmainwgt.h"
 #include "ordermainwindow.h"
 #include "ordermeasuremaintableview.h"
@@ -21,8 +26,12 @@
 #include "ordersalemainwgt.h"
 #include "orderplacemaintableview.h"
 #include "orderplacemainwgt.h"
+#include "orderscene.h"
+#include "orderview.h"
 #include "outlinetext.h"
 #include "photoshowdlg.h"
+#include "polygonitem.h"
+#include "productitem.h"
 #include "productitemdata.h"
 #include "productview.h"
 #include "quicklinkwgt.h"
@@ -46,8 +55,10 @@
 
 #include <QAbstractProxyModel>
 #include <QDir>
+#include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -129,8 +140,9 @@ void gridPoints(const QPolygonF &outline, const QSize &size, QList<QPoint> *insi
 
 // The whole program against the sample service program: sign-in, the load,
 // the product library, a product's page with a material put on it, the
-// room library, the dealers and the order centre, where a measured sales
-// order is placed with the factory. Every check names the step a user would be at.
+// room library and a room's matching window, where glass is chosen for a
+// panel of the door standing in the room, the dealers and the order centre,
+// where a measured sales order is placed with the factory. Every check names the step a user would be at.
 // scripts/screenshots.sh runs it under Xvfb to take the README's pictures.
 class TestSampleChain : public QObject
 {
@@ -356,6 +368,140 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         return true;
     };
     QTRY_VERIFY2_WITH_TIMEOUT(picturesShown(), "装修场景: a room card has no picture", kStepTimeout);
+
+    // --- a double click on 客厅 1 opens the matching window with the room's door, 实木门 A01
+    int roomRow = -1;
+    for (int row = 0; row < rooms->rowCount() && roomRow < 0; ++row) {
+        if (rooms->index(row, 0).data(Qt::DisplayRole).toString() == QStringLiteral("客厅 1"))
+            roomRow = row;
+    }
+    QVERIFY2(roomRow >= 0, "装修场景: no room 客厅 1");
+    const QString roomId = rooms->index(roomRow, 0).data(RoomModel::IdRole).toString();
+    const QVariantMap room = rowOf(sample.value(QStringLiteral("room")).toList(), QStringLiteral("id"), roomId);
+    const QString doorId = room.value(QStringLiteral("pid")).toString();
+    QVERIFY2(rowOf(sample.value(QStringLiteral("product")).toList(), QStringLiteral("id"), doorId)
+                             .value(QStringLiteral("name")).toString() == QStringLiteral("实木门 A01"),
+             "客厅 1: the sample does not stand 实木门 A01 in it");
+    RoomView *roomView = library->roomView();
+    roomView->scrollTo(rooms->index(roomRow, 0));
+    const QPoint roomCentre = roomView->visualRect(rooms->index(roomRow, 0)).center();
+    QTest::mouseClick(roomView->viewport(), Qt::LeftButton, Qt::NoModifier, roomCentre);
+    QTest::mouseDClick(roomView->viewport(), Qt::LeftButton, Qt::NoModifier, roomCentre);
+    QTRY_VERIFY2_WITH_TIMEOUT(library->matchDlg() && library->matchDlg()->isVisible(),
+                              "客厅 1: the matching window did not open", kStepTimeout);
+    MatchDlg *match = library->matchDlg();
+    const QString panelName = QStringLiteral("上门板");
+    const auto tabOf = [match](const QString &title) {
+        for (int i = 0; i < match->tabWidget()->count(); ++i) {
+            if (match->tabWidget()->tabText(i) == title)
+                return i;
+        }
+        return -1;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(match->product().id == doorId && tabOf(panelName) >= 0 && !match->isLoadingBoms(),
+                              "客厅 1: the matching window does not show 实木门 A01 with its tab 上门板", kStepTimeout);
+    const QList<PolygonItem *> openings = match->view()->matchScene()->areas();
+    QVERIFY2(openings.size() == 1, "客厅 1: the room is not one opening");
+    PolygonItem *opening = openings.first();
+    // the door's panel as the window composes it, looked up again each time
+    const auto panelItem = [match, &panelName]() -> ProductItem * {
+        for (ProductItem *item : match->orderView()->orderScene()->materialItems()) {
+            if (item->name() == panelName)
+                return item;
+        }
+        return nullptr;
+    };
+    const auto doorSettled = [match, opening] {
+        const QList<ProductItem *> items = match->orderView()->orderScene()->materialItems();
+        return !items.isEmpty() && !opening->shownImage().isNull() && !opening->isBusy()
+                && std::none_of(items.cbegin(), items.cend(), [](ProductItem *item) { return item->isRendering(); });
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(panelItem() && doorSettled(), "客厅 1: the door never stood in the room", kStepTimeout);
+    // the room as the window shows it, one pixel per pixel of its picture
+    const auto roomPicture = [match] {
+        const QRectF source = match->view()->pictureItem()->sceneBoundingRect();
+        QImage image(source.size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        match->view()->matchScene()->render(&painter, QRectF(image.rect()), source);
+        return image;
+    };
+    QImage roomShown = roomPicture();
+
+    // the door fills the room's opening: its panel lies where the panel's outline puts it in there
+    const QVariantMap openingRow =
+            rowOf(sample.value(QStringLiteral("room_area")).toList(), QStringLiteral("rid"), roomId);
+    const QList<OutlineText::Polygon> openingOutlines = OutlineText::readPolygons(
+            openingRow.value(QStringLiteral("select_area")).toString(), QPointF(0, 0), roomShown.size());
+    QVERIFY(openingOutlines.size() == 1);
+    const QRectF openingRect = QPolygonF(openingOutlines.first().toVector()).boundingRect();
+    const QVariantMap panelRow = rowOf(sample.value(QStringLiteral("product_area")).toList(), QStringLiteral("pid"),
+                                       doorId, QStringLiteral("name"), panelName);
+    const QList<OutlineText::Polygon> panelOutlines = OutlineText::readPolygons(
+            panelRow.value(QStringLiteral("select_area")).toString(), openingRect.topLeft(), openingRect.size());
+    QVERIFY(panelOutlines.size() == 1);
+    QList<QPoint> inPanel, outsidePanel;
+    gridPoints(QPolygonF(panelOutlines.first().toVector()), roomShown.size(), &inPanel, &outsidePanel);
+    QVERIFY(inPanel.size() > 20 && outsidePanel.size() > 20);
+
+    // --- the tab 上门板 lists the panel's materials
+    QTest::mouseClick(match->tabWidget()->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                      match->tabWidget()->tabBar()->tabRect(tabOf(panelName)).center());
+    auto *panelList = qobject_cast<BomListView *>(match->tabWidget()->currentWidget());
+    QVERIFY2(panelList && match->tabWidget()->tabText(match->tabWidget()->currentIndex()) == panelName,
+             "上门板: the tab did not come up");
+    const auto rowNamed = [panelList](const QString &name) {
+        for (int row = 0; row < panelList->model()->rowCount(); ++row) {
+            if (panelList->model()->index(row, 0).data(ListRole::Name).toString() == name)
+                return row;
+        }
+        return -1;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(panelList->isVisible() && rowNamed(QStringLiteral("灰镜")) >= 0
+                                      && rowNamed(QStringLiteral("长虹玻璃")) >= 0,
+                              "上门板: 灰镜 and 长虹玻璃 are not listed", kStepTimeout);
+
+    // --- a click on 长虹玻璃, then a double click on 灰镜, each lays its
+    // glass into the panel of the door in the room, and nowhere else
+    struct Choice
+    {
+        const char *name;
+        bool doubleClick;
+    };
+    for (const Choice &choice : { Choice { "长虹玻璃", false }, Choice { "灰镜", true } }) {
+        const QString name = QString::fromUtf8(choice.name);
+        const QModelIndex index = panelList->model()->index(rowNamed(name), 0);
+        const int bomId = index.data(ListRole::Id).toInt();
+        const QVariantMap bom = rowOf(sample.value(QStringLiteral("bom")).toList(), QStringLiteral("id"), bomId);
+        const QColor glass = meanColour(
+                QImage(m_folder + QStringLiteral("/pictures/") + bom.value(QStringLiteral("file_url")).toString()));
+        panelList->scrollTo(index);
+        const QPoint centre = panelList->visualRect(index).center();
+        QTest::mouseClick(panelList->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        if (choice.doubleClick) {
+            // the second press of a double click arrives as the double-click event
+            QTest::mouseDClick(panelList->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+            QTest::mouseRelease(panelList->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(panelItem() && panelItem()->appliedBomId() == bomId && doorSettled(),
+                                  qPrintable(name + QStringLiteral(": the door's panel did not take it")), kStepTimeout);
+        const QImage after = roomPicture();
+        const QColor before = meanColour(roomShown, inPanel);
+        const QColor shown = meanColour(after, inPanel);
+        QVERIFY2(distance(shown, glass) <= 40,
+                 qPrintable(QStringLiteral("%1: the panel in the room shows %2, the glass is %3")
+                                    .arg(name, shown.name(), glass.name())));
+        QVERIFY2(distance(shown, before) > 40,
+                 qPrintable(name + QStringLiteral(": the panel in the room looks as before")));
+        int changedOutside = 0;
+        for (const QPoint &point : qAsConst(outsidePanel))
+            changedOutside += roomShown.pixel(point) != after.pixel(point) ? 1 : 0;
+        QVERIFY2(changedOutside == 0, qPrintable(QStringLiteral("%1: %2 pixels of the room outside the panel changed")
+                                                         .arg(name)
+                                                         .arg(changedOutside)));
+        roomShown = after;
+    }
+    match->close();
 
     // --- 管理经销商 lists the sample's dealers
     auto *clientButton = window->findChild<QPushButton *>(QStringLiteral("btn_client"));

@@ -1,6 +1,7 @@
 #include "mainlogic.h"
 
 #include "accountsdatabase.h"
+#include "bomlogic.h"
 #include "colorsettingcache.h"
 #include "confirmdlg.h"
 #include "datainit.h"
@@ -312,6 +313,11 @@ void MainLogic::doUpload()
     if (!m_offlineLoaderStarted && (VSetting().isOffLine() || userType != QLatin1String("0"))) {
         m_offlineLoaderStarted = true;
         m_offlineLoaderThread->start(QThread::InheritPriority);
+    } else if (!VSetting().isOffLine() && userType == QLatin1String("0")) {
+        // The library loader, which reads the material catalogue, runs only
+        // offline or for a dealer: without this an online factory's
+        // composition and matching windows find no material to lay in.
+        BomLogic::instance()->reloadBom();
     }
     m_loading = false;
 }

@@ -2,6 +2,7 @@
 
 #include "accountsdatabase.h"
 #include "accountstatus.h"
+#include "bomlogic.h"
 #include "dataupdate.h"
 #include "dialoganswerer.h"
 #include "everytabledataset.h"
@@ -561,6 +562,42 @@ private slots:
         QCOMPARE(commandCount("update_setting"), 1);
         // the library-manager program is asked for by a loader that outlives
         // the logic: its last answer is handled while the service is here
+        QVERIFY(m_service->waitForHeld(1));
+        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_file_size", Fendal::VNetwork::getInstance("product")));
+    }
+
+    // An online factory runs no library loader: its written library's
+    // materials still reach the material catalogue that the composition and
+    // matching windows lay them in from.
+    void factoryLoadFillsTheMaterialCatalogue()
+    {
+        VSetting().setValue("user_type", "0");
+        m_service->onCommand("update_setting", FakeMakerService::yes());
+        m_service->onCommand("load_product_version", FakeMakerService::text("2.1"));
+        FakeMakerService::Reply size = FakeMakerService::text("9000000");
+        size.held = true; // answered below, before this service goes
+        m_service->onCommand("get_file_size", size);
+        const QVariantMap sample = SampleLibrary::build();
+        QVariantMap first = sample.value("first").toMap();
+        first["phone"] = QVariantMap { { "phone", m_phone } };
+        m_service->onCommand("load_all_sql_first", FakeMakerService::json(toJson(first)));
+        m_service->onCommand("load_all_sql_second", FakeMakerService::json(toJson(sample.value("second"))));
+        QMap<QString, QString> names;
+        for (const QVariant &bom : first.value("bom").toList())
+            names.insert(bom.toMap().value("id").toString(), bom.toMap().value("name").toString());
+        QVERIFY(names.size() > 1);
+        // nothing left from an earlier session
+        BomLogic::setBomMap(QVariantMap());
+        BomLogic::setBomNames(QMap<QString, QString>());
+
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        QSignalSpy done(&logic, &MainLogic::sDataBaseDone);
+        logic.loadAllData();
+        QVERIFY(done.count() > 0 || done.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(BomLogic::bomNames(), names, 20000);
+        QCOMPARE(BomLogic::bomMap().keys(), names.keys());
+        // the library-manager program's last answer is handled while the service is here
         QVERIFY(m_service->waitForHeld(1));
         QVERIFY(m_service->releaseAndWaitHandled("cmd=get_file_size", Fendal::VNetwork::getInstance("product")));
     }
