@@ -1,23 +1,15 @@
 #include "testmain.h"
 
-#include "fakemakerservice.h"
+#include "consumerorderfixture.h"
 #include "ordercommonheaderview.h"
 #include "ordermeasuremaintableview.h"
 #include "ordermeasuremainwgt.h"
-#include "paginationtool.h"
 #include "popupanswerer.h"
-#include "vjson.h"
-#include "vnetwork.h"
-#include "vsetting.h"
 
 #include <QMenu>
-#include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QTimer>
 
-using Fendal::VNetwork;
-using Fendal::VSetting;
-using VomixTest::FakeMakerService;
+using namespace ConsumerOrderFixture;
 using VomixTest::PopupAnswerer;
 
 namespace {
@@ -38,18 +30,6 @@ QVariantMap order(int id, int state = 1, const QString &measured = "0000-00-00 0
                        {"extra", "kept"}};
 }
 
-QByteArray json(const QVariant &value)
-{
-    bool ok = true;
-    return serialize(value, ok);
-}
-
-QVariantMap dataOf(const FakeMakerService::Request &request)
-{
-    bool ok = false;
-    return parse(request.formValue("data"), ok).toMap();
-}
-
 } // namespace
 
 // The measuring orders page: counting and paging by state, the rows, the
@@ -59,30 +39,19 @@ class TestOrderMeasureMainWgt : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_service = new FakeMakerService(this);
-        VSetting().setValue("session_id", "s52");
-        VSetting().setValue("uid", "77");
-        VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
-    }
+    void initTestCase() { m_service = startService(this); }
 
     void init()
     {
-        m_service->clearReplies();
-        m_service->clearRequests();
+        resetService(m_service);
         m_page = new OrderMeasureMainWgt;
-        m_page->resize(1900, 1000);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page));
+        QVERIFY(showPage(m_page));
     }
 
     void cleanup()
     {
-        delete m_page;
+        closePage(m_page, m_service);
         m_page = nullptr;
-        m_service->releaseAll();
-        QTRY_COMPARE(m_service->openRequests(), 0);
     }
 
     void rowsShowTheOrders()
@@ -91,7 +60,7 @@ private slots:
                                  QVariantMap{{"amount", 1}, {"vip_price", 50.5}, {"other_price", 0}}};
         QVariantMap measured = order(2, 2, "2016-06-02 08:00:00", lines);
         measured.insert("grouporder_time", "2016-06-03 09:00:00");
-        showOrders({order(1), measured, order(3, 1, "")});
+        cases().showOrders({order(1), measured, order(3, 1, "")});
         QStandardItemModel *model = m_page->table()->itemModel();
         QCOMPARE(model->columnCount(), 9);
         const auto row = [model](int r) {
@@ -114,8 +83,8 @@ private slots:
 
     void headerMenuFiltersFromPageOne()
     {
-        showOrders({order(1), order(2)});
-        showPage(2);
+        cases().showOrders({order(1), order(2)});
+        cases().askPage(2);
         QVERIFY(m_service->waitForRequests(3));
         m_service->clearRequests();
 
@@ -144,45 +113,25 @@ private slots:
         PopupAnswerer menus;
         QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, state);
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, state);
-        showOrders({order(1)});
+        cases().showOrders({order(1)});
         const QPoint name(header->sectionViewportPosition(0) + 20, header->height() / 2);
         QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, name);
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, name);
         QCOMPARE(menus.menusSeen(), 0);
     }
 
-    void refreshAsksTheShownPageAgain()
-    {
-        m_page->refreshCurrentPage();
-        QVERIFY(m_service->roundTrip(VNetwork::getInstance("consumerorder")));
-        QCOMPARE(m_service->requestCount(), 0);
-
-        m_service->onCommand("get_consumer_measure_order_count_with_state", FakeMakerService::text("30"));
-        m_service->onCommand("get_consumer_measure_order_with_state", FakeMakerService::json(json(QVariantList{order(1)})));
-        m_page->loadData("1");
-        QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
-        showPage(3);
-        QTRY_COMPARE(m_service->requestCount(), 3);
-        m_service->clearRequests();
-        m_page->refreshCurrentPage();
-        QVERIFY(m_service->waitForRequests(1));
-        QCOMPARE(dataOf(m_service->lastRequest()),
-                 (QVariantMap{{"uid", "77"}, {"state", "1"}, {"pagesize", 7}, {"pageno", 3}}));
-        QCOMPARE(m_page->currentPage(), 3);
-    }
+    void countThenFirstPage() { cases().countThenFirstPage(); }
+    void refreshAsksTheShownPageAgain() { cases().refreshAsksTheShownPageAgain(); }
 
     void doubleClickEmitsTheWholeRecord()
     {
-        const QVariantList orders{order(1), order(2, 2, "2016-06-02 08:00:00")};
-        showOrders(orders);
-        QSignalSpy opened(m_page, &OrderMeasureMainWgt::tableViewMeasureDoubleClicked);
-        OrderMeasureMainTableView *table = m_page->table();
-        const QPoint cell = table->visualRect(table->model()->index(1, 8)).center();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.at(0).at(0).toMap(), orders.at(1).toMap());
+        cases().doubleClickEmitsTheWholeRecord(&OrderMeasureMainWgt::tableViewMeasureDoubleClicked,
+                                               {order(1), order(2, 2, "2016-06-02 08:00:00")}, 1, 8);
     }
+
+    void countOfNothingKeepsTheRows() { cases().countOfNothingKeepsTheRows(); }
+    void onlyTheLastPageAskedFills() { cases().onlyTheLastPageAskedFills(); }
+    void countAndPageKeepTheirOwnAnswers() { cases().countAndPageKeepTheirOwnAnswers(); }
 
     // The filter changed while the first filter's count was on its way: its
     // late count neither pages nor fills the table.
@@ -199,7 +148,7 @@ private slots:
             reply.held = true;
             return true;
         });
-        QNetworkAccessManager *manager = VNetwork::getInstance("consumerorder");
+        QNetworkAccessManager *manager = orderNetwork();
         m_page->loadData("1");
         QVERIFY(m_service->waitForHeld(1));
         m_page->loadData("2");
@@ -223,42 +172,16 @@ private slots:
 
     // A page of the filter before, answered after the filter changed, is
     // not shown.
-    void pageOfTheFilterBeforeStaysOut()
-    {
-        m_service->onCommand("get_consumer_measure_order_count_with_state", FakeMakerService::text("2"));
-        FakeMakerService::Reply page = FakeMakerService::json(json(QVariantList{order(1), order(2)}));
-        page.held = true;
-        m_service->onCommand("get_consumer_measure_order_with_state", page);
-        QNetworkAccessManager *manager = VNetwork::getInstance("consumerorder");
-        m_page->loadData("1");
-        QVERIFY(m_service->waitForHeld(1));
-        FakeMakerService::Reply none = FakeMakerService::text("0");
-        none.held = true;
-        m_service->onCommand("get_consumer_measure_order_count_with_state", none);
-        m_page->loadData("2");
-        QVERIFY(m_service->waitForHeld(2));
-        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_consumer_measure_order_with_state", manager));
-        QCOMPARE(m_page->table()->model()->rowCount(), 0);
-        QCOMPARE(m_page->pager()->pageCount(), 1); // and it was read as no count either
-        QVERIFY(m_service->releaseAndWaitHandled("cmd=get_consumer_measure_order_count_with_state", manager));
-        QCOMPARE(m_page->table()->model()->rowCount(), 0);
-        QCOMPARE(m_page->pager()->pageCount(), 0);
-    }
+    void pageOfTheFilterBeforeStaysOut() { cases().pageOfTheLoadBeforeStaysOut(); }
 
 private:
-    // as the pager reports a page
-    void showPage(int page)
+    // Loads filter on the unmeasured orders; another load on the measured.
+    ListCases<OrderMeasureMainWgt> cases()
     {
-        QVERIFY(QMetaObject::invokeMethod(m_page, "onPageChanged", Q_ARG(int, page), Q_ARG(int, 0), Q_ARG(int, 0)));
-    }
-
-    void showOrders(const QVariantList &orders)
-    {
-        m_service->onCommand("get_consumer_measure_order_count_with_state",
-                             FakeMakerService::text(QByteArray::number(orders.size())));
-        m_service->onCommand("get_consumer_measure_order_with_state", FakeMakerService::json(json(orders)));
-        m_page->loadData();
-        QTRY_COMPARE(m_page->table()->model()->rowCount(), orders.size());
+        OrderMeasureMainWgt *page = m_page;
+        return {m_service, page, "get_consumer_measure_order_count_with_state", "get_consumer_measure_order_with_state",
+                [](int id) { return order(id); }, [page] { page->loadData("1"); }, [page] { page->loadData("2"); },
+                {{"state", "1"}}};
     }
 
     // Presses the state column's header and picks `entry` in the menu;

@@ -1,33 +1,18 @@
 #include "testmain.h"
 
-#include "fakemakerservice.h"
+#include "consumerorderfixture.h"
 #include "localschema.h"
 #include "ordercellitemwgt.h"
 #include "ordermeasureoperationtableview.h"
 #include "ordermeasureoperationwgt.h"
-#include "ordermessagebox.h"
-#include "orderthreadhelper.h"
-#include "photomanager.h"
-#include "testpictures.h"
-#include "tiplabel.h"
 #include "vdatabase.h"
-#include "vjson.h"
-#include "vnetwork.h"
-#include "vsetting.h"
 
 #include <QDateEdit>
-#include <QDir>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 
+using namespace ConsumerOrderFixture;
 using Fendal::VDataBase;
-using Fendal::VNetwork;
-using Fendal::VSetting;
-using VomixTest::FakeMakerService;
 
 namespace {
 
@@ -48,12 +33,6 @@ QVariantMap order(const QVariantList &lines, const QString &measureTime = "2016-
                        {"measure_time", measureTime}, {"address", "长街1号"}, {"measure_user", "李工"},
                        {"down_payment", "100"}, {"ps", "急"},        {"measure_state", 1},
                        {"custom_orders", lines}, {"extra", "kept"}};
-}
-
-QVariantMap dataOf(const FakeMakerService::Request &request)
-{
-    bool ok = false;
-    return parse(request.formValue("data"), ok).toMap();
 }
 
 bool exec(const QString &sql)
@@ -88,10 +67,7 @@ class TestOrderMeasureOperationWgt : public QObject
 private slots:
     void initTestCase()
     {
-        m_service = new FakeMakerService(this);
-        VSetting().setValue("session_id", "s52");
-        VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
-        VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/vomix/index.php?r=x"));
+        m_service = startService(this);
         VDataBase::getInstance()->setName("measure");
         LocalSchema::run(VDataBase::getInstance()->getDataBase());
         QVERIFY(exec("INSERT INTO new_format (id, name, label) VALUES (1, 'w', '门宽'), (2, 'h', '门高'), "
@@ -105,26 +81,17 @@ private slots:
 
     void init()
     {
-        m_service->clearReplies();
-        m_service->clearRequests();
+        resetService(m_service);
         m_service->setDefaultReply(FakeMakerService::text(VomixTest::encodedPicture(8, 8, Qt::blue)));
-        QDir(PhotoManager::tempFolder()).removeRecursively();
         m_editor = new OrderMeasureOperationWgt;
         m_editor->setClock([] { return QDateTime(QDate(2016, 6, 5), QTime(9, 8, 7)); });
-        m_editor->resize(1900, 1000);
-        m_editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+        QVERIFY(showPage(m_editor));
     }
 
     void cleanup()
     {
-        delete m_editor;
+        closePage(m_editor, m_service);
         m_editor = nullptr;
-        for (QWidget *w : QApplication::allWidgets())
-            if (qobject_cast<OrderMessageBox *>(w))
-                w->deleteLater();
-        m_service->releaseAll();
-        QTRY_COMPARE(m_service->openRequests(), 0);
     }
 
     void ruleValues_data()
@@ -237,34 +204,31 @@ private slots:
 
     void failedSaveIsNoSuccess()
     {
-        m_editor->setDataMap(order({line(11, "")}));
         QSignalSpy saved(m_editor, &OrderMeasureOperationWgt::btnMeasureSaveSizeClicked);
-        FakeMakerService::Reply drop;
-        drop.action = FakeMakerService::Reply::Drop;
-        m_service->onCommand("update_consumer_measure_orders", drop);
-        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnSaveMeasureSize"), Qt::LeftButton);
-        QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("consumerorder"),
-                                                      "update_consumer_measure_orders"));
-        QCOMPARE(saved.size(), 0);
-        QVERIFY(!m_editor->toast() || !m_editor->toast()->isVisible());
+        cases().failedReplyIsNoSuccess(order({line(11, "")}), "btnSaveMeasureSize", "update_consumer_measure_orders",
+                                       {&saved});
+    }
+
+    void saveShowsTheToastEachTime()
+    {
+        m_service->onCommand("update_consumer_measure_orders", FakeMakerService::yes());
+        QSignalSpy saved(m_editor, &OrderMeasureOperationWgt::btnMeasureSaveSizeClicked);
+        cases().saveShowsTheToastEachTime(order({line(11, "")}), "btnSaveMeasureSize", saved, "保存测量尺寸成功!");
+    }
+
+    void missingPhoneWarnsAndSendsNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("place") << "btnPlace2Factory";
+        QTest::newRow("save") << "btnSaveMeasureSize";
     }
 
     void missingPhoneWarnsAndSendsNothing()
     {
-        m_editor->setDataMap(order({line(11, "")}, "2016-06-02 08:00:00", "  "));
+        QFETCH(QString, button);
         QSignalSpy placed(m_editor, &OrderMeasureOperationWgt::btnPlace2FactoryClicked);
-        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnPlace2Factory"), Qt::LeftButton);
-        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnSaveMeasureSize"), Qt::LeftButton);
-        int boxes = 0;
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *box = qobject_cast<OrderMessageBox *>(w); box && box->isVisible()) {
-                ++boxes;
-                QCOMPARE(box->textLabel()->text(), QString("客户,电话不为空"));
-            }
-        QCOMPARE(boxes, 2);
+        cases().missingCustomerWarnsAndSendsNothing(order({line(11, "")}, "2016-06-02 08:00:00", "  "), button);
         QCOMPARE(placed.size(), 0);
-        QVERIFY(m_service->roundTrip(VNetwork::getInstance("consumerorder")));
-        QCOMPARE(m_service->lastRequest("update_consumer_measure_orders").command(), QString());
     }
 
     void picturesOfLinesAndOptions()
@@ -293,35 +257,23 @@ private slots:
 
     void picturesOfAnEarlierOrderStayWithIt()
     {
-        FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(8, 8, Qt::red));
-        held.held = true;
-        m_service->onPath("/vomix/m/b", held);
-        OrderThreadHelper *thread = m_editor->pictureThread();
-        m_editor->setDataMap(order({line(11, "", {}, "m/a0.png"), line(12, "", {}, "m/a1.png")}));
-        // waiting without an event loop leaves the first order's pictures queued
-        QVERIFY(thread->wait(20000));
-
-        QVariantMap next = order({line(21, "", {}, "m/b0.png"), line(22, "", {}, "m/b1.png")});
-        next.insert("id", 42);
-        QSignalSpy finished(thread, &QThread::finished);
-        m_editor->setDataMap(next);
-        QVERIFY(m_service->waitForHeld(1));
-        QCoreApplication::processEvents();
-        QStandardItemModel *model = m_editor->table()->itemModel();
-        for (int row = 0; row < 2; ++row)
-            QCOMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(), QString("m/b%1.png").arg(row));
-
-        for (int row = 0; row < 2; ++row) {
-            QVERIFY(m_service->waitForHeld(1));
-            QVERIFY(m_service->releaseAt(0));
-        }
-        QVERIFY(finished.wait(20000));
-        for (int row = 0; row < 2; ++row)
-            QTRY_COMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(),
-                         PhotoManager::cachePathForUrl(QString("m/b%1.png").arg(row)));
+        cases().picturesOfAnEarlierOrderStayWithIt([](int id, const QString &prefix) {
+            QVariantList lines;
+            for (int row = 0; row < 3; ++row)
+                lines << line(11 + row, "", {}, QString("pic/%1%2.png").arg(prefix).arg(row));
+            QVariantMap made = order(lines);
+            made.insert("id", id);
+            return made;
+        });
     }
 
 private:
+    EditCases<OrderMeasureOperationWgt> cases()
+    {
+        OrderMeasureOperationWgt *editor = m_editor;
+        return {m_service, editor, [editor](const QVariantMap &order) { editor->setDataMap(order); }};
+    }
+
     OrderCellItemWgt *cell(int row, int column) const
     {
         OrderMeasureOperationTableView *table = m_editor->table();

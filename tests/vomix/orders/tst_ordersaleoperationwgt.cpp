@@ -1,39 +1,24 @@
 #include "testmain.h"
 
 #include "confirmanswerer.h"
-#include "fakemakerservice.h"
+#include "consumerorderfixture.h"
 #include "ordercellamountwgt.h"
 #include "ordercellpricewgt.h"
 #include "ordercellremarkwgt.h"
 #include "ordercellrulewgt.h"
-#include "ordermessagebox.h"
 #include "ordersaleoperationdelegate.h"
 #include "ordersaleoperationtableview.h"
 #include "ordersaleoperationwgt.h"
-#include "orderthreadhelper.h"
-#include "photomanager.h"
-#include "testpictures.h"
-#include "tiplabel.h"
-#include "vjson.h"
-#include "vnetwork.h"
-#include "vsetting.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
 
-using Fendal::VNetwork;
-using Fendal::VSetting;
+using namespace ConsumerOrderFixture;
 using VomixTest::ConfirmAnswerer;
-using VomixTest::FakeMakerService;
 
 namespace {
 
@@ -60,21 +45,6 @@ QVariantMap order(const QVariantList &lines, const QString &preMeasure = "2016-0
 
 const QVariantList twoLines{line(2, "100", "30"), line(1, "50.5", "0")};
 
-QVariantMap dataOf(const FakeMakerService::Request &request)
-{
-    bool ok = false;
-    return parse(request.formValue("data"), ok).toMap();
-}
-
-OrderMessageBox *messageBox()
-{
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *box = qobject_cast<OrderMessageBox *>(w))
-            if (box->isVisible())
-                return box;
-    return nullptr;
-}
-
 } // namespace
 
 // The sale order editor: fields, lines and their edits, pictures, saving and
@@ -84,33 +54,20 @@ class TestOrderSaleOperationWgt : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_service = new FakeMakerService(this);
-        VSetting().setValue("session_id", "s52");
-        VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
-        VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/vomix/index.php?r=x"));
-    }
+    void initTestCase() { m_service = startService(this); }
 
     void init()
     {
-        m_service->clearReplies();
-        m_service->clearRequests();
+        resetService(m_service);
         m_service->setDefaultReply(FakeMakerService::text("yes"));
-        QDir(PhotoManager::tempFolder()).removeRecursively();
         m_editor = new OrderSaleOperationWgt;
-        m_editor->resize(1900, 1000);
-        m_editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+        QVERIFY(showPage(m_editor));
     }
 
     void cleanup()
     {
-        delete m_editor;
+        closePage(m_editor, m_service);
         m_editor = nullptr;
-        delete messageBox();
-        m_service->releaseAll();
-        QTRY_COMPARE(m_service->openRequests(), 0);
     }
 
     void measuringDateIsSentAsShown()
@@ -200,34 +157,15 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, command);
-        m_editor->loadOrder(order(twoLines));
         QSignalSpy saved(m_editor, &OrderSaleOperationWgt::btnSaleSaveClicked);
         QSignalSpy arranged(m_editor, &OrderSaleOperationWgt::btnSaleArrangeMeasureClicked);
-        FakeMakerService::Reply drop;
-        drop.action = FakeMakerService::Reply::Drop;
-        m_service->onCommand(command, drop);
-        // the reply cannot end before the event loop runs again
-        QTest::mouseClick(m_editor->findChild<QPushButton *>(button), Qt::LeftButton);
-        QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("consumerorder"), command));
-        QCOMPARE(saved.size(), 0);
-        QCOMPARE(arranged.size(), 0);
-        QVERIFY(!m_editor->toast() || !m_editor->toast()->isVisible());
+        cases().failedReplyIsNoSuccess(order(twoLines), button, command, {&saved, &arranged});
     }
 
     void saveReplyShowsTheToastEachTime()
     {
-        m_editor->loadOrder(order(twoLines));
         QSignalSpy saved(m_editor, &OrderSaleOperationWgt::btnSaleSaveClicked);
-        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
-        QVERIFY(saved.wait());
-        TipLabel *toast = m_editor->toast();
-        QVERIFY(toast && toast->isVisible());
-        QCOMPARE(toast->text(), QString("保存成功!"));
-        toast->hide();
-        QTest::mouseClick(m_editor->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
-        QVERIFY(saved.wait());
-        QCOMPARE(m_editor->toast(), toast);
-        QVERIFY(toast->isVisible());
+        cases().saveShowsTheToastEachTime(order(twoLines), "btnSave", saved, "保存成功!");
     }
 
     void missingCustomerWarnsAndSendsNothing_data()
@@ -240,14 +178,7 @@ private slots:
     void missingCustomerWarnsAndSendsNothing()
     {
         QFETCH(QString, button);
-        m_editor->loadOrder(order(twoLines, "2016-06-01", "   "));
-        QTest::mouseClick(m_editor->findChild<QPushButton *>(button), Qt::LeftButton);
-        OrderMessageBox *box = messageBox();
-        QVERIFY(box);
-        QCOMPARE(box->titleLabel()->text(), QString("警告"));
-        QCOMPARE(box->textLabel()->text(), QString("客户,电话不为空"));
-        QVERIFY(m_service->roundTrip(VNetwork::getInstance("consumerorder")));
-        QCOMPARE(m_service->requestCount(), 0);
+        cases().missingCustomerWarnsAndSendsNothing(order(twoLines, "2016-06-01", "   "), button);
     }
 
     void totalsFollowLinesAndRemoval()
@@ -361,38 +292,14 @@ private slots:
 
     void picturesOfAnEarlierOrderStayWithIt()
     {
-        QVariantList first;
-        QVariantList second;
-        for (int row = 0; row < 3; ++row) {
-            first << line(1, "10", "0", QString("pic/a%1.png").arg(row), QString::number(500 + row));
-            second << line(1, "10", "0", QString("pic/b%1.png").arg(row), QString::number(600 + row));
-        }
-        FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(8, 8, Qt::red));
-        held.held = true;
-        m_service->onPath("/vomix/pic/b", held);
-        OrderThreadHelper *thread = m_editor->pictureThread();
-        m_editor->loadOrder(order(first));
-        // waiting without an event loop leaves the first order's pictures queued
-        QVERIFY(thread->wait(20000));
-
-        QVariantMap next = order(second, "2016-06-01 10:00:00", "李先生");
-        next.insert("id", "42");
-        QSignalSpy finished(thread, &QThread::finished);
-        m_editor->loadOrder(next);
-        QVERIFY(m_service->waitForHeld(1));
-        QCoreApplication::processEvents();
-        QAbstractItemModel *model = m_editor->table()->model();
-        for (int row = 0; row < 3; ++row)
-            QCOMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(), QString("pic/b%1.png").arg(row));
-
-        for (int row = 0; row < 3; ++row) {
-            QVERIFY(m_service->waitForHeld(1));
-            QVERIFY(m_service->releaseAt(0));
-        }
-        QVERIFY(finished.wait(20000));
-        for (int row = 0; row < 3; ++row)
-            QTRY_COMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(),
-                         PhotoManager::cachePathForUrl(QString("pic/b%1.png").arg(row)));
+        cases().picturesOfAnEarlierOrderStayWithIt([](int id, const QString &prefix) {
+            QVariantList lines;
+            for (int row = 0; row < 3; ++row)
+                lines << line(1, "10", "0", QString("pic/%1%2.png").arg(prefix).arg(row), QString::number(500 + row));
+            QVariantMap made = order(lines, "2016-06-01 10:00:00", id == 41 ? "王先生" : "李先生");
+            made.insert("id", QString::number(id));
+            return made;
+        });
     }
 
     void aPictureAfterADeletionFindsItsLine()
@@ -421,6 +328,12 @@ private slots:
     }
 
 private:
+    EditCases<OrderSaleOperationWgt> cases()
+    {
+        OrderSaleOperationWgt *editor = m_editor;
+        return {m_service, editor, [editor](const QVariantMap &order) { editor->loadOrder(order); }};
+    }
+
     // Key presses carrying text the key table has no key for.
     static void typeText(QWidget *widget, const QString &text)
     {
