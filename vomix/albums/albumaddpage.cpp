@@ -3,6 +3,7 @@
 #include "albumbaseutil.h"
 #include "albumutilholder.h"
 #include "button.h"
+#include "filefilter.h"
 #include "publicfunc.h"
 #include "vjson.h"
 #include "vsetting.h"
@@ -475,7 +476,7 @@ void AlbumAddPage::doAddPage()
     if (m_marksApplied)
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
-                                                      tr("格式 (*.jpg)"));
+                                                      FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (!PublicFunc::getInstance()->checkPictureLoadable(path))
         return;
     m_pageText = path;

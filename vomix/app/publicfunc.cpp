@@ -20,6 +20,7 @@
 #include "warndlg.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QUuid>
 
@@ -173,18 +175,19 @@ bool PublicFunc::saveScaledImage(QString &path)
     const QImage image = Image::RGBImage(path);
     const int kind = oversizeKind(image.size());
 
-    // The name is kept inside the temporary folder whatever the chosen path holds.
+    // Every copy gets a folder of its own in the temporary folder: pictures
+    // of one name from different folders do not overwrite each other, and a
+    // copy keeps the chosen file's name, which the upload list shows. The
+    // name stays inside that folder whatever the chosen path holds.
+    QDir().mkpath(tempCacheFolder());
+    QTemporaryDir folder(tempCacheFolder() + QStringLiteral("XXXXXX"));
+    folder.setAutoRemove(false);
     const QString name = path.split(QLatin1Char('/')).last();
-    const QString target = Fendal::VPaths::childPath(tempCacheFolder(), name);
-
-    // A picture chosen from the temporary folder itself is its own copy:
-    // removing the target first would delete it.
-    bool ok = true;
-    if (QFileInfo(path).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-        if (QFile::exists(target))
-            QFile::remove(target);
-        ok = QFile::copy(path, target);
-    }
+    const QString target =
+        Fendal::VPaths::childPath(folder.isValid() ? folder.path() : tempCacheFolder(), name);
+    const bool ok = folder.isValid() && QFile::copy(path, target);
+    if (!ok && folder.isValid())
+        QDir().rmdir(folder.path());
 
     Fendal::VSetting().saveLastPath(path);
     path = target;

@@ -25,9 +25,9 @@ public:
     // The picture positions of the background dialogs, by index.
     enum ComposeMode { Fill = 0, Fit = 1, Stretch = 2, Tile = 3, Centre = 4 };
 
-    // Copies a chosen picture into the temporary folder (shrinking very large
-    // ones) and points `path` at the copy; false when the copy or the shrunk
-    // picture could not be written.
+    // Copies a chosen picture, under its own name, into a new folder of the
+    // temporary folder (shrinking very large ones) and points `path` at the
+    // copy; false when the copy or the shrunk picture could not be written.
     static bool saveScaledImage(QString &path);
     // 1: both sides over 3000 pixels, 2: only the width, 3: only the height, else 0.
     static int imageOversizeKind(const QString &path);

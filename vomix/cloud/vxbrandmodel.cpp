@@ -7,6 +7,7 @@
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "setlogodlgutil.h"
+#include "usernotice.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -213,7 +214,36 @@ void VXBrandModel::brandImageDownloaded(const QVariant &recordId)
 
 bool VXBrandModel::addBrand(const QString &name)
 {
+    // the brands travel as one comma-joined list: an empty name or one with
+    // a comma would break it apart
+    if (name.trimmed().isEmpty()) {
+        UserNotice::show(UserNotice::Warning, QString(), tr("品牌不能为空"));
+        return false;
+    }
+    if (name.contains(QLatin1Char(','))) {
+        UserNotice::show(UserNotice::Warning, QString(), tr("品牌不能包含\",\""));
+        return false;
+    }
+
+    // the records come first: the brand is only listed once all four exist
     auto *row = new QStandardItem(name);
+    QList<QPair<QString, QString>> downloads;
+    for (int type = 0; type < 4; ++type) {
+        const QString url = defaultPictureUrl(type);
+        const QString local = PhotoManager::cachePathForUrl(url);
+        const QString id = brandRequests->insertLoginPhotoWithState(QString::number(type), name, QStringLiteral("0"), 0);
+        if (!isRecordId(id) || runCard(changePhotoCommand(id, url, QStringLiteral("0"))) != Yes) {
+            delete row;
+            return false;
+        }
+        if (QImage(local).isNull())
+            downloads << qMakePair(url, id);
+        row->setData(url, urlRole(type));
+        row->setData(local, localRole(type));
+        row->setData(id, idRole(type));
+        row->setData(QStringLiteral("0"), stateRole(type));
+    }
+
     QStringList names = brandList();
     names << name;
     const QString joined = names.join(QLatin1Char(','));
@@ -221,22 +251,8 @@ bool VXBrandModel::addBrand(const QString &name)
     loginPhotoRequests->addBrand(name);
     storeBrandList(joined);
     appendRow(row);
-
-    for (int type = 0; type < 4; ++type) {
-        const QString url = defaultPictureUrl(type);
-        const QString local = PhotoManager::cachePathForUrl(url);
-        const QString id = brandRequests->insertLoginPhotoWithState(QString::number(type), name, QStringLiteral("0"), 0);
-        if (!isRecordId(id) || runCard(changePhotoCommand(id, url, QStringLiteral("0"))) != Yes) {
-            removeRow(row->row());
-            return false;
-        }
-        if (QImage(local).isNull())
-            queueDownload(url, local, id);
-        row->setData(url, urlRole(type));
-        row->setData(local, localRole(type));
-        row->setData(id, idRole(type));
-        row->setData(QStringLiteral("0"), stateRole(type));
-    }
+    for (const auto &download : qAsConst(downloads))
+        queueDownload(download.first, PhotoManager::cachePathForUrl(download.first), download.second);
     return true;
 }
 
@@ -303,25 +319,28 @@ bool VXBrandModel::setDefaultBrand(const QModelIndex &index)
         item(r)->setData(QStringLiteral("0"), DefaultRole);
     row->setData(QStringLiteral("1"), DefaultRole);
 
+    // the readers take these as addresses and find the cached file from them
     VSetting settings;
     const QString loginText = row->data(LoginLogoTextRole).toString();
     if (!loginText.isEmpty()) {
         settings.setValue(QStringLiteral("loginLogo"), loginText);
         settings.setValue(QStringLiteral("loginLogoFileUrl"), QString());
     } else {
-        settings.setValue(QStringLiteral("loginLogoFileUrl"), row->data(LoginLogoLocalRole).toString());
+        settings.setValue(QStringLiteral("loginLogoFileUrl"), row->data(LoginLogoUrlRole).toString());
         settings.setValue(QStringLiteral("loginLogo"), QString());
     }
-    settings.setValue(QStringLiteral("loginImageFileUrl"), row->data(LoginImageLocalRole).toString());
+    settings.setValue(QStringLiteral("loginImageFileUrl"), row->data(LoginImageUrlRole).toString());
     const QString mainText = row->data(MainLogoTextRole).toString();
     if (!mainText.isEmpty()) {
         settings.setValue(QStringLiteral("mainLogoFileUrl"), QString());
         settings.setValue(QStringLiteral("mainLogo"), mainText);
     } else {
-        settings.setValue(QStringLiteral("mainLogoFileUrl"), row->data(MainLogoLocalRole).toString());
+        settings.setValue(QStringLiteral("mainLogoFileUrl"), row->data(MainLogoUrlRole).toString());
         settings.setValue(QStringLiteral("mainLogo"), QString());
     }
-    settings.setValue(QStringLiteral("mainImageFileUrl"), row->data(MainImageLocalRole).toString());
+    settings.setValue(QStringLiteral("mainImageFileUrl"), row->data(MainImageUrlRole).toString());
+    // the main window paints the background only while this names a record
+    settings.setValue(QStringLiteral("mainImage"), row->data(MainImageIdRole).toString());
     emit changeImageFinished(true);
     return true;
 }

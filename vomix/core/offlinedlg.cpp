@@ -3,6 +3,7 @@
 #include "button.h"
 #include "clientpassworddlg.h"
 #include "confirmdlg.h"
+#include "filefilter.h"
 #include "griddataupdate.h"
 #include "loadbalance.h"
 #include "offlinedlgutil.h"
@@ -578,7 +579,7 @@ void OffLineDlg::doImport()
         return;
     Fendal::VSetting settings;
     m_selectedPackage = QFileDialog::getOpenFileName(this, tr("选择数据包"), settings.getLastPath(),
-                                                     tr("格式 (*.vmq)"));
+                                                     FileFilter::of(tr("格式"), {QStringLiteral("*.vmq")}));
     if (m_selectedPackage.isEmpty())
         return;
     settings.saveLastPath(m_selectedPackage);

@@ -4,6 +4,7 @@
 #include "choosecitywidget.h"
 #include "clientgradedlg.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "sendguard.h"
@@ -476,7 +477,7 @@ void ClientAdd::showPermissionDialg()
 void ClientAdd::doAddDoorPic()
 {
     const QString path = QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
-                                                      tr("格式 (*.jpg;*.png)"));
+                                                      FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (path.isEmpty() || !PublicFunc::getInstance()->checkPictureLoadable(path))
         return;
     QPixmap pixmap(path);

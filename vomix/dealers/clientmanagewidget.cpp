@@ -215,6 +215,7 @@ ClientManageWidget::ClientManageWidget(QWidget *parent)
     m_title->hide();
 
     m_waitTimer = new QTimer(this);
+    m_waitTimer->setObjectName(QStringLiteral("clientListWait"));
     m_waitTimer->setInterval(100);
     connect(m_waitTimer, &QTimer::timeout, this, &ClientManageWidget::waitForClients);
 

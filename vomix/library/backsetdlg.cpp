@@ -1,6 +1,7 @@
 #include "backsetdlg.h"
 
 #include "button.h"
+#include "filefilter.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "vsetting.h"
@@ -168,7 +169,7 @@ void BackSetDlg::doUpload()
 {
     // Qt's chooser separates patterns with blanks; "*.jpg;*.png" would match no file
     QString path = QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
-                                                tr("格式 (*.jpg *.png)"));
+                                                FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (!PublicFunc::getInstance()->checkPictureLoadable(path))
         return;
     if (!PublicFunc::saveScaledImage(path)) {

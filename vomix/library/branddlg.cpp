@@ -7,6 +7,7 @@
 #include "confirmdlg.h"
 #include "dashlabel.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "httpfile.h"
 #include "photomanager.h"
 #include "publicfunc.h"
@@ -549,7 +550,7 @@ void BrandDlg::addImage()
 {
     // Qt's chooser separates patterns with blanks
     const QString path = QFileDialog::getOpenFileName(parentWidget(), tr("选择图片"), VSetting().getLastPath(),
-                                                      tr("格式 (*.jpg *.png)"));
+                                                      FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (PublicFunc::getInstance()->checkPictureLoadable(path))
         uploadImage(path, m_loginMode ? QStringLiteral("0") : QStringLiteral("2"), PublicFunc::Stretch);
     emit setLogo();

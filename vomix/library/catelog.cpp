@@ -309,6 +309,8 @@ void Catelog::createItem(const Row &row)
 
     connect(item, &Button::clicked, this, &Catelog::buttonClick);
     connect(item, &Button::rightClicked, this, [this, item] {
+        if (!m_editMenu)
+            return;
         contextItem = item;
         contextIsSub = item->parentId() != QLatin1String("0");
         showContextMenu();

@@ -75,6 +75,10 @@ public:
     Button *selectedItem() const { return m_selected; }
     Button *addButton() const { return m_btnAdd; }
     void setSelectMarker(int priority) { m_selectMarker = priority; }
+    // The edit menu on a right click. Off by default: most trees only pick
+    // a category; the library screens that edit categories turn it on.
+    void setEditMenuEnabled(bool on) { m_editMenu = on; }
+    bool editMenuEnabled() const { return m_editMenu; }
 
     bool keepSiblingsHidden = false;
 
@@ -180,6 +184,7 @@ private:
     bool m_collapseOnLeave = true;
     bool m_largeStyle = false;
     bool m_brandMode = false;
+    bool m_editMenu = false;
 
     QScrollArea *m_scrollArea = nullptr;
     QVBoxLayout *m_layout = nullptr;

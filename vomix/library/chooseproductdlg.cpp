@@ -44,7 +44,15 @@ QString ChooseProductDlg::productIds() const
 void ChooseProductDlg::doSave()
 {
     const QString products = productIds();
-    QString rooms = m_util->getBindRooms(products);
+    bool answered = false;
+    QString rooms = m_util->getBindRooms(products, &answered);
+    // binding sends the whole room list: without the current one it would
+    // drop every other room of the products
+    if (!answered || !ChooseProductDlgUtil::isRoomList(rooms)) {
+        setProducts(QString(), QString());
+        QMessageBox::warning(this, tr("提示"), tr("绑定出错:"), QMessageBox::Ok);
+        return;
+    }
     rooms = rooms.isEmpty() ? m_roomId : rooms + QLatin1Char(',') + m_roomId;
     const bool bound = m_util->updateBindRooms(products, rooms);
     setProducts(QString(), QString());

@@ -1,6 +1,7 @@
 #include "colorlistview.h"
 
 #include "colorinfo.h"
+#include "filefilter.h"
 #include "listmodel.h"
 #include "listroles.h"
 #include "listsql.h"
@@ -340,8 +341,9 @@ void ColorListView::bindColor()
 {
     const int row = m_clickedIndex.row();
     const QString id = m_clickedIndex.data(ListRole::Id).toString();
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), VSetting().getLastPath(),
-                                                      tr("格式 (*.jpg;*.png;*.bmp)"));
+    const QString filter =
+        FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
+    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), VSetting().getLastPath(), filter);
     if (!PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
     const int colourId = m_colourIds.value(row);
@@ -354,8 +356,9 @@ void ColorListView::bindColor()
 
 void ColorListView::mutiBindColor()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), VSetting().getLastPath(),
-                                                            tr("格式 (*.jpg;*.png; *.bmp)"));
+    const QString filter =
+        FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), VSetting().getLastPath(), filter);
     for (const QString &file : files) {
         if (!PublicFunc::getInstance()->checkPictureLoadable(file))
             continue;

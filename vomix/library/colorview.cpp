@@ -5,6 +5,7 @@
 #include "colorsettingcache.h"
 #include "colorviewutil.h"
 #include "confirmdlg.h"
+#include "filefilter.h"
 #include "httpfile.h"
 #include "imageeditorscript.h"
 #include "librarydelcontrol.h"
@@ -412,8 +413,8 @@ void ColorView::addFromComp()
         warn.exec();
         return;
     }
-    const QStringList files = QFileDialog::getOpenFileNames(m_host, tr("选择图片"), VSetting().getLastPath(),
-                                                            tr("格式 (*.jpg;*.png)"));
+    const QString filter = FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")});
+    const QStringList files = QFileDialog::getOpenFileNames(m_host, tr("选择图片"), VSetting().getLastPath(), filter);
     if (files.isEmpty())
         return;
     const QString cid = m_cid;
@@ -495,8 +496,8 @@ void ColorView::changePic()
         return;
     const QPersistentModelIndex target(item->index());
     const QString id = item->data(IdRole).toString();
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), workFolder(item->text()),
-                                                      tr("格式 (*.jpg;*.png)"));
+    const QString filter = FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")});
+    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), workFolder(item->text()), filter);
     if (file.isEmpty() || !PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
     VSetting().saveLastPath(QDir::toNativeSeparators(file));
@@ -706,6 +707,9 @@ void ColorView::moveCatelog()
         ids.append(index.data(IdRole).toString());
         moved.append(QPersistentModelIndex(index));
     }
+    // nothing chosen, nothing to ask the server
+    if (ids.isEmpty())
+        return;
     const QString idText = ids.join(QLatin1Char(','));
     QString reply;
     {

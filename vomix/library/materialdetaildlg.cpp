@@ -3,6 +3,7 @@
 #include "button.h"
 #include "detailaddmodel.h"
 #include "detailaddview.h"
+#include "filefilter.h"
 #include "httpfile.h"
 #include "libraryresources.h"
 #include "materialdetaildlgutil.h"
@@ -246,7 +247,7 @@ void MaterialDetailDlg::removeAddTile()
 void MaterialDetailDlg::doAdd()
 {
     const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择上传文件"), QDir::currentPath(),
-                                                            QStringLiteral("(*.jpg *.png)"));
+                                                            FileFilter::of(QString(), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;
     removeAddTile();

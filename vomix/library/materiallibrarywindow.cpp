@@ -68,6 +68,8 @@ MaterialLibraryWindow::MaterialLibraryWindow(QWidget *parent)
     setWindowTitle(tr("材质库"));
     m_catalogue = new Catelog(this);
     m_catalogue->setType(QStringLiteral("bom"));
+    // the library's own screen is where its categories are edited
+    m_catalogue->setEditMenuEnabled(true);
     m_catalogue->setFixedWidth(160);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("materialSearch"));

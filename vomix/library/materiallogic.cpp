@@ -1,6 +1,7 @@
 #include "materiallogic.h"
 
 #include "bomlogic.h"
+#include "filefilter.h"
 #include "materiallogicutil.h"
 #include "materialview.h"
 #include "photomanager.h"
@@ -64,8 +65,9 @@ QStringList MaterialLogic::chooseFiles()
         UserNotice::show(UserNotice::Warning, tr("提示"), tr("请先在左边创建目录！"));
         return QStringList();
     }
-    return QFileDialog::getOpenFileNames(m_widget, tr("选择图片"), VSetting().getLastPath(),
-                                         tr("格式 (*.jpg;*.png;*.bmp)"));
+    const QString filter =
+        FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
+    return QFileDialog::getOpenFileNames(m_widget, tr("选择图片"), VSetting().getLastPath(), filter);
 }
 
 int MaterialLogic::newMaterial(const QString &file, const QString &name)

@@ -3,11 +3,13 @@
 #include "addlabeldlg.h"
 #include "addview.h"
 #include "bomlabel.h"
+#include "bomlabelcalls.h"
 #include "bomlabelex.h"
 #include "bomlogic.h"
 #include "clientprice.h"
 #include "coloradddlg.h"
 #include "confirmdlg.h"
+#include "filefilter.h"
 #include "imageeditorscript.h"
 #include "librarydelcontrol.h"
 #include "materialdetaildlg.h"
@@ -47,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using Fendal::VCommand;
 using Fendal::VNetwork;
@@ -813,7 +816,11 @@ void MaterialView::doUpdatePrice(const QVariantMap &prices)
 {
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, 0);
-        const QVariantMap entry = prices.value(index.data(IdRole).toString()).toMap();
+        // a material the list does not name keeps what it shows
+        const QString id = index.data(IdRole).toString();
+        if (!prices.contains(id))
+            continue;
+        const QVariantMap entry = prices.value(id).toMap();
         m_model->setData(index, recordText(entry, "price"), PriceRole);
         m_model->setData(index, recordText(entry, "unit"), UnitRole);
     }
@@ -865,15 +872,12 @@ void MaterialView::replacePicture(bool whole)
     const QString start = pictureFolder(settings.value(QStringLiteral("telephone")).toString(),
                                         settings.value(QStringLiteral("material_catelog_name")).toString(),
                                         index.data(Qt::DisplayRole).toString());
-    const QString file =
-        QFileDialog::getOpenFileName(this, tr("选择图片"), start, tr("格式 (*.jpg;*.png;*.bmp)"));
+    const QString filter =
+        FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
+    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), start, filter);
     if (!PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
     const QImage image(file);
-    // the chooser let answers in: the row is found again by its id
-    const QModelIndex shown = indexOfId(id);
-    if (QStandardItem *item = shown.isValid() ? m_model->item(shown.row()) : nullptr)
-        item->setIcon(QIcon(MaterialModel::singlePicture(file, false)));
     VSetting().saveLastPath(QDir::toNativeSeparators(file));
 
     VNetwork *network = VNetwork::getInstance(QStringLiteral("defalut"));
@@ -888,24 +892,60 @@ void MaterialView::replacePicture(bool whole)
         PhotoManager::cachePathForSizedUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
     const QString working = sized + QLatin1Char('.') + QFileInfo(file).suffix();
 
+    // a picture whose copies could not be made is not uploaded
     QFile::remove(cache);
-    QString upload = file;
-    PublicFunc::saveScaledImage(upload);
-    QFile::copy(upload, cache);
     QFile::remove(sized);
-    image.scaledToHeight(140, Qt::SmoothTransformation).save(working);
-    QFile::copy(working, sized);
+    QString upload = file;
+    bool stored = PublicFunc::saveScaledImage(upload) && QFile::copy(upload, cache);
+    stored = stored && image.scaledToHeight(140, Qt::SmoothTransformation).save(working)
+             && QFile::copy(working, sized);
     QFile::remove(working);
-
-    UploadThread::getInstance()->addTask(command, upload, MaterialKind, id, key, false);
-    UploadThread::getInstance()->startUpload();
-
-    if (!whole) {
-        m_util->changeFaceLocal(id, key);
+    if (!stored) {
+        QFile::remove(cache);
+        QFile::remove(sized);
+        UserNotice::show(UserNotice::Warning, QString(), tr("保存出错"));
         return;
     }
-    m_util->changePicLocal(id, key);
+
+    // the chooser let answers in: the row is found again by its id
+    const QModelIndex shown = indexOfId(id);
+    if (QStandardItem *item = shown.isValid() ? m_model->item(shown.row()) : nullptr)
+        item->setIcon(QIcon(MaterialModel::singlePicture(file, false)));
+
+    // The local row and the material map name the new picture only once it
+    // is stored and the server took it; the queue outlives this view.
+    UploadThread *queue = UploadThread::getInstance();
+    auto done = std::make_shared<QMetaObject::Connection>();
+    auto givenUp = std::make_shared<QMetaObject::Connection>();
+    *done = connect(queue, &UploadThread::sUploadDone, queue, [done, givenUp, id, key, whole](const QString &object) {
+        if (object != key)
+            return;
+        disconnect(*done);
+        disconnect(*givenUp);
+        recordPicture(id, key, whole);
+    });
+    *givenUp = connect(queue, &UploadThread::sDeleteOne, queue, [done, givenUp, key](const QString &object) {
+        if (object != key)
+            return;
+        disconnect(*done);
+        disconnect(*givenUp);
+    });
+    queue->addTask(command, upload, MaterialKind, id, key, false);
+    queue->startUpload();
+}
+
+void MaterialView::recordPicture(const QString &id, const QString &key, bool whole)
+{
+    MaterialViewUtil util;
+    if (!whole) {
+        util.changeFaceLocal(id, key);
+        return;
+    }
+    util.changePicLocal(id, key);
     QVariantMap map = BomLogic::bomMap();
+    // a material deleted meanwhile does not come back
+    if (!map.contains(id))
+        return;
     QVariantMap record = map.value(id).toMap();
     record.insert(QStringLiteral("thumb_url"), key);
     record.insert(QStringLiteral("file_url"), key);
@@ -1101,19 +1141,26 @@ void MaterialView::groupByColour(const QString &colorIds)
         groups.append(group);
     }
 
-    // the server first: a refusal leaves the tables and the maps as they were
-    bool refused = false;
+    // the server first, step by step; the first refusal ends the batch
+    QString failedStep;
+    bool colourTaken = false;
     {
         WaitCursor wait;
-        refused = m_util->setColorByGroup(idText, colorIds) != QLatin1String("yes");
+        colourTaken = m_util->setColorByGroup(idText, colorIds) == QLatin1String("yes");
+        if (!colourTaken)
+            failedStep = tr("设置颜色");
         for (const Group &group : qAsConst(groups)) {
-            if (refused)
+            if (!failedStep.isEmpty())
                 break;
-            refused = m_util->setNameByGroup(group.name, group.members) != QLatin1String("yes");
+            if (m_util->setNameByGroup(group.name, group.members) != QLatin1String("yes"))
+                failedStep = tr("设置组名") + QLatin1Char(' ') + group.name;
         }
     }
-    if (refused) {
-        UserNotice::show(UserNotice::Warning, QString(), tr("批量设置失败"));
+    if (!failedStep.isEmpty()) {
+        UserNotice::show(UserNotice::Warning, QString(), tr("批量设置失败:") + failedStep);
+        // the server keeps the steps it took: the local rows follow what it holds
+        if (colourTaken)
+            readGroupsBack(ids);
         return;
     }
     m_util->setColorByGroupLocal(idText, colorIds);
@@ -1148,6 +1195,68 @@ void MaterialView::groupByColour(const QString &colorIds)
         QVariantMap record = map.value(id).toMap();
         record.insert(QStringLiteral("bids"), MaterialViewUtil::groupBids({id}));
         map.insert(id, record);
+    }
+    BomLogic::setBomMap(map);
+    BomLogic::setBomIdsByGroup(byGroup);
+    BomLogic::setBomIdsByColour(byColour);
+}
+
+void MaterialView::readGroupsBack(const QStringList &ids)
+{
+    const QString command =
+        VCommand(QStringLiteral("load_bom_relation_ex")).add(QStringLiteral("ids"), ids.join(QLatin1Char(',')));
+    BomLabelCalls::fetch(command, this, [ids](const QString &reply) { applyServerGroups(ids, reply); });
+}
+
+void MaterialView::applyServerGroups(const QStringList &ids, const QString &reply)
+{
+    bool ok = false;
+    const QVariant parsed = parse(reply, ok);
+    if (!ok || parsed.type() != QVariant::List)
+        return;
+    QVariantMap map = BomLogic::bomMap();
+    QVariantMap byColour = BomLogic::bomIdsByColour();
+    QVariantMap byGroup = BomLogic::bomIdsByGroup();
+    for (const QVariant &entry : parsed.toList()) {
+        const QVariantMap group = entry.toMap();
+        const QString bids = recordText(group, "bids");
+        const QString colours = recordText(group, "color_id");
+        const QString name = recordText(group, "group_name");
+        const QStringList members = bids.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList colourList = colours.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        // only groups of what was asked, made of ids: anything else is left alone
+        bool usable = !members.isEmpty();
+        for (const QString &id : members)
+            usable = usable && ids.contains(id);
+        for (const QString &id : members + colourList)
+            usable = usable && id.toInt() > 0 && QString::number(id.toInt()) == id;
+        if (!usable)
+            continue;
+        BomLabelCalls::replaceLocalGroup(bids, colours, colourList.value(0), name);
+        QStringList seen;
+        for (const QString &id : members) {
+            if (seen.contains(id))
+                continue;
+            seen.append(id);
+            QVariantMap record = map.value(id).toMap();
+            record.insert(QStringLiteral("color_id"), colours);
+            record.insert(QStringLiteral("bids"), bids);
+            if (!name.isEmpty())
+                record.insert(QStringLiteral("group_name"), name);
+            map.insert(id, record);
+            for (const QString &colour : colourList) {
+                QVariantList list = byColour.value(colour).toList();
+                if (!list.contains(id))
+                    list.append(id);
+                byColour.insert(colour, list);
+            }
+            if (!name.isEmpty()) {
+                QVariantList list = byGroup.value(name).toList();
+                if (!list.contains(id))
+                    list.append(id);
+                byGroup.insert(name, list);
+            }
+        }
     }
     BomLogic::setBomMap(map);
     BomLogic::setBomIdsByGroup(byGroup);

@@ -169,9 +169,15 @@ private:
     void removeRows(const QList<QPersistentModelIndex> &indexes);
     // changePic (whole picture) and changeFace (thumbnail only).
     void replacePicture(bool whole);
+    // The local row and the material map take a replaced picture's key.
+    static void recordPicture(const QString &id, const QString &key, bool whole);
     void openColourPicker(const QString &colorIds);
     // The colour choice applied to the selection: one group per family.
     void groupByColour(const QString &colorIds);
+    // After a refused step of a batch the server holds the steps it took:
+    // its groups of `ids` are read and written to the local rows and maps.
+    void readGroupsBack(const QStringList &ids);
+    static void applyServerGroups(const QStringList &ids, const QString &reply);
     QModelIndexList selection() const;
     // The row showing the material (or family) with this id, if any.
     QModelIndex indexOfId(const QString &id) const;

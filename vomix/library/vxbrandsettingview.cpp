@@ -3,6 +3,7 @@
 #include "backsetdlg.h"
 #include "dashlabel.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "pelmouidialog.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
@@ -365,7 +366,7 @@ void VXBrandSettingView::changeLogoImage(int type, QWidget *menu)
         return;
     // Qt's chooser separates patterns with blanks
     const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), VSetting().getLastPath(),
-                                                      tr("格式 (*.jpg *.png)"));
+                                                      FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (!PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
     brandModel->changeImage(file, type, PublicFunc::Stretch, currentIndex);

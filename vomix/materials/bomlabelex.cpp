@@ -593,14 +593,6 @@ void BomLabelEx::doConfirm()
         data << it.value();
         after.insert(it.key(), it.value());
     }
-    const QString familyId = QString::number(m_familyId);
-    for (auto it = after.begin(); it != after.end(); ++it) {
-        QVariantMap record = it.value().toMap();
-        if (record.value(QStringLiteral("fid")).toString() == familyId) {
-            record.insert(QStringLiteral("showPicCount"), QString::number(count));
-            it.value() = record;
-        }
-    }
     const QString bidText = QStringList(records.keys()).join(QLatin1Char(','));
     bool ok = true;
     const QByteArray flags = serialize(QVariantMap{{QStringLiteral("bid"), bidText}, {QStringLiteral("data"), data}}, ok);
@@ -634,8 +626,20 @@ void BomLabelEx::doConfirm()
             m_util->saveLocal(group);
     }
     m_showCountChanged = m_util->saveShowCount(m_familyId, count);
-    if (m_showCountChanged)
+    if (m_showCountChanged) {
         m_util->saveShowCountLocal(m_familyId, count);
+        // the count follows its own answer, whatever became of the groups
+        const QString familyId = QString::number(m_familyId);
+        QVariantMap map = BomLogic::bomMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            QVariantMap record = it.value().toMap();
+            if (record.value(QStringLiteral("fid")).toString() == familyId) {
+                record.insert(QStringLiteral("showPicCount"), QString::number(count));
+                it.value() = record;
+            }
+        }
+        BomLogic::setBomMap(map);
+    }
     close();
 }
 

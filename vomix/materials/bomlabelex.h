@@ -78,7 +78,7 @@ private:
     int m_nextRowId = 0;
     QObject *m_activeButton = nullptr;
     bool m_showCountChanged = false;
-    // the material map the last confirmation would leave, kept for its "yes"
+    // the material map the group save would leave, kept for its "yes"
     QVariantMap m_pendingMap;
     bool m_pending = false;
     bool m_saved = false;

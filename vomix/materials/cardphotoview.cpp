@@ -2,6 +2,7 @@
 
 #include "cardmodel.h"
 #include "cardphotoviewutil.h"
+#include "filefilter.h"
 #include "httpfile.h"
 #include "materialresources.h"
 #include "photomanager.h"
@@ -123,7 +124,7 @@ void CardPhotoView::deletePic()
 void CardPhotoView::addPhoto()
 {
     const QStringList files = QFileDialog::getOpenFileNames(this, tr("请选择图片"), QDir::currentPath(),
-                                                            tr("格式 (*.jpg)"));
+                                                            FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (files.isEmpty())
         return;
     for (const QString &file : files) {
@@ -151,11 +152,11 @@ bool CardPhotoView::addOnePhoto(const QString &file)
     if (!http.uploadFileByOSSByVomix(file, objectName, request) && !http.uploadFileByOSS(file, objectName, request))
         return false;
     http.sendServerRequest(request);
-    // an empty answer is a request that timed out or failed: nothing was recorded
-    const QString reply = http.getServRet().trimmed();
+    // the server answers with the new record's id; "no", an empty answer
+    // (time-out) or anything else means nothing was recorded
     bool isNumber = false;
-    const qint64 number = reply.toLongLong(&isNumber);
-    if (reply.isEmpty() || (isNumber && number < 0))
+    const qint64 id = http.getServRet().trimmed().toLongLong(&isNumber);
+    if (!isNumber || id < 1)
         return false;
 
     // the next load lists it from the cache instead of downloading it again

@@ -3,6 +3,7 @@
 #include "confirmdlg.h"
 #include "cropwidget.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "httpfile.h"
 #include "imageeditorscript.h"
 #include "librarydelcontrol.h"
@@ -482,7 +483,7 @@ void RoomView::addCompu()
         return;
     }
     const QStringList files = QFileDialog::getOpenFileNames(m_page, tr("选择图片"), VSetting().getLastPath(),
-                                                            tr("格式 (*.jpg;*.png)"));
+                                                            FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;
     if (m_offline)

@@ -11,6 +11,7 @@
 #include "editionconfig.h"
 #include "editdlg.h"
 #include "editlogic.h"
+#include "filefilter.h"
 #include "gridstyledetail.h"
 #include "httpfile.h"
 #include "listview.h"
@@ -1276,7 +1277,7 @@ void MatchDlg::doSave()
 void MatchDlg::saveToFile(bool watermark)
 {
     QString name = QFileDialog::getSaveFileName(this, tr("另存为"), VSetting().getLastPath(),
-                                                QStringLiteral("Images (*.jpg)"));
+                                                FileFilter::of(QStringLiteral("Images"), {QStringLiteral("*.jpg")}));
     if (name.isEmpty())
         return;
     if (!name.contains(QLatin1String(".jpg")))

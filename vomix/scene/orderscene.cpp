@@ -6,6 +6,7 @@
 #include "bezieritem.h"
 #include "bomlogic.h"
 #include "downloadmanager.h"
+#include "filefilter.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "lineitem.h"
@@ -841,7 +842,8 @@ void OrderScene::addTextDescriptionAt(const QPointF &p)
 
 void OrderScene::addPictureDescriptionAt(const QPointF &p)
 {
-    QString file = QFileDialog::getOpenFileName(nullptr, tr("描述图片"), QDir::currentPath(), tr("格式 (*.jpg)"));
+    QString file = QFileDialog::getOpenFileName(nullptr, tr("描述图片"), QDir::currentPath(),
+                                                FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (file.isEmpty())
         return;
     const QString folder = QString::fromLatin1(kOrderPictureFolder);

@@ -2,6 +2,7 @@
 
 #include "albumdespeditdlg.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "photomanager.h"
 #include "polygonwdt.h"
 #include "publicfunc.h"
@@ -337,7 +338,8 @@ void VXProductGraphicsView::addImageDescription()
 {
     const QPoint p = actionPoint();
     QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), QDir::currentPath(),
-                                                tr("Images (*.png *.xpm *.jpg)"));
+                                                FileFilter::of(tr("Images"), {QStringLiteral("*.png"), QStringLiteral("*.xpm"),
+                                                                              QStringLiteral("*.jpg")}));
     if (file.isEmpty())
         return;
     const QString folder = QString::fromLatin1(kPictureFolder);

@@ -399,7 +399,8 @@ void ClientEditDlg::doSave()
     m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ClientEditDlg::saveDone);
 
-    // the QQ number goes out whatever the account's answer will be
+    // the QQ number goes out whatever the account's answer will be; the
+    // account's success is told once that answer is here
     spreadQq();
 }
 
@@ -418,12 +419,9 @@ void ClientEditDlg::spreadQq()
                                     VCommand(QStringLiteral("set_factory_qq_to_all_client"))
                                             .add(QStringLiteral("ids"), ids.join(QLatin1Char(',')))
                                             .add(QStringLiteral("qq"), qq));
-        if (reply == QLatin1String("yes")) {
-            QMessageBox box(QMessageBox::Information, tr("提示"), tr("资料保存成功"), QMessageBox::Ok, this);
-            box.exec();
-        } else {
+        // the account itself is reported by its own answer
+        if (reply != QLatin1String("yes"))
             showError(tr("保存出错：") + reply);
-        }
     }
     const QString reply = accountRunCmd(QStringLiteral("setting"),
                                 VCommand(QStringLiteral("set_factory_q_q")).add(QStringLiteral("qq"), qq));
@@ -447,6 +445,8 @@ void ClientEditDlg::saveDone(QNetworkReply *reply)
     emit sChangeName(m_letName->text());
     if (m_mode == OwnAccount)
         storeOwnAccount();
+    QMessageBox box(QMessageBox::Information, tr("提示"), tr("资料保存成功"), QMessageBox::Ok, this);
+    box.exec();
 }
 
 void ClientEditDlg::storeOwnAccount()

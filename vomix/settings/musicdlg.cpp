@@ -3,6 +3,7 @@
 #include "button.h"
 #include "downloadmusic.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "publicfunc.h"
 #include "uploadthread.h"
 
@@ -416,7 +417,7 @@ void MusicDlg::doUpload()
 
     VSetting settings;
     const QString chosen = QFileDialog::getOpenFileName(this, tr("选择背景音乐"), settings.getLastPath(),
-                                                        tr("格式 (*.mp3)"));
+                                                        FileFilter::of(tr("格式"), {QStringLiteral("*.mp3")}));
     if (chosen.isEmpty())
         return;
     settings.saveLastPath(chosen);

@@ -109,8 +109,13 @@ void OtherSettingDlgEx::updateLocalDB()
 void OtherSettingDlgEx::saveDone(QString content)
 {
     const OtherSettingDlgUtil::Answer answer = OtherSettingDlgUtil::readAnswer(content);
-    if (!answer.valid)
+    if (!answer.valid) {
+        // a time-out or an answer that cannot be read: nothing is known to be saved
+        WarnDlg dialog;
+        dialog.setText(tr("保存失败"));
+        dialog.exec();
         return;
+    }
     if (answer.all) {
         m_advertisement->saveSettings();
         updateLocalDB();

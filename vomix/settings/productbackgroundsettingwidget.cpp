@@ -1,6 +1,7 @@
 #include "productbackgroundsettingwidget.h"
 
 #include "cardphotoviewutil.h"
+#include "filefilter.h"
 #include "httpfile.h"
 #include "productbgdelegate.h"
 #include "publicfunc.h"
@@ -187,7 +188,7 @@ void ProductBackgroundSettingWidget::mouseClick(const QModelIndex &index)
 void ProductBackgroundSettingWidget::choosePic()
 {
     const QString chosen = QFileDialog::getOpenFileName(this, tr("Open File"), QString(),
-                                                        tr("Images (*.png *.jpg"));
+                                                        FileFilter::of(tr("Images"), {QStringLiteral("*.png"), QStringLiteral("*.jpg")}));
     if (chosen.isEmpty())
         return;
 
@@ -245,10 +246,17 @@ void ProductBackgroundSettingWidget::addUploadedBackground()
 void ProductBackgroundSettingWidget::OKclick()
 {
     const QPointer<ProductBackgroundSettingWidget> alive(this);
-    if (!m_selectedId.isEmpty())
-        qDebug() << "ret:" << m_util->useProductBackground(m_selectedId);
-    if (!alive)
-        return;
+    if (!m_selectedId.isEmpty()) {
+        const QString reply = m_util->useProductBackground(m_selectedId);
+        qDebug() << "ret:" << reply;
+        if (!alive)
+            return;
+        // the server kept its current background: stay open to try again
+        if (reply != QLatin1String("yes")) {
+            showTip(tr("设置失败"));
+            return;
+        }
+    }
     QMessageBox::warning(this, QString(), tr("请重启软件来重置背景"), QMessageBox::Ok);
     close();
 }
@@ -261,12 +269,23 @@ void ProductBackgroundSettingWidget::clearClick()
     if (ask.exec() != 1)
         return;
     const QPointer<ProductBackgroundSettingWidget> alive(this);
-    qDebug() << "ret:" << m_util->clearProductBackgrounds();
+    const QString reply = m_util->clearProductBackgrounds();
+    qDebug() << "ret:" << reply;
     if (!alive)
         return;
+    // nothing was deleted unless the server says so: the list stays as it is
+    if (reply != QLatin1String("yes")) {
+        showTip(tr("删除失败"));
+        return;
+    }
     showDefaultBackground();
     m_model->clear();
-    auto *tip = new TipLabel(tr("删除成功"), this);
+    showTip(tr("删除成功"));
+}
+
+void ProductBackgroundSettingWidget::showTip(const QString &text)
+{
+    auto *tip = new TipLabel(text, this);
     tip->setAttribute(Qt::WA_DeleteOnClose);
     tip->showTimed();
 }

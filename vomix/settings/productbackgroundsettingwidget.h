@@ -42,6 +42,8 @@ private:
     QByteArray download(const QString &url);
     void showBackground(const QByteArray &bytes);
     void showDefaultBackground();
+    // A short message on the window.
+    void showTip(const QString &text);
 
     CardPhotoViewUtil *m_util;
     QNetworkAccessManager *m_manager = nullptr;

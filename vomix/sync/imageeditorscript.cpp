@@ -86,6 +86,13 @@ QString ImageEditorScript::documentPath() const
 
 bool ImageEditorScript::open(const QString &pictureUrl)
 {
+    // without the template there is no script to hand over: leave no trace
+    QFile templateFile(templatePath());
+    if (!templateFile.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QString script = QString::fromUtf8(templateFile.readAll());
+    templateFile.close();
+
     QDir().mkpath(scriptFolder());
     QDir().mkpath(workFolder());
     const QString copy = copyPath(pictureUrl);
@@ -104,11 +111,6 @@ bool ImageEditorScript::open(const QString &pictureUrl)
     QFile::remove(copy);
     QFile::copy(m_picturePath, copy);
 
-    QFile templateFile(templatePath());
-    if (!templateFile.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QString script = QString::fromUtf8(templateFile.readAll());
-    templateFile.close();
     script.replace(QStringLiteral("#filename#"), scriptString(copy));
     script.replace(QStringLiteral("#psd#"), scriptString(document));
     QFile real(scriptPath());

@@ -33,6 +33,7 @@ public:
     // Fetches the picture into the cache when it is not there, copies it
     // into the work folder, writes "real.jsx" and opens it on the desktop.
     // False when no script was written (no template, script not writable).
+    // Without the template nothing is made, fetched or copied.
     bool open(const QString &pictureUrl);
     // The server address of the picture, when open() had to fetch it.
     QString downloadAddress() const { return m_downloadAddress; }

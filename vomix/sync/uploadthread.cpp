@@ -195,6 +195,7 @@ void UploadThread::run()
             deleteUploadRow(serverfile);
             removePending(serverfile);
             emit sChangeCount(pendingCount());
+            emit sUploadDone(serverfile);
             if (reply == QLatin1String("yes")) {
                 if (table == QLatin1String("goods"))
                     emit sAddSuccess(filename);

@@ -48,6 +48,8 @@ signals:
     void sChangeImage(int value);
     void sDownloadProcess(qint64 done, qint64 total, QString serverfile);
     void sUploadOver();
+    // A task's file is stored and the server accepted its command.
+    void sUploadDone(QString serverfile);
 
 protected:
     void run() override;

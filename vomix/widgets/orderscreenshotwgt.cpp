@@ -1,5 +1,6 @@
 #include "orderscreenshotwgt.h"
 
+#include "filefilter.h"
 #include "photomanager.h"
 #include "vpaths.h"
 
@@ -295,7 +296,9 @@ void OrderScreenShotWgt::savePixmap()
     const QPixmap picture(temporary);
     QFile::remove(temporary);
     const QString fileName = QFileDialog::getSaveFileName(nullptr, QStringLiteral("save"), QDir::currentPath(),
-                                                          QStringLiteral("Images (*.jpg *.png *.bmp)"));
+                                                          FileFilter::of(QStringLiteral("Images"),
+                                                                         {QStringLiteral("*.jpg"), QStringLiteral("*.png"),
+                                                                          QStringLiteral("*.bmp")}));
     if (!fileName.isEmpty())
         picture.save(fileName, nullptr, 100);
 }

@@ -38,6 +38,15 @@ QString writePicture(const QString &path, int width, int height, const QColor &c
     return image.save(path) ? path : QString();
 }
 
+// A copy made by saveScaledImage: `name` in a folder of its own right inside
+// the temporary folder.
+bool isCopyOf(const QString &path, const QString &name)
+{
+    const QFileInfo info(path);
+    const QString folder = QDir::cleanPath(tempCacheFolder());
+    return info.fileName() == name && QFileInfo(info.path()).path() == folder && info.path() != folder;
+}
+
 } // namespace
 
 class TestPublicFunc : public QObject
@@ -218,16 +227,32 @@ private slots:
         QString path = writePicture(pickFolder() + QStringLiteral("/small.png"), 10, 10);
         const QString original = path;
         QVERIFY(PublicFunc::saveScaledImage(path));
-        QCOMPARE(path, tempCacheFolder() + QStringLiteral("small.png"));
+        QVERIFY2(isCopyOf(path, QStringLiteral("small.png")), qPrintable(path));
         QVERIFY(QFile::exists(path));
         QVERIFY(QFile::exists(original));
         QCOMPARE(QImageReader(path).size(), QSize(10, 10));
         QCOMPARE(Fendal::VSetting().value(QStringLiteral("last_location")).toString(), pickFolder());
+    }
 
-        // An older copy of the same name is replaced.
-        QString again = writePicture(pickFolder() + QStringLiteral("/small.png"), 12, 12);
-        QVERIFY(PublicFunc::saveScaledImage(again));
-        QCOMPARE(QImageReader(again).size(), QSize(12, 12));
+    // Two chosen pictures of one name from different folders: each keeps
+    // its own copy, under its own name.
+    void saveScaledImageKeepsPicturesOfOneNameApart()
+    {
+        const QString otherFolder = pickFolder() + QStringLiteral("/other");
+        QVERIFY(QDir().mkpath(otherFolder));
+        QString first = writePicture(pickFolder() + QStringLiteral("/door.png"), 10, 10, Qt::red);
+        QString second = writePicture(otherFolder + QStringLiteral("/door.png"), 12, 12, Qt::blue);
+        QVERIFY(PublicFunc::saveScaledImage(first));
+        QVERIFY(PublicFunc::saveScaledImage(second));
+        QVERIFY(first != second);
+        QVERIFY2(isCopyOf(first, QStringLiteral("door.png")), qPrintable(first));
+        QVERIFY2(isCopyOf(second, QStringLiteral("door.png")), qPrintable(second));
+        const QImage one(first);
+        const QImage two(second);
+        QCOMPARE(one.size(), QSize(10, 10));
+        QCOMPARE(one.pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(two.size(), QSize(12, 12));
+        QCOMPARE(two.pixelColor(5, 5), QColor(Qt::blue));
     }
 
     void saveScaledImageShrinksLargeCopies_data()
@@ -253,7 +278,8 @@ private slots:
     {
         QString missing = pickFolder() + QStringLiteral("/missing.png");
         QVERIFY(!PublicFunc::saveScaledImage(missing));
-        QCOMPARE(missing, tempCacheFolder() + QStringLiteral("missing.png"));
+        QVERIFY2(isCopyOf(missing, QStringLiteral("missing.png")), qPrintable(missing));
+        QVERIFY(!QFile::exists(missing));
 
         // The shrunk copy cannot be written in a format nobody knows.
         QString odd = pickFolder() + QStringLiteral("/wide.unknownformat");
@@ -265,17 +291,19 @@ private slots:
 
     void saveScaledImageOfACopyKeepsIt()
     {
-        QString path = writePicture(tempCacheFolder() + QStringLiteral("already.png"), 8, 8);
+        const QString chosen = writePicture(tempCacheFolder() + QStringLiteral("already.png"), 8, 8);
+        QString path = chosen;
         QVERIFY(PublicFunc::saveScaledImage(path));
-        QCOMPARE(path, tempCacheFolder() + QStringLiteral("already.png"));
+        QVERIFY2(isCopyOf(path, QStringLiteral("already.png")), qPrintable(path));
         QCOMPARE(QImageReader(path).size(), QSize(8, 8));
+        QCOMPARE(QImageReader(chosen).size(), QSize(8, 8));
     }
 
     void prepareCoverImageCopiesButSaysNo()
     {
         QString path = writePicture(pickFolder() + QStringLiteral("/cover.png"), 10, 10);
         QVERIFY(!PublicFunc::prepareCoverImage(path));
-        QCOMPARE(path, tempCacheFolder() + QStringLiteral("cover.png"));
+        QVERIFY2(isCopyOf(path, QStringLiteral("cover.png")), qPrintable(path));
         QVERIFY(QFile::exists(path));
     }
 

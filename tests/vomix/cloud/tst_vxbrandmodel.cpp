@@ -5,6 +5,7 @@
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "testpictures.h"
+#include "usernotice.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxbrandmodel.h"
@@ -62,7 +63,7 @@ private slots:
         PublicFunc::setAllClients(QVariantMap());
         VSetting settings;
         for (const char *key : {"loginLogo", "loginLogoFileUrl", "loginImageFileUrl", "loginState", "mainLogo",
-                                "mainLogoFileUrl", "mainImageFileUrl", "mainState"})
+                                "mainLogoFileUrl", "mainImage", "mainImageFileUrl", "mainState"})
             settings.setValue(QString::fromLatin1(key), QStringLiteral("before"));
     }
 
@@ -137,13 +138,15 @@ private slots:
         const FakeMakerService::Request setDefault = m_service.lastRequest(QStringLiteral("update_default_state"));
         QCOMPARE(setDefault.queryValue(QStringLiteral("brand")), QStringLiteral("甲"));
         QCOMPARE(setDefault.queryValue(QStringLiteral("default")), QStringLiteral("1"));
+        // the readers find the cached files from the addresses
         VSetting settings;
-        QCOMPARE(settings.text(QStringLiteral("loginLogoFileUrl")), first->data(259).toString());
+        QCOMPARE(settings.text(QStringLiteral("loginLogoFileUrl")), QStringLiteral("pics/l0.png"));
         QCOMPARE(settings.text(QStringLiteral("loginLogo")), QString());
-        QCOMPARE(settings.text(QStringLiteral("loginImageFileUrl")), first->data(257).toString());
+        QCOMPARE(settings.text(QStringLiteral("loginImageFileUrl")), QStringLiteral("pics/l1.png"));
         QCOMPARE(settings.text(QStringLiteral("mainLogo")), QStringLiteral("甲牌"));
         QCOMPARE(settings.text(QStringLiteral("mainLogoFileUrl")), QString());
-        QCOMPARE(settings.text(QStringLiteral("mainImageFileUrl")), first->data(262).toString());
+        QCOMPARE(settings.text(QStringLiteral("mainImageFileUrl")), QStringLiteral("pics/l3.png"));
+        QCOMPARE(settings.text(QStringLiteral("mainImage")), QStringLiteral("14"));
         QCOMPARE(second->data(274).toString(), QStringLiteral("0"));
     }
 
@@ -208,26 +211,73 @@ private slots:
         QCOMPARE(add.queryValue("addBrandName"), QStringLiteral("新&牌"));
     }
 
-    void refusedInsertDropsTheRow_data()
+    void refusedInsertAddsNothing_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("empty, as after a time-out") << QByteArray();
-        QTest::newRow("no") << QByteArray("no");
-        QTest::newRow("not a number") << QByteArray("<b>error</b>");
+        QTest::addColumn<int>("failingType");
+        QTest::newRow("empty, as after a time-out") << QByteArray() << 0;
+        QTest::newRow("no") << QByteArray("no") << 0;
+        QTest::newRow("not a number") << QByteArray("<b>error</b>") << 0;
+        QTest::newRow("no for the third picture") << QByteArray("no") << 2;
     }
 
-    void refusedInsertDropsTheRow()
+    // A brand whose records could not all be made is neither listed nor
+    // announced.
+    void refusedInsertAddsNothing()
     {
         QFETCH(QByteArray, answer);
+        QFETCH(int, failingType);
         VSetting().setValue(QStringLiteral("brand"), QStringLiteral("甲"));
-        m_service.onCommand(QStringLiteral("insert_login_photo"), FakeMakerService::text(answer));
+        std::atomic<int> inserts{0};
+        m_service.onRequest([&](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (request.command() != QLatin1String("insert_login_photo"))
+                return false;
+            const int type = inserts++;
+            reply = FakeMakerService::text(type == failingType ? answer : QByteArray::number(201 + type));
+            return true;
+        });
         VXBrandModel model;
-        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QVERIFY(!model.addBrand(QStringLiteral("新")));
         QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(removed.count(), 1);
-        for (const FakeMakerService::Request &request : m_service.requests())
-            QVERIFY2(request.command() != QLatin1String("change_login_photo"), qPrintable(request.rawTarget));
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("甲"));
+        QCOMPARE(m_service.requestCount(QStringLiteral("insert_login_photo")), failingType + 1);
+        QCOMPARE(m_service.requestCount(QStringLiteral("change_login_photo")), failingType);
+        // what would have gone out before has arrived by the markers
+        for (const char *name : {"friend-dolmu", "defalut"})
+            QVERIFY(m_service.roundTrip(VNetwork::getInstance(QString::fromLatin1(name))));
+        QCOMPARE(m_service.requestCount(QStringLiteral("set_brand")), 0);
+        QCOMPARE(m_service.requestCount(QStringLiteral("add_brand")), 0);
+    }
+
+    void addBrandRefusesNamesThatSplitTheList_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("empty") << QString() << QStringLiteral("品牌不能为空");
+        QTest::newRow("spaces only") << QStringLiteral("  ") << QStringLiteral("品牌不能为空");
+        QTest::newRow("comma") << QStringLiteral("新,牌") << QStringLiteral("品牌不能包含\",\"");
+        QTest::newRow("comma at the end") << QStringLiteral("新牌,") << QStringLiteral("品牌不能包含\",\"");
+    }
+
+    void addBrandRefusesNamesThatSplitTheList()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, notice);
+        VSetting().setValue(QStringLiteral("brand"), QStringLiteral("甲"));
+        QStringList notices;
+        UserNotice::setHandler([&notices](UserNotice::Style, const QString &, const QString &text) { notices << text; });
+        VXBrandModel model;
+        const bool added = model.addBrand(name);
+        UserNotice::setHandler(nullptr);
+        QVERIFY(!added);
+        QCOMPARE(notices, QStringList{notice});
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("甲"));
+        for (const char *endpoint : {"card", "friend-dolmu", "defalut"})
+            QVERIFY(m_service.roundTrip(VNetwork::getInstance(QString::fromLatin1(endpoint))));
+        QCOMPARE(m_service.requestCount(), 0);
     }
 
     void renameRewritesTheList_data()

@@ -32,20 +32,24 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vxbrandmodel.h"
 #include "vxbrandsettingview.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QTextEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QThread>
 #include <QStyle>
@@ -127,6 +131,7 @@ private slots:
     void settingsWindowOpensOnce_data();
     void settingsWindowOpensOnce();
     void settingsNewsReachTheWindow();
+    void newDefaultBrandShowsAtOnce();
     void accountFormFromTheStoredAccount();
     void musicAtStart_data();
     void musicAtStart();
@@ -195,7 +200,7 @@ void TestMainWindow::init()
 
     Fendal::VSetting settings;
     for (const QString &key : {"modulForbid", "tobrin_order_enable", "isPlayWhenRun", "mainLogo", "mainLogoFileUrl",
-                               "mainImage", "mainImageFileUrl", "mainState", "micro", "video"})
+                               "mainImage", "mainImageFileUrl", "mainState", "micro", "video", "brand"})
         settings.remove(key);
     settings.setValue("session_id", "s3ss10n");
     settings.setValue("uid", "u 7&x");
@@ -1131,6 +1136,68 @@ void TestMainWindow::settingsNewsReachTheWindow()
     QTest::mouseClick(settings->findChild<Button *>("btnBack"), Qt::LeftButton);
     QVERIFY(!settings->isVisible());
     QTRY_VERIFY(!m_service->lastRequest("load_all_client").path.isEmpty());
+}
+
+void TestMainWindow::newDefaultBrandShowsAtOnce()
+{
+    // 甲, the default, has a text logo and no background; 乙 a picture logo
+    // (red) and a background of two halves (blue, green)
+    const QByteArray records = R"([
+      {"brand":"甲","type":"2","id":"13","file_url":"''","logo_txt":"甲牌","display_state":"0","is_default":"1"},
+      {"brand":"甲","type":"3","id":"14","file_url":"''","display_state":"0","is_default":"1"},
+      {"brand":"乙","type":"2","id":"22","file_url":"pics/b2.png","logo_txt":"","display_state":"0","is_default":"0"},
+      {"brand":"乙","type":"3","id":"23","file_url":"pics/b3.png","display_state":"2","is_default":"0"}
+    ])";
+    const auto encoded = [](const QImage &image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    QImage logo(400, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QImage back(20, 10, QImage::Format_RGB32);
+    back.fill(Qt::blue);
+    QPainter(&back).fillRect(10, 0, 10, 10, Qt::green);
+    for (const char *url : {"pics/b2.png", "pics/b3.png"})
+        QFile::remove(PhotoManager::cachePathForUrl(url));
+    m_service->onCommand("load_login_photo", FakeMakerService::json(records));
+    m_service->onPath("/card/pics/b2.png", FakeMakerService::text(encoded(logo)));
+    m_service->onPath("/card/pics/b3.png", FakeMakerService::text(encoded(back)));
+    m_service->onCommand("update_default_state", FakeMakerService::yes());
+    Fendal::VSetting settings;
+    settings.setValue("brand", "甲,乙");
+    settings.setValue("mainLogo", "甲牌");
+
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.refreshBranding();
+    QCOMPARE(window.logo()->text(), QString("甲牌"));
+    window.systemClicked();
+    auto *page = window.findChild<SetLogoDlg *>()->brandPage();
+    auto *list = page->findChild<QListView *>("listView_brand");
+    auto *brands = qobject_cast<VXBrandModel *>(list->model());
+    QVERIFY(brands);
+    QSignalSpy fetched(brands, &VXBrandModel::downloadBrandImageFinished);
+    QTRY_COMPARE_WITH_TIMEOUT(fetched.count(), 2, 20000);
+
+    const QModelIndex second = brands->index(1, 0);
+    QCOMPARE(second.data().toString(), QString("乙"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
+    QTest::mouseClick(page->findChild<QPushButton *>("btn_setDefault"), Qt::LeftButton);
+    QCOMPARE(m_service->lastRequest("update_default_state").queryValue("brand"), QString("乙"));
+
+    // no new sign-in needed: 乙's logo and background are on show
+    const QPixmap shown = window.logo()->pixmap(Qt::ReturnByValue);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(QColor(shown.toImage().pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::red));
+    const QImage painted =
+            window.findChild<QWidget *>("widget")->palette().brush(QPalette::Window).texture().toImage();
+    QCOMPARE(painted.size(), window.size());
+    QCOMPARE(QColor(painted.pixel(2, 2)), QColor(Qt::blue));
+    QCOMPARE(QColor(painted.pixel(painted.width() - 3, 2)), QColor(Qt::green));
 }
 
 void TestMainWindow::accountFormFromTheStoredAccount()

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "clientadd.h"
 #include "dialoganswerer.h"
+#include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "localschema.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -51,6 +53,10 @@ private slots:
     void secondPressSendsNothing();
     void saveButtonComesBack_data();
     void saveButtonComesBack();
+    void editionRows_data();
+    void editionRows();
+    void areaOfTheContacts_data();
+    void areaOfTheContacts();
 
 private:
     ClientAdd *makeForm(const QByteArray &users = "[]");
@@ -98,6 +104,8 @@ void TestClientAdd::init()
 
 void TestClientAdd::cleanup()
 {
+    for (int position : {13, 20})
+        EditionConfig::instance()->setFlag(position, false);
     UploadThread::getInstance()->cancelAll();
     UploadThread::getInstance()->wait();
 }
@@ -452,6 +460,105 @@ void TestClientAdd::saveButtonComesBack()
     QTest::mouseClick(save, Qt::LeftButton);
     QTRY_COMPARE(added.count(), 1);
     QCOMPARE(requestsFor("add_new_client").size(), tried + 1);
+}
+
+void TestClientAdd::editionRows_data()
+{
+    QTest::addColumn<bool>("showrooms");   // edition switch 13
+    QTest::addColumn<bool>("permissions"); // edition switch 20
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("3D showrooms") << true << false;
+    QTest::newRow("folder permissions") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+// The showroom rows and the permission row follow the edition the form is
+// made in; the area row is left to the management window.
+void TestClientAdd::editionRows()
+{
+    QFETCH(bool, showrooms);
+    QFETCH(bool, permissions);
+    EditionConfig::instance()->setFlag(13, showrooms);
+    EditionConfig::instance()->setFlag(20, permissions);
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->prepareAdd();
+    form->set3dShows({{"3", "展厅A"}});
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.data()));
+    QCOMPARE(form->findChild<QWidget *>("t_d_Title")->isVisible(), showrooms);
+    QCOMPARE(form->findChild<QWidget *>("t_d_widget")->isVisible(), showrooms);
+    QCOMPARE(form->showBoxes().first()->isVisible(), showrooms);
+    QCOMPARE(form->findChild<QWidget *>("widget_permission")->isVisible(), permissions);
+    QCOMPARE(form->findChild<QPushButton *>("btn_assignPermission")->isVisible(), permissions);
+    QVERIFY(form->findChild<QWidget *>("widget_7")->isVisible());
+    form->hideContacts();
+    QVERIFY(!form->findChild<QWidget *>("widget_7")->isVisible());
+}
+
+void TestClientAdd::areaOfTheContacts_data()
+{
+    QTest::addColumn<QString>("areaId");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a listed area") << "2" << "华东";
+    QTest::newRow("an area no longer listed") << "99" << "";
+    QTest::newRow("no area") << "" << "";
+}
+
+// The area box lists the contacts in the order of their ids as text, opens
+// on the dealer's area and saves the area chosen.
+void TestClientAdd::areaOfTheContacts()
+{
+    QFETCH(QString, areaId);
+    QFETCH(QString, shown);
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json(R"([{"client_id":"9","coefficient":"2.1"}])"));
+    m_service->onCommand("add_new_client", FakeMakerService::text("9"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->setContacts({{"2", QVariantMap{{"area", "华东"}, {"qq", "1001"}}},
+                       {"10", QVariantMap{{"area", "华南"}, {"qq", "1002"}}},
+                       {"7", QVariantMap{{"area", "华北"}, {"qq", "1003"}}}});
+    auto *areas = form->findChild<QComboBox *>("cbArea");
+    QStringList texts;
+    QStringList ids;
+    for (int i = 0; i < areas->count(); ++i) {
+        texts << areas->itemText(i);
+        ids << areas->itemData(i).toString();
+    }
+    QCOMPARE(texts, QStringList({"华南", "华东", "华北"}));
+    QCOMPARE(ids, QStringList({"10", "2", "7"}));
+
+    form->modifying = 1;
+    form->row = 2;
+    form->setClient({{"id", "9"}, {"name", "东门店"}, {"phone", "13800000009"}, {"password", "pw123456"},
+                     {"city", "杭州"}, {"city_remark", "北仑"}, {"brand", "南山"}, {"address", "中山路1号"},
+                     {"contact_phone", "0574-1234"}, {"libs", "B"}, {"albums", ""}, {"area_id", areaId}});
+    form->show();
+    QCOMPARE(areas->currentText(), shown);
+    QCOMPARE(areas->currentIndex() >= 0, !shown.isEmpty());
+    const QString sentArea = shown.isEmpty() ? QString() : areaId;
+
+    qRegisterMetaType<VXClient>();
+    QSignalSpy saved(form.data(), &ClientAdd::infoSaved);
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().at(0).toInt(), 2);
+    QCOMPARE(saved.first().at(1).value<VXClient>().m_areaId, sentArea);
+
+    const QList<FakeMakerService::Request> saves = requestsFor("add_new_client");
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(saves.first().path, QString("/friend-dolmu"));
+    QList<QPair<QString, QString>> sent;
+    for (const auto &item : saves.first().query.queryItems(QUrl::FullyDecoded)) {
+        if (!item.first.isEmpty())
+            sent << item;
+    }
+    const QList<QPair<QString, QString>> expected = {
+            {"cmd", "add_new_client"}, {"id", "9"},          {"name", "东门店"},
+            {"phone", "13800000009"},  {"password", "pw123456"}, {"city", "杭州"},
+            {"city_remark", "北仑"},   {"f_id", "77"},       {"brand", "南山"},
+            {"address", "中山路1号"},  {"contact_phone", "0574-1234"}, {"libs", "B"},
+            {"albums", ""},            {"area_id", sentArea}};
+    QCOMPARE(sent, expected);
 }
 
 VOMIX_TEST_MAIN(TestClientAdd)

@@ -6,6 +6,7 @@
 #include "clientitem.h"
 #include "clientmanagewidget.h"
 #include "dialoganswerer.h"
+#include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "libselect.h"
 #include "localschema.h"
@@ -18,6 +19,7 @@
 #include "vsetting.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +68,8 @@ private slots:
     void answerLandsOnItsDealer();
     void albumsSavedForTheirDealer();
     void heldSaveOutlivesAddPress();
+    void contactEditionGivesTheFormItsAreas_data();
+    void contactEditionGivesTheFormItsAreas();
     void waitForDealerListEnds();
 
 private:
@@ -74,6 +78,8 @@ private:
     int rowOf(const QString &name) const;
     void clickCell(int row, int col);
     QList<FakeMakerService::Request> requestsFor(const QString &command) const;
+    // The dealer with this id in the shared list; empty when it is not there.
+    static QVariantMap sharedDealer(const QString &id);
 
     FakeMakerService *m_service = nullptr;
     ClientManageWidget *m_window = nullptr;
@@ -161,6 +167,15 @@ QList<FakeMakerService::Request> TestClientManageWidget::requestsFor(const QStri
     return found;
 }
 
+QVariantMap TestClientManageWidget::sharedDealer(const QString &id)
+{
+    for (const QVariant &client : PublicFunc::allClients().value("clients").toList()) {
+        if (client.toMap().value("id").toString() == id)
+            return client.toMap();
+    }
+    return QVariantMap();
+}
+
 void TestClientManageWidget::listsBrandsInPinyinOrderWithQuota()
 {
     QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌0个"));
@@ -220,11 +235,11 @@ void TestClientManageWidget::heldDealerListFillsOnRelease()
     QCOMPARE(m_window->table()->rowCount(), 0);
     // several polls go by and the table stays empty
     QSignalSpy timedOut(m_window, &ClientManageWidget::sClientListTimedOut);
-    QTimer marker;
-    marker.setSingleShot(true);
-    QSignalSpy markerSpy(&marker, &QTimer::timeout);
-    marker.start(400);
-    QVERIFY(markerSpy.wait(10000));
+    auto *wait = m_window->findChild<QTimer *>("clientListWait");
+    QVERIFY(wait);
+    QTRY_VERIFY(wait->isActive());
+    QSignalSpy polls(wait, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(polls.count() >= 3, 10000);
     QCOMPARE(m_window->table()->rowCount(), 0);
     QVERIFY(m_service->releaseAll() == 1);
     QTRY_COMPARE(m_window->table()->rowCount(), 4);
@@ -342,10 +357,9 @@ void TestClientManageWidget::librariesThroughLibSelect()
     QCOMPARE(sent.first().queryValue("right"), QString("0,0"));
     QCOMPARE(m_window->table()->item(row, ClientManageWidget::ColLibs)->text(), QString("A,B"));
     QCOMPARE(m_window->table()->item(row, 0)->data(Qt::UserRole).toMap().value("libs").toString(), QString("A,B"));
-    for (const QVariant &client : PublicFunc::allClients().value("clients").toList()) {
-        if (client.toMap().value("id").toString() == "11")
-            QCOMPARE(client.toMap().value("libs").toString(), QString("A,B"));
-    }
+    const QVariantMap shared = sharedDealer("11");
+    QVERIFY(!shared.isEmpty());
+    QCOMPARE(shared.value("libs").toString(), QString("A,B"));
 }
 
 void TestClientManageWidget::albumsThroughAlbumSelect()
@@ -367,10 +381,9 @@ void TestClientManageWidget::albumsThroughAlbumSelect()
     QCOMPARE(sent.first().queryValue("id"), QString("12"));
     QCOMPARE(m_window->table()->item(row, ClientManageWidget::ColAlbums)->text(), QString("夏,秋"));
     QVERIFY(!chooser->isVisible());
-    for (const QVariant &client : PublicFunc::allClients().value("clients").toList()) {
-        if (client.toMap().value("id").toString() == "12")
-            QCOMPARE(client.toMap().value("albums").toString(), QString("夏,秋"));
-    }
+    const QVariantMap shared = sharedDealer("12");
+    QVERIFY(!shared.isEmpty());
+    QCOMPARE(shared.value("albums").toString(), QString("夏,秋"));
 }
 
 void TestClientManageWidget::answerLandsOnItsDealer_data()
@@ -439,10 +452,9 @@ void TestClientManageWidget::answerLandsOnItsDealer()
         const QString name = m_window->table()->item(row, ClientManageWidget::ColName)->text();
         QCOMPARE(m_window->table()->item(row, col)->text(), name == dealer ? shown : before.value(name));
     }
-    for (const QVariant &client : PublicFunc::allClients().value("clients").toList()) {
-        if (client.toMap().value("id").toString() == ids.value(dealer))
-            QCOMPARE(client.toMap().value(key).toString(), value);
-    }
+    const QVariantMap shared = sharedDealer(ids.value(dealer));
+    QVERIFY(!shared.isEmpty());
+    QCOMPARE(shared.value(key).toString(), value);
     // a refill now shows the change on the dealer's own row
     m_window->searchBox()->setText(dealer);
     QCOMPARE(column(ClientManageWidget::ColName), QStringList({dealer}));
@@ -478,6 +490,7 @@ void TestClientManageWidget::albumsSavedForTheirDealer()
     QMap<QString, QString> shared;
     for (const QVariant &client : PublicFunc::allClients().value("clients").toList())
         shared.insert(client.toMap().value("id").toString(), client.toMap().value("albums").toString());
+    QVERIFY(shared.contains("12") && shared.contains("11"));
     QCOMPARE(shared.value("12"), QString("夏,秋"));
     QCOMPARE(shared.value("11"), QString("春,NULL_SYMBOL"));
 
@@ -564,6 +577,54 @@ void TestClientManageWidget::quotaStopsAdding()
     QCOMPARE(answers.pending(), 0);
     QVERIFY(answers.lastSeen().texts.contains("您最多可以分配4个经销商！"));
     QVERIFY(!m_window->clientForm()->isVisible());
+}
+
+void TestClientManageWidget::contactEditionGivesTheFormItsAreas_data()
+{
+    QTest::addColumn<bool>("contacts");
+    QTest::newRow("edition with contacts") << true;
+    QTest::newRow("edition without") << false;
+}
+
+// The contact edition (switch 30) reads the contact list once, as the
+// window is made, and gives the dealer form its areas; any other edition
+// asks for nothing and the form has no area row.
+void TestClientManageWidget::contactEditionGivesTheFormItsAreas()
+{
+    QFETCH(bool, contacts);
+    EditionConfig::instance()->setFlag(30, contacts);
+    // a later entry of the same id replaces the earlier one
+    m_service->onCommand("getContactQQ", FakeMakerService::json(R"([{"id":"2","area":"华东","qq":"1001"},
+        {"id":"10","area":"华南","qq":"1002"},{"id":"2","area":"华东二区","qq":"1003"}])"));
+    delete m_window;
+    m_window = new ClientManageWidget;
+    EditionConfig::instance()->setFlag(30, false);
+    m_window->show();
+    m_window->initBrandButtons();
+    QTRY_COMPARE(m_window->table()->rowCount(), 4);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    const QList<FakeMakerService::Request> asked = requestsFor("getContactQQ");
+    QCOMPARE(asked.size(), contacts ? 1 : 0);
+    if (contacts)
+        QCOMPARE(asked.first().path, QString("/defalut"));
+
+    ClientAdd *form = m_window->clientForm();
+    QVERIFY(form);
+    auto *areas = form->findChild<QComboBox *>("cbArea");
+    QStringList texts;
+    QStringList ids;
+    for (int i = 0; i < areas->count(); ++i) {
+        texts << areas->itemText(i);
+        ids << areas->itemData(i).toString();
+    }
+    QCOMPARE(texts, contacts ? QStringList({"华南", "华东二区"}) : QStringList());
+    QCOMPARE(ids, contacts ? QStringList({"10", "2"}) : QStringList());
+
+    // the form opened for a new dealer shows the area row in that edition only
+    m_service->onCommand("get_client3d_show", FakeMakerService::text(""));
+    QTest::mouseClick(m_window->addButton(), Qt::LeftButton);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->findChild<QWidget *>("widget_7")->isVisible(), contacts);
 }
 
 void TestClientManageWidget::waitForDealerListEnds()

@@ -195,8 +195,11 @@ void TestBackSetDlg::chosenFileIsShrunkAndReportedAsNew()
     QTRY_VERIFY(dialog.isNew());
     QCOMPARE(answerer.lastSeen().title, QString("选择图片"));
 
-    const QString copy = QDir(PhotoManager::tempFolder()).filePath("wide.jpg");
-    QCOMPARE(QFileInfo(dialog.fileName()).absoluteFilePath(), QFileInfo(copy).absoluteFilePath());
+    // the shrunk copy keeps its name, in a folder of its own in the temporary folder
+    const QString copy = dialog.fileName();
+    QCOMPARE(QFileInfo(copy).fileName(), QString("wide.jpg"));
+    QCOMPARE(QFileInfo(QFileInfo(copy).absolutePath()).absolutePath(),
+             QFileInfo(PhotoManager::tempFolder()).absoluteFilePath());
     QCOMPARE(QImage(copy).size(), QSize(3000, 2000));
     QCOMPARE(QImage(big).size(), QSize(6000, 4000)); // the chosen file itself stays as it was
     QCOMPARE(dialog.findChild<QComboBox *>("cbxState")->currentIndex(), 2);

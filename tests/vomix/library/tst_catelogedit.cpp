@@ -2,9 +2,11 @@
 
 #include "button.h"
 #include "catelog.h"
+#include "coloradddlg.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
+#include "materiallibrarywindow.h"
 #include "popupanswerer.h"
 #include "publicfunc.h"
 #include "vdatabase.h"
@@ -63,6 +65,8 @@ private slots:
     void addAnsweredWhileAnEditWaits();
     void editAfterAReloadUnderTheDialog_data();
     void editAfterAReloadUnderTheDialog();
+    void menuOnlyWhereCategoriesAreEdited_data();
+    void menuOnlyWhereCategoriesAreEdited();
 
 private:
     static void exec(const QString &statement);
@@ -259,6 +263,7 @@ void TestCatelogEdit::addSubUnderSubLandsUnderRoot()
     addCategory(2, "A1", 2, 1);
     addCategory(3, "B", 4, 0);
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -296,6 +301,7 @@ void TestCatelogEdit::rename()
     // a name that merely contains the old one is left alone
     addCategory(3, "BB", 3, 0);
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -339,6 +345,7 @@ void TestCatelogEdit::deleteRootWithChildren()
     addCategory(6, "A2", 4, 4);
     exec("INSERT INTO product(id, cid, name) VALUES(40, 4, 'p4'), (50, 5, 'p5'), (60, 6, 'p6'), (10, 1, 'p1')");
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -403,6 +410,7 @@ void TestCatelogEdit::moveSecondRootUp()
     addCategory(22, "B2", 7, 2);
     addCategory(3, "C", 8, 0);
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -461,6 +469,7 @@ void TestCatelogEdit::moveToOtherLibrary()
     addCategory(2, "B", 2, 0);
     addCategory(21, "B1", 3, 2);
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -483,6 +492,7 @@ void TestCatelogEdit::shareWithOtherLibrary()
     m_service->onCommand("share_product_lib", FakeMakerService::yes());
     addCategory(1, "A", 1, 0, 7, "8");
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -511,6 +521,7 @@ void TestCatelogEdit::subCategoryMenuOffersItsMoves()
     addCategory(12, "A2", 3, 1);
     addCategory(2, "B", 4, 0);
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -538,6 +549,7 @@ void TestCatelogEdit::bindEmitsTheId()
 {
     exec("INSERT INTO room_catelog(id, lid, name, priority, f_id) VALUES(4, 7, 'Hall', 1, 0), (5, 7, 'Bath', 2, 0)");
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("room");
     tree.setLibraryId("7");
     tree.refresh();
@@ -556,6 +568,7 @@ void TestCatelogEdit::materialMarksFlip()
     exec("DELETE FROM bom_catelog");
     exec("INSERT INTO bom_catelog(id, lid, name, priority, f_id, is_under, is_replace) VALUES(4, 7, '门板', 1, 0, 0, 1)");
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("bom");
     tree.setLibraryId("7");
     tree.refresh();
@@ -584,6 +597,7 @@ void TestCatelogEdit::deletingTheLastCategory()
     m_service->onCommand("run_del_record", FakeMakerService::yes());
     addCategory(1, "A", 1, 0);
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -605,6 +619,7 @@ void TestCatelogEdit::localOnlyAddWritesTheRowItself()
 {
     exec("INSERT INTO room_catelog(id, lid, name, priority, f_id) VALUES(4, 7, 'Hall', 3, 0)");
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("room");
     tree.setLibraryId("7");
     tree.setLocalMode(true);
@@ -657,6 +672,7 @@ void TestCatelogEdit::addAnsweredWhileAnEditWaits()
     addCategory(1, "A", 1, 0);
     addCategory(2, "B", 2, 0);
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -720,6 +736,7 @@ void TestCatelogEdit::editAfterAReloadUnderTheDialog()
     addCategory(1, "A", 1, 0);
     addCategory(2, "B", 2, 0);
     Catelog tree;
+    tree.setEditMenuEnabled(true);
     tree.setType("product");
     tree.setLibraryId("7");
     tree.refresh();
@@ -749,6 +766,61 @@ void TestCatelogEdit::editAfterAReloadUnderTheDialog()
         QTRY_COMPARE(captions(tree), (QStringList{"A0", "A", "B", "B1"}));
     else
         QTRY_COMPARE(scalar("SELECT share_ids FROM product_catelog WHERE id = 2").toString(), QString("9"));
+}
+
+void TestCatelogEdit::menuOnlyWhereCategoriesAreEdited_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("plain tree") << "plain" << false;
+    QTest::newRow("colour picker") << "colour picker" << false;
+    QTest::newRow("tree turned to editing") << "editing" << true;
+    QTest::newRow("material library") << "material library" << true;
+}
+
+void TestCatelogEdit::menuOnlyWhereCategoriesAreEdited()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, menu);
+    exec("DELETE FROM bom_catelog");
+    exec("DELETE FROM color_catelog");
+    exec("INSERT INTO bom_catelog(id, lid, name, priority, f_id) VALUES(41, 7, 'Woods', 1, 0), (42, 7, 'Stone', 2, 0)");
+    exec("INSERT INTO color_catelog(id, lid, name, priority, f_id) VALUES(51, 7, 'Reds', 1, 0), (52, 7, 'Blues', 2, 0)");
+    addCategory(1, "A", 1, 0);
+    addCategory(2, "B", 2, 0);
+
+    QScopedPointer<QWidget> window;
+    Catelog *tree = nullptr;
+    if (screen == "material library") {
+        auto *library = new MaterialLibraryWindow;
+        window.reset(library);
+        tree = library->catalogue();
+    } else if (screen == "colour picker") {
+        auto *picker = new ColorAddDlg;
+        window.reset(picker);
+        tree = picker->catalogue();
+    } else {
+        tree = new Catelog;
+        window.reset(tree);
+        tree->setType("product");
+        tree->setLibraryId("7");
+        tree->setEditMenuEnabled(screen == "editing");
+    }
+    tree->refresh();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    QVERIFY(tree->allItems().size() >= 2);
+    Button *second = tree->allItems().at(1);
+    QVERIFY(second->isVisible());
+
+    QTest::mouseClick(second, Qt::RightButton);
+    auto *shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCOMPARE(shown != nullptr, menu);
+    if (shown) {
+        QCOMPARE(shown->parent(), tree);
+        shown->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
 }
 
 VOMIX_TEST_MAIN(TestCatelogEdit)

@@ -481,13 +481,16 @@ void TestColorEditing::eachDeleteKeepsItsOwnNames()
 void TestColorEditing::moveFollowsTheServer_data()
 {
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("yes") << QByteArray("yes");
-    QTest::newRow("no") << QByteArray("no");
+    QTest::addColumn<QList<int>>("chosen");
+    QTest::newRow("yes") << QByteArray("yes") << QList<int>{2, 0};
+    QTest::newRow("no") << QByteArray("no") << QList<int>{2, 0};
+    QTest::newRow("nothing chosen") << QByteArray("yes") << QList<int>{};
 }
 
 void TestColorEditing::moveFollowsTheServer()
 {
     QFETCH(QByteArray, answer);
+    QFETCH(QList<int>, chosen);
     const bool yes = answer == "yes";
     m_service->onCommand("change_color_catelog", FakeMakerService::text(answer));
     ColorView view;
@@ -497,9 +500,20 @@ void TestColorEditing::moveFollowsTheServer()
     SystemBuffer::instance()->store("4", "color", "page");
     QAction move("Other");
     connect(&move, &QAction::triggered, &view, &ColorView::moveCatelog);
-    select(view, {2, 0});
+    select(view, chosen);
     WarnAnswerer warn;
     move.trigger();
+    if (chosen.isEmpty()) {
+        // nothing to move: the server is not asked and nothing changes
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+        QCOMPARE(m_service->requestCount("change_color_catelog"), 0);
+        QVERIFY(warn.messages.isEmpty());
+        QCOMPARE(view.colorModel()->rowCount(), 3);
+        QCOMPARE(column("SELECT count(*) FROM color WHERE cid = 1"), QStringList{"3"});
+        QVERIFY(SystemBuffer::instance()->text("1", "color").isValid());
+        QVERIFY(SystemBuffer::instance()->text("4", "color").isValid());
+        return;
+    }
     const FakeMakerService::Request request = m_service->lastRequest("change_color_catelog");
     QCOMPARE(request.queryValue("ids"), QString("12,10"));
     QCOMPARE(request.queryValue("resetCid"), QString("4"));

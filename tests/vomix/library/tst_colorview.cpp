@@ -2,9 +2,11 @@
 
 #include "button.h"
 #include "catelog.h"
+#include "chooserlisting.h"
 #include "colorlibrary.h"
 #include "colormodel.h"
 #include "colorview.h"
+#include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
 #include "photomanager.h"
@@ -19,6 +21,7 @@
 #include "vsetting.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,11 +29,13 @@
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 
 // The colour-card library screen: loading a catalogue, the prices a user
@@ -56,6 +61,8 @@ private slots:
     void priceDialogGetsTheSelection();
     void priceListTouchesOnlyNamedCards();
     void hostWiresCataloguePricesAndSearch();
+    void choosersListThePictures_data();
+    void choosersListThePictures();
 
 private:
     static void exec(const QString &statement);
@@ -64,6 +71,7 @@ private:
     static QStandardItem *itemOf(ColorView &view, int id);
 
     FakeMakerService *m_service = nullptr;
+    QTemporaryDir m_files;
 };
 
 void TestColorView::initTestCase()
@@ -414,6 +422,47 @@ void TestColorView::hostWiresCataloguePricesAndSearch()
     QTRY_VERIFY(loading.size() >= 2 && view->isLoaded());
     QCOMPARE(view->catalogueId(), QString("4"));
     QCOMPARE(VomixTest::itemTexts(*view->colorModel()), QStringList{"Blue"});
+}
+
+// The picture choosers, as the user sees them in Qt's own chooser: a
+// folder with pictures and other files lists the pictures only.
+void TestColorView::choosersListThePictures_data()
+{
+    QTest::addColumn<QString>("chooser");
+    QTest::newRow("replace picture") << "changePic";
+    QTest::newRow("new cards") << "addFromComp";
+}
+
+void TestColorView::choosersListThePictures()
+{
+    QFETCH(QString, chooser);
+    for (const char *name : {"a.jpg", "b.png", "c.txt"}) {
+        QFile file(m_files.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(8, 8, Qt::red));
+    }
+    ColorView view;
+    load(view, "1");
+    select(view, {0});
+    view.setCurrentIndex(view.model()->index(0, 0));
+
+    QStringList listed;
+    QString filter;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        filter = files->selectedNameFilter();
+        files->setDirectory(m_files.path());
+        const QStringList expected{"a.jpg", "b.png"};
+        QTest::qWaitFor([&] { return VomixTest::chooserListing(files) == expected; }, 10000);
+        listed = VomixTest::chooserListing(files);
+        files->reject();
+    });
+    QMetaObject::invokeMethod(&view, chooser.toLatin1().constData());
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(listed, (QStringList{"a.jpg", "b.png"}));
+    QCOMPARE(filter, QString("格式 (*.jpg *.png)"));
 }
 
 VOMIX_TEST_MAIN(TestColorView)

@@ -62,7 +62,7 @@ private slots:
     void labelTexts();
     void labelAnswerTouchesTheItemsItWasFor();
     void priceDialogSavesTheSelection();
-    void priceListWritesEveryRow();
+    void priceListWritesListedRows();
     void batchGroupsByFamily_data();
     void batchGroupsByFamily();
     void groupedFamilyIsLeftOut();
@@ -581,18 +581,32 @@ void TestMaterialEditing::priceDialogSavesTheSelection()
     QCOMPARE(model->item(0)->data(MaterialView::UnitRole).toString(), QString("1"));
 }
 
-void TestMaterialEditing::priceListWritesEveryRow()
+// Only the materials the list names change; the others keep their price
+// and unit.
+void TestMaterialEditing::priceListWritesListedRows()
 {
     MaterialView view;
     load(view);
+    QStandardItemModel *model = view.materialModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->item(row)->setData("4", MaterialView::UnitRole);
+    QMap<QString, QString> before;
+    for (const QString &caption : {QString("Single b"), QString("Nines")}) {
+        before.insert(caption, model->item(rowOf(view, caption))->data(MaterialView::PriceRole).toString());
+        QVERIFY(!before.value(caption).isEmpty());
+    }
     QVariantMap prices;
     prices.insert("1", QVariantMap{{"price", "30"}, {"unit", "2"}});
+    prices.insert("3", QVariantMap{{"price", "12"}, {"unit", "1"}});
     view.doUpdatePrice(prices);
-    for (int row = 0; row < view.materialModel()->rowCount(); ++row) {
-        const QStandardItem *item = view.materialModel()->item(row);
-        const bool listed = item->text() == "Single a";
-        QCOMPARE(item->data(MaterialView::PriceRole).toString(), listed ? QString("30") : QString());
-        QCOMPARE(item->data(MaterialView::UnitRole).toString(), listed ? QString("2") : QString());
+    QCOMPARE(model->item(rowOf(view, "Single a"))->data(MaterialView::PriceRole).toString(), QString("30"));
+    QCOMPARE(model->item(rowOf(view, "Single a"))->data(MaterialView::UnitRole).toString(), QString("2"));
+    QCOMPARE(model->item(rowOf(view, "Single c"))->data(MaterialView::PriceRole).toString(), QString("12"));
+    QCOMPARE(model->item(rowOf(view, "Single c"))->data(MaterialView::UnitRole).toString(), QString("1"));
+    for (const QString &caption : {QString("Single b"), QString("Nines")}) {
+        const QStandardItem *item = model->item(rowOf(view, caption));
+        QCOMPARE(item->data(MaterialView::PriceRole).toString(), before.value(caption));
+        QCOMPARE(item->data(MaterialView::UnitRole).toString(), QString("4"));
     }
 }
 
@@ -610,19 +624,25 @@ void TestMaterialEditing::batchGroupsByFamily_data()
 {
     QTest::addColumn<QByteArray>("colourAnswer");
     QTest::addColumn<QByteArray>("nameAnswer");
-    QTest::newRow("yes") << QByteArray("yes") << QByteArray("yes");
-    QTest::newRow("colours refused") << QByteArray("no") << QByteArray("yes");
-    QTest::newRow("name refused") << QByteArray("yes") << QByteArray("no");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("yes") << QByteArray("yes") << QByteArray("yes") << QString();
+    QTest::newRow("colours refused") << QByteArray("no") << QByteArray("yes") << "批量设置失败:设置颜色";
+    QTest::newRow("name refused") << QByteArray("yes") << QByteArray("no") << "批量设置失败:设置组名 Nines";
 }
 
 void TestMaterialEditing::batchGroupsByFamily()
 {
     QFETCH(QByteArray, colourAnswer);
     QFETCH(QByteArray, nameAnswer);
+    QFETCH(QString, notice);
     const bool yes = colourAnswer == "yes" && nameAnswer == "yes";
     exec("DELETE FROM bom_relationship");
     m_service->onCommand("set_color_by_group", FakeMakerService::text(colourAnswer));
     m_service->onCommand("set_name_by_group", FakeMakerService::text(nameAnswer));
+    // what the server holds after taking the colours and not the name
+    m_service->onCommand("load_bom_relation_ex",
+                         FakeMakerService::json(R"([{"bids":",1,1,1,1,","color_id":"3,8","name":"Red","group_name":""},)"
+                                                R"({"bids":",91,92,93,91,","color_id":"3,8","name":"Red","group_name":""}])"));
     MaterialView view;
     load(view);
     const QVariantMap mapBefore = BomLogic::bomMap();
@@ -659,15 +679,34 @@ void TestMaterialEditing::batchGroupsByFamily()
         QVERIFY(!map.value("1").toMap().contains("group_name") || map.value("1").toMap().value("group_name") == "G");
         QCOMPARE(BomLogic::bomIdsByColour().value("8").toList(), (QVariantList{"1", "91", "92", "93"}));
         QCOMPARE(BomLogic::bomIdsByGroup().value("Nines").toList(), (QVariantList{"91", "92", "93"}));
+    } else if (colourAnswer == "yes") {
+        // the server kept the colours: they are read back and written here too
+        QCOMPARE(m_notices, QStringList{notice});
+        QTRY_COMPARE(rows("SELECT bids, color_id, color_id_ex, group_name FROM bom_relationship ORDER BY bids"),
+                     (QStringList{",1,1,1,1,|3|3,8|", ",91,92,93,91,|3|3,8|"}));
+        const FakeMakerService::Request read = m_service->lastRequest("load_bom_relation_ex");
+        QCOMPARE(read.path, QString("/label/index.php"));
+        QCOMPARE(read.queryValue("ids"), QString("1,91,92,93"));
+        QTRY_COMPARE(BomLogic::bomMap().value("93").toMap().value("color_id").toString(), QString("3,8"));
+        const QVariantMap map = BomLogic::bomMap();
+        for (const char *id : {"91", "92", "93"})
+            QCOMPARE(map.value(id).toMap().value("bids").toString(), QString(",91,92,93,91,"));
+        QCOMPARE(map.value("1").toMap().value("bids").toString(), QString(",1,1,1,1,"));
+        QCOMPARE(map.value("1").toMap().value("group_name").toString(), QString("G"));
+        QCOMPARE(BomLogic::bomIdsByColour().value("8").toList(), (QVariantList{"1", "91", "92", "93"}));
+        QCOMPARE(BomLogic::bomIdsByGroup().value("Nines").toList(), QVariantList{});
     } else {
-        QCOMPARE(m_notices, QStringList{"批量设置失败"});
+        // nothing was taken: nothing to read back, nothing changes
+        QCOMPARE(m_notices, QStringList{notice});
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("label")));
+        QCOMPARE(m_service->requestCount("load_bom_relation_ex"), 0);
         QCOMPARE(rows("SELECT bids FROM bom_relationship"), QStringList{});
         QCOMPARE(BomLogic::bomMap(), mapBefore);
         QCOMPARE(BomLogic::bomIdsByColour().value("8").toList(), QVariantList{});
     }
     // the list is read again after the batch
     QCOMPARE(done.first().at(0).toBool(), false);
-    QVERIFY(done.wait(10000));
+    QTRY_VERIFY(done.count() >= 2 && done.last().at(0).toBool());
 }
 
 void TestMaterialEditing::groupedFamilyIsLeftOut()

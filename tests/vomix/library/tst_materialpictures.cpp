@@ -4,6 +4,7 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
+#include "filehelpers.h"
 #include "imageeditorscript.h"
 #include "localschema.h"
 #include "materialdetaildlg.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -67,8 +69,10 @@ private slots:
     void cleanupTestCase();
     void init();
 
+    void changePicUploadsAndRecords_data();
     void changePicUploadsAndRecords();
     void changeFaceWritesTheThumbnailOnly();
+    void unstoredCopyChangesNothing();
     void cancelledChooserChangesNothing();
     void chooserStartsInsideTheDataFolder();
     void reloadAsksForSinglesOnly();
@@ -202,8 +206,22 @@ int TestMaterialPictures::count(const QString &command) const
     return found;
 }
 
+void TestMaterialPictures::changePicUploadsAndRecords_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("yes") << QByteArray("yes");
+    QTest::newRow("no") << QByteArray("no");
+}
+
+// The picture is cached and shown at once; the local row and the material
+// map name it only once it is stored and the server said yes.
 void TestMaterialPictures::changePicUploadsAndRecords()
 {
+    QFETCH(QByteArray, answer);
+    const bool yes = answer == "yes";
+    FakeMakerService::Reply held = FakeMakerService::text(answer);
+    held.held = true;
+    m_service->onCommand("change_bom_pic", held);
     const QString file = picture("oak.png", 400, 300, Qt::red);
     MaterialView view;
     load(view);
@@ -213,17 +231,14 @@ void TestMaterialPictures::changePicUploadsAndRecords()
     view.changePic();
     QCOMPARE(answerer.pending(), 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(count("change_bom_pic"), 1, 30000);
-    const FakeMakerService::Request request = m_service->lastRequest("change_bom_pic");
+    QVERIFY(m_service->waitForHeld(1, 30000));
+    const FakeMakerService::Request request = m_service->heldRequests().first();
     QCOMPARE(request.path, QString("/api/index.php"));
+    QCOMPARE(request.command(), QString("change_bom_pic"));
     QCOMPARE(request.queryValue("id"), QString("1"));
     const QString key = request.queryValue("url");
     QVERIFY(!key.isEmpty());
     QVERIFY2(m_store->hasObject(QUrl(key).path().mid(1)), qPrintable(key + " in " + m_store->keys().join(" ")));
-    QCOMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{key + "|" + key});
-    const QVariantMap record = BomLogic::bomMap().value("1").toMap();
-    QCOMPARE(record.value("file_url").toString(), key);
-    QCOMPARE(record.value("thumb_url").toString(), key);
     // the picture and its 140-pixel thumbnail are cached at once
     QCOMPARE(QImage(PhotoManager::cachePathForUrl(key)).size(), QSize(400, 300));
     const QString sized = PhotoManager::cachePathForSizedUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
@@ -231,6 +246,31 @@ void TestMaterialPictures::changePicUploadsAndRecords()
     QCOMPARE(QImage(sized).pixelColor(10, 10), QColor(Qt::red));
     const QImage icon = view.materialModel()->item(rowOf(view, "Single a"))->icon().pixmap(100, 100).toImage();
     QCOMPARE(icon.pixelColor(50, 50), QColor(Qt::red));
+    // not recorded before the answer
+    QCOMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{"f1|t1"});
+    QCOMPARE(BomLogic::bomMap().value("1").toMap().value("file_url").toString(), QString("f1"));
+
+    bool givenUp = false;
+    const QMetaObject::Connection watch = connect(UploadThread::getInstance(), &UploadThread::sDeleteOne, this,
+                                                  [&givenUp, key](const QString &stored) { givenUp = givenUp || stored == key; });
+    if (yes) {
+        QVERIFY(m_service->releaseAt(0));
+        QTRY_COMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{key + "|" + key});
+        const QVariantMap record = BomLogic::bomMap().value("1").toMap();
+        QCOMPARE(record.value("file_url").toString(), key);
+        QCOMPARE(record.value("thumb_url").toString(), key);
+    } else {
+        // refused every time: the queue gives the picture up
+        for (int attempt = 0; attempt < UploadThread::MaxAttempts; ++attempt) {
+            QVERIFY(m_service->waitForHeld(1, 30000));
+            QVERIFY(m_service->releaseAt(0));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(givenUp, 30000);
+        QCOMPARE(count("change_bom_pic"), UploadThread::MaxAttempts);
+        QCOMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{"f1|t1"});
+        QCOMPARE(BomLogic::bomMap().value("1").toMap().value("file_url").toString(), QString("f1"));
+    }
+    disconnect(watch);
     QCOMPARE(count("change_bom_face"), 0);
 }
 
@@ -246,9 +286,43 @@ void TestMaterialPictures::changeFaceWritesTheThumbnailOnly()
     QTRY_COMPARE_WITH_TIMEOUT(count("change_bom_face"), 1, 30000);
     const QString key = m_service->lastRequest("change_bom_face").queryValue("url");
     QVERIFY(m_store->hasObject(QUrl(key).path().mid(1)));
-    QCOMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{"f1|" + key});
+    QTRY_COMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{"f1|" + key});
     QCOMPARE(BomLogic::bomMap().value("1").toMap().value("thumb_url").toString(), QString("t1"));
     QCOMPARE(count("change_bom_pic"), 0);
+}
+
+// The copy for the upload cannot be made: nothing is queued, the row and the
+// icon stay, and the user is told.
+void TestMaterialPictures::unstoredCopyChangesNothing()
+{
+    const QString file = picture("walnut.png", 200, 100, Qt::green);
+    MaterialView view;
+    load(view);
+    view.setCurrentIndex(view.model()->index(rowOf(view, "Single a"), 0));
+    const QImage before = view.materialModel()->item(rowOf(view, "Single a"))->icon().pixmap(100, 100).toImage();
+    // a file where the temporary folder belongs; the folder, which holds the
+    // picture cache too, is put back afterwards
+    const QString temp = QDir::cleanPath(tempCacheFolder());
+    const QString aside = temp + ".aside";
+    QVERIFY(QDir().rename(temp, aside));
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(temp);
+        QDir().rename(aside, temp);
+    });
+    QFile blocker(temp);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DialogAnswerer answerer;
+    answerer.chooseFileNext(file);
+    view.changePic();
+    QCOMPARE(answerer.pending(), 0);
+
+    QCOMPARE(m_notices, QStringList{"保存出错"});
+    QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(count("change_bom_pic"), 0);
+    QCOMPARE(rows("SELECT file_url, thumb_url FROM bom WHERE id = 1"), QStringList{"f1|t1"});
+    QCOMPARE(view.materialModel()->item(rowOf(view, "Single a"))->icon().pixmap(100, 100).toImage(), before);
 }
 
 void TestMaterialPictures::cancelledChooserChangesNothing()

@@ -4,7 +4,9 @@
 #include "fakemakerservice.h"
 #include "button.h"
 #include "catelog.h"
+#include "chooserlisting.h"
 #include "confirmanswerer.h"
+#include "dialoganswerer.h"
 #include "labelselect.h"
 #include "localschema.h"
 #include "materiallibrarywindow.h"
@@ -20,6 +22,7 @@
 #include "vsetting.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QIcon>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -29,11 +32,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItem>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 
 // The material library list: a catalogue's materials from the local
@@ -65,6 +70,8 @@ private slots:
     void fullViewOpensFamiliesAndShowsPictures();
     void windowFillsWhatTheListReads();
     void menuOffersTheOperations();
+    void choosersListThePictures_data();
+    void choosersListThePictures();
 
 private:
     static void exec(const QString &statement);
@@ -75,6 +82,7 @@ private:
     static int painted(MaterialView &view, const QRect &area, const QColor &colour);
 
     FakeMakerService *m_service = nullptr;
+    QTemporaryDir m_files;
 };
 
 void TestMaterialView::initTestCase()
@@ -535,6 +543,53 @@ void TestMaterialView::menuOffersTheOperations()
     VomixTest::ConfirmAnswerer confirm(false);
     VomixTest::PopupAnswerer::contextMenuAt(view.viewport(), first.center(), "删除");
     QTRY_COMPARE(confirm.questions.size(), 1);
+}
+
+// The picture choosers, as the user sees them in Qt's own chooser: a
+// folder with pictures and other files lists the pictures only.
+void TestMaterialView::choosersListThePictures_data()
+{
+    QTest::addColumn<QString>("chooser");
+    QTest::newRow("replace picture") << "changePic";
+    QTest::newRow("replace thumbnail") << "changeFace";
+    QTest::newRow("new materials") << "addCompu";
+}
+
+void TestMaterialView::choosersListThePictures()
+{
+    QFETCH(QString, chooser);
+    for (const char *name : {"a.jpg", "b.png", "c.bmp", "d.txt"}) {
+        QFile file(m_files.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(8, 8, Qt::red));
+    }
+    MaterialView view;
+    load(view, "1");
+    view.setCurrentIndex(view.model()->index(0, 0));
+    MaterialLogic logic;
+    logic.setCatalogueId("1");
+    logic.setView(&view);
+
+    QStringList listed;
+    QString filter;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        filter = files->selectedNameFilter();
+        files->setDirectory(m_files.path());
+        const QStringList expected{"a.jpg", "b.png", "c.bmp"};
+        QTest::qWaitFor([&] { return VomixTest::chooserListing(files) == expected; }, 10000);
+        listed = VomixTest::chooserListing(files);
+        files->reject();
+    });
+    if (chooser == "addCompu")
+        logic.addCompu();
+    else
+        QMetaObject::invokeMethod(&view, chooser.toLatin1().constData());
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(listed, (QStringList{"a.jpg", "b.png", "c.bmp"}));
+    QCOMPARE(filter, QString("格式 (*.jpg *.png *.bmp)"));
 }
 
 VOMIX_TEST_MAIN(TestMaterialView)

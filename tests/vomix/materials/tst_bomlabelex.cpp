@@ -204,15 +204,21 @@ void TestBomLabelEx::picksSpreadByNameAndRowZeroSpeaksForAll()
 
 void TestBomLabelEx::saveFollowsTheAnswer_data()
 {
+    // the group save and the shown-picture count are answered apart
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("yes") << QByteArray("yes");
-    QTest::newRow("no") << QByteArray("no");
+    QTest::addColumn<QByteArray>("countAnswer");
+    QTest::newRow("yes") << QByteArray("yes") << QByteArray("yes");
+    QTest::newRow("no") << QByteArray("no") << QByteArray("yes");
+    QTest::newRow("count refused") << QByteArray("yes") << QByteArray("no");
+    QTest::newRow("both refused") << QByteArray("no") << QByteArray("no");
 }
 
 void TestBomLabelEx::saveFollowsTheAnswer()
 {
     QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, countAnswer);
     const bool yes = answer == "yes";
+    const bool countTaken = countAnswer == "yes";
     BomLabelEx editor;
     open(editor, "[{\"bids\":\",21,21,22,22,\",\"group_name\":\"gA\",\"color_id\":\"5\",\"name\":\"Red\"},"
                  "{\"bids\":\",23,23,23,23,\",\"group_name\":\"gB\",\"color_id\":\"\",\"name\":\"\"}]");
@@ -224,7 +230,7 @@ void TestBomLabelEx::saveFollowsTheAnswer()
 
     m_service->onCommand("change_bom_set", FakeMakerService::yes());
     m_service->onCommand("save_bom_relation_ex", FakeMakerService::text(answer));
-    m_service->onCommand("change_bom_pic_show_count", FakeMakerService::yes());
+    m_service->onCommand("change_bom_pic_show_count", FakeMakerService::text(countAnswer));
     m_service->clearRequests();
     DialogAnswerer answerer;
     answerer.acceptNext();
@@ -232,7 +238,7 @@ void TestBomLabelEx::saveFollowsTheAnswer()
     QVERIFY(!editor.isVisible());
     QCOMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.seen().first().texts.contains(yes ? "保存成功." : "保存出错."));
-    QVERIFY(editor.showCountChanged());
+    QCOMPARE(editor.showCountChanged(), countTaken);
 
     QVERIFY(m_service->waitForRequests(3));
     FakeMakerService::Request save;
@@ -255,10 +261,27 @@ void TestBomLabelEx::saveFollowsTheAnswer()
     QTRY_COMPARE(m_service->requestCount(), 3);
 
     const QVariantMap map = BomLogic::bomMap();
-    // the count's own answer was yes either way
-    QCOMPARE(rows("SELECT id, showPicCount FROM bom ORDER BY id"), (QStringList{"21|3", "22|3", "60|2"}));
+    QCOMPARE(rows("SELECT id, showPicCount FROM bom ORDER BY id"),
+             countTaken ? (QStringList{"21|3", "22|3", "60|2"}) : (QStringList{"21|2", "22|2", "60|2"}));
+    // the family's records carry the count its own answer left
+    const QVariantMap before = fixtureMap();
+    for (const char *id : {"21", "22", "23", "50"}) {
+        const QString shown = countTaken ? QString("3") : before.value(id).toMap().value("showPicCount").toString();
+        QCOMPARE(map.value(id).toMap().value("showPicCount").toString(), shown);
+    }
+    QCOMPARE(map.value("60").toMap().value("showPicCount").toString(), QString());
     if (!yes) {
-        QCOMPARE(map, fixtureMap());
+        // the groups are as they were; only the count may have moved
+        QVariantMap expected = before;
+        if (countTaken) {
+            for (auto it = expected.begin(); it != expected.end(); ++it) {
+                QVariantMap record = it.value().toMap();
+                if (record.value("fid").toString() == "12")
+                    record.insert("showPicCount", "3");
+                it.value() = record;
+            }
+        }
+        QCOMPARE(map, expected);
         QCOMPARE(BomLogic::bomIdsByGroup(), QVariantMap());
         QCOMPARE(rows("SELECT bids FROM bom_relationship"), QStringList());
         QCOMPARE(rows("SELECT bid FROM bom_property"), QStringList());
@@ -268,9 +291,6 @@ void TestBomLabelEx::saveFollowsTheAnswer()
     QCOMPARE(map.value("23").toMap().value("group_name").toString(), QString("gB"));
     QCOMPARE(map.value("21").toMap().value("bids").toString(), QString(",21,21,22,22,"));
     QCOMPARE(map.value("21").toMap().value("color_name").toString(), QString("Red"));
-    for (const char *id : {"21", "22", "23", "50"})
-        QCOMPARE(map.value(id).toMap().value("showPicCount").toString(), QString("3"));
-    QCOMPARE(map.value("60").toMap().value("showPicCount").toString(), QString());
     QCOMPARE(BomLogic::bomIdsByGroup().value("gA").toStringList(), (QStringList{"21", "22"}));
     QCOMPARE(BomLogic::bomIdsByColour().value("5").toStringList(), (QStringList{"21", "22"}));
     QCOMPARE(rows("SELECT bids, color_id, color_id_ex, group_name FROM bom_relationship ORDER BY id"),

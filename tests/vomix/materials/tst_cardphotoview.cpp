@@ -287,7 +287,7 @@ void TestCardPhotoView::pickingAnnouncesRealPhotosOnly()
 void TestCardPhotoView::addStoresRecordsAndReloads()
 {
     QScopedPointer<CardPhotoView> view(shownView("[]", "4"));
-    m_service->onCommand("add_card_photo", FakeMakerService::yes());
+    m_service->onCommand("add_card_photo", FakeMakerService::text("41"));
     const QString file = pictureFile("oak.grain.jpg", Qt::darkGreen);
     DialogAnswerer answerer;
     answerer.chooseFileNext(file);
@@ -325,8 +325,11 @@ void TestCardPhotoView::addAnswers_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("timesOut");
     QTest::addColumn<bool>("added");
-    QTest::newRow("yes") << QByteArray("yes") << false << true;
     QTest::newRow("new id") << QByteArray("12") << false << true;
+    QTest::newRow("yes, but no id") << QByteArray("yes") << false << false;
+    QTest::newRow("no") << QByteArray("no") << false << false;
+    QTest::newRow("error page") << QByteArray("<b>error</b>") << false << false;
+    QTest::newRow("zero") << QByteArray("0") << false << false;
     QTest::newRow("refused") << QByteArray("-1") << false << false;
     QTest::newRow("time-out") << QByteArray() << true << false;
 }

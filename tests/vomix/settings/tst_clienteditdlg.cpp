@@ -41,6 +41,7 @@ private slots:
     void ownAccountFromTheStoredAccount();
     void saveSendsSpreadsAndStores_data();
     void saveSendsSpreadsAndStores();
+    void refusedSaveKeepsTheAccount_data();
     void refusedSaveKeepsTheAccount();
     void incompleteFormSendsNothing_data();
     void incompleteFormSendsNothing();
@@ -168,17 +169,24 @@ void TestClientEditDlg::ownAccountFromTheStoredAccount()
 void TestClientEditDlg::saveSendsSpreadsAndStores_data()
 {
     QTest::addColumn<bool>("remembered");
-    QTest::newRow("password remembered") << true;
-    QTest::newRow("password not remembered") << false;
+    QTest::addColumn<bool>("dealers");
+    QTest::newRow("password remembered") << true << true;
+    QTest::newRow("password not remembered") << false << true;
+    QTest::newRow("no dealers to spread to") << false << false;
 }
 
 void TestClientEditDlg::saveSendsSpreadsAndStores()
 {
     QFETCH(bool, remembered);
+    QFETCH(bool, dealers);
     if (remembered)
         m_store.write("13800000005", "Pw123456");
-    PublicFunc::setAllClients(QVariantMap{
-            {"clients", QVariantList{QVariantMap{{"id", "4"}}, QVariantMap{{"id", ""}}, QVariantMap{{"id", "9"}}}}});
+    if (dealers)
+        PublicFunc::setAllClients(QVariantMap{
+                {"clients", QVariantList{QVariantMap{{"id", "4"}}, QVariantMap{{"id", ""}}, QVariantMap{{"id", "9"}}}}});
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("update_factory_info", held);
     QScopedPointer<ClientEditDlg> form(makeForm());
     form->loadData();
     form->show();
@@ -193,12 +201,19 @@ void TestClientEditDlg::saveSendsSpreadsAndStores()
     DialogAnswerer answers;
     answers.acceptNext();
     QTest::mouseClick(okButton(*form), Qt::LeftButton);
+    // the QQ number has gone out; the account's answer is still to come
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(requestsFor("set_factory_q_q").size(), 1);
+    QCOMPARE(answers.seen().size(), 0);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(m_service->release("update_factory_info"));
     QTRY_COMPARE(changed.count(), 1);
     // the saved account has the dealer list read again (its answer must not
     // land in the next case)
     QTRY_COMPARE(reloaded.count(), 1);
     QCOMPARE(changed.first().first().toString(), QString("北岸 & 家居+1"));
-    QCOMPARE(answers.pending(), 0);
+    QTRY_COMPARE(answers.pending(), 0);
+    QCOMPARE(answers.seen().size(), 1);
     QVERIFY(answers.seen().value(0).texts.contains("资料保存成功"));
     // the answer took the wait cursor back
     QTRY_VERIFY(!QGuiApplication::overrideCursor());
@@ -213,10 +228,14 @@ void TestClientEditDlg::saveSendsSpreadsAndStores()
     QCOMPARE(save.queryValue("contact_phone"), QString("0571-9999"));
     QCOMPARE(save.queryValue("address"), QString("西湖区 #3"));
 
-    const FakeMakerService::Request spread = requestsFor("set_factory_qq_to_all_client").value(0);
-    QCOMPARE(spread.path, QString("/friend-dolmu"));
-    QCOMPARE(spread.queryValue("ids"), QString("4,9"));
-    QCOMPARE(spread.queryValue("qq"), QString("778&899"));
+    if (dealers) {
+        const FakeMakerService::Request spread = requestsFor("set_factory_qq_to_all_client").value(0);
+        QCOMPARE(spread.path, QString("/friend-dolmu"));
+        QCOMPARE(spread.queryValue("ids"), QString("4,9"));
+        QCOMPARE(spread.queryValue("qq"), QString("778&899"));
+    } else {
+        QVERIFY(requestsFor("set_factory_qq_to_all_client").isEmpty());
+    }
     const FakeMakerService::Request own = requestsFor("set_factory_q_q").value(0);
     QCOMPARE(own.path, QString("/setting"));
     QCOMPARE(own.queryValue("qq"), QString("778&899"));
@@ -240,8 +259,18 @@ void TestClientEditDlg::saveSendsSpreadsAndStores()
     QVERIFY(!log.contains("New%23pw"));
 }
 
+void TestClientEditDlg::refusedSaveKeepsTheAccount_data()
+{
+    QTest::addColumn<bool>("dealers");
+    QTest::newRow("no dealers") << false;
+    QTest::newRow("number spread to the dealers") << true;
+}
+
 void TestClientEditDlg::refusedSaveKeepsTheAccount()
 {
+    QFETCH(bool, dealers);
+    if (dealers)
+        PublicFunc::setAllClients(QVariantMap{{"clients", QVariantList{QVariantMap{{"id", "4"}}}}});
     m_store.write("13800000005", "Pw123456");
     m_service->onCommand("update_factory_info", FakeMakerService::text("账号已停用"));
     QScopedPointer<ClientEditDlg> form(makeForm());
@@ -251,14 +280,18 @@ void TestClientEditDlg::refusedSaveKeepsTheAccount()
     form->setPassword("Other999");
     QSignalSpy changed(form.data(), &ClientEditDlg::sChangeName);
 
+    // room for a second message, which must not come
     DialogAnswerer answers;
     answers.acceptNext();
+    answers.acceptNext();
     QTest::mouseClick(okButton(*form), Qt::LeftButton);
-    QTRY_COMPARE(answers.pending(), 0);
+    QTRY_COMPARE(answers.pending(), 1);
+    QCOMPARE(answers.seen().size(), 1);
     QVERIFY(answers.seen().value(0).texts.contains("保存出错：账号已停用"));
     QCOMPARE(changed.count(), 0);
-    // no dealers: nothing to spread, the factory's own number still goes out
-    QVERIFY(requestsFor("set_factory_qq_to_all_client").isEmpty());
+    // the spread to the dealers was accepted; the factory's own number
+    // goes out either way
+    QCOMPARE(requestsFor("set_factory_qq_to_all_client").size(), dealers ? 1 : 0);
     QCOMPARE(requestsFor("set_factory_q_q").size(), 1);
     QCOMPARE(VSetting().text("nickname"), QString("北岸家居"));
     QCOMPARE(AccountStatus::instance()->userPassword(), QString("Pw123456"));
@@ -308,9 +341,13 @@ void TestClientEditDlg::replacesOnlyItsOwnListConnection()
     QSignalSpy changed(form.data(), &ClientEditDlg::sChangeName);
     QSignalSpy reload(form.data(), &ClientEditDlg::sReload);
     QSignalSpy loaded(lists, &PublicFunc::sLoadAllClientOk);
+    DialogAnswerer answers;
     for (int save = 1; save <= 2; ++save) {
+        answers.acceptNext();
         QTest::mouseClick(okButton(*form), Qt::LeftButton);
         QTRY_COMPARE(changed.count(), save);
+        QTRY_COMPARE(answers.pending(), 0);
+        QVERIFY(answers.lastSeen().texts.contains("资料保存成功"));
     }
     // both saves reloaded the dealers, and each reload reached the form once
     QTRY_COMPARE(loaded.count(), 2);
@@ -414,8 +451,7 @@ void TestClientEditDlg::newDealerIsGradedFirst()
     QSignalSpy changed(form.data(), &ClientEditDlg::sChangeName);
 
     DialogAnswerer answers;
-    if (!created)
-        answers.acceptNext();
+    answers.acceptNext();
     QTest::mouseClick(okButton(*form), Qt::LeftButton);
     const FakeMakerService::Request grade = requestsFor("update_client_grade").value(0);
     QCOMPARE(grade.path, QString("/client"));
@@ -429,6 +465,8 @@ void TestClientEditDlg::newDealerIsGradedFirst()
         return;
     }
     QTRY_COMPARE(changed.count(), 1);
+    QTRY_COMPARE(answers.pending(), 0);
+    QVERIFY(answers.lastSeen().texts.contains("资料保存成功"));
     const FakeMakerService::Request add = requestsFor("add_client").value(0);
     QCOMPARE(add.path, QString("/friend-dolmu"));
     QCOMPARE(add.queryValue("id"), QString("31"));
@@ -452,8 +490,12 @@ void TestClientEditDlg::designerMode()
     form->findChild<QLineEdit *>("letPhone")->setText("13900000004");
     form->setPassword("Design01");
     QSignalSpy changed(form.data(), &ClientEditDlg::sChangeName);
+    DialogAnswerer answers;
+    answers.acceptNext();
     QTest::mouseClick(okButton(*form), Qt::LeftButton);
     QTRY_COMPARE(changed.count(), 1);
+    QTRY_COMPARE(answers.pending(), 0);
+    QVERIFY(answers.lastSeen().texts.contains("资料保存成功"));
     const FakeMakerService::Request save = requestsFor("update_designer_info").value(0);
     QCOMPARE(save.path, QString("/friend-dolmu"));
     QCOMPARE(save.queryValue("uid"), QString("d 12"));

@@ -37,8 +37,8 @@ private slots:
     void refusedPartsAreNamedAndReloaded();
     void acceptedAnswerStoresEverything();
     void flagAloneRefusedStillWarns();
-    void unreadableAnswerChangesNothing_data();
-    void unreadableAnswerChangesNothing();
+    void unreadableAnswerIsAFailure_data();
+    void unreadableAnswerIsAFailure();
 
 private:
     // Hides the page and answers its save with `answer`; the handlers of
@@ -98,6 +98,8 @@ void TestOtherSettingDlgEx::saveWith(OtherSettingDlgEx &page, const QByteArray &
 
 void TestOtherSettingDlgEx::hideSendsOneSaveOfFourParts()
 {
+    m_service->onCommand("save_other_setting",
+                         FakeMakerService::json(R"({"flag":"yes","advertise":"yes","waterMark":"yes","otherSetting":"yes"})"));
     OtherSettingDlgEx page;
     page.doReset();
     page.show();
@@ -209,31 +211,52 @@ void TestOtherSettingDlgEx::flagAloneRefusedStillWarns()
     QCOMPARE(data.count(), 1);
 }
 
-void TestOtherSettingDlgEx::unreadableAnswerChangesNothing_data()
+void TestOtherSettingDlgEx::unreadableAnswerIsAFailure_data()
 {
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not json") << QByteArray("数据库错误");
-    QTest::newRow("empty object") << QByteArray("{}");
+    QTest::addColumn<bool>("timesOut");
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("not json") << QByteArray("数据库错误") << false;
+    QTest::newRow("empty object") << QByteArray("{}") << false;
+    QTest::newRow("time-out") << QByteArray() << true;
 }
 
-void TestOtherSettingDlgEx::unreadableAnswerChangesNothing()
+// Nothing is known to be saved: the failure is shown, nothing is stored and
+// the page keeps what was typed.
+void TestOtherSettingDlgEx::unreadableAnswerIsAFailure()
 {
     QFETCH(QByteArray, answer);
+    QFETCH(bool, timesOut);
     OtherSettingDlgEx page;
     page.doReset();
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QSignalSpy advertisement(&page, &OtherSettingDlgEx::sAdvertisementUpdate);
+    QSignalSpy data(&page, &OtherSettingDlgEx::sDataUpdate);
     page.advertisementPage()->findChild<TextEdit *>("txtContent")->setPlainText("typed");
     DialogAnswerer answerer;
     answerer.acceptNext();
-    saveWith(page, answer);
-    QCOMPARE(answerer.pending(), 1);
+    if (timesOut) {
+        const int timeout = VNetwork::commandTimeout();
+        VNetwork::setCommandTimeout(2000);
+        FakeMakerService::Reply silent;
+        silent.action = FakeMakerService::Reply::Hang;
+        m_service->onCommand("save_other_setting", silent);
+        page.hide();
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 20000);
+        VNetwork::setCommandTimeout(timeout);
+    } else {
+        saveWith(page, answer);
+    }
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.contains("保存失败"), qPrintable(answerer.lastSeen().texts.join('|')));
     QCOMPARE(row("content"), QString("old text"));
     QCOMPARE(VSetting().value("advertisement_content").toString(), QString("old text"));
     QCOMPARE(page.advertisementPage()->findChild<TextEdit *>("txtContent")->toPlainText(), QString("typed"));
     QCOMPARE(advertisement.count(), 0);
+    QCOMPARE(data.count(), 0);
 }
 
 VOMIX_TEST_MAIN(TestOtherSettingDlgEx)

@@ -50,6 +50,8 @@ private slots:
     void closedWhileUploading();
     void clearAsksFirst_data();
     void clearAsksFirst();
+    void refusedPickKeepsTheWindow_data();
+    void refusedPickKeepsTheWindow();
 
 private:
     QByteArray entries(const QList<QStringList> &rows) const;
@@ -440,16 +442,28 @@ void TestProductBackgroundSettingWidget::closedWhileUploading()
 void TestProductBackgroundSettingWidget::clearAsksFirst_data()
 {
     QTest::addColumn<bool>("agree");
-    QTest::newRow("yes clears") << true;
-    QTest::newRow("no keeps") << false;
+    QTest::addColumn<QByteArray>("answer"); // empty: no answer before the time-out
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("yes clears") << true << QByteArray("yes") << true;
+    QTest::newRow("refused keeps") << true << QByteArray("no") << false;
+    QTest::newRow("time-out keeps") << true << QByteArray() << false;
+    QTest::newRow("no keeps") << false << QByteArray("yes") << false;
 }
 
 void TestProductBackgroundSettingWidget::clearAsksFirst()
 {
     QFETCH(bool, agree);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, cleared);
 
     m_service->onCommand("get_card_file_url_with_product_background",
                          FakeMakerService::json(entries({{"11", "currentBG", "red"}, {"12", "optionBG", "blue"}})));
+    FakeMakerService::Reply clearReply = FakeMakerService::text(answer);
+    if (answer.isEmpty()) {
+        clearReply.action = FakeMakerService::Reply::Hang;
+        VNetwork::setCommandTimeout(3000);
+    }
+    m_service->onCommand("clear_card_photo", clearReply);
     QScopedPointer<ProductBackgroundSettingWidget> widget(shownWidget());
     clickRow(widget.data(), 1);
 
@@ -470,18 +484,74 @@ void TestProductBackgroundSettingWidget::clearAsksFirst()
     QVERIFY(asked.contains("当前背景也会被清空\n是否确定进行清空操作"));
 
     QCOMPARE(requestsOf("clear_card_photo").size(), agree ? 1 : 0);
-    QCOMPARE(widget->model()->rowCount(), agree ? 0 : 2);
-    if (agree)
+    QCOMPARE(widget->model()->rowCount(), cleared ? 0 : 2);
+    if (cleared)
         QVERIFY(showsDefault(widget.data()));
     else
         QCOMPARE(labelColour(widget.data()), QColor(Qt::blue));
+    QStringList tips;
+    for (const TipLabel *tip : widget->findChildren<TipLabel *>())
+        tips << tip->text();
+    if (!agree)
+        QCOMPARE(tips, QStringList());
+    else
+        QCOMPARE(tips, QStringList{cleared ? "删除成功" : "删除失败"});
 
     // the picked id is still what 确定 sends
+    VNetwork::setCommandTimeout(30000);
     answers.acceptNext();
     QTest::mouseClick(widget->findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
     QCOMPARE(answers.pending(), 0);
     QCOMPARE(requestsOf("update_card_file_name").size(), 1);
     QCOMPARE(requestsOf("update_card_file_name").first().queryValue("id"), QString("12"));
+}
+
+void TestProductBackgroundSettingWidget::refusedPickKeepsTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // empty: no answer before the time-out
+    QTest::newRow("no") << QByteArray("no");
+    QTest::newRow("error page") << QByteArray("<b>error</b>");
+    QTest::newRow("time-out") << QByteArray();
+}
+
+// The server did not take the picked picture: no restart message, the
+// window stays open with its pick, and 确定 may be pressed again.
+void TestProductBackgroundSettingWidget::refusedPickKeepsTheWindow()
+{
+    QFETCH(QByteArray, answer);
+    m_service->onCommand("get_card_file_url_with_product_background",
+                         FakeMakerService::json(entries({{"11", "currentBG", "red"}, {"12", "optionBG", "blue"}})));
+    FakeMakerService::Reply refused = FakeMakerService::text(answer);
+    if (answer.isEmpty()) {
+        refused.action = FakeMakerService::Reply::Hang;
+        VNetwork::setCommandTimeout(3000);
+    }
+    m_service->onCommand("update_card_file_name", refused);
+    QScopedPointer<ProductBackgroundSettingWidget> widget(shownWidget());
+    clickRow(widget.data(), 1);
+
+    // ready for the restart message, which must not come yet
+    DialogAnswerer answers;
+    answers.acceptNext();
+    QTest::mouseClick(widget->findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
+    QCOMPARE(requestsOf("update_card_file_name").size(), 1);
+    const QList<TipLabel *> tips = widget->findChildren<TipLabel *>();
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.first()->text(), QString("设置失败"));
+    QCOMPARE(answers.pending(), 1);
+    QVERIFY(widget->isVisible());
+    QCOMPARE(widget->selectedId(), QString("12"));
+    QCOMPARE(widget->model()->rowCount(), 2);
+    QCOMPARE(labelColour(widget.data()), QColor(Qt::blue));
+
+    // accepted the second time: the restart message, then the window goes
+    VNetwork::setCommandTimeout(30000);
+    m_service->onCommand("update_card_file_name", FakeMakerService::yes());
+    QTest::mouseClick(widget->findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(answers.lastSeen().texts.contains("请重启软件来重置背景"));
+    QCOMPARE(requestsOf("update_card_file_name").size(), 2);
+    QVERIFY(!widget->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestProductBackgroundSettingWidget)

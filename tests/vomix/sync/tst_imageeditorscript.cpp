@@ -45,6 +45,7 @@ private slots:
     void fetchesAMissingPicture();
     void namesStayInsideTheScriptFolder_data();
     void namesStayInsideTheScriptFolder();
+    void missingTemplateWritesNothing_data();
     void missingTemplateWritesNothing();
     void copyTakesTheLastFourCharacters();
 
@@ -129,8 +130,13 @@ void TestImageEditorScript::fetchesAMissingPicture()
     ImageEditorScript script("产品色卡", "Cards", "Sky");
     QVERIFY(script.open("pics/blue.jpg"));
     QCOMPARE(script.downloadAddress(), m_service->url("/api/pics/blue.jpg"));
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(m_service->lastRequest().path, QString("/api/pics/blue.jpg"));
     QCOMPARE(script.picturePath(), PhotoManager::cachePathForUrl("pics/blue.jpg"));
+    QCOMPARE(QImage(script.picturePath()).size(), QSize(30, 20));
+    QVERIFY(QDir(psd() + "/13800000000/产品色卡/Cards/Sky").exists());
     QCOMPARE(QImage(script.copyPath("pics/blue.jpg")).size(), QSize(30, 20));
+    QCOMPARE(readScript(), QDir(script.copyPath("pics/blue.jpg")).absolutePath());
     QCOMPARE(m_opener.opened.size(), 1);
 }
 
@@ -163,11 +169,34 @@ void TestImageEditorScript::namesStayInsideTheScriptFolder()
     QVERIFY(QDir(script.documentPath()).absolutePath().startsWith(folder + "/"));
 }
 
+void TestImageEditorScript::missingTemplateWritesNothing_data()
+{
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("picture to fetch") << false;
+    QTest::newRow("picture in the cache") << true;
+}
+
 void TestImageEditorScript::missingTemplateWritesNothing()
 {
+    QFETCH(bool, cached);
+    const QString cachePath = PhotoManager::cachePathForUrl("pics/green.png");
+    QFile::remove(cachePath);
+    if (cached) {
+        QFile file(cachePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(20, 20, Qt::green));
+    }
+    m_service->onPath("/api/pics/green.png", FakeMakerService::text(VomixTest::encodedPicture(20, 20, Qt::green)));
     ImageEditorScript script("产品素材", "Wood", "Oak");
-    QVERIFY(!script.open("color/red.png"));
+    QVERIFY(!script.open("pics/green.png"));
+    // no script folder, no work folder, no copy, no script
+    QVERIFY(!QDir(psd()).exists());
+    QVERIFY(!QFile::exists(script.copyPath("pics/green.png")));
     QVERIFY(!QFile::exists(psd() + "/real.jsx"));
+    // the picture was not even asked for
+    QVERIFY(script.downloadAddress().isEmpty());
+    QCOMPARE(QFile::exists(cachePath), cached);
+    QCOMPARE(m_service->requestCount(), 0);
     QVERIFY(m_opener.opened.isEmpty());
 }
 
