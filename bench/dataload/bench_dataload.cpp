@@ -1,5 +1,7 @@
 // The full data load of a library-sized reply into a new database, against
 // the sqlite3 command-line tool importing the same rows in one transaction.
+// The goal: at least 2.5 times sqlite3's rows per second (median of the
+// rounds), with a peak memory of at most 4 times the reply's size.
 // Each load runs in a process of its own, so its peak memory is its own:
 // the load reads the reply a table at a time; the parsed-set load (the whole
 // reply parsed into one tree first) is measured once beside it.
@@ -101,7 +103,7 @@ QVariantMap makeDataSet()
 
 const int kRounds = 3;
 const double kMemoryGoal = 4.0; // peak resident memory against the reply's size
-const double kRateGoal = 1.5;   // rows per second against the sqlite3 import
+const double kRateGoal = 2.5;   // rows per second against the sqlite3 import
 
 int countRows(const ReplyReader &reply)
 {

@@ -1,6 +1,7 @@
 // The room and material lists off line over a generated account database:
 // the first page painted, then 100 further pages through the more item,
 // against a plain QListView over a QStandardItemModel of the same rows.
+// The goal: each list's first page in at most 2 times the plain view's time.
 #include "benchtools.h"
 #include "bomlistview.h"
 #include "listmodel.h"
@@ -92,10 +93,18 @@ void settle(int msecs)
 }
 
 const int kRuns = 5;
+const double kFirstPageGoal = 2.0; // a list's first page against the plain view
+
+void goal(const char *label, double ms, double plainMs)
+{
+    const double ratio = ms / plainMs;
+    std::printf("%-44s %9.2fx (goal <= %.0fx) %s\n", label, ratio, kFirstPageGoal,
+                ratio <= kFirstPageGoal ? "met" : "NOT MET");
+}
 
 // A plain list of the first `keep` rows of the query (all when 0); the best
 // of a few runs, since the machine is shared.
-void baseline(const char *label, const QString &sql, int keep)
+double baseline(const char *label, const QString &sql, int keep)
 {
     double best = 1e12;
     int rows = 0;
@@ -131,11 +140,12 @@ void baseline(const char *label, const QString &sql, int keep)
         peak = peakMemory();
     }
     std::printf("%-44s %9.1f ms  %6d rows  peak %s\n", label, best, rows, qPrintable(peak));
+    return best;
 }
 
 // The best of a few loads into a new list each time; `run` loads it.
 template <typename List>
-void measure(const char *label, const std::function<void(List &)> &run)
+double measure(const char *label, const std::function<void(List &)> &run)
 {
     double best = 1e12;
     int rows = 0;
@@ -155,6 +165,7 @@ void measure(const char *label, const std::function<void(List &)> &run)
         settle(600); // the load's own timer runs out before the list goes
     }
     std::printf("%-44s %9.1f ms  %6d rows  peak %s\n", label, best, rows, qPrintable(peak));
+    return best;
 }
 
 template <typename List>
@@ -203,14 +214,15 @@ int main(int argc, char *argv[])
         paint(&warm);
     }
     const QString roomSql = QStringLiteral("select id,name,thumb_url,file_url from room where cid = 1");
-    baseline("baseline QListView, first 30 rooms", roomSql, 30);
+    const double plainRooms = baseline("baseline QListView, first 30 rooms", roomSql, 30);
     baseline("baseline QListView, all 20000 rooms", roomSql, 0);
 
     // the loads' own work, from the end of their 500 ms timers on
-    measure<RoomListView>("RoomListView first page", [](RoomListView &rooms) {
+    const double roomPage = measure<RoomListView>("RoomListView first page", [](RoomListView &rooms) {
         rooms.loadRoomsByCid(QStringLiteral("1"));
         rooms.doRoomByCidOff();
     });
+    goal("RoomListView first page / plain view", roomPage, plainRooms);
     {
         RoomListView rooms;
         rooms.resize(kViewSize);
@@ -224,12 +236,13 @@ int main(int argc, char *argv[])
         idList << QString::number(id);
     const QString ids = idList.join(QLatin1Char(','));
     const QString bomSql = QStringLiteral("select id,name from bom");
-    baseline("baseline QListView, first 10000 materials", bomSql, 10000);
-    measure<BomListView>("BomListView first page (10000 at once)", [&ids](BomListView &boms) {
+    const double plainBoms = baseline("baseline QListView, first 10000 materials", bomSql, 10000);
+    const double bomPage = measure<BomListView>("BomListView first page (10000 at once)", [&ids](BomListView &boms) {
         boms.setOffline(true);
         boms.loadBoms(ids);
         boms.doBomOffLine();
     });
+    goal("BomListView first page / plain view", bomPage, plainBoms);
     {
         BomListView boms;
         boms.setOffline(true);

@@ -1,7 +1,8 @@
 // Pricing order lines with the formula evaluator against a bare script
 // engine that evaluates the same formulas and engine conditions with the
-// names already replaced: the evaluator's own text work (replacing names,
-// the condition rules) should cost at most twice the engine's.
+// names already replaced. The goal: the evaluator, its own text work
+// (replacing names, the condition rules) included, takes at most 3 times
+// the engine's time.
 #include "benchtools.h"
 #include "localschema.h"
 #include "script.h"

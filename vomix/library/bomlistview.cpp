@@ -8,9 +8,11 @@
 #include "material.h"
 #include "photomanager.h"
 #include "vcommand.h"
+#include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vxstandarditem.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>
@@ -20,9 +22,11 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItem>
 #include <QTimer>
+#include <QVector>
 
 using Fendal::VCommand;
 using Fendal::VNetwork;
@@ -32,14 +36,110 @@ namespace {
 
 constexpr int OffLineDelayMs = 500;
 
-const char *const kDensityKeys[] = {"hdensity_value", "vdensity_value", "up_value",
-                                    "down_value", "left_value", "right_value"};
+// The columns an off-line load reads, in this order, and their places.
+const char *const kRowKeys[] = {"id", "name", "cid", "hdensity_value", "vdensity_value", "up_value", "down_value",
+                                "left_value", "right_value", "thumb_url", "file_url", "price", "unit"};
+enum Column : int {
+    IdColumn,
+    NameColumn,
+    CatalogueColumn,
+    DensityColumn, // the first of six
+    ThumbColumn = DensityColumn + 6,
+    FileColumn,
+    PriceColumn,
+    UnitColumn,
+    ColumnCount
+};
+static_assert(ColumnCount == int(sizeof(kRowKeys) / sizeof(kRowKeys[0])), "a key for every column");
+
+const QString &rowKey(int column)
+{
+    static const QVector<QString> keys = [] {
+        QVector<QString> names;
+        for (const char *key : kRowKeys)
+            names.append(QLatin1String(key));
+        return names;
+    }();
+    return keys.at(column);
+}
+
+using OffLineRow = QVector<QVariant>;
+
+// An off-line row past the first batch waits as its column values and
+// becomes the map a reply's row is only when it is shown or filtered.
+QVariantMap pendingMap(const QVariant &entry)
+{
+    if (entry.userType() != qMetaTypeId<OffLineRow>())
+        return entry.toMap();
+    const OffLineRow row = entry.value<OffLineRow>();
+    QVariantMap map;
+    for (int column = 0; column < ColumnCount; ++column)
+        map.insert(rowKey(column), row.at(column));
+    return map;
+}
+
+// A material of the first off-line batch. Its values stay in the row read
+// from the table and become roles when the view or the list asks for them:
+// setting a dozen roles on each of ten thousand items held up the first
+// page. A role set on the item itself wins over the row.
+class OffLineBomItem : public VXStandardItem
+{
+public:
+    OffLineBomItem(const OffLineRow &row, const ListModel::CacheNames &cacheNames)
+        : m_row(row), m_cacheNames(cacheNames)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        const QVariant set = VXStandardItem::data(role);
+        if (set.isValid())
+            return set;
+        switch (role == Qt::EditRole ? int(Qt::DisplayRole) : role) {
+        case Qt::DisplayRole:
+            return ListModel::displayText(field(NameColumn));
+        case Qt::ToolTipRole:
+        case ListRole::Name:
+            return field(NameColumn);
+        case ListRole::Id:
+            return m_row.at(IdColumn).toInt();
+        case ListRole::Catalogue:
+            return field(CatalogueColumn);
+        case ListRole::Density: {
+            QVariantMap density;
+            for (int column = DensityColumn; column < ThumbColumn; ++column)
+                density.insert(rowKey(column), field(column));
+            return density;
+        }
+        case ListRole::ThumbUrl:
+            return field(ThumbColumn);
+        case ListRole::FileUrl:
+            return field(FileColumn);
+        case ListRole::Price:
+            return field(PriceColumn);
+        case ListRole::Unit:
+            return field(UnitColumn);
+        case ListRole::Mark:
+            return 0;
+        case ListRole::CacheFile:
+            return m_cacheNames.pathFor(field(ThumbColumn));
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    QString field(int column) const { return m_row.at(column).toString(); }
+
+    OffLineRow m_row;
+    ListModel::CacheNames m_cacheNames;
+};
 
 QVariantMap densityOf(const QVariantMap &map)
 {
     QVariantMap density;
-    for (const char *key : kDensityKeys)
-        density.insert(QLatin1String(key), map.value(QLatin1String(key)).toString());
+    for (int column = DensityColumn; column < ThumbColumn; ++column)
+        density.insert(rowKey(column), map.value(rowKey(column)).toString());
     return density;
 }
 
@@ -165,41 +265,35 @@ void BomListView::doBomOffLine()
     m_loadedCount = 0;
     QString ids;
     if (ListSql::idList(m_idText, &ids)) {
-        QSqlQuery query = ListSql::run(
-                QStringLiteral("select id,name,cid,hdensity_value,vdensity_value,up_value,down_value,left_value,"
-                               "right_value,thumb_url,file_url,price,unit from bom where id in(")
-                        + ids + QLatin1Char(')'));
+        // read once, front to back: a scrollable query would keep a copy of
+        // every row it has passed
+        QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+        query.setForwardOnly(true);
+        QStringList columns;
+        for (int column = 0; column < ColumnCount; ++column)
+            columns.append(rowKey(column));
+        if (!query.exec(QStringLiteral("select ") + columns.join(QLatin1Char(','))
+                        + QStringLiteral(" from bom where id in(") + ids + QLatin1Char(')')))
+            qDebug() << "[BomListView::doBomOffLine]" << query.lastError().text();
         // up to ten thousand items reach the views as one insertion
+        const ListModel::CacheNames cacheNames;
         QList<QStandardItem *> batch;
         while (query.next()) {
-            QVariantMap map;
-            map.insert(QStringLiteral("id"), query.value(0));
-            map.insert(QStringLiteral("name"), query.value(1));
-            map.insert(QStringLiteral("cid"), query.value(2));
-            for (int k = 0; k < 6; ++k)
-                map.insert(QLatin1String(kDensityKeys[k]), query.value(3 + k));
-            map.insert(QStringLiteral("thumb_url"), query.value(9));
-            map.insert(QStringLiteral("file_url"), query.value(10));
-            map.insert(QStringLiteral("price"), query.value(11));
-            map.insert(QStringLiteral("unit"), query.value(12));
+            OffLineRow row(ColumnCount);
+            for (int column = 0; column < ColumnCount; ++column)
+                row[column] = query.value(column);
             if (m_loadedCount < OffLineBatch) {
-                QStandardItem *item = m_model->createPhoto(map.value(QStringLiteral("id")).toInt(),
-                                                           map.value(QStringLiteral("name")).toString(),
-                                                           map.value(QStringLiteral("file_url")).toString(),
-                                                           map.value(QStringLiteral("thumb_url")).toString());
+                const int id = row.at(IdColumn).toInt();
+                QStandardItem *item = new OffLineBomItem(row, cacheNames);
                 batch.append(item);
                 // the id list runs beside the items: a later page's
                 // thumbnail finds its own item by it
                 m_items.append(item);
-                m_itemIds.append(map.value(QStringLiteral("id")).toInt());
-                item->setData(map.value(QStringLiteral("cid")).toString(), ListRole::Catalogue);
-                item->setData(densityOf(map), ListRole::Density);
-                item->setData(map.value(QStringLiteral("price")).toString(), ListRole::Price);
-                item->setData(map.value(QStringLiteral("unit")).toString(), ListRole::Unit);
+                m_itemIds.append(id);
                 item->setSizeHint(m_itemSize);
                 item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             } else {
-                m_pending.append(map);
+                m_pending.append(QVariant::fromValue(row));
             }
             ++m_loadedCount;
         }
@@ -217,7 +311,7 @@ void BomListView::showPendingItems(bool all)
 {
     const int count = all ? m_pending.size() : qMin(int(PageSize), m_pending.size());
     for (int i = 0; i < count; ++i)
-        addBomFromMap(m_pending.at(i).toMap());
+        addBomFromMap(pendingMap(m_pending.at(i)));
     m_pending = m_pending.mid(count);
     if (!m_pending.isEmpty())
         setMoreItemShown(true);
@@ -278,7 +372,7 @@ void BomListView::filterByColor(const QString &colourName, const QString &colour
         }
     }
     for (int i = m_pending.size() - 1; i >= 0; --i) {
-        const QVariantMap map = m_pending.at(i).toMap();
+        const QVariantMap map = pendingMap(m_pending.at(i));
         bool current = false;
         if (fits(map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString(), &current)
             == 0)

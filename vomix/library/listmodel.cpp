@@ -6,10 +6,14 @@
 #include "libraryresources.h"
 #include "listroles.h"
 #include "photomanager.h"
+#include "vnetwork.h"
 #include "vxstandarditem.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPointer>
+#include <QVector>
 
 ListModel::ListModel(QObject *parent)
     : QStandardItemModel(parent)
@@ -24,6 +28,20 @@ ListModel::ListModel(QObject *parent)
 QString ListModel::displayText(const QString &name)
 {
     return name.size() > 8 ? name.left(8) + QStringLiteral("...") : name;
+}
+
+ListModel::CacheNames::CacheNames()
+    : m_folder(PhotoManager::tempFolder() + QLatin1Char('/')),
+      m_root(Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath() + QLatin1Char('/'))
+{
+    QDir().mkpath(m_folder);
+}
+
+QString ListModel::CacheNames::pathFor(const QString &url) const
+{
+    // as PhotoManager::absoluteUrl: an absolute address stays
+    const QString absolute = url.contains(QLatin1String("http:")) ? url : m_root + url;
+    return m_folder + PhotoManager::cacheFileName(absolute);
 }
 
 QStandardItem *ListModel::createPhoto(int id, const QString &name, const QString &fileUrl,
@@ -58,8 +76,7 @@ void ListModel::appendPhotos(const QList<QStandardItem *> &items)
     if (items.isEmpty())
         return;
     invisibleRootItem()->appendRows(items);
-    for (QStandardItem *item : items)
-        startIcon(item);
+    startIcons(items);
 }
 
 void ListModel::startIcon(QStandardItem *item)
@@ -76,6 +93,40 @@ void ListModel::startIcon(QStandardItem *item)
     } else if (m_requestsThumbnails) {
         requestThumbnail(item->data(ListRole::ThumbUrl).toString());
     }
+}
+
+void ListModel::startIcons(const QList<QStandardItem *> &items)
+{
+    // One call from the event loop for the whole batch, once it is in and
+    // painted: ten thousand files looked at and calls queued one by one
+    // would hold the first page. Items that go first are dropped.
+    QVector<QPointer<VXStandardItem>> pictures;
+    pictures.reserve(items.size());
+    QList<QStandardItem *> others;
+    for (QStandardItem *item : items) {
+        if (auto *picture = dynamic_cast<VXStandardItem *>(item))
+            pictures.append(picture);
+        else
+            others.append(item);
+    }
+    for (QStandardItem *item : qAsConst(others))
+        startIcon(item);
+    if (pictures.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+            this,
+            [this, pictures] {
+                for (const QPointer<VXStandardItem> &picture : pictures) {
+                    if (!picture || !picture->icon().isNull())
+                        continue;
+                    const QString cacheFile = picture->data(ListRole::CacheFile).toString();
+                    if (QFileInfo::exists(cacheFile))
+                        picture->loadIcon(cacheFile);
+                    else if (m_requestsThumbnails)
+                        requestThumbnail(picture->data(ListRole::ThumbUrl).toString());
+                }
+            },
+            Qt::QueuedConnection);
 }
 
 QStandardItem *ListModel::addButton(int id, const QString &iconPath)

@@ -13,6 +13,20 @@ class ListModel : public QStandardItemModel
     Q_OBJECT
 
 public:
+    // Names picture-cache files as PhotoManager::cachePathForUrl does, with
+    // the folder made and the server root read once: reading the root goes
+    // through the settings file, too slow to repeat for thousands of items.
+    class CacheNames
+    {
+    public:
+        CacheNames();
+        QString pathFor(const QString &url) const;
+
+    private:
+        QString m_folder;
+        QString m_root;
+    };
+
     explicit ListModel(QObject *parent = nullptr);
 
     QStandardItem *addPhoto(int id, const QString &name, const QString &fileUrl,
@@ -40,6 +54,7 @@ public slots:
 
 private:
     void startIcon(QStandardItem *item);
+    void startIcons(const QList<QStandardItem *> &items);
 
     QImage m_placeholder;
     bool m_requestsThumbnails = true;

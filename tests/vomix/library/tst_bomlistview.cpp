@@ -39,6 +39,8 @@ private slots:
     void offLineRowsComeTenThousandAtOnce_data();
     void offLineRowsComeTenThousandAtOnce();
     void offLineIdsAreBound();
+    void offLineItemsCarryTheirRows_data();
+    void offLineItemsCarryTheirRows();
     void offLineThumbnailPastTenThousandFindsItsItem();
     void pickedMaterialsFetchTheirThumbnails();
     void colourSwitchPicksTheCounterpart();
@@ -205,6 +207,86 @@ void TestBomListView::offLineIdsAreBound()
     list.loadBoms("1,3");
     QVERIFY(loaded.wait());
     QCOMPARE(list.listModel()->rowCount(), 2);
+}
+
+void TestBomListView::offLineItemsCarryTheirRows_data()
+{
+    QTest::addColumn<bool>("absolute");
+    QTest::newRow("thumbnail under the server root") << false;
+    QTest::newRow("thumbnail at an address of its own") << true;
+}
+
+void TestBomListView::offLineItemsCarryTheirRows()
+{
+    QFETCH(bool, absolute);
+    const QString thumb = absolute ? m_service->url("/cached/oak.png") : QStringLiteral("upload/bom/oak.png");
+    QFile file(PhotoManager::cachePathForUrl(thumb));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(40, 20, Qt::green));
+    file.close();
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.prepare("INSERT INTO bom(id,cid,name,hdensity_value,vdensity_value,up_value,down_value,"
+                          "left_value,right_value,thumb_url,file_url,price,unit) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    const QList<QVariantList> rows{{7, 4, "Oak veneer natural", 1, 2, 3, 4, 5, 6, thumb, "f/oak.obj", "12.5", 3},
+                                   {8, 5, "Walnut", 9, 8, 7, 6, 5, 4, "", "f/walnut.obj", "30", 1}};
+    for (const QVariantList &row : rows) {
+        for (const QVariant &value : row)
+            query.addBindValue(value);
+        QVERIFY(query.exec());
+    }
+
+    BomListView list;
+    list.setOffline(true);
+    list.resize(600, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms("7,8");
+    QVERIFY(loaded.wait());
+    ListModel *model = list.listModel();
+    QCOMPARE(model->rowCount(), 2);
+    QStandardItem *oak = model->item(0);
+    QCOMPARE(oak->data(ListRole::Id).toInt(), 7);
+    QCOMPARE(oak->data(ListRole::Name).toString(), QString("Oak veneer natural"));
+    QCOMPARE(oak->data(Qt::ToolTipRole).toString(), QString("Oak veneer natural"));
+    QCOMPARE(oak->data(ListRole::Catalogue).toString(), QString("4"));
+    QCOMPARE(oak->data(ListRole::Density).toMap(),
+             (QVariantMap{{"hdensity_value", "1"}, {"vdensity_value", "2"}, {"up_value", "3"},
+                          {"down_value", "4"}, {"left_value", "5"}, {"right_value", "6"}}));
+    QCOMPARE(oak->data(ListRole::ThumbUrl).toString(), thumb);
+    QCOMPARE(oak->data(ListRole::FileUrl).toString(), QString("f/oak.obj"));
+    QCOMPARE(oak->data(ListRole::Price).toString(), QString("12.5"));
+    QCOMPARE(oak->data(ListRole::Unit).toString(), QString("3"));
+    QCOMPARE(oak->data(ListRole::Mark).toInt(), 0);
+    QCOMPARE(oak->data(ListRole::CacheFile).toString(), PhotoManager::cachePathForUrl(thumb));
+    QStandardItem *walnut = model->item(1);
+    QCOMPARE(walnut->data(ListRole::Id).toInt(), 8);
+    QCOMPARE(walnut->data(ListRole::Catalogue).toString(), QString("5"));
+    QCOMPARE(walnut->data(ListRole::Density).toMap().value("right_value").toString(), QString("4"));
+    QCOMPARE(walnut->data(ListRole::Price).toString(), QString("30"));
+
+    // what the view shows: the cut name, and the cached thumbnail as the icon
+    QCOMPARE(list.proxy()->index(0, 0).data().toString(), QString("Oak vene..."));
+    QCOMPARE(list.proxy()->index(1, 0).data().toString(), QString("Walnut"));
+    QTRY_VERIFY(!oak->icon().isNull());
+    const QImage icon = oak->icon().pixmap(130, 100).toImage();
+    QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::green));
+    // the filter reads the full name
+    list.filter("natural");
+    QCOMPARE(list.proxy()->rowCount(), 1);
+    list.filter(QString());
+    QCOMPARE(list.proxy()->rowCount(), 2);
+
+    QSignalSpy clicked(&list, &BomListView::sBomClicked);
+    release(&list, 0);
+    QCOMPARE(clicked.count(), 1);
+    const BomInfo *bom = clicked.first().first().value<BomInfo *>();
+    QCOMPARE(bom->id, 7);
+    QCOMPARE(bom->name, QString("Oak veneer natural"));
+    QCOMPARE(bom->thumbUrl, thumb);
+    QCOMPARE(bom->fileUrl, QString("f/oak.obj"));
+    QCOMPARE(bom->price, QString("12.5"));
+    QCOMPARE(bom->unit, QString("3"));
 }
 
 void TestBomListView::offLineThumbnailPastTenThousandFindsItsItem()
