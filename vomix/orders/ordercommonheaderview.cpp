@@ -1,5 +1,7 @@
 #include "ordercommonheaderview.h"
 
+#include "headercheckbox.h"
+
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,13 +81,10 @@ void OrderCommonHeaderView::paintSection(QPainter *painter, const QRect &rect, i
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
 
-    if (logicalIndex == m_checkBoxIndex) {
-        const QPixmap box(m_checked ? QStringLiteral(":/images/order_tableview_checked.png")
-                                    : QStringLiteral(":/images/order_tableview_unchecked.png"));
-        const int x = rect.left() + (rect.right() - rect.left() - m_checkBoxWidth + 1) / 2;
-        const int y = rect.top() + (rect.bottom() - rect.top() - m_checkBoxHeight + 1) / 2;
-        painter->drawPixmap(x, y, box);
-    }
+    if (logicalIndex == m_checkBoxIndex)
+        HeaderCheckBox::paint(painter, rect,
+                              m_checked ? QStringLiteral(":/images/order_tableview_checked.png")
+                                        : QStringLiteral(":/images/order_tableview_unchecked.png"));
 
     if (m_iconSections.contains(QString::number(logicalIndex))) {
         auto *table = qobject_cast<QAbstractItemView *>(parentWidget());

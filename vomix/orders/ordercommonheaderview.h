@@ -39,8 +39,6 @@ private:
     int m_checkBoxIndex = -1;
     bool m_checked = false;
     QString m_styleSheet;
-    int m_checkBoxWidth = 22;
-    int m_checkBoxHeight = 22;
     QStringList m_iconSections;
 };
 

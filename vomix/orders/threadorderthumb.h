@@ -1,0 +1,69 @@
+#ifndef THREADORDERTHUMB_H
+#define THREADORDERTHUMB_H
+
+#include "loadserial.h"
+
+#include <QImage>
+#include <QMap>
+#include <QMetaType>
+#include <QMutex>
+#include <QPixmap>
+#include <QStringList>
+#include <QThread>
+
+class COrder;
+class HttpFile;
+
+// The list only hands group records through here; nothing reads them.
+Q_DECLARE_OPAQUE_POINTER(COrder *)
+Q_DECLARE_METATYPE(COrder *)
+
+// Makes the thumbnails of one page of the order-group list off the GUI
+// thread, one group at a time, and hands each back on the GUI thread. A
+// newer job breaks off the download under way and replaces the rest of the
+// old one; a thumbnail of an older job is never handed back, so the list
+// may delete the records of a job as soon as it has given the next one
+// (empty maps too).
+class ThreadOrderThumb : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit ThreadOrderThumb(QObject *parent = nullptr);
+    ~ThreadOrderThumb() override;
+
+    // From the GUI thread, as are the two below.
+    void setOrderImages(const QMap<COrder *, QStringList> &pictures, const QMap<COrder *, bool> &viewed);
+    void startThumbs();
+    // Also breaks off the download under way, so a wait for the end is short.
+    void stopThumbs();
+
+signals:
+    void orderThumbFinished(COrder *group, QPixmap thumb);
+
+protected:
+    void run() override;
+
+private:
+    void restartIfWanted();
+    void breakDownload();
+    bool fetch(const QString &url, const QString &file);
+    void deliver(quint64 job, COrder *group, const QImage &thumb);
+
+    QMutex m_mutex;
+    QMap<COrder *, QStringList> m_pictures;
+    QMap<COrder *, bool> m_viewed;
+    quint64 m_job = 0;
+    QMap<COrder *, QStringList> m_pendingPictures;
+    QMap<COrder *, bool> m_pendingViewed;
+    quint64 m_pendingJob = 0;
+    bool m_stop = false;
+    bool m_newJob = false;
+    // From startThumbs() until the worker has made up its mind to leave: a
+    // job given in that time is its own.
+    bool m_active = false;
+    HttpFile *m_download = nullptr; // the worker's running download
+    LoadSerial m_jobs; // GUI thread only
+};
+
+#endif // THREADORDERTHUMB_H
