@@ -1,6 +1,9 @@
 #include "testmain.h"
 
 #include "accountstatus.h"
+#include "cformatfield.h"
+#include "cformatoption.h"
+#include "corderformat.h"
 #include "dataupdate.h"
 #include "deployment.h"
 #include "dialoganswerer.h"
@@ -9,6 +12,7 @@
 #include "filehelpers.h"
 #include "login.h"
 #include "ordersalemaintableview.h"
+#include "orderformatloader.h"
 #include "orderhttprequestutil.h"
 #include "mainwindow.h"
 #include "passwordhash.h"
@@ -31,6 +35,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 
@@ -118,6 +123,10 @@ private slots:
     void consumerOrderPages();
     void editorsKeepWhatTheySave();
     void placedOrderJoinsTheFactoryList();
+    void orderFormatsServeTheEditorAndTheCards();
+    void olderOrderGroupsAndTheirLines();
+    void readMarkIsKept_data();
+    void readMarkIsKept();
     void refusesBadArguments_data();
     void refusesBadArguments();
     void signInShowsTheMainWindow_data();
@@ -573,12 +582,12 @@ void TestSampleMaker::readMarksAndInboxKeepTheirState()
 void TestSampleMaker::unknownCommandIsLoggedByName()
 {
     takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
-    const QString text = VNetwork::getInstance(QStringLiteral("defalut"))->runCmd(QStringLiteral("&cmd=load_order_group"));
+    const QString text = VNetwork::getInstance(QStringLiteral("defalut"))->runCmd(QStringLiteral("&cmd=load_no_such_list"));
     QVERIFY(text != QLatin1String("[]"));
-    QTRY_VERIFY(m_service.log().contains(QStringLiteral("samplemaker: unknown command load_order_group\n")));
+    QTRY_VERIFY(m_service.log().contains(QStringLiteral("samplemaker: unknown command load_no_such_list\n")));
     // a known command is not
     VNetwork::getInstance(QStringLiteral("defalut"))->runCmd(QStringLiteral("&cmd=load_rooms&cid=61"));
-    VNetwork::getInstance(QStringLiteral("defalut"))->runCmd(QStringLiteral("&cmd=load_order_group"));
+    VNetwork::getInstance(QStringLiteral("defalut"))->runCmd(QStringLiteral("&cmd=load_no_such_list"));
     QTRY_COMPARE(m_service.log().count(QStringLiteral("unknown command")), 2);
     QVERIFY(!m_service.log().contains(QStringLiteral("load_rooms")));
 }
@@ -949,6 +958,244 @@ void TestSampleMaker::placedOrderJoinsTheFactoryList()
     QVERIFY(placed != measured.cend());
     QCOMPARE(placed->toMap().value(QStringLiteral("grouporder_time")), group.value(QStringLiteral("create_time")));
     QCOMPARE(orderFault(placed->toMap()), QString());
+}
+
+// "load_formats" and "load_default_order_format" as the format editor and the
+// order-group detail read them, and as the order cards read the same two
+// answers: the default formats are the fixed columns, each title's further
+// formats a custom format.
+void TestSampleMaker::orderFormatsServeTheEditorAndTheCards()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork *order = VNetwork::getInstance(QStringLiteral("order"));
+    const QString formatsReply = order->runCmd(QStringLiteral("&cmd=load_formats"));
+    const QString fixedReply = order->runCmd(QStringLiteral("&cmd=load_default_order_format"));
+
+    QList<COrderFormat *> formats;
+    QList<CFormatField *> fixed;
+    QVERIFY2(COrderFormat::readFormats(formatsReply, &formats), qPrintable(formatsReply));
+    QVERIFY2(CFormatField::readFixedFields(fixedReply, &fixed), qPrintable(fixedReply));
+    QStringList pictures;
+    const auto fieldText = [&pictures](const CFormatField *field) {
+        QStringList options;
+        for (const CFormatOption *option : field->options()) {
+            options << option->text() + (option->isDefault() ? QStringLiteral("*") : QString());
+            if (!option->image().isEmpty())
+                pictures << option->image();
+        }
+        return field->name() + QLatin1Char('(') + options.join(QLatin1Char(',')) + QLatin1Char(')');
+    };
+    QStringList fixedText;
+    for (const CFormatField *field : qAsConst(fixed))
+        fixedText << fieldText(field);
+    QCOMPARE(fixedText.join(QLatin1Char(' ')), QStringLiteral("品名() 宽度() 高度() 颜色(胡桃木,白橡木,象牙白*) 开向(左开,右开)"));
+    QStringList formatText;
+    for (const COrderFormat *format : qAsConst(formats)) {
+        QStringList fields;
+        for (const CFormatField *field : format->fields())
+            fields << fieldText(field);
+        formatText << format->name() + QStringLiteral(": ") + fields.join(QLatin1Char(' '));
+    }
+    QCOMPARE(formatText.join(QStringLiteral(" | ")),
+             QStringLiteral("门扇: 门套(单包,双包) | 五金: 拉手(隐形拉手*,铝合金拉手) 门吸(地吸,墙吸) | "
+                            "工艺: 封边(同色封边*,撞色封边) 玻璃(磨砂玻璃,长虹玻璃)"));
+    // option pictures are the sample's own
+    QVERIFY(pictures.size() >= 5);
+    for (const QString &url : qAsConst(pictures)) {
+        const QString cached = PhotoManager::cachePathForUrl(url);
+        PhotoManager::ensurePictureDownloaded(url, cached);
+        QVERIFY2(!QImage(cached).isNull(), qPrintable(url));
+    }
+
+    // the order cards: the same formats, the fixed columns in front of each
+    // one's own, every option naming its column, the preselected one chosen
+    const QList<OrderFormatInfo> cards = OrderFormatLoader::fromReplies(formatsReply, fixedReply);
+    QCOMPARE(cards.size(), formats.size());
+    for (int i = 0; i < cards.size(); ++i) {
+        QCOMPARE(cards.at(i).id, formats.at(i)->id());
+        QCOMPARE(cards.at(i).name, formats.at(i)->name());
+        const QList<CFormatField *> columns = fixed + formats.at(i)->fields();
+        QCOMPARE(cards.at(i).attributes.size(), columns.size());
+        for (int k = 0; k < columns.size(); ++k) {
+            const OrderAttributeInfo &attribute = cards.at(i).attributes.at(k);
+            QCOMPARE(attribute.id, columns.at(k)->id());
+            QCOMPARE(attribute.name, columns.at(k)->name());
+            QCOMPARE(attribute.options.size(), columns.at(k)->options().size());
+            for (int o = 0; o < attribute.options.size(); ++o) {
+                QCOMPARE(attribute.options.at(o).fid, attribute.id);
+                QCOMPARE(attribute.options.at(o).id, columns.at(k)->options().at(o)->id());
+                QCOMPARE(attribute.options.at(o).selected, columns.at(k)->options().at(o)->isDefault());
+            }
+        }
+    }
+    qDeleteAll(formats);
+    qDeleteAll(fixed);
+}
+
+// The older order module's list, and per group what a double click loads:
+// the group's format title and its lines as the detail reads them.
+void TestSampleMaker::olderOrderGroupsAndTheirLines()
+{
+    const QVariantMap dealer = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork *order = VNetwork::getInstance(QStringLiteral("order"));
+
+    // the detail's columns and the names of the further details
+    QList<COrderFormat *> formats;
+    QList<CFormatField *> fixed;
+    QVERIFY(COrderFormat::readFormats(order->runCmd(QStringLiteral("&cmd=load_formats")), &formats));
+    QVERIFY(CFormatField::readFixedFields(order->runCmd(QStringLiteral("&cmd=load_default_order_format")), &fixed));
+    QSet<int> shown;
+    QSet<int> named;
+    QStringList titles;
+    for (const CFormatField *field : qAsConst(fixed))
+        shown << field->id();
+    for (const COrderFormat *format : qAsConst(formats)) {
+        titles << format->name();
+        for (const CFormatField *field : format->fields())
+            named << field->id();
+    }
+    qDeleteAll(formats);
+    qDeleteAll(fixed);
+    QMap<QString, QVariantMap> products;
+    for (const QVariant &item : SampleLibrary::build().value(QStringLiteral("first")).toMap()
+                 .value(QStringLiteral("product")).toList())
+        products.insert(item.toMap().value(QStringLiteral("name")).toString(), item.toMap());
+    const auto isPicture = [](const QString &url) {
+        const QString cached = PhotoManager::cachePathForUrl(url);
+        PhotoManager::ensurePictureDownloaded(url, cached);
+        return !QImage(cached).isNull();
+    };
+
+    bool ok = false;
+    const QVariant groups = parsed(order->runCmd(QStringLiteral("&cmd=load_order_group&cid=0")), &ok);
+    QVERIFY(ok && groups.userType() == QMetaType::QVariantList);
+    QVERIFY(groups.toList().size() >= 2);
+    int unread = 0;
+    bool furtherDetail = false;
+    bool pictureValue = false;
+    bool otherInfo = false;
+    QSet<int> ids;
+    for (const QVariant &item : groups.toList()) {
+        const QVariantMap group = item.toMap();
+        const int id = positiveId(group.value(QStringLiteral("id")));
+        QVERIFY(id > 0 && !ids.contains(id));
+        ids << id;
+        QCOMPARE(group.value(QStringLiteral("cid")).toString(), dealer.value(QStringLiteral("id")).toString());
+        QCOMPARE(group.value(QStringLiteral("customer")).toString(), dealer.value(QStringLiteral("name")).toString());
+        QVERIFY(isTime(group.value(QStringLiteral("create_time")).toString()));
+        QVERIFY(!group.value(QStringLiteral("order_code")).toString().isEmpty());
+        const int status = group.value(QStringLiteral("status")).toInt();
+        QVERIFY(status >= 0 && status <= 3);
+        if (status == 0)
+            ++unread;
+
+        const QVariantMap format = parsed(order->runCmd(QStringLiteral("&cmd=load_group_format&gid=%1").arg(id)), &ok).toMap();
+        QVERIFY(ok);
+        QVERIFY(titles.contains(format.value(QStringLiteral("title")).toMap().value(QStringLiteral("name")).toString()));
+        const QVariant lines = parsed(order->runCmd(QStringLiteral("&cmd=load_order&gid=%1").arg(id)), &ok);
+        QVERIFY(ok && lines.userType() == QMetaType::QVariantList && !lines.toList().isEmpty());
+        QStringList files;
+        for (const QVariant &entry : lines.toList()) {
+            const QVariantMap line = entry.toMap();
+            QVERIFY(positiveId(line.value(QStringLiteral("id"))) > 0);
+            QCOMPARE(line.value(QStringLiteral("gid")).toInt(), id);
+            const QVariantMap product = products.value(line.value(QStringLiteral("name")).toString());
+            QVERIFY2(!product.isEmpty(), qPrintable(line.value(QStringLiteral("name")).toString()));
+            QCOMPARE(line.value(QStringLiteral("file_url")), product.value(QStringLiteral("file_url")));
+            QCOMPARE(line.value(QStringLiteral("thumb_url")), product.value(QStringLiteral("thumb_url")));
+            files << line.value(QStringLiteral("file_url")).toString();
+            for (const char *key : { "width", "height", "count" })
+                QVERIFY2(line.value(QLatin1String(key)).toInt() > 0, key);
+            QVERIFY(line.value(QStringLiteral("attr")).userType() == QMetaType::QVariantList);
+            QSet<int> valued;
+            for (const QVariant &a : line.value(QStringLiteral("attr")).toList()) {
+                const QVariantMap attr = a.toMap();
+                const int fid = attr.value(QStringLiteral("fid")).toInt();
+                QVERIFY2(shown.contains(fid) || named.contains(fid), qPrintable(QString::number(fid)));
+                furtherDetail = furtherDetail || !shown.contains(fid);
+                valued << fid;
+                for (const char *key : { "value", "detail_text", "detail_image" })
+                    QVERIFY2(attr.value(QLatin1String(key)).userType() == QMetaType::QString, key);
+                const QString image = attr.value(QStringLiteral("detail_image")).toString();
+                if (!image.isEmpty() && !attr.value(QStringLiteral("detail_text")).toString().isEmpty()) {
+                    QVERIFY2(isPicture(image), qPrintable(image));
+                    pictureValue = true;
+                }
+            }
+            QCOMPARE(valued & shown, shown); // a value for every column
+            // pairs of a name and a value, read alike by the details and the export
+            const QString info = line.value(QStringLiteral("other_info")).toString();
+            for (const QString &pair : info.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                QCOMPARE(pair.split(QLatin1Char(':')).size(), 2);
+                QVERIFY(!pair.contains(QLatin1Char(',')));
+                otherInfo = true;
+            }
+        }
+        // the thumbnail shows the group's own products
+        const QVariantList images = group.value(QStringLiteral("images")).toList();
+        QVERIFY(!images.isEmpty());
+        for (const QVariant &image : images) {
+            QVERIFY(files.contains(image.toString()));
+            QVERIFY2(isPicture(image.toString()), qPrintable(image.toString()));
+        }
+    }
+    QCOMPARE(unread, 1);
+    QVERIFY(furtherDetail);
+    QVERIFY(pictureValue);
+    QVERIFY(otherInfo);
+
+    // a group the sample does not hold: no lines, no title
+    QCOMPARE(parsed(order->runCmd(QStringLiteral("&cmd=load_order&gid=99999"))), QVariant(QVariantList()));
+    const QVariant none = parsed(order->runCmd(QStringLiteral("&cmd=load_group_format&gid=99999")), &ok);
+    QVERIFY(ok && none.userType() == QMetaType::QVariantMap && !none.toMap().contains(QStringLiteral("title")));
+}
+
+void TestSampleMaker::readMarkIsKept_data()
+{
+    QTest::addColumn<QString>("body"); // %1: the unread group's id
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("status"); // the group's status after
+
+    QTest::newRow("form body") << R"(data={"id":%1,"status":1})" << false << 0;
+    QTest::newRow("not JSON") << "yes" << false << 0;
+    QTest::newRow("no id") << R"({"status":1})" << false << 0;
+    QTest::newRow("no such group") << R"({"id":99999,"status":1})" << false << 0;
+    QTest::newRow("no such status") << R"({"id":%1,"status":7})" << false << 0;
+    QTest::newRow("read") << R"({"id":%1,"status":1})" << true << 1;
+}
+
+// "setOrderStatus" as the list posts it on "defalut": the bare JSON body.
+// The list shows the stored mark when it loads again.
+void TestSampleMaker::readMarkIsKept()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, taken);
+    QFETCH(int, status);
+
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    int unread = 0;
+    for (const QVariant &item : SampleLibrary::build().value(QStringLiteral("olderOrderGroups")).toList()) {
+        const QVariantMap group = item.toMap().value(QStringLiteral("group")).toMap();
+        if (group.value(QStringLiteral("status")).toInt() == 0)
+            unread = group.value(QStringLiteral("id")).toInt();
+    }
+    QVERIFY(unread > 0);
+
+    QByteArray payload = body.arg(unread).toUtf8();
+    const QString reply = VNetwork::getInstance(QStringLiteral("defalut"))
+            ->getPostResult(Fendal::VCommand(QStringLiteral("setOrderStatus")), payload);
+    QCOMPARE(reply == QLatin1String("yes"), taken);
+    QVERIFY(!reply.isEmpty());
+
+    int stored = -1;
+    const QVariantList groups = parsed(VNetwork::getInstance(QStringLiteral("order"))
+                                               ->runCmd(QStringLiteral("&cmd=load_order_group&cid=0"))).toList();
+    for (const QVariant &item : groups) {
+        if (item.toMap().value(QStringLiteral("id")).toInt() == unread)
+            stored = item.toMap().value(QStringLiteral("status")).toInt();
+    }
+    QCOMPARE(stored, status);
 }
 
 VOMIX_TEST_MAIN(TestSampleMaker)

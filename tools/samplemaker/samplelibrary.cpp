@@ -329,6 +329,70 @@ QVariantList consumerOrders(const QVariantList &products)
     };
 }
 
+// The older order module's order groups: the sample dealer's, the newest
+// not yet seen by the factory. Each group names the custom format it was
+// ordered in and holds its lines: sample products with their pictures,
+// values for the fixed columns (颜色 shows its colour's picture), a custom
+// column the table does not show, and one "name:value" pair of further
+// information.
+QVariantList olderOrderGroups(const QVariantList &products, const QVariantList &colors)
+{
+    const auto product = [&products](int id) {
+        for (const QVariant &item : products) {
+            if (item.toMap().value(QStringLiteral("id")).toInt() == id)
+                return item.toMap();
+        }
+        return QVariantMap();
+    };
+    const auto attr = [](int fid, const QString &value, const QString &detailText = QString(),
+                         const QString &detailImage = QString()) {
+        return row({ { "fid", fid }, { "value", value }, { "detail_text", detailText }, { "detail_image", detailImage } });
+    };
+    const auto line = [&](int id, int gid, int productId, int colour, const char *opening, int width, int height,
+                          int count, const char *handle, const char *otherInfo) {
+        const QVariantMap made = product(productId);
+        const QVariantMap color = colors.at(colour).toMap();
+        const QString colourName = color.value(QStringLiteral("name")).toString();
+        return row({ { "id", id }, { "gid", gid }, { "name", made.value(QStringLiteral("name")) },
+                     { "thumb_url", made.value(QStringLiteral("thumb_url")) },
+                     { "file_url", made.value(QStringLiteral("file_url")) }, { "color", colourName },
+                     { "style", QStringLiteral("现代") }, { "width", width }, { "height", height }, { "count", count },
+                     { "thick", 40 }, { "other_info", QString::fromUtf8(otherInfo) },
+                     { "attr", QVariantList { attr(11, made.value(QStringLiteral("name")).toString()),
+                                              attr(12, QString::number(width)), attr(13, QString::number(height)),
+                                              attr(14, colourName, colourName, color.value(QStringLiteral("thumb_url")).toString()),
+                                              attr(15, QString::fromUtf8(opening)),
+                                              attr(21, QString::fromUtf8(handle)) } } });
+    };
+    const auto group = [&](int id, const char *code, const char *created, int status, const QVariantMap &title,
+                           const QVariantList &lines) {
+        QVariantList images;
+        for (const QVariant &item : lines)
+            images << item.toMap().value(QStringLiteral("file_url"));
+        return QVariantMap {
+            { QStringLiteral("group"),
+              row({ { "id", id }, { "cid", kDealerId.toInt() }, { "customer", kDealerName },
+                    { "create_time", QLatin1String(created) }, { "order_code", QLatin1String(code) },
+                    { "status", status }, { "images", images } }) },
+            { QStringLiteral("title"), title },
+            { QStringLiteral("lines"), lines } };
+    };
+    // the titles of formatTitles()
+    const QVariantMap leaves { { QStringLiteral("id"), 1 }, { QStringLiteral("name"), QStringLiteral("门扇") } };
+    const QVariantMap hardware { { QStringLiteral("id"), 2 }, { QStringLiteral("name"), QStringLiteral("五金") } };
+    return QVariantList {
+        group(853, "XD20261212003", "2026-12-12 16:20:00", 0, leaves,
+              { line(8531, 853, 101, 0, "左开", 820, 2080, 2, "隐形拉手", "安装:上门安装"),
+                line(8532, 853, 102, 1, "右开", 780, 2050, 1, "铝合金拉手", "备注:周末送货"),
+                line(8533, 853, 107, 2, "左开", 800, 2100, 1, "隐形拉手", "") }),
+        group(852, "XD20261206002", "2026-12-06 10:05:00", 1, hardware,
+              { line(8521, 852, 113, 3, "右开", 1800, 2400, 1, "铝合金拉手", "备注:镜面门板") }),
+        group(851, "XD20261128001", "2026-11-28 09:40:00", 3, leaves,
+              { line(8511, 851, 103, 4, "左开", 820, 2080, 1, "隐形拉手", "安装:客户自装"),
+                line(8512, 851, 104, 5, "右开", 820, 2080, 1, "隐形拉手", "") }),
+    };
+}
+
 } // namespace
 
 QVariantMap SampleLibrary::build()
@@ -732,6 +796,7 @@ QVariantMap SampleLibrary::build()
                                       step("包装", "2026-12-04 09:00:00") } } }),
     };
     content[QStringLiteral("consumerOrders")] = consumerOrders(products);
+    content[QStringLiteral("olderOrderGroups")] = olderOrderGroups(products, colors);
     content[QStringLiteral("localOrders")] = QVariantList {
         row({ { "id", 901 }, { "name", QStringLiteral("赵先生") }, { "address", QStringLiteral("样品街 18 号") },
               { "tel", QStringLiteral("13900000009") }, { "create_time", QStringLiteral("2026-12-11 10:20:00") },

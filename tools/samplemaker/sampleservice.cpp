@@ -1,5 +1,7 @@
 #include "sampleservice.h"
 
+#include "replyenvelope.h"
+
 #include <memory>
 
 #include <QBuffer>
@@ -15,6 +17,8 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -74,6 +78,45 @@ QSize resizeBound(const QString &process)
     return QSize(width, height);
 }
 
+// The order formats of the second load in the shape the older order module
+// and the order cards read them: a field object per format row, its options
+// (with their "fid", which the cards send back) in priority order and its
+// preselected option as "detail_id". `keep` picks the rows.
+QVariantList formatFields(const QVariantMap &second, const std::function<bool(const QVariantMap &)> &keep)
+{
+    const auto byPriority = [](const QVariant &a, const QVariant &b) {
+        return a.toMap().value(QStringLiteral("priority")).toInt() < b.toMap().value(QStringLiteral("priority")).toInt();
+    };
+    QVariantList rows;
+    for (const QVariant &item : second.value(QStringLiteral("order_format")).toList()) {
+        if (keep(item.toMap()))
+            rows << item;
+    }
+    std::stable_sort(rows.begin(), rows.end(), byPriority);
+    QVariantList options = second.value(QStringLiteral("new_order_format_detail")).toList();
+    std::stable_sort(options.begin(), options.end(), byPriority);
+
+    QVariantList fields;
+    for (const QVariant &item : qAsConst(rows)) {
+        const QVariantMap format = item.toMap();
+        const int id = format.value(QStringLiteral("id")).toInt();
+        QVariantList own;
+        for (const QVariant &entry : qAsConst(options)) {
+            const QVariantMap option = entry.toMap();
+            if (option.value(QStringLiteral("fid")).toInt() != id)
+                continue;
+            own << QVariantMap { { QStringLiteral("id"), option.value(QStringLiteral("id")).toInt() },
+                                 { QStringLiteral("fid"), id },
+                                 { QStringLiteral("text"), option.value(QStringLiteral("text")) },
+                                 { QStringLiteral("image"), option.value(QStringLiteral("image")) } };
+        }
+        fields << QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("name"), format.value(QStringLiteral("name")) },
+                                { QStringLiteral("detail_id"), format.value(QStringLiteral("detail_id")).toInt() },
+                                { QStringLiteral("options"), own } };
+    }
+    return fields;
+}
+
 } // namespace
 
 SampleService::SampleService(const SampleLibrary &library)
@@ -83,6 +126,7 @@ SampleService::SampleService(const SampleLibrary &library)
     , m_consumerOrders(library.part(QStringLiteral("consumerOrders")).toList())
     , m_orderGroups(library.part(QStringLiteral("orderGroups")).toList())
     , m_orderRecords(library.part(QStringLiteral("orderProgress")).toList())
+    , m_olderOrderGroups(library.part(QStringLiteral("olderOrderGroups")).toList())
 {
     addCommands();
 }
@@ -624,6 +668,75 @@ void SampleService::addCommands()
                               "replace_order_measure_format" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
+    // the order formats of the older order module and the order cards: the
+    // fixed columns are the default formats; each title that holds further
+    // formats is a custom format of its own, keyed by the title's id
+    m_commands.insert(QStringLiteral("load_default_order_format"), [this](const Request &) {
+        return jsonReply(formatFields(m_library.secondLoad(), [](const QVariantMap &format) {
+            return format.value(QStringLiteral("is_default")).toString() == QLatin1String("1");
+        }));
+    });
+    m_commands.insert(QStringLiteral("load_formats"), [this](const Request &) {
+        const QVariantMap second = m_library.secondLoad();
+        QVariantMap formats;
+        for (const QVariant &item : second.value(QStringLiteral("order_title")).toList()) {
+            const QVariantMap title = item.toMap();
+            const QString id = title.value(QStringLiteral("id")).toString();
+            const QVariantList fields = formatFields(second, [&id](const QVariantMap &format) {
+                return format.value(QStringLiteral("is_default")).toString() != QLatin1String("1")
+                        && format.value(QStringLiteral("tid")).toString() == id;
+            });
+            if (!fields.isEmpty())
+                formats.insert(id, QVariantMap { { QStringLiteral("name"), title.value(QStringLiteral("name")) },
+                                                 { QStringLiteral("type"), false },
+                                                 { QStringLiteral("fields"), fields } });
+        }
+        return jsonReply(formats);
+    });
+
+    // the older order module's order-group list, a group's format and lines,
+    // and the factory's read mark, which the list shows after
+    m_commands.insert(QStringLiteral("load_order_group"), [this](const Request &) {
+        QVariantList groups;
+        QMutexLocker lock(&m_mutex);
+        for (const QVariant &item : qAsConst(m_olderOrderGroups))
+            groups << item.toMap().value(QStringLiteral("group"));
+        return jsonReply(groups);
+    });
+    m_commands.insert(QStringLiteral("load_group_format"), [this](const Request &request) {
+        // a group the sample does not hold has no title
+        const QVariantMap group = olderOrderGroup(request.queryValue(QStringLiteral("gid")));
+        QVariantMap format;
+        if (!group.isEmpty())
+            format.insert(QStringLiteral("title"), group.value(QStringLiteral("title")));
+        return jsonReply(format);
+    });
+    m_commands.insert(QStringLiteral("load_order"), [this](const Request &request) {
+        return jsonReply(olderOrderGroup(request.queryValue(QStringLiteral("gid"))).value(QStringLiteral("lines")).toList());
+    });
+    // the body is the bare JSON object {"id": n, "status": s}, no "data="
+    m_commands.insert(QStringLiteral("setOrderStatus"), [this](const Request &request) {
+        const QJsonDocument body = QJsonDocument::fromJson(request.body);
+        const QVariantMap mark = body.object().toVariantMap();
+        const int id = positiveId(mark.value(QStringLiteral("id")));
+        bool ok = false;
+        const double status = mark.value(QStringLiteral("status")).toDouble(&ok);
+        if (!body.isObject() || id <= 0 || !ok || status != std::floor(status) || status < 0 || status > 3)
+            return textReply(QStringLiteral("bad order status"));
+        QMutexLocker lock(&m_mutex);
+        for (QVariant &item : m_olderOrderGroups) {
+            QVariantMap entry = item.toMap();
+            QVariantMap group = entry.value(QStringLiteral("group")).toMap();
+            if (group.value(QStringLiteral("id")).toInt() != id)
+                continue;
+            group[QStringLiteral("status")] = int(status);
+            entry[QStringLiteral("group")] = group;
+            item = entry;
+            return textReply(QStringLiteral("yes"));
+        }
+        return textReply(QStringLiteral("no such order group"));
+    });
+
     // the sales and measuring orders to end customers: the body is "data="
     // and a JSON object
     m_commands.insert(QStringLiteral("get_consumer_order_count"), [this](const Request &) {
@@ -676,6 +789,17 @@ void SampleService::addCommands()
                                           QStringLiteral("measure_time"), QStringLiteral("measure_user"),
                                           QStringLiteral("custom_orders") },
                                         2));
+}
+
+QVariantMap SampleService::olderOrderGroup(const QString &gid) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const QVariant &item : qAsConst(m_olderOrderGroups)) {
+        const QVariantMap entry = item.toMap();
+        if (!gid.isEmpty() && entry.value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toString() == gid)
+            return entry;
+    }
+    return QVariantMap();
 }
 
 QVariantMap SampleService::formJson(const Request &request)

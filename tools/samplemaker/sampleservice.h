@@ -15,13 +15,15 @@
 // the product page's areas, materials, colours, details and descriptions,
 // rooms and their areas, cases, albums, messages, the phone inbox, recent
 // logins, the order centre's sales, measuring and factory orders (a placed
-// order joins the factory's list), pictures by address, the server time,
-// and "yes" for writes.
+// order joins the factory's list), the order formats, the older order
+// module's order groups with their lines and read marks, pictures by
+// address, the server time, and "yes" for writes.
 // Every command it knows stands in one table (`commands`); any other is
 // logged by name and refused, so a screen that sends something new shows
 // up in the log instead of quietly getting an empty list.
 // Runs on the fake service's thread; the little state it keeps (sessions,
-// read marks, the inbox, the orders) is under a mutex.
+// read marks, the inbox, the orders, the order groups' status) is under a
+// mutex.
 class SampleService
 {
 public:
@@ -65,6 +67,9 @@ private:
     // The sales orders sent to measuring whose state is in "state".
     QVariantList measureOrders(const QVariantMap &data) const;
     Reply addOrder(const Request &request);
+    // The older order module's group with this id: {group, title, lines};
+    // empty when the sample holds none.
+    QVariantMap olderOrderGroup(const QString &gid) const;
 
     SampleLibrary m_library;
     QHash<QString, Command> m_commands;
@@ -76,6 +81,7 @@ private:
     QVariantList m_consumerOrders; // sales orders to end customers
     QVariantList m_orderGroups;    // the factory's order groups, {group, orders}
     QVariantList m_orderRecords;   // the lines of the groups, as "get_order" answers
+    QVariantList m_olderOrderGroups; // the older order module's groups, {group, title, lines}
 };
 
 #endif // SAMPLESERVICE_H
