@@ -1,0 +1,204 @@
+#include "transferengine.h"
+
+#include "bulktransfer.h"
+#include "curllibrary.h"
+
+#include <QSocketNotifier>
+#include <QThreadStorage>
+
+namespace Fendal {
+
+struct EngineCallbacks
+{
+    static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+    {
+        static_cast<TransferEngine *>(self)->watch(socket, what);
+        return 0;
+    }
+
+    static int onTimer(CURLM *, long msecs, void *self)
+    {
+        auto *engine = static_cast<TransferEngine *>(self);
+        // libcurl may not be called from here: a due timer runs from the loop
+        if (msecs < 0)
+            engine->m_timer.stop();
+        else
+            engine->m_timer.start(int(qMin<long>(msecs, 24L * 3600 * 1000)));
+        return 0;
+    }
+};
+
+namespace {
+
+// Easy handles kept for the next transfer: they keep what they learnt
+// (addresses, sessions), and making one costs more than resetting it.
+const int kSpareHandles = 16;
+
+} // namespace
+
+TransferEngine *TransferEngine::forCurrentThread(QString *error)
+{
+    static QThreadStorage<TransferEngine *> engines;
+    if (engines.hasLocalData())
+        return engines.localData();
+    const CurlFunctions *api = CurlLibrary::functions(error);
+    if (!api)
+        return nullptr;
+    auto *engine = new TransferEngine(api);
+    engines.setLocalData(engine);
+    return engine;
+}
+
+TransferEngine::TransferEngine(const CurlFunctions *api)
+    : m_api(api), m_multi(api->multiInit())
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    m_api->multiSetopt(m_multi, CURLMOPT_SOCKETFUNCTION, &EngineCallbacks::onSocket);
+    m_api->multiSetopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    m_api->multiSetopt(m_multi, CURLMOPT_TIMERFUNCTION, &EngineCallbacks::onTimer);
+    m_api->multiSetopt(m_multi, CURLMOPT_TIMERDATA, this);
+    // a few pictures of one server at once, each on a kept connection
+    m_api->multiSetopt(m_multi, CURLMOPT_MAXCONNECTS, 32L);
+}
+
+TransferEngine::~TransferEngine()
+{
+    // the sockets go with the multi handle; their notifiers go here
+    m_api->multiSetopt(m_multi, CURLMOPT_SOCKETFUNCTION, nullptr);
+    m_api->multiSetopt(m_multi, CURLMOPT_TIMERFUNCTION, nullptr);
+    for (void *easy : qAsConst(m_spare))
+        m_api->easyCleanup(easy);
+    m_api->multiCleanup(m_multi);
+    for (const Watch &w : qAsConst(m_watches)) {
+        delete w.read;
+        delete w.write;
+    }
+}
+
+void *TransferEngine::takeHandle()
+{
+    if (!m_spare.isEmpty())
+        return m_spare.takeLast();
+    return m_api->easyInit();
+}
+
+void TransferEngine::giveBack(void *easy)
+{
+    if (!easy)
+        return;
+    if (m_spare.size() >= kSpareHandles) {
+        m_api->easyCleanup(easy);
+        return;
+    }
+    m_api->easyReset(easy);
+    m_spare.append(easy);
+}
+
+void TransferEngine::add(BulkTransfer *transfer)
+{
+    if (m_inCurl) {
+        m_toAdd.append(transfer);
+        return;
+    }
+    const CURLMcode code = m_api->multiAddHandle(m_multi, transfer->m_easy);
+    if (code != CURLM_OK)
+        transfer->fail(QNetworkReply::UnknownNetworkError, QStringLiteral("cannot start the transfer"));
+}
+
+void TransferEngine::cancel(BulkTransfer *transfer)
+{
+    if (m_inCurl) {
+        m_toCancel.append(transfer);
+        return;
+    }
+    m_toAdd.removeAll(transfer);
+    if (transfer->m_easy)
+        m_api->multiRemoveHandle(m_multi, transfer->m_easy);
+}
+
+void TransferEngine::watch(int socket, int what)
+{
+    Watch &w = m_watches[socket];
+    if (what == CURL_POLL_REMOVE) {
+        // possibly from inside the notifier's own signal: off now, gone later
+        for (QSocketNotifier *notifier : {w.read, w.write}) {
+            if (notifier) {
+                notifier->setEnabled(false);
+                notifier->deleteLater();
+            }
+        }
+        m_watches.remove(socket);
+        return;
+    }
+    const bool in = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool out = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (in && !w.read) {
+        w.read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+        connect(w.read, &QSocketNotifier::activated, this, [this, socket] { act(socket, CURL_CSELECT_IN); });
+    }
+    if (out && !w.write) {
+        w.write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+        connect(w.write, &QSocketNotifier::activated, this, [this, socket] { act(socket, CURL_CSELECT_OUT); });
+    }
+    if (w.read)
+        w.read->setEnabled(in);
+    if (w.write)
+        w.write->setEnabled(out);
+}
+
+void TransferEngine::act(int socket, int events)
+{
+    if (m_inCurl) {
+        // a nested event loop inside one of our own signals: come back later
+        m_timer.start(0);
+        return;
+    }
+    int running = 0;
+    m_inCurl = true;
+    m_api->multiSocketAction(m_multi, socket, events, &running);
+    m_inCurl = false;
+    runDeferred();
+    collect();
+}
+
+void TransferEngine::runDeferred()
+{
+    const QList<QPointer<BulkTransfer>> cancels = m_toCancel;
+    m_toCancel.clear();
+    for (const QPointer<BulkTransfer> &transfer : cancels) {
+        if (transfer && transfer->m_running && !transfer->m_finished) {
+            m_api->multiRemoveHandle(m_multi, transfer->m_easy);
+            transfer->complete(CURLE_ABORTED_BY_CALLBACK);
+        }
+    }
+    const QList<QPointer<BulkTransfer>> adds = m_toAdd;
+    m_toAdd.clear();
+    for (const QPointer<BulkTransfer> &transfer : adds) {
+        if (transfer && transfer->m_running)
+            add(transfer);
+    }
+}
+
+void TransferEngine::collect()
+{
+    QList<QPair<QPointer<BulkTransfer>, int>> done;
+    int left = 0;
+    while (CURLMsg *message = m_api->multiInfoRead(m_multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        BulkTransfer *transfer = nullptr;
+        m_api->easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char **>(&transfer));
+        const int code = message->data.result;
+        m_api->multiRemoveHandle(m_multi, message->easy_handle);
+        if (transfer)
+            done.append(qMakePair(QPointer<BulkTransfer>(transfer), code));
+    }
+    // a finished handler may delete other transfers or start new ones
+    for (const auto &entry : qAsConst(done)) {
+        if (entry.first && !entry.first->m_finished)
+            entry.first->complete(entry.second);
+    }
+}
+
+} // namespace Fendal
