@@ -202,6 +202,37 @@ private slots:
         QCOMPARE(filesBeside(path), QStringList{QStringLiteral("big.bin")});
     }
 
+    void downloadsOneAfterAnotherShareAConnection_data()
+    {
+        QTest::addColumn<bool>("worker");
+        QTest::newRow("GUI thread") << false;
+        QTest::newRow("worker thread") << true;
+    }
+
+    // Each file object asks anew; the connection is kept for the next.
+    void downloadsOneAfterAnotherShareAConnection()
+    {
+        QFETCH(bool, worker);
+        const QByteArray body = randomBytes(40000);
+        m_service->onPath(QStringLiteral("/pics/"), FakeMakerService::text(body));
+        const QString base = m_service->url(QStringLiteral("/pics/"));
+        const QString folder = dest(QString());
+        const auto fetch = [base, folder] {
+            int files = 0;
+            for (int i = 0; i < 4; ++i) {
+                HttpFile file;
+                const QString path = folder + QStringLiteral("p%1.jpg").arg(i);
+                files += file.downloadToFile(base + QString::number(i), path, QString()) == path;
+            }
+            return files;
+        };
+        QCOMPARE(worker ? VomixTest::runOnThread(fetch) : fetch(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(contents(dest(QStringLiteral("p%1.jpg").arg(i))), body);
+        QCOMPARE(m_service->requestCount(), 4);
+        QCOMPARE(m_service->connectionCount(), 1);
+    }
+
     void failedDownloadLeavesNoFile_data()
     {
         QTest::addColumn<int>("kind");
