@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <sys/socket.h>
+
 namespace Fendal {
 
 namespace {
@@ -14,6 +16,17 @@ namespace {
 // Fewer, larger reads and writes per picture or part than libcurl's 16 KB.
 const long kBufferSize = 256 * 1024;
 const long kUploadBufferSize = 512 * 1024;
+
+// Room for a whole upload part in the socket: it leaves in one write
+// instead of a wake-up per piece the kernel takes.
+const int kSendBuffer = 1024 * 1024;
+
+int onSocketOpen(void *, curl_socket_t socket, curlsocktype purpose)
+{
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
+    return CURL_SOCKOPT_OK;
+}
 
 bool isRedirect(int status)
 {
@@ -192,6 +205,7 @@ bool BulkTransfer::configure(void *handle)
     // as the program's other requests: no proxy from the environment
     api.easySetopt(easy, CURLOPT_PROXY, "");
     api.easySetopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
+    api.easySetopt(easy, CURLOPT_SOCKOPTFUNCTION, &onSocketOpen);
     api.easySetopt(easy, CURLOPT_HEADERFUNCTION, &BulkTransfer::onHeader);
     api.easySetopt(easy, CURLOPT_HEADERDATA, this);
     api.easySetopt(easy, CURLOPT_WRITEFUNCTION, &BulkTransfer::onWrite);

@@ -102,8 +102,14 @@ void TransferEngine::add(BulkTransfer *transfer)
         return;
     }
     const CURLMcode code = m_api->multiAddHandle(m_multi, transfer->m_easy);
-    if (code != CURLM_OK)
+    if (code != CURLM_OK) {
         transfer->fail(QNetworkReply::UnknownNetworkError, QStringLiteral("cannot start the transfer"));
+        return;
+    }
+    // Under way now rather than one trip through the event loop later: on a
+    // kept connection the request goes out at once.
+    m_timer.stop();
+    act(CURL_SOCKET_TIMEOUT, 0);
 }
 
 void TransferEngine::cancel(BulkTransfer *transfer)
