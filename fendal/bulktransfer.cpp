@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include <sys/socket.h>
+#include <unistd.h>
 
 namespace Fendal {
 
@@ -16,17 +16,6 @@ namespace {
 // Fewer, larger reads and writes per picture or part than libcurl's 16 KB.
 const long kBufferSize = 256 * 1024;
 const long kUploadBufferSize = 512 * 1024;
-
-// Room for a whole upload part in the socket: it leaves in one write
-// instead of a wake-up per piece the kernel takes.
-const int kSendBuffer = 1024 * 1024;
-
-int onSocketOpen(void *, curl_socket_t socket, curlsocktype purpose)
-{
-    if (purpose == CURLSOCKTYPE_IPCXN)
-        ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
-    return CURL_SOCKOPT_OK;
-}
 
 bool isRedirect(int status)
 {
@@ -126,6 +115,17 @@ void BulkTransfer::setBodyFromFile(const QString &path, qint64 start, qint64 end
     m_hasBody = true;
     m_bodyData.clear();
     m_bodyPath = path;
+    m_sharedFile = nullptr;
+    m_bodyStart = start;
+    m_bodyEnd = end;
+}
+
+void BulkTransfer::setBodyFromFile(QFile *file, qint64 start, qint64 end)
+{
+    m_hasBody = true;
+    m_bodyData.clear();
+    m_bodyPath = file->fileName();
+    m_sharedFile = file;
     m_bodyStart = start;
     m_bodyEnd = end;
 }
@@ -169,13 +169,21 @@ void BulkTransfer::start()
         fail(QNetworkReply::UnknownNetworkError, QStringLiteral("cannot load libcurl: ") + why);
         return;
     }
-    if (m_hasBody && !m_bodyPath.isEmpty()) {
-        m_bodyFile = new QFile(m_bodyPath);
-        if (m_bodyEnd < m_bodyStart || !m_bodyFile->open(QIODevice::ReadOnly)
-                || m_bodyFile->size() < m_bodyEnd || !m_bodyFile->seek(m_bodyStart)) {
+    m_bodyHandle = -1;
+    if (m_hasBody && m_sharedFile) {
+        m_bodyHandle = m_sharedFile->handle();
+        if (m_bodyEnd < m_bodyStart || m_bodyHandle < 0) {
             fail(QNetworkReply::UnknownNetworkError, QStringLiteral("cannot read ") + m_bodyPath);
             return;
         }
+    } else if (m_hasBody && !m_bodyPath.isEmpty()) {
+        m_bodyFile = new QFile(m_bodyPath);
+        if (m_bodyEnd < m_bodyStart || !m_bodyFile->open(QIODevice::ReadOnly)
+                || m_bodyFile->size() < m_bodyEnd) {
+            fail(QNetworkReply::UnknownNetworkError, QStringLiteral("cannot read ") + m_bodyPath);
+            return;
+        }
+        m_bodyHandle = m_bodyFile->handle();
     }
     m_bodyOffset = 0;
     m_easy = m_engine->takeHandle();
@@ -205,7 +213,6 @@ bool BulkTransfer::configure(void *handle)
     // as the program's other requests: no proxy from the environment
     api.easySetopt(easy, CURLOPT_PROXY, "");
     api.easySetopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
-    api.easySetopt(easy, CURLOPT_SOCKOPTFUNCTION, &onSocketOpen);
     api.easySetopt(easy, CURLOPT_HEADERFUNCTION, &BulkTransfer::onHeader);
     api.easySetopt(easy, CURLOPT_HEADERDATA, this);
     api.easySetopt(easy, CURLOPT_WRITEFUNCTION, &BulkTransfer::onWrite);
@@ -295,6 +302,7 @@ void BulkTransfer::fail(QNetworkReply::NetworkError error, const QString &text)
     m_finished = true;
     delete m_bodyFile;
     m_bodyFile = nullptr;
+    m_bodyHandle = -1;
     emit finished();
 }
 
@@ -391,8 +399,9 @@ size_t BulkTransfer::onRead(char *data, size_t size, size_t count, void *self)
     if (wanted <= 0)
         return 0;
     qint64 got = 0;
-    if (t->m_bodyFile) {
-        got = t->m_bodyFile->read(data, wanted);
+    if (t->m_bodyHandle >= 0) {
+        // by position: the parts of one file share its handle
+        got = ::pread(t->m_bodyHandle, data, size_t(wanted), t->m_bodyStart + t->m_bodyOffset);
         if (got != wanted)
             return CURL_READFUNC_ABORT; // the file shrank under us
     } else {
@@ -412,8 +421,6 @@ int BulkTransfer::onSeek(void *self, qint64 offset, int origin)
         return CURL_SEEKFUNC_CANTSEEK;
     const qint64 total = t->m_bodyPath.isEmpty() ? t->m_bodyData.size() : t->m_bodyEnd - t->m_bodyStart;
     if (offset < 0 || offset > total)
-        return CURL_SEEKFUNC_FAIL;
-    if (t->m_bodyFile && !t->m_bodyFile->seek(t->m_bodyStart + offset))
         return CURL_SEEKFUNC_FAIL;
     t->m_bodyOffset = offset;
     return CURL_SEEKFUNC_OK;

@@ -40,6 +40,9 @@ public:
     void setBody(const QByteArray &body);
     // The bytes [start, end) of the file, read from it as they are sent.
     void setBodyFromFile(const QString &path, qint64 start, qint64 end);
+    // The same from a file the caller keeps open until the transfer ends
+    // (the parts of one upload share it).
+    void setBodyFromFile(QFile *file, qint64 start, qint64 end);
     // Redirects are followed, but never from https to http (default: not).
     void setFollowRedirects(bool follow) { m_followRedirects = follow; }
     // A transfer that moves no byte for this long fails (0: never).
@@ -106,6 +109,8 @@ private:
     qint64 m_bodyEnd = 0;
     bool m_hasBody = false;
     QFile *m_bodyFile = nullptr;
+    QFile *m_sharedFile = nullptr;
+    int m_bodyHandle = -1;
     qint64 m_bodyOffset = 0;
     bool m_followRedirects = false;
     int m_stallTimeout = 0;

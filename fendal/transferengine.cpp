@@ -6,6 +6,9 @@
 #include <QSocketNotifier>
 #include <QThreadStorage>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace Fendal {
 
 struct EngineCallbacks
@@ -14,6 +17,32 @@ struct EngineCallbacks
     {
         static_cast<TransferEngine *>(self)->watch(socket, what);
         return 0;
+    }
+
+    // Every connection's socket is made and closed here, so its notifiers
+    // can stay with it from the first byte to the close.
+    static curl_socket_t onOpen(void *self, curlsocktype purpose, curl_sockaddr *address)
+    {
+        const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC,
+                                              address->protocol);
+        if (socket == CURL_SOCKET_BAD)
+            return socket;
+        if (purpose == CURLSOCKTYPE_IPCXN) {
+            // room for a whole upload part: it leaves in one write instead
+            // of a wake-up per piece the kernel takes
+            const int sendBuffer = 1024 * 1024;
+            ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+        }
+        static_cast<TransferEngine *>(self)->m_connections.insert(socket);
+        return socket;
+    }
+
+    static int onClose(void *self, curl_socket_t socket)
+    {
+        auto *engine = static_cast<TransferEngine *>(self);
+        engine->m_connections.remove(socket);
+        engine->forget(socket);
+        return ::close(socket);
     }
 
     static int onTimer(CURLM *, long msecs, void *self)
@@ -78,9 +107,14 @@ TransferEngine::~TransferEngine()
 
 void *TransferEngine::takeHandle()
 {
-    if (!m_spare.isEmpty())
-        return m_spare.takeLast();
-    return m_api->easyInit();
+    void *easy = m_spare.isEmpty() ? m_api->easyInit() : m_spare.takeLast();
+    if (easy) {
+        m_api->easySetopt(easy, CURLOPT_OPENSOCKETFUNCTION, &EngineCallbacks::onOpen);
+        m_api->easySetopt(easy, CURLOPT_OPENSOCKETDATA, this);
+        m_api->easySetopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &EngineCallbacks::onClose);
+        m_api->easySetopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    }
+    return easy;
 }
 
 void TransferEngine::giveBack(void *easy)
@@ -123,34 +157,61 @@ void TransferEngine::cancel(BulkTransfer *transfer)
         m_api->multiRemoveHandle(m_multi, transfer->m_easy);
 }
 
+// Turning a notifier on or off wakes the thread's event loop (the poll set
+// changes), which costs as much as the part of a picture it waits for. So
+// the read notifier of a connection stays on from its first use to its
+// close, also while the connection waits idle for the next transfer; only
+// a wake-up that comes while libcurl does not read the socket turns it off.
 void TransferEngine::watch(int socket, int what)
 {
-    Watch &w = m_watches[socket];
-    if (what == CURL_POLL_REMOVE) {
-        // possibly from inside the notifier's own signal: off now, gone later
-        for (QSocketNotifier *notifier : {w.read, w.write}) {
-            if (notifier) {
-                notifier->setEnabled(false);
-                notifier->deleteLater();
-            }
-        }
-        m_watches.remove(socket);
+    if (what == CURL_POLL_REMOVE && !m_connections.contains(socket)) {
+        // not a connection (a resolver's wake-up socket): closed right after
+        forget(socket);
         return;
     }
+    Watch &w = m_watches[socket];
     const bool in = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
     const bool out = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    w.wantsRead = in;
     if (in && !w.read) {
         w.read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
-        connect(w.read, &QSocketNotifier::activated, this, [this, socket] { act(socket, CURL_CSELECT_IN); });
+        connect(w.read, &QSocketNotifier::activated, this, [this, socket] { readable(socket); });
     }
     if (out && !w.write) {
         w.write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
         connect(w.write, &QSocketNotifier::activated, this, [this, socket] { act(socket, CURL_CSELECT_OUT); });
     }
-    if (w.read)
-        w.read->setEnabled(in);
+    if (w.read && in)
+        w.read->setEnabled(true);
+    // a writable socket would wake the loop without end
     if (w.write)
         w.write->setEnabled(out);
+}
+
+void TransferEngine::readable(int socket)
+{
+    const auto w = m_watches.constFind(socket);
+    if (w == m_watches.cend())
+        return;
+    if (!w->wantsRead) {
+        // an idle connection the server closed, say: libcurl finds out
+        // when it takes the connection again
+        w->read->setEnabled(false);
+        return;
+    }
+    act(socket, CURL_CSELECT_IN);
+}
+
+void TransferEngine::forget(int socket)
+{
+    const Watch w = m_watches.take(socket);
+    // possibly from inside the notifier's own signal: off now, gone later
+    for (QSocketNotifier *notifier : {w.read, w.write}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
 }
 
 void TransferEngine::act(int socket, int events)

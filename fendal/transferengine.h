@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 class QSocketNotifier;
@@ -49,10 +50,13 @@ private:
     {
         QSocketNotifier *read = nullptr;
         QSocketNotifier *write = nullptr;
+        bool wantsRead = false;
     };
 
     friend struct EngineCallbacks;
     void watch(int socket, int what);
+    void forget(int socket);
+    void readable(int socket);
     void act(int socket, int events);
     void collect();
     void runDeferred();
@@ -60,6 +64,7 @@ private:
     const CurlFunctions *m_api;
     void *m_multi = nullptr;
     QHash<int, Watch> m_watches;
+    QSet<int> m_connections; // sockets opened for connections, not yet closed
     QTimer m_timer;
     bool m_inCurl = false;
     QList<QPointer<BulkTransfer>> m_toAdd;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QVector>
@@ -91,7 +92,9 @@ Fendal::BulkTransfer *ObjectStoreClient::prepare(const Call &call) const
     transfer->setRawHeader("Authorization",
                            ObjectStoreSigner::authorization(m_config.accessKeyId.toUtf8(),
                                                             m_config.accessKeySecret.toUtf8(), text));
-    if (!call.bodyPath.isEmpty())
+    if (call.bodyFile)
+        transfer->setBodyFromFile(call.bodyFile, call.bodyStart, call.bodyEnd);
+    else if (!call.bodyPath.isEmpty())
         transfer->setBodyFromFile(call.bodyPath, call.bodyStart, call.bodyEnd);
     else if (call.verb == "PUT" || call.verb == "POST")
         transfer->setBody(call.body);
@@ -216,11 +219,16 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
                                                          int inFlight, const PartDone &partDone)
 {
     ObjectStoreStatus failure;
-    if (!checkRange(filePath, 0, 0, &failure))
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure.errorCode = QStringLiteral("FileError");
+        failure.errorMessage = QStringLiteral("cannot read ") + filePath;
         return failure;
+    }
+    const qint64 size = file.size();
 
     // The parts run side by side on this thread's libcurl connections, each
-    // read from the file as it is sent.
+    // read from the one open file as it is sent.
     QEventLoop loop;
     QVector<ObjectStoreStatus> results(ranges.size());
     QVector<bool> ended(ranges.size(), false);
@@ -253,10 +261,11 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
             const int index = next++;
             const qint64 from = ranges.at(index).first;
             const qint64 to = ranges.at(index).second;
-            ObjectStoreStatus unreadable;
-            if (!checkRange(filePath, from, to, &unreadable)) {
+            if (to < from || to > size) {
                 failed = true;
-                failure = unreadable;
+                failure = ObjectStoreStatus();
+                failure.errorCode = QStringLiteral("FileError");
+                failure.errorMessage = QStringLiteral("short read of ") + filePath;
                 break;
             }
             Call call;
@@ -266,7 +275,7 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
             call.subResources.insert(QStringLiteral("partNumber"), QString::number(index + 1));
             call.subResources.insert(QStringLiteral("uploadId"), uploadId);
             call.contentType = defaultContentType();
-            call.bodyPath = filePath;
+            call.bodyFile = &file;
             call.bodyStart = from;
             call.bodyEnd = to;
             Fendal::BulkTransfer *transfer = prepare(call);

@@ -13,6 +13,7 @@
 namespace Fendal {
 class BulkTransfer;
 }
+class QFile;
 
 struct ObjectStoreConfig
 {
@@ -111,7 +112,9 @@ private:
         QList<QPair<QString, QString>> query; // other query fields
         QByteArray contentType;
         QByteArray body;
-        // or the bytes [bodyStart, bodyEnd) of a file
+        // or the bytes [bodyStart, bodyEnd) of a file, open in `bodyFile`
+        // or named by `bodyPath`
+        QFile *bodyFile = nullptr;
         QString bodyPath;
         qint64 bodyStart = 0;
         qint64 bodyEnd = 0;

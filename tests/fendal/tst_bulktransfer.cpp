@@ -4,6 +4,7 @@
 #include "testmain.h"
 #include "threadrunner.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -111,6 +112,34 @@ private slots:
         QCOMPARE(m_service->connectionCount(), 1);
         for (const FakeMakerService::Request &request : m_service->requests())
             QCOMPARE(request.connection, 1);
+    }
+
+    // A kept connection the server closed while it waited is not the next
+    // transfer's failure: a new one is opened.
+    void connectionClosedWhileIdle()
+    {
+        const QByteArray body = randomBytes(5000);
+        FakeMakerService::Reply closing = FakeMakerService::text(body);
+        closing.action = FakeMakerService::Reply::Cut;
+        closing.cutAfter = body.size();
+        m_service->onPath(QStringLiteral("/close/"), closing);
+        m_service->onPath(QStringLiteral("/p/"), FakeMakerService::text(body));
+
+        BulkTransfer first{QUrl(m_service->url(QStringLiteral("/close/a.jpg")))};
+        runToEnd(first);
+        QCOMPARE(first.error(), QNetworkReply::NoError);
+        // the close reaches this thread's loop while nothing is under way:
+        // it wakes the loop once, not for as long as the socket stays there
+        QTRY_COMPARE(m_service->openConnections(), 0);
+        bool idle = false;
+        for (int i = 0; i < 5 && !idle; ++i)
+            idle = !QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+        QVERIFY(idle);
+        BulkTransfer second{QUrl(m_service->url(QStringLiteral("/p/b.jpg")))};
+        runToEnd(second);
+        QCOMPARE(second.error(), QNetworkReply::NoError);
+        QCOMPARE(second.body(), body);
+        QCOMPARE(m_service->connectionCount(), 2);
     }
 
     void severalTransfersAtOnceOnOneThread()
