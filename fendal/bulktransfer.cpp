@@ -4,6 +4,9 @@
 #include "transferengine.h"
 
 #include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 
 #include <cstring>
 
@@ -72,6 +75,19 @@ QNetworkReply::NetworkError curlError(int code)
     default:
         return QNetworkReply::UnknownNetworkError;
     }
+}
+
+// The certificates the program trusts are Qt's (the system's and any it
+// adds): libcurl is handed the same list, not its own idea of it.
+QByteArray trustedCertificates()
+{
+    QByteArray pem;
+    if (!QSslSocket::supportsSsl())
+        return pem;
+    const QList<QSslCertificate> certificates = QSslConfiguration::defaultConfiguration().caCertificates();
+    for (const QSslCertificate &certificate : certificates)
+        pem += certificate.toPem();
+    return pem;
 }
 
 } // namespace
@@ -217,6 +233,12 @@ bool BulkTransfer::configure(void *handle)
     api.easySetopt(easy, CURLOPT_HEADERDATA, this);
     api.easySetopt(easy, CURLOPT_WRITEFUNCTION, &BulkTransfer::onWrite);
     api.easySetopt(easy, CURLOPT_WRITEDATA, this);
+    if (m_url.scheme() == QLatin1String("https")) {
+        QByteArray pem = trustedCertificates();
+        curl_blob blob{pem.data(), size_t(pem.size()), CURL_BLOB_COPY};
+        if (!pem.isEmpty())
+            api.easySetopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
     if (m_followRedirects) {
         api.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         api.easySetopt(easy, CURLOPT_MAXREDIRS, 50L);
