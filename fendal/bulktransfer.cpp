@@ -4,6 +4,7 @@
 #include "transferengine.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -81,12 +82,20 @@ QNetworkReply::NetworkError curlError(int code)
 // adds): libcurl is handed the same list, not its own idea of it.
 QByteArray trustedCertificates()
 {
-    QByteArray pem;
     if (!QSslSocket::supportsSsl())
-        return pem;
+        return QByteArray();
+    // written out again only when the list changed: a picture host has many
+    static QMutex mutex;
+    static QList<QSslCertificate> written;
+    static QByteArray pem;
     const QList<QSslCertificate> certificates = QSslConfiguration::defaultConfiguration().caCertificates();
-    for (const QSslCertificate &certificate : certificates)
-        pem += certificate.toPem();
+    QMutexLocker lock(&mutex);
+    if (certificates != written || pem.isEmpty()) {
+        pem.clear();
+        for (const QSslCertificate &certificate : certificates)
+            pem += certificate.toPem();
+        written = certificates;
+    }
     return pem;
 }
 
