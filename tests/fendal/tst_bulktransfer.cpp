@@ -357,7 +357,7 @@ private slots:
         m_service->onPath(QStringLiteral("/p/"), FakeMakerService::text("picture"));
         const QString url = m_service->url(QStringLiteral("/p/a.jpg"));
         Fendal::CurlLibrary::setLibraryName(QStringLiteral("vomix-no-such-curl"));
-        // a thread of its own: this one's transfers are set up already
+        // a thread of its own: its first transfer looks for the library
         const QString error = VomixTest::runOnThread([url] {
             BulkTransfer transfer{QUrl(url)};
             runToEnd(transfer);

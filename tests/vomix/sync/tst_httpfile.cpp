@@ -1,3 +1,4 @@
+#include "curllibrary.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "httpfile.h"
@@ -231,6 +232,25 @@ private slots:
             QCOMPARE(contents(dest(QStringLiteral("p%1.jpg").arg(i))), body);
         QCOMPARE(m_service->requestCount(), 4);
         QCOMPARE(m_service->connectionCount(), 1);
+    }
+
+    // Without libcurl a file cannot come, but nothing else breaks: the
+    // download says it failed and leaves nothing behind.
+    void withoutLibcurlADownloadFailsCleanly()
+    {
+        m_service->onPath(QStringLiteral("/pics/"), FakeMakerService::text("picture"));
+        const QString url = m_service->url(QStringLiteral("/pics/a.jpg"));
+        const QString path = dest(QStringLiteral("a.jpg"));
+        Fendal::CurlLibrary::setLibraryName(QStringLiteral("vomix-no-such-curl"));
+        // a thread of its own: its first transfer looks for the library
+        const QString result = VomixTest::runOnThread([url, path] {
+            HttpFile file;
+            return file.downloadToFile(url, path, QString());
+        });
+        Fendal::CurlLibrary::setLibraryName(QStringLiteral("curl"));
+        QCOMPARE(result, QString());
+        QCOMPARE(filesBeside(path), QStringList());
+        QCOMPARE(m_service->requestCount(), 0);
     }
 
     void failedDownloadLeavesNoFile_data()
