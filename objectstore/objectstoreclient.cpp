@@ -1,19 +1,20 @@
 #include "objectstoreclient.h"
 
+#include "bulktransfer.h"
 #include "objectstoresigner.h"
 #include "vwait.h"
 
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QVector>
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -40,14 +41,11 @@ QMap<QString, QString> xmlFields(const QByteArray &xml, const QStringList &names
 } // namespace
 
 ObjectStoreClient::ObjectStoreClient(const ObjectStoreConfig &config)
-    : m_config(config), m_manager(new QNetworkAccessManager)
+    : m_config(config)
 {
 }
 
-ObjectStoreClient::~ObjectStoreClient()
-{
-    delete m_manager;
-}
+ObjectStoreClient::~ObjectStoreClient() = default;
 
 QUrl ObjectStoreClient::objectUrl(const QString &bucket, const QString &key,
                                   const QByteArray &encodedQuery) const
@@ -68,7 +66,7 @@ QUrl ObjectStoreClient::objectUrl(const QString &bucket, const QString &key,
     return url;
 }
 
-QNetworkRequest ObjectStoreClient::signedRequest(const Call &call) const
+Fendal::BulkTransfer *ObjectStoreClient::prepare(const Call &call) const
 {
     QByteArray query;
     for (auto it = call.subResources.cbegin(); it != call.subResources.cend(); ++it) {
@@ -82,79 +80,82 @@ QNetworkRequest ObjectStoreClient::signedRequest(const Call &call) const
         query += encoded(field.first) + '=' + encoded(field.second);
     }
 
-    QNetworkRequest request(objectUrl(call.bucket, call.key, query));
+    auto *transfer = new Fendal::BulkTransfer(objectUrl(call.bucket, call.key, query));
     const QByteArray date = ObjectStoreSigner::httpDate(QDateTime::currentDateTimeUtc());
     const QByteArray text = ObjectStoreSigner::stringToSign(
             call.verb, QByteArray(), call.contentType, date, {},
             ObjectStoreSigner::canonicalResource(call.bucket, call.key, call.subResources));
-    request.setRawHeader("Date", date);
+    transfer->setMethod(call.verb);
+    transfer->setRawHeader("Date", date);
     if (!call.contentType.isEmpty())
-        request.setRawHeader("Content-Type", call.contentType);
-    request.setRawHeader("Authorization",
-                         ObjectStoreSigner::authorization(m_config.accessKeyId.toUtf8(),
-                                                          m_config.accessKeySecret.toUtf8(), text));
-    return request;
+        transfer->setRawHeader("Content-Type", call.contentType);
+    transfer->setRawHeader("Authorization",
+                           ObjectStoreSigner::authorization(m_config.accessKeyId.toUtf8(),
+                                                            m_config.accessKeySecret.toUtf8(), text));
+    if (call.bodyFile)
+        transfer->setBodyFromFile(call.bodyFile, call.bodyStart, call.bodyEnd);
+    else if (!call.bodyPath.isEmpty())
+        transfer->setBodyFromFile(call.bodyPath, call.bodyStart, call.bodyEnd);
+    else if (call.verb == "PUT" || call.verb == "POST")
+        transfer->setBody(call.body);
+    if (m_timeout > 0)
+        transfer->setStallTimeout(m_timeout);
+    return transfer;
 }
 
 ObjectStoreStatus ObjectStoreClient::execute(const Call &call, QByteArray *replyBody,
                                              QByteArray *etag)
 {
-    QNetworkRequest request = signedRequest(call);
-    return send(request, call.verb, call.body, replyBody, etag);
+    const std::unique_ptr<Fendal::BulkTransfer> transfer(prepare(call));
+    return send(*transfer, replyBody, etag);
 }
 
-QNetworkReply *ObjectStoreClient::start(QNetworkRequest &request, const QByteArray &verb,
-                                        const QByteArray &body)
-{
-    if (m_timeout > 0)
-        request.setTransferTimeout(m_timeout);
-    return m_manager->sendCustomRequest(request, verb, body);
-}
-
-ObjectStoreStatus ObjectStoreClient::send(QNetworkRequest &request, const QByteArray &verb,
-                                          const QByteArray &body, QByteArray *replyBody,
+ObjectStoreStatus ObjectStoreClient::send(Fendal::BulkTransfer &transfer, QByteArray *replyBody,
                                           QByteArray *etag)
 {
-    QNetworkReply *reply = start(request, verb, body);
-    // the transfer time-out of the request ends a silent server
-    Fendal::VWait::forReply(reply, -1);
-    return finish(reply, replyBody, etag);
+    QEventLoop loop;
+    QObject::connect(&transfer, &Fendal::BulkTransfer::finished, &loop, &QEventLoop::quit);
+    transfer.start();
+    // the stall time-out of the transfer ends a silent server
+    if (!transfer.isFinished())
+        Fendal::VWait::exec(loop);
+    return finish(transfer, replyBody, etag);
 }
 
-ObjectStoreStatus ObjectStoreClient::finish(QNetworkReply *reply, QByteArray *replyBody, QByteArray *etag)
+ObjectStoreStatus ObjectStoreClient::finish(const Fendal::BulkTransfer &transfer, QByteArray *replyBody,
+                                            QByteArray *etag)
 {
     ObjectStoreStatus status;
-    status.code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray data = reply->readAll();
-    status.requestId = QString::fromLatin1(reply->rawHeader("x-oss-request-id"));
+    const bool answered = transfer.error() == QNetworkReply::NoError || transfer.status() >= 400;
+    status.code = answered ? transfer.status() : 0;
+    const QByteArray data = transfer.body();
+    status.requestId = QString::fromLatin1(transfer.rawHeader("x-oss-request-id"));
     if (etag)
-        *etag = reply->rawHeader("ETag");
+        *etag = transfer.rawHeader("ETag");
     if (replyBody)
         *replyBody = data;
     if (status.code == 0) {
         status.errorCode = QStringLiteral("NetworkError");
-        status.errorMessage = reply->errorString();
+        status.errorMessage = transfer.errorString();
     } else if (!status.isOk()) {
         const QMap<QString, QString> fields = xmlFields(data, {QStringLiteral("Code"),
                                                                QStringLiteral("Message")});
         status.errorCode = fields.value(QStringLiteral("Code"), QString::number(status.code));
-        status.errorMessage = fields.value(QStringLiteral("Message"), reply->errorString());
+        status.errorMessage = fields.value(QStringLiteral("Message"), transfer.errorString());
     }
-    reply->deleteLater();
     return status;
 }
 
-bool ObjectStoreClient::readRange(const QString &filePath, qint64 start, qint64 end,
-                                  QByteArray *data, ObjectStoreStatus *status)
+bool ObjectStoreClient::checkRange(const QString &filePath, qint64 start, qint64 end,
+                                   ObjectStoreStatus *status)
 {
-    QFile file(filePath);
-    if (end < start || !file.open(QIODevice::ReadOnly) || !file.seek(start)) {
+    const QFileInfo file(filePath);
+    if (end < start || start < 0 || !file.isFile() || !file.isReadable()) {
         status->errorCode = QStringLiteral("FileError");
         status->errorMessage = QStringLiteral("cannot read ") + filePath;
         return false;
     }
-    *data = file.read(end - start);
-    if (data->size() != end - start) {
+    if (file.size() < end) {
         status->errorCode = QStringLiteral("FileError");
         status->errorMessage = QStringLiteral("short read of ") + filePath;
         return false;
@@ -200,8 +201,11 @@ ObjectStoreStatus ObjectStoreClient::uploadPartFromFile(const QString &bucket, c
     call.subResources.insert(QStringLiteral("uploadId"), uploadId);
     call.contentType = defaultContentType();
     ObjectStoreStatus status;
-    if (!readRange(filePath, start, end, &call.body, &status))
+    if (!checkRange(filePath, start, end, &status))
         return status;
+    call.bodyPath = filePath;
+    call.bodyStart = start;
+    call.bodyEnd = end;
     QByteArray tag;
     status = execute(call, nullptr, &tag);
     if (etag)
@@ -214,29 +218,29 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
                                                          const QList<QPair<qint64, qint64>> &ranges,
                                                          int inFlight, const PartDone &partDone)
 {
-    QFile file(filePath);
     ObjectStoreStatus failure;
+    QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         failure.errorCode = QStringLiteral("FileError");
         failure.errorMessage = QStringLiteral("cannot read ") + filePath;
         return failure;
     }
+    const qint64 size = file.size();
 
+    // The parts run side by side on this thread's libcurl connections, each
+    // read from the one open file as it is sent.
     QEventLoop loop;
-    // A part's bytes go into an array a finished part has given back: on
-    // some machines the first write to fresh memory costs more than sending
-    // it, and every part is larger than what the allocator keeps for reuse.
-    QList<QByteArray> spare;
     QVector<ObjectStoreStatus> results(ranges.size());
     QVector<bool> ended(ranges.size(), false);
+    std::vector<std::unique_ptr<Fendal::BulkTransfer>> transfers(size_t(ranges.size()));
     int next = 0;      // the next part to start
     int reported = 0;  // parts handed to partDone, in order
     int running = 0;
     bool failed = false;
 
     std::function<void()> startNext;
-    const auto partEnded = [&](int index, QNetworkReply *reply) {
-        results[index] = finish(reply, nullptr, nullptr);
+    const auto partEnded = [&](int index) {
+        results[index] = finish(*transfers[size_t(index)], nullptr, nullptr);
         ended[index] = true;
         --running;
         if (!results.at(index).isOk() && !failed) {
@@ -257,18 +261,7 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
             const int index = next++;
             const qint64 from = ranges.at(index).first;
             const qint64 to = ranges.at(index).second;
-            QByteArray body;
-            // the network layer lets go of a finished part's array only
-            // after its reply is gone, so one still held is passed over
-            for (int i = 0; i < spare.size(); ++i) {
-                if (spare.at(i).isDetached()) {
-                    body = spare.takeAt(i);
-                    break;
-                }
-            }
-            if (to >= from)
-                body.resize(int(to - from));
-            if (to < from || !file.seek(from) || file.read(body.data(), to - from) != to - from) {
+            if (to < from || to > size) {
                 failed = true;
                 failure = ObjectStoreStatus();
                 failure.errorCode = QStringLiteral("FileError");
@@ -282,19 +275,18 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
             call.subResources.insert(QStringLiteral("partNumber"), QString::number(index + 1));
             call.subResources.insert(QStringLiteral("uploadId"), uploadId);
             call.contentType = defaultContentType();
-            QNetworkRequest request = signedRequest(call);
-            QNetworkReply *reply = start(request, call.verb, body);
+            call.bodyFile = &file;
+            call.bodyStart = from;
+            call.bodyEnd = to;
+            Fendal::BulkTransfer *transfer = prepare(call);
+            transfers[size_t(index)].reset(transfer);
             ++running;
-            spare.append(body);
-            if (spare.size() > 2 * qMax(1, inFlight))
-                spare.removeFirst();
-            if (reply->isFinished()) {
-                partEnded(index, reply);
-                return;
-            }
-            QObject::connect(reply, &QNetworkReply::finished, &loop, [&partEnded, index, reply] {
-                partEnded(index, reply);
+            QObject::connect(transfer, &Fendal::BulkTransfer::finished, &loop, [&partEnded, index] {
+                partEnded(index);
             });
+            transfer->start();
+            if (transfer->isFinished())
+                return; // its handler has run and started what comes next
         }
         // a failure waits for the parts still on their way: the caller
         // aborts the upload only once nothing more can land in it
@@ -391,13 +383,12 @@ ObjectStoreStatus ObjectStoreClient::putObjectFromFile(const QString &bucket, co
     call.key = key;
     call.contentType = defaultContentType();
     ObjectStoreStatus status;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)
-        || !readRange(filePath, 0, file.size(), &call.body, &status)) {
-        status.errorCode = QStringLiteral("FileError");
+    if (!checkRange(filePath, 0, QFileInfo(filePath).size(), &status)) {
         status.errorMessage = QStringLiteral("cannot read ") + filePath;
         return status;
     }
+    call.bodyPath = filePath;
+    call.bodyEnd = QFileInfo(filePath).size();
     return execute(call, nullptr, nullptr);
 }
 
@@ -419,17 +410,18 @@ ObjectStoreStatus ObjectStoreClient::putObjectFromFileBySignedUrl(const QString 
                                                                   const QByteArray &contentType)
 {
     ObjectStoreStatus status;
-    QByteArray body;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly) || !readRange(filePath, 0, file.size(), &body, &status)) {
-        status.errorCode = QStringLiteral("FileError");
+    const qint64 size = QFileInfo(filePath).size();
+    if (!checkRange(filePath, 0, size, &status)) {
         status.errorMessage = QStringLiteral("cannot read ") + filePath;
         return status;
     }
-    file.close();
-    QNetworkRequest request(QUrl::fromEncoded(signedUrl.toLatin1(), QUrl::StrictMode));
+    Fendal::BulkTransfer transfer(QUrl::fromEncoded(signedUrl.toLatin1(), QUrl::StrictMode));
+    transfer.setMethod("PUT");
     // the type is part of what was signed, so it must go out exactly as given
     if (!contentType.isEmpty())
-        request.setRawHeader("Content-Type", contentType);
-    return send(request, "PUT", body, nullptr, nullptr);
+        transfer.setRawHeader("Content-Type", contentType);
+    transfer.setBodyFromFile(filePath, 0, size);
+    if (m_timeout > 0)
+        transfer.setStallTimeout(m_timeout);
+    return send(transfer, nullptr, nullptr);
 }

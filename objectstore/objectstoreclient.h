@@ -10,9 +10,10 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
+namespace Fendal {
+class BulkTransfer;
+}
+class QFile;
 
 struct ObjectStoreConfig
 {
@@ -43,7 +44,9 @@ struct ObjectStorePart
 
 // A blocking client of the object-storage service. Each call waits in a
 // local event loop until its reply has ended, so it is used on one thread:
-// the one that made it.
+// the one that made it. The calls go through libcurl (Fendal::BulkTransfer):
+// connections are kept between calls, and a file's bytes are read from the
+// file as they are sent.
 class ObjectStoreClient
 {
 public:
@@ -109,20 +112,25 @@ private:
         QList<QPair<QString, QString>> query; // other query fields
         QByteArray contentType;
         QByteArray body;
+        // or the bytes [bodyStart, bodyEnd) of a file, open in `bodyFile`
+        // or named by `bodyPath`
+        QFile *bodyFile = nullptr;
+        QString bodyPath;
+        qint64 bodyStart = 0;
+        qint64 bodyEnd = 0;
     };
 
-    QNetworkRequest signedRequest(const Call &call) const;
+    // The signed transfer of the call, not started yet.
+    Fendal::BulkTransfer *prepare(const Call &call) const;
     ObjectStoreStatus execute(const Call &call, QByteArray *replyBody, QByteArray *etag);
-    QNetworkReply *start(QNetworkRequest &request, const QByteArray &verb, const QByteArray &body);
-    // The outcome of an ended reply, which it schedules for deletion.
-    static ObjectStoreStatus finish(QNetworkReply *reply, QByteArray *replyBody, QByteArray *etag);
-    ObjectStoreStatus send(QNetworkRequest &request, const QByteArray &verb,
-                           const QByteArray &body, QByteArray *replyBody, QByteArray *etag);
-    static bool readRange(const QString &filePath, qint64 start, qint64 end, QByteArray *data,
-                          ObjectStoreStatus *status);
+    // Runs the transfer to its end in a quiet wait.
+    static ObjectStoreStatus send(Fendal::BulkTransfer &transfer, QByteArray *replyBody, QByteArray *etag);
+    // The outcome of an ended transfer.
+    static ObjectStoreStatus finish(const Fendal::BulkTransfer &transfer, QByteArray *replyBody, QByteArray *etag);
+    // Whether the file holds the bytes [start, end); a FileError otherwise.
+    static bool checkRange(const QString &filePath, qint64 start, qint64 end, ObjectStoreStatus *status);
 
     ObjectStoreConfig m_config;
-    QNetworkAccessManager *m_manager;
     int m_timeout = 60000;
 };
 

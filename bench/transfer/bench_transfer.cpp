@@ -6,11 +6,10 @@
 //    against `curl -T` of the same bytes to it by a signed address, timed
 //    as curl reports the transfer (its process start left out); that rate
 //    is also the check that the store is not the limit.
-// "--pictures" or "--upload" runs one half alone. Profiled, the rest of our
-// time is in Qt's HTTP layer: an upload body goes to the network thread in
-// 16 KB pieces, each a round trip between the threads (about 40 wake-ups
-// per 200 KB part), and a reply's status line and headers are read from
-// the socket one byte per read() call (about 240 calls per picture).
+// "--pictures" or "--upload" runs one half alone. Both go through libcurl
+// on the calling thread (Fendal::BulkTransfer); what is left of the upload's
+// lag is the multipart protocol itself: a hundred requests, each answered
+// before its connection takes the next part, against one stream.
 #include "curlprocess.h"
 #include "downloadtask.h"
 #include "fakeobjectstore.h"

@@ -7,6 +7,7 @@
 #include "testmain.h"
 #include "vsetting.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -283,6 +284,68 @@ private slots:
         QCOMPARE(status.code, 0);
         QCOMPARE(status.errorCode, QStringLiteral("NetworkError"));
         QVERIFY(uploadId.isEmpty());
+    }
+
+    // Every upload makes a client of its own; the connection outlives it.
+    void clientsOneAfterAnotherShareAConnection()
+    {
+        VomixTest::FakeMakerService service;
+        service.onPath(QStringLiteral("/"), VomixTest::FakeMakerService::text(
+                "<InitiateMultipartUploadResult><UploadId>u9</UploadId></InitiateMultipartUploadResult>"));
+        ObjectStoreConfig c;
+        c.endpoint = service.baseUrl();
+        c.accessKeyId = QStringLiteral("id");
+        c.accessKeySecret = QStringLiteral("secret");
+        for (int i = 0; i < 3; ++i) {
+            ObjectStoreClient client(c);
+            QString uploadId;
+            QVERIFY(client.initiateMultipartUpload(QStringLiteral("b"), QStringLiteral("k%1").arg(i), &uploadId).isOk());
+            QCOMPARE(uploadId, QStringLiteral("u9"));
+        }
+        QCOMPARE(service.requestCount(), 3);
+        QCOMPARE(service.connectionCount(), 1);
+    }
+
+    void silentStoreEndsAfterTheTimeOut_data()
+    {
+        QTest::addColumn<bool>("parts");
+        QTest::newRow("one call") << false;
+        QTest::newRow("parts side by side") << true;
+    }
+
+    // The store takes the request and never answers: the call fails once
+    // nothing has moved for the time-out, and lets go of the connection.
+    void silentStoreEndsAfterTheTimeOut()
+    {
+        QFETCH(bool, parts);
+        VomixTest::FakeMakerService service;
+        VomixTest::FakeMakerService::Reply hang = VomixTest::FakeMakerService::text("never");
+        hang.action = VomixTest::FakeMakerService::Reply::Hang;
+        service.onPath(QStringLiteral("/"), hang);
+        ObjectStoreConfig c;
+        c.endpoint = service.baseUrl();
+        c.accessKeyId = QStringLiteral("id");
+        c.accessKeySecret = QStringLiteral("secret");
+        ObjectStoreClient client(c);
+        client.setTimeout(300);
+        QElapsedTimer clock;
+        clock.start();
+        ObjectStoreStatus status;
+        if (parts) {
+            const QString path = writeFile(QStringLiteral("h.bin"), 3000);
+            status = client.uploadPartsFromFile(QStringLiteral("b"), QStringLiteral("h.bin"), QStringLiteral("u1"), path,
+                                                {qMakePair(qint64(0), qint64(1000)), qMakePair(qint64(1000), qint64(3000))},
+                                                2, nullptr);
+            QCOMPARE(service.requestCount(), 2);
+        } else {
+            status = client.abortMultipartUpload(QStringLiteral("b"), QStringLiteral("k"), QStringLiteral("u1"));
+            QCOMPARE(service.requestCount(), 1);
+        }
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited >= 300 && waited < 5000, qPrintable(QString::number(waited)));
+        QCOMPARE(status.code, 0);
+        QCOMPARE(status.errorCode, QStringLiteral("NetworkError"));
+        QTRY_COMPARE(service.openConnections(), 0);
     }
 
     void settingsHaveBuiltInDefaults()

@@ -92,11 +92,16 @@ protected:
     {
         auto *socket = new QTcpSocket(this);
         socket->setSocketDescriptor(handle);
+        m_connection.insert(socket, m_service->connected());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { hungUp(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         // not in hungUp(): a dropped reply hangs up while its buffer is read
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            m_buffers.remove(socket);
+            if (m_connection.remove(socket))
+                m_service->disconnected();
+        });
     }
 
 private:
@@ -134,6 +139,7 @@ private:
                 socket->write(head(FakeMakerService::text("marker")) + "marker");
                 continue;
             }
+            request.connection = m_connection.value(socket);
             m_service->record(request);
             ++m_open[socket];
             FakeMakerService::Reply reply = FakeMakerService::rangedReply(request, m_service->replyFor(request));
@@ -237,6 +243,7 @@ private:
     FakeMakerService *m_service;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QHash<QTcpSocket *, int> m_open;
+    QHash<QTcpSocket *, int> m_connection;
     QHash<quint64, Held> m_held;
     quint64 m_lastHeld = 0;
 };
@@ -524,6 +531,31 @@ int FakeMakerService::openRequests() const
 {
     QMutexLocker lock(&m_mutex);
     return m_open;
+}
+
+int FakeMakerService::connected()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_openConnections;
+    return ++m_connections;
+}
+
+void FakeMakerService::disconnected()
+{
+    QMutexLocker lock(&m_mutex);
+    --m_openConnections;
+}
+
+int FakeMakerService::connectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+int FakeMakerService::openConnections() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openConnections;
 }
 
 int FakeMakerService::mostOpenRequests() const

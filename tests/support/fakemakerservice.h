@@ -61,6 +61,9 @@ public:
         QUrlQuery query;         // the query as a form decoder reads it
         QMap<QByteArray, QByteArray> headers; // lower-case names
         QByteArray body;
+        // Which connection it came on: 1 for the first the service
+        // accepted, and so on.
+        int connection = 0;
 
         QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
         QByteArray cookie() const { return header("cookie"); }
@@ -134,6 +137,9 @@ public:
     // still being written), now and the most there were at once since the
     // service started or the requests were last cleared.
     int openRequests() const;
+    // Connections accepted so far, and how many of them are still open.
+    int connectionCount() const;
+    int openConnections() const;
     int mostOpenRequests() const;
 
     // Sends a marker request through `manager` and spins the event loop
@@ -167,6 +173,8 @@ private:
     void hold(quint64 id, const Request &request);
     void forgetHeld(quint64 id);
     void closed(int count);
+    int connected();
+    void disconnected();
     bool releaseHeld(int position, const QString &targetPart);
     static bool waitHandled(QNetworkAccessManager *manager, const QString &urlPart, int timeoutMs,
                             const std::function<bool()> &start);
@@ -181,6 +189,8 @@ private:
     QList<QPair<quint64, Request>> m_held;
     int m_open = 0;
     int m_mostOpen = 0;
+    int m_connections = 0;
+    int m_openConnections = 0;
     QThread *m_thread = nullptr;
     FakeServer *m_server = nullptr;
     quint16 m_port = 0;

@@ -1,81 +1,12 @@
 #include "crashmailer.h"
 
+#include "curllibrary.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <QLibrary>
 #include <QLocale>
 
-#include <curl/curl.h>
-
 namespace {
-
-// The mail client is loaded with the first crash mail, not linked: linked,
-// it brings a score of libraries (TLS, Kerberos, LDAP, SSH and their own)
-// into every start of the program, for a mail that is seldom sent.
-struct CurlApi
-{
-    decltype(&curl_global_init) globalInit = nullptr;
-    decltype(&curl_easy_init) easyInit = nullptr;
-    decltype(&curl_easy_setopt) easySetopt = nullptr;
-    decltype(&curl_easy_perform) easyPerform = nullptr;
-    decltype(&curl_easy_strerror) easyStrerror = nullptr;
-    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
-    decltype(&curl_slist_append) slistAppend = nullptr;
-    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
-    decltype(&curl_mime_init) mimeInit = nullptr;
-    decltype(&curl_mime_addpart) mimeAddpart = nullptr;
-    decltype(&curl_mime_data) mimeData = nullptr;
-    decltype(&curl_mime_filedata) mimeFiledata = nullptr;
-    decltype(&curl_mime_type) mimeType = nullptr;
-    decltype(&curl_mime_encoder) mimeEncoder = nullptr;
-    decltype(&curl_mime_free) mimeFree = nullptr;
-    QString error;
-
-    bool isLoaded() const { return error.isEmpty(); }
-};
-
-template<typename Function>
-bool resolve(QLibrary &library, const char *name, Function &function)
-{
-    function = reinterpret_cast<Function>(library.resolve(name));
-    return function != nullptr;
-}
-
-// Loaded and initialised once for the whole process: curl_global_init is
-// not safe to run twice at the same time. The library stays loaded.
-const CurlApi &curlApi()
-{
-    static const CurlApi api = [] {
-        CurlApi a;
-        QLibrary library(QStringLiteral("curl"), 4);
-        if (!library.load()) {
-            a.error = library.errorString();
-            return a;
-        }
-        const bool complete = resolve(library, "curl_global_init", a.globalInit)
-                && resolve(library, "curl_easy_init", a.easyInit)
-                && resolve(library, "curl_easy_setopt", a.easySetopt)
-                && resolve(library, "curl_easy_perform", a.easyPerform)
-                && resolve(library, "curl_easy_strerror", a.easyStrerror)
-                && resolve(library, "curl_easy_cleanup", a.easyCleanup)
-                && resolve(library, "curl_slist_append", a.slistAppend)
-                && resolve(library, "curl_slist_free_all", a.slistFreeAll)
-                && resolve(library, "curl_mime_init", a.mimeInit)
-                && resolve(library, "curl_mime_addpart", a.mimeAddpart)
-                && resolve(library, "curl_mime_data", a.mimeData)
-                && resolve(library, "curl_mime_filedata", a.mimeFiledata)
-                && resolve(library, "curl_mime_type", a.mimeType)
-                && resolve(library, "curl_mime_encoder", a.mimeEncoder)
-                && resolve(library, "curl_mime_free", a.mimeFree);
-        if (!complete) {
-            a.error = library.errorString();
-            return a;
-        }
-        a.globalInit(CURL_GLOBAL_DEFAULT);
-        return a;
-    }();
-    return api;
-}
 
 QByteArray angled(const QString &address)
 {
@@ -114,11 +45,14 @@ CrashMailer::CrashMailer(const CrashMailSettings &settings)
 bool CrashMailer::send(const QString &html)
 {
     m_error.clear();
-    const CurlApi &api = curlApi();
-    if (!api.isLoaded()) {
-        m_error = QStringLiteral("cannot load the mail client: ") + api.error;
+    // loaded with the first mail, not at start: a mail is seldom sent
+    QString why;
+    const Fendal::CurlFunctions *functions = Fendal::CurlLibrary::functions(&why);
+    if (!functions) {
+        m_error = QStringLiteral("cannot load the mail client: ") + why;
         return false;
     }
+    const Fendal::CurlFunctions &api = *functions;
     CURL *curl = api.easyInit();
     if (!curl) {
         m_error = QStringLiteral("cannot start the mail client");

@@ -1,6 +1,7 @@
 #include "httpfile.h"
 #include "transferprogressview.h"
 
+#include "bulktransfer.h"
 #include "multipartupload.h"
 #include "objectstoreclient.h"
 #include "objectstoresettings.h"
@@ -28,14 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-QNetworkRequest downloadRequest(const QString &url)
-{
-    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    return request;
-}
 
 bool isFetchable(const QString &url)
 {
@@ -160,7 +153,7 @@ QString HttpFile::prepareDestination(const QString &url, const QString &folder)
     return m_destPath;
 }
 
-bool HttpFile::transfer(QNetworkRequest &request, const ChunkWriter &write)
+bool HttpFile::transfer(const QString &url, const QByteArray &range, const ChunkWriter &write)
 {
     m_netError = false;
     m_lastError = QNetworkReply::NoError;
@@ -168,54 +161,51 @@ bool HttpFile::transfer(QNetworkRequest &request, const ChunkWriter &write)
     bool writeFailed = false;
     qint64 received = 0;
 
-    QNetworkReply *reply = m_manager->get(request);
-    m_reply = reply;
-    auto take = [&] {
-        if (!reply->isOpen())
-            return;
-        const QByteArray piece = reply->readAll();
-        if (piece.isEmpty() || writeFailed)
-            return;
-        received += piece.size();
-        if (!write(reply, piece)) {
-            writeFailed = true;
-            reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::readyRead, this, take);
-    connect(reply, &QNetworkReply::errorOccurred, this, &HttpFile::netError);
-    connect(reply, &QNetworkReply::downloadProgress, this, &HttpFile::updateDataReadProgress);
-    connect(reply, &QNetworkReply::finished, m_loop, &QEventLoop::quit);
+    // Through libcurl on this thread: the connection stays open for the
+    // next file, and the body goes to `write` as it comes off the socket.
+    Fendal::BulkTransfer transfer{QUrl(url, QUrl::TolerantMode)};
+    transfer.setFollowRedirects(true);
+    if (!range.isEmpty())
+        transfer.setRawHeader("Range", range);
+    transfer.setReceiver([&](const char *data, qint64 size) {
+        received += size;
+        writeFailed = !write(transfer, data, size);
+        return !writeFailed;
+    });
+    connect(&transfer, &Fendal::BulkTransfer::downloadProgress, this, &HttpFile::updateDataReadProgress);
+    connect(&transfer, &Fendal::BulkTransfer::finished, m_loop, &QEventLoop::quit);
 
     // A server that holds the answer must not hold this thread (often the
     // GUI thread) with it; a body that keeps arriving restarts the clock.
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, this, &HttpFile::breakDown);
-    connect(reply, &QNetworkReply::downloadProgress, &limit, [&limit] { limit.start(); });
+    connect(&transfer, &Fendal::BulkTransfer::downloadProgress, &limit, [&limit] { limit.start(); });
     limit.start(Fendal::VNetwork::commandTimeout());
 
     // On the GUI thread the wait is quiet: a click meanwhile would reach a
     // screen that is still inside the call that asked for this file.
+    m_transfer = &transfer;
     m_running = true;
-    if (!reply->isFinished())
+    transfer.start();
+    if (!transfer.isFinished())
         Fendal::VWait::exec(*m_loop);
     m_running = false;
+    m_transfer = nullptr;
     limit.stop();
-    take();
+    transfer.abort();
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool whole = !length.isValid() || length.toLongLong() == received;
-    const bool ok = reply->isFinished() && !m_netError && !m_broken && !writeFailed
-            && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && whole;
+    m_lastError = transfer.error();
+    m_netError = m_lastError != QNetworkReply::NoError;
+    const int status = transfer.status();
+    const qint64 length = transfer.contentLength();
+    const bool whole = length < 0 || length == received;
+    const bool ok = !m_netError && !m_broken && !writeFailed && status >= 200 && status < 300 && whole;
     if (!ok) {
         qWarning() << "download failed:" << m_effectiveUrl << "status" << status
-                   << reply->errorString() << (whole ? "" : "(cut short)");
+                   << transfer.errorString() << (whole ? "" : "(cut short)");
     }
-    disconnect(reply, nullptr, this, nullptr);
-    m_reply = nullptr;
-    delete reply;
+    disconnect(&transfer, nullptr, this, nullptr);
     return ok;
 }
 
@@ -256,10 +246,9 @@ QString HttpFile::plainDownload(const QString &url, const QString &cmd)
     if (!file.open(QIODevice::WriteOnly))
         return QString();
     qint64 written = 0;
-    QNetworkRequest request = downloadRequest(url);
-    bool ok = transfer(request, [&](QNetworkReply *, const QByteArray &piece) {
-        written += piece.size();
-        return file.write(piece) == piece.size();
+    bool ok = transfer(url, QByteArray(), [&](const Fendal::BulkTransfer &, const char *data, qint64 size) {
+        written += size;
+        return file.write(data, size) == size;
     });
     if (m_syncToDisk) {
         ok = ok && out.commit();
@@ -303,11 +292,11 @@ void HttpFile::otherDownload(QString url, QString destPath, QString unused)
     QSaveFile out(m_destPath);
     if (!out.open(QIODevice::WriteOnly))
         return;
-    QNetworkRequest request = downloadRequest(rewritten);
     qint64 written = 0;
-    const bool ok = transfer(request, [&](QNetworkReply *, const QByteArray &piece) {
-        written += piece.size();
-        return out.write(piece) == piece.size();
+    const bool ok = transfer(rewritten, QByteArray(), [&](const Fendal::BulkTransfer &, const char *data,
+                                                          qint64 size) {
+        written += size;
+        return out.write(data, size) == size;
     });
     if (!ok || !out.commit()) {
         out.cancelWriting();
@@ -350,24 +339,23 @@ QString HttpFile::partDownloadFile(QString url, int id, int start, QString folde
     part.resize(base);
     part.seek(base);
 
-    QNetworkRequest request = downloadRequest(url);
-    request.setRawHeader("Range", "bytes=" + QByteArray::number(base) + '-');
     const QString key = breakPointKey(id);
     bool first = true;
     qint64 written = 0;
-    const bool ok = transfer(request, [&](QNetworkReply *reply, const QByteArray &piece) {
+    const QByteArray range = "bytes=" + QByteArray::number(base) + '-';
+    const bool ok = transfer(url, range, [&](const Fendal::BulkTransfer &reply, const char *data, qint64 size) {
         if (first) {
             first = false;
             // a server that ignores the range sends the whole file again
-            if (base > 0 && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
+            if (base > 0 && reply.status() == 200) {
                 base = 0;
                 part.resize(0);
                 part.seek(0);
             }
         }
-        if (part.write(piece) != piece.size() || !part.flush())
+        if (part.write(data, size) != size || !part.flush())
             return false;
-        written += piece.size();
+        written += size;
         Fendal::VSetting().setValue(key, base + written);
         return true;
     });
@@ -522,6 +510,8 @@ void HttpFile::breakDown()
     m_broken = true;
     if (m_reply)
         m_reply->abort();
+    if (m_transfer)
+        m_transfer->abort();
     m_loop->quit();
 }
 

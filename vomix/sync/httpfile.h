@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace Fendal {
+class BulkTransfer;
+}
+
 class QEventLoop;
 class QIODevice;
 class QNetworkAccessManager;
@@ -96,13 +100,14 @@ public slots:
     void updateDataReadProgress(qint64 done, qint64 total);
 
 private:
-    using ChunkWriter = std::function<bool(QNetworkReply *, const QByteArray &)>;
+    using ChunkWriter = std::function<bool(const Fendal::BulkTransfer &, const char *data, qint64 size)>;
 
     QString rewriteUrl(const QString &url, bool plainDownload);
     QString prepareDestination(const QString &url, const QString &folder);
-    // Runs the GET until it ends; `write` takes every piece of the body.
-    // True when the whole body arrived and was written.
-    bool transfer(QNetworkRequest &request, const ChunkWriter &write);
+    // Runs the GET (with a "Range" header when `range` is given) until it
+    // ends; `write` takes every piece of the body. True when the whole body
+    // arrived and was written.
+    bool transfer(const QString &url, const QByteArray &range, const ChunkWriter &write);
     QByteArray waitForBody(QNetworkReply *reply, bool *ok);
     QString httpRequestCmd(QString url);
     QString plainDownload(const QString &url, const QString &cmd);
@@ -111,6 +116,7 @@ private:
     QEventLoop *m_loop;
     std::unique_ptr<TransferProgressView> m_progressBar;
     QNetworkReply *m_reply = nullptr;
+    Fendal::BulkTransfer *m_transfer = nullptr;
 
     QString m_destPath;
     QString m_effectiveUrl;

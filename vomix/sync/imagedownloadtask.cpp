@@ -1,5 +1,6 @@
 #include "imagedownloadtask.h"
 
+#include "bulktransfer.h"
 #include "downloadmanager.h"
 #include "httpfile.h"
 #include "imagedownloadinfo.h"
@@ -12,7 +13,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMetaEnum>
-#include <QNetworkAccessManager>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
@@ -109,54 +109,52 @@ void ImageDownloadTask::run()
         deleteLater();
         return;
     }
-    QNetworkAccessManager manager;
-    m_manager = &manager;
-    QNetworkRequest request{QUrl(downloadUrl)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(transferTimeout());
+    // libcurl on this pool thread: the connection stays open for the next
+    // picture that runs here. Redirects are not followed.
+    Fendal::BulkTransfer transfer{QUrl(downloadUrl)};
+    transfer.setStallTimeout(transferTimeout());
+    m_transfer = &transfer;
 
     QFile::remove(localPath);
-    m_reply = manager.get(request);
-    connect(m_reply, &QNetworkReply::errorOccurred, this,
-            qOverload<QNetworkReply::NetworkError>(&ImageDownloadTask::downloadOccurError));
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &ImageDownloadTask::updateTaskProgress);
+    connect(&transfer, &Fendal::BulkTransfer::downloadProgress, this, &ImageDownloadTask::updateTaskProgress);
     QEventLoop loop;
-    connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(&transfer, &Fendal::BulkTransfer::finished, &loop, &QEventLoop::quit);
     // A download on its way when the program closes is given up rather
     // than holding the exit for as long as the server waits.
     QTimer closing;
     closing.setInterval(50);
-    connect(&closing, &QTimer::timeout, m_reply, [this] {
+    connect(&closing, &QTimer::timeout, &transfer, [&transfer] {
         if (programClosing())
-            m_reply->abort();
+            transfer.abort();
     });
     closing.start();
-    if (!m_reply->isFinished())
+    transfer.start();
+    if (!transfer.isFinished())
         loop.exec();
     closing.stop();
 
+    if (transfer.error() != QNetworkReply::NoError)
+        downloadOccurError(transfer.error());
     fileDownloadFinished();
 
-    delete m_reply;
-    m_reply = nullptr;
-    m_manager = nullptr;
+    m_transfer = nullptr;
     deleteLater();
 }
 
 void ImageDownloadTask::fileDownloadFinished()
 {
-    if (!m_reply)
+    if (!m_transfer)
         return;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = m_reply->readAll();
-    const bool networkError = m_reply->error() != QNetworkReply::NoError;
+    const int status = m_transfer->status();
+    const QByteArray body = m_transfer->body();
+    const bool networkError = m_transfer->error() != QNetworkReply::NoError;
     QString problem;
     if (!networkError) {
-        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 length = m_transfer->contentLength();
         if (status < 200 || status > 299)
             problem = QStringLiteral("status %1").arg(status);
-        else if (length.isValid() && length.toLongLong() != body.size())
-            problem = QStringLiteral("cut short at %1 of %2 bytes").arg(body.size()).arg(length.toLongLong());
+        else if (length >= 0 && length != body.size())
+            problem = QStringLiteral("cut short at %1 of %2 bytes").arg(body.size()).arg(length);
     }
     if (!networkError && problem.isEmpty()) {
         // Written beside the target and renamed over it: a reader never
@@ -192,9 +190,9 @@ void ImageDownloadTask::downloadOccurError(QNetworkReply::NetworkError code)
 
 void ImageDownloadTask::writeDataToFile()
 {
-    if (!m_reply || m_reply->bytesAvailable() <= 20000)
+    if (!m_transfer || m_transfer->body().size() <= 20000)
         return;
     QFile file(localPath);
     if (file.open(QIODevice::Append))
-        file.write(m_reply->readAll());
+        file.write(m_transfer->body());
 }

@@ -6,8 +6,11 @@
 #include <QRunnable>
 #include <QVariant>
 
+namespace Fendal {
+class BulkTransfer;
+}
+
 class ImageDownloadInfo;
-class QNetworkAccessManager;
 
 // Fetches one picture on a pool thread and writes it to its local file. The
 // file appears whole or not at all: a failed, cut or refused transfer leaves
@@ -53,8 +56,7 @@ public slots:
     void writeDataToFile();
 
 private:
-    QNetworkAccessManager *m_manager = nullptr;
-    QNetworkReply *m_reply = nullptr;
+    Fendal::BulkTransfer *m_transfer = nullptr;
 };
 
 #endif // IMAGEDOWNLOADTASK_H

@@ -1,14 +1,12 @@
 #include "vxdownloadthread.h"
 
+#include "bulktransfer.h"
 #include "vpaths.h"
 #include "vxdownloadxmlhandler.h"
 
 #include <QAtomicInt>
 #include <QDebug>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace VXDOWNLOAD {
 
@@ -16,19 +14,9 @@ namespace {
 
 QAtomicInt g_transferTimeout(30000);
 
-// Bytes are gathered until more than this is ready, so that small network
-// reads do not each cost a seek and a write.
-const qint64 kWriteChunk = 64 * 1024;
-
-// What the reply may hold before its network thread stops reading the
-// socket. Without a bound that thread outruns the disk, the whole range
-// piles up in memory and readyRead is held back until it has all arrived.
-// Must stay well above kWriteChunk, or the transfer would wait on itself.
-const qint64 kReplyBuffer = 512 * 1024;
-
-// Received bytes are copied into this reused block rather than a new array
-// per read, which cost a fresh allocation and its page faults every time.
-const int kReadBlock = 256 * 1024;
+// Bytes are gathered until this much is ready, so that small network
+// reads do not each cost a seek, a write and a progress report.
+const int kWriteChunk = 64 * 1024;
 
 bool isRedirect(int status)
 {
@@ -101,21 +89,19 @@ void VXDownloadThread::run()
     }
 
     if (opened) {
-        m_manager = new QNetworkAccessManager;
-        QNetworkRequest request(m_address);
-        request.setRawHeader("Range", QStringLiteral("bytes=%1-%2")
-                                              .arg(m_start + m_alreadyDone)
-                                              .arg(m_end)
-                                              .toLatin1());
-        request.setRawHeader("Connection", "keep-alive");
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        request.setTransferTimeout(transferTimeout());
-        connect(m_manager, &QNetworkAccessManager::finished, this, &VXDownloadThread::managerFinish);
-        m_reply = m_manager->get(request);
-        m_reply->setReadBufferSize(kReplyBuffer);
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, &VXDownloadThread::checkReplyHead);
-        connect(m_reply, &QNetworkReply::readyRead, this, &VXDownloadThread::writeToFile);
+        // the body is written here as it comes: nothing piles up in memory
+        m_reply = new Fendal::BulkTransfer(m_address);
+        m_reply->setRawHeader("Range", QStringLiteral("bytes=%1-%2")
+                                               .arg(m_start + m_alreadyDone)
+                                               .arg(m_end)
+                                               .toLatin1());
+        m_reply->setRawHeader("Connection", "keep-alive");
+        m_reply->setStallTimeout(transferTimeout());
+        m_reply->setReceiver([this](const char *data, qint64 size) { return receive(data, size); });
+        m_gathered.reserve(kWriteChunk);
+        connect(m_reply, &Fendal::BulkTransfer::metaDataChanged, this, &VXDownloadThread::checkReplyHead);
+        connect(m_reply, &Fendal::BulkTransfer::finished, this, [this] { managerFinish(); });
+        m_reply->start();
     } else if (!m_stopped) {
         // Without a partial file nothing fetched could be kept.
         qDebug() << "download thread" << m_index << "cannot open its file:" << openError;
@@ -136,32 +122,25 @@ void VXDownloadThread::run()
         delete m_reply;
         m_reply = nullptr;
     }
-    delete m_manager;
-    m_manager = nullptr;
     closeDownloadFile();
     moveToThread(m_ownerThread);
 }
 
 void VXDownloadThread::checkReplyHead()
 {
-    if (m_headChecked || !m_reply)
-        return;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    if (m_headChecked || !m_reply || m_reply->status() == 0)
         return;
     m_headChecked = true;
-    if (status.toInt() != 200)
+    if (m_reply->status() != 200)
         return;
     // A plain 200 to a ranged request carries the whole file: a server that
     // ignores ranges. Only a single range over the whole file may take it.
     const qint64 wanted = m_end - m_start - m_alreadyDone + 1;
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool wholeFile = m_start + m_alreadyDone == 0
-            && (!length.isValid() || length.toLongLong() == wanted);
+    const qint64 length = m_reply->contentLength();
+    const bool wholeFile = m_start + m_alreadyDone == 0 && (length < 0 || length == wanted);
     if (!wholeFile) {
         qDebug() << "server ignores ranges:" << m_address.toString();
         m_reply->disconnect(this);
-        m_manager->disconnect(this);
         m_reply->abort();
         closeDownloadFile();
         emit threadsIslimited();
@@ -170,39 +149,32 @@ void VXDownloadThread::checkReplyHead()
     }
 }
 
-static bool bodyWanted(QNetworkReply *reply)
+static bool bodyWanted(const Fendal::BulkTransfer *reply)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status == 200 || status == 206;
+    return reply->status() == 200 || reply->status() == 206;
+}
+
+bool VXDownloadThread::receive(const char *data, qint64 size)
+{
+    if (m_ended)
+        return false;
+    checkReplyHead();
+    if (m_ended)
+        return false;
+    if (!bodyWanted(m_reply))
+        return true; // an error page is not part of the file
+    m_gathered.append(data, int(size));
+    if (m_gathered.size() >= kWriteChunk)
+        writeToFile();
+    return !m_ended;
 }
 
 void VXDownloadThread::writeToFile()
 {
-    if (!m_reply || m_ended)
+    if (m_gathered.isEmpty() || m_ended)
         return;
-    checkReplyHead();
-    if (m_ended)
-        return;
-    if (!bodyWanted(m_reply)) {
-        m_reply->readAll(); // an error page is not part of the file
-        return;
-    }
-    if (m_reply->bytesAvailable() < kWriteChunk)
-        return;
-    writeAvailable();
-}
-
-void VXDownloadThread::writeAvailable()
-{
-    // Read until empty: only a drained reply lets its network thread go on.
-    if (m_readBlock.isEmpty())
-        m_readBlock.resize(kReadBlock);
-    while (!m_ended && m_reply && m_reply->bytesAvailable() > 0) {
-        const qint64 got = m_reply->read(m_readBlock.data(), m_readBlock.size());
-        if (got <= 0)
-            break;
-        writeBytes(m_readBlock.constData(), got);
-    }
+    writeBytes(m_gathered.constData(), m_gathered.size());
+    m_gathered.resize(0);
 }
 
 void VXDownloadThread::writeBytes(const char *data, qint64 size)
@@ -241,22 +213,21 @@ void VXDownloadThread::giveUp()
     m_ended = true;
     if (m_reply) {
         m_reply->disconnect(this);
-        m_manager->disconnect(this);
         m_reply->abort();
     }
     closeDownloadFile();
 }
 
-void VXDownloadThread::managerFinish(QNetworkReply *tmpReply)
+void VXDownloadThread::managerFinish(QNetworkReply *)
 {
-    if (m_ended || tmpReply != m_reply)
+    if (m_ended || !m_reply)
         return;
-    const int status = tmpReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = m_reply->status();
     if (isRedirect(status)) {
         // The raw header: a relative Location is resolved against the request.
-        const QUrl location = QUrl::fromEncoded(tmpReply->rawHeader("Location"), QUrl::StrictMode);
+        const QUrl location = QUrl::fromEncoded(m_reply->rawHeader("Location"), QUrl::StrictMode);
         if (location.isValid() && !location.isEmpty()) {
-            const QUrl target = tmpReply->url().resolved(location);
+            const QUrl target = m_reply->url().resolved(location);
             qDebug() << "重定向：" << target.toString();
             emit URLChanged(target);
         }
@@ -266,8 +237,8 @@ void VXDownloadThread::managerFinish(QNetworkReply *tmpReply)
     checkReplyHead();
     if (m_ended)
         return;
-    if (bodyWanted(tmpReply))
-        writeAvailable();
+    if (bodyWanted(m_reply))
+        writeToFile();
     if (m_ended)
         return;
     closeDownloadFile();

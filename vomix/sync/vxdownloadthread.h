@@ -6,15 +6,18 @@
 #include <QThread>
 #include <QUrl>
 
-class QNetworkAccessManager;
 class QNetworkReply;
+
+namespace Fendal {
+class BulkTransfer;
+}
 
 namespace VXDOWNLOAD {
 
 class VXDownloadXMLHandler;
 
 // Fetches one byte range of a job into the job's partial file, on a thread
-// of its own with its own event loop and network access manager.
+// of its own with its own event loop, through libcurl (Fendal::BulkTransfer).
 class VXDownloadThread : public QThread
 {
     Q_OBJECT
@@ -48,8 +51,10 @@ signals:
     void writeFailed(QString error);
 
 public slots:
+    // Writes what has gathered of the body to the partial file.
     void writeToFile();
-    void managerFinish(QNetworkReply *tmpReply);
+    // The transfer has ended: reports it with its status.
+    void managerFinish(QNetworkReply *unused = nullptr);
     void closeDownloadFile();
 
 protected:
@@ -57,7 +62,8 @@ protected:
 
 private:
     void checkReplyHead();
-    void writeAvailable();
+    // Takes a piece of the body as it comes off the socket.
+    bool receive(const char *data, qint64 size);
     void writeBytes(const char *data, qint64 size);
     void giveUp();
 
@@ -68,10 +74,9 @@ private:
     qint64 m_alreadyDone = 0;
     QAtomicInteger<qint64> m_doneThisRun = 0;
     QFile m_file;
-    QByteArray m_readBlock;
+    QByteArray m_gathered;
     mutable QReadWriteLock m_lock;
-    QNetworkAccessManager *m_manager = nullptr;
-    QNetworkReply *m_reply = nullptr;
+    Fendal::BulkTransfer *m_reply = nullptr;
     VXDownloadXMLHandler *m_handler = nullptr;
     QThread *m_ownerThread = nullptr;
     bool m_stopped = false;

@@ -3,6 +3,7 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "testmain.h"
+#include "threadrunner.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
@@ -26,6 +27,7 @@ private slots:
     void failuresFreeTheirSlotAndLeaveNoFile_data();
     void failuresFreeTheirSlotAndLeaveNoFile();
     void stalledServerTimesOut();
+    void picturesOfOneThreadShareAConnection();
     void oneFileIsNeverWrittenTwiceAtOnce();
     void taskGoneBeforeItsReportStillFreesItsFile();
     void progressPercent();
@@ -263,6 +265,29 @@ void TestDownloadManager::stalledServerTimesOut()
     QCOMPARE(error.size(), 1);
     QVERIFY(!QFile::exists(cache("h.png")));
     QTRY_COMPARE(DownloadManager::getInstance()->runningCount(), 0);
+}
+
+void TestDownloadManager::picturesOfOneThreadShareAConnection()
+{
+    m_service->onPath("/pics/", FakeMakerService::text(QByteArray(30000, 'p')));
+    const QString folder = cache(QString());
+    const QString base = m_service->url("/pics/");
+    // one after another on a worker thread of its own, as a pool thread runs them
+    const int written = VomixTest::runOnThread([folder, base] {
+        int files = 0;
+        for (int i = 0; i < 5; ++i) {
+            const QString path = folder + QStringLiteral("c%1.png").arg(i);
+            auto *task = new ImageDownloadTask(base + QString::number(i), path, QVariant(), 2);
+            task->run();
+            files += QFileInfo(path).size() == 30000;
+        }
+        return files;
+    });
+    QCOMPARE(written, 5);
+    QCOMPARE(m_service->requestCount(), 5);
+    const QList<FakeMakerService::Request> requests = m_service->requests();
+    for (const FakeMakerService::Request &request : requests)
+        QCOMPARE(request.connection, requests.first().connection);
 }
 
 void TestDownloadManager::oneFileIsNeverWrittenTwiceAtOnce()

@@ -1,3 +1,4 @@
+#include "curllibrary.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "httpfile.h"
@@ -200,6 +201,56 @@ private slots:
         QCOMPARE(m_service->lastRequest().command(), QStringLiteral("downloaded"));
         QCOMPARE(m_service->lastRequest().cookie(), QByteArray("PHPSESSID=sess42"));
         QCOMPARE(filesBeside(path), QStringList{QStringLiteral("big.bin")});
+    }
+
+    void downloadsOneAfterAnotherShareAConnection_data()
+    {
+        QTest::addColumn<bool>("worker");
+        QTest::newRow("GUI thread") << false;
+        QTest::newRow("worker thread") << true;
+    }
+
+    // Each file object asks anew; the connection is kept for the next.
+    void downloadsOneAfterAnotherShareAConnection()
+    {
+        QFETCH(bool, worker);
+        const QByteArray body = randomBytes(40000);
+        m_service->onPath(QStringLiteral("/pics/"), FakeMakerService::text(body));
+        const QString base = m_service->url(QStringLiteral("/pics/"));
+        const QString folder = dest(QString());
+        const auto fetch = [base, folder] {
+            int files = 0;
+            for (int i = 0; i < 4; ++i) {
+                HttpFile file;
+                const QString path = folder + QStringLiteral("p%1.jpg").arg(i);
+                files += file.downloadToFile(base + QString::number(i), path, QString()) == path;
+            }
+            return files;
+        };
+        QCOMPARE(worker ? VomixTest::runOnThread(fetch) : fetch(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(contents(dest(QStringLiteral("p%1.jpg").arg(i))), body);
+        QCOMPARE(m_service->requestCount(), 4);
+        QCOMPARE(m_service->connectionCount(), 1);
+    }
+
+    // Without libcurl a file cannot come, but nothing else breaks: the
+    // download says it failed and leaves nothing behind.
+    void withoutLibcurlADownloadFailsCleanly()
+    {
+        m_service->onPath(QStringLiteral("/pics/"), FakeMakerService::text("picture"));
+        const QString url = m_service->url(QStringLiteral("/pics/a.jpg"));
+        const QString path = dest(QStringLiteral("a.jpg"));
+        Fendal::CurlLibrary::setLibraryName(QStringLiteral("vomix-no-such-curl"));
+        // a thread of its own: its first transfer looks for the library
+        const QString result = VomixTest::runOnThread([url, path] {
+            HttpFile file;
+            return file.downloadToFile(url, path, QString());
+        });
+        Fendal::CurlLibrary::setLibraryName(QStringLiteral("curl"));
+        QCOMPARE(result, QString());
+        QCOMPARE(filesBeside(path), QStringList());
+        QCOMPARE(m_service->requestCount(), 0);
     }
 
     void failedDownloadLeavesNoFile_data()

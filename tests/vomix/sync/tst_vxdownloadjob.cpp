@@ -117,6 +117,7 @@ private slots:
     void errorStatusNeverDone_data();
     void errorStatusNeverDone();
     void stalledServerTimesOut();
+    void stoppedJobLetsGoOfItsConnections();
     void partialFileCannotBeWritten();
     void threadWritesItsRangeOnly();
 
@@ -395,6 +396,24 @@ void TestVXDownloadJob::stalledServerTimesOut()
     QVERIFY(done.isEmpty());
     QCOMPARE(m_service->requestCount(), 3); // the first try and two retries
     QVERIFY(!QFile::exists(saveDir() + "/s.bin"));
+}
+
+void TestVXDownloadJob::stoppedJobLetsGoOfItsConnections()
+{
+    FakeMakerService::Reply held = FakeMakerService::text("late");
+    held.held = true;
+    m_service->onPath("/held/", held);
+    VXDownloadTaskInfo *task = makeTask("h.bin", "/held/h.bin", 3);
+    task->urlInfos.first().size = 3000;
+    VXDownloadThreadManager manager(task);
+    QSignalSpy done(&manager, &VXDownloadThreadManager::sDownloadFinish);
+    manager.startJob();
+    QVERIFY(m_service->waitForHeld(3));
+    manager.stopThreads();
+    // every range hung up: nothing is left waiting at the server
+    QTRY_COMPARE(m_service->heldCount(), 0);
+    QVERIFY(done.isEmpty());
+    QVERIFY(!QFile::exists(saveDir() + "/h.bin"));
 }
 
 void TestVXDownloadJob::partialFileCannotBeWritten()
