@@ -5,6 +5,8 @@
 #include "listmodel.h"
 #include "listroles.h"
 #include "listsql.h"
+#include "localrowreader.h"
+#include "localrows.h"
 #include "material.h"
 #include "photomanager.h"
 #include "vcommand.h"
@@ -22,11 +24,13 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
-#include <QSqlError>
+#include <QSharedPointer>
 #include <QSqlQuery>
 #include <QStandardItem>
 #include <QTimer>
 #include <QVector>
+
+#include <algorithm>
 
 using Fendal::VCommand;
 using Fendal::VNetwork;
@@ -63,30 +67,22 @@ const QString &rowKey(int column)
     return keys.at(column);
 }
 
-using OffLineRow = QVector<QVariant>;
-
-// An off-line row past the first batch waits as its column values and
-// becomes the map a reply's row is only when it is shown or filtered.
-QVariantMap pendingMap(const QVariant &entry)
+// A batch of off-line rows in the columns above, shared by its items.
+struct OffLinePage
 {
-    if (entry.userType() != qMetaTypeId<OffLineRow>())
-        return entry.toMap();
-    const OffLineRow row = entry.value<OffLineRow>();
-    QVariantMap map;
-    for (int column = 0; column < ColumnCount; ++column)
-        map.insert(rowKey(column), row.at(column));
-    return map;
-}
+    LocalRows rows;
+    ListModel::CacheNames cacheNames;
+};
 
-// A material of the first off-line batch. Its values stay in the row read
+// A material of the first off-line batch. Its values stay in the rows read
 // from the table and become roles when the view or the list asks for them:
 // setting a dozen roles on each of ten thousand items held up the first
 // page. A role set on the item itself wins over the row.
 class OffLineBomItem : public VXStandardItem
 {
 public:
-    OffLineBomItem(const OffLineRow &row, const ListModel::CacheNames &cacheNames)
-        : m_row(row), m_cacheNames(cacheNames)
+    OffLineBomItem(const QSharedPointer<const OffLinePage> &page, int row)
+        : m_page(page), m_row(row)
     {
     }
 
@@ -102,7 +98,7 @@ public:
         case ListRole::Name:
             return field(NameColumn);
         case ListRole::Id:
-            return m_row.at(IdColumn).toInt();
+            return m_page->rows.value(m_row, IdColumn).toInt();
         case ListRole::Catalogue:
             return field(CatalogueColumn);
         case ListRole::Density: {
@@ -122,18 +118,89 @@ public:
         case ListRole::Mark:
             return 0;
         case ListRole::CacheFile:
-            return m_cacheNames.pathFor(field(ThumbColumn));
+            return m_page->cacheNames.pathFor(field(ThumbColumn));
         default:
             return QVariant();
         }
     }
 
 private:
-    QString field(int column) const { return m_row.at(column).toString(); }
+    QString field(int column) const { return m_page->rows.value(m_row, column).toString(); }
 
-    OffLineRow m_row;
-    ListModel::CacheNames m_cacheNames;
+    QSharedPointer<const OffLinePage> m_page;
+    int m_row;
 };
+
+QString columnList()
+{
+    QStringList columns;
+    for (int column = 0; column < ColumnCount; ++column)
+        columns.append(rowKey(column));
+    return columns.join(QLatin1Char(','));
+}
+
+// Steps the materials whose ids are among `ids` (ascending, no repeats) in
+// id order, as "id IN (...)" finds them, reading `columns` (the id first)
+// until `row` returns false. Ids close together are read as one range of
+// the table, others through one bound list.
+template <typename Row>
+void eachBom(const QString &columns, const QVector<qint64> &ids, Row row)
+{
+    if (ids.isEmpty())
+        return;
+    const QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    const qint64 first = ids.first();
+    const qint64 last = ids.last();
+    // a range at most twice the list's length costs less than building the
+    // list's lookup table (unsigned: the ids may lie far apart)
+    const bool range = quint64(last) - quint64(first) < 2 * quint64(ids.size());
+    const QString where = range ? QStringLiteral(" from bom where id between ? and ? order by id")
+                                : QStringLiteral(" from bom where id in (select value from json_each(?)) order by id");
+    LocalRowReader reader(db, QStringLiteral("select ") + columns + where);
+    if (range) {
+        reader.bindInteger(0, first);
+        reader.bindInteger(1, last);
+    } else {
+        QByteArray list("[");
+        for (qint64 id : ids) {
+            if (list.size() > 1)
+                list.append(',');
+            list.append(QByteArray::number(id));
+        }
+        list.append(']');
+        reader.bindText(0, list);
+    }
+    int wanted = 0;
+    while (reader.next()) {
+        if (range) {
+            const qint64 id = reader.integer(IdColumn);
+            while (wanted < ids.size() && ids.at(wanted) < id)
+                ++wanted;
+            if (wanted == ids.size())
+                break;
+            if (ids.at(wanted) != id)
+                continue;
+        }
+        if (!row(reader))
+            break;
+    }
+    if (!reader.lastError().isEmpty())
+        qDebug() << "[BomListView]" << reader.lastError();
+}
+
+// The rows of these ids as the maps a reply's rows are.
+QVector<QVariantMap> bomMaps(const QVector<qint64> &ids)
+{
+    QVector<QVariantMap> maps;
+    eachBom(columnList(), ids, [&maps](const LocalRowReader &reader) {
+        QVariantMap map;
+        for (int column = 0; column < ColumnCount; ++column)
+            map.insert(rowKey(column), reader.value(column));
+        maps.append(map);
+        return true;
+    });
+    return maps;
+}
 
 QVariantMap densityOf(const QVariantMap &map)
 {
@@ -200,6 +267,7 @@ void BomListView::fillBomReply(const QString &text)
     m_itemIds.clear();
     m_catalogueIds.clear();
     m_pending.clear();
+    m_laterIds.clear();
     m_model->setSortRole(0);
 
     bool ok = false;
@@ -262,46 +330,47 @@ void BomListView::doBomOffLine()
     m_model->setSortRole(0);
 
     m_pending.clear();
+    m_laterIds.clear();
     m_loadedCount = 0;
-    QString ids;
-    if (ListSql::idList(m_idText, &ids)) {
-        // read once, front to back: a scrollable query would keep a copy of
-        // every row it has passed
-        QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
-        query.setForwardOnly(true);
-        QStringList columns;
-        for (int column = 0; column < ColumnCount; ++column)
-            columns.append(rowKey(column));
-        if (!query.exec(QStringLiteral("select ") + columns.join(QLatin1Char(','))
-                        + QStringLiteral(" from bom where id in(") + ids + QLatin1Char(')')))
-            qDebug() << "[BomListView::doBomOffLine]" << query.lastError().text();
+    QVector<qint64> ids;
+    if (ListSql::sortedIds(m_idText, &ids)) {
+        // The first batch is kept as read; of the rows after it only the
+        // ids, read again when "more" or a filter shows them.
+        auto page = QSharedPointer<OffLinePage>::create();
+        qint64 lastId = 0;
+        eachBom(columnList(), ids, [&page, &lastId](const LocalRowReader &reader) {
+            reader.keepRow(&page->rows);
+            lastId = reader.integer(IdColumn);
+            return page->rows.rowCount() < OffLineBatch;
+        });
+        const int kept = page->rows.rowCount();
+        if (kept == OffLineBatch) {
+            const QVector<qint64> rest(std::upper_bound(ids.cbegin(), ids.cend(), lastId), ids.cend());
+            eachBom(QStringLiteral("id"), rest, [this](const LocalRowReader &reader) {
+                m_laterIds.append(reader.integer(0));
+                return true;
+            });
+        }
+        m_loadedCount = kept + m_laterIds.size();
         // up to ten thousand items reach the views as one insertion
-        const ListModel::CacheNames cacheNames;
+        const QSharedPointer<const OffLinePage> shared = page;
         QList<QStandardItem *> batch;
-        while (query.next()) {
-            OffLineRow row(ColumnCount);
-            for (int column = 0; column < ColumnCount; ++column)
-                row[column] = query.value(column);
-            if (m_loadedCount < OffLineBatch) {
-                const int id = row.at(IdColumn).toInt();
-                QStandardItem *item = new OffLineBomItem(row, cacheNames);
-                batch.append(item);
-                // the id list runs beside the items: a later page's
-                // thumbnail finds its own item by it
-                m_items.append(item);
-                m_itemIds.append(id);
-                item->setSizeHint(m_itemSize);
-                item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            } else {
-                m_pending.append(QVariant::fromValue(row));
-            }
-            ++m_loadedCount;
+        batch.reserve(kept);
+        for (int row = 0; row < kept; ++row) {
+            QStandardItem *item = new OffLineBomItem(shared, row);
+            batch.append(item);
+            // the id list runs beside the items: a later page's
+            // thumbnail finds its own item by it
+            m_items.append(item);
+            m_itemIds.append(page->rows.value(row, IdColumn).toInt());
+            item->setSizeHint(m_itemSize);
+            item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         }
         m_model->appendPhotos(batch);
     }
     emit sLoadBomDone(true);
     emit sLoadBomDone();
-    if (!m_pending.isEmpty())
+    if (!m_laterIds.isEmpty())
         setMoreItemShown(true);
     emit sResetOrder();
     hideWaitWidget();
@@ -309,9 +378,19 @@ void BomListView::doBomOffLine()
 
 void BomListView::showPendingItems(bool all)
 {
+    if (!m_laterIds.isEmpty()) {
+        const int count = all ? m_laterIds.size() : qMin(int(PageSize), m_laterIds.size());
+        for (const QVariantMap &map : bomMaps(m_laterIds.mid(0, count)))
+            addBomFromMap(map);
+        m_laterIds.remove(0, count);
+        if (!m_laterIds.isEmpty())
+            setMoreItemShown(true);
+        startPictureLoads();
+        return;
+    }
     const int count = all ? m_pending.size() : qMin(int(PageSize), m_pending.size());
     for (int i = 0; i < count; ++i)
-        addBomFromMap(pendingMap(m_pending.at(i)));
+        addBomFromMap(m_pending.at(i).toMap());
     m_pending = m_pending.mid(count);
     if (!m_pending.isEmpty())
         setMoreItemShown(true);
@@ -371,20 +450,37 @@ void BomListView::filterByColor(const QString &colourName, const QString &colour
             m_current->thumbUrl = item->data(ListRole::ThumbUrl).toString();
         }
     }
-    for (int i = m_pending.size() - 1; i >= 0; --i) {
-        const QVariantMap map = pendingMap(m_pending.at(i));
+    // the rows past an off-line batch wait as ids: read, they are taken as
+    // the waiting maps are
+    QVector<QVariantMap> later = bomMaps(m_laterIds);
+    QVector<bool> laterShown(later.size(), false);
+    const bool offLine = !m_laterIds.isEmpty();
+    const int waiting = offLine ? later.size() : m_pending.size();
+    for (int i = waiting - 1; i >= 0; --i) {
+        const QVariantMap map = offLine ? later.at(i) : m_pending.at(i).toMap();
         bool current = false;
         if (fits(map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString(), &current)
             == 0)
             continue;
         addBomFromMap(map);
-        m_pending.removeAt(i);
+        if (offLine)
+            laterShown[i] = true;
+        else
+            m_pending.removeAt(i);
         if (current) {
             m_current->id = map.value(QStringLiteral("id")).toInt();
             m_current->name = map.value(QStringLiteral("name")).toString();
             m_current->fileUrl = map.value(QStringLiteral("file_url")).toString();
             m_current->thumbUrl = map.value(QStringLiteral("thumb_url")).toString();
         }
+    }
+    if (offLine) {
+        QVector<qint64> stillWaiting;
+        for (int i = 0; i < later.size(); ++i) {
+            if (!laterShown.at(i))
+                stillWaiting.append(later.at(i).value(QStringLiteral("id")).toLongLong());
+        }
+        m_laterIds = stillWaiting;
     }
 
     if (m_currentName.isEmpty() || m_currentId == 0)
@@ -460,6 +556,7 @@ void BomListView::setBomWithId(QString ids)
     deleteEveryItem();
     m_itemIds.clear();
     m_pending.clear();
+    m_laterIds.clear();
     clearPictureRequests();
     const QVariantMap records = BomLogic::bomMap();
     for (const QString &id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

@@ -3,6 +3,8 @@
 
 #include "listview.h"
 
+#include <QVector>
+
 struct BomInfo;
 
 // The materials of a product (one material group): loaded by a list of
@@ -51,6 +53,8 @@ private:
     void collectCatalogue(const QString &cid);
 
     QList<int> m_colourIds;
+    // Off line, the ids of the rows past the first batch, not yet shown.
+    QVector<qint64> m_laterIds;
     QStringList m_catalogueIds;
     QString m_currentName;
     BomInfo *m_current = nullptr;

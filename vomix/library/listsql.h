@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
 // Local statements of the library lists. Ids come from catalogues, replies
 // and settings, so they reach SQL only as bound values.
@@ -17,6 +18,10 @@ QSqlQuery run(const QString &sql, const QVariantList &values = QVariantList());
 // (Thousands of bound values would cost SQLite a lookup per value.) False
 // when the list is empty or an id is no integer.
 bool idList(const QString &ids, QString *checked);
+
+// The ids of such a list as numbers, checked as idList checks them, in
+// ascending order without repeats: the rows "id IN (...)" finds by them.
+bool sortedIds(const QString &ids, QVector<qint64> *numbers);
 
 } // namespace ListSql
 

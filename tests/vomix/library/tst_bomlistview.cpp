@@ -6,6 +6,7 @@
 #include "fakemakerservice.h"
 #include "listmodel.h"
 #include "listroles.h"
+#include "listsql.h"
 #include "localschema.h"
 #include "photomanager.h"
 #include "testpictures.h"
@@ -42,6 +43,9 @@ private slots:
     void offLineItemsCarryTheirRows_data();
     void offLineItemsCarryTheirRows();
     void offLineThumbnailPastTenThousandFindsItsItem();
+    void offLineRowsPastTheBatchAsTheTableGivesThem_data();
+    void offLineRowsPastTheBatchAsTheTableGivesThem();
+    void colourSwitchTakesRowsPastTheBatch();
     void pickedMaterialsFetchTheirThumbnails();
     void colourSwitchPicksTheCounterpart();
     void materialWithoutColourStaysForEveryColour();
@@ -53,6 +57,9 @@ private slots:
 private:
     static QByteArray bomsJson(int count, const QString &colour = QString());
     void insertBoms(int count);
+    void insertVariedBoms(const QList<int> &ids);
+    static QList<QVariantMap> tableRows(const QString &ids);
+    static void compareItem(QStandardItem *item, const QVariantMap &row);
     void release(ListView *list, int row);
 
     FakeMakerService *m_service = nullptr;
@@ -108,6 +115,65 @@ void TestBomListView::insertBoms(int count)
         QVERIFY(query.exec());
     }
     QVERIFY(db.commit());
+}
+
+// Rows with values of every kind the table holds: Chinese names, numbers
+// stored in text columns, empty and missing values.
+void TestBomListView::insertVariedBoms(const QList<int> &ids)
+{
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    QVERIFY(db.transaction());
+    QSqlQuery query(db);
+    QVERIFY(query.prepare("INSERT INTO bom(id,cid,name,hdensity_value,vdensity_value,up_value,thumb_url,file_url,"
+                          "price,unit) VALUES(?,?,?,?,?,?,?,?,?,?)"));
+    for (int id : ids) {
+        query.addBindValue(id);
+        query.addBindValue(id % 7);
+        query.addBindValue(QStringLiteral("橡木%1").arg(id));
+        query.addBindValue(id % 5);
+        query.addBindValue(QVariant());
+        query.addBindValue(QString::number(id % 3));
+        query.addBindValue(id % 2 ? QString() : QStringLiteral("upload/bom/%1.png").arg(id));
+        query.addBindValue(QStringLiteral("f/%1.obj").arg(id));
+        query.addBindValue(id % 2 ? QVariant(id * 1.5) : QVariant(QString::number(id)));
+        query.addBindValue(id % 4 ? QVariant(id % 4) : QVariant());
+        QVERIFY(query.exec());
+    }
+    QVERIFY(db.commit());
+}
+
+// What the list has always shown: the rows "id IN (...)" reads through Qt's
+// driver, in the order it reads them.
+QList<QVariantMap> TestBomListView::tableRows(const QString &ids)
+{
+    const QStringList keys{"id", "name", "cid", "hdensity_value", "vdensity_value", "up_value", "down_value",
+                           "left_value", "right_value", "thumb_url", "file_url", "price", "unit"};
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QList<QVariantMap> rows;
+    if (!query.exec("select " + keys.join(',') + " from bom where id in(" + ids + ")"))
+        return rows;
+    while (query.next()) {
+        QVariantMap row;
+        for (int column = 0; column < keys.size(); ++column)
+            row.insert(keys.at(column), query.value(column));
+        rows.append(row);
+    }
+    return rows;
+}
+
+void TestBomListView::compareItem(QStandardItem *item, const QVariantMap &row)
+{
+    QCOMPARE(item->data(ListRole::Id).toInt(), row.value("id").toInt());
+    QCOMPARE(item->data(ListRole::Name).toString(), row.value("name").toString());
+    QCOMPARE(item->data(ListRole::Catalogue).toString(), row.value("cid").toString());
+    const QVariantMap density = item->data(ListRole::Density).toMap();
+    for (const char *key : {"hdensity_value", "vdensity_value", "up_value", "down_value", "left_value",
+                            "right_value"})
+        QCOMPARE(density.value(key).toString(), row.value(key).toString());
+    QCOMPARE(item->data(ListRole::ThumbUrl).toString(), row.value("thumb_url").toString());
+    QCOMPARE(item->data(ListRole::FileUrl).toString(), row.value("file_url").toString());
+    QCOMPARE(item->data(ListRole::Price).toString(), row.value("price").toString());
+    QCOMPARE(item->data(ListRole::Unit).toString(), row.value("unit").toString());
 }
 
 void TestBomListView::release(ListView *list, int row)
@@ -322,6 +388,118 @@ void TestBomListView::offLineThumbnailPastTenThousandFindsItsItem()
     QCOMPARE(model->item(0)->data(ListRole::Id).toInt(), 1);
     QVERIFY(model->item(0)->icon().isNull());
     QCOMPARE(m_service->requestCount(), 1);
+}
+
+void TestBomListView::offLineRowsPastTheBatchAsTheTableGivesThem_data()
+{
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QString>("asked");
+
+    // ids asked out of order, twice, and some not in the table; a row
+    // among them not asked
+    QList<int> close;
+    QStringList closeAsked;
+    for (int id = 1; id <= 10012; ++id) {
+        if (id != 17 && id != 10003 && id <= 10010)
+            close << id;
+        if (id != 40 && id != 10005)
+            closeAsked.prepend(QString::number(id));
+    }
+    closeAsked << "5" << " 10001 ";
+    QTest::newRow("ids close together") << close << closeAsked.join(',');
+
+    QList<int> apart;
+    QStringList apartAsked;
+    for (int step = 1; step <= 10008; ++step) {
+        if (step <= 10006)
+            apart << step * 3;
+        apartAsked.prepend(QString::number(step * 3));
+    }
+    apartAsked << "2" << "30000";
+    QTest::newRow("ids far apart") << apart << apartAsked.join(',');
+}
+
+void TestBomListView::offLineRowsPastTheBatchAsTheTableGivesThem()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QString, asked);
+    insertVariedBoms(stored);
+    QString checked;
+    QVERIFY(ListSql::idList(asked, &checked));
+    const QList<QVariantMap> rows = tableRows(checked);
+    QVERIFY(rows.size() > BomListView::OffLineBatch);
+    QVERIFY(rows.size() < BomListView::OffLineBatch + ListView::PageSize);
+
+    BomListView list;
+    list.setOffline(true);
+    list.resize(600, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms(asked);
+    QVERIFY(loaded.wait());
+    QCOMPARE(list.loadedCount(), rows.size());
+    ListModel *model = list.listModel();
+    QCOMPARE(model->rowCount(), BomListView::OffLineBatch + 1);
+    for (int row = 0; row < BomListView::OffLineBatch; ++row)
+        QCOMPARE(model->item(row)->data(ListRole::Id).toInt(), rows.at(row).value("id").toInt());
+    for (int row : {0, 1, 2, 3, BomListView::OffLineBatch - 1})
+        compareItem(model->item(row), rows.at(row));
+
+    // the rest through the more item, as they stand in the table
+    release(&list, BomListView::OffLineBatch);
+    QCOMPARE(model->rowCount(), rows.size());
+    QVERIFY(!list.moreItem());
+    for (int row = BomListView::OffLineBatch; row < rows.size(); ++row)
+        compareItem(model->item(row), rows.at(row));
+
+    // and under a filter
+    list.loadBoms(asked);
+    QVERIFY(loaded.wait());
+    QCOMPARE(model->rowCount(), BomListView::OffLineBatch + 1);
+    const QString lastName = rows.last().value("name").toString();
+    list.filter(lastName + "$");
+    QCOMPARE(model->rowCount(), rows.size());
+    QCOMPARE(list.proxy()->rowCount(), 1);
+    QCOMPARE(list.proxy()->index(0, 0).data(ListRole::Name).toString(), lastName);
+    for (int row = BomListView::OffLineBatch; row < rows.size(); ++row)
+        compareItem(model->item(row), rows.at(row));
+}
+
+void TestBomListView::colourSwitchTakesRowsPastTheBatch()
+{
+    QList<int> stored;
+    QStringList asked;
+    for (int id = 1; id <= 10004; ++id) {
+        stored << id;
+        asked << QString::number(id);
+    }
+    insertVariedBoms(stored);
+    // one material past the batch has another colour only
+    BomLogic::setBomMap({{"10002", QVariantMap{{"name", "橡木10002"}, {"color_id", "5"}}}});
+    BomLogic::setBomIdsByColour({});
+    BomLogic::setBomIdsByGroup({});
+    BomListView list;
+    list.setOffline(true);
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms(asked.join(','));
+    QVERIFY(loaded.wait());
+    ListModel *model = list.listModel();
+    list.filterByColor("Blue", "9");
+    // the batch, then the fitting rows past it from the last
+    QCOMPARE(model->rowCount(), 10003);
+    QCOMPARE(model->item(9999)->data(ListRole::Id).toInt(), 10000);
+    QCOMPARE(model->item(10000)->data(ListRole::Id).toInt(), 10004);
+    QCOMPARE(model->item(10001)->data(ListRole::Id).toInt(), 10003);
+    QCOMPARE(model->item(10002)->data(ListRole::Id).toInt(), 10001);
+    const QList<QVariantMap> rows = tableRows("10001");
+    QCOMPARE(rows.size(), 1);
+    compareItem(model->item(10002), rows.first());
+    // the one left out still waits for "show all"
+    list.showAll();
+    QCOMPARE(model->rowCount(), 10004);
+    QCOMPARE(model->item(10003)->data(ListRole::Id).toInt(), 10002);
+    compareItem(model->item(10003), tableRows("10002").first());
 }
 
 void TestBomListView::pickedMaterialsFetchTheirThumbnails()
