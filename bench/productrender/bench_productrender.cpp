@@ -1,8 +1,10 @@
 // Product picture render: a 2000 x 1500 product with 12 material areas (fill
 // modes 0 to 5, four of them slanted quadrilaterals, 1500 x 1500 materials).
 //  - the areas' render() on the global pool up to the product's composed
-//    picture (renderFinished), against the same renderBomImage and
-//    composeImage calls one after another on one pool thread, as a ratio of the
+//    picture (renderFinished; the composition painted in bands of rows on
+//    the pool), against the same renderBomImage and composeImage calls one
+//    after another on one pool thread (the composition in one piece; both
+//    paint over their last composition), as a ratio of the
 //    one-thread time (median of fifteen rounds of eight renders a side, with
 //    min and max and their distance from the median), wall and CPU time of
 //    one render of both sides;
@@ -137,6 +139,10 @@ QList<VXBomItem::BomRenderArg> renderArgs(const Product &product)
     return args;
 }
 
+// The reference's last composition, painted over by the next as the
+// product item paints over its own.
+QImage referenceCanvas;
+
 double oneThreadRun(const QList<VXBomItem::BomRenderArg> &args, const QImage &productImage)
 {
     QElapsedTimer timer;
@@ -156,12 +162,13 @@ double oneThreadRun(const QList<VXBomItem::BomRenderArg> &args, const QImage &pr
     }
     QElapsedTimer composing;
     composing.start();
-    const QImage composed = VXProductItem::composeImage(compose);
+    const QImage composed = VXProductItem::composeImage(compose, 1, std::move(referenceCanvas));
     if (qEnvironmentVariableIsSet("BENCH_TRACE"))
         std::fprintf(stderr, "compose: %.1f ms\n", composing.nsecsElapsed() / 1e6);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (composed.isNull())
         std::fprintf(stderr, "one-thread composition failed\n");
+    referenceCanvas = composed;
     return seconds;
 }
 

@@ -6,8 +6,68 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPainter>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// Paints the rows of the composition from `top` on into `band`, a picture
+// over exactly those rows: every layer is placed as on the whole picture and
+// moved up by whole rows, so each pixel comes out as the one-piece drawing
+// gives it.
+void paintBand(const VXProductItem::ProductRenderArg &arg, QImage &band, int top)
+{
+    band.fill(Qt::transparent);
+    QPainter painter(&band);
+    painter.setRenderHint(QPainter::Antialiasing);
+    bool productDrawn = false;
+    for (const VXProductItem::BomLayer &layer : arg.layers) {
+        if (!productDrawn && layer.z >= 0) {
+            painter.drawImage(0, -top, arg.image);
+            productDrawn = true;
+        }
+        if (!layer.shown)
+            continue;
+        painter.drawImage(int(layer.rect.x() + layer.rect.width() * 0.5 - layer.image.width() * 0.5),
+                          int(layer.rect.y() + layer.rect.height() * 0.5 - layer.image.height() * 0.5) - top,
+                          layer.image);
+    }
+    if (!productDrawn)
+        painter.drawImage(0, -top, arg.image);
+    painter.end();
+}
+
+// One banded composition, shared with the helpers it queued: a helper that
+// starts after every band is taken finds nothing left and only lets go of it.
+struct BandedComposition
+{
+    VXProductItem::ProductRenderArg arg;
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    int width = 0;
+    int height = 0;
+    int bands = 0;
+    std::atomic<int> next{0};
+    QSemaphore painted;
+
+    void paintRemaining()
+    {
+        for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
+            const int top = int(qint64(height) * i / bands);
+            const int bottom = int(qint64(height) * (i + 1) / bands);
+            QImage band(bits + top * bytesPerLine, width, bottom - top, bytesPerLine,
+                        QImage::Format_ARGB32_Premultiplied);
+            paintBand(arg, band, top);
+            painted.release();
+        }
+    }
+};
+
+} // namespace
 
 VXProductItem::VXProductItem(QGraphicsItem *parent)
     : QObject(nullptr), QGraphicsPixmapItem(parent)
@@ -76,10 +136,16 @@ void VXProductItem::render()
     arg.erasures = m_pendingErasures;
     m_erasuresInRender = m_pendingErasures.size();
     m_pictureInRender = pixmap().cacheKey();
-    // The plain picture stands in until the composition is back; letting the
-    // old composition go first lets the new one reuse its memory.
+    // The plain picture stands in until the composition is back; the old
+    // composition is painted over unless someone still holds it.
+    QImage canvas = m_renderedPixmap.toImage();
     m_renderedPixmap = pixmap();
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &VXProductItem::composeAndErase, arg));
+    // Held once however often the task is copied: the composition then has
+    // the only reference to it.
+    const auto held = std::make_shared<QImage>(std::move(canvas));
+    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [arg, held] {
+        return composeAndErase(arg, std::move(*held));
+    }));
 }
 
 void VXProductItem::renderCompleted()
@@ -106,7 +172,7 @@ void VXProductItem::renderCompleted()
     emit renderFinished();
 }
 
-VXProductItem::ProductRenderResult VXProductItem::composeAndErase(ProductRenderArg arg)
+VXProductItem::ProductRenderResult VXProductItem::composeAndErase(ProductRenderArg arg, QImage canvas)
 {
     ProductRenderResult result;
     if (!arg.erasures.isEmpty()) {
@@ -114,33 +180,38 @@ VXProductItem::ProductRenderResult VXProductItem::composeAndErase(ProductRenderA
             arg.image = maskImageByOutline(arg.image, erasure.points, erasure.polygon);
         result.erased = arg.image;
     }
-    result.composed = composeImage(arg);
+    result.composed = composeImage(arg, QThreadPool::globalInstance()->maxThreadCount(), std::move(canvas));
     return result;
 }
 
-QImage VXProductItem::composeImage(const ProductRenderArg &arg)
+QImage VXProductItem::composeImage(const ProductRenderArg &arg, int bands, QImage canvas)
 {
-    QImage result(arg.image.size(), QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    bool productDrawn = false;
-    for (const BomLayer &layer : arg.layers) {
-        if (!productDrawn && layer.z >= 0) {
-            painter.drawImage(0, 0, arg.image);
-            productDrawn = true;
-        }
-        if (!layer.shown)
-            continue;
-        painter.drawImage(int(layer.rect.x() + layer.rect.width() * 0.5 - layer.image.width() * 0.5),
-                          int(layer.rect.y() + layer.rect.height() * 0.5 - layer.image.height() * 0.5),
-                          layer.image);
-    }
-    if (!productDrawn)
-        painter.drawImage(0, 0, arg.image);
-    painter.end();
     // Premultiplied, as the pixmap it becomes keeps it: converting a large
     // picture either way costs tens of milliseconds, on the GUI thread.
+    const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    // Painting over the last composition spares the thousands of page
+    // faults a fresh picture of this size costs.
+    QImage result = canvas.size() == arg.image.size() && canvas.format() == format && canvas.isDetached()
+            ? std::move(canvas)
+            : QImage(arg.image.size(), format);
+    bands = qMin(bands, result.height());
+    if (bands <= 1) {
+        paintBand(arg, result, 0);
+        return result;
+    }
+    auto run = std::make_shared<BandedComposition>();
+    run->arg = arg;
+    run->bits = result.bits();
+    run->bytesPerLine = result.bytesPerLine();
+    run->width = result.width();
+    run->height = result.height();
+    run->bands = bands;
+    for (int i = 1; i < bands; ++i)
+        QThreadPool::globalInstance()->start([run] { run->paintRemaining(); });
+    run->paintRemaining();
+    // Only bands already taken are waited for, and whoever took one is
+    // painting it.
+    run->painted.acquire(bands);
     return result;
 }
 

@@ -61,8 +61,12 @@ public:
 
     QList<VXBomItem *> bomItems() const;
     void render();
-    static QImage composeImage(const ProductRenderArg &arg);
-    static ProductRenderResult composeAndErase(ProductRenderArg arg);
+    // The composition, in one piece on the calling thread or in `bands` bands
+    // of rows on the global pool; the calling thread paints bands too, so a
+    // busy pool never holds it up. A `canvas` of the picture's size that
+    // nothing else holds is painted over instead of a new picture.
+    static QImage composeImage(const ProductRenderArg &arg, int bands = 1, QImage canvas = QImage());
+    static ProductRenderResult composeAndErase(ProductRenderArg arg, QImage canvas = QImage());
     // Masks the product's picture under the outline; the work is done with
     // the next composition, on the pool.
     void eraseArea(const QList<QPointF> &points, bool polygon);
