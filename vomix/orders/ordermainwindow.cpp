@@ -1,6 +1,7 @@
 #include "ordermainwindow.h"
 
 #include "confirmdlg.h"
+#include "dlgformat.h"
 #include "excelexporter.h"
 #include "folderopener.h"
 #include "locaordermainwgt.h"
@@ -92,7 +93,11 @@ OrderMainWindow::OrderMainWindow(QWidget *parent)
     setStackedWidget();
 }
 
-OrderMainWindow::~OrderMainWindow() = default;
+OrderMainWindow::~OrderMainWindow()
+{
+    // the editor may hang on an ancestor that outlives the window
+    delete m_formatDialog;
+}
 
 OrderGroupDetailPage *OrderMainWindow::detailPage() const
 {
@@ -1002,31 +1007,25 @@ void OrderMainWindow::onPlaceMainDeleteClicked(bool)
 
 void OrderMainWindow::onPlaceMainFormatClicked(bool)
 {
-    // the order format dialog, whose lists saveFormats() stores, is not part of
-    // the order centre yet: until it is, the button opens nothing
+    if (!m_formatDialog) {
+        // the third ancestor, or the highest one there is (the window itself
+        // when it stands alone), so the editor always covers the window
+        QWidget *parent = this;
+        for (int i = 0; i < 3 && parent->parentWidget(); ++i)
+            parent = parent->parentWidget();
+        m_formatDialog = new DlgFormat(parent);
+    }
+    if (!m_formatDialog->loadFormats())
+        return;
+    if (m_formatDialog->exec() != QDialog::Accepted || !m_formatDialog)
+        return;
+    saveFormats(m_formatDialog->allFormats(), m_formatDialog->fixFormats());
 }
 
 bool OrderMainWindow::saveFormats(const QVariantList &allFormats, const QVariantList &fixFormats)
 {
     m_formatsTip->showPermanent(tr("保存中"));
-    bool ok = false;
-    const QByteArray all = serialize(allFormats, ok);
-    bool saved = ok;
-    if (saved) {
-        const QByteArray fix = serialize(fixFormats, ok);
-        saved = ok;
-        if (saved) {
-            Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QStringLiteral("order"));
-            QByteArray allBody = Fendal::VCommand::formData(all);
-            saved = isYesAnswer(network->getPostResult(QStringLiteral("&cmd=reset_all_formats"), allBody));
-            // the fixed formats refer to the whole list: without it they would
-            // leave the server with half a list
-            if (saved) {
-                QByteArray fixBody = Fendal::VCommand::formData(fix);
-                saved = isYesAnswer(network->getPostResult(QStringLiteral("&cmd=reset_fix_formats"), fixBody));
-            }
-        }
-    }
+    const bool saved = DlgFormat::postFormats(allFormats, fixFormats);
     m_formatsTip->showText(saved ? tr("保存成功") : tr("保存失败!"));
     return saved;
 }

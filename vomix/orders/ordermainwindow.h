@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class DlgFormat;
 class LocaOrderMainWgt;
 class OrderCartEmptyWgt;
 class OrderCartMainWgt;
@@ -84,6 +85,8 @@ public:
     OrderPlaceOperationWgt *composerPage() const { return m_composerPage; }
     LocaOrderMainWgt *localOrderPage() const { return m_localOrderPage; }
     TipLabel *formatsTip() const { return m_formatsTip; }
+    // The order format editor, null until "订单格式" was first pressed.
+    DlgFormat *formatDialog() const { return m_formatDialog; }
     // The toasts of the replies, null until first shown.
     TipLabel *productionTip() const { return m_productionTip; }
     TipLabel *deliveryTip() const { return m_deliveryTip; }
@@ -230,6 +233,7 @@ private:
     QPointer<OrderGroupDetailPage> m_detailPage;
     LocaOrderMainWgt *m_localOrderPage = nullptr;
 
+    QPointer<DlgFormat> m_formatDialog;
     TipLabel *m_formatsTip = nullptr;
     TipLabel *m_productionTip = nullptr;
     TipLabel *m_deliveryTip = nullptr;

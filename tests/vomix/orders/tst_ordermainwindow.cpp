@@ -1,7 +1,9 @@
 #include "testmain.h"
 
 #include "accountstatus.h"
+#include "button.h"
 #include "confirmanswerer.h"
+#include "dlgformat.h"
 #include "fakemakerservice.h"
 #include "folderopener.h"
 #include "localordermaintableview.h"
@@ -42,10 +44,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -97,6 +101,22 @@ void settle()
 {
     for (int pass = 0; pass < 4; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// Answers the order format editor, an overlay inside `root`, when it
+// shows: clicks the button with this name and counts it.
+void answerFormatEditor(QWidget *root, const QString &buttonName, int *seen)
+{
+    auto *timer = new QTimer(root);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, root, [root, buttonName, seen] {
+        auto *editor = root->findChild<DlgFormat *>();
+        if (!editor || !editor->isVisible())
+            return;
+        ++*seen;
+        QTest::mouseClick(editor->findChild<Button *>(buttonName), Qt::LeftButton);
+    });
+    timer->start();
 }
 
 QByteArray zipEntry(const QString &zip, const QString &entry)
@@ -217,6 +237,8 @@ private slots:
     void deletingFactoryGroups();
     void formatPosts_data();
     void formatPosts();
+    void formatEditorIsMadeOnce();
+    void formatEditorCoversTheThirdAncestor();
     void exportWritesTheDetailTable();
     void exportWithoutPressedGroup();
 
@@ -1018,12 +1040,26 @@ void TestOrderMainWindow::formatPosts()
     }
     m_service->onCommand("reset_all_formats", all);
     m_service->onCommand("reset_fix_formats", fix);
-    const QVariantList allFormats{QVariantMap{{"id", 1}, {"name", "宽&高"}, {"value", "a=b+c"}}};
-    const QVariantList fixed{QVariantMap{{"id", 2}, {"name", "固定"}}};
-    QCOMPARE(m_window->saveFormats(allFormats, fixed), shown == "保存成功");
+    m_service->onCommand("load_default_order_format",
+                         FakeMakerService::json(json(QVariantList{QVariantMap{{"id", 2}, {"name", "固定"}}})));
+    m_service->onCommand("load_formats", FakeMakerService::json(json(QVariantMap{
+            {"1", QVariantMap{{"name", "宽&高"}, {"fields", QVariantList{QVariantMap{{"id", 3}, {"name", "a=b+c"}}}}}}})));
+    openPlacePageWithRows({groupRow(1)});
+    QVERIFY(button("btnFormat")->isVisible());
+    int editors = 0;
+    answerFormatEditor(m_window, "btnConfirm", &editors);
+    QTest::mouseClick(button("btnFormat"), Qt::LeftButton);
+    QCOMPARE(editors, 1);
     QCOMPARE(m_window->formatsTip()->text(), shown);
     QVERIFY(m_window->formatsTip()->isVisible());
 
+    // what the editor showed, as the server takes it back
+    const QVariantList allFormats{QVariantMap{
+            {"id", 1}, {"name", "宽&高"}, {"priority", 1},
+            {"fields", QVariantList{QVariantMap{{"id", 3}, {"name", "a=b+c"}, {"options", QVariantList()},
+                                                {"detail_id", 0}, {"priority", 1}}}}}};
+    const QVariantList fixed{QVariantMap{{"id", 2}, {"name", "固定"}, {"options", QVariantList()}, {"detail_id", 0},
+                                         {"priority", 1}}};
     const QList<FakeMakerService::Request> requests = requestsOf("reset_all_formats") + requestsOf("reset_fix_formats");
     QCOMPARE(requests.size(), posts);
     QCOMPARE(requests.at(0).path, QString("/order.php"));
@@ -1034,6 +1070,83 @@ void TestOrderMainWindow::formatPosts()
         QCOMPARE(requests.at(1).command(), QString("reset_fix_formats"));
         QCOMPARE(requests.at(1).formValue("data").toUtf8(), json(fixed));
     }
+
+    // saved again straight from the editor's lists: the same posts, and the
+    // result the tip showed
+    m_service->clearRequests();
+    m_window->formatsTip()->hide();
+    QCOMPARE(m_window->saveFormats(m_window->formatDialog()->allFormats(), m_window->formatDialog()->fixFormats()),
+             shown == "保存成功");
+    QCOMPARE(m_window->formatsTip()->text(), shown);
+    QVERIFY(m_window->formatsTip()->isVisible());
+    const QList<FakeMakerService::Request> again = requestsOf("reset_all_formats") + requestsOf("reset_fix_formats");
+    QCOMPARE(again.size(), posts);
+    QCOMPARE(again.at(0).formValue("data").toUtf8(), json(allFormats));
+    if (posts > 1)
+        QCOMPARE(again.at(1).formValue("data").toUtf8(), json(fixed));
+}
+
+// The editor is made once and kept; a failed load opens nothing, a
+// cancelled editor posts nothing.
+void TestOrderMainWindow::formatEditorIsMadeOnce()
+{
+    makeWindow();
+    openPlacePageWithRows({groupRow(1)});
+    m_service->onCommand("load_default_order_format", FakeMakerService::json("[]"));
+    m_service->onCommand("load_formats", FakeMakerService::text(""));
+    int editors = 0;
+    answerFormatEditor(m_window, "btnCancel", &editors);
+    QTest::mouseClick(button("btnFormat"), Qt::LeftButton);
+    QPointer<DlgFormat> editor = m_window->formatDialog();
+    QVERIFY(editor);
+    // the window stands alone here: the editor lies inside it
+    QCOMPARE(editor->parentWidget(), static_cast<QWidget *>(m_window));
+    QCOMPARE(editors, 0);
+    QVERIFY(!m_window->formatsTip()->isVisible());
+
+    m_service->onCommand("load_formats", FakeMakerService::json("{}"));
+    QTest::mouseClick(button("btnFormat"), Qt::LeftButton);
+    QCOMPARE(editors, 1);
+    QCOMPARE(m_window->formatDialog(), editor.data());
+    QVERIFY(!m_window->formatsTip()->isVisible());
+    QCOMPARE(requestsOf("load_default_order_format").size(), 1);
+    QCOMPARE(requestsOf("load_formats").size(), 2);
+    QVERIFY(requestsOf("reset_all_formats").isEmpty());
+    QVERIFY(requestsOf("reset_fix_formats").isEmpty());
+
+    delete m_window;
+    m_window = nullptr;
+    QVERIFY(editor.isNull());
+}
+
+// Inside the program the window sits three levels down: the editor goes to
+// that ancestor, and away with the window.
+void TestOrderMainWindow::formatEditorCoversTheThirdAncestor()
+{
+    m_service->onCommand("load_default_order_format", FakeMakerService::json("[]"));
+    m_service->onCommand("load_formats", FakeMakerService::json("{}"));
+    QWidget top;
+    auto *middle = new QWidget(&top);
+    auto *inner = new QWidget(middle);
+    m_window = new OrderMainWindow(inner);
+    // the window goes before its ancestors, also when a check fails
+    const auto dropWindow = qScopeGuard([this] {
+        delete m_window;
+        m_window = nullptr;
+    });
+    top.resize(1900, 1100);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    openPlacePageWithRows({groupRow(1)});
+    int editors = 0;
+    answerFormatEditor(&top, "btnClose", &editors);
+    QTest::mouseClick(button("btnFormat"), Qt::LeftButton);
+    QCOMPARE(editors, 1);
+    QPointer<DlgFormat> editor = m_window->formatDialog();
+    QCOMPARE(editor->parentWidget(), &top);
+    delete m_window;
+    m_window = nullptr;
+    QVERIFY(editor.isNull());
 }
 
 void TestOrderMainWindow::exportWritesTheDetailTable()
