@@ -1005,6 +1005,11 @@ void OrderMainWindow::onPlaceMainDeleteClicked(bool)
         m_request->doRequestDeleteOrderGroup(ids);
 }
 
+DlgFormat *OrderMainWindow::formatDialog() const
+{
+    return m_formatDialog;
+}
+
 void OrderMainWindow::onPlaceMainFormatClicked(bool)
 {
     if (!m_formatDialog) {

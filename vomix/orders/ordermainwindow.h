@@ -86,7 +86,7 @@ public:
     LocaOrderMainWgt *localOrderPage() const { return m_localOrderPage; }
     TipLabel *formatsTip() const { return m_formatsTip; }
     // The order format editor, null until "订单格式" was first pressed.
-    DlgFormat *formatDialog() const { return m_formatDialog; }
+    DlgFormat *formatDialog() const;
     // The toasts of the replies, null until first shown.
     TipLabel *productionTip() const { return m_productionTip; }
     TipLabel *deliveryTip() const { return m_deliveryTip; }
