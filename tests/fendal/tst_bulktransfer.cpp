@@ -1,6 +1,7 @@
 #include "bulktransfer.h"
 #include "curllibrary.h"
 #include "fakemakerservice.h"
+#include "randombytes.h"
 #include "testmain.h"
 #include "threadrunner.h"
 
@@ -15,16 +16,9 @@
 
 using Fendal::BulkTransfer;
 using VomixTest::FakeMakerService;
+using VomixTest::randomBytes;
 
 namespace {
-
-QByteArray randomBytes(int size)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        data[i] = char(QRandomGenerator::global()->bounded(256));
-    return data;
-}
 
 // Runs the transfer to its end in a local loop, as the callers do.
 void runToEnd(BulkTransfer &transfer)

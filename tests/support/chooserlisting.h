@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QStringList>
+#include <QTest>
 
 namespace VomixTest {
 
@@ -23,6 +24,21 @@ inline QStringList chooserListing(const QFileDialog *chooser)
         names.append(model->index(row, 0, root).data().toString());
     names.sort();
     return names;
+}
+
+// Answers a file chooser: notes the filter it opens with and, shown
+// `folder`, the names it lists once they are `expected` (or after ten
+// seconds, for the test to tell what it listed instead), then cancels it.
+inline void noteListingAndCancel(QWidget *dialog, const QString &folder, const QStringList &expected,
+                                 QString *filter, QStringList *listed)
+{
+    auto *files = qobject_cast<QFileDialog *>(dialog);
+    QVERIFY(files);
+    *filter = files->selectedNameFilter();
+    files->setDirectory(folder);
+    QTest::qWaitFor([&] { return chooserListing(files) == expected; }, 10000);
+    *listed = chooserListing(files);
+    files->reject();
 }
 
 } // namespace VomixTest

@@ -2,6 +2,7 @@
 
 #include "localordermaintableview.h"
 #include "orderhttprequestutil.h"
+#include "ordertablesetup.h"
 #include "paginationtool.h"
 #include "vjson.h"
 
@@ -127,17 +128,7 @@ void LocaOrderMainWgt::onPageChanged(int pageIndex, int, int)
 
 void LocaOrderMainWgt::setPagerOptions(int total)
 {
-    m_pager->setOptions(QVariantMap{{QStringLiteral("total_count"), total},
-                                    {QStringLiteral("per_page_count"), GroupsPerPage},
-                                    {QStringLiteral("display_item_count"), 5},
-                                    {QStringLiteral("current_page"), 1},
-                                    {QStringLiteral("edge_item_count"), 2},
-                                    {QStringLiteral("prev_text"), tr(" < 上一页   ")},
-                                    {QStringLiteral("next_text"), tr("   下一页 > ")},
-                                    {QStringLiteral("ellipse_text"), QStringLiteral("...")},
-                                    {QStringLiteral("show_prev_always"), true},
-                                    {QStringLiteral("show_next_always"), true},
-                                    {QStringLiteral("load_first_page"), false}});
+    OrderTableSetup::setPagerCount(m_pager, total, GroupsPerPage);
 }
 
 void LocaOrderMainWgt::onDoRequestDone(QString action, QString content)

@@ -4,6 +4,7 @@
 #include "ordercartmaintableview.h"
 #include "ordercommonheaderview.h"
 #include "money.h"
+#include "ordertablesetup.h"
 #include "paginationtool.h"
 #include "vdatabase.h"
 
@@ -159,17 +160,7 @@ void OrderCartMainWgt::loadData()
         m_table->loadData(QVariantList());
         m_labelCount->setText(QStringLiteral("0"));
     }
-    m_pager->setOptions(QVariantMap{{QStringLiteral("total_count"), lines},
-                                    {QStringLiteral("per_page_count"), LinesPerPage},
-                                    {QStringLiteral("display_item_count"), 5},
-                                    {QStringLiteral("current_page"), 1},
-                                    {QStringLiteral("edge_item_count"), 2},
-                                    {QStringLiteral("prev_text"), tr(" < 上一页   ")},
-                                    {QStringLiteral("next_text"), tr("   下一页 > ")},
-                                    {QStringLiteral("ellipse_text"), QStringLiteral("...")},
-                                    {QStringLiteral("show_prev_always"), true},
-                                    {QStringLiteral("show_next_always"), true},
-                                    {QStringLiteral("load_first_page"), false}});
+    OrderTableSetup::setPagerCount(m_pager, lines, LinesPerPage);
 }
 
 void OrderCartMainWgt::onPageChanged(int pageIndex, int, int)

@@ -125,17 +125,7 @@ void OrderConsumerListWgt::refreshCurrentPage()
 void OrderConsumerListWgt::onDoRequestDone(QString action, QString content)
 {
     if (action == QLatin1String(m_countAction)) {
-        m_pager->setOptions(QVariantMap{{QStringLiteral("total_count"), content.trimmed().toInt()},
-                                        {QStringLiteral("per_page_count"), OrdersPerPage},
-                                        {QStringLiteral("display_item_count"), 5},
-                                        {QStringLiteral("current_page"), 1},
-                                        {QStringLiteral("edge_item_count"), 2},
-                                        {QStringLiteral("prev_text"), tr(" < 上一页   ")},
-                                        {QStringLiteral("next_text"), tr("   下一页 > ")},
-                                        {QStringLiteral("ellipse_text"), QStringLiteral("...")},
-                                        {QStringLiteral("show_prev_always"), true},
-                                        {QStringLiteral("show_next_always"), true},
-                                        {QStringLiteral("load_first_page"), false}});
+        OrderTableSetup::setPagerCount(m_pager, content.trimmed().toInt(), OrdersPerPage);
     } else if (action == QLatin1String(m_pageAction)) {
         bool ok = true;
         const QVariant parsed = parse(content, ok);

@@ -2,6 +2,7 @@
 
 #include "orderhttprequestutil.h"
 #include "orderplacemaintableview.h"
+#include "ordertablesetup.h"
 #include "paginationtool.h"
 #include "vjson.h"
 #include "vsetting.h"
@@ -156,17 +157,7 @@ void OrderPlaceMainWgt::onDoRequestDone(QString action, QString content)
         if (!ok || total < 0)
             total = 0;
         qDebug() << "total_count = " << total;
-        m_pagination->setOptions(QVariantMap{{QStringLiteral("total_count"), total},
-                                             {QStringLiteral("per_page_count"), GroupsPerPage},
-                                             {QStringLiteral("display_item_count"), 5},
-                                             {QStringLiteral("current_page"), 1},
-                                             {QStringLiteral("edge_item_count"), 2},
-                                             {QStringLiteral("prev_text"), tr(" < 上一页   ")},
-                                             {QStringLiteral("next_text"), tr("   下一页 > ")},
-                                             {QStringLiteral("ellipse_text"), QStringLiteral("...")},
-                                             {QStringLiteral("show_prev_always"), true},
-                                             {QStringLiteral("show_next_always"), true},
-                                             {QStringLiteral("load_first_page"), false}});
+        OrderTableSetup::setPagerCount(m_pagination, total, GroupsPerPage);
     } else if (action == QLatin1String(OrderHttpRequestUtil::ACTION_LOAD_ORDER_GROUP)) {
         bool ok = false;
         m_tableView->loadData(parse(content, ok).toList());

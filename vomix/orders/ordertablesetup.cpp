@@ -1,7 +1,9 @@
 #include "ordertablesetup.h"
 
 #include "ordercommontableview.h"
+#include "paginationtool.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QVariantMap>
 
@@ -24,4 +26,19 @@ void OrderTableSetup::apply(OrderCommonTableView *table, const QVariantList &hea
     table->setStyleSheet(table->commonStyleSheet());
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+}
+
+void OrderTableSetup::setPagerCount(PaginationTool *pager, int total, int perPage)
+{
+    pager->setOptions(QVariantMap{{QStringLiteral("total_count"), total},
+                                  {QStringLiteral("per_page_count"), perPage},
+                                  {QStringLiteral("display_item_count"), 5},
+                                  {QStringLiteral("current_page"), 1},
+                                  {QStringLiteral("edge_item_count"), 2},
+                                  {QStringLiteral("prev_text"), QCoreApplication::translate("OrderTableSetup", " < 上一页   ")},
+                                  {QStringLiteral("next_text"), QCoreApplication::translate("OrderTableSetup", "   下一页 > ")},
+                                  {QStringLiteral("ellipse_text"), QStringLiteral("...")},
+                                  {QStringLiteral("show_prev_always"), true},
+                                  {QStringLiteral("show_next_always"), true},
+                                  {QStringLiteral("load_first_page"), false}});
 }

@@ -2,17 +2,16 @@
 #define THREADORDERTHUMB_H
 
 #include "loadserial.h"
+#include "workercontrol.h"
 
 #include <QImage>
 #include <QMap>
 #include <QMetaType>
-#include <QMutex>
 #include <QPixmap>
 #include <QStringList>
 #include <QThread>
 
 class COrder;
-class HttpFile;
 
 // The list only hands group records through here; nothing reads them.
 Q_DECLARE_OPAQUE_POINTER(COrder *)
@@ -45,24 +44,18 @@ protected:
     void run() override;
 
 private:
-    void restartIfWanted();
-    void breakDownload();
     bool fetch(const QString &url, const QString &file);
     void deliver(quint64 job, COrder *group, const QImage &thumb);
 
-    QMutex m_mutex;
+    WorkerControl m_control{this};
+    // the worker's job, then the one given for its next pass; under the
+    // control's mutex
     QMap<COrder *, QStringList> m_pictures;
     QMap<COrder *, bool> m_viewed;
     quint64 m_job = 0;
     QMap<COrder *, QStringList> m_pendingPictures;
     QMap<COrder *, bool> m_pendingViewed;
     quint64 m_pendingJob = 0;
-    bool m_stop = false;
-    bool m_newJob = false;
-    // From startThumbs() until the worker has made up its mind to leave: a
-    // job given in that time is its own.
-    bool m_active = false;
-    HttpFile *m_download = nullptr; // the worker's running download
     LoadSerial m_jobs; // GUI thread only
 };
 

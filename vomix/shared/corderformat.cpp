@@ -1,6 +1,7 @@
 #include "corderformat.h"
 
 #include "cformatfield.h"
+#include "recordlist.h"
 #include "replyenvelope.h"
 #include "vjson.h"
 
@@ -45,26 +46,12 @@ bool COrderFormat::read(const QVariantMap &map)
     const int id = positiveId(map.value(QStringLiteral("id")));
     if (id <= 0)
         return false;
-    // a missing or null list is an empty one; anything else that is no list
-    // is a broken record, never read as "no fields" and written back so
-    const QVariant list = map.value(QStringLiteral("fields"));
-    if (list.isValid() && list.userType() != QMetaType::QVariantList)
+    if (!readRecordList(map.value(QStringLiteral("fields")), [] { return new CFormatField; }, &m_fields))
         return false;
-    std::vector<std::unique_ptr<CFormatField>> read;
-    for (const QVariant &entry : list.toList()) {
-        if (entry.userType() != QMetaType::QVariantMap)
-            return false;
-        auto field = std::make_unique<CFormatField>();
-        if (!field->read(entry.toMap()))
-            return false;
-        read.push_back(std::move(field));
-    }
 
     m_id = id;
     m_name = map.value(QStringLiteral("name")).toString();
     m_type = map.value(QStringLiteral("type")).toBool();
-    for (auto &field : read)
-        m_fields.append(field.release());
     return true;
 }
 
@@ -72,17 +59,9 @@ bool COrderFormat::toMap(QVariantMap &map) const
 {
     if (m_name.isEmpty())
         return false;
-    QVariantList fields;
-    for (const CFormatField *field : m_fields) {
-        QVariantMap entry;
-        if (!field->toMap(entry))
-            continue;
-        entry.insert(QStringLiteral("priority"), fields.size() + 1);
-        fields.append(entry);
-    }
     map.insert(QStringLiteral("name"), m_name);
     map.insert(QStringLiteral("id"), m_id);
-    map.insert(QStringLiteral("fields"), fields);
+    map.insert(QStringLiteral("fields"), recordListBody(m_fields, RefusedRecord::Skipped));
     return true;
 }
 
@@ -115,13 +94,5 @@ bool COrderFormat::readFormats(const QString &reply, QList<COrderFormat *> *form
 
 QVariantList COrderFormat::allFormatsBody(const QList<COrderFormat *> &formats)
 {
-    QVariantList body;
-    for (const COrderFormat *format : formats) {
-        QVariantMap map;
-        if (!format->toMap(map))
-            continue;
-        map.insert(QStringLiteral("priority"), body.size() + 1);
-        body.append(map);
-    }
-    return body;
+    return recordListBody(formats, RefusedRecord::Skipped);
 }

@@ -1,8 +1,6 @@
 #include "orderthreadhelper.h"
 
-#include "httpfile.h"
 #include "photomanager.h"
-#include "vnetwork.h"
 
 #include <QImage>
 #include <QMutexLocker>
@@ -10,8 +8,6 @@
 OrderThreadHelper::OrderThreadHelper(QObject *parent)
     : QThread(parent)
 {
-    // queued: it comes once the worker that ignored a start() is really gone
-    connect(this, &QThread::finished, this, &OrderThreadHelper::restartIfWanted);
 }
 
 OrderThreadHelper::~OrderThreadHelper()
@@ -24,11 +20,11 @@ OrderThreadHelper::~OrderThreadHelper()
 
 void OrderThreadHelper::setTasks(const QString &orderId, bool byRow, const QVector<Task> &tasks)
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(m_control.mutex());
     m_tasks = tasks;
     m_orderId = orderId;
     m_byRow = byRow;
-    m_pending = true;
+    m_control.setNewWork();
 }
 
 void OrderThreadHelper::addTasks(const QMap<QString, QString> &tasks)
@@ -51,87 +47,37 @@ void OrderThreadHelper::addTasks(const QString &orderId, const QVector<LinePictu
 
 void OrderThreadHelper::startWork()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_stop = false;
-        // a worker that has not decided to leave yet picks the tasks up
-        if (m_active)
-            return;
-        m_active = true;
-    }
-    // Does nothing while the last worker is still on its way out of run();
-    // its finished signal starts the next one then.
-    start(QThread::InheritPriority);
-}
-
-void OrderThreadHelper::restartIfWanted()
-{
-    QMutexLocker lock(&m_mutex);
-    const bool wanted = m_active;
-    lock.unlock();
-    // a stop in between is seen by the new worker, which leaves at once
-    if (wanted)
-        start(QThread::InheritPriority);
+    m_control.start();
 }
 
 void OrderThreadHelper::stopWork()
 {
-    QMutexLocker lock(&m_mutex);
-    m_stop = true;
-    // The download lives in the worker and runs its own event loop there, so
-    // a queued call reaches it while it waits for the reply.
-    if (m_download)
-        QMetaObject::invokeMethod(m_download, "breakDown", Qt::QueuedConnection);
+    m_control.stop();
 }
 
 void OrderThreadHelper::run()
 {
-    for (;;) {
-        QVector<Task> tasks;
-        QString orderId;
-        bool byRow = true;
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_stop) {
-                m_active = false;
-                return;
-            }
-            m_pending = false;
-            tasks = m_tasks;
-            orderId = m_orderId;
-            byRow = m_byRow;
-        }
-        bool startOver = false;
+    QVector<Task> tasks;
+    QString orderId;
+    bool byRow = true;
+    const auto take = [&](bool) {
+        tasks = m_tasks;
+        orderId = m_orderId;
+        byRow = m_byRow;
+    };
+    const auto pass = [&] {
         for (const Task &task : qAsConst(tasks)) {
             const QString path = fetch(task.url);
-            QMutexLocker lock(&m_mutex);
-            if (m_pending) {
-                startOver = true;
-                break;
-            }
-            if (m_stop) {
-                m_active = false;
+            if (!m_control.itemDone())
                 return;
-            }
-            lock.unlock();
             if (byRow)
                 emit downloadFinished(task.key.toInt(), path);
             else
                 emit pictureFetched(orderId, task.key, path);
         }
-        if (startOver)
-            continue;
-        {
-            // Tasks that came after the last one was signalled still get a
-            // pass; from here on a start() must bring a new worker.
-            QMutexLocker lock(&m_mutex);
-            if (m_pending && !m_stop)
-                continue;
-            m_active = false;
-        }
+    };
+    if (m_control.runPasses(take, pass))
         emit workDone();
-        return;
-    }
 }
 
 QString OrderThreadHelper::fetch(const QString &url)
@@ -141,20 +87,6 @@ QString OrderThreadHelper::fetch(const QString &url)
     const QString path = PhotoManager::cachePathForUrl(url);
     if (path.isEmpty() || !QImage(path).isNull())
         return path;
-
-    HttpFile file;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_stop || m_pending)
-            return path;
-        m_download = &file;
-    }
-    // An absolute address survives the root in front: the download keeps
-    // only the part from its last "http:" on.
-    file.downloadToFile(Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
-                                + QLatin1Char('/') + url,
-                        path, QString());
-    QMutexLocker lock(&m_mutex);
-    m_download = nullptr;
+    m_control.download(url, path);
     return path;
 }

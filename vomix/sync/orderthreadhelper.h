@@ -1,13 +1,12 @@
 #ifndef ORDERTHREADHELPER_H
 #define ORDERTHREADHELPER_H
 
+#include "workercontrol.h"
+
 #include <QMap>
-#include <QMutex>
 #include <QString>
 #include <QThread>
 #include <QVector>
-
-class HttpFile;
 
 // Fetches the line pictures of an order table off the GUI thread and makes
 // sure each is in the picture cache. The owner hands over either a map from
@@ -56,19 +55,13 @@ private:
     };
 
     void setTasks(const QString &orderId, bool byRow, const QVector<Task> &tasks);
-    void restartIfWanted();
     QString fetch(const QString &url);
 
-    QMutex m_mutex;
+    WorkerControl m_control{this};
+    // under the control's mutex
     QVector<Task> m_tasks;
     QString m_orderId;
     bool m_byRow = true;
-    bool m_pending = false;
-    bool m_stop = false;
-    // From startWork() until the worker has made up its mind to leave: new
-    // tasks in that time are its own.
-    bool m_active = false;
-    HttpFile *m_download = nullptr; // the worker's running download, under the mutex
 };
 
 #endif // ORDERTHREADHELPER_H

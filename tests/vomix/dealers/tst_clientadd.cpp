@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "clientadd.h"
+#include "comboitems.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
@@ -518,12 +519,8 @@ void TestClientAdd::areaOfTheContacts()
                        {"10", QVariantMap{{"area", "华南"}, {"qq", "1002"}}},
                        {"7", QVariantMap{{"area", "华北"}, {"qq", "1003"}}}});
     auto *areas = form->findChild<QComboBox *>("cbArea");
-    QStringList texts;
-    QStringList ids;
-    for (int i = 0; i < areas->count(); ++i) {
-        texts << areas->itemText(i);
-        ids << areas->itemData(i).toString();
-    }
+    const QStringList texts = VomixTest::comboTexts(areas);
+    const QStringList ids = VomixTest::comboData(areas);
     QCOMPARE(texts, QStringList({"华南", "华东", "华北"}));
     QCOMPARE(ids, QStringList({"10", "2", "7"}));
 

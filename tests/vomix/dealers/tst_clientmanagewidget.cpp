@@ -5,6 +5,7 @@
 #include "clientadd.h"
 #include "clientitem.h"
 #include "clientmanagewidget.h"
+#include "comboitems.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
@@ -611,12 +612,8 @@ void TestClientManageWidget::contactEditionGivesTheFormItsAreas()
     ClientAdd *form = m_window->clientForm();
     QVERIFY(form);
     auto *areas = form->findChild<QComboBox *>("cbArea");
-    QStringList texts;
-    QStringList ids;
-    for (int i = 0; i < areas->count(); ++i) {
-        texts << areas->itemText(i);
-        ids << areas->itemData(i).toString();
-    }
+    const QStringList texts = VomixTest::comboTexts(areas);
+    const QStringList ids = VomixTest::comboData(areas);
     QCOMPARE(texts, contacts ? QStringList({"华南", "华东二区"}) : QStringList());
     QCOMPARE(ids, contacts ? QStringList({"10", "2"}) : QStringList());
 

@@ -450,14 +450,7 @@ void TestColorView::choosersListThePictures()
     QString filter;
     DialogAnswerer answerer;
     answerer.answerNext([&](QWidget *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        QVERIFY(files);
-        filter = files->selectedNameFilter();
-        files->setDirectory(m_files.path());
-        const QStringList expected{"a.jpg", "b.png"};
-        QTest::qWaitFor([&] { return VomixTest::chooserListing(files) == expected; }, 10000);
-        listed = VomixTest::chooserListing(files);
-        files->reject();
+        VomixTest::noteListingAndCancel(dialog, m_files.path(), QStringList{"a.jpg", "b.png"}, &filter, &listed);
     });
     QMetaObject::invokeMethod(&view, chooser.toLatin1().constData());
     QCOMPARE(answerer.pending(), 0);

@@ -574,14 +574,7 @@ void TestMaterialView::choosersListThePictures()
     QString filter;
     DialogAnswerer answerer;
     answerer.answerNext([&](QWidget *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        QVERIFY(files);
-        filter = files->selectedNameFilter();
-        files->setDirectory(m_files.path());
-        const QStringList expected{"a.jpg", "b.png", "c.bmp"};
-        QTest::qWaitFor([&] { return VomixTest::chooserListing(files) == expected; }, 10000);
-        listed = VomixTest::chooserListing(files);
-        files->reject();
+        VomixTest::noteListingAndCancel(dialog, m_files.path(), QStringList{"a.jpg", "b.png", "c.bmp"}, &filter, &listed);
     });
     if (chooser == "addCompu")
         logic.addCompu();

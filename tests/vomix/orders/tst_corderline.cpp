@@ -6,6 +6,7 @@
 #include "ordercellview.h"
 #include "ordertableview.h"
 #include "photomanager.h"
+#include "pictureserver.h"
 #include "testpictures.h"
 #include "vnetwork.h"
 
@@ -74,35 +75,13 @@ class TestCOrderLine : public QObject
     Q_OBJECT
 
 private:
-    FakeMakerService m_service;
-
-    void serve(const QString &path, int width, int height, const QColor &fill)
-    {
-        m_service.onPath("/vomix/" + path, FakeMakerService::text(VomixTest::encodedPicture(width, height, fill)));
-    }
-
-    QStringList requestedPaths() const
-    {
-        QStringList paths;
-        for (const auto &request : m_service.requests())
-            paths << request.path;
-        return paths;
-    }
+    PictureServer m_service;
 
 private slots:
-    void initTestCase()
-    {
-        Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
-                ->setServerUrl(m_service.url(QStringLiteral("/vomix/index.php?r=x")));
-    }
-
     void init()
     {
         Fendal::VNetwork::setCommandTimeout(30000);
-        m_service.clearReplies();
-        m_service.clearRequests();
-        m_service.setDefaultReply(FakeMakerService::text("missing", 404));
-        QDir(PhotoManager::tempFolder()).removeRecursively();
+        m_service.reset();
     }
 
     void readsTheLoadOrderLayout();
@@ -159,8 +138,8 @@ void TestCOrderLine::readsTheLoadOrderLayout()
 
 void TestCOrderLine::rowShowsTheLineInTheShownColumns()
 {
-    serve("pic/t1.png", 60, 30, Qt::red);
-    serve("pic/d5.png", 20, 20, Qt::blue);
+    m_service.serve("pic/t1.png", 60, 30, Qt::red);
+    m_service.serve("pic/d5.png", 20, 20, Qt::blue);
 
     // the detail's table: check box, picture, the shown fields, "更多..."
     OrderTableView table;
@@ -189,7 +168,8 @@ void TestCOrderLine::rowShowsTheLineInTheShownColumns()
     QCOMPARE(orderCell(table, 0, 4).caption, QString("金拉手"));
     QCOMPARE(orderCell(table, 0, 6).caption, QString("损坏图"));
     QCOMPARE(orderCell(table, 0, 1).caption, QString());
-    QCOMPARE(requestedPaths(), (QStringList{"/vomix/pic/t1.png", "/vomix/pic/d5.png", "/vomix/pic/missing.png"}));
+    QCOMPARE(m_service.requestedPaths(),
+             (QStringList{"/vomix/pic/t1.png", "/vomix/pic/d5.png", "/vomix/pic/missing.png"}));
 
     // no picture, no values, no details: an empty picture cell and no hint
     cells.clear();
@@ -202,18 +182,18 @@ void TestCOrderLine::rowShowsTheLineInTheShownColumns()
     m_service.clearRequests();
     full.addToTable(&table, shown);
     QCOMPARE(orderCell(table, 2, 4).summary(), QString("[70x70 #0000ff 金拉手]"));
-    QCOMPARE(requestedPaths(), QStringList{"/vomix/pic/missing.png"});
+    QCOMPARE(m_service.requestedPaths(), QStringList{"/vomix/pic/missing.png"});
 }
 
 void TestCOrderLine::pictureFileIsTheBigPicture()
 {
-    serve("pic/f1.png", 30, 20, Qt::darkGreen);
+    m_service.serve("pic/f1.png", 30, 20, Qt::darkGreen);
     COrderLine line;
     line.read(replyLines().at(0).toMap());
     const QString file = line.pictureFile();
     QCOMPARE(file, PhotoManager::cachePathForUrl("pic/f1.png"));
     QCOMPARE(QImage(file).size(), QSize(30, 20));
-    QCOMPARE(requestedPaths(), QStringList{"/vomix/pic/f1.png"});
+    QCOMPARE(m_service.requestedPaths(), QStringList{"/vomix/pic/f1.png"});
 
     COrderLine without;
     without.read(replyLines().at(1).toMap());
@@ -243,7 +223,7 @@ void TestCOrderLine::slowPictureEndsAtTheTimeout()
     const QString file = line.pictureFile();
     QCOMPARE(file, PhotoManager::cachePathForUrl("pic/f1.png"));
     QVERIFY(QImage(file).isNull());
-    QCOMPARE(requestedPaths(), (QStringList{"/vomix/pic/t1.png", "/vomix/pic/f1.png"}));
+    QCOMPARE(m_service.requestedPaths(), (QStringList{"/vomix/pic/t1.png", "/vomix/pic/f1.png"}));
 }
 
 void TestCOrderLine::fillMoreDialogListsTheRest_data()
@@ -280,7 +260,7 @@ void TestCOrderLine::fillMoreDialogListsTheRest()
     QFETCH(bool, filled);
     QFETCH(QStringList, rows);
 
-    serve("pic/glass.png", 40, 40, Qt::darkCyan);
+    m_service.serve("pic/glass.png", 40, 40, Qt::darkCyan);
     DlgOrderMore dialog;
     dialog.clearRows();
     dialog.addRow("旧", "行", QPixmap());

@@ -5,6 +5,7 @@
 #include "dlgorderimage.h"
 #include "fakemakerservice.h"
 #include "photomanager.h"
+#include "pictureserver.h"
 #include "testpictures.h"
 #include "vnetwork.h"
 
@@ -39,12 +40,7 @@ class TestDlgOrderImage : public QObject
     Q_OBJECT
 
 private:
-    FakeMakerService m_service;
-
-    void serve(const QString &path, int width, int height, const QColor &fill)
-    {
-        m_service.onPath("/vomix/" + path, FakeMakerService::text(VomixTest::encodedPicture(width, height, fill)));
-    }
+    PictureServer m_service;
 
     static QString linePicture(const QString &fileUrl)
     {
@@ -54,18 +50,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
-                ->setServerUrl(m_service.url(QStringLiteral("/vomix/index.php?r=x")));
-    }
-
     void init()
     {
-        m_service.clearReplies();
-        m_service.clearRequests();
-        m_service.setDefaultReply(FakeMakerService::text("missing", 404));
-        QDir(PhotoManager::tempFolder()).removeRecursively();
+        m_service.reset();
     }
 
     void coversTheScreenWithABackButton();
@@ -110,7 +97,7 @@ void TestDlgOrderImage::showsTheLinePictureFittedAndCentred()
     QFETCH(QSize, pictureSize);
     QFETCH(QRect, shown);
 
-    serve("big/line.png", pictureSize.width(), pictureSize.height(), Qt::red);
+    m_service.serve("big/line.png", pictureSize.width(), pictureSize.height(), Qt::red);
     DlgOrderImage dialog;
     dialog.resize(400, 200);
     const QColor background = dialog.palette().color(QPalette::Window);
@@ -142,8 +129,8 @@ void TestDlgOrderImage::laterPictureReplacesTheFirst()
     QFETCH(QString, secondUrl);
     QFETCH(bool, shows);
 
-    serve("big/red.png", 40, 20, Qt::red);
-    serve("big/blue.png", 40, 20, Qt::blue);
+    m_service.serve("big/red.png", 40, 20, Qt::red);
+    m_service.serve("big/blue.png", 40, 20, Qt::blue);
     DlgOrderImage dialog;
     dialog.resize(400, 200);
     dialog.setImage(linePicture("big/red.png"));
@@ -166,7 +153,7 @@ void TestDlgOrderImage::laterPictureReplacesTheFirst()
 
 void TestDlgOrderImage::backButtonHidesTheDialog()
 {
-    serve("big/red.png", 40, 20, Qt::red);
+    m_service.serve("big/red.png", 40, 20, Qt::red);
     QWidget window;
     window.resize(600, 400);
     QPointer<DlgOrderImage> dialog = new DlgOrderImage(&window);

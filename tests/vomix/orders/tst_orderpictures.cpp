@@ -3,6 +3,7 @@
 #include "fakemakerservice.h"
 #include "orderpictures.h"
 #include "photomanager.h"
+#include "pictureserver.h"
 #include "testpictures.h"
 #include "vnetwork.h"
 
@@ -57,7 +58,7 @@ class TestOrderPictures : public QObject
     Q_OBJECT
 
 private:
-    FakeMakerService m_service;
+    PictureServer m_service;
     QTemporaryDir m_files;
 
     QString pictureFile(const QString &name, int width, int height, const QColor &fill)
@@ -69,33 +70,11 @@ private:
         return path;
     }
 
-    void serve(const QString &path, int width, int height, const QColor &fill)
-    {
-        m_service.onPath("/vomix/" + path, FakeMakerService::text(VomixTest::encodedPicture(width, height, fill)));
-    }
-
-    QStringList requestedPaths() const
-    {
-        QStringList paths;
-        for (const auto &request : m_service.requests())
-            paths << request.path;
-        return paths;
-    }
-
 private slots:
-    void initTestCase()
-    {
-        Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
-                ->setServerUrl(m_service.url(QStringLiteral("/vomix/index.php?r=x")));
-    }
-
     void init()
     {
         Fendal::VNetwork::setCommandTimeout(30000);
-        m_service.clearReplies();
-        m_service.clearRequests();
-        m_service.setDefaultReply(FakeMakerService::text("missing", 404));
-        QDir(PhotoManager::tempFolder()).removeRecursively();
+        m_service.reset();
     }
 
     void joinPutsPicturesSideBySideOnGrey_data();
@@ -161,14 +140,14 @@ void TestOrderPictures::joinPutsPicturesSideBySideOnGrey()
 
 void TestOrderPictures::pictureFileIsTheCacheCopy()
 {
-    serve("pic/a.png", 8, 6, Qt::blue);
+    m_service.serve("pic/a.png", 8, 6, Qt::blue);
     QCOMPARE(orderPictureFile(QString()), QString());
     QCOMPARE(m_service.requestCount(), 0);
 
     const QString file = orderPictureFile("pic/a.png");
     QCOMPARE(file, cached("pic/a.png"));
     QCOMPARE(QImage(file).size(), QSize(8, 6));
-    QCOMPARE(requestedPaths(), QStringList{"/vomix/pic/a.png"});
+    QCOMPARE(m_service.requestedPaths(), QStringList{"/vomix/pic/a.png"});
 
     // a copy that loads is used as it is
     QCOMPARE(orderPictureFile("pic/a.png"), file);
@@ -187,12 +166,12 @@ void TestOrderPictures::pictureFileOfAnAbsoluteAddress()
     const QString file = orderPictureFile(address);
     QCOMPARE(file, cached(address));
     QCOMPARE(QImage(file).size(), QSize(5, 7));
-    QCOMPARE(requestedPaths(), QStringList{"/elsewhere/b.png"});
+    QCOMPARE(m_service.requestedPaths(), QStringList{"/elsewhere/b.png"});
 }
 
 void TestOrderPictures::corruptCopyIsDownloadedAgain()
 {
-    serve("pic/c.png", 9, 9, Qt::blue);
+    m_service.serve("pic/c.png", 9, 9, Qt::blue);
     // a whole picture header with a body cut short
     const QByteArray whole = VomixTest::encodedPicture(9, 9, Qt::blue);
     const QString file = cached("pic/c.png");
@@ -225,9 +204,9 @@ void TestOrderPictures::pictureFileWaitEndsAtTheTimeout()
 
 void TestOrderPictures::thumbJoinsTheFirstTwoPictures70High()
 {
-    serve("g/1.png", 40, 35, Qt::red);
-    serve("g/2.png", 30, 15, Qt::blue);
-    serve("g/3.png", 50, 35, Qt::green);
+    m_service.serve("g/1.png", 40, 35, Qt::red);
+    m_service.serve("g/2.png", 30, 15, Qt::blue);
+    m_service.serve("g/3.png", 50, 35, Qt::green);
     const QImage thumb = makeOrderThumb({"g/1.png", "g/2.png", "g/3.png"}, true);
     // 40 + 10 + 30 wide and 35 high, twice as large
     QCOMPARE(thumb.size(), QSize(160, 70));
@@ -237,14 +216,14 @@ void TestOrderPictures::thumbJoinsTheFirstTwoPictures70High()
     QVERIFY(filled(thumb, {100, 0, 60, 20}, Grey));
     QVERIFY(filled(thumb, {100, 50, 60, 20}, Grey));
     // the third is not even fetched
-    QCOMPARE(requestedPaths(), (QStringList{"/vomix/g/1.png", "/vomix/g/2.png"}));
+    QCOMPARE(m_service.requestedPaths(), (QStringList{"/vomix/g/1.png", "/vomix/g/2.png"}));
 
     // an empty path takes one of the two places
     m_service.clearRequests();
     const QImage second = makeOrderThumb({QString(), "g/3.png", "g/1.png"}, true);
     QCOMPARE(second.size(), QSize(100, 70));
     QVERIFY(filled(second, second.rect(), Qt::green));
-    QCOMPARE(requestedPaths(), QStringList{"/vomix/g/3.png"});
+    QCOMPARE(m_service.requestedPaths(), QStringList{"/vomix/g/3.png"});
 }
 
 void TestOrderPictures::unreadGroupsCarryTheBadge_data()
@@ -265,7 +244,7 @@ void TestOrderPictures::unreadGroupsCarryTheBadge()
     QFETCH(bool, viewed);
     QFETCH(QSize, size);
 
-    serve("g/1.png", 20, 10, Qt::darkGreen);
+    m_service.serve("g/1.png", 20, 10, Qt::darkGreen);
     const QImage badge = QImage(":/images/order_new.png").convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!badge.isNull());
     QVERIFY(badge.width() < 140 && badge.height() < 70);

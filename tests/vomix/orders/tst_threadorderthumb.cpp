@@ -2,6 +2,7 @@
 
 #include "fakemakerservice.h"
 #include "photomanager.h"
+#include "pictureserver.h"
 #include "testpictures.h"
 #include "threadorderthumb.h"
 #include "vnetwork.h"
@@ -46,11 +47,11 @@ class TestThreadOrderThumb : public QObject
     Q_OBJECT
 
 private:
-    FakeMakerService m_service;
+    PictureServer m_service;
 
     void serve(const QString &path, const QColor &fill)
     {
-        m_service.onPath("/vomix/" + path, FakeMakerService::text(VomixTest::encodedPicture(20, 10, fill)));
+        m_service.serve(path, 20, 10, fill);
     }
 
     void hold(const QString &pathPrefix)
@@ -78,20 +79,11 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
-                ->setServerUrl(m_service.url(QStringLiteral("/vomix/index.php?r=x")));
-    }
-
     void init()
     {
         // only a broken-off download ends a held one within a test's wait
         Fendal::VNetwork::setCommandTimeout(60000);
-        m_service.clearReplies();
-        m_service.clearRequests();
-        m_service.setDefaultReply(FakeMakerService::text("missing", 404));
-        QDir(PhotoManager::tempFolder()).removeRecursively();
+        m_service.reset();
     }
 
     void pageThumbnailsComeInGroupOrder();

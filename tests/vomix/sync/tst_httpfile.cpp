@@ -3,6 +3,7 @@
 #include "fakeobjectstore.h"
 #include "httpfile.h"
 #include "publicphotologic.h"
+#include "randombytes.h"
 #include "servertime.h"
 #include "testmain.h"
 #include "threadrunner.h"
@@ -18,17 +19,10 @@
 #include <QRandomGenerator>
 
 using VomixTest::FakeMakerService;
+using VomixTest::randomBytes;
 using VomixTest::FakeObjectStore;
 
 namespace {
-
-QByteArray randomBytes(int size)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        data[i] = char(QRandomGenerator::global()->bounded(256));
-    return data;
-}
 
 QByteArray contents(const QString &path)
 {
