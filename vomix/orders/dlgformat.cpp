@@ -152,18 +152,7 @@ void DlgFormat::buildForm()
     content->addLayout(confirmRow);
     content->addSpacing(30);
 
-    auto *panel = new QVBoxLayout;
-    panel->setSpacing(0);
-    panel->addWidget(titleBack);
-    panel->addWidget(contentBack);
-    auto *across = new QHBoxLayout;
-    across->addStretch();
-    across->addLayout(panel);
-    across->addStretch();
-    auto *down = new QVBoxLayout(screenBack);
-    down->addStretch();
-    down->addLayout(across);
-    down->addStretch();
+    DlgOption::centrePanel(screenBack, titleBack, contentBack);
 }
 
 bool DlgFormat::loadFixedFormats()

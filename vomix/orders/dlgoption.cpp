@@ -163,6 +163,12 @@ void DlgOption::buildForm()
     content->addLayout(buttonRow);
     content->addSpacing(15);
 
+    DlgOption::centrePanel(screenBack, titleBack, contentBack);
+}
+
+// The title bar and the content stacked, centred on the darkened screen.
+void DlgOption::centrePanel(QWidget *screenBack, QWidget *titleBack, QWidget *contentBack)
+{
     auto *panel = new QVBoxLayout;
     panel->setSpacing(0);
     panel->addWidget(titleBack);

@@ -35,6 +35,7 @@ public:
 
     // The format editor and this dialog share one style sheet.
     static void loadDialogStyle(QWidget *dialog);
+    static void centrePanel(QWidget *screenBack, QWidget *titleBack, QWidget *contentBack);
 
     void setOptions(CFormatField *field, const QList<CFormatOption *> &options);
     QList<CFormatOption *> options() const;
