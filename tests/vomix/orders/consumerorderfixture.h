@@ -404,7 +404,8 @@ struct EditCases
             QVERIFY(service->waitForHeld(1));
             QVERIFY(service->releaseAt(0));
         }
-        QVERIFY(finished.wait(20000));
+        // the worker may end before the wait starts, so count rather than wait
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 20000);
         for (int row = 0; row < rows; ++row)
             QTRY_COMPARE(model->index(row, 0).data(Qt::UserRole + 2).toString(),
                          PhotoManager::cachePathForUrl(QString("pic/b%1.png").arg(row)));
