@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -302,9 +303,19 @@ void TestChooseCityWidget::answersDuringAWaitFillAfterItInArrivalOrder()
     m_service->onCommand("check_city", slow);
     VNetwork *net = VNetwork::getInstance("defalut");
 
+    // an earlier test's list can still be finishing: only these two count
+    QList<QPointer<QNetworkReply>> earlier;
+    for (QNetworkReply *reply : net->findChildren<QNetworkReply *>())
+        earlier << reply;
     ChooseCityWidget first;
     ChooseCityWidget second;
     QVERIFY(m_service->waitForHeld(2));
+    QList<QNetworkReply *> ours;
+    for (QNetworkReply *reply : net->findChildren<QNetworkReply *>()) {
+        if (!earlier.contains(reply) && reply->url().toString().contains("load_all_city"))
+            ours << reply;
+    }
+    QCOMPARE(ours.size(), 2);
     const QStringList before = items(first.provinceBox());
     QStringList filled;
     connect(&first, &ChooseCityWidget::loadFinished, this, [&] { filled << "first:" + items(first.provinceBox()).join(','); });
@@ -313,7 +324,7 @@ void TestChooseCityWidget::answersDuringAWaitFillAfterItInArrivalOrder()
     // held now: the first box's list, the second's, the synchronous request
     int citiesIn = 0;
     const QMetaObject::Connection arrivals = connect(net, &QNetworkAccessManager::finished, this, [&](QNetworkReply *reply) {
-        if (!reply->url().toString().contains("load_all_city"))
+        if (!ours.contains(reply))
             return;
         if (++citiesIn == 1)
             QVERIFY(m_service->releaseAt(0));
