@@ -3,8 +3,8 @@
 # line, then every circle between folders with the includes that close it,
 # and fails when there is one. Cheap: run before a long build.
 #   scripts/check-layers.sh [source root]
-# Layers, bottom to top: fendal, objectstore (gebron and lissar on fendal
-# only) -> the vomix layers and screen areas in the order that
+# Layers, bottom to top: fendal, objectstore, tarkel (tarkel, gebron and
+# lissar on fendal only) -> the vomix layers and screen areas in the order that
 # cmake/VomixHelpers.cmake lists (VOMIX_LOWER_LAYERS, then
 # VOMIX_SCREEN_AREAS) -> vomix/main.cpp. vomix/shared and vomix/sync use no
 # Qt Widgets header either.
