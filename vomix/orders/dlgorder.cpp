@@ -25,6 +25,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+DlgOrderImage *DlgOrder::imageDialog() const
+{
+    return m_imageDialog;
+}
+
 DlgOrder::DlgOrder(const QRect &rect, QWidget *parent)
     : QWidget(parent)
 {

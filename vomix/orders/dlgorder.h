@@ -39,7 +39,7 @@ public:
     OrderTableView *table() const { return m_table; }
     OrderHeaderView *header() const { return m_header; }
     const QList<QCheckBox *> &checkBoxes() const { return m_checkBoxes; }
-    DlgOrderImage *imageDialog() const { return m_imageDialog; }
+    DlgOrderImage *imageDialog() const;
     DlgOrderMore *moreDialog() const { return m_moreDialog; }
 
 public slots:
