@@ -7,6 +7,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vreply.h"
+#include "vsetting.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,10 +31,25 @@ Button *variableFormButton(const QString &name, const QString &text, int width, 
     return button;
 }
 
+AddVariableWidget::Commands addVariableDoorWindowCommands()
+{
+    AddVariableWidget::Commands commands;
+    commands.endpoint = QStringLiteral("order");
+    commands.add = QStringLiteral("add_script_var");
+    commands.edit = QStringLiteral("edit_script_var");
+    return commands;
+}
+
 } // namespace
 
 AddVariableWidget::AddVariableWidget(QWidget *parent)
+    : AddVariableWidget(addVariableDoorWindowCommands(), parent)
+{
+}
+
+AddVariableWidget::AddVariableWidget(const Commands &commands, QWidget *parent)
     : QDialog(parent)
+    , m_commands(commands)
     , m_title(new TitleBar(this))
     , m_nameInput(new QLineEdit(this))
     , m_tableView(new QTableView(this))
@@ -63,6 +79,9 @@ AddVariableWidget::AddVariableWidget(QWidget *parent)
     m_tableView->setModel(m_model);
     m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableView->verticalHeader()->hide();
+
+    // the account the wood saves name, as it was when the dialog was made
+    m_clientId = Fendal::VSetting().text(QStringLiteral("id"));
 
     m_btnAdd = variableFormButton(QStringLiteral("btnAdd"), QStringLiteral("添加行"), 50, this);
     m_btnDel = variableFormButton(QStringLiteral("btnDel"), QStringLiteral("删除行"), 50, this);
@@ -162,13 +181,15 @@ void AddVariableWidget::doSave()
     m_btnSave->setEnabled(false);
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(serialize(conditions(), ok));
-    Fendal::VCommand command(m_edit ? QStringLiteral("edit_script_var") : QStringLiteral("add_script_var"));
+    Fendal::VCommand command(m_edit ? m_commands.edit : m_commands.add);
     if (m_edit)
         command.add(QStringLiteral("id"), m_variableId);
-    else
+    if (!m_edit || m_commands.woodKeys)
         command.add(QStringLiteral("script_id"), m_scriptId);
     command.add(QStringLiteral("name"), name);
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->postData(command, body);
+    if (m_commands.woodKeys)
+        command.add(QStringLiteral("cid"), m_clientId);
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)->postData(command, body);
     if (!reply) {
         // nothing went out (no session), so nothing will come back to enable it
         m_btnSave->setEnabled(true);

@@ -23,6 +23,16 @@ class AddVariableWidget : public QDialog
 public:
     explicit AddVariableWidget(QWidget *parent = nullptr);
 
+    // The saves of a kind of script: the wood scripts have an endpoint and
+    // commands of their own, and send the script and the account with both.
+    struct Commands
+    {
+        QString endpoint;
+        QString add;
+        QString edit;
+        bool woodKeys = false;
+    };
+
     void setAddMode();
     void setScriptId(const QString &scriptId) { m_scriptId = scriptId; }
     void clear();
@@ -47,11 +57,13 @@ public slots:
     void doSave();
 
 protected:
+    AddVariableWidget(const Commands &commands, QWidget *parent);
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void doSaveDone(QNetworkReply *reply);
 
+    Commands m_commands;
     TitleBar *m_title;
     QLineEdit *m_nameInput;
     QTableView *m_tableView;
@@ -61,6 +73,7 @@ private:
     Button *m_btnClose;
     QString m_variableId;
     QString m_scriptId;
+    QString m_clientId;
     QStandardItemModel *m_model;
     bool m_edit = false;
     WaitCursor m_wait { WaitCursor::Later };

@@ -6,6 +6,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vreply.h"
+#include "vsetting.h"
 #include "warndlg.h"
 
 #include <QGridLayout>
@@ -45,10 +46,25 @@ QString moneyItemText(const QTableWidget *table, int row, int column)
     return item ? item->text() : QString();
 }
 
+MoneyWidget::Commands moneyDoorWindowCommands()
+{
+    MoneyWidget::Commands commands;
+    commands.endpoint = QStringLiteral("order");
+    commands.save = QStringLiteral("save_script_money");
+    return commands;
+}
+
 } // namespace
 
 MoneyWidget::MoneyWidget(QWidget *parent)
+    : MoneyWidget(moneyDoorWindowCommands(), parent)
+{
+}
+
+MoneyWidget::MoneyWidget(const Commands &commands, QWidget *parent)
     : QWidget(parent)
+    , m_commands(commands)
+    , m_clientId(Fendal::VSetting().text(QStringLiteral("id")))
     , m_table(new QTableWidget(0, 5, this))
     , m_area(new QLineEdit(this))
     , m_minArea(new QLineEdit(this))
@@ -207,9 +223,11 @@ void MoneyWidget::doSave()
                                { QStringLiteral("detail"), detail } };
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(serialize(record, ok));
-    Fendal::VCommand command(QStringLiteral("save_script_money"));
+    Fendal::VCommand command(m_commands.save);
     command.add(QStringLiteral("script_id"), m_scriptId);
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->postData(command, body);
+    if (m_commands.withAccount)
+        command.add(QStringLiteral("cid"), m_clientId);
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)->postData(command, body);
     if (!reply)
         return;
     m_wait.startFor(reply);
@@ -288,7 +306,8 @@ void MoneyWidget::showTestResults(const QList<ScriptLine> &lines, const QVariant
         for (const ScriptLine &line : lines) {
             if (line.name == name) {
                 result = line.third + QLatin1Char('*') + line.second + QLatin1Char('=') + line.fourth;
-                break;
+                if (!m_commands.lastResultWins)
+                    break;
             }
         }
         QTableWidgetItem *item = m_table->item(row, MoneyResultColumn);

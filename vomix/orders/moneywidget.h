@@ -23,6 +23,17 @@ class MoneyWidget : public QWidget
 public:
     explicit MoneyWidget(QWidget *parent = nullptr);
 
+    // The save of a kind of script: the wood scripts have an endpoint and a
+    // command of their own, name their account, and show the last evaluated
+    // line of a name where two share it.
+    struct Commands
+    {
+        QString endpoint;
+        QString save;
+        bool withAccount = false;
+        bool lastResultWins = false;
+    };
+
     void setScriptId(const QString &scriptId) { m_scriptId = scriptId; }
     QString scriptId() const { return m_scriptId; }
 
@@ -57,10 +68,15 @@ public slots:
     void doDown();
     void doSave();
 
+protected:
+    MoneyWidget(const Commands &commands, QWidget *parent);
+
 private:
     void saveDone(QNetworkReply *reply);
     void swapRows(int from, int to);
 
+    Commands m_commands;
+    QString m_clientId;
     QTableWidget *m_table;
     QLineEdit *m_area;
     QLineEdit *m_minArea;

@@ -2,6 +2,7 @@
 
 #include "confirmdlg.h"
 #include "orderadd.h"
+#include "orderaddwood.h"
 #include "ordercartmodel.h"
 #include "orderdata.h"
 #include "vsetting.h"
@@ -87,6 +88,7 @@ void OrderCartView::doClick(const QModelIndex &index)
         OrderData *line = m_orders.at(row);
         if (Fendal::VSetting().text(QStringLiteral("order_type")) == QLatin1String("wood")) {
             emit sEditWoodOrder(line);
+            editWoodLine(line);
             return;
         }
         if (!m_editForm) {
@@ -116,6 +118,23 @@ void OrderCartView::doClick(const QModelIndex &index)
     default:
         break;
     }
+}
+
+void OrderCartView::editWoodLine(OrderData *line)
+{
+    if (!m_woodEditForm) {
+        m_woodEditForm = new OrderAddWood(parentWidget());
+        const QRect desktop = QApplication::desktop()->geometry();
+        m_woodEditForm->move((desktop.width() - m_woodEditForm->width()) / 2,
+                             (desktop.height() - m_woodEditForm->height()) / 2);
+        connect(m_woodEditForm, &OrderAddWood::sEditOrderOk, this,
+                qOverload<OrderData *, double>(&OrderCartView::updateOrder));
+        m_woodEditForm->setEditMode(true);
+    }
+    m_woodEditForm->setButtonsHidden(false);
+    m_woodEditForm->setOrderData(line);
+    m_woodEditForm->show();
+    m_woodEditForm->fitColumns();
 }
 
 void OrderCartView::doDoubleClicked(const QModelIndex &)

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 class OrderAdd;
+class OrderAddWood;
 class OrderCartModel;
 class OrderData;
 
@@ -27,13 +28,14 @@ public:
     QList<OrderData *> orders() const { return m_orders; }
     OrderCartModel *cartModel() const { return m_model; }
     OrderAdd *editForm() const { return m_editForm; }
+    OrderAddWood *woodEditForm() const { return m_woodEditForm; }
     bool isChecked(int row) const;
 
 signals:
     void sUpdateMoney();
     void sUpdateOrderNumber();
-    // The wood edit form belongs to the wood orders, which answer this and
-    // hand the line back through updateOrder(OrderData*, double).
+    // A wood line goes to the wood edit form, which hands it back through
+    // updateOrder(OrderData*, double).
     void sEditWoodOrder(OrderData *line);
 
 public slots:
@@ -43,11 +45,13 @@ public slots:
     void updateOrder(OrderData *line, double difference);
 
 private:
+    void editWoodLine(OrderData *line);
     int rowOfNumber(int cartNo) const;
 
     OrderCartModel *m_model;
     QList<OrderData *> m_orders;
     OrderAdd *m_editForm = nullptr;
+    OrderAddWood *m_woodEditForm = nullptr;
     // numbers are never handed out twice, so a number names one line even
     // after deletions
     int m_nextNumber = 1;

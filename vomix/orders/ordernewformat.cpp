@@ -9,12 +9,14 @@
 #include "ordertestform.h"
 #include "renamedlg.h"
 #include "script.h"
+#include "sendguard.h"
 #include "sharewidget.h"
 #include "variablewidget.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vreply.h"
+#include "vsetting.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -28,8 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char *const FormatEndpoint = "order";
 
 Button *formatButton(const QString &name, const QString &text, QWidget *parent, QBoxLayout *layout)
 {
@@ -49,17 +49,35 @@ QVariantMap formatRowMap(const QTableWidget *table, int row)
     return map;
 }
 
+OrderNewFormat::Flavour formatDoorWindowFlavour()
+{
+    OrderNewFormat::Flavour flavour;
+    flavour.endpoint = QStringLiteral("order");
+    flavour.saveCommand = QStringLiteral("update_order_format");
+    return flavour;
+}
+
 } // namespace
 
 OrderNewFormat::OrderNewFormat(QWidget *parent)
+    : OrderNewFormat(formatDoorWindowFlavour(), new VariableWidget, new MoneyWidget, parent)
+{
+}
+
+OrderNewFormat::OrderNewFormat(const Flavour &flavour, VariableWidget *variables, MoneyWidget *money,
+                               QWidget *parent)
     : QWidget(parent)
+    , m_flavour(flavour)
+    , m_clientId(Fendal::VSetting().text(QStringLiteral("id")))
     , m_table(new OrderFormatTable(this))
     , m_editArea(new QWidget(this))
     , m_testArea(new QWidget(this))
     , m_testForm(new OrderTestForm(m_testArea))
-    , m_variables(new VariableWidget(this))
-    , m_money(new MoneyWidget(this))
+    , m_variables(variables)
+    , m_money(money)
 {
+    m_variables->setParent(this);
+    m_money->setParent(this);
     setObjectName(QStringLiteral("OrderNewFormat"));
     setWindowTitle(QStringLiteral("下单格式"));
     resize(1100, 700);
@@ -81,13 +99,16 @@ OrderNewFormat::OrderNewFormat(QWidget *parent)
             &Button::clicked, this, &OrderNewFormat::doDown);
     rowButtons->addStretch();
     auto *formatButtons = new QHBoxLayout;
+    m_formatButtons = formatButtons;
     formatButtons->addStretch();
-    connect(formatButton(QStringLiteral("btnConfirm"), QStringLiteral("保存"), m_editArea, formatButtons),
-            &Button::clicked, this, &OrderNewFormat::doConfirm);
-    connect(formatButton(QStringLiteral("btnSaveModel"), QStringLiteral("存为模板"), m_editArea, formatButtons),
-            &Button::clicked, this, &OrderNewFormat::saveAsModel);
-    connect(formatButton(QStringLiteral("btnLoadModel"), QStringLiteral("载入模板"), m_editArea, formatButtons),
-            &Button::clicked, this, &OrderNewFormat::loadModel);
+    m_saveButton = formatButton(QStringLiteral("btnConfirm"), QStringLiteral("保存"), m_editArea, formatButtons);
+    connect(m_saveButton, &Button::clicked, this, &OrderNewFormat::doConfirm);
+    if (m_flavour.doorAndTemplates) {
+        connect(formatButton(QStringLiteral("btnSaveModel"), QStringLiteral("存为模板"), m_editArea, formatButtons),
+                &Button::clicked, this, &OrderNewFormat::saveAsModel);
+        connect(formatButton(QStringLiteral("btnLoadModel"), QStringLiteral("载入模板"), m_editArea, formatButtons),
+                &Button::clicked, this, &OrderNewFormat::loadModel);
+    }
     connect(formatButton(QStringLiteral("btnShareForm"), QStringLiteral("共享"), m_editArea, formatButtons),
             &Button::clicked, this, &OrderNewFormat::doShareForm);
     connect(formatButton(QStringLiteral("btnTest"), QStringLiteral("测试"), m_editArea, formatButtons),
@@ -162,10 +183,18 @@ OrderNewFormat::OrderNewFormat(QWidget *parent)
     auto *left = new QVBoxLayout;
     left->addWidget(m_editArea);
     left->addWidget(m_testArea);
+    // a flavour without finished sizes keeps the inputs, empty and out of sight
+    auto *doorArea = new QWidget(this);
+    doorArea->setObjectName(QStringLiteral("doorWidget"));
+    auto *doorColumn = new QVBoxLayout(doorArea);
+    doorColumn->setContentsMargins(0, 0, 0, 0);
+    doorColumn->addWidget(new QLabel(QStringLiteral("成品尺寸"), doorArea));
+    doorColumn->addLayout(door);
+    doorColumn->addLayout(doorButtons);
+    if (!m_flavour.doorAndTemplates)
+        doorArea->hide();
     auto *right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("成品尺寸"), this));
-    right->addLayout(door);
-    right->addLayout(doorButtons);
+    right->addWidget(doorArea);
     right->addWidget(new QLabel(QStringLiteral("变量"), this));
     right->addWidget(m_variables, 1);
     right->addWidget(new QLabel(QStringLiteral("报价"), this));
@@ -316,11 +345,16 @@ void OrderNewFormat::doConfirm()
     }
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(serialize(rows, ok));
-    Fendal::VCommand command(QStringLiteral("update_order_format"));
+    Fendal::VCommand command(m_flavour.saveCommand);
     command.add(QStringLiteral("pid"), m_formatId);
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QLatin1String(FormatEndpoint))->postData(command, body);
+    if (m_flavour.withAccount)
+        command.add(QStringLiteral("cid"), m_clientId);
+    if (!SendGuard::begin(m_saveButton))
+        return;
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_flavour.endpoint)->postData(command, body);
     if (reply)
         Fendal::VReply::onFinished(reply, this, &OrderNewFormat::saveDone);
+    SendGuard::endWith(m_saveButton, reply);
 }
 
 void OrderNewFormat::saveDone(QNetworkReply *reply)
@@ -353,7 +387,7 @@ void OrderNewFormat::saveAsModel()
     QByteArray body = Fendal::VCommand::formData(serialize(rows, ok));
     Fendal::VCommand command(QStringLiteral("save_order_format_model"));
     command.add(QStringLiteral("name"), name);
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QLatin1String(FormatEndpoint))->postData(command, body);
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_flavour.endpoint)->postData(command, body);
     if (reply)
         Fendal::VReply::onFinished(reply, this, &OrderNewFormat::saveModelDone);
 }
@@ -412,7 +446,7 @@ void OrderNewFormat::doSaveDoor()
         .add(QStringLiteral("width_value"), m_widthValue->text().trimmed())
         .add(QStringLiteral("count_name"), m_countName->text().trimmed())
         .add(QStringLiteral("count_value"), m_countValue->text().trimmed());
-    const QString answer = Fendal::VNetwork::getInstance(QLatin1String(FormatEndpoint))->runCmd(command);
+    const QString answer = Fendal::VNetwork::getInstance(m_flavour.endpoint)->runCmd(command);
     if (answer == QLatin1String("yes"))
         tell(nullptr, QStringLiteral("提示"), QStringLiteral("保存成功！"));
     else

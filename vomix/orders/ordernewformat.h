@@ -9,6 +9,7 @@
 
 class Button;
 class MoneyWidget;
+class QBoxLayout;
 class OrderDetail;
 class OrderFormatModel;
 class OrderFormatTable;
@@ -32,6 +33,17 @@ class OrderNewFormat : public QWidget
 public:
     explicit OrderNewFormat(QWidget *parent = nullptr);
     ~OrderNewFormat() override;
+
+    // What a kind of script changes in the editor: where its format is
+    // saved, whether the save names the account, and whether it has
+    // finished-size names and templates (the wood scripts have neither).
+    struct Flavour
+    {
+        QString endpoint;
+        QString saveCommand;
+        bool withAccount = false;
+        bool doorAndTemplates = true;
+    };
 
     void setFormatId(const QString &formatId);
     QString formatId() const { return m_formatId; }
@@ -80,6 +92,12 @@ public slots:
     void doRunTest();
     void doEditForm();
 
+protected:
+    // The panes are made by the caller without a parent; the editor takes them.
+    OrderNewFormat(const Flavour &flavour, VariableWidget *variables, MoneyWidget *money, QWidget *parent);
+    // The row of buttons under the format table, for a flavour's own.
+    QBoxLayout *formatButtonRow() const { return m_formatButtons; }
+
 private:
     void saveDone(QNetworkReply *reply);
     void saveModelDone(QNetworkReply *reply);
@@ -89,7 +107,11 @@ private:
     void openShare(const QString &type);
     QLineEdit *nameInput(const QString &objectName);
 
+    Flavour m_flavour;
+    QString m_clientId;
     OrderFormatTable *m_table;
+    QBoxLayout *m_formatButtons = nullptr;
+    Button *m_saveButton = nullptr;
     QWidget *m_editArea;
     QWidget *m_testArea;
     OrderTestForm *m_testForm;

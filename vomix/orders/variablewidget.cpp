@@ -7,6 +7,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vreply.h"
+#include "vsetting.h"
 #include "warndlg.h"
 
 #include <QHBoxLayout>
@@ -55,10 +56,26 @@ QString variableIdAt(const QTableWidget *table, int row)
     return item ? item->data(VariableIdRole).toString() : QString();
 }
 
+VariableWidget::Commands variableDoorWindowCommands()
+{
+    VariableWidget::Commands commands;
+    commands.endpoint = QStringLiteral("order");
+    commands.load = QStringLiteral("load_script_var");
+    commands.remove = QStringLiteral("del_script_var");
+    commands.sort = QStringLiteral("update_var_sort");
+    return commands;
+}
+
 } // namespace
 
 VariableWidget::VariableWidget(QWidget *parent)
+    : VariableWidget(variableDoorWindowCommands(), parent)
+{
+}
+
+VariableWidget::VariableWidget(const Commands &commands, QWidget *parent)
     : QWidget(parent)
+    , m_commands(commands)
     , m_table(new QTableWidget(0, 4, this))
 {
     setObjectName(QStringLiteral("VariableWidget"));
@@ -90,6 +107,8 @@ VariableWidget::VariableWidget(QWidget *parent)
         button->setFixedSize(60, 29);
         connect(button, &Button::clicked, this, action.slot);
         buttons->addWidget(button);
+        if (action.slot == &VariableWidget::sShareClicked && !m_commands.shareButton)
+            button->hide();
     }
 
     auto *column = new QVBoxLayout(this);
@@ -126,10 +145,12 @@ void VariableWidget::loadData(const QString &scriptId)
     for (int row = m_table->rowCount() - 1; row >= 0; --row)
         m_table->removeRow(row);
     m_scriptId = scriptId;
-    Fendal::VCommand command(QStringLiteral("load_script_var"));
+    Fendal::VCommand command(m_commands.load);
     command.add(QStringLiteral("script_id"), scriptId);
+    if (m_commands.withAccount)
+        command.add(QStringLiteral("cid"), Fendal::VSetting().text(QStringLiteral("id")));
     const int serial = ++m_loadSerial;
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->getData(command);
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)->getData(command);
     if (!reply)
         return;
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
@@ -207,12 +228,17 @@ void VariableWidget::ensureAddDialog()
 {
     if (m_addDialog)
         return;
-    // the editor window that holds the list, five levels up where it has them
+    // the editor window that holds the list, some levels up where it has them
     QWidget *owner = parentWidget();
-    for (int level = 1; owner && level < 5 && owner->parentWidget(); ++level)
+    for (int level = 1; owner && level < m_commands.editorLevels && owner->parentWidget(); ++level)
         owner = owner->parentWidget();
-    m_addDialog = new AddVariableWidget(owner);
+    m_addDialog = createAddDialog(owner);
     connect(m_addDialog.data(), &AddVariableWidget::addConditionOk, this, &VariableWidget::reLoadData);
+}
+
+AddVariableWidget *VariableWidget::createAddDialog(QWidget *owner)
+{
+    return new AddVariableWidget(owner);
 }
 
 void VariableWidget::addCondition()
@@ -244,6 +270,7 @@ void VariableWidget::doClicked(int row, int column)
 void VariableWidget::editVariable(int row)
 {
     ensureAddDialog();
+    m_addDialog->setScriptId(m_scriptId);
     m_addDialog->setVariable(variableNamed(variableItemText(m_table, row, 0)));
     m_addDialog->show();
 }
@@ -264,9 +291,9 @@ void VariableWidget::deleteVariable(int row)
                                     [&id](const ScriptVariable &variable) { return variable.id == id; });
     if (!listed)
         return;
-    Fendal::VCommand command(QStringLiteral("del_script_var"));
+    Fendal::VCommand command(m_commands.remove);
     command.add(QStringLiteral("id"), id);
-    const QString answer = Fendal::VNetwork::getInstance(QStringLiteral("order"))->runCmd(command);
+    const QString answer = Fendal::VNetwork::getInstance(m_commands.endpoint)->runCmd(command);
     if (answer == QLatin1String("yes"))
         loadData(m_scriptId);
     else
@@ -345,8 +372,8 @@ void VariableWidget::doSaveSort()
                                { QStringLiteral("priority"), QString::number(i) } };
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(serialize(order, ok));
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))
-                               ->postData(Fendal::VCommand(QStringLiteral("update_var_sort")), body);
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)
+                               ->postData(Fendal::VCommand(m_commands.sort), body);
     if (!reply)
         return;
     m_wait.startFor(reply);

@@ -25,6 +25,21 @@ public:
     explicit VariableWidget(QWidget *parent = nullptr);
     ~VariableWidget() override;
 
+    // Where a kind of script keeps its variables: the wood scripts have
+    // an endpoint and commands of their own and name their account.
+    struct Commands
+    {
+        QString endpoint;
+        QString load;
+        QString remove;
+        QString sort;
+        // the load also sends "&cid=" with the signed-in account
+        bool withAccount = false;
+        // how many levels above the list the editor dialog hangs
+        int editorLevels = 5;
+        bool shareButton = true;
+    };
+
     void loadData(const QString &scriptId);
     void fillVariables(const QString &text);
     QList<ScriptVariable> variables() const { return m_variables; }
@@ -49,6 +64,10 @@ public slots:
     void doDown();
     void doSaveSort();
 
+protected:
+    VariableWidget(const Commands &commands, QWidget *parent);
+    virtual AddVariableWidget *createAddDialog(QWidget *owner);
+
 private:
     void loadDataDone(QNetworkReply *reply, int serial);
     void saveDone(QNetworkReply *reply);
@@ -57,6 +76,7 @@ private:
     ScriptVariable variableNamed(const QString &name) const;
     void swapRows(int from, int to);
 
+    Commands m_commands;
     QTableWidget *m_table;
     QString m_scriptId;
     QPointer<AddVariableWidget> m_addDialog;

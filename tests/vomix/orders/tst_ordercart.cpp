@@ -5,6 +5,8 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "orderadd.h"
+#include "orderaddwood.h"
+#include "orderattrwidget.h"
 #include "ordercart.h"
 #include "ordercartmodel.h"
 #include "ordercartview.h"
@@ -14,11 +16,13 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "warnanswerer.h"
+#include "woodfixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTableWidget>
 
 #include <memory>
 #include <vector>
@@ -55,6 +59,7 @@ private slots:
     void removeOrdersAfterDeletionHitsTheRightLines();
     void sendingNeedsACheckedLine();
     void sendingShowsTheCheckedLines();
+    void woodLineIsEditedInTheWoodEditor();
 
 private:
     OrderData *line(const QString &name);
@@ -363,6 +368,57 @@ void TestOrderCart::sendingShowsTheCheckedLines()
     const QList<OrderData *> all = cart->view()->orders();
     QCOMPARE(cart->sendWidget()->view()->orders(), QList<OrderData *>({ all.at(0), all.at(2) }));
     QCOMPARE(cart->sendWidget()->payAmount(), 432.0);
+}
+
+void TestOrderCart::woodLineIsEditedInTheWoodEditor()
+{
+    VSetting().setValue(QStringLiteral("order_type"), QStringLiteral("wood"));
+    VSetting().setValue(QStringLiteral("id"), WoodFixture::account());
+    VNetwork::getInstance(QStringLiteral("order_wood"))->setServerUrl(m_service.url(QStringLiteral("/order_wood?")));
+    WoodFixture::openDatabase(QStringLiteral("ordercartwood"));
+    QVERIFY(WoodFixture::fill());
+    m_service.onCommand(QStringLiteral("update_order_wood"), FakeMakerService::yes());
+
+    OrderCart *cart = OrderCart::getInstance(QStringLiteral("OrderCart"), m_top);
+    fill(*cart, 2);
+    OrderData *second = cart->view()->orders().at(1);
+    second->id = QStringLiteral("W2");
+    second->photo_id = WoodFixture::script();
+    second->woodAttributes = { { QStringLiteral("材质"), QStringLiteral("橡木") },
+                               { QStringLiteral("宽"), QStringLiteral("1000") },
+                               { QStringLiteral("高"), QStringLiteral("2000") },
+                               { QStringLiteral("型材颜色"), QStringLiteral("黑") } };
+    cart->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cart));
+    QSignalSpy money(cart->view(), &OrderCartView::sUpdateMoney);
+
+    clickCell(cart->view(), 1, 6);
+    OrderAddWood *editor = cart->view()->woodEditForm();
+    QVERIFY(editor);
+    QVERIFY(!cart->view()->editForm());
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->parentWidget(), cart->view()->parentWidget());
+    QVERIFY(editor->isEditMode());
+    QCOMPARE(editor->orderData(), second);
+    QCOMPARE(editor->inputs().size(), WoodFixture::formatLabels().size());
+    QCOMPARE(editor->inputs().at(3)->text(), QStringLiteral("黑"));
+    QVERIFY(m_service.waitForRequests(1));
+    QCOMPARE(m_service.requests().first().rawTarget, QByteArray("/order_wood?&cmd=load_order_user_money&id=W2"));
+
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(money.count(), 1);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(cell(cart->view(), 1, 2), QStringLiteral("黑"));
+    QCOMPARE(cell(cart->view(), 0, 2), QStringLiteral("白"));
+    QCOMPARE(second->money_final, QStringLiteral("360.00"));
+
+    // the next edit reuses the editor on the other line, buttons shown
+    editor->setButtonsHidden(true);
+    clickCell(cart->view(), 0, 6);
+    QCOMPARE(cart->view()->woodEditForm(), editor);
+    QCOMPARE(editor->orderData(), cart->view()->orders().at(0));
+    QVERIFY(!editor->saveButton()->isHidden());
+    QVERIFY(editor->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestOrderCart)
