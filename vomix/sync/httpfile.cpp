@@ -443,6 +443,8 @@ bool HttpFile::uploadFileByOSSByVomix(QString localPath, QString objectUrl, QStr
     }
 
     ObjectStoreClient client(ObjectStoreSettings::pictureHostConfig());
+    // a silent store ends the upload as a silent server ends a command
+    client.setTimeout(Fendal::VNetwork::commandTimeout());
     MultipartUpload::Step failedStep = MultipartUpload::Initiate;
     const ObjectStoreStatus status = MultipartUpload::fromFile(
             client, ObjectStoreSettings::bucket(), ObjectStoreSettings::objectKey(objectUrl), localPath, PartSize,
@@ -469,6 +471,7 @@ bool HttpFile::uploadFileByOSS(QString localPath, QString objectUrl, QString unu
     updateDataReadProgress(10, 100);
     updateDataReadProgress(20, 100);
     ObjectStoreClient client(ObjectStoreSettings::regionConfig());
+    client.setTimeout(Fendal::VNetwork::commandTimeout());
     const QString bucket = ObjectStoreSettings::bucket();
     updateDataReadProgress(30, 100);
 

@@ -13,6 +13,7 @@
 #include "vsetting.h"
 #include "vwait.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -501,6 +502,38 @@ private slots:
         QCOMPARE(file.getErrorMsg(), QStringLiteral("programmed failure"));
         QCOMPARE(file.getErrorCode(), QStringLiteral("InternalError"));
         QVERIFY(!store.hasObject(QStringLiteral("acme/other.jpg")));
+    }
+
+    void silentStoreEndsAfterTheCommandTimeOut_data()
+    {
+        QTest::addColumn<bool>("multipart");
+        QTest::newRow("multipart") << true;
+        QTest::newRow("single put") << false;
+    }
+
+    // The store takes the upload and never answers: the upload fails once
+    // nothing has moved for the command time-out.
+    void silentStoreEndsAfterTheCommandTimeOut()
+    {
+        QFETCH(bool, multipart);
+        FakeMakerService silent;
+        FakeMakerService::Reply hang = FakeMakerService::text("never");
+        hang.action = FakeMakerService::Reply::Hang;
+        silent.onPath(QStringLiteral("/"), hang);
+        m_settings.setValue(QStringLiteral("oss_picture_host"), silent.baseUrl());
+        m_settings.setValue(QStringLiteral("oss_endpoint"), silent.baseUrl());
+        const QString local = writeFile(dest("silent.bin"), randomBytes(7000));
+        Fendal::VNetwork::setCommandTimeout(300);
+        HttpFile file;
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = multipart ? file.uploadFileByOSSByVomix(local, QStringLiteral("http://h/acme/s.bin"), QString())
+                                  : file.uploadFileByOSS(local, QStringLiteral("http://h/acme/s.bin"), QString());
+        const qint64 waited = clock.elapsed();
+        Fendal::VNetwork::setCommandTimeout(30000);
+        QVERIFY(!ok);
+        QVERIFY2(waited >= 300 && waited < 20000, qPrintable(QString::number(waited)));
+        QVERIFY(silent.requestCount() >= 1);
     }
 
     void fallbackToSinglePuts_data()
