@@ -93,6 +93,31 @@ function(vomix_area name)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vomix_pictures [[${name}]])")
 endfunction()
 
+# A plugin beside the program, libvomix_<name>.so: an area's code that links
+# a heavy library family, loaded by PluginLibrary (vomix/shared) on first
+# use. It is built and installed with the program, and before the tests and
+# benchmarks, which all find it in bin/ as the program does (the target
+# vomix_plugins stands for them all). Without SOURCES, every source of the
+# calling folder.
+#   vomix_plugin(<name> [SOURCES files...] [LIBS targets...])
+function(vomix_plugin name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_SOURCES)
+    file(GLOB P_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  add_library(vomix_${name} MODULE ${P_SOURCES})
+  target_include_directories(vomix_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(vomix_${name} PRIVATE ${P_LIBS})
+  if(VOMIX_LIBS_LINK_COMPLETE)
+    target_link_options(vomix_${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  install(TARGETS vomix_${name} LIBRARY DESTINATION bin)
+  if(NOT TARGET vomix_plugins)
+    add_custom_target(vomix_plugins)
+  endif()
+  add_dependencies(vomix_plugins vomix_${name})
+endfunction()
+
 # Adds every direct subfolder that has a CMakeLists.txt, but those named.
 #   vomix_add_subfolders([EXCEPT folders...])
 function(vomix_add_subfolders)
@@ -137,6 +162,14 @@ function(vomix_tests)
     target_include_directories(${name} PRIVATE ${mocdir})
     target_link_libraries(${name} PRIVATE vomix_testsupport)
     target_link_libraries(${name} PRIVATE ${T_LIBS})
+    # a test of the program's areas finds their plugins beside it
+    set(areas ${VOMIX_LOWER_LAYERS} ${VOMIX_SCREEN_AREAS})
+    foreach(lib ${T_LIBS})
+      if(lib IN_LIST areas AND TARGET vomix_plugins)
+        add_dependencies(${name} vomix_plugins)
+        break()
+      endif()
+    endforeach()
     target_precompile_headers(${name} REUSE_FROM vomix_testsupport)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES

@@ -5,8 +5,6 @@
 
 #include <QDebug>
 #include <QRegExp>
-#include <QScriptContext>
-#include <QScriptValue>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,78 +40,70 @@ SCRIPT_PATTERN(templateKey, "(\\[[^\\[\\]]+\\])")
 
 #undef SCRIPT_PATTERN
 
-double firstArgument(QScriptContext *context)
-{
-    // a missing argument is undefined, which reads as NaN
-    return context->argument(0).toNumber();
-}
-
 double degreesRounded(double radians)
 {
     return Script::roundHalfUp(radians * 180.0 / kPi * 10.0) * 0.1;
 }
 
-QScriptValue fnSishewuru(QScriptContext *context, QScriptEngine *)
+double fnSishewuru(double x)
 {
-    return QScriptValue(Script::roundHalfUp(firstArgument(context)));
+    return Script::roundHalfUp(x);
 }
 
-QScriptValue fnQz(QScriptContext *context, QScriptEngine *)
+double fnQz(double x)
 {
-    return QScriptValue(std::trunc(firstArgument(context)));
+    return std::trunc(x);
 }
 
-QScriptValue fnQy(QScriptContext *context, QScriptEngine *)
+double fnQy(double x)
 {
-    const double x = firstArgument(context);
-    return QScriptValue(x - std::trunc(x));
+    return x - std::trunc(x);
 }
 
-QScriptValue fnJw(QScriptContext *context, QScriptEngine *)
+double fnJw(double x)
 {
     // one more than the whole part, also for a whole number
-    return QScriptValue(std::trunc(firstArgument(context)) + 1);
+    return std::trunc(x) + 1;
 }
 
-QScriptValue fnPf(QScriptContext *context, QScriptEngine *)
+double fnPf(double x)
 {
-    const double x = firstArgument(context);
-    return QScriptValue(x * x);
+    return x * x;
 }
 
-QScriptValue fnKf(QScriptContext *context, QScriptEngine *)
+double fnKf(double x)
 {
-    return QScriptValue(std::sqrt(firstArgument(context)));
+    return std::sqrt(x);
 }
 
-QScriptValue fnSin(QScriptContext *context, QScriptEngine *)
+double fnSin(double x)
 {
-    return QScriptValue(std::sin(firstArgument(context) * kPi / 180.0));
+    return std::sin(x * kPi / 180.0);
 }
 
-QScriptValue fnCos(QScriptContext *context, QScriptEngine *)
+double fnCos(double x)
 {
-    return QScriptValue(std::cos(firstArgument(context) * kPi / 180.0));
+    return std::cos(x * kPi / 180.0);
 }
 
-QScriptValue fnTan(QScriptContext *context, QScriptEngine *)
+double fnTan(double x)
 {
-    return QScriptValue(std::tan(firstArgument(context) * kPi / 180.0));
+    return std::tan(x * kPi / 180.0);
 }
 
-QScriptValue fnAsin(QScriptContext *context, QScriptEngine *)
+double fnAsin(double x)
 {
-    return QScriptValue(degreesRounded(std::asin(firstArgument(context))));
+    return degreesRounded(std::asin(x));
 }
 
-QScriptValue fnAtan(QScriptContext *context, QScriptEngine *)
+double fnAtan(double x)
 {
-    return QScriptValue(degreesRounded(std::atan(firstArgument(context))));
+    return degreesRounded(std::atan(x));
 }
 
-QScriptValue fnAcos(QScriptContext *context, QScriptEngine *)
+double fnAcos(double x)
 {
-    return QScriptValue(degreesRounded(std::acos(firstArgument(context))));
+    return degreesRounded(std::acos(x));
 }
 
 bool readsAsNumber(const QString &text, double *number = nullptr)
@@ -151,10 +141,34 @@ Script::Script(QObject *parent)
 
 Script::~Script() = default;
 
-void Script::registerFunction(const QString &name, QScriptEngine::FunctionSignature function)
+void Script::registerFunction(const QString &name, ScriptEngine::NativeFunction function)
 {
-    m_engine.globalObject().setProperty(name, m_engine.newFunction(function, 1));
+    m_functions << qMakePair(name, function);
     m_functionNames << name;
+}
+
+ScriptEngine *Script::engine()
+{
+    // made with the first text to evaluate: an evaluator that is never
+    // asked does not load QtScript
+    if (!m_engine) {
+        m_engine = ScriptEngine::create(&m_engineError);
+        if (m_engine) {
+            for (const auto &function : qAsConst(m_functions))
+                m_engine->addFunction(function.first, function.second);
+        }
+    }
+    return m_engine.get();
+}
+
+ScriptEngine::Result Script::evaluate(const QString &program)
+{
+    if (ScriptEngine *scriptEngine = engine())
+        return scriptEngine->evaluate(program);
+    ScriptEngine::Result failed;
+    failed.failed = true;
+    failed.exception = m_engineError;
+    return failed;
 }
 
 double Script::roundHalfUp(double x)
@@ -391,14 +405,12 @@ QString Script::calculateFormula(const QString &formula)
     const QString program = replaceKeywords(formula);
     qDebug().noquote() << QStringLiteral("formula  replaceKeywords = ") + program;
 
-    const QScriptValue value = m_engine.evaluate(program, QString(), 1);
-    QString text = value.toString();
-    if (m_engine.hasUncaughtException()) {
-        m_errors << QStringLiteral("语法错误:") + m_engine.uncaughtException().toString() + program
-                        + QLatin1Char(':') + text;
+    const ScriptEngine::Result value = evaluate(program);
+    QString text = value.text;
+    if (value.failed) {
+        m_errors << QStringLiteral("语法错误:") + value.exception + program + QLatin1Char(':') + text;
         text = QStringLiteral("0");
     }
-    m_engine.clearExceptions();
     if (text.trimmed().isEmpty())
         text = QStringLiteral("0");
 
@@ -521,19 +533,17 @@ bool Script::parseCondition(const QString &clause)
     QString program = replaceKeywords(clause);
     program.replace(numberEquals(), QStringLiteral("\\1==\\2"));
 
-    const QScriptValue value = m_engine.evaluate(program, QString(), 1);
-    if (m_engine.hasUncaughtException()) {
-        m_errors << m_engine.uncaughtException().toString();
-        qDebug() << "parseCondition==>source:" << program << "result:" << value.toString();
-        m_engine.clearExceptions();
+    const ScriptEngine::Result value = evaluate(program);
+    if (value.failed) {
+        m_errors << value.exception;
+        qDebug() << "parseCondition==>source:" << program << "result:" << value.text;
         return false;
     }
-    if (value.toString() == QLatin1String("false"))
+    if (value.text == QLatin1String("false"))
         return false;
-    m_engine.clearExceptions();
-    if (value.toInt32() < 0)
+    if (value.int32 < 0)
         return false;
-    return value.toBool();
+    return value.boolean;
 }
 
 QString Script::fillNameTemplate(const QString &name) const

@@ -1,18 +1,22 @@
 #ifndef SCRIPT_H
 #define SCRIPT_H
 
+#include "scriptengine.h"
 #include "scriptrecords.h"
 
 #include <QMap>
 #include <QObject>
-#include <QScriptEngine>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 // Prices one order line from the rules of an order format. Names in a
 // formula or condition are replaced by the line's values and the text goes
 // to a script engine with a few native helpers (rounding, powers, angles
-// in degrees); conditions try a list of plain text rules first.
+// in degrees); conditions try a list of plain text rules first. The engine
+// (QtScript, in a plugin) is made with the first text that needs it;
+// without the plugin such a text fails as a script error does.
 //
 // Callers: clearValues(), one setValue() per input and unit price, load()
 // or setData(), calculateArea(), calculateMoney(), then the readers.
@@ -61,7 +65,10 @@ public:
     static double lineMoney(const QString &price, const QString &quantity);
 
 private:
-    void registerFunction(const QString &name, QScriptEngine::FunctionSignature function);
+    void registerFunction(const QString &name, ScriptEngine::NativeFunction function);
+    ScriptEngine *engine();
+    // evaluated by the engine; without one, a failure naming the reason
+    ScriptEngine::Result evaluate(const QString &program);
 
     void loadVariables();
     QList<ScriptVariableItem> loadVariableItems(const QString &variableId);
@@ -78,7 +85,9 @@ private:
 
     QMap<QString, QVariant> m_values;
     QStringList m_errors;
-    QScriptEngine m_engine;
+    std::unique_ptr<ScriptEngine> m_engine;
+    QString m_engineError;
+    QList<QPair<QString, ScriptEngine::NativeFunction>> m_functions;
     QStringList m_functionNames;
     QString m_scriptId;
     QList<ScriptVariable> m_variables;

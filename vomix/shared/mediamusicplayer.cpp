@@ -1,76 +1,86 @@
 #include "mediamusicplayer.h"
 
-#include <QMediaContent>
-#include <QMediaPlayer>
-
-static MusicPlayer::State toState(QMediaPlayer::State state)
-{
-    switch (state) {
-    case QMediaPlayer::PlayingState:
-        return MusicPlayer::PlayingState;
-    case QMediaPlayer::PausedState:
-        return MusicPlayer::PausedState;
-    default:
-        return MusicPlayer::StoppedState;
-    }
-}
+#include "mediaengine.h"
 
 MediaMusicPlayer::MediaMusicPlayer(QObject *parent)
     : MusicPlayer(parent)
-    , m_player(new QMediaPlayer(this))
 {
-    connect(m_player, &QMediaPlayer::stateChanged, this,
-            [this](QMediaPlayer::State state) { emit stateChanged(toState(state)); });
-    connect(m_player, &QMediaPlayer::positionChanged, this, &MusicPlayer::positionChanged);
-    connect(m_player, &QMediaPlayer::durationChanged, this, &MusicPlayer::durationChanged);
+}
+
+MusicPlayer *MediaMusicPlayer::backend()
+{
+    if (m_player)
+        return m_player;
+    MediaEngine *engine = MediaEngine::instance();
+    if (!engine)
+        return nullptr;
+    m_player = engine->createMusicPlayer(this);
+    connect(m_player, &MusicPlayer::stateChanged, this, &MusicPlayer::stateChanged);
+    connect(m_player, &MusicPlayer::positionChanged, this, &MusicPlayer::positionChanged);
+    connect(m_player, &MusicPlayer::durationChanged, this, &MusicPlayer::durationChanged);
+    m_player->setVolume(m_volume);
+    if (!m_media.isEmpty())
+        m_player->setMedia(m_media);
+    return m_player;
 }
 
 MusicPlayer::State MediaMusicPlayer::state() const
 {
-    return toState(m_player->state());
+    return m_player ? m_player->state() : StoppedState;
 }
 
 bool MediaMusicPlayer::hasError() const
 {
-    return m_player->error() != QMediaPlayer::NoError;
+    return m_player ? m_player->hasError() : m_playWithout;
 }
 
 QUrl MediaMusicPlayer::media() const
 {
-    return m_player->media().request().url();
+    return m_player ? m_player->media() : m_media;
 }
 
 void MediaMusicPlayer::setMedia(const QUrl &url)
 {
-    m_player->setMedia(QMediaContent(url));
+    m_media = url;
+    if (MusicPlayer *player = backend())
+        player->setMedia(url);
 }
 
 void MediaMusicPlayer::play()
 {
-    m_player->play();
+    if (MusicPlayer *player = backend())
+        player->play();
+    else
+        m_playWithout = true;
 }
 
 void MediaMusicPlayer::pause()
 {
-    m_player->pause();
+    if (m_player)
+        m_player->pause();
 }
 
 void MediaMusicPlayer::stop()
 {
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
 }
 
 int MediaMusicPlayer::volume() const
 {
-    return m_player->volume();
+    return m_player ? m_player->volume() : m_volume;
 }
 
 void MediaMusicPlayer::setVolume(int volume)
 {
-    m_player->setVolume(volume);
+    // Qt Multimedia keeps a volume within 0 to 100 too
+    m_volume = qBound(0, volume, 100);
+    if (m_player)
+        m_player->setVolume(volume);
 }
 
 void MediaMusicPlayer::setPosition(qint64 position)
 {
-    m_player->setPosition(position);
+    if (m_player)
+        m_player->setPosition(position);
 }

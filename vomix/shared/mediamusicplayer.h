@@ -3,9 +3,11 @@
 
 #include "musicplayer.h"
 
-class QMediaPlayer;
-
-// The background music played through Qt Multimedia.
+// The background music played through Qt Multimedia. The player of the
+// plugin (MediaEngine) is made when there is first something to play, so
+// that a window holding this one does not load Qt Multimedia. Without the
+// plugin it keeps its media and volume, never leaves StoppedState, reports
+// an error once asked to play, and emits nothing.
 class MediaMusicPlayer : public MusicPlayer
 {
     Q_OBJECT
@@ -25,7 +27,12 @@ public:
     void setPosition(qint64 position) override;
 
 private:
-    QMediaPlayer *m_player;
+    MusicPlayer *backend();
+
+    MusicPlayer *m_player = nullptr;
+    bool m_playWithout = false;
+    QUrl m_media;
+    int m_volume = 100; // Qt Multimedia's own start value
 };
 
 #endif // MEDIAMUSICPLAYER_H

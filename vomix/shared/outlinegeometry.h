@@ -5,22 +5,18 @@
 #include <QList>
 #include <QPointF>
 
-#include <opencv2/core.hpp>
-
 // Picture geometry of the scene items: holes cut along outlines, pictures
 // warped into quadrilaterals, and hand-drawn outlines reduced to corners.
 
 // The area inside the outline becomes transparent white. With `polygon`
 // false, points 0 and 2 are opposite corners of an ellipse's bounding box.
+// The picture comes back as ARGB32; it passes uncut with fewer than three
+// points, and without the OpenCV plugin (OutlineEngine).
 QImage maskImageByOutline(const QImage &image, const QList<QPointF> &outline, bool polygon);
-QImage maskImageByOutline(cv::Mat image, const QList<QPointF> &outline, bool polygon);
 
 // The picture mapped into the quadrilateral of `points` (or, without
 // `usePoints` or with other than four points, their bounding rectangle).
 QImage warpImageToQuad(const QImage &image, const QList<QPointF> &points, bool usePoints);
-
-// A deep copy: 3 channels as RGB888, 4 channels as ARGB32; else null.
-QImage matToImage(const cv::Mat &mat);
 
 // Degrees counter-clockwise from the positive x axis, in [0, 360).
 double lineAngle(const QPointF &p1, const QPointF &p2);

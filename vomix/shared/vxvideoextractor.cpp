@@ -1,6 +1,6 @@
 #include "vxvideoextractor.h"
 
-#include <QVideoFrame>
+#include "mediaengine.h"
 
 VXVideoExtractor::VXVideoExtractor(const QString &savePath, QObject *parent)
     : QObject(parent)
@@ -10,8 +10,12 @@ VXVideoExtractor::VXVideoExtractor(const QString &savePath, QObject *parent)
 
 void VXVideoExtractor::SaveImage(const QVideoFrame &frame)
 {
-    // image() maps the frame itself and converts any pixel format Qt knows.
-    const QImage image = frame.image().convertToFormat(QImage::Format_ARGB32);
+    // Without Qt Multimedia's plugin no frame can be read: none is kept.
+    MediaEngine *engine = MediaEngine::instance();
+    if (!engine)
+        return;
+    // The plugin maps the frame itself and converts any pixel format Qt knows.
+    const QImage image = engine->frameImage(frame).convertToFormat(QImage::Format_ARGB32);
     // A frame without pixels (end of stream, unknown format) is no picture.
     if (image.isNull())
         return;

@@ -8,7 +8,9 @@
 class QVideoFrame;
 
 // Keeps the frames a video player hands over: each one is announced as a
-// picture and written over the one JPEG file given at construction.
+// picture and written over the one JPEG file given at construction. The
+// frame is read by the Qt Multimedia plugin (MediaEngine); without it no
+// frame is kept.
 class VXVideoExtractor : public QObject
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "cvoutline.h"
 #include "outlinedetector.h"
 #include "testmain.h"
 

@@ -1,0 +1,8 @@
+#include "qtscriptengineplugin.h"
+
+#include "qtscriptengine.h"
+
+ScriptEngine *QtScriptEnginePlugin::createEngine()
+{
+    return new QtScriptEngine;
+}

@@ -1,0 +1,76 @@
+#include "qtmusicplayer.h"
+
+#include <QMediaContent>
+#include <QMediaPlayer>
+
+static MusicPlayer::State toState(QMediaPlayer::State state)
+{
+    switch (state) {
+    case QMediaPlayer::PlayingState:
+        return MusicPlayer::PlayingState;
+    case QMediaPlayer::PausedState:
+        return MusicPlayer::PausedState;
+    default:
+        return MusicPlayer::StoppedState;
+    }
+}
+
+QtMusicPlayer::QtMusicPlayer(QObject *parent)
+    : MusicPlayer(parent)
+    , m_player(new QMediaPlayer(this))
+{
+    connect(m_player, &QMediaPlayer::stateChanged, this,
+            [this](QMediaPlayer::State state) { emit stateChanged(toState(state)); });
+    connect(m_player, &QMediaPlayer::positionChanged, this, &MusicPlayer::positionChanged);
+    connect(m_player, &QMediaPlayer::durationChanged, this, &MusicPlayer::durationChanged);
+}
+
+MusicPlayer::State QtMusicPlayer::state() const
+{
+    return toState(m_player->state());
+}
+
+bool QtMusicPlayer::hasError() const
+{
+    return m_player->error() != QMediaPlayer::NoError;
+}
+
+QUrl QtMusicPlayer::media() const
+{
+    return m_player->media().request().url();
+}
+
+void QtMusicPlayer::setMedia(const QUrl &url)
+{
+    m_player->setMedia(QMediaContent(url));
+}
+
+void QtMusicPlayer::play()
+{
+    m_player->play();
+}
+
+void QtMusicPlayer::pause()
+{
+    m_player->pause();
+}
+
+void QtMusicPlayer::stop()
+{
+    m_player->stop();
+}
+
+int QtMusicPlayer::volume() const
+{
+    return m_player->volume();
+}
+
+void QtMusicPlayer::setVolume(int volume)
+{
+    m_player->setVolume(volume);
+}
+
+void QtMusicPlayer::setPosition(qint64 position)
+{
+    m_player->setPosition(position);
+}
