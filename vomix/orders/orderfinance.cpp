@@ -2,8 +2,8 @@
 
 #include "button.h"
 #include "clientpassworddlg.h"
+#include "orderpassword.h"
 #include "searchbox.h"
-#include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -243,17 +243,10 @@ void OrderFinance::resizeColumns()
 
 void OrderFinance::setPassword()
 {
-    const QString clientId = Fendal::VSetting().text(QStringLiteral("id"));
     ClientPasswordDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // the command goes through the request log, which masks "password=";
-    // nothing here writes it anywhere else
-    const QString command = Fendal::VCommand(QStringLiteral("set_order_password"))
-                                .add(QStringLiteral("cid"), clientId)
-                                .add(QStringLiteral("password"), dialog.password());
-    const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->runCmd(command, false);
-    if (reply != QLatin1String("yes")) {
+    if (OrderPassword::set(dialog.password()) != QLatin1String("yes")) {
         WarnDlg warn(this);
         warn.setText(QStringLiteral("设置密码错误！"));
         warn.exec();

@@ -1,16 +1,12 @@
 #include "orderreportwidget.h"
 
-#include "folderopener.h"
-#include "vpaths.h"
+#include "orderdocumentoutput.h"
+#include "pageprinter.h"
 #include "warndlg.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -34,25 +30,18 @@ void OrderReportWidget::setReportPicture(const QPixmap &picture)
 
 QString OrderReportWidget::exportFolder()
 {
-    return Fendal::VPaths::dataDir() + QStringLiteral("/photo/ordergroupphoto");
+    return OrderDocumentOutput::exportFolder();
 }
 
 void OrderReportWidget::doExport()
 {
-    const QString folder = exportFolder();
-    QDir().mkpath(folder);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd-hh-mm-ss"));
-    // a second export within the same second gets a number rather than
-    // replacing the first
-    QString path = Fendal::VPaths::childPath(folder, stamp + QStringLiteral(".jpg"));
-    for (int n = 1; QFileInfo::exists(path); ++n)
-        path = Fendal::VPaths::childPath(folder, stamp + QStringLiteral("-%1.jpg").arg(n));
-    if (!m_picture.save(path)) {
+    QString path;
+    const QString written = OrderDocumentOutput::exportPicture(m_picture, &path);
+    if (written.isEmpty()) {
         WarnDlg::inform(tr("导出失败，无法写入文件：") + QDir::toNativeSeparators(path));
         return;
     }
-    m_lastExport = path;
-    FolderOpener::showInFileManager(path);
+    m_lastExport = written;
 }
 
 void OrderReportWidget::paintOnPage(QPainter &painter, const QImage &image)
@@ -67,11 +56,12 @@ void OrderReportWidget::paintOnPage(QPainter &painter, const QImage &image)
 
 void OrderReportWidget::doPrint()
 {
-    const QImage image = m_picture.toImage();
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    QString error;
+    PagePrinter *printer = PagePrinter::instance(&error);
+    if (!printer) {
+        WarnDlg::inform(tr("无法打印：") + error);
         return;
-    QPainter painter(&printer);
-    paintOnPage(painter, image);
+    }
+    const QImage image = m_picture.toImage();
+    printer->print(this, 1, [&image](QPainter &painter, int) { paintOnPage(painter, image); });
 }

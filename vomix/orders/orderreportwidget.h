@@ -6,7 +6,6 @@
 
 class QLabel;
 class QPainter;
-class QPrinter;
 
 // An order report rendered into a picture: saved as a JPEG under the
 // order-group picture folder and shown there, or printed on one page.
