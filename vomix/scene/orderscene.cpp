@@ -7,6 +7,7 @@
 #include "bomlogic.h"
 #include "downloadmanager.h"
 #include "filefilter.h"
+#include "gridstyle.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "lineitem.h"
@@ -16,6 +17,7 @@
 #include "publicfunc.h"
 #include "rect.h"
 #include "uploadthread.h"
+#include "vxproductscenemodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1528,9 +1530,18 @@ void OrderScene::changeGridStyle(const QString &group, const QVariantMap &style,
                 item->deleteLater();
             }
         }
-        Q_UNUSED(base)
-        // The bars of a style are made by the grid-bar model once it is
-        // part of the program; until then the areas stay without bars.
+        // the style's groups go into the areas from left to right
+        VXProductSceneModel::installGridStyleHooks();
+        GridStyle gridStyle;
+        gridStyle.fromMap(style);
+        const QList<ProductItem *> bars = gridStyle.itemsForAreas(0, sceneRect(), rectangles.values(), group);
+        for (ProductItem *bar : bars) {
+            connectArea(bar);
+            bar->setBackgroundItem(m_background);
+            bar->setScaleFactor(m_scaleFactor);
+            bar->setGridIndex(++base);
+            m_materialItems << bar;
+        }
         for (ProductItem *item : qAsConst(m_materialItems)) {
             item->setZValue(item->gridIndex());
             if (!item->scene())

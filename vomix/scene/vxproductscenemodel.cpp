@@ -3,10 +3,13 @@
 #include "bomlogic.h"
 #include "downloadmanager.h"
 #include "editionconfig.h"
+#include "griddraw.h"
+#include "gridstyle.h"
 #include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
+#include "productitem.h"
 #include "productitemdata.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -35,6 +38,8 @@
 #include <QNetworkReply>
 #include <QThread>
 #include <QWaitCondition>
+
+#include <mutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -432,16 +437,34 @@ void VXProductSceneModel::clearCache(const QString &styleId)
 QImage VXProductSceneModel::renderGridStyle(const QString &colorId, const QSize &size, const QString &bomId,
                                             int index, const QString &fallbackBomId, const QString &styleId)
 {
-    Q_UNUSED(colorId)
-    Q_UNUSED(size)
-    Q_UNUSED(bomId)
-    Q_UNUSED(index)
-    Q_UNUSED(fallbackBomId)
-    // The style is fetched (and kept) all the same; its bars are painted by
-    // the grid-bar designer's style class, from a copy of the record, and
-    // until the program has that class a style paints nothing.
-    getGridStyle(styleId);
-    return QImage();
+    installGridStyleHooks();
+    QString partId = bomId;
+    if (partId.isEmpty() || partId == QLatin1String("0"))
+        partId = fallbackBomId;
+    const QVariantMap record = getGridStyle(styleId);
+    if (record.isEmpty())
+        return QImage();
+    // A style of its own for this render: the part sets change its items,
+    // and other workers paint the same cached record at the same time.
+    GridStyle style;
+    if (!style.fromMap(record))
+        return QImage();
+    if (!partId.isEmpty() && partId != QLatin1String("0"))
+        style.applySets(partId.toInt(), colorId.toInt());
+    return style.groupImage(index, size);
+}
+
+void VXProductSceneModel::installGridStyleHooks()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        GridDraw::setPartRecordLookup([](int partId) { return getBomInfo(partId); });
+        GridDraw::setPartSetLookup([](int partId, int colourId) { return getBomIdsByColor(partId, colourId); });
+        GridDraw::setSceneItemFactory([](const QRectF &sceneRect, const QList<QPointF> &outline, const QString &name,
+                                         const QString &label, int kind, double gridWidth) {
+            return new ProductItem(sceneRect, outline, name, label, kind, gridWidth);
+        });
+    });
 }
 
 // ---------------------------------------------------------------------------

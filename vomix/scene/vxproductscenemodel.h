@@ -69,6 +69,10 @@ public:
     // be painted. Runs on render workers, hence an image.
     static QImage renderGridStyle(const QString &colorId, const QSize &size, const QString &bomId,
                                   int index, const QString &fallbackBomId, const QString &styleId);
+    // Lets the grid-bar model below this layer read part records and part
+    // sets through the caches here and make scene items of its bars. Done
+    // once, before a style is first handed to it.
+    static void installGridStyleHooks();
 
 signals:
     void roomDataReceived(QVariantMap roomMap);

@@ -32,6 +32,7 @@ struct Stores
     QVariantMap idsByColour;
     QVariantMap idsByGroup;
     QMap<int, QVariantMap> catalogues;
+    QMap<int, QVariantMap> partRecords;
     QVariantList gridCache;
 };
 
@@ -190,6 +191,18 @@ void BomLogic::setCatalogueById(int id, const QVariantMap &record)
 {
     QMutexLocker lock(&storeLock());
     stores().catalogues.insert(id, record);
+}
+
+QVariantMap BomLogic::partRecordById(int id)
+{
+    QMutexLocker lock(&storeLock());
+    return stores().partRecords.value(id);
+}
+
+void BomLogic::setPartRecordById(int id, const QVariantMap &record)
+{
+    QMutexLocker lock(&storeLock());
+    stores().partRecords.insert(id, record);
 }
 
 void BomLogic::removeBom(const QString &id)

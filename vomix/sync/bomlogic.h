@@ -42,6 +42,11 @@ public:
 
     static QVariantMap getBomsByIds(int id);
 
+    // Grid-bar part records by part id; the map only grows while the
+    // program runs. An id without a record gives an empty map.
+    static QVariantMap partRecordById(int id);
+    static void setPartRecordById(int id, const QVariantMap &record);
+
 public slots:
     void setupBom(QString json);
     void initConnection();

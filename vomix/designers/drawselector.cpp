@@ -1,0 +1,6 @@
+#include "drawselector.h"
+
+DrawSelector::~DrawSelector()
+{
+    m_owner = nullptr;
+}
