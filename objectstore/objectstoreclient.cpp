@@ -305,40 +305,61 @@ ObjectStoreStatus ObjectStoreClient::listUploadParts(const QString &bucket, cons
                                                      const QString &uploadId, int maxParts,
                                                      QList<ObjectStorePart> *parts)
 {
-    Call call;
-    call.verb = "GET";
-    call.bucket = bucket;
-    call.key = key;
-    call.subResources.insert(QStringLiteral("uploadId"), uploadId);
-    call.query.append(qMakePair(QStringLiteral("max-parts"), QString::number(maxParts)));
-    QByteArray body;
-    const ObjectStoreStatus status = execute(call, &body, nullptr);
-    if (!status.isOk() || !parts)
-        return status;
+    QList<ObjectStorePart> listed;
+    ObjectStoreStatus status;
+    // A listing holds at most maxParts parts; a larger upload comes in
+    // pages, each starting after the marker the previous one named.
+    int marker = 0;
+    for (;;) {
+        Call call;
+        call.verb = "GET";
+        call.bucket = bucket;
+        call.key = key;
+        call.subResources.insert(QStringLiteral("uploadId"), uploadId);
+        call.query.append(qMakePair(QStringLiteral("max-parts"), QString::number(maxParts)));
+        if (marker > 0)
+            call.query.append(qMakePair(QStringLiteral("part-number-marker"), QString::number(marker)));
+        QByteArray body;
+        status = execute(call, &body, nullptr);
+        if (!status.isOk())
+            return status;
 
-    parts->clear();
-    QXmlStreamReader reader(body);
-    ObjectStorePart part;
-    bool inPart = false;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const QStringRef name = reader.name();
-            if (name == QLatin1String("Part")) {
-                inPart = true;
-                part = ObjectStorePart();
-            } else if (inPart && name == QLatin1String("PartNumber")) {
-                part.number = reader.readElementText().toInt();
-            } else if (inPart && name == QLatin1String("ETag")) {
-                part.etag = reader.readElementText();
-            } else if (inPart && name == QLatin1String("Size")) {
-                part.size = reader.readElementText().toLongLong();
+        QXmlStreamReader reader(body);
+        ObjectStorePart part;
+        bool inPart = false;
+        bool truncated = false;
+        int next = 0;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                const QStringRef name = reader.name();
+                if (name == QLatin1String("Part")) {
+                    inPart = true;
+                    part = ObjectStorePart();
+                } else if (inPart && name == QLatin1String("PartNumber")) {
+                    part.number = reader.readElementText().toInt();
+                } else if (inPart && name == QLatin1String("ETag")) {
+                    part.etag = reader.readElementText();
+                } else if (inPart && name == QLatin1String("Size")) {
+                    part.size = reader.readElementText().toLongLong();
+                } else if (!inPart && name == QLatin1String("IsTruncated")) {
+                    truncated = reader.readElementText().trimmed().compare(QLatin1String("true"),
+                                                                           Qt::CaseInsensitive) == 0;
+                } else if (!inPart && name == QLatin1String("NextPartNumberMarker")) {
+                    next = reader.readElementText().toInt();
+                }
+            } else if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("Part")) {
+                inPart = false;
+                listed.append(part);
             }
-        } else if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("Part")) {
-            inPart = false;
-            parts->append(part);
         }
+        // a marker that does not move on would ask for the same page for ever
+        if (!truncated || next <= marker)
+            break;
+        marker = next;
     }
+    if (parts)
+        *parts = listed;
     return status;
 }
 

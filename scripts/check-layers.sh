@@ -40,7 +40,8 @@ mapfile -t FILES < <(find fendal objectstore gebron lissar tarkel vomix -maxdept
 function folder(path,   n) { n = split(path, p, "/"); return (n >= 3) ? p[1] "/" p[2] : p[1] }
 function lowerOf(d,   i, seen) {
   if (d == "fendal") return ""
-  if (d == "objectstore" || d == "gebron" || d == "lissar" || d == "tarkel") return " fendal "
+  if (d == "objectstore" || d == "gebron" || d == "lissar") return " fendal "
+  if (d == "tarkel") return " fendal objectstore "
   if (d == "vomix") return "*"
   if (!(d in rank)) return "?"
   seen = " fendal objectstore tarkel gebron lissar "
