@@ -43,7 +43,8 @@ void UploadThread::releaseInstance()
 }
 
 void UploadThread::addTask(const QString &url, const QString &filename, const QString &table,
-                           const QString &id, const QString &serverfile, bool isnew, int flag)
+                           const QString &id, const QString &serverfile, bool isnew, int flag,
+                           const QString &batch)
 {
     Q_UNUSED(flag)
     QVariantMap task;
@@ -53,9 +54,12 @@ void UploadThread::addTask(const QString &url, const QString &filename, const QS
     task.insert(QStringLiteral("table"), table);
     task.insert(QStringLiteral("isnew"), isnew);
     task.insert(QStringLiteral("serverfile"), serverfile);
+    task.insert(QStringLiteral("batch"), batch);
     {
         QMutexLocker lock(&m_mutex);
         m_incoming.append(task);
+        if (!batch.isEmpty())
+            ++m_batches[batch].open;
     }
     emit sAddImage(serverfile, QFileInfo(filename).completeBaseName());
 }
@@ -196,6 +200,7 @@ void UploadThread::run()
             removePending(serverfile);
             emit sChangeCount(pendingCount());
             emit sUploadDone(serverfile);
+            endBatchTask(task, true);
             if (reply == QLatin1String("yes")) {
                 if (table == QLatin1String("goods"))
                     emit sAddSuccess(filename);
@@ -214,6 +219,7 @@ void UploadThread::run()
                 emit sDeleteOne(serverfile);
                 emit sAddFail();
                 emit sChangeCount(pendingCount());
+                endBatchTask(task, false);
             }
         }
 
@@ -282,6 +288,27 @@ void UploadThread::cancelTask(const QString &objectUrl)
     }
     if (task.value(QStringLiteral("isnew")).toBool())
         deleteOnServer(task);
+    endBatchTask(task, false);
+}
+
+void UploadThread::endBatchTask(const QVariantMap &task, bool stored)
+{
+    const QString batch = fieldText(task, "batch");
+    if (batch.isEmpty())
+        return;
+    Batch over;
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_batches.find(batch);
+        if (it == m_batches.end())
+            return;
+        (stored ? it->stored : it->failed).append(fieldText(task, "serverfile"));
+        if (--it->open > 0)
+            return;
+        over = *it;
+        m_batches.erase(it);
+    }
+    emit sBatchOver(batch, over.stored, over.failed);
 }
 
 void UploadThread::cancelAll()

@@ -1,8 +1,10 @@
 #ifndef UPLOADTHREAD_H
 #define UPLOADTHREAD_H
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QStringList>
 #include <QThread>
 #include <QVariantMap>
 
@@ -25,8 +27,10 @@ public:
     static UploadThread *getInstance();
     static void releaseInstance();
 
+    // `batch` tags the task: once every task of a tag has been stored or
+    // given up, sBatchOver reports the tag with its files' server addresses.
     void addTask(const QString &url, const QString &filename, const QString &table, const QString &id,
-                 const QString &serverfile, bool isnew, int flag = 0);
+                 const QString &serverfile, bool isnew, int flag = 0, const QString &batch = QString());
     void startUpload();
     // Tasks not yet done: the pending ones and those still waiting to be taken.
     int taskCount();
@@ -50,6 +54,8 @@ signals:
     void sUploadOver();
     // A task's file is stored and the server accepted its command.
     void sUploadDone(QString serverfile);
+    // Every task of `batch` has ended: those stored and those that failed.
+    void sBatchOver(QString batch, QStringList stored, QStringList failed);
 
 protected:
     void run() override;
@@ -67,12 +73,22 @@ private:
     int pendingCount();
     static void deleteUploadRow(const QString &serverfile);
     static void deleteOnServer(const QVariantMap &task);
+    // Counts an ended task to its batch and reports a batch that is through.
+    void endBatchTask(const QVariantMap &task, bool stored);
+
+    struct Batch
+    {
+        int open = 0;
+        QStringList stored;
+        QStringList failed;
+    };
 
     QMutex m_mutex;
     QList<QVariantMap> m_incoming;
     QList<QVariantMap> m_pending;
     QString m_current;
     bool m_end = false;
+    QHash<QString, Batch> m_batches;
 
     static UploadThread *m_instance;
 };

@@ -1,0 +1,357 @@
+#include "testmain.h"
+
+#include "caseloadview.h"
+#include "dialoganswerer.h"
+#include "factorycaseview.h"
+#include "fakemakerservice.h"
+#include "fakeobjectstore.h"
+#include "localschema.h"
+#include "photomanager.h"
+#include "popupanswerer.h"
+#include "testpictures.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+#include "vxcasecoveritem.h"
+#include "vxtaskdlg.h"
+#include "vxuploadmanager.h"
+#include "warnanswerer.h"
+
+#include <QListView>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+
+namespace {
+
+// A grid over a plain list of case maps, as the case lists have it: what
+// the shared deletion acts on.
+class ListCaseView : public CaseLoadView
+{
+public:
+    using CaseLoadView::CaseLoadView;
+    void setEditMode(bool on) override { m_editMode = on; }
+    void setAutoHeight(bool on) override { m_autoHeight = on; }
+    void selectIndex(const QModelIndex &index) override { m_selectedIndexes.append(index); }
+    void unselectIndex(const QModelIndex &index) override { m_selectedIndexes.removeOne(index); }
+    void clearSelectedIndexes() override { m_selectedIndexes.clear(); }
+    void setPressPos(const QPoint &pos) override { m_pressPos = pos; }
+    void loadItems() override
+    {
+        for (const QVariant &entry : qAsConst(m_list)) {
+            auto *item = new QStandardItem(entry.toMap().value("create_time").toString());
+            item->setData(entry.toMap().value("id").toString(), IdRole);
+            item->setData(entry, CaseMapRole);
+            m_model->appendRow(item);
+        }
+    }
+};
+
+QVariantMap folder(int id, int count, const QString &thumb = QString())
+{
+    QVariantMap first;
+    if (!thumb.isEmpty())
+        first.insert("thumb_url", thumb);
+    return QVariantMap{ { "id", QString::number(id) }, { "name", "杭州" }, { "area", "浙江" },
+                        { "createTime", "2026-03-04" }, { "image_count", count }, { "clientName", "d" },
+                        { "clientId", 15 }, { "first_image", first } };
+}
+
+QVariantMap photo(int id, int hide, const QString &thumb, int owner = 15)
+{
+    return QVariantMap{ { "id", QString::number(id) }, { "name", QString("photo %1").arg(id) }, { "city", "杭州" },
+                        { "address", "" }, { "create_time", "2026-05-06" }, { "hide", QString::number(hide) },
+                        { "clientName", "dealer" }, { "clientId", owner }, { "thumb_url", thumb } };
+}
+
+} // namespace
+
+// The gallery grid: its painted cells, the rename button, folder covers
+// (from the service, a local file or one of the folder's photos) and the
+// shared deletion of a case.
+class TestFactoryCaseView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void cellsArePainted();
+    void editCellsCarryTheRenameButton();
+    void coverComesFromServiceOrPlaceholder();
+    void coverFromFileKeepsTheGuiRunning();
+    void coverChooserEndsWhenClosed();
+    void deletedCaseLeavesOnlyAfterYes_data();
+    void deletedCaseLeavesOnlyAfterYes();
+
+private:
+    static QModelIndex cellOf(CaseLoadView &view, int id);
+    static QColor pixel(CaseLoadView &view, int id, const QPoint &at);
+
+    FakeMakerService *m_service = nullptr;
+    FakeObjectStore *m_store = nullptr;
+};
+
+void TestFactoryCaseView::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    m_store = new FakeObjectStore;
+    VSetting setting;
+    setting.setValue("session_id", "sess-grid");
+    setting.setValue("user_type", 0);
+    setting.setValue("oss_picture_host", m_store->baseUrl());
+    setting.setValue("oss_endpoint", m_store->baseUrl());
+    VNetwork::getInstance("case")->setServerUrl(m_service->url("/case/index.php?"));
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VDataBase::getInstance()->setName("factorycaseview");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+void TestFactoryCaseView::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->onCommand("customer_case_cover", FakeMakerService::text("no"));
+    m_service->onPath("/api/case/red", FakeMakerService::text(VomixTest::encodedPicture(600, 470, QColor(220, 0, 0))));
+    m_service->onPath("/api/case/green",
+                      FakeMakerService::text(VomixTest::encodedPicture(100, 100, QColor(0, 200, 0))));
+    m_service->onPath("/api/covers/blue", FakeMakerService::text(VomixTest::encodedPicture(90, 90, QColor(0, 0, 230))));
+}
+
+QModelIndex TestFactoryCaseView::cellOf(CaseLoadView &view, int id)
+{
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        const QModelIndex index = view.model()->index(row, 0);
+        if (index.data(CaseLoadView::IdRole).toInt() == id)
+            return index;
+    }
+    return QModelIndex();
+}
+
+QColor TestFactoryCaseView::pixel(CaseLoadView &view, int id, const QPoint &at)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    return image.pixelColor(view.visualRect(cellOf(view, id)).topLeft() + at);
+}
+
+void TestFactoryCaseView::cellsArePainted()
+{
+    FactoryCaseView view;
+    view.resize(1100, 800);
+    view.show();
+    view.setData(QVariantMap{ { "fold", QVariantList{ folder(5, 12, "case/green.png") } },
+                              { "image", QVariantList{ photo(7, 1, "case/red.png"), photo(8, 0, "case/red.png") } } });
+    QCOMPARE(view.model()->rowCount(), 3);
+    // both photos share one fitted picture
+    QCOMPARE(view.pixmapCache().size(), 1);
+    QCOMPARE(view.pixmapCache().begin().value().size(), QSize(300, 235));
+    QCOMPARE(view.visualRect(cellOf(view, 5)).size(), QSize(350, 350));
+    // the folder: its first photo as cover, the count badge
+    QTRY_COMPARE(pixel(view, 5, QPoint(190, 150)), QColor(0, 200, 0));
+    const QColor badge = pixel(view, 5, QPoint(282, 247));
+    QVERIFY2(badge.red() < 140 && badge.red() == badge.blue(), qPrintable(badge.name()));
+    // the photos: the picture, "私有" in orange, "公开" in blue
+    QCOMPARE(pixel(view, 7, QPoint(190, 150)), QColor(220, 0, 0));
+    QCOMPARE(pixel(view, 7, QPoint(282, 302)), QColor(255, 68, 0));
+    QCOMPARE(pixel(view, 8, QPoint(282, 302)), QColor(51, 153, 254));
+    // no overlay or button outside edit mode
+    QCOMPARE(pixel(view, 8, QPoint(40, 320 - 30)), QColor(Qt::white));
+}
+
+void TestFactoryCaseView::editCellsCarryTheRenameButton()
+{
+    VSetting setting;
+    setting.setValue("user_type", 1);
+    setting.setValue("client_id", 15);
+    FactoryCaseView view;
+    view.resize(1100, 900);
+    view.show();
+    view.setData(QVariantMap{ { "image", QVariantList{ photo(7, 0, "case/red.png"), photo(8, 0, "case/red.png", 16),
+                                                       photo(9, 0, "case/red.png") } } });
+    view.setEditMode(true);
+    QTRY_COMPARE(view.visualRect(cellOf(view, 7)).size(), QSize(350, 410));
+    // the dealer's own cell is dimmed and carries the button; another's does not
+    QTRY_COMPARE(pixel(view, 7, QPoint(152, 362)), QColor(51, 153, 254));
+    QCOMPARE(pixel(view, 8, QPoint(152, 362)), QColor(240, 240, 240));
+    QVERIFY(pixel(view, 7, QPoint(60, 300)).red() < 150);
+    QCOMPARE(pixel(view, 8, QPoint(60, 300)), QColor(Qt::white));
+
+    QSignalSpy renamed(&view, &CaseLoadView::renameImgClicked);
+    QSignalSpy refreshed(&view, &CaseLoadView::refreshed);
+    const QPoint button = view.visualRect(cellOf(view, 7)).topLeft() + QPoint(190, 377);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    QCOMPARE(renamed.count(), 1);
+    QCOMPARE(renamed.at(0), (QVariantList{ 7, "photo 7" }));
+    QVERIFY(view.selectedImages().isEmpty());
+    // a press elsewhere on the card marks it and draws the hook
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.visualRect(cellOf(view, 7)).topLeft() + QPoint(100, 100));
+    QCOMPARE(view.selectedImages(), QStringList{ "7" });
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(renamed.count(), 1);
+    const QImage image = view.viewport()->grab().toImage();
+    const QPoint marked = view.visualRect(cellOf(view, 7)).topLeft();
+    const QPoint unmarked = view.visualRect(cellOf(view, 9)).topLeft();
+    int differing = 0;
+    for (int y = 158; y < 223; ++y) {
+        for (int x = 158; x < 222; ++x)
+            differing += image.pixel(marked + QPoint(x, y)) != image.pixel(unmarked + QPoint(x, y));
+    }
+    QVERIFY2(differing > 1000, qPrintable(QString::number(differing)));
+    // another dealer's cell cannot be marked
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.visualRect(cellOf(view, 8)).topLeft() + QPoint(100, 100));
+    QCOMPARE(view.selectedImages(), QStringList{ "7" });
+    setting.setValue("user_type", 0);
+    setting.setValue("client_id", 0);
+}
+
+void TestFactoryCaseView::coverComesFromServiceOrPlaceholder()
+{
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "customer_case_cover" || request.queryValue("id") != "6")
+            return false;
+        reply = FakeMakerService::text("covers/blue.png");
+        return true;
+    });
+    FactoryCaseView view;
+    view.resize(1100, 800);
+    view.show();
+    view.setData(QVariantMap{ { "fold", QVariantList{ folder(5, 0), folder(6, 3, "case/green.png") } } });
+    QCOMPARE(cellOf(view, 5).data(CaseLoadView::LocalFileRole).toString(), QString(":/images/01.jpg"));
+    QCOMPARE(cellOf(view, 5).data(CaseLoadView::PixmapRole).value<QPixmap>().size(), QSize(300, 235));
+    QTRY_COMPARE(pixel(view, 6, QPoint(190, 150)), QColor(0, 0, 230));
+    QCOMPARE(m_service->requestCount("customer_case_cover"), 2);
+}
+
+void TestFactoryCaseView::coverFromFileKeepsTheGuiRunning()
+{
+    m_service->onCommand("set_case_cover", FakeMakerService::yes());
+    const QString file = Fendal::VPaths::dataDir() + "/cover.png";
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(VomixTest::encodedPicture(400, 300, QColor(250, 200, 0)));
+    out.close();
+    FactoryCaseView view;
+    view.resize(1100, 800);
+    view.show();
+    view.setData(QVariantMap{ { "fold", QVariantList{ folder(5, 0) } } });
+    QSignalSpy coverSet(&view, &FactoryCaseView::coverSet);
+
+    // the store keeps the part waiting: the GUI thread must go on meanwhile
+    m_store->holdPartsUntil(2, 3000);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    timer.start(10);
+    VomixTest::DialogAnswerer files;
+    files.chooseFileNext(file);
+    const QStringList offered = VomixTest::PopupAnswerer::contextMenuAt(
+            view.viewport(), view.visualRect(cellOf(view, 5)).center(), QString());
+    QCOMPARE(offered, QStringList{ "设置封面" });
+    VomixTest::PopupAnswerer popup(VomixTest::PopupAnswerer::choose(QStringList{ "设置封面", "使用本地图片" }));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, view.visualRect(cellOf(view, 5)).center(),
+                            view.viewport()->mapToGlobal(view.visualRect(cellOf(view, 5)).center()));
+    QApplication::sendEvent(view.viewport(), &event);
+    QCOMPARE(files.pending(), 0);
+    QCOMPARE(coverSet.count(), 0);
+    const int ticksAtStart = ticks;
+    QTRY_COMPARE_WITH_TIMEOUT(coverSet.count(), 1, 20000);
+    QVERIFY2(ticks - ticksAtStart > 20, qPrintable(QString::number(ticks - ticksAtStart)));
+    QCOMPARE(coverSet.at(0), (QVariantList{ 5, true }));
+    const FakeMakerService::Request request = m_service->lastRequest("set_case_cover");
+    QCOMPARE(request.queryValue("id"), QString("5"));
+    const QString url = request.queryValue("fileUrl");
+    QVERIFY(url.startsWith(m_store->baseUrl() + "/album/"));
+    QVERIFY(m_store->hasObject(url.mid(m_store->baseUrl().size() + 1)));
+    QTRY_COMPARE(pixel(view, 5, QPoint(190, 150)), QColor(250, 200, 0));
+    VXUploadManager::instance()->taskDialog()->hide();
+}
+
+void TestFactoryCaseView::coverChooserEndsWhenClosed()
+{
+    m_service->onCommand("set_case_cover", FakeMakerService::yes());
+    FactoryCaseView view;
+    view.resize(1100, 800);
+    view.show();
+    view.setData(QVariantMap{ { "fold", QVariantList{ folder(5, 0) } } });
+    const QVariantMap map{ { "id", "5" },
+                           { "image", QVariantList{ photo(7, 0, "case/red.png"), photo(8, 0, "case/green.png") } } };
+    PhotoManager::ensurePictureDownloaded("case/red.png", PhotoManager::cachePathForUrl("case/red.png"));
+    PhotoManager::ensurePictureDownloaded("case/green.png", PhotoManager::cachePathForUrl("case/green.png"));
+
+    view.setCaseCoverWithCaseImage(map, cellOf(view, 5));
+    QPointer<QWidget> chooser = view.coverChooser();
+    QVERIFY(chooser && chooser->isVisible());
+    chooser->close();
+    QTRY_VERIFY(!chooser);
+    QCOMPARE(m_service->requestCount("set_case_cover"), 0);
+
+    view.setCaseCoverWithCaseImage(map, cellOf(view, 5));
+    chooser = view.coverChooser();
+    auto *list = chooser->findChild<QListView *>("coverList");
+    const QModelIndex second = list->model()->index(1, 0);
+    // as a user does: a click, then the double click on the same item
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(second).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(second).center());
+    QTRY_VERIFY(!chooser);
+    QTRY_COMPARE(m_service->requestCount("set_case_cover"), 1);
+    QCOMPARE(m_service->lastRequest("set_case_cover").queryValue("fileUrl"), QString("case/green.png"));
+    QTRY_COMPARE(pixel(view, 5, QPoint(190, 150)), QColor(0, 200, 0));
+}
+
+void TestFactoryCaseView::deletedCaseLeavesOnlyAfterYes_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("yes") << QByteArray("yes") << true;
+    QTest::newRow("no") << QByteArray("no") << false;
+}
+
+void TestFactoryCaseView::deletedCaseLeavesOnlyAfterYes()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, deleted);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM cases"));
+    QVERIFY(query.exec("INSERT INTO cases (id, name) VALUES (41, 'a')"));
+    FakeMakerService::Reply reply = FakeMakerService::text(answer);
+    reply.held = true;
+    m_service->onCommand("delete_case", reply);
+    VomixTest::WarnAnswerer warnings;
+    ListCaseView view;
+    view.setDeleteLocal(true);
+    const QVariantMap first{ { "id", "41" }, { "create_time", "2026-01-01" } };
+    const QVariantMap second{ { "id", "42" }, { "create_time", "2026-01-02" } };
+    view.setData(QVariantList{ first, second });
+    QSignalSpy gone(&view, &CaseLoadView::sDeleteOne);
+    view.setCurrentIndex(view.model()->index(0, 0));
+    view.doDelete();
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(warnings.messages, QStringList{ "删除后，该操作将无法恢复,是否确认？" });
+    // nothing leaves before the answer, and a second press sends nothing
+    QCOMPARE(view.model()->rowCount(), 2);
+    view.doDelete();
+    m_service->releaseAll();
+    QTRY_COMPARE(gone.count() + (deleted ? 0 : 1), 1);
+    QTRY_COMPARE(warnings.messages.size(), deleted ? 1 : 2);
+    QCOMPARE(m_service->requestCount("delete_case"), 1);
+    QCOMPARE(m_service->lastRequest("delete_case").formValue("data").contains("41"), true);
+    QCOMPARE(view.model()->rowCount(), deleted ? 1 : 2);
+    QCOMPARE(view.keptList().size(), deleted ? 1 : 2);
+    QCOMPARE(QSqlQuery("SELECT id FROM cases", VDataBase::getInstance()->getDataBase()).next(), !deleted);
+    if (deleted)
+        QCOMPARE(gone.at(0).at(0).toMap().value("id").toString(), QString("41"));
+    else
+        QCOMPARE(warnings.messages.last(), QString("删除失败:no"));
+}
+
+VOMIX_TEST_MAIN(TestFactoryCaseView)
+#include "tst_factorycaseview.moc"

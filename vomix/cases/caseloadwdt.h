@@ -1,0 +1,160 @@
+#ifndef CASELOADWDT_H
+#define CASELOADWDT_H
+
+#include <QHash>
+#include <QMap>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
+class CaseEditDlgUtil;
+class CaseLoadView;
+class CaseLocalStore;
+class DlgChangeStatus;
+class DlgMoveGallery;
+class DlgNewEditFold;
+class DLgNewEditImg;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class UploadThread;
+class WaitDlg;
+
+// The case gallery: photos of installed work in folders three levels deep,
+// read from the local tables on every visit. Every change goes to the
+// server first; the local tables follow its "yes", then the level shown is
+// read again.
+class CaseLoadWdt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CaseLoadWdt(QWidget *parent = nullptr);
+    ~CaseLoadWdt() override;
+
+    // The form's widgets, by their object names.
+    QPushButton *button(const QString &objectName) const;
+    CaseLoadView *caseView() const { return m_caseView; }
+    QLabel *captionLabel() const { return m_captionLabel; }
+    QLabel *uploadDoneLabel() const { return m_uploadDoneLabel; }
+    WaitDlg *waitDlg() const { return m_waitDlg; }
+    DlgNewEditFold *newEditFoldDlg() const { return m_newEditFoldDlg; }
+    DLgNewEditImg *newEditImgDlg() const { return m_newEditImgDlg; }
+    DlgMoveGallery *moveGalleryDlg() const { return m_moveGalleryDlg; }
+    DlgChangeStatus *changeStatusDlg() const { return m_changeStatusDlg; }
+    QVariantMap caseData() const { return m_caseData; }
+    int level() const { return m_level; }
+    int currentFoldId() const { return m_currentFoldId; }
+    bool selectMode() const { return m_selectMode; }
+    bool hideFlag() const { return m_hideFlag; }
+
+    QVariantMap getCaseDetailByFid(int fid = 0) const;
+    int getFoldListImageCount(const QVariantMap &fold) const;
+    int countFoldImages(const QVariantMap &tree) const;
+    QVariantMap getFirstImageInFold(const QVariantMap &fold) const;
+    QVariantList getCaseCatelogList(int fid) const;
+    QString getSubFoldIds(const QString &ids) const;
+    bool deleteLocal(const QStringList &foldIds, const QStringList &imageIds) const;
+    bool moveLocalCase(const QStringList &imageIds, int target) const;
+
+signals:
+    // The viewer opened on a photo of the folder shown.
+    void imageViewerOpened(QWidget *viewer);
+    // An upload batch has been written locally (or ended without a photo).
+    void uploadBatchDone(int saved, int failed);
+
+public slots:
+    void loadData(int id, int level, const QString &levelTitle);
+    void loadData(int id = 0, int level = 0);
+    void setHide(bool hide) { m_hideFlag = hide; }
+    void onBackClicked();
+    void onBack2Clicked();
+    void onFoldClicked(int id, int level, const QString &levelTitle);
+    void hideWaitDlg();
+
+    // visibility and moving
+    void getBatchChangeStatus();
+    void onSendCaseHide(int isHide);
+    void onSendCaseIdAndHide(int id, int isHide);
+    void onMoveGalleryButton(bool checked = false);
+    void onCaseCatelogClicked(int caseCatelogId);
+    // folders and names
+    void onNewFoldClicked();
+    void onRenameFoldClicked(int id, const QString &name);
+    void onRenameImgClicked(int id, const QString &name);
+    void onSendFoldName(int id, const QString &name);
+    void onSendImgName(int id, const QString &name);
+    // selection and deleting
+    void onEditClicked();
+    void onCancelDeleteClicked();
+    void onSelectAllClicked();
+    void onConfirmDeleteClicked();
+    void onRefreshed();
+    void onImageClicked(int id);
+    // photo upload
+    void onUploadImageClicked();
+
+private slots:
+    void onUploadBatchOver(const QString &batch, const QStringList &stored, const QStringList &failed);
+    void onSaveDone(const QString &content, const QVariant &tag);
+
+private:
+    struct UploadBatch
+    {
+        int foldId = 0;
+        QStringList files;
+        QMap<QString, QString> urls; // local path -> picture address
+    };
+    struct SaveBatch
+    {
+        QVariantList records;
+        int answered = 0;
+        QStringList refusals;
+        int uploadFailures = 0;
+    };
+
+    void buildForm();
+    void initViews();
+    void initConnections();
+    void updateToolButtons();
+    void updateBreadcrumb();
+    void updateCaption();
+    // Reads the level shown again, from its stored record.
+    void reloadLevel();
+    void showNotice(const QString &text);
+    void leaveSelection();
+    CaseLocalStore store() const;
+    static QString areaText();
+    void seedPictureCache(const QString &path, const QString &url) const;
+    void finishSaveBatch(const QString &tag);
+
+    QStringList m_tmpSelectedImages;
+    CaseLoadView *m_caseView = nullptr;
+    DlgNewEditFold *m_newEditFoldDlg = nullptr;
+    DLgNewEditImg *m_newEditImgDlg = nullptr;
+    DlgMoveGallery *m_moveGalleryDlg = nullptr;
+    DlgChangeStatus *m_changeStatusDlg = nullptr;
+    QLabel *m_captionLabel = nullptr;
+    UploadThread *m_uploadThread = nullptr;
+    CaseEditDlgUtil *m_editUtil = nullptr;
+    WaitDlg *m_waitDlg = nullptr;
+    QLabel *m_uploadDoneLabel = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QHash<QString, QPushButton *> m_buttons;
+    QLabel *m_label2 = nullptr;
+
+    QVariantMap m_caseData;
+    QVariantMap m_levels;
+    QString m_levelTitles[3];
+    bool m_isDealer = false;
+    bool m_hideFlag = false;
+    bool m_selectMode = false;
+    bool m_selectAll = true;
+    int m_currentFoldId = 0;
+    int m_level = 0;
+    QHash<QString, UploadBatch> m_uploadBatches;
+    QHash<QString, SaveBatch> m_saveBatches;
+};
+
+#endif // CASELOADWDT_H

@@ -1,0 +1,493 @@
+#include "caselocalstore.h"
+
+#include "vsetting.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QDebug>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace {
+
+const char *const kFoldColumns[] = { "fId", "priority", "name", "lId", "clientName", "clientId", "area" };
+// in the order the walk selects them
+const char *const kCaseColumns[] = { "id", "name", "cid", "pid", "city", "address", "info", "view_times",
+                                     "file_url", "thumb_url", "hide", "clientName", "clientId", "fid" };
+
+// Negative ids first, descending, then positive ids ascending.
+bool listedBefore(int a, int b)
+{
+    if ((a < 0) != (b < 0))
+        return a < 0;
+    return a < 0 ? a > b : a < b;
+}
+
+int recordId(const QVariantMap &record)
+{
+    return record.value(QStringLiteral("id")).toInt();
+}
+
+void sortListed(QList<QVariantMap> &records)
+{
+    std::stable_sort(records.begin(), records.end(),
+                     [](const QVariantMap &a, const QVariantMap &b) { return listedBefore(recordId(a), recordId(b)); });
+}
+
+// One walk over a folder's subtree: both tables are read once, the
+// folders' children and the folders' photos are grouped in memory, and the
+// tree is built from the groups. A folder met twice lies on a cycle of fId
+// links: it is listed there, not entered again.
+struct TreeWalk
+{
+    QHash<int, QList<QVariantMap>> children;
+    QHash<int, QList<QVariantMap>> photos;
+    QSet<int> entered;
+
+    void readFolds(QSqlQuery &query)
+    {
+        while (query.next()) {
+            QVariantMap fold;
+            fold.insert(QStringLiteral("id"), query.value(0).toInt());
+            for (int i = 0; i < 7; ++i)
+                fold.insert(QLatin1String(kFoldColumns[i]), query.value(i + 1).toString());
+            fold.insert(QStringLiteral("createTime"), CaseLocalStore::dateText(query.value(8)));
+            children[query.value(1).toInt()].append(fold);
+        }
+        for (auto it = children.begin(); it != children.end(); ++it)
+            sortListed(*it);
+    }
+
+    // The folders whose photos the tree lists: `fid` and those entered below it.
+    QSet<int> reach(int fid) const
+    {
+        QSet<int> reached{ fid };
+        QList<int> open{ fid };
+        while (!open.isEmpty()) {
+            for (const QVariantMap &child : children.value(open.takeLast())) {
+                const int id = recordId(child);
+                if (!reached.contains(id)) {
+                    reached.insert(id);
+                    open.append(id);
+                }
+            }
+        }
+        return reached;
+    }
+
+    void readCases(QSqlQuery &query, const QSet<int> &folders)
+    {
+        // the keys made once: 20,000 photos would otherwise make each of them anew
+        QStringList caseKeys;
+        for (const char *column : kCaseColumns)
+            caseKeys.append(QLatin1String(column));
+        caseKeys.append(QStringLiteral("create_time"));
+        while (query.next()) {
+            // a photo lies in F through fid = F (cid 0) or cid = F (fid 0)
+            const int cid = query.value(2).toInt();
+            const int fid = query.value(13).toInt();
+            const int folder = cid == 0 && fid != 0 ? fid : (cid != 0 && fid == 0 ? cid : 0);
+            if (folder == 0 || !folders.contains(folder))
+                continue;
+            QVariantMap image;
+            for (int i = 0; i < 14; ++i)
+                image.insert(caseKeys.at(i), query.value(i).toString());
+            image.insert(caseKeys.at(14), CaseLocalStore::dateText(query.value(14)));
+            photos[folder].append(image);
+        }
+        for (auto it = photos.begin(); it != photos.end(); ++it)
+            sortListed(*it);
+    }
+
+    QVariantMap tree(int fid)
+    {
+        entered.insert(fid);
+        QVariantList foldList;
+        for (QVariantMap fold : children.value(fid)) {
+            const int id = recordId(fold);
+            QVariantMap sub;
+            if (!entered.contains(id))
+                sub = tree(id);
+            fold.insert(QStringLiteral("fold"), sub.value(QStringLiteral("fold")).toList());
+            fold.insert(QStringLiteral("image"), sub.value(QStringLiteral("image")).toList());
+            fold.insert(QStringLiteral("image_count"), CaseLocalStore::countFoldImages(fold));
+            fold.insert(QStringLiteral("first_image"), CaseLocalStore::firstImageInFold(fold));
+            foldList.append(fold);
+        }
+        QVariantList imageList;
+        for (const QVariantMap &image : photos.value(fid))
+            imageList.append(image);
+        QVariantMap result;
+        result.insert(QStringLiteral("fold"), foldList);
+        result.insert(QStringLiteral("image"), imageList);
+        return result;
+    }
+};
+
+QList<int> idList(const QStringList &texts)
+{
+    QList<int> ids;
+    for (const QString &text : texts) {
+        const int id = CaseLocalStore::idOf(text);
+        if (id != 0 && !ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+} // namespace
+
+CaseLocalStore::CaseLocalStore(const QSqlDatabase &db)
+    : m_db(db)
+{
+}
+
+CaseLocalStore::Viewer CaseLocalStore::currentViewer()
+{
+    Fendal::VSetting setting;
+    Viewer viewer;
+    viewer.factory = setting.isFactory();
+    viewer.clientId = setting.value(QStringLiteral("client_id")).toInt();
+    return viewer;
+}
+
+int CaseLocalStore::idOf(const QVariant &value)
+{
+    bool ok = false;
+    const int id = value.toString().trimmed().toInt(&ok);
+    return ok ? id : 0;
+}
+
+QString CaseLocalStore::dateText(const QVariant &value)
+{
+    const QString text = value.toString().trimmed();
+    // the usual "yyyy-MM-dd hh:mm:ss" needs no date parser: its first ten characters
+    if (text.size() >= 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && (text.size() == 10 || text.at(10) == QLatin1Char(' ') || text.at(10) == QLatin1Char('T'))) {
+        bool y = false, m = false, d = false;
+        const int year = text.midRef(0, 4).toInt(&y);
+        const int month = text.midRef(5, 2).toInt(&m);
+        const int day = text.midRef(8, 2).toInt(&d);
+        if (y && m && d && QDate::isValid(year, month, day))
+            return text.left(10);
+    }
+    QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+    if (!time.isValid())
+        time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (time.isValid())
+        return time.toString(QStringLiteral("yyyy-MM-dd"));
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QVariantMap CaseLocalStore::caseDetailByFid(int fid, const Viewer &viewer) const
+{
+    TreeWalk walk;
+    QSqlQuery folds(m_db);
+    folds.setForwardOnly(true);
+    if (folds.exec(QStringLiteral("SELECT id,fId,priority,name,lId,clientName,clientId,area,createTime "
+                                  "FROM new_case_catelog WHERE id != 0")))
+        walk.readFolds(folds);
+    else
+        qDebug() << "CaseLoadWdt load fold1 error = " << folds.lastError().text();
+    const QSet<int> reached = walk.reach(fid);
+
+    QSqlQuery cases(m_db);
+    cases.setForwardOnly(true);
+    const QString seen = viewer.factory ? QString()
+                                        : QStringLiteral(" AND ((hide = 0) OR (hide = 1 AND clientId = :client))");
+    cases.prepare(QStringLiteral("SELECT id,name,cid,pid,city,address,info,view_times,file_url,thumb_url,hide,"
+                                 "clientName,clientId,fid,create_time FROM cases WHERE id != 0")
+                  + seen);
+    if (!viewer.factory)
+        cases.bindValue(QStringLiteral(":client"), viewer.clientId);
+    if (cases.exec())
+        walk.readCases(cases, reached);
+    else
+        qDebug() << "CaseLoadWdt load image1 error = " << cases.lastError().text();
+    return walk.tree(fid);
+}
+
+int CaseLocalStore::countFoldImages(const QVariantMap &tree)
+{
+    int count = tree.value(QStringLiteral("image")).toList().size();
+    for (const QVariant &fold : tree.value(QStringLiteral("fold")).toList())
+        count += countFoldImages(fold.toMap());
+    return count;
+}
+
+QVariantMap CaseLocalStore::firstImageInFold(const QVariantMap &tree)
+{
+    const QVariantList images = tree.value(QStringLiteral("image")).toList();
+    if (!images.isEmpty())
+        return images.first().toMap();
+    for (const QVariant &fold : tree.value(QStringLiteral("fold")).toList()) {
+        const QVariantMap first = firstImageInFold(fold.toMap());
+        if (!first.isEmpty())
+            return first;
+    }
+    return QVariantMap();
+}
+
+QVariantList CaseLocalStore::caseCatelogList(int fid) const
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT id,fId,name FROM new_case_catelog WHERE fId = ? AND id != 0 "
+                                 "ORDER BY CASE WHEN id < 0 THEN 0 ELSE 1 END, abs(id) ASC"));
+    auto children = [&query](int parent) {
+        QList<QVariantMap> rows;
+        query.addBindValue(parent);
+        if (!query.exec()) {
+            qDebug() << "getCaseCatelogList error = " << query.lastError().text();
+            return rows;
+        }
+        while (query.next()) {
+            QVariantMap row;
+            row.insert(QStringLiteral("id"), query.value(0).toInt());
+            row.insert(QStringLiteral("fId"), query.value(1).toInt());
+            row.insert(QStringLiteral("name"), query.value(2).toString());
+            rows.append(row);
+        }
+        query.finish();
+        return rows;
+    };
+    QVariantList list;
+    for (const QVariantMap &fold : children(fid)) {
+        list.append(fold);
+        const int id = fold.value(QStringLiteral("id")).toInt();
+        if (id == fid)
+            continue; // its own parent: no second level
+        for (QVariantMap child : children(id)) {
+            child.insert(QStringLiteral("name"), QStringLiteral("%1-%2").arg(
+                                  fold.value(QStringLiteral("name")).toString(),
+                                  child.value(QStringLiteral("name")).toString()));
+            list.append(child);
+        }
+    }
+    return list;
+}
+
+QString CaseLocalStore::subFoldIds(const QString &ids) const
+{
+    QList<int> result = idList(ids.split(QLatin1Char(','), Qt::SkipEmptyParts));
+    QSet<int> seen(result.cbegin(), result.cend());
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT id FROM new_case_catelog WHERE fId = ?"));
+    for (int i = 0; i < result.size(); ++i) {
+        query.addBindValue(result.at(i));
+        if (!query.exec()) {
+            qDebug() << "CaseLoadWdt load fold error = " << query.lastError().text();
+            break;
+        }
+        while (query.next()) {
+            const int child = query.value(0).toInt();
+            if (child != 0 && !seen.contains(child)) {
+                seen.insert(child);
+                result.append(child);
+            }
+        }
+        query.finish();
+    }
+    QStringList texts;
+    for (int id : qAsConst(result))
+        texts.append(QString::number(id));
+    return texts.join(QLatin1Char(','));
+}
+
+bool CaseLocalStore::deleteLocal(const QStringList &foldIds, const QStringList &imageIds) const
+{
+    const QStringList folds = foldIds.isEmpty()
+            ? QStringList()
+            : subFoldIds(foldIds.join(QLatin1Char(','))).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QList<int> images = idList(imageIds);
+    if (folds.isEmpty() && images.isEmpty())
+        return true;
+
+    m_db.transaction();
+    QSqlQuery dropFold(m_db);
+    QSqlQuery dropByFid(m_db);
+    QSqlQuery dropByCid(m_db);
+    QSqlQuery dropCase(m_db);
+    bool ok = dropFold.prepare(QStringLiteral("DELETE FROM new_case_catelog WHERE id = ?"))
+            && dropByFid.prepare(QStringLiteral("DELETE FROM cases WHERE cid = 0 AND fid = ?"))
+            && dropByCid.prepare(QStringLiteral("DELETE FROM cases WHERE fid = 0 AND cid = ?"))
+            && dropCase.prepare(QStringLiteral("DELETE FROM cases WHERE id = ?"));
+    for (int i = 0; ok && i < folds.size(); ++i) {
+        const int id = folds.at(i).toInt();
+        dropFold.addBindValue(id);
+        QSqlQuery &photos = id > 0 ? dropByFid : dropByCid;
+        photos.addBindValue(id);
+        ok = dropFold.exec() && photos.exec();
+        if (!ok)
+            m_lastError = (dropFold.lastError().isValid() ? dropFold : photos).lastError().text();
+    }
+    for (int i = 0; ok && i < images.size(); ++i) {
+        dropCase.addBindValue(images.at(i));
+        ok = dropCase.exec();
+        if (!ok)
+            m_lastError = dropCase.lastError().text();
+    }
+    if (!ok) {
+        qDebug() << "delete case_catelog error = " << m_lastError;
+        m_db.rollback();
+        return false;
+    }
+    return m_db.commit();
+}
+
+bool CaseLocalStore::moveLocalCase(const QStringList &imageIds, int target) const
+{
+    if (target == 0)
+        return false;
+    m_db.transaction();
+    QSqlQuery place(m_db);
+    place.prepare(target > 0 ? QStringLiteral("UPDATE cases SET fid = ?, cid = 0 WHERE id = ?")
+                             : QStringLiteral("UPDATE cases SET fid = 0, cid = ? WHERE id = ?"));
+    QSqlQuery copy(m_db);
+    copy.prepare(QStringLiteral(
+            "INSERT INTO cases (cid,pid,city,address,create_time,info,view_times,hide,clientId,clientName,"
+            "thumb_url,file_url,fid,name) SELECT 0,pid,city,address,create_time,info,view_times,hide,clientId,"
+            "clientName,thumb_url,file_url,?,name FROM cases WHERE id = ?"));
+    QSqlQuery drop(m_db);
+    drop.prepare(QStringLiteral("DELETE FROM cases WHERE id = ?"));
+
+    bool ok = true;
+    for (int id : idList(imageIds)) {
+        if (id > 0 || target < 0) {
+            // a photo of the older catalogue moved among its folders keeps its id
+            place.addBindValue(target);
+            place.addBindValue(id);
+            ok = place.exec() && place.numRowsAffected() == 1;
+            if (!ok)
+                m_lastError = place.lastError().isValid() ? place.lastError().text()
+                                                          : QStringLiteral("no photo %1").arg(id);
+        } else {
+            // into a folder of its own: a new row under a new id
+            copy.addBindValue(target);
+            copy.addBindValue(id);
+            drop.addBindValue(id);
+            ok = copy.exec() && copy.numRowsAffected() == 1 && drop.exec();
+            if (!ok)
+                m_lastError = copy.lastError().isValid() ? copy.lastError().text()
+                        : drop.lastError().isValid()     ? drop.lastError().text()
+                                                         : QStringLiteral("no photo %1").arg(id);
+        }
+        if (!ok)
+            break;
+    }
+    if (!ok) {
+        qDebug() << "moveLocalCase error = " << m_lastError;
+        m_db.rollback();
+        return false;
+    }
+    return m_db.commit();
+}
+
+bool CaseLocalStore::setHide(const QStringList &imageIds, int hide) const
+{
+    m_db.transaction();
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("UPDATE cases SET hide = ? WHERE id = ?"));
+    for (int id : idList(imageIds)) {
+        query.addBindValue(hide);
+        query.addBindValue(id);
+        if (!query.exec()) {
+            m_lastError = query.lastError().text();
+            qDebug() << "update data error" << m_lastError;
+            m_db.rollback();
+            return false;
+        }
+    }
+    return m_db.commit();
+}
+
+bool CaseLocalStore::renameFold(int id, const QString &name) const
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("UPDATE new_case_catelog SET name = ? WHERE id = ?"));
+    query.addBindValue(name);
+    query.addBindValue(id);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        qDebug() << "update data error" << m_lastError;
+        return false;
+    }
+    return true;
+}
+
+bool CaseLocalStore::renameImage(int id, const QString &name) const
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("UPDATE cases SET name = ? WHERE id = ?"));
+    query.addBindValue(name);
+    query.addBindValue(id);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        qDebug() << "update data error" << m_lastError;
+        return false;
+    }
+    return true;
+}
+
+bool CaseLocalStore::insertFold(const QVariantMap &row) const
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("INSERT INTO new_case_catelog (id,fId,priority,name,lId,clientName,clientId,"
+                                 "area,createTime) VALUES(?,?,?,?,?,?,?,?,?)"));
+    for (const char *column : { "id", "fId", "priority", "name", "lId", "clientName", "clientId", "area",
+                                "createTime" })
+        query.addBindValue(row.value(QLatin1String(column)).toString());
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        qDebug() << "insert into data error" << m_lastError;
+        return false;
+    }
+    return true;
+}
+
+bool CaseLocalStore::insertCases(const QVariantList &cases) const
+{
+    m_db.transaction();
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("INSERT INTO cases (id,cid,pid,city,address,create_time,view_times,hide,"
+                                 "clientId,clientName,file_url,thumb_url,fid,name) "
+                                 "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariant &entry : cases) {
+        const QVariantMap record = entry.toMap();
+        const int fid = idOf(record.value(QStringLiteral("fid")));
+        query.addBindValue(idOf(record.value(QStringLiteral("id"))));
+        query.addBindValue(fid > 0 ? 0 : fid);
+        for (const char *key : { "pid", "city", "address", "create_time", "view_times", "hide", "clientId",
+                                 "clientName", "file_url", "thumb_url" })
+            query.addBindValue(record.value(QLatin1String(key)).toString());
+        query.addBindValue(fid > 0 ? fid : 0);
+        query.addBindValue(record.value(QStringLiteral("name")).toString());
+        if (!query.exec()) {
+            m_lastError = query.lastError().text();
+            qDebug() << "insert cases error = " << m_lastError;
+            m_db.rollback();
+            return false;
+        }
+    }
+    return m_db.commit();
+}
+
+bool CaseLocalStore::deleteCase(int id) const
+{
+    m_db.transaction();
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("DELETE FROM cases WHERE id = ?"));
+    query.addBindValue(id);
+    QSqlQuery photos(m_db);
+    photos.prepare(QStringLiteral("DELETE FROM case_photo WHERE cid = ?"));
+    photos.addBindValue(id);
+    if (!query.exec() || !photos.exec()) {
+        m_db.rollback();
+        return false;
+    }
+    return m_db.commit();
+}

@@ -1,0 +1,54 @@
+#ifndef CASEOVERLAYDIALOG_H
+#define CASEOVERLAYDIALOG_H
+
+#include <QDialog>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+// The gallery's small dialogs: a dimmed backdrop over the whole desktop with
+// a 400-pixel title strip and panel, one field row, "confirm" and "cancel".
+// Each subclass builds its field row and reacts to the confirm button.
+class CaseOverlayDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Look
+    {
+        QString className;
+        QString captionName;
+        QString closeRule;
+        QString confirmText;
+        QString cancelText;
+        int belowStretch = 1;
+        int rightStretch = 1;
+    };
+
+    CaseOverlayDialog(QWidget *parent, const Look &look);
+
+    QString title() const;
+    QPushButton *confirmButton() const { return m_btnConfirm; }
+    QPushButton *cancelButton() const { return m_btnCancel; }
+    QPushButton *closeButton() const { return m_btnClose; }
+
+    static QString styleSheetFor(const Look &look);
+
+protected:
+    void setTitle(const QString &title);
+    QHBoxLayout *fieldRow() const { return m_fieldRow; }
+    QLabel *makeCaption(const QString &objectName, const QString &text);
+
+protected slots:
+    virtual void onConfirmClicked() = 0;
+
+private:
+    QLabel *m_lblTitle = nullptr;
+    QPushButton *m_btnClose = nullptr;
+    QPushButton *m_btnConfirm = nullptr;
+    QPushButton *m_btnCancel = nullptr;
+    QHBoxLayout *m_fieldRow = nullptr;
+};
+
+#endif // CASEOVERLAYDIALOG_H

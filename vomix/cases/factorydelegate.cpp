@@ -1,0 +1,135 @@
+#include "factorydelegate.h"
+
+#include "caseloadview.h"
+#include "factorycaseview.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+QFont cellFont()
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(10);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+const char *const kShadows[] = { "item_top_shadow_normal.png", "item_bottom_shadow_normal.png",
+                                 "item_left_shadow_normal.png", "item_right_shadow_normal.png",
+                                 "item_leftTop_shadow_normal.png", "item_rightTop_shadow_normal.png",
+                                 "item_leftBottom_shadow_normal.png", "item_rightBottom_shadow_normal.png" };
+
+} // namespace
+
+FactoryDelegate::FactoryDelegate(FactoryCaseView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{
+}
+
+QSize FactoryDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    Q_UNUSED(option)
+    Q_UNUSED(index)
+    return m_edit ? QSize(350, 410) : QSize(350, 350);
+}
+
+void FactoryDelegate::drawCentredText(QPainter *painter, const QRect &box, const QString &text) const
+{
+    const QFontMetrics metrics(painter->font());
+    const int width = metrics.horizontalAdvance(text);
+    const int height = metrics.height();
+    const QRect textBox(box.left() + (box.width() - width) / 2, box.top() + (box.height() - height) / 2, width,
+                        height);
+    painter->drawText(textBox, Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QPoint o = option.rect.topLeft();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setFont(cellFont());
+
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(240, 240, 240));
+    painter->drawRect(QRect(o, QSize(350, 350)));
+    const QRect card(o + QPoint(29, 29), o + QPoint(348, 348));
+    painter->setBrush(Qt::white);
+    painter->drawRect(card);
+    // the shadow: strips along the four sides and the four corners
+    const QRect strips[] = {
+        QRect(card.left(), card.top() - 3, card.width(), 3), QRect(card.left(), card.bottom() + 1, card.width(), 3),
+        QRect(card.left() - 3, card.top(), 3, card.height()), QRect(card.right() + 1, card.top(), 3, card.height()),
+        QRect(card.left() - 3, card.top() - 3, 3, 3), QRect(card.right() + 1, card.top() - 3, 3, 3),
+        QRect(card.left() - 3, card.bottom() + 1, 3, 3), QRect(card.right() + 1, card.bottom() + 1, 3, 3)
+    };
+    for (int i = 0; i < 8; ++i)
+        painter->drawPixmap(strips[i], QPixmap(QStringLiteral(":/images/") + QLatin1String(kShadows[i])));
+
+    const QString kind = index.data(CaseLoadView::KindRole).toString();
+    const QColor dark(83, 83, 83);
+    const QColor light(178, 178, 178);
+    const QRect picture = pictureRect().translated(o);
+    auto drawPicture = [&](const QPixmap &pixmap) {
+        if (pixmap.isNull())
+            return;
+        const QSize size = pixmap.size();
+        painter->drawPixmap(QPoint(picture.left() + (picture.width() - size.width()) / 2,
+                                   picture.top() + (picture.height() - size.height()) / 2),
+                            pixmap);
+    };
+    auto drawAt = [&](const QPoint &point, const QColor &colour, const QString &text) {
+        painter->setPen(QPen(colour, 1));
+        painter->drawText(o + point, text);
+    };
+    auto drawBadge = [&](const QRect &box, const QColor &fill, const QString &text) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRect(box.translated(o));
+        painter->setPen(QPen(Qt::white, 1));
+        drawCentredText(painter, box.translated(o), text);
+    };
+
+    if (kind == QLatin1String("FOLD")) {
+        drawPicture(index.data(CaseLoadView::PixmapRole).value<QPixmap>());
+        drawBadge(QRect(280, 245, 60, 20), QColor(0, 0, 0, 150),
+                  tr("%1张").arg(index.data(CaseLoadView::ImageCountRole).toInt()));
+        drawAt(QPoint(40, 320), dark, index.data(CaseLoadView::NameRole).toString());
+        drawAt(QPoint(40, 340), light, index.data(CaseLoadView::CityRole).toString());
+        drawAt(QPoint(260, 340), light, index.data(CaseLoadView::TimeRole).toString());
+    } else if (kind == QLatin1String("IMAGE")) {
+        drawPicture(m_view->pixmapCache().value(index.data(CaseLoadView::LocalFileRole).toString()));
+        const QString name = index.data(CaseLoadView::NameRole).toString();
+        if (name.size() >= 26) {
+            drawAt(QPoint(40, 280), dark, name.left(20));
+            drawAt(QPoint(40, 298), dark, name.mid(20));
+        } else {
+            drawAt(QPoint(40, 280), dark, name);
+        }
+        drawAt(QPoint(40, 320), dark, tr("来自 ") + index.data(CaseLoadView::ClientNameRole).toString());
+        const bool hidden = index.data(CaseLoadView::HideRole).toInt() > 0;
+        drawBadge(QRect(280, 300, 60, 20), hidden ? QColor(255, 68, 0) : QColor(51, 153, 254),
+                  hidden ? tr("私有") : tr("公开"));
+        drawAt(QPoint(40, 340), light, index.data(CaseLoadView::CityRole).toString());
+        drawAt(QPoint(260, 340), light, index.data(CaseLoadView::TimeRole).toString());
+    }
+
+    if (m_edit && !kind.isEmpty() && CaseLoadView::mayChange(index.data(CaseLoadView::ClientIdRole).toInt())) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0, 0, 0, 150));
+        painter->drawRect(card);
+        const QRect button = renameRect().translated(o);
+        painter->setPen(QPen(QColor(51, 153, 254), 1));
+        painter->setBrush(QColor(51, 153, 254));
+        painter->drawRect(button);
+        painter->setPen(QPen(Qt::white, 2));
+        drawCentredText(painter, button, tr("重命名"));
+        if (m_selected.contains(index))
+            painter->drawPixmap(QRect(o + QPoint(158, 158), QSize(64, 65)),
+                                QPixmap(QStringLiteral(":/images/hook_orange.png")));
+    }
+    painter->restore();
+}
