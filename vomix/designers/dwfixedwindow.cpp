@@ -1,0 +1,7 @@
+#include "dwfixedwindow.h"
+
+namespace DoorWindow {
+
+FixedWindow::FixedWindow(QGraphicsItem *parent) : AreaFrame(parent) {}
+
+} // namespace DoorWindow

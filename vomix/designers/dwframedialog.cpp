@@ -1,0 +1,76 @@
+#include "dwframedialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace DoorWindow {
+
+FrameDialog::FrameDialog(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FrameDialog"));
+  setWindowTitle(QStringLiteral("Dialog"));
+  resize(208, 128);
+
+  auto *vertical = new QVBoxLayout(this);
+  vertical->setObjectName(QStringLiteral("verticalLayout"));
+  auto *form = new QFormLayout;
+  form->setObjectName(QStringLiteral("formLayout"));
+  auto *label = new QLabel(QStringLiteral("宽(mm):"), this);
+  label->setObjectName(QStringLiteral("label"));
+  m_width = new QLineEdit(this);
+  m_width->setObjectName(QStringLiteral("letWidth"));
+  auto *label2 = new QLabel(QStringLiteral("高(mm):"), this);
+  label2->setObjectName(QStringLiteral("label_2"));
+  m_height = new QLineEdit(this);
+  m_height->setObjectName(QStringLiteral("letHeight"));
+  form->addRow(label, m_width);
+  form->addRow(label2, m_height);
+  vertical->addLayout(form);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->setObjectName(QStringLiteral("horizontalLayout"));
+  buttons->addItem(
+      new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  auto *flat = new QPushButton(this);
+  flat->setObjectName(QStringLiteral("pushButton"));
+  flat->setFlat(true);
+  // a flat default button keeps Enter in the fields from closing the dialog
+  flat->setDefault(true);
+  auto *yes = new QPushButton(QStringLiteral("确定"), this);
+  yes->setObjectName(QStringLiteral("btnYes"));
+  yes->setAutoDefault(false);
+  auto *no = new QPushButton(QStringLiteral("取消"), this);
+  no->setObjectName(QStringLiteral("btnNo"));
+  no->setAutoDefault(false);
+  buttons->addWidget(flat);
+  buttons->addWidget(yes);
+  buttons->addWidget(no);
+  vertical->addLayout(buttons);
+
+  connect(m_width, &QLineEdit::returnPressed, this,
+          &FrameDialog::setSecondLine);
+  connect(m_height, &QLineEdit::returnPressed, this, &FrameDialog::setYes);
+  connect(yes, &QPushButton::released, this, &FrameDialog::setYes);
+  connect(no, &QPushButton::clicked, this, &FrameDialog::close);
+}
+
+float FrameDialog::frameWidth() const { return m_width->text().toFloat(); }
+
+float FrameDialog::frameHeight() const { return m_height->text().toFloat(); }
+
+void FrameDialog::setSecondLine() { m_height->setFocus(); }
+
+void FrameDialog::setYes() {
+  if (m_width->text().isEmpty() || m_height->text().isEmpty()) {
+    QMessageBox::warning(nullptr, QStringLiteral("提示"),
+                         QStringLiteral("请填写完整！"), QMessageBox::Ok);
+    return;
+  }
+  accept();
+}
+
+} // namespace DoorWindow

@@ -1,0 +1,7 @@
+#include "dwsashlabel.h"
+
+namespace DoorWindow {
+
+SashLabel::SashLabel(QWidget *parent) : QLabel(parent) {}
+
+} // namespace DoorWindow
