@@ -1,0 +1,69 @@
+#ifndef STOREDISPLAYWDT_H
+#define STOREDISPLAYWDT_H
+
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+class Button;
+class ChooseCityWidget;
+class QLabel;
+class StoreDisplayWdtUtil;
+class StoreEditDlg;
+
+// The card of one dealer's store: its data, online and offline, and its
+// page in the online door shop.
+class StoreDisplayWdt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StoreDisplayWdt(QWidget *parent = nullptr);
+    ~StoreDisplayWdt() override;
+
+    void loadStore(const QVariantMap &record);
+    bool isOnline() const { return m_online; }
+    bool hasControl() const { return m_hasControl; }
+    QString storeId() const { return m_storeId; }
+    StoreEditDlg *editDialog() const { return m_dialog; }
+    // The store's page: the shop's address, "/store/index/id/" and the id.
+    QString storeUrl() const;
+
+public slots:
+    void doOpen();
+    void doClose();
+    void storeOpen(QVariantMap info);
+    void openUrl();
+    void updateDone(QString reply);
+    void modifyDone(QString reply);
+    void goodsOnsaleDone(QString reply);
+
+private:
+    void setStoreState(const QString &state);
+    void showLabel(QLabel *label, const QString &text);
+    static void warn(const QString &title, const QString &text);
+
+    QLabel *m_lbStoreName = nullptr;
+    QLabel *m_lbImage = nullptr;
+    QLabel *m_lbCustomer = nullptr;
+    ChooseCityWidget *m_wdtCity = nullptr;
+    QLabel *m_lbAddress = nullptr;
+    QLabel *m_lbPhone = nullptr;
+    Button *m_btnOpen = nullptr;
+    Button *m_btnOpenUrl = nullptr;
+    StoreEditDlg *m_dialog = nullptr;
+    StoreDisplayWdtUtil *m_util = nullptr;
+
+    QString m_storeId;
+    QString m_thumbUrl;
+    QString m_fileUrl;
+    QString m_clientId;
+    QString m_phone;
+    QString m_password;
+    QString m_brand;
+    QStringList m_libraries;
+    bool m_online = false;
+    bool m_hasControl = false;
+};
+
+#endif // STOREDISPLAYWDT_H
