@@ -1,0 +1,430 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "fakeobjectstore.h"
+#include "filehelpers.h"
+#include "folderopener.h"
+#include "photomanager.h"
+#include "popupanswerer.h"
+#include "testpictures.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxcloudfilecatelogmodel.h"
+#include "vxcloudfilefiltermodel.h"
+#include "vxcloudfileitem.h"
+#include "vxcloudfilemodel.h"
+#include "vxcloudfileview.h"
+#include "vxcloudfileviewdelegate.h"
+#include "vxclouddatawidget.h"
+#include "vxdirectoryview.h"
+#include "vxuploadmanager.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+using VomixTest::PopupAnswerer;
+
+namespace {
+
+const QString kCloud = QStringLiteral("/DO_DO_Dazi/1.0.1/shareCase/");
+
+QByteArray envelope(const QByteArray &msg, const QByteArray &data = "[]")
+{
+    return "{\"status\":\"200\",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
+}
+
+// 1 "一" holding 11 "一一" (holding 111 "深"), 2 "二", 3 "三".
+const QByteArray kFolders = "[{\"id\":1,\"name\":\"一\",\"subDir\":[{\"id\":11,\"name\":\"一一\",\"subDir\":"
+                            "[{\"id\":111,\"name\":\"深\"}]}]},{\"id\":2,\"name\":\"二\"},{\"id\":3,\"name\":\"三\"}]";
+
+VNetwork *cloud()
+{
+    return VNetwork::getInstance(QStringLiteral("cloud"));
+}
+
+QStringList shownNames(const QAbstractItemModel *model)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+} // namespace
+
+// The cloud drive page against the fake service and object store: uploads,
+// search and folder filter, the folder menus, tiles and the album page.
+class TestVXCloudDataWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("dw1"));
+        VSetting().setValue(QStringLiteral("oss_picture_host"), m_store.baseUrl());
+        cloud()->setServerUrl(m_service.url(kCloud));
+        AccountStatus::instance()->setUserName(QStringLiteral("tester"));
+        VXUploadManager::instance()->setShowDialog(false);
+        FolderOpener::setOpener([this](const QUrl &url) {
+            m_opened << url;
+            return true;
+        });
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+        m_service.onPath(kCloud + "getAllCatelog", FakeMakerService::json(envelope("yes", kFolders)));
+        m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", "[]")));
+        // "uploadFile" answers with the record it was sent, under a new id
+        m_service.onRequest([this](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (!request.path.endsWith(QLatin1String("/uploadFile")))
+                return false;
+            QJsonObject record = QJsonDocument::fromJson(request.body).object().value("data").toObject();
+            record.insert("id", ++m_nextId);
+            reply = FakeMakerService::json(envelope("yes", "[" + QJsonDocument(record).toJson(QJsonDocument::Compact) + "]"));
+            return true;
+        });
+    }
+
+    void twoFilesUploadIntoTheFolderOfTheClick()
+    {
+        const QString picture = write("a.png", VomixTest::encodedPicture(40, 30, Qt::red));
+        const QString document = write("notes.doc", QByteArray(3000, 'd'));
+        VXCloudDataWidget drive;
+        loaded(drive);
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        tree->setCurrentIndex(drive.catelogModel()->findItem("2")->index());
+        const int storedBefore = m_store.completedUploads().size();
+        DialogAnswerer files;
+        files.answerNext([&](QWidget *w) {
+            auto *chooser = qobject_cast<QFileDialog *>(w);
+            QVERIFY(chooser);
+            QCOMPARE(chooser->windowTitle(), QStringLiteral("选择需要上传的文件"));
+            chooser->setDirectory(m_dir.path());
+            chooser->selectFile("\"a.png\" \"notes.doc\"");
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        QTest::mouseClick(drive.findChild<QPushButton *>("btn_upload"), Qt::LeftButton);
+        // a folder chosen after the click does not move the running uploads
+        tree->setCurrentIndex(drive.catelogModel()->findItem("3")->index());
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 2);
+
+        const QList<FakeObjectStore::CompletedUpload> stored = m_store.completedUploads().mid(storedBefore);
+        QCOMPARE(stored.size(), 2);
+        QStringList keys{stored.at(0).key, stored.at(1).key};
+        keys.sort();
+        QVERIFY2(QRegularExpression("^tester/cloud/\\d{17}_a\\.png$").match(keys.at(0)).hasMatch(), qPrintable(keys.at(0)));
+        QVERIFY2(QRegularExpression("^tester/cloud/\\d{17}_notes\\.doc$").match(keys.at(1)).hasMatch(), qPrintable(keys.at(1)));
+
+        QStringList recorded;
+        for (const FakeMakerService::Request &request : m_service.requests()) {
+            if (!request.path.endsWith(QLatin1String("/uploadFile")))
+                continue;
+            const QJsonObject data = QJsonDocument::fromJson(request.body).object().value("data").toObject();
+            QCOMPARE(data.value("cid").toString(), QStringLiteral("2"));
+            QCOMPARE(data.value("client_id"), QJsonValue(0));
+            QCOMPARE(data.value("city"), QJsonValue("null"));
+            QVERIFY(data.value("file_url").toString().startsWith(m_store.baseUrl()));
+            recorded << data.value("name").toString();
+        }
+        recorded.sort();
+        QCOMPARE(recorded, QStringList({"a.png", "notes.doc"}));
+        // the copies made at the upload spare a download
+        QStringList tiles = shownNames(drive.filterModel());
+        tiles.sort();
+        QCOMPARE(tiles, QStringList({"a.png", "notes.doc"}));
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex tile = drive.fileModel()->index(row, 0);
+            if (tile.data().toString() == QLatin1String("notes.doc"))
+                QCOMPARE(tile.data(VXCloudFileItem::LocalStateRole).toInt(), 0);
+        }
+    }
+
+    void aLargePictureIsRefusedAndAVideoGoesAnyway()
+    {
+        write("huge.png", VomixTest::encodedPicture(5000, 3000, Qt::blue));
+        write("clip.mp4", QByteArray(5000, 'v'));
+        VXCloudDataWidget drive;
+        loaded(drive);
+        QString warning;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *chooser = qobject_cast<QFileDialog *>(w);
+            QVERIFY(chooser);
+            chooser->setDirectory(m_dir.path());
+            chooser->selectFile("\"huge.png\" \"clip.mp4\"");
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        answers.answerNext([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            warning = box->text();
+            box->done(QMessageBox::Ok);
+        });
+        QTest::mouseClick(drive.findChild<QPushButton *>("btn_upload"), Qt::LeftButton);
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
+        QCOMPARE(warning, QStringLiteral("图片像素超过限制，最大像素4096*4096！"));
+        QCOMPARE(drive.fileModel()->index(0, 0).data().toString(), QStringLiteral("clip.mp4"));
+        // an empty folder id: no folder was ever chosen
+        QCOMPARE(QJsonDocument::fromJson(m_service.lastRequest().body).object().value("data").toObject().value("cid"),
+                 QJsonValue(""));
+    }
+
+    void searchIsARegularExpressionUntilAFolderIsClicked()
+    {
+        m_service.onPath(kCloud + "getAllFile",
+                         FakeMakerService::json(envelope("yes", "[{\"id\":1,\"cid\":\"2\",\"name\":\"abc\"},"
+                                                                "{\"id\":2,\"cid\":\"111\",\"name\":\"a.c\"},"
+                                                                "{\"id\":3,\"cid\":\"3\",\"name\":\"xyz\"}]")));
+        VXCloudDataWidget drive;
+        loaded(drive);
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 3);
+        auto *search = drive.findChild<QLineEdit *>("lineEdit");
+        QTest::keyClicks(search, "a.c");
+        QCOMPARE(shownNames(drive.filterModel()), QStringList({"abc", "a.c"}));
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        tree->expandAll();
+        // folder 1 with everything below it
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(drive.catelogModel()->index(0, 0)).center());
+        QCOMPARE(drive.filterModel()->dirIds, QStringList({"1", "11", "111"}));
+        QCOMPARE(shownNames(drive.filterModel()), QStringList({"a.c"}));
+        QTest::mouseClick(drive.findChild<QPushButton *>("btn_showAll"), Qt::LeftButton);
+        QVERIFY(drive.filterModel()->dirIds.isEmpty());
+        QCOMPARE(shownNames(drive.filterModel()), QStringList({"a.c"}));
+        QCOMPARE(drive.currentDirId(), QStringLiteral("1"));
+    }
+
+    void folderMenus()
+    {
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        tree->expandAll();
+        const QPoint empty(tree->viewport()->width() / 2, tree->viewport()->height() - 5);
+        QVERIFY(!tree->indexAt(empty).isValid());
+        QCOMPARE(PopupAnswerer::contextMenuAt(tree->viewport(), empty), QStringList({"新建目录"}));
+
+        // the move menu of "一一": itself, "深" below it and its parent "一" are no targets
+        const QModelIndex folder = drive.catelogModel()->findItem("11")->index();
+        tree->setCurrentIndex(folder);
+        QMenu menu;
+        tree->buildMoveMenu(&menu, QModelIndex());
+        QMenu *root = menu.actions().first()->menu();
+        QCOMPARE(root->title(), QStringLiteral("移动到目录"));
+        QMap<QString, bool> enabled;
+        std::function<void(QMenu *, QString)> walk = [&](QMenu *m, const QString &path) {
+            for (QAction *action : m->actions()) {
+                const QString name = path + "/" + (action->menu() ? action->menu()->title() : action->text());
+                enabled.insert(name, action->isEnabled() && m->isEnabled());
+                if (action->menu())
+                    walk(action->menu(), name);
+            }
+        };
+        walk(root, QString());
+        QCOMPARE(enabled.value("/一"), true);
+        QCOMPARE(enabled.value("/一/一一"), false);
+        QCOMPARE(enabled.value("/一/一一/深"), false);
+        QCOMPARE(enabled.value("/一/一一/移动到这里"), false);
+        QCOMPARE(enabled.value("/一/移动到这里"), false);
+        QCOMPARE(enabled.value("/二"), true);
+        QCOMPARE(enabled.value("/三"), true);
+        QCOMPARE(enabled.value("/移动到这里"), true);
+
+        // choosing "二" moves "一一" there, once the service agrees
+        m_service.onPath(kCloud + "moveCatelog", FakeMakerService::json(envelope("yes")));
+        PopupAnswerer answerer(PopupAnswerer::choose(QStringList({"移动到目录", "二"})));
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(folder).center());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, tree->visualRect(folder).center(),
+                                tree->viewport()->mapToGlobal(tree->visualRect(folder).center()));
+        QApplication::sendEvent(tree->viewport(), &event);
+        QTRY_COMPARE(drive.catelogModel()->rowCount(drive.catelogModel()->findItem("2")->index()), 1);
+        QCOMPARE(drive.catelogModel()->findItem("2")->child(0)->text(), QStringLiteral("一一"));
+    }
+
+    void aSubFolderFromTheMenu()
+    {
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        const QPoint second = tree->visualRect(drive.catelogModel()->index(1, 0)).center();
+        m_service.onPath(kCloud + "addCatelog/",
+                         FakeMakerService::json(envelope("yes", "[{\"fId\":\"2\",\"id\":21,\"name\":\"子\"}]")));
+        DialogAnswerer answers;
+        // a sub-folder of "二"
+        answers.answerNext([](QWidget *w) {
+            w->findChild<QLineEdit *>("lineEdit")->setText("子");
+            QTest::mouseClick(w->findChild<QPushButton *>("btn_yes"), Qt::LeftButton);
+        });
+        QCOMPARE(PopupAnswerer::contextMenuAt(tree->viewport(), second, "新建子目录"),
+                 QStringList({"新建目录", "新建子目录", "删除目录", "重命名", "移动到目录"}));
+        QTRY_VERIFY(drive.catelogModel()->findItem("21"));
+        QCOMPARE(m_service.lastRequest().path, kCloud + "addCatelog/2/0/子/0/null/1");
+    }
+
+    void aDoubleClickFetchesAFileNotYetHere()
+    {
+        const QString url = m_service.url("/files/dbl-click.docx");
+        m_service.onPath(kCloud + "getAllFile",
+                         FakeMakerService::json(envelope("yes", "[{\"id\":1,\"cid\":\"2\",\"name\":\"dbl-click.docx\",\"file_url\":\""
+                                                                        + url.toUtf8() + "\"}]")));
+        FakeMakerService::Reply file = FakeMakerService::text("docx bytes");
+        file.held = true;
+        m_service.onPath("/files/", file);
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
+        auto *list = drive.findChild<VXCloudFileView *>("listView");
+        const QModelIndex tile = drive.filterModel()->index(0, 0);
+        QCOMPARE(tile.data(VXCloudFileItem::LocalStateRole).toInt(), 2);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(tile).center());
+        QCOMPARE(tile.data(VXCloudFileItem::LocalStateRole).toInt(), 1);
+        QVERIFY(m_service.waitForHeld(1));
+        // a second double click while it comes sends nothing more
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(tile).center());
+        QCOMPARE(tile.data(VXCloudFileItem::LocalStateRole).toInt(), 1);
+        QCOMPARE(m_service.releaseAll(), 1);
+        QTRY_COMPARE(tile.data(VXCloudFileItem::LocalStateRole).toInt(), 0);
+        const int opened = m_opened.size();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(tile).center());
+        QCOMPARE(m_opened.size(), opened + 1);
+        QCOMPARE(m_opened.last().toLocalFile(), VXCloudFileModel::localCopyPath(url));
+    }
+
+    void theAlbumPageTakesTheDrivesSize()
+    {
+        QWidget home;
+        auto *drive = new VXCloudDataWidget(&home);
+        int made = 0;
+        int refreshed = 0;
+        drive->setAlbumPageFactory(
+                [&made](QWidget *parent) {
+                    ++made;
+                    auto *page = new QWidget(parent);
+                    page->setObjectName("albumPage");
+                    return page;
+                },
+                [&refreshed](QWidget *) { ++refreshed; });
+        drive->resize(640, 480);
+        home.resize(800, 600);
+        home.show();
+        QTest::mouseClick(drive->findChild<QPushButton *>("btn_showAlbum"), Qt::LeftButton);
+        QWidget *page = drive->albumPage();
+        QVERIFY(page);
+        QCOMPARE(page->parentWidget(), &home);
+        QCOMPARE(page->size(), QSize(640, 480));
+        QVERIFY(page->isVisible());
+        drive->reload();
+        QVERIFY(!page->isVisible());
+        QTest::mouseClick(drive->findChild<QPushButton *>("btn_showAlbum"), Qt::LeftButton);
+        QCOMPARE(made, 1);
+        QCOMPARE(refreshed, 2);
+        QVERIFY(page->isVisible());
+    }
+
+    void tilePainting_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("cached picture") << "p.png" << true << false;
+        QTest::newRow("picture without thumbnail") << "q.png" << false << false;
+        QTest::newRow("selected document") << "d.doc" << false << true;
+    }
+
+    void tilePainting()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, cached);
+        QFETCH(bool, selected);
+        QListView view;
+        VXCloudFileViewDelegate delegate(&view);
+        QStandardItemModel model;
+        auto *item = new QStandardItem(name);
+        if (cached) {
+            const QString path = write("thumb.png", VomixTest::encodedPicture(10, 10, QColor(0, 200, 0)));
+            item->setData(path, Qt::UserRole + 5);
+        }
+        model.appendRow(item);
+        QCOMPARE(delegate.sizeHint(QStyleOptionViewItem(), model.index(0, 0)), QSize(368, 358));
+        QImage image(368, 358, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 368, 358);
+        if (selected)
+            option.state |= QStyle::State_Selected;
+        delegate.paint(&painter, option, model.index(0, 0));
+        painter.end();
+        const int left = (367 - 332 + 1) / 2;
+        if (cached) {
+            // the 10 x 10 thumbnail is stretched over the whole 332 x 249
+            QCOMPARE(image.pixelColor(left + 1, 23), QColor(0, 200, 0));
+            QCOMPARE(image.pixelColor(left + 330, 22 + 247), QColor(0, 200, 0));
+            QVERIFY(image.pixelColor(left - 2, 100) != QColor(0, 200, 0));
+        } else if (!selected) {
+            const QImage placeholder(":/images/cloud_file_image.jpg");
+            QVERIFY(!placeholder.isNull());
+            QCOMPARE(image.pixelColor(left + 5, 27), placeholder.pixelColor(5, 5));
+        }
+        const QImage mark = QImage(":/images/album/delSel.png").convertToFormat(QImage::Format_ARGB32);
+        const QPoint markAt(int(0 + 368 * 0.5 - 32), int(358 * 0.5 - 32.5));
+        const QColor centre = mark.pixelColor(32, 32);
+        QVERIFY(centre.alpha() == 255);
+        QCOMPARE(image.pixelColor(markAt + QPoint(32, 32)) == centre, selected);
+    }
+
+private:
+    void loaded(VXCloudDataWidget &drive)
+    {
+        drive.reload();
+        QTRY_COMPARE(drive.catelogModel()->rowCount(), 3);
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    FakeMakerService m_service;
+    FakeObjectStore m_store;
+    QList<QUrl> m_opened;
+    int m_nextId = 500;
+};
+
+VOMIX_TEST_MAIN(TestVXCloudDataWidget)
+#include "tst_vxclouddatawidget.moc"

@@ -1,0 +1,413 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "addpostdialog.h"
+#include "dialoganswerer.h"
+#include "downloadmanager.h"
+#include "fakemakerservice.h"
+#include "fakeobjectstore.h"
+#include "photomanager.h"
+#include "popupanswerer.h"
+#include "testpictures.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxforumcontainer.h"
+#include "vxforumlistview.h"
+#include "vxforumlistviewdelegate.h"
+#include "vxpostitem.h"
+#include "vxpostmodel.h"
+#include "vxpostview.h"
+#include "vxratedialog.h"
+#include "vxrateview.h"
+#include "vxuploadmanager.h"
+
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+using VomixTest::PopupAnswerer;
+
+namespace {
+
+const QString kForum = QStringLiteral("/DO_DO_Dazi/1.0.1/shareCommunication/");
+
+QByteArray envelope(const QByteArray &msg, const QByteArray &data = "[]")
+{
+    return "{\"status\":\"200\",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
+}
+
+VNetwork *forum()
+{
+    return VNetwork::getInstance(QStringLiteral("forum"));
+}
+
+QStringList shownTitles(const QAbstractItemModel *model)
+{
+    QStringList titles;
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << model->index(row, 0).data().toString();
+    return titles;
+}
+
+QImage paintTile(const VXPost &post)
+{
+    QStandardItemModel model;
+    auto *item = new VXPostItem;
+    item->setPost(post);
+    model.appendRow(item);
+    VXForumListViewDelegate delegate;
+    QImage image(340, 450, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 340, 450);
+    delegate.paint(&painter, option, model.index(0, 0));
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+// The forum page with its list, post page, stars and post editor, against
+// the fake service and object store.
+class TestVXForumContainer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("fc1"));
+        VSetting().setValue(QStringLiteral("oss_picture_host"), m_store.baseUrl());
+        forum()->setServerUrl(m_service.url(kForum));
+        AccountStatus::instance()->setUserName(QStringLiteral("poster"));
+        VXUploadManager::instance()->setShowDialog(false);
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+        QJsonArray rows;
+        const QStringList titles{"Sofa news", "sofa care", "Table", "Chair sofa"};
+        for (int i = 0; i < titles.size(); ++i)
+            rows.append(QJsonObject{{"id", 300 + i}, {"title", titles.at(i)}, {"score", "1"}});
+        m_service.onPath(kForum + "getAllTheme",
+                         FakeMakerService::json(envelope("yes", QJsonDocument(rows).toJson(QJsonDocument::Compact))));
+    }
+
+    void searchMatchesTitles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("word") << "sofa" << QStringList({"sofa care", "Chair sofa"});
+        QTest::newRow("invalid expression") << "(" << QStringList();
+        QTest::newRow("cleared") << "" << QStringList({"Sofa news", "sofa care", "Table", "Chair sofa"});
+    }
+
+    void searchMatchesTitles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        VXForumContainer page;
+        loaded(page);
+        auto *search = page.findChild<QLineEdit *>("lineEdit");
+        search->setText("x");
+        search->clear();
+        QTest::keyClicks(search, text);
+        QCOMPARE(shownTitles(page.proxyModel()), shown);
+    }
+
+    void deletingFromTheMenuTakesEverySelectedPost()
+    {
+        VXForumContainer page;
+        page.resize(1200, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        loaded(page);
+        auto *list = page.findChild<VXForumListView *>("postListView");
+        for (int row : {0, 2, 3})
+            list->selectionModel()->select(page.proxyModel()->index(row, 0), QItemSelectionModel::Select);
+        m_service.onPath(kForum + "deleteTheme/", FakeMakerService::json(envelope("yes")));
+        const QPoint at = list->visualRect(page.proxyModel()->index(2, 0)).center();
+        QStringList offered;
+        {
+            PopupAnswerer answerer(PopupAnswerer::choose(QStringLiteral("删除")));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &event);
+            offered = answerer.texts();
+        }
+        QCOMPARE(offered, QStringList({"删除", "评论"}));
+        QTRY_COMPARE(page.postModel()->rowCount(), 1);
+        QCOMPARE(m_service.lastRequest().path, kForum + "deleteTheme/300,302,303");
+        QCOMPARE(shownTitles(page.postModel()), QStringList({"sofa care"}));
+    }
+
+    void aNewPostCarriesTheNumberOfPosts()
+    {
+        VXForumContainer page;
+        m_service.onPath(kForum + "getAllTheme", FakeMakerService::json(envelope("yes", twelvePosts())));
+        page.loadPosts();
+        QTRY_COMPARE(page.postModel()->rowCount(), 12);
+        m_service.onPath(kForum + "addTheme", FakeMakerService::json(envelope("yes", "{\"id\":99,\"title\":\"新帖\"}")));
+        DialogAnswerer answers;
+        answers.answerNext([](QWidget *w) {
+            auto *dialog = qobject_cast<AddPostDialog *>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("添加"));
+            dialog->findChild<QLineEdit *>("intput_title")->setText("新帖");
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btn_post"), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_post"), Qt::LeftButton);
+        QTRY_COMPARE(page.postModel()->rowCount(), 13);
+        const QJsonObject data = QJsonDocument::fromJson(m_service.lastRequest().body).object().value("data").toObject();
+        QCOMPARE(data.value("title").toString(), QStringLiteral("新帖"));
+        QCOMPARE(data.value("priority"), QJsonValue(12));
+    }
+
+    void commentFromThePostPageShowsAtOnce()
+    {
+        VXForumContainer page;
+        page.resize(1200, 900);
+        loaded(page);
+        page.openPost(page.proxyModel()->index(1, 0));
+        auto *view = page.findChild<VXPostView *>("postView");
+        QCOMPARE(view->post().title, QStringLiteral("sofa care"));
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        held.held = true;
+        m_service.onPath(kForum + "addComment", held);
+        DialogAnswerer answers;
+        answers.answerNext([](QWidget *w) {
+            auto *dialog = qobject_cast<VXRateDialog *>(w);
+            QVERIFY(dialog);
+            dialog->findChild<QTextEdit *>("textEdit")->setPlainText("很好");
+            QTest::mouseClick(dialog->findChild<VXRateView *>()->buttons().at(3), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+        QCOMPARE(view->post().comment().text, QStringLiteral("很好"));
+        QVERIFY(m_service.waitForHeld(1));
+        QCOMPARE(QJsonDocument::fromJson(m_service.heldRequests().first().body).object().value("data").toObject(),
+                 QJsonObject({{"cid", "301"}, {"comment", "很好"}, {"score", "4"}}));
+        // the list meanwhile loses the first post: the answer finds its own
+        page.postModel()->removeRow(0);
+        QVERIFY(m_service.releaseAndWaitHandled("addComment", forum()));
+        QCOMPARE(page.postModel()->index(0, 0).data(VXPostItem::CommentRole).toString(), QStringLiteral("很好"));
+        QCOMPARE(page.postModel()->index(0, 0).data(VXPostItem::ScoreRole).toString(), QStringLiteral("4"));
+    }
+
+    void stars_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("third of five") << 5 << 2 << 2;
+        QTest::newRow("fifth of two") << 2 << 4 << 5;
+        QTest::newRow("first of one") << 1 << 0 << 0;
+    }
+
+    void stars()
+    {
+        QFETCH(int, start);
+        QFETCH(int, button);
+        QFETCH(int, expected);
+        VXRateView rate;
+        rate.setScore(start);
+        QTest::mouseClick(rate.buttons().at(button), Qt::LeftButton);
+        QCOMPARE(rate.score(), expected);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(rate.buttons().at(i)->isChecked(), i < expected);
+        rate.setScore(-2);
+        QCOMPARE(rate.score(), 0);
+        rate.setScore(9);
+        QCOMPARE(rate.score(), 5);
+        // the post view only shows its stars
+        VXPostView view;
+        VXRateView *shown = view.findChild<VXRateView *>("rateView");
+        shown->setScore(start);
+        QTest::mouseClick(shown->buttons().at(button), Qt::LeftButton);
+        QCOMPARE(shown->score(), start);
+    }
+
+    void tileStarsAndComment_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<int>("lit");
+        QTest::newRow("3") << "3" << 3;
+        QTest::newRow("7") << "7" << 5;
+        QTest::newRow("empty") << "" << 0;
+    }
+
+    void tileStarsAndComment()
+    {
+        QFETCH(QString, score);
+        QFETCH(int, lit);
+        VXPost post;
+        post.title = QStringLiteral("t");
+        post.setComment(VXComment(QString(), QString(), QString(), score));
+        const QImage tile = paintTile(post);
+        const QImage on = QImage(":/images/rate_selected.png").convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!on.isNull());
+        // the middle of each star: lit in the first `lit`
+        for (int i = 0; i < 5; ++i) {
+            const QColor pixel = tile.pixelColor(25 + 30 * i + 10, 365 + 10);
+            QCOMPARE(pixel == on.pixelColor(10, 10), i < lit);
+        }
+    }
+
+    void aLongCommentIsCut()
+    {
+        auto withComment = [](const QString &text) {
+            VXPost post;
+            post.setComment(VXComment(text, QString(), QString(), "1"));
+            return paintTile(post);
+        };
+        QCOMPARE(withComment("0123456789A"), withComment("0123456789..."));
+        QVERIFY(withComment("0123456789") != withComment("0123456789..."));
+    }
+
+    void postViewRoundTripAndLatePictures()
+    {
+        const QString first = m_service.url("/pics/view-a.png");
+        const QString second = m_service.url("/pics/view-b.png");
+        FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(30, 20, Qt::blue));
+        held.held = true;
+        m_service.onPath("/pics/", held);
+        VXPostView view;
+        VXPost post;
+        post.id = "8";
+        post.title = "标题";
+        post.content = "内容";
+        post.name = "作者";
+        post.address = "杭州";
+        post.time = "2017-03-05 14:22:10";
+        post.priority = 6;
+        post.fileUrls = QStringList({first, second});
+        post.setComment(VXComment("评论", "", "ct", "9"));
+        view.showPost(post, QModelIndex());
+        auto *pictures = view.findChild<QListWidget *>("listWidget");
+        QCOMPARE(pictures->count(), 2);
+        const VXPost back = view.post();
+        QCOMPARE(back.id, post.id);
+        QCOMPARE(back.title, post.title);
+        QCOMPARE(back.content, post.content);
+        QCOMPARE(back.time, post.time);
+        QCOMPARE(back.fileUrls, post.fileUrls);
+        QCOMPARE(back.comment().score, QStringLiteral("5"));
+        QCOMPARE(back.comment().time, QString());
+        QCOMPARE(back.priority, 0);
+        QVERIFY(m_service.waitForHeld(2));
+        // the list is refilled before the pictures arrive: the one of the
+        // first post that now stands in row 0 gets no icon of theirs
+        VXPost other;
+        other.fileUrls = QStringList({m_service.url("/other/none.png")});
+        m_service.onPath("/other/", FakeMakerService::text("", 404));
+        view.setPost(other);
+        QCOMPARE(m_service.releaseAll(), 2);
+        // the manager counts a task done on its first finished signal; the
+        // one carrying the address was posted right behind it
+        QTRY_COMPARE(DownloadManager::getInstance()->runningCount(), 0);
+        QVERIFY(!QPixmap(PhotoManager::cachePathForUrl(first)).isNull());
+        QCoreApplication::processEvents();
+        QVERIFY(pictures->item(0)->icon().isNull());
+        // showing the first post again takes its pictures from the cache
+        view.setPost(post);
+        QVERIFY(!pictures->item(0)->icon().isNull());
+        QVERIFY(!pictures->item(1)->icon().isNull());
+    }
+
+    void theEditorWaitsForItsUploads()
+    {
+        const QString a = write("one.png", VomixTest::encodedPicture(30, 30, Qt::red));
+        const QString b = write("two.jpg", VomixTest::encodedPicture(30, 30, Qt::green, "JPG"));
+        AddPostDialog dialog;
+        VXPost post;
+        post.id = "41";
+        post.time = "2020-01-01 08:00:00";
+        post.name = "n";
+        post.address = "addr";
+        post.setComment(VXComment("旧评", "", "", "3"));
+        post.fileUrls = QStringList({"u1", "u2", "u3"});
+        dialog.setPost(post, QModelIndex());
+        auto *list = dialog.findChild<QListWidget *>("list_attatch");
+        QCOMPARE(list->count(), 3);
+        list->item(1)->setSelected(true);
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_removeAttach"), Qt::LeftButton);
+        QCOMPARE(dialog.post().fileUrls, QStringList({"u1", "u3"}));
+
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *chooser = qobject_cast<QFileDialog *>(w);
+            QVERIFY(chooser);
+            chooser->setDirectory(m_dir.path());
+            chooser->selectFile("\"one.png\" \"two.jpg\"");
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_addAttach"), Qt::LeftButton);
+        auto *publish = dialog.findChild<QPushButton *>("btn_post");
+        QCOMPARE(dialog.runningUploads(), 2);
+        QVERIFY(!publish->isEnabled());
+        QTRY_COMPARE(list->count(), 4);
+        QTRY_VERIFY(publish->isEnabled());
+        QCOMPARE(dialog.runningUploads(), 0);
+        const VXPost result = dialog.post();
+        QCOMPARE(result.fileUrls.size(), 4);
+        QStringList added = result.fileUrls.mid(2);
+        added.sort();
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(m_store.baseUrl()) + "/?poster/forum/\\d{17}_one\\.png$")
+                         .match(added.at(0)).hasMatch(), qPrintable(added.at(0)));
+        QVERIFY(added.at(1).endsWith("_two.jpg"));
+        QVERIFY(!list->item(2)->icon().isNull());
+        QCOMPARE(result.id, QStringLiteral("41"));
+        QCOMPARE(result.time, post.time);
+        QCOMPARE(result.comment().text, QStringLiteral("旧评"));
+        QCOMPARE(result.comment().score, QStringLiteral("3"));
+        QCOMPARE(result.name, QStringLiteral("n"));
+    }
+
+private:
+    void loaded(VXForumContainer &page)
+    {
+        page.loadPosts();
+        QTRY_COMPARE(page.postModel()->rowCount(), 4);
+    }
+
+    static QByteArray twelvePosts()
+    {
+        QJsonArray rows;
+        for (int i = 0; i < 12; ++i)
+            rows.append(QJsonObject{{"id", 400 + i}, {"title", QStringLiteral("p%1").arg(i)}});
+        return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    FakeMakerService m_service;
+    FakeObjectStore m_store;
+};
+
+VOMIX_TEST_MAIN(TestVXForumContainer)
+#include "tst_vxforumcontainer.moc"

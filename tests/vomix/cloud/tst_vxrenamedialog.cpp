@@ -1,0 +1,60 @@
+#include "testmain.h"
+
+#include "vxrenamedialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+// The folder name dialog: refuses an empty name and a taken one.
+class TestVXRenameDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void names_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("empty") << "" << false << "名字不能为空!";
+        QTest::newRow("taken") << "Plans" << false << "名称已存在";
+        QTest::newRow("other case") << "plans" << true << "";
+        QTest::newRow("spaces only") << "   " << true << "";
+        QTest::newRow("new") << "图纸" << true << "";
+    }
+
+    void names()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, hint);
+        VXRenameDialog dialog;
+        dialog.setNames({"Plans", "文档"});
+        dialog.show();
+        QSignalSpy done(&dialog, &QDialog::accepted);
+        dialog.findChild<QLineEdit *>("lineEdit")->setText(typed);
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_yes"), Qt::LeftButton);
+        QCOMPARE(done.count(), accepted ? 1 : 0);
+        QCOMPARE(dialog.isVisible(), !accepted);
+        QCOMPARE(dialog.findChild<QLabel *>("label_hint")->text(), hint);
+        QCOMPARE(dialog.text(), typed);
+    }
+
+    void keepingTheOwnNameOfARename()
+    {
+        VXRenameDialog dialog;
+        dialog.setNames({"Plans", "文档"});
+        dialog.setText("文档");
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_yes"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.findChild<QLabel *>("label_hint")->text(), QStringLiteral("名称已存在"));
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+};
+
+VOMIX_TEST_MAIN(TestVXRenameDialog)
+#include "tst_vxrenamedialog.moc"

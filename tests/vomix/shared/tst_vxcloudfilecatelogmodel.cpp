@@ -1,0 +1,260 @@
+#include "testmain.h"
+
+#include "fakemakerservice.h"
+#include "foreachindex.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxcloudfilecatelogmodel.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const QString kCloud = QStringLiteral("/DO_DO_Dazi/1.0.1/shareCase/");
+
+QByteArray envelope(const QByteArray &msg, const QByteArray &data = "[]")
+{
+    return "{\"status\":\"200\",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
+}
+
+// Three top-level folders: 1 "一" with 11 (which holds 111, which holds
+// 1111), 2 "二", 3 "三" with 31. Ids come as numbers and as text.
+const QByteArray kTree = "[{\"id\":1,\"name\":\"一\",\"priority\":0,\"subDir\":["
+                         "{\"id\":\"11\",\"name\":\"一一\",\"subDir\":[{\"id\":111,\"name\":\"一一一\",\"subDir\":["
+                         "{\"id\":1111,\"name\":\"深\"}]}]}]},"
+                         "{\"id\":2,\"name\":\"二\",\"subDir\":[]},"
+                         "{\"id\":\"3\",\"name\":\"三\",\"subDir\":[{\"id\":31,\"name\":\"三一\"}]}]";
+
+QStringList namesOf(const QAbstractItemModel &model)
+{
+    QStringList names;
+    forEachIndex(&model, [&names](const QModelIndex &index) { names << index.data().toString(); });
+    return names;
+}
+
+} // namespace
+
+// The drive's folder tree: built from the service's nested lists, changed
+// only when the service says "yes", and found again by its rows' identity
+// when an answer comes late.
+class TestVXCloudFileCatelogModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("cl1"));
+        VNetwork::getInstance(QStringLiteral("cloud"))->setServerUrl(m_service.url(kCloud));
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+        m_service.onPath(kCloud + QStringLiteral("getAllCatelog"), FakeMakerService::json(envelope("yes", kTree)));
+    }
+
+    void loadBuildsTheNestedTree()
+    {
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(namesOf(model), QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"}));
+        QCOMPARE(model.index(0, 0).data(VXCloudFileCatelogModel::IdRole), QVariant(QStringLiteral("1")));
+        QCOMPARE(model.rowCount(model.index(1, 0)), 0);
+        // ids compare as text, whichever JSON type they came in
+        QVERIFY(model.findItem(QStringLiteral("1111")));
+        QCOMPARE(model.findItem(QStringLiteral("1111"))->text(), QStringLiteral("深"));
+        QCOMPARE(model.findItem(QStringLiteral("3"))->text(), QStringLiteral("三"));
+        QVERIFY(!model.findItem(QStringLiteral("4")));
+        QCOMPARE(m_service.lastRequest().path, kCloud + QStringLiteral("getAllCatelog"));
+    }
+
+    void aRefusedOrEmptyLoadGivesNoTree_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty list") << envelope("yes", "[]");
+        QTest::newRow("refused") << envelope("no", kTree);
+        QTest::newRow("not json") << QByteArray("<html>");
+    }
+
+    void aRefusedOrEmptyLoadGivesNoTree()
+    {
+        QFETCH(QByteArray, body);
+        m_service.clearReplies();
+        m_service.onPath(kCloud + QStringLiteral("getAllCatelog"), FakeMakerService::json(body));
+        VXCloudFileCatelogModel model;
+        model.loadCatelog();
+        QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance(QStringLiteral("cloud")), "getAllCatelog"));
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void addDirSendsParentPositionAndLevel_data()
+    {
+        QTest::addColumn<QString>("parentId");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("root") << QString() << QStringLiteral("addCatelog/0/3/新/0/null/0");
+        QTest::newRow("under top level") << QStringLiteral("2") << QStringLiteral("addCatelog/2/0/新/0/null/1");
+        QTest::newRow("under level 2") << QStringLiteral("111") << QStringLiteral("addCatelog/111/1/新/0/null/3");
+    }
+
+    void addDirSendsParentPositionAndLevel()
+    {
+        QFETCH(QString, parentId);
+        QFETCH(QString, route);
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        const QModelIndex parent = parentId.isEmpty() ? QModelIndex() : model.findItem(parentId)->index();
+        m_service.onPath(kCloud + QStringLiteral("addCatelog/"),
+                         FakeMakerService::json(envelope("yes", "[{\"fId\":\"" + (parentId.isEmpty() ? QByteArray("0") : parentId.toUtf8())
+                                                                     + "\",\"id\":77,\"name\":\"新\"}]")));
+        model.addDir(QStringLiteral("新"), parent);
+        QTRY_VERIFY(model.findItem(QStringLiteral("77")));
+        QCOMPARE(m_service.lastRequest().path, kCloud + route);
+        QStandardItem *added = model.findItem(QStringLiteral("77"));
+        QCOMPARE(added->text(), QStringLiteral("新"));
+        // the new folder goes last under its parent
+        QStandardItem *expectedParent = parentId.isEmpty() ? model.invisibleRootItem() : model.findItem(parentId);
+        QCOMPARE(expectedParent->child(expectedParent->rowCount() - 1), added);
+    }
+
+    void aNewFolderOfAnUnknownParentIsNotShown()
+    {
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        m_service.onPath(kCloud + QStringLiteral("addCatelog/"),
+                         FakeMakerService::json(envelope("yes", "[{\"fId\":\"999\",\"id\":78,\"name\":\"孤\"}]")));
+        const QStringList before = namesOf(model);
+        model.addDir(QStringLiteral("孤"), model.index(0, 0));
+        QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance(QStringLiteral("cloud")), "addCatelog"));
+        QCOMPARE(namesOf(model), before);
+        QVERIFY(!model.findItem(QStringLiteral("78")));
+    }
+
+    void aNameWithSlashReachesTheServiceWhole()
+    {
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        m_service.onPath(kCloud + QStringLiteral("addCatelog/"), FakeMakerService::json(envelope("no")));
+        m_service.onPath(kCloud + QStringLiteral("editCatelog/"), FakeMakerService::json(envelope("yes")));
+        model.addDir(QStringLiteral("a/b?c"), QModelIndex());
+        QVERIFY(m_service.waitForRequests(2));
+        QCOMPARE(m_service.lastRequest().rawTarget, kCloud.toUtf8() + "addCatelog/0/3/a%2Fb%3Fc/0/null/0");
+        model.renameDir(QStringLiteral("x/y"), model.index(1, 0));
+        QTRY_COMPARE(model.index(1, 0).data().toString(), QStringLiteral("x/y"));
+        QCOMPARE(m_service.lastRequest().rawTarget, kCloud.toUtf8() + "editCatelog/2/x%2Fy");
+    }
+
+    void moveFirstToTheEndOfTheThird()
+    {
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        m_service.onPath(kCloud + QStringLiteral("moveCatelog"), FakeMakerService::json(envelope("yes")));
+        const QModelIndex third = model.index(2, 0);
+        model.moveDir(QModelIndex(), 0, third, model.rowCount(third));
+        QTRY_COMPARE(model.rowCount(), 2);
+        const FakeMakerService::Request request = m_service.lastRequest();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, kCloud + QStringLiteral("moveCatelog"));
+        const QJsonArray list = QJsonDocument::fromJson(request.body).object().value("data").toArray();
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list.at(0).toObject(), QJsonObject({{"cid", "2"}, {"f_id", "0"}, {"priority", 0}}));
+        QCOMPARE(list.at(1).toObject(), QJsonObject({{"cid", "3"}, {"f_id", "0"}, {"priority", 1}}));
+        QCOMPARE(list.at(2).toObject(), QJsonObject({{"cid", "1"}, {"f_id", "3"}, {"priority", 1}}));
+        const QModelIndex thirdNow = model.index(1, 0);
+        QCOMPARE(thirdNow.data().toString(), QStringLiteral("三"));
+        QCOMPARE(model.rowCount(thirdNow), 2);
+        QCOMPARE(model.index(1, 0, thirdNow).data().toString(), QStringLiteral("一"));
+        // the folder moves with its whole sub-tree
+        QCOMPARE(namesOf(model), QStringList({"二", "三", "三一", "一", "一一", "一一一", "深"}));
+    }
+
+    void changesWaitForYes_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("msg");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList whole({"一", "一一", "一一一", "深", "二", "三", "三一"});
+        QTest::newRow("delete, refused") << "delete" << QByteArray("no") << whole;
+        QTest::newRow("delete, yes") << "delete" << QByteArray("yes") << QStringList({"二", "三", "三一"});
+        QTest::newRow("move, refused") << "move" << QByteArray("不允许") << whole;
+        QTest::newRow("move, yes") << "move" << QByteArray("yes")
+                                   << QStringList({"二", "一", "一一", "一一一", "深", "三", "三一"});
+        QTest::newRow("rename, refused") << "rename" << QByteArray("no") << whole;
+    }
+
+    void changesWaitForYes()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, msg);
+        QFETCH(QStringList, expected);
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        m_service.onPath(kCloud, FakeMakerService::json(envelope(msg)));
+        if (operation == QLatin1String("delete"))
+            model.deleteDir({model.index(0, 0)});
+        else if (operation == QLatin1String("move"))
+            model.moveDir(QModelIndex(), 0, QModelIndex(), 2);
+        else
+            model.renameDir(QStringLiteral("改"), model.index(0, 0));
+        QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance(QStringLiteral("cloud"))));
+        QCOMPARE(namesOf(model), expected);
+        if (operation == QLatin1String("delete"))
+            QCOMPARE(m_service.lastRequest().path, kCloud + QStringLiteral("vulexDeleteCatelog/1"));
+    }
+
+    void aLateAnswerActsOnItsOwnFolders()
+    {
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        held.held = true;
+        // the later entry is asked first
+        m_service.onPath(kCloud + QStringLiteral("vulexDeleteCatelog/"), FakeMakerService::json(envelope("yes")));
+        m_service.onPath(kCloud + QStringLiteral("vulexDeleteCatelog/3"), held);
+        model.deleteDir({model.index(2, 0)});
+        QVERIFY(m_service.waitForHeld(1));
+        // meanwhile the first folder goes: "三" is now row 1
+        model.deleteDir({model.index(0, 0)});
+        QTRY_COMPARE(model.rowCount(), 2);
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("vulexDeleteCatelog/3"),
+                                                VNetwork::getInstance(QStringLiteral("cloud"))));
+        QCOMPARE(namesOf(model), QStringList({"二"}));
+    }
+
+    void anAnswerAfterAReloadChangesNothing()
+    {
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        held.held = true;
+        m_service.onPath(kCloud + QStringLiteral("moveCatelog"), held);
+        model.moveDir(QModelIndex(), 0, model.index(2, 0), 1);
+        QVERIFY(m_service.waitForHeld(1));
+        loaded(model);
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("moveCatelog"),
+                                                VNetwork::getInstance(QStringLiteral("cloud"))));
+        QCOMPARE(namesOf(model), QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"}));
+    }
+
+private:
+    void loaded(VXCloudFileCatelogModel &model)
+    {
+        const int before = m_service.requestCount();
+        model.loadCatelog();
+        QVERIFY(m_service.waitForRequests(before + 1));
+        QTRY_COMPARE(model.rowCount(), 3);
+    }
+
+    FakeMakerService m_service;
+};
+
+VOMIX_TEST_MAIN(TestVXCloudFileCatelogModel)
+#include "tst_vxcloudfilecatelogmodel.moc"

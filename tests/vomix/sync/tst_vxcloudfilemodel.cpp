@@ -1,0 +1,302 @@
+#include "testmain.h"
+
+#include "fakemakerservice.h"
+#include "filehelpers.h"
+#include "photomanager.h"
+#include "testpictures.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxcloudfilefiltermodel.h"
+#include "vxcloudfileitem.h"
+#include "vxcloudfilemodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const QString kCloud = QStringLiteral("/DO_DO_Dazi/1.0.1/shareCase/");
+
+QByteArray envelope(const QByteArray &msg, const QByteArray &data = "[]")
+{
+    return "{\"status\":\"200\",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
+}
+
+QByteArray fileRecord(int id, const QString &cid, const QString &name, const QString &url)
+{
+    return QJsonDocument(QJsonObject{{"id", id}, {"cid", cid}, {"name", name}, {"file_url", url},
+                                     {"create_time", "2026-12-01 10:00:00"}})
+            .toJson(QJsonDocument::Compact);
+}
+
+VNetwork *cloud()
+{
+    return VNetwork::getInstance(QStringLiteral("cloud"));
+}
+
+} // namespace
+
+// The drive's file list: rows from the service, deletions and moves applied
+// on "yes" only and to the rows they were asked for, local copies fetched
+// into the temporary folder.
+class TestVXCloudFileModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("cf1"));
+        cloud()->setServerUrl(m_service.url(kCloud));
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+    }
+
+    void anEmptyListGivesAnEmptyModel()
+    {
+        m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", "[]")));
+        VXCloudFileModel model;
+        model.appendFileItem({{"id", "1"}, {"name", "old.doc"}});
+        model.loadCloudFile();
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(FakeMakerService::waitForHandledReply(cloud(), "getAllFile"));
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void fileKindDecidesTheRoles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<int>("state");
+        QTest::newRow("capital docx") << "报告.DOCX" << false << 2;
+        QTest::newRow("named PNG") << "PNG" << true << 0;
+        QTest::newRow("jpg") << "a.jpg" << true << 0;
+        QTest::newRow("readme") << "README" << false << 2;
+        QTest::newRow("video") << "v.mp4" << false << 2;
+    }
+
+    void fileKindDecidesTheRoles()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, picture);
+        QFETCH(int, state);
+        const QString url = m_service.url(QStringLiteral("/files/kind-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+        m_service.onPath(kCloud + "getAllFile",
+                         FakeMakerService::json(envelope("yes", "[" + fileRecord(9, "12", name, url) + "]")));
+        VXCloudFileModel model;
+        model.loadCloudFile();
+        QTRY_COMPARE(model.rowCount(), 1);
+        const QModelIndex row = model.index(0, 0);
+        QVERIFY(dynamic_cast<VXCloudFileItem *>(model.itemFromIndex(row)));
+        QCOMPARE(row.data().toString(), name);
+        QCOMPARE(row.data(VXCloudFileItem::IdRole), QVariant(QStringLiteral("9")));
+        QCOMPARE(row.data(VXCloudFileItem::DirIdRole), QVariant(QStringLiteral("12")));
+        QCOMPARE(row.data(VXCloudFileItem::UrlRole).toString(), url);
+        QCOMPARE(row.data(VXCloudFileItem::CreateTimeRole).toString(), QStringLiteral("2026-12-01 10:00:00"));
+        QCOMPARE(row.data(VXCloudFileItem::ThumbnailUrlRole).isValid(), picture);
+        QCOMPARE(row.data(VXCloudFileItem::LocalStateRole).isValid(), !picture);
+        QCOMPARE(row.data(VXCloudFileItem::LocalStateRole).toInt(), state);
+        if (picture) {
+            QCOMPARE(row.data(VXCloudFileItem::ThumbnailUrlRole).toString(), url + "@600h_1l_100Q.png");
+            QCOMPARE(row.data(VXCloudFileItem::ThumbnailPathRole).toString(),
+                     PhotoManager::cachePathForUrlLatin1(url + "@600h_1l_100Q.png"));
+        }
+    }
+
+    void anExistingLocalCopyStartsPresent()
+    {
+        const QString url = m_service.url(QStringLiteral("/files/present.doc"));
+        QDir().mkpath(tempCacheFolder());
+        QFile copy(tempCacheFolder() + "present.doc");
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.close();
+        VXCloudFileModel model;
+        model.appendFileItem({{"id", "1"}, {"name", "present.doc"}, {"file_url", url}});
+        QCOMPARE(model.index(0, 0).data(VXCloudFileItem::LocalStateRole).toInt(), 0);
+    }
+
+    void theLocalCopyStaysInTheTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("dot dot") << "http://host/files/..";
+        QTest::newRow("backslashes") << "http://host/files/..\\..\\evil.doc";
+    }
+
+    void theLocalCopyStaysInTheTemporaryFolder()
+    {
+        QFETCH(QString, url);
+        const QFileInfo copy(VXCloudFileModel::localCopyPath(url));
+        QCOMPARE(QDir::cleanPath(copy.absolutePath()) + "/", QDir::cleanPath(tempCacheFolder()) + "/");
+        QVERIFY(copy.fileName() != QLatin1String(".."));
+    }
+
+    void deletionRemovesTheFilesOnYesOnly_data()
+    {
+        QTest::addColumn<QByteArray>("msg");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("yes") << QByteArray("yes") << QStringList({"f0", "f1", "f3", "f4", "f6", "f8", "f9"});
+        QTest::newRow("refused") << QByteArray("no") << QStringList({"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9"});
+    }
+
+    void deletionRemovesTheFilesOnYesOnly()
+    {
+        QFETCH(QByteArray, msg);
+        QFETCH(QStringList, names);
+        VXCloudFileModel model;
+        fill(model, 10);
+        m_service.onPath(kCloud + "deleteFile/", FakeMakerService::json(envelope(msg)));
+        model.deleteCloudFile({model.index(5, 0), model.index(2, 0), model.index(7, 0)});
+        QVERIFY(FakeMakerService::waitForHandledReply(cloud(), "deleteFile"));
+        QCOMPARE(m_service.lastRequest().path, kCloud + "deleteFile/105,102,107");
+        QCOMPARE(rowNames(model), names);
+    }
+
+    void aLateDeletionRemovesItsOwnFiles()
+    {
+        VXCloudFileModel model;
+        fill(model, 4);
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        held.held = true;
+        m_service.onPath(kCloud + "deleteFile/", held);
+        model.deleteCloudFile({model.index(2, 0)});
+        QVERIFY(m_service.waitForHeld(1));
+        model.removeRow(0);
+        QVERIFY(m_service.releaseAndWaitHandled("deleteFile/102", cloud()));
+        QCOMPARE(rowNames(model), QStringList({"f1", "f3"}));
+    }
+
+    void movedFilesChangeFolderOnYesOnly_data()
+    {
+        QTest::addColumn<QByteArray>("msg");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("yes") << QByteArray("yes") << "15";
+        QTest::newRow("refused") << QByteArray("no") << "12";
+    }
+
+    void movedFilesChangeFolderOnYesOnly()
+    {
+        QFETCH(QByteArray, msg);
+        QFETCH(QString, folder);
+        VXCloudFileModel model;
+        fill(model, 3);
+        m_service.onPath(kCloud + "moveFileToCatelog/", FakeMakerService::json(envelope(msg)));
+        model.changeDirectory({model.index(0, 0), model.index(2, 0)}, QStringLiteral("15"));
+        QVERIFY(FakeMakerService::waitForHandledReply(cloud(), "moveFileToCatelog"));
+        QCOMPARE(m_service.lastRequest().path, kCloud + "moveFileToCatelog/100,102/15");
+        QCOMPARE(model.index(0, 0).data(VXCloudFileItem::DirIdRole).toString(), folder);
+        QCOMPARE(model.index(1, 0).data(VXCloudFileItem::DirIdRole).toString(), QStringLiteral("12"));
+        QCOMPARE(model.index(2, 0).data(VXCloudFileItem::DirIdRole).toString(), folder);
+    }
+
+    void anUploadIsRecordedAndShown()
+    {
+        const QString url = m_service.url(QStringLiteral("/files/up.doc"));
+        m_service.onPath(kCloud + "uploadFile",
+                         FakeMakerService::json(envelope("yes", "[" + fileRecord(40, "12", "up.doc", url) + "]")));
+        VXCloudFileModel model;
+        model.addCloudFile(QStringLiteral("up.doc"), url, QStringLiteral("12"));
+        QTRY_COMPARE(model.rowCount(), 1);
+        const FakeMakerService::Request request = m_service.lastRequest();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(QJsonDocument::fromJson(request.body).object(),
+                 QJsonObject({{"data", QJsonObject({{"file_url", url}, {"name", "up.doc"}, {"cid", "12"},
+                                                    {"client_id", 0}, {"city", "null"}})}}));
+        QCOMPARE(model.index(0, 0).data(VXCloudFileItem::IdRole).toString(), QStringLiteral("40"));
+    }
+
+    void aDownloadGoesThroughDownloadingToPresent()
+    {
+        const QString url = m_service.url(QStringLiteral("/files/fetch-ok.docx"));
+        FakeMakerService::Reply file = FakeMakerService::text("document body");
+        file.held = true;
+        m_service.onPath(QStringLiteral("/files/fetch-ok.docx"), file);
+        VXCloudFileModel model;
+        model.appendFileItem({{"id", "1"}, {"name", "fetch-ok.docx"}, {"file_url", url}});
+        QCOMPARE(model.index(0, 0).data(VXCloudFileItem::LocalStateRole).toInt(), 2);
+        model.downloadFile(model.index(0, 0));
+        QCOMPARE(model.index(0, 0).data(VXCloudFileItem::LocalStateRole).toInt(), 1);
+        QVERIFY(m_service.waitForHeld(1));
+        QCOMPARE(model.index(0, 0).data(VXCloudFileItem::LocalStateRole).toInt(), 1);
+        QVERIFY(m_service.releaseAll() == 1);
+        QTRY_COMPARE(model.index(0, 0).data(VXCloudFileItem::LocalStateRole).toInt(), 0);
+        QFile copy(tempCacheFolder() + "fetch-ok.docx");
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("document body"));
+    }
+
+    void aFailedDownloadCanBeTriedAgain()
+    {
+        const QString url = m_service.url(QStringLiteral("/files/fetch-bad.docx"));
+        FakeMakerService::Reply dropped;
+        dropped.action = FakeMakerService::Reply::Drop;
+        m_service.onPath(QStringLiteral("/files/fetch-bad.docx"), dropped);
+        VXCloudFileModel model;
+        model.appendFileItem({{"id", "1"}, {"name", "fetch-bad.docx"}, {"file_url", url}});
+        model.downloadFile(model.index(0, 0));
+        QCOMPARE(model.index(0, 0).data(VXCloudFileItem::LocalStateRole).toInt(), 1);
+        QTRY_COMPARE(model.index(0, 0).data(VXCloudFileItem::LocalStateRole).toInt(), 2);
+        QVERIFY(!QFile::exists(tempCacheFolder() + "fetch-bad.docx"));
+    }
+
+    void theFilterShowsTheChosenFoldersAndText_data()
+    {
+        QTest::addColumn<QStringList>("dirIds");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("everything") << QStringList() << QString() << QStringList({"a12", "b15", "c120", "d5", "e15"});
+        QTest::newRow("12 and 15") << QStringList({"12", "15"}) << QString()
+                                   << QStringList({"a12", "b15", "e15"});
+        QTest::newRow("12 and 15, text") << QStringList({"12", "15"}) << "[ab]"
+                                         << QStringList({"a12", "b15"});
+        QTest::newRow("text, case-sensitive") << QStringList() << "E" << QStringList();
+    }
+
+    void theFilterShowsTheChosenFoldersAndText()
+    {
+        QFETCH(QStringList, dirIds);
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, shown);
+        VXCloudFileModel model;
+        const QList<QPair<QString, QString>> files = {{"a12", "12"}, {"b15", "15"}, {"c120", "120"}, {"d5", "5"}, {"e15", "15"}};
+        int id = 1;
+        for (const auto &file : files)
+            model.appendFileItem({{"id", id++}, {"name", file.first}, {"cid", file.second}});
+        VXCloudFileFilterModel filter;
+        filter.setSourceModel(&model);
+        filter.dirIds = dirIds;
+        filter.setFilterRegExp(pattern);
+        QCOMPARE(rowNames(filter), shown);
+    }
+
+private:
+    void fill(VXCloudFileModel &model, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            model.appendFileItem({{"id", 100 + i}, {"cid", "12"}, {"name", QStringLiteral("f%1").arg(i)},
+                                  {"file_url", m_service.url(QStringLiteral("/files/f%1").arg(i))}});
+    }
+
+    static QStringList rowNames(const QAbstractItemModel &model)
+    {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names << model.index(row, 0).data().toString();
+        return names;
+    }
+
+    FakeMakerService m_service;
+};
+
+VOMIX_TEST_MAIN(TestVXCloudFileModel)
+#include "tst_vxcloudfilemodel.moc"

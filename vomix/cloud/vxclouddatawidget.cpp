@@ -1,0 +1,248 @@
+#include "vxclouddatawidget.h"
+
+#include "accountstatus.h"
+#include "filehelpers.h"
+#include "foreachindex.h"
+#include "photomanager.h"
+#include "vxcloudfilecatelogmodel.h"
+#include "vxcloudfilefiltermodel.h"
+#include "vxcloudfilemodel.h"
+#include "vxcloudfileview.h"
+#include "vxcloudfileviewdelegate.h"
+#include "vxdirectoryview.h"
+#include "vxuploadmanager.h"
+#include "vxuploadtask.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    buildForm();
+    m_fileModel = new VXCloudFileModel(m_listView);
+    m_filter = new VXCloudFileFilterModel(m_listView);
+    m_filter->setSourceModel(m_fileModel);
+    m_catelogModel = new VXCloudFileCatelogModel(m_directoryView);
+    m_listView->setModel(m_filter);
+    m_listView->setFileModel(m_fileModel);
+    m_listView->setItemDelegate(new VXCloudFileViewDelegate(m_listView));
+    m_directoryView->setModel(m_catelogModel);
+
+    connect(m_upload, &QPushButton::clicked, this, &VXCloudDataWidget::uploadBtnClicked);
+    connect(m_search, &QLineEdit::textChanged, this, &VXCloudDataWidget::filterFile);
+    connect(m_directoryView, &QTreeView::clicked, this, &VXCloudDataWidget::directoryClicked);
+    connect(findChild<QPushButton *>(QStringLiteral("btn_showAll")), &QPushButton::clicked, this,
+            &VXCloudDataWidget::showAllFile);
+    connect(findChild<QPushButton *>(QStringLiteral("btn_showAlbum")), &QPushButton::clicked, this,
+            &VXCloudDataWidget::showAlbum);
+}
+
+void VXCloudDataWidget::buildForm()
+{
+    setWindowTitle(QStringLiteral("Form"));
+    resize(897, 660);
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("widget_top"));
+    top->setFixedHeight(60);
+    top->setStyleSheet(QStringLiteral("#widget_top{background-color: white;}"));
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_search = new QLineEdit(top);
+    m_search->setObjectName(QStringLiteral("lineEdit"));
+    m_search->setFixedSize(180, 40);
+    m_search->setFont(QFont(QStringLiteral("微软雅黑"), 11));
+    m_search->setPlaceholderText(tr("请输入搜索内容"));
+    m_search->addAction(QIcon(QStringLiteral(":/images/search_icon.png")), QLineEdit::LeadingPosition);
+    topLayout->addWidget(m_search);
+    for (const char *name : {"comboBox_format", "comboBox_date", "comboBox_order"}) {
+        auto *combo = new QComboBox(top);
+        combo->setObjectName(QLatin1String(name));
+        combo->hide();
+        topLayout->addWidget(combo);
+    }
+    auto *title = new QLabel(tr("云资料库"), top);
+    title->setObjectName(QStringLiteral("label"));
+    title->setFont(QFont(QStringLiteral("微软雅黑")));
+    title->setAlignment(Qt::AlignCenter);
+    topLayout->addWidget(title, 1);
+    m_upload = new QPushButton(tr("上传"), top);
+    m_upload->setObjectName(QStringLiteral("btn_upload"));
+    m_upload->setFixedSize(80, 40);
+    m_upload->setStyleSheet(QStringLiteral("QPushButton{color: white; background-color: #3399fe; border-radius: 4px;}"
+                                           "QPushButton:hover{background-color: #46a6fe;}"));
+    topLayout->addWidget(m_upload);
+    grid->addWidget(top, 0, 0, 1, 2);
+
+    auto *catelog = new QWidget(this);
+    catelog->setObjectName(QStringLiteral("widget_catelog"));
+    catelog->setFixedWidth(200);
+    catelog->setStyleSheet(QStringLiteral("#widget_catelog{background-color: white;}"));
+    auto *left = new QVBoxLayout(catelog);
+    left->setObjectName(QStringLiteral("verticalLayout"));
+    left->setSpacing(5);
+    left->setContentsMargins(0, 0, 0, 0);
+    auto *album = new QPushButton(tr("画册集锦"), catelog);
+    album->setObjectName(QStringLiteral("btn_showAlbum"));
+    album->setMinimumHeight(30);
+    auto *all = new QPushButton(tr("全部文件"), catelog);
+    all->setObjectName(QStringLiteral("btn_showAll"));
+    all->setMinimumHeight(30);
+    m_directoryView = new VXDirectoryView(catelog);
+    m_directoryView->setObjectName(QStringLiteral("directoryView"));
+    m_directoryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_directoryView->setDragDropMode(QAbstractItemView::NoDragDrop);
+    m_directoryView->setHeaderHidden(true);
+    m_directoryView->setAnimated(true);
+    m_directoryView->setFocusPolicy(Qt::NoFocus);
+    m_directoryView->setFont(QFont(QStringLiteral("微软雅黑"), 13));
+    m_directoryView->setStyleSheet(
+            QStringLiteral("QTreeView::item{height: 40px;}"
+                           "QTreeView::item:selected{color: #ff4400; background-color: #f0f0f0;}"
+                           "QTreeView::branch:has-children:!has-siblings:closed,"
+                           "QTreeView::branch:closed:has-children:has-siblings{image: url(:/images/catelog_arrow_right_grey.png);}"
+                           "QTreeView::branch:open:has-children:!has-siblings,"
+                           "QTreeView::branch:open:has-children:has-siblings{image: url(:/images/catelog_arrow_down_grey.png);}"));
+    left->addWidget(album);
+    left->addWidget(all);
+    left->addWidget(m_directoryView);
+    grid->addWidget(catelog, 1, 0);
+
+    auto *list = new QWidget(this);
+    list->setObjectName(QStringLiteral("widget_list"));
+    auto *listLayout = new QGridLayout(list);
+    listLayout->setObjectName(QStringLiteral("gridLayout_2"));
+    m_listView = new VXCloudFileView(list);
+    m_listView->setObjectName(QStringLiteral("listView"));
+    m_listView->setStyleSheet(QStringLiteral("QListView{background-color: #f0f0f0; border: none;}"));
+    m_listView->setViewMode(QListView::IconMode);
+    m_listView->setSpacing(20);
+    m_listView->setMovement(QListView::Static);
+    m_listView->setResizeMode(QListView::Adjust);
+    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_listView->setDragDropMode(QAbstractItemView::NoDragDrop);
+    m_listView->setMouseTracking(true);
+    listLayout->addWidget(m_listView);
+    grid->addWidget(list, 1, 1);
+}
+
+void VXCloudDataWidget::setAlbumPageFactory(const PageFactory &factory, const PageRefresh &refresh)
+{
+    m_albumFactory = factory;
+    m_albumRefresh = refresh;
+}
+
+void VXCloudDataWidget::reload()
+{
+    m_fileModel->loadCloudFile();
+    m_catelogModel->loadCatelog();
+    m_filter->dirIds.clear();
+    m_filter->invalidate();
+    if (m_albumPage)
+        m_albumPage->hide();
+}
+
+QString VXCloudDataWidget::currentDirId() const
+{
+    const QModelIndex current = m_directoryView->currentIndex();
+    return current.isValid() ? current.data(VXCloudFileCatelogModel::IdRole).toString() : QString();
+}
+
+void VXCloudDataWidget::uploadBtnClicked()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择需要上传的文件"));
+    if (files.isEmpty())
+        return;
+    // every chosen file goes to the folder current at the click
+    for (const QString &path : files) {
+        const QString key = QStringLiteral("%1/cloud/%2_%3")
+                                    .arg(AccountStatus::instance()->uploadFolder(),
+                                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")),
+                                         QFileInfo(path).fileName());
+        if (fileTypeIcon(path) == PictureFile && !isWithinMaxImageSize(path)) {
+            QMessageBox::warning(this, QString(), tr("图片像素超过限制，最大像素4096*4096！"), QMessageBox::Ok);
+            continue;
+        }
+        uploadFile(path, key);
+    }
+}
+
+void VXCloudDataWidget::uploadFile(const QString &path, const QString &key)
+{
+    auto *task = new VXUploadTask(path, key);
+    if (fileTypeIcon(path) == PictureFile) {
+        const QString cached = PhotoManager::cachePathForUrl(task->url());
+        QDir().mkpath(QFileInfo(cached).absolutePath());
+        QFile::copy(path, cached);
+    } else {
+        QDir().mkpath(tempCacheFolder());
+        copyToTempCache(path, fileNameOfPath(key));
+    }
+    task->setVar(currentDirId());
+    connect(task, &VXUploadTask::uploadFinishedNameUrlVar, this, &VXCloudDataWidget::uploadFinished);
+    VXUploadManager::instance()->addTask(task);
+}
+
+void VXCloudDataWidget::uploadFinished(const QString &name, const QString &url, const QVariant &var)
+{
+    m_fileModel->addCloudFile(name, url, var.toString());
+}
+
+void VXCloudDataWidget::filterFile(const QString &text)
+{
+    m_filter->setFilterRegExp(QRegExp(text, Qt::CaseSensitive, QRegExp::RegExp));
+}
+
+void VXCloudDataWidget::directoryClicked(const QModelIndex &index)
+{
+    QStringList ids{index.data(VXCloudFileCatelogModel::IdRole).toString()};
+    forEachIndex(m_catelogModel, [&ids](const QModelIndex &below) {
+        ids << below.data(VXCloudFileCatelogModel::IdRole).toString();
+    }, index);
+    m_filter->dirIds = ids;
+    m_filter->setFilterRegExp(QRegExp(m_search->text(), Qt::CaseSensitive, QRegExp::FixedString));
+    m_filter->invalidate();
+}
+
+void VXCloudDataWidget::showAllFile()
+{
+    m_directoryView->selectionModel()->clearSelection();
+    m_filter->dirIds.clear();
+    m_filter->setFilterRegExp(QRegExp(m_search->text(), Qt::CaseSensitive, QRegExp::FixedString));
+    m_filter->invalidate();
+}
+
+void VXCloudDataWidget::showAlbum()
+{
+    if (!m_albumPage) {
+        if (!m_albumFactory)
+            return;
+        m_albumPage = m_albumFactory(parentWidget());
+        if (!m_albumPage)
+            return;
+    }
+    if (m_albumRefresh)
+        m_albumRefresh(m_albumPage);
+    m_albumPage->setFixedSize(size());
+    if (m_albumPage->parentWidget() == parentWidget())
+        m_albumPage->move(pos());
+    m_albumPage->show();
+    m_albumPage->raise();
+}

@@ -1,0 +1,151 @@
+#include "vxdirectoryview.h"
+
+#include "foreachindex.h"
+#include "vxcloudfilecatelogmodel.h"
+#include "vxrenamedialog.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+VXDirectoryView::VXDirectoryView(QWidget *parent)
+    : QTreeView(parent)
+{
+}
+
+void VXDirectoryView::setModel(VXCloudFileCatelogModel *model)
+{
+    m_catelogModel = model;
+    QTreeView::setModel(model);
+}
+
+QPersistentModelIndex VXDirectoryView::actionFolder() const
+{
+    const auto *action = qobject_cast<const QAction *>(sender());
+    return action ? action->data().value<QPersistentModelIndex>() : QPersistentModelIndex();
+}
+
+QStringList VXDirectoryView::allNames() const
+{
+    QStringList names;
+    forEachIndex(m_catelogModel, [&names](const QModelIndex &index) { names << index.data().toString(); });
+    return names;
+}
+
+QString VXDirectoryView::askName(const QString &current)
+{
+    VXRenameDialog dialog(this);
+    dialog.setNames(allNames());
+    dialog.setText(current);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.text();
+}
+
+void VXDirectoryView::addDirectory()
+{
+    const QPersistentModelIndex folder = actionFolder();
+    const QString name = askName(QString());
+    if (name.isEmpty())
+        return;
+    // beside the clicked folder: under its parent, or at the top
+    m_catelogModel->addDir(name, folder.isValid() ? folder.parent() : QModelIndex());
+}
+
+void VXDirectoryView::addSubDirectory()
+{
+    const QPersistentModelIndex folder = actionFolder();
+    const QString name = askName(QString());
+    // the folder may have gone while the dialog was open
+    if (name.isEmpty() || !folder.isValid())
+        return;
+    m_catelogModel->addDir(name, folder);
+}
+
+void VXDirectoryView::renameDirectory()
+{
+    const QPersistentModelIndex folder = actionFolder();
+    if (!folder.isValid())
+        return;
+    const QString name = askName(folder.data().toString());
+    if (name.isEmpty() || !folder.isValid())
+        return;
+    m_catelogModel->renameDir(name, folder);
+}
+
+void VXDirectoryView::deleteDirectory()
+{
+    const QPersistentModelIndex folder = actionFolder();
+    if (!folder.isValid())
+        return;
+    QMessageBox box(QMessageBox::Question, QString(), tr("删除后，该操作将无法恢复，是否确认删除？"), QMessageBox::NoButton,
+                    this);
+    QPushButton *yes = box.addButton(tr("确定"), QMessageBox::AcceptRole);
+    box.addButton(tr("取消"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() != yes || !folder.isValid())
+        return;
+    m_catelogModel->deleteDir({folder});
+}
+
+void VXDirectoryView::moveDirectory()
+{
+    const auto *action = qobject_cast<const QAction *>(sender());
+    if (!action)
+        return;
+    const QPersistentModelIndex target = action->data().value<QPersistentModelIndex>();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    m_catelogModel->moveDir(current.parent(), current.row(), target, m_catelogModel->rowCount(target));
+}
+
+void VXDirectoryView::buildMoveMenu(QMenu *menu, const QModelIndex &folder)
+{
+    const QModelIndex current = currentIndex();
+    QMenu *sub = menu->addMenu(folder.isValid() ? folder.data().toString() : tr("移动到目录"));
+    const int rows = m_catelogModel->rowCount(folder);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = m_catelogModel->index(row, 0, folder);
+        if (m_catelogModel->rowCount(child) > 0) {
+            buildMoveMenu(sub, child);
+            continue;
+        }
+        QAction *action = sub->addAction(child.data().toString());
+        action->setData(QVariant::fromValue(QPersistentModelIndex(child)));
+        action->setEnabled(child != current);
+        connect(action, &QAction::triggered, this, &VXDirectoryView::moveDirectory);
+    }
+    QAction *here = sub->addAction(tr("移动到这里"));
+    here->setData(QVariant::fromValue(QPersistentModelIndex(folder)));
+    here->setEnabled(current.parent() != folder);
+    connect(here, &QAction::triggered, this, &VXDirectoryView::moveDirectory);
+    sub->setEnabled(!folder.isValid() || folder != current);
+}
+
+void VXDirectoryView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_catelogModel)
+        return;
+    const QModelIndex folder = indexAt(event->pos());
+    const QVariant data = QVariant::fromValue(QPersistentModelIndex(folder));
+    QMenu menu(this);
+    QAction *add = menu.addAction(tr("新建目录"));
+    add->setData(data);
+    connect(add, &QAction::triggered, this, &VXDirectoryView::addDirectory);
+    if (folder.isValid()) {
+        const QList<QPair<QString, void (VXDirectoryView::*)()>> entries = {
+                {tr("新建子目录"), &VXDirectoryView::addSubDirectory},
+                {tr("删除目录"), &VXDirectoryView::deleteDirectory},
+                {tr("重命名"), &VXDirectoryView::renameDirectory}};
+        for (const auto &entry : entries) {
+            QAction *action = menu.addAction(entry.first);
+            action->setData(data);
+            connect(action, &QAction::triggered, this, entry.second);
+        }
+        buildMoveMenu(&menu, QModelIndex());
+    }
+    menu.exec(event->globalPos());
+}

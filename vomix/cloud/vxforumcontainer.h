@@ -1,0 +1,43 @@
+#ifndef VXFORUMCONTAINER_H
+#define VXFORUMCONTAINER_H
+
+#include <QModelIndex>
+#include <QWidget>
+
+class QLineEdit;
+class QSortFilterProxyModel;
+class QStackedWidget;
+class VXForumListView;
+class VXPostModel;
+class VXPostView;
+
+// The forum page: the post list with search and publish, and one post in
+// full with back, comment and edit.
+class VXForumContainer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VXForumContainer(QWidget *parent = nullptr);
+
+    void loadPosts();
+    VXPostModel *postModel() const { return m_model; }
+    QSortFilterProxyModel *proxyModel() const { return m_proxy; }
+
+public slots:
+    void openPost(const QModelIndex &index);
+    void newPost();
+    void backToListView();
+    void editPost();
+    void comment();
+
+private:
+    QStackedWidget *m_stack = nullptr;
+    QLineEdit *m_search = nullptr;
+    VXForumListView *m_list = nullptr;
+    VXPostView *m_postView = nullptr;
+    VXPostModel *m_model = nullptr;
+    QSortFilterProxyModel *m_proxy = nullptr;
+};
+
+#endif // VXFORUMCONTAINER_H

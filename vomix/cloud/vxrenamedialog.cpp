@@ -1,0 +1,64 @@
+#include "vxrenamedialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+VXRenameDialog::VXRenameDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    resize(291, 133);
+    setWindowTitle(QString());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 30, 30, 9);
+    m_lineEdit = new QLineEdit(this);
+    m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("label_hint"));
+    m_hint->setStyleSheet(QStringLiteral("color: red"));
+    auto *buttons = new QHBoxLayout;
+    auto *yes = new QPushButton(tr("确定"), this);
+    yes->setObjectName(QStringLiteral("btn_yes"));
+    yes->setDefault(true);
+    auto *cancel = new QPushButton(tr("取消"), this);
+    cancel->setObjectName(QStringLiteral("btn_cancel"));
+    buttons->addStretch();
+    buttons->addWidget(yes);
+    buttons->addWidget(cancel);
+    layout->addWidget(m_lineEdit);
+    layout->addWidget(m_hint);
+    layout->addLayout(buttons);
+    connect(yes, &QPushButton::clicked, this, &VXRenameDialog::btnYesClicked);
+    connect(cancel, &QPushButton::clicked, this, &VXRenameDialog::btnCancelClicked);
+}
+
+void VXRenameDialog::setText(const QString &text)
+{
+    m_lineEdit->setText(text);
+}
+
+QString VXRenameDialog::text() const
+{
+    return m_lineEdit->text();
+}
+
+void VXRenameDialog::btnYesClicked()
+{
+    const QString name = m_lineEdit->text();
+    if (name.isEmpty()) {
+        m_hint->setText(tr("名字不能为空!"));
+        return;
+    }
+    if (m_names.contains(name, Qt::CaseSensitive)) {
+        m_hint->setText(tr("名称已存在"));
+        return;
+    }
+    accept();
+}
+
+void VXRenameDialog::btnCancelClicked()
+{
+    reject();
+}

@@ -1,0 +1,259 @@
+#include "vxcloudfilemodel.h"
+
+#include "downloadmanager.h"
+#include "filehelpers.h"
+#include "imagedownloadinfo.h"
+#include "imagedownloadtask.h"
+#include "photomanager.h"
+#include "vcommand.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vreply.h"
+#include "vxcloudfileitem.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QNetworkReply>
+
+#include <algorithm>
+
+using Fendal::VCommand;
+using Fendal::VNetwork;
+using Fendal::VReply;
+
+namespace {
+
+const QString CloudFileEndpoint = QStringLiteral("cloud");
+
+QVariantMap readFileReply(QNetworkReply *reply, bool &ok)
+{
+    const QVariant parsed = parse(QString::fromUtf8(reply->readAll()), ok);
+    ok = ok && parsed.type() == QVariant::Map;
+    return parsed.toMap();
+}
+
+QString fileReplyMsg(const QVariantMap &answer)
+{
+    return answer.value(QStringLiteral("msg")).toString();
+}
+
+QString joinedFileIds(const QModelIndexList &indexes)
+{
+    QStringList ids;
+    for (const QModelIndex &index : indexes)
+        ids << index.data(VXCloudFileItem::IdRole).toString();
+    return VCommand::encodePathSegment(ids.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+VXCloudFileModel::VXCloudFileModel(QObject *parent)
+    : QStandardItemModel(parent)
+{
+}
+
+QString VXCloudFileModel::localCopyPath(const QString &fileUrl)
+{
+    // cleaned by the path helper: a segment like ".." stays inside the folder
+    return thumbnailCachePath(fileUrl);
+}
+
+void VXCloudFileModel::track(QNetworkReply *reply, const Pending &pending,
+                             const std::function<void(QNetworkReply *)> &done)
+{
+    if (!reply)
+        return;
+    m_pending.insert(reply, pending);
+    VReply::onFinished(reply, this, [this, reply, done](QNetworkReply *ended) {
+        done(ended);
+        m_pending.remove(reply);
+    });
+}
+
+VXCloudFileItem *VXCloudFileModel::appendFileItem(const QVariantMap &record)
+{
+    auto *item = new VXCloudFileItem;
+    item->setEditable(false);
+    const QString name = record.value(QStringLiteral("name")).toString();
+    const QString url = record.value(QStringLiteral("file_url")).toString();
+    item->setData(record.value(QStringLiteral("id")).toString(), VXCloudFileItem::IdRole);
+    item->setData(record.value(QStringLiteral("cid")).toString(), VXCloudFileItem::DirIdRole);
+    item->setText(name);
+    item->setData(url, VXCloudFileItem::UrlRole);
+    if (fileTypeIcon(name) == PictureFile) {
+        const QString thumbnail = url + QStringLiteral("@600h_1l_100Q.png");
+        const QString cached = PhotoManager::cachePathForUrlLatin1(thumbnail);
+        item->setData(thumbnail, VXCloudFileItem::ThumbnailUrlRole);
+        item->setData(cached, VXCloudFileItem::ThumbnailPathRole);
+        if (!QFile::exists(cached)) {
+            auto *info = new ImageDownloadInfo;
+            info->url = thumbnail;
+            info->localPath = cached;
+            info->kind = 2;
+            ImageDownloadTask *task = ImageDownloadTask::create(info);
+            connect(task, &ImageDownloadTask::downloadFinishedWithLocalUrl, item, &VXCloudFileItem::thumbnailArrived);
+            DownloadManager::getInstance()->addTask(task);
+        }
+    } else {
+        item->setData(QFile::exists(localCopyPath(url)) ? VXCloudFileItem::Present : VXCloudFileItem::NotDownloaded,
+                      VXCloudFileItem::LocalStateRole);
+    }
+    item->setData(record.value(QStringLiteral("create_time")).toString(), VXCloudFileItem::CreateTimeRole);
+    appendRow(item);
+    return item;
+}
+
+void VXCloudFileModel::loadCloudFile()
+{
+    clear();
+    const quint64 serial = m_loads.begin();
+    QNetworkReply *reply = VNetwork::getInstance(CloudFileEndpoint)->getData(QStringLiteral("getAllFile"));
+    if (!reply)
+        return;
+    VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (m_loads.isLatest(serial))
+            loadCloudFileFinished(ended);
+    });
+}
+
+bool VXCloudFileModel::loadCloudFileFinished(QNetworkReply *reply)
+{
+    bool ok = false;
+    const QVariantMap answer = readFileReply(reply, ok);
+    if (!ok) {
+        qDebug() << "[VXCloudFileModel::loadCloudFileFinished] Failed to decode json";
+        return false;
+    }
+    if (fileReplyMsg(answer) != QLatin1String("yes")) {
+        qDebug() << "[VXCloudFileModel::loadCloudFileFinished] " << fileReplyMsg(answer);
+        return false;
+    }
+    clear();
+    const QVariantList files = answer.value(QStringLiteral("data")).toList();
+    for (const QVariant &file : files)
+        appendFileItem(file.toMap());
+    return true;
+}
+
+void VXCloudFileModel::addCloudFile(const QString &name, const QString &fileUrl, const QString &cid)
+{
+    QVariantMap data;
+    data.insert(QStringLiteral("file_url"), fileUrl);
+    data.insert(QStringLiteral("name"), name);
+    data.insert(QStringLiteral("cid"), cid);
+    data.insert(QStringLiteral("client_id"), 0);
+    data.insert(QStringLiteral("city"), QStringLiteral("null"));
+    QVariantMap body;
+    body.insert(QStringLiteral("data"), data);
+    bool ok = false;
+    QByteArray json = serialize(body, ok);
+    QNetworkReply *reply = VNetwork::getInstance(CloudFileEndpoint)->postJson(QStringLiteral("uploadFile"), json);
+    track(reply, Pending(), [this](QNetworkReply *ended) { addCloudFileFinished(ended); });
+}
+
+bool VXCloudFileModel::addCloudFileFinished(QNetworkReply *reply)
+{
+    bool ok = false;
+    const QVariantMap answer = readFileReply(reply, ok);
+    if (!ok) {
+        qDebug() << "[VXCloudFileModel::addCloudFileFinished] Failed to decode json";
+        return false;
+    }
+    if (fileReplyMsg(answer) != QLatin1String("yes")) {
+        qDebug() << "[VXCloudFileModel::addCloudFileFinished] " << fileReplyMsg(answer);
+        return false;
+    }
+    const QVariantList data = answer.value(QStringLiteral("data")).toList();
+    if (data.isEmpty() || data.first().type() != QVariant::Map)
+        return false;
+    appendFileItem(data.first().toMap());
+    return true;
+}
+
+void VXCloudFileModel::deleteCloudFile(const QModelIndexList &indexes)
+{
+    if (indexes.isEmpty())
+        return;
+    Pending pending;
+    for (const QModelIndex &index : indexes)
+        pending.files << QPersistentModelIndex(index);
+    const QString route = QStringLiteral("deleteFile/%1").arg(joinedFileIds(indexes));
+    QNetworkReply *reply = VNetwork::getInstance(CloudFileEndpoint)->getData(route);
+    track(reply, pending, [this](QNetworkReply *ended) { deleteCloudFileFinished(ended); });
+}
+
+bool VXCloudFileModel::deleteCloudFileFinished(QNetworkReply *reply)
+{
+    const Pending pending = m_pending.value(reply);
+    bool ok = false;
+    const QVariantMap answer = readFileReply(reply, ok);
+    if (fileReplyMsg(answer) != QLatin1String("yes")) {
+        qDebug() << "[VXCloudFileModel::deleteCloudFileFinished] " << fileReplyMsg(answer);
+        return false;
+    }
+    // rows still here, bottom first so the others keep their places
+    QList<int> rows;
+    for (const QPersistentModelIndex &file : pending.files) {
+        if (file.isValid() && !rows.contains(file.row()))
+            rows << file.row();
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (const int row : qAsConst(rows))
+        removeRow(row);
+    return true;
+}
+
+void VXCloudFileModel::renameFile(const QString &, const QModelIndex &)
+{
+}
+
+void VXCloudFileModel::renameFileDone()
+{
+}
+
+void VXCloudFileModel::changeDirectory(const QModelIndexList &indexes, const QString &cid)
+{
+    if (indexes.isEmpty())
+        return;
+    Pending pending;
+    pending.cid = cid;
+    for (const QModelIndex &index : indexes)
+        pending.files << QPersistentModelIndex(index);
+    const QString route = QStringLiteral("moveFileToCatelog/%1/%2")
+                                  .arg(joinedFileIds(indexes), VCommand::encodePathSegment(cid));
+    QNetworkReply *reply = VNetwork::getInstance(CloudFileEndpoint)->getData(route);
+    track(reply, pending, [this](QNetworkReply *ended) { changeDirectoryDone(ended); });
+}
+
+void VXCloudFileModel::changeDirectoryDone(QNetworkReply *reply)
+{
+    const Pending pending = m_pending.value(reply);
+    bool ok = false;
+    const QVariantMap answer = readFileReply(reply, ok);
+    if (fileReplyMsg(answer) != QLatin1String("yes")) {
+        qDebug() << "[VXCloudFileModel::changeDirectoryDone] " << fileReplyMsg(answer);
+        return;
+    }
+    for (const QPersistentModelIndex &file : pending.files) {
+        if (file.isValid())
+            setData(file, pending.cid, VXCloudFileItem::DirIdRole);
+    }
+}
+
+void VXCloudFileModel::downloadFile(const QModelIndex &index)
+{
+    auto *item = dynamic_cast<VXCloudFileItem *>(itemFromIndex(index));
+    if (!item)
+        return;
+    const QString url = item->data(VXCloudFileItem::UrlRole).toString();
+    auto *info = new ImageDownloadInfo;
+    info->url = url;
+    info->localPath = localCopyPath(url);
+    info->kind = 2;
+    ImageDownloadTask *task = ImageDownloadTask::create(info);
+    connect(task, &ImageDownloadTask::downloadFinishedWithLocalUrl, item, &VXCloudFileItem::fileDownloadFinished);
+    connect(task, QOverload<>::of(&ImageDownloadTask::downloadOccurError), item,
+            &VXCloudFileItem::fileDownloadFailed);
+    item->setData(VXCloudFileItem::Downloading, VXCloudFileItem::LocalStateRole);
+    DownloadManager::getInstance()->addTask(task);
+}

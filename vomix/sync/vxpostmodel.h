@@ -1,0 +1,68 @@
+#ifndef VXPOSTMODEL_H
+#define VXPOSTMODEL_H
+
+#include "loadserial.h"
+#include "vxcomment.h"
+#include "vxpost.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QModelIndex>
+#include <QNetworkReply>
+#include <QPersistentModelIndex>
+#include <QStandardItemModel>
+
+#include <functional>
+
+class VXPostItem;
+
+// The forum's posts, one VXPostItem per post, kept by the "forum" service.
+// A change reaches the list only when the service answers "yes".
+class VXPostModel : public QStandardItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit VXPostModel(QObject *parent = nullptr);
+
+    static VXPost postFromIndex(const QModelIndex &index);
+    VXPostItem *appendPostItem(const VXPost &post);
+    void updatePostItem(const QModelIndex &index, const VXPost &post);
+
+signals:
+    void editFinished(VXPost post);
+
+public slots:
+    void loadPost();
+    void addPost(VXPost post);
+    void editPost(VXPost post, const QModelIndex &index);
+    void deletePost(const QModelIndexList &indexes);
+    void postComment(const QModelIndex &index, VXComment comment);
+    void networkError(QNetworkReply::NetworkError code);
+    void loadPostFinished(QNetworkReply *reply);
+    void addPostFinished(QNetworkReply *reply);
+    void deletePostFinished(QNetworkReply *reply);
+    void postCommentFinished(QNetworkReply *reply);
+    void editPostFinished(QNetworkReply *reply);
+
+private:
+    // What a request acts on, held by persistent indexes: an answer after
+    // the list changed finds its post, or finds it gone.
+    struct Pending
+    {
+        QList<QPersistentModelIndex> posts;
+        QByteArray body;
+        VXComment comment;
+    };
+
+    QNetworkReply *sendGet(const QString &route);
+    QNetworkReply *sendJson(const QString &route, QByteArray body);
+    void track(QNetworkReply *reply, const Pending &pending, void (VXPostModel::*done)(QNetworkReply *));
+    void queueCover(VXPostItem *item);
+
+    QHash<QNetworkReply *, Pending> m_pending;
+    LoadSerial m_loads;
+};
+
+#endif // VXPOSTMODEL_H
