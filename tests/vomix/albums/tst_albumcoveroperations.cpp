@@ -1,0 +1,479 @@
+#include "testmain.h"
+
+#include "albumcoverfixture.h"
+#include "confirmanswerer.h"
+#include "dialoganswerer.h"
+#include "popupanswerer.h"
+#include "publicfunc.h"
+#include "renamedlg.h"
+#include "tiplabel.h"
+#include "vxmarksettingdlg.h"
+#include "warnanswerer.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSqlQuery>
+
+using AlbumCoverFixture::Cover;
+using VomixTest::ConfirmAnswerer;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+using VomixTest::PopupAnswerer;
+using VomixTest::WarnAnswerer;
+
+// The editing of the cover grid: the context menu, a new album, rename,
+// delete, marks and the order by drag and drop, with what reaches the album
+// and dolmu services and the shared album lists.
+class TestAlbumCoverOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuOffersItsEntries_data();
+    void menuOffersItsEntries();
+    void disabledMenuShowsNothing();
+    void deleteSendsAllIdsThenEachToTheDealers();
+    void refusedDeleteChangesNothing();
+    void deleteWithoutSelectionTellsSo();
+    void newAlbumIsMadeReloadedAndGivenToDealers();
+    void newAlbumWithoutAnIdIsAnError_data();
+    void newAlbumWithoutAnIdIsAnError();
+    void dealersRefusingTheNewAlbumIsTold();
+    void renameKeepsTheNameUnlessAccepted_data();
+    void renameKeepsTheNameUnlessAccepted();
+    void marksAreSetAndCleared();
+    void refusedMarkKeepsTheMarks();
+    void dropMovesTheCardAndSendsTheOrder_data();
+    void dropMovesTheCardAndSendsTheOrder();
+    void dropOnTheLastCardDoesNothing();
+
+private:
+    void openView(AlbumCoverView &view, const QList<Cover> &covers);
+    static QPoint centreOf(AlbumCoverView &view, int row);
+    static void select(AlbumCoverView &view, const QList<int> &rows);
+    // The card of `row` dragged onto `at`: the drop goes where the drag
+    // entered, as with a real drag. The drop's action.
+    static Qt::DropAction dropAt(AlbumCoverView &view, int row, const QPoint &at);
+    QList<FakeMakerService::Request> requestsOf(const QString &command) const;
+
+    FakeMakerService *m_service = nullptr;
+};
+
+namespace {
+
+const QList<Cover> kSeven = { { "11", "A", "900", "", "" }, { "12", "B", "900", "", "" },
+                              { "13", "C", "900", "", "" }, { "14", "D", "900", "", "" },
+                              { "15", "E", "900", "", "新品:rgb(255,0,0)" }, { "16", "F", "900", "", "" },
+                              { "17", "G", "900", "", "" } };
+
+QVariantMap dealerWithAlbums(const QString &albums)
+{
+    return QVariantMap { { "clients", QVariantList { QVariantMap { { "id", "5" }, { "albums", albums } } } } };
+}
+
+QString dealerAlbums()
+{
+    return PublicFunc::allClients().value("clients").toList().value(0).toMap().value("albums").toString();
+}
+
+} // namespace
+
+void TestAlbumCoverOperations::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    AlbumCoverFixture::pointEndpoints(*m_service);
+    Fendal::VSetting settings;
+    settings.setValue("id", "77");
+    settings.setValue("nickname", "样品工厂");
+}
+
+void TestAlbumCoverOperations::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::yes());
+    AlbumCoverFixture::signIn(true, "900", "900");
+    EditionConfig::instance()->setFlag(EditionConfig::Tobrin, false);
+    EditionConfig::instance()->setFlag(EditionConfig::InnerVersion, false);
+}
+
+void TestAlbumCoverOperations::cleanup()
+{
+    m_service->releaseAll();
+    EditionConfig::instance()->setFlag(EditionConfig::Tobrin, false);
+    EditionConfig::instance()->setFlag(EditionConfig::InnerVersion, false);
+}
+
+void TestAlbumCoverOperations::openView(AlbumCoverView &view, const QList<Cover> &covers)
+{
+    m_service->onCommand("load_album_cover", FakeMakerService::json(AlbumCoverFixture::coverList(covers)));
+    view.resize(1920, 1200);
+    view.loadData();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    m_service->clearRequests();
+}
+
+QPoint TestAlbumCoverOperations::centreOf(AlbumCoverView &view, int row)
+{
+    return view.visualRect(view.model()->index(row, 0)).center();
+}
+
+void TestAlbumCoverOperations::select(AlbumCoverView &view, const QList<int> &rows)
+{
+    view.selectionModel()->clearSelection();
+    for (int row : rows)
+        view.selectionModel()->select(view.model()->index(row, 0), QItemSelectionModel::Select);
+    view.selectionModel()->setCurrentIndex(view.model()->index(rows.value(0), 0), QItemSelectionModel::NoUpdate);
+}
+
+Qt::DropAction TestAlbumCoverOperations::dropAt(AlbumCoverView &view, int row, const QPoint &at)
+{
+    std::unique_ptr<QMimeData> data(view.model()->mimeData({ view.model()->index(row, 0) }));
+    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &enter);
+    QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &drop);
+    return drop.dropAction();
+}
+
+QList<FakeMakerService::Request> TestAlbumCoverOperations::requestsOf(const QString &command) const
+{
+    QList<FakeMakerService::Request> found;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == command)
+            found << request;
+    }
+    return found;
+}
+
+void TestAlbumCoverOperations::menuOffersItsEntries_data()
+{
+    QTest::addColumn<int>("row"); // -1: empty space
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("inner");
+    QTest::addColumn<bool>("grant");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList card = { "设置封面", "重命名", "删除画册", "设置角标" };
+    QTest::newRow("plain card") << 0 << false << false << false << (card + QStringList { "刷新" });
+    QTest::newRow("marked card") << 4 << false << false << false << (card + QStringList { "清除角标", "刷新" });
+    QTest::newRow("inner version") << 0 << false << true << false << (card + QStringList { "导出画册", "刷新" });
+    QTest::newRow("new-album card") << 7 << false << true << false << QStringList { "刷新" };
+    QTest::newRow("read-only") << 4 << true << true << false << QStringList { "刷新" };
+    QTest::newRow("grant on empty space") << -1 << false << false << true
+                                          << QStringList { "设置封面", "重命名", "删除画册", "刷新" };
+}
+
+void TestAlbumCoverOperations::menuOffersItsEntries()
+{
+    QFETCH(int, row);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, inner);
+    QFETCH(bool, grant);
+    QFETCH(QStringList, entries);
+    EditionConfig::instance()->setFlag(EditionConfig::InnerVersion, inner);
+    if (grant)
+        AlbumCoverFixture::setGrant(true, 257);
+    AlbumCoverView view;
+    if (readOnly)
+        view.setReadOnly();
+    openView(view, kSeven);
+    const QPoint at = row < 0 ? QPoint(view.viewport()->width() - 5, view.viewport()->height() - 5) : centreOf(view, row);
+    QCOMPARE(PopupAnswerer::contextMenuAt(view.viewport(), at), entries);
+}
+
+void TestAlbumCoverOperations::disabledMenuShowsNothing()
+{
+    AlbumCoverView view;
+    openView(view, kSeven);
+    view.disableContextMenu();
+    QCOMPARE(PopupAnswerer::contextMenuAt(view.viewport(), centreOf(view, 0)), QStringList());
+}
+
+void TestAlbumCoverOperations::deleteSendsAllIdsThenEachToTheDealers()
+{
+    PublicFunc::setAllClients(dealerWithAlbums("C,X,F"));
+    PublicFunc::insertAlbumCover("13", "C");
+    PublicFunc::insertAlbumCover("16", "F");
+    AlbumCoverView view;
+    openView(view, kSeven);
+    // the new-album card selected too: it is no album of the server's
+    select(view, { 2, 5, 7 });
+    ConfirmAnswerer yes(true);
+    QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, centreOf(view, 2));
+    select(view, { 2, 5, 7 });
+    view.deleteClicked();
+    QCOMPARE(yes.questions, QStringList { "确认删除|删除后，该操作将无法恢复，确认？" });
+    QCOMPARE(requestsOf("delete_album_cover").size(), 1);
+    QCOMPARE(requestsOf("delete_album_cover").first().queryValue("id"), QString("13,16"));
+    const QList<FakeMakerService::Request> dolmu = requestsOf("delete_album_cover_ex");
+    QCOMPARE(dolmu.size(), 2);
+    QCOMPARE(dolmu.at(0).queryValue("aid"), QString("13"));
+    QCOMPARE(dolmu.at(1).queryValue("aid"), QString("16"));
+    QCOMPARE(dolmu.at(1).queryValue("factroyId"), QString("77"));
+    QCOMPARE(dolmu.at(0).path, QString("/dolmu/index.php"));
+    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()), QStringList({ "11", "12", "14", "15", "17", "-10000" }));
+    QVERIFY(!PublicFunc::albumCovers().contains("13"));
+    QVERIFY(!PublicFunc::albumCovers().contains("16"));
+    QCOMPARE(dealerAlbums(), QString("X"));
+    QCOMPARE(view.tipLabel()->text(), QString("删除成功"));
+}
+
+void TestAlbumCoverOperations::refusedDeleteChangesNothing()
+{
+    PublicFunc::setAllClients(dealerWithAlbums("C,X"));
+    PublicFunc::insertAlbumCover("13", "C");
+    m_service->onCommand("delete_album_cover", FakeMakerService::text("no"));
+    AlbumCoverView view;
+    openView(view, kSeven);
+    select(view, { 2 });
+    ConfirmAnswerer yes(true);
+    view.deleteClicked();
+    QCOMPARE(requestsOf("delete_album_cover").size(), 1);
+    QCOMPARE(requestsOf("delete_album_cover_ex").size(), 0);
+    QCOMPARE(view.coverModel()->rowCount(), 8);
+    QVERIFY(PublicFunc::albumCovers().contains("13"));
+    QCOMPARE(dealerAlbums(), QString("C,X"));
+    QCOMPARE(view.tipLabel()->text(), QString("删除失败"));
+}
+
+void TestAlbumCoverOperations::deleteWithoutSelectionTellsSo()
+{
+    AlbumCoverView view;
+    openView(view, kSeven);
+    // the new-album card alone is no selection of albums
+    select(view, { 7 });
+    ConfirmAnswerer yes(true);
+    view.deleteClicked();
+    QCOMPARE(view.tipLabel()->text(), QString("没有画册被选中"));
+    QVERIFY(yes.questions.isEmpty());
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestAlbumCoverOperations::newAlbumIsMadeReloadedAndGivenToDealers()
+{
+    PublicFunc::setAllClients(dealerWithAlbums("A"));
+    AlbumCoverView view;
+    openView(view, kSeven);
+    m_service->onCommand("add_album_cover", FakeMakerService::text("88"));
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(AlbumCoverFixture::coverList(kSeven + QList<Cover> { { "88", "新 画册&1", "900", "", "" } })));
+    DialogAnswerer answers;
+    answers.answerNext([](QWidget *dialog) {
+        auto *input = qobject_cast<RenameDlg *>(dialog);
+        QVERIFY(input);
+        input->setText("新 画册&1");
+        input->agree();
+    });
+    // a press on the new-album card asks for the name
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 7));
+    QTRY_COMPARE(requestsOf("add_album_cover_to_client").size(), 1);
+    QStringList order;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        order << request.command();
+    QCOMPARE(order, QStringList({ "add_album_cover", "load_album_cover", "add_album_cover_to_client" }));
+    const FakeMakerService::Request add = requestsOf("add_album_cover").first();
+    QCOMPARE(add.queryValue("name"), QString("新 画册&1"));
+    QCOMPARE(add.queryValue("uname"), QString("样品工厂"));
+    QCOMPARE(add.queryValue("uid"), QString("900"));
+    const FakeMakerService::Request dealers = requestsOf("add_album_cover_to_client").first();
+    QCOMPARE(dealers.path, QString("/dolmu/index.php"));
+    QCOMPARE(dealers.queryValue("name"), QString("新 画册&1"));
+    QCOMPARE(dealers.queryValue("uid"), QString("900"));
+    QCOMPARE(PublicFunc::albumCovers().value("88"), QString("新 画册&1"));
+    QCOMPARE(dealerAlbums(), QString("A,新 画册&1"));
+    QVERIFY(AlbumCoverFixture::ids(*view.coverModel()).contains("88"));
+    QVERIFY(view.tipLabel()->isHidden());
+}
+
+void TestAlbumCoverOperations::newAlbumWithoutAnIdIsAnError_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("no") << QByteArray("no");
+    QTest::newRow("yes") << QByteArray("yes");
+    QTest::newRow("nothing") << QByteArray();
+}
+
+void TestAlbumCoverOperations::newAlbumWithoutAnIdIsAnError()
+{
+    QFETCH(QByteArray, reply);
+    PublicFunc::setAllClients(dealerWithAlbums("A"));
+    AlbumCoverView view;
+    openView(view, kSeven);
+    m_service->onCommand("add_album_cover", FakeMakerService::text(reply));
+    DialogAnswerer answers;
+    answers.answerNext([](QWidget *dialog) {
+        auto *input = qobject_cast<RenameDlg *>(dialog);
+        QVERIFY(input);
+        input->setText("失败");
+        input->agree();
+    });
+    WarnAnswerer warnings;
+    view.addAlbum();
+    QCOMPARE(warnings.messages, QStringList { "画册添加错误" });
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(dealerAlbums(), QString("A"));
+    QVERIFY(!PublicFunc::albumCovers().values().contains("失败"));
+    QVERIFY(view.tipLabel()->isHidden());
+}
+
+void TestAlbumCoverOperations::dealersRefusingTheNewAlbumIsTold()
+{
+    AlbumCoverView view;
+    openView(view, kSeven);
+    m_service->onCommand("add_album_cover", FakeMakerService::text("89"));
+    m_service->onCommand("add_album_cover_to_client", FakeMakerService::text("no"));
+    DialogAnswerer answers;
+    answers.answerNext([](QWidget *dialog) {
+        qobject_cast<RenameDlg *>(dialog)->setText("样册");
+        qobject_cast<RenameDlg *>(dialog)->agree();
+    });
+    WarnAnswerer warnings;
+    view.addAlbum();
+    QCOMPARE(warnings.messages, QStringList { "画册同步到经销商错误" });
+
+    // a cancelled dialog sends nothing
+    m_service->clearRequests();
+    answers.rejectNext();
+    view.addAlbum();
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestAlbumCoverOperations::renameKeepsTheNameUnlessAccepted_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("yes") << QByteArray("yes") << true;
+    QTest::newRow("no") << QByteArray("no") << false;
+}
+
+void TestAlbumCoverOperations::renameKeepsTheNameUnlessAccepted()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, renamed);
+    PublicFunc::setAllClients(dealerWithAlbums("B,X"));
+    PublicFunc::insertAlbumCover("12", "B");
+    AlbumCoverView view;
+    openView(view, kSeven);
+    m_service->onCommand("rename_album_cover", FakeMakerService::text(reply));
+    select(view, { 1 });
+    DialogAnswerer answers;
+    QString preset;
+    answers.answerNext([&preset](QWidget *dialog) {
+        auto *input = qobject_cast<RenameDlg *>(dialog);
+        QVERIFY(input);
+        preset = input->text();
+        input->setText("床品");
+        input->agree();
+    });
+    WarnAnswerer warnings;
+    view.renameClicked();
+    QCOMPARE(preset, QString("B"));
+    const FakeMakerService::Request rename = requestsOf("rename_album_cover").value(0);
+    QCOMPARE(rename.queryValue("id"), QString("12"));
+    QCOMPARE(rename.queryValue("resetName"), QString("床品"));
+    QCOMPARE(view.coverModel()->item(1)->text(), renamed ? QString("床品") : QString("B"));
+    QCOMPARE(requestsOf("rename_album_cover_new").size(), renamed ? 1 : 0);
+    QCOMPARE(PublicFunc::albumCovers().value("12"), renamed ? QString("床品") : QString("B"));
+    QCOMPARE(dealerAlbums(), renamed ? QString("床品,X") : QString("B,X"));
+    QCOMPARE(warnings.messages, renamed ? QStringList() : QStringList { "设置画册名出错！" });
+    if (renamed) {
+        const FakeMakerService::Request dolmu = requestsOf("rename_album_cover_new").first();
+        QCOMPARE(dolmu.queryValue("aid"), QString("12"));
+        QCOMPARE(dolmu.queryValue("resetName"), QString("床品"));
+        QCOMPARE(dolmu.queryValue("factroyId"), QString("77"));
+    }
+}
+
+void TestAlbumCoverOperations::marksAreSetAndCleared()
+{
+    AlbumCoverView view;
+    openView(view, kSeven);
+    select(view, { 4 });
+    DialogAnswerer answers;
+    QString preset;
+    answers.answerNext([&preset](QWidget *dialog) {
+        auto *marks = qobject_cast<VXMarkSettingDlg *>(dialog);
+        QVERIFY(marks);
+        preset = marks->text();
+        marks->setMark("热卖:rgb(0,128,0)");
+        marks->addTag();
+    });
+    view.setAlbumMark();
+    QCOMPARE(preset, QString("新品"));
+    QCOMPARE(requestsOf("set_album_cover_mark").value(0).queryValue("ids"), QString("15"));
+    QCOMPARE(requestsOf("set_album_cover_mark").value(0).queryValue("mark"), QString("热卖:rgb(0,128,0)"));
+    QCOMPARE(view.coverModel()->item(4)->data(AlbumCoverModel::MarkRole).toString(), QString("热卖:rgb(0,128,0)"));
+    QCOMPARE(view.tipLabel()->text(), QString("设置成功"));
+
+    // several cards and the new-album card: only the albums are cleared
+    select(view, { 4, 7, 0 });
+    view.clearAlbumMark();
+    QCOMPARE(requestsOf("set_album_cover_mark").size(), 2);
+    QCOMPARE(requestsOf("set_album_cover_mark").at(1).queryValue("ids"), QString("15,11"));
+    QCOMPARE(requestsOf("set_album_cover_mark").at(1).queryValue("mark"), QString());
+    QCOMPARE(view.coverModel()->item(4)->data(AlbumCoverModel::MarkRole).toString(), QString());
+}
+
+void TestAlbumCoverOperations::refusedMarkKeepsTheMarks()
+{
+    m_service->onCommand("set_album_cover_mark", FakeMakerService::text("no"));
+    AlbumCoverView view;
+    openView(view, kSeven);
+    select(view, { 4 });
+    view.clearAlbumMark();
+    QCOMPARE(requestsOf("set_album_cover_mark").size(), 1);
+    QCOMPARE(view.coverModel()->item(4)->data(AlbumCoverModel::MarkRole).toString(), QString("新品:rgb(255,0,0)"));
+    QCOMPARE(view.tipLabel()->text(), QString("设置失败"));
+}
+
+void TestAlbumCoverOperations::dropMovesTheCardAndSendsTheOrder_data()
+{
+    QTest::addColumn<bool>("leftHalf");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("left half") << true << QByteArray("yes") << "移动成功";
+    QTest::newRow("right half") << false << QByteArray("yes") << "移动成功";
+    QTest::newRow("refused: the card stays moved") << true << QByteArray("no") << "移动失败";
+}
+
+void TestAlbumCoverOperations::dropMovesTheCardAndSendsTheOrder()
+{
+    QFETCH(bool, leftHalf);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, tip);
+    m_service->onCommand("set_album_cover_priority", FakeMakerService::text(reply));
+    AlbumCoverView view;
+    openView(view, kSeven);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 3));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 3));
+    const QRect first = view.visualRect(view.model()->index(0, 0));
+    const QPoint at(leftHalf ? first.left() + 10 : first.right() - 10, first.center().y());
+    const Qt::DropAction action = dropAt(view, 3, at);
+    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()),
+             QStringList({ "14", "11", "12", "13", "15", "16", "17", "-10000" }));
+    QCOMPARE(requestsOf("set_album_cover_priority").size(), 1);
+    QCOMPARE(requestsOf("set_album_cover_priority").first().queryValue("ids"), QString("14,11,12,13,15,16,17"));
+    QCOMPARE(view.tipLabel()->text(), tip);
+    // a move would have the drag remove the selected cards afterwards
+    QVERIFY(action != Qt::MoveAction);
+}
+
+void TestAlbumCoverOperations::dropOnTheLastCardDoesNothing()
+{
+    AlbumCoverView view;
+    openView(view, kSeven);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 3));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 3));
+    dropAt(view, 3, centreOf(view, 7));
+    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()),
+             QStringList({ "11", "12", "13", "14", "15", "16", "17", "-10000" }));
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+VOMIX_TEST_MAIN(TestAlbumCoverOperations)
+#include "tst_albumcoveroperations.moc"

@@ -1,0 +1,208 @@
+#include "testmain.h"
+
+#include "albumcoverfixture.h"
+#include "albumcoverwidget.h"
+#include "confirmanswerer.h"
+#include "dialoganswerer.h"
+#include "waitdlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using AlbumCoverFixture::Cover;
+using VomixTest::ConfirmAnswerer;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+// The album cover page: the dealer box of a factory, what a dealer sees,
+// the search line, the wait overlay of a reload and its buttons.
+class TestAlbumCoverWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void factoryBoxListsTheDealersOnce();
+    void unreadableDealerListLeavesTheFactory();
+    void choosingADealerShowsItsAlbums();
+    void dealerSeesNoEditing_data();
+    void dealerSeesNoEditing();
+    void reloadShowsTheOverlayWhileLoading();
+    void deleteButtonSendsOnceDuringItsWait();
+    void newButtonAsksForTheName();
+
+private:
+    static QStringList boxTexts(const QComboBox &box, int role = Qt::DisplayRole);
+    QList<Cover> m_covers;
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestAlbumCoverWidget::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    AlbumCoverFixture::pointEndpoints(*m_service);
+    m_covers = { { "1", "沙发", "900", "", "" }, { "2", "床", "0", "", "" }, { "3", "杭州新品", "7", "", "" },
+                 { "4", "宁波新品", "8", "", "" } };
+}
+
+void TestAlbumCoverWidget::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::yes());
+    AlbumCoverFixture::signIn(true, "900", "900");
+    EditionConfig::instance()->setFlag(EditionConfig::Tobrin, false);
+    m_service->onCommand("album_client", FakeMakerService::json(R"([{"uid":"900","uname":"自己"},)"
+                                                                R"({"uid":7,"uname":"杭州"},{"uid":"8","uname":"宁波"}])"));
+    m_service->onCommand("load_album_cover", FakeMakerService::json(AlbumCoverFixture::coverList(m_covers)));
+}
+
+void TestAlbumCoverWidget::cleanup()
+{
+    m_service->releaseAll();
+    EditionConfig::instance()->setFlag(EditionConfig::Tobrin, false);
+}
+
+QStringList TestAlbumCoverWidget::boxTexts(const QComboBox &box, int role)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemData(i, role).toString();
+    return texts;
+}
+
+void TestAlbumCoverWidget::factoryBoxListsTheDealersOnce()
+{
+    AlbumCoverWidget page;
+    QCOMPARE(boxTexts(*page.dealerBox()), QStringList({ "厂家画册", "杭州", "宁波" }));
+    QCOMPARE(boxTexts(*page.dealerBox(), Qt::UserRole), QStringList({ "900", "7", "8" }));
+    page.loadCovers();
+    QCOMPARE(boxTexts(*page.dealerBox()), QStringList({ "厂家画册", "杭州", "宁波" }));
+    QCOMPARE(m_service->requestCount("album_client"), 2);
+    QVERIFY(!page.dealerBox()->isHidden());
+    QVERIFY(!page.newButton()->isHidden());
+    QVERIFY(!page.deleteButton()->isHidden());
+}
+
+void TestAlbumCoverWidget::unreadableDealerListLeavesTheFactory()
+{
+    m_service->onCommand("album_client", FakeMakerService::text("no"));
+    AlbumCoverWidget page;
+    QCOMPARE(boxTexts(*page.dealerBox()), QStringList({ "厂家画册" }));
+}
+
+void TestAlbumCoverWidget::choosingADealerShowsItsAlbums()
+{
+    AlbumCoverWidget page;
+    page.resize(1400, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.reload();
+    page.loadCovers();
+    QCOMPARE(AlbumCoverFixture::ids(*page.view()->model()), QStringList({ "1", "2", "-10000" }));
+    page.dealerBox()->setFocus();
+    QTest::keyClick(page.dealerBox(), Qt::Key_Down);
+    QCOMPARE(page.dealerBox()->currentIndex(), 1);
+    QCOMPARE(AlbumCoverFixture::ids(*page.view()->model()), QStringList({ "3" }));
+    QTest::keyClick(page.dealerBox(), Qt::Key_Up);
+    QTest::keyClicks(page.searchBox(), "sofa");
+    QCOMPARE(AlbumCoverFixture::ids(*page.view()->model()), QStringList());
+    page.searchBox()->clear();
+    QCOMPARE(AlbumCoverFixture::ids(*page.view()->model()), QStringList({ "1", "2", "-10000" }));
+}
+
+void TestAlbumCoverWidget::dealerSeesNoEditing_data()
+{
+    QTest::addColumn<bool>("grant");
+    QTest::newRow("dealer") << false;
+    QTest::newRow("dealer with the grant") << true;
+}
+
+void TestAlbumCoverWidget::dealerSeesNoEditing()
+{
+    QFETCH(bool, grant);
+    AlbumCoverFixture::signIn(false, "7", "7", "沙发");
+    if (grant)
+        AlbumCoverFixture::setGrant(true, 257);
+    AlbumCoverWidget page;
+    page.reloadView();
+    page.reload();
+    page.loadCovers();
+    QVERIFY(page.dealerBox()->isHidden());
+    QCOMPARE(m_service->requestCount("album_client"), 0);
+    QCOMPARE(page.newButton()->isHidden(), !grant);
+    QCOMPARE(page.deleteButton()->isHidden(), !grant);
+    QCOMPARE(page.isReadOnly(), !grant);
+    QCOMPARE(page.view()->isReadOnly(), !grant);
+    // read-only: the local table; the grant keeps the service's list
+    QCOMPARE(m_service->requestCount("load_album_cover"), grant ? 1 : 0);
+    const int shown = page.view()->model()->rowCount();
+    QTest::keyClicks(page.searchBox(), "xyz");
+    QCOMPARE(page.view()->model()->rowCount(), shown);
+}
+
+void TestAlbumCoverWidget::reloadShowsTheOverlayWhileLoading()
+{
+    AlbumCoverWidget page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    FakeMakerService::Reply held = FakeMakerService::json(AlbumCoverFixture::coverList(m_covers));
+    held.held = true;
+    m_service->onCommand("load_album_cover", held);
+    QString overlay;
+    m_service->whenHeld("load_album_cover", this, [&] {
+        for (WaitDlg *wait : page.findChildren<WaitDlg *>()) {
+            if (wait->isVisible())
+                overlay = wait->text();
+        }
+        m_service->release("load_album_cover");
+    });
+    page.reload();
+    QCOMPARE(overlay, QString("正在加载..."));
+    for (WaitDlg *wait : page.findChildren<WaitDlg *>())
+        QVERIFY(!wait->isVisible());
+    QCOMPARE(page.view()->coverModel()->rowCount(), 5);
+}
+
+void TestAlbumCoverWidget::deleteButtonSendsOnceDuringItsWait()
+{
+    AlbumCoverWidget page;
+    page.resize(1400, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.reload();
+    page.view()->selectionModel()->select(page.view()->model()->index(0, 0), QItemSelectionModel::Select);
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("delete_album_cover", held);
+    m_service->whenHeld("delete_album_cover", this, [&] {
+        QTest::mouseClick(page.deleteButton(), Qt::LeftButton);
+        m_service->release("delete_album_cover");
+    });
+    ConfirmAnswerer yes(true);
+    QTest::mouseClick(page.deleteButton(), Qt::LeftButton);
+    QCOMPARE(yes.questions.size(), 1);
+    QCOMPARE(m_service->requestCount("delete_album_cover"), 1);
+    QCOMPARE(m_service->lastRequest("delete_album_cover").queryValue("id"), QString("1"));
+    QCOMPARE(AlbumCoverFixture::ids(*page.view()->model()), QStringList({ "2", "-10000" }));
+}
+
+void TestAlbumCoverWidget::newButtonAsksForTheName()
+{
+    AlbumCoverWidget page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    DialogAnswerer answers;
+    answers.rejectNext();
+    QTest::mouseClick(page.newButton(), Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(answers.lastSeen().className, QString("RenameDlg"));
+    QCOMPARE(m_service->requestCount("add_album_cover"), 0);
+}
+
+VOMIX_TEST_MAIN(TestAlbumCoverWidget)
+#include "tst_albumcoverwidget.moc"
