@@ -1,0 +1,359 @@
+#include "testmain.h"
+
+#include "albumcoverfixture.h"
+#include "albumcoverwidget.h"
+#include "albumdespitem.h"
+#include "albumdlg.h"
+#include "albumitem.h"
+#include "albumutilholder.h"
+#include "albummouse.h"
+#include "albumview.h"
+#include "button.h"
+#include "tiplabel.h"
+#include "waitdlg.h"
+
+#include <QGraphicsPixmapItem>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QThread>
+
+using VomixTest::FakeMakerService;
+
+// The album viewer on a three-picture album of the fake service: showing,
+// moving, downloading missing pictures on their own threads, search,
+// read-only mode from the local tables, closing during a download, and the
+// cover page that opens it.
+class TestAlbumDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsMovesAndDownloads();
+    void lateDownloadKeepsTheShownPictureItems();
+    void searchByNameOrPage_data();
+    void searchByNameOrPage();
+    void albumWithoutPicturesClearsTheView();
+    void readOnlyReadsTheLocalTablesAndFetchesNothing();
+    void closingStopsTheDownloads_data();
+    void closingStopsTheDownloads();
+    void coverDoubleClickOpensTheViewer();
+
+private:
+    static QColor centreColour(AlbumView *view);
+    static QByteArray albumReply();
+    FakeMakerService *m_service = nullptr;
+};
+
+static const char *const PictureUrls[] = { "album/p601.png", "album/p602.png", "album/p603.png" };
+
+void TestAlbumDlg::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    AlbumCoverFixture::pointEndpoints(*m_service);
+}
+
+QByteArray TestAlbumDlg::albumReply()
+{
+    return R"({"album":[{"id":"601","aid":"501","priority":"1","file_url":"album/p601.png","thumb_url":""},)"
+           R"({"id":"602","aid":"501","priority":"2","file_url":"album/p602.png","thumb_url":""},)"
+           R"({"id":"603","aid":"501","priority":"3","file_url":"album/p603.png","thumb_url":""}],)"
+           R"("area":[{"aid":"603","name":"沙发"},{"aid":"602","name":"沙发"},{"aid":"999","name":"床"}]})";
+}
+
+void TestAlbumDlg::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::json("[]"));
+    AlbumCoverFixture::signIn(true, "900", "900");
+    // album replies are kept process-wide
+    AlbumUtilHolder holder(3);
+    holder.clearCache(3, "501");
+    for (const char *picture : { "601", "602", "603" }) {
+        holder.clearCache(2, picture);
+        holder.clearCache(1, picture);
+    }
+    for (const char *url : PictureUrls)
+        QFile::remove(PhotoManager::cachePathForUrl(QString::fromLatin1(url)));
+    AlbumCoverFixture::cachePicture(PictureUrls[0], VomixTest::encodedPicture(400, 300, Qt::red));
+    m_service->onPath("/files/album/p602.png", FakeMakerService::Reply { 200, VomixTest::encodedPicture(400, 300, Qt::green), "image/png" });
+    m_service->onPath("/files/album/p603.png", FakeMakerService::Reply { 200, VomixTest::encodedPicture(400, 300, Qt::blue), "image/png" });
+    m_service->onCommand("load_album", FakeMakerService::json(albumReply()));
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != QLatin1String("load_album_area"))
+            return false;
+        reply.body = request.queryValue("id") == QLatin1String("601")
+                         ? R"([{"select_area":"0.1,0.1;0.5,0.1;0.5,0.5;0.1,0.5;t","pid":"12"}])"
+                         : "[]";
+        return true;
+    });
+}
+
+void TestAlbumDlg::cleanup()
+{
+    m_service->releaseAll();
+}
+
+QColor TestAlbumDlg::centreColour(AlbumView *view)
+{
+    const QPixmap pixmap = view->pictureItem()->pixmap();
+    return pixmap.isNull() ? QColor() : pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
+}
+
+void TestAlbumDlg::showsMovesAndDownloads()
+{
+    AlbumDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    QCOMPARE(m_service->lastRequest("load_album").queryValue("aid"), QStringLiteral("501"));
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("1/2"));
+    QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
+    QCOMPARE(dlg.view()->areaItems().size(), 1);
+    QCOMPARE(dlg.view()->areaItems().first()->productId(), QStringLiteral("12"));
+    QVERIFY(dlg.previousButton()->isHidden());
+    QVERIFY(!dlg.nextButton()->isHidden());
+    QCOMPARE(dlg.runningDownloads(), 0);
+
+    // the missing picture downloads on its own thread while the old one stays
+    FakeMakerService::Reply held { 200, VomixTest::encodedPicture(400, 300, Qt::green), "image/png" };
+    held.held = true;
+    m_service->onPath("/files/album/p602.png", held);
+    QTest::keyClick(&dlg, Qt::Key_Right);
+    QCOMPARE(dlg.currentIndex(), 1);
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("3/4"));
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(dlg.runningDownloads(), 1);
+    QThread *thread = dlg.downloadThreads().first();
+    QVERIFY(thread != QThread::currentThread());
+    QVERIFY(thread->isRunning());
+    QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
+    QVERIFY(dlg.view()->areaItems().isEmpty());
+    // a second move to it and back starts no second download
+    QTest::keyClick(&dlg, Qt::Key_Left);
+    QTest::keyClick(&dlg, Qt::Key_Right);
+    QCOMPARE(dlg.runningDownloads(), 1);
+    QVERIFY(!dlg.previousButton()->isHidden());
+    QVERIFY(!dlg.nextButton()->isHidden());
+    m_service->releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.runningDownloads(), 0, 20000);
+    QTRY_COMPARE(centreColour(dlg.view()), QColor(Qt::green));
+    QCOMPARE(m_service->requestCount(), m_service->requests().size());
+
+    QTest::keyClick(&dlg, Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(dlg.view()), QColor(Qt::blue), 20000);
+    QVERIFY(dlg.nextButton()->isHidden());
+    QTest::keyClick(&dlg, Qt::Key_Right);
+    QCOMPARE(dlg.currentIndex(), 2);
+    QVERIFY(dlg.waitDlg()->isVisible());
+    QCOMPARE(dlg.waitDlg()->text(), QStringLiteral("最后一页了！"));
+    QTRY_VERIFY(!dlg.waitDlg()->isVisible());
+
+    QTest::keyClick(&dlg, Qt::Key_Left);
+    QTest::keyClick(&dlg, Qt::Key_Left);
+    QCOMPARE(dlg.currentIndex(), 0);
+    QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
+    QCOMPARE(dlg.view()->areaItems().size(), 1);
+    QTest::keyClick(&dlg, Qt::Key_Left);
+    QCOMPARE(dlg.currentIndex(), 0);
+    QCOMPARE(dlg.waitDlg()->text(), QStringLiteral("第一页了！"));
+    QVERIFY(dlg.waitDlg()->isVisible());
+}
+
+void TestAlbumDlg::lateDownloadKeepsTheShownPictureItems()
+{
+    m_service->onCommand("load_album_desp",
+                         FakeMakerService::json(R"([{"select_area":"0.5,0.5;t","content":"说明","font":"",)"
+                                                R"("color":"red"}])"));
+    FakeMakerService::Reply held { 200, VomixTest::encodedPicture(400, 300, Qt::green), "image/png" };
+    held.held = true;
+    m_service->onPath("/files/album/p602.png", held);
+    AlbumDlg dlg;
+    dlg.loadData("501");
+    dlg.nextClicked();
+    QVERIFY(m_service->waitForHeld(1));
+    dlg.preClicked();
+    QCOMPARE(dlg.view()->areaItems().size(), 1);
+    QCOMPARE(dlg.view()->despItems().size(), 1);
+    // the download of the picture left behind ends while the first shows
+    m_service->releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.runningDownloads(), 0, 20000);
+    QCOMPARE(dlg.currentIndex(), 0);
+    QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
+    QCOMPARE(dlg.view()->areaItems().size(), 1);
+    QCOMPARE(dlg.view()->despItems().size(), 1);
+    QCOMPARE(dlg.view()->despItems().first()->pos(), QPointF(200, 150));
+}
+
+void TestAlbumDlg::searchByNameOrPage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("page 5") << "5" << 2 << QString();
+    QTest::newRow("page 4") << "4" << 1 << QString();
+    QTest::newRow("page 7") << "7" << 1 << QStringLiteral("没有找到！");
+    QTest::newRow("hot-area name, first entry wins") << "沙发" << 2 << QString();
+    QTest::newRow("name of no picture, then no number") << "床" << 0 << QString();
+    QTest::newRow("empty does nothing") << "" << 1 << QString();
+}
+
+void TestAlbumDlg::searchByNameOrPage()
+{
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(QString, notice);
+
+    for (const char *url : PictureUrls)
+        AlbumCoverFixture::cachePicture(url, VomixTest::encodedPicture(40, 30, Qt::gray));
+    AlbumDlg dlg;
+    dlg.loadData("501");
+    dlg.searchClicked("3");
+    QCOMPARE(dlg.currentIndex(), 1);
+    dlg.searchClicked(text);
+    QCOMPARE(dlg.currentIndex(), index);
+    QCOMPARE(dlg.waitDlg()->isVisibleTo(&dlg), !notice.isEmpty());
+    if (!notice.isEmpty())
+        QCOMPARE(dlg.waitDlg()->text(), notice);
+}
+
+void TestAlbumDlg::albumWithoutPicturesClearsTheView()
+{
+    AlbumDlg dlg;
+    dlg.loadData("501");
+    QVERIFY(dlg.view()->hasPicture());
+    m_service->onCommand("load_album", FakeMakerService::json(R"({"album":[],"area":[]})"));
+    dlg.refresh();
+    QVERIFY(!dlg.view()->hasPicture());
+    QVERIFY(dlg.view()->areaItems().isEmpty());
+    QVERIFY(dlg.previousButton()->isHidden());
+    QVERIFY(dlg.nextButton()->isHidden());
+    // an unreadable reply is an empty album too
+    m_service->onCommand("load_album", FakeMakerService::text("<html>"));
+    dlg.refresh();
+    QVERIFY(dlg.pictures().isEmpty());
+}
+
+void TestAlbumDlg::readOnlyReadsTheLocalTablesAndFetchesNothing()
+{
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("delete from album"));
+    QVERIFY(query.exec("delete from album_area"));
+    QVERIFY(query.exec("insert into album(id, aid, name, priority, thumb_url, file_url) values "
+                       "(701, 77, 'a', 1, '', 'album/p601.png'), (702, 77, 'b', 2, '', 'album/p602.png')"));
+    QVERIFY(query.exec("insert into album_area(aid, pid, name, select_area) values "
+                       "(701, 31, '桌', '0.1,0.1;0.5,0.1;0.5,0.5;0.1,0.5;t')"));
+
+    AlbumDlg dlg;
+    dlg.setReadOnlyMode();
+    dlg.loadData("77");
+    QCOMPARE(m_service->requestCount("load_album"), 0);
+    QCOMPARE(m_service->requestCount("load_album_area"), 0);
+    QCOMPARE(dlg.pictures().size(), 2);
+    QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
+    QCOMPARE(dlg.view()->areaItems().size(), 1);
+    QCOMPARE(dlg.view()->areaItems().first()->productId(), QStringLiteral("31"));
+
+    QSignalSpy wanted(&dlg, &AlbumDlg::productWanted);
+    dlg.view()->resize(800, 600);
+    dlg.loadData("77");
+    AlbumMouse::click(*dlg.view(), dlg.view()->mapFromScene(QPointF(120, 90)));
+    QCOMPARE(wanted.count(), 1);
+    QCOMPARE(wanted.first().first().toString(), QStringLiteral("31"));
+
+    // the uncached picture leaves the previous one and starts no thread
+    dlg.nextClicked();
+    QCOMPARE(dlg.currentIndex(), 1);
+    QCOMPARE(dlg.runningDownloads(), 0);
+    QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
+    bool marker = false;
+    QTimer::singleShot(0, this, [&marker] { marker = true; });
+    QTRY_VERIFY(marker);
+    QCOMPARE(m_service->requestCount(), m_service->requestCount("load_album_desp"));
+}
+
+void TestAlbumDlg::closingStopsTheDownloads_data()
+{
+    QTest::addColumn<bool>("destroy");
+
+    QTest::newRow("closed") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+void TestAlbumDlg::closingStopsTheDownloads()
+{
+    QFETCH(bool, destroy);
+
+    QFile::remove(PhotoManager::cachePathForUrl(PictureUrls[0]));
+    FakeMakerService::Reply held { 200, VomixTest::encodedPicture(400, 300, Qt::green), "image/png" };
+    held.held = true;
+    m_service->onPath("/files/album/p601.png", held);
+    auto *dlg = new AlbumDlg;
+    dlg->show();
+    dlg->loadData("501");
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(dlg->runningDownloads(), 1);
+    QPointer<QThread> thread = dlg->downloadThreads().first();
+    if (destroy) {
+        delete dlg;
+        QVERIFY(thread.isNull());
+    } else {
+        dlg->doClose();
+        QVERIFY(!dlg->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->runningDownloads(), 0, 20000);
+        QTRY_VERIFY(thread.isNull());
+        delete dlg;
+    }
+    // the service never got to answer: nothing reached the cache
+    QVERIFY(QImage(PhotoManager::cachePathForUrl(PictureUrls[0])).isNull());
+}
+
+void TestAlbumDlg::coverDoubleClickOpensTheViewer()
+{
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(AlbumCoverFixture::coverList({ { "501", "新品画册", "900", "", "" } })));
+    m_service->onCommand("album_client", FakeMakerService::json(R"([{"uid":"900","uname":"自己"}])"));
+    AlbumCoverWidget page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    AlbumCoverView *grid = page.view();
+    grid->loadData();
+    QTRY_VERIFY(grid->model()->rowCount() > 0);
+    QSignalSpy wanted(&page, &AlbumCoverWidget::productWanted);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       grid->visualRect(grid->model()->index(0, 0)).center());
+    AlbumDlg *dlg = page.albumDlg();
+    QVERIFY(dlg);
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->albumId(), QStringLiteral("501"));
+    QCOMPARE(dlg->pageLabel()->text(), QStringLiteral("1/2"));
+    QVERIFY(!dlg->isReadOnly());
+
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    AlbumView *view = dlg->view();
+    AlbumItem *area = view->areaItems().first();
+    AlbumMouse::click(*view, view->mapFromScene(area->boundingRect().center()));
+    QCOMPARE(wanted.count(), 1);
+    QCOMPARE(wanted.first().first().toString(), QStringLiteral("12"));
+
+    // the cover a page sets is reported in the viewer
+    emit grid->saveCover(true);
+    QVERIFY(dlg->tipLabel()->isVisible());
+    QCOMPARE(dlg->tipLabel()->text(), QStringLiteral("设置成功"));
+
+    // one viewer serves every album; a read-only page makes it read-only
+    page.reloadView();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       grid->visualRect(grid->model()->index(0, 0)).center());
+    QCOMPARE(page.albumDlg(), dlg);
+    QVERIFY(dlg->isReadOnly());
+}
+
+VOMIX_TEST_MAIN(TestAlbumDlg)
+#include "tst_albumdlg.moc"

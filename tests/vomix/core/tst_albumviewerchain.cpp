@@ -1,0 +1,191 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "albumcovermodel.h"
+#include "albumcoverview.h"
+#include "albumcoverwidget.h"
+#include "albumdlg.h"
+#include "albumitem.h"
+#include "albumscene.h"
+#include "albumview.h"
+#include "productinfo.h"
+#include "productitemdata.h"
+#include "productshowwidgetex.h"
+#include "vxproductwidget.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "localschema.h"
+#include "mainwindow.h"
+#include "quicklinkcellwgt.h"
+#include "quicklinkwgt.h"
+#include "sessionreplies.h"
+#include "testpictures.h"
+#include "uploadthread.h"
+#include "vdatabase.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QGraphicsSceneMouseEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QPushButton>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+namespace {
+const char *const SignInReply = "{\"status\":\"yes\",\"type\":\"0\",\"uid\":\"u7\",\"friends\":[]}";
+} // namespace
+
+// The real main window down to the album viewer: a hot area shows its
+// product on the window's product page, and hot-area editing binds with
+// the product picker the window's factory made.
+class TestAlbumViewerChain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hotAreaShowsTheProductPage();
+
+private:
+    static void mouse(AlbumView *view, QEvent::Type type, const QPointF &scenePos);
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestAlbumViewerChain::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    for (const char *endpoint : { "main-dolmu", "app-dolmu", "friend-dolmu", "card", "comment", "defalut", "product",
+                                  "album", "album-dolmu", "client" })
+        VNetwork::getInstance(endpoint)->setServerUrl(m_service->url(QString("/%1/index.php?").arg(endpoint)));
+    VNetwork::setCommandTimeout(10000);
+    VDataBase::getInstance()->setName("albumviewerchain");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+void TestAlbumViewerChain::init()
+{
+    EditionConfig *edition = EditionConfig::instance();
+    for (int flag = 0; flag < EditionConfig::FlagCount; ++flag)
+        edition->setFlag(flag, false);
+    edition->setFlag(EditionConfig::Vomix, true);
+    AccountStatus *account = AccountStatus::instance();
+    account->m_userType = 0;
+    account->m_hasPermission1 = true;
+    VSetting setting;
+    setting.setValue("session_id", "sess-albums");
+    setting.setValue("uid", "u7");
+    setting.setValue("id", "42");
+    setting.setValue("user_type", 0);
+    setting.setValue("isOffLine", false);
+    setting.setValue("no_network", false);
+    setting.setValue("micro", "-1");
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::Reply { 200, VomixTest::encodedPicture(60, 80, Qt::darkGreen), "image/png" });
+    VomixTest::answerSessionStart(*m_service, edition->version());
+    m_service->onRoute("user/is_offline", FakeMakerService::yes());
+    m_service->onCommand("moduleStatistics", FakeMakerService::yes());
+    m_service->onCommand("load_library", FakeMakerService::json(R"([{"id":"3","name":"Oak"}])"));
+    m_service->onCommand("album_client", FakeMakerService::json(R"([{"uid":"21","uname":"杭州经销商"}])"));
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(R"([{"id":"501","name":"新品画册","uid":"0","thumb_url":"covers/501.png",)"
+                                                R"("file_url":"","mark":""}])"));
+    m_service->onCommand("load_album", FakeMakerService::json(R"({"album":[{"id":"601","aid":"501","priority":"1",)"
+                                                              R"("file_url":"album/p601.png","thumb_url":""}],"area":[]})"));
+    m_service->onCommand("load_album_area",
+                         FakeMakerService::json(R"([{"select_area":"0.5,0.5;0.9,0.5;0.9,0.9;0.5,0.9;t","pid":"2"}])"));
+    for (const char *command : { "load_album_desp", "load_pro_area", "load_color_setting", "load_product_detail",
+                                 "load_product_desp", "get_card_file_url_with_product_background" })
+        m_service->onCommand(command, FakeMakerService::json("[]"));
+    m_service->onCommand("load_pro_area", FakeMakerService::json(R"({"product_area":[],"rooms":{"rids":""}})"));
+    // the products the hot areas are bound to, in the local library
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM product"));
+    QVERIFY(query.exec("INSERT INTO product (id, cid, name, price, thumb_url, file_url, is_trial, mark) VALUES "
+                       "(2, 12, 'Oak glass door', '10', 'thumbs/2.png', 'files/2.png', 0, ''), "
+                       "(3, 12, 'Oak floor', '10', 'thumbs/3.png', 'files/3.png', 0, '')"));
+}
+
+void TestAlbumViewerChain::cleanup()
+{
+    UploadThread::getInstance()->cancelAll();
+    m_service->clearReplies();
+}
+
+void TestAlbumViewerChain::mouse(AlbumView *view, QEvent::Type type, const QPointF &scenePos)
+{
+    const QPoint pos = view->mapFromScene(scenePos);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+void TestAlbumViewerChain::hotAreaShowsTheProductPage()
+{
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_album"), Qt::LeftButton);
+    AlbumCoverWidget *albums = window.homePageWidget()->albumPage();
+    QVERIFY(albums);
+    AlbumCoverView *grid = albums->view();
+    QTRY_VERIFY(grid->model()->rowCount() > 0);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       grid->visualRect(grid->model()->index(0, 0)).center());
+    AlbumDlg *viewer = albums->albumDlg();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    AlbumView *view = viewer->view();
+    // the picture is fetched, then its hot area comes
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasPicture() && view->areaItems().size() == 1, 20000);
+    QCOMPARE(window.findChildren<VXProductWidget *>().size(), 0);
+
+    AlbumItem *area = view->areaItems().first();
+    mouse(view, QEvent::MouseButtonPress, area->boundingRect().center());
+    mouse(view, QEvent::MouseButtonRelease, area->boundingRect().center());
+    QTRY_COMPARE(window.findChildren<VXProductWidget *>().size(), 1);
+    QPointer<VXProductWidget> page(window.findChild<VXProductWidget *>());
+    QCOMPARE(page.data(), VXProductWidget::getInstance());
+    QCOMPARE(page->parentWidget(), static_cast<QWidget *>(&window));
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->currentIndex().data(ProductRole::Id).toInt(), 2);
+    page->hide();
+
+    // a new rectangle opens the picker the window's factory made
+    ProductShowWidgetEx *picker = nullptr;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *candidate = qobject_cast<ProductShowWidgetEx *>(widget))
+            picker = candidate;
+    }
+    QVERIFY(picker);
+    QVERIFY(!picker->isVisible());
+    view->setAreaEditMode(true);
+    const QRectF picture = view->scene()->sceneRect();
+    mouse(view, QEvent::MouseButtonPress, QPointF(picture.width() * 0.05, picture.height() * 0.05));
+    mouse(view, QEvent::MouseMove, QPointF(picture.width() * 0.2, picture.height() * 0.2));
+    mouse(view, QEvent::MouseButtonRelease, QPointF(picture.width() * 0.2, picture.height() * 0.2));
+    QCOMPARE(view->areaItems().size(), 2);
+    QTRY_VERIFY(picker->isVisible());
+    ProductInfo chosen;
+    chosen.id = QStringLiteral("3");
+    chosen.name = QStringLiteral("Oak floor");
+    emit picker->sProclicked(&chosen, false);
+    QCOMPARE(view->areaItems().at(1)->productId(), QStringLiteral("3"));
+    QCOMPARE(view->areaItems().at(1)->name(), QStringLiteral("Oak floor"));
+    QVERIFY(!picker->isVisible());
+    viewer->close();
+}
+
+VOMIX_TEST_MAIN(TestAlbumViewerChain)
+#include "tst_albumviewerchain.moc"

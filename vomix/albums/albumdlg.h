@@ -1,0 +1,114 @@
+#ifndef ALBUMDLG_H
+#define ALBUMDLG_H
+
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QVariantList>
+#include <QWidget>
+
+#include <memory>
+
+class AlbumCoverView;
+class AlbumUtilHolder;
+class AlbumView;
+class Button;
+class ImageLoad;
+class QThread;
+class QTimer;
+class TipLabel;
+class WaitDlg;
+
+// The full-screen album viewer: one picture (a spread of two pages) at a
+// time with its hot areas and descriptions, moves between pictures, search
+// by hot-area name or page number, and the download of pictures missing
+// from the picture cache, each on a thread of its own.
+class AlbumDlg : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AlbumDlg(QWidget *parent = nullptr);
+    ~AlbumDlg() override;
+
+    void setCoverView(AlbumCoverView *view);
+    void setReadOnlyMode();
+    bool isReadOnly() const { return m_readOnly; }
+
+    AlbumView *view() const { return m_view; }
+    Button *pageLabel() const { return m_pageLabel; }
+    Button *previousButton() const { return m_previousButton; }
+    Button *nextButton() const { return m_nextButton; }
+    WaitDlg *waitDlg() const { return m_waitDlg; }
+    TipLabel *tipLabel() const { return m_tipLabel; }
+    QString albumId() const { return m_albumId; }
+    int currentIndex() const { return m_currentIndex; }
+    QString currentPictureId() const { return m_currentPictureId; }
+    QVariantList pictures() const { return m_pictures; }
+    int runningDownloads() const { return m_threads.size(); }
+    QList<QThread *> downloadThreads() const { return m_threads; }
+    QPixmap pagePicture() const { return m_pagePicture; }
+
+signals:
+    void addHotsPot();
+    void doubleclicked();
+    // A hot area's product to show; the product page lies above this area.
+    void productWanted(QString id);
+
+public slots:
+    void loadData(QString albumId);
+    void loadData();
+    void refresh();
+    void preClicked();
+    void nextClicked();
+    void searchClicked(QString text);
+    void hideWaitDlg();
+    void downloadProcess(int percent, ImageLoad *worker);
+    void setImage();
+    void setupData(QString text);
+    void setupArea(QString text);
+    void setupDesp(QString text);
+    void showSaveCoverTip(bool ok);
+    void doClose();
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildForm();
+    void showCurrentPage();
+    void loadAreas();
+    void moveToPage(int index);
+    void startDownload(const QString &url, const QString &pictureId);
+    void downloadFinished(QThread *thread);
+    void stopDownloads();
+    void showNotice(const QString &text);
+    QString pictureText(int index, const char *key) const;
+
+    AlbumView *m_view = nullptr;
+    QWidget *m_widget = nullptr;
+    QString m_albumId;
+    QVariantList m_pictures;
+    QVariantList m_albumAreas;
+    int m_currentIndex = 0;
+    QString m_currentPictureUrl;
+    QString m_currentPictureId;
+    QPixmap m_pagePicture;
+    bool m_readOnly = false;
+    QList<ImageLoad *> m_workers;
+    QList<QThread *> m_threads;
+    QStringList m_downloadingUrls;
+    std::unique_ptr<AlbumUtilHolder> m_holder;
+    QPointer<AlbumCoverView> m_coverView;
+    Button *m_previousButton = nullptr;
+    Button *m_nextButton = nullptr;
+    Button *m_largerButton = nullptr;
+    Button *m_smallerButton = nullptr;
+    Button *m_pageLabel = nullptr;
+    WaitDlg *m_waitDlg = nullptr;
+    QTimer *m_noticeTimer = nullptr;
+    TipLabel *m_tipLabel = nullptr;
+};
+
+#endif // ALBUMDLG_H
