@@ -1,0 +1,271 @@
+#include "testmain.h"
+
+#include "button.h"
+#include "confirmanswerer.h"
+#include "factorydetailfixture.h"
+#include "factorysuborder.h"
+#include "fakemakerservice.h"
+#include "ordermoneydetailwidget.h"
+#include "testenvironment.h"
+#include "titlebar.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxlog.h"
+
+#include <QSignalSpy>
+#include <QTableWidget>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::ConfirmAnswerer;
+using VomixTest::FakeMakerService;
+
+// The money lines of a factory sub-order: stored lines, lines worked out by
+// the formulas of the fixture's format, the amount of a row, and the save
+// against the fake maker service.
+class TestOrderMoneyDetailWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void storedLinesCloseWithoutSaving();
+    void workedOutLinesSaveOnClose();
+    void amountOfARow_data();
+    void amountOfARow();
+    void editsRecomputeTheRow();
+    void refusedSaveKeepsTheWidget();
+    void secondPressDuringTheSaveSendsNothing();
+    void buttonsFollowTheStatus_data();
+    void buttonsFollowTheStatus();
+
+private:
+    static QStringList row(QTableWidget *table, int r);
+    static FactorySubOrder storedOrder();
+
+    FakeMakerService m_service;
+};
+
+void TestOrderMoneyDetailWidget::initTestCase()
+{
+    static const QByteArray program = QFile::encodeName(VomixTest::TestEnvironment::dataDir() + "/vomix");
+    Fendal::VXLog::InitLogSystem(program.constData());
+    VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("money1"));
+    VNetwork::getInstance(QStringLiteral("order"))->setServerUrl(m_service.url(QStringLiteral("/order?")));
+    FactoryDetailFixture::open(QStringLiteral("moneydetail"));
+}
+
+void TestOrderMoneyDetailWidget::init()
+{
+    m_service.clearReplies();
+    m_service.clearRequests();
+}
+
+QStringList TestOrderMoneyDetailWidget::row(QTableWidget *table, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c)
+        cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+    return cells;
+}
+
+FactorySubOrder TestOrderMoneyDetailWidget::storedOrder()
+{
+    FactorySubOrder order;
+    order.read({ { "id", "5" }, { "group_id", "41" }, { "order_code", "S-1" }, { "photo_id", "7" } });
+    order.moneys = { QVariantMap { { "name", QStringLiteral("柜体") }, { "price", "500" }, { "count", "2" },
+                                   { "discount", "0" }, { "money", "1000.5" } },
+                     QVariantMap { { "name", QStringLiteral("安装") }, { "price", "50" }, { "count", "1" },
+                                   { "discount", "" }, { "money", "250" } } };
+    return order;
+}
+
+void TestOrderMoneyDetailWidget::storedLinesCloseWithoutSaving()
+{
+    FactorySubOrder order = storedOrder();
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(QStringLiteral("新订单"));
+    widget.setOrder(&order);
+    widget.show();
+    auto *table = widget.findChild<QTableWidget *>("twMoney");
+    QCOMPARE(table->rowCount(), 2);
+    // shown as stored, a discount of "0" or none as the full price
+    QCOMPARE(row(table, 0), (QStringList { QStringLiteral("柜体"), "500", "2", "10", "1000.5" }));
+    QCOMPARE(row(table, 1), (QStringList { QStringLiteral("安装"), "50", "1", "10", "250" }));
+    QVERIFY(!widget.linesFromFormat());
+
+    QTest::mouseClick(widget.findChild<Button *>("btnCancel"), Qt::LeftButton);
+    QVERIFY(!widget.isVisible());
+
+    // an explicit save reports the stored total as it was opened
+    widget.show();
+    m_service.onCommand(QStringLiteral("update_client_order_money"), FakeMakerService::yes());
+    QSignalSpy updated(&widget, &OrderMoneyDetailWidget::sUpdateMoney);
+    QTest::mouseClick(widget.findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 15000);
+    QCOMPARE(updated.first(), (QVariantList { QStringLiteral("1250.5"), QStringLiteral("1250.5") }));
+    QCOMPARE(m_service.requestCount(), 1);
+}
+
+void TestOrderMoneyDetailWidget::workedOutLinesSaveOnClose()
+{
+    FactorySubOrder order;
+    order.read({ { "id", "6" }, { "group_id", "41" }, { "order_code", "S-2" }, { "photo_id", "7" } });
+    order.attrs = FactoryDetailFixture::whiteDoorAttrs();
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(QStringLiteral("正在生产"));
+    widget.setOrder(&order);
+    widget.show();
+    auto *table = widget.findChild<QTableWidget *>("twMoney");
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(row(table, 0), (QStringList { QStringLiteral("门扇"), "320", "2.4", "10", "768" }));
+    QCOMPARE(row(table, 1), (QStringList { QStringLiteral("颜色加价"), "50", "2.4", "10", "120" }));
+    QVERIFY(widget.linesFromFormat());
+    QVERIFY(widget.findChild<TitleBar *>("title")->title().contains(QStringLiteral(">金额明细--S-2<")));
+
+    m_service.onCommand(QStringLiteral("update_client_order_money"), FakeMakerService::yes());
+    QSignalSpy updated(&widget, &OrderMoneyDetailWidget::sUpdateMoney);
+    // the title bar's close runs the save of lines not stored yet
+    widget.findChild<TitleBar *>("title")->closeWindows();
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 15000);
+    QCOMPARE(updated.first(), (QVariantList { QString(), QStringLiteral("888.0") }));
+    QCOMPARE(m_service.requestCount(), 1);
+    const FakeMakerService::Request sent = m_service.lastRequest();
+    QCOMPARE(sent.command(), QStringLiteral("update_client_order_money"));
+    QCOMPARE(sent.queryValue(QStringLiteral("order_id")), QStringLiteral("6"));
+    QCOMPARE(sent.queryValue(QStringLiteral("group_id")), QStringLiteral("41"));
+    bool ok = false;
+    const QVariantList lines = parse(sent.formValue(QStringLiteral("data")), ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).toMap().value("priority").toString(), QStringLiteral("0"));
+    QCOMPARE(lines.at(1).toMap().value("priority").toString(), QStringLiteral("1"));
+    QCOMPARE(lines.at(1).toMap().value("name").toString(), QStringLiteral("颜色加价"));
+    QCOMPARE(lines.at(1).toMap().value("discount").toString(), QStringLiteral("10"));
+    QCOMPARE(widget.savedLines().size(), 2);
+    QVERIFY(!widget.savedLines().first().toMap().contains("priority"));
+    QVERIFY(!widget.isVisible());
+}
+
+void TestOrderMoneyDetailWidget::amountOfARow_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("discount 8") << "50" << "2" << "8" << "80.0";
+    QTest::newRow("no discount is full") << "50" << "2" << "" << "100.0";
+    QTest::newRow("area") << "320" << "2.4" << "10" << "768.0";
+    QTest::newRow("rounded once") << "0.35" << "1" << "10" << "0.4";
+    QTest::newRow("exact tenth") << "19.99" << "3" << "9.5" << "57.0";
+    QTest::newRow("no number") << "abc" << "2" << "10" << "0.0";
+}
+
+void TestOrderMoneyDetailWidget::amountOfARow()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, count);
+    QFETCH(QString, discount);
+    QFETCH(QString, amount);
+    QCOMPARE(OrderMoneyDetailWidget::amountText(price, count, discount), amount);
+}
+
+void TestOrderMoneyDetailWidget::editsRecomputeTheRow()
+{
+    FactorySubOrder order = storedOrder();
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(QStringLiteral("新订单"));
+    widget.setOrder(&order);
+    widget.show();
+    auto *table = widget.findChild<QTableWidget *>("twMoney");
+    table->item(0, 0)->setText(QStringLiteral("柜身"));
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("1000.5"));
+    table->item(0, 3)->setText(QStringLiteral("8"));
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("800.0"));
+    table->item(0, 3)->setText(QString());
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("1000.0"));
+    table->item(0, 4)->setText(QStringLiteral("5"));
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("1000.0"));
+
+    QTest::mouseClick(widget.findChild<Button *>("btnAdd"), Qt::LeftButton);
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(row(table, 2), (QStringList { QString(), QString(), QString(), QString(), QString() }));
+    table->setCurrentCell(-1, -1);
+    QTest::mouseClick(widget.findChild<Button *>("btnDel"), Qt::LeftButton);
+    QCOMPARE(table->rowCount(), 3);
+    table->setCurrentCell(1, 0);
+    QTest::mouseClick(widget.findChild<Button *>("btnDel"), Qt::LeftButton);
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(widget.lines().at(1).toMap().value("name").toString(), QString());
+}
+
+void TestOrderMoneyDetailWidget::refusedSaveKeepsTheWidget()
+{
+    FactorySubOrder order = storedOrder();
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(QStringLiteral("新订单"));
+    widget.setOrder(&order);
+    widget.show();
+    m_service.onCommand(QStringLiteral("update_client_order_money"), FakeMakerService::text("locked"));
+    QSignalSpy updated(&widget, &OrderMoneyDetailWidget::sUpdateMoney);
+    ConfirmAnswerer answerer(true);
+    QTest::mouseClick(widget.findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.questions.size(), 1, 15000);
+    QCOMPARE(answerer.questions.first(), QStringLiteral("提示|保存出错locked"));
+    QCOMPARE(updated.count(), 0);
+    QVERIFY(widget.isVisible());
+    QVERIFY(widget.savedLines().isEmpty());
+}
+
+void TestOrderMoneyDetailWidget::secondPressDuringTheSaveSendsNothing()
+{
+    FactorySubOrder order = storedOrder();
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(QStringLiteral("新订单"));
+    widget.setOrder(&order);
+    widget.show();
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service.onCommand(QStringLiteral("update_client_order_money"), held);
+    QSignalSpy updated(&widget, &OrderMoneyDetailWidget::sUpdateMoney);
+    auto *save = widget.findChild<Button *>("btnSave");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(m_service.waitForHeld(1));
+    QTest::mouseClick(save, Qt::LeftButton);
+    // a line typed while the answer is on its way is not what was saved
+    widget.findChild<QTableWidget *>("twMoney")->item(0, 0)->setText(QStringLiteral("后改"));
+    m_service.releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 15000);
+    QCOMPARE(m_service.requestCount(QStringLiteral("update_client_order_money")), 1);
+    QCOMPARE(widget.savedLines().first().toMap().value("name").toString(), QStringLiteral("柜体"));
+}
+
+void TestOrderMoneyDetailWidget::buttonsFollowTheStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("new") << QStringLiteral("新订单") << true;
+    QTest::newRow("unsigned") << QStringLiteral("未签字") << false;
+    QTest::newRow("producing") << QStringLiteral("正在生产") << false;
+}
+
+void TestOrderMoneyDetailWidget::buttonsFollowTheStatus()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, editable);
+    FactorySubOrder order = storedOrder();
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(status);
+    widget.setOrder(&order);
+    widget.show();
+    QCOMPARE(widget.findChild<Button *>("btnAdd")->isVisible(), editable);
+    QCOMPARE(widget.findChild<Button *>("btnDel")->isVisible(), editable);
+    QCOMPARE(widget.findChild<Button *>("btnSave")->isVisible(), editable);
+    QVERIFY(widget.findChild<Button *>("btnCancel")->isVisible());
+}
+
+VOMIX_TEST_MAIN(TestOrderMoneyDetailWidget)
+#include "tst_ordermoneydetailwidget.moc"

@@ -1,0 +1,355 @@
+#include "factoryorderviewcell.h"
+
+#include "button.h"
+#include "confirmdlg.h"
+#include "factoryordergroup.h"
+#include "sendguard.h"
+#include "vcommand.h"
+#include "vnetwork.h"
+#include "waitcursor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopWidget>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+
+namespace {
+
+// Widths of the columns that do not grow with the desktop, with the gaps.
+constexpr int kFixedColumns = 897;
+
+QFont factoryCellFont()
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(11);
+    return font;
+}
+
+QFrame *factoryCellLine(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+// A notice or question of the cell: no parent, title "提示".
+bool askFactoryCell(const QString &text, bool question)
+{
+    ConfirmDlg dialog;
+    dialog.setTitle(QStringLiteral("提示"));
+    dialog.setText(text);
+    if (!question)
+        dialog.hideCancelButton();
+    return dialog.exec() == 1;
+}
+
+} // namespace
+
+int FactoryOrderViewCell::flexibleWidth(int desktopWidth)
+{
+    return qMax(0, desktopWidth - kFixedColumns);
+}
+
+QString FactoryOrderViewCell::statusStyle(const QString &status)
+{
+    if (status == QStringLiteral("新订单"))
+        return QStringLiteral("background-color: rgb(242, 72, 34);");
+    if (status == QStringLiteral("未签字"))
+        return QStringLiteral("background-color: rgb(242, 152, 1);");
+    if (status == QStringLiteral("已签字"))
+        return QStringLiteral("background-color: rgb(75, 227, 0);");
+    if (status == QStringLiteral("正在生产"))
+        return QStringLiteral("background-color: rgb(15, 130, 220);");
+    if (status == QStringLiteral("已发货"))
+        return QStringLiteral("background-color: rgb(140, 38, 173);");
+    if (status == QStringLiteral("已到货"))
+        return QStringLiteral("background-color: rgb(140, 132, 59);");
+    return QString();
+}
+
+FactoryOrderViewCell::FactoryOrderViewCell(QWidget *parent)
+    : QWidget(parent)
+{
+    resize(1008, 60);
+    setFixedHeight(60);
+    const int w = flexibleWidth(QApplication::desktop()->geometry().width());
+    const int q = w / 4;
+
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    content->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+    scroll->setWidget(content);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(10, 0, 0, 0);
+    row->setSpacing(0);
+
+    const QFont font = factoryCellFont();
+    auto fixWidth = [](QWidget *widget, int width) { widget->setFixedWidth(width); };
+    auto label = [&](const char *name, int width) {
+        auto *l = new QLabel(content);
+        l->setObjectName(QLatin1String(name));
+        fixWidth(l, width);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(font);
+        return l;
+    };
+    auto button = [&](const char *name, int width) {
+        auto *b = new Button(content);
+        b->setObjectName(QLatin1String(name));
+        fixWidth(b, width);
+        b->setAlignment(Qt::AlignCenter);
+        b->setFont(font);
+        b->setTextColor(QStringLiteral("blue"));
+        b->setHoverUnderline();
+        return b;
+    };
+    auto add = [&](QWidget *widget, bool line = true) {
+        row->addWidget(widget);
+        if (line)
+            row->addWidget(factoryCellLine(content));
+    };
+
+    m_checkBox = new QCheckBox(content);
+    m_checkBox->setObjectName(QStringLiteral("checkBox"));
+    fixWidth(m_checkBox, 25);
+    add(m_checkBox);
+    m_lblCustomer = button("lblCustomer", 100);
+    add(m_lblCustomer);
+    m_lblCode = label("lblCode", q);
+    add(m_lblCode);
+    m_lblAddress = label("lblAddress", q);
+    add(m_lblAddress);
+    m_lblMoney = label("lblMoney", 80);
+    m_lblMoney->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    add(m_lblMoney);
+    m_lblPayMoney = button("lblPayMoney", 80);
+    m_lblPayMoney->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    add(m_lblPayMoney);
+    m_lblLeftMoney = label("lblLeftMoney", 80);
+    m_lblLeftMoney->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    add(m_lblLeftMoney);
+    m_btnPass = button("btnPass", 80);
+    add(m_btnPass);
+    m_lblCreateTime = label("lblCreateTime", 80);
+    add(m_lblCreateTime);
+    m_lblSendTime = button("lblSendTime", 80);
+    m_lblSendTime->setFont(QFont());
+    add(m_lblSendTime);
+    m_lblDelivery = button("lblDelivery", 100);
+    add(m_lblDelivery, false);
+    m_lineColor = new QFrame(content);
+    m_lineColor->setObjectName(QStringLiteral("line_color"));
+    m_lineColor->setFrameShape(QFrame::VLine);
+    m_lineColor->setFixedWidth(3);
+    row->addWidget(m_lineColor);
+    m_lblStatus = label("lblStatus", q);
+    add(m_lblStatus);
+    m_lblNote = label("lblNote", qMax(0, w - 3 * q));
+    add(m_lblNote);
+    m_widgetNew = new QWidget(content);
+    m_widgetNew->setObjectName(QStringLiteral("widget_new"));
+    fixWidth(m_widgetNew, 25);
+    auto *lblNew = new QLabel(m_widgetNew);
+    lblNew->setObjectName(QStringLiteral("lblNew"));
+    lblNew->setFixedSize(25, 25);
+    lblNew->setPixmap(QPixmap(QStringLiteral(":/images/new_label.png")));
+    lblNew->setScaledContents(true);
+    auto *newLay = new QVBoxLayout(m_widgetNew);
+    newLay->setContentsMargins(0, 0, 0, 0);
+    newLay->addWidget(lblNew, 0, Qt::AlignCenter);
+    add(m_widgetNew);
+    m_btnDetail = new Button(content);
+    m_btnDetail->setObjectName(QStringLiteral("btnDetail"));
+    fixWidth(m_btnDetail, 115);
+    m_btnDetail->setText(QStringLiteral("查看详情"));
+    m_btnDetail->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    m_btnDetail->setTextColor(QStringLiteral("blue"));
+    m_btnDetail->setHoverUnderline();
+    m_btnDetail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_btnDetail->setTextIndent(5);
+    row->addWidget(m_btnDetail);
+    row->addStretch();
+    m_widgetNew->hide();
+
+    connect(m_btnDetail, &Button::clicked, this, &FactoryOrderViewCell::sClicked);
+    connect(m_lblCustomer, &Button::clicked, this, &FactoryOrderViewCell::doClickedCustomer);
+    connect(m_btnPass, &Button::clicked, this, &FactoryOrderViewCell::doPassOrderGroup);
+    connect(m_lblPayMoney, &Button::clicked, this, &FactoryOrderViewCell::showPayDlg);
+    connect(m_lblDelivery, &Button::clicked, this, &FactoryOrderViewCell::showDeliverySetting);
+    connect(m_lblSendTime, &Button::clicked, this, &FactoryOrderViewCell::sSendTimeClicked);
+}
+
+void FactoryOrderViewCell::setOrderGroup(FactoryOrderGroup *group)
+{
+    m_group = group;
+    if (!group)
+        return;
+    m_lblCustomer->setText(group->customer_name);
+    m_lblCode->setText(group->group_code);
+    m_lblCode->setToolTip(group->group_code);
+    m_lblAddress->setText(group->buyer_addr);
+    m_lblAddress->setToolTip(group->buyer_addr);
+    m_lblCreateTime->setText(group->create_time.mid(2, 8));
+    m_lblCreateTime->setToolTip(group->create_time);
+    m_lblSendTime->setToolTip(group->delivery_time);
+    m_lblStatus->setText(group->status);
+    m_lblNote->setText(group->note);
+    m_lblNote->setToolTip(group->note);
+    m_widgetNew->setVisible(group->update_type == QLatin1String("1"));
+    refresh();
+}
+
+void FactoryOrderViewCell::refresh()
+{
+    if (!m_group)
+        return;
+    m_lblMoney->setText(m_group->money);
+    m_lblPayMoney->setText(m_group->pay_money);
+    m_lblLeftMoney->setText(m_group->left_money);
+    showDelivery();
+    m_lblSendTime->setText(m_group->delivery_time.mid(5, 5));
+    showPassState();
+    setStatusColour();
+}
+
+void FactoryOrderViewCell::setStatusColour()
+{
+    const QString style = m_group ? statusStyle(m_group->status) : QString();
+    m_lineColor->setStyleSheet(style);
+    m_lblStatus->setStyleSheet(style);
+}
+
+QString FactoryOrderViewCell::groupId() const
+{
+    return m_group ? m_group->id : QString();
+}
+
+bool FactoryOrderViewCell::isChecked() const
+{
+    return m_checkBox->isChecked();
+}
+
+bool FactoryOrderViewCell::matchesKey(const QString &key) const
+{
+    if (!m_group)
+        return key.isEmpty();
+    const QString *fields[] = { &m_group->status,           &m_group->customer_name, &m_group->group_code,
+                                &m_group->buyer_addr,       &m_group->delivery_company,
+                                &m_group->create_time,      &m_group->delivery_time };
+    for (const QString *field : fields) {
+        if (field->contains(key))
+            return true;
+    }
+    if (m_group->finance_pass == QLatin1String("0") && key == QStringLiteral("未通过"))
+        return true;
+    return m_group->finance_pass == QLatin1String("1") && key == QStringLiteral("通过");
+}
+
+QString FactoryOrderViewCell::columnText(int column) const
+{
+    switch (column) {
+    case 1: return m_lblCode->text();
+    case 2: return m_lblAddress->text();
+    case 3: return m_lblMoney->text();
+    case 4: return m_lblPayMoney->text();
+    case 5: return m_lblLeftMoney->text();
+    case 6: return m_btnPass->text();
+    case 7: return m_lblCreateTime->text();
+    case 8: return m_lblSendTime->text();
+    case 9: return m_lblDelivery->text();
+    case 10: return m_lblStatus->text();
+    case 11: return m_lblNote->text();
+    default: return m_lblCustomer->text();
+    }
+}
+
+void FactoryOrderViewCell::doClickedCustomer()
+{
+    if (m_group)
+        emit sClickedCustomer(m_group->customer_id, m_group->customer_name);
+}
+
+void FactoryOrderViewCell::showPayDlg()
+{
+    emit sPayMoney();
+}
+
+void FactoryOrderViewCell::showDeliverySetting()
+{
+    emit sDeliveryClicked();
+}
+
+void FactoryOrderViewCell::showPassState()
+{
+    m_btnPass->setText(m_group->finance_pass == QLatin1String("0") ? QStringLiteral("未通过")
+                                                                    : QStringLiteral("通过"));
+}
+
+void FactoryOrderViewCell::showDelivery()
+{
+    m_lblDelivery->setText(m_group->delivery_company);
+    m_lblDelivery->setToolTip(QStringLiteral("公司:") + m_group->delivery_company + QLatin1Char('\n')
+                              + QStringLiteral("电话:") + m_group->delivery_phone + QLatin1Char('\n')
+                              + QStringLiteral("单号:") + m_group->delivery_number + QLatin1Char('\n')
+                              + QStringLiteral("发货时间:") + m_group->delivery_time);
+}
+
+bool FactoryOrderViewCell::sendPass(const QString &command)
+{
+    QString reply;
+    {
+        WaitCursor wait;
+        reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))
+                    ->runCmd(Fendal::VCommand(command).add(QStringLiteral("ids"), m_group->id), false);
+    }
+    if (reply == QLatin1String("yes"))
+        return true;
+    askFactoryCell(QStringLiteral("操作失败") + reply, false);
+    return false;
+}
+
+void FactoryOrderViewCell::doPassOrderGroup()
+{
+    if (!m_group)
+        return;
+    SendGuard::Scope sending(m_btnPass);
+    if (!sending)
+        return;
+    const QPointer<FactoryOrderViewCell> self(this);
+    if (m_btnPass->text() == QStringLiteral("通过")) {
+        if (m_group->status != QStringLiteral("已签字")) {
+            askFactoryCell(QStringLiteral("该订单已生产不能撤回！"), false);
+            return;
+        }
+        if (!askFactoryCell(QStringLiteral("撤回放行？"), true) || !self || !m_group)
+            return;
+        if (!sendPass(QStringLiteral("back_pass_order_groups")) || !self)
+            return;
+        m_group->finance_pass = QStringLiteral("0");
+        m_btnPass->setText(QStringLiteral("未通过"));
+        return;
+    }
+    if (m_lblStatus->text() == QStringLiteral("未签字")) {
+        askFactoryCell(QStringLiteral("该订单未签字,不能放行！"), false);
+        return;
+    }
+    if (!askFactoryCell(QStringLiteral("是否确认放行该订单,放行后将不能撤回！"), true) || !self || !m_group)
+        return;
+    if (!sendPass(QStringLiteral("pass_order_groups")) || !self)
+        return;
+    m_group->finance_pass = QStringLiteral("1");
+    m_btnPass->setText(QStringLiteral("通过"));
+}

@@ -1,0 +1,76 @@
+#ifndef FACTORYORDERVIEWCELL_H
+#define FACTORYORDERVIEWCELL_H
+
+#include <QWidget>
+
+class Button;
+class FactoryOrderGroup;
+class QCheckBox;
+class QFrame;
+class QLabel;
+
+// One line of the factory's order-group list: the group's facts in fixed
+// columns, the release toggle on the spot and every other click passed to
+// the manager. The bound record belongs to the manager.
+class FactoryOrderViewCell : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FactoryOrderViewCell(QWidget *parent = nullptr);
+
+    void setOrderGroup(FactoryOrderGroup *group);
+    void refresh();
+    void setStatusColour();
+
+    QString groupId() const;
+    FactoryOrderGroup *orderGroup() const { return m_group; }
+    bool isChecked() const;
+
+    bool matchesKey(const QString &key) const;
+    QString columnText(int column) const;
+
+    // W (desktop width less the fixed columns) and Q = W / 4 for a desktop
+    // this wide; never below 0, so a narrow screen gets no negative widths.
+    static int flexibleWidth(int desktopWidth);
+    static QString statusStyle(const QString &status);
+
+signals:
+    void sClicked();
+    void sClickedCustomer(const QString &customerId, const QString &customerName);
+    void sPayMoney();
+    void sDeliveryClicked();
+    void sSendTimeClicked();
+
+public slots:
+    void doClickedCustomer();
+    void doPassOrderGroup();
+    void showPayDlg();
+    void showDeliverySetting();
+
+private:
+    void showPassState();
+    void showDelivery();
+    // Sends the release or its withdrawal; true on "yes".
+    bool sendPass(const QString &command);
+
+    FactoryOrderGroup *m_group = nullptr;
+    QCheckBox *m_checkBox = nullptr;
+    Button *m_lblCustomer = nullptr;
+    QLabel *m_lblCode = nullptr;
+    QLabel *m_lblAddress = nullptr;
+    QLabel *m_lblMoney = nullptr;
+    Button *m_lblPayMoney = nullptr;
+    QLabel *m_lblLeftMoney = nullptr;
+    Button *m_btnPass = nullptr;
+    QLabel *m_lblCreateTime = nullptr;
+    Button *m_lblSendTime = nullptr;
+    Button *m_lblDelivery = nullptr;
+    QFrame *m_lineColor = nullptr;
+    QLabel *m_lblStatus = nullptr;
+    QLabel *m_lblNote = nullptr;
+    QWidget *m_widgetNew = nullptr;
+    Button *m_btnDetail = nullptr;
+};
+
+#endif // FACTORYORDERVIEWCELL_H
