@@ -9,8 +9,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVector>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -27,16 +29,30 @@ bool listedBefore(int a, int b)
     return a < 0 ? a > b : a < b;
 }
 
-int recordId(const QVariantMap &record)
+// A record with its id read once: sorting compares ints, not map lookups.
+struct Listed
 {
-    return record.value(QStringLiteral("id")).toInt();
-}
+    int id = 0;
+    QVariantMap record;
+};
 
-void sortListed(QList<QVariantMap> &records)
+using ListedGroup = std::vector<Listed>;
+
+void sortListed(ListedGroup &records)
 {
     std::stable_sort(records.begin(), records.end(),
-                     [](const QVariantMap &a, const QVariantMap &b) { return listedBefore(recordId(a), recordId(b)); });
+                     [](const Listed &a, const Listed &b) { return listedBefore(a.id, b.id); });
 }
+
+// What a folder's record carries besides its own columns; worked out once
+// bottom-up, so no level walks the subtrees below it again.
+struct Subtree
+{
+    QVariantList folds;
+    QVariantList images;
+    int count = 0;
+    QVariantMap first;
+};
 
 // One walk over a folder's subtree: both tables are read once, the
 // folders' children and the folders' photos are grouped in memory, and the
@@ -44,19 +60,20 @@ void sortListed(QList<QVariantMap> &records)
 // links: it is listed there, not entered again.
 struct TreeWalk
 {
-    QHash<int, QList<QVariantMap>> children;
-    QHash<int, QList<QVariantMap>> photos;
+    QHash<int, ListedGroup> children;
+    QHash<int, ListedGroup> photos;
     QSet<int> entered;
 
     void readFolds(QSqlQuery &query)
     {
         while (query.next()) {
-            QVariantMap fold;
-            fold.insert(QStringLiteral("id"), query.value(0).toInt());
+            Listed fold;
+            fold.id = query.value(0).toInt();
+            fold.record.insert(QStringLiteral("id"), fold.id);
             for (int i = 0; i < 7; ++i)
-                fold.insert(QLatin1String(kFoldColumns[i]), query.value(i + 1).toString());
-            fold.insert(QStringLiteral("createTime"), CaseLocalStore::dateText(query.value(8)));
-            children[query.value(1).toInt()].append(fold);
+                fold.record.insert(QLatin1String(kFoldColumns[i]), query.value(i + 1).toString());
+            fold.record.insert(QStringLiteral("createTime"), CaseLocalStore::dateText(query.value(8)));
+            children[query.value(1).toInt()].push_back(std::move(fold));
         }
         for (auto it = children.begin(); it != children.end(); ++it)
             sortListed(*it);
@@ -68,11 +85,13 @@ struct TreeWalk
         QSet<int> reached{ fid };
         QList<int> open{ fid };
         while (!open.isEmpty()) {
-            for (const QVariantMap &child : children.value(open.takeLast())) {
-                const int id = recordId(child);
-                if (!reached.contains(id)) {
-                    reached.insert(id);
-                    open.append(id);
+            const auto group = children.constFind(open.takeLast());
+            if (group == children.cend())
+                continue;
+            for (const Listed &child : *group) {
+                if (!reached.contains(child.id)) {
+                    reached.insert(child.id);
+                    open.append(child.id);
                 }
             }
         }
@@ -81,11 +100,49 @@ struct TreeWalk
 
     void readCases(QSqlQuery &query, const QSet<int> &folders)
     {
-        // the keys made once: 20,000 photos would otherwise make each of them anew
-        QStringList caseKeys;
-        for (const char *column : kCaseColumns)
-            caseKeys.append(QLatin1String(column));
-        caseKeys.append(QStringLiteral("create_time"));
+        // Every photo has the same fifteen keys: a copy of a ready map costs
+        // no key comparisons, and its values are then set in key order.
+        QVariantMap blank;
+        for (int i = 0; i < 14; ++i)
+            blank.insert(QLatin1String(kCaseColumns[i]), i);
+        blank.insert(QStringLiteral("create_time"), 14);
+        QVector<int> columnAt;
+        for (const QVariant &column : qAsConst(blank))
+            columnAt.append(column.toInt());
+        // Repeated values (cities, owners, flags, the one thumbnail) share one
+        // string: fewer allocations to make now and to free on the next load.
+        QVector<QString> last(15);
+        QVector<qlonglong> lastNumber(15, 0);
+        QVector<bool> lastWasNumber(15, false);
+        QString lastDate;
+        bool haveDate = false;
+        auto text = [&](int column) {
+            const QVariant value = query.value(column);
+            QString &previous = last[column];
+            if (column != 14 && (value.type() == QVariant::LongLong || value.type() == QVariant::Int)) {
+                const qlonglong number = value.toLongLong();
+                if (!lastWasNumber.at(column) || lastNumber.at(column) != number) {
+                    previous = value.toString();
+                    lastNumber[column] = number;
+                    lastWasNumber[column] = true;
+                }
+                return previous;
+            }
+            QString read = value.toString();
+            if (column == 14) {
+                // the date is worked out from the text once per distinct text
+                if (!haveDate || read.isNull() != lastDate.isNull() || read != lastDate) {
+                    haveDate = true;
+                    lastDate = read;
+                    previous = CaseLocalStore::dateText(read);
+                }
+            } else if (lastWasNumber.at(column) || read.isNull() != previous.isNull() || read != previous) {
+                previous = read;
+            }
+            lastWasNumber[column] = false;
+            return previous;
+        };
+
         while (query.next()) {
             // a photo lies in F through fid = F (cid 0) or cid = F (fid 0)
             const int cid = query.value(2).toInt();
@@ -93,37 +150,49 @@ struct TreeWalk
             const int folder = cid == 0 && fid != 0 ? fid : (cid != 0 && fid == 0 ? cid : 0);
             if (folder == 0 || !folders.contains(folder))
                 continue;
-            QVariantMap image;
-            for (int i = 0; i < 14; ++i)
-                image.insert(caseKeys.at(i), query.value(i).toString());
-            image.insert(caseKeys.at(14), CaseLocalStore::dateText(query.value(14)));
-            photos[folder].append(image);
+            Listed image;
+            image.record = blank;
+            int at = 0;
+            for (auto it = image.record.begin(); it != image.record.end(); ++it, ++at) {
+                const int column = columnAt.at(at);
+                it.value() = text(column);
+                if (column == 0)
+                    image.id = last.at(0).toInt();
+            }
+            photos[folder].push_back(std::move(image));
         }
         for (auto it = photos.begin(); it != photos.end(); ++it)
             sortListed(*it);
     }
 
-    QVariantMap tree(int fid)
+    Subtree tree(int fid)
     {
         entered.insert(fid);
-        QVariantList foldList;
-        for (QVariantMap fold : children.value(fid)) {
-            const int id = recordId(fold);
-            QVariantMap sub;
-            if (!entered.contains(id))
-                sub = tree(id);
-            fold.insert(QStringLiteral("fold"), sub.value(QStringLiteral("fold")).toList());
-            fold.insert(QStringLiteral("image"), sub.value(QStringLiteral("image")).toList());
-            fold.insert(QStringLiteral("image_count"), CaseLocalStore::countFoldImages(fold));
-            fold.insert(QStringLiteral("first_image"), CaseLocalStore::firstImageInFold(fold));
-            foldList.append(fold);
+        Subtree result;
+        // each folder is entered once, so its groups can be moved out
+        ListedGroup folds = children.take(fid);
+        result.folds.reserve(int(folds.size()));
+        QVariantMap firstBelow;
+        for (Listed &entry : folds) {
+            Subtree sub;
+            if (!entered.contains(entry.id))
+                sub = tree(entry.id);
+            QVariantMap &fold = entry.record;
+            fold.insert(QStringLiteral("fold"), sub.folds);
+            fold.insert(QStringLiteral("image"), sub.images);
+            fold.insert(QStringLiteral("image_count"), sub.count);
+            fold.insert(QStringLiteral("first_image"), sub.first);
+            result.count += sub.count;
+            if (firstBelow.isEmpty())
+                firstBelow = sub.first;
+            result.folds.append(fold);
         }
-        QVariantList imageList;
-        for (const QVariantMap &image : photos.value(fid))
-            imageList.append(image);
-        QVariantMap result;
-        result.insert(QStringLiteral("fold"), foldList);
-        result.insert(QStringLiteral("image"), imageList);
+        const ListedGroup images = photos.take(fid);
+        result.images.reserve(int(images.size()));
+        for (const Listed &image : images)
+            result.images.append(image.record);
+        result.count += result.images.size();
+        result.first = images.empty() ? firstBelow : images.front().record;
         return result;
     }
 };
@@ -209,7 +278,11 @@ QVariantMap CaseLocalStore::caseDetailByFid(int fid, const Viewer &viewer) const
         walk.readCases(cases, reached);
     else
         qDebug() << "CaseLoadWdt load image1 error = " << cases.lastError().text();
-    return walk.tree(fid);
+    Subtree top = walk.tree(fid);
+    QVariantMap result;
+    result.insert(QStringLiteral("fold"), top.folds);
+    result.insert(QStringLiteral("image"), top.images);
+    return result;
 }
 
 int CaseLocalStore::countFoldImages(const QVariantMap &tree)
