@@ -3,6 +3,7 @@
 #include "button.h"
 #include "clientpassworddlg.h"
 #include "orderpassword.h"
+#include "paymentwidget.h"
 #include "searchbox.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -255,10 +256,8 @@ void OrderFinance::setPassword()
 
 void OrderFinance::showPayment()
 {
-    if (!m_paymentCentre && m_paymentFactory)
-        m_paymentCentre = m_paymentFactory(this);
     if (!m_paymentCentre)
-        return;
-    QMetaObject::invokeMethod(m_paymentCentre, "loadPayments");
+        m_paymentCentre = new PaymentWidget(this);
+    m_paymentCentre->loadPayments();
     m_paymentCentre->show();
 }

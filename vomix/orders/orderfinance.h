@@ -4,9 +4,8 @@
 #include <QVariantList>
 #include <QWidget>
 
-#include <functional>
-
 class Button;
+class PaymentWidget;
 class QLabel;
 class QNetworkReply;
 class QTableWidget;
@@ -23,12 +22,6 @@ class OrderFinance : public QWidget
 public:
     explicit OrderFinance(QWidget *parent = nullptr);
 
-    // The payment centre lives with the dealer screens above this one:
-    // they hand over how to make it. It is made on the first showPayment
-    // and asked to reload its payments ("loadPayments") at every call.
-    using PaymentCentreFactory = std::function<QWidget *(QWidget *parent)>;
-    void setPaymentCentreFactory(const PaymentCentreFactory &factory) { m_paymentFactory = factory; }
-
     // The reply of the request that loads the list.
     void loadDataDone(QNetworkReply *reply);
     void fillList(const QString &json);
@@ -37,7 +30,7 @@ public:
     QString mode() const { return m_mode; }
     QTableWidget *table() const { return m_table; }
     SearchBox *searchBox() const { return m_searchBox; }
-    QWidget *paymentCentre() const { return m_paymentCentre; }
+    PaymentWidget *paymentCentre() const { return m_paymentCentre; }
     // user sum, user paid, user open, factory sum, factory paid, factory open
     QStringList sumTexts() const;
 
@@ -65,8 +58,7 @@ private:
     QLabel *m_sumLabels[6];
     QVariantList m_orders;
     QString m_mode;
-    QWidget *m_paymentCentre = nullptr;
-    PaymentCentreFactory m_paymentFactory;
+    PaymentWidget *m_paymentCentre = nullptr;
 };
 
 #endif // ORDERFINANCE_H

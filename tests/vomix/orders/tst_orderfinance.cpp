@@ -4,6 +4,7 @@
 #include "clientpassworddlg.h"
 #include "fakemakerservice.h"
 #include "orderfinance.h"
+#include "paymentwidget.h"
 #include "searchbox.h"
 #include "testenvironment.h"
 #include "testlog.h"
@@ -227,19 +228,25 @@ void TestOrderFinance::passwordReachesTheServiceAndNoLog()
 
 void TestOrderFinance::paymentCentreIsMadeOnce()
 {
+    m_service.onCommand(QStringLiteral("load_all_payment"),
+                        FakeMakerService::json(R"([{"id":"3","factory_name":"木门厂","status":"0"}])"));
     OrderFinance finance;
-    finance.showPayment();
     QVERIFY(!finance.paymentCentre());
-    int made = 0;
-    finance.setPaymentCentreFactory([&made](QWidget *parent) {
-        ++made;
-        return new QWidget(parent);
-    });
     finance.showPayment();
+    PaymentWidget *centre = finance.paymentCentre();
+    QVERIFY(centre);
+    QCOMPARE(centre->parentWidget(), &finance);
+    QVERIFY(centre->isVisible());
+    QVERIFY(m_service.waitForRequests(1));
+    QCOMPARE(m_service.lastRequest(QStringLiteral("load_all_payment")).queryValue(QStringLiteral("cid")),
+             QStringLiteral("21"));
+    QTRY_COMPARE(centre->table()->rowCount(), 1);
+    // every opening reloads the same page
     finance.showPayment();
-    QCOMPARE(made, 1);
-    QVERIFY(finance.paymentCentre());
-    QCOMPARE(finance.paymentCentre()->parentWidget(), &finance);
+    QCOMPARE(finance.paymentCentre(), centre);
+    QVERIFY(m_service.waitForRequests(2));
+    QCOMPARE(m_service.requestCount(QStringLiteral("load_all_payment")), 2);
+    QTRY_VERIFY(!QApplication::overrideCursor());
 }
 
 VOMIX_TEST_MAIN(TestOrderFinance)
