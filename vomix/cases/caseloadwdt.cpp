@@ -1,5 +1,6 @@
 #include "caseloadwdt.h"
 
+#include "caseeditdlg.h"
 #include "caseeditdlgutil.h"
 #include "caseimageviewer.h"
 #include "caseloadview.h"
@@ -14,6 +15,7 @@
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "sendguard.h"
+#include "systembuffer.h"
 #include "uploadthread.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -253,6 +255,9 @@ void CaseLoadWdt::initConnections()
     connect(m_editUtil, &CaseEditDlgUtil::sSaveDoneFor, this, &CaseLoadWdt::onSaveDone);
     // only the batches this window handed over: other screens use the queue too
     connect(m_uploadThread, &UploadThread::sBatchOver, this, &CaseLoadWdt::onUploadBatchOver);
+    connect(m_caseView, &CaseLoadView::sEdit, this,
+            [this](const QVariantMap &caseMap) { openEditor(m_caseView, false, caseMap); });
+    connect(m_caseView, &CaseLoadView::sDeleteOne, this, &CaseLoadWdt::doDelete);
 }
 
 CaseLocalStore CaseLoadWdt::store() const
@@ -993,5 +998,109 @@ void CaseLoadWdt::finishSaveBatch(const QString &tag)
         WarnDlg warn;
         warn.setText(tr("信息添加失败:") + save.refusals.first());
         warn.exec();
+    }
+}
+
+void CaseLoadWdt::removeBuffered(const QString &key)
+{
+    SystemBuffer::instance()->remove(key.isEmpty() ? m_bufferKey : key, QStringLiteral("case"));
+}
+
+void CaseLoadWdt::ensureEditDlg()
+{
+    if (m_editDlg)
+        return;
+    m_editDlg = new CaseEditDlg(this);
+    connect(m_editDlg, &CaseEditDlg::sNewData, this, &CaseLoadWdt::addNewData);
+    connect(m_editDlg, &CaseEditDlg::sUpdateData, this, &CaseLoadWdt::updateData);
+}
+
+void CaseLoadWdt::openEditor(QObject *requester, bool isNew, const QVariantMap &caseMap)
+{
+    // a new case sends nothing back to write: an edit still out keeps its screen
+    if (!isNew) {
+        m_requester = requester;
+        m_editedCase = caseMap;
+    }
+    ensureEditDlg();
+    m_editDlg->reset();
+    m_editDlg->setIsNew(isNew);
+    m_editDlg->setFid(m_bufferKey);
+    if (isNew)
+        m_editDlg->showAddTile();
+    else
+        m_editDlg->setData(caseMap);
+    m_editDlg->raise();
+    m_editDlg->show();
+}
+
+void CaseLoadWdt::doAdd()
+{
+    m_bufferKey = QStringLiteral("0");
+    openEditor(sender(), true, QVariantMap());
+}
+
+void CaseLoadWdt::doEdit(const QVariantMap &caseMap)
+{
+    openEditor(sender(), false, caseMap);
+}
+
+void CaseLoadWdt::addNewData(const QVariantMap &)
+{
+}
+
+void CaseLoadWdt::updateData(const QVariantMap &caseMap)
+{
+    removeBuffered(QString());
+    const QString id = caseMap.value(QStringLiteral("id")).toString();
+    if (m_requester == m_caseView) {
+        const int at = m_caseList.indexOf(m_editedCase);
+        if (at >= 0)
+            m_caseList.replace(at, caseMap);
+        // the cell of the edited case, wherever the current cell is now
+        QAbstractItemModel *model = m_caseView->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data(CaseLoadView::CaseMapRole).toMap().value(QStringLiteral("id")).toString() == id) {
+                m_caseView->setCurrentIndex(index);
+                m_caseView->updateCurrent(caseMap);
+                break;
+            }
+        }
+    }
+    m_editedCase = caseMap;
+}
+
+void CaseLoadWdt::doDelete(const QVariantMap &caseMap)
+{
+    removeBuffered(QString());
+    m_caseList.removeOne(caseMap);
+}
+
+void CaseLoadWdt::loadDataDone(const QString &reply)
+{
+    setupCase(reply);
+}
+
+void CaseLoadWdt::setupCase(const QString &reply)
+{
+    bool ok = false;
+    const QVariantMap cases = ::parse(reply, ok).toMap();
+    if (!ok)
+        return;
+    setupMyCase(cases.value(QStringLiteral("mine")).toList());
+}
+
+void CaseLoadWdt::setupMyCase(const QVariantList &cases)
+{
+    qDebug() << "setup my case = " << cases.size();
+    m_caseView->clearItems();
+    m_caseView->setBufferKey(m_bufferKey);
+    m_caseList = cases;
+    if (cases.size() > 14) {
+        m_caseView->setData(cases.mid(0, 14));
+        m_caseView->addMoreItem();
+    } else {
+        m_caseView->setData(cases);
     }
 }

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class CaseEditDlg;
 class CaseEditDlgUtil;
 class CaseLoadView;
 class CaseLocalStore;
@@ -43,6 +44,8 @@ public:
     DLgNewEditImg *newEditImgDlg() const { return m_newEditImgDlg; }
     DlgMoveGallery *moveGalleryDlg() const { return m_moveGalleryDlg; }
     DlgChangeStatus *changeStatusDlg() const { return m_changeStatusDlg; }
+    CaseEditDlg *editDlg() const { return m_editDlg; }
+    QVariantList caseList() const { return m_caseList; }
     QVariantMap caseData() const { return m_caseData; }
     int level() const { return m_level; }
     int currentFoldId() const { return m_currentFoldId; }
@@ -94,6 +97,14 @@ public slots:
     void onImageClicked(int id);
     // photo upload
     void onUploadImageClicked();
+    // the editor and the cases handed to other screens
+    void doAdd();
+    void doEdit(const QVariantMap &caseMap);
+    void addNewData(const QVariantMap &caseMap);
+    void updateData(const QVariantMap &caseMap);
+    void doDelete(const QVariantMap &caseMap);
+    // Shared-case mode: a reply {"mine": [...], "other": [...]}.
+    void loadDataDone(const QString &reply);
 
 private slots:
     void onUploadBatchOver(const QString &batch, const QStringList &stored, const QStringList &failed);
@@ -128,6 +139,11 @@ private:
     static QString areaText();
     void seedPictureCache(const QString &path, const QString &url) const;
     void finishSaveBatch(const QString &tag);
+    void removeBuffered(const QString &key);
+    void setupCase(const QString &reply);
+    void setupMyCase(const QVariantList &cases);
+    void ensureEditDlg();
+    void openEditor(QObject *requester, bool isNew, const QVariantMap &caseMap);
 
     QStringList m_tmpSelectedImages;
     CaseLoadView *m_caseView = nullptr;
@@ -155,6 +171,15 @@ private:
     int m_level = 0;
     QHash<QString, UploadBatch> m_uploadBatches;
     QHash<QString, SaveBatch> m_saveBatches;
+
+    CaseEditDlg *m_editDlg = nullptr;
+    // The screen that last opened the editor or the full view: their
+    // results are written back there.
+    QObject *m_requester = nullptr;
+    // The case the editor was opened on, to find it again when its answer comes.
+    QVariantMap m_editedCase;
+    QVariantList m_caseList;
+    QString m_bufferKey = QStringLiteral("0");
 };
 
 #endif // CASELOADWDT_H

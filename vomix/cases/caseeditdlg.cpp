@@ -1,0 +1,461 @@
+#include "caseeditdlg.h"
+
+#include "button.h"
+#include "caseeditdlgutil.h"
+#include "caseeditview.h"
+#include "caselocalstore.h"
+#include "choosecitywidget.h"
+#include "photomanager.h"
+#include "productsearchbox.h"
+#include "publicfunc.h"
+#include "sendguard.h"
+#include "titlebar.h"
+#include "uploadthread.h"
+#include "vcommand.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "warndlg.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QUuid>
+#include <QVBoxLayout>
+
+using Fendal::VCommand;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+
+namespace {
+QString newEditTag()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QByteArray caseBody(const QVariantMap &record)
+{
+    bool ok = false;
+    return VCommand::formData(::serialize(record, ok));
+}
+
+Button *editDlgButton(QWidget *parent, const QString &name, const QString &text, const QString &colour,
+                      const QString &normal, const QString &pressed)
+{
+    auto *button = new Button(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setFixedSize(69, 29);
+    button->setFont(QFont(QStringLiteral("微软雅黑"), 11));
+    button->setFontSize(11);
+    button->setTextColor(colour);
+    button->setImages(normal, pressed, pressed);
+    return button;
+}
+} // namespace
+
+CaseEditDlg::CaseEditDlg(QWidget *parent)
+    : QDialog(parent)
+    , m_util(new CaseEditDlgUtil)
+    , m_uploadThread(UploadThread::getInstance())
+{
+    setWindowTitle(QStringLiteral("Dialog"));
+    resize(700, 400);
+    setAutoFillBackground(true);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(3, 0, 3, 6);
+    m_title = new TitleBar(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setDialogMode(1);
+    m_title->setTitle(tr("编辑"));
+    m_title->hideHelpButton();
+    outer->addWidget(m_title);
+
+    auto *inner = new QVBoxLayout;
+    inner->setObjectName(QStringLiteral("verticalLayout"));
+    inner->setSpacing(10);
+    const QMargins margins = inner->contentsMargins();
+    inner->setContentsMargins(3, margins.top(), 3, margins.bottom());
+    outer->addLayout(inner);
+
+    m_view = new CaseEditView(this);
+    m_view->setObjectName(QStringLiteral("m_view"));
+    m_view->setStyleSheet(QStringLiteral("background-color: rgb(240, 240, 240);"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    inner->addWidget(m_view);
+
+    auto *productRow = new QHBoxLayout;
+    productRow->setObjectName(QStringLiteral("horizontalLayout"));
+    auto *label = new QLabel(tr("所属产品："), this);
+    label->setObjectName(QStringLiteral("label"));
+    m_proSearch = new ProductSearchBox(this);
+    m_proSearch->setObjectName(QStringLiteral("proSearch"));
+    productRow->addWidget(label);
+    productRow->addWidget(m_proSearch);
+    productRow->addStretch();
+    inner->addLayout(productRow);
+
+    auto *cityRow = new QHBoxLayout;
+    cityRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    auto *lbName = new QLabel(tr("小区名称："), this);
+    lbName->setObjectName(QStringLiteral("lbName"));
+    m_cityChoose = new ChooseCityWidget(this);
+    m_cityChoose->setObjectName(QStringLiteral("cityChoose"));
+    cityRow->addWidget(lbName);
+    cityRow->addWidget(m_cityChoose);
+    cityRow->addStretch();
+    inner->addLayout(cityRow);
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    buttonRow->setSpacing(10);
+    const QMargins rowMargins = buttonRow->contentsMargins();
+    buttonRow->setContentsMargins(rowMargins.left(), rowMargins.top(), 10, rowMargins.bottom());
+    m_btnConfirm = editDlgButton(this, QStringLiteral("btnConfirm"), tr("确定"), QStringLiteral("white"),
+                                 QStringLiteral(":/images/yes_button.png"),
+                                 QStringLiteral(":/images/yes_button_press.png"));
+    m_btnCancel = editDlgButton(this, QStringLiteral("btnCancel"), tr("取消"), QStringLiteral("black"),
+                                QStringLiteral(":/images/cancel.png"), QStringLiteral(":/images/cancel_press.png"));
+    buttonRow->addStretch();
+    buttonRow->addWidget(m_btnConfirm);
+    buttonRow->addWidget(m_btnCancel);
+    inner->addLayout(buttonRow);
+
+    connect(m_btnConfirm, &Button::clicked, this, &CaseEditDlg::onConfirmClicked);
+    connect(m_btnCancel, &Button::clicked, this, &QDialog::close);
+    connect(m_util, &CaseEditDlgUtil::sSaveDoneFor, this, &CaseEditDlg::onSaveAnswer);
+    connect(m_uploadThread, &UploadThread::sBatchOver, this,
+            [this](const QString &batch) { onUploadOver(batch); });
+}
+
+CaseEditDlg::~CaseEditDlg()
+{
+    delete m_util;
+}
+
+void CaseEditDlg::reset()
+{
+    m_case.clear();
+    m_isNew = false;
+    m_caseId.clear();
+    m_proSearch->clear();
+    m_view->clear();
+    m_cityChoose->reset();
+}
+
+void CaseEditDlg::showAddTile()
+{
+    m_view->addAddTile();
+}
+
+void CaseEditDlg::setData(const QVariantMap &caseMap)
+{
+    m_case = caseMap;
+    m_view->loadCase(caseMap);
+    m_caseId = caseMap.value(QStringLiteral("id")).toString();
+    const QString city = caseMap.value(QStringLiteral("city")).toString();
+    if (city != QLatin1String("all"))
+        m_cityChoose->setCity(city);
+    const QString address = caseMap.value(QStringLiteral("address")).toString();
+    if (address != QLatin1String("all"))
+        m_cityChoose->setDetailText(address);
+    m_proSearch->setProductId(caseMap.value(QStringLiteral("pid")).toString());
+}
+
+void CaseEditDlg::onConfirmClicked()
+{
+    // an existing case is one record: its edit must reach the gallery
+    if (!m_isNew && !m_caseId.isEmpty())
+        doConfirm();
+    else
+        doNewConfirm();
+}
+
+QSize CaseEditDlg::thumbnailSize(const QSize &size)
+{
+    if (size.width() <= 300 && size.height() <= 235)
+        return size;
+    if (double(size.width()) / 300 >= double(size.height()) / 235)
+        return QSize(300, qRound(double(size.height()) * 300 / size.width()));
+    return QSize(qRound(double(size.width()) * 235 / size.height()), 235);
+}
+
+QVariantMap CaseEditDlg::clientFields(bool log) const
+{
+    VSetting setting;
+    QString clientId = QStringLiteral("0");
+    QString clientName;
+    const int userType = setting.value(QStringLiteral("user_type")).toInt();
+    if (userType == 1) {
+        clientId = setting.value(QStringLiteral("client_id")).toString();
+        clientName = setting.value(QStringLiteral("nickname")).toString();
+    }
+    if (log)
+        qDebug() << "user type = " << userType << "client id = " << clientId << "client name = " << clientName;
+    QVariantMap fields;
+    fields.insert(QStringLiteral("clientId"), clientId);
+    fields.insert(QStringLiteral("clientName"), clientName);
+    return fields;
+}
+
+void CaseEditDlg::seedCache(const QString &path, const QString &url, int coverHeight)
+{
+    const QString full = PhotoManager::cachePathForUrl(url);
+    QFile::remove(full);
+    QString scaled = path;
+    PublicFunc::saveScaledImage(scaled); // remembers the photo's folder; its copy is not used
+    QFile::copy(path, full);
+
+    QImage picture(path);
+    if (picture.isNull())
+        return;
+    if (coverHeight > 0)
+        picture = picture.scaledToHeight(coverHeight, Qt::SmoothTransformation);
+    else if (picture.size() != thumbnailSize(picture.size()))
+        picture = picture.scaled(thumbnailSize(picture.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QString thumb = PhotoManager::cachePathForSizedUrl(url, PublicFunc::getInstance()->pictureSizeSuffix(url));
+    // the suffix chooses the format; the cache file itself has none
+    const QString withSuffix = thumb + QLatin1Char('.') + QFileInfo(path).suffix();
+    if (picture.save(withSuffix)) {
+        QFile::remove(thumb);
+        QFile::copy(withSuffix, thumb);
+        QFile::remove(withSuffix);
+    }
+}
+
+void CaseEditDlg::doNewConfirm()
+{
+    const QStringList paths = m_view->photoPaths();
+    if (paths.isEmpty()) {
+        WarnDlg warn;
+        warn.setText(tr("请上传图片"));
+        warn.exec();
+        return;
+    }
+    for (const QString &path : paths) {
+        if (!PublicFunc::getInstance()->checkPictureLoadable(path))
+            return;
+    }
+    if (!SendGuard::begin(m_btnConfirm))
+        return;
+    m_photoTotal = paths.size();
+    m_results.clear();
+    m_replyCount = 0;
+    m_answered = 0;
+    m_round = newEditTag();
+    m_batch = newEditTag();
+
+    QVariantMap record = clientFields(true);
+    record.insert(QStringLiteral("cid"), 0);
+    record.insert(QStringLiteral("fid"), m_fid);
+    record.insert(QStringLiteral("pid"), m_proSearch->productId());
+    record.insert(QStringLiteral("city"), m_cityChoose->city());
+    record.insert(QStringLiteral("address"), m_cityChoose->addressText());
+    record.insert(QStringLiteral("create_time"),
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    record.insert(QStringLiteral("view_times"), 0);
+    record.insert(QStringLiteral("hide"), 1);
+
+    const QString serverUrl = VNetwork::getInstance(QStringLiteral("case"))->getServerUrl();
+    QList<QVariantMap> records;
+    for (const QString &path : paths) {
+        const QString url = PublicFunc::uniquePictureName(QString(), path, QStringLiteral("case"));
+        record.insert(QStringLiteral("file_url"), url);
+        record.insert(QStringLiteral("thumb_url"), url + PublicFunc::getInstance()->pictureSizeSuffix(url));
+        m_results.append(record);
+        records.append(record);
+        seedCache(path, url, 0);
+        m_uploadThread->addTask(serverUrl + VCommand(QStringLiteral("upload_case"))
+                                                .add(QStringLiteral("id"), 0)
+                                                .add(QStringLiteral("url"), url),
+                                path, QStringLiteral("case"), QStringLiteral("0"), url, true, 0, m_batch);
+    }
+    for (int i = 0; i < records.size(); ++i) {
+        QVariantMap tag;
+        tag.insert(QStringLiteral("round"), m_round);
+        tag.insert(QStringLiteral("index"), i);
+        m_util->save(QStringLiteral("&cmd=save_case"), caseBody(records.at(i)), tag);
+    }
+}
+
+void CaseEditDlg::onSaveAnswer(const QString &content, const QVariant &tag)
+{
+    const QVariantMap request = tag.toMap();
+    if (request.value(QStringLiteral("round")).toString() != m_round)
+        return; // an answer of an earlier round
+    if (request.contains(QStringLiteral("single"))) {
+        saveDone(content, request);
+        return;
+    }
+    newSaveDone(content, request.value(QStringLiteral("index")).toInt());
+}
+
+void CaseEditDlg::newSaveDone(const QString &content, int index)
+{
+    ++m_answered;
+    if (m_answered >= m_photoTotal)
+        SendGuard::end(m_btnConfirm);
+    // each answer carries the index of its own photo: arrival order is no guide
+    const int id = CaseLocalStore::idOf(content);
+    if (id <= 0 || index < 0 || index >= m_results.size()) {
+        WarnDlg warn;
+        warn.setText(tr("信息添加失败:") + content);
+        warn.exec();
+        return;
+    }
+    QVariantMap record = m_results.at(index).toMap();
+    record.insert(QStringLiteral("id"), QString::number(id));
+    m_results.replace(index, record);
+    if (++m_replyCount == m_photoTotal)
+        m_uploadThread->startUpload();
+}
+
+void CaseEditDlg::onUploadOver(const QString &batch)
+{
+    if (batch.isEmpty() || batch != m_batch)
+        return; // another screen's uploads
+    qDebug() << "onUploadOver";
+    m_batch.clear();
+    emit caseAdded(m_results);
+    close();
+}
+
+void CaseEditDlg::doConfirm()
+{
+    if (SendGuard::isSending(m_btnConfirm))
+        return;
+    const QVariantMap client = clientFields(false);
+    QVariantMap request = client;
+    request.insert(QStringLiteral("pid"), m_proSearch->productId());
+    request.insert(QStringLiteral("city"), m_cityChoose->city());
+    request.insert(QStringLiteral("address"), m_cityChoose->addressText());
+    request.insert(QStringLiteral("fid"), m_fid);
+    m_case.insert(QStringLiteral("city"), request.value(QStringLiteral("city")));
+    m_case.insert(QStringLiteral("address"), request.value(QStringLiteral("address")));
+    m_case.insert(QStringLiteral("pid"), request.value(QStringLiteral("pid")));
+    QString command;
+    if (m_isNew) {
+        m_case.insert(QStringLiteral("create_time"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        m_case.insert(QStringLiteral("view_times"), QStringLiteral("0"));
+        m_case.insert(QStringLiteral("hide"), QStringLiteral("1"));
+        request.insert(QStringLiteral("id"), QString());
+        request.insert(QStringLiteral("hide"), QStringLiteral("1"));
+        command = QStringLiteral("&cmd=save_case");
+        if (m_view->photoPaths().isEmpty()) {
+            WarnDlg warn;
+            warn.setText(tr("请上传图片"));
+            warn.exec();
+            return;
+        }
+    } else {
+        request.insert(QStringLiteral("id"), m_case.value(QStringLiteral("id")).toString());
+        request.insert(QStringLiteral("hide"), m_case.value(QStringLiteral("hide")).toString());
+        command = QStringLiteral("&cmd=edit_case");
+    }
+    SendGuard::begin(m_btnConfirm);
+    m_round = newEditTag();
+    QVariantMap tag;
+    tag.insert(QStringLiteral("round"), m_round);
+    tag.insert(QStringLiteral("single"), true);
+    tag.insert(QStringLiteral("isNew"), m_isNew);
+    tag.insert(QStringLiteral("record"), m_case);
+    tag.insert(QStringLiteral("paths"), m_view->photoPaths());
+    m_util->save(command, caseBody(request), tag);
+}
+
+void CaseEditDlg::saveDone(const QString &content, const QVariantMap &request)
+{
+    SendGuard::end(m_btnConfirm);
+    close();
+    const bool isNew = request.value(QStringLiteral("isNew")).toBool();
+    QVariantMap record = request.value(QStringLiteral("record")).toMap();
+    const QStringList paths = request.value(QStringLiteral("paths")).toStringList();
+    QString caseId = record.value(QStringLiteral("id")).toString();
+    QString coverUrl;
+    if (isNew) {
+        const int id = CaseLocalStore::idOf(content);
+        if (id <= 0) {
+            WarnDlg warn;
+            warn.setText(tr("信息添加失败:") + content);
+            warn.exec();
+            return;
+        }
+        caseId = QString::number(id);
+        m_caseId = caseId;
+        record.insert(QStringLiteral("id"), caseId);
+        if (!paths.isEmpty()) {
+            coverUrl = PublicFunc::uniquePictureName(caseId, paths.first(), QStringLiteral("case"));
+            record.insert(QStringLiteral("thumb_url"),
+                          coverUrl + PublicFunc::getInstance()->pictureSizeSuffix(coverUrl));
+            record.insert(QStringLiteral("file_url"), coverUrl);
+        }
+    } else {
+        if (content.toUpper() != QLatin1String("YES")) {
+            WarnDlg warn;
+            warn.setText(tr("信息更改失败:") + content);
+            warn.exec();
+            return;
+        }
+        emit sUpdateData(record);
+    }
+    if (!paths.isEmpty()) {
+        int first = 0;
+        if (isNew) {
+            uploadCover(caseId, paths.first(), coverUrl);
+            first = 1;
+        }
+        for (int i = first; i < paths.size(); ++i)
+            uploadCasePhoto(caseId, paths.at(i));
+        m_uploadThread->startUpload();
+    }
+    if (isNew)
+        emit sNewData(record);
+}
+
+bool CaseEditDlg::checkUploadable(const QString &path)
+{
+    QString text;
+    if (QImage(path).isNull())
+        text = tr("无法加载%1").arg(path);
+    else if (path.endsWith(QLatin1String(".jpg")) && PublicFunc::checkJpegFile(path))
+        text = tr("无法加载CMYK模式图片");
+    if (text.isEmpty())
+        return true;
+    WarnDlg warn;
+    warn.setTitle(tr("提示"));
+    warn.setText(text);
+    warn.exec();
+    return false;
+}
+
+void CaseEditDlg::uploadCover(const QString &caseId, const QString &path, const QString &url)
+{
+    if (url.isEmpty() || !checkUploadable(path))
+        return;
+    seedCache(path, url, 140);
+    const QString serverUrl = VNetwork::getInstance(QStringLiteral("case"))->getServerUrl();
+    m_uploadThread->addTask(serverUrl + VCommand(QStringLiteral("upload_case"))
+                                            .add(QStringLiteral("id"), caseId)
+                                            .add(QStringLiteral("url"), url),
+                            path, QStringLiteral("case"), caseId, url, true);
+}
+
+void CaseEditDlg::uploadCasePhoto(const QString &caseId, const QString &path)
+{
+    if (!checkUploadable(path))
+        return;
+    const QString url = PublicFunc::uniquePictureName(caseId, path, QStringLiteral("case_photo"));
+    const QString serverUrl = VNetwork::getInstance(QStringLiteral("case"))->getServerUrl();
+    m_uploadThread->addTask(serverUrl + VCommand(QStringLiteral("upload_case_photo"))
+                                            .add(QStringLiteral("cid"), caseId)
+                                            .add(QStringLiteral("url"), url),
+                            path, QStringLiteral("case_photo"), caseId, url, false);
+}

@@ -1,0 +1,94 @@
+#ifndef CASEEDITDLG_H
+#define CASEEDITDLG_H
+
+#include <QDialog>
+#include <QVariantList>
+#include <QVariantMap>
+
+class Button;
+class CaseEditDlgUtil;
+class CaseEditView;
+class ChooseCityWidget;
+class ProductSearchBox;
+class TitleBar;
+class UploadThread;
+
+// The case editor: photos picked in its list become cases of the gallery's
+// folder, with the product, city and compound chosen here. A new case is
+// saved one record per photo; an existing case is saved as one record
+// ("edit_case") with its further photos.
+class CaseEditDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CaseEditDlg(QWidget *parent = nullptr);
+    ~CaseEditDlg() override;
+
+    void reset();
+    void setIsNew(bool isNew) { m_isNew = isNew; }
+    bool isNew() const { return m_isNew; }
+    void setFid(const QString &fid) { m_fid = fid; }
+    void showAddTile();
+    void setData(const QVariantMap &caseMap);
+
+    QVariantMap caseRecord() const { return m_case; }
+    QVariantList results() const { return m_results; }
+    CaseEditView *view() const { return m_view; }
+    ProductSearchBox *productSearch() const { return m_proSearch; }
+    ChooseCityWidget *cityChooser() const { return m_cityChoose; }
+    Button *confirmButton() const { return m_btnConfirm; }
+    Button *cancelButton() const { return m_btnCancel; }
+
+    // The thumbnail kept in the picture cache for a photo of `size`:
+    // 300 x 235 at most for a new case's photo.
+    static QSize thumbnailSize(const QSize &size);
+
+public slots:
+    void doNewConfirm();
+    void doConfirm();
+    void saveDone(const QString &content, const QVariantMap &request = QVariantMap());
+    void newSaveDone(const QString &content, int index);
+    void onUploadOver(const QString &batch);
+
+signals:
+    void sUpdateData(QVariantMap caseMap);
+    void sNewData(QVariantMap caseMap);
+    void caseAdded(QVariantList cases);
+
+private:
+    void onConfirmClicked();
+    void onSaveAnswer(const QString &content, const QVariant &tag);
+    QVariantMap clientFields(bool log) const;
+    // Copies the photo into the picture cache under `url`, with its
+    // thumbnail under the size variant; `coverHeight` > 0 scales it to that
+    // height instead of into 300 x 235.
+    static void seedCache(const QString &path, const QString &url, int coverHeight);
+    bool checkUploadable(const QString &path);
+    void uploadCover(const QString &caseId, const QString &path, const QString &url);
+    void uploadCasePhoto(const QString &caseId, const QString &path);
+
+    TitleBar *m_title = nullptr;
+    CaseEditView *m_view = nullptr;
+    ProductSearchBox *m_proSearch = nullptr;
+    ChooseCityWidget *m_cityChoose = nullptr;
+    Button *m_btnConfirm = nullptr;
+    Button *m_btnCancel = nullptr;
+    CaseEditDlgUtil *m_util = nullptr;
+    UploadThread *m_uploadThread = nullptr;
+
+    QVariantMap m_case;
+    bool m_isNew = false;
+    QString m_fid;
+    QString m_caseId;
+    int m_photoTotal = 0;
+    int m_replyCount = 0;
+    int m_answered = 0;
+    QVariantList m_results;
+    // Tags of the save round and of the upload batch now under way: answers
+    // of earlier rounds and other screens' batches are not ours.
+    QString m_round;
+    QString m_batch;
+};
+
+#endif // CASEEDITDLG_H
