@@ -65,6 +65,33 @@ QStringList shownNames(const QAbstractItemModel *model)
     return names;
 }
 
+// Keeps the debug lines written while it lives, still passing them on.
+struct MessageLog
+{
+    MessageLog()
+    {
+        current = this;
+        previous = qInstallMessageHandler(&MessageLog::record);
+    }
+    ~MessageLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (current) {
+            current->lines << text;
+            if (current->previous)
+                current->previous(type, context, text);
+        }
+    }
+
+    QStringList lines;
+    QtMessageHandler previous = nullptr;
+    static inline MessageLog *current = nullptr;
+};
+
 } // namespace
 
 // The cloud drive page against the fake service and object store: uploads,
@@ -286,6 +313,74 @@ private slots:
                  QStringList({"新建目录", "新建子目录", "删除目录", "重命名", "移动到目录"}));
         QTRY_VERIFY(drive.catelogModel()->findItem("21"));
         QCOMPARE(m_service.lastRequest().path, kCloud + "addCatelog/2/0/子/0/null/1");
+    }
+
+    void renameAndDeleteFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QByteArray>("msg");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("rename, yes") << "重命名" << QByteArray("yes") << "editCatelog/2/贰"
+                                     << QStringList({"一", "贰", "三"});
+        QTest::newRow("rename, no") << "重命名" << QByteArray("no") << "editCatelog/2/贰"
+                                    << QStringList({"一", "二", "三"});
+        QTest::newRow("delete, yes") << "删除目录" << QByteArray("yes") << "vulexDeleteCatelog/2"
+                                     << QStringList({"一", "三"});
+        QTest::newRow("delete, no") << "删除目录" << QByteArray("no") << "vulexDeleteCatelog/2"
+                                    << QStringList({"一", "二", "三"});
+    }
+
+    void renameAndDeleteFromTheMenu()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QByteArray, msg);
+        QFETCH(QString, route);
+        QFETCH(QStringList, after);
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        const QPoint second = tree->visualRect(drive.catelogModel()->index(1, 0)).center();
+        m_service.onPath(kCloud + route.section('/', 0, 0) + '/', FakeMakerService::json(envelope(msg)));
+        const bool rename = entry == QStringLiteral("重命名");
+        QString shown;
+        DialogAnswerer answers;
+        // whatever shows is closed, so a wrong dialog fails the checks below instead of hanging
+        answers.answerNext([&](QWidget *w) {
+            auto *edit = w->findChild<QLineEdit *>("lineEdit");
+            auto *yes = w->findChild<QPushButton *>("btn_yes");
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (rename && edit && yes) {
+                // the dialog starts from the current name, which is taken
+                shown = edit->text();
+                edit->setText(QStringLiteral("贰"));
+                QTest::mouseClick(yes, Qt::LeftButton);
+            } else if (!rename && box) {
+                shown = box->text();
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == QStringLiteral("确定"))
+                        QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }
+            if (w->isVisible())
+                w->close();
+        });
+        MessageLog messages;
+        QCOMPARE(PopupAnswerer::contextMenuAt(tree->viewport(), second, entry).value(3), QStringLiteral("重命名"));
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(shown, rename ? QStringLiteral("二") : QStringLiteral("删除后，该操作将无法恢复，是否确认删除？"));
+        QTRY_COMPARE(m_service.lastRequest().path, kCloud + route);
+        if (msg == "yes") {
+            QTRY_COMPARE(shownNames(drive.catelogModel()), after);
+        } else {
+            // the refusal is logged once handled: only then is "nothing changed" known
+            const QString done = rename ? QStringLiteral("renameDirDone") : QStringLiteral("deleteDirDone");
+            QTRY_COMPARE(messages.lines.filter(done).size(), 1);
+            QCOMPARE(shownNames(drive.catelogModel()), after);
+        }
     }
 
     void aDoubleClickFetchesAFileNotYetHere()
