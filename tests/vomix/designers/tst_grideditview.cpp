@@ -1,0 +1,181 @@
+#include "testmain.h"
+
+#include "drawviewer.h"
+#include "griddraw.h"
+#include "grideditscene.h"
+#include "grideditview.h"
+#include "localschema.h"
+#include "photomanager.h"
+#include "qgridscrollarea.h"
+#include "vdatabase.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+
+using Fendal::VDataBase;
+
+class TestGridEditView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startsWithSelectToolAndNoGrid();
+    void gridChoiceSetsTheSpacing_data();
+    void gridChoiceSetsTheSpacing();
+    void toolButtonsStayExclusive();
+    void alignButtonReachesTheSurface();
+    void selectStyleTakesAProduct();
+    void drawsAHorizontalBarWithTheTools();
+};
+
+void TestGridEditView::initTestCase()
+{
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    LocalSchema::run(db);
+    QSqlQuery query(db);
+    QVERIFY(query.prepare(QStringLiteral("insert into product (id, name, file_url) values (?, ?, ?)")));
+    query.addBindValue(3);
+    query.addBindValue(QStringLiteral("双开窗"));
+    query.addBindValue(QStringLiteral("product/window.png"));
+    QVERIFY(query.exec());
+    const QString file = PhotoManager::cachePathForUrlLatin1(QStringLiteral("product/window.png"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(QColor(30, 160, 90));
+    QVERIFY(image.save(file, "PNG"));
+}
+
+void TestGridEditView::startsWithSelectToolAndNoGrid()
+{
+    GridEditView view;
+    QCOMPARE(view.cmbGrid->currentText(), QStringLiteral("无网格"));
+    QCOMPARE(view.cmbGrid->count(), 6);
+    QCOMPARE(view.scene()->gridStep, 0);
+    QVERIFY(view.btn_free->isChecked());
+    const QList<QPushButton *> tools = view.findChildren<QPushButton *>();
+    int checked = 0;
+    for (QPushButton *button : tools)
+        checked += button->isCheckable() && button->isChecked() && button != view.btnStyle ? 1 : 0;
+    QCOMPARE(checked, 1);
+    QCOMPARE(view.lblTitle->text(), QStringLiteral("标题"));
+    QCOMPARE(view.btn_save->toolTip(), QStringLiteral("保存"));
+    QCOMPARE(view.btn_saveAs->toolTip(), QStringLiteral("另存为"));
+    QCOMPARE(view.scrollArea->widget(), view.scene());
+}
+
+void TestGridEditView::gridChoiceSetsTheSpacing_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("spacing");
+    QTest::newRow("15") << QStringLiteral("15") << 15;
+    QTest::newRow("3") << QStringLiteral("3") << 3;
+    QTest::newRow("30") << QStringLiteral("30") << 30;
+}
+
+void TestGridEditView::gridChoiceSetsTheSpacing()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, spacing);
+    GridEditView view;
+    view.cmbGrid->setCurrentText(choice);
+    QCOMPARE(view.scene()->gridStep, spacing);
+    view.cmbGrid->setCurrentIndex(0);
+    QCOMPARE(view.scene()->gridStep, 0);
+}
+
+void TestGridEditView::toolButtonsStayExclusive()
+{
+    GridEditView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::mouseClick(view.btn_ellipse, Qt::LeftButton);
+    QVERIFY(view.btn_ellipse->isChecked());
+    QVERIFY(!view.btn_free->isChecked());
+    QCOMPARE(view.scene()->currentTool(), 2);
+    QTest::mouseClick(view.btn_rect, Qt::LeftButton);
+    QVERIFY(view.btn_rect->isChecked());
+    QVERIFY(!view.btn_ellipse->isChecked());
+    QCOMPARE(view.scene()->currentTool(), 1);
+    // a second click on the checked tool keeps it checked
+    QTest::mouseClick(view.btn_rect, Qt::LeftButton);
+    QVERIFY(view.btn_rect->isChecked());
+
+    // the surface falls back to the select tool by itself after one item
+    QTest::mouseClick(view.scene(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QCOMPARE(view.scene()->currentTool(), 0);
+    QVERIFY(view.btn_free->isChecked());
+    QVERIFY(!view.btn_rect->isChecked());
+}
+
+void TestGridEditView::alignButtonReachesTheSurface()
+{
+    GridEditView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    GridEditScene *scene = view.scene();
+    for (const QRectF &r : {QRectF(0.1, 0.1, 0.1, 0.1), QRectF(0.4, 0.3, 0.1, 0.1)}) {
+        GridDraw *item = createItem(1);
+        item->appendCorners(r);
+        scene->drawViewer()->add(item);
+        scene->selected().add(item);
+    }
+    QTest::mouseClick(view.btn_alignTop, Qt::LeftButton);
+    QCOMPARE(scene->drawViewer()->items().at(1)->boundingRect().top(), 0.1);
+    QCOMPARE(scene->undoHistory().count(), 1);
+}
+
+void TestGridEditView::selectStyleTakesAProduct()
+{
+    GridEditView view;
+    QVERIFY(!view.selectStyle(QString()));
+    QCOMPARE(view.lblTitle->text(), QStringLiteral("标题"));
+    QCOMPARE(view.currentLibraryMode(), 0);
+
+    QVERIFY(!view.selectStyle(QStringLiteral("404")));
+    QCOMPARE(view.lblTitle->text(), QStringLiteral("标题"));
+    QCOMPARE(view.currentLibraryMode(), 1);
+
+    QVERIFY(view.selectStyle(QStringLiteral("3")));
+    QCOMPARE(view.lblTitle->text(), QStringLiteral("双开窗"));
+    QVERIFY(view.btnStyle->isChecked());
+}
+
+void TestGridEditView::drawsAHorizontalBarWithTheTools()
+{
+    GridEditView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.selectStyle(QStringLiteral("3")));
+    GridEditScene *scene = view.scene();
+    const QRect canvas = scene->pictureRect();
+    QVERIFY(canvas.width() > 100 && canvas.height() > 100);
+    const QImage before = scene->grab().toImage();
+    QCOMPARE(before.pixelColor(canvas.center()), QColor(30, 160, 90));
+
+    QTest::mouseClick(view.btn_GridGroup, Qt::LeftButton);
+    const QPoint from = canvas.topLeft() + QPoint(20, 20);
+    const QPoint to = canvas.bottomRight() - QPoint(20, 20);
+    QTest::mousePress(scene, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(scene, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::mouseClick(view.btn_horizontalGrid, Qt::LeftButton);
+    QTest::mouseClick(scene, Qt::LeftButton, Qt::NoModifier, canvas.center());
+    QCOMPARE(scene->drawViewer()->size(), 2);
+    QCOMPARE(scene->drawViewer()->items().at(1)->typeEx(), 8);
+    QVERIFY(view.btn_free->isChecked());
+
+    // the bar covers the picture along the middle row
+    const QImage after = scene->grab().toImage();
+    const QPoint onBar(canvas.center().x() - canvas.width() / 4, canvas.center().y());
+    QCOMPARE(before.pixelColor(onBar), QColor(30, 160, 90));
+    QVERIFY(after.pixelColor(onBar) != QColor(30, 160, 90));
+    const QPoint offBar(onBar.x(), canvas.top() + 10);
+    QCOMPARE(after.pixelColor(offBar), QColor(30, 160, 90));
+}
+
+VOMIX_TEST_MAIN(TestGridEditView)
+#include "tst_grideditview.moc"
