@@ -88,6 +88,8 @@ QList<QImage> PicturePainter::paint(const PictureRow &row)
         image = button(row);
     else if (row.kind == QLatin1String("background"))
         image = background(row);
+    else if (row.kind == QLatin1String("panes"))
+        image = panes(row);
     else
         m_error = QStringLiteral("unknown kind %1").arg(row.kind);
     if (image.isNull())
@@ -434,4 +436,108 @@ QList<QImage> PicturePainter::drawn(const PictureRow &row)
     }
     m_error = QStringLiteral("unknown mark \"%1\"").arg(row.source);
     return {};
+}
+
+// A sliding sash seen from inside: the frame, its panes side by side, each
+// overlap a shared strip where the pane painted later lies on top, and an
+// arrow on each pane towards the neighbour it slides over or under.
+// source: COUNT MASK ORDER, the designer's sash layout: 2 to 4 panes; bit i
+// of MASK: panes i and i+1 overlap; ORDER: the pane numbers 1..COUNT painted
+// back to front. colours: FRAME GLASS [edge:COLOUR] [arrow:COLOUR].
+QImage PicturePainter::panes(const PictureRow &row)
+{
+    const QStringList source = row.source.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool countOk = false;
+    bool maskOk = false;
+    const int count = source.value(0).toInt(&countOk);
+    const int mask = source.value(1).toInt(&maskOk);
+    const QString order = source.value(2);
+    QList<int> paintOrder;
+    for (const QChar digit : order) {
+        const int pane = digit.digitValue() - 1;
+        if (pane < 0 || pane >= count || paintOrder.contains(pane))
+            break;
+        paintOrder.append(pane);
+    }
+    if (source.size() != 3 || !countOk || !maskOk || count < 2 || count > 4 || mask < 0
+        || mask >= 1 << (count - 1) || paintOrder.size() != count || order.size() != count) {
+        m_error = QStringLiteral("panes source \"%1\" is not COUNT MASK ORDER (2..4 panes, a mask below "
+                                 "1 << (COUNT - 1), ORDER a permutation of 1..COUNT)")
+                          .arg(row.source);
+        return QImage();
+    }
+    QList<QColor> c;
+    if (!colours(row, 2, &c))
+        return QImage();
+    QColor edge = c.at(0).darker(160);
+    QColor arrow = edge;
+    const QString edgeWord = valueOf(row.colours, QStringLiteral("edge"));
+    if (!edgeWord.isEmpty() && !colour(edgeWord, &edge))
+        return QImage();
+    const QString arrowWord = valueOf(row.colours, QStringLiteral("arrow"));
+    if (!arrowWord.isEmpty() && !colour(arrowWord, &arrow))
+        return QImage();
+
+    const QList<QRect> rects = paneRects(row.size, count, mask);
+    QImage image = blank(row.size);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), c.at(0));
+    const int bar = frameBar(row.size);
+    for (const int pane : qAsConst(paintOrder)) {
+        const QRect r = rects.at(pane);
+        painter.fillRect(r, edge);
+        painter.fillRect(r.adjusted(paneEdge, paneEdge, -paneEdge, -paneEdge), c.at(1));
+    }
+    // the arrows lie on the clear middle of each pane, away from overlaps
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal y = row.size.height() / 2.0;
+    const qreal head = qMax<qreal>(3, bar * 0.8);
+    for (int i = 0; i < count; ++i) {
+        const bool toLeft = i > 0 && (mask & (1 << (i - 1)));
+        const bool toRight = i < count - 1 && (mask & (1 << i));
+        if (!toLeft && !toRight)
+            continue;
+        const QRect r = rects.at(i);
+        const qreal left = r.left() + r.width() * 0.3;
+        const qreal right = r.right() + 1 - r.width() * 0.3;
+        painter.setPen(QPen(arrow, qMax<qreal>(1.5, bar / 3.0), Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(toLeft ? left + head : left, y), QPointF(toRight ? right - head : right, y));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(arrow);
+        if (toRight)
+            painter.drawPolygon(QPolygonF(QVector<QPointF>{QPointF(right, y), QPointF(right - head, y - head * 0.7),
+                                          QPointF(right - head, y + head * 0.7)}));
+        if (toLeft)
+            painter.drawPolygon(QPolygonF(QVector<QPointF>{QPointF(left, y), QPointF(left + head, y - head * 0.7),
+                                          QPointF(left + head, y + head * 0.7)}));
+    }
+    return image;
+}
+
+int PicturePainter::frameBar(const QSize &size)
+{
+    return qMax(3, qMin(size.width(), size.height()) / 10);
+}
+
+// Laid out as the designer lays a sash: the panes span the frame's clear
+// width, and each overlap widens every pane by its share of the strip.
+QList<QRect> PicturePainter::paneRects(const QSize &size, int count, int mask)
+{
+    const int bar = frameBar(size);
+    const int overlap = qMax(4, size.width() / 16);
+    int overlaps = 0;
+    for (int i = 0; i < count - 1; ++i)
+        overlaps += (mask >> i) & 1;
+    const int left = bar;
+    const int span = size.width() - 2 * bar;
+    QList<QRect> rects;
+    int x = left;
+    for (int i = 0; i < count; ++i) {
+        // whole pixels: the last pane ends on the frame exactly
+        const int end = i == count - 1 ? left + span
+                                        : x + (span + overlap * overlaps) / count;
+        rects.append(QRect(QPoint(x, bar), QPoint(end - 1, size.height() - bar - 1)));
+        x = (i < count - 1 && (mask & (1 << i))) ? end - overlap : end;
+    }
+    return rects;
 }

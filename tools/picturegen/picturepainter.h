@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include "icontheme.h"
@@ -24,11 +25,18 @@ public:
     QList<QImage> paint(const PictureRow &row);
     QString error() const { return m_error; }
 
+    // The panes of a "panes" picture of `size`, left to right, in pixels;
+    // each has an edge of paneEdge pixels inside the frame of frameBar.
+    static QList<QRect> paneRects(const QSize &size, int count, int mask);
+    static int frameBar(const QSize &size);
+    static constexpr int paneEdge = 2;
+
 private:
     QImage icon(const PictureRow &row);
     QImage button(const PictureRow &row);
     QImage background(const PictureRow &row);
     QList<QImage> drawn(const PictureRow &row);
+    QImage panes(const PictureRow &row);
 
     QImage glyph(const QString &name, int side, const QString &tint, bool bold);
     bool colour(const QString &word, QColor *out);

@@ -35,7 +35,8 @@ bool PictureTable::parse(const QByteArray &content)
 {
     static const QRegularExpression sizePattern(QStringLiteral("^(\\d+)x(\\d+)$"));
     static const QStringList kinds = {QStringLiteral("icon"), QStringLiteral("button"),
-                                      QStringLiteral("background"), QStringLiteral("drawn")};
+                                      QStringLiteral("background"), QStringLiteral("drawn"),
+                                      QStringLiteral("panes")};
     m_rows.clear();
     m_error.clear();
     QSet<QString> names;

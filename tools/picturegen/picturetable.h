@@ -11,7 +11,7 @@ struct PictureRow
 {
     QString name;        // file name under ":/images/", e.g. "close_exit.png"
     QSize size;
-    QString kind;        // icon, button, background or drawn
+    QString kind;        // icon, button, background, drawn or panes
     QString source;      // icon name, gradient direction or mark, by kind
     QStringList colours; // the colour words, by kind
     QString text;        // drawn on buttons; may be empty

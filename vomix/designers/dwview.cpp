@@ -386,7 +386,6 @@ bool View::saveDesign(QString *productId) {
     ReplyRows(QStringLiteral("library"), {"name"}, {},
               {"thumb_url", "file_url", "isvshop", "is_online"})
         .write(db, libraries);
-    PublicFunc::getInstance()->loadLibraries();
   }
   ReplyRows(QStringLiteral("product_catelog"), {"shard_ids", "name"},
             {{"l_id", "lid"}})
@@ -407,6 +406,9 @@ bool View::saveDesign(QString *productId) {
   ReplyRows(QStringLiteral("color_setting"), {"thumb_url", "file_url"}, {},
             {"is_binding", "is_doing_photo", "priority", "public_flag"})
       .write(db, productColours);
+  // only now: the reload starts the materials' load, whose writes on its own
+  // thread would lock the tables above
+  PublicFunc::getInstance()->loadLibraries();
   *productId = products.first().toMap().value("id").toString();
   return true;
 }
