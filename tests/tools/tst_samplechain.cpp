@@ -1,12 +1,32 @@
 #include "testmain.h"
 
+#include "albumcovermodel.h"
+#include "albumcoverview.h"
+#include "albumcoverwidget.h"
 #include "bomlistview.h"
 #include "button.h"
+#include "catelogitem.h"
+#include "caseimageviewer.h"
+#include "caseloadview.h"
+#include "caseloadwdt.h"
+#include "factorycaseview.h"
+#include "cformatfield.h"
 #include "clienteditdlg.h"
 #include "clientmanagewidget.h"
+#include "corderformat.h"
 #include "deployment.h"
+#include "dwbar.h"
+#include "dwframe.h"
+#include "dwscene.h"
+#include "dwview.h"
+#include "dwwidget.h"
 #include "dialoganswerer.h"
+#include "dlgformat.h"
+#include "drawviewer.h"
 #include "editionconfig.h"
+#include "griddraw.h"
+#include "grideditscene.h"
+#include "grideditview.h"
 #include "listroles.h"
 #include "localordermaintableview.h"
 #include "locaordermainwgt.h"
@@ -27,6 +47,7 @@
 #include "orderplacemaintableview.h"
 #include "orderplacemainwgt.h"
 #include "orderscene.h"
+#include "ordertableview.h"
 #include "orderview.h"
 #include "outlinetext.h"
 #include "photoshowdlg.h"
@@ -34,6 +55,7 @@
 #include "productitem.h"
 #include "productitemdata.h"
 #include "productview.h"
+#include "quicklinkcellwgt.h"
 #include "quicklinkwgt.h"
 #include "roommodel.h"
 #include "roomview.h"
@@ -42,10 +64,17 @@
 #include "setlogodlg.h"
 #include "sortproxymodel.h"
 #include "startup.h"
+#include "tiplabel.h"
 #include "vdatabase.h"
+#include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
 #include "vxbomitem.h"
+#include "vxcloudfilecatelogmodel.h"
+#include "vxcloudfilefiltermodel.h"
+#include "vxclouddatawidget.h"
+#include "vxcatelogview.h"
+#include "vxforumcontainer.h"
 #include "vxproductbomview.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
@@ -54,8 +83,10 @@
 #include "vxproductwidget.h"
 
 #include <QAbstractProxyModel>
+#include <QComboBox>
 #include <QDir>
 #include <QGraphicsPixmapItem>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -66,6 +97,7 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QTabWidget>
 
 using VomixTest::ServiceProcess;
@@ -350,6 +382,95 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              qPrintable(QStringLiteral("material: %1 pixels outside the area changed").arg(changedOutside)));
     shoot(page, "product-page", [] { return true; });
 
+    // --- 实木门 A01 offers a glass with grid bars in 上门板: choosing it lays
+    // the style's bars into the panel
+    {
+        const QString gridDoorId = QStringLiteral("101");
+        const QString gridPanel = QStringLiteral("上门板");
+        const QString gridGlassId = QStringLiteral("307");
+        page->hide();
+        int doorRow = -1;
+        for (int row = 0; row < grid->proxy()->rowCount() && doorRow < 0; ++row) {
+            if (grid->proxy()->index(row, 0).data(ProductRole::Id).toString() == gridDoorId)
+                doorRow = row;
+        }
+        QVERIFY2(doorRow >= 0, "grid bars: the library lists no 实木门 A01");
+        grid->scrollTo(grid->proxy()->index(doorRow, 0));
+        const QPoint doorCentre = grid->visualRect(grid->proxy()->index(doorRow, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, doorCentre);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, doorCentre);
+        const auto doorPage = [&] {
+            for (VXProductWidget *shown : window->findChildren<VXProductWidget *>()) {
+                if (shown->isVisible() && shown->sceneModel()->productId() == gridDoorId) {
+                    page = shown;
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(doorPage(), "grid bars: the page of 实木门 A01 did not open", kStepTimeout);
+        // the page may still show the tabs of the product before while the
+        // door's load runs: the tab is looked up until it offers the glass
+        QTabWidget *doorTabs = page->tabWidget();
+        int panelTab = -1;
+        int glassRow = -1;
+        VXProductBomView *panelMaterials = nullptr;
+        const auto glassOffered = [&] {
+            panelTab = -1;
+            glassRow = -1;
+            for (int i = 0; i < doorTabs->count() && panelTab < 0; ++i) {
+                if (doorTabs->tabText(i) == gridPanel
+                        && (panelMaterials = qobject_cast<VXProductBomView *>(doorTabs->widget(i))))
+                    panelTab = i;
+            }
+            for (int row = 0; panelTab >= 0 && row < panelMaterials->model()->rowCount(); ++row) {
+                if (panelMaterials->model()->index(row, 0).data(Qt::UserRole).toString() == gridGlassId)
+                    glassRow = row;
+            }
+            return glassRow >= 0;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(glassOffered(), "grid bars: 上门板 does not offer the grid-bar glass", kStepTimeout);
+        QTest::mouseClick(doorTabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          doorTabs->tabBar()->tabRect(panelTab).center());
+        QTRY_VERIFY2_WITH_TIMEOUT(panelMaterials->isVisible(), "grid bars: the tab 上门板 did not show", kStepTimeout);
+        VXProductItem *door = page->scene()->productItem();
+        QVERIFY2(door, "grid bars: no product picture");
+        const QList<VXBomItem *> panelItems = page->scene()->bomItemsForArea(gridPanel);
+        QVERIFY2(panelItems.size() == 1, "grid bars: 上门板 is not one item of the picture");
+        const QModelIndex glass = panelMaterials->model()->index(glassRow, 0);
+        panelMaterials->scrollTo(glass);
+        QTest::mouseClick(panelMaterials->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          panelMaterials->visualRect(glass).center());
+        QTRY_VERIFY2_WITH_TIMEOUT(panelItems.first()->getBomId() == gridGlassId,
+                                  "grid bars: the click did not choose the grid-bar glass", kStepTimeout);
+        const QImage barred = settledPicture(door);
+        QVERIFY2(!barred.isNull(), "grid bars: the picture was not composed again");
+        const QVariantMap panel = rowOf(sample.value(QStringLiteral("product_area")).toList(), QStringLiteral("pid"),
+                                        gridDoorId, QStringLiteral("name"), gridPanel);
+        const QList<OutlineText::Polygon> panelOutline = OutlineText::readPolygons(
+                panel.value(QStringLiteral("select_area")).toString(), QPointF(0, 0), barred.size());
+        QVERIFY(panelOutline.size() == 1);
+        const QRectF r = QPolygonF(panelOutline.first().toVector()).boundingRect();
+        // the style's bars lie at a third and two thirds across and down
+        QList<QPoint> alongBars, betweenBars;
+        for (double t = 0.08; t < 0.95; t += 0.04) {
+            if (qAbs(t - 1.0 / 3) < 0.04 || qAbs(t - 2.0 / 3) < 0.04)
+                continue;
+            alongBars << QPoint(int(r.left() + t * r.width()), int(r.top() + r.height() / 3))
+                      << QPoint(int(r.left() + r.width() * 2 / 3), int(r.top() + t * r.height()));
+        }
+        for (double cx : {1.0 / 6, 0.5, 5.0 / 6}) {
+            for (double cy : {1.0 / 6, 0.5, 5.0 / 6})
+                betweenBars << QPoint(int(r.left() + cx * r.width()), int(r.top() + cy * r.height()));
+        }
+        const QColor barColour = meanColour(barred, alongBars);
+        const QColor cellColour = meanColour(barred, betweenBars);
+        QVERIFY2(distance(barColour, cellColour) > 40,
+                 qPrintable(QStringLiteral("grid bars: along the bars %1, between them %2")
+                                    .arg(barColour.name(), cellColour.name())));
+        shoot(page, "product-page-grid-bars", [] { return true; });
+    }
+
     // --- back to the library: 装修场景 shows the rooms with their pictures
     page->hide();
     auto *roomTab = library->findChild<QPushButton *>(QStringLiteral("btn_room"));
@@ -624,6 +745,58 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(!placedTime().isEmpty() && placedTime() != QLatin1String("--"),
                               "测量: the placed order shows no time of placing", kStepTimeout);
 
+    // --- 订单格式 on the factory list opens the format editor with the sample's
+    // custom formats as rows after the fixed columns; accepting it saves them
+    QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("btnPlace")), Qt::LeftButton);
+    auto *formatButton = orders->findChild<QPushButton *>(QStringLiteral("btnFormat"));
+    QVERIFY2(formatButton && formatButton->isVisible() && formatButton->text() == QStringLiteral("订单格式"),
+             "订单格式: no button on the factory list");
+    Fendal::VNetwork *orderEndpoint = Fendal::VNetwork::getInstance(QStringLiteral("order"));
+    QList<COrderFormat *> sampleFormats;
+    QList<CFormatField *> sampleFixed;
+    QVERIFY2(COrderFormat::readFormats(orderEndpoint->runCmd(QStringLiteral("&cmd=load_formats")), &sampleFormats)
+                     && CFormatField::readFixedFields(orderEndpoint->runCmd(QStringLiteral("&cmd=load_default_order_format")),
+                                                      &sampleFixed)
+                     && !sampleFormats.isEmpty() && !sampleFixed.isEmpty(),
+             "订单格式: the sample has no formats to show");
+    QStringList expectedRows;
+    for (const COrderFormat *format : qAsConst(sampleFormats)) {
+        QStringList cells{ format->name() };
+        for (const CFormatField *field : qAsConst(sampleFixed))
+            cells << field->name();
+        for (const CFormatField *field : format->fields())
+            cells << field->name();
+        expectedRows << cells.join(QLatin1Char('|'));
+    }
+    qDeleteAll(sampleFormats);
+    qDeleteAll(sampleFixed);
+    QStringList shownRows;
+    QTimer formatAnswer;
+    formatAnswer.setInterval(20);
+    connect(&formatAnswer, &QTimer::timeout, orders, [&] {
+        auto *editor = window->findChild<DlgFormat *>();
+        if (!editor || !editor->isVisible() || !shownRows.isEmpty())
+            return;
+        const OrderTableView *table = editor->table();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column) {
+                if (!table->cellText(row, column).isEmpty())
+                    cells << table->cellText(row, column);
+            }
+            shownRows << cells.join(QLatin1Char('|'));
+        }
+        QTest::mouseClick(editor->findChild<Button *>(QStringLiteral("btnConfirm")), Qt::LeftButton);
+    });
+    formatAnswer.start();
+    QTest::mouseClick(formatButton, Qt::LeftButton);
+    formatAnswer.stop();
+    QVERIFY2(!shownRows.isEmpty(), "订单格式: the format editor did not show");
+    QVERIFY2(shownRows == expectedRows,
+             qPrintable(QStringLiteral("订单格式: the editor shows ") + shownRows.join(QLatin1Char(';'))));
+    QVERIFY2(orders->formatsTip()->isVisible() && orders->formatsTip()->text() == QStringLiteral("保存成功"),
+             qPrintable(QStringLiteral("订单格式: the save shows ") + orders->formatsTip()->text()));
+
     // --- the settings window: the brands first, then the account with the factory's QQ number
     window->systemClicked();
     auto *settingsWindow = window->findChild<SetLogoDlg *>();
@@ -636,6 +809,234 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              "帐号设置: the password of the sign-in is missing");
     QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(!settingsWindow->isVisible(), "系统设置: the back button did not close it", kStepTimeout);
+
+    // --- 画册 shows the cover page in the home page's work area: the sample's
+    // album with its own cover, and the sample dealer in the owner box
+    auto *albumButton = window->findChild<QPushButton *>(QStringLiteral("btn_album"));
+    QVERIFY2(albumButton, "画册: no album button");
+    QTest::mouseClick(albumButton, Qt::LeftButton);
+    AlbumCoverWidget *albums = window->homePageWidget()->albumPage();
+    QVERIFY2(albums && albums->isVisible(), "画册: the cover page did not show");
+    QVERIFY2(window->homePageWidget()->workAreaLayout()->indexOf(albums) >= 0, "画册: not in the work area");
+    QStandardItem *sampleAlbum = nullptr;
+    const AlbumCoverModel *covers = albums->view()->coverModel();
+    for (int row = 0; row < covers->rowCount(); ++row) {
+        if (covers->item(row)->text() == QStringLiteral("新品画册"))
+            sampleAlbum = covers->item(row);
+    }
+    QVERIFY2(sampleAlbum, "画册: no card 新品画册");
+    const QImage albumCover = sampleAlbum->data(AlbumCoverModel::CoverRole).value<QPixmap>().toImage();
+    QVERIFY2(!albumCover.isNull() && albumCover != covers->defaultCover().toImage(),
+             "画册: the card shows the default cover, not the sample's");
+    QVERIFY2(!sampleAlbum->icon().isNull(), "画册: the card has no cover icon");
+    const QString sampleDealer =
+            SampleLibrary::build().value(QStringLiteral("albumClients")).toList().value(0).toMap().value(QStringLiteral("uname")).toString();
+    QVERIFY2(!sampleDealer.isEmpty() && albums->dealerBox()->findText(sampleDealer) > 0,
+             "画册: the owner box does not list the sample dealer");
+    shoot(albums, "albums", [] { return true; });
+
+    // --- 共享相册 shows the case gallery in the home page's work area: the
+    // folder 杭州案例 with its count; a double click opens it with the
+    // sample's cases and their pictures, one on a case opens its viewer
+    auto *caseButton = window->findChild<QPushButton *>(QStringLiteral("btn_case"));
+    QVERIFY2(caseButton, "共享相册: no case button");
+    QTest::mouseClick(caseButton, Qt::LeftButton);
+    CaseLoadWdt *gallery = window->homePageWidget()->caseWindow();
+    QVERIFY2(gallery && gallery->isVisible(), "共享相册: the gallery did not show");
+    QVERIFY2(window->homePageWidget()->workAreaLayout()->indexOf(gallery) >= 0, "共享相册: not in the work area");
+    CaseLoadView *caseGrid = gallery->caseView();
+    const auto caseCell = [caseGrid](const QString &kind, int id) {
+        for (int row = 0; row < caseGrid->model()->rowCount(); ++row) {
+            const QModelIndex index = caseGrid->model()->index(row, 0);
+            if (index.data(CaseLoadView::KindRole).toString() == kind && index.data(CaseLoadView::IdRole).toInt() == id)
+                return index;
+        }
+        return QModelIndex();
+    };
+    const QModelIndex caseFolder = caseCell(QStringLiteral("FOLD"), 71);
+    QVERIFY2(caseFolder.isValid() && caseFolder.data(CaseLoadView::NameRole).toString() == QStringLiteral("杭州案例"),
+             "共享相册: no folder 杭州案例");
+    // the two cases and the dealer's private one below, which the factory sees
+    QVERIFY2(caseFolder.data(CaseLoadView::ImageCountRole).toInt() == 3, "共享相册: the folder's count is wrong");
+    QVERIFY2(gallery->captionLabel()->text() == QStringLiteral("共享相册 ( 3 ) "), "共享相册: the caption is wrong");
+    QTest::mouseDClick(caseGrid->viewport(), Qt::LeftButton, Qt::NoModifier, caseGrid->visualRect(caseFolder).center());
+    QVERIFY2(gallery->currentFoldId() == 71 && gallery->level() == 2, "杭州案例: the folder did not open");
+    QVERIFY2(caseCell(QStringLiteral("FOLD"), 72).isValid(), "杭州案例: no subfolder");
+    const QImage caseGrab = caseGrid->viewport()->grab().toImage();
+    for (int id : { 701, 702 }) {
+        const QModelIndex cell = caseCell(QStringLiteral("IMAGE"), id);
+        QVERIFY2(cell.isValid(), qPrintable(QStringLiteral("杭州案例: no case %1").arg(id)));
+        // the picture's middle: neither the white card nor the grid's grey
+        const QColor middle = caseGrab.pixelColor(caseGrid->visualRect(cell).topLeft() + QPoint(190, 147));
+        QVERIFY2(middle != QColor(Qt::white) && middle != QColor(240, 240, 240),
+                 qPrintable(QStringLiteral("杭州案例: case %1 shows no picture").arg(id)));
+    }
+    const QModelIndex firstCase = caseCell(QStringLiteral("IMAGE"), 701);
+    QTest::mouseDClick(caseGrid->viewport(), Qt::LeftButton, Qt::NoModifier, caseGrid->visualRect(firstCase).center());
+    QPointer<CaseImageViewer> caseViewer = gallery->findChild<CaseImageViewer *>();
+    QVERIFY2(caseViewer && caseViewer->isVisible() && caseViewer->currentIndex() == 0, "案例 1: no viewer on it");
+    QTRY_VERIFY2_WITH_TIMEOUT(!caseViewer->shownPicture().isNull(), "案例 1: the viewer shows no picture", kStepTimeout);
+    caseViewer->close();
+    QTRY_VERIFY2_WITH_TIMEOUT(!caseViewer, "案例 1: the viewer stayed", kStepTimeout);
+
+    // --- the door and window designer, reached only through the main
+    // window's entry: a 1000 × 2000 frame typed in the frame dialog, a
+    // transom drawn with its tool at 800, then 渲染 saves the design as a
+    // product, and the library page shows the catalogue 门窗设计
+    window->designWindowClicked();
+    QPointer<DoorWindow::Widget> designer = window->homePageWidget()->designWindow();
+    QVERIFY2(designer && designer->isVisible(), "门窗设计: the designer did not show");
+    QVERIFY(QTest::qWaitForWindowExposed(designer));
+    DoorWindow::View *designView = designer->view();
+    DoorWindow::Scene *design = designView->designScene();
+    {
+        // answered here, so the walk's own answerer still sees no dialog
+        VomixTest::DialogAnswerer frameAnswerer;
+        frameAnswerer.answerNext([](QWidget *dialog) {
+            auto *width = dialog->findChild<QLineEdit *>(QStringLiteral("letWidth"));
+            auto *height = dialog->findChild<QLineEdit *>(QStringLiteral("letHeight"));
+            if (!width || !height)
+                return;
+            QTest::keyClicks(width, QStringLiteral("1000"));
+            QTest::keyClick(width, Qt::Key_Return);
+            QTest::keyClicks(height, QStringLiteral("2000"));
+            QTest::keyClick(height, Qt::Key_Return);
+        });
+        QTest::mouseClick(designer->findChild<QPushButton *>(QStringLiteral("btnFrame")), Qt::LeftButton);
+        QVERIFY2(frameAnswerer.pending() == 0, "外框: the frame dialog did not come up");
+    }
+    QVERIFY2(design->frame() && design->frame()->bottomRight() == QPointF(1000, 2000),
+             "外框: no 1000 × 2000 frame");
+    QTest::mouseClick(designer->findChild<QPushButton *>(QStringLiteral("btnHorBar")), Qt::LeftButton);
+    QTest::mouseClick(designView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      designView->mapFromScene(QPointF(500, 800)));
+    const auto transom = [design] {
+        const QList<DoorWindow::Bar *> bars = design->movableBars();
+        return std::any_of(bars.cbegin(), bars.cend(), [](DoorWindow::Bar *bar) {
+            // a pixel of the fitted view is a few millimetres
+            return bar->isHorizontal() && qAbs(bar->position() - 800) <= 5;
+        });
+    };
+    QVERIFY2(transom(), "横梃: no transom at 800");
+    QSignalSpy designSaved(designer.data(), &DoorWindow::Widget::productSaved);
+    {
+        // a refused save says so in a message box: closed, and named below
+        VomixTest::DialogAnswerer saveAnswerer;
+        saveAnswerer.rejectNext();
+        QTest::mouseClick(designer->findChild<QPushButton *>(QStringLiteral("btnVomix")), Qt::LeftButton);
+        QVERIFY2(designSaved.count() == 1 || designSaved.wait(kStepTimeout),
+                 qPrintable(QStringLiteral("渲染: the design was not saved ") + saveAnswerer.lastSeen().texts.join(' ')));
+        QVERIFY2(saveAnswerer.pending() == 1,
+                 qPrintable(QStringLiteral("渲染: a dialog came up: ") + saveAnswerer.lastSeen().texts.join(' ')));
+    }
+    const QString designId = designSaved.first().first().toString();
+    QVERIFY2(designId.toInt() > 0, "渲染: the saved product has no id");
+    shoot(designer, "door-window-designer", [] { return true; });
+    designer->hide();
+
+    QTest::mouseClick(productButton, Qt::LeftButton);
+    QVERIFY2(library->isVisible(), "门窗设计: the product library did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(grid->isLoaded(), "门窗设计: the product library never loaded", kStepTimeout);
+    VXCatelogView *catalogues = library->catelogView();
+    QVERIFY2(catalogues && catalogues->isVisible(), "门窗设计: the library shows no catalogue tree");
+    QModelIndex designCatalogue;
+    const auto findDesignCatalogue = [&] {
+        const QModelIndexList found = catalogues->model()->match(catalogues->model()->index(0, 0), CatelogItem::IdRole,
+                                                                 901, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        designCatalogue = found.value(0);
+        return designCatalogue.isValid();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(findDesignCatalogue(), "门窗设计: the library tree has no catalogue of the designs",
+                              kStepTimeout);
+
+    // --- the grid-bar designer, reached only through the main window's
+    // slot: it opens on a sample product with its picture, and a frame and
+    // a horizontal bar drawn with its tools show on the surface
+    window->gridClicked();
+    QPointer<GridEditView> gridDesigner = window->gridWindow();
+    QVERIFY2(gridDesigner && gridDesigner->isVisible(), "格条设计: the designer did not show");
+    QVERIFY(QTest::qWaitForWindowExposed(gridDesigner));
+    GridEditScene *gridSurface = gridDesigner->scene();
+    QVERIFY2(!gridSurface->picture.isNull(), "格条设计: the product picture did not load");
+    const QRect gridCanvas = gridSurface->pictureRect();
+    const QImage bareSurface = gridSurface->grab().toImage();
+    int pictured = 0;
+    for (int x = gridCanvas.left() + 2; x < gridCanvas.right() - 2; ++x)
+        pictured += bareSurface.pixelColor(x, gridCanvas.center().y()) != QColor(Qt::white) ? 1 : 0;
+    QVERIFY2(pictured > gridCanvas.width() / 4, "格条设计: the surface does not show the product picture");
+    QTest::mouseClick(gridDesigner->btn_GridGroup, Qt::LeftButton);
+    QTest::mousePress(gridSurface, Qt::LeftButton, Qt::NoModifier, gridCanvas.topLeft() + QPoint(20, 20));
+    QTest::mouseRelease(gridSurface, Qt::LeftButton, Qt::NoModifier, gridCanvas.bottomRight() - QPoint(20, 20));
+    QTest::mouseClick(gridDesigner->btn_horizontalGrid, Qt::LeftButton);
+    QTest::mouseClick(gridSurface, Qt::LeftButton, Qt::NoModifier, gridCanvas.center());
+    QVERIFY2(gridSurface->drawViewer()->size() == 2 && gridSurface->drawViewer()->items().at(1)->typeEx() == 8,
+             "横格条: no horizontal bar in the frame");
+    const QImage barSurface = gridSurface->grab().toImage();
+    const QPoint onBar(gridCanvas.left() + gridCanvas.width() / 4, gridCanvas.center().y());
+    QVERIFY2(barSurface.pixelColor(onBar) != bareSurface.pixelColor(onBar), "横格条: the bar does not show");
+    shoot(gridDesigner, "grid-designer", [] { return true; });
+    gridDesigner->hide();
+
+    // --- signed in again in the edition with the drive and the forum: 资料库
+    // shows the sample's folders and files, 共享交流 and the home page's case
+    // tile the forum with the sample's three posts
+    delete window;
+    EditionConfig::instance()->setFlag(EditionConfig::Quenmara, true);
+    login.reset(new Login);
+    login->show();
+    login->loginWith(QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword));
+    QTRY_VERIFY2_WITH_TIMEOUT(login->mainWindow() && login->mainWindow()->isVisible(),
+                              "资料库: the second sign-in showed no main window", kStepTimeout);
+    window = login->mainWindow();
+    QVERIFY2(!window->findChild<QPushButton *>(QStringLiteral("btn_case"))->isVisible()
+                     && !window->findChild<QPushButton *>(QStringLiteral("btn_album"))->isVisible(),
+             "资料库: the edition still shows 共享相册 and 画册");
+    auto *cloudButton = window->findChild<QPushButton *>(QStringLiteral("btn_cloud"));
+    QVERIFY2(cloudButton && cloudButton->isVisible() && cloudButton->text() == QStringLiteral("资料库"), "资料库: no drive button");
+    QTest::mouseClick(cloudButton, Qt::LeftButton);
+    VXCloudDataWidget *drive = window->homePageWidget()->cloudPage();
+    QVERIFY2(drive && drive->isVisible(), "资料库: the drive did not show");
+    QVERIFY2(window->homePageWidget()->workAreaLayout()->indexOf(drive) >= 0, "资料库: not in the work area");
+    const auto rowTexts = [](const QAbstractItemModel *model) {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, 0).data().toString();
+        texts.sort();
+        return texts;
+    };
+    const QStringList sampleFolders { QStringLiteral("产品图纸"), QStringLiteral("资料文档") };
+    QTRY_VERIFY2_WITH_TIMEOUT(rowTexts(drive->catelogModel()) == sampleFolders,
+                              "资料库: the tree does not show the sample's two top-level folders", kStepTimeout);
+    QStringList sampleFiles { QStringLiteral("门板图纸.jpg"), QStringLiteral("安装说明.docx"), QStringLiteral("展厅视频.mp4") };
+    sampleFiles.sort();
+    QTRY_VERIFY2_WITH_TIMEOUT(rowTexts(drive->filterModel()) == sampleFiles, "资料库: the sample's files do not show",
+                              kStepTimeout);
+    shoot(drive, "cloud-drive", [] { return true; });
+
+    auto *forumButton = window->findChild<QPushButton *>(QStringLiteral("btn_forum"));
+    QVERIFY2(forumButton && forumButton->isVisible() && forumButton->text() == QStringLiteral("共享交流"),
+             "共享交流: no forum button");
+    QTest::mouseClick(forumButton, Qt::LeftButton);
+    VXForumContainer *forum = window->homePageWidget()->forumPage();
+    QVERIFY2(forum && forum->isVisible() && !drive->isVisible(), "共享交流: the forum did not take the work area");
+    QStringList samplePosts { QStringLiteral("新款衣柜上市"), QStringLiteral("展厅布置心得"), QStringLiteral("门板选色建议") };
+    samplePosts.sort();
+    QTRY_VERIFY2_WITH_TIMEOUT(rowTexts(forum->proxyModel()) == samplePosts, "共享交流: the sample's three posts do not show",
+                              kStepTimeout);
+    shoot(forum, "forum", [] { return true; });
+    // the case tile of this edition leads to the forum, not the gallery
+    QTest::mouseClick(cloudButton, Qt::LeftButton);
+    QVERIFY2(!forum->isVisible(), "资料库: the forum stayed over the drive");
+    QuickLinkCellWgt *caseTile = nullptr;
+    for (QuickLinkCellWgt *tile : window->homePageWidget()->findChildren<QuickLinkCellWgt *>()) {
+        if (tile->captionLabel()->text() == QStringLiteral("共享交流"))
+            caseTile = tile;
+    }
+    QVERIFY2(caseTile, "共享交流: no home page tile");
+    QTest::mouseClick(caseTile, Qt::LeftButton);
+    QVERIFY2(forum->isVisible() && !window->homePageWidget()->caseWindow(), "共享交流: the case tile did not lead to the forum");
+    QTRY_VERIFY2_WITH_TIMEOUT(rowTexts(forum->proxyModel()) == samplePosts, "共享交流: the posts did not come again",
+                              kStepTimeout);
 
     // --- the service knew every command of the walk
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));

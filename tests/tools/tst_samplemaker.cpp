@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "cformatfield.h"
 #include "cformatoption.h"
+#include "clientordergroup.h"
 #include "corderformat.h"
 #include "dataupdate.h"
 #include "deployment.h"
@@ -21,6 +22,7 @@
 #include "quicklinkwgt.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
+#include "script.h"
 #include "serviceprocess.h"
 #include "startup.h"
 #include "threadrunner.h"
@@ -30,6 +32,11 @@
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "vxcloudfilecatelogmodel.h"
+#include "vxcloudfileitem.h"
+#include "vxcloudfilemodel.h"
+#include "vxpostitem.h"
+#include "vxpostmodel.h"
 
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -124,13 +131,17 @@ private slots:
     void editorsKeepWhatTheySave();
     void placedOrderJoinsTheFactoryList();
     void orderFormatsServeTheEditorAndTheCards();
+    void woodOrdersPriceFromTheSampleScript();
     void olderOrderGroupsAndTheirLines();
+    void clientOrderGroupDocuments();
+    void factoryOrderGroupDetail();
     void readMarkIsKept_data();
     void readMarkIsKept();
     void refusesBadArguments_data();
     void refusesBadArguments();
     void signInShowsTheMainWindow_data();
     void signInShowsTheMainWindow();
+    void cloudDriveAndForumRoutes();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -195,6 +206,10 @@ void TestSampleMaker::takeSession(const QVariantMap &data)
             ->setServerUrl(QString(base).replace("appVomix2", "AppVomix2ConsumerOrder"));
     VNetwork::getInstance(QStringLiteral("newOrder"))->setServerUrl(host + QStringLiteral("DO_DO_Dazi/1.0.1/order/"));
     VNetwork::getInstance(QStringLiteral("order"))->setServerUrl(QString(base).replace("appVomix2", "appVomixOrder"));
+    VNetwork::getInstance(QStringLiteral("case"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Case"));
+    VNetwork::getInstance(QStringLiteral("store"))->setServerUrl(QString(base).replace("appVomix2", "AppVomix2Store"));
+    VNetwork::getInstance(QStringLiteral("product"))
+            ->setServerUrl(QString(base).replace("appVomix2", "AppVomix2Product"));
     // start-up endpoints on the sample's API host
     const QString api = m_service.root() + QStringLiteral("vomix/");
     VNetwork::getInstance(QStringLiteral("app-dolmu"))->setServerUrl(api + QStringLiteral("?r=appVomix2/index"));
@@ -299,6 +314,7 @@ void TestSampleMaker::fullLoadFillsTheDatabase()
         { "bom_catelog", "bom_catelog" }, { "album", "album" }, { "album_cover", "album_cover" },
         { "cases", "new_case" }, { "case_photo", "case_photo" }, { "login_photo", "loginPhoto" },
         { "company_information", "company_information" }, { "client_info", "client_info" },
+        { "accesso", "accesso" }, { "accesso_catelog", "accesso_catelog" },
     };
     for (const auto &entry : tables) {
         const int expected = sample.value(QLatin1String(entry.list)).toList().size();
@@ -457,8 +473,50 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("background music added") << "defalut" << "&cmd=update_music&name=a&url=acme/system_setting/a.mp3"
                                             << "yes";
     QTest::newRow("product by id") << "defalut" << "&cmd=load_product_by_id&id=101" << "product";
+    QTest::newRow("album covers") << "defalut" << "&cmd=load_album_cover" << "list:2";
+    QTest::newRow("album pictures") << "defalut" << "&cmd=load_album&aid=501" << "text";
+    QTest::newRow("album hot areas") << "defalut" << "&cmd=load_album_area&id=601" << "list:1";
+    QTest::newRow("album dealers") << "defalut" << "&cmd=album_client" << "list:1";
+    QTest::newRow("new album") << "defalut" << "&cmd=add_album_cover&name=a&uname=b&uid=1001" << "text";
+    QTest::newRow("new album to the dealers") << "defalut" << "&cmd=add_album_cover_to_client&name=a&uid=1001"
+                                              << "yes";
+    QTest::newRow("album marks") << "defalut" << "&cmd=set_album_cover_mark&ids=501&mark=a" << "yes";
+    QTest::newRow("album order") << "defalut" << "&cmd=set_album_cover_priority&ids=502,501" << "yes";
+    QTest::newRow("goods on sale") << "store" << "&cmd=load_goods_by_type&cid=1&state=1&lid=1" << "list:2";
+    QTest::newRow("goods not on sale") << "store" << "&cmd=load_goods_by_type&cid=1&state=0&lid=1" << "list:1";
+    QTest::newRow("goods state") << "store" << "&cmd=update_goods_state&ids=901&state=0" << "flag";
+    QTest::newRow("goods deleted") << "store" << "&cmd=delete_goods&ids=901" << "flag";
+    QTest::newRow("goods added") << "store" << "&cmd=add_goods" << "newid";
+    QTest::newRow("goods changed") << "store" << "&cmd=update_goods_info" << "flag";
+    QTest::newRow("goods picture") << "store" << "&cmd=upload_goods&id=961&url=acme/goods/a.jpg" << "yes";
+    QTest::newRow("goods published") << "store" << "&cmd=upload_goods_info" << "flag";
+    QTest::newRow("store goods off") << "store" << "&cmd=modify_all_goods&state=0&clientId=21" << "flag";
+    QTest::newRow("store goods on") << "store" << "&cmd=add_goods_to_store&lids=1&storeId=951&clientId=21" << "flag";
+    QTest::newRow("member store") << "store" << "&cmd=add_member" << "flag";
+    QTest::newRow("member picture") << "store" << "&cmd=add_member_photo&id=951&url=acme/store/a.jpg" << "yes";
+    QTest::newRow("dealer store state") << "friend-dolmu" << "&cmd=change_client_store" << "yes";
+    QTest::newRow("accessory saved") << "product" << "&cmd=save_accesso" << "newid";
+    QTest::newRow("accessory renamed") << "product" << "&cmd=rename_accesso" << "yes";
+    QTest::newRow("accessory deleted") << "product" << "&cmd=del_accesso" << "yes";
+    QTest::newRow("accessory moved") << "product" << "&cmd=change_accesso_catelog" << "yes";
+    QTest::newRow("accessory picture") << "product" << "&cmd=change_accesso_pic&id=871&url=acme/accesso/a.jpg"
+                                       << "yes";
     QTest::newRow("virtual showroom") << "friend-dolmu" << "&cmd=get_client_virtual_display&id=1" << "text";
     QTest::newRow("reachable") << "main-dolmu" << "?r=user/HaveNetwork" << "yes";
+    QTest::newRow("grid-bar style") << "app-dolmu" << "&cmd=selectGridStylesDetail&data=%5B%2271%22%5D" << "list:1";
+    QTest::newRow("grid-bar style rows") << "app-dolmu"
+                                         << "&cmd=select_grid_style_detail_by_grid_style_ids&data=%5B%2271%22%5D"
+                                         << "key:grid_style:5";
+    QTest::newRow("grid-bar part") << "app-dolmu" << "&cmd=select_grid_bom_info&bids=304" << "list:1";
+    QTest::newRow("grid-bar style pictures") << "app-dolmu" << "&cmd=updateStyleUrl" << "yes";
+    QTest::newRow("grid-bar style saved") << "app-dolmu" << "&cmd=save_grid_style&style=%7Bx%7D&name=B&price=0&catelog=1"
+                                          << "yes";
+    QTest::newRow("grid-bar style bound") << "app-dolmu" << "&cmd=getGridBindBomUrl" << "yes";
+    QTest::newRow("grid-bar product picture") << "app-dolmu" << "&cmd=updateUserGridUrl" << "yes";
+    QTest::newRow("grid-bar product parts") << "product" << "&cmd=addProductGridBom" << "text";
+    QTest::newRow("grid-bar part catalogue rows") << "product" << "&cmd=getBomCatelogInfo&ids=51" << "list:1";
+    QTest::newRow("grid-bar part rows") << "product" << "&cmd=getBomInfo&ids=307" << "list:1";
+    QTest::newRow("grid-bar product areas") << "product" << "&cmd=getProductArea&ids=11010" << "list:1";
     QTest::newRow("going offline") << "main-dolmu" << "?r=user/is_offline&uid=1001" << "yes";
     QTest::newRow("login record") << "defalut" << "&cmd=remember_login_record&type=0&uid=1001" << "yes";
     QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
@@ -483,12 +541,34 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("rooms by id") << "defalut" << "&cmd=load_room_with_rids&rids=401,402" << "list:2";
     QTest::newRow("room areas") << "defalut" << "&cmd=load_area&id=401" << "key:vx_room_area:1";
     QTest::newRow("cases of a product") << "defalut" << "&cmd=load_cases_by_pid&pid=101" << "key:cases:1";
+    QTest::newRow("case folder cover") << "case" << "&cmd=customer_case_cover&id=71" << "text";
+    QTest::newRow("case folder without cover") << "case" << "&cmd=customer_case_cover&id=5" << "number:no";
+    QTest::newRow("case visibility") << "case" << "&cmd=update_case_hide" << "yes";
+    QTest::newRow("cases visibility") << "case" << "&cmd=batch_update_case_hide" << "yes";
+    QTest::newRow("cases moved") << "case" << "&cmd=move_case" << "yes";
+    QTest::newRow("case deleted") << "case" << "&cmd=delete_case" << "yes";
+    QTest::newRow("case folders deleted") << "case" << "&cmd=delete_case_catelog_and_case" << "yes";
+    QTest::newRow("case folder renamed") << "case" << "&cmd=rename_case_catelog&id=72&name=a" << "yes";
+    QTest::newRow("case renamed") << "case" << "&cmd=rename_case_imgname&id=703&name=a" << "yes";
+    QTest::newRow("case folder cover set") << "case" << "&cmd=set_case_cover&id=71&fileUrl=a.jpg" << "yes";
+    QTest::newRow("case picture stored") << "case" << "&cmd=upload_case&id=0&url=a.jpg" << "yes";
+    QTest::newRow("case folder added") << "case" << "&cmd=add_case_catelog&name=a&fId=71&area=b" << "newid";
+    QTest::newRow("case saved") << "case" << "&cmd=save_case" << "newid";
+    QTest::newRow("case photos") << "case" << "&cmd=load_case_photo&id=701" << "list:1";
+    QTest::newRow("case viewed") << "case" << "&cmd=add_case_view_times" << "yes";
+    QTest::newRow("case photo deleted") << "case" << "&cmd=delete_case_photo" << "yes";
+    QTest::newRow("case edited") << "case" << "&cmd=edit_case" << "yes";
+    QTest::newRow("case photo stored") << "case" << "&cmd=upload_case_photo&cid=701&url=a.jpg" << "yes";
+    QTest::newRow("area of the account") << "main-dolmu" << "?r=user/getPhysicsAddr" << "number:浙江杭州";
     QTest::newRow("dealer coefficients") << "price" << "&cmd=client_coefficient" << "list:1";
     QTest::newRow("grade prices") << "price" << "&cmd=load_product_grade_price&pids=101,102" << "list:2";
     QTest::newRow("factory order groups counted") << "consumerorder" << "&cmd=load_order_group_count" << "number:2";
     QTest::newRow("factory order groups") << "consumerorder" << "&cmd=load_new_order_group" << "list:2";
     QTest::newRow("group progress") << "defalut" << "&cmd=get_order&gid=801" << "list:2";
+    QTest::newRow("older order groups deleted") << "order" << "&cmd=delete_order_group&idStr=851,852" << "yes";
     QTest::newRow("local orders") << "newOrder" << "getLocalOrderList/21/1/7" << "local:1";
+    QTest::newRow("window colours") << "defalut" << "&cmd=saveWindowColor" << "key:color:3";
+    QTest::newRow("window design saved") << "defalut" << "&cmd=saveWindowProduct" << "key:product:1";
 }
 
 void TestSampleMaker::sessionRequests()
@@ -544,6 +624,14 @@ void TestSampleMaker::sessionRequests()
         QCOMPARE(category.value(QStringLiteral("f_id")).toString(), QString("61"));
     } else if (expect == QLatin1String("product")) {
         QCOMPARE(value.toMap().value(QStringLiteral("id")).toInt(), 101);
+    } else if (expect == QLatin1String("flag")) {
+        // the store service's answer form
+        QCOMPARE(value.toMap().value(QStringLiteral("flag")).toString(), QStringLiteral("yes"));
+    } else if (expect == QLatin1String("newid")) {
+        // a fresh id: the answer itself, or a record's "id"
+        const int id = value.userType() == QMetaType::QVariantMap ? value.toMap().value(QStringLiteral("id")).toInt()
+                                                                   : text.toInt();
+        QVERIFY2(id > 0, qPrintable(text));
     } else {
         QVERIFY(!text.isEmpty());
         QVERIFY(text != QLatin1String("yes"));
@@ -577,6 +665,55 @@ void TestSampleMaker::readMarksAndInboxKeepTheirState()
     const QVariantList after = parsed(weixin->runCmd(QStringLiteral("&cmd=load_photo"))).toList();
     QCOMPARE(after.size(), 1);
     QCOMPARE(after.first().toMap().value(QStringLiteral("id")).toInt(), 2);
+}
+
+// The cloud drive's and the forum's route services, read by their own models.
+void TestSampleMaker::cloudDriveAndForumRoutes()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork::getInstance(QStringLiteral("cloud"))->setServerUrl(m_service.root() + QStringLiteral("DO_DO_Dazi/1.0.1/shareCase/"));
+    VNetwork::getInstance(QStringLiteral("forum"))
+            ->setServerUrl(m_service.root() + QStringLiteral("DO_DO_Dazi/1.0.1/shareCommunication/"));
+
+    VXCloudFileCatelogModel folders;
+    folders.loadCatelog();
+    QTRY_COMPARE(folders.rowCount(), 2);
+    QCOMPARE(folders.rowCount(folders.index(0, 0)), 1);
+    folders.addDir(QStringLiteral("样/品"), folders.index(0, 0));
+    QTRY_COMPARE(folders.rowCount(folders.index(0, 0)), 2);
+    QCOMPARE(folders.index(1, 0, folders.index(0, 0)).data().toString(), QStringLiteral("样/品"));
+
+    VXCloudFileModel files;
+    files.loadCloudFile();
+    QTRY_COMPARE(files.rowCount(), 3);
+    QStringList kinds;
+    for (int row = 0; row < 3; ++row)
+        kinds << QString::number(fileTypeIcon(files.index(row, 0).data().toString()));
+    QCOMPARE(kinds, QStringList({"1", "0", "2"}));
+    // the drawn picture's thumbnail comes from the picture service
+    const QString thumbnail = files.index(0, 0).data(VXCloudFileItem::ThumbnailPathRole).toString();
+    QTRY_VERIFY(!QImage(thumbnail).isNull());
+    files.deleteCloudFile({files.index(1, 0)});
+    QTRY_COMPARE(files.rowCount(), 2);
+
+    VXPostModel posts;
+    posts.loadPost();
+    QTRY_COMPARE(posts.rowCount(), 3);
+    QCOMPARE(posts.index(0, 0).data(VXPostItem::ScoreRole).toString(), QStringLiteral("4"));
+    QVERIFY(!posts.index(0, 0).data(VXPostItem::CommentRole).toString().isEmpty());
+    QVERIFY(posts.index(0, 0).data(VXPostItem::PictureUrlsRole).toStringList().first().endsWith(QLatin1String("@_1o")));
+    QTRY_VERIFY(!posts.index(2, 0).data(VXPostItem::CoverRole).value<QPixmap>().isNull());
+    VXPost post;
+    post.title = QStringLiteral("样品帖");
+    post.priority = 3;
+    posts.addPost(post);
+    QTRY_COMPARE(posts.rowCount(), 4);
+    QCOMPARE(posts.index(3, 0).data().toString(), QStringLiteral("样品帖"));
+
+    // a route the services do not know is logged
+    waitForText(VNetwork::getInstance(QStringLiteral("forum"))->getData(QStringLiteral("getNoSuchTheme")));
+    QTRY_VERIFY(m_service.log().contains(QStringLiteral("unknown command /DO_DO_Dazi/1.0.1/shareCommunication/getNoSuchTheme")));
+    QVERIFY(!m_service.log().contains(QStringLiteral("getAllTheme")));
 }
 
 void TestSampleMaker::unknownCommandIsLoggedByName()
@@ -1034,6 +1171,163 @@ void TestSampleMaker::orderFormatsServeTheEditorAndTheCards()
 
 // The older order module's list, and per group what a double click loads:
 // the group's format title and its lines as the detail reads them.
+void TestSampleMaker::clientOrderGroupDocuments()
+{
+    takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    VNetwork *order = VNetwork::getInstance(QStringLiteral("order"));
+    bool ok = false;
+    // only group 861 was sent that day; the later groups count on their own days
+    QCOMPARE(order->runCmd(QStringLiteral("&cmd=client_order_count&cid=21&from=2026-12-10&to=2026-12-10")).toInt(&ok), 1);
+    QVERIFY(ok);
+    QCOMPARE(order->runCmd(QStringLiteral("&cmd=client_order_count&cid=21&from=2026-12-12&to=2026-12-12")), QStringLiteral("1"));
+
+    const QVariantList moneys =
+        parsed(order->runCmd(QStringLiteral("&cmd=load_order_group_other_money&gid=861")), &ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(moneys.size(), 2);
+    QCOMPARE(moneys.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("运费"));
+    QCOMPARE(parsed(order->runCmd(QStringLiteral("&cmd=load_order_group_other_money&gid=1")), &ok).toList().size(), 0);
+
+    const QVariantMap quotation =
+        parsed(order->runCmd(QStringLiteral("&cmd=load_client_order_group&id=871")), &ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(quotation.value(QStringLiteral("status")).toString(), QStringLiteral("已回传"));
+    QVERIFY(!quotation.value(QStringLiteral("buyer_addr")).toString().isEmpty());
+    const QVariantList photos = quotation.value(QStringLiteral("price_photos")).toList();
+    QCOMPARE(photos.size(), 1);
+    const QString url = photos.first().toMap().value(QStringLiteral("file_url")).toString();
+    const QString cached = PhotoManager::cachePathForUrl(url);
+    PhotoManager::ensurePictureDownloaded(url, cached);
+    QCOMPARE(QImage(cached).size(), QSize(800, 500));
+
+    for (const char *command : { "&cmd=send_orders&id=861&group_code=x-261210-2", "&cmd=has_confirm&gid=861",
+                                 "&cmd=do_take_delivery&gid=861", "&cmd=save_pay_note&id=871&pay_note=ok",
+                                 "&cmd=set_order_password&cid=21&password=abc123" })
+        QCOMPARE(order->runCmd(QLatin1String(command)), QStringLiteral("yes"));
+
+    // the dealer's detail: the lines of group 861, its changes, personnel and payments
+    const QVariantMap lines = parsed(order->runCmd(QStringLiteral("&cmd=load_client_order_lines&gid=861")), &ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(lines.value(QStringLiteral("orders")).toList().size(), 2);
+    QCOMPARE(lines.value(QStringLiteral("attrs")).toMap().size(), 2);
+    QCOMPARE(lines.value(QStringLiteral("price_photos")).toList().size(), 1);
+    for (const char *command :
+         { "&cmd=update_order_group_status&status=%E5%B7%B2%E5%AE%9A%E8%B4%A7&gid=861", "&cmd=update_pay_client&gid=861&pay=1200", "&cmd=update_date_client&column=measure_time&value=2026-12-12%2000:00:00&gid=861",
+           "&cmd=edit_order_group_address&id=861&gid=871&address=x", "&cmd=edit_order_group_note&id=861&gid=871&note=x",
+           "&cmd=edit_order_group_phone&id=861&gid=871&phone=1", "&cmd=update_order_group_personnel&gid=861&id=2&name=x&type=1",
+           "&cmd=del_personnel&id=3", "&cmd=del_payment&id=2" })
+        QCOMPARE(order->runCmd(QLatin1String(command)), QStringLiteral("yes"));
+    QCOMPARE(order->runCmd(QStringLiteral("&cmd=load_order_password&cid=21")), QString());
+    const QVariantList personnel = parsed(order->runCmd(QStringLiteral("&cmd=load_personnel_select&cid=21")), &ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(personnel.size(), 3);
+    QCOMPARE(personnel.first().toMap().value(QStringLiteral("type")).toString(), QStringLiteral("0"));
+    const QVariantList payments = parsed(order->runCmd(QStringLiteral("&cmd=load_all_payment&cid=21")), &ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(payments.size(), 2);
+    QCOMPARE(payments.first().toMap().value(QStringLiteral("pay_time")).toString(), QStringLiteral("2026-11-05 09:30:00"));
+    for (const char *post : { "&cmd=back_order_group", "&cmd=add_personnel", "&cmd=edit_personnel", "&cmd=save_payment",
+                              "&cmd=edit_payment" }) {
+        QByteArray body = "data=%7B%7D";
+        const QString answer = order->getPostResult(QLatin1String(post), body);
+        QVERIFY2(answer == QLatin1String("yes") || answer.toInt() > 0, post);
+    }
+
+    const QVariantList companies = parsed(order->runCmd(QStringLiteral("&cmd=load_delivery_company")), &ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(companies.size(), 3);
+    for (const QVariant &company : companies)
+        for (const char *key : { "id", "name", "phone", "note", "qq", "weixin" })
+            QVERIFY(company.toMap().contains(QLatin1String(key)));
+
+    // the dealer's other groups, further along the ladder: each one's status,
+    // lines with attributes and other money come back under its own ids
+    struct Later
+    {
+        const char *id;
+        const char *gid;
+        const char *status;
+        QStringList lineIds;
+        int otherMoneys;
+    };
+    const QVector<Later> later {
+        { "862", "872", "已定货", { QStringLiteral("8621") }, 1 },
+        { "863", "873", "已到货", { QStringLiteral("8631"), QStringLiteral("8632") }, 1 },
+        { "864", "874", "已安装", { QStringLiteral("8641") }, 0 },
+    };
+    for (const Later &group : later) {
+        const QString id = QLatin1String(group.id);
+        const QVariantMap detail =
+            parsed(order->runCmd(QStringLiteral("&cmd=load_client_order_group&id=") + QLatin1String(group.gid)), &ok).toMap();
+        QVERIFY2(ok, group.id);
+        QCOMPARE(detail.value(QStringLiteral("status")).toString(), QString::fromUtf8(group.status));
+        QVERIFY(ClientOrderGroup::isOrdered(detail.value(QStringLiteral("status")).toString()));
+        QVERIFY(!detail.value(QStringLiteral("buyer_addr")).toString().isEmpty());
+
+        const QString reply = order->runCmd(QStringLiteral("&cmd=load_client_order_lines&gid=") + id);
+        ClientOrderGroup record;
+        ClientOrderGroup::Detail read;
+        QVERIFY2(record.readDetail(reply, &read), group.id);
+        QStringList lineIds;
+        for (const QVariant &line : qAsConst(read.orders)) {
+            const QVariantMap map = line.toMap();
+            lineIds << map.value(QStringLiteral("id")).toString();
+            QCOMPARE(map.value(QStringLiteral("group_id")).toString(), id);
+            QVERIFY(map.value(QStringLiteral("money_final")).toString().toInt() > 0);
+            QCOMPARE(read.attrs.value(lineIds.last()).toList().size(), 2);
+        }
+        QCOMPARE(lineIds, group.lineIds);
+
+        const QVariantList others =
+            parsed(order->runCmd(QStringLiteral("&cmd=load_order_group_other_money&gid=") + id), &ok).toList();
+        QVERIFY2(ok, group.id);
+        QCOMPARE(others.size(), group.otherMoneys);
+    }
+}
+
+// The factory's detail of a group of the sample dealer: two sub-orders,
+// one with stored money lines, the quotation picture, and the changes the
+// detail and its list send, each refused for a group the sample lacks.
+void TestSampleMaker::factoryOrderGroupDetail()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork *order = VNetwork::getInstance(QStringLiteral("order"));
+    bool ok = false;
+    const QVariantMap detail = parsed(order->runCmd(QStringLiteral("&cmd=load_factory_order&gid=881")), &ok).toMap();
+    QVERIFY(ok);
+    const QVariantList subOrders = detail.value(QStringLiteral("orders")).toList();
+    QCOMPARE(subOrders.size(), 2);
+    const QString first = subOrders.first().toMap().value(QStringLiteral("id")).toString();
+    const QString second = subOrders.last().toMap().value(QStringLiteral("id")).toString();
+    QCOMPARE(detail.value(QStringLiteral("attrs")).toMap().value(second).toList().size(), 2);
+    QCOMPARE(detail.value(QStringLiteral("moneys")).toMap().value(first).toList().size(), 1);
+    QVERIFY(detail.value(QStringLiteral("moneys")).toMap().value(second).toList().isEmpty());
+    const QVariantList photos = detail.value(QStringLiteral("price_photos")).toList();
+    QCOMPARE(photos.size(), 1);
+    const QString url = photos.first().toMap().value(QStringLiteral("file_url")).toString();
+    const QString cached = PhotoManager::cachePathForUrl(url);
+    PhotoManager::ensurePictureDownloaded(url, cached);
+    QCOMPARE(QImage(cached).size(), QSize(800, 500));
+    QVERIFY(parsed(order->runCmd(QStringLiteral("&cmd=load_factory_order&gid=1")), &ok).toMap().isEmpty());
+
+    for (const char *command : { "&cmd=pass_order_groups&ids=881", "&cmd=back_pass_order_groups&ids=881",
+                                 "&cmd=set_group_update&gid=881&type=1", "&cmd=update_pay_factory&gid=881&pay=500.00",
+                                 "&cmd=update_date_factory&column=delivery_time&value=2026-12-24%2000:00:00&gid=881",
+                                 "&cmd=update_date_factory&column=finish_time&value=2026-12-30%2000:00:00&gid=881" })
+        QCOMPARE(order->runCmd(QLatin1String(command)), QStringLiteral("yes"));
+    for (const char *command : { "&cmd=pass_order_groups&ids=1", "&cmd=update_pay_factory&gid=1&pay=1",
+                                 "&cmd=update_date_factory&column=status&value=x&gid=881" })
+        QVERIFY(order->runCmd(QLatin1String(command)) != QStringLiteral("yes"));
+
+    QByteArray lines = Fendal::VCommand::formData(R"([{"name":"门扇","price":"680","count":"1","discount":"10","money":"680","priority":"0"}])");
+    QCOMPARE(order->getPostResult(QStringLiteral("&cmd=update_client_order_money&order_id=8812&group_id=881"), lines),
+             QStringLiteral("yes"));
+    QByteArray withdraw = Fendal::VCommand::formData(R"({"group_id":"881"})");
+    QCOMPARE(order->getPostResult(QStringLiteral("&cmd=back_recall_price"), withdraw), QStringLiteral("yes"));
+    QByteArray unknown = Fendal::VCommand::formData(R"({"group_id":"1"})");
+    QVERIFY(order->getPostResult(QStringLiteral("&cmd=back_recall_price"), unknown) != QStringLiteral("yes"));
+}
+
 void TestSampleMaker::olderOrderGroupsAndTheirLines()
 {
     const QVariantMap dealer = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
@@ -1196,6 +1490,73 @@ void TestSampleMaker::readMarkIsKept()
             stored = item.toMap().value(QStringLiteral("status")).toInt();
     }
     QCOMPARE(stored, status);
+}
+
+// The wood orders: the five wood tables that the full load carries and
+// "load_order_sql" refreshes, priced by the evaluator as a quotation does;
+// a line's money rows, a script's variables and the editors' saves.
+void TestSampleMaker::woodOrdersPriceFromTheSampleScript()
+{
+    const QVariantMap account = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    takeSession(account);
+    const QString orderUrl = VNetwork::getInstance(QStringLiteral("order"))->getServerUrl();
+    VNetwork *wood = VNetwork::getInstance(QStringLiteral("order_wood"));
+    wood->setServerUrl(QString(orderUrl).replace(QStringLiteral("appVomixOrder"), QStringLiteral("appVomixOrderWood")));
+
+    bool ok = false;
+    const QVariantMap tables = parsed(wood->runCmd(QStringLiteral("&cmd=load_order_sql")), &ok).toMap();
+    QVERIFY(ok);
+    const QVariantMap second = SampleLibrary::build().value(QStringLiteral("second")).toMap();
+    for (const char *key : { "order_format_wood", "script_var_wood", "script_var_item_wood", "script_area_wood",
+                             "script_money_wood" }) {
+        QVERIFY2(!tables.value(QLatin1String(key)).toList().isEmpty(), key);
+        QCOMPARE(tables.value(QLatin1String(key)), second.value(QLatin1String(key)));
+    }
+
+    // the factory's own database, as the full load leaves it
+    VDataBase::getInstance()->setName(QLatin1String(SampleLibrary::FactoryUser));
+    DataUpdate refresher;
+    refresher.setData(tables);
+    QVERIFY(refresher.doReloadOrderData());
+    VSetting settings;
+    settings.setValue(QStringLiteral("order_type"), QStringLiteral("wood"));
+    Script script;
+    settings.remove(QStringLiteral("order_type"));
+    const QVariantMap values { { QStringLiteral("材质"), QStringLiteral("胡桃木") },
+                               { QStringLiteral("材质单价"), QStringLiteral("180") },
+                               { QStringLiteral("宽"), QStringLiteral("1500") },
+                               { QStringLiteral("高"), QStringLiteral("2000") },
+                               { QStringLiteral("型材颜色"), QStringLiteral("黑") } };
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        script.setValue(it.key(), it.value());
+    script.load(QStringLiteral("101"));
+    script.calculateArea();
+    script.calculateMoney();
+    QStringList priced;
+    for (const ScriptLine &line : script.moneyLines())
+        priced << line.name + QLatin1Char(' ') + line.third + QLatin1Char('*') + line.second + QLatin1Char('=')
+                        + line.fourth;
+    QCOMPARE(priced, QStringList({ "门板 180*3=540", "五金 35*4=140", "黑色加价 50*1=50" }));
+
+    const QVariantList rows = parsed(wood->runCmd(QStringLiteral("&cmd=load_order_user_money&id=1")), &ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(rows.size(), 2);
+    for (const QVariant &row : rows)
+        QCOMPARE(row.toMap().keys(), QStringList({ "count", "discount", "money", "name", "price" }));
+
+    const QVariantList variables =
+            parsed(wood->runCmd(QStringLiteral("&cmd=load_script_var_wood&script_id=101&cid=1")), &ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(variables.size(), 1);
+    QCOMPARE(variables.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("扇数"));
+    QCOMPARE(variables.first().toMap().value(QStringLiteral("items")).toList().size(), 2);
+
+    for (const char *command : { "update_order_wood", "update_order_type", "save_script_money_wood",
+                                 "add_script_var_wood", "edit_script_var_wood", "del_script_var_wood",
+                                 "update_var_sort_wood", "update_order_format_wood" })
+        QCOMPARE(wood->runCmd(QStringLiteral("&cmd=") + QLatin1String(command)), QStringLiteral("yes"));
+    QCOMPARE(VNetwork::getInstance(QStringLiteral("order"))->runCmd(QStringLiteral("&cmd=save_product_attribute")),
+             QStringLiteral("yes"));
 }
 
 VOMIX_TEST_MAIN(TestSampleMaker)

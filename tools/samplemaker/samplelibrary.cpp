@@ -30,6 +30,8 @@ const QString kFactoryId = QStringLiteral("1");
 const QString kFactoryUid = QStringLiteral("1001");
 const QString kDealerId = QStringLiteral("21");
 const QString kDealerUid = QStringLiteral("2001");
+// the first door is priced by a wood script when the order type is "wood"
+const QString kWoodScriptId = QStringLiteral("101");
 
 QString pictureUrl(const QString &kind, const QString &name)
 {
@@ -118,6 +120,36 @@ QString outlineText(const QPolygonF &fractions)
 
 // The materials an area offers, by the area's name: glass and boards for
 // door and wardrobe panels, boards for frames and carcasses.
+// The grid-bar style of the sample: one group, a frame with two level and
+// two upright bars of part 304 (widths relative to the frame).
+const int kGridDoorId = 101;
+const int kGridGlassId = 307;
+const int kGridPartId = 304;
+const char kGridStyleId[] = "71";
+
+QVariantList gridStyleItems()
+{
+    const auto item = [](int typeEx, const QString &area, double width) {
+        return QVariantMap { { QStringLiteral("typeEx"), typeEx }, { QStringLiteral("groupIndex"), 0 },
+                             { QStringLiteral("name"), QStringLiteral("格条") }, { QStringLiteral("select_area"), area },
+                             { QStringLiteral("gridWidth"), width }, { QStringLiteral("bomId"), kGridPartId },
+                             { QStringLiteral("horizontal"), QStringLiteral("0") },
+                             { QStringLiteral("vertical"), QStringLiteral("0") }, { QStringLiteral("lineEnd1"), 0 },
+                             { QStringLiteral("lineEnd2"), 0 }, { QStringLiteral("setsIndex"), 0 },
+                             { QStringLiteral("rotate"), 0 } };
+    };
+    QVariantList items;
+    QVariantMap frame = item(7, QStringLiteral("0.000000,0.000000;1.000000,0.000000;1.000000,1.000000;0.000000,1.000000;t"), 0);
+    frame.insert(QStringLiteral("name"), QStringLiteral("格条框"));
+    frame.insert(QStringLiteral("bomId"), 0);
+    items << frame;
+    for (const char *y : { "0.333333", "0.666667" })
+        items << item(8, QStringLiteral("0.000000,%1;1.000000,%1;t").arg(QLatin1String(y)), 0.05);
+    for (const char *x : { "0.333333", "0.666667" })
+        items << item(9, QStringLiteral("%1,0.000000;%1,1.000000;t").arg(QLatin1String(x)), 0.05);
+    return items;
+}
+
 QString areaMaterials(const QString &area)
 {
     if (area == QLatin1String("门框") || area == QLatin1String("吊柜") || area == QLatin1String("地柜"))
@@ -259,6 +291,73 @@ QVariantList measureFormats()
     return QVariantList {
         row({ { "id", 1 }, { "name", QStringLiteral("宽度") }, { "priority", 1 }, { "related_fid", 12 } }),
         row({ { "id", 2 }, { "name", QStringLiteral("高度") }, { "priority", 2 }, { "related_fid", 13 } }),
+    };
+}
+
+// The wood pricing script of the first door, for the factory's and the
+// dealer's account alike: five inputs, a variable, the area rule and three
+// price lines, in the lists of the five wood tables.
+QVariantMap woodScript()
+{
+    QVariantMap tables;
+    QVariantList formats, variables, items, areas, moneys;
+    int id = 1;
+    for (const QString &cid : { kFactoryId, kDealerId }) {
+        const struct {
+            const char *label;
+            const char *options;
+            const char *prices;
+        } inputs[] = { { "材质", "橡木;胡桃木", "120;180" }, { "宽", "", "" }, { "高", "", "" },
+                       { "型材颜色", "白;黑", "0;0" }, { "安装位置", "", "" } };
+        int priority = 1;
+        for (const auto &input : inputs)
+            formats << row({ { "id", id++ }, { "cid", cid }, { "script_id", kWoodScriptId },
+                             { "label", QString::fromUtf8(input.label) },
+                             { "combox_list", QString::fromUtf8(input.options) },
+                             { "price_list", QString::fromUtf8(input.prices) }, { "priority", priority++ },
+                             { "basic_type", QString() }, { "auto_value", QString() } });
+        const int variableId = 70 + cid.toInt();
+        variables << row({ { "id", variableId }, { "cid", cid }, { "script_id", kWoodScriptId },
+                           { "name", QStringLiteral("扇数") }, { "priority", QStringLiteral("1") } });
+        items << row({ { "id", variableId * 10 + 1 }, { "script_var_id", variableId },
+                       { "condition", QStringLiteral("宽>1200") }, { "formula", QStringLiteral("2") },
+                       { "priority", QStringLiteral("1") } })
+              << row({ { "id", variableId * 10 + 2 }, { "script_var_id", variableId }, { "condition", QStringLiteral("1") },
+                       { "formula", QStringLiteral("1") }, { "priority", QStringLiteral("2") } });
+        areas << row({ { "id", id++ }, { "cid", cid }, { "script_id", kWoodScriptId },
+                       { "area", QStringLiteral("宽/1000*高/1000") }, { "min_area", QStringLiteral("1") },
+                       { "price", QStringLiteral("材质单价") } });
+        const struct {
+            const char *name;
+            const char *price;
+            const char *quantity;
+            const char *condition;
+        } lines[] = { { "门板", "面积单价", "面积", "1" }, { "五金", "35", "扇数*2", "1" },
+                      { "黑色加价", "50", "1", "型材颜色=黑" } };
+        int line = 1;
+        for (const auto &money : lines)
+            moneys << row({ { "id", id++ }, { "cid", cid }, { "script_id", kWoodScriptId },
+                            { "name", QString::fromUtf8(money.name) }, { "price", QString::fromUtf8(money.price) },
+                            { "quantity", QString::fromUtf8(money.quantity) },
+                            { "print_condition", QString::fromUtf8(money.condition) },
+                            { "priority", QString::number(line++) } });
+    }
+    tables[QStringLiteral("order_format_wood")] = formats;
+    tables[QStringLiteral("script_var_wood")] = variables;
+    tables[QStringLiteral("script_var_item_wood")] = items;
+    tables[QStringLiteral("script_area_wood")] = areas;
+    tables[QStringLiteral("script_money_wood")] = moneys;
+    return tables;
+}
+
+// The money rows a saved wood line was priced with.
+QVariantList woodMoneyRows()
+{
+    return QVariantList {
+        row({ { "name", QStringLiteral("门板") }, { "price", QStringLiteral("120") }, { "count", QStringLiteral("2") },
+              { "discount", QStringLiteral("10") }, { "money", QStringLiteral("240") } }),
+        row({ { "name", QStringLiteral("五金") }, { "price", QStringLiteral("35") }, { "count", QStringLiteral("2") },
+              { "discount", QStringLiteral("9") }, { "money", QStringLiteral("63") } }),
     };
 }
 
@@ -434,6 +533,24 @@ QVariantMap SampleLibrary::build()
     first[QStringLiteral("color_catelog")] = colorCatalogues;
     first[QStringLiteral("color")] = colors;
 
+    // the door and window designer's frame colours, handed out when a design
+    // is saved by an account without colours of its own
+    QVariantList windowColours;
+    const char *const windowColourNames[] = { "红酸枝", "金橡木", "咖啡黑色" };
+    for (int i = 0; i < 3; ++i) {
+        const int id = 221 + i;
+        const auto urls = pictures.add(SamplePainter::Swatch, QStringLiteral("color"), QString::number(id),
+                                       QSize(256, 256), tone(i + 3), QString::fromUtf8(windowColourNames[i]));
+        windowColours << row({ { "id", id }, { "cid", 43 }, { "name", QString::fromUtf8(windowColourNames[i]) },
+                               { "from_type", 0 }, { "file_url", urls.first }, { "thumb_url", urls.second },
+                               { "price", 1000 + 500 * i }, { "unit", 0 }, { "is_changing", QStringLiteral("1") } });
+    }
+    const QVariantMap windowDesign { { QStringLiteral("catelog"),
+                                       QVariantList { row({ { "id", 43 }, { "l_id", 1 },
+                                                            { "name", QStringLiteral("门窗颜色") },
+                                                            { "priority", 3 }, { "f_id", QStringLiteral("0") } }) } },
+                                     { QStringLiteral("color"), windowColours } };
+
     QVariantList bomCatalogues, boms;
     bomCatalogues << row({ { "id", 51 }, { "l_id", 1 }, { "name", QStringLiteral("玻璃") }, { "priority", 1 },
                            { "f_id", 0 }, { "is_under", 0 }, { "is_replace", 1 } })
@@ -452,6 +569,20 @@ QVariantMap SampleLibrary::build()
                       { "price", 80 + 10 * i }, { "unit", 1 }, { "fid", 0 }, { "fname", QString() },
                       { "showPicCount", 1 }, { "style_id", QString() }, { "bind_bom_id", QString() },
                       { "is_changing", QStringLiteral("0") }, { "retail_price", QString::number(120 + 10 * i) } });
+    }
+    // a glass whose picture is laid over with the bars of grid-bar style 71
+    // in the wood grain of 304, offered in the upper panel of door 101
+    {
+        const auto urls = pictures.add(SamplePainter::Material, QStringLiteral("bom"), QString::number(kGridGlassId),
+                                       QSize(256, 256), tone(3), QStringLiteral("格条玻璃"));
+        boms << row({ { "id", kGridGlassId }, { "cid", 51 }, { "name", QStringLiteral("格条玻璃") },
+                      { "from_type", 0 }, { "is_under", 0 }, { "is_replace", 0 }, { "hdensity_value", 1 },
+                      { "vdensity_value", 1 }, { "up_value", 0 }, { "down_value", 0 }, { "left_value", 0 },
+                      { "right_value", 0 }, { "thumb_url", urls.second }, { "file_url", urls.first },
+                      { "price", 160 }, { "unit", 1 }, { "fid", 0 }, { "fname", QString() },
+                      { "showPicCount", 1 }, { "style_id", QString::fromLatin1(kGridStyleId) },
+                      { "bind_bom_id", QString::number(kGridPartId) }, { "is_changing", QStringLiteral("0") },
+                      { "retail_price", QStringLiteral("220") } });
     }
     first[QStringLiteral("bom_catelog")] = bomCatalogues;
     first[QStringLiteral("bom")] = boms;
@@ -480,7 +611,8 @@ QVariantMap SampleLibrary::build()
                               { "file_url", urls.first }, { "thumb_url", urls.second },
                               { "un_bind_colors", QString() }, { "collect_times", QStringLiteral("0") },
                               { "trial_end_time", QString() }, { "is_trial", QStringLiteral("0") },
-                              { "retail_price", QString::number(price + 300) }, { "grid_bom_id", QString() },
+                              { "retail_price", QString::number(price + 300) },
+                              { "grid_bom_id", id == kGridDoorId ? QString::number(kGridPartId) : QString() },
                               { "ccContent", QString() }, { "client_id", QString() }, { "client_name", QString() },
                               { "checked", QStringLiteral("1") }, { "settop_time", QString() },
                               { "mark", QString() } });
@@ -494,7 +626,9 @@ QVariantMap SampleLibrary::build()
             // the areas are the parts the picture draws, each with its materials
             const QList<SamplePainter::Area> parts = SamplePainter::areas(catalogue.kind, size);
             for (int a = 0; a < parts.size(); ++a) {
-                const QStringList bids = areaMaterials(parts.at(a).name).split(QLatin1Char(','));
+                QStringList bids = areaMaterials(parts.at(a).name).split(QLatin1Char(','));
+                if (id == kGridDoorId && parts.at(a).name == QStringLiteral("上门板"))
+                    bids << QString::number(kGridGlassId);
                 productAreas << row({ { "id", 10000 + id * 10 + a }, { "pid", id }, { "name", parts.at(a).name },
                                       { "select_area", outlineText(parts.at(a).outline) },
                                       { "bids", bids.join(QLatin1Char(',')) }, { "type", 0 }, { "ellipse", 0 },
@@ -590,20 +724,64 @@ QVariantMap SampleLibrary::build()
         row({ { "id", 512 }, { "aid", 501 }, { "name", QStringLiteral("衣柜") }, { "start_page", 4 },
               { "end_page", 6 }, { "priority", 2 } }),
     };
+    // the first album picture has a hot area on the first product
+    {
+        const QVariantMap product = products.first().toMap();
+        first[QStringLiteral("album_area")] = QVariantList {
+            row({ { "id", 521 }, { "aid", 601 }, { "pid", product.value(QStringLiteral("id")) },
+                  { "name", product.value(QStringLiteral("name")) },
+                  { "select_area", QStringLiteral("0.2,0.3;0.6,0.3;0.6,0.7;0.2,0.7;t") }, { "priority", 1 } }),
+        };
+    }
+
+    // the accessories library: a catalogue with two below it, drawn pictures
+    first[QStringLiteral("accesso_catelog")] = QVariantList {
+        row({ { "id", 801 }, { "l_id", 1 }, { "name", QStringLiteral("五金") }, { "priority", QStringLiteral("1") },
+              { "f_id", 0 } }),
+        row({ { "id", 802 }, { "l_id", 1 }, { "name", QStringLiteral("拉手") }, { "priority", QStringLiteral("2") },
+              { "f_id", 801 } }),
+        row({ { "id", 803 }, { "l_id", 1 }, { "name", QStringLiteral("铰链") }, { "priority", QStringLiteral("3") },
+              { "f_id", 801 } }),
+    };
+    {
+        QVariantList accessories;
+        const QList<QPair<int, QString>> names = { { 802, QStringLiteral("门把手") }, { 803, QStringLiteral("合页") },
+                                                   { 801, QStringLiteral("门吸") } };
+        for (int i = 0; i < names.size(); ++i) {
+            const int id = 811 + i;
+            const auto urls = pictures.add(SamplePainter::Material, QStringLiteral("accesso"), QString::number(id),
+                                           QSize(400, 400), tone(i + 1), names.at(i).second);
+            accessories << row({ { "id", id }, { "name", names.at(i).second }, { "cid", QString::number(names.at(i).first) },
+                                 { "thumb_url", urls.second }, { "file_url", urls.first } });
+        }
+        first[QStringLiteral("accesso")] = accessories;
+    }
 
     // two installed cases
     QVariantList cases, casePhotos;
     for (int i = 0; i < 2; ++i) {
         const auto urls = pictures.add(SamplePainter::Snapshot, QStringLiteral("case"), QString::number(701 + i),
                                        QSize(1024, 683), tone(i + 4), QStringLiteral("案例 %1").arg(i + 1));
-        cases << row({ { "id", QString::number(701 + i) }, { "cid", QStringLiteral("71") },
+        cases << row({ { "id", QString::number(701 + i) }, { "cid", QStringLiteral("0") },
                        { "pid", QString::number(101 + i) }, { "city", QStringLiteral("杭州") },
                        { "address", QStringLiteral("样品小区") }, { "create_time", QStringLiteral("2026-01-0%1 10:00:00").arg(i + 1) },
                        { "info", QStringLiteral("安装实景") }, { "view_times", QStringLiteral("0") },
                        { "hide", QStringLiteral("0") }, { "clientId", kDealerId }, { "clientName", kDealerName },
                        { "thumb_url", urls.second }, { "file_url", urls.first },
-                       { "name", QStringLiteral("案例 %1").arg(i + 1) }, { "fid", QStringLiteral("0") } });
+                       { "name", QStringLiteral("案例 %1").arg(i + 1) }, { "fid", QStringLiteral("71") } });
         casePhotos << row({ { "id", 711 + i }, { "cid", 701 + i }, { "thumb_url", urls.second }, { "file_url", urls.first } });
+    }
+    // a case of the sample dealer in a subfolder, seen only by the factory and that dealer
+    {
+        const auto urls = pictures.add(SamplePainter::Snapshot, QStringLiteral("case"), QStringLiteral("703"),
+                                       QSize(1024, 683), tone(6), QStringLiteral("案例 3"));
+        cases << row({ { "id", QStringLiteral("703") }, { "cid", QStringLiteral("0") }, { "pid", QStringLiteral("0") },
+                       { "city", QStringLiteral("杭州") }, { "address", QStringLiteral("西湖店") },
+                       { "create_time", QStringLiteral("2026-01-03 10:00:00") }, { "info", QStringLiteral("安装实景") },
+                       { "view_times", QStringLiteral("0") }, { "hide", QStringLiteral("1") },
+                       { "clientId", kDealerId }, { "clientName", kDealerName }, { "thumb_url", urls.second },
+                       { "file_url", urls.first }, { "name", QStringLiteral("案例 3") }, { "fid", QStringLiteral("72") } });
+        casePhotos << row({ { "id", 713 }, { "cid", 703 }, { "thumb_url", urls.second }, { "file_url", urls.first } });
     }
     first[QStringLiteral("new_case")] = cases;
     first[QStringLiteral("case_photo")] = casePhotos;
@@ -612,6 +790,10 @@ QVariantMap SampleLibrary::build()
               { "name", QStringLiteral("杭州案例") }, { "lId", QStringLiteral("1") }, { "clientName", kDealerName },
               { "clientId", kDealerId }, { "area", QStringLiteral("杭州") },
               { "createTime", QStringLiteral("2026-01-01 10:00:00") } }),
+        row({ { "id", QStringLiteral("72") }, { "fId", QStringLiteral("71") }, { "priority", QStringLiteral("1") },
+              { "name", QStringLiteral("西湖门店") }, { "lId", QStringLiteral("1") }, { "clientName", kDealerName },
+              { "clientId", kDealerId }, { "area", QStringLiteral("杭州") },
+              { "createTime", QStringLiteral("2026-01-02 10:00:00") } }),
     };
 
     // company, brand logo texts, advertisement
@@ -657,6 +839,11 @@ QVariantMap SampleLibrary::build()
     QVariantMap second;
     for (const char *key : { "order_format_category", "script_var", "script_var_item", "script_money", "script_area" })
         second[QLatin1String(key)] = QVariantList();
+    {
+        const QVariantMap wood = woodScript();
+        for (auto it = wood.cbegin(); it != wood.cend(); ++it)
+            second[it.key()] = it.value();
+    }
     second[QStringLiteral("order_title")] = formatTitles();
     second[QStringLiteral("order_format")] = orderFormats();
     second[QStringLiteral("new_order_format_detail")] = formatOptions(colors, boms);
@@ -668,10 +855,76 @@ QVariantMap SampleLibrary::build()
     content[QStringLiteral("accounts")] = QVariantList { sampleAccount(true), sampleAccount(false) };
     content[QStringLiteral("first")] = first;
     content[QStringLiteral("second")] = second;
+    content[QStringLiteral("windowDesign")] = windowDesign;
+    content[QStringLiteral("woodMoneyRows")] = woodMoneyRows();
     // what the product page reads beside the full load
     content[QStringLiteral("descriptions")] = descriptions;
+    // the one grid-bar style, as its record and as rows of the local tables
+    {
+        const auto sheet = pictures.add(SamplePainter::Material, QStringLiteral("style"),
+                                        QString::fromLatin1(kGridStyleId), QSize(300, 800), tone(4),
+                                        QStringLiteral("井字格"));
+        const QVariantList items = gridStyleItems();
+        QVariantList rows;
+        for (int i = 0; i < items.size(); ++i) {
+            QVariantMap item = items.at(i).toMap();
+            item.insert(QStringLiteral("id"), 7100 + i);
+            item.insert(QStringLiteral("styleId"), QString::fromLatin1(kGridStyleId));
+            item.insert(QStringLiteral("priority"), i);
+            item.insert(QStringLiteral("catelog"), 1);
+            item.insert(QStringLiteral("price"), 60);
+            item.insert(QStringLiteral("file_url"), sheet.first);
+            item.insert(QStringLiteral("thumb_url"), sheet.second);
+            item.insert(QStringLiteral("discard"), 0);
+            rows << item;
+        }
+        content[QStringLiteral("gridStyles")] = QVariantList { QVariantMap {
+                { QStringLiteral("styleId"), QString::fromLatin1(kGridStyleId) }, { QStringLiteral("name"), QStringLiteral("井字格") },
+                { QStringLiteral("price"), QStringLiteral("60") }, { QStringLiteral("file_url"), sheet.first },
+                { QStringLiteral("thumb_url"), sheet.second }, { QStringLiteral("gridList"), items } } };
+        content[QStringLiteral("gridStyleRows")] = rows;
+        QVariantMap part;
+        for (const QVariant &bom : boms) {
+            if (bom.toMap().value(QStringLiteral("id")).toInt() == kGridPartId)
+                part = bom.toMap();
+        }
+        content[QStringLiteral("gridParts")] = QVariantList { QVariantMap {
+                { QStringLiteral("id"), kGridPartId }, { QStringLiteral("name"), part.value(QStringLiteral("name")) },
+                { QStringLiteral("thumb_url"), part.value(QStringLiteral("thumb_url")) },
+                { QStringLiteral("file_url"), part.value(QStringLiteral("file_url")) },
+                { QStringLiteral("catelog"), 1 }, { QStringLiteral("discard"), 0 } } };
+    }
+    // the member store: two goods of the sample products on sale, one not
+    {
+        QVariantList goods;
+        for (int i = 0; i < 3 && i < products.size(); ++i) {
+            const QVariantMap product = products.at(i).toMap();
+            const QString name = product.value(QStringLiteral("name")).toString();
+            const auto urls = pictures.add(SamplePainter::Door, QStringLiteral("goods"), QString::number(901 + i),
+                                           QSize(300, 400), tone(i + 2), name);
+            goods << QVariantMap { { "id", QString::number(901 + i) }, { "pid", product.value(QStringLiteral("id")).toString() },
+                                   { "name", name }, { "price", product.value(QStringLiteral("price")).toString() },
+                                   { "thumb_url", urls.second }, { "file_url", urls.first },
+                                   { "room_ids", QStringLiteral("1") }, { "detail", name + QStringLiteral(" 上架") },
+                                   { "style_id", QStringLiteral("1") }, { "class_id", QStringLiteral("1") },
+                                   { "state", i < 2 ? QStringLiteral("1") : QStringLiteral("0") } };
+        }
+        content[QStringLiteral("goods")] = goods;
+    }
     content[QStringLiteral("libraries")] = libraries;
-    content[QStringLiteral("albumCovers")] = albumCovers;
+    // the cover page lists the dealers' albums beside the factory's own
+    {
+        const auto cover = pictures.add(SamplePainter::Album, QStringLiteral("album"), QStringLiteral("dealer-cover"),
+                                        QSize(600, 800), tone(5), QStringLiteral("经销商画册"));
+        QVariantList covers = albumCovers;
+        covers << row({ { "id", 502 }, { "name", QStringLiteral("经销商画册") }, { "uid", kDealerUid },
+                        { "priority", 2 }, { "thumb_url", cover.second }, { "file_url", cover.first },
+                        { "mark", QStringLiteral("新品:rgb(255,68,0)") } });
+        content[QStringLiteral("albumCovers")] = covers;
+    }
+    content[QStringLiteral("albumClients")] = QVariantList {
+        row({ { "uid", kDealerUid }, { "uname", kDealerName } }),
+    };
     content[QStringLiteral("grades")] = first.value(QStringLiteral("client_grade"));
     content[QStringLiteral("clientInfo")] = QVariantList {
         row({ { "client_id", kDealerId }, { "door_url", QString() }, { "grade_id", QStringLiteral("1") } }),
@@ -797,6 +1050,173 @@ QVariantMap SampleLibrary::build()
     };
     content[QStringLiteral("consumerOrders")] = consumerOrders(products);
     content[QStringLiteral("olderOrderGroups")] = olderOrderGroups(products, colors);
+    {
+        // a dealer's customer order group of the older order module: its
+        // lines with attributes, other money and the factory's quotation
+        QVariantMap door;
+        for (const QVariant &item : products)
+            if (item.toMap().value(QStringLiteral("id")).toInt() == 101)
+                door = item.toMap();
+        const auto quotation = pictures.add(SamplePainter::Snapshot, QStringLiteral("quotation"),
+                                            QStringLiteral("871-1"), QSize(800, 500), tone(2),
+                                            QStringLiteral("报价单 871"));
+        const auto lineOf = [&door](int groupId, int id, const char *position, int width, int height,
+                                    const char *money) {
+            return row({ { "id", id }, { "group_id", groupId }, { "photo_id", 101 },
+                         { "product_name", door.value(QStringLiteral("name")) },
+                         { "file_url", door.value(QStringLiteral("file_url")) }, { "order_code", QString() },
+                         { "color", QStringLiteral("胡桃木") }, { "width", width }, { "height", height },
+                         { "count", 1 }, { "area", QString::number(width * height / 1e6, 'f', 2) },
+                         { "price", QStringLiteral("680") }, { "money_final", QLatin1String(money) },
+                         { "overlap_width", 0 }, { "overlap_count", 0 }, { "user_note", QStringLiteral("轻放") },
+                         { "user_select", QString() }, { "note", QString() },
+                         { "position", QString::fromUtf8(position) } });
+        };
+        const auto line = [&lineOf](int id, const char *position, int width, int height, const char *money) {
+            return lineOf(861, id, position, width, height, money);
+        };
+        const auto attrs = [](const char *opening) {
+            return QVariantList { row({ { "label", QStringLiteral("开向") }, { "value", QString::fromUtf8(opening) } }),
+                                  row({ { "label", QStringLiteral("把手") }, { "value", QStringLiteral("隐形拉手") } }) };
+        };
+        content[QStringLiteral("clientOrderGroups")] = QVariantList {
+            row({ { "id", 861 }, { "gid", 871 }, { "group_code", QStringLiteral("经销商-261210-1") },
+                  { "customer_name", QStringLiteral("钱女士") }, { "phone", QStringLiteral("13800000006") },
+                  { "address", QStringLiteral("样品花园 6 幢") }, { "create_time", QStringLiteral("2026-12-10 09:30:00") },
+                  { "measure_time", QStringLiteral("2026-12-11 10:00:00") },
+                  { "install_time", QStringLiteral("2026-12-28 09:00:00") }, { "is_send", 1 },
+                  { "money", 2876 }, { "pay_money", 1000 }, { "unpaid_money", 1876 }, { "other_money", 250 },
+                  { "status", QStringLiteral("已回传") }, { "step", 2 }, { "note", QStringLiteral("周末安装") },
+                  { "delivery_time", QStringLiteral("2026-12-20") }, { "finish_time", QString() },
+                  { "pay_note", QStringLiteral("定金已付") },
+                  { "delivery_company", QStringLiteral("顺丰物流") }, { "delivery_phone", QStringLiteral("95338") },
+                  { "delivery_number", QStringLiteral("SF2026121001") }, { "delivery_note", QStringLiteral("易碎品") },
+                  { "orders", QVariantList { line(8611, "主卧", 820, 2080, "1160"), line(8612, "次卧", 780, 2050, "1086") } },
+                  { "attrs", QVariantMap { { QStringLiteral("8611"), attrs("左开") },
+                                           { QStringLiteral("8612"), attrs("右开") } } },
+                  { "other_moneys", QVariantList { row({ { "name", QStringLiteral("运费") }, { "price", 50 },
+                                                         { "quantity", 1 }, { "money", 50 } }),
+                                                   row({ { "name", QStringLiteral("安装费") }, { "price", 100 },
+                                                         { "quantity", 2 }, { "money", 200 } }) } },
+                  { "price_photos", QVariantList { row({ { "id", 1 }, { "file_url", quotation.first } }) } } }),
+            // the same dealer's groups further along the ladder, so the detail
+            // shows a fresh order, one on its way and one finished
+            row({ { "id", 862 }, { "gid", 872 }, { "group_code", QStringLiteral("经销商-261212-1") },
+                  { "customer_name", QStringLiteral("孙先生") }, { "phone", QStringLiteral("13800000007") },
+                  { "address", QStringLiteral("样品花园 8 幢") }, { "create_time", QStringLiteral("2026-12-12 11:00:00") },
+                  { "measure_time", QStringLiteral("2026-12-11 15:00:00") },
+                  { "install_time", QStringLiteral("2027-01-05 09:00:00") }, { "is_send", 1 },
+                  { "money", 1138 }, { "pay_money", 500 }, { "unpaid_money", 638 }, { "other_money", 50 },
+                  { "status", QStringLiteral("已定货") }, { "step", 1 }, { "note", QStringLiteral("年前安装") },
+                  { "delivery_time", QString() }, { "finish_time", QString() }, { "pay_note", QString() },
+                  { "delivery_company", QString() }, { "delivery_phone", QString() },
+                  { "delivery_number", QString() }, { "delivery_note", QString() },
+                  { "orders", QVariantList { lineOf(862, 8621, "书房", 800, 2000, "1088") } },
+                  { "attrs", QVariantMap { { QStringLiteral("8621"), attrs("左开") } } },
+                  { "other_moneys", QVariantList { row({ { "name", QStringLiteral("运费") }, { "price", 50 },
+                                                         { "quantity", 1 }, { "money", 50 } }) } },
+                  { "price_photos", QVariantList() } }),
+            row({ { "id", 863 }, { "gid", 873 }, { "group_code", QStringLiteral("经销商-261120-1") },
+                  { "customer_name", QStringLiteral("周女士") }, { "phone", QStringLiteral("13800000008") },
+                  { "address", QStringLiteral("样品新村 3 号") }, { "create_time", QStringLiteral("2026-11-20 10:15:00") },
+                  { "measure_time", QStringLiteral("2026-11-18 10:00:00") },
+                  { "install_time", QStringLiteral("2026-12-18 09:00:00") }, { "is_send", 1 },
+                  { "money", 2186 }, { "pay_money", 2186 }, { "unpaid_money", 0 }, { "other_money", 200 },
+                  { "status", QStringLiteral("已到货") }, { "step", 6 }, { "note", QStringLiteral("到货后电话联系") },
+                  { "delivery_time", QStringLiteral("2026-12-08") }, { "finish_time", QString() },
+                  { "pay_note", QStringLiteral("已结清") },
+                  { "delivery_company", QStringLiteral("德邦物流") }, { "delivery_phone", QStringLiteral("95353") },
+                  { "delivery_number", QStringLiteral("DB2026120801") }, { "delivery_note", QString() },
+                  { "orders", QVariantList { lineOf(863, 8631, "厨房", 760, 2000, "1034"),
+                                             lineOf(863, 8632, "卫生间", 700, 2000, "952") } },
+                  { "attrs", QVariantMap { { QStringLiteral("8631"), attrs("右开") },
+                                           { QStringLiteral("8632"), attrs("左开") } } },
+                  { "other_moneys", QVariantList { row({ { "name", QStringLiteral("安装费") }, { "price", 100 },
+                                                         { "quantity", 2 }, { "money", 200 } }) } },
+                  { "price_photos", QVariantList() } }),
+            row({ { "id", 864 }, { "gid", 874 }, { "group_code", QStringLiteral("经销商-261105-1") },
+                  { "customer_name", QStringLiteral("吴先生") }, { "phone", QStringLiteral("13800000009") },
+                  { "address", QStringLiteral("样品广场 1 座") }, { "create_time", QStringLiteral("2026-11-05 16:40:00") },
+                  { "measure_time", QStringLiteral("2026-11-03 14:00:00") },
+                  { "install_time", QStringLiteral("2026-11-30 09:00:00") }, { "is_send", 1 },
+                  { "money", 1285 }, { "pay_money", 1285 }, { "unpaid_money", 0 }, { "other_money", 0 },
+                  { "status", QStringLiteral("已安装") }, { "step", 7 }, { "note", QString() },
+                  { "delivery_time", QStringLiteral("2026-11-25") }, { "finish_time", QStringLiteral("2026-11-30") },
+                  { "pay_note", QStringLiteral("已结清") },
+                  { "delivery_company", QStringLiteral("顺丰物流") }, { "delivery_phone", QStringLiteral("95338") },
+                  { "delivery_number", QStringLiteral("SF2026112501") }, { "delivery_note", QString() },
+                  { "orders", QVariantList { lineOf(864, 8641, "客厅", 900, 2100, "1285") } },
+                  { "attrs", QVariantMap { { QStringLiteral("8641"), attrs("左开") } } },
+                  { "other_moneys", QVariantList() },
+                  { "price_photos", QVariantList() } }),
+        };
+        // the sample dealer's measuring and installing personnel, and its
+        // payments to factories (one the factory has checked)
+        content[QStringLiteral("personnel")] = QVariantList {
+            row({ { "id", 1 }, { "cid", 21 }, { "personnel_name", QStringLiteral("张师傅") }, { "type", QStringLiteral("0") },
+                  { "telephone", QStringLiteral("13900000011") }, { "note", QStringLiteral("量尺") },
+                  { "create_time", QStringLiteral("2026-11-02 09:00:00") } }),
+            row({ { "id", 2 }, { "cid", 21 }, { "personnel_name", QStringLiteral("李师傅") }, { "type", QStringLiteral("1") },
+                  { "telephone", QStringLiteral("13900000012") }, { "note", QStringLiteral("安装组长") },
+                  { "create_time", QStringLiteral("2026-11-03 10:00:00") } }),
+            row({ { "id", 3 }, { "cid", 21 }, { "personnel_name", QStringLiteral("王师傅") }, { "type", QStringLiteral("1") },
+                  { "telephone", QStringLiteral("13900000013") }, { "note", QString() },
+                  { "create_time", QStringLiteral("2026-11-20 14:00:00") } }),
+        };
+        content[QStringLiteral("payments")] = QVariantList {
+            row({ { "id", 1 }, { "cid", 21 }, { "factory_name", QStringLiteral("样品家具厂") },
+                  { "bank_name", QStringLiteral("工商银行") }, { "money", QStringLiteral("10000") },
+                  { "pay_time", QStringLiteral("2026-11-05 09:30:00") }, { "status", QStringLiteral("1") },
+                  { "note", QStringLiteral("首批货款") }, { "is_factory", QStringLiteral("1") }, { "is_read", QStringLiteral("1") } }),
+            row({ { "id", 2 }, { "cid", 21 }, { "factory_name", QStringLiteral("样品家具厂") },
+                  { "bank_name", QStringLiteral("建设银行") }, { "money", QStringLiteral("2876.50") },
+                  { "pay_time", QStringLiteral("2026-12-10 15:00:00") }, { "status", QStringLiteral("0") },
+                  { "note", QStringLiteral("钱女士订单定金") }, { "is_factory", QStringLiteral("1") }, { "is_read", QStringLiteral("0") } }),
+        };
+        content[QStringLiteral("deliveryCompanies")] = QVariantList {
+            row({ { "id", 1 }, { "name", QStringLiteral("顺丰物流") }, { "phone", QStringLiteral("95338") },
+                  { "note", QStringLiteral("次日达") }, { "qq", QStringLiteral("10011") }, { "weixin", QString() } }),
+            row({ { "id", 2 }, { "name", QStringLiteral("德邦物流") }, { "phone", QStringLiteral("95353") },
+                  { "note", QStringLiteral("大件") }, { "qq", QString() }, { "weixin", QStringLiteral("debang") } }),
+            row({ { "id", 3 }, { "name", QStringLiteral("安能物流") }, { "phone", QStringLiteral("400-104-0088") },
+                  { "note", QString() }, { "qq", QString() }, { "weixin", QString() } }),
+        };
+        // the factory's order groups of the sample dealer: sub-orders with
+        // attributes, stored money lines for one of them and a quotation
+        const auto factoryQuotation = pictures.add(SamplePainter::Snapshot, QStringLiteral("quotation"),
+                                                   QStringLiteral("881-1"), QSize(800, 500), tone(3),
+                                                   QStringLiteral("报价单 881"));
+        const auto subOrder = [&door](int id, const char *code, int width, int height, const char *money) {
+            return row({ { "id", id }, { "group_id", 881 }, { "order_code", QLatin1String(code) },
+                         { "product_name", door.value(QStringLiteral("name")) }, { "product_code", QStringLiteral("A01") },
+                         { "color", QStringLiteral("胡桃木") }, { "photo_id", 101 }, { "width", width },
+                         { "height", height }, { "count", 1 }, { "price", QStringLiteral("680") },
+                         { "area", QString::number(width * height / 1e6, 'f', 2) }, { "suit", 1 },
+                         { "money_sum", QLatin1String(money) }, { "discount", 10 },
+                         { "money_final", QLatin1String(money) }, { "pay_percent", 0 }, { "note", QStringLiteral("轻放") },
+                         { "file_url", door.value(QStringLiteral("file_url")) } });
+        };
+        content[QStringLiteral("factoryOrderGroups")] = QVariantList {
+            row({ { "id", 881 }, { "customer_id", 21 }, { "customer_name", QStringLiteral("样品经销商") },
+                  { "buyer_name", QStringLiteral("孙先生") }, { "buyer_addr", QStringLiteral("样品花园 8 幢") },
+                  { "buyer_phone", QStringLiteral("13800000008") }, { "create_time", QStringLiteral("2026-12-12 09:00:00") },
+                  { "status", QStringLiteral("已确认") }, { "group_code", QStringLiteral("经销商-261212-1") },
+                  { "money", 2246 }, { "pay_money", 1000 }, { "delivery_company", QStringLiteral("顺丰物流") },
+                  { "delivery_phone", QStringLiteral("95338") }, { "delivery_number", QStringLiteral("SF2026121201") },
+                  { "delivery_note", QString() }, { "delivery_time", QStringLiteral("2026-12-22 00:00:00") },
+                  { "update_type", 1 }, { "note", QStringLiteral("加急") }, { "finance_pass", 0 },
+                  { "finish_time", QString() },
+                  { "orders", QVariantList { subOrder(8811, "881-1", 820, 2080, "1160"),
+                                             subOrder(8812, "881-2", 780, 2050, "1086") } },
+                  { "attrs", QVariantMap { { QStringLiteral("8811"), attrs("左开") },
+                                           { QStringLiteral("8812"), attrs("右开") } } },
+                  { "moneys", QVariantMap { { QStringLiteral("8811"),
+                                              QVariantList { row({ { "name", QStringLiteral("门扇") }, { "price", "680" },
+                                                                   { "count", "1.71" }, { "discount", "10" },
+                                                                   { "money", "1160" } }) } } } },
+                  { "price_photos", QVariantList { row({ { "id", 1 }, { "file_url", factoryQuotation.first } }) } } }),
+        };
+    }
     content[QStringLiteral("localOrders")] = QVariantList {
         row({ { "id", 901 }, { "name", QStringLiteral("赵先生") }, { "address", QStringLiteral("样品街 18 号") },
               { "tel", QStringLiteral("13900000009") }, { "create_time", QStringLiteral("2026-12-11 10:20:00") },
@@ -808,6 +1228,44 @@ QVariantMap SampleLibrary::build()
         const auto card = pictures.add(SamplePainter::Card, QStringLiteral("card"), QStringLiteral("1"),
                                        QSize(900, 540), tone(0), kFactoryName);
         content[QStringLiteral("cardPhoto")] = QVariantList { row({ { "id", 1 }, { "file_url", card.first } }) };
+    }
+    {
+        // the cloud drive: two top-level folders and one below the first
+        content[QStringLiteral("cloudFolders")] = QVariantList {
+            row({ { "id", 61 }, { "name", QStringLiteral("产品图纸") }, { "priority", 0 },
+                  { "subDir", QVariantList { row({ { "id", 63 }, { "name", QStringLiteral("门板") }, { "priority", 0 },
+                                                   { "subDir", QVariantList() } }) } } }),
+            row({ { "id", 62 }, { "name", QStringLiteral("资料文档") }, { "priority", 1 }, { "subDir", QVariantList() } }),
+        };
+        const auto drawing = pictures.add(SamplePainter::Door, QStringLiteral("cloud"), QStringLiteral("6101"),
+                                          QSize(800, 600), tone(1), QStringLiteral("门板图纸"));
+        content[QStringLiteral("cloudFiles")] = QVariantList {
+            row({ { "id", 6101 }, { "cid", "63" }, { "name", QStringLiteral("门板图纸.jpg") }, { "file_url", drawing.first },
+                  { "create_time", QStringLiteral("2026-12-01 09:30:00") } }),
+            row({ { "id", 6102 }, { "cid", "62" }, { "name", QStringLiteral("安装说明.docx") },
+                  { "file_url", QStringLiteral("files/cloud/install.docx") }, { "create_time", QStringLiteral("2026-12-02 14:00:00") } }),
+            row({ { "id", 6103 }, { "cid", "61" }, { "name", QStringLiteral("展厅视频.mp4") },
+                  { "file_url", QStringLiteral("files/cloud/showroom.mp4") }, { "create_time", QStringLiteral("2026-12-03 16:45:00") } }),
+        };
+        // the forum: three posts with drawn covers, the first commented and scored
+        QVariantList posts;
+        const QStringList titles { QStringLiteral("新款衣柜上市"), QStringLiteral("展厅布置心得"), QStringLiteral("门板选色建议") };
+        for (int i = 0; i < titles.size(); ++i) {
+            const auto cover = pictures.add(i == 1 ? SamplePainter::Room : SamplePainter::Wardrobe, QStringLiteral("forum"),
+                                            QString::number(7201 + i), QSize(800, 600), tone(i + 2), titles.at(i));
+            posts << row({ { "id", 7201 + i }, { "title", titles.at(i) },
+                           { "content", QStringLiteral("%1：欢迎各位经销商交流。").arg(titles.at(i)) },
+                           { "name", i == 0 ? QStringLiteral("样品厂家") : QStringLiteral("样品经销商") },
+                           { "address", QStringLiteral("杭州") },
+                           { "time", QStringLiteral("2026-12-0%1 10:00:00").arg(i + 4) },
+                           { "file_url", cover.first },
+                           { "file_urls", QVariantList { row({ { "file_url", cover.first } }) } },
+                           { "priority", i }, { "mark", QString() },
+                           { "comment", i == 0 ? QStringLiteral("很受欢迎") : QString() },
+                           { "score", i == 0 ? QStringLiteral("4") : QString() },
+                           { "comment_time", i == 0 ? QStringLiteral("2026-12-05 09:00:00") : QString() } });
+        }
+        content[QStringLiteral("forumPosts")] = posts;
     }
     content[QStringLiteral("pictures")] = pictures.list();
     return content;

@@ -119,6 +119,112 @@ QVariantList formatFields(const QVariantMap &second, const std::function<bool(co
 
 } // namespace
 
+namespace {
+
+// The cloud drive's and the forum's route services.
+const QString kCloudSharePath = QStringLiteral("/DO_DO_Dazi/1.0.1/shareCase/");
+const QString kForumSharePath = QStringLiteral("/DO_DO_Dazi/1.0.1/shareCommunication/");
+
+QString shareAbsoluteUrl(const QString &root, const QString &url)
+{
+    return url.startsWith(QLatin1String("http")) ? url : root + url;
+}
+
+QVariantList shareRowsWithUrls(const QVariantList &rows, const QString &root)
+{
+    QVariantList out;
+    for (const QVariant &item : rows) {
+        QVariantMap record = item.toMap();
+        if (record.contains(QStringLiteral("file_url")))
+            record[QStringLiteral("file_url")] = shareAbsoluteUrl(root, record.value(QStringLiteral("file_url")).toString());
+        if (record.contains(QStringLiteral("file_urls")))
+            record[QStringLiteral("file_urls")] = shareRowsWithUrls(record.value(QStringLiteral("file_urls")).toList(), root);
+        out << record;
+    }
+    return out;
+}
+
+QVariantMap shareBodyData(const VomixTest::FakeMakerService::Request &request)
+{
+    return QJsonDocument::fromJson(request.body).object().value(QStringLiteral("data")).toObject().toVariantMap();
+}
+
+// Null when the path is none the services know.
+bool cloudShareAnswer(const SampleLibrary &library, const VomixTest::FakeMakerService::Request &request,
+                      const QString &root, Reply &reply)
+{
+    const QString route = request.path.mid(request.path.indexOf(kCloudSharePath) + kCloudSharePath.size());
+    const QString name = route.section(QLatin1Char('/'), 0, 0);
+    const QVariantList folders = library.part(QStringLiteral("cloudFolders")).toList();
+    if (name == QLatin1String("getAllCatelog")) {
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), folders);
+    } else if (name == QLatin1String("getAllRootCatelog")) {
+        QVariantList roots;
+        for (const QVariant &folder : folders)
+            roots << QVariantMap { { QStringLiteral("id"), folder.toMap().value(QStringLiteral("id")) },
+                                   { QStringLiteral("name"), folder.toMap().value(QStringLiteral("name")) } };
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), roots);
+    } else if (name == QLatin1String("getAllFile")) {
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"),
+                         shareRowsWithUrls(library.part(QStringLiteral("cloudFiles")).toList(), root));
+    } else if (name == QLatin1String("uploadFile")) {
+        QVariantMap record = shareBodyData(request);
+        record[QStringLiteral("id")] = 6200 + int(QDateTime::currentMSecsSinceEpoch() % 1000);
+        record[QStringLiteral("create_time")] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList { record });
+    } else if (name == QLatin1String("addCatelog")) {
+        // addCatelog/<parent>/<position>/<name>/0/null/<level>
+        const QList<QByteArray> segments = request.rawTarget.split('/');
+        const QString folderName = QUrl::fromPercentEncoding(segments.value(segments.size() - 4));
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"),
+                         QVariantList { QVariantMap { { QStringLiteral("fId"), route.section(QLatin1Char('/'), 1, 1) },
+                                                      { QStringLiteral("id"), 6400 + int(QDateTime::currentMSecsSinceEpoch() % 1000) },
+                                                      { QStringLiteral("name"), folderName } } });
+    } else if (name == QLatin1String("deleteFile") || name == QLatin1String("moveFileToCatelog")
+               || name == QLatin1String("vulexDeleteCatelog") || name == QLatin1String("editCatelog")
+               || name == QLatin1String("moveCatelog")) {
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool forumShareAnswer(const SampleLibrary &library, const VomixTest::FakeMakerService::Request &request,
+                      const QString &root, Reply &reply)
+{
+    const QString route = request.path.mid(request.path.indexOf(kForumSharePath) + kForumSharePath.size());
+    const QString name = route.section(QLatin1Char('/'), 0, 0);
+    if (name == QLatin1String("getAllTheme")) {
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"),
+                         shareRowsWithUrls(library.part(QStringLiteral("forumPosts")).toList(), root));
+    } else if (name == QLatin1String("addTheme")) {
+        // the stored post in the service's row form
+        const QVariantMap sent = shareBodyData(request);
+        QVariantMap post = sent;
+        post.remove(QStringLiteral("cid"));
+        post[QStringLiteral("id")] = 7300 + int(QDateTime::currentMSecsSinceEpoch() % 1000);
+        QVariantList pictures;
+        for (const QVariant &url : sent.value(QStringLiteral("file_urls")).toList()) {
+            QString plain = url.toString();
+            plain.remove(QStringLiteral("@_1o"));
+            pictures << QVariantMap { { QStringLiteral("file_url"), plain } };
+        }
+        post[QStringLiteral("file_urls")] = pictures;
+        post[QStringLiteral("file_url")] = pictures.isEmpty() ? QString()
+                                                               : pictures.first().toMap().value(QStringLiteral("file_url"));
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), post);
+    } else if (name == QLatin1String("editTheme") || name == QLatin1String("deleteTheme")
+               || name == QLatin1String("addComment")) {
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 SampleService::SampleService(const SampleLibrary &library)
     : m_library(library)
     , m_messages(library.part(QStringLiteral("messages")).toList())
@@ -162,7 +268,17 @@ bool SampleService::answer(const Request &request, Reply &reply)
                                                           m_library.part(QStringLiteral("localOrders")).toList().size() },
                                                         { QStringLiteral("order"),
                                                           m_library.part(QStringLiteral("localOrders")) } } } });
-    else if (!request.command().isEmpty())
+    else if (path.contains(kCloudSharePath) || path.contains(kForumSharePath)) {
+        const bool known = path.contains(kCloudSharePath) ? cloudShareAnswer(m_library, request, rootOf(request), reply)
+                                                          : forumShareAnswer(m_library, request, rootOf(request), reply);
+        if (!known) {
+            if (m_log)
+                m_log(unknownCommandLine(path));
+            else
+                std::fprintf(stderr, "%s\n", unknownCommandLine(path).toUtf8().constData());
+            reply = VomixTest::FakeMakerService::text("unknown route", 404);
+        }
+    } else if (!request.command().isEmpty())
         reply = command(request.command(), request);
     else if (!request.route().isEmpty())
         reply = route(request.route(), request);
@@ -288,6 +404,43 @@ void SampleService::addCommands()
     const auto fixedJson = [](const QVariant &value) { return [value](const Request &) { return jsonReply(value); }; };
     const auto fixedText = [](const QString &text) { return [text](const Request &) { return textReply(text); }; };
 
+    // --- door and window designer: a saved design becomes a product of its
+    // own library, with fresh ids per save
+    m_commands.insert(QStringLiteral("saveWindowColor"), [part](const Request &) {
+        return jsonReply(part("windowDesign"));
+    });
+    const auto designSaves = std::make_shared<int>(0);
+    m_commands.insert(QStringLiteral("saveWindowProduct"), [part, designSaves](const Request &request) {
+        const QVariantMap record = formJson(request);
+        const int n = ++*designSaves;
+        const int product = 9000 + n;
+        const QString file = record.value(QStringLiteral("file_url")).toString();
+        QVariantList colours;
+        for (const QVariant &colour : part("windowDesign").toMap().value(QStringLiteral("color")).toList()) {
+            const QVariantMap c = colour.toMap();
+            colours << QVariantMap { { "id", QString::number(9600 + n * 10 + colours.size()) },
+                                     { "pid", QString::number(product) },
+                                     { "color_id", c.value(QStringLiteral("id")).toString() },
+                                     { "thumb_url", file }, { "file_url", file }, { "is_binding", "0" } };
+        }
+        return jsonReply(QVariantMap {
+                { "library", QVariantList { QVariantMap { { "id", "90" }, { "name", QStringLiteral("门窗设计") },
+                                                          { "priority", "9" }, { "is_open", "1" } } } },
+                { "catelog", QVariantList { QVariantMap { { "id", "901" }, { "l_id", "90" },
+                                                          { "name", QStringLiteral("门窗设计") }, { "priority", "1" },
+                                                          { "f_id", "0" } } } },
+                { "product", QVariantList { QVariantMap { { "id", QString::number(product) }, { "cid", "901" },
+                                                          { "name", record.value(QStringLiteral("name")).toString() },
+                                                          { "file_url", file }, { "thumb_url", file },
+                                                          { "price", "0" }, { "note", "" }, { "is_by_area", "0" } } } },
+                { "area", QVariantList { QVariantMap { { "id", QString::number(9500 + n) },
+                                                       { "pid", QString::number(product) },
+                                                       { "name", QStringLiteral("门窗") },
+                                                       { "select_area", QStringLiteral("0,0;1,0;1,1;0,1;t") },
+                                                       { "bids", "" } } } },
+                { "color", colours } });
+    });
+
     // --- versions, time and the full load
     m_commands.insert(QStringLiteral("get_server_time"), [](const Request &) {
         return textReply(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
@@ -319,6 +472,14 @@ void SampleService::addCommands()
     // --- shared lists, dealers and the home page
     m_commands.insert(QStringLiteral("load_library"), fixedJson(part("libraries")));
     m_commands.insert(QStringLiteral("load_album_cover"), fixedJson(part("albumCovers")));
+    m_commands.insert(QStringLiteral("album_client"), fixedJson(part("albumClients")));
+    // the cover page's writes; a new album answers its id
+    auto nextAlbum = std::make_shared<QAtomicInt>(9501);
+    m_commands.insert(QStringLiteral("add_album_cover"), [nextAlbum](const Request &) {
+        return textReply(QString::number(nextAlbum->fetchAndAddOrdered(1)));
+    });
+    for (const char *name : { "add_album_cover_to_client", "set_album_cover_mark", "set_album_cover_priority" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("load_all_client"),
                       fixedJson(QVariantMap { { QStringLiteral("clients"), part("dealers") },
                                               { QStringLiteral("client_count"), QStringLiteral("20") } }));
@@ -468,9 +629,66 @@ void SampleService::addCommands()
         return jsonReply(rows);
     });
     m_commands.insert(QStringLiteral("load_product_nareth"), fixedJson(QVariantList()));
-    // no grid-bar styles in the sample
-    for (const char *name : { "selectGridStylesDetail", "select_grid_bom_info", "select_grid_style_detail_by_grid_style_ids" })
-        m_commands.insert(QLatin1String(name), fixedJson(QVariantList()));
+    // the grid-bar style, asked for by the ids in "data"
+    const auto askedStyleIds = [](const Request &request) {
+        QStringList asked;
+        QString data = request.formValue(QStringLiteral("data"));
+        if (data.isEmpty())
+            data = request.queryValue(QStringLiteral("data"));
+        for (const QVariant &id : QJsonDocument::fromJson(data.toUtf8()).toVariant().toList())
+            asked << id.toString();
+        return asked;
+    };
+    m_commands.insert(QStringLiteral("selectGridStylesDetail"), [this, askedStyleIds](const Request &request) {
+        const QStringList asked = askedStyleIds(request);
+        QVariantList styles;
+        for (const QVariant &style : m_library.part(QStringLiteral("gridStyles")).toList()) {
+            if (asked.contains(style.toMap().value(QStringLiteral("styleId")).toString()))
+                styles << style;
+        }
+        return jsonReply(styles);
+    });
+    m_commands.insert(QStringLiteral("select_grid_style_detail_by_grid_style_ids"), [this, askedStyleIds](const Request &request) {
+        const QStringList asked = askedStyleIds(request);
+        QVariantList rows;
+        for (const QVariant &row : m_library.part(QStringLiteral("gridStyleRows")).toList()) {
+            if (asked.contains(row.toMap().value(QStringLiteral("styleId")).toString()))
+                rows << row;
+        }
+        return jsonReply(QVariantMap { { QStringLiteral("grid_style"), rows },
+                                       { QStringLiteral("grid_bom"), rows.isEmpty() ? QVariantList() : m_library.part(QStringLiteral("gridParts")).toList() } });
+    });
+    m_commands.insert(QStringLiteral("select_grid_bom_info"), [this, ids](const Request &request) {
+        const QStringList asked = ids(request, "bids");
+        QVariantList parts;
+        for (const QVariant &part : m_library.part(QStringLiteral("gridParts")).toList()) {
+            if (asked.contains(part.toMap().value(QStringLiteral("id")).toString()))
+                parts << part;
+        }
+        return jsonReply(parts);
+    });
+    m_commands.insert(QStringLiteral("updateStyleUrl"), fixedText(QStringLiteral("yes")));
+    // saving a grid-bar style: the list, the pictures, then the part rows it binds
+    for (const char *step : { "save_grid_style", "getGridBindBomUrl", "updateUserGridUrl" })
+        m_commands.insert(QLatin1String(step), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("addProductGridBom"), [table](const Request &) {
+        const auto firstId = [&table](const char *name) {
+            return table(name).value(0).toMap().value(QStringLiteral("id")).toString();
+        };
+        return jsonReply(QVariantMap { { QStringLiteral("result"), QStringLiteral("yes") },
+                                       { QStringLiteral("catelogId"), firstId("bom_catelog") },
+                                       { QStringLiteral("bomId"), firstId("bom") },
+                                       { QStringLiteral("areaIds"), firstId("product_area") } });
+    });
+    m_commands.insert(QStringLiteral("getBomCatelogInfo"), [this, ids](const Request &request) {
+        return jsonReply(rowsWith(QStringLiteral("bom_catelog"), QStringLiteral("id"), ids(request, "ids")));
+    });
+    m_commands.insert(QStringLiteral("getBomInfo"), [this, ids](const Request &request) {
+        return jsonReply(rowsWith(QStringLiteral("bom"), QStringLiteral("id"), ids(request, "ids")));
+    });
+    m_commands.insert(QStringLiteral("getProductArea"), [this, ids](const Request &request) {
+        return jsonReply(rowsWith(QStringLiteral("product_area"), QStringLiteral("id"), ids(request, "ids")));
+    });
 
     // --- rooms
     m_commands.insert(QStringLiteral("load_rooms"), [this](const Request &request) {
@@ -495,18 +713,78 @@ void SampleService::addCommands()
                                          rowsWith(QStringLiteral("new_case"), QStringLiteral("pid"),
                                                   { request.queryValue(QStringLiteral("pid")) }) } });
     });
-    m_commands.insert(QStringLiteral("load_album"), [this](const Request &request) {
+    // the case gallery: a folder's cover is its first case's picture; every
+    // change succeeds, new folders and saved cases get fresh ids
+    m_commands.insert(QStringLiteral("customer_case_cover"), [this](const Request &request) {
+        const QVariantList cases = rowsWith(QStringLiteral("new_case"), QStringLiteral("fid"),
+                                            { request.queryValue(QStringLiteral("id")) });
+        return textReply(cases.isEmpty() ? QStringLiteral("no")
+                                         : cases.first().toMap().value(QStringLiteral("thumb_url")).toString());
+    });
+    for (const char *name : { "update_case_hide", "batch_update_case_hide", "move_case", "delete_case",
+                              "delete_case_catelog_and_case", "rename_case_catelog", "rename_case_imgname",
+                              "set_case_cover", "upload_case" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    auto nextCaseId = std::make_shared<QAtomicInt>(7000);
+    m_commands.insert(QStringLiteral("add_case_catelog"), [nextCaseId](const Request &request) {
+        const int id = nextCaseId->fetchAndAddOrdered(1);
+        const int parent = request.queryValue(QStringLiteral("fId")).toInt();
+        // a folder inside the older catalogue comes with its key names and positive ids
+        const bool older = parent < 0;
         return jsonReply(QVariantMap {
-                { QStringLiteral("album"), rowsWith(QStringLiteral("album"), QStringLiteral("aid"),
-                                                    { request.queryValue(QStringLiteral("aid")) }) },
-                { QStringLiteral("area"), QVariantList() } });
+                { QStringLiteral("id"), id },
+                { older ? QStringLiteral("f_id") : QStringLiteral("fId"), qAbs(parent) },
+                { QStringLiteral("priority"), 0 },
+                { QStringLiteral("name"), request.queryValue(QStringLiteral("name")) },
+                { older ? QStringLiteral("l_id") : QStringLiteral("lId"), 0 },
+                { QStringLiteral("clientName"), request.queryValue(QStringLiteral("clientName")) },
+                { QStringLiteral("clientId"), request.queryValue(QStringLiteral("clientId")) },
+                { QStringLiteral("area"), request.queryValue(QStringLiteral("area")) },
+                { older ? QStringLiteral("create_time") : QStringLiteral("createTime"),
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) } });
+    });
+    m_commands.insert(QStringLiteral("save_case"), [nextCaseId](const Request &) {
+        return textReply(QString::number(nextCaseId->fetchAndAddOrdered(1)));
+    });
+    // the case editor and full view: a case's further photos; edits, deletes and views succeed
+    m_commands.insert(QStringLiteral("load_case_photo"), [this](const Request &request) {
+        QString id = formJson(request).value(QStringLiteral("id")).toString();
+        if (id.isEmpty())
+            id = request.queryValue(QStringLiteral("id"));
+        return jsonReply(rowsWith(QStringLiteral("case_photo"), QStringLiteral("cid"), { id }));
+    });
+    for (const char *name : { "add_case_view_times", "delete_case_photo", "edit_case", "upload_case_photo" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("load_album"), [this](const Request &request) {
+        const QVariantList pictures = rowsWith(QStringLiteral("album"), QStringLiteral("aid"),
+                                               { request.queryValue(QStringLiteral("aid")) });
+        QStringList pictureIds;
+        for (const QVariant &picture : pictures)
+            pictureIds << picture.toMap().value(QStringLiteral("id")).toString();
+        QVariantList names;
+        for (const QVariant &area : rowsWith(QStringLiteral("album_area"), QStringLiteral("aid"), pictureIds)) {
+            const QVariantMap map = area.toMap();
+            names << QVariantMap { { QStringLiteral("aid"), map.value(QStringLiteral("aid")) },
+                                   { QStringLiteral("name"), map.value(QStringLiteral("name")) } };
+        }
+        return jsonReply(QVariantMap { { QStringLiteral("album"), pictures }, { QStringLiteral("area"), names } });
+    });
+    m_commands.insert(QStringLiteral("load_album_area"), [this](const Request &request) {
+        QVariantList areas;
+        for (const QVariant &area : rowsWith(QStringLiteral("album_area"), QStringLiteral("aid"),
+                                             { request.queryValue(QStringLiteral("id")) })) {
+            const QVariantMap map = area.toMap();
+            areas << QVariantMap { { QStringLiteral("select_area"), map.value(QStringLiteral("select_area")) },
+                                   { QStringLiteral("pid"), map.value(QStringLiteral("pid")) } };
+        }
+        return jsonReply(areas);
     });
     m_commands.insert(QStringLiteral("load_album_catelog"), [this](const Request &request) {
         return jsonReply(rowsWith(QStringLiteral("album_catelog"), QStringLiteral("aid"),
                                   { request.queryValue(QStringLiteral("aid")) }));
     });
-    // the sample's album pages carry no areas, descriptions or tags
-    for (const char *name : { "load_album_area", "load_album_desp", "load_album_tag", "getalbum_tag", "getalbum_tag_type" })
+    // the sample's album pages carry no descriptions or tags
+    for (const char *name : { "load_album_desp", "load_album_tag", "getalbum_tag", "getalbum_tag_type" })
         m_commands.insert(QLatin1String(name), fixedJson(QVariantList()));
 
     // --- messages and the phone inbox
@@ -548,15 +826,52 @@ void SampleService::addCommands()
         return textReply(QStringLiteral("yes"));
     });
 
+    // --- the member store: goods by state, and writes answered in the
+    // store's JSON form; the upload queue's notices take a plain "yes"
+    m_commands.insert(QStringLiteral("load_goods_by_type"), [part](const Request &request) {
+        const QString state = request.queryValue(QStringLiteral("state"));
+        QVariantList goods;
+        for (const QVariant &entry : part("goods").toList()) {
+            if (entry.toMap().value(QStringLiteral("state")).toString() == state)
+                goods << entry;
+        }
+        return jsonReply(goods);
+    });
+    const QVariantMap storeYes { { QStringLiteral("flag"), QStringLiteral("yes") } };
+    for (const char *name : { "update_goods_state", "update_goods_info", "modify_all_goods", "delete_goods" })
+        m_commands.insert(QLatin1String(name), fixedJson(storeYes));
+    const auto goodsAdds = std::make_shared<int>(0);
+    m_commands.insert(QStringLiteral("add_goods"), [goodsAdds](const Request &) {
+        return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
+                                       { QStringLiteral("id"), QString::number(960 + ++*goodsAdds) } });
+    });
+    m_commands.insert(QStringLiteral("upload_goods_info"), [](const Request &request) {
+        return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
+                                       { QStringLiteral("relationship"), QStringLiteral("yes") },
+                                       { QStringLiteral("zoramId"), formJson(request).value(QStringLiteral("id")) } });
+    });
+    m_commands.insert(QStringLiteral("add_goods_to_store"), fixedJson(QVariantMap {
+            { QStringLiteral("flag"), QStringLiteral("yes") }, { QStringLiteral("relationship"), QStringLiteral("yes") } }));
+    m_commands.insert(QStringLiteral("add_member"), fixedJson(QVariantMap {
+            { QStringLiteral("flag"), QStringLiteral("yes") }, { QStringLiteral("store_id"), QStringLiteral("951") } }));
+    // --- accessories: a fresh id per save
+    const auto accessoSaves = std::make_shared<int>(0);
+    m_commands.insert(QStringLiteral("save_accesso"), [accessoSaves](const Request &) {
+        return textReply(QString::number(870 + ++*accessoSaves));
+    });
+    for (const char *name : { "upload_goods", "add_member_photo", "change_client_store", "rename_accesso",
+                              "del_accesso", "change_accesso_catelog", "change_accesso_pic" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+
     // --- writes: the sample keeps nothing, and every write succeeds
     static const char *const writes[] = {
-        "add_album", "add_album_catelog", "add_album_cover", "add_album_cover_ex", "add_album_tag",
+        "add_album", "add_album_catelog", "add_album_cover_ex", "add_album_tag",
         "add_album_tag_type", "add_client_grade", "add_from_weixin", "add_pro_frame",
         "add_set_product", "change_album_cover_pic", "change_album_pic", "change_catelog", "change_page",
         "change_pages", "change_product_catelog", "change_product_catelog_lid", "change_product_thumb",
         "change_room_pic", "change_room_thumb", "copy_batch_info", "create_new_product", "del_album_tag",
         "del_album_tag_type", "del_product", "del_product_to_color", "del_room", "delete_album",
-        "delete_album_catelog", "delete_album_cover", "delete_album_cover_ex", "delete_goods",
+        "delete_album_catelog", "delete_album_cover", "delete_album_cover_ex",
         "delete_product_detail", "delete_upload", "edit_album_catelog",
         "moduleStatistics", "move_product_catelog_normal", "move_products_to_other",
         "release_library", "reload_photo", "remember_login_record", "rename_album_cover",
@@ -668,6 +983,44 @@ void SampleService::addCommands()
                               "replace_order_measure_format" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
+    // the wood orders: a line's money rows, the five wood tables the
+    // quotations read, a script's variables, and the editors' saves
+    m_commands.insert(QStringLiteral("load_order_user_money"), fixedJson(part("woodMoneyRows")));
+    m_commands.insert(QStringLiteral("load_order_sql"), [this](const Request &) {
+        const QVariantMap second = m_library.secondLoad();
+        QVariantMap tables;
+        for (const char *key : { "order_format_wood", "script_var_wood", "script_var_item_wood", "script_area_wood",
+                                 "script_money_wood" })
+            tables.insert(QLatin1String(key), second.value(QLatin1String(key)));
+        return jsonReply(tables);
+    });
+    m_commands.insert(QStringLiteral("load_script_var_wood"), [this](const Request &request) {
+        const QVariantMap second = m_library.secondLoad();
+        const QString scriptId = request.queryValue(QStringLiteral("script_id"));
+        const QString cid = request.queryValue(QStringLiteral("cid"));
+        QVariantList variables;
+        for (const QVariant &item : second.value(QStringLiteral("script_var_wood")).toList()) {
+            const QVariantMap variable = item.toMap();
+            if (variable.value(QStringLiteral("script_id")).toString() != scriptId
+                || variable.value(QStringLiteral("cid")).toString() != cid)
+                continue;
+            QVariantList conditions;
+            for (const QVariant &entry : second.value(QStringLiteral("script_var_item_wood")).toList()) {
+                const QVariantMap condition = entry.toMap();
+                if (condition.value(QStringLiteral("script_var_id")) == variable.value(QStringLiteral("id")))
+                    conditions << condition;
+            }
+            variables << QVariantMap { { QStringLiteral("id"), variable.value(QStringLiteral("id")) },
+                                       { QStringLiteral("name"), variable.value(QStringLiteral("name")) },
+                                       { QStringLiteral("items"), conditions } };
+        }
+        return jsonReply(variables);
+    });
+    for (const char *name : { "update_order_wood", "update_order_type", "save_script_money_wood", "add_script_var_wood",
+                              "edit_script_var_wood", "del_script_var_wood", "update_var_sort_wood",
+                              "update_order_format_wood", "save_product_attribute" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+
     // the order formats of the older order module and the order cards: the
     // fixed columns are the default formats; each title that holds further
     // formats is a custom format of its own, keyed by the title's id
@@ -692,6 +1045,116 @@ void SampleService::addCommands()
                                                  { QStringLiteral("fields"), fields } });
         }
         return jsonReply(formats);
+    });
+
+    // the documents of a dealer's customer order group: the group code's
+    // count, the send, other money, the factory's quotation and the
+    // dealer's confirmations, the delivery companies
+    const auto clientGroup = [this](const QString &key, const QString &value) {
+        for (const QVariant &item : m_library.part(QStringLiteral("clientOrderGroups")).toList()) {
+            if (item.toMap().value(key).toString() == value)
+                return item.toMap();
+        }
+        return QVariantMap();
+    };
+    // the groups sent between "from" and "to" (whole days), so a group code
+    // numbered from it follows the sample's own codes of that day
+    m_commands.insert(QStringLiteral("client_order_count"), [this](const Request &request) {
+        const QString from = request.queryValue(QStringLiteral("from"));
+        const QString to = request.queryValue(QStringLiteral("to"));
+        int count = 0;
+        for (const QVariant &item : m_library.part(QStringLiteral("clientOrderGroups")).toList()) {
+            const QVariantMap group = item.toMap();
+            const QString day = group.value(QStringLiteral("create_time")).toString().left(10);
+            if (group.value(QStringLiteral("is_send")).toInt() == 1 && (from.isEmpty() || day >= from)
+                && (to.isEmpty() || day <= to))
+                ++count;
+        }
+        return textReply(QString::number(count));
+    });
+    m_commands.insert(QStringLiteral("load_order_group_other_money"), [clientGroup](const Request &request) {
+        return jsonReply(clientGroup(QStringLiteral("id"), request.queryValue(QStringLiteral("gid")))
+                                 .value(QStringLiteral("other_moneys"), QVariantList()));
+    });
+    m_commands.insert(QStringLiteral("load_client_order_group"), [clientGroup](const Request &request) {
+        const QVariantMap group = clientGroup(QStringLiteral("gid"), request.queryValue(QStringLiteral("id")));
+        QVariantMap quotation;
+        for (const char *key : { "group_code", "create_time", "status", "money", "pay_money", "delivery_time",
+                                 "finish_time", "note", "pay_note", "price_photos" })
+            quotation.insert(QLatin1String(key), group.value(QLatin1String(key)));
+        if (!group.isEmpty())
+            quotation.insert(QStringLiteral("buyer_addr"), group.value(QStringLiteral("address")));
+        return jsonReply(quotation);
+    });
+    for (const char *name : { "send_orders", "has_confirm", "do_take_delivery", "save_pay_note", "set_order_password" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("load_delivery_company"), fixedJson(part("deliveryCompanies")));
+
+    // the dealer's order-group detail: its lines, status, money, dates and
+    // personnel, the order password (none set), and the payment centre
+    m_commands.insert(QStringLiteral("load_client_order_lines"), [clientGroup](const Request &request) {
+        const QVariantMap group = clientGroup(QStringLiteral("id"), request.queryValue(QStringLiteral("gid")));
+        QVariantMap lines;
+        for (const char *key : { "orders", "attrs", "attrs_user", "price_photos" })
+            lines.insert(QLatin1String(key), group.value(QLatin1String(key)));
+        return jsonReply(lines);
+    });
+    for (const char *name : { "update_order_group_status", "back_order_group", "update_pay_client",
+                              "update_date_client", "edit_order_group_address", "edit_order_group_note",
+                              "edit_order_group_phone", "update_order_group_personnel", "edit_personnel",
+                              "del_personnel", "edit_payment", "del_payment" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("load_order_password"), fixedText(QString()));
+    m_commands.insert(QStringLiteral("load_personnel_select"), fixedJson(part("personnel")));
+    m_commands.insert(QStringLiteral("add_personnel"), fixedText(QStringLiteral("31")));
+    m_commands.insert(QStringLiteral("load_all_payment"), fixedJson(part("payments")));
+    m_commands.insert(QStringLiteral("save_payment"), fixedText(QStringLiteral("41")));
+
+    // the factory's order groups: a group's detail, its release, the read
+    // mark, payments, dates, money lines and the quotation's withdrawal
+    const auto factoryGroup = [this](const QString &id) {
+        for (const QVariant &item : m_library.part(QStringLiteral("factoryOrderGroups")).toList()) {
+            if (!id.isEmpty() && item.toMap().value(QStringLiteral("id")).toString() == id)
+                return item.toMap();
+        }
+        return QVariantMap();
+    };
+    m_commands.insert(QStringLiteral("load_factory_order"), [factoryGroup](const Request &request) {
+        const QVariantMap group = factoryGroup(request.queryValue(QStringLiteral("gid")));
+        QVariantMap detail;
+        for (const char *key : { "orders", "attrs", "moneys", "price_photos" })
+            detail.insert(QLatin1String(key), group.value(QLatin1String(key)));
+        return jsonReply(group.isEmpty() ? QVariantMap() : detail);
+    });
+    for (const char *name : { "pass_order_groups", "back_pass_order_groups" }) {
+        m_commands.insert(QLatin1String(name), [factoryGroup, ids](const Request &request) {
+            const QStringList groups = ids(request, "ids");
+            for (const QString &id : groups) {
+                if (factoryGroup(id).isEmpty())
+                    return textReply(QStringLiteral("no such group"));
+            }
+            return textReply(groups.isEmpty() ? QStringLiteral("no group") : QStringLiteral("yes"));
+        });
+    }
+    const auto knownGroup = [factoryGroup](const QString &key) {
+        return [factoryGroup, key](const Request &request) {
+            return textReply(factoryGroup(request.queryValue(key)).isEmpty() ? QStringLiteral("no such group")
+                                                                             : QStringLiteral("yes"));
+        };
+    };
+    m_commands.insert(QStringLiteral("set_group_update"), knownGroup(QStringLiteral("gid")));
+    m_commands.insert(QStringLiteral("update_pay_factory"), knownGroup(QStringLiteral("gid")));
+    m_commands.insert(QStringLiteral("update_client_order_money"), knownGroup(QStringLiteral("group_id")));
+    m_commands.insert(QStringLiteral("update_date_factory"), [factoryGroup](const Request &request) {
+        const QString column = request.queryValue(QStringLiteral("column"));
+        if (column != QLatin1String("delivery_time") && column != QLatin1String("finish_time"))
+            return textReply(QStringLiteral("bad column"));
+        return textReply(factoryGroup(request.queryValue(QStringLiteral("gid"))).isEmpty() ? QStringLiteral("no such group")
+                                                                                           : QStringLiteral("yes"));
+    });
+    m_commands.insert(QStringLiteral("back_recall_price"), [factoryGroup](const Request &request) {
+        const QString id = formJson(request).value(QStringLiteral("group_id")).toString();
+        return textReply(factoryGroup(id).isEmpty() ? QStringLiteral("no such group") : QStringLiteral("yes"));
     });
 
     // the older order module's order-group list, a group's format and lines,
@@ -904,6 +1367,8 @@ Reply SampleService::addOrder(const Request &request)
 Reply SampleService::route(const QString &name, const Request &request)
 {
     Q_UNUSED(request)
+    if (name == QLatin1String("user/getPhysicsAddr"))
+        return textReply(QStringLiteral("浙江杭州"));
     if (name.startsWith(QLatin1String("user/")))
         return textReply(QStringLiteral("yes")); // reachable, offline marks, password changes
     if (name == QLatin1String("PublicNoticeApi/getPublicNotice"))

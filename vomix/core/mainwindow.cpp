@@ -2,12 +2,16 @@
 #include "ui_mainwindow.h"
 
 #include "accountstatus.h"
+#include "albumproductpickeradapter.h"
+#include "albumscene.h"
 #include "button.h"
 #include "clienteditdlg.h"
 #include "confirmdlg.h"
 #include "customerorder.h"
 #include "editionconfig.h"
 #include "feedbackdlg.h"
+#include "grideditscene.h"
+#include "grideditview.h"
 #include "labelbutton.h"
 #include "loadprogresswidget.h"
 #include "mainlogic.h"
@@ -33,6 +37,7 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vxproductscenemodel.h"
 #include "vxproductwidget.h"
 #include "warndlg.h"
 
@@ -327,6 +332,8 @@ void MainWindow::initConnections()
     connect(homePage, &QuickLinkWgt::tvClicked, this, &MainWindow::tvShowClicked);
     connect(homePage, &QuickLinkWgt::sShowSystemUi, this, &MainWindow::systemClicked);
     connect(homePage, &QuickLinkWgt::productPageWanted, this, &MainWindow::openProductPage);
+    connect(homePage, &QuickLinkWgt::productWanted, this, &MainWindow::openProductById);
+    AlbumScene::setProductPickerFactory([](QWidget *parent) { return new AlbumProductPickerAdapter(parent); });
     connect(ui->btnMusic, &QCheckBox::clicked, this, &MainWindow::doMusic);
     connect(ui->mobileDownloadBtn, &QPushButton::clicked, this, [this] { showMobileEditionDownload(); });
     connect(loadProgress, &LoadProgressWidget::clicked, this, &MainWindow::showOffLine);
@@ -791,12 +798,26 @@ void MainWindow::VomixUIClicked()
 void MainWindow::designWindowClicked()
 {
     homePage->countModuleUsing(QStringLiteral("设计"));
-    screenPending("designWindowClicked");
+    homePage->loadDesignWindow();
 }
 
 void MainWindow::gridClicked()
 {
-    screenPending("gridClicked");
+    // made once, without a parent; later calls show it with its design
+    if (!gridEditor) {
+        const QString productId = homePage->gridProductId();
+        if (productId.isEmpty())
+            return;
+        gridEditor = new GridEditView(nullptr);
+        GridEditView *window = gridEditor;
+        connect(this, &QObject::destroyed, window, [window] { delete window; });
+        connect(window->scene(), &GridEditScene::sStyleSaved, window,
+                [](const QString &styleId) { VXProductSceneModel::clearCache(styleId); });
+        window->selectStyle(productId);
+    }
+    gridEditor->show();
+    gridEditor->raise();
+    gridEditor->activateWindow();
 }
 
 void MainWindow::systemClicked()
@@ -1075,6 +1096,22 @@ void MainWindow::closeAnimation()
     mobileEditionAnimation->setStartValue(QRect(x, y, 280, 310));
     mobileEditionAnimation->setEndValue(QRect(x, y, 0, 0));
     mobileEditionAnimation->start();
+}
+
+void MainWindow::openProductById(QString id)
+{
+    VXProductWidget *page = VXProductWidget::getInstance();
+    if (!page)
+        return;
+    if (page->parentWidget() != this) {
+        page->setParent(this);
+        connect(page, &VXProductWidget::orderWanted, this, [this] { factoryOrderClicked(true); },
+                Qt::UniqueConnection);
+    }
+    page->show();
+    page->raise();
+    page->resetView();
+    page->loadProductById(id);
 }
 
 void MainWindow::openProductPage(ProductView *view, const QModelIndex &index, const QList<QModelIndex> &rows,

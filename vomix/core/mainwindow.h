@@ -15,6 +15,7 @@ class MainLogic;
 class MainWindowUtil;
 class MusicDlg;
 class FeedBackDlg;
+class GridEditView;
 class OffLineDlg;
 class QLabel;
 class QNetworkReply;
@@ -70,6 +71,7 @@ public:
     RecentLoginWidget *recentPanel() const { return recentLogins; }
     FeedBackDlg *feedbackWindow() const { return feedBackDlg; }
     OffLineDlg *offLineDialog() const { return offLineDlg; }
+    GridEditView *gridWindow() const { return gridEditor; }
 
     // The sign-in window reaches these when it runs the exit itself.
     MainLogic *mainLogic = nullptr;
@@ -142,6 +144,8 @@ public slots:
     // window; rows are the list's products in its order.
     void openProductPage(ProductView *view, const QModelIndex &index, const QList<QModelIndex> &rows,
                          int position);
+    // Shows one product by id on the product page (album hot areas).
+    void openProductById(QString id);
 
 private:
     void initContactsFinished(QNetworkReply *reply);
@@ -172,6 +176,7 @@ private:
     OffLineDlg *offLineDlg = nullptr;
     FeedBackDlg *feedBackDlg = nullptr;
     QuickLinkWgt *homePage = nullptr;
+    GridEditView *gridEditor = nullptr;
     UnreadMessage *unreadMessage = nullptr;
     RecentLoginWidget *recentLogins = nullptr;
     UploadDlg *uploadList = nullptr;

@@ -1,9 +1,15 @@
 #include "quicklinkwgt.h"
 
 #include "clientmanagewidget.h"
+#include "dwwidget.h"
 
 #include "accountstatus.h"
+#include "caseloadwdt.h"
+#include "albumcoverwidget.h"
 #include "editionconfig.h"
+#include "grideditscene.h"
+#include "grideditview.h"
+#include "mainorder.h"
 #include "ordermainwindow.h"
 #include "photoshowdlg.h"
 #include "quicklinkcellwgt.h"
@@ -13,6 +19,9 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vxclouddatawidget.h"
+#include "vxforumcontainer.h"
+#include "vxproductscenemodel.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -303,6 +312,19 @@ bool QuickLinkWgt::loadAlbum()
 {
     resetTiles();
     markTile(m_album);
+    // made once and kept; dealers and offline factories read the local list
+    if (!m_albumPage) {
+        m_albumPage = new AlbumCoverWidget(this);
+        connect(m_albumPage, &AlbumCoverWidget::productWanted, this, &QuickLinkWgt::productWanted);
+        VSetting settings;
+        if (!settings.isFactory() || settings.value(QStringLiteral("no_network")).toBool())
+            m_albumPage->reloadView();
+    }
+    clearWorkArea();
+    m_layoutMain->addWidget(m_albumPage);
+    m_albumPage->show();
+    m_albumPage->reload();
+    m_albumPage->loadCovers();
     countModuleUsing(tr("画册"));
     return true;
 }
@@ -311,6 +333,13 @@ bool QuickLinkWgt::loadOrder()
 {
     resetTiles();
     markTile(m_order);
+    // made once and kept; every visit loads the groups again
+    if (!m_orderList)
+        m_orderList = new mainOrder(this);
+    clearWorkArea();
+    m_orderList->load();
+    m_layoutMain->addWidget(m_orderList);
+    m_orderList->show();
     return true;
 }
 
@@ -359,7 +388,22 @@ bool QuickLinkWgt::loadGrid()
     resetTiles();
     if (!calledFromTile())
         QuickLinkCellWgt::setCurrentTile(nullptr);
-    return !gridProductId().isEmpty();
+    // a window of its own, made once and shown again with its design
+    if (!m_gridWindow) {
+        const QString productId = gridProductId();
+        if (productId.isEmpty())
+            return false;
+        m_gridWindow = new GridEditView(nullptr);
+        GridEditView *window = m_gridWindow;
+        connect(this, &QObject::destroyed, window, [window] { delete window; });
+        connect(window->scene(), &GridEditScene::sStyleSaved, window,
+                [](const QString &styleId) { VXProductSceneModel::clearCache(styleId); });
+        window->selectStyle(productId);
+    }
+    m_gridWindow->show();
+    m_gridWindow->raise();
+    m_gridWindow->activateWindow();
+    return true;
 }
 
 bool QuickLinkWgt::loadDesignWindow()
@@ -367,6 +411,20 @@ bool QuickLinkWgt::loadDesignWindow()
     resetTiles();
     if (!calledFromTile())
         QuickLinkCellWgt::setCurrentTile(nullptr);
+    // a window of its own, made once and shown again with its design
+    if (!m_designWindow) {
+        m_designWindow = new DoorWindow::Widget(nullptr);
+        DoorWindow::Widget *window = m_designWindow;
+        connect(this, &QObject::destroyed, window, [window] { delete window; });
+        // a library page already open lists the saved design
+        connect(window, &DoorWindow::Widget::productSaved, this, [this] {
+            if (m_productPage)
+                m_productPage->openProducts();
+        });
+    }
+    m_designWindow->showMaximized();
+    m_designWindow->raise();
+    m_designWindow->activateWindow();
     return true;
 }
 
@@ -374,6 +432,15 @@ bool QuickLinkWgt::loadCase()
 {
     resetTiles();
     markTile(m_case);
+    // made once and kept; every visit starts again at the gallery's root
+    if (!m_caseWindow) {
+        m_caseWindow = new CaseLoadWdt(this);
+        m_caseWindow->setHide(hideFlag());
+    }
+    clearWorkArea();
+    m_layoutMain->addWidget(m_caseWindow);
+    m_caseWindow->show();
+    m_caseWindow->loadData(0, 1, tr("共享相册"));
     countModuleUsing(tr("共享相册"));
     return true;
 }
@@ -382,6 +449,21 @@ bool QuickLinkWgt::loadCloud()
 {
     resetTiles();
     markTile(m_cloud);
+    // made once and kept; every visit reloads files and folders
+    if (!m_cloudPage) {
+        m_cloudPage = new VXCloudDataWidget(this);
+        // the drive sits below the album area and gets its page made here
+        m_cloudPage->setAlbumPageFactory([](QWidget *parent) { return new AlbumCoverWidget(parent); },
+                                         [](QWidget *page) {
+                                             auto *album = static_cast<AlbumCoverWidget *>(page);
+                                             album->reload();
+                                             album->loadCovers();
+                                         });
+    }
+    clearWorkArea();
+    m_layoutMain->addWidget(m_cloudPage);
+    m_cloudPage->show();
+    m_cloudPage->reload();
     return true;
 }
 
@@ -405,6 +487,13 @@ bool QuickLinkWgt::loadForum()
 {
     resetTiles();
     markTile(m_case);
+    // made once and kept; every visit loads the posts again
+    if (!m_forumPage)
+        m_forumPage = new VXForumContainer(this);
+    clearWorkArea();
+    m_layoutMain->addWidget(m_forumPage);
+    m_forumPage->show();
+    m_forumPage->loadPosts();
     return true;
 }
 

@@ -6,14 +6,23 @@
 
 #include <QWidget>
 
+class AlbumCoverWidget;
+class CaseLoadWdt;
 class ClientManageWidget;
+class GridEditView;
 class OrderMainWindow;
+class mainOrder;
 class QHBoxLayout;
 class PhotoShowDlg;
 class QLabel;
 class QNetworkReply;
 class QuickLinkCellWgt;
 class TitleBar;
+class VXCloudDataWidget;
+class VXForumContainer;
+namespace DoorWindow {
+class Widget;
+}
 
 // The home page: a column of module tiles beside a work area that shows one
 // module page at a time. The main window keeps one, hidden, and calls the
@@ -35,8 +44,15 @@ public:
 
     QHBoxLayout *workAreaLayout() const { return m_layoutMain; }
     PhotoShowDlg *productPage() const { return m_productPage; }
+    DoorWindow::Widget *designWindow() const { return m_designWindow; }
+    GridEditView *gridWindow() const { return m_gridWindow; }
+    AlbumCoverWidget *albumPage() const { return m_albumPage; }
     ClientManageWidget *clientPage() const { return m_clientPage; }
     OrderMainWindow *orderWindow() const { return m_orderWindow; }
+    CaseLoadWdt *caseWindow() const { return m_caseWindow; }
+    VXCloudDataWidget *cloudPage() const { return m_cloudPage; }
+    VXForumContainer *forumPage() const { return m_forumPage; }
+    mainOrder *orderList() const { return m_orderList; }
     // The product the grid editor starts on: the configured one when the
     // library has it, else the first product; empty when there is none.
     QString gridProductId() const;
@@ -49,6 +65,8 @@ signals:
     void showroomChecked(bool shown);
     // The library page's list asks for the product page.
     void productPageWanted(ProductView *view, QModelIndex index, QList<QModelIndex> rows, int position);
+    // A hot area of the album viewer asks for its product.
+    void productWanted(QString id);
 
 public slots:
     bool loadPro();
@@ -100,8 +118,15 @@ private:
     QuickLinkCellWgt *m_company = nullptr;
     QuickLinkCellWgt *m_userControl = nullptr;
     PhotoShowDlg *m_productPage = nullptr;
+    DoorWindow::Widget *m_designWindow = nullptr;
+    GridEditView *m_gridWindow = nullptr;
+    AlbumCoverWidget *m_albumPage = nullptr;
     ClientManageWidget *m_clientPage = nullptr;
     OrderMainWindow *m_orderWindow = nullptr;
+    CaseLoadWdt *m_caseWindow = nullptr;
+    mainOrder *m_orderList = nullptr;
+    VXCloudDataWidget *m_cloudPage = nullptr;
+    VXForumContainer *m_forumPage = nullptr;
     bool m_hide = false;
 };
 

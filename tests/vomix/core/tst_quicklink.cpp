@@ -1,10 +1,15 @@
 #include "testmain.h"
 
 #include "accountstatus.h"
+#include "albumcovermodel.h"
+#include "albumcoverview.h"
+#include "albumcoverwidget.h"
 #include "button.h"
 #include "clientmanagewidget.h"
+#include "dwwidget.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "mainorder.h"
 #include "ordercartmainwgt.h"
 #include "ordermainwindow.h"
 #include "orderplacemainwgt.h"
@@ -37,6 +42,7 @@ private slots:
     void initTestCase();
     void init();
 
+    void designWindowIsMadeOnce();
     void tilesByEditionAndAccount_data();
     void tilesByEditionAndAccount();
     void hideModule_data();
@@ -54,8 +60,11 @@ private slots:
     void backAndTvHideThePage();
     void gridNeedsAProduct_data();
     void gridNeedsAProduct();
+    void albumPageMadeOnceInTheWorkArea_data();
+    void albumPageMadeOnceInTheWorkArea();
     void dealerPageMadeOnceAndRebuilt();
     void orderTileOpensTheOrderCentre();
+    void orderGroupListMadeOnceAndReloaded();
     void firmEditionOpensTheFactoryGroups();
 
 private:
@@ -71,6 +80,7 @@ void TestQuickLink::initTestCase()
     VNetwork::getInstance("app-dolmu")->setServerUrl(m_service->url("/app/index.php?"));
     VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
     VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
+    VNetwork::getInstance("order")->setServerUrl(m_service->url("/order.php?"));
     VNetwork::setCommandTimeout(10000);
     VSetting settings;
     settings.setValue("session_id", "sess-home");
@@ -316,6 +326,9 @@ void TestQuickLink::statisticsPerSlot()
     bool result = false;
     QVERIFY(QMetaObject::invokeMethod(&page, slot.constData(), Q_RETURN_ARG(bool, result)));
     QVERIFY(result);
+    // the order-group list loads its groups: here before the marker goes
+    if (slot == "loadOrder")
+        QTRY_COMPARE(m_service->requestCount("load_order_group"), 1);
     page.countModuleUsing("marker");
     QVERIFY(m_service->waitForRequests(name.isEmpty() ? 1 : 2));
     // the marker has arrived: so has every count sent before it; a page
@@ -331,6 +344,15 @@ void TestQuickLink::statisticsPerSlot()
     if (!name.isEmpty())
         QCOMPARE(requests.first().queryValue("name"), name);
     QCOMPARE(requests.last().queryValue("name"), QString("marker"));
+    if (slot == "loadOrder") {
+        QStringList others;
+        for (const FakeMakerService::Request &request : m_service->requests()) {
+            if (request.command() != "moduleStatistics")
+                others << request.command();
+        }
+        QCOMPARE(others, QStringList{"load_order_group"});
+        QCOMPARE(m_service->lastRequest("load_order_group").queryValue("cid"), QString("0"));
+    }
 }
 
 void TestQuickLink::forumEditionCaseTile()
@@ -447,6 +469,58 @@ void TestQuickLink::gridNeedsAProduct()
     EditionConfig::instance()->m_gridBack.clear();
 }
 
+// The album cover page joins the work area once; every visit reloads its
+// covers and dealers. Dealers and offline factories get the read-only list.
+void TestQuickLink::albumPageMadeOnceInTheWorkArea_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<bool>("noNetwork");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("factory") << 0 << false << false;
+    QTest::newRow("factory without network") << 0 << true << true;
+    QTest::newRow("dealer") << 1 << false << true;
+}
+
+void TestQuickLink::albumPageMadeOnceInTheWorkArea()
+{
+    QFETCH(int, userType);
+    QFETCH(bool, noNetwork);
+    QFETCH(bool, readOnly);
+    VNetwork::getInstance("album")->setServerUrl(m_service->url("/album/index.php?"));
+    VSetting settings;
+    settings.setValue("user_type", userType);
+    settings.setValue("no_network", noNetwork);
+    m_service->onCommand("album_client", FakeMakerService::json(R"([{"uid":"8","uname":"宁波"}])"));
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(R"([{"id":"501","name":"新品画册","uid":"0","thumb_url":"",)"
+                                                R"("file_url":"","mark":""}])"));
+    QuickLinkWgt page(nullptr);
+    page.resize(1600, 900);
+    page.show();
+    QTest::mouseClick(tile(page, "widget_album"), Qt::LeftButton);
+    AlbumCoverWidget *albums = page.albumPage();
+    QVERIFY(albums);
+    QVERIFY(page.isAncestorOf(albums));
+    QCOMPARE(page.workAreaLayout()->count(), 1);
+    QCOMPARE(page.workAreaLayout()->itemAt(0)->widget(), albums);
+    QVERIFY(albums->isVisible());
+    QCOMPARE(albums->isReadOnly(), readOnly);
+    QCOMPARE(albums->view()->coverModel()->rowCount() > 0, !readOnly);
+    QCOMPARE(m_service->requestCount("load_album_cover"), readOnly ? 0 : 1);
+
+    QVERIFY(page.loadPro());
+    QVERIFY(page.loadAlbum());
+    QCOMPARE(page.albumPage(), albums);
+    QCOMPARE(page.workAreaLayout()->count(), 1);
+    QVERIFY(albums->isVisible());
+    QCOMPARE(m_service->requestCount("load_album_cover"), readOnly ? 0 : 2);
+    // made, then every visit: the factory's dealer box
+    QCOMPARE(m_service->requestCount("album_client"), userType == 0 ? 3 : 0);
+    QTRY_COMPARE(m_service->requestCount("moduleStatistics"), 3);
+    settings.setValue("user_type", 0);
+    settings.setValue("no_network", false);
+}
+
 // The dealer window joins the work area once and starts from "所有品牌" on
 // every visit; its call for the brand settings leaves through the home page.
 void TestQuickLink::dealerPageMadeOnceAndRebuilt()
@@ -510,6 +584,55 @@ void TestQuickLink::orderTileOpensTheOrderCentre()
     QVERIFY(centre->isVisible());
 }
 
+// No tile leads to the order-group list: the slot is called as the main
+// window would. Every call shows the same list and loads it again.
+void TestQuickLink::orderGroupListMadeOnceAndReloaded()
+{
+    m_service->onCommand("load_order_group",
+                         FakeMakerService::json(R"([{"id": 5, "customer": "甲", "order_code": "XD5", "status": 0}])"));
+    QuickLinkWgt page(nullptr);
+    page.resize(1600, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(page.loadPro());
+    QVERIFY(page.loadOrder());
+    mainOrder *list = page.orderList();
+    QVERIFY(list);
+    QVERIFY(page.isAncestorOf(list));
+    QCOMPARE(page.workAreaLayout()->count(), 1);
+    QCOMPARE(page.workAreaLayout()->itemAt(0)->widget(), list);
+    QVERIFY(list->isVisible());
+    QTRY_COMPARE(list->orders().size(), 1);
+    QCOMPARE(m_service->requestCount("load_order_group"), 1);
+    QCOMPARE(m_service->lastRequest("load_order_group").path, QString("/order.php"));
+    QCOMPARE(m_service->lastRequest("load_order_group").queryValue("cid"), QString("0"));
+
+    QVERIFY(page.loadOrder());
+    QCOMPARE(page.orderList(), list);
+    QCOMPARE(page.workAreaLayout()->count(), 1);
+    QCOMPARE(page.workAreaLayout()->itemAt(0)->widget(), list);
+    QVERIFY(list->isVisible());
+    QTRY_COMPARE(m_service->requestCount("load_order_group"), 2);
+
+    // the order tile still opens the order centre, in the list's place
+    QTest::mouseClick(tile(page, "widget_order"), Qt::LeftButton);
+    QVERIFY(page.orderWindow());
+    QCOMPARE(page.workAreaLayout()->count(), 1);
+    QCOMPARE(page.workAreaLayout()->itemAt(0)->widget(), page.orderWindow());
+    QVERIFY(!list->isVisible());
+    QCOMPARE(page.orderList(), list);
+    // the list's visits were not counted; the order centre's was
+    page.countModuleUsing("marker");
+    QTRY_COMPARE(m_service->requestCount("moduleStatistics"), 3);
+    QStringList counted;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "moduleStatistics")
+            counted << request.queryValue("name");
+    }
+    counted.sort();
+    QCOMPARE(counted, (QStringList{"marker", "下单", "产品"}));
+}
+
 void TestQuickLink::firmEditionOpensTheFactoryGroups()
 {
     setEdition(false, true, false);
@@ -529,6 +652,29 @@ void TestQuickLink::firmEditionOpensTheFactoryGroups()
     QVERIFY(page.loadNewOrder(true));
     QCOMPARE(centre->stackedWidget()->currentWidget(), centre->cartPage());
     QVERIFY(centre->findChild<QPushButton *>("btnCart")->isChecked());
+}
+
+// The door and window designer is a window of its own, made once and shown
+// again with the design it holds.
+void TestQuickLink::designWindowIsMadeOnce()
+{
+    QPointer<DoorWindow::Widget> window;
+    {
+        QuickLinkWgt page(nullptr);
+        QVERIFY(!page.designWindow());
+        QVERIFY(page.loadDesignWindow());
+        window = page.designWindow();
+        QVERIFY(window);
+        QVERIFY(!window->parentWidget());
+        QTRY_VERIFY(window->isVisible());
+        window->close();
+        QVERIFY(!window->isVisible());
+        QVERIFY(page.loadDesignWindow());
+        QCOMPARE(page.designWindow(), window.data());
+        QTRY_VERIFY(window->isVisible());
+    }
+    // it goes with the home page
+    QVERIFY(window.isNull());
 }
 
 VOMIX_TEST_MAIN(TestQuickLink)
