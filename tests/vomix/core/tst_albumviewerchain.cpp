@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "accountstatus.h"
+#include "albumchainfixture.h"
 #include "albumcovermodel.h"
 #include "albumcoverview.h"
 #include "albumcoverwidget.h"
@@ -63,43 +64,12 @@ private:
 
 void TestAlbumViewerChain::initTestCase()
 {
-    m_service = new FakeMakerService(this);
-    for (const char *endpoint : { "main-dolmu", "app-dolmu", "friend-dolmu", "card", "comment", "defalut", "product",
-                                  "album", "album-dolmu", "client" })
-        VNetwork::getInstance(endpoint)->setServerUrl(m_service->url(QString("/%1/index.php?").arg(endpoint)));
-    VNetwork::setCommandTimeout(10000);
-    VDataBase::getInstance()->setName("albumviewerchain");
-    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    m_service = AlbumChainFixture::startService(this, "albumviewerchain");
 }
 
 void TestAlbumViewerChain::init()
 {
-    EditionConfig *edition = EditionConfig::instance();
-    for (int flag = 0; flag < EditionConfig::FlagCount; ++flag)
-        edition->setFlag(flag, false);
-    edition->setFlag(EditionConfig::Vomix, true);
-    AccountStatus *account = AccountStatus::instance();
-    account->m_userType = 0;
-    account->m_hasPermission1 = true;
-    VSetting setting;
-    setting.setValue("session_id", "sess-albums");
-    setting.setValue("uid", "u7");
-    setting.setValue("id", "42");
-    setting.setValue("user_type", 0);
-    setting.setValue("isOffLine", false);
-    setting.setValue("no_network", false);
-    setting.setValue("micro", "-1");
-    m_service->clearReplies();
-    m_service->clearRequests();
-    m_service->setDefaultReply(FakeMakerService::Reply { 200, VomixTest::encodedPicture(60, 80, Qt::darkGreen), "image/png" });
-    VomixTest::answerSessionStart(*m_service, edition->version());
-    m_service->onRoute("user/is_offline", FakeMakerService::yes());
-    m_service->onCommand("moduleStatistics", FakeMakerService::yes());
-    m_service->onCommand("load_library", FakeMakerService::json(R"([{"id":"3","name":"Oak"}])"));
-    m_service->onCommand("album_client", FakeMakerService::json(R"([{"uid":"21","uname":"杭州经销商"}])"));
-    m_service->onCommand("load_album_cover",
-                         FakeMakerService::json(R"([{"id":"501","name":"新品画册","uid":"0","thumb_url":"covers/501.png",)"
-                                                R"("file_url":"","mark":""}])"));
+    AlbumChainFixture::signInFactory(*m_service);
     m_service->onCommand("load_album", FakeMakerService::json(R"({"album":[{"id":"601","aid":"501","priority":"1",)"
                                                               R"("file_url":"album/p601.png","thumb_url":""}],"area":[]})"));
     m_service->onCommand("load_album_area",
