@@ -435,14 +435,21 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         QTRY_VERIFY2_WITH_TIMEOUT(panelMaterials->isVisible(), "grid bars: the tab 上门板 did not show", kStepTimeout);
         VXProductItem *door = page->scene()->productItem();
         QVERIFY2(door, "grid bars: no product picture");
-        const QList<VXBomItem *> panelItems = page->scene()->bomItemsForArea(gridPanel);
-        QVERIFY2(panelItems.size() == 1, "grid bars: 上门板 is not one item of the picture");
+        // on a loaded machine the door's picture and lists may still be
+        // coming in: the click waits for the composed picture, then takes
+        // the list and the items as they are by then
+        QVERIFY2(!settledPicture(door).isNull(), "grid bars: the door's picture was not composed");
+        QVERIFY2(glassOffered(), "grid bars: 上门板 no longer offers the grid-bar glass");
+        QVERIFY2(page->scene()->bomItemsForArea(gridPanel).size() == 1, "grid bars: 上门板 is not one item of the picture");
         const QModelIndex glass = panelMaterials->model()->index(glassRow, 0);
         panelMaterials->scrollTo(glass);
         QTest::mouseClick(panelMaterials->viewport(), Qt::LeftButton, Qt::NoModifier,
                           panelMaterials->visualRect(glass).center());
-        QTRY_VERIFY2_WITH_TIMEOUT(panelItems.first()->getBomId() == gridGlassId,
-                                  "grid bars: the click did not choose the grid-bar glass", kStepTimeout);
+        const auto glassChosen = [&] {
+            const QList<VXBomItem *> items = page->scene()->bomItemsForArea(gridPanel);
+            return items.size() == 1 && items.first()->getBomId() == gridGlassId;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(glassChosen(), "grid bars: the click did not choose the grid-bar glass", kStepTimeout);
         const QImage barred = settledPicture(door);
         QVERIFY2(!barred.isNull(), "grid bars: the picture was not composed again");
         const QVariantMap panel = rowOf(sample.value(QStringLiteral("product_area")).toList(), QStringLiteral("pid"),

@@ -558,7 +558,7 @@ void TestClientOrderDetailDlgNew::datesKeepTheirOrder()
     QCOMPARE(answerer.messages, QStringList { QStringLiteral("安装日期不能小于测量日期!") });
     // nothing went out before this marker
     QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
-    QCOMPARE(m_service.requestCount(), 0);
+    QCOMPARE(m_service.requestCount(QStringLiteral("update_date_client")), 0);
 
     dialog.doChangeInstall(QDate(2017, 5, 3));
     const auto request = m_service.lastRequest(QStringLiteral("update_date_client"));

@@ -158,7 +158,13 @@ private slots:
         m_service.onPath(kCloud + "deleteFile/", FakeMakerService::json(envelope(msg)));
         model.deleteCloudFile({model.index(5, 0), model.index(2, 0), model.index(7, 0)});
         QVERIFY(FakeMakerService::waitForHandledReply(cloud(), "deleteFile"));
-        QCOMPARE(m_service.lastRequest().path, kCloud + "deleteFile/105,102,107");
+        // thumbnails of the filled rows may still be asked for: only the deletions count
+        QStringList deletions;
+        for (const FakeMakerService::Request &request : m_service.requests()) {
+            if (request.path.contains("deleteFile"))
+                deletions << request.path;
+        }
+        QCOMPARE(deletions, QStringList({kCloud + "deleteFile/105,102,107"}));
         QCOMPARE(rowNames(model), names);
     }
 
