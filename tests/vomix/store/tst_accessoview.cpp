@@ -153,7 +153,8 @@ void TestAccessoView::branchLoadsAndFilters()
     view.loadData("9");
     view.loadData("3");
     QTRY_COMPARE(shown.count(), 4);
-    QTest::qWait(700);
+    // the first load's late answer would come before this marker
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
     QCOMPARE(shown.count(), 4);
     QCOMPARE(view.itemModel()->rowCount(), 4);
 }

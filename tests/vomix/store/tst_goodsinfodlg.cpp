@@ -135,7 +135,7 @@ void TestGoodsInfoDlg::checksBeforeSending()
     QTest::mouseClick(dialog->findChild<Button *>("btnSave"), Qt::LeftButton);
     QTRY_COMPARE(answers.messages.size(), 1);
     QCOMPARE(answers.messages, QStringList{message});
-    QTest::qWait(50);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("store")));
     QCOMPARE(m_service->requestCount(), 0);
 }
 

@@ -128,7 +128,7 @@ void TestGoodsLists::nothingSelectedSendsNothing()
     const int before = m_service->requestCount();
     trigger(&view, "actUnsold");
     trigger(&view, "actDelete");
-    QTest::qWait(50);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("store")));
     QCOMPARE(m_service->requestCount(), before);
     QVERIFY(answers.questions.isEmpty());
 }

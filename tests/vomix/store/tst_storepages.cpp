@@ -120,7 +120,8 @@ void TestStorePages::noControlAsksFirst()
     QTest::mouseClick(dialog.findChild<Button *>("btnConfirm"), Qt::LeftButton);
     QCOMPARE(answers.pending(), 0);
     QVERIFY(answers.lastSeen().texts.contains("该会员已存在店铺，是否上架到该店铺？"));
-    QTest::qWait(50);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("store")));
     QCOMPARE(m_service->requestCount("add_member"), 0);
     QVERIFY(dialog.isVisible());
 }
@@ -276,7 +277,8 @@ void TestStorePages::placeholderCardGoesOnline()
     QVERIFY(card.isOnline());
     QCOMPARE(card.findChild<Button *>("btnOpen")->text(), QString("下线"));
     QVERIFY(card.findChild<Button *>("btnOpenUrl")->isEnabled());
-    QTest::qWait(50);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("store")));
     QVERIFY(warnings.messages.isEmpty());
 }
 
@@ -293,7 +295,8 @@ void TestStorePages::closingAsksThenSendsNoControl()
         QTest::mouseClick(card.findChild<Button *>("btnOpen"), Qt::LeftButton);
         QCOMPARE(declined.pending(), 0);
     }
-    QTest::qWait(50);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("store")));
     QCOMPARE(m_service->requestCount("change_client_store") + m_service->requestCount("modify_all_goods"), 0);
     QVERIFY(card.isOnline());
 
