@@ -6,6 +6,7 @@
 #include "factoryorderdetailmodel.h"
 #include "factorysuborder.h"
 #include "money.h"
+#include "orderrecallwidget.h"
 #include "orderdocumentoutput.h"
 #include "payprocessdlg.h"
 #include "photomanager.h"
@@ -189,6 +190,7 @@ FactoryOrderDetailDlg::FactoryOrderDetailDlg(QWidget *parent)
     connect(m_lblPayMoney, &Button::clicked, this, &FactoryOrderDetailDlg::showPayDlg);
     connect(m_lblDeliveryTime, &Button::clicked, this, &FactoryOrderDetailDlg::changeDeliveryTime);
     connect(m_lblFinishTime, &Button::clicked, this, &FactoryOrderDetailDlg::changeFinishTime);
+    connect(m_btnShowRecallWidget, &Button::clicked, this, &FactoryOrderDetailDlg::showRecallWidget);
     connect(m_btnExport, &Button::clicked, this, &FactoryOrderDetailDlg::doExport);
     connect(m_btnPrint, &Button::clicked, this, &FactoryOrderDetailDlg::doPrint);
     connect(m_btnBackPrice, &Button::clicked, this, &FactoryOrderDetailDlg::doBackPrice);
@@ -338,6 +340,25 @@ void FactoryOrderDetailDlg::stampPictures()
         painter.end();
         label->setPixmap(picture);
     }
+}
+
+void FactoryOrderDetailDlg::showRecallWidget()
+{
+    if (!m_group)
+        return;
+    if (!m_recallWidget) {
+        m_recallWidget = new OrderRecallWidget(this);
+        connect(m_recallWidget, &OrderRecallWidget::sSave, this, [this](const QVariantList &pictures) {
+            // a quotation sent for a group no longer shown leaves this one alone
+            if (m_group && m_group->id == m_recallWidget->groupId())
+                offerPriceDone(pictures);
+        });
+    }
+    m_recallWidget->setSubOrders(m_subOrders);
+    m_recallWidget->setGroupId(m_group->id);
+    m_recallWidget->show();
+    m_recallWidget->fitColumns();
+    m_recallWidget->addTablePicture();
 }
 
 void FactoryOrderDetailDlg::offerPriceDone(const QVariantList &pictures)

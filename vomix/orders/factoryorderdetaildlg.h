@@ -15,6 +15,7 @@ class ChooseDateWidget;
 class FactoryOrderDetailModel;
 class FactoryOrderGroup;
 class FactorySubOrder;
+class OrderRecallWidget;
 class PayProcessDlg;
 class QGridLayout;
 class QLabel;
@@ -40,6 +41,7 @@ public:
     QList<FactorySubOrder *> subOrders() const { return m_subOrders; }
     QList<QLabel *> pictureLabels() const { return m_pictureLabels; }
     QPixmap lastGrab() const { return m_grab; }
+    OrderRecallWidget *recallWidget() const { return m_recallWidget; }
     // "yyyy-MM-dd 00:00:00": a day as the server stores a date.
     static QString dayValue(const QDate &day);
 
@@ -49,6 +51,7 @@ signals:
 
 public slots:
     void doUpdateMoney(const QString &openingTotal, const QString &currentTotal);
+    void showRecallWidget();
     void offerPriceDone(const QVariantList &pictures);
     void doCloseDlg();
     void showPayDlg();
@@ -76,6 +79,7 @@ private:
     QList<QLabel *> m_pictureLabels;
     QString m_openStatus;
     QString m_closeStatus;
+    OrderRecallWidget *m_recallWidget = nullptr;
     PayProcessDlg *m_payDlg = nullptr;
     ChooseDateWidget *m_deliveryDate = nullptr;
     ChooseDateWidget *m_finishDate = nullptr;
