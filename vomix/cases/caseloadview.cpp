@@ -47,6 +47,7 @@ CaseLoadView::CaseLoadView(QWidget *parent)
     m_proxy->setDynamicSortFilter(true);
     m_proxy->setFilterKeyColumn(-1);
     setModel(m_proxy);
+    connect(this, &QAbstractItemView::clicked, this, &CaseLoadView::cellClicked);
 }
 
 CaseLoadView::~CaseLoadView() = default;
@@ -81,6 +82,7 @@ void CaseLoadView::setData(const QVariantList &list)
 {
     clearItems();
     m_list = list;
+    m_showsList = true;
     loadItems();
 }
 
@@ -88,6 +90,7 @@ void CaseLoadView::setData(const QVariantMap &map)
 {
     clearItems();
     m_map = map;
+    m_showsList = false;
     loadItems();
 }
 
@@ -121,6 +124,20 @@ void CaseLoadView::doSelect(const QString &words)
         item->setData(map, CaseMapRole);
         m_model->appendRow(item);
     }
+}
+
+void CaseLoadView::cellClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    if (index.data(IdRole).toInt() == -10000) {
+        emit sShowMore();
+        return;
+    }
+    const QVariantMap map = index.data(CaseMapRole).toMap();
+    if (map.isEmpty())
+        return;
+    emit sShowFull(map, m_list);
 }
 
 void CaseLoadView::doView()
@@ -243,7 +260,9 @@ void CaseLoadView::addSelectedImage(const QString &id)
 void CaseLoadView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());
-    if (index.isValid() && m_editMode && mayChange(index.data(ClientIdRole).toInt())) {
+    // a case card is opened by a click, never marked for the folder operations
+    if (index.isValid() && m_editMode && index.data(KindRole).toString() != QLatin1String("CASE")
+        && mayChange(index.data(ClientIdRole).toInt())) {
         const QString id = index.data(IdRole).toString();
         const bool fold = index.data(KindRole).toString() == QLatin1String("FOLD");
         setPressPos(event->pos());

@@ -111,6 +111,8 @@ public slots:
 
 private slots:
     void doViewDone(const QString &content, const QVariant &tag);
+    // A click on a case opens it with its list, one on the "more" cell asks for all.
+    void cellClicked(const QModelIndex &index);
     void deleteDone(const QString &content, const QVariant &tag);
 
 protected:
@@ -126,6 +128,8 @@ protected:
     QPoint m_pressPos;
     bool m_autoHeight = true;
     bool m_editMode = false;
+    // Whether the cells come from the kept list (else from the kept map).
+    bool m_showsList = false;
 
 private:
     QAction *m_viewAction = nullptr;

@@ -1,10 +1,15 @@
 #include "caseloadwdt.h"
 
+#include "casecheckwdt.h"
 #include "caseeditdlg.h"
 #include "caseeditdlgutil.h"
+#include "casefullwdt.h"
 #include "caseimageviewer.h"
 #include "caseloadview.h"
+#include "caseloadwdtutil.h"
 #include "caselocalstore.h"
+#include "caseonewdt.h"
+#include "clientcaseview.h"
 #include "casereplies.h"
 #include "dlgchangestatus.h"
 #include "dlgmovegallery.h"
@@ -258,6 +263,12 @@ void CaseLoadWdt::initConnections()
     connect(m_caseView, &CaseLoadView::sEdit, this,
             [this](const QVariantMap &caseMap) { openEditor(m_caseView, false, caseMap); });
     connect(m_caseView, &CaseLoadView::sDeleteOne, this, &CaseLoadWdt::doDelete);
+    connect(m_caseView, &CaseLoadView::sShowMore, this, &CaseLoadWdt::showMyCase);
+    connect(m_caseView, &CaseLoadView::sShowFull, this, &CaseLoadWdt::showFullCase);
+    // the shared-case answer, whoever sends its request
+    m_loadUtil = new CaseLoadWdtUtil(this);
+    m_loadUtil->hide();
+    connect(m_loadUtil, &CaseLoadWdtUtil::sLoadDataDone, this, &CaseLoadWdt::loadDataDone);
 }
 
 CaseLocalStore CaseLoadWdt::store() const
@@ -1049,24 +1060,57 @@ void CaseLoadWdt::addNewData(const QVariantMap &)
 {
 }
 
+namespace {
+
+// Makes the cell of case `id` current; false when the view shows no such case.
+bool selectCase(CaseLoadView *view, const QString &id)
+{
+    if (!view)
+        return false;
+    QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(CaseLoadView::CaseMapRole).toMap().value(QStringLiteral("id")).toString() == id) {
+            view->setCurrentIndex(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void CaseLoadWdt::updateData(const QVariantMap &caseMap)
 {
     removeBuffered(QString());
     const QString id = caseMap.value(QStringLiteral("id")).toString();
+    // the answer goes to the cell of the edited case, wherever the current cell is now
     if (m_requester == m_caseView) {
         const int at = m_caseList.indexOf(m_editedCase);
         if (at >= 0)
             m_caseList.replace(at, caseMap);
-        // the cell of the edited case, wherever the current cell is now
-        QAbstractItemModel *model = m_caseView->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row, 0);
-            if (index.data(CaseLoadView::CaseMapRole).toMap().value(QStringLiteral("id")).toString() == id) {
-                m_caseView->setCurrentIndex(index);
-                m_caseView->updateCurrent(caseMap);
-                break;
-            }
+        if (selectCase(m_caseView, id))
+            m_caseView->updateCurrent(caseMap);
+    } else if (m_myCaseList && m_requester == m_myCaseList) {
+        if (selectCase(m_myCaseList->view(), id)) {
+            m_myCaseList->replaceCurrent(caseMap);
+            m_caseList = m_myCaseList->list();
         }
+    } else if (m_otherCaseList && m_requester == m_otherCaseList) {
+        if (selectCase(m_otherCaseList->view(), id)) {
+            m_otherCaseList->replaceCurrent(caseMap);
+            m_caseGroups.insert(m_otherCaseList->titleKey(), m_otherCaseList->list());
+        }
+    } else if (CaseOneWdt *card = qobject_cast<CaseOneWdt *>(m_requester); card && m_caseCards.contains(card)) {
+        const QString key = card->title();
+        QVariantList group = m_caseGroups.value(key).toList();
+        const int at = group.indexOf(m_editedCase);
+        if (at >= 0) {
+            group.replace(at, caseMap);
+            m_caseGroups.insert(key, group);
+        }
+        if (selectCase(card->view(), id))
+            card->updateCurrent(caseMap);
     }
     m_editedCase = caseMap;
 }
@@ -1075,6 +1119,80 @@ void CaseLoadWdt::doDelete(const QVariantMap &caseMap)
 {
     removeBuffered(QString());
     m_caseList.removeOne(caseMap);
+    if (m_myCaseList)
+        m_myCaseList->removeCase(caseMap);
+}
+
+void CaseLoadWdt::showFullCase(const QVariantMap &caseMap, const QVariantList &cases)
+{
+    m_requester = sender();
+    if (!m_fullView) {
+        m_fullView = new CaseFullWdt(this);
+        m_fullView->setObjectName(QStringLiteral("fullView"));
+        connect(m_fullView, &CaseFullWdt::sUpdateAll, this, &CaseLoadWdt::updateContent);
+        connect(m_fullView, &CaseFullWdt::sShowProduct, this, &CaseLoadWdt::sShowProduct);
+        m_fullView->setHide(m_hideFlag);
+    }
+    m_fullView->raise();
+    m_fullView->clearCase();
+    m_fullView->show();
+    m_fullView->setCaseList(cases);
+    m_fullView->showCase(caseMap);
+}
+
+void CaseLoadWdt::updateContent(const QVariantList &cases)
+{
+    if (m_requester == m_caseView) {
+        m_caseView->setData(cases);
+    } else if (m_otherCaseList && m_requester == m_otherCaseList) {
+        m_caseGroups.insert(m_otherCaseList->titleKey(), cases);
+        m_otherCaseList->setData(cases);
+    } else if (m_myCaseList && m_requester == m_myCaseList) {
+        m_caseList = cases;
+        m_myCaseList->setData(cases);
+    } else if (CaseOneWdt *card = qobject_cast<CaseOneWdt *>(m_requester); card && m_caseCards.contains(card)) {
+        card->setData(cases);
+    }
+    // from anywhere else the list has no screen to go back to
+}
+
+CaseCheckWdt *CaseLoadWdt::makeCaseList(bool clientView)
+{
+    auto *list = new CaseCheckWdt(this);
+    connect(list, &CaseCheckWdt::sAdd, this, &CaseLoadWdt::doAdd);
+    connect(list, &CaseCheckWdt::sEdit, this, &CaseLoadWdt::doEdit);
+    connect(list, &CaseCheckWdt::sShowFull, this, &CaseLoadWdt::showFullCase);
+    list->setFactory(VSetting().isFactory());
+    list->setViewKind(clientView);
+    list->setHide(m_hideFlag);
+    return list;
+}
+
+void CaseLoadWdt::showMyCase()
+{
+    if (!m_myCaseList) {
+        m_myCaseList = makeCaseList(false);
+        m_myCaseList->setObjectName(QStringLiteral("myCaseList"));
+        m_myCaseList->setTitleKey(tr("我"));
+    }
+    m_myCaseList->clear();
+    m_myCaseList->setBufferKey(m_bufferKey);
+    m_myCaseList->setData(m_caseList);
+    m_myCaseList->show();
+}
+
+void CaseLoadWdt::showOtherCase(const QString &key)
+{
+    const QVariantList cases = m_caseGroups.value(key).toList();
+    if (!m_otherCaseList) {
+        m_otherCaseList = makeCaseList(true);
+        m_otherCaseList->setObjectName(QStringLiteral("otherCaseList"));
+    }
+    m_otherCaseList->clear();
+    m_otherCaseList->setBufferKey(m_bufferKey);
+    m_otherCaseList->setTitleKey(key);
+    m_otherCaseList->setData(cases);
+    m_otherCaseList->show();
 }
 
 void CaseLoadWdt::loadDataDone(const QString &reply)
@@ -1089,6 +1207,7 @@ void CaseLoadWdt::setupCase(const QString &reply)
     if (!ok)
         return;
     setupMyCase(cases.value(QStringLiteral("mine")).toList());
+    setupOtherCase(cases.value(QStringLiteral("other")).toList());
 }
 
 void CaseLoadWdt::setupMyCase(const QVariantList &cases)
@@ -1103,4 +1222,51 @@ void CaseLoadWdt::setupMyCase(const QVariantList &cases)
     } else {
         m_caseView->setData(cases);
     }
+}
+
+void CaseLoadWdt::setupOtherCase(const QVariantList &cases)
+{
+    qDebug() << "setup other case = " << cases.size();
+    const QString keyName = m_isDealer ? QStringLiteral("city") : QStringLiteral("clientName");
+    QVariantList group;
+    QString key;
+    for (int i = 0; i < cases.size(); ++i) {
+        const QVariant &entry = cases.at(i);
+        const QString caseKey = entry.toMap().value(keyName).toString();
+        if (i > 0 && caseKey == key) {
+            group.append(entry);
+            continue;
+        }
+        if (i > 0)
+            addCaseCard(key, group);
+        group = QVariantList{ entry };
+        key = caseKey;
+    }
+    if (!cases.isEmpty())
+        addCaseCard(key, group);
+    // the spacer goes back below the cards
+    for (int i = m_layout->count() - 1; i >= 0; --i) {
+        if (QLayoutItem *item = m_layout->itemAt(i); item && item->spacerItem()) {
+            delete m_layout->takeAt(i);
+            break;
+        }
+    }
+    m_layout->addSpacerItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
+void CaseLoadWdt::addCaseCard(const QString &key, const QVariantList &cases)
+{
+    m_caseGroups.insert(key, cases);
+    auto *card = new CaseOneWdt(this);
+    connect(card, &CaseOneWdt::sShowFull, this, &CaseLoadWdt::showFullCase);
+    connect(card, &CaseOneWdt::sOtherCase, this, &CaseLoadWdt::showOtherCase);
+    connect(card, &CaseOneWdt::sEdit, this, &CaseLoadWdt::doEdit);
+    card->init(m_isDealer);
+    card->setHide(m_hideFlag);
+    card->setData(cases.mid(0, 14));
+    if (cases.size() > 14)
+        card->addMoreItem();
+    card->setTitle(key);
+    m_layout->addWidget(card);
+    m_caseCards.append(card);
 }

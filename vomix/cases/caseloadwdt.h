@@ -8,9 +8,13 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class CaseCheckWdt;
 class CaseEditDlg;
+class CaseFullWdt;
+class CaseOneWdt;
 class CaseEditDlgUtil;
 class CaseLoadView;
+class CaseLoadWdtUtil;
 class CaseLocalStore;
 class DlgChangeStatus;
 class DlgMoveGallery;
@@ -45,6 +49,12 @@ public:
     DlgMoveGallery *moveGalleryDlg() const { return m_moveGalleryDlg; }
     DlgChangeStatus *changeStatusDlg() const { return m_changeStatusDlg; }
     CaseEditDlg *editDlg() const { return m_editDlg; }
+    CaseFullWdt *fullView() const { return m_fullView; }
+    CaseLoadWdtUtil *loadUtil() const { return m_loadUtil; }
+    CaseCheckWdt *myCaseList() const { return m_myCaseList; }
+    CaseCheckWdt *otherCaseList() const { return m_otherCaseList; }
+    QList<CaseOneWdt *> caseCards() const { return m_caseCards; }
+    QVariantMap caseGroups() const { return m_caseGroups; }
     QVariantList caseList() const { return m_caseList; }
     QVariantMap caseData() const { return m_caseData; }
     int level() const { return m_level; }
@@ -66,6 +76,8 @@ signals:
     void imageViewerOpened(QWidget *viewer);
     // An upload batch has been written locally (or ended without a photo).
     void uploadBatchDone(int saved, int failed);
+    // "查看产品" of the full view: the product bound to the case shown.
+    void sShowProduct(QString productId);
 
 public slots:
     void loadData(int id, int level, const QString &levelTitle);
@@ -103,6 +115,10 @@ public slots:
     void addNewData(const QVariantMap &caseMap);
     void updateData(const QVariantMap &caseMap);
     void doDelete(const QVariantMap &caseMap);
+    void showFullCase(const QVariantMap &caseMap, const QVariantList &cases);
+    void updateContent(const QVariantList &cases);
+    void showMyCase();
+    void showOtherCase(const QString &key);
     // Shared-case mode: a reply {"mine": [...], "other": [...]}.
     void loadDataDone(const QString &reply);
 
@@ -142,6 +158,9 @@ private:
     void removeBuffered(const QString &key);
     void setupCase(const QString &reply);
     void setupMyCase(const QVariantList &cases);
+    void setupOtherCase(const QVariantList &cases);
+    void addCaseCard(const QString &key, const QVariantList &cases);
+    CaseCheckWdt *makeCaseList(bool clientView);
     void ensureEditDlg();
     void openEditor(QObject *requester, bool isNew, const QVariantMap &caseMap);
 
@@ -179,6 +198,12 @@ private:
     // The case the editor was opened on, to find it again when its answer comes.
     QVariantMap m_editedCase;
     QVariantList m_caseList;
+    QVariantMap m_caseGroups;
+    CaseFullWdt *m_fullView = nullptr;
+    CaseCheckWdt *m_myCaseList = nullptr;
+    CaseCheckWdt *m_otherCaseList = nullptr;
+    QList<CaseOneWdt *> m_caseCards;
+    CaseLoadWdtUtil *m_loadUtil = nullptr;
     QString m_bufferKey = QStringLiteral("0");
 };
 

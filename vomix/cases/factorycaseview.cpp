@@ -113,6 +113,10 @@ QPixmap FactoryCaseView::customerCaseCover(const QString &catelogId)
 void FactoryCaseView::loadItems()
 {
     m_model->clear();
+    if (m_showsList) {
+        loadCaseItems();
+        return;
+    }
     const QVariantList folds = m_map.value(QStringLiteral("fold")).toList();
     for (const QVariant &entry : folds) {
         const QVariantMap fold = entry.toMap();
@@ -166,6 +170,33 @@ void FactoryCaseView::loadItems()
     }
 }
 
+void FactoryCaseView::loadCaseItems()
+{
+    for (const QVariant &entry : qAsConst(m_list)) {
+        const QVariantMap map = entry.toMap();
+        const auto text = [&map](const char *key) { return map.value(QLatin1String(key)).toString(); };
+        auto *item = new QStandardItem;
+        item->setData(QStringLiteral("CASE"), KindRole);
+        item->setData(text("id"), IdRole);
+        item->setData(text("city"), CityRole);
+        item->setData(text("address"), AddressRole);
+        item->setData(text("create_time"), CreateTimeRole);
+        item->setData(text("pid"), PidRole);
+        item->setData(text("hide"), HideRole);
+        item->setData(text("view_times"), ViewTimesRole);
+        item->setData(map, CaseMapRole);
+        item->setData(text("create_time"), TimeRole);
+        item->setData(text("clientName"), ClientNameRole);
+        item->setData(map.value(QStringLiteral("client_id")).toInt(), ClientIdRole);
+        const QString thumb = text("thumb_url");
+        const QString local = cachedPicture(thumb);
+        item->setData(local, LocalFileRole);
+        item->setData(text("file_url"), UrlRole);
+        item->setData(fitPixmap(local, 300, 235), PixmapRole);
+        m_model->appendRow(item);
+    }
+}
+
 VXCaseCoverItem *FactoryCaseView::coverItem(int foldId) const
 {
     for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -180,7 +211,8 @@ void FactoryCaseView::mousePressEvent(QMouseEvent *event)
 {
     // the rename button of a cell the user may change renames, and marks nothing
     const QModelIndex index = indexAt(event->pos());
-    if (m_editMode && index.isValid() && mayChange(index.data(ClientIdRole).toInt())
+    if (m_editMode && index.isValid() && index.data(KindRole).toString() != QLatin1String("CASE")
+        && mayChange(index.data(ClientIdRole).toInt())
         && FactoryDelegate::renameRect().contains(event->pos() - visualRect(index).topLeft())) {
         const int id = index.data(IdRole).toInt();
         const QString name = index.data(NameRole).toString();

@@ -61,6 +61,8 @@ protected:
 
 private:
     QPixmap customerCaseCover(const QString &catelogId);
+    // The cases of the kept list, one card each.
+    void loadCaseItems();
 
     FactoryDelegate *m_delegate = nullptr;
     QHash<QString, QPixmap> m_pixmapCache;

@@ -4,6 +4,7 @@
 #include "factorycaseview.h"
 
 #include <QFontMetrics>
+#include <QIcon>
 #include <QPainter>
 
 namespace {
@@ -100,6 +101,19 @@ void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         drawAt(QPoint(40, 320), dark, index.data(CaseLoadView::NameRole).toString());
         drawAt(QPoint(40, 340), light, index.data(CaseLoadView::CityRole).toString());
         drawAt(QPoint(260, 340), light, index.data(CaseLoadView::TimeRole).toString());
+    } else if (kind == QLatin1String("CASE") || (kind.isEmpty() && index.data(CaseLoadView::CaseMapRole).isValid())) {
+        // cells of a search carry only their icon
+        const QVariant fitted = index.data(CaseLoadView::PixmapRole);
+        drawPicture(fitted.isValid() ? fitted.value<QPixmap>()
+                                     : index.data(Qt::DecorationRole).value<QIcon>().pixmap(picture.size()));
+        drawAt(QPoint(40, 300), dark, index.data(CaseLoadView::AddressRole).toString());
+        const bool hidden = index.data(CaseLoadView::HideRole).toInt() > 0;
+        drawBadge(QRect(280, 300, 60, 20), hidden ? QColor(255, 68, 0) : QColor(51, 153, 254),
+                  hidden ? tr("私有") : tr("公开"));
+        drawAt(QPoint(40, 340), light, index.data(CaseLoadView::CityRole).toString());
+        drawAt(QPoint(220, 340), light, index.data(CaseLoadView::CreateTimeRole).toString().section(QLatin1Char(' '), 0, 0));
+    } else if (index.data(CaseLoadView::IdRole).toInt() == -10000) {
+        drawPicture(index.data(Qt::DecorationRole).value<QIcon>().pixmap(picture.size()));
     } else if (kind == QLatin1String("IMAGE")) {
         drawPicture(m_view->pixmapCache().value(index.data(CaseLoadView::LocalFileRole).toString()));
         const QString name = index.data(CaseLoadView::NameRole).toString();
@@ -117,7 +131,9 @@ void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         drawAt(QPoint(260, 340), light, index.data(CaseLoadView::TimeRole).toString());
     }
 
-    if (m_edit && !kind.isEmpty() && CaseLoadView::mayChange(index.data(CaseLoadView::ClientIdRole).toInt())) {
+    // shared cases are not renamed here
+    if (m_edit && (kind == QLatin1String("FOLD") || kind == QLatin1String("IMAGE"))
+        && CaseLoadView::mayChange(index.data(CaseLoadView::ClientIdRole).toInt())) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(0, 0, 0, 150));
         painter->drawRect(card);

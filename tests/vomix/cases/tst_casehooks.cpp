@@ -5,6 +5,11 @@
 #include "caseeditview.h"
 #include "caseloadview.h"
 #include "caseloadwdt.h"
+#include "caseloadwdtutil.h"
+#include "casecheckwdt.h"
+#include "casefullwdt.h"
+#include "caseonewdt.h"
+#include "clientcaseview.h"
 #include "choosecitywidget.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
@@ -14,6 +19,10 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -34,10 +43,22 @@ private slots:
     void mineCasesFillTheGrid();
     void editedCaseReturnsToTheList();
     void deletedCaseLeavesTheList();
+    void sharedLoadIsKeptAndShown();
+    void moreCellOpensTheOwnList();
+    void deletedCaseLeavesTheOwnList();
+    void otherCasesMakeOneCardPerRun_data();
+    void otherCasesMakeOneCardPerRun();
+    void caseEditedThroughACardReturnsToItsGroup();
+    void fullViewFromACardReturnsToTheCardOnly();
+    void fullViewFromTheGridRefreshesTheGrid();
 
 private:
     static QVariantMap caseMap(const QString &id, const QString &address);
     static QString mineReply(int count);
+    static QString reply(const QVariantList &mine, const QVariantList &other);
+    // Clicks the cell of `row` in `view`, which must be on screen.
+    static void clickCell(CaseLoadView *view, int row);
+    static QVariantMap otherCase(int id, const QString &clientName, const QString &city);
 
     FakeMakerService *m_service = nullptr;
 };
@@ -78,6 +99,27 @@ QString TestCaseHooks::mineReply(int count)
     return QString::fromUtf8(::serialize(QVariantMap{ { "mine", mine }, { "other", QVariantList() } }, ok));
 }
 
+QString TestCaseHooks::reply(const QVariantList &mine, const QVariantList &other)
+{
+    bool ok = false;
+    return QString::fromUtf8(::serialize(QVariantMap{ { "mine", mine }, { "other", other } }, ok));
+}
+
+QVariantMap TestCaseHooks::otherCase(int id, const QString &clientName, const QString &city)
+{
+    QVariantMap map = caseMap(QString::number(id), QString("小区%1").arg(id));
+    map.insert("clientName", clientName);
+    map.insert("city", city);
+    return map;
+}
+
+void TestCaseHooks::clickCell(CaseLoadView *view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
 void TestCaseHooks::mineCasesFillTheGrid_data()
 {
     QTest::addColumn<int>("count");
@@ -97,6 +139,17 @@ void TestCaseHooks::mineCasesFillTheGrid()
     for (int row = 0; row < window.caseView()->model()->rowCount(); ++row)
         moreCell |= window.caseView()->model()->index(row, 0).data(CaseLoadView::IdRole).toInt() == -10000;
     QCOMPARE(moreCell, more);
+    // the grid shows a cell per case, each holding its case
+    QStringList shown;
+    for (int row = 0; row < window.caseView()->model()->rowCount(); ++row) {
+        const QModelIndex index = window.caseView()->model()->index(row, 0);
+        const QString id = index.data(CaseLoadView::CaseMapRole).toMap().value("id").toString();
+        if (!id.isEmpty())
+            shown << id;
+    }
+    QCOMPARE(shown.size(), qMin(count, 14));
+    QCOMPARE(shown.first(), QString("100"));
+    QCOMPARE(shown.last(), QString::number(100 + qMin(count, 14) - 1));
     // a reply that does not parse leaves the window as it was
     window.loadDataDone("{broken");
     QCOMPARE(window.caseList().size(), count);
@@ -143,6 +196,180 @@ void TestCaseHooks::deletedCaseLeavesTheList()
     QCOMPARE(window.caseList().size(), 2);
     QVERIFY(!window.caseList().contains(gone));
     QVERIFY(SystemBuffer::instance()->text("0", "case").toString().isEmpty());
+}
+
+void TestCaseHooks::sharedLoadIsKeptAndShown()
+{
+    const QString shared = reply({ caseMap("100", "小区0") }, { otherCase(1, "甲", "杭州"), otherCase(2, "乙", "杭州") });
+    m_service->onPath("/shared", FakeMakerService::json(shared.toUtf8()));
+    m_service->onPath("/broken", FakeMakerService::text("Fatal error", 500));
+    SystemBuffer::instance()->remove("0", "case");
+    CaseLoadWdt window;
+    QSignalSpy loaded(window.loadUtil(), &CaseLoadWdtUtil::sLoadDataDone);
+    window.loadUtil()->setBufferKey("0");
+    QNetworkAccessManager manager;
+    window.loadUtil()->watch(manager.get(QNetworkRequest(QUrl(m_service->url("/shared")))));
+    QTRY_COMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.at(0).at(0).toString(), shared);
+    QCOMPARE(SystemBuffer::instance()->text("0", "case").toString(), shared);
+    QCOMPARE(window.caseList().size(), 1);
+    QCOMPARE(window.caseCards().size(), 2);
+    // a failed load is text that does not parse: the window stays as it was
+    window.loadUtil()->watch(manager.get(QNetworkRequest(QUrl(m_service->url("/broken")))));
+    QTRY_COMPARE(loaded.count(), 2);
+    QCOMPARE(window.caseCards().size(), 2);
+    QCOMPARE(window.caseList().size(), 1);
+}
+
+void TestCaseHooks::moreCellOpensTheOwnList()
+{
+    CaseLoadWdt window;
+    window.resize(1600, 1000);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.loadDataDone(mineReply(15));
+    QVERIFY(!window.myCaseList());
+    window.caseView()->doItemsLayout();
+    clickCell(window.caseView(), 14);
+    CaseCheckWdt *list = window.myCaseList();
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->list().size(), 15);
+    QCOMPARE(list->view()->model()->rowCount(), 15);
+    QCOMPARE(list->nameLabel()->text(), QString("我的晒单"));
+    QCOMPARE(list->numberLabel()->text(), QString("15张"));
+}
+
+void TestCaseHooks::deletedCaseLeavesTheOwnList()
+{
+    m_service->onCommand("edit_case", FakeMakerService::yes());
+    CaseLoadWdt window;
+    window.show();
+    window.loadDataDone(mineReply(16));
+    window.showMyCase();
+    CaseCheckWdt *list = window.myCaseList();
+    QVERIFY(list);
+    const QVariantMap gone = window.caseList().at(15).toMap();
+    emit window.caseView()->sDeleteOne(gone);
+    QCOMPARE(list->view()->keptList().size(), 15);
+    QCOMPARE(list->list().size(), 15);
+    QVERIFY(!list->list().contains(gone));
+    // an edit made in the list later hands the list back whole: the deleted case stays out
+    const QVariantMap edited = list->list().at(3).toMap();
+    emit list->sEdit(edited);
+    QTRY_VERIFY(window.editDlg()->isVisible());
+    window.editDlg()->cityChooser()->setDetailText("拱墅");
+    QTest::mouseClick(window.editDlg()->confirmButton(), Qt::LeftButton);
+    QTRY_COMPARE(window.caseList().at(3).toMap().value("address").toString(), QString("拱墅"));
+    QCOMPARE(window.caseList().size(), 15);
+    QVERIFY(!window.caseList().contains(gone));
+}
+
+void TestCaseHooks::otherCasesMakeOneCardPerRun_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QString>("lastKey");
+    QTest::addColumn<QStringList>("lastGroup");
+    // dealer names 甲 甲 乙 甲, cities 杭州 宁波 宁波 宁波
+    QTest::newRow("factory: by dealer") << 0 << QStringList{ "甲", "乙", "甲" } << QList<int>{ 2, 1, 1 } << "甲"
+                                        << QStringList{ "4" };
+    QTest::newRow("dealer: by city") << 1 << QStringList{ "杭州", "宁波" } << QList<int>{ 1, 3 } << "宁波"
+                                     << QStringList{ "2", "3", "4" };
+}
+
+void TestCaseHooks::otherCasesMakeOneCardPerRun()
+{
+    QFETCH(int, userType);
+    QFETCH(QStringList, titles);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QString, lastKey);
+    QFETCH(QStringList, lastGroup);
+    VSetting().setValue("user_type", userType);
+    CaseLoadWdt window;
+    VSetting().setValue("user_type", 0);
+    const QVariantList other = { otherCase(1, "甲", "杭州"), otherCase(2, "甲", "宁波"), otherCase(3, "乙", "宁波"),
+                                 otherCase(4, "甲", "宁波") };
+    window.loadDataDone(reply({}, other));
+    QStringList shownTitles;
+    QList<int> shownSizes;
+    for (CaseOneWdt *card : window.caseCards()) {
+        shownTitles << card->title();
+        shownSizes << card->view()->model()->rowCount();
+    }
+    QCOMPARE(shownTitles, titles);
+    QCOMPARE(shownSizes, sizes);
+    QStringList group;
+    for (const QVariant &entry : window.caseGroups().value(lastKey).toList())
+        group << entry.toMap().value("id").toString();
+    QCOMPARE(group, lastGroup);
+    // a card's key opens its group in the other-case list
+    QTest::mouseClick(window.caseCards().last()->sourceButton(), Qt::LeftButton);
+    QVERIFY(window.otherCaseList());
+    QCOMPARE(window.otherCaseList()->nameLabel()->text(), lastKey + "的晒单");
+    QCOMPARE(window.otherCaseList()->list().size(), lastGroup.size());
+}
+
+void TestCaseHooks::caseEditedThroughACardReturnsToItsGroup()
+{
+    CaseLoadWdt window;
+    window.show();
+    window.loadDataDone(reply({}, { otherCase(1, "甲", "杭州"), otherCase(2, "甲", "杭州"), otherCase(3, "乙", "杭州") }));
+    QCOMPARE(window.caseCards().size(), 2);
+    CaseOneWdt *card = window.caseCards().first();
+    const QVariantMap edited = window.caseGroups().value("甲").toList().at(1).toMap();
+    emit card->sEdit(edited);
+    CaseEditDlg *editor = window.editDlg();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->isVisible());
+    QCOMPARE(editor->caseRecord().value("id").toString(), QString("2"));
+    editor->cityChooser()->setDetailText("运河边");
+    m_service->onCommand("edit_case", FakeMakerService::yes());
+    QTest::mouseClick(editor->confirmButton(), Qt::LeftButton);
+    QTRY_COMPARE(window.caseGroups().value("甲").toList().at(1).toMap().value("address").toString(), QString("运河边"));
+    QCOMPARE(window.caseGroups().value("甲").toList().at(0).toMap().value("address").toString(), QString("小区1"));
+    QCOMPARE(card->view()->keptList().at(1).toMap().value("address").toString(), QString("运河边"));
+    QCOMPARE(window.caseCards().last()->view()->keptList().at(0).toMap().value("address").toString(),
+             QString("小区3"));
+}
+
+void TestCaseHooks::fullViewFromACardReturnsToTheCardOnly()
+{
+    CaseLoadWdt window;
+    window.resize(1900, 1000);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.loadDataDone(reply({}, { otherCase(1, "甲", "杭州"), otherCase(2, "甲", "杭州") }));
+    CaseOneWdt *card = window.caseCards().first();
+    card->view()->doItemsLayout();
+    clickCell(card->view(), 1);
+    CaseFullWdt *full = window.fullView();
+    QVERIFY(full);
+    QTRY_VERIFY(full->isVisible());
+    QCOMPARE(full->currentCase().value("id").toString(), QString("2"));
+    full->close();
+    QCOMPARE(card->view()->keptList().at(1).toMap().value("view_times").toInt(), 3);
+    QCOMPARE(window.caseGroups().value("甲").toList().at(1).toMap().value("view_times").toString(), QString("2"));
+}
+
+void TestCaseHooks::fullViewFromTheGridRefreshesTheGrid()
+{
+    CaseLoadWdt window;
+    window.resize(1900, 1000);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.loadDataDone(mineReply(3));
+    window.caseView()->doItemsLayout();
+    clickCell(window.caseView(), 2);
+    CaseFullWdt *full = window.fullView();
+    QVERIFY(full);
+    QTRY_VERIFY(full->isVisible());
+    QCOMPARE(full->currentCase().value("id").toString(), QString("102"));
+    QCOMPARE(full->caseList().size(), 3);
+    QTest::mouseClick(full->backButton(), Qt::LeftButton);
+    QVERIFY(!full->isVisible());
+    QCOMPARE(window.caseView()->keptList().at(2).toMap().value("view_times").toInt(), 3);
 }
 
 VOMIX_TEST_MAIN(TestCaseHooks)

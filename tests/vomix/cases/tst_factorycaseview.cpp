@@ -85,6 +85,7 @@ private slots:
 
     void cellsArePainted();
     void editCellsCarryTheRenameButton();
+    void caseListCellsArePaintedAndOpen();
     void coverComesFromServiceOrPlaceholder();
     void coverFromFileKeepsTheGuiRunning();
     void coverChooserEndsWhenClosed();
@@ -163,6 +164,48 @@ void TestFactoryCaseView::cellsArePainted()
     QCOMPARE(pixel(view, 8, QPoint(282, 302)), QColor(51, 153, 254));
     // no overlay or button outside edit mode
     QCOMPARE(pixel(view, 8, QPoint(40, 320 - 30)), QColor(Qt::white));
+}
+
+void TestFactoryCaseView::caseListCellsArePaintedAndOpen()
+{
+    const auto sharedCase = [](int id, int hide) {
+        return QVariantMap{ { "id", QString::number(id) }, { "city", "杭州" },
+                            { "address", "小区" },           { "create_time", "2026-02-03 10:00:00" },
+                            { "pid", "0" },                  { "hide", QString::number(hide) },
+                            { "view_times", "1" },           { "thumb_url", "case/red.png" },
+                            { "file_url", "case/red_full.png" } };
+    };
+    const QVariantList cases = { sharedCase(21, 1), sharedCase(22, 0) };
+    FactoryCaseView view;
+    QSignalSpy opened(&view, &CaseLoadView::sShowFull);
+    QSignalSpy more(&view, &CaseLoadView::sShowMore);
+    view.resize(1100, 800);
+    view.show();
+    // folders first, then a list of cases: the list is what shows
+    view.setData(QVariantMap{ { "fold", QVariantList{ folder(5, 12, "case/green.png") } } });
+    view.setData(cases);
+    view.addMoreItem();
+    QCOMPARE(view.model()->rowCount(), 3);
+    QCOMPARE(cellOf(view, 21).data(CaseLoadView::CaseMapRole).toMap(), cases.at(0).toMap());
+    QVERIFY(!cellOf(view, 5).isValid());
+    QTRY_COMPARE(pixel(view, 21, QPoint(190, 150)), QColor(220, 0, 0));
+    QCOMPARE(pixel(view, 21, QPoint(282, 302)), QColor(255, 68, 0));
+    QCOMPARE(pixel(view, 22, QPoint(282, 302)), QColor(51, 153, 254));
+    QVERIFY(pixel(view, -10000, QPoint(190, 150)) != QColor(Qt::white));
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(cellOf(view, 22)).center());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).toMap(), cases.at(1).toMap());
+    QCOMPARE(opened.at(0).at(1).toList(), cases);
+    // in edit mode a case is still opened, never marked for the folder operations
+    view.setEditMode(true);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(cellOf(view, 21)).center());
+    QCOMPARE(opened.count(), 2);
+    QVERIFY(view.selectedImages().isEmpty());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.visualRect(cellOf(view, -10000)).center());
+    QCOMPARE(more.count(), 1);
+    QCOMPARE(opened.count(), 2);
 }
 
 void TestFactoryCaseView::editCellsCarryTheRenameButton()
