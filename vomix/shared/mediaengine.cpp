@@ -2,8 +2,20 @@
 
 #include "pluginlibrary.h"
 
+namespace {
+PluginLibrary &library()
+{
+    static PluginLibrary multimedia(QStringLiteral("multimedia"));
+    return multimedia;
+}
+} // namespace
+
 MediaEngine *MediaEngine::instance(QString *error)
 {
-    static PluginLibrary library(QStringLiteral("multimedia"));
-    return library.instance<MediaEngine>(error);
+    return library().instance<MediaEngine>(error);
+}
+
+QObject *MediaEngine::root(QString *error)
+{
+    return library().object(error);
 }

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QtPlugin>
 
-class MusicPlayer;
+class MediaPlayer;
 class QObject;
 class QVideoFrame;
 
@@ -16,13 +16,15 @@ class MediaEngine
 public:
     virtual ~MediaEngine() = default;
 
-    // A player of the background music on Qt Multimedia.
-    virtual MusicPlayer *createMusicPlayer(QObject *parent) = 0;
+    // A player of sound and video on Qt Multimedia.
+    virtual MediaPlayer *createMusicPlayer(QObject *parent) = 0;
     // The frame's pixels in any format Qt knows; null without pixels.
     virtual QImage frameImage(const QVideoFrame &frame) = 0;
 
     // The plugin's engine, loaded with the first call; null without it.
     static MediaEngine *instance(QString *error = nullptr);
+    // The plugin's root object, for the interfaces of the layers above.
+    static QObject *root(QString *error = nullptr);
 };
 
 #define MediaEngine_iid "vomix.MediaEngine/1.0"

@@ -19,6 +19,9 @@ MusicPlayer *MediaMusicPlayer::backend()
     connect(m_player, &MusicPlayer::positionChanged, this, &MusicPlayer::positionChanged);
     connect(m_player, &MusicPlayer::durationChanged, this, &MusicPlayer::durationChanged);
     m_player->setVolume(m_volume);
+    m_player->setMuted(m_muted);
+    if (m_videoOutput)
+        m_player->setVideoOutput(m_videoOutput);
     if (!m_media.isEmpty())
         m_player->setMedia(m_media);
     return m_player;
@@ -83,4 +86,45 @@ void MediaMusicPlayer::setPosition(qint64 position)
 {
     if (m_player)
         m_player->setPosition(position);
+}
+
+qint64 MediaMusicPlayer::position() const
+{
+    return m_player ? m_player->position() : 0;
+}
+
+qint64 MediaMusicPlayer::duration() const
+{
+    return m_player ? m_player->duration() : 0;
+}
+
+bool MediaMusicPlayer::isMuted() const
+{
+    return m_player ? m_player->isMuted() : m_muted;
+}
+
+void MediaMusicPlayer::setMuted(bool muted)
+{
+    m_muted = muted;
+    if (m_player)
+        m_player->setMuted(muted);
+}
+
+void MediaMusicPlayer::fastForward()
+{
+    if (m_player)
+        m_player->fastForward();
+}
+
+void MediaMusicPlayer::fastReverse()
+{
+    if (m_player)
+        m_player->fastReverse();
+}
+
+void MediaMusicPlayer::setVideoOutput(QObject *output)
+{
+    m_videoOutput = output;
+    if (m_player)
+        m_player->setVideoOutput(output);
 }

@@ -3,11 +3,13 @@
 
 #include "musicplayer.h"
 
-// The background music played through Qt Multimedia. The player of the
-// plugin (MediaEngine) is made when there is first something to play, so
-// that a window holding this one does not load Qt Multimedia. Without the
-// plugin it keeps its media and volume, never leaves StoppedState, reports
-// an error once asked to play, and emits nothing.
+#include <QPointer>
+
+// Sound and video played through Qt Multimedia. The player of the plugin
+// (MediaEngine) is made when there is first something to play, so that a
+// window holding this one does not load Qt Multimedia. Without the plugin it
+// keeps its media, volume, mute and video output, never leaves StoppedState,
+// reports an error once asked to play, and emits nothing.
 class MediaMusicPlayer : public MusicPlayer
 {
     Q_OBJECT
@@ -25,6 +27,13 @@ public:
     int volume() const override;
     void setVolume(int volume) override;
     void setPosition(qint64 position) override;
+    qint64 position() const override;
+    qint64 duration() const override;
+    bool isMuted() const override;
+    void setMuted(bool muted) override;
+    void fastForward() override;
+    void fastReverse() override;
+    void setVideoOutput(QObject *output) override;
 
 private:
     MusicPlayer *backend();
@@ -33,6 +42,8 @@ private:
     bool m_playWithout = false;
     QUrl m_media;
     int m_volume = 100; // Qt Multimedia's own start value
+    bool m_muted = false;
+    QPointer<QObject> m_videoOutput;
 };
 
 #endif // MEDIAMUSICPLAYER_H

@@ -2,9 +2,11 @@
 
 #include "mediamusicplayer.h"
 #include "musicplayer.h"
+#include "fakemediaplayer.h"
 #include "testenvironment.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 // The seam of the background music: the program's player is Qt
 // Multimedia's unless a factory is installed, and the adapter hands on
@@ -16,6 +18,11 @@ class TestMusicPlayer : public QObject
 private slots:
     void factoryChoosesThePlayer();
     void mediaPlayerKeepsMediaAndVolume();
+    void mediaPlayerKeepsMuteAndOutput();
+    void playStateEventsCarryOldAndNew();
+    void readyStateFollowsTheLength();
+    void decibelsMapOntoTheVolume_data();
+    void decibelsMapOntoTheVolume();
 };
 
 namespace {
@@ -33,6 +40,13 @@ public:
     int volume() const override { return 0; }
     void setVolume(int) override {}
     void setPosition(qint64) override {}
+    qint64 position() const override { return 0; }
+    qint64 duration() const override { return 0; }
+    bool isMuted() const override { return false; }
+    void setMuted(bool) override {}
+    void fastForward() override {}
+    void fastReverse() override {}
+    void setVideoOutput(QObject *) override {}
 };
 } // namespace
 
@@ -71,6 +85,73 @@ void TestMusicPlayer::mediaPlayerKeepsMediaAndVolume()
     QCOMPARE(player.media(), QUrl::fromLocalFile(path));
     player.setVolume(35);
     QCOMPARE(player.volume(), 35);
+}
+
+void TestMusicPlayer::mediaPlayerKeepsMuteAndOutput()
+{
+    // before its first track the adapter holds what the plugin's player
+    // is to get, and loads nothing
+    QObject output;
+    MediaMusicPlayer player;
+    player.setMuted(true);
+    player.setVideoOutput(&output);
+    QVERIFY(player.isMuted());
+    QCOMPARE(player.position(), 0);
+    QCOMPARE(player.duration(), 0);
+    player.setMuted(false);
+    QVERIFY(!player.isMuted());
+}
+
+void TestMusicPlayer::playStateEventsCarryOldAndNew()
+{
+    VomixTest::FakeMediaPlayer player;
+    QSignalSpy states(&player, &MediaPlayer::playStateChanged);
+    player.openFile(VomixTest::TestEnvironment::dataDir() + "/片头.mp4");
+    player.pause();
+    player.play();
+    player.stop();
+    const QList<QPair<int, int>> expected { { 0, 2 }, { 2, 1 }, { 1, 2 }, { 2, 0 } };
+    QCOMPARE(states.count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(states.at(i).at(0).toInt(), expected.at(i).first);
+        QCOMPARE(states.at(i).at(1).toInt(), expected.at(i).second);
+    }
+    QCOMPARE(player.playState(), int(MediaPlayer::PlayStopped));
+    QCOMPARE(player.media(), QUrl::fromLocalFile(VomixTest::TestEnvironment::dataDir() + "/片头.mp4"));
+}
+
+void TestMusicPlayer::readyStateFollowsTheLength()
+{
+    VomixTest::FakeMediaPlayer player;
+    QSignalSpy ready(&player, &MediaPlayer::readyStateChanged);
+    player.setDuration(0);
+    player.setDuration(12000);
+    QCOMPARE(ready.count(), 2);
+    QCOMPARE(ready.at(0).at(0).toInt(), int(MediaPlayer::ReadyLoading));
+    QCOMPARE(ready.at(1).at(0).toInt(), int(MediaPlayer::ReadyComplete));
+}
+
+void TestMusicPlayer::decibelsMapOntoTheVolume_data()
+{
+    QTest::addColumn<int>("hundredths");
+    QTest::addColumn<int>("volume");
+    QTest::newRow("full") << 0 << 100;
+    QTest::newRow("silent") << -9640 << 0;
+    QTest::newRow("below silent") << -12000 << 0;
+    QTest::newRow("half the pressure") << -602 << 50;
+    QTest::newRow("a tenth") << -2000 << 10;
+}
+
+void TestMusicPlayer::decibelsMapOntoTheVolume()
+{
+    QFETCH(int, hundredths);
+    QFETCH(int, volume);
+    VomixTest::FakeMediaPlayer player;
+    player.setVolumeDecibels(hundredths);
+    QCOMPARE(player.volume(), volume);
+    QCOMPARE(MediaPlayer::decibelsToVolume(hundredths), volume);
+    if (hundredths >= -9640)
+        QVERIFY(qAbs(player.volumeDecibels() - hundredths) <= 10);
 }
 
 VOMIX_TEST_MAIN(TestMusicPlayer)

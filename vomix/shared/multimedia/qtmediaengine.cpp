@@ -1,12 +1,18 @@
 #include "qtmediaengine.h"
 
 #include "qtmusicplayer.h"
+#include "qtvideooutput.h"
 
 #include <QVideoFrame>
 
-MusicPlayer *QtMediaEngine::createMusicPlayer(QObject *parent)
+MediaPlayer *QtMediaEngine::createMusicPlayer(QObject *parent)
 {
     return new QtMusicPlayer(parent);
+}
+
+VideoOutput *QtMediaEngine::createVideoOutput(QWidget *parent)
+{
+    return new QtVideoOutput(parent);
 }
 
 QImage QtMediaEngine::frameImage(const QVideoFrame &frame)

@@ -2,18 +2,20 @@
 #define QTMEDIAENGINE_H
 
 #include "mediaengine.h"
+#include "videooutput.h"
 
 #include <QObject>
 
 // The root object of the plugin "multimedia".
-class QtMediaEngine : public QObject, public MediaEngine
+class QtMediaEngine : public QObject, public MediaEngine, public VideoOutputEngine
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID MediaEngine_iid)
-    Q_INTERFACES(MediaEngine)
+    Q_INTERFACES(MediaEngine VideoOutputEngine)
 
 public:
-    MusicPlayer *createMusicPlayer(QObject *parent) override;
+    MediaPlayer *createMusicPlayer(QObject *parent) override;
+    VideoOutput *createVideoOutput(QWidget *parent) override;
     QImage frameImage(const QVideoFrame &frame) override;
 };
 

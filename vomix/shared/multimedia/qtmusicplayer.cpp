@@ -2,6 +2,7 @@
 
 #include <QMediaContent>
 #include <QMediaPlayer>
+#include <QVideoWidget>
 
 static MusicPlayer::State toState(QMediaPlayer::State state)
 {
@@ -47,6 +48,8 @@ void QtMusicPlayer::setMedia(const QUrl &url)
 
 void QtMusicPlayer::play()
 {
+    if (!qFuzzyCompare(m_player->playbackRate(), 1.0))
+        m_player->setPlaybackRate(1.0);
     m_player->play();
 }
 
@@ -73,4 +76,42 @@ void QtMusicPlayer::setVolume(int volume)
 void QtMusicPlayer::setPosition(qint64 position)
 {
     m_player->setPosition(position);
+}
+
+qint64 QtMusicPlayer::position() const
+{
+    return m_player->position();
+}
+
+qint64 QtMusicPlayer::duration() const
+{
+    return m_player->duration();
+}
+
+bool QtMusicPlayer::isMuted() const
+{
+    return m_player->isMuted();
+}
+
+void QtMusicPlayer::setMuted(bool muted)
+{
+    m_player->setMuted(muted);
+}
+
+void QtMusicPlayer::fastForward()
+{
+    m_player->setPlaybackRate(2.0);
+    m_player->play();
+}
+
+void QtMusicPlayer::fastReverse()
+{
+    // backends that cannot play backwards keep the normal rate
+    m_player->setPlaybackRate(-2.0);
+    m_player->play();
+}
+
+void QtMusicPlayer::setVideoOutput(QObject *output)
+{
+    m_player->setVideoOutput(qobject_cast<QVideoWidget *>(output));
 }

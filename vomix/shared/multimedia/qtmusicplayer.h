@@ -5,8 +5,7 @@
 
 class QMediaPlayer;
 
-// The background music on QMediaPlayer, made by the plugin for
-// MediaMusicPlayer.
+// Sound and video on QMediaPlayer, made by the plugin for MediaMusicPlayer.
 class QtMusicPlayer : public MusicPlayer
 {
     Q_OBJECT
@@ -24,6 +23,13 @@ public:
     int volume() const override;
     void setVolume(int volume) override;
     void setPosition(qint64 position) override;
+    qint64 position() const override;
+    qint64 duration() const override;
+    bool isMuted() const override;
+    void setMuted(bool muted) override;
+    void fastForward() override;
+    void fastReverse() override;
+    void setVideoOutput(QObject *output) override;
 
 private:
     QMediaPlayer *m_player;

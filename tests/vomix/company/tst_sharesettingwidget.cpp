@@ -1,0 +1,143 @@
+#include "testmain.h"
+
+#include "button.h"
+#include "confirmanswerer.h"
+#include "fakemakerservice.h"
+#include "sharesettingwidget.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QSignalSpy>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+// The share panel: one button per other brand, and what a press sends and
+// shows for each answer.
+class TestShareSettingWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void buttonsForTheOtherBrands_data();
+    void buttonsForTheOtherBrands();
+    void pressSharesToThatBrand_data();
+    void pressSharesToThatBrand();
+    void secondPressWhileWaitingSendsNothing();
+
+private:
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestShareSettingWidget::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-share");
+    VNetwork::getInstance("card")->setServerUrl(m_service->url("/card/index.php?"));
+    VNetwork::setCommandTimeout(3000);
+}
+
+void TestShareSettingWidget::init()
+{
+    m_service->clearReplies();
+}
+
+void TestShareSettingWidget::buttonsForTheOtherBrands_data()
+{
+    QTest::addColumn<QString>("brands");
+    QTest::addColumn<QString>("brand");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("three") << "A,B,C" << "A" << QStringList { "B", "C" };
+    QTest::newRow("middle") << "A,B,C" << "B" << QStringList { "A", "C" };
+    QTest::newRow("single") << "A" << "A" << QStringList();
+    QTest::newRow("case counts") << "a,A,B" << "A" << QStringList { "a", "B" };
+    QTest::newRow("twice listed") << "A,B,A" << "A" << QStringList { "B", "A" };
+}
+
+void TestShareSettingWidget::buttonsForTheOtherBrands()
+{
+    QFETCH(QString, brands);
+    QFETCH(QString, brand);
+    QFETCH(QStringList, offered);
+    VSetting().setValue("brand", brands);
+    QWidget page;
+    auto *panel = new ShareSettingWidget(&page);
+    QCOMPARE(panel->windowFlags(), Qt::WindowFlags(Qt::FramelessWindowHint));
+    panel->setBrand("Z"); // a first filling goes
+    panel->setBrand(brand);
+    QStringList texts;
+    for (Button *button : panel->buttons())
+        texts << button->text();
+    QCOMPARE(texts, offered);
+    QCOMPARE(panel->findChildren<Button *>().size(), offered.size());
+}
+
+void TestShareSettingWidget::pressSharesToThatBrand_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("yes") << QByteArray("yes") << true;
+    QTest::newRow("no") << QByteArray("no") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestShareSettingWidget::pressSharesToThatBrand()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, shared);
+    VSetting().setValue("brand", "A,B & Co,C");
+    m_service->onCommand("share_company_settings", FakeMakerService::text(answer));
+    const int before = m_service->requestCount();
+
+    QWidget page;
+    page.resize(400, 400);
+    auto *panel = new ShareSettingWidget(&page);
+    panel->setBrand("A");
+    page.show();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy clicked(panel, &ShareSettingWidget::sClicked);
+    VomixTest::ConfirmAnswerer answerer;
+    QTest::mouseClick(panel->buttons().at(0), Qt::LeftButton);
+
+    QCOMPARE(m_service->requestCount(), before + 1);
+    const FakeMakerService::Request request = m_service->lastRequest("share_company_settings");
+    QCOMPARE(request.path, QString("/card/index.php"));
+    QCOMPARE(request.queryValue("brand_name"), QString("A"));
+    QCOMPARE(request.queryValue("to_name"), QString("B & Co"));
+    QCOMPARE(clicked.count(), shared ? 1 : 0);
+    QCOMPARE(panel->isVisible(), !shared);
+    QCOMPARE(answerer.questions,
+             shared ? QStringList() : QStringList { "提示|共享出错" + QString::fromUtf8(answer) });
+}
+
+void TestShareSettingWidget::secondPressWhileWaitingSendsNothing()
+{
+    VSetting().setValue("brand", "A,B");
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("share_company_settings", held);
+    const int before = m_service->requestCount();
+    QWidget page;
+    auto *panel = new ShareSettingWidget(&page);
+    panel->setBrand("A");
+    page.show();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy clicked(panel, &ShareSettingWidget::sClicked);
+    Button *button = panel->buttons().at(0);
+    // a second press while the answer is held, then the answer
+    m_service->whenHeld("share_company_settings", this, [this, button] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        m_service->release("share_company_settings");
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(m_service->requestCount(), before + 1);
+}
+
+VOMIX_TEST_MAIN(TestShareSettingWidget)
+#include "tst_sharesettingwidget.moc"

@@ -1,0 +1,86 @@
+#include "sharesettingwidget.h"
+
+#include "button.h"
+#include "confirmdlg.h"
+#include "sendguard.h"
+#include "vcommand.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QGridLayout>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+ShareSettingWidget::ShareSettingWidget(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowFlags(Qt::FramelessWindowHint);
+    setObjectName(QStringLiteral("ShareSettingWidget"));
+    resize(100, 302);
+    setFixedWidth(100);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+
+    gridLayout_2 = new QGridLayout(this);
+    gridLayout_2->setSpacing(0);
+    gridLayout_2->setContentsMargins(0, 0, 0, 0);
+    scrollArea = new QScrollArea(this);
+    scrollArea->setWidgetResizable(true);
+    saBasic = new QWidget;
+    saBasic->setObjectName(QStringLiteral("saBasic"));
+    saBasic->setGeometry(0, 0, 97, 299);
+    gridLayout = new QGridLayout(saBasic);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    verticalLayout_2 = new QVBoxLayout;
+    layout = new QVBoxLayout;
+    verticalLayout_2->addLayout(layout);
+    verticalLayout_2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    gridLayout->addLayout(verticalLayout_2, 0, 0);
+    scrollArea->setWidget(saBasic);
+    gridLayout_2->addWidget(scrollArea, 0, 0);
+}
+
+void ShareSettingWidget::setBrand(const QString &brand)
+{
+    m_brand = brand;
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    QStringList brands = Fendal::VSetting().value(QStringLiteral("brand")).toString().split(QLatin1Char(','));
+    brands.removeOne(brand);
+    for (const QString &target : qAsConst(brands)) {
+        auto *button = new Button(saBasic);
+        button->setText(target);
+        connect(button, &Button::clicked, this, &ShareSettingWidget::doSave);
+        layout->addWidget(button);
+        m_buttons << button;
+    }
+}
+
+void ShareSettingWidget::doSave()
+{
+    // the pressed button names the target; it is a child of this panel
+    shareTo(qobject_cast<Button *>(sender()));
+}
+
+void ShareSettingWidget::shareTo(Button *button)
+{
+    if (!button)
+        return;
+    SendGuard::Scope guard(button);
+    if (!guard)
+        return;
+    const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("card"))
+                              ->runCmd(Fendal::VCommand(QStringLiteral("share_company_settings"))
+                                           .add(QStringLiteral("brand_name"), m_brand)
+                                           .add(QStringLiteral("to_name"), button->text()));
+    if (reply == QLatin1String("yes")) {
+        emit sClicked();
+        close();
+        return;
+    }
+    ConfirmDlg dialog;
+    dialog.setTitle(tr("提示"));
+    dialog.setText(tr("共享出错") + reply);
+    dialog.exec();
+}
