@@ -1,27 +1,54 @@
 #include "albumdlg.h"
 
 #include "albumbaseutil.h"
+#include "albumbottomwidget.h"
+#include "albumcatelogwidget.h"
+#include "albumchangepagedlg.h"
+#include "albumchangewidget.h"
 #include "albumcoverview.h"
+#include "albumdespitem.h"
+#include "albumitem.h"
+#include "albumtitle.h"
 #include "albumutilholder.h"
 #include "albumview.h"
 #include "button.h"
+#include "confirmdlg.h"
 #include "editionconfig.h"
+#include "filehelpers.h"
 #include "imageconversion.h"
 #include "imageload.h"
+#include "mainwindowutil.h"
+#include "naturalorder.h"
 #include "photomanager.h"
+#include "publicfunc.h"
+#include "qrcodewidget.h"
 #include "tiplabel.h"
+#include "uploadthread.h"
+#include "vcommand.h"
 #include "vnetwork.h"
+#include "vsetting.h"
 #include "waitdlg.h"
+#include "warndlg.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,6 +57,9 @@ QVariantList albumJsonList(const QVariant &value)
 {
     return value.toList();
 }
+
+const char SaveButtonStyle[] = "background-color:rgb(255, 68, 0);border:1px solid rgb(255, 68, 0);"
+                               "border-radius:3px; color: white;";
 
 } // namespace
 
@@ -78,6 +108,10 @@ void AlbumDlg::buildForm()
     m_view->setStyleSheet(QStringLiteral("background-color: rgb(55, 55, 55);"));
     m_view->setFrameShape(QFrame::NoFrame);
     gridLayout2->addWidget(m_view, 0, 0);
+    m_bottomWidget = new AlbumBottomWidget(this);
+    m_bottomWidget->setObjectName(QStringLiteral("bottomWidget"));
+    verticalLayout->addWidget(m_bottomWidget);
+    m_bottomWidget->raise();
     m_widget->raise();
     m_view->raise();
 
@@ -130,6 +164,66 @@ void AlbumDlg::buildForm()
     m_tipLabel = new TipLabel(this);
     m_tipLabel->hide();
 
+    m_title = new AlbumTitle(this);
+    m_title->setFixedSize(w, 110);
+    m_title->move(0, 0);
+    m_changeWidget = new AlbumChangeWidget(m_widget);
+    m_changeWidget->setGeometry(available);
+    m_changeWidget->hide();
+    m_catalogue = new AlbumCatelogWidget(this);
+    m_catalogue->setFixedSize(320, h - 40);
+    m_catalogue->move(-280, 40);
+
+    m_bottomWidget->raise();
+
+    m_batchButton = new QPushButton(tr("批量变更"), this);
+    m_batchButton->setStyleSheet(QStringLiteral(
+            "background-color:rgb(255, 68, 0);border:1px solid rgb(255, 68, 0);border-radius:3px"));
+    QPalette batchPalette = m_batchButton->palette();
+    batchPalette.setColor(QPalette::ButtonText, Qt::white);
+    m_batchButton->setPalette(batchPalette);
+    m_batchButton->adjustSize();
+    m_batchButton->move(150, h - 190);
+
+    m_saveAreasButton = new QPushButton(tr("保存热点"), this);
+    m_saveDespButton = new QPushButton(tr("保存描述"), this);
+    for (QPushButton *button : { m_saveAreasButton, m_saveDespButton }) {
+        button->setStyleSheet(QLatin1String(SaveButtonStyle));
+        button->move(m_batchButton->width() + 160, h - 190);
+        button->hide();
+    }
+
+    connect(m_bottomWidget, &AlbumBottomWidget::sClicked, this, &AlbumDlg::doSelectPhoto);
+    connect(m_bottomWidget, &AlbumBottomWidget::sMoveLeft, this, &AlbumDlg::preClicked);
+    connect(m_bottomWidget, &AlbumBottomWidget::sMoveRight, this, &AlbumDlg::nextClicked);
+    connect(m_catalogue, &AlbumCatelogWidget::sCatelogClicked, this, &AlbumDlg::catelogClicked);
+    connect(m_catalogue, &AlbumCatelogWidget::sHideCatelog, this, &AlbumDlg::hideCatelogWidget);
+    connect(m_catalogue, &AlbumCatelogWidget::sShowCatelog, this, &AlbumDlg::showCatelogWidget);
+    connect(m_batchButton, &QPushButton::clicked, this, &AlbumDlg::changePageClicked);
+    connect(m_title, &AlbumTitle::sSetCover, this, &AlbumDlg::onSetCover);
+    connect(m_title, &AlbumTitle::sAddPage, this, &AlbumDlg::addClicked);
+    connect(m_title, &AlbumTitle::sClose, this, &AlbumDlg::doClose);
+    connect(m_title, &AlbumTitle::sDelPage, this, &AlbumDlg::deleteClicked);
+    connect(m_title, &AlbumTitle::sAddArea, this, &AlbumDlg::areaClicked);
+    connect(m_title, &AlbumTitle::sAddDesp, this, &AlbumDlg::addDespClicked);
+    connect(m_title, &AlbumTitle::sSearch, this, &AlbumDlg::searchClicked);
+    connect(m_title, &AlbumTitle::sAddContent, m_view, &AlbumView::sAddLabel);
+    connect(m_title, &AlbumTitle::sCreateQRCode, this, &AlbumDlg::createQRCode);
+    connect(m_title, &AlbumTitle::sQQShare, this, &AlbumDlg::QQShare);
+    connect(m_changeWidget, &AlbumChangeWidget::sFinish, this, &AlbumDlg::changeFinish);
+    connect(m_view, &AlbumView::sDespItemChanged, this, &AlbumDlg::despItemsChanged);
+    connect(this, &AlbumDlg::addHotsPot, m_title, &AlbumTitle::hideTitle);
+    connect(m_saveAreasButton, &QPushButton::clicked, this, [this] {
+        m_saveAreasButton->hide();
+        areaClicked(tr("保存热点"));
+        m_title->showTitle();
+    });
+    connect(m_saveDespButton, &QPushButton::clicked, this, [this] {
+        m_saveDespButton->hide();
+        addDespClicked(tr("保存描述"));
+        m_title->showTitle();
+    });
+
     connect(m_view, &AlbumView::sLeft, this, &AlbumDlg::preClicked);
     connect(m_view, &AlbumView::sRight, this, &AlbumDlg::nextClicked);
     connect(m_view, &AlbumView::productWanted, this, &AlbumDlg::productWanted);
@@ -148,7 +242,10 @@ void AlbumDlg::setCoverView(AlbumCoverView *view)
 void AlbumDlg::setReadOnlyMode()
 {
     m_readOnly = true;
+    m_catalogue->setReadOnly();
     m_view->setReadOnly();
+    m_title->hideEditButtons();
+    m_batchButton->hide();
 }
 
 void AlbumDlg::loadData()
@@ -159,6 +256,7 @@ void AlbumDlg::loadData()
 void AlbumDlg::loadData(QString albumId)
 {
     m_albumId = albumId;
+    m_catalogue->loadData(albumId);
     m_holder->util()->setId(albumId);
     setupData(m_holder->request(m_readOnly ? 125 : 120));
 }
@@ -176,8 +274,11 @@ void AlbumDlg::setupData(QString text)
     m_albumAreas = albumJsonList(map.value(QStringLiteral("area")));
     m_currentIndex = 0;
     showCurrentPage();
+    m_changeWidget->setPixmap(m_pagePicture);
     m_view->viewport()->update();
     setFocus(Qt::OtherFocusReason);
+    m_bottomWidget->setPages(m_pictures);
+    m_catalogue->setPageCount(2 * m_pictures.size());
 }
 
 QString AlbumDlg::pictureText(int index, const char *key) const
@@ -315,7 +416,10 @@ void AlbumDlg::nextClicked()
 {
     if (m_currentIndex + 1 < m_pictures.size()) {
         ++m_currentIndex;
+        m_changeWidget->show();
         showCurrentPage();
+        m_changeWidget->flipForward(m_pagePicture);
+        m_title->resetEditTexts();
     } else {
         showNotice(tr("最后一页了！"));
     }
@@ -325,7 +429,10 @@ void AlbumDlg::preClicked()
 {
     if (m_currentIndex != 0) {
         --m_currentIndex;
+        m_changeWidget->show();
         showCurrentPage();
+        m_changeWidget->flipBackward(m_pagePicture);
+        m_title->resetEditTexts();
     } else {
         showNotice(tr("第一页了！"));
     }
@@ -344,10 +451,98 @@ void AlbumDlg::hideWaitDlg()
     m_waitDlg->hide();
 }
 
+void AlbumDlg::changeFinish()
+{
+    m_changeWidget->hide();
+}
+
+void AlbumDlg::changePage()
+{
+}
+
+void AlbumDlg::hideDoneBtn()
+{
+}
+
+void AlbumDlg::changePageClicked()
+{
+    if (!m_changePageDlg) {
+        m_changePageDlg = new AlbumChangePageDlg(this);
+        connect(m_changePageDlg, &AlbumChangePageDlg::sClose, this, &AlbumDlg::refresh);
+    }
+    m_changePageDlg->show();
+    m_changePageDlg->raise();
+    m_changePageDlg->loadPages(m_albumId);
+}
+
 void AlbumDlg::moveToPage(int index)
 {
+    const int old = m_currentIndex;
     m_currentIndex = index;
+    m_changeWidget->show();
     showCurrentPage();
+    if (old < index)
+        m_changeWidget->flipForward(m_pagePicture);
+    else
+        m_changeWidget->flipBackward(m_pagePicture);
+}
+
+void AlbumDlg::doSelectPhoto(QModelIndex index)
+{
+    const int k = index.data(Qt::UserRole + 1).toInt() - 1;
+    if (k == m_currentIndex)
+        return;
+    if (k >= 0 && k < m_pictures.size())
+        moveToPage(k);
+    m_title->resetEditTexts();
+}
+
+void AlbumDlg::refreshStrip()
+{
+    if (m_catalogue->currentFirstPage() >= 0)
+        m_bottomWidget->loadRange(m_catalogue->currentFirstPage(), m_catalogue->currentLastPage());
+    else
+        m_bottomWidget->setPages(m_pictures);
+    m_catalogue->setPageCount(2 * m_pictures.size());
+}
+
+void AlbumDlg::catelogClicked(int firstPage, int lastPage)
+{
+    m_bottomWidget->loadRange(firstPage, lastPage);
+    const int k = (firstPage - 1) / 2;
+    if (k >= 0 && k < m_pictures.size())
+        moveToPage(k);
+}
+
+void AlbumDlg::showCatelogWidget()
+{
+    m_catalogueShown = true;
+    m_catalogue->raise();
+    auto *slide = new QPropertyAnimation(m_catalogue, "pos", this);
+    slide->setDuration(500);
+    slide->setStartValue(QPoint(-280, 40));
+    slide->setEndValue(QPoint(0, 40));
+    slide->setEasingCurve(QEasingCurve::OutQuart);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void AlbumDlg::hideCatelogWidget()
+{
+    auto *slide = new QPropertyAnimation(m_catalogue, "pos", this);
+    slide->setDuration(500);
+    slide->setStartValue(QPoint(0, 40));
+    slide->setEndValue(QPoint(-280, 40));
+    slide->setEasingCurve(QEasingCurve::OutQuart);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    m_catalogueShown = false;
+    m_bottomWidget->raise();
+}
+
+void AlbumDlg::mousePressEvent(QMouseEvent *event)
+{
+    if (m_catalogueShown)
+        m_catalogue->showCatelogWidget();
+    QWidget::mousePressEvent(event);
 }
 
 void AlbumDlg::searchClicked(QString text)
@@ -400,4 +595,268 @@ void AlbumDlg::keyReleaseEvent(QKeyEvent *event)
     else if (event->key() == Qt::Key_Right)
         nextClicked();
     QWidget::keyReleaseEvent(event);
+}
+
+void AlbumDlg::despItemsChanged()
+{
+    m_title->resetDespText();
+}
+
+void AlbumDlg::onSetCover()
+{
+    if (m_coverView)
+        m_coverView->setCoverFromPicture(PhotoManager::cachePathForUrl(m_currentPictureUrl));
+}
+
+void AlbumDlg::showSaveResult(const QString &reply)
+{
+    if (reply == QLatin1String("yes"))
+        return;
+    WarnDlg dialog;
+    dialog.setText(tr("保存出错:"));
+    dialog.exec();
+}
+
+QByteArray AlbumDlg::areaBody() const
+{
+    QJsonArray list;
+    const QList<AlbumItem *> items = m_view->areaItems();
+    for (const AlbumItem *item : items) {
+        list.append(QJsonObject{ { QStringLiteral("pid"), item->productId() },
+                                 { QStringLiteral("name"), item->name() },
+                                 { QStringLiteral("area"), m_view->areaOutlineText(item) } });
+    }
+    return Fendal::VCommand::formData(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+QByteArray AlbumDlg::despBody() const
+{
+    QJsonArray list;
+    QStringList texts;
+    const QList<AlbumDespItem *> items = m_view->despItems();
+    for (const AlbumDespItem *item : items) {
+        list.append(QJsonObject{ { QStringLiteral("area"), m_view->despPositionText(item) },
+                                 { QStringLiteral("font"), item->font().toString() },
+                                 { QStringLiteral("color"), item->defaultTextColor().name() } });
+        // the server keeps the texts inside quoted SQL literals
+        texts << item->toHtml().replace(QLatin1Char('\''), QLatin1String("''"));
+    }
+    const QByteArray value = QJsonDocument(list).toJson(QJsonDocument::Compact) + "AA_BB"
+            + texts.join(QLatin1String("AB_BA")).toUtf8();
+    return Fendal::VCommand::formData(value);
+}
+
+void AlbumDlg::areaClicked(QString text)
+{
+    const bool valid = m_currentIndex >= 0 && m_currentIndex < m_pictures.size();
+    if (text == tr("添加热点")) {
+        if (m_view->hasPicture()) {
+            emit addHotsPot();
+            m_saveAreasButton->show();
+            m_saveAreasButton->raise();
+            m_view->setAreaEditMode(true);
+            return;
+        }
+    } else if (valid) {
+        m_view->setAreaEditMode(false);
+        const QString pictureId = pictureText(m_currentIndex, "id");
+        m_holder->util()->setId(pictureId);
+        m_holder->util()->setByteArray(areaBody());
+        showSaveResult(m_holder->request(123));
+        m_holder->clearCache(2, pictureId);
+        return;
+    }
+    WarnDlg dialog;
+    dialog.setTitle(tr("提示"));
+    dialog.setText(tr("图片不存在,无法添加热点！"));
+    dialog.exec();
+}
+
+void AlbumDlg::addDespClicked(QString text)
+{
+    const bool valid = m_currentIndex >= 0 && m_currentIndex < m_pictures.size();
+    if (text == tr("添加描述")) {
+        if (m_view->hasPicture()) {
+            m_view->setDespEditMode(true);
+            m_saveDespButton->show();
+            m_saveDespButton->raise();
+            m_title->hideTitle();
+            return;
+        }
+    } else if (valid) {
+        m_view->setDespEditMode(false);
+        const QString pictureId = pictureText(m_currentIndex, "id");
+        m_holder->util()->setId(pictureId);
+        m_holder->util()->setByteArray(despBody());
+        showSaveResult(m_holder->request(124));
+        m_holder->clearCache(1, pictureId);
+        return;
+    }
+    WarnDlg dialog;
+    dialog.setTitle(tr("提示"));
+    dialog.setText(tr("图片不存在,无法添加描述！"));
+    dialog.exec();
+}
+
+void AlbumDlg::deleteClicked()
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_pictures.size())
+        return;
+    const QString pictureId = pictureText(m_currentIndex, "id");
+    ConfirmDlg confirm;
+    confirm.setTitle(tr("确认删除"));
+    confirm.setText(tr("删除后,该操作将无法恢复,确认?"));
+    if (confirm.exec() != QDialog::Accepted)
+        return;
+    m_holder->clearCache(3, m_albumId);
+    m_holder->util()->setId(pictureId);
+    if (m_holder->request(128) != QLatin1String("yes"))
+        return;
+    // the question let other answers in: find the picture again by its id
+    int index = -1;
+    for (int i = 0; i < m_pictures.size() && index < 0; ++i) {
+        if (pictureText(i, "id") == pictureId)
+            index = i;
+    }
+    if (index < 0)
+        return;
+    m_pictures.removeAt(index);
+    if (m_pictures.isEmpty()) {
+        m_currentIndex = 0;
+        showCurrentPage();
+    } else if (index != m_currentIndex) {
+        if (index < m_currentIndex)
+            --m_currentIndex;
+        m_pageLabel->setText(QString::number(2 * m_currentIndex + 1) + QLatin1Char('/')
+                             + QString::number(2 * m_currentIndex + 2));
+    } else if (m_currentIndex == m_pictures.size()) {
+        preClicked();
+    } else {
+        --m_currentIndex;
+        nextClicked();
+    }
+    refreshStrip();
+}
+
+void AlbumDlg::addClicked()
+{
+    Fendal::VSetting setting;
+    QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), setting.getLastPath(),
+                                                      tr("格式 (*.jpg *.png)"));
+    if (files.isEmpty())
+        return;
+    for (const QString &file : qAsConst(files)) {
+        if (!isWithinMaxImageSize(file)) {
+            QMessageBox::warning(this, tr("错误"), tr("无法上传分辨率超过4096*4096的图片"), QMessageBox::Ok);
+            return;
+        }
+    }
+    m_holder->clearCache(3, m_albumId);
+    sortNaturally(files);
+    auto *wait = new WaitDlg(this);
+    wait->setText(tr("正在上传..."));
+    wait->move(width() / 2 - 150, height() / 2 - 20);
+    wait->show();
+    for (const QString &file : qAsConst(files))
+        addPicture(file);
+    refreshStrip();
+    UploadThread::getInstance()->startUpload();
+    wait->close();
+    delete wait;
+}
+
+void AlbumDlg::addPicture(const QString &file)
+{
+    QString priority = QStringLiteral("1");
+    if (m_currentIndex >= 0 && m_currentIndex < m_pictures.size())
+        priority = QString::number(pictureText(m_currentIndex, "priority").toInt() + 1);
+    m_holder->util()->setId(m_albumId);
+    m_holder->util()->setPriority(priority);
+    const QString reply = m_holder->request(127);
+    bool ok = false;
+    const qlonglong number = reply.toLongLong(&ok);
+    if (!ok || number <= 0) {
+        // a refusal, a time-out and anything but a picture id alike
+        WarnDlg dialog(this);
+        dialog.setTitle(tr("提示"));
+        dialog.setText(tr("保存出错") + reply);
+        dialog.exec();
+        return;
+    }
+    const QString pictureId = QString::number(number);
+    const QString serverUrl = Fendal::VNetwork::getInstance(QStringLiteral("album"))->getServerUrl();
+    const QString key = PublicFunc::uniquePictureName(pictureId, file, QStringLiteral("album"));
+    const QString cacheFile = PhotoManager::cachePathForUrl(key);
+    const QString suffix = PublicFunc::getInstance()->pictureSizeSuffix(key);
+    const QString thumbFile = PhotoManager::cachePathForSizedUrl(key, suffix);
+
+    QFile::remove(cacheFile);
+    QString copy = file;
+    if (PublicFunc::saveScaledImage(copy)) {
+        QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+        QFile::copy(copy, cacheFile);
+        const QImage thumb = Image::RGBImage(copy).scaledToHeight(400, Qt::SmoothTransformation);
+        const QString thumbWork = thumbFile + tr(".") + QFileInfo(file).suffix();
+        QDir().mkpath(QFileInfo(thumbFile).absolutePath());
+        thumb.save(thumbWork);
+        QFile::remove(thumbFile);
+        QFile::copy(thumbWork, thumbFile);
+        QFile::remove(thumbWork);
+    }
+    UploadThread::getInstance()->addTask(
+            serverUrl + Fendal::VCommand(QStringLiteral("change_album_pic"))
+                                .add(QStringLiteral("id"), pictureId)
+                                .add(QStringLiteral("url"), key)
+                                .toString(),
+            copy, QStringLiteral("album"), pictureId, key, true);
+
+    const QVariantMap record{ { QStringLiteral("priority"), priority },
+                              { QStringLiteral("id"), pictureId },
+                              { QStringLiteral("file_url"), key },
+                              { QStringLiteral("thumb_url"), key + suffix } };
+    if (m_pictures.isEmpty()) {
+        m_pictures.append(record);
+        m_currentIndex = 0;
+        showCurrentPage();
+    } else {
+        m_pictures.insert(m_currentIndex + 1, record);
+        nextClicked();
+    }
+}
+
+QString AlbumDlg::albumPageUrl() const
+{
+    const QString uid = Fendal::VSetting().value(QStringLiteral("uid")).toString();
+    return MainWindowUtil::siteUrl(QStringLiteral("/wechat_book/#/wechat_book/") + uid + QLatin1Char('/')
+                                   + m_albumId);
+}
+
+void AlbumDlg::createQRCode()
+{
+    const QImage code = QRCodeWidget::codePicture(albumPageUrl(), 280);
+    if (code.isNull())
+        return;
+    QImage picture(300, 300, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(10, 10, code);
+    }
+    if (!m_qrWidget) {
+        m_qrWidget = new QRCodeWidget(this);
+        m_qrWidget->resize(size());
+        m_qrWidget->move(0, 0);
+        m_qrWidget->setStyleSheet(QStringLiteral("background:transparent;border:0px;"));
+    }
+    m_qrWidget->showImage(picture, { code }, { m_albumId }, m_albumId);
+    m_qrWidget->move(m_qrWidget->x(), m_qrWidget->y() - 20);
+    m_qrWidget->show();
+}
+
+void AlbumDlg::QQShare()
+{
+    const QString uid = Fendal::VSetting().value(QStringLiteral("uid")).toString();
+    QDesktopServices::openUrl(QUrl(MainWindowUtil::siteUrl(
+            QStringLiteral("/vomix/share/?%1/%2").arg(Fendal::VCommand::encodeValue(uid),
+                                                     Fendal::VCommand::encodeValue(m_albumId)))));
 }

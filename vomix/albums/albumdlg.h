@@ -2,6 +2,7 @@
 #define ALBUMDLG_H
 
 #include <QList>
+#include <QModelIndex>
 #include <QPixmap>
 #include <QPointer>
 #include <QVariantList>
@@ -9,11 +10,18 @@
 
 #include <memory>
 
+class AlbumBottomWidget;
+class AlbumCatelogWidget;
+class AlbumChangePageDlg;
+class AlbumChangeWidget;
 class AlbumCoverView;
+class AlbumTitle;
 class AlbumUtilHolder;
 class AlbumView;
 class Button;
 class ImageLoad;
+class QPushButton;
+class QRCodeWidget;
 class QThread;
 class QTimer;
 class TipLabel;
@@ -48,6 +56,20 @@ public:
     int runningDownloads() const { return m_threads.size(); }
     QList<QThread *> downloadThreads() const { return m_threads; }
     QPixmap pagePicture() const { return m_pagePicture; }
+    AlbumTitle *title() const { return m_title; }
+    AlbumBottomWidget *bottomWidget() const { return m_bottomWidget; }
+    AlbumCatelogWidget *catalogue() const { return m_catalogue; }
+    bool isCatalogueShown() const { return m_catalogueShown; }
+    AlbumChangeWidget *changeWidget() const { return m_changeWidget; }
+    QPushButton *batchButton() const { return m_batchButton; }
+    AlbumChangePageDlg *changePageDlg() const { return m_changePageDlg; }
+    QPushButton *saveAreasButton() const { return m_saveAreasButton; }
+    QPushButton *saveDespButton() const { return m_saveDespButton; }
+    QRCodeWidget *qrWidget() const { return m_qrWidget; }
+    // The album's page on the maker's web site, as its QR code carries it.
+    QString albumPageUrl() const;
+
+    void showSaveResult(const QString &reply);
 
 signals:
     void addHotsPot();
@@ -59,20 +81,37 @@ public slots:
     void loadData(QString albumId);
     void loadData();
     void refresh();
+    void onSetCover();
+    void addClicked();
+    void deleteClicked();
+    void areaClicked(QString text);
+    void addDespClicked(QString text);
     void preClicked();
     void nextClicked();
     void searchClicked(QString text);
+    void changeFinish();
     void hideWaitDlg();
+    void changePage();
+    void changePageClicked();
     void downloadProcess(int percent, ImageLoad *worker);
     void setImage();
+    void doSelectPhoto(QModelIndex index);
+    void catelogClicked(int firstPage, int lastPage);
+    void showCatelogWidget();
+    void hideCatelogWidget();
     void setupData(QString text);
     void setupArea(QString text);
     void setupDesp(QString text);
+    void despItemsChanged();
     void showSaveCoverTip(bool ok);
+    void createQRCode();
+    void QQShare();
     void doClose();
+    void hideDoneBtn();
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -85,6 +124,10 @@ private:
     void stopDownloads();
     void showNotice(const QString &text);
     QString pictureText(int index, const char *key) const;
+    void addPicture(const QString &file);
+    void refreshStrip();
+    QByteArray areaBody() const;
+    QByteArray despBody() const;
 
     AlbumView *m_view = nullptr;
     QWidget *m_widget = nullptr;
@@ -109,6 +152,16 @@ private:
     WaitDlg *m_waitDlg = nullptr;
     QTimer *m_noticeTimer = nullptr;
     TipLabel *m_tipLabel = nullptr;
+    AlbumTitle *m_title = nullptr;
+    AlbumBottomWidget *m_bottomWidget = nullptr;
+    AlbumCatelogWidget *m_catalogue = nullptr;
+    bool m_catalogueShown = false;
+    AlbumChangeWidget *m_changeWidget = nullptr;
+    QPushButton *m_batchButton = nullptr;
+    AlbumChangePageDlg *m_changePageDlg = nullptr;
+    QPushButton *m_saveAreasButton = nullptr;
+    QPushButton *m_saveDespButton = nullptr;
+    QRCodeWidget *m_qrWidget = nullptr;
 };
 
 #endif // ALBUMDLG_H

@@ -3,7 +3,13 @@
 #include "albumcoverfixture.h"
 #include "albumcoverwidget.h"
 #include "albumdespitem.h"
+#include "albumbottomwidget.h"
+#include "albumcatelogwidget.h"
 #include "albumdlg.h"
+#include "albumitemmodel.h"
+#include "albumlistview.h"
+#include "albumtitle.h"
+#include "imagetextbutton.h"
 #include "albumitem.h"
 #include "albumutilholder.h"
 #include "albummouse.h"
@@ -13,6 +19,7 @@
 #include "waitdlg.h"
 
 #include <QGraphicsPixmapItem>
+#include <QStandardItem>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -42,6 +49,7 @@ private slots:
     void closingStopsTheDownloads_data();
     void closingStopsTheDownloads();
     void coverDoubleClickOpensTheViewer();
+    void stripAndChaptersMoveThePage();
 
 private:
     static QColor centreColour(AlbumView *view);
@@ -275,7 +283,10 @@ void TestAlbumDlg::readOnlyReadsTheLocalTablesAndFetchesNothing()
     bool marker = false;
     QTimer::singleShot(0, this, [&marker] { marker = true; });
     QTRY_VERIFY(marker);
-    QCOMPARE(m_service->requestCount(), m_service->requestCount("load_album_desp"));
+    // besides the descriptions only the strip's move menu asked, once, for the account's albums
+    QCOMPARE(m_service->requestCount("load_album_cover"), 1);
+    QCOMPARE(m_service->requestCount(),
+             m_service->requestCount("load_album_desp") + m_service->requestCount("load_album_cover"));
 }
 
 void TestAlbumDlg::closingStopsTheDownloads_data()
@@ -353,6 +364,55 @@ void TestAlbumDlg::coverDoubleClickOpensTheViewer()
                        grid->visualRect(grid->model()->index(0, 0)).center());
     QCOMPARE(page.albumDlg(), dlg);
     QVERIFY(dlg->isReadOnly());
+}
+
+// The strip lists the album's spreads and jumps to the one clicked; a
+// chapter narrows the strip to its pages and jumps to its first page.
+void TestAlbumDlg::stripAndChaptersMoveThePage()
+{
+    for (const char *url : PictureUrls)
+        AlbumCoverFixture::cachePicture(url, VomixTest::encodedPicture(40, 30, Qt::gray));
+    m_service->onCommand("load_album_catelog",
+                         FakeMakerService::json(R"([{"id":"11","name":"木门","start_page":"1","end_page":"3"},)"
+                                                R"({"id":"12","name":"衣柜","start_page":"4","end_page":"6"}])"));
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    AlbumItemModel *strip = dlg.bottomWidget()->listView()->itemModel();
+    QCOMPARE(strip->rowCount(), 3);
+    QCOMPARE(dlg.catalogue()->chapterButtons().size(), 2);
+    QCOMPARE(dlg.catalogue()->pageCount(), 6);
+
+    dlg.title()->addAreaButton()->setText("保存热点");
+    dlg.doSelectPhoto(strip->index(2, 0));
+    QCOMPARE(dlg.currentIndex(), 2);
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("5/6"));
+    QCOMPARE(dlg.title()->addAreaButton()->text(), QStringLiteral("添加热点"));
+    // the picture on show again: not even the captions change
+    dlg.title()->addAreaButton()->setText("保存热点");
+    dlg.doSelectPhoto(strip->index(2, 0));
+    QCOMPARE(dlg.title()->addAreaButton()->text(), QStringLiteral("保存热点"));
+
+    QTest::mouseClick(dlg.bottomWidget()->leftButton(), Qt::LeftButton);
+    QCOMPARE(dlg.currentIndex(), 1);
+
+    QTest::mouseClick(dlg.catalogue()->tabButton(), Qt::LeftButton);
+    QVERIFY(dlg.isCatalogueShown());
+    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(0, 40));
+    QTest::mouseClick(dlg.catalogue()->chapterButtons().at(0), Qt::LeftButton);
+    QCOMPARE(dlg.currentIndex(), 0);
+    QTest::mouseClick(dlg.catalogue()->chapterButtons().at(1), Qt::LeftButton);
+    QCOMPARE(dlg.currentIndex(), 1);
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("3/4"));
+    QStringList captions;
+    for (int row = 0; row < strip->rowCount(); ++row)
+        captions << strip->item(row)->text();
+    QCOMPARE(captions, (QStringList{ "3/4", "5/6" }));
+
+    // a press on the viewer slides the panel out again
+    QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, QPoint(dlg.width() / 2, dlg.height() / 2));
+    QVERIFY(!dlg.isCatalogueShown());
+    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(-280, 40));
 }
 
 VOMIX_TEST_MAIN(TestAlbumDlg)

@@ -5,7 +5,12 @@
 #include "albumcovermodel.h"
 #include "albumcoverview.h"
 #include "albumcoverwidget.h"
+#include "albumbottomwidget.h"
 #include "albumdlg.h"
+#include "albumitemmodel.h"
+#include "albumlistview.h"
+#include "albumtitle.h"
+#include "imagetextbutton.h"
 #include "albumitem.h"
 #include "albumscene.h"
 #include "albumview.h"
@@ -154,6 +159,19 @@ void TestAlbumViewerChain::hotAreaShowsTheProductPage()
     QCOMPARE(view->areaItems().at(1)->productId(), QStringLiteral("3"));
     QCOMPARE(view->areaItems().at(1)->name(), QStringLiteral("Oak floor"));
     QVERIFY(!picker->isVisible());
+
+    // the toolbar saves the areas with the product chosen; back closes the viewer
+    QCOMPARE(viewer->bottomWidget()->listView()->itemModel()->rowCount(), 1);
+    m_service->onCommand("save_album_area", FakeMakerService::yes());
+    QTest::mousePress(viewer->title()->addAreaButton(), Qt::LeftButton);
+    QVERIFY(!viewer->title()->isVisible());
+    QTest::mouseClick(viewer->saveAreasButton(), Qt::LeftButton);
+    QCOMPARE(m_service->requestCount("save_album_area"), 1);
+    const QString saved = m_service->lastRequest("save_album_area").formValue("data");
+    QVERIFY2(saved.contains(R"("name":"Oak floor","pid":"3")"), qPrintable(saved));
+    QVERIFY(viewer->title()->isVisible());
+    QTest::mouseClick(viewer->title()->backButton(), Qt::LeftButton);
+    QVERIFY(!viewer->isVisible());
     viewer->close();
 }
 

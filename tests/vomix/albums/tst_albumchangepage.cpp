@@ -1,0 +1,380 @@
+#include "testmain.h"
+
+#include "albumaddpage.h"
+#include "albumchangepagedlg.h"
+#include "albumchangepagemodel.h"
+#include "albumchangepageview.h"
+#include "albumcoverfixture.h"
+#include "albumdlg.h"
+#include "albumutilholder.h"
+#include "button.h"
+#include "dialoganswerer.h"
+#include "pageviewdelegate.h"
+#include "tiplabel.h"
+#include "warnanswerer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+
+using VomixTest::FakeMakerService;
+
+// The batch page change: a page number typed on a card moves its picture,
+// the order is saved with the album service and offered again on leaving
+// while unsaved, and cards picked in edit mode get the chosen tags.
+class TestAlbumChangePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void typedPageMovesTheCard_data();
+    void typedPageMovesTheCard();
+    void saveOrder_data();
+    void saveOrder();
+    void leavingWithUnsavedMoves_data();
+    void leavingWithUnsavedMoves();
+    void mergeTags_data();
+    void mergeTags();
+    void batchTags_data();
+    void batchTags();
+    void viewerOpensItAndReloadsAfter();
+
+private:
+    static QByteArray album(int pictures);
+    static QStringList shownOrder(AlbumChangePageView *view);
+    static void typePage(AlbumChangePageView *view, int row, const QString &page);
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestAlbumChangePage::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    AlbumCoverFixture::pointEndpoints(*m_service);
+}
+
+QByteArray TestAlbumChangePage::album(int pictures)
+{
+    QJsonArray list;
+    for (int i = 1; i <= pictures; ++i) {
+        const QString thumb = QString("album/c%1.png").arg(600 + i);
+        AlbumCoverFixture::cachePicture(thumb, VomixTest::encodedPicture(80, 60, Qt::darkCyan));
+        list.append(QJsonObject{ { "id", QString::number(600 + i) },
+                                 { "priority", QString::number(i) },
+                                 { "thumb_url", thumb },
+                                 { "file_url", QString("album/p%1.png").arg(600 + i) } });
+    }
+    return QJsonDocument(QJsonObject{ { "album", list }, { "area", QJsonArray() } }).toJson(QJsonDocument::Compact);
+}
+
+void TestAlbumChangePage::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::json("[]"));
+    Fendal::VNetwork::setCommandTimeout(30000);
+    AlbumUtilHolder(3).clearCache(3, "501");
+    m_service->onCommand("load_album", FakeMakerService::json(album(5)));
+}
+
+// "id:caption" in the order the grid shows the cards
+QStringList TestAlbumChangePage::shownOrder(AlbumChangePageView *view)
+{
+    QStringList all;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        all << index.data(AlbumChangePageModel::IdRole).toString() + ":" + index.data().toString();
+    }
+    return all;
+}
+
+void TestAlbumChangePage::typePage(AlbumChangePageView *view, int row, const QString &page)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    // as a user's double click comes: a click, then the second press
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QLineEdit *editor = view->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    // the spread's first page is offered
+    QCOMPARE(editor->text(), index.data().toString().section('-', 0, 0));
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, page);
+    const QPointer<QLineEdit> open(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // the delegate commits once the editor has had the key
+    QTRY_VERIFY(!open);
+}
+
+void TestAlbumChangePage::typedPageMovesTheCard_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<bool>("saved");
+
+    const QStringList same{ "601:1-2", "602:3-4", "603:5-6", "604:7-8", "605:9-10" };
+    QTest::newRow("page 4 on the first") << 0 << "4"
+                                         << QStringList{ "602:1-2", "601:3-4", "603:5-6", "604:7-8", "605:9-10" }
+                                         << false;
+    QTest::newRow("page 9 on the first") << 0 << "9"
+                                         << QStringList{ "602:1-2", "603:3-4", "604:5-6", "605:7-8", "601:9-10" }
+                                         << false;
+    QTest::newRow("page 1 on the fourth")
+            << 3 << "1" << QStringList{ "604:1-2", "601:3-4", "602:5-6", "603:7-8", "605:9-10" } << false;
+    QTest::newRow("page 0") << 1 << "0" << same << true;
+    QTest::newRow("beyond the album") << 1 << "11" << same << true;
+    QTest::newRow("nothing typed") << 1 << "" << same << true;
+}
+
+void TestAlbumChangePage::typedPageMovesTheCard()
+{
+    QFETCH(int, row);
+    QFETCH(QString, page);
+    QFETCH(QStringList, order);
+    QFETCH(bool, saved);
+
+    AlbumChangePageDlg dlg;
+    dlg.show();
+    dlg.loadPages("501");
+    AlbumChangePageView *view = dlg.view();
+    QCOMPARE(view->model()->rowCount(), 5);
+    QCOMPARE(view->model()->index(0, 0).data(AlbumChangePageModel::PictureRole).value<QPixmap>().size(), QSize(80, 60));
+    QCOMPARE(view->sizeHintForIndex(view->model()->index(0, 0)), QSize(430, 363));
+    typePage(view, row, page);
+    QCOMPARE(shownOrder(view), order);
+    QCOMPARE(view->isSaved(), saved);
+}
+
+void TestAlbumChangePage::saveOrder_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("stored") << "yes" << true;
+    QTest::newRow("refused") << "no" << false;
+}
+
+void TestAlbumChangePage::saveOrder()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, saved);
+
+    m_service->onCommand("change_pages", FakeMakerService::text(reply.toUtf8()));
+    AlbumChangePageDlg dlg;
+    dlg.show();
+    dlg.loadPages("501");
+    typePage(dlg.view(), 0, "4");
+    QTest::mouseClick(dlg.yesButton(), Qt::LeftButton);
+    QCOMPARE(m_service->requestCount("change_pages"), 1);
+    const FakeMakerService::Request sent = m_service->lastRequest("change_pages");
+    QCOMPARE(sent.method, QByteArray("POST"));
+    QCOMPARE(sent.queryValue("aid"), QString("501"));
+    QCOMPARE(sent.formValue("data"), QString(R"([{"id":601,"priority":2},{"id":602,"priority":1},)"
+                                             R"({"id":603,"priority":3},{"id":604,"priority":4},)"
+                                             R"({"id":605,"priority":5}])"));
+    QCOMPARE(dlg.view()->isSaved(), saved);
+    QCOMPARE(dlg.view()->saveTip() && dlg.view()->saveTip()->isVisible(), saved);
+    if (saved)
+        QCOMPARE(dlg.view()->saveTip()->text(), QString("保存成功"));
+    QVERIFY(dlg.isVisible());
+}
+
+void TestAlbumChangePage::leavingWithUnsavedMoves_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("posts");
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("nothing moved") << false << QString() << 0 << true;
+    QTest::newRow("drop") << true << "不保存" << 0 << true;
+    QTest::newRow("save") << true << "保存" << 1 << true;
+}
+
+void TestAlbumChangePage::leavingWithUnsavedMoves()
+{
+    QFETCH(bool, moved);
+    QFETCH(QString, answer);
+    QFETCH(int, posts);
+    QFETCH(bool, closed);
+
+    m_service->onCommand("change_pages", FakeMakerService::yes());
+    AlbumChangePageDlg dlg;
+    dlg.show();
+    dlg.loadPages("501");
+    if (moved)
+        typePage(dlg.view(), 0, "4");
+    QSignalSpy closing(&dlg, &AlbumChangePageDlg::sClose);
+    VomixTest::DialogAnswerer answerer;
+    if (!answer.isEmpty())
+        answerer.clickNext(answer);
+    QTest::mouseClick(dlg.backButton(), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    if (!answer.isEmpty())
+        QVERIFY(answerer.lastSeen().texts.contains("是否保存画册页码的修改?"));
+    else
+        QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(m_service->requestCount("change_pages"), posts);
+    QCOMPARE(!dlg.isVisible(), closed);
+    QCOMPARE(closing.count(), closed ? 1 : 0);
+}
+
+void TestAlbumChangePage::mergeTags_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("merged");
+
+    QTest::newRow("kept and added") << "5,7,"
+                                    << "3,5,"
+                                    << "5,7,,3,";
+    QTest::newRow("no tags yet") << "5,"
+                                 << ""
+                                 << "5,,";
+    QTest::newRow("all there") << "3,5"
+                               << "3,5"
+                               << "3,5,";
+    QTest::newRow("case counts") << "a"
+                                 << "A"
+                                 << "a,A,";
+}
+
+void TestAlbumChangePage::mergeTags()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, current);
+    QFETCH(QString, merged);
+    QCOMPARE(AlbumChangePageDlg::mergeTags(chosen, current), merged);
+}
+
+void TestAlbumChangePage::batchTags_data()
+{
+    QTest::addColumn<QString>("refusedId");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("failureBoxes");
+
+    QTest::newRow("all stored") << QString() << QStringList{ "批量添加标签成功！" } << 0;
+    QTest::newRow("one refused") << "603" << QStringList() << 1;
+}
+
+void TestAlbumChangePage::batchTags()
+{
+    QFETCH(QString, refusedId);
+    QFETCH(QStringList, messages);
+    QFETCH(int, failureBoxes);
+
+    m_service->onCommand("getalbum_tag_type", FakeMakerService::json(R"([{"id":1,"name":"风格","priority":1}])"));
+    m_service->onCommand("getalbum_tag", FakeMakerService::json(R"([{"id":5,"tid":1,"name":"现代","priority":1}])"));
+    m_service->onRequest([refusedId](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() == QLatin1String("load_album_tag")) {
+            reply.body = request.queryValue("id") == "601" ? "3,5," : "";
+            return true;
+        }
+        if (request.command() == QLatin1String("update_album_tag")) {
+            reply.body = request.queryValue("id") == refusedId ? "no" : "yes";
+            return true;
+        }
+        return false;
+    });
+    AlbumChangePageDlg dlg;
+    dlg.show();
+    dlg.loadPages("501");
+    AlbumChangePageView *view = dlg.view();
+    QVERIFY(dlg.editButton()->isVisible());
+    QVERIFY(!dlg.batchSignButton()->isVisible());
+
+    // nothing picked yet
+    {
+        VomixTest::WarnAnswerer warnings;
+        dlg.changeTag();
+        QCOMPARE(warnings.messages, QStringList{ "您没有选择图片\n请先选择图片" });
+        QVERIFY(!dlg.tagPicker());
+    }
+
+    QTest::mouseClick(dlg.editButton(), Qt::LeftButton);
+    QVERIFY(view->isEditMode());
+    QVERIFY(dlg.batchSignButton()->isVisible());
+    QVERIFY(dlg.cancelBatchSignButton()->isVisible());
+    QVERIFY(!dlg.yesButton()->isVisible());
+    for (const int row : { 0, 2 }) {
+        view->scrollTo(view->model()->index(row, 0));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(row, 0)).center());
+    }
+    // in edit mode a double click picks and opens no page editor
+    view->scrollTo(view->model()->index(3, 0));
+    const QPoint fourth = view->visualRect(view->model()->index(3, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, fourth);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, fourth);
+    QVERIFY(!view->viewport()->findChild<QLineEdit *>());
+    QCOMPARE(view->pickedIds(), (QStringList{ "601", "603", "604" }));
+    // a second press picks the card off again
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, fourth);
+    QCOMPARE(view->pickedIds(), (QStringList{ "601", "603" }));
+
+    QTest::mouseClick(dlg.batchSignButton(), Qt::LeftButton);
+    QVERIFY(dlg.tagPicker());
+    QVERIFY(dlg.tagPicker()->isVisible());
+
+    VomixTest::WarnAnswerer warnings;
+    VomixTest::DialogAnswerer boxes;
+    for (int i = 0; i < failureBoxes; ++i)
+        boxes.acceptNext();
+    emit dlg.tagPicker()->sSave("601", "5,7,");
+    QCOMPARE(boxes.pending(), 0);
+    QCOMPARE(boxes.seen().size(), failureBoxes);
+    if (failureBoxes)
+        QVERIFY(boxes.lastSeen().texts.contains("更新标签失败!"));
+    QCOMPARE(warnings.messages, messages);
+
+    QStringList updates;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "update_album_tag")
+            updates << request.queryValue("id") + "=" + request.queryValue("tagids");
+    }
+    QCOMPARE(updates, (QStringList{ "601=5,7,,3,", "603=5,7,," }));
+    QVERIFY(view->pickedIds().isEmpty());
+    QVERIFY(view->isEditMode());
+
+    // leaving edit mode by the back button
+    QTest::mouseClick(dlg.backButton(), Qt::LeftButton);
+    QVERIFY(!view->isEditMode());
+    QVERIFY(dlg.editButton()->isVisibleTo(&dlg));
+}
+
+void TestAlbumChangePage::viewerOpensItAndReloadsAfter()
+{
+    AlbumDlg viewer;
+    viewer.show();
+    viewer.loadData("501");
+    QCOMPARE(m_service->requestCount("load_album"), 1);
+    QVERIFY(!viewer.changePageDlg());
+    QTest::mouseClick(viewer.batchButton(), Qt::LeftButton);
+    AlbumChangePageDlg *dlg = viewer.changePageDlg();
+    QVERIFY(dlg);
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->view()->model()->rowCount(), 5);
+    QTest::mouseClick(dlg->backButton(), Qt::LeftButton);
+    QVERIFY(!dlg->isVisible());
+    // the viewer asks the server again
+    QCOMPARE(m_service->requestCount("load_album"), 2);
+
+    AlbumDlg readOnly;
+    readOnly.setReadOnlyMode();
+    readOnly.show();
+    QVERIFY(!readOnly.batchButton()->isVisible());
+}
+
+VOMIX_TEST_MAIN(TestAlbumChangePage)
+#include "tst_albumchangepage.moc"

@@ -1,0 +1,627 @@
+#include "testmain.h"
+
+#include "albumchangewidget.h"
+#include "albumcoverfixture.h"
+#include "albumcoverview.h"
+#include "albumdespitem.h"
+#include "albumdlg.h"
+#include "albumitem.h"
+#include "albumscene.h"
+#include "albumtitle.h"
+#include "albumutilholder.h"
+#include "albumview.h"
+#include "button.h"
+#include "confirmanswerer.h"
+#include "dialoganswerer.h"
+#include "fakeobjectstore.h"
+#include "imagetextbutton.h"
+#include "mainwindowutil.h"
+#include "objectstoresettings.h"
+#include "qrcodewidget.h"
+#include "tiplabel.h"
+#include "vnetwork.h"
+#include "warnanswerer.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using VomixTest::FakeMakerService;
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+// The editing side of the album viewer: the toolbar's hot-area and
+// description saves with the bodies the server reads, deleting and adding
+// pictures, the cover, the QR code and the share page, and the page flip
+// that goes with every move.
+class TestAlbumEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hotAreaSave_data();
+    void hotAreaSave();
+    void descriptionSaveDoublesQuotes();
+    void clicksDuringASaveChangeNothing();
+    void editingWithoutPictureWarns_data();
+    void editingWithoutPictureWarns();
+    void movesFlipAndResetTheCaptions();
+    void deletePicture_data();
+    void deletePicture();
+    void addThreeFilesToAnEmptyAlbum();
+    void oversizedFileAddsNothing();
+    void refusedPictureIsSkipped();
+    void coverFromThePage();
+    void qrCodeCarriesTheAlbumPage();
+    void shareOpensTheSitePage();
+    void readOnlyKeepsQrAndShare();
+
+private:
+    QString writePicture(const QString &name, int width, int height, const QColor &colour);
+    QList<FakeMakerService::Request> requestsOf(const QString &command) const;
+    static QByteArray album(int pictures);
+
+    FakeMakerService *m_service = nullptr;
+    VomixTest::FakeObjectStore *m_store = nullptr;
+    QTemporaryDir m_files;
+};
+
+void TestAlbumEditing::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    m_store = new VomixTest::FakeObjectStore;
+    m_store->setParent(this);
+    AlbumCoverFixture::pointEndpoints(*m_service);
+    Fendal::VSetting settings;
+    settings.setValue("folder_name", "acme");
+    settings.setValue("oss_picture_host", m_store->baseUrl());
+    settings.setValue("oss_endpoint", m_store->baseUrl());
+    settings.setValue(MainWindowUtil::SiteHostKey, "site.test");
+}
+
+QByteArray TestAlbumEditing::album(int pictures)
+{
+    QJsonArray list;
+    for (int i = 1; i <= pictures; ++i) {
+        list.append(QJsonObject{ { "id", QString::number(600 + i) },
+                                 { "aid", "501" },
+                                 { "priority", QString::number(i) },
+                                 { "file_url", QString("album/p%1.png").arg(600 + i) },
+                                 { "thumb_url", "" } });
+    }
+    return QJsonDocument(QJsonObject{ { "album", list }, { "area", QJsonArray() } }).toJson(QJsonDocument::Compact);
+}
+
+void TestAlbumEditing::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::json("[]"));
+    Fendal::VNetwork::setCommandTimeout(30000);
+    AlbumCoverFixture::signIn(true, "900", "900");
+    AlbumUtilHolder holder(3);
+    holder.clearCache(3, "501");
+    const QColor colours[] = { Qt::red, Qt::green, Qt::blue };
+    for (int i = 1; i <= 3; ++i) {
+        holder.clearCache(2, QString::number(600 + i));
+        holder.clearCache(1, QString::number(600 + i));
+        AlbumCoverFixture::cachePicture(QString("album/p%1.png").arg(600 + i).toLatin1().constData(),
+                                        VomixTest::encodedPicture(400, 300, colours[i - 1]));
+    }
+    m_service->onCommand("load_album", FakeMakerService::json(album(3)));
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != QLatin1String("load_album_area") || request.queryValue("id") != "601")
+            return false;
+        reply.body = R"([{"select_area":"0.1,0.2;0.5,0.2;0.5,0.6;0.1,0.6;t","pid":"12"}])";
+        return true;
+    });
+}
+
+void TestAlbumEditing::cleanup()
+{
+    m_service->releaseAll();
+}
+
+QString TestAlbumEditing::writePicture(const QString &name, int width, int height, const QColor &colour)
+{
+    const QString path = m_files.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(VomixTest::encodedPicture(width, height, colour));
+    return path;
+}
+
+QList<FakeMakerService::Request> TestAlbumEditing::requestsOf(const QString &command) const
+{
+    QList<FakeMakerService::Request> found;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == command)
+            found << request;
+    }
+    return found;
+}
+
+void TestAlbumEditing::hotAreaSave_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("accepted") << "yes" << QStringList();
+    QTest::newRow("refused") << "no" << QStringList{ "保存出错:" };
+    QTest::newRow("no answer in time") << "held" << QStringList{ "保存出错:" };
+}
+
+void TestAlbumEditing::hotAreaSave()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, messages);
+
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    QCOMPARE(dlg.view()->areaItems().size(), 1);
+    QTest::mousePress(dlg.title()->addAreaButton(), Qt::LeftButton);
+    QVERIFY(!dlg.title()->isVisible());
+    QVERIFY(dlg.saveAreasButton()->isVisible());
+    QVERIFY(dlg.view()->albumScene()->areaEditMode());
+
+    if (reply == "held") {
+        FakeMakerService::Reply held = FakeMakerService::yes();
+        held.held = true;
+        m_service->onCommand("save_album_area", held);
+        Fendal::VNetwork::setCommandTimeout(500);
+    } else {
+        m_service->onCommand("save_album_area", FakeMakerService::text(reply.toUtf8()));
+    }
+    VomixTest::WarnAnswerer warnings;
+    QTest::mouseClick(dlg.saveAreasButton(), Qt::LeftButton);
+    QCOMPARE(warnings.messages, messages);
+    QVERIFY(!dlg.view()->albumScene()->areaEditMode());
+    QVERIFY(dlg.saveAreasButton()->isHidden());
+    QVERIFY(dlg.title()->isVisible());
+    QCOMPARE(dlg.title()->addAreaButton()->text(), QString("添加热点"));
+
+    const QList<FakeMakerService::Request> saves = requestsOf("save_album_area");
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(saves.first().method, QByteArray("POST"));
+    QCOMPARE(saves.first().queryValue("id"), QString("601"));
+    // loaded areas carry no name: the product was not chosen again
+    QCOMPARE(saves.first().formValue("data"),
+             QString(R"([{"area":"0.1,0.2;0.5,0.2;0.5,0.6;0.1,0.6;t","name":"","pid":"12"}])"));
+    // the next showing asks the server again, whatever the answer was
+    dlg.nextClicked();
+    dlg.preClicked();
+    QCOMPARE(requestsOf("load_album_area").size(), 3);
+}
+
+void TestAlbumEditing::descriptionSaveDoublesQuotes()
+{
+    m_service->onCommand("load_album_desp",
+                         FakeMakerService::json(R"([{"select_area":"0.5,0.5;t","content":"It's","font":"",)"
+                                                R"("color":"#ff0000"},{"select_area":"0.25,0.5;t",)"
+                                                R"("content":"沙发","font":"","color":"#0000ff"}])"));
+    m_service->onCommand("save_album_desp", FakeMakerService::yes());
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    QCOMPARE(dlg.view()->despItems().size(), 2);
+    QTest::mousePress(dlg.title()->addDespButton(), Qt::LeftButton);
+    QVERIFY(!dlg.title()->isVisible());
+    QVERIFY(dlg.saveDespButton()->isVisible());
+    QVERIFY(dlg.view()->albumScene()->despEditMode());
+
+    VomixTest::WarnAnswerer warnings;
+    QTest::mouseClick(dlg.saveDespButton(), Qt::LeftButton);
+    QCOMPARE(warnings.messages, QStringList());
+    QVERIFY(!dlg.view()->albumScene()->despEditMode());
+    QVERIFY(dlg.title()->isVisible());
+
+    const QList<FakeMakerService::Request> saves = requestsOf("save_album_desp");
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(saves.first().queryValue("id"), QString("601"));
+    const QString data = saves.first().formValue("data");
+    const QStringList parts = data.split("AA_BB");
+    QCOMPARE(parts.size(), 2);
+    const QJsonArray list = QJsonDocument::fromJson(parts.at(0).toUtf8()).array();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).toObject().value("area").toString(), QString("0.5,0.5;t"));
+    QCOMPARE(list.at(0).toObject().value("color").toString(), QString("#ff0000"));
+    QCOMPARE(list.at(1).toObject().value("area").toString(), QString("0.25,0.5;t"));
+    QCOMPARE(list.at(1).toObject().value("color").toString(), QString("#0000ff"));
+    QCOMPARE(list.at(0).toObject().value("font").toString(), dlg.view()->despItems().at(0)->font().toString());
+    const QStringList texts = parts.at(1).split("AB_BA");
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts.at(0).contains("It''s"), qPrintable(texts.at(0)));
+    QVERIFY(!texts.at(0).contains("It's"));
+    QVERIFY(texts.at(0).startsWith("<!DOCTYPE HTML"));
+    QVERIFY(texts.at(1).contains("沙发"));
+}
+
+void TestAlbumEditing::clicksDuringASaveChangeNothing()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("save_album_area", held);
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    QTest::mousePress(dlg.title()->addAreaButton(), Qt::LeftButton);
+    bool acted = false;
+    m_service->whenHeld("save_album_area", this, [&] {
+        // the answer is still out: another press, a delete and a page turn
+        QTest::mouseClick(dlg.saveAreasButton(), Qt::LeftButton);
+        QTest::mousePress(dlg.title()->delPageButton(), Qt::LeftButton);
+        QTest::keyClick(&dlg, Qt::Key_Right);
+        acted = true;
+        m_service->releaseAll();
+    });
+    VomixTest::ConfirmAnswerer questions;
+    QTest::mouseClick(dlg.saveAreasButton(), Qt::LeftButton);
+    QVERIFY(acted);
+    QCOMPARE(m_service->requestCount("save_album_area"), 1);
+    QCOMPARE(m_service->requestCount("delete_album"), 0);
+    QCOMPARE(questions.questions, QStringList());
+    QCOMPARE(dlg.currentIndex(), 0);
+    QVERIFY(dlg.title()->isVisible());
+}
+
+void TestAlbumEditing::editingWithoutPictureWarns_data()
+{
+    QTest::addColumn<bool>("areas");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("hot areas") << true << "图片不存在,无法添加热点！";
+    QTest::newRow("descriptions") << false << "图片不存在,无法添加描述！";
+}
+
+void TestAlbumEditing::editingWithoutPictureWarns()
+{
+    QFETCH(bool, areas);
+    QFETCH(QString, message);
+
+    m_service->onCommand("load_album", FakeMakerService::json(album(0)));
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    VomixTest::WarnAnswerer warnings;
+    ImageTextButton *button = areas ? dlg.title()->addAreaButton() : dlg.title()->addDespButton();
+    QTest::mousePress(button, Qt::LeftButton);
+    QCOMPARE(warnings.messages, QStringList{ message });
+    QVERIFY(dlg.title()->isVisible());
+    QVERIFY(dlg.saveAreasButton()->isHidden());
+    QVERIFY(dlg.saveDespButton()->isHidden());
+    // saving with no picture shown sends nothing either
+    if (areas)
+        dlg.areaClicked("保存热点");
+    else
+        dlg.addDespClicked("保存描述");
+    QCOMPARE(warnings.messages, (QStringList{ message, message }));
+    QVERIFY(requestsOf("save_album_area").isEmpty());
+    QVERIFY(requestsOf("save_album_desp").isEmpty());
+}
+
+void TestAlbumEditing::movesFlipAndResetTheCaptions()
+{
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    QVERIFY(dlg.changeWidget()->isHidden());
+    dlg.title()->addAreaButton()->setText("保存热点");
+    dlg.title()->addDespButton()->setText("保存描述");
+
+    QSignalSpy finished(dlg.changeWidget(), &AlbumChangeWidget::sFinish);
+    QTest::keyClick(&dlg, Qt::Key_Right);
+    QVERIFY(dlg.changeWidget()->isVisible());
+    QCOMPARE(dlg.title()->addAreaButton()->text(), QString("添加热点"));
+    QCOMPARE(dlg.title()->addDespButton()->text(), QString("添加描述"));
+    // the turn goes from the first picture's grab to the second's
+    QCOMPARE(dlg.changeWidget()->timeLine()->direction(), QTimeLine::Forward);
+    QCOMPARE(dlg.changeWidget()->pictureB().toImage(), dlg.pagePicture().toImage());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QVERIFY(dlg.changeWidget()->isHidden());
+
+    QTest::keyClick(&dlg, Qt::Key_Left);
+    QVERIFY(dlg.changeWidget()->isVisible());
+    QVERIFY(dlg.changeWidget()->frontIsA());
+    QCOMPARE(dlg.changeWidget()->pictureA().toImage(), dlg.pagePicture().toImage());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
+    QVERIFY(dlg.changeWidget()->isHidden());
+
+    // a boundary notice turns nothing
+    QTest::keyClick(&dlg, Qt::Key_Left);
+    QVERIFY(dlg.changeWidget()->isHidden());
+}
+
+void TestAlbumEditing::deletePicture_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("sentId");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("shown");
+
+    const QStringList all{ "601", "602", "603" };
+    QTest::newRow("middle: its successor shows") << 1 << true << "yes"
+                                                 << "602" << QStringList{ "601", "603" } << 1;
+    QTest::newRow("last: the new last shows") << 2 << true << "yes"
+                                              << "603" << QStringList{ "601", "602" } << 1;
+    QTest::newRow("first") << 0 << true << "yes"
+                           << "601" << QStringList{ "602", "603" } << 0;
+    QTest::newRow("refused keeps it") << 1 << true << "no"
+                                      << "602" << all << 1;
+    QTest::newRow("not confirmed") << 1 << false << "yes"
+                                   << "" << all << 1;
+}
+
+void TestAlbumEditing::deletePicture()
+{
+    QFETCH(int, start);
+    QFETCH(bool, confirm);
+    QFETCH(QString, reply);
+    QFETCH(QString, sentId);
+    QFETCH(QStringList, left);
+    QFETCH(int, shown);
+
+    m_service->onCommand("delete_album", FakeMakerService::text(reply.toUtf8()));
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    dlg.searchClicked(QString::number(2 * start + 1));
+    QCOMPARE(dlg.currentIndex(), start);
+
+    VomixTest::ConfirmAnswerer answerer(confirm);
+    QTest::mousePress(dlg.title()->delPageButton(), Qt::LeftButton);
+    QCOMPARE(answerer.questions, QStringList{ "确认删除|删除后,该操作将无法恢复,确认?" });
+    const QList<FakeMakerService::Request> deletes = requestsOf("delete_album");
+    QCOMPARE(deletes.size(), sentId.isEmpty() ? 0 : 1);
+    if (!sentId.isEmpty())
+        QCOMPARE(deletes.first().queryValue("id"), sentId);
+
+    QStringList ids;
+    for (const QVariant &picture : dlg.pictures())
+        ids << picture.toMap().value("id").toString();
+    QCOMPARE(ids, left);
+    QCOMPARE(dlg.currentIndex(), shown);
+    QCOMPARE(dlg.currentPictureId(), left.at(shown));
+    QCOMPARE(dlg.pageLabel()->text(), QString("%1/%2").arg(2 * shown + 1).arg(2 * shown + 2));
+}
+
+void TestAlbumEditing::addThreeFilesToAnEmptyAlbum()
+{
+    m_service->onCommand("load_album", FakeMakerService::json(album(0)));
+    int next = 800;
+    m_service->onRequest([&next](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != QLatin1String("add_album"))
+            return false;
+        reply.body = QByteArray::number(++next);
+        return true;
+    });
+    m_service->onCommand("change_album_pic", FakeMakerService::yes());
+    // chosen out of order: they go in natural order
+    const QStringList files{ writePicture("p10.png", 300, 200, Qt::blue), writePicture("p2.png", 300, 200, Qt::green),
+                             writePicture("p1.png", 300, 200, Qt::red) };
+
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    QVERIFY(!dlg.view()->hasPicture());
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([files](QWidget *w) {
+        auto *chooser = qobject_cast<QFileDialog *>(w);
+        QVERIFY(chooser);
+        chooser->setDirectory(QFileInfo(files.first()).absolutePath());
+        QStringList quoted;
+        for (const QString &file : files)
+            quoted << '"' + QFileInfo(file).fileName() + '"';
+        chooser->findChild<QLineEdit *>("fileNameEdit")->setText(quoted.join(' '));
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+    QTest::mousePress(dlg.title()->addPageButton(), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+
+    const QList<FakeMakerService::Request> adds = requestsOf("add_album");
+    QCOMPARE(adds.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(adds.at(i).queryValue("aid"), QString("501"));
+        QCOMPARE(adds.at(i).queryValue("priority"), QString::number(i + 1));
+    }
+    QStringList ids;
+    QStringList keys;
+    for (const QVariant &picture : dlg.pictures()) {
+        ids << picture.toMap().value("id").toString();
+        keys << picture.toMap().value("file_url").toString();
+    }
+    QCOMPARE(ids, (QStringList{ "801", "802", "803" }));
+    QCOMPARE(dlg.currentIndex(), 2);
+    QCOMPARE(dlg.pageLabel()->text(), QString("5/6"));
+    // shown at once from the cache copy: p10 is the third
+    const QPixmap shown = dlg.view()->pictureItem()->pixmap();
+    QCOMPARE(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::blue));
+
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf("change_album_pic").size(), 3, 30000);
+    const QList<FakeMakerService::Request> told = requestsOf("change_album_pic");
+    const QColor colours[] = { Qt::red, Qt::green, Qt::blue };
+    for (int i = 0; i < 3; ++i) {
+        const FakeMakerService::Request *found = nullptr;
+        for (const FakeMakerService::Request &request : told) {
+            if (request.queryValue("id") == ids.at(i))
+                found = &request;
+        }
+        QVERIFY2(found, qPrintable(ids.at(i)));
+        QCOMPARE(found->queryValue("url"), keys.at(i));
+        const QImage stored = QImage::fromData(m_store->object(ObjectStoreSettings::objectKey(keys.at(i))));
+        QVERIFY2(!stored.isNull(), qPrintable(keys.at(i)));
+        QCOMPARE(stored.pixelColor(stored.width() / 2, stored.height() / 2), colours[i]);
+    }
+}
+
+void TestAlbumEditing::oversizedFileAddsNothing()
+{
+    const QStringList files{ writePicture("small.png", 300, 200, Qt::red),
+                             writePicture("huge.png", 5000, 100, Qt::green) };
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([files](QWidget *w) {
+        auto *chooser = qobject_cast<QFileDialog *>(w);
+        QVERIFY(chooser);
+        chooser->setDirectory(QFileInfo(files.first()).absolutePath());
+        chooser->findChild<QLineEdit *>("fileNameEdit")->setText("\"small.png\" \"huge.png\"");
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+    answerer.acceptNext();
+    QTest::mousePress(dlg.title()->addPageButton(), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().className, QString("QMessageBox"));
+    QCOMPARE(answerer.lastSeen().title, QString("错误"));
+    QVERIFY(answerer.lastSeen().texts.contains("无法上传分辨率超过4096*4096的图片"));
+    QVERIFY(requestsOf("add_album").isEmpty());
+    QCOMPARE(dlg.pictures().size(), 3);
+}
+
+void TestAlbumEditing::refusedPictureIsSkipped()
+{
+    int calls = 0;
+    m_service->onRequest([&calls](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != QLatin1String("add_album"))
+            return false;
+        // the first is refused, the second answered with no id at all
+        reply.body = ++calls == 1 ? "no" : (calls == 2 ? "yes" : "905");
+        return true;
+    });
+    m_service->onCommand("change_album_pic", FakeMakerService::yes());
+    const QStringList files{ writePicture("a1.png", 300, 200, Qt::red), writePicture("a2.png", 300, 200, Qt::green),
+                             writePicture("a3.png", 300, 200, Qt::blue) };
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([files](QWidget *w) {
+        auto *chooser = qobject_cast<QFileDialog *>(w);
+        QVERIFY(chooser);
+        chooser->setDirectory(QFileInfo(files.first()).absolutePath());
+        chooser->findChild<QLineEdit *>("fileNameEdit")->setText("\"a1.png\" \"a2.png\" \"a3.png\"");
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+    VomixTest::WarnAnswerer warnings;
+    dlg.addClicked();
+    QCOMPARE(warnings.messages, (QStringList{ "保存出错no", "保存出错yes" }));
+    QStringList ids;
+    for (const QVariant &picture : dlg.pictures())
+        ids << picture.toMap().value("id").toString();
+    // added after the picture that was current, the first one
+    QCOMPARE(ids, (QStringList{ "601", "905", "602", "603" }));
+    QCOMPARE(dlg.currentIndex(), 1);
+    const QList<FakeMakerService::Request> adds = requestsOf("add_album");
+    QCOMPARE(adds.size(), 3);
+    for (const FakeMakerService::Request &add : adds)
+        QCOMPARE(add.queryValue("priority"), QString("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf("change_album_pic").size(), 1, 30000);
+}
+
+void TestAlbumEditing::coverFromThePage()
+{
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(AlbumCoverFixture::coverList({ { "501", "A", "900", "", "" } })));
+    m_service->onCommand("change_album_cover_pic", FakeMakerService::yes());
+    AlbumCoverView covers;
+    covers.loadData();
+    covers.setCurrentIndex(covers.model()->index(0, 0));
+    AlbumDlg dlg;
+    dlg.show();
+    // without a cover list the button does nothing
+    dlg.loadData("501");
+    QTest::mousePress(dlg.title()->setCoverButton(), Qt::LeftButton);
+    QVERIFY(requestsOf("change_album_cover_pic").isEmpty());
+
+    dlg.setCoverView(&covers);
+    connect(&covers, &AlbumCoverView::saveCover, &dlg, &AlbumDlg::showSaveCoverTip);
+    QTest::mousePress(dlg.title()->setCoverButton(), Qt::LeftButton);
+    const QList<FakeMakerService::Request> told = requestsOf("change_album_cover_pic");
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.first().path, QString("/album/index.php"));
+    QCOMPARE(told.first().queryValue("id"), QString("501"));
+    QVERIFY(dlg.tipLabel()->isVisible());
+    QCOMPARE(dlg.tipLabel()->text(), QString("设置成功"));
+}
+
+void TestAlbumEditing::qrCodeCarriesTheAlbumPage()
+{
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    QVERIFY(!dlg.qrWidget());
+    QTest::mousePress(dlg.title()->qrCodeButton(), Qt::LeftButton);
+    QVERIFY(dlg.qrWidget());
+    QVERIFY(dlg.qrWidget()->isVisible());
+    QCOMPARE(dlg.qrWidget()->parentWidget(), &dlg);
+
+    const QString address = "http://site.test/wechat_book/#/wechat_book/900/501";
+    QCOMPARE(dlg.albumPageUrl(), address);
+    const QImage code = QRCodeWidget::codePicture(address, 280);
+    QVERIFY(!code.isNull());
+    QCOMPARE(dlg.qrWidget()->pictures().size(), 1);
+    QCOMPARE(dlg.qrWidget()->pictures().first().convertToFormat(QImage::Format_RGB32),
+             code.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(dlg.qrWidget()->names(), QStringList{ "501" });
+    QCOMPARE(dlg.qrWidget()->fileName(), QString("501"));
+
+    QLabel *label = dlg.qrWidget()->findChild<QLabel *>();
+    QVERIFY(label);
+    const QImage shown = label->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(300, 300));
+    // the white frame, then the code's own pixels at (10, 10)
+    for (const QPoint &frame : { QPoint(0, 0), QPoint(9, 150), QPoint(295, 295) })
+        QCOMPARE(shown.pixelColor(frame), QColor(Qt::white));
+    QCOMPARE(shown.copy(10, 10, 280, 280), code.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestAlbumEditing::shareOpensTheSitePage()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    QTest::mousePress(dlg.title()->qqShareButton(), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(catcher.urls, QList<QUrl>{ QUrl("http://site.test/vomix/share/?900/501") });
+}
+
+void TestAlbumEditing::readOnlyKeepsQrAndShare()
+{
+    AlbumDlg dlg;
+    dlg.setReadOnlyMode();
+    dlg.show();
+    QVERIFY(!dlg.title()->addAreaButton()->isVisible());
+    QVERIFY(!dlg.title()->delPageButton()->isVisible());
+    QVERIFY(dlg.title()->qrCodeButton()->isVisible());
+    QVERIFY(dlg.title()->qqShareButton()->isVisible());
+}
+
+VOMIX_TEST_MAIN(TestAlbumEditing)
+#include "tst_albumediting.moc"
