@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -1103,7 +1104,7 @@ void GridEditScene::replaceLocalDb(const QString &table, const QVariantList &row
         for (const QVariant &value : qAsConst(values))
             query.addBindValue(value);
         if (!query.exec())
-            qDebug() << "GridEditScene.replaceLocalDb error:" << statement;
+            qDebug() << "GridEditScene.replaceLocalDb error:" << statement << query.lastError().text();
     }
     db.commit();
 }

@@ -21,6 +21,8 @@
 #include "vsetting.h"
 #include "vxproductscenemodel.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -46,6 +48,7 @@ private slots:
     void gridOpensOnTheConfiguredProduct();
     void emptyLibraryOpensNoDesigner();
     void savedStyleLeavesTheCache();
+    void saveThroughTheButtonClearsTheCache();
     void homePageOpensItsDesignerOnce();
 
 private:
@@ -191,6 +194,51 @@ void TestMainWindowGrid::savedStyleLeavesTheCache()
     QVERIFY(window.gridWindow());
     // the save itself is covered with the surface; here the window's signal
     emit window.gridWindow()->scene()->sStyleSaved(QStringLiteral("31"), QStringLiteral("2"));
+    VXProductSceneModel::getGridStyle("31");
+    QCOMPARE(m_service->requestCount("selectGridStylesDetail"), 2);
+}
+
+void TestMainWindowGrid::saveThroughTheButtonClearsTheCache()
+{
+    fillProducts({"12"});
+    m_service->onCommand("selectGridStylesDetail",
+                         FakeMakerService::json("[{\"styleId\":\"31\",\"name\":\"bars\",\"price\":\"3\","
+                                                "\"gridList\":[{\"id\":1,\"groupIndex\":0,\"bomId\":7}]}]"));
+    for (const char *command : {"save_grid_style", "updateStyleUrl", "getGridBindBomUrl", "updateUserGridUrl"})
+        m_service->onCommand(command, FakeMakerService::yes());
+    m_service->onCommand("addProductGridBom", FakeMakerService::json("{\"result\":\"yes\"}"));
+    m_service->onCommand("select_style_catelogs",
+                         FakeMakerService::json("[{\"id\":1,\"name\":\"默认\"},{\"id\":2,\"name\":\"木格\"}]"));
+    m_service->onCommand("selectGridStyleFromCatelog", FakeMakerService::json("[]"));
+    VXProductSceneModel::clearCache(QString());
+    QCOMPARE(VXProductSceneModel::getGridStyle("31").value("name").toString(), QStringLiteral("bars"));
+
+    MainWindow window(SignInReply);
+    window.gridClicked();
+    GridEditView *designer = window.gridWindow();
+    QVERIFY(designer);
+    GridEditScene *scene = designer->scene();
+    for (const QPair<int, QRectF> &shape : {qMakePair(7, QRectF(0.1, 0.1, 0.6, 0.6)),
+                                           qMakePair(8, QRectF(0.1, 0.3, 0.6, 0.01))}) {
+        GridDraw *item = createItem(shape.first);
+        item->appendCorners(shape.second);
+        scene->drawViewer()->add(item);
+    }
+    // the catalogue comes from the style library
+    QCOMPARE(designer->cmbStyleCatelog->itemText(1), QStringLiteral("木格"));
+    designer->cmbStyleCatelog->setCurrentIndex(1);
+    QCOMPARE(scene->currentCatelogId, QStringLiteral("2"));
+    scene->currentStyleId = QStringLiteral("31");
+    scene->currentStyleName = QStringLiteral("bars");
+    VomixTest::DialogAnswerer answerer;
+    // the shown designer is no modal dialog: the save's message is the one on top
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    answerer.acceptNext();
+    QTest::mouseClick(designer->btn_save, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 20000);
+    QCOMPARE(answerer.lastSeen().texts.join('|'), QStringLiteral("保存成功"));
+    QCOMPARE(m_service->lastRequest("save_grid_style").queryValue("style"), QStringLiteral("31"));
+    QCOMPARE(m_service->lastRequest("save_grid_style").queryValue("catelog"), QStringLiteral("2"));
     VXProductSceneModel::getGridStyle("31");
     QCOMPARE(m_service->requestCount("selectGridStylesDetail"), 2);
 }
