@@ -10,6 +10,7 @@
 #include "sendguard.h"
 #include "titlebar.h"
 #include "uploadthread.h"
+#include "vxcloudpermissiondlg.h"
 #include "warndlg.h"
 
 #include "httpfile.h"
@@ -259,8 +260,6 @@ ClientAdd::ClientAdd(QWidget *parent)
     m_gradeRow->hide();
     EditionConfig *edition = EditionConfig::instance();
     m_permissionRow->setVisible(edition->flag(EditionConfig::Quenmara));
-    // the permission dialog comes with the cloud permissions; until then the button waits
-    m_btnAssignPermission->setEnabled(false);
 
     connect(m_btnSave, &Button::clicked, this, &ClientAdd::doSave);
     connect(m_btnClose, &Button::clicked, this, &QWidget::close);
@@ -469,7 +468,9 @@ void ClientAdd::setClientArea(const QString &id)
 
 void ClientAdd::showPermissionDialg()
 {
-    // opened by the cloud folder permissions once they exist
+    VXCloudPermissionDlg dialog(m_clientMap.value(QStringLiteral("uid")).toString(), nullptr);
+    dialog.loadRootDirs();
+    dialog.exec();
 }
 
 // --- door picture ---------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "filefilter.h"
 #include "publicfunc.h"
 #include "uploadthread.h"
+#include "vxmusicmanagewidget.h"
 
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -52,11 +53,6 @@ MusicDlg::MusicDlg(QWidget *parent)
     m_dealer = settings.value(QStringLiteral("user_type")).toInt() == 1;
     if (m_dealer)
         m_btnAdd->hide();
-    // The library window that this edition's button opens is not part of
-    // the program yet: the button is shown disabled.
-    if (libraryEdition())
-        m_btnAdd->setEnabled(false);
-
     if (const QDesktopWidget *desktop = QApplication::desktop())
         move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
     setAutoFillBackground(true);
@@ -78,6 +74,8 @@ MusicDlg::~MusicDlg()
     // signals would update
     if (m_player)
         m_player->disconnect(this);
+    // a window of its own, without parent: it goes with the dialog
+    delete m_musicLibrary;
 }
 
 void MusicDlg::setUpForm()
@@ -411,8 +409,13 @@ bool MusicDlg::libraryEdition() const
 
 void MusicDlg::doUpload()
 {
-    if (libraryEdition())
+    // this edition keeps its music on the server, in the library window
+    if (libraryEdition()) {
+        if (!m_musicLibrary)
+            m_musicLibrary = new VXMusicManageWidget(nullptr);
+        m_musicLibrary->show();
         return;
+    }
     m_horizontalSlider->setValue(0);
 
     VSetting settings;

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QRadioButton;
 class QSlider;
+class VXMusicManageWidget;
 
 // The background music: at once the player (a panel with position, play and
 // pause, previous, next, mute and volume) and its settings page (the switch
@@ -89,6 +90,8 @@ private:
     QSlider *m_volSlider = nullptr;
     QWidget *m_uploadWidget = nullptr;
     Button *m_btnAdd = nullptr;
+    // Tovra edition: the server's music library, made on first use
+    VXMusicManageWidget *m_musicLibrary = nullptr;
     QWidget *m_statusWidget = nullptr;
     QLabel *m_label3 = nullptr;
     QRadioButton *m_rbOn = nullptr;

@@ -27,7 +27,7 @@ const FlagMember kFlags[EditionConfig::FlagCount] = {
     &EditionConfig::m_pelmo, &EditionConfig::m_quillane, &EditionConfig::m_tobrin,
     &EditionConfig::m_ardevia, &EditionConfig::m_telminor, &EditionConfig::m_idrelle,
     &EditionConfig::m_brevanth, &EditionConfig::m_tovra, &EditionConfig::m_olvestra,
-    &EditionConfig::m_zimbrane,
+    &EditionConfig::m_zimbrane, &EditionConfig::m_userBindingEdition,
 };
 
 struct NamedFlag
@@ -52,6 +52,7 @@ const NamedFlag kEditions[] = {
     { "Idrelle", EditionConfig::Idrelle },   { "Brevanth", EditionConfig::Brevanth },
     { "Tovra", EditionConfig::Tovra },       { "Olvestra", EditionConfig::Olvestra },
     { "Zimbrane", EditionConfig::Zimbrane },
+    { "userBindingEdition", EditionConfig::UserBindingEdition },
 };
 
 // Switches of the "public setup" section; a value of 0 turns them off again.

@@ -16,7 +16,7 @@ public:
         InnerForNuvetChangeProductFileurl, Dorulin, Korvan, Nostrel, Calmesse, Prevala,
         Haldrin, Velquor, Tarnwell, Sarvine, ErrorOpen, Casdane, Quenmara, Pembrol, Pelmo,
         Quillane, Tobrin, Ardevia, Telminor, Idrelle, Brevanth, Tovra, Olvestra, Zimbrane,
-        FlagCount
+        UserBindingEdition, FlagCount
     };
 
     // The one object of the process, made on first use; never deleted.
@@ -31,7 +31,7 @@ public:
     QString upgradeName() const { return m_upgradeName; }
     QString gridBack() const { return m_gridBack; }
 
-    // The flag at `position` (0 to 31); false outside that range.
+    // The flag at `position` (0 to FlagCount - 1); false outside that range.
     bool flag(int position) const;
     void setFlag(int position, bool on);
 
@@ -67,6 +67,8 @@ public:
     bool m_tovra = false;
     bool m_olvestra = false;
     bool m_zimbrane = false;
+    // Users of operations managers (group role 255) are bound to them.
+    bool m_userBindingEdition = false;
 
     QString m_version;
     QString m_editionName;

@@ -81,6 +81,8 @@ void TestQuickLink::initTestCase()
     VNetwork::getInstance("friend-dolmu")->setServerUrl(m_service->url("/friend/index.php?"));
     VNetwork::getInstance("consumerorder")->setServerUrl(m_service->url("/consumer.php?"));
     VNetwork::getInstance("order")->setServerUrl(m_service->url("/order.php?"));
+    // the user page loads its groups and users when it opens
+    VNetwork::getInstance("user")->setServerUrl(m_service->url("/user/"));
     VNetwork::setCommandTimeout(10000);
     VSetting settings;
     settings.setValue("session_id", "sess-home");
@@ -95,6 +97,7 @@ void TestQuickLink::init()
     m_service->clearReplies();
     m_service->clearRequests();
     m_service->onCommand("moduleStatistics", FakeMakerService::yes());
+    m_service->onPath("/user/", FakeMakerService::json("{\"msg\":\"yes\",\"data\":[]}"));
     setEdition(false, false, false);
     AccountStatus *account = AccountStatus::instance();
     account->m_userType = 0;
@@ -329,6 +332,15 @@ void TestQuickLink::statisticsPerSlot()
     // the order-group list loads its groups: here before the marker goes
     if (slot == "loadOrder")
         QTRY_COMPARE(m_service->requestCount("load_order_group"), 1);
+    // and the user page its groups and users
+    const auto userLoads = [this] {
+        int count = 0;
+        for (const FakeMakerService::Request &request : m_service->requests())
+            count += request.path.startsWith(QLatin1String("/user/")) ? 1 : 0;
+        return count;
+    };
+    if (slot == "loadUserControl")
+        QTRY_COMPARE(userLoads(), 2);
     page.countModuleUsing("marker");
     QVERIFY(m_service->waitForRequests(name.isEmpty() ? 1 : 2));
     // the marker has arrived: so has every count sent before it; a page

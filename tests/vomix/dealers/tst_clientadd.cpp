@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "clientadd.h"
+#include "deployment.h"
 #include "comboitems.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -58,6 +60,7 @@ private slots:
     void editionRows();
     void areaOfTheContacts_data();
     void areaOfTheContacts();
+    void permissionButtonOpensTheDialog();
 
 private:
     ClientAdd *makeForm(const QByteArray &users = "[]");
@@ -556,6 +559,48 @@ void TestClientAdd::areaOfTheContacts()
             {"address", "中山路1号"},  {"contact_phone", "0574-1234"}, {"libs", "B"},
             {"albums", ""},            {"area_id", sentArea}};
     QCOMPARE(sent, expected);
+}
+
+// The dealer's cloud folders are given in their own dialog, for the
+// dealer's user id.
+void TestClientAdd::permissionButtonOpensTheDialog()
+{
+    EditionConfig::instance()->setFlag(20, true);
+    VSetting().setValue(QLatin1String(Deployment::ApiHostKey), QStringLiteral("127.0.0.1:%1").arg(m_service->port()));
+    VNetwork::getInstance("cloud")->setServerUrl(m_service->url("/DO_DO_Dazi/1.0.1/shareCase/"));
+    m_service->onPath("/DO_DO_Dazi/1.0.1/shareCase/getAllRootCatelog",
+                      FakeMakerService::json(R"({"status":"1","msg":"yes","data":[{"id":"4","name":"样板"},{"id":"5","name":"合同"}]})"));
+    m_service->onPath("/VX_Common/manageCase/getUserCatelog/",
+                      FakeMakerService::json(R"({"status":"1","msg":"yes","data":[{"id":"5"}]})"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->setClient({{"id", "31"}, {"uid", "u55"}, {"phone", "13800000031"}, {"name", "东店"}});
+    form->show();
+    auto *button = form->findChild<QPushButton *>("btn_assignPermission");
+    QVERIFY(button->isVisible());
+    QVERIFY(button->isEnabled());
+    QString shown;
+    QStringList ticked;
+    DialogAnswerer answers;
+    answers.answerNext([&](QWidget *w) {
+        auto *table = w->findChild<QTableWidget *>();
+        QTest::qWaitFor([table] {
+            return table && table->rowCount() == 2
+                   && qobject_cast<QCheckBox *>(table->cellWidget(1, 0))->isChecked();
+        });
+        shown = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('|') + w->windowTitle();
+        for (int row = 0; table && row < table->rowCount(); ++row) {
+            if (qobject_cast<QCheckBox *>(table->cellWidget(row, 0))->isChecked())
+                ticked << table->item(row, 1)->text();
+        }
+        static_cast<QDialog *>(w)->reject();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(shown, QStringLiteral("VXCloudPermissionDlg|分配权限"));
+    QCOMPARE(ticked, QStringList{"合同"});
+    bool asked = false;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        asked = asked || request.rawTarget == "/VX_Common/manageCase/getUserCatelog/u55";
+    QVERIFY(asked);
 }
 
 VOMIX_TEST_MAIN(TestClientAdd)

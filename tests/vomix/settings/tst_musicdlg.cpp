@@ -11,6 +11,8 @@
 #include "musicdlg.h"
 #include "testenvironment.h"
 #include "uploadthread.h"
+#include "vxmusiclistview.h"
+#include "vxmusicmanagewidget.h"
 
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -55,7 +57,7 @@ private slots:
     void addedMp3IsCopiedAndQueued();
     void cancelledChooserAddsNothing();
     void addButtonVisibility();
-    void libraryEditionDisablesAdd();
+    void libraryEditionOpensTheLibrary();
 
 private:
     QStringList playedNames() const;
@@ -388,19 +390,42 @@ void TestMusicDlg::addButtonVisibility()
     QVERIFY(dealerAdd->isHidden());
 }
 
-void TestMusicDlg::libraryEditionDisablesAdd()
+// This edition's button opens the server's music library, one window made
+// once, instead of a file chooser.
+void TestMusicDlg::libraryEditionOpensTheLibrary()
 {
     EditionConfig::instance()->setFlag(EditionConfig::Tovra, true);
+    VNetwork::getInstance("music")->setServerUrl(m_service->url("/music/index.php?"));
+    m_service->onCommand("load_music", FakeMakerService::json(R"([{"id":"3","name":"序曲","use":true,"file_url":""}])"));
     MusicDlg dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *add = dialog.findChild<Button *>("btnAdd");
-    QVERIFY(!add->isEnabled());
+    QVERIFY(add->isEnabled());
     DialogAnswerer answers;
     answers.rejectNext();
     QTest::mouseClick(add, Qt::LeftButton);
-    // a chooser would have been answered before the call returns
+    QList<VXMusicManageWidget *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *library = qobject_cast<VXMusicManageWidget *>(w))
+            windows << library;
+    }
+    QCOMPARE(windows.size(), 1);
+    QPointer<VXMusicManageWidget> library = windows.first();
+    QVERIFY(library->isVisible());
+    QVERIFY(!library->parentWidget());
+    QTRY_COMPARE(library->listView()->model()->rowCount(), 1);
+    QCOMPARE(requestsOf("load_music").size(), 1);
+
+    // closed and asked for again: the same window comes back
+    library->close();
     dialog.doUpload();
+    QVERIFY(library->isVisible());
+    int shown = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        shown += qobject_cast<VXMusicManageWidget *>(w) ? 1 : 0;
+    QCOMPARE(shown, 1);
+    // no chooser and no upload of a local file
     QCOMPARE(answers.pending(), 1);
     QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
 }

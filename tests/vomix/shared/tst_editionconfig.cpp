@@ -101,8 +101,8 @@ void TestEditionConfig::flagPositionsFollowMembers()
 {
     FreshConfig config;
     QCOMPARE(config.flag(-1), false);
-    QCOMPARE(config.flag(32), false);
-    config.setFlag(32, true); // ignored
+    QCOMPARE(config.flag(EditionConfig::FlagCount), false);
+    config.setFlag(EditionConfig::FlagCount, true); // ignored
     QVERIFY(flagsOn(config).isEmpty());
 
     // Positions are the declaration order that screens count by.
@@ -124,7 +124,7 @@ void TestEditionConfig::flagPositionsFollowMembers()
         { 25, &EditionConfig::m_ardevia }, { 26, &EditionConfig::m_telminor },
         { 27, &EditionConfig::m_idrelle }, { 28, &EditionConfig::m_brevanth },
         { 29, &EditionConfig::m_tovra }, { 30, &EditionConfig::m_olvestra },
-        { 31, &EditionConfig::m_zimbrane },
+        { 31, &EditionConfig::m_zimbrane }, { 32, &EditionConfig::m_userBindingEdition },
     };
     for (const Expect &e : expected) {
         FreshConfig one;
@@ -146,7 +146,7 @@ void TestEditionConfig::editionSwitchByName_data()
         { "Tarnwell", 16 }, { "Sarvine", 17 }, { "Casdane", 19 }, { "Quenmara", 20 },
         { "Pembrol", 21 }, { "Pelmo", 22 }, { "Quillane", 23 }, { "Tobrin", 24 },
         { "Ardevia", 25 }, { "Telminor", 26 }, { "Idrelle", 27 }, { "Brevanth", 28 },
-        { "Tovra", 29 }, { "Olvestra", 30 }, { "Zimbrane", 31 },
+        { "Tovra", 29 }, { "Olvestra", 30 }, { "Zimbrane", 31 }, { "userBindingEdition", 32 },
     };
     for (const auto &e : editions)
         QTest::newRow(qPrintable(e.first)) << e.first << e.second;

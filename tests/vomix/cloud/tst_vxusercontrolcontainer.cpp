@@ -1,0 +1,375 @@
+#include "testmain.h"
+
+#include "accountstatus.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "popupanswerer.h"
+#include "publicfunc.h"
+#include "testlog.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxusercontrolcontainer.h"
+#include "vxuserdlg.h"
+#include "vxusergroupmodel.h"
+#include "vxusermodel.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+using VomixTest::PopupAnswerer;
+
+namespace {
+
+const QString kBase = QStringLiteral("/DO_DO_Dazi/1.0.1/user/");
+
+QByteArray envelope(const QByteArray &msg, const QByteArray &data)
+{
+    return "{\"status\":\"1\",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
+}
+
+const QByteArray kGroups = "[{\"id\":\"11\",\"group_name\":\"经理\",\"editable\":\"0\",\"role\":255},"
+                           "{\"id\":\"12\",\"group_name\":\"导购\",\"editable\":\"1\",\"role\":1}]";
+
+const QByteArray kUsers =
+    "[{\"id\":\"501\",\"username\":\"王经理\",\"telephone\":\"13800000001\",\"password\":\"pw-one\",\"is_start\":\"1\","
+    "\"brand\":\"北欧\",\"group_id\":\"11\",\"group_name\":\"经理\",\"role\":255,\"libs\":[{\"id\":\"l1\",\"name\":\"沙发库\"}]},"
+    "{\"id\":\"502\",\"username\":\"李导购\",\"telephone\":\"13800000002\",\"is_start\":\"1\",\"brand\":\"中式\","
+    "\"bind_user_id\":\"501\",\"group_id\":\"12\",\"group_name\":\"导购\",\"role\":1},"
+    "{\"id\":\"503\",\"username\":\"赵导购\",\"telephone\":\"13800000003\",\"is_start\":\"0\",\"brand\":\"北欧\","
+    "\"group_id\":\"12\",\"group_name\":\"导购\",\"role\":1}]";
+
+QStringList shownNames(const QAbstractItemModel *model)
+{
+    QStringList out;
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->index(row, 0).data().toString();
+    return out;
+}
+
+} // namespace
+
+// The user management page against the fake user service: loads, filters,
+// the user and group dialogs it opens and what they send.
+class TestVXUserControlContainer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        static const QByteArray program = QFile::encodeName(VomixTest::TestEnvironment::dataDir() + "/vomix");
+        Fendal::VXLog::InitLogSystem(program.constData());
+        VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("uc1"));
+        VSetting().setValue(QStringLiteral("brand"), QStringLiteral("北欧,中式"));
+        VNetwork::getInstance(QStringLiteral("user"))->setServerUrl(m_service.url(kBase));
+        VNetwork::getInstance(QStringLiteral("defalut"))->setServerUrl(m_service.url(QStringLiteral("/api/index.php?")));
+        VNetwork::getInstance(QStringLiteral("album"))->setServerUrl(m_service.url(QStringLiteral("/api/index.php?")));
+        AccountStatus::instance()->m_factoryId = QStringLiteral("f-9");
+        AccountStatus::instance()->m_id = QStringLiteral("501");
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+        m_service.onCommand(QStringLiteral("load_all_city"),
+                            FakeMakerService::json(R"({"provinces":[{"id":"1","name":"浙江"}],"citys":{"1":["杭州"]}})"));
+        m_service.onCommand(QStringLiteral("load_album_cover"),
+                            FakeMakerService::json("[{\"id\":\"a1\",\"name\":\"春季\"},{\"id\":\"a2\",\"name\":\"秋季\"}]"));
+        m_service.onCommand(QStringLiteral("load_library"), FakeMakerService::json("[{\"id\":\"l1\",\"name\":\"沙发库\"}]"));
+        answer(QStringLiteral("getUserGroup"), FakeMakerService::json(envelope("yes", kGroups)));
+        answer(QStringLiteral("getUser"), FakeMakerService::json(envelope("yes", kUsers)));
+        EditionConfig::instance()->m_userBindingEdition = false;
+        AccountStatus::instance()->m_userType = 0;
+        AccountStatus::instance()->m_userGroup = VXUserGroup();
+    }
+
+    void reloadFillsGroupsUsersAndBrands()
+    {
+        VXUserControlContainer page;
+        page.show();
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        auto *brand = page.findChild<QComboBox *>(QStringLiteral("comboBox_brand"));
+        QVERIFY(page.findChild<QPushButton *>(QStringLiteral("btn_addGroup"))->isHidden());
+        for (int round = 1; round <= 2; ++round) {
+            page.reload();
+            QTRY_COMPARE(shownNames(groups->model()), (QStringList{ "全部分组", "经理", "导购" }));
+            QTRY_COMPARE(shownNames(table->model()), (QStringList{ "王经理", "李导购", "赵导购" }));
+            int groupLoads = 0;
+            for (const FakeMakerService::Request &request : m_service.requests())
+                groupLoads += request.path == kBase + "getUserGroup" ? 1 : 0;
+            QCOMPARE(groupLoads, round);
+        }
+        QStringList brands;
+        for (int i = 0; i < brand->count(); ++i)
+            brands << brand->itemText(i);
+        QCOMPARE(brands, (QStringList{ "全部品牌", "北欧", "中式" }));
+        // the all-groups entry is chosen: no new user there
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("label_group_name"))->text(), QStringLiteral("全部分组"));
+        QVERIFY(page.findChild<QPushButton *>(QStringLiteral("btn_addUser"))->isHidden());
+        QCOMPARE(table->model()->columnCount(), 11);
+    }
+
+    void brandGroupAndSearchNarrowTheTable()
+    {
+        VXUserControlContainer page;
+        page.show();
+        page.reload();
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        page.findChild<QComboBox *>(QStringLiteral("comboBox_brand"))->setCurrentText(QStringLiteral("北欧"));
+        QCOMPARE(shownNames(table->model()), (QStringList{ "王经理", "赵导购" }));
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(2, 0)).center());
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("label_group_name"))->text(), QStringLiteral("导购"));
+        QVERIFY(!page.findChild<QPushButton *>(QStringLiteral("btn_addUser"))->isHidden());
+        QCOMPARE(shownNames(table->model()), QStringList{ "赵导购" });
+        // typed as an input method hands it over
+        page.findChild<QLineEdit *>(QStringLiteral("lineEdit_search"))->insert(QStringLiteral("沙发"));
+        QCOMPARE(shownNames(table->model()), QStringList());
+        page.findChild<QLineEdit *>(QStringLiteral("lineEdit_search"))->clear();
+        page.findChild<QComboBox *>(QStringLiteral("comboBox_brand"))->setCurrentIndex(0);
+        QCOMPARE(shownNames(table->model()), (QStringList{ "李导购", "赵导购" }));
+        QTest::keyClicks(page.findChild<QLineEdit *>(QStringLiteral("lineEdit_search")), QStringLiteral("0002"));
+        QCOMPARE(shownNames(table->model()), QStringList{ "李导购" });
+    }
+
+    void addUserThroughTheDialog()
+    {
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("账号已存在", "null"));
+        held.held = true;
+        answer(QStringLiteral("addUser"), held);
+        VXUserControlContainer page;
+        page.show();
+        page.reload();
+        QTRY_VERIFY(!PublicFunc::albumCovers().isEmpty());
+        QTRY_VERIFY(!PublicFunc::libraries().isEmpty());
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(page.userModel()->rowCount(), 3);
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(2, 0)).center());
+
+        int addsWhileHeld = -1;
+        QString refusal;
+        bool closed = false;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<VXUserDlg *>(w);
+            QVERIFY(dialog);
+            QTest::qWaitFor([&] { return !dialog->findChild<QComboBox *>("comboBox_userGroup")->currentText().isEmpty(); });
+            dialog->findChild<QLineEdit *>("lineEdit_account")->setText(QStringLiteral("13900000009"));
+            dialog->findChild<QLineEdit *>("lineEdit_password")->setText(QStringLiteral("very-secret-77"));
+            dialog->findChild<QLineEdit *>("lineEdit_username")->setText(QStringLiteral("孙导购"));
+            auto *yes = dialog->findChild<QPushButton *>("btn_yes");
+            QTest::mouseClick(yes, Qt::LeftButton);
+            m_service.waitForHeld(1);
+            QTest::mouseClick(yes, Qt::LeftButton);
+            addsWhileHeld = m_service.heldCount();
+            // the refusal shows in the dialog, which stays open
+            DialogAnswerer box;
+            box.acceptNext();
+            m_service.releaseAndWaitHandled(QStringLiteral("addUser"), VNetwork::getInstance(QStringLiteral("user")));
+            refusal = box.lastSeen().title + QLatin1Char('|') + box.lastSeen().texts.join(QLatin1Char(' '));
+            answer(QStringLiteral("addUser"),
+                   FakeMakerService::json(envelope("yes", "{\"user_id\":\"9600\",\"client_id\":\"600\"}")));
+            QTest::qWaitFor([yes] { return yes->isEnabled(); });
+            QTest::mouseClick(yes, Qt::LeftButton);
+            closed = QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("btn_addUser")), Qt::LeftButton);
+        QVERIFY(closed);
+        QCOMPARE(addsWhileHeld, 1);
+        QVERIFY2(refusal.startsWith(QStringLiteral("错误|")) && refusal.contains(QStringLiteral("账号已存在")),
+                 qPrintable(refusal));
+        QCOMPARE(page.userModel()->rowCount(), 4);
+
+        QList<FakeMakerService::Request> adds;
+        for (const FakeMakerService::Request &request : m_service.requests()) {
+            if (request.path == kBase + "addUser")
+                adds << request;
+        }
+        QCOMPARE(adds.size(), 2);
+        const QJsonObject body = QJsonDocument::fromJson(adds.last().body).object();
+        QCOMPARE(body.value("factory_id").toString(), QStringLiteral("f-9"));
+        QCOMPARE(body.value("telephone").toString(), QStringLiteral("13900000009"));
+        QCOMPARE(body.value("group_id").toString(), QStringLiteral("12"));
+        QCOMPARE(body.value("group_name").toString(), QStringLiteral("导购"));
+        QCOMPARE(body.value("bind_user_id").toString(), QString()); // "无"
+        QCOMPARE(body.value("is_start").toString(), QStringLiteral("1"));
+        QCOMPARE(body.value("albums").toArray(), QJsonArray({ QJsonObject{ { "id", "a1" }, { "name", "春季" } },
+                                                              QJsonObject{ { "id", "a2" }, { "name", "秋季" } } }));
+        QCOMPARE(body.value("libs").toArray(), QJsonArray({ QJsonObject{ { "id", "l1" }, { "name", "沙发库" } } }));
+        QCOMPARE(page.userModel()->user(3).m_userId, QStringLiteral("9600"));
+        QVERIFY(!VomixTest::logText().contains(QStringLiteral("very-secret-77")));
+        QVERIFY(!VomixTest::logText().contains(QStringLiteral("pw-one")));
+    }
+
+    void managerBindsNewUsersToThemself_data()
+    {
+        QTest::addColumn<bool>("binding");
+        QTest::addColumn<int>("ownRole");
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("binding edition, manager") << true << 255 << "501";
+        QTest::newRow("binding edition, other role") << true << 1 << "";
+        QTest::newRow("no binding edition") << false << 255 << "";
+    }
+
+    void managerBindsNewUsersToThemself()
+    {
+        QFETCH(bool, binding);
+        QFETCH(int, ownRole);
+        QFETCH(QString, bound);
+        EditionConfig::instance()->m_userBindingEdition = binding;
+        AccountStatus::instance()->m_userGroup.m_role = ownRole;
+        VXUserControlContainer page;
+        page.show();
+        page.reload();
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(page.userModel()->rowCount(), 3);
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(2, 0)).center());
+        QString managerShown;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            QTest::qWaitFor([w] { return !w->findChild<QComboBox *>("comboBox_userGroup")->currentText().isEmpty(); });
+            auto *managers = w->findChild<QComboBox *>("comboBox_bind_user");
+            managerShown = managers->currentText();
+            QDialog *dialog = static_cast<QDialog *>(w);
+            dialog->reject();
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("btn_addUser")), Qt::LeftButton);
+        QCOMPARE(managerShown, bound == QLatin1String("501") ? QStringLiteral("王经理") : QStringLiteral("无"));
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("user"))));
+        for (const FakeMakerService::Request &request : m_service.requests())
+            QVERIFY(request.path != kBase + "addUser");
+    }
+
+    void groupMenuOffersDeleteOnlyForEditableGroups_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("all groups") << 0 << QStringList();
+        QTest::newRow("fixed group") << 1 << QStringList{ "修改" };
+        QTest::newRow("editable group") << 2 << QStringList{ "修改", "删除" };
+    }
+
+    void groupMenuOffersDeleteOnlyForEditableGroups()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, entries);
+        VXUserControlContainer page;
+        page.show();
+        page.reload();
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        const QPoint at = groups->visualRect(groups->model()->index(row, 0)).center();
+        QStringList texts;
+        PopupAnswerer popup([&texts](QMenu *menu) {
+            for (QAction *action : menu->actions())
+                texts << action->text();
+            menu->close();
+        });
+        emit groups->customContextMenuRequested(at);
+        QCOMPARE(texts, entries);
+    }
+
+    void deletingAGroupAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void deletingAGroupAsksFirst()
+    {
+        QFETCH(bool, yes);
+        answer(QStringLiteral("deleteUserGroup"), FakeMakerService::json(envelope("yes", "null")));
+        VXUserControlContainer page;
+        page.show();
+        page.reload();
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        DialogAnswerer confirm;
+        QString asked;
+        answerBox(confirm, yes ? QMessageBox::Yes : QMessageBox::Cancel, &asked);
+        PopupAnswerer popup(PopupAnswerer::choose(QStringLiteral("删除")));
+        emit groups->customContextMenuRequested(groups->visualRect(groups->model()->index(2, 0)).center());
+        QCOMPARE(asked, QStringLiteral("删除|确认删除吗？"));
+        if (yes) {
+            QTRY_COMPARE(groups->model()->rowCount(), 2);
+            QCOMPARE(m_service.lastRequest().rawTarget, (kBase + "deleteUserGroup?id=12").toUtf8());
+        } else {
+            QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("user"))));
+            QCOMPARE(groups->model()->rowCount(), 3);
+            for (const FakeMakerService::Request &request : m_service.requests())
+                QVERIFY(!request.path.contains(QLatin1String("deleteUserGroup")));
+        }
+    }
+
+    void deleteCellAsksFirst()
+    {
+        answer(QStringLiteral("deleteUser"), FakeMakerService::json(envelope("yes", "null")));
+        VXUserControlContainer page;
+        page.resize(1200, 600);
+        page.show();
+        page.reload();
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        const QPoint cell = table->visualRect(table->model()->index(1, VXUserModel::DeleteColumn)).center();
+        DialogAnswerer confirm;
+        QString asked;
+        answerBox(confirm, QMessageBox::Cancel, &asked);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(asked, QStringLiteral("删除|确认删除吗？"));
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("user"))));
+        QCOMPARE(table->model()->rowCount(), 3);
+        answerBox(confirm, QMessageBox::Yes, &asked);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTRY_COMPARE(shownNames(table->model()), (QStringList{ "王经理", "赵导购" }));
+        QCOMPARE(m_service.lastRequest().rawTarget, (kBase + "deleteUser?id=502").toUtf8());
+    }
+
+private:
+    // Presses `button` of the next message box and keeps "title|text".
+    static void answerBox(DialogAnswerer &answers, QMessageBox::StandardButton button, QString *seen)
+    {
+        answers.answerNext([button, seen](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return;
+            *seen = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->button(button)->click();
+        });
+    }
+
+    void answer(const QString &route, const FakeMakerService::Reply &reply)
+    {
+        m_service.onRequest([route, reply](const FakeMakerService::Request &request, FakeMakerService::Reply &out) {
+            if (request.path != kBase + route)
+                return false;
+            out = reply;
+            return true;
+        });
+    }
+
+    FakeMakerService m_service;
+};
+
+VOMIX_TEST_MAIN(TestVXUserControlContainer)
+#include "tst_vxusercontrolcontainer.moc"

@@ -1,0 +1,242 @@
+#include "testmain.h"
+
+#include "choosecitywidget.h"
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxuserdlg.h"
+#include "vxusergroupmodel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using Fendal::VNetwork;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const QByteArray kCities = R"({"provinces":[{"id":"12","name":"浙江"}],"citys":{"12":["杭州","宁波"]}})";
+
+VXUserGroup group(const QString &id, const QString &name, int role)
+{
+    VXUserGroup g;
+    g.m_id = id;
+    g.m_name = name;
+    g.m_role = role;
+    return g;
+}
+
+VXClient manager(const QString &id, const QString &name)
+{
+    VXClient user;
+    user.m_accountId = id;
+    user.m_name = name;
+    user.m_group = group(QStringLiteral("11"), QStringLiteral("经理"), 255);
+    return user;
+}
+
+QStringList checkedTexts(const QListWidget *list)
+{
+    QStringList out;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->checkState() == Qt::Checked)
+            out << list->item(row)->text();
+    }
+    return out;
+}
+
+} // namespace
+
+// The user form: what it shows for a new and an existing user, its checks
+// and the record it hands on.
+class TestVXUserDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Fendal::VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("ud1"));
+        VNetwork::getInstance(QStringLiteral("defalut"))->setServerUrl(m_service.url(QStringLiteral("/api/index.php?")));
+        m_service.onCommand(QStringLiteral("load_all_city"), FakeMakerService::json(kCities));
+    }
+
+    void newUserChecksEverything()
+    {
+        VXClient user;
+        user.m_grade = QStringLiteral("501");
+        user.m_group = group(QStringLiteral("12"), QStringLiteral("导购"), 1);
+        std::unique_ptr<VXUserDlg> dialog(filled(0, user));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("用户"));
+        QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_isStart"))->isHidden());
+        QVERIFY(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->isEnabled());
+        QCOMPARE(checkedTexts(list(*dialog, "listWidget_lib")), (QStringList{ "沙发库", "床库" }));
+        QCOMPARE(checkedTexts(list(*dialog, "listWidget_album")), (QStringList{ "春季", "秋季", "冬季" }));
+        // the group of role 1 shows the manager row, on the bound manager
+        QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("comboBox_userGroup"))->currentText(), QStringLiteral("导购"));
+        QVERIFY(!dialog->findChild<QWidget *>(QStringLiteral("widget_bind_user"))->isHidden());
+        auto *bind = dialog->findChild<QComboBox *>(QStringLiteral("comboBox_bind_user"));
+        QCOMPARE(bind->itemText(0), QStringLiteral("无"));
+        QCOMPARE(bind->currentText(), QStringLiteral("王经理"));
+    }
+
+    void existingUserShowsOnlyTheirLists()
+    {
+        VXClient user;
+        user.m_accountId = QStringLiteral("503");
+        user.m_phone = QStringLiteral("13800000003");
+        user.m_password = QStringLiteral("pw3");
+        user.m_name = QStringLiteral("赵导购");
+        user.m_isStart = QStringLiteral("0");
+        user.m_brand = QStringLiteral("中式");
+        user.m_city = QStringLiteral("宁波");
+        user.m_cityRemark = QStringLiteral("江北");
+        user.m_libs = QStringList{ "床库" };
+        user.m_albums = QStringList{ "秋季", "旧名" };
+        user.m_group = group(QStringLiteral("13"), QStringLiteral("设计"), 0);
+        std::unique_ptr<VXUserDlg> dialog(filled(1, user));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_isStart"))->isHidden());
+        QVERIFY(!dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_isStart"))->isChecked());
+        QVERIFY(!dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->isEnabled());
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->text(), QStringLiteral("13800000003"));
+        QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("comboBox_brands"))->currentText(), QStringLiteral("中式"));
+        QCOMPARE(checkedTexts(list(*dialog, "listWidget_lib")), QStringList{ "床库" });
+        QCOMPARE(checkedTexts(list(*dialog, "listWidget_album")), QStringList{ "秋季" });
+        QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("widget_bind_user"))->isHidden());
+        QCOMPARE(dialog->findChild<ChooseCityWidget *>()->city(), QStringLiteral("宁波"));
+
+        QSignalSpy saved(dialog.get(), &VXUserDlg::save);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+        QCOMPARE(saved.count(), 1);
+        const VXClient edited = saved.first().first().value<VXClient>();
+        QCOMPARE(edited.m_accountId, QStringLiteral("503"));
+        QCOMPARE(edited.m_isStart, QStringLiteral("0"));
+        QCOMPARE(edited.m_cityRemark, QStringLiteral("江北"));
+        QCOMPARE(edited.m_city, QStringLiteral("宁波"));
+        QCOMPARE(edited.m_albums, QStringList{ "秋季" });
+        QCOMPARE(edited.m_albumList.size(), 1);
+        QCOMPARE(edited.m_albumList.first().m_id, QStringLiteral("a2"));
+        QCOMPARE(edited.m_libraryList.first().m_id, QStringLiteral("l2"));
+        QCOMPARE(edited.m_group.m_id, QStringLiteral("13"));
+        QCOMPARE(edited.m_grade, QString());
+    }
+
+    void emptyFieldsAreRefused_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("account") << "" << "p" << "n" << "账号不能为空！";
+        QTest::newRow("password") << "a" << "" << "n" << "密码不能为空！";
+        QTest::newRow("name") << "a" << "p" << "" << "名称不能为空！";
+    }
+
+    void emptyFieldsAreRefused()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        std::unique_ptr<VXUserDlg> dialog(filled(0, VXClient()));
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->setText(account);
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_password"))->setText(password);
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_username"))->setText(name);
+        QSignalSpy saved(dialog.get(), &VXUserDlg::save);
+        DialogAnswerer box;
+        box.acceptNext();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+        QTRY_COMPARE(box.pending(), 0);
+        QCOMPARE(box.lastSeen().title, QStringLiteral("错误"));
+        QVERIFY(box.lastSeen().texts.contains(message));
+        QCOMPARE(saved.count(), 0);
+    }
+
+    void secondConfirmWhileSavingEmitsNothing()
+    {
+        std::unique_ptr<VXUserDlg> dialog(filled(0, VXClient()));
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->setText(QStringLiteral("139"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_password"))->setText(QStringLiteral("pw"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_username"))->setText(QStringLiteral("新"));
+        QSignalSpy saved(dialog.get(), &VXUserDlg::save);
+        auto *yes = dialog->findChild<QPushButton *>(QStringLiteral("btn_yes"));
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QMetaObject::invokeMethod(yes, "click");
+        QCOMPARE(saved.count(), 1);
+        // a refusal hands the form back
+        DialogAnswerer box;
+        box.acceptNext();
+        dialog->occurError(QStringLiteral("账号已存在"));
+        QCOMPARE(box.lastSeen().title, QStringLiteral("错误"));
+        QVERIFY(box.lastSeen().texts.contains(QStringLiteral("账号已存在")));
+        QVERIFY(yes->isEnabled());
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QCOMPARE(saved.count(), 2);
+    }
+
+    void showPasswordAndLists()
+    {
+        std::unique_ptr<VXUserDlg> dialog(filled(0, VXClient()));
+        QVERIFY(dialog);
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_password"));
+        auto *show = dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_showPwd"));
+        QCOMPARE(show->text(), QStringLiteral("密码可见"));
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        show->click();
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        show->click();
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+
+        QListWidget *albums = list(*dialog, "listWidget_album");
+        QStringList actions;
+        for (QAction *action : albums->actions())
+            actions << action->text();
+        QCOMPARE(actions, (QStringList{ "全选", "反选" }));
+        albums->actions().at(1)->trigger();
+        QVERIFY(checkedTexts(albums).isEmpty());
+        dialog->listClicked(albums->item(1));
+        QCOMPARE(checkedTexts(albums), QStringList{ "秋季" });
+        albums->actions().at(0)->trigger();
+        QCOMPARE(checkedTexts(albums).size(), 3);
+    }
+
+private:
+    // The dialog as the page fills it, once the city list is in.
+    VXUserDlg *filled(int startSwitch, const VXClient &user)
+    {
+        auto *dialog = new VXUserDlg(startSwitch, user, nullptr);
+        QSignalSpy cities(dialog->findChild<ChooseCityWidget *>(), &ChooseCityWidget::loadFinished);
+        dialog->setAlbumMap({ { "a1", "春季" }, { "a2", "秋季" }, { "a3", "冬季" } });
+        dialog->setLibraryMap({ { "l1", "沙发库" }, { "l2", "床库" } });
+        dialog->setUserGroups({ group("11", "经理", 255), group("12", "导购", 1), group("13", "设计", 0) });
+        dialog->setBindUsers({ manager("500", "张经理"), manager("501", "王经理") });
+        dialog->addBrands({ "北欧", "中式" });
+        if (!QTest::qWaitFor([&cities] { return !cities.isEmpty(); }, 10000)) {
+            delete dialog;
+            return nullptr; // the city list did not arrive
+        }
+        return dialog;
+    }
+
+    static QListWidget *list(VXUserDlg &dialog, const char *name)
+    {
+        return dialog.findChild<QListWidget *>(QLatin1String(name));
+    }
+
+    FakeMakerService m_service;
+};
+
+VOMIX_TEST_MAIN(TestVXUserDlg)
+#include "tst_vxuserdlg.moc"

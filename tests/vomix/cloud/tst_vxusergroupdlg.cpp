@@ -1,0 +1,181 @@
+#include "testmain.h"
+
+#include "dialoganswerer.h"
+#include "fakemakerservice.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxusergroupdlg.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+using Fendal::VNetwork;
+using VomixTest::DialogAnswerer;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const QString kBase = QStringLiteral("/DO_DO_Dazi/1.0.1/user/");
+
+QByteArray envelope(const QByteArray &msg, const QByteArray &data)
+{
+    return "{\"status\":\"1\",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
+}
+
+const QByteArray kChoices = "{\"module\":[{\"id\":\"1\",\"name\":\"产品\"},{\"id\":\"8\",\"name\":\"下单\"}],"
+                            "\"permission\":[{\"id\":2,\"name\":\"编辑产品\"},{\"id\":\"3\",\"name\":\"看价格\"}]}";
+
+QStringList checkedIds(const QListWidget *list)
+{
+    QStringList out;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->checkState() == Qt::Checked)
+            out << list->item(row)->data(Qt::UserRole).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+// The group form: its lists come from the service on every run, and the
+// name must not be another group's.
+class TestVXUserGroupDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Fendal::VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("gd1"));
+        VNetwork::getInstance(QStringLiteral("user"))->setServerUrl(m_service.url(kBase));
+    }
+
+    void init()
+    {
+        m_service.clearReplies();
+        m_service.clearRequests();
+        m_service.onPath(kBase + "getModuleAndPermission", FakeMakerService::json(envelope("yes", kChoices)));
+    }
+
+    void listsLoadOnEveryRun()
+    {
+        VXUserGroup group;
+        group.m_id = QStringLiteral("12");
+        group.m_name = QStringLiteral("导购");
+        group.m_role = 1;
+        group.m_allowedModuleIds = QStringList{ "8", "99" };
+        group.m_permissionIds = QStringList{ "2" };
+        VXUserGroupDlg dialog({ "全部分组", "经理", "导购" }, group, nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("用户组"));
+        auto *modules = dialog.findChild<QListWidget *>(QStringLiteral("listWidget_module"));
+        auto *permissions = dialog.findChild<QListWidget *>(QStringLiteral("listWidget_permission"));
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_name"));
+        // one dialog run twice: answered from its own event loop
+        bool filled = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            filled = QTest::qWaitFor([&] { return modules->count() == 2; }, 10000);
+            QDialog *d = &dialog;
+            d->reject();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(filled);
+        QCOMPARE(modules->item(1)->text(), QStringLiteral("下单"));
+        QCOMPARE(checkedIds(modules), QStringList{ "8" });
+        QCOMPARE(checkedIds(permissions), QStringList{ "2" });
+        QCOMPARE(name->text(), QStringLiteral("导购"));
+        QVERIFY(!name->isEnabled());
+
+        // the second run asks again, and the saved group keeps its id and role
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", kChoices));
+        held.held = true;
+        m_service.onPath(kBase + "getModuleAndPermission", held);
+        QTimer::singleShot(0, &dialog, [&] {
+            filled = m_service.waitForHeld(1)
+                     && m_service.releaseAndWaitHandled(QStringLiteral("getModuleAndPermission"),
+                                                        VNetwork::getInstance(QStringLiteral("user")));
+            permissions->item(1)->setCheckState(Qt::Checked);
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btn_save")), Qt::LeftButton);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(filled);
+        QCOMPARE(m_service.requestCount(), 2);
+        const VXUserGroup saved = dialog.group();
+        QCOMPARE(saved.m_id, QStringLiteral("12"));
+        QCOMPARE(saved.m_role, 1);
+        QCOMPARE(saved.m_name, QStringLiteral("导购"));
+        QCOMPARE(saved.m_allowedModuleIds, QStringList{ "8" });
+        QCOMPARE(saved.m_permissionIds, (QStringList{ "2", "3" }));
+    }
+
+    void nameCheck_data()
+    {
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("another group's name") << "导购" << "经理" << true;
+        QTest::newRow("own name unchanged") << "导购" << "导购" << false;
+        QTest::newRow("differs in case") << "" << "Sales" << false;
+        QTest::newRow("new name") << "" << "售后" << false;
+        QTest::newRow("empty name") << "" << "" << false;
+    }
+
+    void nameCheck()
+    {
+        QFETCH(QString, own);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        VXUserGroup group;
+        group.m_name = own;
+        group.m_editable = true;
+        VXUserGroupDlg dialog({ "全部分组", "经理", "导购", "sales" }, group, nullptr);
+        DialogAnswerer answers;
+        QString warning;
+        answers.answerNext([&](QWidget *) {
+            QTest::qWaitFor([&] { return dialog.findChild<QListWidget *>(QStringLiteral("listWidget_module"))->count() == 2; },
+                            10000);
+            dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_name"))->setText(typed);
+            auto *save = dialog.findChild<QPushButton *>(QStringLiteral("btn_save"));
+            DialogAnswerer box;
+            box.acceptNext();
+            QTest::mouseClick(save, Qt::LeftButton);
+            if (box.pending() == 0) {
+                warning = box.lastSeen().title + QLatin1Char('|') + box.lastSeen().texts.join(QLatin1Char(' '));
+                QDialog *d = &dialog;
+                d->reject();
+            }
+        });
+        const int result = dialog.exec();
+        QCOMPARE(result, int(refused ? QDialog::Rejected : QDialog::Accepted));
+        if (refused)
+            QVERIFY2(warning.startsWith(QStringLiteral("用户组|")) && warning.contains(QStringLiteral("用户名已经存在")),
+                     qPrintable(warning));
+    }
+
+    void refusedListShowsTheReason()
+    {
+        m_service.onPath(kBase + "getModuleAndPermission", FakeMakerService::json(envelope("无权限", "null")));
+        VXUserGroupDlg dialog({}, VXUserGroup(), nullptr);
+        DialogAnswerer answers;
+        QString seen;
+        answers.answerNext([&](QWidget *) {
+            DialogAnswerer box;
+            box.acceptNext();
+            QTest::qWaitFor([&] { return box.pending() == 0; }, 10000);
+            seen = box.lastSeen().title + QLatin1Char('|') + box.lastSeen().texts.join(QLatin1Char(' '));
+            QDialog *d = &dialog;
+            d->reject();
+        });
+        dialog.exec();
+        QVERIFY2(seen.startsWith(QStringLiteral("用户组|")) && seen.contains(QStringLiteral("无权限")), qPrintable(seen));
+        QCOMPARE(dialog.findChild<QListWidget *>(QStringLiteral("listWidget_module"))->count(), 0);
+        QVERIFY(dialog.group().m_allowedModuleIds.isEmpty());
+    }
+
+private:
+    FakeMakerService m_service;
+};
+
+VOMIX_TEST_MAIN(TestVXUserGroupDlg)
+#include "tst_vxusergroupdlg.moc"

@@ -1,0 +1,177 @@
+#include "vxcloudpermissiondlg.h"
+
+#include "deployment.h"
+#include "replyenvelope.h"
+#include "sendguard.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "vcommand.h"
+#include "vnetwork.h"
+#include "vreply.h"
+
+using Fendal::VCommand;
+using Fendal::VNetwork;
+using Fendal::VReply;
+
+namespace {
+
+VNetwork *permissionService() {
+  return VNetwork::getInstance(QStringLiteral("cloudPermission"));
+}
+
+// A body that is no JSON object reads as an empty one.
+QVariantMap permissionReplyObject(QNetworkReply *reply) {
+  return QJsonDocument::fromJson(reply->readAll()).object().toVariantMap();
+}
+
+} // namespace
+
+VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
+    : QDialog(parent), m_uid(uid) {
+  permissionService()->setServerUrl(QStringLiteral("http://") +
+                                    Deployment::apiHost() +
+                                    QStringLiteral("/VX_Common/manageCase/"));
+  resize(400, 300);
+  setWindowTitle(tr("分配权限"));
+  auto *layout = new QVBoxLayout(this);
+  m_table = new QTableWidget(0, 2, this);
+  m_table->setObjectName(QStringLiteral("tableWidget"));
+  m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_table->setHorizontalHeaderLabels({tr("允许"), tr("目录")});
+  m_table->horizontalHeader()->setDefaultSectionSize(30);
+  m_table->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(m_table);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  m_btnYes = new QPushButton(tr("确定"), this);
+  m_btnYes->setObjectName(QStringLiteral("btn_yes"));
+  auto *cancel = new QPushButton(tr("取消"), this);
+  cancel->setObjectName(QStringLiteral("btn_cancel"));
+  buttons->addWidget(m_btnYes);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  connect(m_btnYes, &QPushButton::clicked, this,
+          &VXCloudPermissionDlg::btnYesClicked);
+  connect(cancel, &QPushButton::clicked, this,
+          &VXCloudPermissionDlg::btnCancelClicked);
+}
+
+void VXCloudPermissionDlg::loadRootDirs() {
+  m_table->setRowCount(0);
+  const quint64 serial = m_loads.begin();
+  QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("cloud"))
+                             ->getData(QStringLiteral("getAllRootCatelog"));
+  if (!reply)
+    return;
+  VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+    loadDirFinished(serial, ended);
+  });
+}
+
+void VXCloudPermissionDlg::loadDirFinished(quint64 serial,
+                                           QNetworkReply *reply) {
+  const QVariantMap object = permissionReplyObject(reply);
+  if (!m_loads.isLatest(serial) || object.isEmpty())
+    return;
+  const QString msg = object.value(QStringLiteral("msg")).toString();
+  if (msg != QLatin1String("yes")) {
+    qDebug().noquote() << "[VXCloudPermissionDlg::loadDirFinished] " + msg;
+    return;
+  }
+  for (const QVariant &element :
+       object.value(QStringLiteral("data")).toList()) {
+    const QVariantMap folder = element.toMap();
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    m_table->setCellWidget(row, 0, new QCheckBox(m_table));
+    auto *name =
+        new QTableWidgetItem(folder.value(QStringLiteral("name")).toString());
+    name->setTextAlignment(Qt::AlignCenter);
+    name->setData(Qt::UserRole, folder.value(QStringLiteral("id")).toString());
+    m_table->setItem(row, 1, name);
+  }
+  loadPermittedDir();
+}
+
+void VXCloudPermissionDlg::loadPermittedDir() {
+  const quint64 serial = m_loads.latest();
+  QNetworkReply *reply = permissionService()->getData(
+      QStringLiteral("getUserCatelog/%1")
+          .arg(VCommand::encodePathSegment(m_uid)));
+  if (!reply)
+    return;
+  VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+    loadPermittedDirFinished(serial, ended);
+  });
+}
+
+void VXCloudPermissionDlg::loadPermittedDirFinished(quint64 serial,
+                                                    QNetworkReply *reply) {
+  const QVariantMap object = permissionReplyObject(reply);
+  if (!m_loads.isLatest(serial) || object.isEmpty())
+    return;
+  const QString msg = object.value(QStringLiteral("msg")).toString();
+  if (msg != QLatin1String("yes")) {
+    qDebug().noquote() << "[VXCloudPermissionDlg::loadDataFinished] " + msg;
+    return;
+  }
+  for (const QVariant &element :
+       object.value(QStringLiteral("data")).toList()) {
+    const QString id = element.toMap().value(QStringLiteral("id")).toString();
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+      if (m_table->item(row, 1)->data(Qt::UserRole).toString() == id) {
+        static_cast<QCheckBox *>(m_table->cellWidget(row, 0))->setChecked(true);
+        break;
+      }
+    }
+  }
+}
+
+bool VXCloudPermissionDlg::isTicked(int row) const {
+  const auto *box = qobject_cast<QCheckBox *>(m_table->cellWidget(row, 0));
+  return box && box->isChecked();
+}
+
+void VXCloudPermissionDlg::btnYesClicked() { assignPermission(); }
+
+void VXCloudPermissionDlg::assignPermission() {
+  if (!SendGuard::begin(m_btnYes))
+    return;
+  QStringList ids;
+  for (int row = 0; row < m_table->rowCount(); ++row) {
+    if (isTicked(row))
+      ids << VCommand::encodePathSegment(
+          m_table->item(row, 1)->data(Qt::UserRole).toString());
+  }
+  QNetworkReply *reply = permissionService()->getData(
+      QStringLiteral("setUserCatelog/%1/%2")
+          .arg(VCommand::encodePathSegment(m_uid), ids.join(QLatin1Char(','))));
+  if (reply)
+    VReply::onFinished(reply, this,
+                       &VXCloudPermissionDlg::assignPermissionFinished);
+  SendGuard::endWith(m_btnYes, reply);
+}
+
+void VXCloudPermissionDlg::assignPermissionFinished(QNetworkReply *reply) {
+  const QVariantMap object = permissionReplyObject(reply);
+  if (object.isEmpty())
+    return;
+  const QString msg = object.value(QStringLiteral("msg")).toString();
+  if (msg != QLatin1String("yes")) {
+    qDebug().noquote() << "[VXCloudPermissionDlg::assignPermissionFinished] " +
+                              msg;
+    return;
+  }
+  accept();
+}
+
+void VXCloudPermissionDlg::btnCancelClicked() { reject(); }

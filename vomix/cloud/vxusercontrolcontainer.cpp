@@ -1,0 +1,276 @@
+#include "vxusercontrolcontainer.h"
+
+#include "accountstatus.h"
+#include "editionconfig.h"
+#include "publicfunc.h"
+#include "sendguard.h"
+#include "vxuserdlg.h"
+#include "vxusergroupdlg.h"
+#include "vxusergroupmodel.h"
+#include "vxusermodel.h"
+#include "vxusersortfiltermodel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "vsetting.h"
+
+VXUserControlContainer::VXUserControlContainer(QWidget *parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("VXUserControlContainer"));
+  setWindowTitle(QStringLiteral("Form"));
+  resize(744, 609);
+  auto *layout = new QHBoxLayout(this);
+
+  auto *left = new QWidget(this);
+  left->setObjectName(QStringLiteral("widget_left"));
+  left->setFixedWidth(200);
+  auto *leftLayout = new QVBoxLayout(left);
+  auto *leftHeader = new QWidget(left);
+  leftHeader->setObjectName(QStringLiteral("widget_2"));
+  auto *leftHeaderLayout = new QHBoxLayout(leftHeader);
+  leftHeaderLayout->setContentsMargins(
+      0, leftHeaderLayout->contentsMargins().top(), 0,
+      leftHeaderLayout->contentsMargins().bottom());
+  auto *label = new QLabel(tr("用户组"), leftHeader);
+  label->setObjectName(QStringLiteral("label"));
+  m_btnAddGroup = new QPushButton(tr("添加"), leftHeader);
+  m_btnAddGroup->setObjectName(QStringLiteral("btn_addGroup"));
+  leftHeaderLayout->addWidget(label);
+  leftHeaderLayout->addWidget(m_btnAddGroup);
+  m_groupList = new QListView(left);
+  m_groupList->setObjectName(QStringLiteral("listView_group"));
+  m_groupList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_groupList->setContextMenuPolicy(Qt::CustomContextMenu);
+  leftLayout->addWidget(leftHeader);
+  leftLayout->addWidget(m_groupList);
+  layout->addWidget(left);
+
+  auto *right = new QWidget(this);
+  right->setObjectName(QStringLiteral("widget_right"));
+  auto *rightLayout = new QVBoxLayout(right);
+  auto *rightHeader = new QWidget(right);
+  rightHeader->setObjectName(QStringLiteral("widget"));
+  rightHeader->setMinimumHeight(40);
+  auto *rightHeaderLayout = new QHBoxLayout(rightHeader);
+  rightHeaderLayout->setContentsMargins(
+      0, rightHeaderLayout->contentsMargins().top(), 0,
+      rightHeaderLayout->contentsMargins().bottom());
+  m_groupName = new QLabel(QStringLiteral("TextLabel"), rightHeader);
+  m_groupName->setObjectName(QStringLiteral("label_group_name"));
+  m_btnAddUser = new QPushButton(tr("添加"), rightHeader);
+  m_btnAddUser->setObjectName(QStringLiteral("btn_addUser"));
+  m_brand = new QComboBox(rightHeader);
+  m_brand->setObjectName(QStringLiteral("comboBox_brand"));
+  m_brand->setMinimumWidth(100);
+  m_search = new QLineEdit(rightHeader);
+  m_search->setObjectName(QStringLiteral("lineEdit_search"));
+  m_search->setPlaceholderText(tr("搜索用户"));
+  rightHeaderLayout->addWidget(m_groupName);
+  rightHeaderLayout->addWidget(m_btnAddUser);
+  rightHeaderLayout->addItem(
+      new QSpacerItem(45, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  rightHeaderLayout->addWidget(m_brand);
+  rightHeaderLayout->addWidget(m_search);
+  m_userTable = new QTableView(right);
+  m_userTable->setObjectName(QStringLiteral("tableView_user"));
+  m_userTable->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_userTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  rightLayout->addWidget(rightHeader);
+  rightLayout->addWidget(m_userTable);
+  layout->addWidget(right);
+
+  // the user dialog offers these lists
+  PublicFunc::getInstance()->loadAlbum();
+  PublicFunc::getInstance()->loadLibrary();
+
+  m_userModel = new VXUserModel(this);
+  m_groupModel = new VXUserGroupModel(this);
+  m_filter = new VXUserSortFilterModel(this);
+  m_filter->setSourceModel(m_userModel);
+  m_groupList->setModel(m_groupModel);
+  m_userTable->setModel(m_filter);
+
+  connect(m_groupList, &QListView::clicked, this,
+          &VXUserControlContainer::switchGroup);
+  connect(m_groupList, &QWidget::customContextMenuRequested, this,
+          &VXUserControlContainer::groupMenu);
+  connect(m_groupModel, &VXUserGroupModel::error, this,
+          &VXUserControlContainer::showGroupError);
+  connect(m_groupModel, &VXUserGroupModel::loadFinished, this, [this] {
+    if (m_groupModel->rowCount() > 0)
+      switchGroup(m_groupModel->index(0, 0));
+  });
+  connect(m_btnAddGroup, &QPushButton::clicked, this,
+          &VXUserControlContainer::addUserGroup);
+  connect(m_btnAddUser, &QPushButton::clicked, this,
+          &VXUserControlContainer::newUser);
+  connect(m_userTable, &QTableView::clicked, this,
+          &VXUserControlContainer::userCellClicked);
+  connect(m_brand, &QComboBox::currentTextChanged, this,
+          [this](const QString &brand) {
+            m_filter->brand = brand;
+            m_filter->setFilterRegularExpression(m_search->text());
+            m_filter->invalidate();
+          });
+  connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+    m_filter->setFilterRegularExpression(text);
+  });
+  m_btnAddGroup->hide();
+}
+
+void VXUserControlContainer::reload() {
+  m_groupModel->loadUserGroups();
+  m_userModel->loadUsers();
+  loadBrand();
+}
+
+QStringList VXUserControlContainer::brandSetting() {
+  return Fendal::VSetting()
+      .value(QStringLiteral("brand"))
+      .toString()
+      .split(QLatin1Char(','));
+}
+
+void VXUserControlContainer::loadBrand() {
+  m_brand->clear();
+  QStringList brands = brandSetting();
+  brands.prepend(tr("全部品牌"));
+  m_brand->addItems(brands);
+}
+
+void VXUserControlContainer::switchGroup(const QModelIndex &index) {
+  const VXUserGroup group =
+      index.data(VXUserGroupModel::GroupRole).value<VXUserGroup>();
+  m_btnAddUser->setVisible(!group.isAllGroup());
+  m_groupName->setText(group.m_name);
+  m_currentGroup = group;
+  m_filter->setGroup(group);
+  m_filter->setFilterRegularExpression(m_search->text());
+  m_filter->invalidate();
+}
+
+void VXUserControlContainer::groupMenu(const QPoint &pos) {
+  const QPersistentModelIndex index(m_groupList->indexAt(pos));
+  const VXUserGroup group =
+      index.data(VXUserGroupModel::GroupRole).value<VXUserGroup>();
+  QMenu menu;
+  if (index.isValid() && !group.isAllGroup()) {
+    menu.addAction(tr("修改"), this, [this, index] {
+      if (index.isValid())
+        editGroup(index);
+    });
+    if (group.m_editable) {
+      menu.addAction(tr("删除"), this, [this, index] {
+        // the list may have been loaded again while the box was open
+        if (confirmDelete() && index.isValid())
+          m_groupModel->deleteUserGroup(index);
+      });
+    }
+  }
+  menu.exec(m_groupList->viewport()->mapToGlobal(pos));
+}
+
+void VXUserControlContainer::editGroup(const QModelIndex &index) {
+  QStringList names;
+  m_groupModel->forEachRow(
+      [&names](const QModelIndex &row) { names << row.data().toString(); });
+  const QPersistentModelIndex row(index);
+  VXUserGroupDlg dialog(
+      names, index.data(VXUserGroupModel::GroupRole).value<VXUserGroup>(),
+      nullptr);
+  if (dialog.exec() == QDialog::Accepted && row.isValid())
+    m_groupModel->modifyUserGroup(row, dialog.group());
+}
+
+void VXUserControlContainer::addUserGroup() {
+  QStringList names;
+  m_groupModel->forEachRow(
+      [&names](const QModelIndex &row) { names << row.data().toString(); });
+  VXUserGroupDlg dialog(names, VXUserGroup(), nullptr);
+  if (dialog.exec() == QDialog::Accepted)
+    m_groupModel->addUserGroup(dialog.group());
+}
+
+void VXUserControlContainer::newUser() {
+  VXClient user;
+  const AccountStatus *account = AccountStatus::instance();
+  if (EditionConfig::instance()->m_userBindingEdition && account &&
+      account->userGroup().m_role == 255)
+    user.m_grade = account->id();
+  user.m_group = m_currentGroup;
+  runUserDialog(createUserDialog(user, 0), QModelIndex(), true);
+}
+
+void VXUserControlContainer::userCellClicked(const QModelIndex &index) {
+  const QModelIndex source = m_filter->mapToSource(index);
+  if (source.column() == VXUserModel::EditColumn) {
+    const VXClient user = m_userModel->user(source.row());
+    runUserDialog(createUserDialog(user, 1), source, false);
+  } else if (source.column() == VXUserModel::DeleteColumn) {
+    const QPersistentModelIndex row(source);
+    if (confirmDelete() && row.isValid())
+      m_userModel->deleteUser(row);
+  }
+}
+
+VXUserDlg *VXUserControlContainer::createUserDialog(const VXClient &user,
+                                                    int editing) {
+  auto *dialog = new VXUserDlg(editing, user, nullptr);
+  dialog->setAlbumMap(PublicFunc::albumCovers());
+  dialog->setLibraryMap(PublicFunc::libraries());
+  dialog->setUserGroups(m_groupModel->groups());
+  QList<VXClient> managers;
+  m_userModel->forEachRow([&managers](const QModelIndex &row) {
+    const VXClient candidate =
+        row.data(VXUserModel::UserRole).value<VXClient>();
+    if (candidate.m_group.m_role == 255)
+      managers << candidate;
+  });
+  dialog->setBindUsers(managers);
+  dialog->addBrands(brandSetting());
+  return dialog;
+}
+
+void VXUserControlContainer::runUserDialog(VXUserDlg *dialog,
+                                           const QModelIndex &sourceIndex,
+                                           bool adding) {
+  const QPersistentModelIndex row(sourceIndex);
+  QPointer<VXUserDlg> guarded(dialog);
+  connect(dialog, &VXUserDlg::save, this,
+          [this, guarded, row, adding](const VXClient &user) {
+            QNetworkReply *reply =
+                adding ? m_userModel->addUser(user)
+                       : (row.isValid() ? m_userModel->modifyUser(row, user)
+                                        : nullptr);
+            if (guarded)
+              SendGuard::endWith(guarded->confirmButton(), reply);
+          });
+  connect(m_userModel, &VXUserModel::finished, dialog, &QDialog::accept);
+  connect(m_userModel, &VXUserModel::error, dialog, &VXUserDlg::occurError);
+  dialog->exec();
+  // the late answer of a save must not reach the closed dialog
+  disconnect(m_userModel, nullptr, dialog, nullptr);
+  dialog->deleteLater();
+}
+
+bool VXUserControlContainer::confirmDelete() {
+  return QMessageBox::warning(this, tr("删除"), tr("确认删除吗？"),
+                              QMessageBox::Yes | QMessageBox::Cancel) ==
+         QMessageBox::Yes;
+}
+
+void VXUserControlContainer::showGroupError(const QString &message) {
+  QMessageBox::warning(nullptr, tr("用户组管理"), message, QMessageBox::Ok);
+}

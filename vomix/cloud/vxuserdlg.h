@@ -1,0 +1,69 @@
+#ifndef VXUSERDLG_H
+#define VXUSERDLG_H
+
+#include "vxclient.h"
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+class ChooseCityWidget;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+// One user of the user management page, new or existing. It sends nothing
+// itself: confirming emits the edited record.
+class VXUserDlg : public QDialog {
+  Q_OBJECT
+
+public:
+  VXUserDlg(int showStartSwitch, const VXClient &user,
+            QWidget *parent = nullptr);
+
+  void setAlbumMap(const QMap<QString, QString> &albums);
+  void setLibraryMap(const QMap<QString, QString> &libraries);
+  void setUserGroups(const QList<VXUserGroup> &groups);
+  void setBindUsers(const QList<VXClient> &users);
+  void addBrands(const QStringList &brands);
+
+  // Off from a confirm until the save it asked for has ended.
+  QPushButton *confirmButton() const { return m_btnYes; }
+
+signals:
+  void save(const VXClient &user);
+
+public slots:
+  void occurError(const QString &message);
+  void listClicked(QListWidgetItem *item);
+
+private:
+  void fillForm();
+  void confirm();
+  void groupChanged();
+  void fillList(QListWidget *list, const QMap<QString, QString> &entries);
+  VXClient editedUser() const;
+
+  VXClient m_user;
+  QLineEdit *m_account = nullptr;
+  QLineEdit *m_password = nullptr;
+  QCheckBox *m_showPassword = nullptr;
+  QLineEdit *m_name = nullptr;
+  QLineEdit *m_contact = nullptr;
+  ChooseCityWidget *m_city = nullptr;
+  QComboBox *m_group = nullptr;
+  QWidget *m_bindRow = nullptr;
+  QComboBox *m_bindUser = nullptr;
+  QComboBox *m_brands = nullptr;
+  QLineEdit *m_address = nullptr;
+  QCheckBox *m_isStart = nullptr;
+  QListWidget *m_libraries = nullptr;
+  QListWidget *m_albums = nullptr;
+  QPushButton *m_btnYes = nullptr;
+};
+
+#endif // VXUSERDLG_H

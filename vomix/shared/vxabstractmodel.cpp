@@ -1,0 +1,4 @@
+#include "vxabstractmodel.h"
+
+VXAbstractModel::VXAbstractModel(QObject *parent)
+    : QStandardItemModel(parent) {}

@@ -1,0 +1,65 @@
+#ifndef VXUSERMODEL_H
+#define VXUSERMODEL_H
+
+#include "loadserial.h"
+#include "vxabstractmodel.h"
+#include "vxclient.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+class QNetworkReply;
+
+// The users of the account, one row of eleven columns each, read from and
+// written to the "user" route service.
+class VXUserModel : public VXAbstractModel {
+  Q_OBJECT
+
+public:
+  enum Column {
+    NameColumn,
+    AccountColumn,
+    CityColumn,
+    BrandColumn,
+    LibraryColumn,
+    AlbumColumn,
+    StateColumn,
+    LoginColumn,
+    GroupColumn,
+    EditColumn,
+    DeleteColumn,
+    ColumnCount
+  };
+  static constexpr int UserRole = Qt::UserRole + 1;
+
+  explicit VXUserModel(QObject *parent = nullptr);
+
+  void loadUsers();
+  // The request sent, or null when there is no session.
+  QNetworkReply *addUser(const VXClient &user);
+  QNetworkReply *modifyUser(const QModelIndex &index, const VXClient &user);
+  void deleteUser(const QModelIndex &index);
+
+  void forEachRow(const std::function<void(const QModelIndex &)> &visit) const;
+  VXClient user(int row) const;
+
+  // The user service's record and the user record of the screens.
+  static VXClient userFromMap(const QVariantMap &map);
+  static QVariantMap userToMap(const VXClient &user);
+
+signals:
+  void error(const QString &message);
+  void finished();
+
+private:
+  void fill(const QVariantList &list);
+  void setUserRow(int row, const VXClient &user);
+  void setCell(int row, int column, const QString &text);
+  static QStringList headerLabels();
+
+  LoadSerial m_loads;
+};
+
+#endif // VXUSERMODEL_H
