@@ -31,6 +31,7 @@ CustomerOrderUtil::~CustomerOrderUtil() = default;
 
 QVariant CustomerOrderUtil::request(int code)
 {
+    const StatementRelease release(query);
     switch (code) {
     case 100: return loadProArea();
     case 101: return saveProArea();

@@ -16,6 +16,7 @@ MatchDlgUtil::~MatchDlgUtil() = default;
 
 QVariant MatchDlgUtil::request(int code)
 {
+    const StatementRelease release(query);
     switch (code) {
     case 200: return loadProductBindOffline();
     case 201: return loadAlbumCover();

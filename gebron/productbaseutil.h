@@ -38,6 +38,21 @@ public:
     static void clearCache(int kind, const QString &key);
 
 protected:
+    // A read left standing on a row keeps the database file locked against
+    // the commits of every other connection (the upload and load threads):
+    // each request lets its statement go when it returns.
+    class StatementRelease
+    {
+    public:
+        explicit StatementRelease(QSqlQuery &query) : m_query(query) {}
+        ~StatementRelease() { m_query.finish(); }
+        StatementRelease(const StatementRelease &) = delete;
+        StatementRelease &operator=(const StatementRelease &) = delete;
+
+    private:
+        QSqlQuery &m_query;
+    };
+
     // Sends a command on a named endpoint and waits for the reply text.
     static QString runCommand(const QString &endpoint, const QString &command);
 

@@ -56,6 +56,7 @@ ProductViewUtil::~ProductViewUtil() = default;
 
 QVariant ProductViewUtil::request(int code)
 {
+    const StatementRelease release(query);
     switch (code) {
     case 0: return loadData();
     case 1: return loadDataOffline();

@@ -18,6 +18,7 @@ private slots:
     void otherCodesAnswerEmptyText_data();
     void otherCodesAnswerEmptyText();
     void productBindSwitch();
+    void readLeavesOtherConnectionsFreeToCommit();
     void serverCommands_data();
     void serverCommands();
     void defaultProductPost();
@@ -71,6 +72,32 @@ void TestMatchDlgUtil::productBindSwitch()
     QCOMPARE(util.request(200).toInt(), 1);
     QVERIFY(util.request(200).toBool());
     exec("UPDATE system_setting SET is_product_bind = NULL WHERE id = 1");
+    QVERIFY(!util.request(200).toBool());
+}
+
+void TestMatchDlgUtil::readLeavesOtherConnectionsFreeToCommit()
+{
+    exec("INSERT INTO system_setting(id, is_product_bind) VALUES (1, 1)");
+    MatchDlgUtil util;
+    QCOMPARE(util.request(200).toInt(), 1);
+    // the request object lives on, as a screen's does; a worker thread's
+    // connection commits a write in the meantime
+    const QString name = QStringLiteral("worker writer");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=300"));
+        other.setDatabaseName(Fendal::VDataBase::getInstance()->path());
+        QVERIFY(other.open());
+        QSqlQuery write(other);
+        QVERIFY(write.exec(QStringLiteral("BEGIN")));
+        QVERIFY(write.exec(QStringLiteral("UPDATE system_setting SET is_product_bind = 0 WHERE id = 1")));
+        const bool committed = write.exec(QStringLiteral("COMMIT"));
+        const QString error = write.lastError().text();
+        if (!committed)
+            write.exec(QStringLiteral("ROLLBACK"));
+        QVERIFY2(committed, qPrintable(error));
+    }
+    QSqlDatabase::removeDatabase(name);
     QVERIFY(!util.request(200).toBool());
 }
 
