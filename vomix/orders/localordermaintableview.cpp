@@ -22,8 +22,8 @@
 
 namespace {
 
-const char kChecked[] = ":/images/order_tableview_checked.png";
-const char kUnchecked[] = ":/images/order_tableview_unchecked.png";
+const char kLocalOrderChecked[] = ":/images/order_tableview_checked.png";
+const char kLocalOrderUnchecked[] = ":/images/order_tableview_unchecked.png";
 
 QString twoLineTime(const QString &text)
 {
@@ -81,7 +81,7 @@ void LocalOrderMainTableView::fillRows()
                                 Money::wholeText(rest)};
         QList<QStandardItem *> items;
         auto *check = new QStandardItem;
-        check->setData(QLatin1String(kUnchecked), Qt::DecorationRole);
+        check->setData(QLatin1String(kLocalOrderUnchecked), Qt::DecorationRole);
         check->setData(false, Qt::UserRole + 1);
         items << check;
         for (const QString &text : texts) {
@@ -108,7 +108,7 @@ void LocalOrderMainTableView::setRowCheck(int row, bool checked)
     QStandardItem *item = m_model->item(row, 0);
     if (!item)
         return;
-    item->setData(QLatin1String(checked ? kChecked : kUnchecked), Qt::DecorationRole);
+    item->setData(QLatin1String(checked ? kLocalOrderChecked : kLocalOrderUnchecked), Qt::DecorationRole);
     item->setData(checked, Qt::UserRole + 1);
 }
 

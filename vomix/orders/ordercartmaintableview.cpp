@@ -16,8 +16,8 @@
 
 namespace {
 
-const char *const kChecked = ":/images/order_tableview_checked.png";
-const char *const kUnchecked = ":/images/order_tableview_unchecked.png";
+const char *const kCartChecked = ":/images/order_tableview_checked.png";
+const char *const kCartUnchecked = ":/images/order_tableview_unchecked.png";
 
 } // namespace
 
@@ -46,7 +46,7 @@ void OrderCartMainTableView::fillRows()
         const QVariantMap map = m_dataList.at(r).toMap();
         QList<QStandardItem *> items;
         auto *check = new QStandardItem;
-        check->setData(QLatin1String(kUnchecked), Qt::DecorationRole);
+        check->setData(QLatin1String(kCartUnchecked), Qt::DecorationRole);
         check->setData(false, CheckRole);
         items << check;
         auto *product = new QStandardItem;
@@ -84,7 +84,7 @@ void OrderCartMainTableView::showRowCheck(int row, bool checked)
     QStandardItem *item = m_model->item(row, 0);
     if (!item)
         return;
-    item->setData(QLatin1String(checked ? kChecked : kUnchecked), Qt::DecorationRole);
+    item->setData(QLatin1String(checked ? kCartChecked : kCartUnchecked), Qt::DecorationRole);
     item->setData(checked, CheckRole);
 }
 
