@@ -1,0 +1,365 @@
+#include "testmain.h"
+
+#include "fakemakerservice.h"
+#include "photomanager.h"
+#include "testpictures.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxcompanycontainer.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextEdit>
+
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+namespace {
+
+const QString kCommand = QStringLiteral("load_basic_information_by_brands");
+
+QByteArray section(const QByteArray &company, const QByteArray &color,
+                   const QByteArray &font, const QByteArray &photos = "[]") {
+  return "{\"information\":{\"company_name\":\"" + company +
+         "\",\"address\":\"" + company +
+         "路\",\"telephone\":\"1\",\"website\":\"w\",\"email\":\"m\",\"fax\":"
+         "\"2\",\"company_profile\":\"" +
+         company + "的介绍\",\"color\":\"" + color + "\",\"font\":\"" + font +
+         "\"},\"photo\":" + photos + "}";
+}
+
+QByteArray photo(int type, const QByteArray &fileUrl) {
+  return "{\"type\":" + QByteArray::number(type) + ",\"file_url\":\"" +
+         fileUrl + "\",\"thumb_url\":\"\"}";
+}
+
+QStringList rows(const QAbstractItemModel *model) {
+  QStringList out;
+  for (int row = 0; model && row < model->rowCount(); ++row)
+    out << model->index(row, 0).data().toString();
+  return out;
+}
+
+} // namespace
+
+// The company page against the fake "card" service: which brand's section
+// it shows, the introduction style, the pictures it fetches and keeps, and
+// answers that come after a later load.
+class TestVXCompanyContainer : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("cc1"));
+    VNetwork::getInstance(QStringLiteral("card"))
+        ->setServerUrl(m_service.url(QStringLiteral("/card/index.php?")));
+    VNetwork::setCommandTimeout(5000);
+  }
+
+  void init() {
+    m_service.clearReplies();
+    m_service.clearRequests();
+    QDir(PhotoManager::tempFolder()).removeRecursively();
+    VSetting().setValue(QStringLiteral("brand"), QStringLiteral("A,B"));
+    m_service.onPath(QStringLiteral("/card/pics/"),
+                     FakeMakerService::text(
+                         VomixTest::encodedPicture(40, 30, Qt::darkGreen)));
+  }
+
+  void clickingABrandAsksAgainAndShowsItsSection() {
+    m_service.onCommand(
+        kCommand, FakeMakerService::json(
+                      "{\"A\":" + section("甲公司", "1,2,3", "12") +
+                      ",\"B\":" + section("乙公司", "4,5,6", "14") + "}"));
+    VXCompanyContainer page;
+    page.show();
+    auto *brands = page.findChild<QListView *>(QStringLiteral("itemsListView"));
+    auto *company = page.findChild<QLineEdit *>(QStringLiteral("lineCompany"));
+    page.loadData();
+    QTRY_COMPARE(company->text(), QStringLiteral("甲公司"));
+    QCOMPARE(rows(brands->model()), (QStringList{"A", "B"}));
+    QCOMPARE(
+        m_service.lastRequest(kCommand).queryValue(QStringLiteral("brands")),
+        QStringLiteral("A,B"));
+    QCOMPARE(m_service.lastRequest(kCommand).cookie(),
+             QByteArray("PHPSESSID=cc1"));
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+
+    QTest::mouseClick(
+        brands->viewport(), Qt::LeftButton, {},
+        brands->visualRect(brands->model()->index(1, 0)).center());
+    QTRY_COMPARE(company->text(), QStringLiteral("乙公司"));
+    QCOMPARE(m_service.requestCount(kCommand), 2);
+    QCOMPARE(
+        m_service.lastRequest(kCommand).queryValue(QStringLiteral("brands")),
+        QStringLiteral("A,B"));
+    QCOMPARE(
+        page.findChild<QTextEdit *>(QStringLiteral("lineIntro"))->toPlainText(),
+        QStringLiteral("乙公司的介绍"));
+    // the list keeps its rows from the first load
+    QCOMPARE(rows(brands->model()), (QStringList{"A", "B"}));
+  }
+
+  void brandListFromAnEmptySetting() {
+    VSetting().setValue(QStringLiteral("brand"), QString());
+    m_service.onCommand(kCommand, FakeMakerService::json("{}"));
+    VXCompanyContainer page;
+    auto *brands = page.findChild<QListView *>(QStringLiteral("itemsListView"));
+    page.loadData();
+    QTRY_VERIFY(brands->model());
+    QCOMPARE(rows(brands->model()), QStringList{QString()});
+    QVERIFY(m_service.lastRequest(kCommand).rawTarget.endsWith("brands="));
+    // no section: the maker's sample contact data
+    QVERIFY(!page.findChild<QLineEdit *>(QStringLiteral("lineCompany"))
+                 ->text()
+                 .isEmpty());
+  }
+
+  void introductionStyle_data() {
+    QTest::addColumn<QByteArray>("color");
+    QTest::addColumn<QByteArray>("font");
+    QTest::addColumn<QColor>("expected");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("three parts")
+        << QByteArray("40,50,60") << QByteArray("16") << QColor(40, 50, 60)
+        << QStringLiteral("color:rgb(40,50,60);font:16");
+    QTest::newRow("two parts keep the colour")
+        << QByteArray("1,2") << QByteArray("16") << QColor(10, 20, 30)
+        << QStringLiteral("color:rgb(10,20,30);font:16");
+    QTest::newRow("four parts keep the colour")
+        << QByteArray("1,2,3,4") << QByteArray("16") << QColor(10, 20, 30)
+        << QStringLiteral("color:rgb(10,20,30);font:16");
+    QTest::newRow("parts that are no numbers")
+        << QByteArray("a,b,c") << QByteArray("16") << QColor(0, 0, 0)
+        << QStringLiteral("color:rgb(0,0,0);font:16");
+    QTest::newRow("empty font")
+        << QByteArray("40,50,60") << QByteArray() << QColor(40, 50, 60)
+        << QStringLiteral("color:rgb(40,50,60);font:12");
+    QTest::newRow("font no number")
+        << QByteArray("40,50,60") << QByteArray("big") << QColor(40, 50, 60)
+        << QStringLiteral("color:rgb(40,50,60);font:0");
+  }
+
+  void introductionStyle() {
+    QFETCH(QByteArray, color);
+    QFETCH(QByteArray, font);
+    QFETCH(QColor, expected);
+    QFETCH(QString, style);
+    VXCompanyContainer page;
+    auto *intro = page.findChild<QTextEdit *>(QStringLiteral("lineIntro"));
+    m_service.onCommand(kCommand,
+                        FakeMakerService::json(
+                            "{\"A\":" + section("甲", "10,20,30", "14") + "}"));
+    page.loadData();
+    QTRY_COMPARE(intro->styleSheet(),
+                 QStringLiteral("color:rgb(10,20,30);font:14"));
+    m_service.onCommand(
+        kCommand,
+        FakeMakerService::json("{\"A\":" + section("甲", color, font) + "}"));
+    page.loadData();
+    QTRY_COMPARE(intro->styleSheet(), style);
+    QCOMPARE(page.introColor().rgb(), expected.rgb());
+  }
+
+  void picturesAreFetchedOnceAndPlaced() {
+    const QByteArray photos =
+        "[" + photo(0, "pics/qr.png") + "," + photo(1, "pics/h1.png") + "," +
+        photo(1, "pics/h2.png") + "," + photo(2, "pics/page.png") + "," +
+        photo(7, "pics/other.png") + "]";
+    m_service.onCommand(
+        kCommand, FakeMakerService::json(
+                      "{\"A\":" + section("甲", "1,2,3", "12", photos) + "}"));
+    VXCompanyContainer page;
+    page.show();
+    auto *glory = page.findChild<QListView *>(QStringLiteral("glorylistView"));
+    auto *qr = page.findChild<QLabel *>(QStringLiteral("QR_Code"));
+    auto *pagePic = page.findChild<QLabel *>(QStringLiteral("page_pic"));
+    auto *videos =
+        page.findChild<QListView *>(QStringLiteral("videodisplaylistView"));
+    QCOMPARE(videos->model()->rowCount(), 2);
+    page.loadData();
+    QTRY_COMPARE(glory->model()->rowCount(), 2);
+    QVERIFY(qr->pixmap() && !qr->pixmap()->isNull());
+    QCOMPARE(qr->pixmap()->toImage().pixelColor(50, 50), QColor(Qt::darkGreen));
+    QVERIFY(pagePic->pixmap() && !pagePic->pixmap()->isNull());
+    QCOMPARE(glory->model()->index(0, 0).data().value<QPixmap>().size(),
+             QSize(180, 130));
+    QCOMPARE(videos->model()->rowCount(), 0);
+    QStringList fetched;
+    for (const FakeMakerService::Request &request : m_service.requests())
+      if (request.path.startsWith(QLatin1String("/card/pics/")))
+        fetched << request.path;
+    fetched.sort();
+    QCOMPARE(fetched,
+             (QStringList{"/card/pics/h1.png", "/card/pics/h2.png",
+                          "/card/pics/other.png", "/card/pics/page.png",
+                          "/card/pics/qr.png"}));
+
+    // a warm cache costs one request
+    m_service.clearRequests();
+    page.loadData();
+    QVERIFY(m_service.waitForRequests(1));
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    QTRY_COMPARE(glory->model()->rowCount(), 2);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("card"))));
+    QCOMPARE(m_service.requestCount(), 1);
+  }
+
+  void missingPicturesAreNotFetched() {
+    const QByteArray photos = "[" + photo(0, "''") + "," + photo(1, "''") + "]";
+    m_service.onCommand(
+        kCommand, FakeMakerService::json(
+                      "{\"A\":" + section("甲", "1,2,3", "12", photos) + "}"));
+    VXCompanyContainer page;
+    auto *glory = page.findChild<QListView *>(QStringLiteral("glorylistView"));
+    auto *qr = page.findChild<QLabel *>(QStringLiteral("QR_Code"));
+    page.loadData();
+    QTRY_COMPARE(glory->model()->rowCount(), 1);
+    QVERIFY(qr->pixmap() && qr->pixmap()->isNull());
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("card"))));
+    QCOMPARE(m_service.requestCount(), 1);
+
+    // an empty address shows the grey plus instead
+    m_service.onCommand(
+        kCommand,
+        FakeMakerService::json(
+            "{\"A\":" + section("甲", "1,2,3", "12", "[" + photo(0, "") + "]") +
+            "}"));
+    page.loadData();
+    QTRY_COMPARE(glory->model()->rowCount(), 0);
+    QVERIFY(qr->pixmap() && !qr->pixmap()->isNull());
+    QCOMPARE(m_service.requestCount(), 2);
+  }
+
+  void absoluteAddressIsFetchedAsItIs() {
+    m_service.onPath(
+        QStringLiteral("/elsewhere/"),
+        FakeMakerService::text(VomixTest::encodedPicture(40, 30, Qt::darkRed)));
+    const QByteArray url =
+        m_service.url(QStringLiteral("/elsewhere/qr.png")).toUtf8();
+    m_service.onCommand(
+        kCommand,
+        FakeMakerService::json(
+            "{\"A\":" +
+            section("甲", "1,2,3", "12", "[" + photo(0, url) + "]") + "}"));
+    VXCompanyContainer page;
+    auto *qr = page.findChild<QLabel *>(QStringLiteral("QR_Code"));
+    page.loadData();
+    QTRY_VERIFY(qr->pixmap() && !qr->pixmap()->isNull());
+    QCOMPARE(qr->pixmap()->toImage().pixelColor(50, 50), QColor(Qt::darkRed));
+    QCOMPARE(m_service.lastRequest().path, QStringLiteral("/elsewhere/qr.png"));
+  }
+
+  void answerOfAnEarlierLoadChangesNothing() {
+    FakeMakerService::Reply held = FakeMakerService::json(
+        "{\"A\":" + section("甲公司", "1,2,3", "12") +
+        ",\"B\":" + section("乙公司", "4,5,6", "14") + "}");
+    held.held = true;
+    m_service.onCommand(kCommand, held);
+    VXCompanyContainer page;
+    page.show();
+    auto *brands = page.findChild<QListView *>(QStringLiteral("itemsListView"));
+    auto *company = page.findChild<QLineEdit *>(QStringLiteral("lineCompany"));
+    page.loadData();
+    QVERIFY(m_service.waitForHeld(1));
+    m_service.releaseAt(0);
+    QTRY_COMPARE(company->text(), QStringLiteral("甲公司"));
+
+    // A's load is held while B is chosen; B answers first
+    page.loadData();
+    QVERIFY(m_service.waitForHeld(1));
+    QTest::mouseClick(
+        brands->viewport(), Qt::LeftButton, {},
+        brands->visualRect(brands->model()->index(1, 0)).center());
+    QVERIFY(m_service.waitForHeld(2));
+    m_service.releaseAt(1);
+    QTRY_COMPARE(company->text(), QStringLiteral("乙公司"));
+    m_service.releaseAt(0);
+    QVERIFY(FakeMakerService::waitForHandledReply(
+        VNetwork::getInstance(QStringLiteral("card"))));
+    QCOMPARE(company->text(), QStringLiteral("乙公司"));
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  void replyThatIsNoJsonChangesNothing() {
+    m_service.onCommand(
+        kCommand, FakeMakerService::json(
+                      "{\"A\":" + section("甲公司", "1,2,3", "12") + "}"));
+    VXCompanyContainer page;
+    auto *company = page.findChild<QLineEdit *>(QStringLiteral("lineCompany"));
+    page.loadData();
+    QTRY_COMPARE(company->text(), QStringLiteral("甲公司"));
+    m_service.onCommand(kCommand, FakeMakerService::text("<html>busy</html>"));
+    page.loadData();
+    QVERIFY(m_service.waitForRequests(2));
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(company->text(), QStringLiteral("甲公司"));
+  }
+
+  void editTogglesAreIndependent() {
+    VXCompanyContainer page;
+    auto *intro =
+        page.findChild<QPushButton *>(QStringLiteral("IntroEditSave"));
+    auto *glory =
+        page.findChild<QPushButton *>(QStringLiteral("GloryEditSave"));
+    auto *contact =
+        page.findChild<QPushButton *>(QStringLiteral("ContactEditSave"));
+    const auto texts = [&] {
+      return QStringList{intro->text(), glory->text(), contact->text()};
+    };
+    QCOMPARE(texts(), (QStringList{"编辑", "编辑", "编辑"}));
+    QTest::mouseClick(intro, Qt::LeftButton);
+    QCOMPARE(texts(), (QStringList{"保存", "编辑", "编辑"}));
+    QTest::mouseClick(contact, Qt::LeftButton);
+    QCOMPARE(texts(), (QStringList{"保存", "编辑", "保存"}));
+    QTest::mouseClick(intro, Qt::LeftButton);
+    QCOMPARE(texts(), (QStringList{"编辑", "编辑", "保存"}));
+    QTest::mouseClick(glory, Qt::LeftButton);
+    QCOMPARE(texts(), (QStringList{"编辑", "保存", "保存"}));
+    QCOMPARE(m_service.requestCount(), 0);
+  }
+
+  void tabsSwitchPagesAndStyles() {
+    VXCompanyContainer page;
+    auto *stack =
+        page.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    auto *news = page.findChild<QPushButton *>(QStringLiteral("NewsBtn"));
+    auto *brand =
+        page.findChild<QPushButton *>(QStringLiteral("ManageBrandBtn"));
+    QCOMPARE(stack->currentIndex(), 0);
+    QVERIFY(brand->styleSheet().contains(QLatin1String("rgb(255,80,0)")));
+    QTest::mouseClick(news, Qt::LeftButton);
+    QCOMPARE(stack->currentIndex(), 1);
+    QVERIFY(news->styleSheet().contains(QLatin1String("rgb(255,80,0)")));
+    QVERIFY(!brand->styleSheet().contains(QLatin1String("rgb(255,80,0)")));
+    QTest::mouseClick(
+        page.findChild<QPushButton *>(QStringLiteral("VideoDisplayBtn")),
+        Qt::LeftButton);
+    QCOMPARE(stack->currentIndex(), 2);
+  }
+
+  void chosenBrandRowIsOrange() {
+    m_service.onCommand(kCommand, FakeMakerService::json("{}"));
+    VXCompanyContainer page;
+    page.show();
+    auto *brands = page.findChild<QListView *>(QStringLiteral("itemsListView"));
+    page.loadData();
+    QTRY_VERIFY(brands->model());
+    brands->setCurrentIndex(brands->model()->index(0, 0));
+    const QRect row = brands->visualRect(brands->model()->index(0, 0));
+    const QImage image = brands->viewport()->grab().toImage();
+    QCOMPARE(image.pixelColor(row.right() - 2, row.bottom() - 2),
+             QColor(250, 80, 0));
+  }
+
+private:
+  FakeMakerService m_service;
+};
+
+VOMIX_TEST_MAIN(TestVXCompanyContainer)
+#include "tst_vxcompanycontainer.moc"
