@@ -1,0 +1,265 @@
+#include "testmain.h"
+
+#include "button.h"
+#include "company.h"
+#include "companyintroduction.h"
+#include "companylistview.h"
+#include "fakemakerservice.h"
+#include "localschema.h"
+#include "setlogodlg.h"
+#include "tvnewsadddlg.h"
+#include "tvnewsdlg.h"
+#include "tvnewswidget.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTextEdit>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+
+// The company editor page against the fake card and tv services: brand
+// list, the kept brand data and its patches, the news tab and the dealer view.
+class TestCompany : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void firstBrandSelectedAndShown();
+    void savedContactShowsWithoutReload();
+    void newsLoadedOnEverySwitch();
+    void dealerOnlyLooks();
+    void topPicturePatch_data();
+    void topPicturePatch();
+    void saveAllSavesAndHides();
+    void reloadKeepsTheChosenBrand();
+    void addedNewsReachTheList();
+
+private:
+    static QByteArray brands();
+    static QStringList listed(const Company &page);
+
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestCompany::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    VSetting().setValue("session_id", "sess-company");
+    for (const char *endpoint : {"card", "tv", "defalut", "main-dolmu", "app-dolmu"})
+        VNetwork::getInstance(endpoint)->setServerUrl(m_service->url(QString("/%1/index.php?").arg(endpoint)));
+    VNetwork::setCommandTimeout(5000);
+    VDataBase::getInstance()->setName("companypage");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+}
+
+void TestCompany::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::text("no"));
+    m_service->onCommand("load_basic_information_by_brands", FakeMakerService::json(brands()));
+    m_service->onCommand("load_all_news",
+                         FakeMakerService::json(R"({"news":[{"id":"1","title":"新闻一","create_time":"2026-12-01 10:00:00"},)"
+                                                R"({"id":"2","title":"新闻二","create_time":"2026-12-03 10:00:00"}],"photos":[]})"));
+    m_service->onCommand("update_company_info", FakeMakerService::yes());
+    m_service->onCommand("update_company_profile", FakeMakerService::yes());
+    m_service->onCommand("add_news", FakeMakerService::text("77"));
+    VSetting setting;
+    setting.setValue("user_type", 0);
+    setting.setValue("brand", "A,B");
+}
+
+QByteArray TestCompany::brands()
+{
+    return R"({"A":{"information":{"company_name":"A 公司","telephone":"111"},"photo":[]},)"
+           R"("B":{"information":{"company_name":"B 公司"},"photo":[]}})";
+}
+
+QStringList TestCompany::listed(const Company &page)
+{
+    QStringList names;
+    for (int row = 0; row < page.brandList()->model()->rowCount(); ++row)
+        names << page.brandList()->model()->index(row, 0).data().toString();
+    return names;
+}
+
+void TestCompany::firstBrandSelectedAndShown()
+{
+    Company page;
+    page.show();
+    QVERIFY(page.saveAllButton()->isHidden());
+    page.loadData();
+    QTRY_COMPARE(page.currentBrand(), QString("A"));
+    QCOMPARE(listed(page), (QStringList{"A", "B"}));
+    QCOMPARE(page.brandList()->model()->index(1, 0).data(Qt::ToolTipRole).toString(), QString("B"));
+    QCOMPARE(page.introduction()->nameEdit()->text(), QString("A 公司"));
+    QCOMPARE(m_service->lastRequest("load_basic_information_by_brands").queryValue("brands"), QString("A,B"));
+}
+
+void TestCompany::savedContactShowsWithoutReload()
+{
+    Company page;
+    page.show();
+    page.loadData();
+    QTRY_COMPARE(page.introduction()->nameEdit()->text(), QString("A 公司"));
+    CompanyIntroduction *intro = page.introduction();
+    QTest::mouseClick(intro->contactButton(), Qt::LeftButton);
+    intro->nameEdit()->setText("A 新名");
+    QTest::mouseClick(intro->contactButton(), Qt::LeftButton);
+    QTRY_COMPARE(page.brandData().value("A").toMap().value("information").toMap().value("company_name").toString(),
+                 QString("A 新名"));
+
+    page.brandList()->setCurrentIndex(page.brandList()->model()->index(1, 0));
+    QCOMPARE(intro->nameEdit()->text(), QString("B 公司"));
+    page.brandList()->setCurrentIndex(page.brandList()->model()->index(0, 0));
+    QCOMPARE(intro->nameEdit()->text(), QString("A 新名"));
+    QCOMPARE(intro->phoneEdit()->text(), QString("111"));
+    QCOMPARE(m_service->requestCount("load_basic_information_by_brands"), 1);
+}
+
+void TestCompany::newsLoadedOnEverySwitch()
+{
+    Company page;
+    page.show();
+    QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+    QCOMPARE(page.currentTab(), 1);
+    QVERIFY(page.loadingLabel()->isVisible());
+    QTRY_COMPARE(page.newsList()->entries().size(), 2);
+    QCOMPARE(page.newsList()->entries().first()->title(), QString("新闻二"));
+    QVERIFY(!page.loadingLabel()->isVisible());
+    QVERIFY(!page.addNewsTopButton()->isHidden());
+    QVERIFY(page.updateButton()->isHidden());
+    // the tab already shown: nothing
+    QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+    QTest::mouseClick(page.brandsTabButton(), Qt::LeftButton);
+    QVERIFY(page.addNewsTopButton()->isHidden());
+    // back on the brands tab the save-all button shows, as it always does after the first time
+    QVERIFY(!page.saveAllButton()->isHidden());
+    QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_service->requestCount("load_all_news"), 2);
+    QVERIFY(m_service->lastRequest("load_all_news").path.startsWith("/tv/"));
+}
+
+void TestCompany::dealerOnlyLooks()
+{
+    VSetting().setValue("user_type", 1);
+    Company page;
+    page.show();
+    page.loadData();
+    QTRY_COMPARE(page.introduction()->nameEdit()->text(), QString("A 公司"));
+    QVERIFY(page.brandList()->isHidden());
+    QVERIFY(page.updateButton()->isHidden());
+    QVERIFY(page.saveAllButton()->isHidden());
+    QVERIFY(page.addNewsTopButton()->isHidden());
+    QVERIFY(page.introduction()->isViewOnly());
+    QVERIFY(page.introduction()->contactButton()->isHidden());
+    QVERIFY(page.introduction()->editButton()->isHidden());
+    QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+    QTRY_COMPARE(page.newsList()->entries().size(), 2);
+    QVERIFY(page.addNewsTopButton()->isHidden());
+    QVERIFY(page.newsList()->entries().first()->deleteButton()->isHidden());
+}
+
+void TestCompany::topPicturePatch_data()
+{
+    QTest::addColumn<QString>("photos");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("changed");
+    QTest::newRow("two of the type") << R"([{"type":"2","file_url":"a"},{"type":"1","file_url":"b"},{"type":"2","file_url":"c"}])" << 3 << 2;
+    QTest::newRow("none of the type") << R"([{"type":"1","file_url":"b"}])" << 2 << 1;
+    QTest::newRow("no pictures") << "[]" << 1 << 1;
+}
+
+void TestCompany::topPicturePatch()
+{
+    QFETCH(QString, photos);
+    QFETCH(int, count);
+    QFETCH(int, changed);
+    m_service->onCommand("load_basic_information_by_brands",
+                         FakeMakerService::json(QString(R"({"A":{"photo":%1}})").arg(photos).toUtf8()));
+    Company page;
+    page.loadData();
+    QTRY_COMPARE(page.brandData().size(), 1);
+    page.mdfSourceTopPic("new/file.png", "new/file.png@600h", "2", "A");
+    const QVariantList patched = page.brandData().value("A").toMap().value("photo").toList();
+    QCOMPARE(patched.size(), count);
+    int found = 0;
+    for (const QVariant &value : patched) {
+        if (value.toMap().value("file_url").toString() == "new/file.png") {
+            ++found;
+            QCOMPARE(value.toMap().value("thumb_url").toString(), QString("new/file.png@600h"));
+        }
+    }
+    QCOMPARE(found, changed);
+}
+
+void TestCompany::saveAllSavesAndHides()
+{
+    Company page;
+    page.show();
+    page.loadData();
+    QTRY_COMPARE(page.currentBrand(), QString("A"));
+    QSignalSpy intro(page.introduction(), &CompanyIntroduction::sChangeIntro);
+    QTest::mouseClick(page.introduction()->editButton(), Qt::LeftButton);
+    QVERIFY(!page.saveAllButton()->isHidden());
+    QTest::mouseClick(page.saveAllButton(), Qt::LeftButton);
+    QVERIFY(page.saveAllButton()->isHidden());
+    QCOMPARE(intro.count(), 1);
+    QCOMPARE(m_service->requestCount("update_company_profile"), 1);
+    QTRY_COMPARE(m_service->requestCount("update_company_info"), 1);
+    QVERIFY(page.introduction()->profileEdit()->isReadOnly());
+    // the profile section starts editing again with the next press
+    QTest::mouseClick(page.introduction()->editButton(), Qt::LeftButton);
+    QVERIFY(!page.introduction()->profileEdit()->isReadOnly());
+}
+
+void TestCompany::reloadKeepsTheChosenBrand()
+{
+    Company page;
+    page.show();
+    page.loadData();
+    QTRY_COMPARE(page.currentBrand(), QString("A"));
+    page.brandList()->setCurrentIndex(page.brandList()->model()->index(1, 0));
+    QTest::mouseClick(page.updateButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_service->requestCount("load_basic_information_by_brands"), 2);
+    QTRY_COMPARE(page.brandList()->currentIndex().row(), 1);
+    QCOMPARE(page.introduction()->nameEdit()->text(), QString("B 公司"));
+    // a brand no longer in the setting: nothing is selected and the page stays
+    page.reloadBrandData("C");
+    QTRY_COMPARE(m_service->requestCount("load_basic_information_by_brands"), 3);
+    QTRY_VERIFY(page.brandList()->currentRowDataMap().isEmpty());
+    QCOMPARE(page.introduction()->nameEdit()->text(), QString("B 公司"));
+}
+
+void TestCompany::addedNewsReachTheList()
+{
+    Company page;
+    page.show();
+    QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+    QTRY_COMPARE(page.newsList()->entries().size(), 2);
+    QTest::mouseClick(page.addNewsTopButton(), Qt::LeftButton);
+    TVNewsAddDlg *dialog = page.newsAddDialog();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->parentWidget());
+    QVERIFY(dialog->isVisible());
+    dialog->titleEdit()->setText("标题");
+    dialog->contentEdit()->setPlainText("正文");
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(page.newsList()->entries().size(), 3);
+    QCOMPARE(page.newsList()->entries().first()->id(), QString("77"));
+}
+
+VOMIX_TEST_MAIN(TestCompany)
+#include "tst_company.moc"

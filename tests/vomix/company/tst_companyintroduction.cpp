@@ -1,0 +1,498 @@
+#include "testmain.h"
+
+#include "button.h"
+#include "certificate.h"
+#include "companyintroduction.h"
+#include "companyothermodel.h"
+#include "confirmanswerer.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "fakemakerservice.h"
+#include "fakeobjectstore.h"
+#include "labelbutton.h"
+#include "localschema.h"
+#include "photomanager.h"
+#include "publicfunc.h"
+#include "testpictures.h"
+#include "uploadthread.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+#include "warnanswerer.h"
+#include "warndlg.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTextEdit>
+
+using Fendal::VDataBase;
+using Fendal::VNetwork;
+using Fendal::VSetting;
+using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+
+Q_DECLARE_METATYPE(VomixTest::FakeMakerService::Reply)
+
+// The company introduction page against the fake card service, the object
+// store and real local tables: edit toggles, saving, pictures and loading.
+class TestCompanyIntroduction : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void replaceOpensEveryOtherTime();
+    void microOnlyWhileContactEdits();
+    void extraRowsGrowTheContactArea();
+    void editingStartsAgainAfterReset();
+    void contactSavedWithoutRows();
+    void contactRowsNumberedFromZero();
+    void refusedContactIsNotReported();
+    void profileWithAmpersandArrivesWhole();
+    void newTopPictureIsInsertedAndUploaded();
+    void refusedInsertIsAFailure_data();
+    void refusedInsertIsAFailure();
+    void emptyInformationShowsSamples();
+    void colourNeedsThreeParts_data();
+    void colourNeedsThreeParts();
+    void pictureTypesFromTheRecord();
+    void localTablesFillThePage();
+    void localBrandWithQuote();
+
+private:
+    QString writePicture(const QString &name, int width, int height, const QColor &colour) const;
+    static QVariantMap record(const QVariantMap &information, const QVariantList &others = {},
+                              const QVariantList &photos = {});
+    static QVariant formJson(const FakeMakerService::Request &request);
+
+    FakeMakerService *m_service = nullptr;
+    FakeObjectStore *m_store = nullptr;
+    QString m_folder;
+};
+
+void TestCompanyIntroduction::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    m_store = new FakeObjectStore;
+    VSetting setting;
+    setting.setValue("session_id", "sess-intro-page");
+    setting.setValue("folder_name", "acme");
+    setting.setValue("oss_picture_host", m_store->baseUrl());
+    setting.setValue("oss_endpoint", m_store->baseUrl());
+    VNetwork::getInstance("card")->setServerUrl(m_service->url("/card/index.php?"));
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    VNetwork::setCommandTimeout(5000);
+    VDataBase::getInstance()->setName("companyintroduction");
+    LocalSchema::run(VDataBase::getInstance()->getDataBase());
+    m_folder = Fendal::VPaths::dataDir() + "/picked";
+    QDir().mkpath(m_folder);
+}
+
+void TestCompanyIntroduction::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    for (const char *command : {"update_company_profile", "update_company_info", "delete_micro", "update_image", "marker"})
+        m_service->onCommand(command, FakeMakerService::yes());
+    m_service->onCommand("insert_image", FakeMakerService::text("501"));
+    EditionConfig::instance()->m_tovra = false;
+}
+
+void TestCompanyIntroduction::cleanup()
+{
+    m_service->releaseAll();
+    UploadThread::getInstance()->wait();
+}
+
+QString TestCompanyIntroduction::writePicture(const QString &name, int width, int height, const QColor &colour) const
+{
+    const QString path = m_folder + '/' + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(VomixTest::encodedPicture(width, height, colour, "PNG"));
+    return path;
+}
+
+QVariantMap TestCompanyIntroduction::record(const QVariantMap &information, const QVariantList &others,
+                                            const QVariantList &photos)
+{
+    return {{"information", information}, {"others", others}, {"photo", photos}};
+}
+
+QVariant TestCompanyIntroduction::formJson(const FakeMakerService::Request &request)
+{
+    bool ok = false;
+    const QVariant value = ::parse(request.formValue("data"), ok);
+    return ok ? value : QVariant();
+}
+
+void TestCompanyIntroduction::replaceOpensEveryOtherTime()
+{
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}), "A");
+    VomixTest::DialogAnswerer answerer;
+    QList<int> seen;
+    for (int press = 1; press <= 5; ++press) {
+        // an answer ready for every press; those not used stay queued
+        answerer.rejectNext();
+        QTest::mouseClick(page.replaceButton(), Qt::LeftButton);
+        seen << answerer.seen().size();
+    }
+    QCOMPARE(seen, (QList<int>{1, 1, 2, 2, 3}));
+}
+
+void TestCompanyIntroduction::microOnlyWhileContactEdits()
+{
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}), "A");
+    QVERIFY(!page.microButton()->isClickable());
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QVERIFY(page.microButton()->isClickable());
+    VomixTest::DialogAnswerer answerer;
+    answerer.rejectNext();
+    QTest::mouseClick(page.microButton(), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QVERIFY(!page.microButton()->isClickable());
+    // a direct call while reading does nothing either
+    page.changeMicro();
+    QCOMPARE(answerer.seen().size(), 1);
+    // leaving the contact section saved it; let that request land in this test
+    QTRY_COMPARE(m_service->requestCount("update_company_info"), 1);
+}
+
+void TestCompanyIntroduction::extraRowsGrowTheContactArea()
+{
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}), "A");
+    const int contact = page.contactArea()->height();
+    const int others = page.othersArea()->height();
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(page.addOthersButton(), Qt::LeftButton);
+    QCOMPARE(page.otherRows().size(), 3);
+    emit page.otherRows().at(1)->sDelete();
+    QCOMPARE(page.otherRows().size(), 2);
+    QCOMPARE(page.contactArea()->height(), contact + 70);
+    QCOMPARE(page.othersArea()->height(), others + 70);
+}
+
+void TestCompanyIntroduction::editingStartsAgainAfterReset()
+{
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}), "A");
+    QSignalSpy edit(&page, &CompanyIntroduction::sIsEdit);
+    QTest::mouseClick(page.editButton(), Qt::LeftButton);
+    QTest::mouseClick(page.certificateButton(), Qt::LeftButton);
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QVERIFY(!page.profileEdit()->isReadOnly());
+    page.mdfEditState();
+    QVERIFY(page.profileEdit()->isReadOnly());
+    QVERIFY(page.nameEdit()->isReadOnly());
+    QVERIFY(!page.certificateList()->isEditable());
+    VNetwork::getInstance("card")->runCmd("&cmd=marker", true);
+    QCOMPARE(m_service->requestCount("update_company_profile"), 0);
+    QCOMPARE(m_service->requestCount("update_company_info"), 0);
+
+    edit.clear();
+    QTest::mouseClick(page.editButton(), Qt::LeftButton);
+    QVERIFY(!page.profileEdit()->isReadOnly());
+    QTest::mouseClick(page.certificateButton(), Qt::LeftButton);
+    QVERIFY(page.certificateList()->isEditable());
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QVERIFY(!page.nameEdit()->isReadOnly());
+    QCOMPARE(edit.count(), 3);
+    for (const QList<QVariant> &arguments : qAsConst(edit))
+        QCOMPARE(arguments.first().toBool(), false);
+    // nothing was sent on the way in: every press started editing
+    VNetwork::getInstance("card")->runCmd("&cmd=marker", true);
+    QCOMPARE(m_service->requestCount("update_company_profile"), 0);
+}
+
+void TestCompanyIntroduction::contactSavedWithoutRows()
+{
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}), "样品 & 家居");
+    QSignalSpy changed(&page, &CompanyIntroduction::sChangeContact);
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    page.phoneEdit()->setText("0571-1234");
+    page.emailEdit()->setText("a@b.c");
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QTRY_COMPARE(changed.count(), 1);
+    const FakeMakerService::Request request = m_service->lastRequest("update_company_info");
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.queryValue("brand"), QString("样品 & 家居"));
+    const QVariantMap sent = formJson(request).toMap();
+    QCOMPARE(sent.value("basic_info").toMap().value("phone").toString(), QString("0571-1234"));
+    QCOMPARE(sent.value("basic_info").toMap().value("mailAddress").toString(), QString("a@b.c"));
+    QVERIFY(sent.contains("others"));
+    QVERIFY(sent.value("others").toList().isEmpty());
+    QCOMPARE(changed.first().at(0).toMap(), sent);
+    QCOMPARE(changed.first().at(1).toString(), QString("样品 & 家居"));
+}
+
+void TestCompanyIntroduction::contactRowsNumberedFromZero()
+{
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}},
+                        {QVariantMap{{"name", "n1"}, {"value", "v1"}}, QVariantMap{{"name", "n2"}, {"value", "v2"}},
+                         QVariantMap{{"name", "n3"}, {"value", "v3"}}}),
+                 "A");
+    QCOMPARE(page.otherRows().size(), 3);
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    emit page.otherRows().at(1)->sDelete();
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_service->requestCount("update_company_info"), 1);
+    const QVariantList others = formJson(m_service->lastRequest("update_company_info")).toMap().value("others").toList();
+    QCOMPARE(others.size(), 2);
+    QCOMPARE(others.at(0).toMap().value("name").toString(), QString("n1"));
+    QCOMPARE(others.at(0).toMap().value("priority").toString(), QString("0"));
+    QCOMPARE(others.at(1).toMap().value("value").toString(), QString("v3"));
+    QCOMPARE(others.at(1).toMap().value("priority").toString(), QString("1"));
+}
+
+void TestCompanyIntroduction::refusedContactIsNotReported()
+{
+    FakeMakerService::Reply held = FakeMakerService::text("no");
+    held.held = true;
+    m_service->onCommand("update_company_info", held);
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}), "A");
+    QSignalSpy changed(&page, &CompanyIntroduction::sChangeContact);
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    static bool refusalLogged = false;
+    refusalLogged = false;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (text.contains("update_company_info....error"))
+            refusalLogged = true;
+        previous(type, context, text);
+    });
+    QVERIFY(m_service->release("update_company_info"));
+    // the answer has been handled once its refusal is logged
+    QTRY_VERIFY(refusalLogged);
+    qInstallMessageHandler(previous);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestCompanyIntroduction::profileWithAmpersandArrivesWhole()
+{
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}, {"color", "10,20,30"}, {"font", "16"}}), "A");
+    QSignalSpy intro(&page, &CompanyIntroduction::sChangeIntro);
+    QTest::mouseClick(page.editButton(), Qt::LeftButton);
+    page.profileEdit()->setPlainText("A&B");
+    QTest::mouseClick(page.editButton(), Qt::LeftButton);
+    QCOMPARE(m_service->requestCount("update_company_profile"), 1);
+    const FakeMakerService::Request request = m_service->lastRequest("update_company_profile");
+    QCOMPARE(request.queryValue("company_profile"), QString("A&B"));
+    QCOMPARE(request.queryValue("brand"), QString("A"));
+    QCOMPARE(request.queryValue("color"), QString("10,20,30"));
+    QCOMPARE(request.queryValue("font"), QString("16"));
+    QCOMPARE(intro.count(), 1);
+    QCOMPARE(intro.first(), (QList<QVariant>{"A&B", "10,20,30", "16", "A"}));
+    QVERIFY(page.profileEdit()->isReadOnly());
+}
+
+void TestCompanyIntroduction::newTopPictureIsInsertedAndUploaded()
+{
+    const QString picture = writePicture("top.png", 5000, 2500, Qt::red);
+    const int stored = m_store->keys().size();
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}), "A");
+    QSignalSpy changed(&page, &CompanyIntroduction::sChangePic);
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(picture);
+    QTest::mouseClick(page.replaceButton(), Qt::LeftButton);
+    QCOMPARE(changed.count(), 1);
+    const FakeMakerService::Request insert = m_service->lastRequest("insert_image");
+    QCOMPARE(insert.queryValue("type"), QString("2"));
+    QCOMPARE(insert.queryValue("brand"), QString("A"));
+    const QString key = changed.first().at(0).toString();
+    QCOMPARE(changed.first().at(2).toString(), QString("2"));
+    QCOMPARE(QImage(PhotoManager::cachePathForUrl(key)).size(), QSize(3000, 1500));
+    const QString thumb =
+            PhotoManager::cachePathForSizedUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
+    QCOMPARE(QImage(thumb).size(), QSize(800, 400));
+    QCOMPARE(page.topImage()->size(), QSize(600, 300));
+    QTRY_COMPARE(m_service->requestCount("update_image"), 1);
+    const FakeMakerService::Request notice = m_service->lastRequest("update_image");
+    QCOMPARE(notice.queryValue("id"), QString("501"));
+    QCOMPARE(notice.queryValue("url"), key);
+    QCOMPARE(notice.queryValue("name"), QString("top"));
+    QCOMPARE(m_store->keys().size(), stored + 1);
+}
+
+void TestCompanyIntroduction::refusedInsertIsAFailure_data()
+{
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    QTest::newRow("no") << FakeMakerService::text("no");
+    QTest::newRow("empty") << FakeMakerService::text("");
+    FakeMakerService::Reply hang;
+    hang.action = FakeMakerService::Reply::Hang;
+    QTest::newRow("no answer in time") << hang;
+}
+
+void TestCompanyIntroduction::refusedInsertIsAFailure()
+{
+    QFETCH(FakeMakerService::Reply, reply);
+    m_service->onCommand("insert_image", reply);
+    VNetwork::setCommandTimeout(500);
+    const QString picture = writePicture("refused.png", 60, 30, Qt::blue);
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}), "A");
+    QSignalSpy changed(&page, &CompanyIntroduction::sChangePic);
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(picture);
+    VomixTest::WarnAnswerer warn;
+    QTest::mouseClick(page.replaceButton(), Qt::LeftButton);
+    VNetwork::setCommandTimeout(5000);
+    QCOMPARE(warn.messages, QStringList{"保存出错"});
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
+}
+
+void TestCompanyIntroduction::emptyInformationShowsSamples()
+{
+    CompanyIntroduction page;
+    page.setData(record({{"company_name", "x"}, {"color", "200,10,10"}, {"font", "20"}}), "A");
+    page.setData(record({}), "B");
+    QVERIFY(!page.nameEdit()->text().isEmpty());
+    QVERIFY(!page.profileEdit()->toPlainText().isEmpty());
+    QCOMPARE(page.phoneEdit()->text(), page.faxEdit()->text());
+    QCOMPARE(page.textColor(), QColor(0, 0, 0));
+    QCOMPARE(page.pointSize(), QString("12"));
+    QCOMPARE(page.sizeBox()->value(), 12);
+    QCOMPARE(page.profileEdit()->styleSheet(), QString("color: rgb(0,0,0);font: 12pt \"微软雅黑\";"));
+    QCOMPARE(page.brandButton()->text(), QString("B"));
+}
+
+void TestCompanyIntroduction::colourNeedsThreeParts_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QColor>("expected");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("three parts") << "1,2,3" << "14" << QColor(1, 2, 3) << "14";
+    QTest::newRow("two parts") << "1,2" << "14" << QColor(9, 9, 9) << "14";
+    QTest::newRow("four parts") << "1,2,3,4" << "" << QColor(9, 9, 9) << "12";
+}
+
+void TestCompanyIntroduction::colourNeedsThreeParts()
+{
+    QFETCH(QString, colour);
+    QFETCH(QString, font);
+    QFETCH(QColor, expected);
+    QFETCH(QString, size);
+    CompanyIntroduction page;
+    page.setData(record({{"company_name", "x"}, {"color", "9,9,9"}}), "A");
+    page.setData(record({{"company_name", "y"}, {"color", colour}, {"font", font}}), "A");
+    QCOMPARE(page.textColor(), expected);
+    QCOMPARE(page.pointSize(), size);
+}
+
+void TestCompanyIntroduction::pictureTypesFromTheRecord()
+{
+    m_service->onPath("/api/card/top1.png", FakeMakerService::text(VomixTest::encodedPicture(100, 50, Qt::red)));
+    m_service->onPath("/api/card/top2.png", FakeMakerService::text(VomixTest::encodedPicture(90, 30, Qt::green)));
+    m_service->onPath("/api/card/cert.png", FakeMakerService::text(VomixTest::encodedPicture(40, 40, Qt::blue)));
+    m_service->onPath("/api/card/qr.png", FakeMakerService::text(VomixTest::encodedPicture(20, 20, Qt::black)));
+    CompanyIntroduction page;
+    page.setData(record({{"company_name", "x"}}, {},
+                        {QVariantMap{{"id", "11"}, {"type", 2}, {"file_url", "card/top1.png"}},
+                         QVariantMap{{"id", "12"}, {"type", 2}, {"file_url", "card/top2.png"}},
+                         QVariantMap{{"id", "13"}, {"type", 1}, {"file_url", "card/cert.png"}},
+                         QVariantMap{{"id", "14"}, {"type", 0}, {"file_url", "card/qr.png"}},
+                         QVariantMap{{"id", "15"}, {"type", 3}, {"file_url", "card/video.mp4"}}}),
+                 "A");
+    QCOMPARE(page.topPictureId(), QString("12"));
+    QCOMPARE(page.topPictureIds().value("A"), QString("11"));
+    QCOMPARE(page.topImage()->size(), QSize(900, 300));
+    QCOMPARE(page.microId(), QString("14"));
+    QCOMPARE(page.microButton()->pixmap()->size(), QSize(20, 20));
+    QCOMPARE(page.certificateList()->itemModel()->rowCount() >= 1, true);
+    QStringList paths;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        paths << request.path;
+    QVERIFY(!paths.contains("/api/card/video.mp4"));
+
+    // another brand later: the first id of A stays, B gets its own
+    page.setData(record({{"company_name", "x"}}, {}, {QVariantMap{{"id", "21"}, {"type", 2}, {"file_url", "card/top1.png"}}}), "B");
+    QCOMPARE(page.topPictureIds().value("A"), QString("11"));
+    QCOMPARE(page.topPictureIds().value("B"), QString("21"));
+}
+
+void TestCompanyIntroduction::localTablesFillThePage()
+{
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    QSqlQuery query(db);
+    QVERIFY(query.exec("delete from company_information"));
+    QVERIFY(query.exec("delete from company_information_other"));
+    QVERIFY(query.exec("delete from company_photo"));
+    QVERIFY(query.exec("insert into company_information (id, brand_name, company_name, telephone, company_profile, color, font) "
+                       "values (7, '样品家居', '样品家居有限公司', '0571-1', '简介', '1,2,3', '15')"));
+    QVERIFY(query.exec("insert into company_information_other (company_info_id, name, value) values (7, '传真二', '0571-2')"));
+    const QString cached = PhotoManager::cachePathForUrl("card/local_top.png");
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    QFile file(cached);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(70, 35, Qt::red));
+    file.close();
+    QVERIFY(query.exec("insert into company_photo (id, type, brand_name, file_url) values (31, 2, '样品家居', 'card/local_top.png')"));
+    QVERIFY(query.exec("insert into company_photo (id, type, brand_name, file_url) values (32, 3, '样品家居', 'card/v.mp4')"));
+
+    CompanyIntroduction page;
+    page.loadLocalData("basic");
+    QCOMPARE(page.brand(), QString("样品家居"));
+    QCOMPARE(page.brandButton()->text(), QString("basic"));
+    QCOMPARE(page.nameEdit()->text(), QString("样品家居有限公司"));
+    QCOMPARE(page.profileEdit()->toPlainText(), QString("简介"));
+    QCOMPARE(page.textColor(), QColor(1, 2, 3));
+    QCOMPARE(page.pointSize(), QString("15"));
+    QCOMPARE(page.otherRows().size(), 1);
+    QCOMPARE(page.otherRows().first()->value(), QString("0571-2"));
+    QCOMPARE(page.topPictureId(), QString("31"));
+    QCOMPARE(page.topImage()->pixmap()->size(), QSize(70, 35));
+    QVERIFY(page.shareButton()->isHidden());
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestCompanyIntroduction::localBrandWithQuote()
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("delete from company_information"));
+    QVERIFY(query.exec("delete from company_photo"));
+    QVERIFY(query.exec("insert into company_information (id, brand_name, company_name) values (8, 'O''Neil', 'Quote Co')"));
+    QVERIFY(query.exec("insert into company_information (id, brand_name, company_name) values (9, 'other', 'Other Co')"));
+    CompanyIntroduction page;
+    // the name is a value, never part of the statement
+    page.loadLocalData("O'Neil");
+    QCOMPARE(page.nameEdit()->text(), QString("Quote Co"));
+    page.loadLocalData("x' or brand_name = 'other");
+    QVERIFY(page.nameEdit()->text() != QString("Other Co"));
+}
+
+VOMIX_TEST_MAIN(TestCompanyIntroduction)
+#include "tst_companyintroduction.moc"

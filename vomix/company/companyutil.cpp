@@ -1,0 +1,33 @@
+#include "companyutil.h"
+
+#include "vcommand.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vreply.h"
+
+#include <QNetworkReply>
+
+CompanyUtil::CompanyUtil(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void CompanyUtil::loadBasicInformation(bool hidden, const QString &brands)
+{
+    Q_UNUSED(hidden)
+    const quint64 serial = ++m_serial;
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("card"))
+                                   ->getData(Fendal::VCommand(QStringLiteral("load_basic_information_by_brands"))
+                                                     .add(QStringLiteral("brands"), brands));
+    if (!reply)
+        return;
+    Fendal::VNetwork::limitWait(reply);
+    m_wait.startFor(reply);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *finished) {
+        // only the newest load fills the page
+        if (serial != m_serial)
+            return;
+        bool ok = false;
+        emit basicInformationDone(::parse(QString::fromUtf8(finished->readAll()), ok).toMap());
+    });
+}
