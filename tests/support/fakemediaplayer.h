@@ -71,6 +71,8 @@ public:
     {
         m_error = withError;
         change(StoppedState);
+        if (!withError)
+            emit reachedEnd();
     }
     // The media's length became known (a ready state of 4).
     void setDuration(qint64 duration)

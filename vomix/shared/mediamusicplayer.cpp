@@ -18,6 +18,8 @@ MusicPlayer *MediaMusicPlayer::backend()
     connect(m_player, &MusicPlayer::stateChanged, this, &MusicPlayer::stateChanged);
     connect(m_player, &MusicPlayer::positionChanged, this, &MusicPlayer::positionChanged);
     connect(m_player, &MusicPlayer::durationChanged, this, &MusicPlayer::durationChanged);
+    // the backend's own count stays 0: repeats are counted here
+    connect(m_player, &MusicPlayer::reachedEnd, this, &MusicPlayer::reachedEnd);
     m_player->setVolume(m_volume);
     m_player->setMuted(m_muted);
     if (m_videoOutput)

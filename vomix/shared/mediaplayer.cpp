@@ -39,6 +39,7 @@ MediaPlayer::MediaPlayer(QObject *parent)
     connect(this, &MediaPlayer::durationChanged, this, [this](qint64 duration) {
         emit readyStateChanged(duration > 0 ? ReadyComplete : ReadyLoading);
     });
+    connect(this, &MediaPlayer::reachedEnd, this, &MediaPlayer::repeatOrEnd);
 }
 
 MediaPlayer *MediaPlayer::create(QObject *parent)
@@ -53,8 +54,39 @@ void MediaPlayer::setFactory(const Factory &factory)
     installedPlayerFactory() = factory;
 }
 
+void MediaPlayer::setRepeatCount(int count)
+{
+    m_repeatCount = count;
+    m_repeatsDone = 0;
+}
+
+int MediaPlayer::repeatCount() const
+{
+    return m_repeatCount;
+}
+
+void MediaPlayer::repeatOrEnd()
+{
+    // repeats are counted per media, so a new one starts from none
+    if (media() != m_repeatedMedia) {
+        m_repeatedMedia = media();
+        m_repeatsDone = 0;
+    }
+    if (m_repeatCount < 0 || m_repeatsDone < m_repeatCount) {
+        ++m_repeatsDone;
+        setPosition(0);
+        play();
+        return;
+    }
+    m_repeatsDone = 0;
+    m_repeatedMedia = QUrl();
+    emit playEnded();
+}
+
 void MediaPlayer::openFile(const QString &path)
 {
+    m_repeatsDone = 0;
+    m_repeatedMedia = QUrl();
     setMedia(QUrl::fromLocalFile(path));
     play();
 }

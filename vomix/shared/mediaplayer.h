@@ -56,6 +56,11 @@ public:
     // The object that shows the picture (VideoOutput::sink()); null shows none.
     virtual void setVideoOutput(QObject *output) = 0;
 
+    // How often a media plays again once it reached its end: 0 plays it
+    // once (the start value), -1 without end.
+    void setRepeatCount(int count);
+    int repeatCount() const;
+
     // Opens a local file and plays it from its beginning.
     void openFile(const QString &path);
     int playState() const;
@@ -73,9 +78,18 @@ signals:
     void playStateChanged(int oldState, int newState);
     // ReadyComplete once the media's length is known.
     void readyStateChanged(int state);
+    // A backend's report that the media ran to its end (not an explicit stop).
+    void reachedEnd();
+    // The media reached its end with no repeat left: the next one may follow.
+    void playEnded();
 
 private:
+    void repeatOrEnd();
+
     int m_playState = PlayStopped;
+    int m_repeatCount = 0;
+    int m_repeatsDone = 0;
+    QUrl m_repeatedMedia;
 };
 
 #endif // MEDIAPLAYER_H

@@ -23,6 +23,9 @@ private slots:
     void readyStateFollowsTheLength();
     void decibelsMapOntoTheVolume_data();
     void decibelsMapOntoTheVolume();
+    void repeatCountPlaysAgainBeforeTheEnd_data();
+    void repeatCountPlaysAgainBeforeTheEnd();
+    void repeatsAreCountedPerMedia();
 };
 
 namespace {
@@ -155,4 +158,65 @@ void TestMusicPlayer::decibelsMapOntoTheVolume()
 }
 
 VOMIX_TEST_MAIN(TestMusicPlayer)
+
+void TestMusicPlayer::repeatCountPlaysAgainBeforeTheEnd_data()
+{
+    QTest::addColumn<int>("repeatCount");
+    QTest::addColumn<int>("endsReached");
+    QTest::addColumn<int>("playsExpected");
+    QTest::addColumn<int>("endedExpected");
+
+    QTest::newRow("once by default") << 0 << 1 << 1 << 1;
+    QTest::newRow("once, two media ends") << 0 << 2 << 1 << 2;
+    QTest::newRow("two repeats") << 2 << 3 << 3 << 1;
+    QTest::newRow("two repeats, not yet over") << 2 << 2 << 3 << 0;
+    QTest::newRow("without end") << -1 << 6 << 7 << 0;
+}
+
+void TestMusicPlayer::repeatCountPlaysAgainBeforeTheEnd()
+{
+    QFETCH(int, repeatCount);
+    QFETCH(int, endsReached);
+    QFETCH(int, playsExpected);
+    QFETCH(int, endedExpected);
+
+    VomixTest::FakeMediaPlayer player;
+    QCOMPARE(player.repeatCount(), 0);
+    player.setRepeatCount(repeatCount);
+    QCOMPARE(player.repeatCount(), repeatCount);
+    QSignalSpy ended(&player, &MediaPlayer::playEnded);
+    player.openFile(QStringLiteral("/videos/a.mp4"));
+    player.playTo(900);
+    for (int i = 0; i < endsReached; ++i)
+        player.finishTrack();
+
+    QCOMPARE(player.played.size(), playsExpected);
+    QCOMPARE(ended.count(), endedExpected);
+    if (playsExpected > 1) // a repeat starts from the beginning
+        QCOMPARE(player.lastPosition, qint64(0));
+    // every case ends on the last end reached, or still plays
+    QCOMPARE(player.state(), endedExpected > 0 ? MediaPlayer::StoppedState : MediaPlayer::PlayingState);
+}
+
+void TestMusicPlayer::repeatsAreCountedPerMedia()
+{
+    VomixTest::FakeMediaPlayer player;
+    player.setRepeatCount(1);
+    QSignalSpy ended(&player, &MediaPlayer::playEnded);
+    player.openFile(QStringLiteral("/videos/a.mp4"));
+    player.finishTrack(); // repeat of a
+    player.setMedia(QUrl::fromLocalFile(QStringLiteral("/videos/b.mp4")));
+    player.play();
+    player.finishTrack(); // b still has its own repeat
+    QCOMPARE(ended.count(), 0);
+    player.finishTrack();
+    QCOMPARE(ended.count(), 1);
+
+    // a playback error is no end of the media
+    player.openFile(QStringLiteral("/videos/c.mp4"));
+    player.finishTrack(true);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(player.played.last(), QUrl::fromLocalFile(QStringLiteral("/videos/c.mp4")));
+}
+
 #include "tst_musicplayer.moc"

@@ -24,6 +24,10 @@ QtMusicPlayer::QtMusicPlayer(QObject *parent)
             [this](QMediaPlayer::State state) { emit stateChanged(toState(state)); });
     connect(m_player, &QMediaPlayer::positionChanged, this, &MusicPlayer::positionChanged);
     connect(m_player, &QMediaPlayer::durationChanged, this, &MusicPlayer::durationChanged);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            emit reachedEnd();
+    });
 }
 
 MusicPlayer::State QtMusicPlayer::state() const

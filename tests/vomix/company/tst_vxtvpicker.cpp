@@ -1,0 +1,329 @@
+#include "testmain.h"
+
+#include "downloadmanager.h"
+#include "fakemakerservice.h"
+#include "photomanager.h"
+#include "testpictures.h"
+#include "tvitem.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxtvmanageview.h"
+#include "vxtvmanageviewdelegate.h"
+#include "vxtvmanagewidget.h"
+#include "vxtvselectview.h"
+#include "vxtvselectviewdelegate.h"
+#include "vxtvselectwidget.h"
+#include "vxtvviewlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+
+using VomixTest::FakeMakerService;
+
+// The picker strip and the management list: what each shows, clicks and
+// ticks, and the thumbnails they load from the cache and the service.
+class TestVXTVPicker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pickerShowsOneTypeManagementListShowsBoth();
+    void pickerClicksShowAndFetchAVideoOnce();
+    void tickedEntriesAreDeletedTogether();
+    void cachedThumbnailsShowAfterTheNextRepaint();
+    void refillDropsThumbnailsOfTheEarlierFill();
+    void thumbnailAskedForTwiceIsFetchedOnce();
+    void refillDuringPoolLoadsKeepsNoneOfTheOld();
+
+private:
+    QString url(const QString &name) const { return m_service->url("/pics/" + name); }
+    void cache(const QString &name, const QColor &colour);
+    QVariantMap row(const QString &id, const QString &type, const QString &thumb) const;
+    static QStringList column(QStandardItemModel *model, int role);
+    static QColor colourAt(QListView *view, int row, const QPoint &offset);
+    static bool downloadsIdle();
+
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestVXTVPicker::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    Fendal::VSetting().setValue("session_id", "sess-tv");
+    Fendal::VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+}
+
+void TestVXTVPicker::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    QDir(PhotoManager::tempFolder()).removeRecursively();
+}
+
+void TestVXTVPicker::cleanup()
+{
+    QTRY_VERIFY_WITH_TIMEOUT((m_service->releaseAll(), downloadsIdle()), 20000);
+    // loads on the pool may still hold a list's cache
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+bool TestVXTVPicker::downloadsIdle()
+{
+    return DownloadManager::getInstance()->runningCount() == 0
+            && DownloadManager::getInstance()->waitingCount() == 0;
+}
+
+void TestVXTVPicker::cache(const QString &name, const QColor &colour)
+{
+    const QString path = PhotoManager::cachePathForUrl(url(name));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(60, 40, colour));
+}
+
+QVariantMap TestVXTVPicker::row(const QString &id, const QString &type, const QString &thumb) const
+{
+    // the files themselves are cached under the id, so only thumbnails are fetched
+    const QString file = "file" + id + (type == "3" ? ".mp4" : ".png");
+    if (type == "0")
+        const_cast<TestVXTVPicker *>(this)->cache(file, Qt::black);
+    return { { "id", id },         { "name", "entry " + id }, { "thumb_url", url(thumb) },
+             { "file_url", url(file) }, { "is_selected", "0" }, { "type", type },
+             { "priority", "1" },  { "brand", "Oak" } };
+}
+
+QStringList TestVXTVPicker::column(QStandardItemModel *model, int role)
+{
+    QStringList values;
+    for (int row = 0; row < model->rowCount(); ++row)
+        values << model->index(row, 0).data(role).toString();
+    return values;
+}
+
+QColor TestVXTVPicker::colourAt(QListView *view, int row, const QPoint &offset)
+{
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    const QImage image = view->viewport()->grab().toImage();
+    return image.pixelColor(rect.topLeft() + offset);
+}
+
+void TestVXTVPicker::pickerShowsOneTypeManagementListShowsBoth()
+{
+    cache("ta.png", Qt::red);
+    const TVViewListPtr list = VXTVViewList::fromRows(
+            { row("1", "3", "tv1.png"), row("2", "0", "ta.png"), row("3", "0", "ta.png"), row("4", "3", "tv2.png") });
+    VXTVSelectWidget picker;
+    picker.SetViewList(list);
+    QCOMPARE(picker.view()->entries()->rowCount(), 0); // kept only
+    picker.SetViewType(0);
+    QCOMPARE(column(picker.view()->entries(), TVThumbnailCache::IdRole), (QStringList { "2", "3" }));
+    picker.SetViewType(5);
+    QCOMPARE(column(picker.view()->entries(), TVThumbnailCache::IdRole), (QStringList { "2", "3" }));
+    picker.SetViewType(3);
+    QCOMPARE(column(picker.view()->entries(), TVThumbnailCache::IdRole), (QStringList { "1", "4" }));
+    QCOMPARE(picker.view()->entries()->index(0, 0).data(TVThumbnailCache::SizeRole).toSize(), QSize(130, 100));
+
+    VXTVManageWidget manage;
+    manage.resize(900, 600);
+    manage.SetViewList(list);
+    QStandardItemModel *entries = manage.view()->entries();
+    QCOMPARE(column(entries, TVThumbnailCache::IdRole), (QStringList { "2", "3", "1", "4" }));
+    QCOMPARE(column(entries, TVThumbnailCache::TypeRole), (QStringList { "0", "0", "3", "3" }));
+    QCOMPARE(column(entries, TVThumbnailCache::ThumbPathRole).at(2), QString(TVItem::VideoThumbnail));
+    QCOMPARE(column(entries, Qt::DisplayRole).first(), QString("entry 2"));
+    QCOMPARE(entries->index(0, 0).data(TVThumbnailCache::SizeRole).toSize(), QSize(200, 180));
+    manage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&manage));
+    // the badge: a blue box at the bottom right of the picture area
+    const QPoint badge(162, 137); // inside the box, clear of its text
+    QCOMPARE(colourAt(manage.view(), 0, badge), QColor(Qt::blue).toRgb());
+    QCOMPARE(colourAt(manage.view(), 3, badge), QColor(Qt::blue).toRgb());
+    // the video's thumbnail is built in: nothing was fetched for it
+    QTRY_VERIFY(downloadsIdle());
+    for (const FakeMakerService::Request &request : m_service->requests())
+        QVERIFY2(!request.path.contains("tv1") && !request.path.contains("tv2"), qPrintable(request.path));
+}
+
+void TestVXTVPicker::pickerClicksShowAndFetchAVideoOnce()
+{
+    cache("ta.png", Qt::red);
+    FakeMakerService::Reply reply = FakeMakerService::text(QByteArray(2000, 'v'));
+    reply.held = true;
+    m_service->onPath("/pics/file", reply);
+    const TVViewListPtr list = VXTVViewList::fromRows({ row("1", "0", "ta.png"), row("7", "3", "tv.png") });
+    VXTVSelectWidget picker;
+    picker.resize(810, 150);
+    picker.SetViewList(list);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QSignalSpy images(&picker, &VXTVSelectWidget::_TVImageClicked);
+    QSignalSpy videos(&picker, &VXTVSelectWidget::_TVVideoClicked);
+    VXTVSelectView *view = picker.view();
+    auto click = [view](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+    };
+
+    picker.SetViewType(0);
+    click(0);
+    QCOMPARE(images.count(), 1);
+    QCOMPARE(images.first().first().toString(), QString("1"));
+
+    picker.SetViewType(3);
+    QVERIFY(!list->videos.first()->download_requested);
+    click(0);
+    QVERIFY(list->videos.first()->download_requested);
+    QVERIFY(m_service->waitForHeld(1));
+    click(0);
+    QCOMPARE(videos.count(), 2);
+    QCOMPARE(videos.last().first().toString(), QString("7"));
+    m_service->releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(list->videos.first()->percent, 100, 20000);
+    QCOMPARE(m_service->requestCount(), 1);
+}
+
+void TestVXTVPicker::tickedEntriesAreDeletedTogether()
+{
+    cache("ta.png", Qt::red);
+    VXTVManageWidget manage;
+    manage.resize(900, 600);
+    manage.SetViewList(VXTVViewList::fromRows(
+            { row("11", "0", "ta.png"), row("12", "0", "ta.png"), row("13", "0", "ta.png"), row("14", "0", "ta.png") }));
+    manage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&manage));
+    QSignalSpy deleted(&manage, &VXTVManageWidget::_DeleteTVItem);
+    VXTVManageView *view = manage.view();
+    auto click = [view](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+    };
+    click(2);
+    click(1);
+    click(0);
+    click(0); // ticked twice: not ticked
+    // a ticked entry wears the tick picture
+    for (int row = 0; row < 4; ++row)
+        QTRY_VERIFY(!manage.view()->delegate()->cache()->image(row).isNull());
+    const QImage shown = view->viewport()->grab().toImage();
+    auto pictureArea = [&](int row) {
+        return shown.copy(view->visualRect(view->model()->index(row, 0)).adjusted(0, 0, 0, -20));
+    };
+    // the last click left the hover on row 0: rows 1 and 2 ticked, row 3 plain
+    QCOMPARE(pictureArea(1), pictureArea(2));
+    QVERIFY(pictureArea(1) != pictureArea(3));
+    auto *remove = manage.findChild<QPushButton *>("delete_button");
+    QVERIFY(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.first().first().toStringList(), (QStringList { "12", "13" }));
+
+    // "返回" only hides the window
+    QTest::mouseClick(manage.findChild<QPushButton *>("back_button"), Qt::LeftButton);
+    QVERIFY(!manage.isVisible());
+}
+
+void TestVXTVPicker::cachedThumbnailsShowAfterTheNextRepaint()
+{
+    cache("green.png", QColor(0, 200, 0));
+    cache("red.png", QColor(220, 0, 0));
+    VXTVSelectWidget picker;
+    picker.resize(810, 150);
+    picker.SetViewList(VXTVViewList::fromRows({ row("1", "0", "green.png"), row("2", "0", "red.png") }));
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    picker.SetViewType(0);
+    // picture area shrunk by 10: the point (30, 30) lies in it
+    QTRY_COMPARE(colourAt(picker.view(), 0, QPoint(30, 30)), QColor(0, 200, 0));
+    QTRY_COMPARE(colourAt(picker.view(), 1, QPoint(30, 30)), QColor(220, 0, 0));
+}
+
+void TestVXTVPicker::refillDropsThumbnailsOfTheEarlierFill()
+{
+    FakeMakerService::Reply reply = FakeMakerService::text(VomixTest::encodedPicture(60, 40, QColor(220, 0, 0)));
+    reply.contentType = "image/png";
+    reply.held = true;
+    m_service->onPath("/pics/late", reply);
+    cache("blue.png", QColor(0, 0, 220));
+
+    VXTVManageWidget manage;
+    manage.resize(900, 600);
+    manage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&manage));
+    const TVViewListPtr first = VXTVViewList::fromRows({ row("1", "0", "late1.png"), row("2", "0", "late2.png") });
+    manage.SetViewList(first);
+    QVERIFY(m_service->waitForHeld(2));
+    // the second fill: row 0 cached, row 1 a built-in video picture
+    manage.SetViewList(VXTVViewList::fromRows({ row("3", "0", "blue.png"), row("4", "3", "tv.png") }));
+    m_service->releaseAll();
+    QTRY_VERIFY_WITH_TIMEOUT(downloadsIdle(), 20000);
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(QFile::exists(PhotoManager::cachePathForUrl(url("late1.png"))));
+    // the downloads' reports are queued: a later round trip has them in
+    QTRY_VERIFY(m_service->requestCount() >= 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(manage.view()->delegate()->cache()->image(0).pixelColor(5, 5), QColor(0, 0, 220));
+    QCOMPARE(colourAt(manage.view(), 0, QPoint(10, 10)), QColor(0, 0, 220));
+    QVERIFY(manage.view()->delegate()->cache()->image(1).pixelColor(5, 5) != QColor(220, 0, 0));
+}
+
+void TestVXTVPicker::thumbnailAskedForTwiceIsFetchedOnce()
+{
+    FakeMakerService::Reply reply = FakeMakerService::text(VomixTest::encodedPicture(60, 40, QColor(0, 150, 150)));
+    reply.contentType = "image/png";
+    reply.held = true;
+    m_service->onPath("/pics/shared", reply);
+    const TVViewListPtr list = VXTVViewList::fromRows({ row("1", "0", "shared.png") });
+    // the item asked first: its download is under way
+    QVERIFY(m_service->waitForHeld(1));
+    VXTVSelectWidget picker;
+    picker.SetViewList(list);
+    picker.SetViewType(0);
+    VXTVManageWidget manage;
+    manage.SetViewList(list);
+    m_service->releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(picker.view()->delegate()->cache()->image(0).pixelColor(5, 5), QColor(0, 150, 150),
+                              20000);
+    QTRY_COMPARE(manage.view()->delegate()->cache()->image(0).pixelColor(5, 5), QColor(0, 150, 150));
+    QTRY_VERIFY(downloadsIdle());
+    QCOMPARE(m_service->requestCount(), 1);
+}
+
+void TestVXTVPicker::refillDuringPoolLoadsKeepsNoneOfTheOld()
+{
+    cache("old.png", QColor(220, 0, 0));
+    cache("new.png", QColor(0, 0, 220));
+    // every pool thread waits, so the first fill's loads are still to run
+    // when the second fill comes
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore gate;
+    QSemaphore waiting;
+    const int threads = pool->maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        pool->start([&gate, &waiting] {
+            waiting.release();
+            gate.acquire();
+        });
+    QVERIFY(waiting.tryAcquire(threads, 20000));
+
+    VXTVManageWidget manage;
+    manage.SetViewList(VXTVViewList::fromRows({ row("1", "0", "old.png"), row("2", "0", "old.png") }));
+    manage.SetViewList(VXTVViewList::fromRows({ row("3", "0", "new.png") }));
+    gate.release(threads);
+    pool->waitForDone();
+    QCOMPARE(manage.view()->delegate()->cache()->image(0).pixelColor(5, 5), QColor(0, 0, 220));
+    QVERIFY(manage.view()->delegate()->cache()->image(1).isNull());
+}
+
+VOMIX_TEST_MAIN(TestVXTVPicker)
+
+#include "tst_vxtvpicker.moc"

@@ -1,0 +1,412 @@
+#include "testmain.h"
+
+#include "downloadmanager.h"
+#include "fakemakerservice.h"
+#include "fakemediaplayer.h"
+#include "fakevideooutput.h"
+#include "imageviewer.h"
+#include "percentviewer.h"
+#include "photomanager.h"
+#include "popupanswerer.h"
+#include "testpictures.h"
+#include "tvitem.h"
+#include "videoviewer.h"
+#include "vnetwork.h"
+#include "vsetting.h"
+#include "vxtvimageviewer.h"
+#include "vxtvvideoviewer.h"
+#include "vxtvviewlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTimer>
+
+using VomixTest::FakeMakerService;
+
+// The carousel's picture and video viewers, stepped by hand through the
+// timer's slot, with the fake player and real downloads from the fake
+// service.
+class TestVXTVViewers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void picturesGoRoundAndPickMovesThePlace();
+    void listWithoutPicturesKeepsTheLastOne();
+    void pictureInProgressShowsItsPercentThenThePicture();
+    void missingVideoPlaysOnceItsFileArrives();
+    void videosFollowEachOtherInListMode();
+    void singleModeRepeatsUntilListModeIsChosen();
+    void enlargeToggleAndEscape_data();
+    void enlargeToggleAndEscape();
+    void sliderUnitIgnoresIntervalsOfZeroOrLess_data();
+    void sliderUnitIgnoresIntervalsOfZeroOrLess();
+
+private:
+    QString url(const QString &name) const { return m_service->url("/pics/" + name); }
+    // Puts a picture of `colour` (or plain bytes) in the cache for `name`.
+    QString cache(const QString &name, const QColor &colour = Qt::red);
+    QVariantMap row(const QString &id, const QString &type, const QString &name) const;
+    static QColor middle(QWidget *widget);
+    // What the progress text looks like on a widget of this size.
+    static QImage progressPicture(QWidget *widget, int percent);
+    // The pixels fully covered by white text: the same on any background.
+    static QVector<QPoint> textPixels(const QImage &image);
+    static bool downloadsIdle();
+
+    FakeMakerService *m_service = nullptr;
+};
+
+void TestVXTVViewers::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    Fendal::VSetting().setValue("session_id", "sess-tv");
+    Fendal::VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+}
+
+void TestVXTVViewers::init()
+{
+    m_service->clearReplies();
+    m_service->clearRequests();
+    QDir(PhotoManager::tempFolder()).removeRecursively();
+}
+
+void TestVXTVViewers::cleanup()
+{
+    QTRY_VERIFY_WITH_TIMEOUT((m_service->releaseAll(), downloadsIdle()), 20000);
+}
+
+bool TestVXTVViewers::downloadsIdle()
+{
+    return DownloadManager::getInstance()->runningCount() == 0
+            && DownloadManager::getInstance()->waitingCount() == 0;
+}
+
+QString TestVXTVViewers::cache(const QString &name, const QColor &colour)
+{
+    const QString path = PhotoManager::cachePathForUrl(url(name));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(VomixTest::encodedPicture(40, 30, colour));
+    return path;
+}
+
+QVariantMap TestVXTVViewers::row(const QString &id, const QString &type, const QString &name) const
+{
+    // the thumbnail is always cached: only the files are fetched
+    const QString thumb = name + "_t.png";
+    const_cast<TestVXTVViewers *>(this)->cache(thumb, Qt::gray);
+    return { { "id", id },         { "name", name },     { "thumb_url", url(thumb) },
+             { "file_url", url(name) }, { "is_selected", "0" }, { "type", type },
+             { "priority", "1" },  { "brand", "Oak" } };
+}
+
+QColor TestVXTVViewers::middle(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+QImage TestVXTVViewers::progressPicture(QWidget *widget, int percent)
+{
+    // the video viewer's progress display, whose text is read back as text
+    PercentViewer display;
+    display.resize(widget->size());
+    // a video entry fetches nothing until it is picked
+    QSharedPointer<TVItem> entry(new TVItem("0", "", "", "", "none.mp4", "/nowhere/none.mp4", "0", "3", "0", ""));
+    entry->SetDownloadPercent(percent);
+    display.SetItem(entry);
+    if (display.progressText() != QString("下载进度:%1%").arg(percent))
+        return QImage();
+    return display.grab().toImage();
+}
+
+QVector<QPoint> TestVXTVViewers::textPixels(const QImage &image)
+{
+    QVector<QPoint> points;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if (rgb.pixel(x, y) == qRgb(255, 255, 255))
+                points << QPoint(x, y);
+    return points;
+}
+
+void TestVXTVViewers::picturesGoRoundAndPickMovesThePlace()
+{
+    const QList<QColor> colours = { QColor(200, 0, 0), QColor(0, 180, 0), QColor(0, 0, 200) };
+    QVariantList rows;
+    for (int i = 0; i < 3; ++i) {
+        cache(QString("p%1.png").arg(i + 1), colours.at(i));
+        rows << row(QString::number(i + 1), "0", QString("p%1.png").arg(i + 1));
+    }
+    QWidget page;
+    VXTVImageViewer viewer(&page);
+    viewer.Widget()->resize(200, 150);
+    viewer.SetViewList(VXTVViewList::fromRows(rows));
+    QVERIFY(!viewer.stepTimer()->isActive());
+    viewer.Start();
+    QVERIFY(viewer.stepTimer()->isActive());
+    QCOMPARE(viewer.stepTimer()->interval(), 3000);
+    QCOMPARE(viewer.Type(), 0);
+
+    QList<QColor> shown = { middle(viewer.Widget()) };
+    for (int step = 0; step < 3; ++step) {
+        viewer.ShowNext();
+        shown << middle(viewer.Widget());
+    }
+    QCOMPARE(shown, (QList<QColor> { colours[0], colours[1], colours[2], colours[0] }));
+
+    viewer.View("2");
+    QCOMPARE(middle(viewer.Widget()), colours[1]);
+    viewer.ShowNext();
+    QCOMPARE(middle(viewer.Widget()), colours[2]);
+    viewer.View("9"); // not in the list
+    QCOMPARE(middle(viewer.Widget()), colours[2]);
+    QCOMPARE(viewer.position(), 2);
+    viewer.Stop();
+    QVERIFY(!viewer.stepTimer()->isActive());
+}
+
+void TestVXTVViewers::listWithoutPicturesKeepsTheLastOne()
+{
+    cache("keep.png", QColor(10, 120, 240));
+    QWidget page;
+    VXTVImageViewer viewer(&page);
+    viewer.Widget()->resize(120, 90);
+    // before any picture the progress text shows 0
+    const QVector<QPoint> zero = textPixels(progressPicture(viewer.Widget(), 0));
+    QVERIFY(!zero.isEmpty());
+    QCOMPARE(textPixels(viewer.Widget()->grab().toImage()), zero);
+    viewer.SetViewList(VXTVViewList::fromRows({ row("1", "0", "keep.png") }));
+    viewer.Start();
+    viewer.SetViewList(VXTVViewList::fromRows({}));
+    viewer.Start();
+    viewer.ShowNext();
+    QCOMPARE(middle(viewer.Widget()), QColor(10, 120, 240));
+    QCOMPARE(viewer.position(), 0);
+}
+
+void TestVXTVViewers::pictureInProgressShowsItsPercentThenThePicture()
+{
+    FakeMakerService::Reply reply = FakeMakerService::text(VomixTest::encodedPicture(40, 30, QColor(0, 160, 80)));
+    reply.contentType = "image/png";
+    reply.held = true;
+    m_service->onPath("/pics/", reply);
+    QWidget page;
+    VXTVImageViewer viewer(&page);
+    viewer.Widget()->resize(400, 200);
+    TVViewListPtr list = VXTVViewList::fromRows({ row("1", "0", "late.png") });
+    const QSharedPointer<TVItem> item = list->images.first();
+    viewer.SetViewList(list);
+    viewer.Start();
+    QVERIFY(m_service->waitForHeld(1));
+    item->SetDownloadPercent(40);
+    const QVector<QPoint> forty = textPixels(progressPicture(viewer.Widget(), 40));
+    QVERIFY(!forty.isEmpty());
+    QVERIFY(forty != textPixels(progressPicture(viewer.Widget(), 0)));
+    QCOMPARE(textPixels(viewer.Widget()->grab().toImage()), forty);
+
+    // the list goes, the shown entry stays with the viewer
+    list.reset();
+    viewer.SetViewList(VXTVViewList::fromRows({}));
+    m_service->releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(middle(viewer.Widget()), QColor(0, 160, 80), 20000);
+}
+
+void TestVXTVViewers::missingVideoPlaysOnceItsFileArrives()
+{
+    VomixTest::FakeMediaPlayers players;
+    VomixTest::FakeVideoOutputs outputs;
+    FakeMakerService::Reply reply = FakeMakerService::text(QByteArray(3000, 'v'));
+    reply.held = true;
+    m_service->onPath("/pics/", reply);
+    QWidget page;
+    VXTVVideoViewer viewer(&page);
+    page.show();
+    const TVViewListPtr list = VXTVViewList::fromRows({ row("4", "3", "clip.mp4") });
+    const QSharedPointer<TVItem> video = list->videos.first();
+    viewer.SetViewList(list);
+    viewer.View("4");
+    VideoViewer *widget = viewer.videoViewer();
+    QVERIFY(widget->percentViewer()->isVisible());
+    QVERIFY(!widget->output()->isVisible());
+    QVERIFY(!widget->slider()->isVisible());
+    QCOMPARE(widget->percentViewer()->progressText(), QString("下载进度:0%"));
+    QVERIFY(players.played.isEmpty());
+
+    // the pick in the picker starts the download
+    video->RequestDownload();
+    QVERIFY(m_service->waitForHeld(1));
+    video->SetDownloadPercent(40);
+    QCOMPARE(widget->percentViewer()->progressText(), QString("下载进度:40%"));
+    m_service->releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(players.played.size(), 1, 20000);
+    QCOMPARE(players.played.first(), QUrl::fromLocalFile(video->file_path));
+    QVERIFY(!widget->percentViewer()->isVisible());
+    QVERIFY(widget->output()->isVisible());
+    QVERIFY(widget->slider()->isVisible());
+    QCOMPARE(players.last()->videoOutput.data(), widget->output()->sink());
+}
+
+void TestVXTVViewers::videosFollowEachOtherInListMode()
+{
+    VomixTest::FakeMediaPlayers players;
+    VomixTest::FakeVideoOutputs outputs;
+    const QString first = cache("v1.mp4");
+    const QString second = cache("v2.mp4");
+    QWidget page;
+    VXTVVideoViewer viewer(&page);
+    viewer.SetViewList(VXTVViewList::fromRows({ row("1", "3", "v1.mp4"), row("2", "3", "v2.mp4") }));
+    QSignalSpy started(&viewer, &VXTVViewer::_ViewStarted);
+    QSignalSpy finished(&viewer, &VXTVViewer::_ViewFinished);
+    viewer.Start();
+    QCOMPARE(started.count(), 1);
+    VomixTest::FakeMediaPlayer *player = players.last();
+    player->setDuration(9000);
+    player->finishTrack();
+    QCOMPARE(finished.count(), 1);
+    QTRY_COMPARE(players.played.size(), 2);
+    player->finishTrack();
+    QTRY_COMPARE(players.played.size(), 3);
+    QCOMPARE(players.played, (QList<QUrl> { QUrl::fromLocalFile(first), QUrl::fromLocalFile(second),
+                                            QUrl::fromLocalFile(first) }));
+    // a media of unknown length that stops is no end of the video
+    player->setDuration(0);
+    player->finishTrack();
+    QCOMPARE(finished.count(), 2);
+    viewer.Stop();
+    QCOMPARE(player->state(), MediaPlayer::StoppedState);
+}
+
+void TestVXTVViewers::singleModeRepeatsUntilListModeIsChosen()
+{
+    VomixTest::FakeMediaPlayers players;
+    VomixTest::FakeVideoOutputs outputs;
+    cache("s1.mp4");
+    cache("s2.mp4");
+    QWidget page;
+    page.resize(300, 200);
+    VXTVVideoViewer viewer(&page);
+    viewer.Widget()->resize(300, 200);
+    page.show();
+    viewer.SetViewList(VXTVViewList::fromRows({ row("1", "3", "s1.mp4"), row("2", "3", "s2.mp4") }));
+    viewer.Start();
+    VomixTest::FakeMediaPlayer *player = players.last();
+    player->setDuration(5000);
+    QCOMPARE(player->repeatCount(), 0);
+
+    const QPoint centre(150, 100);
+    QStringList offered = VomixTest::PopupAnswerer::contextMenuAt(viewer.Widget(), centre);
+    QCOMPARE(offered, (QStringList { "播放", "暂停", "全屏/退出全屏", "播放模式" }));
+    VomixTest::PopupAnswerer answerer(VomixTest::PopupAnswerer::choose(QStringList { "播放模式", "单个循环" }));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, centre, viewer.Widget()->mapToGlobal(centre));
+    QCoreApplication::sendEvent(viewer.Widget(), &menuEvent);
+    QCOMPARE(player->repeatCount(), -1);
+    QVERIFY(viewer.videoViewer()->isSingleMode());
+
+    QSignalSpy finished(&viewer, &VXTVViewer::_ViewFinished);
+    for (int i = 0; i < 3; ++i)
+        player->finishTrack();
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(players.played.size(), 4);
+    QCOMPARE(players.played.count(players.played.first()), players.played.size());
+
+    VomixTest::PopupAnswerer back(VomixTest::PopupAnswerer::choose(QStringList { "播放模式", "列表循环" }));
+    QCoreApplication::sendEvent(viewer.Widget(), &menuEvent);
+    QCOMPARE(player->repeatCount(), 1);
+    QVERIFY(!viewer.videoViewer()->isSingleMode());
+    // one more run of the count, then the list goes on
+    player->finishTrack();
+    player->finishTrack();
+    QCOMPARE(finished.count(), 1);
+    QTRY_COMPARE(players.played.last(), QUrl::fromLocalFile(PhotoManager::cachePathForUrl(url("s2.mp4"))));
+}
+
+void TestVXTVViewers::enlargeToggleAndEscape_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("buttonValue");
+    QTest::addColumn<bool>("enlarges");
+    QTest::newRow("picture, left") << 0 << int(Qt::LeftButton) << true;
+    QTest::newRow("picture, right") << 0 << int(Qt::RightButton) << false;
+    QTest::newRow("video, left") << 3 << int(Qt::LeftButton) << true;
+    QTest::newRow("video, right") << 3 << int(Qt::RightButton) << true;
+}
+
+void TestVXTVViewers::enlargeToggleAndEscape()
+{
+    QFETCH(int, type);
+    QFETCH(int, buttonValue);
+    const auto button = Qt::MouseButton(buttonValue);
+    QFETCH(bool, enlarges);
+    VomixTest::FakeMediaPlayers players;
+    VomixTest::FakeVideoOutputs outputs;
+    QWidget page;
+    QScopedPointer<VXTVViewer> viewer(type == 0 ? static_cast<VXTVViewer *>(new VXTVImageViewer(&page))
+                                                : new VXTVVideoViewer(&page));
+    viewer->Widget()->resize(200, 150);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy larger(viewer.data(), &VXTVViewer::_MaximizeViewerSize);
+    QSignalSpy smaller(viewer.data(), &VXTVViewer::_MinimizeViewerSize);
+
+    QTest::keyClick(viewer->Widget(), Qt::Key_Escape);
+    QCOMPARE(smaller.count(), 0);
+    QTest::mouseDClick(viewer->Widget(), button, {}, QPoint(100, 75));
+    QCOMPARE(larger.count(), enlarges ? 1 : 0);
+    QTest::keyClick(viewer->Widget(), Qt::Key_Escape);
+    QCOMPARE(smaller.count(), enlarges ? 1 : 0);
+    QTest::keyClick(viewer->Widget(), Qt::Key_Escape);
+    QCOMPARE(smaller.count(), enlarges ? 1 : 0);
+    // two double clicks enlarge and shrink again
+    QTest::mouseDClick(viewer->Widget(), Qt::LeftButton, {}, QPoint(100, 75));
+    QTest::mouseDClick(viewer->Widget(), Qt::LeftButton, {}, QPoint(100, 75));
+    QCOMPARE(larger.count(), enlarges ? 2 : 1);
+    QCOMPARE(smaller.count(), enlarges ? 2 : 1);
+}
+
+void TestVXTVViewers::sliderUnitIgnoresIntervalsOfZeroOrLess_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("half a second") << 500 << 500 << 60;
+    QTest::newRow("zero") << 0 << 1000 << 30;
+    QTest::newRow("negative") << -1 << 1000 << 30;
+}
+
+void TestVXTVViewers::sliderUnitIgnoresIntervalsOfZeroOrLess()
+{
+    QFETCH(int, interval);
+    QFETCH(int, unit);
+    QFETCH(int, maximum);
+    VomixTest::FakeMediaPlayers players;
+    VomixTest::FakeVideoOutputs outputs;
+    VideoViewer viewer;
+    players.last()->setDuration(30000);
+    viewer.UpdateSliderUnit(interval);
+    QCOMPARE(viewer.sliderUnit(), unit);
+    QCOMPARE(viewer.slider()->maximum(), maximum);
+    players.last()->playTo(12000);
+    QCOMPARE(viewer.slider()->value(), 12000 / unit);
+    // seeking only while playing
+    viewer.SeekBySlider(3);
+    QCOMPARE(players.last()->lastPosition, qint64(-1));
+    players.last()->setMedia(QUrl::fromLocalFile("/videos/a.mp4"));
+    players.last()->play();
+    viewer.SeekBySlider(3);
+    QCOMPARE(players.last()->lastPosition, qint64(3) * unit);
+}
+
+VOMIX_TEST_MAIN(TestVXTVViewers)
+
+#include "tst_vxtvviewers.moc"

@@ -1,0 +1,67 @@
+#include "imageviewer.h"
+
+#include "tvitem.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+ImageViewer::ImageViewer(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void ImageViewer::ShowItem(QSharedPointer<TVItem> item)
+{
+    m_item = item;
+    m_image = item ? QImage(item->file_path) : QImage();
+    m_holders.clear();
+    if (item) {
+        // the connection holds the entry, so it lives while it is shown
+        const QMetaObject::Connection connection =
+                connect(item.data(), &TVItem::_DownloadPercentChanged, this, [this, item](int) {
+                    update();
+                    if (item->percent == 100)
+                        ShowItem(item);
+                });
+        m_holders << QSharedPointer<VXTVShow::disconnecter>::create(connection);
+    }
+    update();
+}
+
+void ImageViewer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_item)
+        m_lastPercent = m_item->percent;
+    if (m_lastPercent == 100) {
+        painter.drawImage(rect(), m_image);
+        return;
+    }
+    QFont font(QStringLiteral("Times"), 50, 75);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, tr("下载进度:") + QString::number(m_lastPercent) + QLatin1Char('%'));
+}
+
+void ImageViewer::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape)
+        emit _ESCPressed();
+}
+
+void ImageViewer::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit _DoubleClicked();
+}
+
+void ImageViewer::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.addAction(tr("全屏/退出全屏"), this, &ImageViewer::_DoubleClicked);
+    menu.exec(event->globalPos());
+}

@@ -1,0 +1,41 @@
+#ifndef IMAGEVIEWER_H
+#define IMAGEVIEWER_H
+
+#include "vxtvshow.h"
+
+#include <QImage>
+#include <QSharedPointer>
+#include <QWidget>
+
+class TVItem;
+
+// Draws the current carousel picture over the whole widget, or its
+// download progress until the file is in.
+class ImageViewer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ImageViewer(QWidget *parent = nullptr);
+
+    void ShowItem(QSharedPointer<TVItem> item);
+    QSharedPointer<TVItem> currentItem() const { return m_item; }
+
+signals:
+    void _DoubleClicked();
+    void _ESCPressed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QImage m_image;
+    QSharedPointer<TVItem> m_item;
+    VXTVShow::Holders m_holders;
+    int m_lastPercent = 0;
+};
+
+#endif // IMAGEVIEWER_H

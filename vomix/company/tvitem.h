@@ -1,0 +1,48 @@
+#ifndef TVITEM_H
+#define TVITEM_H
+
+#include <QObject>
+#include <QString>
+
+// One carousel entry, always held through a shared pointer. `percent` says
+// how much of the file is in the picture cache: 100 only once the file is
+// there whole, since a viewer loads it at that value.
+class TVItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    TVItem(const QString &id, const QString &name, const QString &thumb_url, const QString &thumb_path,
+           const QString &file_url, const QString &file_path, const QString &is_selected,
+           const QString &type, const QString &priority, const QString &brand);
+
+    // Queues the file's download once; a complete file has none to queue.
+    void RequestDownload();
+
+    QString id;
+    QString name;
+    QString thumb_url;
+    QString thumb_path;
+    QString file_url;
+    QString file_path;
+    QString is_selected;
+    QString type;
+    QString priority;
+    QString brand;
+    int percent = 0;
+    bool download_requested = false;
+
+    static constexpr const char *VideoThumbnail = ":/images/tv_video.jpg";
+
+signals:
+    void _DownloadPercentChanged(int percent);
+
+public slots:
+    void SetDownloadPercent(int percent);
+
+private:
+    void progressReported(int percent);
+    void fileEnded();
+};
+
+#endif // TVITEM_H

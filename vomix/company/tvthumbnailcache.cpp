@@ -1,0 +1,64 @@
+#include "tvthumbnailcache.h"
+
+#include "tvitem.h"
+#include "tvthumbnaildownloads.h"
+
+#include <QFile>
+#include <QStandardItemModel>
+#include <QThreadPool>
+
+QImage TVThumbnailCache::image(int row) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_images.value(row);
+}
+
+quint64 TVThumbnailCache::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_images.clear();
+    return ++m_generation;
+}
+
+void TVThumbnailCache::store(quint64 generation, int row, const QImage &image)
+{
+    QMutexLocker lock(&m_mutex);
+    if (generation == m_generation)
+        m_images.insert(row, image);
+}
+
+void TVThumbnailCache::fill(const QSharedPointer<TVThumbnailCache> &cache, QStandardItemModel *model,
+                            VXTVShow::Holders &holders, const QList<QSharedPointer<TVItem>> &items,
+                            const QSize &size, QObject *context)
+{
+    model->clear();
+    holders.clear();
+    const quint64 generation = cache->clear();
+    for (const QSharedPointer<TVItem> &item : items) {
+        auto *entry = new QStandardItem(item->name);
+        entry->setData(item->id, IdRole);
+        entry->setData(item->name, NameRole);
+        entry->setData(item->file_url, FileUrlRole);
+        entry->setData(item->file_path, FilePathRole);
+        entry->setData(item->thumb_url, ThumbUrlRole);
+        entry->setData(item->thumb_path, ThumbPathRole);
+        entry->setData(item->type, TypeRole);
+        entry->setData(false, FlagRole);
+        entry->setData(size, SizeRole);
+        model->appendRow(entry);
+        const int row = entry->row();
+        if (QFile::exists(item->thumb_path)) {
+            cache->store(generation, row, QImage());
+            const QString path = item->thumb_path;
+            // the pool's load holds the cache, which may outlive its list
+            QThreadPool::globalInstance()->start(
+                    [cache, generation, row, path] { cache->store(generation, row, QImage(path)); });
+            continue;
+        }
+        const QMetaObject::Connection connection = TVThumbnailDownloads::fetch(
+                item->thumb_url, item->thumb_path, context,
+                [cache, generation, row](const QString &local) { cache->store(generation, row, QImage(local)); });
+        if (connection)
+            holders << QSharedPointer<VXTVShow::disconnecter>::create(connection);
+    }
+}

@@ -1,0 +1,66 @@
+#ifndef VIDEOVIEWER_H
+#define VIDEOVIEWER_H
+
+#include "vxtvshow.h"
+
+#include <QSharedPointer>
+#include <QWidget>
+
+class MediaPlayer;
+class PercentViewer;
+class QSlider;
+class TVItem;
+class VideoOutput;
+
+// Plays one carousel video with a position slider, or shows its download
+// progress until the file is in. In single mode the video repeats without
+// end; in list mode its end is reported so that the next one follows.
+class VideoViewer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VideoViewer(QWidget *parent = nullptr);
+
+    void ShowItem(QSharedPointer<TVItem> item);
+    void stopPlaying();
+
+    MediaPlayer *player() const { return m_player; }
+    QSlider *slider() const { return m_slider; }
+    PercentViewer *percentViewer() const { return m_percent; }
+    VideoOutput *output() const { return m_output; }
+    bool isSingleMode() const { return m_singleMode; }
+    int sliderUnit() const { return m_unit; }
+
+signals:
+    void _ViewStarted();
+    void _ViewFinished();
+    void _DoubleClicked();
+    void _ESCPressed();
+
+public slots:
+    void SeekBySlider(int value);
+    void SeekBySlider();
+    void UpdateSlider(qlonglong value);
+    void UpdateSlider();
+    // A unit of 0 or less would divide by zero: the slider keeps its unit.
+    void UpdateSliderUnit(int notifyInterval);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void checkEnd();
+
+    VideoOutput *m_output;
+    MediaPlayer *m_player;
+    QSlider *m_slider;
+    int m_unit = 1000;
+    bool m_singleMode = false;
+    PercentViewer *m_percent;
+    VXTVShow::Holders m_holders;
+};
+
+#endif // VIDEOVIEWER_H

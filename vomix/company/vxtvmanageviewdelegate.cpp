@@ -1,0 +1,58 @@
+#include "vxtvmanageviewdelegate.h"
+
+#include <QPainter>
+
+VXTVManageViewDelegate::VXTVManageViewDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_cache(QSharedPointer<TVThumbnailCache>::create())
+    , m_tick(QStringLiteral(":/images/hook.png"))
+{
+}
+
+void VXTVManageViewDelegate::setHovered(const QModelIndex &index)
+{
+    m_hoveredRow = index.row();
+    m_hoveredColumn = index.column();
+}
+
+void VXTVManageViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
+{
+    const QRect rect = option.rect;
+    const QRect pictureArea = rect.adjusted(0, 0, 0, -20);
+    painter->save();
+    painter->drawImage(pictureArea, m_cache->image(index.row()));
+    painter->restore();
+
+    painter->save();
+    const QRect badge(pictureArea.right() - 40, pictureArea.bottom() - 25, 40, 25);
+    painter->setPen(Qt::white);
+    painter->setBrush(Qt::blue);
+    painter->drawRect(badge);
+    const int type = index.data(TVThumbnailCache::TypeRole).toInt();
+    painter->drawText(badge, Qt::AlignCenter, type == 3 ? tr("视频") : tr("图片"));
+    painter->restore();
+
+    if (index.data(TVThumbnailCache::FlagRole).toBool()) {
+        painter->save();
+        painter->drawImage(rect, m_tick);
+        painter->restore();
+    }
+    if (index.row() == m_hoveredRow && index.column() == m_hoveredColumn) {
+        painter->save();
+        painter->setPen(QPen(QColor(0, 0, 0, 160), 2));
+        painter->setBrush(QColor(0, 0, 0, 80));
+        painter->drawRect(rect);
+        painter->restore();
+    }
+    painter->save();
+    painter->drawText(QRect(rect.left(), pictureArea.bottom() + 1, rect.width(), 20), Qt::AlignCenter,
+                      index.data(TVThumbnailCache::NameRole).toString());
+    painter->restore();
+}
+
+QSize VXTVManageViewDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const QVariant size = index.data(TVThumbnailCache::SizeRole);
+    return size.isValid() ? size.toSize() : QSize(-1, -1);
+}

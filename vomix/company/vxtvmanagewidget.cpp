@@ -1,0 +1,94 @@
+#include "vxtvmanagewidget.h"
+
+#include "accountstatus.h"
+#include "vxtvmanageview.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+VXTVManageWidget::VXTVManageWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("VXTVManageWidget"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(858, 530);
+    auto *outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("widget_2"));
+    frame->setStyleSheet(QStringLiteral("#widget_2 {\nborder-image: url(:/images/timg.jpg);\n}"));
+    outer->addWidget(frame);
+    auto *inner = new QVBoxLayout(frame);
+    inner->setObjectName(QStringLiteral("verticalLayout"));
+    inner->setSpacing(0);
+    inner->setContentsMargins(0, 10, 0, 0);
+
+    auto *bar = new QWidget(frame);
+    bar->setObjectName(QStringLiteral("widget"));
+    bar->setFixedHeight(30);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    bar->setStyleSheet(QStringLiteral("#widget {\nbackground:transparent;\n}"));
+    auto *row = new QHBoxLayout(bar);
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(15);
+    row->setContentsMargins(15, 0, 15, 0);
+    auto button = [bar](const char *name, const QString &text) {
+        auto *made = new QPushButton(text, bar);
+        made->setObjectName(QLatin1String(name));
+        made->setMinimumHeight(30);
+        return made;
+    };
+    QPushButton *back = button("back_button", tr("返回"));
+    row->addWidget(back);
+    row->addItem(new QSpacerItem(424, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_brands = new QComboBox(bar);
+    m_brands->setObjectName(QStringLiteral("comboBox"));
+    m_brands->setMinimumHeight(30);
+    row->addWidget(m_brands);
+    QPushButton *add = button("add_button", tr("添加"));
+    row->addWidget(add);
+    QPushButton *remove = button("delete_button", tr("删除"));
+    row->addWidget(remove);
+    inner->addWidget(bar);
+
+    m_view = new VXTVManageView(frame);
+    m_view->setObjectName(QStringLiteral("listView"));
+    m_view->setStyleSheet(QStringLiteral("#listView {\nbackground:transparent;\nborder:noborder;\n}"));
+    inner->addWidget(m_view);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    InitBrands();
+
+    connect(m_brands, &QComboBox::textActivated, this, &VXTVManageWidget::_BrandChanged);
+    connect(remove, &QPushButton::clicked, this, &VXTVManageWidget::DeleteClicked);
+    connect(add, &QPushButton::clicked, this, &VXTVManageWidget::_AddTVItem);
+    connect(back, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void VXTVManageWidget::SetViewList(TVViewListPtr list)
+{
+    m_view->SetViewList(list);
+}
+
+void VXTVManageWidget::SetBrand(QString brand)
+{
+    m_brands->setCurrentText(brand);
+}
+
+void VXTVManageWidget::InitBrands()
+{
+    m_brands->addItems(AccountStatus::instance()->brands());
+}
+
+void VXTVManageWidget::DeleteClicked()
+{
+    emit _DeleteTVItem(m_view->TickedIds());
+}

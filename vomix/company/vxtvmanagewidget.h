@@ -1,0 +1,40 @@
+#ifndef VXTVMANAGEWIDGET_H
+#define VXTVMANAGEWIDGET_H
+
+#include "vxtvviewlist.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QPushButton;
+class VXTVManageView;
+
+// The carousel's management window: tick and delete entries, pick the
+// brand, add entries.
+class VXTVManageWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VXTVManageWidget(QWidget *parent = nullptr);
+
+    void SetViewList(TVViewListPtr list);
+    VXTVManageView *view() const { return m_view; }
+    QComboBox *brandBox() const { return m_brands; }
+
+signals:
+    void _BrandChanged(QString brand);
+    void _AddTVItem();
+    void _DeleteTVItem(QStringList ids);
+
+public slots:
+    void SetBrand(QString brand);
+    void InitBrands();
+    void DeleteClicked();
+
+private:
+    QComboBox *m_brands;
+    VXTVManageView *m_view;
+};
+
+#endif // VXTVMANAGEWIDGET_H

@@ -1,0 +1,56 @@
+#include "vxtvselectview.h"
+
+#include "tvitem.h"
+#include "vxtvselectviewdelegate.h"
+
+#include <QStandardItemModel>
+
+VXTVSelectView::VXTVSelectView(QWidget *parent)
+    : QListView(parent)
+    , m_model(new QStandardItemModel(this))
+    , m_delegate(new VXTVSelectViewDelegate(this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setViewMode(QListView::IconMode);
+    setFlow(QListView::TopToBottom);
+    setWrapping(true);
+    setSpacing(20);
+    setMovement(QListView::Static);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setMouseTracking(true);
+    connect(this, &QListView::clicked, this, &VXTVSelectView::Clicked);
+    connect(this, &QListView::entered, this, [this](const QModelIndex &index) {
+        m_delegate->setHovered(index);
+        viewport()->update();
+    });
+}
+
+void VXTVSelectView::Fill(const QList<QSharedPointer<TVItem>> &items)
+{
+    TVThumbnailCache::fill(m_delegate->cache(), m_model, m_holders, items, QSize(130, 100), this);
+}
+
+void VXTVSelectView::Clicked(const QModelIndex &index)
+{
+    const QString id = index.data(TVThumbnailCache::IdRole).toString();
+    const int type = index.data(TVThumbnailCache::TypeRole).toInt();
+    if (type == 0) {
+        emit _ImageClicked(id);
+    } else if (type == 3) {
+        if (!index.data(TVThumbnailCache::FlagRole).toBool()) {
+            m_model->setData(index, true, TVThumbnailCache::FlagRole);
+            if (m_list) {
+                for (const QSharedPointer<TVItem> &item : qAsConst(m_list->videos)) {
+                    if (item->id == id) {
+                        item->RequestDownload();
+                        break;
+                    }
+                }
+            }
+        }
+        emit _VideoClicked(id);
+    }
+}

@@ -1,0 +1,40 @@
+#ifndef VXTVSHOWCONTROLLER_H
+#define VXTVSHOWCONTROLLER_H
+
+#include "loadserial.h"
+#include "vxabstractcontroller.h"
+#include "waitcursor.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+class QNetworkReply;
+
+// Fetches a brand's carousel rows from the server or the local database,
+// and deletes rows on the server.
+class VXTVShowController : public VXAbstractController
+{
+    Q_OBJECT
+
+public:
+    explicit VXTVShowController(QObject *parent = nullptr);
+
+signals:
+    void _LoadDataFinished(QVariantList rows);
+    void _DeleteDataFinished();
+    void _BrandChanged(QString brand);
+
+public slots:
+    void LoadDataOnline(QString brand_name);
+    void LoadDataOffLine(QString brand_name);
+    void DeleteTVItem(QStringList ids);
+
+private:
+    void LoadDataOnlineCallback(QNetworkReply *reply, quint64 serial);
+    void DeleteDataCallback(QNetworkReply *reply);
+
+    LoadSerial m_loads;
+    WaitCursor m_wait{WaitCursor::Later};
+};
+
+#endif // VXTVSHOWCONTROLLER_H

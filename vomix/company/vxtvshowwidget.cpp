@@ -1,0 +1,249 @@
+#include "vxtvshowwidget.h"
+
+#include "accountstatus.h"
+#include "vsetting.h"
+#include "vxtvimageviewer.h"
+#include "vxtvmanagewidget.h"
+#include "vxtvselectwidget.h"
+#include "vxtvshowcontroller.h"
+#include "vxtvvideoviewer.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+bool offline()
+{
+    return Fendal::VSetting().isOffLine();
+}
+} // namespace
+
+VXTVShowWidget::VXTVShowWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_imageViewer(new VXTVImageViewer(this))
+    , m_videoViewer(new VXTVVideoViewer(this))
+    , m_controller(new VXTVShowController(this))
+    , m_manage(new VXTVManageWidget)
+{
+    setObjectName(QStringLiteral("VXTVShowWidget"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(1037, 663);
+    auto *outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("widget"));
+    frame->setStyleSheet(QStringLiteral("#widget {\nborder-image: url(:/images/tv_bg.jpg);\n}"));
+    outer->addWidget(frame);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setObjectName(QStringLiteral("verticalLayout_3"));
+    frameLayout->setSpacing(0);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    m_viewLayout = new QVBoxLayout;
+    m_viewLayout->setObjectName(QStringLiteral("view_layout"));
+    m_viewLayout->setContentsMargins(50, 50, 50, 50);
+    frameLayout->addLayout(m_viewLayout);
+
+    m_bottom = new QWidget(frame);
+    m_bottom->setObjectName(QStringLiteral("widget_bottom"));
+    m_bottom->setFixedHeight(190);
+    frameLayout->addWidget(m_bottom);
+    auto *bottomLayout = new QVBoxLayout(m_bottom);
+    bottomLayout->setObjectName(QStringLiteral("verticalLayout"));
+    bottomLayout->setSpacing(0);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QWidget(m_bottom);
+    bar->setObjectName(QStringLiteral("widget_2"));
+    bar->setFixedHeight(40);
+    bar->setStyleSheet(QStringLiteral("#widget_2 {\nbackground-color:rgba(255,255,255,50);\n}"));
+    bottomLayout->addWidget(bar);
+    m_select = new VXTVSelectWidget(m_bottom);
+    m_select->setObjectName(QStringLiteral("select_widget"));
+    m_select->setFixedHeight(150);
+    m_select->setStyleSheet(QStringLiteral("#select_widget {\nbackground-color:rgba(255,255,255,50);\n}"));
+    bottomLayout->addWidget(m_select);
+
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    barLayout->setSpacing(10);
+    m_brandBox = new QComboBox(bar);
+    m_brandBox->setObjectName(QStringLiteral("brand_combo_box"));
+    m_brandBox->setMinimumHeight(30);
+    barLayout->addWidget(m_brandBox);
+    m_typeBox = new QComboBox(bar);
+    m_typeBox->setObjectName(QStringLiteral("type_combo_box"));
+    m_typeBox->setMinimumHeight(30);
+    barLayout->addWidget(m_typeBox);
+    m_editButton = new QPushButton(tr("轮播管理"), bar);
+    m_editButton->setObjectName(QStringLiteral("button_edit_data"));
+    m_editButton->setMinimumHeight(30);
+    barLayout->addWidget(m_editButton);
+    barLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    m_manage->hide();
+
+    InitBackButton();
+    InitBrands();
+    InitType();
+    m_viewLayout->addWidget(m_imageViewer->Widget());
+    m_viewLayout->addWidget(m_videoViewer->Widget());
+    m_videoViewer->Widget()->hide();
+    // offline nothing can be added or deleted
+    if (offline())
+        m_editButton->hide();
+
+    connect(m_typeBox, qOverload<int>(&QComboBox::activated), this, &VXTVShowWidget::ViewTypeChanged);
+    connect(m_select, &VXTVSelectWidget::_TVImageClicked, this, &VXTVShowWidget::ViewImage);
+    connect(m_select, &VXTVSelectWidget::_TVVideoClicked, this, &VXTVShowWidget::ViewVideo);
+    connect(m_controller, &VXTVShowController::_LoadDataFinished, this, &VXTVShowWidget::LoadDataFinished);
+    connect(m_manage, &VXTVManageWidget::_BrandChanged, this, &VXTVShowWidget::LoadData);
+    connect(m_brandBox, &QComboBox::textActivated, this, &VXTVShowWidget::LoadData);
+    connect(m_editButton, &QPushButton::clicked, m_manage, &QWidget::show);
+    connect(m_controller, &VXTVShowController::_BrandChanged, m_brandBox, &QComboBox::setCurrentText);
+    connect(m_controller, &VXTVShowController::_BrandChanged, m_manage, &VXTVManageWidget::SetBrand);
+    connect(m_manage, &VXTVManageWidget::_DeleteTVItem, m_controller, &VXTVShowController::DeleteTVItem);
+    connect(m_controller, &VXTVShowController::_DeleteDataFinished, this, &VXTVShowWidget::reload);
+    for (VXTVViewer *viewer : { static_cast<VXTVViewer *>(m_imageViewer), static_cast<VXTVViewer *>(m_videoViewer) }) {
+        connect(viewer, &VXTVViewer::_MaximizeViewerSize, this, &VXTVShowWidget::ShowCenterMaxSize);
+        connect(viewer, &VXTVViewer::_MinimizeViewerSize, this, &VXTVShowWidget::ShowCenterNormalSize);
+    }
+    connect(m_backButton, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+VXTVShowWidget::~VXTVShowWidget()
+{
+    delete m_manage;
+}
+
+void VXTVShowWidget::refresh()
+{
+    AccountStatus *account = AccountStatus::instance();
+    const QStringList brands = account->brands();
+    if (brands.isEmpty())
+        qDebug() << "加载品牌出错";
+    // a dealer without brands has none to load: its page stays as it was
+    if (account->userType() == 0)
+        m_brand = account->defaultBrand();
+    else if (!brands.isEmpty())
+        m_brand = brands.first();
+    else
+        return;
+    reload();
+}
+
+void VXTVShowWidget::reload()
+{
+    if (offline())
+        m_controller->LoadDataOffLine(m_brand);
+    else
+        m_controller->LoadDataOnline(m_brand);
+}
+
+void VXTVShowWidget::LoadData(QString brand)
+{
+    m_brand = brand;
+    reload();
+}
+
+void VXTVShowWidget::LoadDataFinished(QVariantList rows)
+{
+    SetViewList(VXTVViewList::fromRows(rows));
+    SetViewType(0);
+}
+
+void VXTVShowWidget::SetViewList(TVViewListPtr list)
+{
+    m_imageViewer->SetViewList(list);
+    m_videoViewer->SetViewList(list);
+    m_manage->SetViewList(list);
+    m_select->SetViewList(list);
+}
+
+void VXTVShowWidget::SetViewType(int type)
+{
+    const int index = m_typeBox->findData(type);
+    m_typeBox->setCurrentIndex(index);
+    ViewTypeChanged(index);
+}
+
+void VXTVShowWidget::ViewTypeChanged(int index)
+{
+    const int type = m_typeBox->itemData(index).toInt();
+    if (type == 0)
+        ActiveViewer(m_imageViewer);
+    else if (type == 3)
+        ActiveViewer(m_videoViewer);
+    else
+        qDebug() << "VXTVItem Type Error";
+    m_select->SetViewType(type);
+}
+
+void VXTVShowWidget::ActiveViewer(VXTVViewer *viewer)
+{
+    viewer->Widget()->show();
+    viewer->Start();
+    if (viewer->Type() == 0) {
+        m_videoViewer->Stop();
+        m_videoViewer->Widget()->hide();
+    } else if (viewer->Type() == 3) {
+        m_imageViewer->Stop();
+        m_imageViewer->Widget()->hide();
+    }
+}
+
+void VXTVShowWidget::ViewImage(QString id)
+{
+    if (m_imageViewer->IsActive())
+        m_imageViewer->View(id);
+    else
+        qDebug() << "image_viewer do not active";
+}
+
+void VXTVShowWidget::ViewVideo(QString id)
+{
+    if (m_videoViewer->IsActive())
+        m_videoViewer->View(id);
+    else
+        qDebug() << "video_viewer do not active";
+}
+
+void VXTVShowWidget::InitBrands()
+{
+    m_brandBox->addItems(AccountStatus::instance()->brands());
+}
+
+void VXTVShowWidget::InitType()
+{
+    m_typeBox->addItem(tr("图片"), 0);
+    m_typeBox->addItem(tr("视频"), 3);
+}
+
+void VXTVShowWidget::InitBackButton()
+{
+    m_backButton = new QPushButton(this);
+    m_backButton->setObjectName(QStringLiteral("back_button"));
+    m_backButton->setGeometry(20, 20, 50, 50);
+    m_backButton->setStyleSheet(QStringLiteral("border-image: url(:/images/product_back_new.png);"));
+    m_backButton->raise();
+}
+
+void VXTVShowWidget::ShowCenterMaxSize()
+{
+    m_bottom->hide();
+    m_viewLayout->setContentsMargins(0, 0, 0, 0);
+}
+
+void VXTVShowWidget::ShowCenterNormalSize()
+{
+    m_bottom->show();
+    m_viewLayout->setContentsMargins(50, 50, 50, 50);
+}
