@@ -3,6 +3,7 @@
 #include "adddeliverycompanydialog.h"
 #include "button.h"
 #include "confirmdlg.h"
+#include "factoryscreenhead.h"
 #include "searchbox.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -53,21 +54,10 @@ DeliveryManageWidget::DeliveryManageWidget(QWidget *parent)
     m_title->setObjectName(QStringLiteral("widget"));
     outer->addWidget(m_title);
 
-    auto *titleWidget = new QWidget(this);
-    titleWidget->setObjectName(QStringLiteral("titleWidget"));
-    titleWidget->setFixedHeight(42);
-    titleWidget->setStyleSheet(QStringLiteral("QWidget#titleWidget{background-image: url(:/images/head.png)};"));
-    auto *head = new QHBoxLayout(titleWidget);
-    head->setContentsMargins(0, 0, 0, 0);
-    m_btnBack = new Button(titleWidget);
-    m_btnBack->setObjectName(QStringLiteral("btnBack"));
-    m_btnBack->setFixedSize(40, 40);
-    m_btnBack->setImages(QStringLiteral(":/images/retreat_exit.png"), QStringLiteral(":/images/retreat_enter.png"),
-                         QStringLiteral(":/images/retreat_press.png"));
-    head->addWidget(m_btnBack);
-    auto *label = new QLabel(QStringLiteral("物流管理"), titleWidget);
-    label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
-    head->addWidget(label);
+    const FactoryScreenHead screenHead = makeFactoryScreenHead(this, QStringLiteral("物流管理"));
+    QWidget *titleWidget = screenHead.strip;
+    QHBoxLayout *head = screenHead.row;
+    m_btnBack = screenHead.back;
     head->addStretch();
     outer->addWidget(titleWidget);
 
