@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QVector>
@@ -39,6 +41,9 @@ namespace {
 
 const QString kManagerQuoted = QStringLiteral("已报价");
 const QString kManagerProducing = QStringLiteral("正在生产");
+// cells are 60 high, one pixel apart
+constexpr int kCellHeight = 60;
+constexpr int kCellStep = 61;
 
 Button *managerButton(const QString &caption, const char *name, QWidget *parent)
 {
@@ -169,18 +174,19 @@ FactoryOrderManageDlg::FactoryOrderManageDlg(QWidget *parent)
     headerRow->addStretch();
     outer->addWidget(m_header);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrollArea"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *list = new QWidget(scroll);
-    list->setObjectName(QStringLiteral("listWidget"));
-    m_listLayout = new QVBoxLayout(list);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(1);
-    m_listLayout->setAlignment(Qt::AlignTop);
-    scroll->setWidget(list);
-    outer->addWidget(scroll, 1);
+    // thousands of cells: only the few in sight are shown, placed by hand
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrollArea"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_list = new QWidget(m_scroll);
+    m_list->setObjectName(QStringLiteral("listWidget"));
+    m_scroll->setWidget(m_list);
+    outer->addWidget(m_scroll, 1);
+    m_list->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &FactoryOrderManageDlg::showCellsInSight);
 
     connect(m_search, &QLineEdit::textChanged, this, qOverload<>(&FactoryOrderManageDlg::DoSearchBykey));
     connect(m_btnSearchAll, &Button::clicked, this, &FactoryOrderManageDlg::doSearchAllByKey);
@@ -213,15 +219,52 @@ Button *FactoryOrderManageDlg::actionButton(const QString &name) const
     return findChild<Button *>(name);
 }
 
-QList<FactoryOrderViewCell *> FactoryOrderManageDlg::visibleCellsInOrder() const
+void FactoryOrderManageDlg::placeCells()
 {
-    QList<FactoryOrderViewCell *> shown;
-    for (int i = 0; i < m_listLayout->count(); ++i) {
-        auto *cell = qobject_cast<FactoryOrderViewCell *>(m_listLayout->itemAt(i)->widget());
-        if (cell && !cell->isHidden())
-            shown << cell;
+    const QSet<FactoryOrderViewCell *> shown(m_shownCells.cbegin(), m_shownCells.cend());
+    m_placed.clear();
+    for (FactoryOrderViewCell *cell : qAsConst(m_order)) {
+        if (shown.contains(cell))
+            m_placed << cell;
     }
-    return shown;
+    m_list->setMinimumHeight(m_placed.isEmpty() ? 0 : m_placed.size() * kCellStep - (kCellStep - kCellHeight));
+    showCellsInSight();
+}
+
+void FactoryOrderManageDlg::showCellsInSight()
+{
+    // a row either side, so a small scroll shows no gap; a list just made
+    // shorter is seen from where its scroll bar will stop
+    const int sightHeight = m_scroll->viewport()->height();
+    const int top = qMin(m_scroll->verticalScrollBar()->value(), qMax(0, m_list->minimumHeight() - sightHeight));
+    const int first = qMax(0, top / kCellStep - 1);
+    const int last = qMin(m_placed.size() - 1, (top + sightHeight) / kCellStep + 1);
+    const QList<FactoryOrderViewCell *> sight = first <= last ? m_placed.mid(first, last - first + 1)
+                                                              : QList<FactoryOrderViewCell *>();
+    const QList<FactoryOrderViewCell *> leaving = m_inSight;
+    m_inSight = sight;
+    QWidget *focus = QApplication::focusWidget();
+    for (FactoryOrderViewCell *cell : leaving) {
+        if (sight.contains(cell))
+            continue;
+        // hidden with the focus, it would hand the focus on and the list
+        // would scroll back to it
+        if (focus && cell->isAncestorOf(focus))
+            focus->clearFocus();
+        cell->hide();
+    }
+    const int width = m_list->width();
+    for (int i = 0; i < sight.size(); ++i) {
+        sight.at(i)->setGeometry(0, (first + i) * kCellStep, width, kCellHeight);
+        sight.at(i)->show();
+    }
+}
+
+bool FactoryOrderManageDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_list || watched == m_scroll->viewport()))
+        showCellsInSight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FactoryOrderManageDlg::setTabsEnabled(bool enabled)
@@ -245,14 +288,15 @@ void FactoryOrderManageDlg::clearList()
         m_payDlg->hide();
     if (m_dateDlg)
         m_dateDlg->hide();
-    for (FactoryOrderViewCell *cell : qAsConst(m_allCells)) {
-        m_listLayout->removeWidget(cell);
-        delete cell;
-    }
+    m_order.clear();
+    m_placed.clear();
+    m_inSight.clear();
+    qDeleteAll(m_allCells);
     qDeleteAll(m_groups);
     m_groups.clear();
     m_allCells.clear();
     m_shownCells.clear();
+    m_list->setMinimumHeight(0);
     m_detailCell = nullptr;
     m_payCell = nullptr;
     m_dateCell = nullptr;
@@ -329,12 +373,12 @@ void FactoryOrderManageDlg::loadOrderDone(QNetworkReply *reply)
     const QVariantList list = value.toList();
     if (!list.isEmpty())
         m_header->setFixedHeight(28);
-    auto *content = m_listLayout->parentWidget();
     for (const QVariant &element : list) {
         auto *group = new FactoryOrderGroup;
         group->read(element.toMap());
         m_groups << group;
-        auto *cell = new FactoryOrderViewCell(content);
+        // hidden until in sight
+        auto *cell = new FactoryOrderViewCell(m_list);
         const QPointer<FactoryOrderViewCell> held(cell);
         connect(cell, &FactoryOrderViewCell::sClicked, this, [this, held] { loadOrder(held); });
         connect(cell, &FactoryOrderViewCell::sClickedCustomer, this, &FactoryOrderManageDlg::doSearchByCustomer);
@@ -344,10 +388,12 @@ void FactoryOrderManageDlg::loadOrderDone(QNetworkReply *reply)
         cell->setOrderGroup(group);
         m_allCells << cell;
         m_shownCells << cell;
-        m_listLayout->addWidget(cell);
+        m_order << cell;
     }
     if (m_keySearch)
         DoSearchBykey();
+    else
+        placeCells();
 }
 
 void FactoryOrderManageDlg::DoSearchBykey()
@@ -364,18 +410,12 @@ void FactoryOrderManageDlg::DoSearchBykey(const QString &key)
 
 void FactoryOrderManageDlg::filterCells(const QString &key)
 {
-    // one repaint for the whole list, and only the cells that change
-    QWidget *list = m_listLayout->parentWidget();
-    list->setUpdatesEnabled(false);
     m_shownCells.clear();
     for (FactoryOrderViewCell *cell : qAsConst(m_allCells)) {
-        const bool match = cell->matchesKey(key);
-        if (cell->isHidden() == match)
-            cell->setVisible(match);
-        if (match)
+        if (cell->matchesKey(key))
             m_shownCells << cell;
     }
-    list->setUpdatesEnabled(true);
+    placeCells();
 }
 
 void FactoryOrderManageDlg::doSearchAll()
@@ -386,9 +426,8 @@ void FactoryOrderManageDlg::doSearchAll()
         m_search->clear();
     }
     m_dealerFilter = false;
-    for (FactoryOrderViewCell *cell : qAsConst(m_allCells))
-        cell->show();
     m_shownCells = m_allCells;
+    placeCells();
 }
 
 void FactoryOrderManageDlg::doSearchAllByKey()
@@ -421,21 +460,17 @@ void FactoryOrderManageDlg::doClickedHeader(int column)
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     // the hidden cells stay before the sorted ones, out of sight
-    QWidget *list = m_listLayout->parentWidget();
-    list->setUpdatesEnabled(false);
-    QList<QWidget *> hidden;
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (item->widget() && item->widget()->isHidden())
-            hidden << item->widget();
-        delete item;
+    const QSet<FactoryOrderViewCell *> shown(m_shownCells.cbegin(), m_shownCells.cend());
+    QList<FactoryOrderViewCell *> sorted;
+    sorted.reserve(m_order.size());
+    for (FactoryOrderViewCell *cell : qAsConst(m_order)) {
+        if (!shown.contains(cell))
+            sorted << cell;
     }
-    for (QWidget *cell : qAsConst(hidden))
-        m_listLayout->addWidget(cell);
-    for (const auto &entry : qAsConst(order)) {
-        m_listLayout->addWidget(entry.second);
-        entry.second->show();
-    }
-    list->setUpdatesEnabled(true);
+    for (const auto &entry : qAsConst(order))
+        sorted << entry.second;
+    m_order = sorted;
+    placeCells();
 }
 
 bool FactoryOrderManageDlg::ask(const QString &text, bool question)
@@ -555,10 +590,12 @@ void FactoryOrderManageDlg::doSendOrders()
 
 void FactoryOrderManageDlg::removeCell(FactoryOrderViewCell *cell)
 {
-    m_listLayout->removeWidget(cell);
     m_allCells.removeAll(cell);
     m_shownCells.removeAll(cell);
+    m_order.removeAll(cell);
+    m_inSight.removeAll(cell);
     delete cell;
+    placeCells();
 }
 
 FactoryOrderViewCell *FactoryOrderManageDlg::cellOf(const FactoryOrderGroup *group) const

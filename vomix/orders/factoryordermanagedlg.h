@@ -20,7 +20,7 @@ class FactoryPaymentWidget;
 class PayProcessDlg;
 class QLineEdit;
 class QNetworkReply;
-class QVBoxLayout;
+class QScrollArea;
 class ScanOrderWidget;
 class SendOrderRecallWidget;
 class SetOrderDeliveryWidget;
@@ -47,7 +47,7 @@ public:
     QList<FactoryOrderViewCell *> cells() const { return m_allCells; }
     QList<FactoryOrderViewCell *> shownCells() const { return m_shownCells; }
     // The cells in the order the list shows them, hidden ones left out.
-    QList<FactoryOrderViewCell *> visibleCellsInOrder() const;
+    QList<FactoryOrderViewCell *> visibleCellsInOrder() const { return m_placed; }
     QList<FactoryOrderGroup *> groups() const { return m_groups; }
     QWidget *headerStrip() const { return m_header; }
     Button *headerCaption(int column) const { return m_headerCaptions.value(column); }
@@ -100,6 +100,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void clearList();
@@ -108,6 +109,9 @@ private:
     void setTabsEnabled(bool enabled);
     void removeCell(FactoryOrderViewCell *cell);
     void filterCells(const QString &key);
+    // Lays the shown cells out in list order, then shows those in sight.
+    void placeCells();
+    void showCellsInSight();
     // The checked cells (hidden ones included), or none when `refuse` names
     // a group that may not go on; the refusal is shown.
     QList<FactoryOrderViewCell *> checkedCells(const std::function<QString(FactoryOrderGroup *)> &refuse);
@@ -127,12 +131,18 @@ private:
     XDateEdit *m_dateEdit = nullptr;
     QWidget *m_header = nullptr;
     QList<Button *> m_headerCaptions;
-    QVBoxLayout *m_listLayout = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_list = nullptr;
 
     QString m_status;
     QList<FactoryOrderGroup *> m_groups;
     QList<FactoryOrderViewCell *> m_allCells;
     QList<FactoryOrderViewCell *> m_shownCells;
+    // list order, hidden cells included; the shown ones in that order; the
+    // few of them that are widgets on screen
+    QList<FactoryOrderViewCell *> m_order;
+    QList<FactoryOrderViewCell *> m_placed;
+    QList<FactoryOrderViewCell *> m_inSight;
     // the cell each per-group dialog was opened for
     QPointer<FactoryOrderViewCell> m_detailCell;
     QPointer<FactoryOrderViewCell> m_payCell;

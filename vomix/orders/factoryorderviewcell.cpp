@@ -15,7 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
+#include <QResizeEvent>
 
 namespace {
 
@@ -27,6 +27,14 @@ QFont factoryCellFont()
     QFont font(QStringLiteral("微软雅黑"));
     font.setPointSize(11);
     return font;
+}
+
+// Text colour by palette, not style sheet: cheap on thousands of cells.
+void setFactoryCellTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
 }
 
 QFrame *factoryCellLine(QWidget *parent)
@@ -80,18 +88,17 @@ FactoryOrderViewCell::FactoryOrderViewCell(QWidget *parent)
     const int w = flexibleWidth(QApplication::desktop()->geometry().width());
     const int q = w / 4;
 
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrollArea"));
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    content->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
-    scroll->setWidget(content);
+    // the columns keep their widths on a narrow cell, cut off at its right
+    // edge (resizeEvent); the list holds thousands of cells, so no scroll
+    // area of their own
+    auto *content = new QWidget(this);
+    m_content = content;
+    // white by palette: a style sheet here would reach every child and
+    // make building thousands of cells slow
+    content->setAutoFillBackground(true);
+    QPalette white = content->palette();
+    white.setColor(QPalette::Window, QColor(255, 255, 255));
+    content->setPalette(white);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(0);
@@ -133,13 +140,13 @@ FactoryOrderViewCell::FactoryOrderViewCell(QWidget *parent)
     m_lblAddress = label("lblAddress", q);
     add(m_lblAddress);
     m_lblMoney = label("lblMoney", 80);
-    m_lblMoney->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    setFactoryCellTextColour(m_lblMoney, QColor(255, 0, 0));
     add(m_lblMoney);
     m_lblPayMoney = button("lblPayMoney", 80);
-    m_lblPayMoney->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    setFactoryCellTextColour(m_lblPayMoney, QColor(0, 0, 255));
     add(m_lblPayMoney);
     m_lblLeftMoney = label("lblLeftMoney", 80);
-    m_lblLeftMoney->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    setFactoryCellTextColour(m_lblLeftMoney, QColor(255, 0, 0));
     add(m_lblLeftMoney);
     m_btnPass = button("btnPass", 80);
     add(m_btnPass);
@@ -175,7 +182,7 @@ FactoryOrderViewCell::FactoryOrderViewCell(QWidget *parent)
     m_btnDetail->setObjectName(QStringLiteral("btnDetail"));
     fixWidth(m_btnDetail, 115);
     m_btnDetail->setText(QStringLiteral("查看详情"));
-    m_btnDetail->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    setFactoryCellTextColour(m_btnDetail, QColor(0, 0, 255));
     m_btnDetail->setTextColor(QStringLiteral("blue"));
     m_btnDetail->setHoverUnderline();
     m_btnDetail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -190,6 +197,14 @@ FactoryOrderViewCell::FactoryOrderViewCell(QWidget *parent)
     connect(m_lblPayMoney, &Button::clicked, this, &FactoryOrderViewCell::showPayDlg);
     connect(m_lblDelivery, &Button::clicked, this, &FactoryOrderViewCell::showDeliverySetting);
     connect(m_lblSendTime, &Button::clicked, this, &FactoryOrderViewCell::sSendTimeClicked);
+}
+
+void FactoryOrderViewCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_content)
+        m_content->setGeometry(0, 0, qMax(width(), m_content->minimumSizeHint().width()),
+                               qMax(height(), m_content->minimumSizeHint().height()));
 }
 
 void FactoryOrderViewCell::setOrderGroup(FactoryOrderGroup *group)
@@ -228,8 +243,11 @@ void FactoryOrderViewCell::refresh()
 void FactoryOrderViewCell::setStatusColour()
 {
     const QString style = m_group ? statusStyle(m_group->status) : QString();
-    m_lineColor->setStyleSheet(style);
-    m_lblStatus->setStyleSheet(style);
+    // the same style sheet again would restyle both for nothing
+    if (m_lblStatus->styleSheet() != style) {
+        m_lineColor->setStyleSheet(style);
+        m_lblStatus->setStyleSheet(style);
+    }
 }
 
 QString FactoryOrderViewCell::groupId() const

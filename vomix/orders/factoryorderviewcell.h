@@ -48,6 +48,9 @@ public slots:
     void showPayDlg();
     void showDeliverySetting();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void showPassState();
     void showDelivery();
@@ -55,6 +58,7 @@ private:
     bool sendPass(const QString &command);
 
     FactoryOrderGroup *m_group = nullptr;
+    QWidget *m_content = nullptr;
     QCheckBox *m_checkBox = nullptr;
     Button *m_lblCustomer = nullptr;
     QLabel *m_lblCode = nullptr;

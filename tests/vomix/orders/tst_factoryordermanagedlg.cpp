@@ -29,6 +29,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
@@ -81,6 +83,8 @@ private slots:
     void filterKeepsCellsByAnyField_data();
     void filterKeepsCellsByAnyField();
     void sortsByTextOfAColumn();
+    void longListShowsTheCellsScrolledTo();
+    void scrollingAwayFromTheFocusStays();
     void dealerFilterSearchesTheServerByName();
     void releaseRefusesAnUnsignedGroup();
     void releaseSendsCheckedIdsHiddenIncluded();
@@ -267,6 +271,76 @@ void TestFactoryOrderManageDlg::sortsByTextOfAColumn()
     manager->searchEdit()->setText(QStringLiteral("C-3"));
     QTest::mouseClick(manager->headerCaption(1), Qt::LeftButton);
     QCOMPARE(ids(manager->visibleCellsInOrder()), QStringList { "3" });
+}
+
+void TestFactoryOrderManageDlg::longListShowsTheCellsScrolledTo()
+{
+    QVariantList groups;
+    for (int i = 1; i <= 40; ++i)
+        groups << Fixture::group(QString::number(i), QStringLiteral("L-%1").arg(i), QStringLiteral("已定货"));
+    QScopedPointer<FactoryOrderManageDlg> manager(makeManager(groups));
+    auto *scroll = manager->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVERIFY(scroll);
+    QWidget *viewport = scroll->viewport();
+    // where a cell shows in the viewport, or nothing when it is not on screen
+    auto onScreen = [viewport](FactoryOrderViewCell *cell) {
+        return cell->isVisible() ? QRect(cell->mapTo(viewport, QPoint()), cell->size()) : QRect();
+    };
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    FactoryOrderViewCell *first = manager->visibleCellsInOrder().first();
+    FactoryOrderViewCell *last = manager->visibleCellsInOrder().last();
+    QTRY_COMPARE(onScreen(first), QRect(0, 0, viewport->width(), 60));
+
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(viewport->rect().contains(onScreen(last)));
+    QCOMPARE(onScreen(last).bottom(), viewport->height() - 1);
+    const QList<FactoryOrderViewCell *> order = manager->visibleCellsInOrder();
+    const int before = order.indexOf(last) - 1;
+    QCOMPARE(onScreen(order.at(before)).top(), onScreen(last).top() - 61);
+    // back up to a cell in the middle, the view's size settled
+    bar->setValue(20 * 61);
+    QTRY_COMPARE(onScreen(order.at(20)), QRect(0, 0, viewport->width(), 60));
+    QCOMPARE(onScreen(order.at(21)).top(), 61);
+    QVERIFY(!last->isVisible());
+
+    // the filtered list is shorter than the view: its cells from the top
+    manager->searchEdit()->setText(QStringLiteral("L-4"));
+    QCOMPARE(ids(manager->visibleCellsInOrder()), (QStringList { "4", "40" }));
+    QTRY_COMPARE(onScreen(manager->visibleCellsInOrder().at(0)), QRect(0, 0, viewport->width(), 60));
+    QTRY_COMPARE(onScreen(manager->visibleCellsInOrder().at(1)), QRect(0, 61, viewport->width(), 60));
+    QVERIFY(!manager->cells().at(2)->isVisible());
+
+    // sorted by contract number, the other way round
+    manager->searchEdit()->clear();
+    QTest::mouseClick(manager->headerCaption(1), Qt::LeftButton);
+    FactoryOrderViewCell *top = manager->visibleCellsInOrder().first();
+    QCOMPARE(top->groupId(), QStringLiteral("1"));
+    bar->setValue(0);
+    QTRY_COMPARE(onScreen(top), QRect(0, 0, viewport->width(), 60));
+    QTRY_COMPARE(onScreen(manager->visibleCellsInOrder().at(1)).top(), 61);
+    QCOMPARE(manager->visibleCellsInOrder().at(1)->groupId(), QStringLiteral("10"));
+}
+
+void TestFactoryOrderManageDlg::scrollingAwayFromTheFocusStays()
+{
+    QVariantList groups;
+    for (int i = 1; i <= 40; ++i)
+        groups << Fixture::group(QString::number(i), QStringLiteral("L-%1").arg(i), QStringLiteral("已定货"));
+    QScopedPointer<FactoryOrderManageDlg> manager(makeManager(groups));
+    manager->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(manager.data()));
+    auto *box = manager->cells().first()->findChild<QCheckBox *>(QStringLiteral("checkBox"));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QScrollBar *bar = manager->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(manager->cells().last()->isVisible());
+    // the focus leaving the cell out of sight does not pull the list back
+    QApplication::processEvents();
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!manager->cells().first()->isVisible());
 }
 
 void TestFactoryOrderManageDlg::dealerFilterSearchesTheServerByName()

@@ -46,6 +46,7 @@ private slots:
 
     void columnsShowTheRecord();
     void narrowDesktopKeepsWidths();
+    void narrowCellCutsTheColumnsOff();
     void filterKey_data();
     void filterKey();
     void sortTextIsTheWidgetText();
@@ -150,6 +151,30 @@ void TestFactoryOrderViewCell::narrowDesktopKeepsWidths()
     }
     qInstallMessageHandler(previous);
     QVERIFY2(g_sizeWarnings.isEmpty(), qPrintable(g_sizeWarnings.join('\n')));
+}
+
+void TestFactoryOrderViewCell::narrowCellCutsTheColumnsOff()
+{
+    FactoryOrderGroup group;
+    fill(group);
+    FactoryOrderViewCell cell;
+    cell.setOrderGroup(&group);
+    cell.resize(300, 60);
+    cell.show();
+    auto *customer = cell.findChild<Button *>(QStringLiteral("lblCustomer"));
+    auto *detail = cell.findChild<Button *>(QStringLiteral("btnDetail"));
+    QWidget *row = customer->parentWidget();
+    // the row keeps its columns side by side past the cell's right edge
+    QTRY_COMPARE(row->height(), 60);
+    QCOMPARE(row->pos(), QPoint(0, 0));
+    QCOMPARE(customer->width(), 100);
+    QCOMPARE(detail->width(), 115);
+    QVERIFY(detail->x() > 300);
+    QVERIFY(row->width() > detail->geometry().right());
+    // and spans a wide cell
+    cell.resize(3000, 60);
+    QTRY_COMPARE(row->width(), 3000);
+    QCOMPARE(row->height(), 60);
 }
 
 void TestFactoryOrderViewCell::filterKey_data()
