@@ -4,7 +4,8 @@
 # and fails when there is one. Cheap: run before a long build.
 #   scripts/check-layers.sh [source root]
 # Layers, bottom to top: fendal, objectstore, tarkel (tarkel, gebron and
-# lissar on fendal only) -> the vomix layers and screen areas in the order that
+# lissar on fendal only; the page editor scrivo on fendal and objectstore,
+# a program of its own) -> the vomix layers and screen areas in the order that
 # cmake/VomixHelpers.cmake lists (VOMIX_LOWER_LAYERS, then
 # VOMIX_SCREEN_AREAS) -> vomix/main.cpp. vomix/shared and vomix/sync use no
 # Qt Widgets header either.
@@ -28,7 +29,7 @@ ORDER=$(awk '
 QT_HEADERS=${QT_HEADERS:-$(qmake -query QT_INSTALL_HEADERS 2>/dev/null || true)}
 [ -d "$QT_HEADERS/QtWidgets" ] || QT_HEADERS=/usr/include/x86_64-linux-gnu/qt5
 
-mapfile -t FILES < <(find fendal objectstore gebron lissar tarkel vomix -maxdepth 2 \
+mapfile -t FILES < <(find fendal objectstore gebron lissar tarkel scrivo vomix -maxdepth 2 \
   \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 [ ${#FILES[@]} -gt 0 ] || { echo "check-layers: no sources under $ROOT" >&2; exit 2; }
 
@@ -41,7 +42,7 @@ function folder(path,   n) { n = split(path, p, "/"); return (n >= 3) ? p[1] "/"
 function lowerOf(d,   i, seen) {
   if (d == "fendal") return ""
   if (d == "objectstore" || d == "gebron" || d == "lissar") return " fendal "
-  if (d == "tarkel") return " fendal objectstore "
+  if (d == "tarkel" || d == "scrivo") return " fendal objectstore "
   if (d == "vomix") return "*"
   if (!(d in rank)) return "?"
   seen = " fendal objectstore tarkel gebron lissar "

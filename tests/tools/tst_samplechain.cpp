@@ -1,10 +1,20 @@
 #include "testmain.h"
 
+#include "accountstatus.h"
+#include "albumbottomwidget.h"
+#include "albumcatelogwidget.h"
 #include "albumcovermodel.h"
+#include "albumcoverproxymodel.h"
 #include "albumcoverview.h"
 #include "albumcoverwidget.h"
+#include "albumdlg.h"
+#include "albumitem.h"
+#include "albumitemmodel.h"
+#include "albumlistview.h"
+#include "albumview.h"
 #include "bomlistview.h"
 #include "button.h"
+#include "chatpage.h"
 #include "catelogitem.h"
 #include "caseimageviewer.h"
 #include "caseloadview.h"
@@ -12,6 +22,13 @@
 #include "factorycaseview.h"
 #include "cformatfield.h"
 #include "clienteditdlg.h"
+#include "company.h"
+#include "companyintroduction.h"
+#include "companyothermodel.h"
+#include "tvnewsdlg.h"
+#include "tvnewswidget.h"
+#include "photomanager.h"
+#include "clientadd.h"
 #include "clientmanagewidget.h"
 #include "corderformat.h"
 #include "deployment.h"
@@ -27,11 +44,24 @@
 #include "griddraw.h"
 #include "grideditscene.h"
 #include "grideditview.h"
+#include "bomlistwidget.h"
 #include "listroles.h"
 #include "localordermaintableview.h"
 #include "locaordermainwgt.h"
 #include "login.h"
 #include "mainwindow.h"
+#include "fakemediaplayer.h"
+#include "fakevideooutput.h"
+#include "imageviewer.h"
+#include "tvitem.h"
+#include "tvthumbnailcache.h"
+#include "vxtvimageviewer.h"
+#include "vxtvmanageview.h"
+#include "vxtvmanagewidget.h"
+#include "vxtvselectview.h"
+#include "vxtvselectwidget.h"
+#include "vxtvshowwidget.h"
+#include "musicdlg.h"
 #include "matchdlg.h"
 #include "matchscene.h"
 #include "matchview.h"
@@ -59,6 +89,11 @@
 #include "quicklinkwgt.h"
 #include "roommodel.h"
 #include "roomview.h"
+#include "vxmusiclistview.h"
+#include "vxmusicmanagewidget.h"
+#include "vxusercontrolcontainer.h"
+#include "vxusergroupmodel.h"
+#include "vxusersortfiltermodel.h"
 #include "samplelibrary.h"
 #include "serviceprocess.h"
 #include "setlogodlg.h"
@@ -73,6 +108,8 @@
 #include "vxcloudfilecatelogmodel.h"
 #include "vxcloudfilefiltermodel.h"
 #include "vxclouddatawidget.h"
+#include "vxcompanycontainer.h"
+#include "vxmaincontainer.h"
 #include "vxcatelogview.h"
 #include "vxforumcontainer.h"
 #include "vxproductbomview.h"
@@ -83,12 +120,15 @@
 #include "vxproductwidget.h"
 
 #include <QAbstractProxyModel>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QDir>
 #include <QGraphicsPixmapItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -106,6 +146,16 @@ namespace {
 
 // Long enough for the sanitizer build on two busy cores.
 const int kStepTimeout = 60000;
+
+// The chat page's Qt WebEngine runs headless: no sandbox, no GPU. Set before
+// the application exists.
+const bool kWebEngineHeadless = [] {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
 
 QVariantMap rowOf(const QVariantList &rows, const QString &key, const QVariant &value, const QString &key2 = QString(),
                   const QVariant &value2 = QVariant())
@@ -271,6 +321,9 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(count.exec(QStringLiteral("SELECT COUNT(*) FROM product_area")) && count.next()
                      && count.value(0).toInt() == sample.value(QStringLiteral("product_area")).toList().size(),
              "load: the product areas did not reach the database");
+    // a read left on its row would keep the file locked against the
+    // commits of the program's other connections
+    count.finish();
 
     // --- 产品 shows the product library
     auto *productButton = window->findChild<QPushButton *>(QStringLiteral("btn_product"));
@@ -842,6 +895,63 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              "画册: the owner box does not list the sample dealer");
     shoot(albums, "albums", [] { return true; });
 
+    // --- a double click on 新品画册 opens the viewer on its first pictures,
+    // the strip holds the six pages, the chapter 衣柜 (pages 4 to 6) turns to
+    // the picture holding page 4, and the hot area of page 1 shows its product
+    const QModelIndex albumCell = albums->view()->proxy()->mapFromSource(sampleAlbum->index());
+    albums->view()->scrollTo(albumCell);
+    QTest::mouseDClick(albums->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       albums->view()->visualRect(albumCell).center());
+    QPointer<AlbumDlg> albumViewer = albums->albumDlg();
+    QVERIFY2(albumViewer && albumViewer->isVisible(), "新品画册: the viewer did not open");
+    QVERIFY(QTest::qWaitForWindowExposed(albumViewer));
+    AlbumView *albumView = albumViewer->view();
+    QTRY_VERIFY2_WITH_TIMEOUT(albumView->hasPicture() && albumViewer->pageLabel()->text() == QStringLiteral("1/2"),
+                              "新品画册: the first pictures did not show", kStepTimeout);
+    {
+        const QImage shown = albumView->viewport()->grab().toImage();
+        const QColor middle = shown.pixelColor(shown.rect().center());
+        QVERIFY2(middle != QColor(Qt::white) && middle != QColor(Qt::black),
+                 "新品画册: the viewer shows no picture");
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->bottomWidget()->listView()->itemModel()->rowCount() == 6,
+                              "新品画册: the strip does not hold the six pages", kStepTimeout);
+    Button *wardrobeChapter = nullptr;
+    Button *doorChapter = nullptr;
+    for (Button *chapter : albumViewer->catalogue()->chapterButtons()) {
+        if (chapter->text().contains(QStringLiteral("衣柜")))
+            wardrobeChapter = chapter;
+        else if (chapter->text().contains(QStringLiteral("木门")))
+            doorChapter = chapter;
+    }
+    QVERIFY2(wardrobeChapter && doorChapter, "新品画册: the chapters 木门 and 衣柜 are not listed");
+    QTest::mouseClick(wardrobeChapter, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("3/4"),
+                              qPrintable(QStringLiteral("衣柜: the viewer shows ") + albumViewer->pageLabel()->text()),
+                              kStepTimeout);
+    QTest::mouseClick(doorChapter, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("1/2") && albumView->hasPicture()
+                                      && albumView->areaItems().size() == 1,
+                              "木门: page 1 came back without its hot area", kStepTimeout);
+    const QString areaProduct = sample.value(QStringLiteral("album_area"))
+                                        .toList()
+                                        .value(0)
+                                        .toMap()
+                                        .value(QStringLiteral("pid"))
+                                        .toString();
+    QVERIFY2(!areaProduct.isEmpty(), "新品画册: the sample's hot area names no product");
+    {
+        const QPoint areaCentre = albumView->mapFromScene(albumView->areaItems().first()->boundingRect().center());
+        QTest::mousePress(albumView->viewport(), Qt::LeftButton, Qt::NoModifier, areaCentre);
+        QTest::mouseRelease(albumView->viewport(), Qt::LeftButton, Qt::NoModifier, areaCentre);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(VXProductWidget::getInstance() && VXProductWidget::getInstance()->isVisible()
+                                      && VXProductWidget::getInstance()->currentIndex().data(ProductRole::Id).toString()
+                                              == areaProduct,
+                              "热点: the hot area did not show its product's page", kStepTimeout);
+    VXProductWidget::getInstance()->hide();
+    albumViewer->close();
+
     // --- 共享相册 shows the case gallery in the home page's work area: the
     // folder 杭州案例 with its count; a double click opens it with the
     // sample's cases and their pictures, one on a case opens its viewer
@@ -889,7 +999,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     // --- the door and window designer, reached only through the main
     // window's entry: a 1000 × 2000 frame typed in the frame dialog, a
     // transom drawn with its tool at 800, then 渲染 saves the design as a
-    // product, and the library page shows the catalogue 门窗设计
+    // product, and the library page lists it under the catalogue 门窗设计
     window->designWindowClicked();
     QPointer<DoorWindow::Widget> designer = window->homePageWidget()->designWindow();
     QVERIFY2(designer && designer->isVisible(), "门窗设计: the designer did not show");
@@ -955,6 +1065,24 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     };
     QTRY_VERIFY2_WITH_TIMEOUT(findDesignCatalogue(), "门窗设计: the library tree has no catalogue of the designs",
                               kStepTimeout);
+    // the library's own row lists the products of all its catalogues; a row
+    // under it would first have to be unfolded, and the tree ignores clicks
+    // while it animates that
+    const QModelIndex designLibrary = designCatalogue.parent();
+    QVERIFY2(designLibrary.isValid() && designLibrary.data(CatelogItem::LibraryItemRole).toBool(),
+             "门窗设计: the catalogue lies in no library");
+    catalogues->scrollTo(designLibrary);
+    QTest::mouseClick(catalogues->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      catalogues->visualRect(designLibrary).center());
+    const auto designListed = [&] {
+        for (int row = 0; row < grid->proxy()->rowCount(); ++row) {
+            if (grid->proxy()->index(row, 0).data(ProductRole::Id).toString() == designId)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(grid->isLoaded() && designListed(), "门窗设计: the saved design is not in its catalogue",
+                              kStepTimeout);
 
     // --- the grid-bar designer, reached only through the main window's
     // slot: it opens on a sample product with its picture, and a frame and
@@ -981,6 +1109,39 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     const QImage barSurface = gridSurface->grab().toImage();
     const QPoint onBar(gridCanvas.left() + gridCanvas.width() / 4, gridCanvas.center().y());
     QVERIFY2(barSurface.pixelColor(onBar) != bareSurface.pixelColor(onBar), "横格条: the bar does not show");
+
+    // --- the designer's libraries: catalogue 1 lists the sample style with
+    // its icon, a double click opens it, 保存 saves it under its id; the part
+    // tab lists the sample's two parts
+    QListWidget *styleList = gridDesigner->lstWdgStyle;
+    QVERIFY2(gridDesigner->cmbStyleCatelog->currentData().toInt() == 1, "格条样式库: catalogue 1 is not shown");
+    QVERIFY2(styleList->count() == 1 && styleList->item(0)->text() == QStringLiteral("井字格"),
+             "格条样式库: the sample style is not listed");
+    QVERIFY2(!styleList->item(0)->icon().isNull(), "格条样式库: the sample style has no icon");
+    const QPoint styleCentre = styleList->visualItemRect(styleList->item(0)).center();
+    QTest::mouseClick(styleList->viewport(), Qt::LeftButton, Qt::NoModifier, styleCentre);
+    QTest::mouseDClick(styleList->viewport(), Qt::LeftButton, Qt::NoModifier, styleCentre);
+    QVERIFY2(gridSurface->styleId() == QStringLiteral("71") && gridSurface->drawViewer()->size() > 2,
+             "格条样式库: the double click did not open the sample style");
+    const QImage styleSurface = gridSurface->grab().toImage();
+    int styled = 0;
+    for (int x = gridCanvas.left(); x < gridCanvas.right(); x += 2) {
+        for (int y = gridCanvas.top(); y < gridCanvas.bottom(); y += 2)
+            styled += styleSurface.pixelColor(x, y) != bareSurface.pixelColor(x, y) ? 1 : 0;
+    }
+    QVERIFY2(styled > 50, "格条样式库: the opened style's bars do not show");
+    {
+        VomixTest::DialogAnswerer gridSaveAnswerer;
+        gridSaveAnswerer.acceptNext();
+        QTest::mouseClick(gridDesigner->btn_save, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(gridSaveAnswerer.pending() == 0, "保存: no message after the save", kStepTimeout);
+        QVERIFY2(gridSaveAnswerer.lastSeen().texts.join('|') == QStringLiteral("保存成功"),
+                 qPrintable("保存: " + gridSaveAnswerer.lastSeen().texts.join('|')));
+        QVERIFY2(gridSurface->styleId() == QStringLiteral("71"), "保存: the style changed its id");
+    }
+    QTest::mouseClick(gridDesigner->btnBom, Qt::LeftButton);
+    QVERIFY2(gridDesigner->lstBom->count() == 3 && !gridDesigner->lstBom->item(1)->icon().isNull(),
+             "格条配件库: the sample's two parts are not listed");
     shoot(gridDesigner, "grid-designer", [] { return true; });
     gridDesigner->hide();
 
@@ -1044,6 +1205,237 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(forum->isVisible() && !window->homePageWidget()->caseWindow(), "共享交流: the case tile did not lead to the forum");
     QTRY_VERIFY2_WITH_TIMEOUT(rowTexts(forum->proxyModel()) == samplePosts, "共享交流: the posts did not come again",
                               kStepTimeout);
+
+    // --- in this edition the dealer form gives a dealer cloud folders: its
+    // button lists the sample's top-level folders with the dealer's ticked
+    auto *dealerButton = window->findChild<QPushButton *>(QStringLiteral("btn_client"));
+    QVERIFY2(dealerButton && dealerButton->isVisible(), "分配权限: no dealer button");
+    QTest::mouseClick(dealerButton, Qt::LeftButton);
+    ClientManageWidget *dealerPage = window->homePageWidget()->clientPage();
+    QVERIFY2(dealerPage && dealerPage->isVisible(), "分配权限: the dealer page did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(dealerPage->table()->rowCount() > 0, "分配权限: the dealer list is empty", kStepTimeout);
+    dealerPage->editClient(0);
+    QVERIFY2(dealerPage->clientForm() && dealerPage->clientForm()->isVisible(), "分配权限: the dealer form did not open");
+    auto *assign = dealerPage->clientForm()->findChild<QPushButton *>(QStringLiteral("btn_assignPermission"));
+    QVERIFY2(assign && assign->isVisible() && assign->isEnabled(), "分配权限: no permission button on the dealer form");
+    QStringList permittedFolders;
+    int listedFolders = 0;
+    {
+        VomixTest::DialogAnswerer permissionAnswer;
+        permissionAnswer.answerNext([&](QWidget *w) {
+            auto *table = w->findChild<QTableWidget *>();
+            const auto ticked = [table] {
+                QStringList names;
+                for (int row = 0; table && row < table->rowCount(); ++row) {
+                    if (qobject_cast<QCheckBox *>(table->cellWidget(row, 0))->isChecked())
+                        names << table->item(row, 1)->text();
+                }
+                return names;
+            };
+            QTest::qWaitFor([&] { return !ticked().isEmpty(); }, kStepTimeout);
+            listedFolders = table ? table->rowCount() : 0;
+            permittedFolders = ticked();
+            static_cast<QDialog *>(w)->reject();
+        });
+        QTest::mouseClick(assign, Qt::LeftButton);
+        QVERIFY2(permissionAnswer.pending() == 0, "分配权限: the permission dialog did not open");
+    }
+    QVERIFY2(listedFolders == sampleFolders.size() && permittedFolders == QStringList { QStringLiteral("产品图纸") },
+             "分配权限: the dialog does not show the sample's folders with the dealer's ticked");
+    dealerPage->clientForm()->hide();
+
+    // --- signed in again in the edition with user management and the
+    // server's music library: 用户管理 shows the sample's groups and users,
+    // the music dialog's button the sample's two pieces
+    delete window;
+    EditionConfig::instance()->setFlag(EditionConfig::Quenmara, false);
+    EditionConfig::instance()->setFlag(EditionConfig::Tobrin, true);
+    EditionConfig::instance()->setFlag(EditionConfig::Tovra, true);
+    login.reset(new Login);
+    login->show();
+    login->loginWith(QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword));
+    QTRY_VERIFY2_WITH_TIMEOUT(login->mainWindow() && login->mainWindow()->isVisible(),
+                              "用户管理: the third sign-in showed no main window", kStepTimeout);
+    window = login->mainWindow();
+    auto *usersButton = window->findChild<QPushButton *>(QStringLiteral("btn_userControl"));
+    QVERIFY2(usersButton && usersButton->isVisible() && usersButton->text() == QStringLiteral("用户管理"),
+             "用户管理: no user management button");
+    QTest::mouseClick(usersButton, Qt::LeftButton);
+    VXUserControlContainer *users = window->homePageWidget()->userControlPage();
+    QVERIFY2(users && users->isVisible(), "用户管理: the user page did not show");
+    const QStringList sampleGroups { QStringLiteral("全部分组"), QStringLiteral("运营经理"), QStringLiteral("导购") };
+    const auto unsortedTexts = [](const QAbstractItemModel *model) {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, 0).data().toString();
+        return texts;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(unsortedTexts(users->groupModel()) == sampleGroups,
+                              "用户管理: the sample's groups do not show", kStepTimeout);
+    const QStringList sampleUsers { QStringLiteral("周经理"), QStringLiteral("吴导购"), QStringLiteral("郑导购"),
+                                    QStringLiteral("冯经理") };
+    QTRY_VERIFY2_WITH_TIMEOUT(unsortedTexts(users->filterModel()) == sampleUsers,
+                              "用户管理: the sample's users do not show", kStepTimeout);
+    shoot(users, "user-control", [] { return true; });
+
+    MusicDlg *music = window->findChild<MusicDlg *>();
+    QVERIFY2(music, "音乐库: no music dialog");
+    music->show();
+    auto *libraryButton = music->findChild<Button *>(QStringLiteral("btnAdd"));
+    QVERIFY2(libraryButton && libraryButton->isEnabled(), "音乐库: the library button is off");
+    QTest::mouseClick(libraryButton, Qt::LeftButton);
+    VXMusicManageWidget *musicLibrary = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *candidate = qobject_cast<VXMusicManageWidget *>(top))
+            musicLibrary = candidate;
+    }
+    QVERIFY2(musicLibrary && musicLibrary->isVisible(), "音乐库: the library window did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(musicLibrary->listView()->model()->rowCount() == 2,
+                              "音乐库: the sample's two pieces do not show", kStepTimeout);
+    QVERIFY2(musicLibrary->listView()->model()->index(0, 0).data(VXMusicListView::ActiveRole).toBool(),
+             "音乐库: the sample's playing piece is not marked");
+    shoot(musicLibrary, "music-library", [] { return true; });
+    musicLibrary->close();
+    music->hide();
+    EditionConfig::instance()->setFlag(EditionConfig::Tobrin, false);
+    EditionConfig::instance()->setFlag(EditionConfig::Tovra, false);
+
+    // --- the home page's company container shows the sample brand's section
+    QVERIFY2(window->homePageWidget()->loadNewcompany(), "公司: the company page did not open");
+    VXCompanyContainer *company = window->homePageWidget()->newCompanyPage();
+    QVERIFY2(company && company->isVisible(), "公司: the company page did not show");
+    auto *companyName = company->findChild<QLineEdit *>(QStringLiteral("lineCompany"));
+    auto *honours = company->findChild<QListView *>(QStringLiteral("glorylistView"));
+    auto *qrCode = company->findChild<QLabel *>(QStringLiteral("QR_Code"));
+    auto *pagePicture = company->findChild<QLabel *>(QStringLiteral("page_pic"));
+    QTRY_VERIFY2_WITH_TIMEOUT(companyName->text() == QStringLiteral("样品家居工厂") && honours->model()->rowCount() == 2,
+                              "公司: the sample's company section does not show", kStepTimeout);
+    QVERIFY2(qrCode->pixmap() && !qrCode->pixmap()->isNull() && pagePicture->pixmap() && !pagePicture->pixmap()->isNull(),
+             "公司: the sample's QR code and page picture do not show");
+    shoot(company, "company-container", [] { return true; });
+
+    // --- the presentation page opens as a dialog of the main window
+    window->VomixUIClicked();
+    VXMainContainer *presentation = window->presentationPage();
+    QVERIFY2(presentation && presentation->isVisible() && presentation->windowFlags().testFlag(Qt::Dialog)
+                     && presentation->tileModel()->rowCount() == 5,
+             "展示: the presentation page did not show its five tiles");
+    shoot(presentation, "presentation-page", [] { return true; });
+    presentation->close();
+
+    // --- the chat page shows the program's own page; a product it asks for
+    // opens on the product page
+    QVERIFY(kWebEngineHeadless);
+    window->chatClicked();
+    ChatPage *chat = ChatPage::instance();
+    QVERIFY2(chat && chat->view() && chat->view()->isVisible() && chat->view()->size() == QSize(1000, 600),
+             "在线沟通: the chat page did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(chat->view()->property("title").toString() == QStringLiteral("在线沟通"),
+                              "在线沟通: the program's chat page did not load", kStepTimeout);
+    const QString chatProduct = sample.value(QStringLiteral("product")).toList().first().toMap()
+            .value(QStringLiteral("id")).toString();
+    QMetaObject::invokeMethod(chat->view(), "productWanted", Q_ARG(QString, chatProduct));
+    QVERIFY2(VXProductWidget::getInstance()->isVisible()
+                     && VXProductWidget::getInstance()->windowFlags().testFlag(Qt::FramelessWindowHint),
+             "在线沟通: the product the page asked for did not open");
+    shoot(chat->view(), "chat-page", [] { return true; });
+    VXProductWidget::getInstance()->hide();
+    // gone before Qt WebEngine, as at the program's end
+    delete chat->view();
+
+    // --- 虚拟展厅 shows the carousel page over the main window: the sample's
+    // three pictures, the first in the viewer once downloaded, and 轮播管理
+    // lists them. The page's players come from the fake backend: the
+    // machine may have no media backend.
+    MediaPlayer::setFactory([](QObject *parent) { return new VomixTest::FakeMediaPlayer(parent); });
+    VideoOutput::setFactory([](QWidget *parent) { return new VomixTest::FakeVideoOutput(parent); });
+    auto *tvButton = window->findChild<QPushButton *>(QStringLiteral("btn_show"));
+    QVERIFY2(tvButton, "虚拟展厅: no button");
+    tvButton->click();
+    MediaPlayer::setFactory(MediaPlayer::Factory());
+    VideoOutput::setFactory(VideoOutput::Factory());
+    VXTVShowWidget *tvPage = window->tvShowPage();
+    QVERIFY2(tvPage && tvPage->isVisible(), "虚拟展厅: the carousel page did not show");
+    QStandardItemModel *tvStrip = tvPage->selectWidget()->view()->entries();
+    QTRY_VERIFY2_WITH_TIMEOUT(tvStrip->rowCount() == 3, "虚拟展厅: the strip does not hold the three pictures",
+                              kStepTimeout);
+    ImageViewer *tvViewer = tvPage->imageViewer()->imageViewer();
+    QTRY_VERIFY2_WITH_TIMEOUT(tvViewer->currentItem() && tvViewer->currentItem()->percent == 100,
+                              "虚拟展厅: the first picture was not downloaded", kStepTimeout);
+    QCOMPARE(tvViewer->currentItem()->id, tvStrip->index(0, 0).data(TVThumbnailCache::IdRole).toString());
+    {
+        // the viewer draws the downloaded picture over its whole area
+        const QImage shown = tvViewer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        QPainter painter(&expected);
+        painter.drawImage(expected.rect(), QImage(tvViewer->currentItem()->file_path));
+        painter.end();
+        QVERIFY2(!shown.isNull() && shown == expected, "虚拟展厅: the viewer does not show the first picture");
+    }
+    QTest::mouseClick(tvPage->findChild<QPushButton *>(QStringLiteral("button_edit_data")), Qt::LeftButton);
+    VXTVManageWidget *tvManage = tvPage->manageWidget();
+    QVERIFY2(tvManage->isVisible() && tvManage->view()->entries()->rowCount() == 3,
+             "轮播管理: the management page does not list the three pictures");
+    shoot(tvPage, "tvshow", [] { return true; });
+    tvManage->close();
+    QTest::mouseClick(tvPage->findChild<QPushButton *>(QStringLiteral("back_button")), Qt::LeftButton);
+    QVERIFY2(!tvPage->isVisible(), "虚拟展厅: the back button did not hide the page");
+
+    // --- 公司 shows the companyModule module: the sample brand chosen, its page
+    // filled from the service, and the news tab lists the three items,
+    // newest first
+    auto *companyButton = window->findChild<QPushButton *>(QStringLiteral("btn_new_card"));
+    QVERIFY2(companyButton, "公司: no button");
+    companyButton->click();
+    Company *companyModule = window->homePageWidget()->companyPage();
+    QVERIFY2(companyModule && companyModule->isVisible(), "公司: the companyModule module did not show");
+    CompanyIntroduction *intro = companyModule->introduction();
+    QTRY_VERIFY2_WITH_TIMEOUT(companyModule->currentBrand() == QStringLiteral("样品家居")
+                                      && intro->profileEdit()->toPlainText().contains(QStringLiteral("实木门")),
+                              "公司: the brand's page was not filled", kStepTimeout);
+    QVERIFY2(intro->phoneEdit()->text() == QStringLiteral("0571-00000000") && intro->otherRows().size() == 2
+                     && intro->otherRows().first()->name() == QStringLiteral("售后电话"),
+             "公司: the contact rows are not the sample's");
+    {
+        // the top picture is the sample's, drawn over the label
+        const QString file = PhotoManager::cachePathForUrl(
+                companyModule->brandData().value(QStringLiteral("样品家居")).toMap().value(QStringLiteral("photo")).toList().value(3)
+                        .toMap().value(QStringLiteral("file_url")).toString());
+        const QImage expected = QImage(file).scaled(intro->topImage()->size(), Qt::IgnoreAspectRatio)
+                                        .convertToFormat(QImage::Format_RGB32);
+        const QImage shown = intro->topImage()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!expected.isNull() && shown.size() == expected.size()
+                         && shown.pixel(10, 10) == expected.pixel(10, 10)
+                         && shown.pixel(shown.width() / 2, 20) == expected.pixel(expected.width() / 2, 20),
+                 "公司: the top picture is not shown");
+    }
+    QTest::mouseClick(companyModule->newsTabButton(), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(companyModule->newsList()->entries().size() == 3, "公司: the news tab does not list three items",
+                              kStepTimeout);
+    QStringList newsTitles;
+    for (TVNewsWidget *entry : companyModule->newsList()->entries())
+        newsTitles << entry->title();
+    QVERIFY2(newsTitles == (QStringList { QStringLiteral("年终促销"), QStringLiteral("展厅开放日"), QStringLiteral("新品发布会") }),
+             qPrintable(QStringLiteral("公司: the news read ") + newsTitles.join(QLatin1Char('|'))));
+    shoot(companyModule, "company", [] { return true; });
+    QTest::mouseClick(companyModule->brandsTabButton(), Qt::LeftButton);
+
+    // --- in the edition with the page editor, 旧公司 starts it with the
+    // upload folder and no password
+    QStringList started;
+    MainWindow::setDetachedStarter([&started](const QString &program, const QStringList &arguments) {
+        started = QStringList { program } + arguments;
+        return true;
+    });
+    EditionConfig::instance()->setFlag(EditionConfig::Korvan, true);
+    window->cardClicked();
+    EditionConfig::instance()->setFlag(EditionConfig::Korvan, false);
+    MainWindow::setDetachedStarter({});
+    QVERIFY2(started.size() == 3 && started.at(0) == QCoreApplication::applicationDirPath() + QStringLiteral("/Scrivo")
+                     && started.at(1) == AccountStatus::instance()->uploadFolder() && !started.at(1).isEmpty()
+                     && started.at(2).isEmpty(),
+             qPrintable(QStringLiteral("旧公司: the page editor was started as ") + started.join(QLatin1Char('|'))));
 
     // --- the service knew every command of the walk
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));

@@ -11,17 +11,23 @@
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "filehelpers.h"
+#include "loadstep.h"
+#include "localschema.h"
 #include "login.h"
 #include "ordersalemaintableview.h"
 #include "orderformatloader.h"
 #include "orderhttprequestutil.h"
 #include "mainwindow.h"
 #include "passwordhash.h"
+#include "httpfile.h"
 #include "photomanager.h"
 #include "quicklinkcellwgt.h"
 #include "quicklinkwgt.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
+#include "scanorderview.h"
+#include "scanorderviewutil.h"
+#include "scanorderwidget.h"
 #include "script.h"
 #include "serviceprocess.h"
 #include "startup.h"
@@ -35,10 +41,18 @@
 #include "vxcloudfilecatelogmodel.h"
 #include "vxcloudfileitem.h"
 #include "vxcloudfilemodel.h"
+#include "vxcloudpermissiondlg.h"
+#include "vxusergroupmodel.h"
+#include "vxusermodel.h"
 #include "vxpostitem.h"
 #include "vxpostmodel.h"
+#include "warnanswerer.h"
 
+#include <QCheckBox>
+#include <QDate>
 #include <QImage>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -97,6 +111,30 @@ QString wholeUrl(const QString &url)
     return VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath() + QLatin1Char('/') + url;
 }
 
+// The order formats and formula tables of the second load in the data
+// database `name`, each row written as the full load writes it.
+void writeScanFormulas(const QString &name)
+{
+    VDataBase::getInstance()->setName(name);
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    LocalSchema::run(db);
+    const QVariantMap second = SampleLibrary::build().value(QStringLiteral("second")).toMap();
+    for (const LoadStep &step : LoadStep::all()) {
+        if (!QStringList({ "order_format", "script_var", "script_var_item", "script_area", "script_money" })
+                     .contains(step.listKey))
+            continue;
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("DELETE FROM ") + step.table));
+        QVERIFY2(step.prepare(query), qPrintable(step.table));
+        for (const QVariant &item : second.value(step.listKey).toList()) {
+            // the composer's formats share the list and belong to no script
+            const bool composerRow = step.table == QLatin1String("order_format")
+                    && item.toMap().value(QStringLiteral("script_id")).toString().isEmpty();
+            QCOMPARE(step.write(query, item.toMap()), composerRow ? LoadStep::Rejected : LoadStep::Stored);
+        }
+    }
+}
+
 int rowCount(const QString &table)
 {
     QSqlQuery query(VDataBase::getInstance()->getDataBase());
@@ -132,9 +170,15 @@ private slots:
     void placedOrderJoinsTheFactoryList();
     void orderFormatsServeTheEditorAndTheCards();
     void woodOrdersPriceFromTheSampleScript();
+    void scannedOrdersOfTheChosenDays_data();
+    void scannedOrdersOfTheChosenDays();
+    void scannedOrdersPriceFromTheSampleScript_data();
+    void scannedOrdersPriceFromTheSampleScript();
+    void scannedOrderListShowsTheSample();
     void olderOrderGroupsAndTheirLines();
     void clientOrderGroupDocuments();
     void factoryOrderGroupDetail();
+    void factoryOrderManagerScreens();
     void readMarkIsKept_data();
     void readMarkIsKept();
     void refusesBadArguments_data();
@@ -142,6 +186,10 @@ private slots:
     void signInShowsTheMainWindow_data();
     void signInShowsTheMainWindow();
     void cloudDriveAndForumRoutes();
+    void userAndPermissionRoutes();
+    void companySectionsOfTheBrands();
+    void introductionPagesOfTheEditor_data();
+    void introductionPagesOfTheEditor();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -152,6 +200,8 @@ private:
     // `send` makes.
     QString orderReply(const std::function<void(OrderHttpRequestUtil &)> &send);
     QVariantList consumerOrders(const QString &state = QString());
+    // Signs the factory in; the scanned orders' endpoint as sign-in sets it.
+    VNetwork *scanOrderEndpoint();
 
     QString m_folder;
     ServiceProcess m_service;
@@ -199,17 +249,20 @@ void TestSampleMaker::takeSession(const QVariantMap &data)
     VNetwork::getInstance(QStringLiteral("defalut"))->setServerUrl(base);
     VNetwork::getInstance(QStringLiteral("comment"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Comment"));
     VNetwork::getInstance(QStringLiteral("weixin"))->setServerUrl(QString(base).replace("appVomix2", "appWeixinSet"));
+    VNetwork::getInstance(QStringLiteral("tv"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2TV"));
     VNetwork::getInstance(QStringLiteral("activity"))->setServerUrl(QString(base).replace("appVomix2", "appVomixActivity"));
     VNetwork::getInstance(QStringLiteral("price"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Price"));
     VNetwork::getInstance(QStringLiteral("user"))->setServerUrl(host + QStringLiteral("DO_DO_Dazi/1.0.1/user/"));
     VNetwork::getInstance(QStringLiteral("consumerorder"))
             ->setServerUrl(QString(base).replace("appVomix2", "AppVomix2ConsumerOrder"));
     VNetwork::getInstance(QStringLiteral("newOrder"))->setServerUrl(host + QStringLiteral("DO_DO_Dazi/1.0.1/order/"));
+    VNetwork::getInstance(QStringLiteral("uploadNareth"))->setServerUrl(host + QStringLiteral("nareth/?r=Nareth/index"));
     VNetwork::getInstance(QStringLiteral("order"))->setServerUrl(QString(base).replace("appVomix2", "appVomixOrder"));
     VNetwork::getInstance(QStringLiteral("case"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Case"));
     VNetwork::getInstance(QStringLiteral("store"))->setServerUrl(QString(base).replace("appVomix2", "AppVomix2Store"));
     VNetwork::getInstance(QStringLiteral("product"))
             ->setServerUrl(QString(base).replace("appVomix2", "AppVomix2Product"));
+    VNetwork::getInstance(QStringLiteral("music"))->setServerUrl(QString(base).replace("appVomix2", "AppVomix2Cloud"));
     // start-up endpoints on the sample's API host
     const QString api = m_service.root() + QStringLiteral("vomix/");
     VNetwork::getInstance(QStringLiteral("app-dolmu"))->setServerUrl(api + QStringLiteral("?r=appVomix2/index"));
@@ -463,6 +516,28 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("libraries") << "defalut" << "&cmd=load_library&open=0&names=" << "list:3";
     QTest::newRow("library manager") << "app-dolmu" << "&cmd=load_product_version" << "text";
     QTest::newRow("card photo") << "defalut" << "&cmd=load_card_photo&type=0" << "list:1";
+    QTest::newRow("new certificate") << "defalut" << "&cmd=insert_image&type=1&brand=样品家居" << "id";
+    QTest::newRow("new video") << "defalut" << "&cmd=insert_image&type=3&brand=样品家居" << "id";
+    QTest::newRow("certificate stored") << "defalut" << "&cmd=update_image&id=8801&name=a&url=x" << "yes";
+    QTest::newRow("video cover stored") << "defalut" << "&cmd=update_image2&id=8802&name=a&url=x" << "yes";
+    QTest::newRow("video stored") << "defalut" << "&cmd=update_vedio&id=8802&name=a&url=x" << "yes";
+    QTest::newRow("company picture deleted") << "defalut" << "&cmd=delete_card_photo&id=802" << "yes";
+    QTest::newRow("company settings shared") << "defalut"
+                                             << "&cmd=share_company_settings&brand_name=样品家居&to_name=B" << "yes";
+    QTest::newRow("intro pictures") << "defalut" << "&cmd=tovra_get_company_intro_image&brand=样品家居" << "list:2";
+    QTest::newRow("profile saved") << "defalut"
+                                   << "&cmd=update_company_profile&company_profile=A%26B&brand=样品家居&color=0,0,0&font=12"
+                                   << "yes";
+    QTest::newRow("contact saved") << "defalut" << "&cmd=update_company_info&brand=样品家居" << "yes";
+    QTest::newRow("QR code deleted") << "defalut" << "&cmd=delete_micro&brand=样品家居" << "yes";
+    QTest::newRow("company repaired") << "defalut" << "&cmd=repair_company_setting&brand_name=样品家居" << "yes";
+    QTest::newRow("news deleted") << "tv" << "&cmd=delete_news&id=9101" << "yes";
+    QTest::newRow("company news") << "tv" << "&cmd=load_all_news" << "key:news:3";
+    QTest::newRow("news added") << "tv" << "&cmd=add_news" << "id";
+    QTest::newRow("sales news added") << "tv" << "&cmd=add_qnmr_news" << "id";
+    QTest::newRow("news picture") << "tv" << "&cmd=save_news_detail_photo&nid=9101" << "id";
+    QTest::newRow("intro picture added") << "defalut" << "&cmd=tovra_add_company_intro_image" << "yes";
+    QTest::newRow("intro pictures removed") << "defalut" << "&cmd=tovra_remove_company_intro_image" << "yes";
     QTest::newRow("product backgrounds") << "defalut" << "&cmd=get_card_file_url_with_product_background&type=4"
                                          << "list:0";
     QTest::newRow("product background added") << "defalut"
@@ -472,6 +547,10 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("product backgrounds cleared") << "defalut" << "&cmd=clear_card_photo" << "yes";
     QTest::newRow("background music added") << "defalut" << "&cmd=update_music&name=a&url=acme/system_setting/a.mp3"
                                             << "yes";
+    QTest::newRow("music library") << "music" << "&cmd=load_music" << "list:2";
+    QTest::newRow("music registered") << "music" << "&cmd=add_music" << "yes";
+    QTest::newRow("music deleted") << "music" << "&cmd=delete_music&id=22" << "yes";
+    QTest::newRow("music activated") << "music" << "&cmd=activate_music&id=22" << "yes";
     QTest::newRow("product by id") << "defalut" << "&cmd=load_product_by_id&id=101" << "product";
     QTest::newRow("album covers") << "defalut" << "&cmd=load_album_cover" << "list:2";
     QTest::newRow("album pictures") << "defalut" << "&cmd=load_album&aid=501" << "text";
@@ -482,6 +561,12 @@ void TestSampleMaker::sessionRequests_data()
                                               << "yes";
     QTest::newRow("album marks") << "defalut" << "&cmd=set_album_cover_mark&ids=501&mark=a" << "yes";
     QTest::newRow("album order") << "defalut" << "&cmd=set_album_cover_priority&ids=502,501" << "yes";
+    QTest::newRow("album descriptions") << "defalut" << "&cmd=load_album_desp&id=601" << "list:1";
+    QTest::newRow("album tag types") << "defalut" << "&cmd=getalbum_tag_type" << "list:2";
+    QTest::newRow("album tags") << "defalut" << "&cmd=getalbum_tag" << "list:4";
+    QTest::newRow("new album picture") << "defalut" << "&cmd=add_album&aid=501&priority=7" << "id";
+    QTest::newRow("new album chapter") << "defalut" << "&cmd=add_album_catelog&aid=501&name=a&start=1&end=2" << "id";
+    QTest::newRow("album picture moved") << "defalut" << "&cmd=move_album_picture&id=606&aid=501" << "yes";
     QTest::newRow("goods on sale") << "store" << "&cmd=load_goods_by_type&cid=1&state=1&lid=1" << "list:2";
     QTest::newRow("goods not on sale") << "store" << "&cmd=load_goods_by_type&cid=1&state=0&lid=1" << "list:1";
     QTest::newRow("goods state") << "store" << "&cmd=update_goods_state&ids=901&state=0" << "flag";
@@ -517,6 +602,33 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("grid-bar part catalogue rows") << "product" << "&cmd=getBomCatelogInfo&ids=51" << "list:1";
     QTest::newRow("grid-bar part rows") << "product" << "&cmd=getBomInfo&ids=307" << "list:1";
     QTest::newRow("grid-bar product areas") << "product" << "&cmd=getProductArea&ids=11010" << "list:1";
+    QTest::newRow("grid-bar style catalogues") << "app-dolmu" << "&cmd=select_style_catelogs&user=1" << "list:2";
+    QTest::newRow("grid-bar styles of catalogue 1") << "app-dolmu" << "&cmd=selectGridStyleFromCatelog&catelog=1&user=1"
+                                                    << "list:1";
+    QTest::newRow("grid-bar style record") << "app-dolmu" << "&cmd=select_grid_style_detail&styleId=71" << "list:5";
+    QTest::newRow("grid-bar part catalogues") << "app-dolmu" << "&cmd=select_bom_catelogs&user=1" << "list:1";
+    QTest::newRow("grid-bar parts") << "app-dolmu" << "&cmd=selectGridBoms&catelog=1" << "list:2";
+    QTest::newRow("grid-bar catalogue account") << "app-dolmu" << "&cmd=get_catelog_user&catelog=2"
+                                                << QStringLiteral("number:") + SampleLibrary::FactoryUser;
+    QTest::newRow("grid-bar catalogue added") << "app-dolmu" << "&cmd=add_grid_catelog_name&type=style&user=1&name=A"
+                                              << "id";
+    QTest::newRow("grid-bar part added") << "app-dolmu"
+                                         << "&cmd=add_grid_bom&name=a&file_url=x.png&thumb_url=y.png&catelog=1" << "id";
+    QTest::newRow("grid-bar part copied") << "app-dolmu" << "&cmd=copy_grid_bom&src=307&catelog=2" << "newid";
+    QTest::newRow("grid-bar catalogue renamed") << "app-dolmu" << "&cmd=modify_grid_catelog_name&user=1&catelog=2&newName=B"
+                                                << "yes";
+    QTest::newRow("grid-bar catalogue deleted") << "app-dolmu" << "&cmd=delete_grid_catelog_name&user=1&catelog=2"
+                                                << "yes";
+    QTest::newRow("grid-bar catalogue moved") << "app-dolmu" << "&cmd=set_catelog_user&catelog=2&oldPhone=a&phone=b"
+                                              << "yes";
+    QTest::newRow("grid-bar style renamed") << "app-dolmu" << "&cmd=rename_grid_style&style=71&name=B" << "yes";
+    QTest::newRow("grid-bar style priced") << "app-dolmu" << "&cmd=reset_grid_price&style=71&price=9" << "yes";
+    QTest::newRow("grid-bar style copied") << "app-dolmu" << "&cmd=copy_grid_style&src=71&new=%7Bx%7D&name=B&catelog=2"
+                                           << "yes";
+    QTest::newRow("grid-bar style deleted") << "app-dolmu" << "&cmd=delete_grid_style&style=71&user=1" << "yes";
+    QTest::newRow("grid-bar part renamed") << "app-dolmu" << "&cmd=rename_grid_bom&bom=307&name=B" << "yes";
+    QTest::newRow("grid-bar part deleted") << "app-dolmu" << "&cmd=delete_grid_bom&bom=307&user=1" << "yes";
+    QTest::newRow("grid-bar style on the portal") << "uploadNareth" << "&cmd=addProductAlum" << "yes";
     QTest::newRow("going offline") << "main-dolmu" << "?r=user/is_offline&uid=1001" << "yes";
     QTest::newRow("login record") << "defalut" << "&cmd=remember_login_record&type=0&uid=1001" << "yes";
     QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
@@ -569,6 +681,10 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("local orders") << "newOrder" << "getLocalOrderList/21/1/7" << "local:1";
     QTest::newRow("window colours") << "defalut" << "&cmd=saveWindowColor" << "key:color:3";
     QTest::newRow("window design saved") << "defalut" << "&cmd=saveWindowProduct" << "key:product:1";
+    QTest::newRow("carousel rows") << "tv" << "&cmd=getTVShowData&brand='样品家居'" << "list:3";
+    QTest::newRow("carousel entries deleted") << "tv" << "&cmd=deleteTVShowData&ids=851" << "yes";
+    QTest::newRow("carousel entries added") << "tv" << "&cmd=addTVShowItems" << "yes";
+    QTest::newRow("albums bound to the carousel") << "tv" << "&cmd=bind_to_tv&aids=1&ids=" << "yes";
 }
 
 void TestSampleMaker::sessionRequests()
@@ -608,6 +724,8 @@ void TestSampleMaker::sessionRequests()
         QVERIFY(value.toMap().value(QStringLiteral("data")).toList().size() >= expect.mid(5).toInt());
     } else if (expect.startsWith(QLatin1String("number:"))) {
         QCOMPARE(text, expect.mid(7));
+    } else if (expect == QLatin1String("id")) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^[1-9][0-9]*$")).match(text).hasMatch(), qPrintable(text));
     } else if (expect.startsWith(QLatin1String("local:"))) {
         QVERIFY2(ok, qPrintable(text));
         const QVariantMap data = value.toMap().value(QStringLiteral("data")).toMap();
@@ -714,6 +832,136 @@ void TestSampleMaker::cloudDriveAndForumRoutes()
     waitForText(VNetwork::getInstance(QStringLiteral("forum"))->getData(QStringLiteral("getNoSuchTheme")));
     QTRY_VERIFY(m_service.log().contains(QStringLiteral("unknown command /DO_DO_Dazi/1.0.1/shareCommunication/getNoSuchTheme")));
     QVERIFY(!m_service.log().contains(QStringLiteral("getAllTheme")));
+}
+
+// The user service's groups and users and the cloud folder permissions,
+// read by their own models and dialog.
+void TestSampleMaker::userAndPermissionRoutes()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const int logBefore = m_service.log().size();
+    VNetwork::getInstance(QStringLiteral("user"))->setServerUrl(m_service.root() + QStringLiteral("DO_DO_Dazi/1.0.1/user/"));
+    VNetwork::getInstance(QStringLiteral("cloud"))->setServerUrl(m_service.root() + QStringLiteral("DO_DO_Dazi/1.0.1/shareCase/"));
+
+    VXUserGroupModel groups;
+    QSignalSpy groupsLoaded(&groups, &VXUserGroupModel::loadFinished);
+    groups.loadUserGroups();
+    QTRY_COMPARE(groupsLoaded.count(), 1);
+    QCOMPARE(groups.rowCount(), 3);
+    QList<int> roles;
+    for (const VXUserGroup &group : groups.groups())
+        roles << group.m_role;
+    QCOMPARE(roles, (QList<int>{ 255, 1 }));
+
+    VXUserModel users;
+    users.loadUsers();
+    QTRY_COMPARE(users.rowCount(), 4);
+    int bound = 0;
+    for (int row = 0; row < users.rowCount(); ++row) {
+        const VXClient user = users.user(row);
+        if (!user.m_grade.isEmpty()) {
+            ++bound;
+            QCOMPARE(user.m_group.m_role, 1);
+            QCOMPARE(users.user(0).m_accountId, user.m_grade);
+            QCOMPARE(users.user(0).m_group.m_role, 255);
+        }
+    }
+    QCOMPARE(bound, 1);
+
+    const ReplyEnvelope choices = parseReply(waitForText(
+            VNetwork::getInstance(QStringLiteral("user"))->getData(QStringLiteral("getModuleAndPermission"))).toUtf8());
+    QCOMPARE(choices.msg, QStringLiteral("yes"));
+    QVERIFY(!choices.data.toMap().value(QStringLiteral("module")).toList().isEmpty());
+    QVERIFY(!choices.data.toMap().value(QStringLiteral("permission")).toList().isEmpty());
+    for (const char *write : { "addUserGroup", "modifyUserGroup", "addUser", "modifyUser" }) {
+        QByteArray body("{}");
+        const ReplyEnvelope answer = parseReply(waitForText(
+                VNetwork::getInstance(QStringLiteral("user"))->postJson(QLatin1String(write), body)).toUtf8());
+        QCOMPARE(answer.msg, QStringLiteral("yes"));
+    }
+
+    // the dealer's cloud folders: the drive's top folders, the first one ticked
+    VSetting().setValue(QLatin1String(Deployment::ApiHostKey), QUrl(m_service.root()).authority());
+    VXCloudPermissionDlg permissions(QStringLiteral("2001"));
+    permissions.loadRootDirs();
+    QTRY_COMPARE(permissions.table()->rowCount(), 2);
+    QTRY_VERIFY(qobject_cast<QCheckBox *>(permissions.table()->cellWidget(0, 0))->isChecked());
+    QVERIFY(!qobject_cast<QCheckBox *>(permissions.table()->cellWidget(1, 0))->isChecked());
+    QSignalSpy accepted(&permissions, &QDialog::accepted);
+    QTest::mouseClick(permissions.findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+    QTRY_COMPARE(accepted.count(), 1);
+    QVERIFY(!m_service.log().mid(logBefore).contains(QStringLiteral("unknown")));
+}
+
+void TestSampleMaker::companySectionsOfTheBrands()
+{
+    const QVariantMap data = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    takeSession(data);
+    VNetwork::getInstance(QStringLiteral("card"))
+            ->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl().replace("appVomix2", "appVomix2Card"));
+    const QString brands = data.value(QStringLiteral("brand")).toString();
+    QVERIFY(!brands.isEmpty());
+    const QString text = VNetwork::getInstance(QStringLiteral("card"))
+                                 ->runCmd(QStringLiteral("&cmd=load_basic_information_by_brands&brands=") + brands);
+    bool ok = false;
+    const QVariantMap sections = parsed(text, &ok).toMap();
+    QVERIFY2(ok, qPrintable(text));
+    for (const QString &brand : brands.split(QLatin1Char(','))) {
+        const QVariantMap section = sections.value(brand).toMap();
+        const QVariantMap information = section.value(QStringLiteral("information")).toMap();
+        QVERIFY2(!information.value(QStringLiteral("company_name")).toString().isEmpty(), qPrintable(brand));
+        QCOMPARE(information.value(QStringLiteral("color")).toString().split(QLatin1Char(',')).size(), 3);
+        QVERIFY(information.value(QStringLiteral("font")).toInt() > 0);
+        QList<int> types;
+        for (const QVariant &photo : section.value(QStringLiteral("photo")).toList()) {
+            types << photo.toMap().value(QStringLiteral("type")).toInt();
+            // relative to the card endpoint's root, as the page fetches it
+            const QString url = VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath() + QLatin1Char('/')
+                    + photo.toMap().value(QStringLiteral("file_url")).toString();
+            QVERIFY2(!QImage::fromData(fetch(url)).isNull(), qPrintable(url));
+        }
+        std::sort(types.begin(), types.end());
+        QCOMPARE(types, (QList<int> { 0, 1, 1, 2 }));
+    }
+}
+
+void TestSampleMaker::introductionPagesOfTheEditor_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("title"); // empty: the answer is "no"
+    QTest::newRow("introduction") << QStringLiteral("Korvan简介") << QStringLiteral("关于我们");
+    QTest::newRow("history") << QStringLiteral("企业历程") << QStringLiteral("发展历程");
+    QTest::newRow("staff") << QStringLiteral("员工天地") << QStringLiteral("我们的团队");
+    QTest::newRow("unknown category") << QStringLiteral("其他") << QString();
+}
+
+// The page editor's endpoint: a short page per category whose two pictures,
+// in the tag form the editor looks for, come from the service.
+void TestSampleMaker::introductionPagesOfTheEditor()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, title);
+    const QVariantMap data = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    takeSession(data);
+    VNetwork *editor = VNetwork::getInstance(QStringLiteral("CompanyIntroduction"));
+    editor->setServerUrl(data.value(QStringLiteral("host")).toString()
+                         + data.value(QStringLiteral("programe_version")).toString()
+                         + QStringLiteral("/?r=appVomix2/index"));
+    const QString page = editor->runCmd(QStringLiteral("&cmd=getIntroduction&type=") + type);
+    if (title.isEmpty()) {
+        QCOMPARE(page, QStringLiteral("no"));
+        return;
+    }
+    QVERIFY2(page.contains(title), qPrintable(page));
+    const QRegularExpression tag(QStringLiteral("<img src=\"(.*)\" width.+>"),
+                                 QRegularExpression::InvertedGreedinessOption);
+    QStringList urls;
+    for (auto it = tag.globalMatch(page); it.hasNext();)
+        urls << it.next().captured(1);
+    QCOMPARE(urls.size(), 2);
+    for (const QString &url : urls)
+        QVERIFY2(!QImage::fromData(fetch(url)).isNull(), qPrintable(url));
+    QCOMPARE(editor->runCmd(QStringLiteral("&cmd=uploadIntroduction&type=") + type), QStringLiteral("yes"));
 }
 
 void TestSampleMaker::unknownCommandIsLoggedByName()
@@ -1326,6 +1574,102 @@ void TestSampleMaker::factoryOrderGroupDetail()
     QCOMPARE(order->getPostResult(QStringLiteral("&cmd=back_recall_price"), withdraw), QStringLiteral("yes"));
     QByteArray unknown = Fendal::VCommand::formData(R"({"group_id":"1"})");
     QVERIFY(order->getPostResult(QStringLiteral("&cmd=back_recall_price"), unknown) != QStringLiteral("yes"));
+
+    // the quotation: each picture record a new id, its address, the confirmation
+    const QString photo = order->runCmd(QStringLiteral("&cmd=save_order_price_photo&oid=881"));
+    const QString next = order->runCmd(QStringLiteral("&cmd=save_order_price_photo&oid=881"));
+    QVERIFY2(photo.toInt() >= 1, qPrintable(photo));
+    QCOMPARE(next.toInt(), photo.toInt() + 1);
+    QVERIFY(parsed(order->runCmd(QStringLiteral("&cmd=save_order_price_photo&oid=1")), &ok).toMap().value("result")
+            == QStringLiteral("no"));
+    QCOMPARE(order->runCmd(QStringLiteral("&cmd=change_order_price_photo&id=%1&url=p/acme/orderprice/1.png").arg(next)),
+             QStringLiteral("yes"));
+    QVERIFY(order->runCmd(QStringLiteral("&cmd=change_order_price_photo&id=%1&url=p/x.png").arg(next.toInt() + 1))
+            != QStringLiteral("yes"));
+    QCOMPARE(order->runCmd(QStringLiteral("&cmd=confirm_order&id=881")), QStringLiteral("yes"));
+    QVERIFY(order->runCmd(QStringLiteral("&cmd=confirm_order&id=1")) != QStringLiteral("yes"));
+}
+
+void TestSampleMaker::factoryOrderManagerScreens()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork *order = VNetwork::getInstance(QStringLiteral("order"));
+    bool ok = false;
+    const auto groups = [&](const QString &command) {
+        QStringList ids;
+        for (const QVariant &group : parsed(order->runCmd(command), &ok).toList())
+            ids << group.toMap().value(QStringLiteral("id")).toString();
+        return ids;
+    };
+    // every tab lists a group of the sample dealer this year
+    const QString year = QStringLiteral("&from=2026-01-01&to=2026-12-31");
+    QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group&status=新订单") + year), QStringList { "882" });
+    QVERIFY(ok);
+    QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group&status=已报价") + year), (QStringList { "881", "883" }));
+    QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group&status=正在生产") + year), QStringList { "884" });
+    QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group&status=已发货") + year), QStringList { "885" });
+    QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group&status=已到货") + year), QStringList { "886" });
+    QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group&status=所有订单") + year).size(), 6);
+    QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group&status=所有订单&from=2026-12-01&to=2026-12-31")),
+             (QStringList { "881", "882", "883" }));
+    QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group&status=已报价&key=经销商-883")), QStringList { "883" });
+
+    for (const char *command : { "&cmd=produce_order_groups&ids=881,883", "&cmd=send_order_groups&ids=884",
+                                 "&cmd=pass_payment&id=2&status=1", "&cmd=del_delivery_company&id=3" })
+        QCOMPARE(order->runCmd(QLatin1String(command)), QStringLiteral("yes"));
+    for (const char *command : { "&cmd=produce_order_groups&ids=1", "&cmd=send_order_groups&ids=",
+                                 "&cmd=pass_payment&id=99&status=1", "&cmd=pass_payment&id=2&status=7" })
+        QVERIFY(order->runCmd(QLatin1String(command)) != QStringLiteral("yes"));
+
+    QByteArray delivery = Fendal::VCommand::formData(R"({"id":"882","delivery_company":"顺丰物流"})");
+    QCOMPARE(order->getPostResult(QStringLiteral("&cmd=set_factory_order_group_delivery"), delivery),
+             QStringLiteral("yes"));
+    QByteArray company = Fendal::VCommand::formData(R"({"name":"快达","linkman":"","phone":"1","note":""})");
+    QVERIFY(order->getPostResult(QStringLiteral("&cmd=add_delivery_company"), company).toInt() >= 4);
+    QByteArray edited = Fendal::VCommand::formData(R"({"id":"2","name":"德邦物流","qq":""})");
+    QCOMPARE(order->getPostResult(QStringLiteral("&cmd=edit_delivery_company"), edited), QStringLiteral("yes"));
+
+    const QVariantList payments = parsed(order->runCmd(QStringLiteral("&cmd=load_all_factory_payment")), &ok).toList();
+    QVERIFY(ok && !payments.isEmpty());
+    QCOMPARE(payments.first().toMap().value(QStringLiteral("customer_name")).toString(), QStringLiteral("样品经销商"));
+
+    const QVariantList totals = parsed(order->runCmd(QStringLiteral(
+        "&cmd=load_factory_order_group_finance_customer&from=2026-12-01&to=2026-12-31")), &ok).toList();
+    QCOMPARE(totals.size(), 1);
+    QCOMPARE(totals.first().toMap().value(QStringLiteral("all_money")).toString(), QStringLiteral("7246"));
+    QCOMPARE(totals.first().toMap().value(QStringLiteral("all_pay_money")).toString(), QStringLiteral("1500"));
+    QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group_finance&from=2026-11-01&to=2026-11-30&customer_id=21")),
+             (QStringList { "884", "885" }));
+
+    // the quotation sender's records take their pictures' addresses
+    const QString record = order->runCmd(QStringLiteral("&cmd=add_call_back&cid=21&cName=样品经销商&address=样品花园"));
+    QVERIFY2(record.toInt() >= 1, qPrintable(record));
+    QCOMPARE(order->runCmd(QStringLiteral("&cmd=change_order_price_photo&id=%1&url=p/acme/orderprice/2.png").arg(record)),
+             QStringLiteral("yes"));
+    QCOMPARE(order->runCmd(QStringLiteral("&cmd=add_call_back&cid=0&cName=&address=")), QStringLiteral("no"));
+
+    // the logistics pictures of the sample dealer, drawn by the painter
+    VNetwork *logistics = VNetwork::getInstance(QStringLiteral("logistics"));
+    logistics->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl().replace(
+        QStringLiteral("appVomix2"), QStringLiteral("appVomix2Logistics")));
+    const QVariantList entries = parsed(logistics->runCmd(QStringLiteral(
+        "&cmd=load_logistics&id=21&from=2026-01-01&to=2026-12-31")), &ok).toList();
+    QCOMPARE(entries.size(), 2);
+    // the screens fetch them from the logistics root, the program's root
+    const QString picture = entries.first().toMap().value(QStringLiteral("thumb_url")).toString();
+    const QString thumbFile = VomixTest::TestEnvironment::dataDir() + QStringLiteral("/logistics_thumb.png");
+    HttpFile fetch;
+    fetch.downloadToFile(logistics->getServerRootPath() + QLatin1Char('/') + picture, thumbFile, QString());
+    QVERIFY(!QImage(thumbFile).isNull());
+    QVERIFY(parsed(logistics->runCmd(QStringLiteral("&cmd=load_logistics&id=21&from=2026-12-11&to=2026-12-31")), &ok)
+                .toList()
+                .size()
+            == 1);
+    QVERIFY(logistics->runCmd(QStringLiteral("&cmd=save_logistic&name=a&url=p/acme/logistics/1.jpg&time=26-12-15%2010:00:00&cid=21"))
+                .toInt()
+            >= 1);
+    QCOMPARE(logistics->runCmd(QStringLiteral("&cmd=save_logistic&name=a&url=&time=&cid=21")), QStringLiteral("no"));
+    QCOMPARE(logistics->runCmd(QStringLiteral("&cmd=delete_logistic&id=701")), QStringLiteral("yes"));
 }
 
 void TestSampleMaker::olderOrderGroupsAndTheirLines()
@@ -1557,6 +1901,193 @@ void TestSampleMaker::woodOrdersPriceFromTheSampleScript()
         QCOMPARE(wood->runCmd(QStringLiteral("&cmd=") + QLatin1String(command)), QStringLiteral("yes"));
     QCOMPARE(VNetwork::getInstance(QStringLiteral("order"))->runCmd(QStringLiteral("&cmd=save_product_attribute")),
              QStringLiteral("yes"));
+}
+
+VNetwork *TestSampleMaker::scanOrderEndpoint()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QString orderUrl = VNetwork::getInstance(QStringLiteral("order"))->getServerUrl();
+    VNetwork *scan = VNetwork::getInstance(QStringLiteral("scan_order"));
+    scan->setServerUrl(QString(orderUrl).replace(QStringLiteral("appVomixOrder"), QStringLiteral("AppVomixScanOrder")));
+    return scan;
+}
+
+void TestSampleMaker::scannedOrdersOfTheChosenDays_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("days");
+
+    QTest::newRow("one day") << "2026-03-02" << "2026-03-02"
+                             << QStringList({ "2026-03-02", "2026-03-02", "2026-03-02" });
+    QTest::newRow("two days") << "2026-03-01" << "2026-03-02"
+                              << QStringList({ "2026-03-02", "2026-03-01", "2026-03-01" });
+    QTest::newRow("a month") << "2026-02-01" << "2026-03-01"
+                             << QStringList({ "2026-03-01", "2026-02-28", "2026-02-27" });
+    QTest::newRow("reversed") << "2026-03-02" << "2026-03-01" << QStringList();
+    QTest::newRow("no date") << "" << "2026-03-01" << QStringList();
+    QTest::newRow("not a date") << "2026-02-30" << "2026-03-01" << QStringList();
+}
+
+// "load_scan_order" as the list screen reads it: the orders with their
+// attributes, dated within the days asked for; the format table's load
+// and the screens' saves
+void TestSampleMaker::scannedOrdersOfTheChosenDays()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, days);
+    VNetwork *scan = scanOrderEndpoint();
+
+    bool ok = false;
+    const QVariantMap reply = parsed(scan->runCmd(Fendal::VCommand(QStringLiteral("load_scan_order"))
+                                                          .add(QStringLiteral("from"), from)
+                                                          .add(QStringLiteral("to"), to)),
+                                     &ok)
+                                      .toMap();
+    QVERIFY(ok);
+    QCOMPARE(reply.keys(), QStringList({ "attrs", "orders" }));
+    const QVariantList orders = reply.value(QStringLiteral("orders")).toList();
+    const QVariantMap attrs = reply.value(QStringLiteral("attrs")).toMap();
+    QStringList dated;
+    QStringList first;
+    QSet<QString> productIds;
+    for (const QVariant &item : orders) {
+        const QVariantMap order = item.toMap();
+        const QString created = order.value(QStringLiteral("create_time")).toString();
+        QVERIFY2(QDateTime::fromString(created, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid(), qPrintable(created));
+        dated << created.left(10);
+        if (order.value(QStringLiteral("isFirst")).toString() == QLatin1String("1"))
+            first << order.value(QStringLiteral("id")).toString();
+        productIds << order.value(QStringLiteral("pid")).toString();
+        // the list's columns 3 to 7
+        QStringList labels;
+        for (const QVariant &attr : attrs.value(order.value(QStringLiteral("id")).toString()).toList())
+            labels << attr.toMap().value(QStringLiteral("label")).toString();
+        QCOMPARE(labels, QStringList({ "总宽", "总高", "扇数", "型材颜色", "单价" }));
+    }
+    QCOMPARE(dated, days);
+    if (days.isEmpty()) {
+        QVERIFY(attrs.isEmpty());
+        return;
+    }
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(productIds.size(), 1);
+
+    // one of the sample's products, whose id names the script the format
+    // table loads
+    const QString pid = *productIds.cbegin();
+    const QString pName = orders.first().toMap().value(QStringLiteral("pName")).toString();
+    bool known = false;
+    for (const QVariant &item : SampleLibrary::build().value(QStringLiteral("first")).toMap()
+                                        .value(QStringLiteral("product")).toList()) {
+        const QVariantMap product = item.toMap();
+        known = known || (product.value(QStringLiteral("id")).toString() == pid
+                          && product.value(QStringLiteral("name")).toString() == pName);
+    }
+    QVERIFY2(known, qPrintable(pid + QLatin1Char(' ') + pName));
+    const QVariantMap formats = parsed(scan->runCmd(Fendal::VCommand(QStringLiteral("load_scan_order_format"))
+                                                            .add(QStringLiteral("script_id"), pid)),
+                                       &ok)
+                                        .toMap();
+    QVERIFY(ok);
+    QStringList labels;
+    for (const QVariant &item : formats.value(QStringLiteral("format")).toList()) {
+        QCOMPARE(item.toMap().value(QStringLiteral("script_id")).toString(), pid);
+        labels << item.toMap().value(QStringLiteral("label")).toString();
+    }
+    QCOMPARE(labels, QStringList({ "总宽", "总高", "扇数", "型材颜色", "单价" }));
+    const QVariantMap none = parsed(scan->runCmd(Fendal::VCommand(QStringLiteral("load_scan_order_format"))
+                                                         .add(QStringLiteral("script_id"), QStringLiteral("1"))),
+                                    &ok)
+                                     .toMap();
+    QVERIFY(ok);
+    QCOMPARE(none, QVariantMap({ { QStringLiteral("format"), QVariantList() } }));
+
+    for (const char *command : { "update_order_money", "edit_scan_order", "delete_scan_orders" })
+        QCOMPARE(scan->runCmd(QStringLiteral("&cmd=") + QLatin1String(command)), QStringLiteral("yes"));
+}
+
+void TestSampleMaker::scannedOrdersPriceFromTheSampleScript_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("money");
+
+    QTest::newRow("priced when shown") << "9001" << "1.8" << "684.0";
+    QTest::newRow("silver") << "9002" << "0.9" << "342.0";
+    QTest::newRow("black costs more") << "9003" << "3" << "1200.0";
+}
+
+// The second load's formula tables, written as the full load writes them,
+// price the sample's scanned orders; those already priced carry the same.
+void TestSampleMaker::scannedOrdersPriceFromTheSampleScript()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, area);
+    QFETCH(QString, money);
+
+    writeScanFormulas(QStringLiteral("scanscript"));
+    if (QTest::currentTestFailed())
+        return;
+
+    QVariantMap order;
+    for (const QVariant &item : SampleLibrary::build().value(QStringLiteral("scanOrders")).toMap()
+                                        .value(QStringLiteral("orders")).toList()) {
+        if (item.toMap().value(QStringLiteral("id")).toString() == id)
+            order = item.toMap();
+    }
+    QVERIFY(!order.isEmpty());
+    // what the list screen sets: the order's fields and its attributes
+    Script script;
+    script.clearValues();
+    for (auto it = order.cbegin(); it != order.cend(); ++it)
+        script.setValue(it.key(), it.value().toString());
+    for (const QVariant &item : SampleLibrary::build().value(QStringLiteral("scanOrders")).toMap()
+                                        .value(QStringLiteral("attrs")).toMap().value(id).toList())
+        script.setValue(item.toMap().value(QStringLiteral("label")).toString(), item.toMap().value(QStringLiteral("value")));
+    script.load(order.value(QStringLiteral("pid")).toString());
+    script.calculateArea();
+    script.calculateMoney();
+    QVERIFY2(script.errors().isEmpty(), qPrintable(script.errors().join(QLatin1Char('\n'))));
+    QCOMPARE(script.areaText(), area);
+    QCOMPARE(script.totalMoneyText(), money);
+    if (order.value(QStringLiteral("isFirst")).toString() != QLatin1String("1")) {
+        QCOMPARE(order.value(QStringLiteral("area")).toString(), area);
+        QCOMPARE(order.value(QStringLiteral("money")).toString(), money);
+    }
+}
+
+// The list screen against the sample: today's three orders, the first
+// priced by the sample's script and its price saved.
+void TestSampleMaker::scannedOrderListShowsTheSample()
+{
+    scanOrderEndpoint();
+    writeScanFormulas(QStringLiteral("scanlist"));
+    if (QTest::currentTestFailed())
+        return;
+
+    VomixTest::WarnAnswerer warnings;
+    ScanOrderWidget screen;
+    QSignalSpy saved(screen.orderView()->util(), &ScanOrderViewUtil::sDoSaveDone);
+    const QAbstractItemModel *model = screen.orderView()->model();
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 3, 10000);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yy-MM-dd"));
+    const QStringList expected[] = {
+        { "13800001111", "张三", "1200", "1500", "2", "白色", "380", "1.8", "684.0", today },
+        { "13900002222", "李四", "900", "1000", "1", "银色", "380", "0.9", "342.0", today },
+        { "13700003333", "王五", "1500", "2000", "3", "黑色", "380", "3", "1200.0", today },
+    };
+    for (int row = 0; row < 3; ++row) {
+        QStringList shown;
+        for (int column : { 0, 1, 3, 4, 5, 6, 7, 8, 9, 10 })
+            shown << model->index(row, column).data().toString();
+        QCOMPARE(shown, expected[row]);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
+    QCOMPARE(saved.first().value(0).toString(), QStringLiteral("9001"));
+    QCOMPARE(saved.first().value(1).toString(), QStringLiteral("yes"));
+    QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
 }
 
 VOMIX_TEST_MAIN(TestSampleMaker)

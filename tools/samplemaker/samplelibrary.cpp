@@ -32,6 +32,8 @@ const QString kDealerId = QStringLiteral("21");
 const QString kDealerUid = QStringLiteral("2001");
 // the first door is priced by a wood script when the order type is "wood"
 const QString kWoodScriptId = QStringLiteral("101");
+// the scanned orders are of the first composite door, priced by its script
+const QString kScanScriptId = QStringLiteral("107");
 
 QString pictureUrl(const QString &kind, const QString &name)
 {
@@ -359,6 +361,102 @@ QVariantList woodMoneyRows()
         row({ { "name", QStringLiteral("五金") }, { "price", QStringLiteral("35") }, { "count", QStringLiteral("2") },
               { "discount", QStringLiteral("9") }, { "money", QStringLiteral("63") } }),
     };
+}
+
+// The formula script of the scanned orders' product: the five inputs of its
+// order format, area 总宽 × 总高 in square metres and money area × the
+// unit price, 20 more for black profiles. The format rows join the second
+// load's "order_format" list, which also fills the composer's formats:
+// they belong to no title and preselect nothing there.
+QVariantMap scanScript()
+{
+    QVariantList formats;
+    const struct {
+        const char *label;
+        const char *options;
+        const char *prices;
+        const char *value;
+    } inputs[] = { { "总宽", "", "", "" }, { "总高", "", "", "" }, { "扇数", "1;2;3;4", "", "" },
+                   { "型材颜色", "白色;银色;黑色", "0;0;20", "" }, { "单价", "", "", "380" } };
+    int id = 41;
+    for (const auto &input : inputs) {
+        formats << row({ { "id", id }, { "script_id", kScanScriptId }, { "label", QString::fromUtf8(input.label) },
+                         { "combox_list", QString::fromUtf8(input.options) },
+                         { "price_list", QString::fromUtf8(input.prices) }, { "priority", id - 40 },
+                         { "basic_type", QString() }, { "auto_value", QString::fromUtf8(input.value) },
+                         { "detail_id", QStringLiteral("0") } });
+        ++id;
+    }
+    QVariantMap tables;
+    tables[QStringLiteral("order_format")] = formats;
+    tables[QStringLiteral("script_var")] = QVariantList {
+        row({ { "id", 81 }, { "script_id", kScanScriptId }, { "name", QStringLiteral("计价单价") },
+              { "priority", QStringLiteral("1") } }),
+    };
+    tables[QStringLiteral("script_var_item")] = QVariantList {
+        row({ { "id", 811 }, { "script_var_id", 81 }, { "condition", QStringLiteral("型材颜色=黑色") },
+              { "formula", QStringLiteral("单价+20") }, { "priority", QStringLiteral("1") } }),
+        row({ { "id", 812 }, { "script_var_id", 81 }, { "condition", QStringLiteral("1") },
+              { "formula", QStringLiteral("单价") }, { "priority", QStringLiteral("2") } }),
+    };
+    tables[QStringLiteral("script_area")] = QVariantList {
+        row({ { "id", 1 }, { "script_id", kScanScriptId }, { "area", QStringLiteral("总宽*总高/1000000") },
+              { "min_area", QStringLiteral("0") }, { "price", QStringLiteral("0") } }),
+    };
+    tables[QStringLiteral("script_money")] = QVariantList {
+        row({ { "id", 1 }, { "script_id", kScanScriptId }, { "name", QStringLiteral("窗") },
+              { "price", QStringLiteral("计价单价") }, { "quantity", QStringLiteral("面积") },
+              { "print_condition", QStringLiteral("1") }, { "priority", QStringLiteral("1") } }),
+    };
+    return tables;
+}
+
+// Three scanned orders of the script's product, as "load_scan_order"
+// answers them ("orders" and their "attrs" by order id). The first is
+// priced when shown ("isFirst"); the others carry what the script gives.
+// "create_time" holds the time of day: the service dates the orders
+// within the asked range.
+QVariantMap scanOrders(const QString &productName)
+{
+    const struct {
+        const char *id;
+        const char *telephone;
+        const char *name;
+        const char *width;
+        const char *height;
+        const char *leaves;
+        const char *colour;
+        const char *area;
+        const char *money;
+        const char *time;
+    } orders[] = {
+        { "9001", "13800001111", "张三", "1200", "1500", "2", "白色", "0", "0", "10:20:30" },
+        { "9002", "13900002222", "李四", "900", "1000", "1", "银色", "0.9", "342.0", "11:05:00" },
+        { "9003", "13700003333", "王五", "1500", "2000", "3", "黑色", "3", "1200.0", "15:42:10" },
+    };
+    QVariantList list;
+    QVariantMap attrs;
+    bool first = true;
+    for (const auto &order : orders) {
+        const QString id = QLatin1String(order.id);
+        list << row({ { "id", id }, { "pid", kScanScriptId }, { "scan_id", QStringLiteral("S") + id },
+                      { "telephone", QLatin1String(order.telephone) }, { "name", QString::fromUtf8(order.name) },
+                      { "pName", productName }, { "area", QLatin1String(order.area) },
+                      { "money", QLatin1String(order.money) }, { "note", QStringLiteral("扫码下单") },
+                      { "create_time", QLatin1String(order.time) },
+                      { "isFirst", first ? QStringLiteral("1") : QStringLiteral("0") } });
+        first = false;
+        const QStringList labels { QStringLiteral("总宽"), QStringLiteral("总高"), QStringLiteral("扇数"),
+                                   QStringLiteral("型材颜色"), QStringLiteral("单价") };
+        const QStringList values { QLatin1String(order.width), QLatin1String(order.height),
+                                   QLatin1String(order.leaves), QString::fromUtf8(order.colour),
+                                   QStringLiteral("380") };
+        QVariantList items;
+        for (int i = 0; i < labels.size(); ++i)
+            items << row({ { "label", labels.at(i) }, { "value", values.at(i) } });
+        attrs.insert(id, items);
+    }
+    return QVariantMap { { QStringLiteral("orders"), list }, { QStringLiteral("attrs"), attrs } };
 }
 
 // A line of a sales order: one of the sample's products at its sale price.
@@ -800,10 +898,30 @@ QVariantMap SampleLibrary::build()
     {
         const auto photo = pictures.add(SamplePainter::Snapshot, QStringLiteral("company"), QStringLiteral("801"),
                                         QSize(1024, 683), tone(5), kFactoryName);
+        // a certificate (type 1) beside the company picture
+        const auto licence = pictures.add(SamplePainter::Card, QStringLiteral("company"), QStringLiteral("802"),
+                                          QSize(800, 560), tone(2), QStringLiteral("营业执照"));
         first[QStringLiteral("company_photo")] = QVariantList {
             row({ { "id", 801 }, { "type", 0 }, { "brand_name", kBrand }, { "thumb_url", photo.second },
                   { "file_url", photo.first } }),
+            row({ { "id", 802 }, { "type", 1 }, { "brand_name", kBrand }, { "thumb_url", licence.second },
+                  { "file_url", licence.first } }),
         };
+    }
+    // the carousel (虚拟展厅): three pictures of the brand, no video, since
+    // the sample draws pictures only
+    {
+        QVariantList slides;
+        const QStringList titles = { QStringLiteral("展厅一"), QStringLiteral("展厅二"), QStringLiteral("展厅三") };
+        for (int i = 0; i < titles.size(); ++i) {
+            const auto urls = pictures.add(SamplePainter::Snapshot, QStringLiteral("tv"), QString::number(851 + i),
+                                           QSize(960, 540), tone(i + 1), titles.at(i));
+            slides << QVariantMap { { "id", QString::number(851 + i) }, { "name", titles.at(i) },
+                                    { "thumb_url", urls.second }, { "file_url", urls.first },
+                                    { "is_selected", QStringLiteral("1") }, { "type", QStringLiteral("0") },
+                                    { "priority", QString::number(i + 1) }, { "brand", kBrand } };
+        }
+        first[QStringLiteral("tv_photo")] = slides;
     }
     first[QStringLiteral("company_information")] = QVariantList {
         row({ { "id", 1 }, { "company_name", kFactoryName }, { "address", QStringLiteral("样品路 1 号") },
@@ -845,7 +963,13 @@ QVariantMap SampleLibrary::build()
             second[it.key()] = it.value();
     }
     second[QStringLiteral("order_title")] = formatTitles();
-    second[QStringLiteral("order_format")] = orderFormats();
+    {
+        const QVariantMap scan = scanScript();
+        second[QStringLiteral("order_format")] =
+                orderFormats() + scan.value(QStringLiteral("order_format")).toList();
+        for (const char *key : { "script_var", "script_var_item", "script_area", "script_money" })
+            second[QLatin1String(key)] = scan.value(QLatin1String(key));
+    }
     second[QStringLiteral("new_order_format_detail")] = formatOptions(colors, boms);
     second[QStringLiteral("measue_format")] = measureFormats();
 
@@ -857,6 +981,10 @@ QVariantMap SampleLibrary::build()
     content[QStringLiteral("second")] = second;
     content[QStringLiteral("windowDesign")] = windowDesign;
     content[QStringLiteral("woodMoneyRows")] = woodMoneyRows();
+    for (const QVariant &item : qAsConst(products)) {
+        if (item.toMap().value(QStringLiteral("id")).toString() == kScanScriptId)
+            content[QStringLiteral("scanOrders")] = scanOrders(item.toMap().value(QStringLiteral("name")).toString());
+    }
     // what the product page reads beside the full load
     content[QStringLiteral("descriptions")] = descriptions;
     // the one grid-bar style, as its record and as rows of the local tables
@@ -1216,6 +1344,36 @@ QVariantMap SampleLibrary::build()
                                                                    { "money", "1160" } }) } } } },
                   { "price_photos", QVariantList { row({ { "id", 1 }, { "file_url", factoryQuotation.first } }) } } }),
         };
+        // one more group of the sample dealer at every other status, so each
+        // tab of the factory's order manager lists something
+        const auto plainGroup = [](int id, const char *status, int money, int paid, int released, const char *day) {
+            return row({ { "id", id }, { "customer_id", 21 }, { "customer_name", QStringLiteral("样品经销商") },
+                         { "buyer_name", QStringLiteral("周女士") }, { "buyer_addr", QStringLiteral("样品小区 %1 号").arg(id) },
+                         { "buyer_phone", QStringLiteral("13800000009") },
+                         { "create_time", QStringLiteral("2026-%1 10:00:00").arg(QLatin1String(day)) },
+                         { "status", QString::fromUtf8(status) }, { "group_code", QStringLiteral("经销商-%1").arg(id) },
+                         { "money", money }, { "pay_money", paid }, { "delivery_company", QString() },
+                         { "delivery_phone", QString() }, { "delivery_number", QString() }, { "delivery_note", QString() },
+                         { "delivery_time", QString() }, { "update_type", 0 }, { "note", QString() },
+                         { "finance_pass", released }, { "finish_time", QString() }, { "orders", QVariantList() },
+                         { "attrs", QVariantMap() }, { "moneys", QVariantMap() }, { "price_photos", QVariantList() } });
+        };
+        QVariantList factoryGroups = content.value(QStringLiteral("factoryOrderGroups")).toList();
+        factoryGroups << plainGroup(882, "已定货", 1800, 0, 0, "12-13") << plainGroup(883, "已回传", 3200, 500, 0, "12-02")
+                      << plainGroup(884, "已开始生产", 5400, 5400, 1, "11-20")
+                      << plainGroup(885, "已发货", 2100, 2100, 1, "11-08") << plainGroup(886, "已到货", 960, 960, 1, "10-15");
+        content[QStringLiteral("factoryOrderGroups")] = factoryGroups;
+        // the sample dealer's logistics pictures
+        QVariantList logistics;
+        const char *const shots[] = { "发货单", "装车照" };
+        for (int i = 0; i < 2; ++i) {
+            const auto urls = pictures.add(SamplePainter::Snapshot, QStringLiteral("logistics"), QString::number(701 + i),
+                                           QSize(900, 600), tone(i + 1), QString::fromUtf8(shots[i]));
+            logistics << row({ { "id", 701 + i }, { "cid", 21 }, { "file_url", urls.first }, { "thumb_url", urls.second },
+                               { "name", QString::fromUtf8(shots[i]) },
+                               { "create_time", QStringLiteral("26-12-%1 16:00:00").arg(10 + i) } });
+        }
+        content[QStringLiteral("logistics")] = logistics;
     }
     content[QStringLiteral("localOrders")] = QVariantList {
         row({ { "id", 901 }, { "name", QStringLiteral("赵先生") }, { "address", QStringLiteral("样品街 18 号") },
@@ -1228,6 +1386,99 @@ QVariantMap SampleLibrary::build()
         const auto card = pictures.add(SamplePainter::Card, QStringLiteral("card"), QStringLiteral("1"),
                                        QSize(900, 540), tone(0), kFactoryName);
         content[QStringLiteral("cardPhoto")] = QVariantList { row({ { "id", 1 }, { "file_url", card.first } }) };
+    }
+    {
+        // the carousel pictures of the company introduction (tovra edition)
+        QVariantList intro;
+        for (int i = 0; i < 2; ++i) {
+            const auto picture = pictures.add(SamplePainter::Snapshot, QStringLiteral("intro"),
+                                              QString::number(811 + i), QSize(748, 399), tone(3 + i), kFactoryName);
+            intro << row({ { "id", QString::number(811 + i) }, { "file_url", picture.first },
+                           { "thumb_url", picture.second } });
+        }
+        content[QStringLiteral("companyIntro")] = intro;
+    }
+    // the page editor's introduction pages, one per category; each shows
+    // the two carousel pictures above
+    content[QStringLiteral("introductionPages")] = QVariantList {
+        row({ { "type", QStringLiteral("Korvan简介") }, { "title", QStringLiteral("关于我们") },
+              { "text", QStringLiteral("样品家居专注定制家具二十年。") } }),
+        row({ { "type", QStringLiteral("企业历程") }, { "title", QStringLiteral("发展历程") },
+              { "text", QStringLiteral("从一间工坊到三座工厂。") } }),
+        row({ { "type", QStringLiteral("员工天地") }, { "title", QStringLiteral("我们的团队") },
+              { "text", QStringLiteral("三百名工匠与设计师。") } }),
+    };
+    {
+        // the company page's section of the sample brand: contact, styled
+        // introduction, QR code (0), two honours (1) and a page picture (2)
+        QVariantList photos;
+        const struct {
+            int type;
+            const char *name;
+            SamplePainter::Kind kind;
+            QSize size;
+            const char *caption;
+        } shots[] = {
+            { 0, "qr", SamplePainter::Card, QSize(200, 200), "官方微信" },
+            { 1, "honour1", SamplePainter::Card, QSize(720, 520), "质量认证" },
+            { 1, "honour2", SamplePainter::Card, QSize(720, 520), "优秀供应商" },
+            { 2, "page", SamplePainter::Snapshot, QSize(1200, 400), "样品家居展厅" },
+        };
+        int shot = 0;
+        for (const auto &s : shots) {
+            const auto picture = pictures.add(s.kind, QStringLiteral("companypage"), QLatin1String(s.name), s.size,
+                                              tone(shot++), QString::fromUtf8(s.caption));
+            photos << QVariantMap { { QStringLiteral("id"), 8700 + shot }, { QStringLiteral("type"), s.type },
+                                    { QStringLiteral("file_url"), picture.first },
+                                    { QStringLiteral("thumb_url"), picture.second } };
+        }
+        const QVariantMap information {
+            { QStringLiteral("company_name"), kFactoryName }, { QStringLiteral("address"), QStringLiteral("样品路 1 号") },
+            { QStringLiteral("telephone"), QStringLiteral("0571-00000000") },
+            { QStringLiteral("website"), QStringLiteral("www.sample.invalid") },
+            { QStringLiteral("email"), QStringLiteral("service@sample.invalid") },
+            { QStringLiteral("fax"), QStringLiteral("0571-00000001") },
+            { QStringLiteral("company_profile"), QStringLiteral("<p>样品家居专注实木门与定制家具二十年。</p>") },
+            { QStringLiteral("color"), QStringLiteral("79,79,79") }, { QStringLiteral("font"), QStringLiteral("14") },
+        };
+        // two extra contact rows below the fixed ones
+        const QVariantList others {
+            QVariantMap { { QStringLiteral("name"), QStringLiteral("售后电话") }, { QStringLiteral("value"), QStringLiteral("0571-00000002") } },
+            QVariantMap { { QStringLiteral("name"), QStringLiteral("营业时间") }, { QStringLiteral("value"), QStringLiteral("9:00-18:00") } },
+        };
+        content[QStringLiteral("companySections")] = QVariantMap {
+            { kBrand, QVariantMap { { QStringLiteral("information"), information }, { QStringLiteral("photo"), photos },
+                                    { QStringLiteral("others"), others } } },
+        };
+    }
+    {
+        // the company news: three items of different days, the middle one
+        // with two more pictures
+        QVariantList news;
+        QVariantList newsPhotos;
+        const char *const titles[] = { "新品发布会", "展厅开放日", "年终促销" };
+        for (int i = 0; i < 3; ++i) {
+            const auto cover = pictures.add(SamplePainter::Snapshot, QStringLiteral("news"), QString::number(9001 + i),
+                                            QSize(800, 600), tone(i + 4), QString::fromUtf8(titles[i]));
+            news << QVariantMap { { QStringLiteral("id"), QString::number(9001 + i) },
+                                  { QStringLiteral("title"), QString::fromUtf8(titles[i]) },
+                                  { QStringLiteral("content"), QStringLiteral("%1：欢迎各位经销商参加。").arg(QString::fromUtf8(titles[i])) },
+                                  { QStringLiteral("create_time"), QStringLiteral("2026-12-0%1 10:00:00").arg(i + 1) },
+                                  { QStringLiteral("thumb_url"), cover.second },
+                                  { QStringLiteral("file_url"), cover.first },
+                                  { QStringLiteral("type"), i == 2 ? 1 : 0 } };
+        }
+        for (int i = 0; i < 2; ++i) {
+            const auto extra = pictures.add(SamplePainter::Room, QStringLiteral("news"), QString::number(9051 + i),
+                                            QSize(800, 600), tone(i + 1), QStringLiteral("展厅"));
+            newsPhotos << QVariantMap { { QStringLiteral("id"), QString::number(9051 + i) },
+                                        { QStringLiteral("nid"), QStringLiteral("9002") },
+                                        { QStringLiteral("file_url"), extra.first },
+                                        { QStringLiteral("thumb_url"), extra.second },
+                                        { QStringLiteral("priority"), QString::number(i) } };
+        }
+        content[QStringLiteral("companyNews")] =
+            QVariantMap { { QStringLiteral("news"), news }, { QStringLiteral("photos"), newsPhotos } };
     }
     {
         // the cloud drive: two top-level folders and one below the first
@@ -1266,6 +1517,52 @@ QVariantMap SampleLibrary::build()
                            { "comment_time", i == 0 ? QStringLiteral("2026-12-05 09:00:00") : QString() } });
         }
         content[QStringLiteral("forumPosts")] = posts;
+    }
+    {
+        // user management: an operations managers' group and a sales group,
+        // four users, one of them bound to the manager
+        content[QStringLiteral("userGroups")] = QVariantList {
+            row({ { "id", QStringLiteral("31") }, { "group_name", QStringLiteral("运营经理") }, { "editable", QStringLiteral("0") },
+                  { "role", 255 }, { "allowed_module_id", QStringLiteral("1,2,4,6,8") }, { "permission_id", QStringLiteral("1,2,3") } }),
+            row({ { "id", QStringLiteral("32") }, { "group_name", QStringLiteral("导购") }, { "editable", QStringLiteral("1") },
+                  { "role", 1 }, { "allowed_module_id", QStringLiteral("1,2") }, { "permission_id", QStringLiteral("1") } }),
+        };
+        const auto user = [](const char *id, const char *name, const char *phone, const char *group, const char *groupName,
+                             int role, const char *bound, const char *brand) {
+            return row({ { "id", QLatin1String(id) }, { "user_id", QStringLiteral("9%1").arg(QLatin1String(id)) },
+                         { "client_id", QString() }, { "username", QString::fromUtf8(name) }, { "telephone", QLatin1String(phone) },
+                         { "password", QString() }, { "city", QStringLiteral("杭州") }, { "remark", QString() },
+                         { "address", QString() }, { "contact", QString() }, { "is_start", QStringLiteral("1") },
+                         { "brand", QString::fromUtf8(brand) }, { "login_times", QStringLiteral("3") },
+                         { "bind_user_id", QLatin1String(bound) }, { "group_id", QLatin1String(group) },
+                         { "group_name", QString::fromUtf8(groupName) }, { "role", role },
+                         { "albums", QVariantList { row({ { "id", QStringLiteral("1") }, { "name", QStringLiteral("新品画册") } }) } },
+                         { "libs", QVariantList() } });
+        };
+        content[QStringLiteral("users")] = QVariantList {
+            user("401", "周经理", "13900000401", "31", "运营经理", 255, "", "样品"),
+            user("402", "吴导购", "13900000402", "32", "导购", 1, "401", "样品"),
+            user("403", "郑导购", "13900000403", "32", "导购", 1, "", "样品"),
+            user("404", "冯经理", "13900000404", "31", "运营经理", 255, "", "样品"),
+        };
+        content[QStringLiteral("userModules")] = QVariantMap {
+            { QStringLiteral("module"),
+              QVariantList { row({ { "id", QStringLiteral("1") }, { "name", QStringLiteral("产品") } }),
+                             row({ { "id", QStringLiteral("2") }, { "name", QStringLiteral("画册") } }),
+                             row({ { "id", QStringLiteral("6") }, { "name", QStringLiteral("经销商") } }),
+                             row({ { "id", QStringLiteral("8") }, { "name", QStringLiteral("下单") } }) } },
+            { QStringLiteral("permission"),
+              QVariantList { row({ { "id", QStringLiteral("1") }, { "name", QStringLiteral("查看") } }),
+                             row({ { "id", QStringLiteral("2") }, { "name", QStringLiteral("编辑产品") } }),
+                             row({ { "id", QStringLiteral("3") }, { "name", QStringLiteral("查看价格") } }) } },
+        };
+        // the background-music library: two pieces, the first plays
+        content[QStringLiteral("musicLibrary")] = QVariantList {
+            row({ { "id", QStringLiteral("21") }, { "name", QStringLiteral("晨光") }, { "use", true },
+                  { "file_url", QStringLiteral("files/music/morning.mp3") } }),
+            row({ { "id", QStringLiteral("22") }, { "name", QStringLiteral("午后") }, { "use", false },
+                  { "file_url", QStringLiteral("files/music/afternoon.mp3") } }),
+        };
     }
     content[QStringLiteral("pictures")] = pictures.list();
     return content;

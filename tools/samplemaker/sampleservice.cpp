@@ -223,6 +223,23 @@ bool forumShareAnswer(const SampleLibrary &library, const VomixTest::FakeMakerSe
     return true;
 }
 
+// The cloud folders a dealer may see: "getUserCatelog/<uid>" lists the
+// first top-level folder, "setUserCatelog/<uid>/<ids>" is taken.
+const QString kCloudPermissionPath = QStringLiteral("/VX_Common/manageCase/");
+
+Reply cloudPermissionAnswer(const SampleLibrary &library, const VomixTest::FakeMakerService::Request &request)
+{
+    const QString route = request.path.mid(request.path.indexOf(kCloudPermissionPath) + kCloudPermissionPath.size());
+    if (route.startsWith(QLatin1String("getUserCatelog/"))) {
+        const QVariantMap first = library.part(QStringLiteral("cloudFolders")).toList().value(0).toMap();
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"),
+                        QVariantList { QVariantMap { { QStringLiteral("id"), first.value(QStringLiteral("id")) } } });
+    }
+    if (route.startsWith(QLatin1String("setUserCatelog/")))
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
+    return VomixTest::FakeMakerService::text("unknown route", 404);
+}
+
 } // namespace
 
 SampleService::SampleService(const SampleLibrary &library)
@@ -268,6 +285,8 @@ bool SampleService::answer(const Request &request, Reply &reply)
                                                           m_library.part(QStringLiteral("localOrders")).toList().size() },
                                                         { QStringLiteral("order"),
                                                           m_library.part(QStringLiteral("localOrders")) } } } });
+    else if (path.contains(kCloudPermissionPath))
+        reply = cloudPermissionAnswer(m_library, request);
     else if (path.contains(kCloudSharePath) || path.contains(kForumSharePath)) {
         const bool known = path.contains(kCloudSharePath) ? cloudShareAnswer(m_library, request, rootOf(request), reply)
                                                           : forumShareAnswer(m_library, request, rootOf(request), reply);
@@ -338,9 +357,25 @@ Reply SampleService::login(const Request &request)
 
 Reply SampleService::userService(const Request &request)
 {
-    if (!request.path.endsWith(QLatin1String("/getUser")))
-        return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
+    const QString route = request.path.mid(request.path.indexOf(kUserServicePath) + kUserServicePath.size());
     const QString clientId = request.queryValue(QStringLiteral("clientId"));
+    if (route == QLatin1String("getUserGroup"))
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"), m_library.part(QStringLiteral("userGroups")));
+    if (route == QLatin1String("getModuleAndPermission"))
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"), m_library.part(QStringLiteral("userModules")));
+    if (route == QLatin1String("getUser") && !request.query.hasQueryItem(QStringLiteral("clientId")))
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"), m_library.part(QStringLiteral("users")));
+    if (route == QLatin1String("addUserGroup"))
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"),
+                        QVariantMap { { QStringLiteral("id"), 3300 + int(QDateTime::currentMSecsSinceEpoch() % 100) } });
+    if (route == QLatin1String("addUser")) {
+        const int id = 4500 + int(QDateTime::currentMSecsSinceEpoch() % 100);
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"),
+                        QVariantMap { { QStringLiteral("user_id"), QString::number(90000 + id) },
+                                      { QStringLiteral("client_id"), QString::number(id) } });
+    }
+    if (route != QLatin1String("getUser"))
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
     for (const QVariant &item : m_library.accounts()) {
         const QVariantMap account = item.toMap();
         const QVariantMap rights = account.value(QStringLiteral("rights")).toMap();
@@ -469,6 +504,21 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("get_server_ip_map"), fixedJson(QVariantList()));
     m_commands.insert(QStringLiteral("load_public_photo_map"), fixedJson(QVariantList()));
 
+    // --- the carousel: the full load's rows of the brand asked for, which
+    // the page sends between single quotes
+    m_commands.insert(QStringLiteral("getTVShowData"), [table](const Request &request) {
+        QString brand = request.queryValue(QStringLiteral("brand"));
+        if (brand.size() >= 2 && brand.startsWith(QLatin1Char('\'')) && brand.endsWith(QLatin1Char('\'')))
+            brand = brand.mid(1, brand.size() - 2);
+        QVariantList rows;
+        for (const QVariant &row : table("tv_photo"))
+            if (row.toMap().value(QStringLiteral("brand")).toString() == brand)
+                rows << row;
+        return jsonReply(rows);
+    });
+    for (const char *name : { "deleteTVShowData", "addTVShowItems", "bind_to_tv" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+
     // --- shared lists, dealers and the home page
     m_commands.insert(QStringLiteral("load_library"), fixedJson(part("libraries")));
     m_commands.insert(QStringLiteral("load_album_cover"), fixedJson(part("albumCovers")));
@@ -486,6 +536,53 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_all_client_grade"), fixedJson(part("grades")));
     m_commands.insert(QStringLiteral("load_all_client_info"), fixedJson(part("clientInfo")));
     m_commands.insert(QStringLiteral("load_card_photo"), fixedJson(part("cardPhoto")));
+    // the home page's company container: one section per brand of the account
+    m_commands.insert(QStringLiteral("load_basic_information_by_brands"), fixedJson(part("companySections")));
+    // --- company page widgets: certificates, videos, sharing, and the
+    // tovra edition's carousel pictures
+    auto nextCompanyPicture = std::make_shared<QAtomicInt>(8801);
+    m_commands.insert(QStringLiteral("insert_image"), [nextCompanyPicture](const Request &) {
+        return textReply(QString::number(nextCompanyPicture->fetchAndAddOrdered(1)));
+    });
+    for (const char *name : { "update_image", "update_image2", "update_vedio", "delete_card_photo",
+                              "share_company_settings", "tovra_add_company_intro_image",
+                              "tovra_remove_company_intro_image" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("tovra_get_company_intro_image"), fixedJson(part("companyIntro")));
+    // --- the page editor's introduction pages: a short page per category
+    // with the two introduction pictures, fetched from this service
+    m_commands.insert(QStringLiteral("getIntroduction"), [this, part](const Request &request) {
+        const QString type = request.queryValue(QStringLiteral("type"));
+        for (const QVariant &entry : part("introductionPages").toList()) {
+            const QVariantMap page = entry.toMap();
+            if (page.value(QStringLiteral("type")).toString() != type)
+                continue;
+            QString html = QStringLiteral("<html><head></head><body><h2>%1</h2><p>%2</p>")
+                                   .arg(page.value(QStringLiteral("title")).toString().toHtmlEscaped(),
+                                        page.value(QStringLiteral("text")).toString().toHtmlEscaped());
+            for (const QVariant &picture : part("companyIntro").toList())
+                html += QStringLiteral("<p><img src=\"%1\" width=\"374\" height=\"200\"></p>")
+                                .arg(rootOf(request) + picture.toMap().value(QStringLiteral("file_url")).toString());
+            return textReply(html + QStringLiteral("</body></html>"));
+        }
+        return textReply(QStringLiteral("no"));
+    });
+    m_commands.insert(QStringLiteral("uploadIntroduction"), fixedText(QStringLiteral("yes")));
+    // --- company introduction page and window, company news
+    for (const char *name : { "update_company_profile", "update_company_info", "delete_micro",
+                              "repair_company_setting", "delete_news" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("load_all_news"), fixedJson(part("companyNews")));
+    auto nextNews = std::make_shared<QAtomicInt>(9101);
+    for (const char *name : { "add_news", "add_qnmr_news" }) {
+        m_commands.insert(QLatin1String(name), [nextNews](const Request &) {
+            return textReply(QString::number(nextNews->fetchAndAddOrdered(1)));
+        });
+    }
+    auto nextNewsPhoto = std::make_shared<QAtomicInt>(9201);
+    m_commands.insert(QStringLiteral("save_news_detail_photo"), [nextNewsPhoto](const Request &) {
+        return textReply(QString::number(nextNewsPhoto->fetchAndAddOrdered(1)));
+    });
     m_commands.insert(QStringLiteral("get_client_virtual_display"), fixedText(QStringLiteral("1")));
     m_commands.insert(QStringLiteral("get_factory_qq_with_client"), fixedText(QStringLiteral("10001")));
     m_commands.insert(QStringLiteral("load_recent_clients"), fixedJson(part("recent")));
@@ -604,6 +701,10 @@ void SampleService::addCommands()
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     // an added background music is stored and not listed
     m_commands.insert(QStringLiteral("update_music"), fixedText(QStringLiteral("yes")));
+    // the background-music library of the edition that keeps music on the server
+    m_commands.insert(QStringLiteral("load_music"), fixedJson(m_library.part(QStringLiteral("musicLibrary")).toList()));
+    for (const char *name : { "add_music", "delete_music", "activate_music" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("load_all_color"), fixedJson(table("color")));
     m_commands.insert(QStringLiteral("load_current_label"), fixedJson(table("label")));
     m_commands.insert(QStringLiteral("show_label"), fixedJson(table("label")));
@@ -689,6 +790,76 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("getProductArea"), [this, ids](const Request &request) {
         return jsonReply(rowsWith(QStringLiteral("product_area"), QStringLiteral("id"), ids(request, "ids")));
     });
+
+    // --- the grid-bar designer's libraries: the sample style in catalogue 1,
+    // two parts with pictures; changes succeed, new entries get fresh ids
+    m_commands.insert(QStringLiteral("select_style_catelogs"),
+                      fixedJson(QVariantList { QVariantMap { { "id", 1 }, { "name", QStringLiteral("系统格条") } },
+                                               QVariantMap { { "id", 2 }, { "name", QStringLiteral("我的格条") } } }));
+    m_commands.insert(QStringLiteral("selectGridStyleFromCatelog"), [part](const Request &request) {
+        if (request.queryValue(QStringLiteral("catelog")) != QLatin1String("1"))
+            return jsonReply(QVariantList());
+        return jsonReply(part("gridStyles"));
+    });
+    m_commands.insert(QStringLiteral("select_grid_style_detail"), [part](const Request &request) {
+        const QString styleId = request.queryValue(QStringLiteral("styleId"));
+        QString name;
+        for (const QVariant &style : part("gridStyles").toList()) {
+            if (style.toMap().value(QStringLiteral("styleId")).toString() == styleId)
+                name = style.toMap().value(QStringLiteral("name")).toString();
+        }
+        QVariantList rows;
+        for (const QVariant &row : part("gridStyleRows").toList()) {
+            QVariantMap item = row.toMap();
+            if (item.value(QStringLiteral("styleId")).toString() != styleId)
+                continue;
+            item.insert(QStringLiteral("name"), name);
+            rows << item;
+        }
+        return jsonReply(rows);
+    });
+    const auto gridBomRows = [table]() {
+        QVariantList parts;
+        for (const QVariant &bom : table("bom")) {
+            const QVariantMap row = bom.toMap();
+            if (row.value(QStringLiteral("thumb_url")).toString().isEmpty())
+                continue;
+            parts << QVariantMap { { "id", row.value(QStringLiteral("id")).toString() },
+                                   { "name", row.value(QStringLiteral("name")) },
+                                   { "thumb_url", row.value(QStringLiteral("thumb_url")) },
+                                   { "file_url", row.value(QStringLiteral("file_url")) } };
+            if (parts.size() == 2)
+                break;
+        }
+        return parts;
+    };
+    m_commands.insert(QStringLiteral("select_bom_catelogs"),
+                      fixedJson(QVariantList { QVariantMap { { "id", 1 }, { "name", QStringLiteral("格条配件") } } }));
+    m_commands.insert(QStringLiteral("selectGridBoms"), [gridBomRows](const Request &request) {
+        if (request.queryValue(QStringLiteral("catelog")) != QLatin1String("1"))
+            return jsonReply(QVariantList());
+        return jsonReply(gridBomRows());
+    });
+    m_commands.insert(QStringLiteral("get_catelog_user"), fixedText(QLatin1String(SampleLibrary::FactoryUser)));
+    const auto gridIds = std::make_shared<int>(0);
+    for (const char *adding : { "add_grid_catelog_name", "add_grid_bom" }) {
+        m_commands.insert(QLatin1String(adding),
+                          [gridIds](const Request &) { return textReply(QString::number(8100 + ++*gridIds)); });
+    }
+    // a copied part is answered with its record under a fresh id
+    m_commands.insert(QStringLiteral("copy_grid_bom"), [gridBomRows, gridIds](const Request &request) {
+        QVariantMap copy;
+        for (const QVariant &row : gridBomRows()) {
+            if (row.toMap().value(QStringLiteral("id")).toString() == request.queryValue(QStringLiteral("src")))
+                copy = row.toMap();
+        }
+        copy.insert(QStringLiteral("id"), QString::number(8100 + ++*gridIds));
+        return jsonReply(copy);
+    });
+    for (const char *change : { "modify_grid_catelog_name", "delete_grid_catelog_name", "set_catelog_user",
+                                "rename_grid_style", "reset_grid_price", "copy_grid_style", "delete_grid_style",
+                                "rename_grid_bom", "delete_grid_bom", "addProductAlum" })
+        m_commands.insert(QLatin1String(change), fixedText(QStringLiteral("yes")));
 
     // --- rooms
     m_commands.insert(QStringLiteral("load_rooms"), [this](const Request &request) {
@@ -783,9 +954,32 @@ void SampleService::addCommands()
         return jsonReply(rowsWith(QStringLiteral("album_catelog"), QStringLiteral("aid"),
                                   { request.queryValue(QStringLiteral("aid")) }));
     });
-    // the sample's album pages carry no descriptions or tags
-    for (const char *name : { "load_album_desp", "load_album_tag", "getalbum_tag", "getalbum_tag_type" })
-        m_commands.insert(QLatin1String(name), fixedJson(QVariantList()));
+    // the first album picture carries one description; pages have no tags yet
+    m_commands.insert(QStringLiteral("load_album_desp"), [](const Request &request) {
+        QVariantList desps;
+        if (request.queryValue(QStringLiteral("id")) == QLatin1String("601"))
+            desps << QVariantMap { { QStringLiteral("select_area"), QStringLiteral("0.5,0.15;t") },
+                                   { QStringLiteral("content"), QStringLiteral("<p>新品上市</p>") },
+                                   { QStringLiteral("font"), QStringLiteral("Noto Sans CJK SC,28,-1,5,75,0,0,0,0,0") },
+                                   { QStringLiteral("color"), QStringLiteral("#fe4500") } };
+        return jsonReply(desps);
+    });
+    m_commands.insert(QStringLiteral("load_album_tag"), fixedJson(QVariantList()));
+    m_commands.insert(QStringLiteral("getalbum_tag_type"),
+                      fixedJson(QVariantList {
+                              QVariantMap { { QStringLiteral("id"), 31 }, { QStringLiteral("name"), QStringLiteral("风格") },
+                                            { QStringLiteral("priority"), 1 } },
+                              QVariantMap { { QStringLiteral("id"), 32 }, { QStringLiteral("name"), QStringLiteral("空间") },
+                                            { QStringLiteral("priority"), 2 } } }));
+    {
+        QVariantList tags;
+        const char *const names[] = { "现代", "中式", "欧式", "客厅", "卧室" };
+        for (int i = 0; i < 5; ++i)
+            tags << QVariantMap { { QStringLiteral("id"), 41 + i }, { QStringLiteral("tid"), i < 3 ? 31 : 32 },
+                                  { QStringLiteral("name"), QString::fromUtf8(names[i]) },
+                                  { QStringLiteral("priority"), i + 1 } };
+        m_commands.insert(QStringLiteral("getalbum_tag"), fixedJson(tags));
+    }
 
     // --- messages and the phone inbox
     m_commands.insert(QStringLiteral("load_comments"), [this](const Request &request) {
@@ -887,6 +1081,16 @@ void SampleService::addCommands()
     };
     for (const char *name : writes)
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // a new album picture and a new chapter answer their fresh ids
+    auto nextAlbumPicture = std::make_shared<QAtomicInt>(9601);
+    m_commands.insert(QStringLiteral("add_album"), [nextAlbumPicture](const Request &) {
+        return textReply(QString::number(nextAlbumPicture->fetchAndAddOrdered(1)));
+    });
+    auto nextAlbumChapter = std::make_shared<QAtomicInt>(9521);
+    m_commands.insert(QStringLiteral("add_album_catelog"), [nextAlbumChapter](const Request &) {
+        return textReply(QString::number(nextAlbumChapter->fetchAndAddOrdered(1)));
+    });
+    m_commands.insert(QStringLiteral("move_album_picture"), fixedText(QStringLiteral("yes")));
 
     // --- the category column's editing: a new category gets a fresh id and
     // stands last; every other edit succeeds
@@ -1019,6 +1223,44 @@ void SampleService::addCommands()
     for (const char *name : { "update_order_wood", "update_order_type", "save_script_money_wood", "add_script_var_wood",
                               "edit_script_var_wood", "del_script_var_wood", "update_var_sort_wood",
                               "update_order_format_wood", "save_product_attribute" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+
+    // the scanned orders: the three of the sample dated within the asked
+    // days (the newest on the last day), the format rows of a script, and
+    // the list's and the form's saves
+    m_commands.insert(QStringLiteral("load_scan_order"), [this](const Request &request) {
+        const QDate from = QDate::fromString(request.queryValue(QStringLiteral("from")), Qt::ISODate);
+        const QDate to = QDate::fromString(request.queryValue(QStringLiteral("to")), Qt::ISODate);
+        const QVariantMap sample = m_library.part(QStringLiteral("scanOrders")).toMap();
+        QVariantList orders;
+        if (from.isValid() && to.isValid() && from <= to) {
+            int day = 0;
+            for (const QVariant &item : sample.value(QStringLiteral("orders")).toList()) {
+                QVariantMap order = item.toMap();
+                const QDate date = std::max(from, to.addDays(-day++));
+                order.insert(QStringLiteral("create_time"), date.toString(Qt::ISODate) + QLatin1Char(' ')
+                                     + order.value(QStringLiteral("create_time")).toString());
+                orders << order;
+            }
+        }
+        QVariantMap attrs;
+        if (!orders.isEmpty())
+            attrs = sample.value(QStringLiteral("attrs")).toMap();
+        return jsonReply(QVariantMap { { QStringLiteral("orders"), orders }, { QStringLiteral("attrs"), attrs } });
+    });
+    m_commands.insert(QStringLiteral("load_scan_order_format"), [this](const Request &request) {
+        const QString scriptId = request.queryValue(QStringLiteral("script_id"));
+        QVariantList rows;
+        for (const QVariant &item : m_library.secondLoad().value(QStringLiteral("order_format")).toList()) {
+            if (item.toMap().value(QStringLiteral("script_id")).toString() == scriptId && !scriptId.isEmpty())
+                rows << item;
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const QVariant &a, const QVariant &b) {
+            return a.toMap().value(QStringLiteral("priority")).toInt() < b.toMap().value(QStringLiteral("priority")).toInt();
+        });
+        return jsonReply(QVariantMap { { QStringLiteral("format"), rows } });
+    });
+    for (const char *name : { "update_order_money", "edit_scan_order", "delete_scan_orders" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
     // the order formats of the older order module and the order cards: the
@@ -1155,6 +1397,174 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("back_recall_price"), [factoryGroup](const Request &request) {
         const QString id = formJson(request).value(QStringLiteral("group_id")).toString();
         return textReply(factoryGroup(id).isEmpty() ? QStringLiteral("no such group") : QStringLiteral("yes"));
+    });
+    // the quotation: one picture record per picture, a new id each, then the
+    // record's address once stored, and the group told the dealer
+    auto nextPricePhoto = std::make_shared<QAtomicInt>(8801);
+    m_commands.insert(QStringLiteral("save_order_price_photo"), [factoryGroup, nextPricePhoto](const Request &request) {
+        if (factoryGroup(request.queryValue(QStringLiteral("oid"))).isEmpty())
+            return textReply(QStringLiteral(R"({"result":"no"})"));
+        return textReply(QString::number(nextPricePhoto->fetchAndAddOrdered(1)));
+    });
+    m_commands.insert(QStringLiteral("change_order_price_photo"), [nextPricePhoto](const Request &request) {
+        bool ok = false;
+        const int id = request.queryValue(QStringLiteral("id")).toInt(&ok);
+        const bool known = ok && id >= 8801 && id < nextPricePhoto->loadAcquire();
+        return textReply(known && !request.queryValue(QStringLiteral("url")).isEmpty() ? QStringLiteral("yes")
+                                                                                      : QStringLiteral("no such photo"));
+    });
+    m_commands.insert(QStringLiteral("confirm_order"), knownGroup(QStringLiteral("id")));
+
+    // the factory's order manager: the groups of a tab (its word stands for
+    // the server's statuses) between two days or by a key, the batch steps,
+    // the delivery of a group, the delivery companies, the dealers' payments,
+    // the finance centre and the quotation sender's records
+    m_commands.insert(QStringLiteral("load_factory_order_group"), [this](const Request &request) {
+        static const QMap<QString, QStringList> tabs {
+            { QStringLiteral("新订单"), { QStringLiteral("已定货") } },
+            { QStringLiteral("已报价"), { QStringLiteral("已回传"), QStringLiteral("已确认") } },
+            { QStringLiteral("正在生产"), { QStringLiteral("已开始生产") } },
+            { QStringLiteral("已发货"), { QStringLiteral("已发货") } },
+            { QStringLiteral("已到货"), { QStringLiteral("已到货") } },
+        };
+        const QString tab = request.queryValue(QStringLiteral("status"));
+        const QString key = request.queryValue(QStringLiteral("key"));
+        const QString from = request.queryValue(QStringLiteral("from"));
+        const QString to = request.queryValue(QStringLiteral("to"));
+        QVariantList found;
+        for (const QVariant &item : m_library.part(QStringLiteral("factoryOrderGroups")).toList()) {
+            QVariantMap group = item.toMap();
+            if (tabs.contains(tab) && !tabs.value(tab).contains(group.value(QStringLiteral("status")).toString()))
+                continue;
+            const QString day = group.value(QStringLiteral("create_time")).toString().left(10);
+            if (!from.isEmpty() && (day < from || day > to))
+                continue;
+            if (!key.isEmpty() && !group.value(QStringLiteral("customer_name")).toString().contains(key)
+                && !group.value(QStringLiteral("group_code")).toString().contains(key)
+                && !group.value(QStringLiteral("buyer_addr")).toString().contains(key))
+                continue;
+            for (const char *detail : { "orders", "attrs", "moneys", "price_photos" })
+                group.remove(QLatin1String(detail));
+            found << group;
+        }
+        return jsonReply(found);
+    });
+    for (const char *name : { "produce_order_groups", "send_order_groups" }) {
+        m_commands.insert(QLatin1String(name), [factoryGroup, ids](const Request &request) {
+            const QStringList groups = ids(request, "ids");
+            for (const QString &id : groups) {
+                if (factoryGroup(id).isEmpty())
+                    return textReply(QStringLiteral("no such group"));
+            }
+            return textReply(groups.isEmpty() ? QStringLiteral("no group") : QStringLiteral("yes"));
+        });
+    }
+    m_commands.insert(QStringLiteral("set_factory_order_group_delivery"), [factoryGroup](const Request &request) {
+        const QString id = formJson(request).value(QStringLiteral("id")).toString();
+        return textReply(factoryGroup(id).isEmpty() ? QStringLiteral("no such group") : QStringLiteral("yes"));
+    });
+    auto nextDeliveryCompany = std::make_shared<QAtomicInt>(4);
+    m_commands.insert(QStringLiteral("add_delivery_company"), [nextDeliveryCompany](const Request &request) {
+        if (formJson(request).value(QStringLiteral("name")).toString().isEmpty())
+            return textReply(QStringLiteral("no name"));
+        return textReply(QString::number(nextDeliveryCompany->fetchAndAddOrdered(1)));
+    });
+    m_commands.insert(QStringLiteral("edit_delivery_company"), [](const Request &request) {
+        return textReply(formJson(request).value(QStringLiteral("id")).toInt() > 0 ? QStringLiteral("yes")
+                                                                                   : QStringLiteral("no such company"));
+    });
+    m_commands.insert(QStringLiteral("del_delivery_company"), [](const Request &request) {
+        return textReply(request.queryValue(QStringLiteral("id")).toInt() > 0 ? QStringLiteral("yes")
+                                                                              : QStringLiteral("no such company"));
+    });
+    const auto factoryPayments = [this] {
+        QVariantList payments;
+        for (const QVariant &item : m_library.part(QStringLiteral("payments")).toList()) {
+            QVariantMap payment = item.toMap();
+            payment.insert(QStringLiteral("customer_name"), QStringLiteral("样品经销商"));
+            payments << payment;
+        }
+        return payments;
+    };
+    m_commands.insert(QStringLiteral("load_all_factory_payment"),
+                      [factoryPayments](const Request &) { return jsonReply(factoryPayments()); });
+    m_commands.insert(QStringLiteral("pass_payment"), [factoryPayments](const Request &request) {
+        const QString status = request.queryValue(QStringLiteral("status"));
+        if (status != QLatin1String("0") && status != QLatin1String("1"))
+            return textReply(QStringLiteral("bad status"));
+        for (const QVariant &payment : factoryPayments()) {
+            if (payment.toMap().value(QStringLiteral("id")).toString() == request.queryValue(QStringLiteral("id")))
+                return textReply(QStringLiteral("yes"));
+        }
+        return textReply(QStringLiteral("no such payment"));
+    });
+    const auto groupsBetween = [this](const Request &request) {
+        const QString from = request.queryValue(QStringLiteral("from"));
+        const QString to = request.queryValue(QStringLiteral("to"));
+        QVariantList found;
+        for (const QVariant &item : m_library.part(QStringLiteral("factoryOrderGroups")).toList()) {
+            const QString day = item.toMap().value(QStringLiteral("create_time")).toString().left(10);
+            if (day >= from && day <= to)
+                found << item;
+        }
+        return found;
+    };
+    m_commands.insert(QStringLiteral("load_factory_order_group_finance_customer"), [groupsBetween](const Request &request) {
+        QMap<QString, QPair<qint64, qint64>> sums;
+        for (const QVariant &item : groupsBetween(request)) {
+            const QVariantMap group = item.toMap();
+            auto &sum = sums[group.value(QStringLiteral("customer_id")).toString()];
+            sum.first += group.value(QStringLiteral("money")).toLongLong();
+            sum.second += group.value(QStringLiteral("pay_money")).toLongLong();
+        }
+        QVariantList rows;
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            rows << QVariantMap { { QStringLiteral("customer_id"), it.key() },
+                                  { QStringLiteral("all_money"), QString::number(it.value().first) },
+                                  { QStringLiteral("all_pay_money"), QString::number(it.value().second) } };
+        return jsonReply(rows);
+    });
+    m_commands.insert(QStringLiteral("load_factory_order_group_finance"), [groupsBetween](const Request &request) {
+        QVariantList rows;
+        for (const QVariant &item : groupsBetween(request)) {
+            QVariantMap group = item.toMap();
+            if (group.value(QStringLiteral("customer_id")).toString() != request.queryValue(QStringLiteral("customer_id")))
+                continue;
+            for (const char *detail : { "orders", "attrs", "moneys", "price_photos" })
+                group.remove(QLatin1String(detail));
+            rows << group;
+        }
+        return jsonReply(rows);
+    });
+    // the logistics pictures of a dealer, and new ones from the computer
+    m_commands.insert(QStringLiteral("load_logistics"), [this](const Request &request) {
+        const QString from = request.queryValue(QStringLiteral("from")).mid(2);
+        const QString to = request.queryValue(QStringLiteral("to")).mid(2);
+        QVariantList found;
+        for (const QVariant &item : m_library.part(QStringLiteral("logistics")).toList()) {
+            const QVariantMap entry = item.toMap();
+            const QString day = entry.value(QStringLiteral("create_time")).toString().left(8);
+            if (entry.value(QStringLiteral("cid")).toString() == request.queryValue(QStringLiteral("id"))
+                && day >= from && day <= to)
+                found << entry;
+        }
+        return jsonReply(found);
+    });
+    auto nextLogistic = std::make_shared<QAtomicInt>(801);
+    m_commands.insert(QStringLiteral("save_logistic"), [nextLogistic](const Request &request) {
+        if (request.queryValue(QStringLiteral("cid")).toInt() < 1 || request.queryValue(QStringLiteral("url")).isEmpty())
+            return textReply(QStringLiteral("no"));
+        return textReply(QString::number(nextLogistic->fetchAndAddOrdered(1)));
+    });
+    m_commands.insert(QStringLiteral("delete_logistic"), [](const Request &request) {
+        return textReply(request.queryValue(QStringLiteral("id")).toInt() > 0 ? QStringLiteral("yes")
+                                                                              : QStringLiteral("no such picture"));
+    });
+    // a quotation without a group: a picture record of its own for the dealer
+    m_commands.insert(QStringLiteral("add_call_back"), [nextPricePhoto](const Request &request) {
+        if (request.queryValue(QStringLiteral("cid")).toInt() < 1)
+            return textReply(QStringLiteral("no"));
+        return textReply(QString::number(nextPricePhoto->fetchAndAddOrdered(1)));
     });
 
     // the older order module's order-group list, a group's format and lines,

@@ -5,13 +5,17 @@
 #include "albumproductpickeradapter.h"
 #include "albumscene.h"
 #include "button.h"
+#include "chatpage.h"
 #include "clienteditdlg.h"
+#include "companywidget.h"
 #include "confirmdlg.h"
 #include "customerorder.h"
+#include "downloadcompany.h"
 #include "editionconfig.h"
 #include "feedbackdlg.h"
 #include "grideditscene.h"
 #include "grideditview.h"
+#include "vxtvshowwidget.h"
 #include "labelbutton.h"
 #include "loadprogresswidget.h"
 #include "mainlogic.h"
@@ -27,6 +31,7 @@
 #include "quicklinkwgt.h"
 #include "recentloginwidget.h"
 #include "setlogodlg.h"
+#include "showfullvideo.h"
 #include "systembuffer.h"
 #include "unreadmessage.h"
 #include "uploaddlg.h"
@@ -38,6 +43,7 @@
 #include "vreply.h"
 #include "vsetting.h"
 #include "vxproductscenemodel.h"
+#include "vxmaincontainer.h"
 #include "vxproductwidget.h"
 #include "warndlg.h"
 
@@ -66,6 +72,17 @@
 #include <QVBoxLayout>
 
 namespace {
+
+bool startDetached(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+MainWindow::DetachedStarter &detachedStarter()
+{
+    static MainWindow::DetachedStarter starter = startDetached;
+    return starter;
+}
 
 bool editionFlag(int position)
 {
@@ -633,10 +650,15 @@ void MainWindow::isNewVersion(QString reply)
     const QString video = settings.value(QStringLiteral("video")).toString();
     if (video.isEmpty())
         return;
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/vomix/cardPhoto/photo/")
-            + settings.getFolderName() + QLatin1Char('/') + video + QStringLiteral(".mp4");
-    if (QFile::exists(path))
-        screenPending("introduction video");
+    // the company video played last, where the company download keeps it
+    const QString path = DownLoadCompany::videoPath(settings.getFolderName(), video, QStringLiteral("mp4"));
+    if (!QFile::exists(path))
+        return;
+    auto *player = new ShowFullVideo;
+    player->placeBottomLeft();
+    player->openFile(path);
+    player->setAttribute(Qt::WA_DeleteOnClose);
+    player->show();
 }
 
 // ---- close and exit ----
@@ -768,31 +790,54 @@ void MainWindow::newcardClicked()
 
 void MainWindow::tvShowClicked()
 {
-    screenPending("tvShowClicked");
+    // made once as a child page; every opening chooses the brand anew
+    if (!tvShowWidget)
+        tvShowWidget = new VXTVShowWidget(this);
+    tvShowWidget->show();
+    tvShowWidget->raise();
+    tvShowWidget->refresh();
 }
 
 void MainWindow::cardClicked()
 {
     EditionConfig::instance()->load();
     if (editionFlag(EditionConfig::Korvan)) {
-        // The page editor is a program of its own; it signs in with what
-        // the user typed here.
+        // The page editor is a program of its own. It needs only the upload
+        // folder; the second argument stays empty so that no password shows
+        // in the process list.
 #ifdef Q_OS_WIN
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Scrivo.exe");
 #else
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Scrivo");
 #endif
         AccountStatus *account = AccountStatus::instance();
-        QProcess::startDetached(program, {account->userName(), account->userPassword()});
+        detachedStarter()(program, { account->uploadFolder(), QString() });
         return;
     }
     homePage->countModuleUsing(QStringLiteral("企业介绍"));
-    screenPending("cardClicked");
+    // made once as a child covering the content; later openings only show it
+    if (!companyWidget) {
+        companyWidget = new CompanyWidget(this);
+        connect(companyWidget, &CompanyWidget::sClose, this, &MainWindow::reShowMainWindow);
+        companyWidget->resize(QGuiApplication::primaryScreen()->availableGeometry().size());
+        companyWidget->setPartHidden(isHideMode());
+        companyWidget->loadData();
+    }
+    companyWidget->show();
+    companyWidget->raise();
 }
 
 void MainWindow::VomixUIClicked()
 {
-    screenPending("VomixUIClicked");
+    if (!mainContainer)
+        mainContainer = new VXMainContainer(this);
+    mainContainer->setWindowFlags(Qt::Dialog);
+    mainContainer->show();
+}
+
+void MainWindow::setDetachedStarter(const DetachedStarter &starter)
+{
+    detachedStarter() = starter ? starter : DetachedStarter(startDetached);
 }
 
 void MainWindow::designWindowClicked()
@@ -867,7 +912,32 @@ void MainWindow::doShare()
 
 void MainWindow::chatClicked()
 {
-    screenPending("chatClicked");
+    QString error;
+    ChatPage *chat = ChatPage::instance(&error);
+    if (!chat) {
+        qWarning() << "MainWindow: no chat page:" << error;
+        return;
+    }
+    QWidget *view = chat->view();
+    if (!view)
+        return; // the program is ending
+    if (!chatConnected) {
+        // the chat view lives in the plugin: its signal is reached by name
+        connect(view, SIGNAL(productWanted(QString)), this, SLOT(openChatProduct(QString)));
+        chatConnected = true;
+    }
+    view->setWindowFlags(Qt::Window);
+    view->setFixedSize(1000, 600);
+    view->show();
+    chat->openUrl(QUrl::fromLocalFile(chat->programFolder() + QStringLiteral("/res/index.html")), QString());
+}
+
+void MainWindow::openChatProduct(const QString &id)
+{
+    VXProductWidget *product = VXProductWidget::getInstance();
+    product->setWindowFlags(Qt::FramelessWindowHint);
+    product->showMaximized();
+    product->loadProductById(id);
 }
 
 void MainWindow::helpClicked()

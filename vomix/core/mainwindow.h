@@ -6,8 +6,11 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
+
 class Button;
 class ClientEditDlg;
+class CompanyWidget;
 class CustomerOrder;
 class LabelButton;
 class LoadProgressWidget;
@@ -16,6 +19,7 @@ class MainWindowUtil;
 class MusicDlg;
 class FeedBackDlg;
 class GridEditView;
+class VXTVShowWidget;
 class OffLineDlg;
 class QLabel;
 class QNetworkReply;
@@ -28,6 +32,7 @@ class SetLogoDlg;
 class UnreadMessage;
 class UploadDlg;
 class UploadThread;
+class VXMainContainer;
 
 namespace Ui {
 class MainWindow;
@@ -72,6 +77,14 @@ public:
     FeedBackDlg *feedbackWindow() const { return feedBackDlg; }
     OffLineDlg *offLineDialog() const { return offLineDlg; }
     GridEditView *gridWindow() const { return gridEditor; }
+    VXTVShowWidget *tvShowPage() const { return tvShowWidget; }
+    CompanyWidget *companyWindow() const { return companyWidget; }
+    VXMainContainer *presentationPage() const { return mainContainer; }
+
+    // Starts a program on its own, outside this process; tests put a
+    // recorder in its place, and an empty one brings QProcess back.
+    using DetachedStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+    static void setDetachedStarter(const DetachedStarter &starter);
 
     // The sign-in window reaches these when it runs the exit itself.
     MainLogic *mainLogic = nullptr;
@@ -146,6 +159,8 @@ public slots:
                          int position);
     // Shows one product by id on the product page (album hot areas).
     void openProductById(QString id);
+    // A product the chat page asked for, on the single product page.
+    void openChatProduct(const QString &id);
 
 private:
     void initContactsFinished(QNetworkReply *reply);
@@ -177,6 +192,9 @@ private:
     FeedBackDlg *feedBackDlg = nullptr;
     QuickLinkWgt *homePage = nullptr;
     GridEditView *gridEditor = nullptr;
+    VXTVShowWidget *tvShowWidget = nullptr;
+    CompanyWidget *companyWidget = nullptr;
+    VXMainContainer *mainContainer = nullptr;
     UnreadMessage *unreadMessage = nullptr;
     RecentLoginWidget *recentLogins = nullptr;
     UploadDlg *uploadList = nullptr;
@@ -186,6 +204,7 @@ private:
     QPropertyAnimation *mobileEditionAnimation = nullptr;
 
     bool hideFlag = false;
+    bool chatConnected = false;
     bool recentShown = false;
     bool messageShown = false;
     bool exiting = false;

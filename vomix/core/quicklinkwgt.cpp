@@ -1,5 +1,6 @@
 #include "quicklinkwgt.h"
 
+#include "company.h"
 #include "clientmanagewidget.h"
 #include "dwwidget.h"
 
@@ -20,7 +21,9 @@
 #include "vreply.h"
 #include "vsetting.h"
 #include "vxclouddatawidget.h"
+#include "vxcompanycontainer.h"
 #include "vxforumcontainer.h"
+#include "vxusercontrolcontainer.h"
 #include "vxproductscenemodel.h"
 
 #include <QDebug>
@@ -170,7 +173,7 @@ void QuickLinkWgt::bindTiles()
 {
     const QList<QPair<QuickLinkCellWgt *, int>> tiles = {
         { m_back, Back }, { m_pro, Pro }, { m_album, Album }, { m_order, Order }, { m_case, Case },
-        { m_cloud, Cloud }, { m_tv, Tv }, { m_client, Client }, { m_company, Company },
+        { m_cloud, Cloud }, { m_tv, Tv }, { m_client, Client }, { m_company, TileType::Company },
         { m_newCompany, NewCompany }, { m_userControl, UserControl },
     };
     for (const auto &entry : tiles) {
@@ -247,7 +250,7 @@ void QuickLinkWgt::resetTiles()
     m_cloud->setType(Cloud, true);
     m_newCompany->setType(NewCompany, true);
     m_userControl->setType(UserControl, true);
-    m_company->setType(Company, true);
+    m_company->setType(TileType::Company, true);
 }
 
 void QuickLinkWgt::resetIconAndText()
@@ -436,6 +439,8 @@ bool QuickLinkWgt::loadCase()
     if (!m_caseWindow) {
         m_caseWindow = new CaseLoadWdt(this);
         m_caseWindow->setHide(hideFlag());
+        // "查看产品" of a case opens the main window's product page
+        connect(m_caseWindow, &CaseLoadWdt::sShowProduct, this, &QuickLinkWgt::productWanted);
     }
     clearWorkArea();
     m_layoutMain->addWidget(m_caseWindow);
@@ -471,6 +476,16 @@ bool QuickLinkWgt::loadCompany()
 {
     resetTiles();
     markTile(m_company);
+    // made once and kept; every visit loads the brands again
+    if (!m_companyPage) {
+        // "class": the tile enum above has an entry of the same name
+        m_companyPage = new class Company(this);
+        m_companyPage->setHide(hideFlag());
+    }
+    clearWorkArea();
+    m_layoutMain->addWidget(m_companyPage);
+    m_companyPage->show();
+    m_companyPage->loadData();
     countModuleUsing(tr("企业介绍"));
     return true;
 }
@@ -501,6 +516,15 @@ bool QuickLinkWgt::loadNewcompany()
 {
     resetTiles();
     markTile(m_newCompany);
+    // made once and kept; every visit reads the brands' sections again
+    if (!m_newCompanyPage) {
+        m_newCompanyPage = new VXCompanyContainer(this);
+        m_newCompanyPage->setHide(m_hide);
+    }
+    clearWorkArea();
+    m_layoutMain->addWidget(m_newCompanyPage);
+    m_newCompanyPage->show();
+    m_newCompanyPage->loadData();
     return true;
 }
 
@@ -510,6 +534,13 @@ bool QuickLinkWgt::loadUserControl()
     if (!calledFromTile())
         m_userControl->highlight(UserControl);
     QuickLinkCellWgt::setCurrentTile(m_userControl);
+    // made once and kept; every visit reads groups, users and brands again
+    if (!m_userControlPage)
+        m_userControlPage = new VXUserControlContainer(this);
+    clearWorkArea();
+    m_layoutMain->addWidget(m_userControlPage);
+    m_userControlPage->show();
+    m_userControlPage->reload();
     countModuleUsing(tr("管理经销商"));
     return true;
 }

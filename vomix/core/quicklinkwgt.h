@@ -9,6 +9,7 @@
 class AlbumCoverWidget;
 class CaseLoadWdt;
 class ClientManageWidget;
+class Company;
 class GridEditView;
 class OrderMainWindow;
 class mainOrder;
@@ -19,7 +20,9 @@ class QNetworkReply;
 class QuickLinkCellWgt;
 class TitleBar;
 class VXCloudDataWidget;
+class VXCompanyContainer;
 class VXForumContainer;
+class VXUserControlContainer;
 namespace DoorWindow {
 class Widget;
 }
@@ -51,7 +54,10 @@ public:
     OrderMainWindow *orderWindow() const { return m_orderWindow; }
     CaseLoadWdt *caseWindow() const { return m_caseWindow; }
     VXCloudDataWidget *cloudPage() const { return m_cloudPage; }
+    VXCompanyContainer *newCompanyPage() const { return m_newCompanyPage; }
+    class Company *companyPage() const { return m_companyPage; }
     VXForumContainer *forumPage() const { return m_forumPage; }
+    VXUserControlContainer *userControlPage() const { return m_userControlPage; }
     mainOrder *orderList() const { return m_orderList; }
     // The product the grid editor starts on: the configured one when the
     // library has it, else the first product; empty when there is none.
@@ -126,7 +132,10 @@ private:
     CaseLoadWdt *m_caseWindow = nullptr;
     mainOrder *m_orderList = nullptr;
     VXCloudDataWidget *m_cloudPage = nullptr;
+    VXCompanyContainer *m_newCompanyPage = nullptr;
+    class Company *m_companyPage = nullptr;
     VXForumContainer *m_forumPage = nullptr;
+    VXUserControlContainer *m_userControlPage = nullptr;
     bool m_hide = false;
 };
 

@@ -1,0 +1,116 @@
+#ifndef SCRIVOWINDOW_H
+#define SCRIVOWINDOW_H
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTextCharFormat>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFontComboBox;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTextEdit;
+class QToolBar;
+class QWebEngineView;
+
+// The page editor: loads the introduction page of a category, lets it be
+// formatted, and publishes it with its pictures.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+public:
+  explicit MainWindow(QWidget *parent = nullptr);
+  ~MainWindow() override;
+
+  // The command-line arguments: the object-key folder of uploaded
+  // pictures, and a second one that is kept and not used.
+  void setArguments(const QString &folderPrefix, const QString &second);
+  QString folderPrefix() const { return m_folderPrefix; }
+
+  // Where downloaded pictures of a page are stored.
+  static QString imageFolder();
+
+  QTextEdit *textEdit() const { return m_textEdit; }
+  QComboBox *categoryBox() const { return m_categoryBox; }
+  QComboBox *sizeBox() const { return m_sizeBox; }
+  QFontComboBox *familyBox() const { return m_familyBox; }
+  QWebEngineView *previewView() const { return m_previewView; }
+  QStringList pendingImages() const { return m_pendingImages; }
+  QString pageHtml() const { return m_pageHtml; }
+
+  // The HTML to publish: the page with every local picture uploaded and
+  // its sources replaced by public addresses; empty when an upload failed.
+  QString uploadPageImages();
+  static void addCharsetMeta(QString &html);
+
+public slots:
+  void setTextBold();
+  void setTextItalic();
+  void setTextUnderline();
+  void setTextColor();
+  void setBackgroundColor();
+  void setTextAlignment(QAction *action);
+  void setTextFamily(const QString &family);
+  void setTextSize(const QString &size);
+  void insertImage();
+  void insertHr();
+  void currentCharFormatChanged(const QTextCharFormat &format);
+  void currentPositionChanged();
+  void upload();
+  bool uploadImage(const QString &localPath, QString &url);
+  bool uploadText(const QString &type, const QString &html);
+  bool downloadText(const QString &type);
+  void downloadImage(const QString &url);
+  void open();
+  void save();
+  void changeContent(int index);
+  void preview();
+
+private:
+  void initNetwork();
+  void setupFileActions();
+  void setupForm();
+  void setupTextActions();
+  void mergeFormatOnSelection(const QTextCharFormat &format);
+  void fontChanged(const QFont &font);
+  void colorChanged(const QColor &color);
+  void downloadImageDone(QNetworkReply *reply, int load, const QString &url,
+                         const QString &localPath);
+  void pictureSettled(int load, const QString &url);
+  void uploadFinished(QNetworkReply *reply);
+
+  QTextEdit *m_textEdit = nullptr;
+  QToolBar *m_mainToolBar = nullptr;
+  QAction *m_actionBold = nullptr;
+  QAction *m_actionItalic = nullptr;
+  QAction *m_actionUnderline = nullptr;
+  QAction *m_actionTextColor = nullptr;
+  QAction *m_actionBackground = nullptr;
+  QAction *m_actionLeft = nullptr;
+  QAction *m_actionRight = nullptr;
+  QAction *m_actionCenter = nullptr;
+  QAction *m_actionJustify = nullptr;
+  QAction *m_actionImage = nullptr;
+  QAction *m_actionHr = nullptr;
+  QActionGroup *m_alignGroup = nullptr;
+  QAction *m_actionOpen = nullptr;
+  QAction *m_actionSave = nullptr;
+  QAction *m_actionUpload = nullptr;
+  QFontComboBox *m_familyBox = nullptr;
+  QComboBox *m_sizeBox = nullptr;
+  QComboBox *m_categoryBox = nullptr;
+  QString m_folderPrefix;
+  QString m_secondArgument;
+  QStringList m_pendingImages;
+  QNetworkAccessManager *m_networkManager = nullptr;
+  QString m_pageHtml;
+  QWebEngineView *m_previewView = nullptr;
+  // Which page load the pending pictures belong to: pictures of an
+  // earlier load change nothing.
+  int m_load = 0;
+  int m_pictureSerial = 0;
+};
+
+#endif // SCRIVOWINDOW_H
