@@ -197,11 +197,16 @@ void VXUserDlg::addBrands(const QStringList &brands) {
 }
 
 void VXUserDlg::fillForm() {
-  m_account->setText(m_user.m_phone);
-  m_password->setText(m_user.m_password);
-  m_name->setText(m_user.m_name);
-  m_contact->setText(m_user.m_contactPhone);
-  m_address->setText(m_user.m_address);
+  // the city list may come in after the user has typed: what was typed stays
+  const auto fill = [](QLineEdit *edit, const QString &text) {
+    if (edit->text().isEmpty())
+      edit->setText(text);
+  };
+  fill(m_account, m_user.m_phone);
+  fill(m_password, m_user.m_password);
+  fill(m_name, m_user.m_name);
+  fill(m_contact, m_user.m_contactPhone);
+  fill(m_address, m_user.m_address);
   m_brands->setCurrentText(m_user.m_brand);
   m_isStart->setChecked(m_user.m_isStart == QLatin1String("1"));
   m_city->setCity(m_user.m_city);

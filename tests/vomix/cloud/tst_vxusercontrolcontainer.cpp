@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "accountstatus.h"
+#include "choosecitywidget.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
@@ -172,13 +173,23 @@ private slots:
         answers.answerNext([&](QWidget *w) {
             auto *dialog = qobject_cast<VXUserDlg *>(w);
             QVERIFY(dialog);
-            QTest::qWaitFor([&] { return !dialog->findChild<QComboBox *>("comboBox_userGroup")->currentText().isEmpty(); });
+            // a confirm with the group still empty would stop in a message box
+            // that nothing answers: on a slow machine the wait is long, and
+            // a group that never comes closes the dialog and fails below
+            if (!QTest::qWaitFor([&] { return !dialog->findChild<QComboBox *>("comboBox_userGroup")->currentText().isEmpty(); },
+                                 30000)) {
+                dialog->reject();
+                return;
+            }
             dialog->findChild<QLineEdit *>("lineEdit_account")->setText(QStringLiteral("13900000009"));
             dialog->findChild<QLineEdit *>("lineEdit_password")->setText(QStringLiteral("very-secret-77"));
             dialog->findChild<QLineEdit *>("lineEdit_username")->setText(QStringLiteral("孙导购"));
             auto *yes = dialog->findChild<QPushButton *>("btn_yes");
             QTest::mouseClick(yes, Qt::LeftButton);
-            m_service.waitForHeld(1);
+            if (!m_service.waitForHeld(1, 30000)) {
+                dialog->reject();
+                return;
+            }
             QTest::mouseClick(yes, Qt::LeftButton);
             addsWhileHeld = m_service.heldCount();
             // the refusal shows in the dialog, which stays open
@@ -188,9 +199,9 @@ private slots:
             refusal = box.lastSeen().title + QLatin1Char('|') + box.lastSeen().texts.join(QLatin1Char(' '));
             answer(QStringLiteral("addUser"),
                    FakeMakerService::json(envelope("yes", "{\"user_id\":\"9600\",\"client_id\":\"600\"}")));
-            QTest::qWaitFor([yes] { return yes->isEnabled(); });
+            QTest::qWaitFor([yes] { return yes->isEnabled(); }, 30000);
             QTest::mouseClick(yes, Qt::LeftButton);
-            closed = QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000);
+            closed = QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 30000);
         });
         QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("btn_addUser")), Qt::LeftButton);
         QVERIFY(closed);
@@ -247,7 +258,9 @@ private slots:
         QString managerShown;
         DialogAnswerer answers;
         answers.answerNext([&](QWidget *w) {
-            QTest::qWaitFor([w] { return !w->findChild<QComboBox *>("comboBox_userGroup")->currentText().isEmpty(); });
+            // the manager is chosen once the city list is in
+            QTest::qWaitFor([w] { return w->findChild<ChooseCityWidget *>()->findChild<QComboBox *>()->count() > 0; },
+                            30000);
             auto *managers = w->findChild<QComboBox *>("comboBox_bind_user");
             managerShown = managers->currentText();
             QDialog *dialog = static_cast<QDialog *>(w);

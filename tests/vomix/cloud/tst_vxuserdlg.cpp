@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using Fendal::VNetwork;
@@ -86,6 +87,33 @@ private slots:
         auto *bind = dialog->findChild<QComboBox *>(QStringLiteral("comboBox_bind_user"));
         QCOMPARE(bind->itemText(0), QStringLiteral("无"));
         QCOMPARE(bind->currentText(), QStringLiteral("王经理"));
+    }
+
+    void typingBeforeTheCitiesArriveIsKept()
+    {
+        FakeMakerService::Reply held = FakeMakerService::json(kCities);
+        held.held = true;
+        m_service.onCommand(QStringLiteral("load_all_city"), held);
+        // later cases get their city list at once, whatever this one ends in
+        const auto answerAgain = qScopeGuard(
+                [this] { m_service.onCommand(QStringLiteral("load_all_city"), FakeMakerService::json(kCities)); });
+        VXClient user;
+        user.m_accountId = QStringLiteral("503");
+        user.m_phone = QStringLiteral("13800000003");
+        user.m_name = QStringLiteral("赵导购");
+        QScopedPointer<VXUserDlg> dialog(new VXUserDlg(0, user, nullptr));
+        QSignalSpy cities(dialog->findChild<ChooseCityWidget *>(), &ChooseCityWidget::loadFinished);
+        QVERIFY(m_service.waitForHeld(1));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_username"));
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_password"));
+        QTest::keyClicks(name, QStringLiteral("Qian"));
+        QTest::keyClicks(password, QStringLiteral("typed-9"));
+        QVERIFY(m_service.release(QStringLiteral("load_all_city")));
+        QTRY_COMPARE(cities.count(), 1);
+        QCOMPARE(name->text(), QStringLiteral("Qian"));
+        QCOMPARE(password->text(), QStringLiteral("typed-9"));
+        // a field left alone is filled from the record
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->text(), QStringLiteral("13800000003"));
     }
 
     void existingUserShowsOnlyTheirLists()
