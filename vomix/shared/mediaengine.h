@@ -8,7 +8,7 @@ class MediaPlayer;
 class QObject;
 class QVideoFrame;
 
-// What needs Qt Multimedia, in the plugin "multimedia" (see multimedia/),
+// What needs Qt Multimedia, in the plugin "multimedia" (see vomix/widgets/multimedia/),
 // so that a start does not map Qt Multimedia's libraries. A screen that
 // plays video links Qt Multimedia itself and comes in the same way.
 class MediaEngine
