@@ -710,11 +710,6 @@ void MainWindow::doClose()
 
 // ---- screens ----
 
-void MainWindow::screenPending(const char *slot)
-{
-    qInfo() << "MainWindow:" << slot << "has no screen in this build yet";
-}
-
 void MainWindow::openModule(const QString &countedName, bool (QuickLinkWgt::*load)(), bool maximised)
 {
     if (!countedName.isEmpty())

@@ -180,8 +180,6 @@ private:
     void openModule(const QString &countedName, bool (QuickLinkWgt::*load)(), bool maximised);
     void showScaledLogo(const QPixmap &picture);
     static QString cachedFile(const QString &settingKey);
-    // A screen of a later part of the program; its slot only notes the call.
-    static void screenPending(const char *slot);
 
     Ui::MainWindow *ui = nullptr;
     LabelButton *logoLabel = nullptr;
