@@ -171,6 +171,14 @@ void AlbumCoverView::addNewAlbumItem()
                       QString());
 }
 
+void AlbumCoverView::removeNewAlbumItem()
+{
+    const int last = m_model->rowCount() - 1;
+    if (last >= 0
+        && m_model->index(last, 0).data(AlbumCoverModel::IdRole).toString() == QLatin1String(AlbumCoverModel::NewAlbumId))
+        m_model->removeRow(last);
+}
+
 void AlbumCoverView::loadDataWithClient()
 {
     auto *dealers = qobject_cast<QComboBox *>(sender());

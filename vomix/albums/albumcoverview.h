@@ -30,6 +30,9 @@ public:
     QString selectedIds() const;
     void disableContextMenu() { m_contextMenuDisabled = true; }
     void addNewAlbumItem();
+    // Takes the trailing new-album card out of the model, for lists that
+    // only pick albums; a list without it stays as it is.
+    void removeNewAlbumItem();
     void addAlbum();
     void setCoverFromPicture(const QString &localPicture);
     void setServiceCover(const QString &id, const QString &url);

@@ -1,7 +1,11 @@
 #include "vxtvshowwidget.h"
 
 #include "accountstatus.h"
+#include "addalbumwidget.h"
+#include "filefilter.h"
+#include "tvadddlg.h"
 #include "vsetting.h"
+#include "vxtvadditem.h"
 #include "vxtvimageviewer.h"
 #include "vxtvmanagewidget.h"
 #include "vxtvselectwidget.h"
@@ -10,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -112,6 +117,7 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
     connect(m_controller, &VXTVShowController::_BrandChanged, m_manage, &VXTVManageWidget::SetBrand);
     connect(m_manage, &VXTVManageWidget::_DeleteTVItem, m_controller, &VXTVShowController::DeleteTVItem);
     connect(m_controller, &VXTVShowController::_DeleteDataFinished, this, &VXTVShowWidget::reload);
+    connect(m_manage, &VXTVManageWidget::_AddTVItem, this, &VXTVShowWidget::AddTVItem);
     for (VXTVViewer *viewer : { static_cast<VXTVViewer *>(m_imageViewer), static_cast<VXTVViewer *>(m_videoViewer) }) {
         connect(viewer, &VXTVViewer::_MaximizeViewerSize, this, &VXTVShowWidget::ShowCenterMaxSize);
         connect(viewer, &VXTVViewer::_MinimizeViewerSize, this, &VXTVShowWidget::ShowCenterNormalSize);
@@ -234,6 +240,41 @@ void VXTVShowWidget::InitBackButton()
     m_backButton->setGeometry(20, 20, 50, 50);
     m_backButton->setStyleSheet(QStringLiteral("border-image: url(:/images/product_back_new.png);"));
     m_backButton->raise();
+}
+
+void VXTVShowWidget::AddTVItem()
+{
+    TVAddDlg choice(360, 50, 40, m_manage);
+    connect(&choice, &TVAddDlg::sLocalClicked, this, &VXTVShowWidget::AddFromLocal);
+    connect(&choice, &TVAddDlg::sAlbumClicked, this, &VXTVShowWidget::AddFromAlbum);
+    choice.exec();
+}
+
+void VXTVShowWidget::AddFromLocal()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+            m_manage, tr("选择图片或视频"), QString(),
+            FileFilter::of(tr("格式"), { QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+                                         QStringLiteral("*.gif"), QStringLiteral("*.bmp"), QStringLiteral("*.mp4"),
+                                         QStringLiteral("*.3gp"), QStringLiteral("*.wmv"), QStringLiteral("*.avi"),
+                                         QStringLiteral("*.rmvb"), QStringLiteral("*.mkv"), QStringLiteral("*.mpg") }));
+    if (files.isEmpty())
+        return;
+    if (!m_adder) {
+        m_adder = new VXTVAddItem(this);
+        connect(m_adder, &VXTVAddItem::_AddItemsFinished, this, &VXTVShowWidget::reload);
+    }
+    m_adder->AddFiles(files, m_brand);
+}
+
+void VXTVShowWidget::AddFromAlbum()
+{
+    if (!m_albums) {
+        m_albums = new AddAlbumWidget(m_manage);
+        connect(m_albums, &AddAlbumWidget::sUpdate, this, &VXTVShowWidget::LoadData);
+    }
+    m_albums->setBrand(m_brand);
+    m_albums->show();
 }
 
 void VXTVShowWidget::ShowCenterMaxSize()

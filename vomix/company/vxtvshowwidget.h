@@ -6,10 +6,12 @@
 #include <QVariantList>
 #include <QWidget>
 
+class AddAlbumWidget;
 class QComboBox;
 class QPushButton;
 class QVBoxLayout;
 class VXTVImageViewer;
+class VXTVAddItem;
 class VXTVManageWidget;
 class VXTVSelectWidget;
 class VXTVShowController;
@@ -37,6 +39,9 @@ public:
     VXTVManageWidget *manageWidget() const { return m_manage; }
     VXTVSelectWidget *selectWidget() const { return m_select; }
     VXTVShowController *controller() const { return m_controller; }
+    // Made on first use.
+    VXTVAddItem *fileAdder() const { return m_adder; }
+    AddAlbumWidget *albumPicker() const { return m_albums; }
 
 public slots:
     void ViewImage(QString id);
@@ -50,6 +55,9 @@ public slots:
     void InitBrands();
     void InitType();
     void InitBackButton();
+    void AddTVItem();
+    void AddFromLocal();
+    void AddFromAlbum();
     void ShowCenterMaxSize();
     void ShowCenterNormalSize();
 
@@ -67,6 +75,8 @@ private:
     QPushButton *m_editButton = nullptr;
     QPushButton *m_backButton = nullptr;
     VXTVSelectWidget *m_select = nullptr;
+    VXTVAddItem *m_adder = nullptr;
+    AddAlbumWidget *m_albums = nullptr;
     QString m_brand;
 };
 

@@ -27,6 +27,7 @@ private slots:
     void dealerGetsNamedAndOwnAlbums();
     void factoryModelHoldsAllAndProxyShowsOneOwner();
     void newAlbumCardOnlyWithOwnAlbumsAndNoFilter();
+    void newAlbumCardTakenOutLeavesTheAlbums();
     void unusableCoverAddressesAreNeverFetched_data();
     void unusableCoverAddressesAreNeverFetched();
     void emptyCachedCoverIsFetchedAgain();
@@ -118,6 +119,22 @@ void TestAlbumCoverView::newAlbumCardOnlyWithOwnAlbumsAndNoFilter()
     QCOMPARE(AlbumCoverFixture::ids(*view.model()), QStringList({ "1" }));
     view.updateFilterString("");
     QVERIFY(AlbumCoverFixture::ids(*view.model()).contains("-10000"));
+}
+
+void TestAlbumCoverView::newAlbumCardTakenOutLeavesTheAlbums()
+{
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(AlbumCoverFixture::coverList({ { "1", "A", "900", "", "" },
+                                                                               { "2", "B", "900", "", "" } })));
+    AlbumCoverView view;
+    view.loadData();
+    QCOMPARE(AlbumCoverFixture::ids(*view.model()), QStringList({ "1", "2", "-10000" }));
+    view.removeNewAlbumItem();
+    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()), QStringList({ "1", "2" }));
+    QCOMPARE(AlbumCoverFixture::ids(*view.model()), QStringList({ "1", "2" }));
+    // a list without the card keeps its last album
+    view.removeNewAlbumItem();
+    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()), QStringList({ "1", "2" }));
 }
 
 void TestAlbumCoverView::unusableCoverAddressesAreNeverFetched_data()

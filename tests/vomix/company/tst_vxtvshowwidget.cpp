@@ -1,16 +1,24 @@
 #include "testmain.h"
 
 #include "accountstatus.h"
+#include "addalbumwidget.h"
+#include "albumcoverview.h"
+#include "dialoganswerer.h"
 #include "downloadmanager.h"
 #include "fakemakerservice.h"
 #include "fakemediaplayer.h"
+#include "fakeobjectstore.h"
 #include "fakevideooutput.h"
 #include "localschema.h"
 #include "photomanager.h"
 #include "testpictures.h"
+#include "tvadddlg.h"
 #include "vdatabase.h"
+#include "vjson.h"
 #include "vnetwork.h"
+#include "vpaths.h"
 #include "vsetting.h"
+#include "vxtvadditem.h"
 #include "vxtvimageviewer.h"
 #include "vxtvmanageview.h"
 #include "vxtvmanagewidget.h"
@@ -19,20 +27,70 @@
 #include "vxtvshowcontroller.h"
 #include "vxtvshowwidget.h"
 #include "vxtvvideoviewer.h"
+#include "vxuploadmanager.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 
+using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
+using VomixTest::FakeObjectStore;
+
+// Answers the add choice. TVAddDlg is a frameless child of the management
+// window, not a modal window of its own, so a dialog answerer never sees it:
+// its Show event is caught instead and the click queued into its exec().
+// `button` 1 takes local files, 2 albums, 0 a click beside both.
+class ChoiceClicker : public QObject
+{
+public:
+    explicit ChoiceClicker(int button)
+        : m_button(button)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ChoiceClicker() override { qApp->removeEventFilter(this); }
+    int shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *choice = qobject_cast<TVAddDlg *>(watched);
+        if (!choice || event->type() != QEvent::Show)
+            return false;
+        ++m_shown;
+        QPoint at = choice->secondButtonRect().bottomRight() + QPoint(5, 5);
+        if (m_button == 1)
+            at = choice->firstButtonRect().center();
+        else if (m_button == 2)
+            at = choice->secondButtonRect().center();
+        QPointer<TVAddDlg> shown(choice);
+        QMetaObject::invokeMethod(
+                this,
+                [shown, at] {
+                    if (shown)
+                        QTest::mouseClick(shown, Qt::LeftButton, {}, at);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    int m_button;
+    int m_shown = 0;
+};
 
 // The carousel page against the fake service and a real tv_photo table:
 // which brand it loads, online and offline, what a load does to the
-// selectors and views, and the enlarged viewer.
+// selectors and views, the enlarged viewer, and adding entries from files
+// (uploaded to the fake object store) and albums.
 class TestVXTVShowWidget : public QObject
 {
     Q_OBJECT
@@ -49,12 +107,25 @@ private slots:
     void brandChosenInEitherSelectorIsLoaded();
     void deleteFromTheManagementPageReloads();
     void doubleClickEnlargesTheViewer();
+    void addedFilesAreUploadedThenThePageReloadsOnce();
+    void cancelledChoicesSendNothing();
+    void albumsBoundReloadTheBrand();
+    // last: the store's refusals stay armed
+    void failedUploadStillEndsTheBatch();
 
 private:
     QByteArray rows(const QString &brand) const;
     static bool downloadsIdle();
+    QString file(const QString &name, const QByteArray &content) const;
+    // "添加" of the management page, answered with the choice's `button`.
+    static void add(VXTVShowWidget &page, int button);
+    static void answerFiles(DialogAnswerer &answerer, const QStringList &files);
+    void openManagement(VXTVShowWidget &page);
+    QVariantList postedRows() const;
 
     FakeMakerService *m_service = nullptr;
+    FakeObjectStore *m_store = nullptr;
+    QString m_folder;
     VomixTest::FakeMediaPlayers m_players;
     VomixTest::FakeVideoOutputs m_outputs;
 };
@@ -65,6 +136,14 @@ void TestVXTVShowWidget::initTestCase()
     Fendal::VSetting().setValue("session_id", "sess-tv");
     Fendal::VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
     Fendal::VNetwork::getInstance("tv")->setServerUrl(m_service->url("/api/tv.php?"));
+    Fendal::VNetwork::getInstance("album")->setServerUrl(m_service->url("/api/album.php?"));
+    m_store = new FakeObjectStore;
+    m_store->setParent(this);
+    Fendal::VSetting().setValue("oss_picture_host", m_store->baseUrl());
+    Fendal::VSetting().setValue("oss_endpoint", m_store->baseUrl());
+    VXUploadManager::instance()->setShowDialog(false);
+    m_folder = Fendal::VPaths::dataDir() + "/chosen";
+    QDir().mkpath(m_folder);
     Fendal::VDataBase::getInstance()->setName("tvpage");
     LocalSchema::run(Fendal::VDataBase::getInstance()->getDataBase());
     for (const QString &name : { "a.png", "b.png" }) {
@@ -88,6 +167,7 @@ void TestVXTVShowWidget::initTestCase()
     account->m_brands = QStringList { "Pine", "Oak" };
     account->m_defaultBrand = "Oak";
     account->m_userType = 0;
+    account->setUserName("tovra01");
 }
 
 void TestVXTVShowWidget::init()
@@ -105,6 +185,12 @@ void TestVXTVShowWidget::init()
         return true;
     });
     m_service->onCommand("deleteTVShowData", FakeMakerService::yes());
+    m_service->onCommand("addTVShowItems", FakeMakerService::yes());
+    m_service->onCommand("bind_to_tv", FakeMakerService::yes());
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json("[{\"id\":\"501\",\"name\":\"A\",\"uid\":\"0\",\"thumb_url\":\"\","
+                                                "\"file_url\":\"\",\"mark\":\"\"},{\"id\":\"502\",\"name\":\"B\","
+                                                "\"uid\":\"0\",\"thumb_url\":\"\",\"file_url\":\"\",\"mark\":\"\"}]"));
 }
 
 void TestVXTVShowWidget::cleanup()
@@ -262,6 +348,168 @@ void TestVXTVShowWidget::doubleClickEnlargesTheViewer()
     // the back button hides the page
     QTest::mouseClick(page.findChild<QPushButton *>("back_button"), Qt::LeftButton);
     QVERIFY(!page.isVisible());
+}
+
+QString TestVXTVShowWidget::file(const QString &name, const QByteArray &content) const
+{
+    const QString path = m_folder + "/" + name;
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(content);
+    return path;
+}
+
+void TestVXTVShowWidget::add(VXTVShowWidget &page, int button)
+{
+    ChoiceClicker clicker(button);
+    QTest::mouseClick(page.manageWidget()->findChild<QPushButton *>("add_button"), Qt::LeftButton);
+    QCOMPARE(clicker.shown(), 1);
+}
+
+void TestVXTVShowWidget::answerFiles(DialogAnswerer &answerer, const QStringList &files)
+{
+    answerer.answerNext([files](QWidget *w) {
+        auto *chooser = qobject_cast<QFileDialog *>(w);
+        QVERIFY(chooser);
+        if (files.isEmpty()) {
+            chooser->reject();
+            return;
+        }
+        chooser->setDirectory(QFileInfo(files.first()).absolutePath());
+        QStringList quoted;
+        for (const QString &path : files)
+            quoted << '"' + QFileInfo(path).fileName() + '"';
+        chooser->findChild<QLineEdit *>("fileNameEdit")->setText(quoted.join(' '));
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+}
+
+void TestVXTVShowWidget::openManagement(VXTVShowWidget &page)
+{
+    QTest::mouseClick(page.findChild<QPushButton *>("button_edit_data"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(page.manageWidget()));
+}
+
+QVariantList TestVXTVShowWidget::postedRows() const
+{
+    bool ok = false;
+    return ::parse(m_service->lastRequest("addTVShowItems").formValue("data"), ok).toList();
+}
+
+void TestVXTVShowWidget::addedFilesAreUploadedThenThePageReloadsOnce()
+{
+    const QByteArray picture("hall picture bytes");
+    const QByteArray video("tour video bytes");
+    const QStringList files = { file("hall.jpg", picture), file("tour.MP4", video), file("notes.txt", "text") };
+    const int stored = m_store->keys().size();
+    QWidget window;
+    VXTVShowWidget page(&window);
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    openManagement(page);
+
+    DialogAnswerer answerer;
+    answerFiles(answerer, files);
+    add(page, 1);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.lastSeen().className, QString("QFileDialog"));
+    QCOMPARE(answerer.lastSeen().title, QString("选择图片或视频"));
+
+    QVERIFY(m_service->waitForRequests(2));
+    const QVariantList posted = postedRows();
+    QCOMPARE(posted.size(), 2);
+    QCOMPARE(posted.at(0).toMap().value("name").toString(), QString("hall"));
+    QCOMPARE(posted.at(0).toMap().value("type").toInt(), 0);
+    QCOMPARE(posted.at(0).toMap().value("brand").toString(), QString("Oak"));
+    QCOMPARE(posted.at(1).toMap().value("name").toString(), QString("tour"));
+    QCOMPARE(posted.at(1).toMap().value("type").toInt(), 3);
+
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 30000);
+    QCOMPARE(m_store->keys().size(), stored + 2);
+    QStringList contents;
+    for (const QString &key : m_store->keys())
+        contents << QString::fromUtf8(m_store->object(key));
+    QVERIFY(contents.contains(QString::fromUtf8(picture)));
+    QVERIFY(contents.contains(QString::fromUtf8(video)));
+    // once: a later refresh is the next load
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 3);
+    QCOMPARE(m_service->requestCount("getTVShowData"), 3);
+    QCOMPARE(m_service->requestCount("addTVShowItems"), 1);
+}
+
+void TestVXTVShowWidget::cancelledChoicesSendNothing()
+{
+    QWidget window;
+    VXTVShowWidget page(&window);
+    openManagement(page);
+    DialogAnswerer answerer;
+    add(page, 0);
+    answerFiles(answerer, {});
+    add(page, 1);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(!page.fileAdder());
+    QVERIFY(!page.albumPicker());
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestVXTVShowWidget::albumsBoundReloadTheBrand()
+{
+    QWidget window;
+    VXTVShowWidget page(&window);
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    emit page.findChild<QComboBox *>("brand_combo_box")->textActivated(QString("Pine"));
+    QTRY_COMPARE(loaded.count(), 1);
+    openManagement(page);
+
+    add(page, 2);
+    AddAlbumWidget *picker = page.albumPicker();
+    QVERIFY(picker);
+    QCOMPARE(picker->parentWidget(), page.manageWidget());
+    QCOMPARE(picker->brand(), QString("Pine"));
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    AlbumCoverView *view = picker->coverView();
+    QCOMPARE(view->model()->rowCount(), 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    QTest::mouseClick(picker->findChild<QPushButton *>("btn_confirm"), Qt::LeftButton);
+    const FakeMakerService::Request bind = m_service->lastRequest("bind_to_tv");
+    QCOMPARE(bind.queryValue("aids"), QString("502"));
+    QCOMPARE(bind.queryValue("brand"), QString("Pine"));
+    QVERIFY(!picker->isVisible());
+    QTRY_COMPARE(loaded.count(), 2);
+    QCOMPARE(m_service->lastRequest("getTVShowData").queryValue("brand"), QString("'Pine'"));
+
+    // made once: the next add shows the same picker with the brand shown then
+    emit page.findChild<QComboBox *>("brand_combo_box")->textActivated(QString("Oak"));
+    QTRY_COMPARE(loaded.count(), 3);
+    add(page, 2);
+    QCOMPARE(page.albumPicker(), picker);
+    QCOMPARE(picker->brand(), QString("Oak"));
+    QVERIFY(picker->isVisible());
+    QCOMPARE(m_service->requestCount("load_album_cover"), 1);
+}
+
+void TestVXTVShowWidget::failedUploadStillEndsTheBatch()
+{
+    for (FakeObjectStore::Operation operation : { FakeObjectStore::Put, FakeObjectStore::Initiate })
+        m_store->failNext(operation, 1000, 403);
+    const int stored = m_store->keys().size();
+    QWidget window;
+    VXTVShowWidget page(&window);
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    openManagement(page);
+    DialogAnswerer answerer;
+    answerFiles(answerer, { file("lost.jpg", "lost"), file("lost.mp4", "lost too") });
+    add(page, 1);
+    QCOMPARE(answerer.pending(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 60000);
+    QCOMPARE(m_store->keys().size(), stored);
+    QCOMPARE(postedRows().size(), 2);
 }
 
 VOMIX_TEST_MAIN(TestVXTVShowWidget)
