@@ -31,18 +31,50 @@ set(VOMIX_SCREEN_AREAS
 # on their link line.
 set(VOMIX_QT_NO_WIDGETS Qt5::Core Qt5::Gui Qt5::Network Qt5::Sql Qt5::Xml Qt5::Concurrent)
 
-# One shared library per area folder: every source in the folder belongs to
-# it, so adding a class needs no edit of a shared list. Shared libraries
-# keep the many test programs' links short. The areas below must be defined
-# first (vomix/CMakeLists.txt adds the folders in layer order).
+# The files matching `patterns` in `dir` and in its subfolders, all the way
+# down, but for a subfolder with a CMakeLists.txt of its own (a plugin or
+# another target), which is left out with everything under it. The folders
+# var gets the folders that hold a match, `dir` first when it holds one.
+#   vomix_gather(<files var> <folders var> <dir> patterns...)
+function(vomix_gather out_files out_dirs dir)
+  set(files)
+  set(dirs)
+  set(todo ${dir})
+  while(todo)
+    list(POP_FRONT todo here)
+    set(globs)
+    foreach(pattern ${ARGN})
+      list(APPEND globs ${here}/${pattern})
+    endforeach()
+    file(GLOB found CONFIGURE_DEPENDS ${globs})
+    if(found)
+      list(APPEND files ${found})
+      list(APPEND dirs ${here})
+    endif()
+    file(GLOB subs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${here}/*)
+    list(SORT subs)
+    foreach(sub ${subs})
+      if(IS_DIRECTORY ${sub} AND NOT EXISTS ${sub}/CMakeLists.txt)
+        list(APPEND todo ${sub})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out_files} ${files} PARENT_SCOPE)
+  set(${out_dirs} ${dirs} PARENT_SCOPE)
+endfunction()
+
+# One shared library per area folder: every source in the folder and in its
+# subfolders (an area past some forty files groups them by screen or
+# subject) belongs to it, so adding a class needs no edit of a shared list.
+# Each folder is on the include path, so an include names the bare file
+# whichever subfolder holds it. A subfolder with its own CMakeLists.txt (a
+# plugin) is no part of the area. Shared libraries keep the many test
+# programs' links short. The areas below must be defined first
+# (vomix/CMakeLists.txt adds the folders in layer order).
 #   vomix_area(<name> [DEPS targets...])
 function(vomix_area name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  vomix_gather(srcs folders ${CMAKE_CURRENT_SOURCE_DIR} *.cpp *.h *.ui *.qrc)
   set(cpp ${srcs})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)
@@ -60,7 +92,8 @@ function(vomix_area name)
     DEFINE_SYMBOL VOMIX_AREA_LIBRARY
     CXX_VISIBILITY_PRESET default
     VISIBILITY_INLINES_HIDDEN OFF)
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  list(REMOVE_ITEM folders ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${folders})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 
   # every layer below, and nothing above: an area is complete on its own
@@ -71,7 +104,7 @@ function(vomix_area name)
       if(TARGET ${lower})
         target_link_libraries(${name} PUBLIC ${lower})
       elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/../${lower}/CMakeLists.txt)
-        file(GLOB lowercpp ${CMAKE_CURRENT_SOURCE_DIR}/../${lower}/*.cpp)
+        file(GLOB_RECURSE lowercpp ${CMAKE_CURRENT_SOURCE_DIR}/../${lower}/*.cpp)
         if(lowercpp)
           message(FATAL_ERROR "vomix/${lower} must be added before vomix/${name}")
         endif()
@@ -132,15 +165,25 @@ function(vomix_add_subfolders)
   endforeach()
 endfunction()
 
-# Every tst_*.cpp of the calling test folder becomes one test program linked
-# against the given targets and the test support library.
+# Every tst_*.cpp of the calling test folder and of its subfolders (those
+# without a CMakeLists.txt of their own, mirroring an area's subfolders)
+# becomes one test program, named by its file, linked against the given
+# targets and the test support library. With subfolders, each test finds
+# the folder's fixture headers wherever they lie.
 #   vomix_tests(LIBS targets...)
 function(vomix_tests)
   cmake_parse_arguments(T "" "TIMEOUT" "LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  vomix_gather(tests testdirs ${CMAKE_CURRENT_SOURCE_DIR} tst_*.cpp)
+  vomix_gather(fixtures fixturedirs ${CMAKE_CURRENT_SOURCE_DIR} *.h)
+  list(APPEND testdirs ${fixturedirs})
+  list(REMOVE_DUPLICATES testdirs)
+  list(REMOVE_ITEM testdirs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(testdirs)
+    set(testdirs ${CMAKE_CURRENT_SOURCE_DIR} ${testdirs})
+  endif()
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     if(TARGET ${name})
@@ -159,7 +202,7 @@ function(vomix_tests)
       COMMENT "moc ${name}"
       VERBATIM)
     target_sources(${name} PRIVATE ${mocdir}/${name}.moc)
-    target_include_directories(${name} PRIVATE ${mocdir})
+    target_include_directories(${name} PRIVATE ${mocdir} ${testdirs})
     target_link_libraries(${name} PRIVATE vomix_testsupport)
     target_link_libraries(${name} PRIVATE ${T_LIBS})
     # a test of the program's areas finds their plugins beside it

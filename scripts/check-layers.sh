@@ -29,8 +29,15 @@ ORDER=$(awk '
 QT_HEADERS=${QT_HEADERS:-$(qmake -query QT_INSTALL_HEADERS 2>/dev/null || true)}
 [ -d "$QT_HEADERS/QtWidgets" ] || QT_HEADERS=/usr/include/x86_64-linux-gnu/qt5
 
-mapfile -t FILES < <(find fendal objectstore gebron lissar tarkel scrivo vomix -maxdepth 2 \
-  \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+# an area's files, in its subfolders too (each counts for the area), but
+# for a subfolder with a CMakeLists.txt of its own, a plugin: no part of it
+# (a missing top folder is no failure: each find goes on past it)
+mapfile -t FILES < <({
+  find fendal objectstore gebron lissar tarkel scrivo vomix -maxdepth 2 \
+    \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null || true
+  find vomix -mindepth 2 -type d -exec test -e '{}/CMakeLists.txt' \; -prune \
+    -o -path 'vomix/*/*/*' \( -name '*.h' -o -name '*.cpp' \) -print 2>/dev/null || true
+} | sort -u)
 [ ${#FILES[@]} -gt 0 ] || { echo "check-layers: no sources under $ROOT" >&2; exit 2; }
 
 {

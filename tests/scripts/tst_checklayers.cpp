@@ -89,7 +89,7 @@ private slots:
             << "vomix/shared/replyenvelope.cpp" << QByteArray("#include <QDialog>")
             << "includes the Qt Widgets header <QDialog>; vomix/shared has no widgets";
         QTest::newRow("product page into the scene")
-            << "vomix/scene/vxproductscene.cpp" << QByteArray("#include \"vxproductwidget.h\"")
+            << "vomix/scene/productscene/vxproductscene.cpp" << QByteArray("#include \"vxproductwidget.h\"")
             << "includes \"vxproductwidget.h\" of vomix/productpage, a layer above vomix/scene";
         QTest::newRow("main window into the product page")
             << "vomix/productpage/vxproductwidget.cpp" << QByteArray("#include \"mainwindow.h\"")
@@ -97,6 +97,9 @@ private slots:
         QTest::newRow("room library into a subject's dialog")
             << "vomix/dealers/clientpassworddlg.h" << QByteArray("#include \"roomview.h\"")
             << "includes \"roomview.h\" of vomix/rooms, a layer above vomix/dealers";
+        QTest::newRow("main window into an order subfolder")
+            << "vomix/orders/cart/ordercart.cpp" << QByteArray("#include \"mainwindow.h\"")
+            << "includes \"mainwindow.h\" of vomix/core, a layer above vomix/orders";
     }
 
     // The upward include is named first; a circle it closes may follow.
@@ -110,6 +113,7 @@ private slots:
         QVERIFY(copyTree(dir.path()));
         QCOMPARE(runCheck(dir.path()).exitCode, 0); // the copy alone passes
 
+        QVERIFY2(QFile::exists(dir.filePath(file)), qPrintable(file)); // a real file, not a new one
         const int line = appendLine(dir.filePath(file), include);
         QVERIFY(line > 0);
         const Result result = runCheck(dir.path());
@@ -128,7 +132,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(copyTree(dir.path()));
-        const QString file = QStringLiteral("vomix/library/listview.cpp");
+        const QString file = QStringLiteral("vomix/library/lists/listview.cpp");
+        QVERIFY2(QFile::exists(dir.filePath(file)), qPrintable(file));
         const int line = appendLine(dir.filePath(file), "#include \"vxproductscene.h\"");
         QVERIFY(line > 0);
         const Result result = runCheck(dir.path());
@@ -149,7 +154,9 @@ private slots:
         QFile named(dir.filePath(spot));
         QVERIFY(named.open(QIODevice::ReadOnly));
         QVERIFY(named.readAll().contains(QByteArray("#include \"") + header.toUtf8() + '"'));
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("vomix/library/") + header)));
+        QDirIterator library(dir.filePath(QStringLiteral("vomix/library")), {header}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        QVERIFY2(library.hasNext(), qPrintable(header));
     }
 
     // An area uses those below it; a folder left out of the order is named.
@@ -161,7 +168,7 @@ private slots:
             << "vomix/core/mainwindow.cpp" << QByteArray("#include \"vxproductwidget.h\"");
         QTest::newRow("product page uses the lists") << "vomix/productpage/vxproductwidget.cpp"
                                                      << QByteArray("#include \"productlistview.h\"");
-        QTest::newRow("scene uses the services") << "vomix/scene/vxroomitem.cpp" << QByteArray("#include \"publicfunc.h\"");
+        QTest::newRow("scene uses the services") << "vomix/scene/items/vxroomitem.cpp" << QByteArray("#include \"publicfunc.h\"");
     }
 
     void areasUseThoseBelow()
@@ -171,6 +178,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(copyTree(dir.path()));
+        QVERIFY2(QFile::exists(dir.filePath(file)), qPrintable(file));
         QVERIFY(appendLine(dir.filePath(file), include) > 0);
         const Result result = runCheck(dir.path());
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));

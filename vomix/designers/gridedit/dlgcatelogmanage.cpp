@@ -14,12 +14,12 @@
 
 namespace {
 
-QString runCommand(const Fendal::VCommand &command)
+QString runCatalogueCommand(const Fendal::VCommand &command)
 {
     return Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))->runCmd(command, false);
 }
 
-QString factoryId()
+QString catalogueFactoryId()
 {
     return Fendal::VSetting().getFactoryId();
 }
@@ -99,10 +99,10 @@ void DlgCatelogManage::doAdd()
         QMessageBox::information(this, QStringLiteral("添加类别"), QStringLiteral("名称已存在."), QMessageBox::Ok);
         return;
     }
-    const QString reply = runCommand(Fendal::VCommand(QStringLiteral("add_grid_catelog_name"))
-                                         .add(QStringLiteral("type"), type)
-                                         .add(QStringLiteral("user"), factoryId())
-                                         .add(QStringLiteral("name"), name));
+    const QString reply = runCatalogueCommand(Fendal::VCommand(QStringLiteral("add_grid_catelog_name"))
+                                                  .add(QStringLiteral("type"), type)
+                                                  .add(QStringLiteral("user"), catalogueFactoryId())
+                                                  .add(QStringLiteral("name"), name));
     bool ok = false;
     const int id = reply.trimmed().toInt(&ok);
     if (!ok || id <= 0)
@@ -130,10 +130,10 @@ void DlgCatelogManage::doModify()
         QMessageBox::information(this, QStringLiteral("添加类别"), QStringLiteral("名称已存在."), QMessageBox::Ok);
         return;
     }
-    const QString reply = runCommand(Fendal::VCommand(QStringLiteral("modify_grid_catelog_name"))
-                                         .add(QStringLiteral("user"), factoryId())
-                                         .add(QStringLiteral("catelog"), id)
-                                         .add(QStringLiteral("newName"), name));
+    const QString reply = runCatalogueCommand(Fendal::VCommand(QStringLiteral("modify_grid_catelog_name"))
+                                                  .add(QStringLiteral("user"), catalogueFactoryId())
+                                                  .add(QStringLiteral("catelog"), id)
+                                                  .add(QStringLiteral("newName"), name));
     if (reply.trimmed() != QLatin1String("yes"))
         return;
     if (QListWidgetItem *item = itemOf(id))
@@ -156,9 +156,9 @@ void DlgCatelogManage::doDelete()
         QMessageBox::information(this, QStringLiteral("删除"), QStringLiteral("系统类别,无法删除."), QMessageBox::Ok);
         return;
     }
-    const QString reply = runCommand(Fendal::VCommand(QStringLiteral("delete_grid_catelog_name"))
-                                         .add(QStringLiteral("user"), factoryId())
-                                         .add(QStringLiteral("catelog"), id));
+    const QString reply = runCatalogueCommand(Fendal::VCommand(QStringLiteral("delete_grid_catelog_name"))
+                                                  .add(QStringLiteral("user"), catalogueFactoryId())
+                                                  .add(QStringLiteral("catelog"), id));
     if (reply.trimmed() != QLatin1String("yes"))
         return;
     delete itemOf(id);
@@ -172,7 +172,7 @@ void DlgCatelogManage::doBind()
         return;
     const int id = current->data(Qt::UserRole).toInt();
     const QString oldPhone =
-        runCommand(Fendal::VCommand(QStringLiteral("get_catelog_user")).add(QStringLiteral("catelog"), id));
+        runCatalogueCommand(Fendal::VCommand(QStringLiteral("get_catelog_user")).add(QStringLiteral("catelog"), id));
     bool accepted = false;
     const QString phone = QInputDialog::getText(nullptr, QStringLiteral("绑定"), QStringLiteral("帐号"),
                                                 QLineEdit::Normal, oldPhone, &accepted);
@@ -183,10 +183,10 @@ void DlgCatelogManage::doBind()
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const QString reply = runCommand(Fendal::VCommand(QStringLiteral("set_catelog_user"))
-                                         .add(QStringLiteral("catelog"), id)
-                                         .add(QStringLiteral("oldPhone"), oldPhone)
-                                         .add(QStringLiteral("phone"), phone));
+    const QString reply = runCatalogueCommand(Fendal::VCommand(QStringLiteral("set_catelog_user"))
+                                                  .add(QStringLiteral("catelog"), id)
+                                                  .add(QStringLiteral("oldPhone"), oldPhone)
+                                                  .add(QStringLiteral("phone"), phone));
     if (reply != QLatin1String("yes"))
         QMessageBox::information(this, QStringLiteral("设置"), QStringLiteral("未设置成功，可能输入帐号不存在."),
                                  QMessageBox::Ok);

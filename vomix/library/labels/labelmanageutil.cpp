@@ -13,7 +13,7 @@ using Fendal::VReply;
 namespace {
 
 // A failed reply reads as no answer at all, never as an id.
-QString answerOf(QNetworkReply *reply)
+QString labelAnswer(QNetworkReply *reply)
 {
     return reply->error() == QNetworkReply::NoError ? QString::fromUtf8(reply->readAll()) : QString();
 }
@@ -33,7 +33,7 @@ QNetworkReply *LabelManageUtil::addLabel(const QString &name, const QString &typ
                                              .add(QStringLiteral("type"), type));
     if (reply)
         VReply::onFinished(reply, this,
-                           [this, name](QNetworkReply *ended) { emit sAddDone(name, answerOf(ended)); });
+                           [this, name](QNetworkReply *ended) { emit sAddDone(name, labelAnswer(ended)); });
     return reply;
 }
 
@@ -45,6 +45,6 @@ QNetworkReply *LabelManageUtil::deleteLabel(const QString &id, const QString &ty
                                              .add(QStringLiteral("type"), type));
     if (reply)
         VReply::onFinished(reply, this,
-                           [this, id](QNetworkReply *ended) { emit sDeleteDone(id, answerOf(ended)); });
+                           [this, id](QNetworkReply *ended) { emit sDeleteDone(id, labelAnswer(ended)); });
     return reply;
 }
