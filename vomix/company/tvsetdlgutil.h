@@ -1,0 +1,33 @@
+#ifndef TVSETDLGUTIL_H
+#define TVSETDLGUTIL_H
+
+#include "loadserial.h"
+#include "waitcursor.h"
+
+#include <QString>
+#include <QWidget>
+
+class QNetworkReply;
+
+// Loads the item list of a brand for the slideshow's set-up dialog.
+class TVSetDlgUtil : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TVSetDlgUtil(QWidget *parent = nullptr);
+
+    // Asynchronous; the newest load's reply text comes with sLoadDataDone.
+    void loadData(const QString &brand);
+
+signals:
+    void sLoadDataDone(QString text);
+
+private:
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
+
+    LoadSerial m_loads;
+    WaitCursor m_wait { WaitCursor::Later };
+};
+
+#endif // TVSETDLGUTIL_H
