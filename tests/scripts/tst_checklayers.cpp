@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -50,6 +51,21 @@ class TestCheckLayers : public QObject
         return true;
     }
 
+    // One copy of the tree for the whole run: copying it costs far more than
+    // a check. A case spoils files through `spoil`, and cleanup() puts each
+    // back as it was, so every case starts from the clean copy.
+    int spoil(const QString &file, const QByteArray &line)
+    {
+        const QString path = m_tree.filePath(file);
+        if (!m_saved.contains(path)) {
+            QFile original(path);
+            m_saved.insert(path, original.open(QIODevice::ReadOnly) ? original.readAll() : QByteArray());
+            if (!original.exists())
+                m_created.append(path);
+        }
+        return appendLine(path, line);
+    }
+
     static int appendLine(const QString &path, const QByteArray &line)
     {
         QFile file(path);
@@ -60,7 +76,34 @@ class TestCheckLayers : public QObject
         return lines + 1;
     }
 
+    QTemporaryDir m_tree;
+    QHash<QString, QByteArray> m_saved;
+    QStringList m_created;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tree.isValid());
+        QVERIFY(copyTree(m_tree.path()));
+        QCOMPARE(runCheck(m_tree.path()).exitCode, 0); // the copy alone passes
+    }
+
+    void cleanup()
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            if (m_created.contains(it.key())) {
+                QVERIFY(QFile::remove(it.key()));
+                continue;
+            }
+            QFile file(it.key());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(it.value()), qint64(it.value().size()));
+        }
+        m_saved.clear();
+        m_created.clear();
+        QDir(m_tree.filePath(QStringLiteral("vomix/extra"))).removeRecursively();
+    }
+
     void realTreeKeepsItsLayers()
     {
         const Result result = runCheck(QStringLiteral(SOURCE_ROOT));
@@ -108,15 +151,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, include);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(copyTree(dir.path()));
-        QCOMPARE(runCheck(dir.path()).exitCode, 0); // the copy alone passes
-
-        QVERIFY2(QFile::exists(dir.filePath(file)), qPrintable(file)); // a real file, not a new one
-        const int line = appendLine(dir.filePath(file), include);
+        QVERIFY2(QFile::exists(m_tree.filePath(file)), qPrintable(file)); // a real file, not a new one
+        const int line = spoil(file, include);
         QVERIFY(line > 0);
-        const Result result = runCheck(dir.path());
+        const Result result = runCheck(m_tree.path());
         QCOMPARE(result.exitCode, 1);
         const QStringList lines = result.output.split('\n', Qt::SkipEmptyParts);
         QVERIFY(!lines.isEmpty());
@@ -129,14 +167,11 @@ private slots:
     // A circle between two areas is named with every include that closes it.
     void circleIsNamedWithTheFilesThatCloseIt()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(copyTree(dir.path()));
         const QString file = QStringLiteral("vomix/library/lists/listview.cpp");
-        QVERIFY2(QFile::exists(dir.filePath(file)), qPrintable(file));
-        const int line = appendLine(dir.filePath(file), "#include \"vxproductscene.h\"");
+        QVERIFY2(QFile::exists(m_tree.filePath(file)), qPrintable(file));
+        const int line = spoil(file, "#include \"vxproductscene.h\"");
         QVERIFY(line > 0);
-        const Result result = runCheck(dir.path());
+        const Result result = runCheck(m_tree.path());
         QCOMPARE(result.exitCode, 1);
         const QStringList lines = result.output.split('\n', Qt::SkipEmptyParts);
         QVERIFY(lines.size() >= 4);
@@ -151,10 +186,10 @@ private slots:
         const QString spot = closing.section(QLatin1Char(':'), 0, 0);
         const QString header = lines.at(circle + 2).section(QLatin1Char('"'), 1, 1);
         // the named file really includes that header, and it is a library one
-        QFile named(dir.filePath(spot));
+        QFile named(m_tree.filePath(spot));
         QVERIFY(named.open(QIODevice::ReadOnly));
         QVERIFY(named.readAll().contains(QByteArray("#include \"") + header.toUtf8() + '"'));
-        QDirIterator library(dir.filePath(QStringLiteral("vomix/library")), {header}, QDir::Files,
+        QDirIterator library(m_tree.filePath(QStringLiteral("vomix/library")), {header}, QDir::Files,
                              QDirIterator::Subdirectories);
         QVERIFY2(library.hasNext(), qPrintable(header));
     }
@@ -175,24 +210,18 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, include);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(copyTree(dir.path()));
-        QVERIFY2(QFile::exists(dir.filePath(file)), qPrintable(file));
-        QVERIFY(appendLine(dir.filePath(file), include) > 0);
-        const Result result = runCheck(dir.path());
+        QVERIFY2(QFile::exists(m_tree.filePath(file)), qPrintable(file));
+        QVERIFY(spoil(file, include) > 0);
+        const Result result = runCheck(m_tree.path());
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
         QVERIFY(result.output.isEmpty());
     }
 
     void folderOutsideTheOrderIsNamed()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(copyTree(dir.path()));
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("vomix/extra"))));
-        QVERIFY(appendLine(dir.filePath(QStringLiteral("vomix/extra/extra.cpp")), "int extra = 0;") > 0);
-        const Result result = runCheck(dir.path());
+        QVERIFY(QDir().mkpath(m_tree.filePath(QStringLiteral("vomix/extra"))));
+        QVERIFY(spoil(QStringLiteral("vomix/extra/extra.cpp"), "int extra = 0;") > 0);
+        const Result result = runCheck(m_tree.path());
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.output.trimmed(), QStringLiteral("vomix/extra: in no layer of cmake/VomixHelpers.cmake"));
     }
