@@ -6,7 +6,8 @@
 //    against `curl -T` of the same bytes to it by a signed address, timed
 //    as curl reports the transfer (its process start left out); that rate
 //    is also the check that the store is not the limit.
-// "--pictures" or "--upload" runs one half alone. Both go through libcurl
+// "--pictures" or "--upload" runs one half alone, "--rounds N" sets the
+// rounds (five by default), as for a profile of many. Both go through libcurl
 // on the calling thread (Fendal::BulkTransfer); what is left of the upload's
 // lag is the multipart protocol itself: a hundred requests, each answered
 // before its connection takes the next part, against one stream.
@@ -39,7 +40,7 @@ namespace {
 constexpr int Pictures = 200;
 constexpr int PictureSize = 50 * 1024;
 constexpr int Parallel = 8;
-constexpr int Rounds = 5;
+constexpr int DefaultRounds = 5;
 constexpr int UploadSize = 20 * 1024 * 1024;
 
 QByteArray randomBytes(int size)
@@ -172,6 +173,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     const bool picturesOnly = arguments.contains(QStringLiteral("--pictures"));
     const bool uploadOnly = arguments.contains(QStringLiteral("--upload"));
+    const int roundsAt = arguments.indexOf(QStringLiteral("--rounds"));
+    const int rounds = roundsAt > 0 ? qMax(1, arguments.value(roundsAt + 1).toInt()) : DefaultRounds;
 
     if (!uploadOnly) {
         // one warm-up each, then the rounds
@@ -180,7 +183,7 @@ int main(int argc, char *argv[])
         QList<double> ours;
         QList<double> theirs;
         RatioSeries pictures;
-        for (int round = 0; round < Rounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const double reference = curlPicturesSeconds(urls, curlFolder);
             const double own = downloadTaskSeconds(urls);
             theirs << reference;
@@ -189,7 +192,7 @@ int main(int argc, char *argv[])
         }
         const double pictureMegabytes = double(Pictures) * PictureSize / (1024.0 * 1024.0);
         std::printf("download of %d pictures of %d KB from nginx on port %u, %d at once, median of %d rounds\n",
-                    Pictures, PictureSize / 1024, server.port(), Parallel, Rounds);
+                    Pictures, PictureSize / 1024, server.port(), Parallel, rounds);
         printFigure("curl --parallel", theirs, pictureMegabytes);
         printFigure("DownloadTask on the pool", ours, pictureMegabytes);
         printRatio("DownloadTask / curl", pictures, 0.9);
@@ -219,7 +222,7 @@ int main(int argc, char *argv[])
     QList<double> uploads;
     RatioSeries upload;
     RatioSeries uploadWall;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const double reference = curlUploadSeconds(store, local, &transfer);
         const double own = multipartSeconds(local);
         curlUploads << reference;
@@ -230,7 +233,7 @@ int main(int argc, char *argv[])
         uploadWall.add(reference, own);
     }
     const double uploadMegabytes = UploadSize / (1024.0 * 1024.0);
-    std::printf("upload of %.0f MB to the fake object store, median of %d rounds\n", uploadMegabytes, Rounds);
+    std::printf("upload of %.0f MB to the fake object store, median of %d rounds\n", uploadMegabytes, rounds);
     printFigure("curl -T, wall (with start)", curlUploads, uploadMegabytes);
     printFigure("curl -T, as curl timed it", curlTransfers, uploadMegabytes);
     // The store must not be what limits the figures measured against it.

@@ -162,7 +162,11 @@ Login::Login(QWidget *parent)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     loadLogo();
-    VSetting().setValue(QStringLiteral("PathOfVomix"), Fendal::VPaths::dataDir());
+    // a write rewrites the settings file: only when the folder moved
+    VSetting setting;
+    const QString dataDir = Fendal::VPaths::dataDir();
+    if (setting.value(QStringLiteral("PathOfVomix")).toString() != dataDir)
+        setting.setValue(QStringLiteral("PathOfVomix"), dataDir);
 }
 
 // m_logic and m_loginUtil live as long as the process.

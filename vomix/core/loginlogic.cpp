@@ -61,20 +61,19 @@ bool LoginLogic::checkNetwork()
 {
     loadRemembered();
     VSetting setting;
+    // a write rewrites and syncs the settings file: only on a change
+    const auto keep = [&setting](bool offline) {
+        if (setting.value(QStringLiteral("no_network")).toBool() != offline)
+            setting.setValue(QStringLiteral("no_network"), offline);
+        return !offline;
+    };
 
     const QHostInfo lookup = QHostInfo::fromName(Deployment::networkCheckHost());
-    if (lookup.error() == QHostInfo::NoError && !lookup.addresses().isEmpty()) {
-        setting.setValue(QStringLiteral("no_network"), false);
-        return true;
-    }
+    if (lookup.error() == QHostInfo::NoError && !lookup.addresses().isEmpty())
+        return keep(false);
 
     m_util = new LoginLogicUtil(this);
-    if (m_util->haveNetwork() == QLatin1String("yes")) {
-        setting.setValue(QStringLiteral("no_network"), false);
-        return true;
-    }
-    setting.setValue(QStringLiteral("no_network"), true);
-    return false;
+    return keep(m_util->haveNetwork() != QLatin1String("yes"));
 }
 
 void LoginLogic::setLoginUser(const QString &user)

@@ -11,8 +11,13 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cstdlib>
+
+#include <sys/mman.h>
 
 using Fendal::VSetting;
 
@@ -43,6 +48,28 @@ void download(const QString &fileUrl, const QString &cachePath)
         return;
     HttpFile file;
     file.otherDownload(card->getServerRootPath() + QLatin1Char('/') + fileUrl, cachePath);
+}
+
+void freeCanvas(void *memory)
+{
+    std::free(memory);
+}
+
+// A screen-sized picture is fresh memory, and on a virtual machine its page
+// faults cost more than the scaling itself: where the system offers huge
+// pages, it takes a few of those instead of a fault per 4 KB.
+QImage screenCanvas(const QSize &size)
+{
+    const size_t bytesPerLine = size_t(size.width()) * 4;
+    const size_t bytes = bytesPerLine * size_t(size.height());
+    const size_t hugePage = size_t(2) << 20;
+    const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+    void *memory = nullptr;
+    if (bytes < hugePage || ::posix_memalign(&memory, hugePage, rounded) != 0)
+        return QImage(size, QImage::Format_RGB32);
+    ::madvise(memory, rounded, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar *>(memory), size.width(), size.height(), int(bytesPerLine),
+                  QImage::Format_RGB32, freeCanvas, memory);
 }
 
 } // namespace
@@ -83,8 +110,18 @@ QPixmap LoginPictures::fitLogo(const QPixmap &picture, int windowWidth)
 
 QPixmap LoginPictures::builtInBackground(const QSize &size)
 {
-    return QPixmap(QStringLiteral(":images/login_bg1.jpg"))
-            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage picture(QStringLiteral(":images/login_bg1.jpg"));
+    if (picture.isNull() || size.isEmpty())
+        return QPixmap();
+    // a small picture stretched over the screen, smoothly
+    QImage canvas = screenCanvas(size);
+    if (canvas.isNull())
+        return QPixmap();
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(canvas.rect(), picture);
+    painter.end();
+    return QPixmap::fromImage(std::move(canvas));
 }
 
 void LoginPictures::resetBrandSettings(Outcome &outcome)

@@ -42,7 +42,10 @@ void Startup::setPluginPaths(const char *programPath)
 
 void Startup::clearSession()
 {
-    Fendal::VSetting().setValue(QStringLiteral("session_id"), QString());
+    // every write rewrites and syncs the settings file: none for nothing
+    Fendal::VSetting setting;
+    if (!setting.value(QStringLiteral("session_id")).toString().isEmpty())
+        setting.setValue(QStringLiteral("session_id"), QString());
 }
 
 bool Startup::loadQtTranslation(QTranslator &translator)

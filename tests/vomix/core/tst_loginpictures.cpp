@@ -71,6 +71,8 @@ private slots:
     void fitLogo_data();
     void fitLogo();
     void fromSettings();
+    void builtInBackground_data();
+    void builtInBackground();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -347,6 +349,36 @@ void TestLoginPictures::fromSettings()
     outcome = pictures.fromSettings(screen);
     QCOMPARE(int(outcome.logo), int(LoginPictures::LogoText));
     QCOMPARE(outcome.logoText, QString("文字商标"));
+}
+
+void TestLoginPictures::builtInBackground_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("screen-sized, in huge pages") << QSize(1280, 720);
+    QTest::newRow("small window") << QSize(400, 300);
+}
+
+// The built-in picture stretched smoothly over the whole size, as a
+// smooth scale of it would be: no blocks, no unpainted canvas.
+void TestLoginPictures::builtInBackground()
+{
+    QFETCH(QSize, screen);
+    const QImage drawn = LoginPictures::builtInBackground(screen).toImage();
+    QCOMPARE(drawn.size(), screen);
+    const QImage reference = QImage(QStringLiteral(":images/login_bg1.jpg"))
+                                     .scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY(!reference.isNull());
+    int worst = 0;
+    for (int y = 0; y < screen.height(); y += 7) {
+        for (int x = 0; x < screen.width(); x += 11) {
+            const QRgb got = drawn.pixel(x, y);
+            const QRgb want = reference.pixel(x, y);
+            worst = qMax(worst, qMax(qAbs(qRed(got) - qRed(want)),
+                                     qMax(qAbs(qGreen(got) - qGreen(want)), qAbs(qBlue(got) - qBlue(want)))));
+        }
+    }
+    QVERIFY2(worst <= 8, qPrintable(QStringLiteral("a channel is off by %1").arg(worst)));
+    QVERIFY(LoginPictures::builtInBackground(QSize()).isNull());
 }
 
 VOMIX_TEST_MAIN(TestLoginPictures)

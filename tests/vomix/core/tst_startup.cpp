@@ -16,8 +16,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSettings>
 #include <QThreadPool>
 #include <QTranslator>
+
+#include <sys/stat.h>
 
 using VomixTest::DialogAnswerer;
 
@@ -94,6 +97,7 @@ private slots:
     void endpoints();
     void endpointOrder();
     void sessionCleared();
+    void nothingToClearLeavesTheSettingsFile();
     void editionConfig_data();
     void editionConfig();
     void pluginPaths_data();
@@ -171,6 +175,23 @@ void TestStartup::sessionCleared()
     QCOMPARE(stored.toString(), QString());
     Fendal::VNetwork::getInstance("app-dolmu");
     QCOMPARE(Fendal::VNetwork::sessionId(), QString());
+}
+
+// A write replaces the settings file by a new one, synced: a start with no
+// session to clear makes none.
+void TestStartup::nothingToClearLeavesTheSettingsFile()
+{
+    Fendal::VSetting().setValue("session_id", QString());
+    const QByteArray file =
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, "zelkor", "vomix").fileName().toLocal8Bit();
+    struct stat before {};
+    QCOMPARE(::stat(file.constData(), &before), 0);
+
+    Startup::clearSession();
+    struct stat after {};
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(Fendal::VSetting().value("session_id").toString(), QString());
 }
 
 void TestStartup::editionConfig_data()
