@@ -608,12 +608,16 @@ bool FakeObjectStore::signatureHolds(const FakeMakerService::Request &request, c
         id = authorization.mid(4, authorization.indexOf(':') - 4);
         signature = authorization.mid(authorization.indexOf(':') + 1);
         when = request.header("date");
-        const QDateTime date = QLocale::c().toDateTime(
-                QString::fromLatin1(when).chopped(qMin(4, when.size())),
-                QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
-        QDateTime utc = date;
-        utc.setTimeSpec(Qt::UTC);
-        if (!date.isValid() || qAbs(utc.secsTo(QDateTime::currentDateTimeUtc())) > 900) {
+        // date and time read apart and put together in UTC: a local date
+        // and time would read the time zone file again on every request,
+        // a fair share of the store's time in a multipart upload
+        const QString stamp = QString::fromLatin1(when).chopped(qMin(4, when.size()));
+        static const QStringList months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const QDate day(stamp.mid(12, 4).toInt(), months.indexOf(stamp.mid(8, 3)) + 1, stamp.mid(5, 2).toInt());
+        const QTime time = QTime::fromString(stamp.mid(17), QStringLiteral("hh:mm:ss"));
+        const QDateTime utc(day, time, Qt::UTC);
+        if (stamp.size() != 25 || !utc.isValid() || qAbs(utc.secsTo(QDateTime::currentDateTimeUtc())) > 900) {
             *why = QStringLiteral("missing or skewed Date");
             return false;
         }
