@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Takes the README's pictures again: the walk of the chain test (sign-in,
-# 产品, the first product with a material put on it) against the sample
-# service, on a real X server (Xvfb), keeping the main window, the product
-# library and the product page as PNGs in docs/.
+# Takes the README's pictures again: the walk of the chain test through
+# every module (as the sample factory, in the editions that show further
+# modules, and as the sample dealer) against the sample service, on a real
+# X server (Xvfb), keeping one PNG per module screen in docs/.
 #   scripts/screenshots.sh
 # It builds in build-run/ like scripts/run.sh (BUILD_DIR and BUILD_TYPE to
 # change it: BUILD_DIR=build BUILD_TYPE=Check takes the tests' build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The pictures docs/ keeps, by the names the chain test's shoot() gives them
+# (tests/tools/tst_samplechain.cpp); the README's table shows them.
+PICTURES=(
+  main-window product-library product-page room-library matching-window
+  albums album-page cases company company-container presentation-page tvshow
+  grid-designer door-window-designer order-centre dealers dealer-activity
+  settings cloud-drive forum user-control music-library dealer-main-window
+)
 
 scripts/install-deps.sh
 
@@ -30,8 +39,14 @@ if ! VOMIX_SCREENSHOTS="$SHOTS" QT_QPA_PLATFORM=xcb \
   echo "screenshots.sh: the walk failed; docs/ is left as it was." >&2
   exit 1
 fi
+for name in "${PICTURES[@]}"; do
+  if [ ! -f "$SHOTS/$name.png" ]; then
+    echo "screenshots.sh: the walk took no picture $name; docs/ is left as it was." >&2
+    exit 1
+  fi
+done
 mkdir -p docs
-for name in main-window product-library product-page; do
+for name in "${PICTURES[@]}"; do
   cp "$SHOTS/$name.png" "docs/$name.png"
 done
 ls -l docs/*.png

@@ -30,6 +30,22 @@
 #include "photomanager.h"
 #include "clientadd.h"
 #include "clientmanagewidget.h"
+#include "companywidget.h"
+#include "corder.h"
+#include "customeractivity.h"
+#include "customerorder.h"
+#include "feedbackdlg.h"
+#include "logindetail.h"
+#include "loginrecord.h"
+#include "loginuser.h"
+#include "loginwidget.h"
+#include "mainorder.h"
+#include "mymessage.h"
+#include "offlinedlg.h"
+#include "productinfo.h"
+#include "recentlistview.h"
+#include "recentloginwidget.h"
+#include "unreadmessage.h"
 #include "corderformat.h"
 #include "deployment.h"
 #include "dwbar.h"
@@ -50,6 +66,7 @@
 #include "locaordermainwgt.h"
 #include "login.h"
 #include "mainwindow.h"
+#include "mainwindowutil.h"
 #include "fakemediaplayer.h"
 #include "fakevideooutput.h"
 #include "imageviewer.h"
@@ -97,6 +114,7 @@
 #include "samplelibrary.h"
 #include "serviceprocess.h"
 #include "setlogodlg.h"
+#include "othersettingdlgex.h"
 #include "sortproxymodel.h"
 #include "startup.h"
 #include "tiplabel.h"
@@ -123,6 +141,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QGraphicsPixmapItem>
 #include <QHBoxLayout>
@@ -218,13 +238,30 @@ void gridPoints(const QPolygonF &outline, const QSize &size, QList<QPoint> *insi
     }
 }
 
+// Where QDesktopServices would have sent the browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
 } // namespace
 
 // The whole program against the sample service program: sign-in, the load,
 // the product library, a product's page with a material put on it, the
 // room library and a room's matching window, where glass is chosen for a
 // panel of the door standing in the room, the dealers and the order centre,
-// where a measured sales order is placed with the factory. Every check names the step a user would be at.
+// where a measured sales order is placed with the factory, and on through
+// every module button, in the editions that show further ones; then every
+// tile of the home page, the icon column, the recent sign-ins and the slots
+// no button reaches; then the screens the sample dealer sees, ending with the
+// exit. The walks share one sample service and run in this order. Every
+// check names the step a user would be at.
 // scripts/screenshots.sh runs it under Xvfb to take the README's pictures.
 class TestSampleChain : public QObject
 {
@@ -233,9 +270,15 @@ class TestSampleChain : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void fromSignInToARenderedMaterialAndTheRooms();
+    void everyTileOfTheHomePageAndTheSlotsNoButtonReaches();
+    void theScreensADealerSees();
 
 private:
+    // Signs in through the sign-in window and waits for the main window;
+    // null when it never showed.
+    MainWindow *signIn(const char *user, const char *password);
     // What the product shows once its area renders have all ended.
     QImage settledPicture(VXProductItem *product);
     // With VOMIX_SCREENSHOTS naming a folder, the window of `widget` is kept
@@ -244,6 +287,7 @@ private:
 
     QString m_folder;
     ServiceProcess m_service;
+    QScopedPointer<Login> m_login;
 };
 
 void TestSampleChain::initTestCase()
@@ -253,11 +297,42 @@ void TestSampleChain::initTestCase()
     QVERIFY2(SampleLibrary::write(m_folder, &error), qPrintable(error));
     QVERIFY(m_service.start({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_folder,
                               QStringLiteral("--quiet") }));
+
+    // the program's settings point at the sample service
+    QVERIFY(QFile::copy(m_folder + QStringLiteral("/config.conf"), Fendal::VPaths::dataDir() + QStringLiteral("/config.conf")));
+    QVERIFY2(EditionConfig::instance()->load(), "sign in: the sample's edition file does not load");
+    Fendal::VSetting settings;
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(m_service.port());
+    settings.setValue(QLatin1String(Deployment::ApiHostKey), host);
+    settings.setValue(QLatin1String(Deployment::SecondServerKey), host);
+    settings.setValue(QLatin1String(Deployment::PortalHostKey), host);
+    settings.setValue(QLatin1String(Deployment::NetworkCheckHostKey), QStringLiteral("localhost"));
+    settings.setValue(QLatin1String(MainWindowUtil::SupporterHostKey), host);
+    Startup::registerEndpoints();
 }
 
 void TestSampleChain::cleanupTestCase()
 {
+    m_login.reset();
     m_service.stop();
+}
+
+void TestSampleChain::cleanup()
+{
+    // a walk that stopped half-way leaves no window to the next
+    if (m_login)
+        delete m_login->mainWindow();
+    m_login.reset();
+}
+
+MainWindow *TestSampleChain::signIn(const char *user, const char *password)
+{
+    m_login.reset(new Login);
+    m_login->show();
+    m_login->loginWith(QLatin1String(user), QLatin1String(password));
+    if (!QTest::qWaitFor([this] { return m_login->mainWindow() && m_login->mainWindow()->isVisible(); }, kStepTimeout))
+        return nullptr;
+    return m_login->mainWindow();
 }
 
 QImage TestSampleChain::settledPicture(VXProductItem *product)
@@ -267,14 +342,19 @@ QImage TestSampleChain::settledPicture(VXProductItem *product)
         return !product->getRenderedPixmap().isNull()
                 && std::none_of(items.cbegin(), items.cend(), [](VXBomItem *item) { return item->isRendering(); });
     };
-    if (!QTest::qWaitFor(settled, kStepTimeout))
-        return QImage();
-    // one more composition of the finished areas, so nothing is half in
-    QSignalSpy composed(product, &VXProductItem::renderFinished);
-    product->render();
-    if (!composed.wait(kStepTimeout) || !settled())
-        return QImage();
-    return product->getRenderedPixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    QDeadlineTimer deadline(kStepTimeout);
+    while (QTest::qWaitFor(settled, int(deadline.remainingTime()))) {
+        // one more composition of the finished areas, so nothing is half in
+        QSignalSpy composed(product, &VXProductItem::renderFinished);
+        product->render();
+        if (!QTest::qWaitFor([&composed] { return composed.count() > 0; }, int(deadline.remainingTime())))
+            break;
+        // an area whose material list came in meanwhile renders again: its
+        // end is waited for in turn
+        if (settled())
+            return product->getRenderedPixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    return QImage();
 }
 
 void TestSampleChain::shoot(QWidget *widget, const char *name, const std::function<bool()> &ready)
@@ -285,9 +365,12 @@ void TestSampleChain::shoot(QWidget *widget, const char *name, const std::functi
     QVERIFY2(QTest::qWaitFor(ready, kStepTimeout), name);
     QWidget *window = widget->window();
     window->repaint();
-    // small enough for a README: a screen's width of 1280 and a palette
-    const QImage picture = window->grab().toImage().scaledToWidth(1280, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+    // small enough for a README: at most a screen's width of 1280 (a small
+    // window keeps its size) and a palette
+    QImage grabbed = window->grab().toImage();
+    if (grabbed.width() > 1280)
+        grabbed = grabbed.scaledToWidth(1280, Qt::SmoothTransformation);
+    const QImage picture = grabbed.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(picture.save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png"))));
 }
@@ -296,26 +379,11 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
 {
     const QVariantMap sample = SampleLibrary::build().value(QStringLiteral("first")).toMap();
 
-    // --- sign in as the sample factory
-    QVERIFY(QFile::copy(m_folder + QStringLiteral("/config.conf"), Fendal::VPaths::dataDir() + QStringLiteral("/config.conf")));
-    QVERIFY2(EditionConfig::instance()->load(), "sign in: the sample's edition file does not load");
-    Fendal::VSetting settings;
-    const QString host = QStringLiteral("127.0.0.1:%1").arg(m_service.port());
-    settings.setValue(QLatin1String(Deployment::ApiHostKey), host);
-    settings.setValue(QLatin1String(Deployment::SecondServerKey), host);
-    settings.setValue(QLatin1String(Deployment::PortalHostKey), host);
-    settings.setValue(QLatin1String(Deployment::NetworkCheckHostKey), QStringLiteral("localhost"));
-    Startup::registerEndpoints();
-
+    // --- sign in as the sample factory: the load fills the account's
+    // database, then the main window shows
     VomixTest::DialogAnswerer answerer;
-    QScopedPointer<Login> login(new Login);
-    login->show();
-    login->loginWith(QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword));
-    QTRY_VERIFY2_WITH_TIMEOUT(login->mainWindow(), "sign in: no main window was made", kStepTimeout);
-    QPointer<MainWindow> window = login->mainWindow();
-
-    // --- the load fills the account's database, then the main window shows
-    QTRY_VERIFY2_WITH_TIMEOUT(window && window->isVisible(), "load: the main window never showed", kStepTimeout);
+    QPointer<MainWindow> window = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY2(window, "sign in: the main window never showed");
     shoot(window, "main-window", [] { return true; });
     QSqlQuery count(Fendal::VDataBase::getInstance()->getDataBase());
     QVERIFY2(count.exec(QStringLiteral("SELECT COUNT(*) FROM product_area")) && count.next()
@@ -549,6 +617,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         return true;
     };
     QTRY_VERIFY2_WITH_TIMEOUT(picturesShown(), "装修场景: a room card has no picture", kStepTimeout);
+    shoot(library, "room-library", [] { return true; });
 
     // --- a double click on 客厅 1 opens the matching window with the room's door, 实木门 A01
     int roomRow = -1;
@@ -682,6 +751,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                                                          .arg(changedOutside)));
         roomShown = after;
     }
+    shoot(match, "matching-window", [] { return true; });
     match->close();
 
     // --- 管理经销商 lists the sample's dealers
@@ -914,6 +984,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         QVERIFY2(middle != QColor(Qt::white) && middle != QColor(Qt::black),
                  "新品画册: the viewer shows no picture");
     }
+    shoot(albumViewer, "album-page", [] { return true; });
     QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->bottomWidget()->listView()->itemModel()->rowCount() == 6,
                               "新品画册: the strip does not hold the six pages", kStepTimeout);
     Button *wardrobeChapter = nullptr;
@@ -1150,12 +1221,8 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     // tile the forum with the sample's three posts
     delete window;
     EditionConfig::instance()->setFlag(EditionConfig::Quenmara, true);
-    login.reset(new Login);
-    login->show();
-    login->loginWith(QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword));
-    QTRY_VERIFY2_WITH_TIMEOUT(login->mainWindow() && login->mainWindow()->isVisible(),
-                              "资料库: the second sign-in showed no main window", kStepTimeout);
-    window = login->mainWindow();
+    window = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY2(window, "资料库: the second sign-in showed no main window");
     QVERIFY2(!window->findChild<QPushButton *>(QStringLiteral("btn_case"))->isVisible()
                      && !window->findChild<QPushButton *>(QStringLiteral("btn_album"))->isVisible(),
              "资料库: the edition still shows 共享相册 and 画册");
@@ -1205,6 +1272,14 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(forum->isVisible() && !window->homePageWidget()->caseWindow(), "共享交流: the case tile did not lead to the forum");
     QTRY_VERIFY2_WITH_TIMEOUT(rowTexts(forum->proxyModel()) == samplePosts, "共享交流: the posts did not come again",
                               kStepTimeout);
+    // and its 资料库 tile the drive
+    auto *cloudTile = window->homePageWidget()->findChild<QuickLinkCellWgt *>(QStringLiteral("widget_cloud"));
+    QVERIFY2(cloudTile && cloudTile->isVisible() && cloudTile->captionLabel()->text() == QStringLiteral("资料库"),
+             "资料库: no home page tile");
+    QTest::mouseClick(cloudTile, Qt::LeftButton);
+    QVERIFY2(drive->isVisible() && !forum->isVisible(), "资料库: the tile did not lead to the drive");
+    QTRY_VERIFY2_WITH_TIMEOUT(rowTexts(drive->filterModel()) == sampleFiles, "资料库: the tile's drive lacks the files",
+                              kStepTimeout);
 
     // --- in this edition the dealer form gives a dealer cloud folders: its
     // button lists the sample's top-level folders with the dealer's ticked
@@ -1251,12 +1326,8 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     EditionConfig::instance()->setFlag(EditionConfig::Quenmara, false);
     EditionConfig::instance()->setFlag(EditionConfig::Tobrin, true);
     EditionConfig::instance()->setFlag(EditionConfig::Tovra, true);
-    login.reset(new Login);
-    login->show();
-    login->loginWith(QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword));
-    QTRY_VERIFY2_WITH_TIMEOUT(login->mainWindow() && login->mainWindow()->isVisible(),
-                              "用户管理: the third sign-in showed no main window", kStepTimeout);
-    window = login->mainWindow();
+    window = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY2(window, "用户管理: the third sign-in showed no main window");
     auto *usersButton = window->findChild<QPushButton *>(QStringLiteral("btn_userControl"));
     QVERIFY2(usersButton && usersButton->isVisible() && usersButton->text() == QStringLiteral("用户管理"),
              "用户管理: no user management button");
@@ -1277,10 +1348,26 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(unsortedTexts(users->filterModel()) == sampleUsers,
                               "用户管理: the sample's users do not show", kStepTimeout);
     shoot(users, "user-control", [] { return true; });
+    // the home page's 用户管理 tile leads there as well
+    QuickLinkWgt *usersHome = window->homePageWidget();
+    QTest::mouseClick(usersHome->findChild<QuickLinkCellWgt *>(QStringLiteral("widget_pro")), Qt::LeftButton);
+    QVERIFY2(!users->isVisible(), "用户管理: the product tile left the user page up");
+    auto *usersTile = usersHome->findChild<QuickLinkCellWgt *>(QStringLiteral("widget_userControl"));
+    QVERIFY2(usersTile && usersTile->isVisible() && usersTile->captionLabel()->text() == QStringLiteral("用户管理"),
+             "用户管理: no home page tile");
+    QTest::mouseClick(usersTile, Qt::LeftButton);
+    QVERIFY2(users->isVisible(), "用户管理: the tile did not lead to the user page");
+    QTRY_VERIFY2_WITH_TIMEOUT(unsortedTexts(users->filterModel()) == sampleUsers,
+                              "用户管理: the tile's page lacks the sample's users", kStepTimeout);
 
-    MusicDlg *music = window->findChild<MusicDlg *>();
-    QVERIFY2(music, "音乐库: no music dialog");
-    music->show();
+    // 系统设置, 其他设置: the music part's button opens the library
+    window->systemClicked();
+    auto *musicSettings = window->findChild<SetLogoDlg *>();
+    QVERIFY2(musicSettings && musicSettings->isVisible(), "音乐库: the settings window did not show");
+    QTest::mouseClick(musicSettings->findChild<Button *>(QStringLiteral("btnOtherSetting")), Qt::LeftButton);
+    QVERIFY2(musicSettings->otherPage() && musicSettings->otherPage()->isVisible(), "音乐库: 其他设置 did not show");
+    MusicDlg *music = musicSettings->otherPage()->findChild<MusicDlg *>();
+    QVERIFY2(music && music->isVisible(), "音乐库: 其他设置 shows no music part");
     auto *libraryButton = music->findChild<Button *>(QStringLiteral("btnAdd"));
     QVERIFY2(libraryButton && libraryButton->isEnabled(), "音乐库: the library button is off");
     QTest::mouseClick(libraryButton, Qt::LeftButton);
@@ -1296,7 +1383,8 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              "音乐库: the sample's playing piece is not marked");
     shoot(musicLibrary, "music-library", [] { return true; });
     musicLibrary->close();
-    music->hide();
+    QTest::mouseClick(musicSettings->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(!musicSettings->isVisible(), "音乐库: the settings window stayed", kStepTimeout);
     EditionConfig::instance()->setFlag(EditionConfig::Tobrin, false);
     EditionConfig::instance()->setFlag(EditionConfig::Tovra, false);
 
@@ -1441,6 +1529,498 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
     QVERIFY2(answerer.seen().isEmpty(), "a dialog came up on the way");
     delete window;
+}
+
+void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
+{
+    const QVariantMap sample = SampleLibrary::build();
+    const QString dealerName = sample.value(QStringLiteral("dealers")).toList().value(0).toMap()
+            .value(QStringLiteral("name")).toString();
+    for (int flag : { EditionConfig::Quenmara, EditionConfig::Tobrin, EditionConfig::Tovra, EditionConfig::Korvan })
+        EditionConfig::instance()->setFlag(flag, false);
+    VomixTest::DialogAnswerer answerer;
+    QPointer<MainWindow> window = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY2(window, "sign in: the main window never showed");
+    QuickLinkWgt *home = window->homePageWidget();
+
+    // --- 网络订单 of the button row opens the order centre on its cart; its
+    // factory list shows the sample's order groups
+    auto *orderButton = window->findChild<QPushButton *>(QStringLiteral("btn_order"));
+    QVERIFY2(orderButton && orderButton->isVisible() && orderButton->text() == QStringLiteral("网络订单"),
+             "网络订单: no order button");
+    QTest::mouseClick(orderButton, Qt::LeftButton);
+    OrderMainWindow *orders = home->orderWindow();
+    QVERIFY2(home->isVisible() && orders && orders->isVisible()
+                     && orders->stackedWidget()->currentWidget() == orders->cartPage(),
+             "网络订单: the order centre did not show its cart");
+    QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("btnPlace")), Qt::LeftButton);
+    // the sample's groups, and any the walk before placed
+    QStringList sampleCodes;
+    for (const QVariant &group : sample.value(QStringLiteral("orderGroups")).toList())
+        sampleCodes << group.toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("order_code")).toString();
+    const auto groupsListed = [orders, &sampleCodes] {
+        QStringList codes;
+        for (const QVariant &group : orders->placePage()->tableview()->allDataList())
+            codes << group.toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("order_code")).toString();
+        return std::all_of(sampleCodes.cbegin(), sampleCodes.cend(),
+                           [&codes](const QString &code) { return codes.contains(code); });
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(!sampleCodes.isEmpty() && groupsListed(),
+                              "网络订单: the factory list does not show the sample's order groups", kStepTimeout);
+    shoot(orders, "order-centre", [] { return true; });
+
+    // --- every tile of the home page, one after the other, shows its
+    // module with the sample's content
+    const auto tile = [home](const char *name) {
+        return home->findChild<QuickLinkCellWgt *>(QLatin1String(name));
+    };
+    // false when the home page shows no such tile
+    const auto click = [&](const char *name, const QString &caption) {
+        QuickLinkCellWgt *cell = tile(name);
+        if (!cell || !cell->isVisible() || cell->captionLabel()->text() != caption)
+            return false;
+        QTest::mouseClick(cell, Qt::LeftButton);
+        return true;
+    };
+    // hidden in this edition: 资料库 and 用户管理 have editions of their own,
+    // 新公司 has no tile the Parts show
+    for (const char *hidden : { "widget_cloud", "widget_userControl", "widget_newcompany" })
+        QVERIFY2(tile(hidden) && !tile(hidden)->isVisible(), hidden);
+
+    QVERIFY2(click("widget_pro", QStringLiteral("产品")), "产品: no tile on the home page");
+    PhotoShowDlg *library = home->productPage();
+    QVERIFY2(library && library->isVisible() && !orders->isVisible(), "产品: the tile did not show the library");
+    const QString firstProduct = sample.value(QStringLiteral("first")).toMap().value(QStringLiteral("product")).toList()
+            .value(0).toMap().value(QStringLiteral("name")).toString();
+    const auto productListed = [library](const QString &name) {
+        ProductView *grid = library->productView();
+        for (int row = 0; grid->isLoaded() && row < grid->proxy()->rowCount(); ++row) {
+            if (grid->proxy()->index(row, 0).data(ProductRole::Name).toString() == name)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(productListed(firstProduct),
+                              qPrintable(QStringLiteral("产品: the tile's library does not list ") + firstProduct),
+                              kStepTimeout);
+
+    QVERIFY2(click("widget_album", QStringLiteral("画册")), "画册: no tile on the home page");
+    AlbumCoverWidget *albums = home->albumPage();
+    QVERIFY2(albums && albums->isVisible() && !library->isVisible(), "画册: the tile did not show the covers");
+    const auto coverNamed = [albums](const QString &name) {
+        const AlbumCoverModel *covers = albums->view()->coverModel();
+        for (int row = 0; row < covers->rowCount(); ++row) {
+            if (covers->item(row)->text() == name)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(coverNamed(QStringLiteral("新品画册")), "画册: the tile's page has no 新品画册", kStepTimeout);
+
+    QVERIFY2(click("widget_order", QStringLiteral("网络订单")), "网络订单: no tile on the home page");
+    QVERIFY2(orders->isVisible() && !albums->isVisible(), "网络订单: the tile did not show the order centre");
+    QTRY_VERIFY2_WITH_TIMEOUT(groupsListed(), "网络订单: the order centre lost the sample's order groups", kStepTimeout);
+
+    QVERIFY2(click("widget_case", QStringLiteral("共享相册")), "共享相册: no tile on the home page");
+    CaseLoadWdt *gallery = home->caseWindow();
+    QVERIFY2(gallery && gallery->isVisible() && !orders->isVisible(), "共享相册: the tile did not show the gallery");
+    const auto folderShown = [gallery] {
+        QAbstractItemModel *cells = gallery->caseView()->model();
+        for (int row = 0; row < cells->rowCount(); ++row) {
+            if (cells->index(row, 0).data(CaseLoadView::NameRole).toString() == QStringLiteral("杭州案例"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(folderShown(), "共享相册: the tile's gallery has no folder 杭州案例", kStepTimeout);
+    shoot(gallery, "cases", [] { return true; });
+
+    QVERIFY2(click("widget_client", QStringLiteral("经销商")), "经销商: no tile on the home page");
+    ClientManageWidget *dealers = home->clientPage();
+    QVERIFY2(dealers && dealers->isVisible() && !gallery->isVisible(), "经销商: the tile did not show the dealers");
+    QTRY_VERIFY2_WITH_TIMEOUT(dealers->table()->rowCount() > 0
+                                      && dealers->table()->item(0, ClientManageWidget::ColName)->text() == dealerName,
+                              "经销商: the tile's table does not list the sample dealer", kStepTimeout);
+    // its brand row's 添加 leads to the brands of the settings window
+    auto *addBrand = dealers->findChild<Button *>(QStringLiteral("btnAddBrand"));
+    QVERIFY2(addBrand && addBrand->isVisible(), "经销商: no 添加 on the brand row");
+    QTest::mouseClick(addBrand, Qt::LeftButton);
+    auto *brandSettings = window->findChild<SetLogoDlg *>();
+    QVERIFY2(brandSettings && brandSettings->isVisible(), "经销商: 添加 did not open the settings window");
+    QTest::mouseClick(brandSettings->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(!brandSettings->isVisible(), "经销商: the settings window stayed", kStepTimeout);
+
+    QVERIFY2(click("widget_company", QStringLiteral("公司")), "公司: no tile on the home page");
+    Company *company = home->companyPage();
+    QVERIFY2(company && company->isVisible() && !dealers->isVisible(), "公司: the tile did not show the company pages");
+    QTRY_VERIFY2_WITH_TIMEOUT(company->currentBrand() == QStringLiteral("样品家居")
+                                      && company->introduction()->phoneEdit()->text() == QStringLiteral("0571-00000000"),
+                              "公司: the tile's page is not the sample brand's", kStepTimeout);
+
+    // 虚拟展厅 leaves the home page for the carousel over the main window
+    MediaPlayer::setFactory([](QObject *parent) { return new VomixTest::FakeMediaPlayer(parent); });
+    VideoOutput::setFactory([](QWidget *parent) { return new VomixTest::FakeVideoOutput(parent); });
+    QVERIFY2(click("widget_tv", QStringLiteral("虚拟展厅")), "虚拟展厅: no tile on the home page");
+    MediaPlayer::setFactory(MediaPlayer::Factory());
+    VideoOutput::setFactory(VideoOutput::Factory());
+    VXTVShowWidget *tvPage = window->tvShowPage();
+    QVERIFY2(tvPage && tvPage->isVisible() && !home->isVisible(), "虚拟展厅: the tile did not show the carousel");
+    QTRY_VERIFY2_WITH_TIMEOUT(tvPage->selectWidget()->view()->entries()->rowCount() == 3,
+                              "虚拟展厅: the tile's carousel does not hold the three pictures", kStepTimeout);
+    QTest::mouseClick(tvPage->findChild<QPushButton *>(QStringLiteral("back_button")), Qt::LeftButton);
+    QVERIFY2(!tvPage->isVisible(), "虚拟展厅: the back button did not hide the page");
+
+    // back on the home page through 产品
+    auto *productButton = window->findChild<QPushButton *>(QStringLiteral("btn_product"));
+    QTest::mouseClick(productButton, Qt::LeftButton);
+    QVERIFY2(home->isVisible() && library->isVisible(), "产品: the button did not bring the home page back");
+
+    // --- the older order list, which no tile opens: the sample's order groups
+    QVERIFY2(home->loadOrder(), "订单: the order list did not open");
+    mainOrder *orderList = home->orderList();
+    QVERIFY2(orderList && orderList->isVisible(), "订单: the order list did not show");
+    const QVariantList olderGroups = sample.value(QStringLiteral("olderOrderGroups")).toList();
+    const auto listedCodes = [orderList] {
+        QStringList codes;
+        for (const COrder *order : orderList->orders())
+            codes << order->order_code;
+        codes.sort();
+        return codes;
+    };
+    QStringList olderCodes;
+    for (const QVariant &group : olderGroups)
+        olderCodes << group.toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("order_code")).toString();
+    olderCodes.sort();
+    QTRY_VERIFY2_WITH_TIMEOUT(!olderCodes.isEmpty() && listedCodes() == olderCodes,
+                              qPrintable(QStringLiteral("订单: the list shows ") + listedCodes().join(QLatin1Char(','))),
+                              kStepTimeout);
+
+    // --- the home page's grid-bar editor, which no tile opens: a window of
+    // its own on a sample product, with the sample's style listed; made once
+    QVERIFY2(home->loadGrid(), "格条设计: the home page's editor did not open");
+    QPointer<GridEditView> homeGrid = home->gridWindow();
+    QVERIFY2(homeGrid && homeGrid->isVisible() && !homeGrid->scene()->picture.isNull(),
+             "格条设计: the home page's editor shows no product picture");
+    QTRY_VERIFY2_WITH_TIMEOUT(homeGrid->lstWdgStyle->count() == 1
+                                      && homeGrid->lstWdgStyle->item(0)->text() == QStringLiteral("井字格"),
+                              "格条设计: the home page's editor does not list the sample style", kStepTimeout);
+    homeGrid->hide();
+    QVERIFY2(home->loadGrid() && home->gridWindow() == homeGrid && homeGrid->isVisible(),
+             "格条设计: a second call did not show the same editor");
+    homeGrid->hide();
+
+    // 返回首页 goes back to the main window
+    QSignalSpy back(home, &QuickLinkWgt::sback);
+    QVERIFY2(click("widget_back", QStringLiteral("返回首页")), "返回首页: no tile on the home page");
+    QVERIFY2(back.count() == 1 && !home->isVisible(), "返回首页: the home page stayed");
+
+    // --- 最近登录 on the right edge slides in the recent sign-ins: the sample
+    // dealer signed in lately, the other never; the dealer's row opens the
+    // activity panel on its sign-ins
+    QTest::mouseClick(window->recentTab(), Qt::LeftButton);
+    RecentLoginWidget *recent = window->recentPanel();
+    QVERIFY2(recent && recent->isVisible(), "最近登录: the panel did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(recent->recentRows().size() == 1 && recent->recentRows().first()->name() == dealerName,
+                              "最近登录: the sample dealer is not listed", kStepTimeout);
+    QVERIFY2(recent->noLoginView()->rows().size() == 1
+                     && recent->noLoginView()->rows().first().toMap().value(QStringLiteral("username")).toString()
+                             == QStringLiteral("宁波样品经销商"),
+             "未登录: the dealer who never signed in is not listed");
+    QTRY_VERIFY2_WITH_TIMEOUT(recent->geometry().right() == window->width() - 1, "最近登录: the panel did not slide in",
+                              kStepTimeout);
+    QTest::mouseClick(recent->recentRows().first()->nameButton(), Qt::LeftButton);
+    CustomerActivity *activity = recent->customerActivity();
+    QVERIFY2(activity && activity->isVisible(), "动态: the activity panel did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(activity->loginRecord()->rows().size()
+                                      == sample.value(QStringLiteral("loginRecords")).toList().size()
+                                      && activity->loginRecord()->rows().first()->address() == QStringLiteral("浙江杭州"),
+                              "动态: the sample dealer's sign-ins do not show", kStepTimeout);
+    QStringList activityDealers;
+    for (LoginUser *entry : activity->loginWidget()->entries())
+        activityDealers << entry->name();
+    QVERIFY2(activityDealers.contains(dealerName) && activityDealers.contains(QStringLiteral("宁波样品经销商")),
+             qPrintable(QStringLiteral("动态: the dealers listed are ") + activityDealers.join(QLatin1Char(','))));
+    shoot(activity, "dealer-activity", [] { return true; });
+    activity->close();
+    // the panel's close button slides it out again
+    QTest::mouseClick(recent->findChild<Button *>(QStringLiteral("btnClose")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(recent->geometry().left() == window->width(), "最近登录: the panel did not slide out",
+                              kStepTimeout);
+
+    // --- 系统设置 of the icon column opens the settings window
+    QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("settingsWidget")), Qt::LeftButton);
+    auto *settingsWindow = window->findChild<SetLogoDlg *>();
+    QVERIFY2(settingsWindow && settingsWindow->isVisible(), "系统设置: the icon did not open the settings window");
+    shoot(settingsWindow, "settings", [] { return true; });
+    QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(!settingsWindow->isVisible(), "系统设置: the back button did not close it", kStepTimeout);
+
+    // --- slots no button reaches, called as the Parts leave them
+    // 旧公司: the older company window with a page for the sample brand
+    window->cardClicked();
+    CompanyWidget *oldCompany = window->companyWindow();
+    QVERIFY2(oldCompany && oldCompany->isVisible(), "旧公司: the company window did not show");
+    const auto brandPages = [oldCompany] {
+        QStringList brands;
+        for (CompanyIntroduction *page : oldCompany->pages())
+            brands << page->brand();
+        return brands;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(brandPages().contains(QStringLiteral("样品家居")),
+                              qPrintable(QStringLiteral("旧公司: the pages are ") + brandPages().join(QLatin1Char(','))),
+                              kStepTimeout);
+    window->cardClicked();
+    QVERIFY2(window->companyWindow() == oldCompany && window->findChildren<CompanyWidget *>().size() == 1,
+             "旧公司: a second call made a second window");
+    oldCompany->hide();
+
+    // editCount: the account form of the signed-in factory
+    window->editCount();
+    ClientEditDlg *accountForm = nullptr;
+    for (ClientEditDlg *form : window->findChildren<ClientEditDlg *>(QString(), Qt::FindDirectChildrenOnly))
+        accountForm = form;
+    QVERIFY2(accountForm && accountForm->isVisible(), "帐号: the account form did not show");
+    QTRY_COMPARE_WITH_TIMEOUT(accountForm->findChild<QLineEdit *>(QStringLiteral("letQQ"))->text(), QStringLiteral("10001"),
+                              kStepTimeout);
+    accountForm->hide();
+
+    // doShare: the feedback window with the sample's earlier feedback
+    window->doShare();
+    FeedBackDlg *feedback = window->feedbackWindow();
+    QVERIFY2(feedback && feedback->isVisible(), "反馈: the feedback window did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(feedback->entryTexts().size() == sample.value(QStringLiteral("feedback")).toList().size()
+                                      && feedback->entryTexts().join(QLatin1Char('|')).contains(QStringLiteral("希望多一些颜色")),
+                              qPrintable(QStringLiteral("反馈: the list shows ") + feedback->entryTexts().join(QLatin1Char('|'))),
+                              kStepTimeout);
+    feedback->hide();
+
+    // showCustomerOrder: a product message opens the customer product window
+    window->showCustomerOrder(QStringLiteral("101"));
+    CustomerOrder *customer = window->customerOrderWindow();
+    QVERIFY2(customer && customer->isVisible() && customer->product()
+                     && customer->product()->name == QStringLiteral("实木门 A01"),
+             "产品消息: the customer product window does not show 实木门 A01");
+    customer->hide();
+
+    // showMessage: the message panel slides in with the dealer's messages
+    window->showMessage();
+    UnreadMessage *messages = window->messagePanel();
+    QTRY_VERIFY2_WITH_TIMEOUT(messages->geometry().right() == window->width() - 1, "消息: the panel did not slide in",
+                              kStepTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(!messages->rows().isEmpty(), "消息: the panel lists no message", kStepTimeout);
+    for (MyMessage *message : messages->rows())
+        QVERIFY2(message->name() == dealerName, qPrintable(QStringLiteral("消息: a message from ") + message->name()));
+    window->showMessage();
+
+    // the links of the window go to the browser: QQ and the site's pages
+    UrlRecorder browser;
+    for (const char *scheme : { "http", "https" })
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &browser, "open");
+    QTRY_VERIFY2_WITH_TIMEOUT(window->contactQq() == QStringLiteral("10001"), "QQ: the service's QQ number did not come",
+                              kStepTimeout);
+    auto *qqButton = window->findChild<QWidget *>(QStringLiteral("btnQQF"));
+    QVERIFY2(qqButton && qqButton->isVisible(), "QQ: no QQ button");
+    QTest::mouseClick(qqButton, Qt::LeftButton);
+    window->openSecondQ();
+    window->qqShareClicked();
+    // 帮助 and 版本 of the icon column
+    for (const char *link : { "lbHelp", "lbVersion" }) {
+        auto *icon = window->findChild<QWidget *>(QLatin1String(link));
+        QVERIFY2(icon && icon->isVisible(), link);
+        QTest::mouseClick(icon, Qt::LeftButton);
+    }
+    for (const char *scheme : { "http", "https" })
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    QVERIFY2(browser.urls.size() == 5 && browser.urls.at(0).query().contains(QStringLiteral("uin=10001"))
+                     && browser.urls.at(1).query().contains(QStringLiteral("uin=10000"))
+                     && browser.urls.at(2).path() == QStringLiteral("/vomix/share")
+                     && browser.urls.at(3).path() == QStringLiteral("/vomix/main/hardware")
+                     && browser.urls.at(3).query() == QStringLiteral("typeId=0")
+                     && browser.urls.at(4).path() == QStringLiteral("/vomix/main/announce/1"),
+             qPrintable(QStringLiteral("QQ: the browser was sent to ") + QUrl::toStringList(browser.urls).join(' ')));
+
+    // --- 手机版 slides in the download code and its close button takes it back
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("mobileDownloadBtn")), Qt::LeftButton);
+    QVERIFY2(window->mobilePanel(), "手机版: no download panel");
+    QTRY_VERIFY2_WITH_TIMEOUT(window->mobilePanel()->size() == QSize(280, 310), "手机版: the panel did not open",
+                              kStepTimeout);
+    QTest::mouseClick(window->mobilePanel()->findChild<QPushButton *>(QStringLiteral("mobileEditionClose")),
+                      Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(window->mobilePanel()->width() == 0, "手机版: the panel did not close", kStepTimeout);
+
+    // --- 下载 opens the offline package window
+    QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("lbdown")), Qt::LeftButton);
+    QVERIFY2(window->offLineDialog()->isVisible(), "下载: the offline window did not show");
+    window->offLineDialog()->close();
+
+    // --- 音乐 switches the music off and on, and keeps the choice
+    auto *musicSwitch = window->findChild<QCheckBox *>(QStringLiteral("btnMusic"));
+    QVERIFY2(musicSwitch && musicSwitch->isChecked(), "音乐: the switch is not on");
+    QTest::mouseClick(musicSwitch, Qt::LeftButton);
+    QVERIFY2(!Fendal::VSetting().value(QStringLiteral("isPlayWhenRun")).toBool(), "音乐: switching off was not kept");
+    QTest::mouseClick(musicSwitch, Qt::LeftButton);
+    QVERIFY2(Fendal::VSetting().value(QStringLiteral("isPlayWhenRun")).toBool(), "音乐: switching on was not kept");
+
+    QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
+    QVERIFY2(answerer.seen().isEmpty(), "a dialog came up on the way");
+    delete window;
+}
+
+void TestSampleChain::theScreensADealerSees()
+{
+    const QVariantMap sample = SampleLibrary::build();
+    for (int flag : { EditionConfig::Quenmara, EditionConfig::Tobrin, EditionConfig::Tovra, EditionConfig::Korvan })
+        EditionConfig::instance()->setFlag(flag, false);
+    // a dealer's first sign-in downloads the factory's library: it says so
+    // first, and again when the pictures are in
+    VomixTest::DialogAnswerer firstLoad;
+    firstLoad.acceptNext();
+    firstLoad.acceptNext();
+    QPointer<MainWindow> window = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
+    QVERIFY2(window, "经销商登录: the main window never showed");
+    // every picture of the two libraries comes down first: the longest step
+    QTRY_VERIFY2_WITH_TIMEOUT(firstLoad.pending() == 0, "经销商登录: the library download did not end", 3 * kStepTimeout);
+    QVERIFY2(firstLoad.seen().value(0).texts.contains(QStringLiteral("首次登陆需要下载资源"))
+                     && firstLoad.seen().value(1).texts.contains(QStringLiteral("图库已更新完毕，可以使用")),
+             qPrintable(QStringLiteral("经销商登录: the download said ") + firstLoad.lastSeen().texts.join(QLatin1Char('|'))));
+    VomixTest::DialogAnswerer answerer;
+    QVERIFY2(!Fendal::VSetting().isFactory(), "经销商登录: the account reads as a factory");
+    QuickLinkWgt *home = window->homePageWidget();
+    shoot(window, "dealer-main-window", [] { return true; });
+
+    // --- a dealer manages no dealers: neither the button nor the tile shows
+    QVERIFY2(!window->findChild<QPushButton *>(QStringLiteral("btn_client"))->isVisible(),
+             "经销商登录: the dealer button shows");
+    QVERIFY2(!home->findChild<QuickLinkCellWgt *>(QStringLiteral("widget_client"))->isVisible(),
+             "经销商登录: the dealer tile shows");
+
+    // --- 产品: the libraries the factory gave the dealer, from its own database
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_product")), Qt::LeftButton);
+    PhotoShowDlg *library = home->productPage();
+    QVERIFY2(library && library->isVisible(), "产品: the dealer's library did not show");
+    ProductView *grid = library->productView();
+    QTRY_VERIFY2_WITH_TIMEOUT(grid->isLoaded() && grid->proxy()->rowCount() > 0,
+                              "产品: the dealer's library lists no products", kStepTimeout);
+    QStringList listed;
+    for (int row = 0; row < grid->proxy()->rowCount(); ++row)
+        listed << grid->proxy()->index(row, 0).data(ProductRole::Name).toString();
+    QVERIFY2(listed.contains(QStringLiteral("实木门 A01")),
+             qPrintable(QStringLiteral("产品: the dealer's library lists ") + listed.join(QLatin1Char(','))));
+    shoot(library, "dealer-product-library", [] { return true; });
+
+    // --- 画册: the albums the dealer may read
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_album")), Qt::LeftButton);
+    AlbumCoverWidget *albums = home->albumPage();
+    QVERIFY2(albums && albums->isVisible(), "画册: the dealer's covers did not show");
+    const auto coverNamed = [albums](const QString &name) {
+        const AlbumCoverModel *covers = albums->view()->coverModel();
+        for (int row = 0; row < covers->rowCount(); ++row) {
+            if (covers->item(row)->text() == name)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(coverNamed(QStringLiteral("新品画册")), "画册: the dealer does not see 新品画册", kStepTimeout);
+
+    // --- 共享相册: the shared folder 杭州案例
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_case")), Qt::LeftButton);
+    CaseLoadWdt *gallery = home->caseWindow();
+    QVERIFY2(gallery && gallery->isVisible(), "共享相册: the dealer's gallery did not show");
+    const auto folderShown = [gallery] {
+        QAbstractItemModel *cells = gallery->caseView()->model();
+        for (int row = 0; row < cells->rowCount(); ++row) {
+            if (cells->index(row, 0).data(CaseLoadView::NameRole).toString() == QStringLiteral("杭州案例"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(folderShown(), "共享相册: the dealer does not see 杭州案例", kStepTimeout);
+
+    // --- 网络订单: the dealer's order centre on its cart
+    auto *orderButton = window->findChild<QPushButton *>(QStringLiteral("btn_order"));
+    QVERIFY2(orderButton && orderButton->isVisible(), "网络订单: the dealer has no order button");
+    QTest::mouseClick(orderButton, Qt::LeftButton);
+    OrderMainWindow *orders = home->orderWindow();
+    QVERIFY2(orders && orders->isVisible() && orders->stackedWidget()->currentWidget() == orders->cartPage(),
+             "网络订单: the dealer's order centre did not show its cart");
+    // 厂家订单: the groups the dealer placed with the factory
+    QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("btnPlace")), Qt::LeftButton);
+    const auto dealerGroups = [orders] {
+        QStringList codes;
+        for (const QVariant &group : orders->placePage()->tableview()->allDataList())
+            codes << group.toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("order_code")).toString();
+        return codes;
+    };
+    QStringList sampleCodes;
+    for (const QVariant &group : sample.value(QStringLiteral("orderGroups")).toList())
+        sampleCodes << group.toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("order_code")).toString();
+    QTRY_VERIFY2_WITH_TIMEOUT(!sampleCodes.isEmpty()
+                                      && std::all_of(sampleCodes.cbegin(), sampleCodes.cend(),
+                                                     [&](const QString &code) { return dealerGroups().contains(code); }),
+                              qPrintable(QStringLiteral("厂家订单: the dealer's list shows ") + dealerGroups().join(QLatin1Char(','))),
+                              kStepTimeout);
+
+    // --- 公司: the factory's brand page
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_new_card")), Qt::LeftButton);
+    Company *company = home->companyPage();
+    QVERIFY2(company && company->isVisible(), "公司: the dealer's company page did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(company->currentBrand() == QStringLiteral("样品家居"),
+                              "公司: the dealer does not see the sample brand", kStepTimeout);
+    home->close();
+
+    // --- 虚拟展厅: the factory's carousel
+    MediaPlayer::setFactory([](QObject *parent) { return new VomixTest::FakeMediaPlayer(parent); });
+    VideoOutput::setFactory([](QWidget *parent) { return new VomixTest::FakeVideoOutput(parent); });
+    auto *tvButton = window->findChild<QPushButton *>(QStringLiteral("btn_show"));
+    QVERIFY2(tvButton && tvButton->isVisible(), "虚拟展厅: the dealer has no carousel button");
+    QTest::mouseClick(tvButton, Qt::LeftButton);
+    MediaPlayer::setFactory(MediaPlayer::Factory());
+    VideoOutput::setFactory(VideoOutput::Factory());
+    VXTVShowWidget *tvPage = window->tvShowPage();
+    QVERIFY2(tvPage && tvPage->isVisible(), "虚拟展厅: the dealer's carousel did not show");
+    QTRY_VERIFY2_WITH_TIMEOUT(tvPage->selectWidget()->view()->entries()->rowCount() == 3,
+                              "虚拟展厅: the dealer's strip does not hold the three pictures", kStepTimeout);
+    QTest::mouseClick(tvPage->findChild<QPushButton *>(QStringLiteral("back_button")), Qt::LeftButton);
+    QVERIFY2(!tvPage->isVisible(), "虚拟展厅: the back button did not hide the page");
+
+    // --- the message panel: the factory's message to the dealer
+    const QString factoryName = sample.value(QStringLiteral("accounts")).toList().value(0).toMap()
+            .value(QStringLiteral("login")).toMap().value(QStringLiteral("name")).toString();
+    window->showMessage();
+    UnreadMessage *messages = window->messagePanel();
+    QTRY_VERIFY2_WITH_TIMEOUT(!messages->rows().isEmpty(), "消息: the dealer's panel lists no message", kStepTimeout);
+    for (MyMessage *message : messages->rows())
+        QVERIFY2(message->name() == factoryName, qPrintable(QStringLiteral("消息: a message from ") + message->name()));
+    window->showMessage();
+
+    // --- 最近登录: a dealer's panel has only the recent sign-ins
+    QTest::mouseClick(window->recentTab(), Qt::LeftButton);
+    RecentLoginWidget *recent = window->recentPanel();
+    QVERIFY2(recent && recent->isVisible() && recent->tabWidget()->count() == 1 && !recent->noLoginView(),
+             "最近登录: the dealer's panel is not the recent sign-ins alone");
+    window->hideRecentClient();
+
+    // --- 系统设置: the dealer's account with the factory's QQ number
+    window->systemClicked();
+    auto *settingsWindow = window->findChild<SetLogoDlg *>();
+    QVERIFY2(settingsWindow && settingsWindow->isVisible(), "系统设置: the dealer's settings window did not show");
+    QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnCount")), Qt::LeftButton);
+    ClientEditDlg *account = settingsWindow->accountPage();
+    QVERIFY2(account && account->isVisible(), "帐号设置: the dealer's account form did not show");
+    QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(!settingsWindow->isVisible(), "系统设置: the back button did not close it", kStepTimeout);
+
+    // --- 退出: the exit sequence closes the main window and brings the
+    // sign-in back
+    auto *exitButton = window->findChild<QWidget *>(QStringLiteral("lbExit"));
+    QVERIFY2(exitButton && exitButton->isVisible(), "退出: no exit button");
+    QTest::mouseClick(exitButton, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(!window && m_login->isVisible() && !m_login->mainWindow(),
+                              "退出: the main window stayed or the sign-in did not come back", kStepTimeout);
+
+    // --- the service knew every command of the walks
+    QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
+    QVERIFY2(answerer.seen().isEmpty(), "a dialog came up on the way");
 }
 
 VOMIX_TEST_MAIN(TestSampleChain)
