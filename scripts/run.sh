@@ -8,6 +8,11 @@
 # from the tests' build/, so that neither rebuilds what the other built.
 # Settings and data live in a private folder (VOMIX_SAMPLE_DIR, by default
 # <build>/sample), so the user's own settings are never touched.
+# VOMIX_SAMPLE_EDITION switches on edition flags by number, as the program
+# counts them (EditionConfig::Flag), e.g. VOMIX_SAMPLE_EDITION=20,24 for the
+# drive, the forum and user management; they go into the run's config.conf.
+# The program's object storage is the sample service too: what it uploads
+# is kept until the service stops and served back.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +20,53 @@ if [ $# -ne 0 ] && [ $# -ne 2 ]; then
   echo "usage: scripts/run.sh [user password]" >&2
   exit 2
 fi
+
+# The entries of config.conf by flag number, in the order of
+# EditionConfig::Flag: editions go into "--version switch", the others into
+# "--public setup".
+FLAG_ENTRIES=(
+  vomix tv_version buVera_app Ostrivan Yewquin Rabtown class_price
+  inner_version inner_for_nuvet_change_product_fileurl dorulin Korvan Nostrel
+  Calmesse Prevala Haldrin Velquor Tarnwell Sarvine error_open Casdane
+  Quenmara Pembrol Pelmo Quillane Tobrin Ardevia Telminor Idrelle Brevanth
+  Tovra Olvestra Zimbrane userBindingEdition
+)
+PUBLIC_SWITCHES=" tv_version class_price inner_version inner_for_nuvet_change_product_fileurl error_open "
+EDITION=${VOMIX_SAMPLE_EDITION:-}
+EDITION_FLAGS=()
+if [ -n "$EDITION" ]; then
+  if ! [[ "$EDITION" =~ ^[0-9]+(,[0-9]+)*$ ]]; then
+    echo "run.sh: VOMIX_SAMPLE_EDITION wants flag numbers separated by commas (e.g. 20,24), not '$EDITION'" >&2
+    exit 2
+  fi
+  IFS=, read -r -a EDITION_FLAGS <<<"$EDITION"
+  for flag in "${EDITION_FLAGS[@]}"; do
+    if [ ${#flag} -gt 9 ] || [ $((10#$flag)) -ge ${#FLAG_ENTRIES[@]} ]; then
+      echo "run.sh: VOMIX_SAMPLE_EDITION: there is no edition flag $flag (0 to $((${#FLAG_ENTRIES[@]} - 1)))" >&2
+      exit 2
+    fi
+  done
+fi
+
+# Switches the flags of EDITION_FLAGS on in the edition file $1. Editions
+# go above "vomix:1;", so vomix stays the edition whose custom block is read.
+switch_edition_flags() {
+  local file=$1 flag entry
+  for flag in "${EDITION_FLAGS[@]}"; do
+    entry=${FLAG_ENTRIES[$((10#$flag))]}
+    [ "$entry" = vomix ] && continue
+    sed -i "/^$entry:/d" "$file"
+    if [[ "$PUBLIC_SWITCHES" == *" $entry "* ]]; then
+      sed -i "/^--public setup\$/a $entry:1;" "$file"
+    else
+      sed -i "/^vomix:1;\$/i $entry:1;" "$file"
+    fi
+    if ! grep -q "^$entry:1;\$" "$file"; then
+      echo "run.sh: could not switch on $entry in $file" >&2
+      exit 1
+    fi
+  done
+}
 USER_NAME=${1:-13800000000}
 PASSWORD=${2:-sample123}
 
@@ -40,6 +92,8 @@ if [ ! -f "$LIBRARY/sample.json" ] || [ "$BIN/samplelibrary" -nt "$LIBRARY/sampl
   "$BIN/samplelibrary" "$LIBRARY"
 fi
 cp "$LIBRARY/config.conf" "$VOMIX_HOME/config.conf"
+switch_edition_flags "$VOMIX_HOME/config.conf"
+[ -n "$EDITION" ] && echo "Edition flags $EDITION switched on in $VOMIX_HOME/config.conf"
 
 # the service announces its port on its first line
 PORT_FILE="$SAMPLE_DIR/service.port"
@@ -71,18 +125,23 @@ echo "Sample service on http://127.0.0.1:$PORT (log: $SAMPLE_DIR/service.log)"
 # Deployment addresses point at the sample service (settings store
 # "zelkor"/"vomix" under the private XDG_CONFIG_HOME); the network check
 # looks up a name that resolves without DNS; the service contacts come from
-# the sample service too.
+# the sample service too, and so does the object storage (both picture
+# hosts and the endpoint).
 SETTINGS="$XDG_CONFIG_HOME/zelkor/vomix.conf"
 [ -f "$SETTINGS" ] || printf '[General]\n' >"$SETTINGS"
 grep -q '^\[General\]$' "$SETTINGS" || sed -i '1i [General]' "$SETTINGS"
 sed -i -e '/^deploy_api_host=/d' -e '/^deploy_second_server=/d' \
        -e '/^deploy_portal_host=/d' -e '/^deploy_network_check_host=/d' \
-       -e '/^service_supporter_host=/d' "$SETTINGS"
+       -e '/^service_supporter_host=/d' -e '/^oss_endpoint=/d' \
+       -e '/^oss_picture_host=/d' -e '/^oss_picture_host2=/d' "$SETTINGS"
 sed -i "/^\[General\]\$/a deploy_api_host=127.0.0.1:$PORT\\
 deploy_second_server=127.0.0.1:$PORT\\
 deploy_portal_host=127.0.0.1:$PORT\\
 deploy_network_check_host=localhost\\
-service_supporter_host=127.0.0.1:$PORT" "$SETTINGS"
+service_supporter_host=127.0.0.1:$PORT\\
+oss_endpoint=http://127.0.0.1:$PORT\\
+oss_picture_host=http://127.0.0.1:$PORT\\
+oss_picture_host2=http://127.0.0.1:$PORT" "$SETTINGS"
 
 STATUS=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

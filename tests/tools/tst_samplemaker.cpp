@@ -14,6 +14,8 @@
 #include "loadstep.h"
 #include "localschema.h"
 #include "login.h"
+#include "objectstoreclient.h"
+#include "objectstoresettings.h"
 #include "ordersalemaintableview.h"
 #include "orderformatloader.h"
 #include "orderhttprequestutil.h"
@@ -23,6 +25,7 @@
 #include "photomanager.h"
 #include "quicklinkcellwgt.h"
 #include "quicklinkwgt.h"
+#include "randombytes.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
 #include "scanorderview.h"
@@ -56,6 +59,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -190,6 +194,11 @@ private slots:
     void companySectionsOfTheBrands();
     void introductionPagesOfTheEditor_data();
     void introductionPagesOfTheEditor();
+    void uploadsAreServedBack_data();
+    void uploadsAreServedBack();
+    void uploadsWithAnotherKeyPairAreRefused();
+    void unknownRoutePathsAreLogged_data();
+    void unknownRoutePathsAreLogged();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -514,6 +523,17 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("phone inbox") << "weixin" << "&cmd=load_photo" << "list:1";
     QTest::newRow("dealers") << "friend-dolmu" << "&cmd=load_all_client&id=1" << "clients";
     QTest::newRow("libraries") << "defalut" << "&cmd=load_library&open=0&names=" << "list:3";
+    QTest::newRow("cart customers") << "defalut" << "&cmd=load_customer_quick&cid=21" << "list:1";
+    QTest::newRow("cart line colours") << "order" << "&cmd=load_all_colors&pid=101" << "list:3";
+    QTest::newRow("cart without lines") << "order" << "&cmd=save_orders&cid=21" << "text";
+    QTest::newRow("format variables") << "order" << "&cmd=load_script_var&script_id=107" << "list:1";
+    QTest::newRow("rooms of a product") << "defalut" << "&cmd=get_bind_rooms&id=101" << "text";
+    QTest::newRow("product share") << "defalut" << "&cmd=save_pro_info&pid=101&percent=80" << "yes";
+    QTest::newRow("share of no product") << "defalut" << "&cmd=save_pro_info&pid=9&percent=80" << "text";
+    QTest::newRow("catalogue binding") << "defalut" << "&cmd=set_room_bind_catelog&cid=61&cids=11" << "yes";
+    QTest::newRow("binding of no catalogue") << "defalut" << "&cmd=set_room_bind_catelog&cid=5&cids=11" << "text";
+    QTest::newRow("works import") << "defalut" << "&cmd=import_library&string=1,3" << "yes";
+    QTest::newRow("import of no kind") << "defalut" << "&cmd=import_library&string=7" << "text";
     QTest::newRow("library manager") << "app-dolmu" << "&cmd=load_product_version" << "text";
     QTest::newRow("card photo") << "defalut" << "&cmd=load_card_photo&type=0" << "list:1";
     QTest::newRow("new certificate") << "defalut" << "&cmd=insert_image&type=1&brand=样品家居" << "id";
@@ -554,6 +574,7 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("product by id") << "defalut" << "&cmd=load_product_by_id&id=101" << "product";
     QTest::newRow("album covers") << "defalut" << "&cmd=load_album_cover" << "list:2";
     QTest::newRow("album pictures") << "defalut" << "&cmd=load_album&aid=501" << "text";
+    QTest::newRow("album pages for the carousel") << "defalut" << "&cmd=load_album&aid='501'" << "key:album:6";
     QTest::newRow("album hot areas") << "defalut" << "&cmd=load_album_area&id=601" << "list:1";
     QTest::newRow("album dealers") << "defalut" << "&cmd=album_client" << "list:1";
     QTest::newRow("new album") << "defalut" << "&cmd=add_album_cover&name=a&uname=b&uid=1001" << "text";
@@ -685,6 +706,21 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("carousel entries deleted") << "tv" << "&cmd=deleteTVShowData&ids=851" << "yes";
     QTest::newRow("carousel entries added") << "tv" << "&cmd=addTVShowItems" << "yes";
     QTest::newRow("albums bound to the carousel") << "tv" << "&cmd=bind_to_tv&aids=1&ids=" << "yes";
+    QTest::newRow("slideshow list") << "tv" << "&cmd=load_data&brand=样品家居" << "key:tv_photo:3";
+    QTest::newRow("slideshow item added") << "tv" << "&cmd=add_photo&type=0&name=a&brand=样品家居" << "id";
+    QTest::newRow("slideshow item deleted") << "tv" << "&cmd=delete_photo&ids=851" << "yes";
+    QTest::newRow("slideshow item selected") << "tv" << "&cmd=change_photo_select&id=851&type=0&selected=0"
+                                             << "yes";
+    QTest::newRow("slideshow picture stored") << "tv" << "&cmd=change_photo&id=8601&url=a.jpg" << "yes";
+    QTest::newRow("slideshow video stored") << "tv" << "&cmd=change_vedio&id=8602&url=a.mp4" << "yes";
+    QTest::newRow("slideshow item information") << "tv" << "&cmd=get_video_imformation&id=851"
+                                                << "number:展厅一,0,样品家居";
+    // sent on "card", which this session does not register; the service reads the command alone
+    QTest::newRow("slideshow video to the app") << "tv"
+                                                << "&cmd=set_tv_show_video_to_mobile&name=a&fileUrl=a.mp4&brand=样品家居"
+                                                << "yes";
+    QTest::newRow("slideshow video shared") << "tv" << "&cmd=share_video_to_all_brand&id=851&brands=样品家居"
+                                            << "yes";
 }
 
 void TestSampleMaker::sessionRequests()
@@ -741,7 +777,7 @@ void TestSampleMaker::sessionRequests()
         QCOMPARE(category.value(QStringLiteral("name")).toString(), QString("客厅"));
         QCOMPARE(category.value(QStringLiteral("f_id")).toString(), QString("61"));
     } else if (expect == QLatin1String("product")) {
-        QCOMPARE(value.toMap().value(QStringLiteral("id")).toInt(), 101);
+        QCOMPARE(value.toMap().value(QStringLiteral("product")).toMap().value(QStringLiteral("id")).toInt(), 101);
     } else if (expect == QLatin1String("flag")) {
         // the store service's answer form
         QCOMPARE(value.toMap().value(QStringLiteral("flag")).toString(), QStringLiteral("yes"));
@@ -2158,4 +2194,151 @@ void TestSampleMaker::signInShowsTheMainWindow()
     shown.sort();
     QCOMPARE(shown, tiles);
     delete window;
+}
+
+// The sample run's object store: the program's uploads, sent as it sends
+// them to the addresses scripts/run.sh sets, come back byte for byte from
+// the picture host, also with a size suffix, and by the bucket's path.
+void TestSampleMaker::uploadsAreServedBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("size");
+    QTest::newRow("multipart through the picture host")
+            << "multipart" << "vomix/upload/cloud/20261215101010123门板_图纸.jpg" << int(HttpFile::PartSize) * 3 + 999;
+    QTest::newRow("signed put to the region endpoint") << "signed" << "vomix/upload/forum/post 1.jpg" << 7000;
+    QTest::newRow("simple put to the picture host") << "simple" << "vomix/upload/grid/part.png" << 300;
+}
+
+void TestSampleMaker::uploadsAreServedBack()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, key);
+    QFETCH(int, size);
+    const int logBefore = m_service.log().size();
+    VSetting settings;
+    const QString service = m_service.root().chopped(1);
+    settings.setValue(QStringLiteral("oss_endpoint"), service);
+    settings.setValue(QStringLiteral("oss_picture_host"), service);
+    const auto restore = qScopeGuard([&settings] {
+        settings.remove(QStringLiteral("oss_endpoint"));
+        settings.remove(QStringLiteral("oss_picture_host"));
+    });
+
+    const QByteArray data = VomixTest::randomBytes(size);
+    const QString local = VomixTest::TestEnvironment::root() + QStringLiteral("/upload.bin");
+    QFile file(local);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), qint64(size));
+    file.close();
+    const QString url = ObjectStoreSettings::pictureHostUrl() + QLatin1Char('/') + key;
+    int status = 0;
+    fetch(url, &status);
+    QCOMPARE(status, 404);
+
+    if (how == QLatin1String("multipart")) {
+        HttpFile upload;
+        QVERIFY(upload.uploadFileByOSSByVomix(local, url));
+    } else if (how == QLatin1String("signed")) {
+        HttpFile upload;
+        QVERIFY(upload.uploadFileByOSS(local, url));
+    } else {
+        ObjectStoreClient client(ObjectStoreSettings::pictureHostConfig());
+        const ObjectStoreStatus put = client.putObjectFromFile(ObjectStoreSettings::bucket(), key, local);
+        QVERIFY2(put.isOk(), qPrintable(put.errorCode + put.errorMessage));
+    }
+
+    QVERIFY(fetch(url, &status) == data);
+    QCOMPARE(status, 200);
+    // the picture service's size suffixes name the same object
+    QVERIFY(fetch(url + QStringLiteral("@_1o"), &status) == data);
+    QCOMPARE(status, 200);
+    QVERIFY(fetch(QUrl(ObjectStoreClient(ObjectStoreSettings::regionConfig())
+                               .objectUrl(ObjectStoreSettings::bucket(), key)).toString(), &status) == data);
+    QCOMPARE(status, 200);
+    QCOMPARE(HttpFile().queryRemoteSize(url), size);
+    // the sample's own pictures are still the sample service's
+    QCOMPARE(QImage::fromData(fetch(m_service.root() + QStringLiteral("vomix/sample/room/401.jpg"))).size(), QSize(1200, 800));
+    // no refused signature, no unknown command
+    QVERIFY2(m_service.log().mid(logBefore).isEmpty(), qPrintable(m_service.log().mid(logBefore)));
+}
+
+void TestSampleMaker::uploadsWithAnotherKeyPairAreRefused()
+{
+    VSetting settings;
+    const QString service = m_service.root().chopped(1);
+    settings.setValue(QStringLiteral("oss_endpoint"), service);
+    settings.setValue(QStringLiteral("oss_picture_host"), service);
+    settings.setValue(QStringLiteral("oss_access_key_secret"), QStringLiteral("not the program's"));
+    const auto restore = qScopeGuard([&settings] {
+        settings.remove(QStringLiteral("oss_endpoint"));
+        settings.remove(QStringLiteral("oss_picture_host"));
+        settings.remove(QStringLiteral("oss_access_key_secret"));
+    });
+    const QString local = VomixTest::TestEnvironment::root() + QStringLiteral("/refused.bin");
+    QFile file(local);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(VomixTest::randomBytes(500));
+    file.close();
+
+    ObjectStoreClient client(ObjectStoreSettings::pictureHostConfig());
+    const ObjectStoreStatus put = client.putObjectFromFile(ObjectStoreSettings::bucket(), QStringLiteral("refused.bin"), local);
+    QCOMPARE(put.code, 403);
+    QCOMPARE(put.errorCode, QStringLiteral("SignatureDoesNotMatch"));
+    int status = 0;
+    fetch(service + QStringLiteral("/refused.bin"), &status);
+    QCOMPARE(status, 404);
+}
+
+void TestSampleMaker::unknownRoutePathsAreLogged_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("user: unknown") << QByteArray("GET") << "DO_DO_Dazi/1.0.1/user/getNoSuchUser" << false;
+    QTest::newRow("user: unknown write") << QByteArray("POST") << "DO_DO_Dazi/1.0.1/user/addNoSuchUser" << false;
+    QTest::newRow("user: known") << QByteArray("GET") << "DO_DO_Dazi/1.0.1/user/deleteUser?id=4501" << true;
+    QTest::newRow("cloud permission: unknown") << QByteArray("GET") << "VX_Common/manageCase/getNoSuchCatelog/2001" << false;
+    QTest::newRow("cloud permission: known") << QByteArray("GET") << "VX_Common/manageCase/getUserCatelog/2001" << true;
+    QTest::newRow("Pelmo: unknown") << QByteArray("GET") << "ZU_Virara_Dedi/1.0.1/brandInterface/getNoSuchInterface" << false;
+    QTest::newRow("Pelmo: unknown write") << QByteArray("POST") << "ZU_Virara_Dedi/1.0.1/brandInterface/saveNoSuchInterface" << false;
+    QTest::newRow("Pelmo: known") << QByteArray("GET") << "ZU_Virara_Dedi/1.0.1/brandInterface/getBrandListInterface" << true;
+    QTest::newRow("Pelmo: known write") << QByteArray("POST") << "ZU_Virara_Dedi/1.0.1/brandInterface/editBrandInterfaceName" << true;
+    QTest::newRow("cloud: unknown write") << QByteArray("POST") << "DO_DO_Dazi/1.0.1/shareCase/addNoSuchFile" << false;
+    QTest::newRow("forum: known") << QByteArray("GET") << "DO_DO_Dazi/1.0.1/shareCommunication/getAllTheme" << true;
+}
+
+// The route services that answer by path log a path they do not know as an
+// unknown command is logged.
+void TestSampleMaker::unknownRoutePathsAreLogged()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(bool, known);
+    const QString logged = QStringLiteral("samplemaker: unknown command /") + path.section(QLatin1Char('?'), 0, 0)
+            + QLatin1Char('\n');
+    QVERIFY(!m_service.log().contains(logged));
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(m_service.root() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkReply *reply = method == "GET" ? manager.get(request) : manager.post(request, QByteArray(R"({"data":{}})"));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(reply->isFinished() || finished.wait(10000));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const ReplyEnvelope envelope = parseReply(reply->readAll());
+    delete reply;
+
+    if (!known) {
+        QCOMPARE(status, 404);
+        QTRY_VERIFY(m_service.log().contains(logged));
+        return;
+    }
+    QCOMPARE(status, 200);
+    QCOMPARE(envelope.msg, QStringLiteral("yes"));
+    // an unknown command logged after it: what came before is in the log by then
+    const QString marker = QStringLiteral("load_marker_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    fetch(m_service.root() + QStringLiteral("?&cmd=") + marker);
+    QTRY_VERIFY(m_service.log().contains(QStringLiteral("unknown command ") + marker));
+    QVERIFY2(!m_service.log().contains(logged), qPrintable(m_service.log()));
 }

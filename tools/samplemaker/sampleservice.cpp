@@ -227,17 +227,34 @@ bool forumShareAnswer(const SampleLibrary &library, const VomixTest::FakeMakerSe
 // first top-level folder, "setUserCatelog/<uid>/<ids>" is taken.
 const QString kCloudPermissionPath = QStringLiteral("/VX_Common/manageCase/");
 
-Reply cloudPermissionAnswer(const SampleLibrary &library, const VomixTest::FakeMakerService::Request &request)
+// False when the path is none the service knows.
+bool cloudPermissionAnswer(const SampleLibrary &library, const VomixTest::FakeMakerService::Request &request,
+                           Reply &reply)
 {
     const QString route = request.path.mid(request.path.indexOf(kCloudPermissionPath) + kCloudPermissionPath.size());
     if (route.startsWith(QLatin1String("getUserCatelog/"))) {
         const QVariantMap first = library.part(QStringLiteral("cloudFolders")).toList().value(0).toMap();
-        return envelope(QStringLiteral("1"), QStringLiteral("yes"),
-                        QVariantList { QVariantMap { { QStringLiteral("id"), first.value(QStringLiteral("id")) } } });
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"),
+                         QVariantList { QVariantMap { { QStringLiteral("id"), first.value(QStringLiteral("id")) } } });
+        return true;
     }
-    if (route.startsWith(QLatin1String("setUserCatelog/")))
-        return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
-    return VomixTest::FakeMakerService::text("unknown route", 404);
+    if (route.startsWith(QLatin1String("setUserCatelog/"))) {
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
+        return true;
+    }
+    return false;
+}
+
+// The brand interface designs ("Pelmo"): the sample has none to list.
+const QString kPelmoPath = QStringLiteral("/ZU_Virara_Dedi/1.0.1/brandInterface/");
+
+bool pelmoAnswer(const VomixTest::FakeMakerService::Request &request, Reply &reply)
+{
+    const QString route = request.path.mid(request.path.indexOf(kPelmoPath) + kPelmoPath.size());
+    if (route != QLatin1String("getBrandListInterface") && route != QLatin1String("editBrandInterfaceName"))
+        return false;
+    reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
+    return true;
 }
 
 } // namespace
@@ -285,18 +302,17 @@ bool SampleService::answer(const Request &request, Reply &reply)
                                                           m_library.part(QStringLiteral("localOrders")).toList().size() },
                                                         { QStringLiteral("order"),
                                                           m_library.part(QStringLiteral("localOrders")) } } } });
-    else if (path.contains(kCloudPermissionPath))
-        reply = cloudPermissionAnswer(m_library, request);
-    else if (path.contains(kCloudSharePath) || path.contains(kForumSharePath)) {
+    else if (path.contains(kCloudPermissionPath)) {
+        if (!cloudPermissionAnswer(m_library, request, reply))
+            reply = unknownRoute(path);
+    } else if (path.contains(kPelmoPath)) {
+        if (!pelmoAnswer(request, reply))
+            reply = unknownRoute(path);
+    } else if (path.contains(kCloudSharePath) || path.contains(kForumSharePath)) {
         const bool known = path.contains(kCloudSharePath) ? cloudShareAnswer(m_library, request, rootOf(request), reply)
                                                           : forumShareAnswer(m_library, request, rootOf(request), reply);
-        if (!known) {
-            if (m_log)
-                m_log(unknownCommandLine(path));
-            else
-                std::fprintf(stderr, "%s\n", unknownCommandLine(path).toUtf8().constData());
-            reply = VomixTest::FakeMakerService::text("unknown route", 404);
-        }
+        if (!known)
+            reply = unknownRoute(path);
     } else if (!request.command().isEmpty())
         reply = command(request.command(), request);
     else if (!request.route().isEmpty())
@@ -374,8 +390,11 @@ Reply SampleService::userService(const Request &request)
                         QVariantMap { { QStringLiteral("user_id"), QString::number(90000 + id) },
                                       { QStringLiteral("client_id"), QString::number(id) } });
     }
-    if (route != QLatin1String("getUser"))
+    if (route == QLatin1String("modifyUser") || route == QLatin1String("modifyUserGroup")
+        || route == QLatin1String("deleteUser") || route == QLatin1String("deleteUserGroup"))
         return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
+    if (route != QLatin1String("getUser"))
+        return unknownRoute(request.path);
     for (const QVariant &item : m_library.accounts()) {
         const QVariantMap account = item.toMap();
         const QVariantMap rights = account.value(QStringLiteral("rights")).toMap();
@@ -395,6 +414,15 @@ Reply SampleService::command(const QString &name, const Request &request)
     else
         std::fprintf(stderr, "%s\n", unknownCommandLine(name).toUtf8().constData());
     return VomixTest::FakeMakerService::text("unknown command", 501);
+}
+
+Reply SampleService::unknownRoute(const QString &path)
+{
+    if (m_log)
+        m_log(unknownCommandLine(path));
+    else
+        std::fprintf(stderr, "%s\n", unknownCommandLine(path).toUtf8().constData());
+    return VomixTest::FakeMakerService::text("unknown route", 404);
 }
 
 QString SampleService::unknownCommandLine(const QString &name)
@@ -518,6 +546,36 @@ void SampleService::addCommands()
     });
     for (const char *name : { "deleteTVShowData", "addTVShowItems", "bind_to_tv" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // the older slideshow's list: the same rows under "tv_photo", the brand sent plain
+    m_commands.insert(QStringLiteral("load_data"), [table](const Request &request) {
+        const QString brand = request.queryValue(QStringLiteral("brand"));
+        QVariantList rows;
+        for (const QVariant &row : table("tv_photo"))
+            if (row.toMap().value(QStringLiteral("brand")).toString() == brand)
+                rows << row;
+        return jsonReply(QVariantMap { { QStringLiteral("tv_photo"), rows } });
+    });
+    // the older slideshow's set-up screen: new items get ids of their own;
+    // a video's information is "name,type,brand" of its row
+    auto nextSlide = std::make_shared<QAtomicInt>(8601);
+    m_commands.insert(QStringLiteral("add_photo"), [nextSlide](const Request &) {
+        return textReply(QString::number(nextSlide->fetchAndAddOrdered(1)));
+    });
+    for (const char *name : { "delete_photo", "change_photo_select", "change_photo", "change_vedio",
+                              "set_tv_show_video_to_mobile", "share_video_to_all_brand" })
+        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("get_video_imformation"), [table](const Request &request) {
+        const QString id = request.queryValue(QStringLiteral("id"));
+        for (const QVariant &value : table("tv_photo")) {
+            const QVariantMap row = value.toMap();
+            if (row.value(QStringLiteral("id")).toString() == id)
+                return textReply(QStringList { row.value(QStringLiteral("name")).toString(),
+                                               row.value(QStringLiteral("type")).toString(),
+                                               row.value(QStringLiteral("brand")).toString() }
+                                         .join(QLatin1Char(',')));
+        }
+        return textReply(QString());
+    });
 
     // --- shared lists, dealers and the home page
     m_commands.insert(QStringLiteral("load_library"), fixedJson(part("libraries")));
@@ -613,10 +671,50 @@ void SampleService::addCommands()
 
     // --- products and the product page
     m_commands.insert(QStringLiteral("load_all_product"), fixedJson(table("product")));
+    // the rooms the asked products are bound to, as one id list
+    m_commands.insert(QStringLiteral("get_bind_rooms"), [table](const Request &request) {
+        const QStringList ids = request.queryValue(QStringLiteral("id")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList rooms;
+        for (const QVariant &item : table("product")) {
+            if (!ids.contains(item.toMap().value(QStringLiteral("id")).toString()))
+                continue;
+            for (const QString &room : item.toMap().value(QStringLiteral("rids")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!rooms.contains(room))
+                    rooms << room;
+        }
+        return textReply(rooms.join(QLatin1Char(',')));
+    });
+    // the small library editors' saves: known records only
+    const auto known = [table](const char *list, const QString &id) {
+        for (const QVariant &item : table(list))
+            if (item.toMap().value(QStringLiteral("id")).toString() == id)
+                return true;
+        return false;
+    };
+    m_commands.insert(QStringLiteral("save_pro_info"), [known](const Request &request) {
+        const int percent = request.queryValue(QStringLiteral("percent")).toInt();
+        return textReply(known("product", request.queryValue(QStringLiteral("pid"))) && percent >= 0 && percent <= 100
+                                 ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
+    m_commands.insert(QStringLiteral("set_room_bind_catelog"), [known](const Request &request) {
+        return textReply(known("room_catelog", request.queryValue(QStringLiteral("cid"))) ? QStringLiteral("yes")
+                                                                                         : QStringLiteral("no"));
+    });
+    m_commands.insert(QStringLiteral("import_library"), [](const Request &request) {
+        const QStringList codes = request.queryValue(QStringLiteral("string")).split(QLatin1Char(','));
+        const bool valid = std::all_of(codes.cbegin(), codes.cend(), [](const QString &code) {
+            return code.toInt() >= 1 && code.toInt() <= 5;
+        });
+        return textReply(valid ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
     m_commands.insert(QStringLiteral("load_product_by_id"), [this](const Request &request) {
         const QVariantList found = rowsWith(QStringLiteral("product"), QStringLiteral("id"),
                                             { request.queryValue(QStringLiteral("id")) });
-        return found.isEmpty() ? textReply(QString()) : jsonReply(found.first());
+        // the product message's window reads the record under "product"
+        return found.isEmpty() ? textReply(QString())
+                               : jsonReply(QVariantMap { { QStringLiteral("product"), found.first() },
+                                                         { QStringLiteral("praise"),
+                                                           QVariantMap { { QStringLiteral("count"), QStringLiteral("0") } } } });
     });
     m_commands.insert(QStringLiteral("load_pro_area"), [this](const Request &request) {
         const QString pid = request.queryValue(QStringLiteral("pid"));
@@ -927,8 +1025,11 @@ void SampleService::addCommands()
     for (const char *name : { "add_case_view_times", "delete_case_photo", "edit_case", "upload_case_photo" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("load_album"), [this](const Request &request) {
-        const QVariantList pictures = rowsWith(QStringLiteral("album"), QStringLiteral("aid"),
-                                               { request.queryValue(QStringLiteral("aid")) });
+        // the carousel's album picker sends the id between single quotes
+        QString aid = request.queryValue(QStringLiteral("aid"));
+        if (aid.size() >= 2 && aid.startsWith(QLatin1Char('\'')) && aid.endsWith(QLatin1Char('\'')))
+            aid = aid.mid(1, aid.size() - 2);
+        const QVariantList pictures = rowsWith(QStringLiteral("album"), QStringLiteral("aid"), { aid });
         QStringList pictureIds;
         for (const QVariant &picture : pictures)
             pictureIds << picture.toMap().value(QStringLiteral("id")).toString();
@@ -1224,6 +1325,27 @@ void SampleService::addCommands()
                               "edit_script_var_wood", "del_script_var_wood", "update_var_sort_wood",
                               "update_order_format_wood", "save_product_attribute" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // the door and window format editor's pricing variables of a script,
+    // each with its conditions
+    m_commands.insert(QStringLiteral("load_script_var"), [this](const Request &request) {
+        const QVariantMap second = m_library.secondLoad();
+        const QString scriptId = request.queryValue(QStringLiteral("script_id"));
+        QVariantList variables;
+        for (const QVariant &item : second.value(QStringLiteral("script_var")).toList()) {
+            const QVariantMap variable = item.toMap();
+            if (variable.value(QStringLiteral("script_id")).toString() != scriptId)
+                continue;
+            QVariantList conditions;
+            for (const QVariant &entry : second.value(QStringLiteral("script_var_item")).toList()) {
+                if (entry.toMap().value(QStringLiteral("script_var_id")) == variable.value(QStringLiteral("id")))
+                    conditions << entry;
+            }
+            variables << QVariantMap { { QStringLiteral("id"), variable.value(QStringLiteral("id")) },
+                                       { QStringLiteral("name"), variable.value(QStringLiteral("name")) },
+                                       { QStringLiteral("items"), conditions } };
+        }
+        return jsonReply(variables);
+    });
 
     // the scanned orders: the three of the sample dated within the asked
     // days (the newest on the last day), the format rows of a script, and
@@ -1331,6 +1453,37 @@ void SampleService::addCommands()
     for (const char *name : { "send_orders", "has_confirm", "do_take_delivery", "save_pay_note", "set_order_password" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("load_delivery_company"), fixedJson(part("deliveryCompanies")));
+
+    // the older cart: the dealer's customers (those of its order groups),
+    // the colours a product is drawn in, and the sent lines
+    m_commands.insert(QStringLiteral("load_customer_quick"), [this](const Request &) {
+        QVariantList customers;
+        for (const QVariant &item : m_library.part(QStringLiteral("clientOrderGroups")).toList()) {
+            const QVariantMap group = item.toMap();
+            customers << QVariantMap { { QStringLiteral("id"), group.value(QStringLiteral("id")) },
+                                       { QStringLiteral("name"), group.value(QStringLiteral("customer_name")) },
+                                       { QStringLiteral("telephone"), group.value(QStringLiteral("phone")) },
+                                       { QStringLiteral("address"), group.value(QStringLiteral("address")) },
+                                       { QStringLiteral("qq"), QString() }, { QStringLiteral("weixin"), QString() } };
+        }
+        return jsonReply(customers);
+    });
+    m_commands.insert(QStringLiteral("load_all_colors"), [table](const Request &request) {
+        const QString pid = request.queryValue(QStringLiteral("pid"));
+        QStringList ids;
+        for (const QVariant &setting : table("color_setting"))
+            if (setting.toMap().value(QStringLiteral("pid")).toString() == pid)
+                ids << setting.toMap().value(QStringLiteral("color_id")).toString();
+        QVariantList colours;
+        for (const QVariant &colour : table("color"))
+            if (ids.contains(colour.toMap().value(QStringLiteral("id")).toString()))
+                colours << colour;
+        return jsonReply(colours);
+    });
+    m_commands.insert(QStringLiteral("save_orders"), [](const Request &request) {
+        return textReply(formJson(request).value(QStringLiteral("orders")).toList().isEmpty() ? QStringLiteral("no")
+                                                                                              : QStringLiteral("yes"));
+    });
 
     // the dealer's order-group detail: its lines, status, money, dates and
     // personnel, the order password (none set), and the payment centre

@@ -58,6 +58,9 @@ private:
     Reply route(const QString &name, const Request &request);
     Reply picture(const QString &path, const QString &process);
     Reply userService(const Request &request);
+    // Logs a path of a route service that no answer here knows, as an
+    // unknown command is logged; the 404 it gets.
+    Reply unknownRoute(const QString &path);
     QVariantMap sessionAccount(const Request &request) const;
     QString rootOf(const Request &request) const;
     // The JSON object of a "data=" form body.

@@ -1,12 +1,15 @@
 // The sample maker web service: answers the program from a sample library
 // folder on 127.0.0.1, so the program can be run end to end without the
-// maker's servers.
+// maker's servers. It is the object store of the run too: point the
+// program's "oss_endpoint" and "oss_picture_host" at it, and what the
+// program uploads is kept until the service ends and served back.
 //   samplemaker --port N --data <folder>
 // Prints "PORT <n>" as its first line once it listens.
 
 #include "fakemakerservice.h"
 #include "portrelay.h"
 #include "samplelibrary.h"
+#include "sampleobjectstore.h"
 #include "sampleservice.h"
 
 #include <QCommandLineParser>
@@ -55,19 +58,20 @@ int main(int argc, char *argv[])
     }
 
     SampleService sample(library);
+    SampleObjectStore objects;
     VomixTest::FakeMakerService service;
     if (service.port() == 0) {
         err << "samplemaker: cannot listen on 127.0.0.1" << Qt::endl;
         return 1;
     }
     const bool quiet = parser.isSet(quietOption);
-    service.onRequest([&sample, quiet](const SampleService::Request &request, SampleService::Reply &reply) {
+    service.onRequest([&sample, &objects, quiet](const SampleService::Request &request, SampleService::Reply &reply) {
         if (!quiet) {
             const QByteArray line = SampleService::describe(request).toUtf8() + '\n';
             std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
             std::fflush(stderr);
         }
-        return sample.answer(request, reply);
+        return objects.answer(request, reply) || sample.answer(request, reply);
     });
     // a long-running service keeps no request history
     QObject::connect(&service, &VomixTest::FakeMakerService::requestReceived, &service,
