@@ -1,4 +1,6 @@
 #include "publicfunc.h"
+
+#include "deployment.h"
 #include "confirmdlg.h"
 
 #include "accountstatus.h"
@@ -317,7 +319,7 @@ QString PublicFunc::uniquePictureName(const QString &extra, const QString &fileP
     const bool picture = filePath.endsWith(QLatin1String(".png")) || filePath.endsWith(QLatin1String(".PNG"))
                          || filePath.endsWith(QLatin1String(".jpg")) || filePath.endsWith(QLatin1String(".JPG"))
                          || filePath.endsWith(QLatin1String(".bmp"));
-    const QString root = QLatin1String(picture ? PICTURE_ROOT_URL2 : PICTURE_ROOT_URL);
+    const QString root = picture ? Deployment::secondUploadHostRoot() : Deployment::uploadHostRoot();
 
     QString stamp1 = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     if (!extra.isEmpty())

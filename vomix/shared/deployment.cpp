@@ -1,5 +1,7 @@
 #include "deployment.h"
 
+#include "objectstoresettings.h"
+
 #include "vomixconstants.h"
 #include "vsetting.h"
 
@@ -10,6 +12,7 @@ const char *const SecondServerKey = "deploy_second_server";
 const char *const PortalHostKey = "deploy_portal_host";
 const char *const NetworkCheckHostKey = "deploy_network_check_host";
 const char *const PictureRootKey = "deploy_picture_root";
+const char *const SecondUploadHostKey = "oss_picture_host2";
 
 namespace {
 QString read(const char *key, const char *builtIn)
@@ -28,6 +31,22 @@ QString pictureRootUrl()
 {
     // callers append paths such as "update/design/..." directly
     QString root = read(PictureRootKey, PICTURE_ROOT_URL);
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root;
+}
+
+QString uploadHostRoot()
+{
+    QString root = ObjectStoreSettings::pictureHostUrl();
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root;
+}
+
+QString secondUploadHostRoot()
+{
+    QString root = read(SecondUploadHostKey, PICTURE_ROOT_URL2);
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     return root;

@@ -17,6 +17,12 @@ QString portalHost();
 QString networkCheckHost();
 // Address of the picture host, ending in "/" (PICTURE_ROOT_URL unless set).
 QString pictureRootUrl();
+// Roots of the two object-store hosts that uploads are named on, ending in
+// "/": the object store's picture host ("oss_picture_host") and the second
+// picture host ("oss_picture_host2", PICTURE_ROOT_URL2 unless set), so a
+// sample run's uploads are named on, and shown from, the sample service.
+QString uploadHostRoot();
+QString secondUploadHostRoot();
 
 // Setting keys, for tests and tools that write them.
 extern const char *const ApiHostKey;
@@ -24,5 +30,6 @@ extern const char *const SecondServerKey;
 extern const char *const PortalHostKey;
 extern const char *const NetworkCheckHostKey;
 extern const char *const PictureRootKey;
+extern const char *const SecondUploadHostKey;
 
 } // namespace Deployment

@@ -1,5 +1,7 @@
 #include "filehelpers.h"
 
+#include "deployment.h"
+
 #include "accountstatus.h"
 #include "vomixconstants.h"
 #include "vpaths.h"
@@ -14,7 +16,7 @@
 QString uploadObjectKey(const QString &folder, const QString &localPath)
 {
     const AccountStatus *account = AccountStatus::instance();
-    return QLatin1String(PICTURE_ROOT_URL2) + (account ? account->userName() : QString()) + QLatin1Char('/')
+    return Deployment::secondUploadHostRoot() + (account ? account->userName() : QString()) + QLatin1Char('/')
            + folder + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"))
            + QUuid::createUuid().toString() + QLatin1Char('.') + QFileInfo(localPath).suffix();
 }

@@ -364,6 +364,20 @@ private slots:
         QVERIFY(name != PublicFunc::uniquePictureName(extra, file, QStringLiteral("PRODUCT")));
     }
 
+    void uniquePictureNameFollowsTheHostSettings()
+    {
+        Fendal::VSetting settings;
+        settings.setValue(QStringLiteral("folder_name"), QStringLiteral("factory7"));
+        settings.setValue(QStringLiteral("oss_picture_host"), QStringLiteral("http://127.0.0.1:8123"));
+        settings.setValue(QStringLiteral("oss_picture_host2"), QStringLiteral("http://127.0.0.1:8123/"));
+        const QString picture = PublicFunc::uniquePictureName(QString(), QStringLiteral("/p/door.jpg"), QStringLiteral("PRODUCT"));
+        const QString model = PublicFunc::uniquePictureName(QString(), QStringLiteral("/p/sofa.max"), QStringLiteral("PRODUCT"));
+        settings.remove(QStringLiteral("oss_picture_host"));
+        settings.remove(QStringLiteral("oss_picture_host2"));
+        QVERIFY2(picture.startsWith(QStringLiteral("http://127.0.0.1:8123/factory7/PRODUCT/")), qPrintable(picture));
+        QVERIFY2(model.startsWith(QStringLiteral("http://127.0.0.1:8123/factory7/PRODUCT/")), qPrintable(model));
+    }
+
     void pictureSizeSuffix()
     {
         PublicFunc *f = PublicFunc::getInstance();

@@ -2,6 +2,7 @@
 #include "filehelpers.h"
 #include "testmain.h"
 #include "vomixconstants.h"
+#include "vsetting.h"
 
 #include <QDir>
 #include <QImage>
@@ -44,6 +45,16 @@ private slots:
         QVERIFY(plain.contains(QLatin1String("/tv_photo/")));
         QVERIFY(::uploadObjectKey(QStringLiteral("x"), QStringLiteral("a.png"))
                 != ::uploadObjectKey(QStringLiteral("x"), QStringLiteral("a.png")));
+    }
+
+    // a sample run names its uploads on the sample service, where they show again
+    void uploadObjectKeyFollowsTheSecondHostSetting()
+    {
+        AccountStatus::instance()->setUserName(QStringLiteral("13800000000"));
+        Fendal::VSetting().setValue(QStringLiteral("oss_picture_host2"), QStringLiteral("http://127.0.0.1:8123"));
+        const QString key = ::uploadObjectKey(QStringLiteral("music"), QStringLiteral("/home/u/song.mp3"));
+        Fendal::VSetting().remove(QStringLiteral("oss_picture_host2"));
+        QVERIFY2(key.startsWith(QStringLiteral("http://127.0.0.1:8123/13800000000/music/")), qPrintable(key));
     }
 
     void thumbnailUrl()
