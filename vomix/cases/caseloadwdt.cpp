@@ -231,7 +231,7 @@ void CaseLoadWdt::initViews()
     m_uploadDoneLabel->setFixedSize(300, 100);
     m_uploadDoneLabel->setAlignment(Qt::AlignCenter);
     m_uploadDoneLabel->setStyleSheet(
-            QStringLiteral("background-color: rgb(0,0,0,80);border-radius: 10px;font: 20px;color: white;"));
+            QStringLiteral("background-color: rgba(0,0,0,80);border-radius: 10px;font: 20px;color: white;"));
     m_uploadDoneLabel->hide();
 }
 

@@ -59,7 +59,7 @@ void VXMainContainer::buildForm() {
       tr("【最新资讯】 2016.1.7 Vomix新版本上线. 全新体验. 全新视觉！"), bar);
   news->setObjectName(QStringLiteral("label"));
   news->setStyleSheet(
-      QStringLiteral("color: white;\nbackground-color: rgb(70,70,70,180);"));
+      QStringLiteral("color: white;\nbackground-color: rgba(70,70,70,180);"));
   barLayout->addWidget(news);
   layout->addWidget(bar);
 

@@ -15,7 +15,7 @@ DashLabel::DashLabel(QWidget *parent)
     setFixedSize(screen.width() / 2, screen.height() / 2);
 
     m_overlay = new QLabel(this);
-    m_overlay->setStyleSheet(QStringLiteral("background-color:rgb(0, 0, 0, 0)"));
+    m_overlay->setStyleSheet(QStringLiteral("background-color:rgba(0, 0, 0, 0)"));
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,7 +17,7 @@ namespace {
 
 const char *const styleSheetText =
         "*{font-family:\"Microsoft YaHei\";font-size:14px;}\n"
-        "#RenameDlg{background-color:rgb(0,0,0,200);}\n"
+        "#RenameDlg{background-color:rgba(0,0,0,200);}\n"
         "#titleWidget{background-color:#FE4500;border-top-left-radius:5px;border-top-right-radius:5px;}\n"
         "#inputWidget,#buttonWidget{background-color:white;}\n"
         "#buttonWidget{border-bottom-left-radius:5px;border-bottom-right-radius:5px;}\n"

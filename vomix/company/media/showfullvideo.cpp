@@ -53,7 +53,7 @@ ShowFullVideo::ShowFullVideo(QWidget *parent)
     m_bigPlay = makeVideoButton(this, 64, QStringLiteral(":/images/play_big.png"),
                            QStringLiteral(":/images/play_big.png"),
                            QStringLiteral(":/images/play_big.png"));
-    m_bigPlay->setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,0);"));
+    m_bigPlay->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
     m_bigPlay->hide();
     m_close = makeVideoButton(this, 40, QStringLiteral(":/images/retreat_exit.png"),
                          QStringLiteral(":/images/retreat_enter.png"),

@@ -165,7 +165,7 @@ void BrandDlg::buildForm()
     m_waiting->setObjectName(QStringLiteral("waiting"));
     m_waiting->setFixedSize(300, 40);
     m_waiting->setAlignment(Qt::AlignCenter);
-    m_waiting->setStyleSheet(QStringLiteral("background:rgb(40,40,40,160);color:white;"));
+    m_waiting->setStyleSheet(QStringLiteral("background:rgba(40,40,40,160);color:white;"));
     m_waiting->hide();
 
     connect(m_btnAdd, &Button::clicked, this, &BrandDlg::askNewBrand);

@@ -247,7 +247,7 @@ void CustomerOrder::buildWidgets()
     m_searchEdit = new QLineEdit(this);
     m_searchEdit->setFixedSize(200, 35);
     m_searchEdit->setStyleSheet(QStringLiteral("padding-left:25px; border-radius:5px; border-style:solid; "
-                                               "border-width:1px; border-color:rgb(191,191,255,0)"));
+                                               "border-width:1px; border-color:rgba(191,191,255,0)"));
     m_searchEdit->move(w - 335, stripY + 10);
     btnCatelog = new Button(this);
     btnCatelog->setObjectName(QStringLiteral("btnCatelog"));
@@ -272,7 +272,7 @@ void CustomerOrder::buildWidgets()
     m_catelog->setType(QStringLiteral("bom"));
     m_catelog->hideTitle();
     m_catelog->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    m_catelog->setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,200);border-radius:5px"));
+    m_catelog->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,200);border-radius:5px"));
     m_catelog->hide();
 
     m_waitDlg = new WaitDlg(this);

@@ -200,7 +200,7 @@ void MatchDlg::buildWidgets()
     m_search = new QLineEdit(this);
     m_search->setFixedSize(200, 35);
     m_search->setStyleSheet(QStringLiteral("padding-left:25px; border-radius:5px; border-style:solid; "
-                                           "border-width:1px; border-color:rgb(191,191,255,0)"));
+                                           "border-width:1px; border-color:rgba(191,191,255,0)"));
 
     m_actExport = new QAction(tr("导出为文件"), this);
     m_actExportPlain = new QAction(tr("导出为文件(无水印)"), this);
@@ -221,7 +221,7 @@ void MatchDlg::buildWidgets()
     m_catelog->setType(QStringLiteral("bom"));
     m_catelog->hideTitle();
     m_catelog->setWindowFlags(m_catelog->windowFlags() | Qt::FramelessWindowHint);
-    m_catelog->setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,200);border-radius:5px"));
+    m_catelog->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,200);border-radius:5px"));
     m_catelog->setLibraryId(VSetting().value(QStringLiteral("lid")).toString());
     m_catelog->refresh();
     m_catelog->hide();
