@@ -308,6 +308,12 @@ void TestSampleChain::initTestCase()
     settings.setValue(QLatin1String(Deployment::PortalHostKey), host);
     settings.setValue(QLatin1String(Deployment::NetworkCheckHostKey), QStringLiteral("localhost"));
     settings.setValue(QLatin1String(MainWindowUtil::SupporterHostKey), host);
+    // and the object storage too, as scripts/run.sh sets it: the walk's
+    // uploads stay in the sample service
+    const QString store = QStringLiteral("http://") + host;
+    settings.setValue(QStringLiteral("oss_endpoint"), store);
+    settings.setValue(QStringLiteral("oss_picture_host"), store);
+    settings.setValue(QStringLiteral("oss_picture_host2"), store);
     Startup::registerEndpoints();
 }
 
