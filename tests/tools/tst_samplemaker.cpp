@@ -509,6 +509,8 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("module statistics") << "app-dolmu"
                                        << "&cmd=moduleStatistics&uid=1001&os=pc&is_phone=0&name=product" << "yes";
     QTest::newRow("server time") << "defalut" << "&cmd=get_server_time" << "time";
+    // a dealer's pictures come from the private address the map gives
+    QTest::newRow("file server map") << "defalut" << "&cmd=get_server_ip_map" << "list:1";
     QTest::newRow("program version") << "defalut" << "&cmd=get_version" << "version";
     QTest::newRow("version features") << "app-dolmu" << "&cmd=get_all_version&type=0&uid=1001" << "version";
     QTest::newRow("unread messages") << "comment" << "&cmd=load_comments&toUid=1001" << "list:2";

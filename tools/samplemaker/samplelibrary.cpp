@@ -1386,7 +1386,8 @@ QVariantMap SampleLibrary::build()
     {
         const auto card = pictures.add(SamplePainter::Card, QStringLiteral("card"), QStringLiteral("1"),
                                        QSize(900, 540), tone(0), kFactoryName);
-        content[QStringLiteral("cardPhoto")] = QVariantList { row({ { "id", 1 }, { "file_url", card.first } }) };
+        content[QStringLiteral("cardPhoto")] =
+                QVariantList { row({ { "id", 1 }, { "file_url", card.first }, { "thumb_url", card.second } }) };
     }
     {
         // the carousel pictures of the company introduction (tovra edition)

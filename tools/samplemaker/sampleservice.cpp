@@ -528,8 +528,15 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_product_version"), fixedText(QStringLiteral("1.0")));
     // a plausible size: small ones are reported as broken
     m_commands.insert(QStringLiteral("get_file_size"), fixedText(QStringLiteral("4194304")));
-    // one server serves everything: no map of file servers, no public copies
-    m_commands.insert(QStringLiteral("get_server_ip_map"), fixedJson(QVariantList()));
+    // one server serves everything: the map names this service as the one
+    // file server (a dealer's pictures are fetched from the private address
+    // the map gives), and there are no public copies
+    m_commands.insert(QStringLiteral("get_server_ip_map"), [this](const Request &request) {
+        QString host = rootOf(request);
+        host.remove(QStringLiteral("http://"));
+        host.chop(1);
+        return jsonReply(QVariantList { QVariantMap { { QStringLiteral("public_ip"), host } } });
+    });
     m_commands.insert(QStringLiteral("load_public_photo_map"), fixedJson(QVariantList()));
 
     // --- the carousel: the full load's rows of the brand asked for, which

@@ -1,0 +1,838 @@
+#include "testmain.h"
+
+#include "accessohoriview.h"
+#include "accessoview.h"
+#include "accountmanager.h"
+#include "bottomwidget.h"
+#include "button.h"
+#include "cardmodel.h"
+#include "cardphotoview.h"
+#include "catelogbindingdlg.h"
+#include "chooseproductdlg.h"
+#include "clientmaindialog.h"
+#include "clientorderdetaildlgnew.h"
+#include "clientordergroup.h"
+#include "colorlibrary.h"
+#include "colorlistview.h"
+#include "colorview.h"
+#include "customersearchbox.h"
+#include "deliverymanagewidget.h"
+#include "deployment.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
+#include "factoryorderdetaildlg.h"
+#include "factoryorderfinancecustomer.h"
+#include "factoryordermanagedlg.h"
+#include "factoryorderviewcell.h"
+#include "factorypaymentwidget.h"
+#include "factorysuborder.h"
+#include "goodslistview.h"
+#include "labelmanage.h"
+#include "leftwidget.h"
+#include "librarymanage.h"
+#include "listmodel.h"
+#include "login.h"
+#include "logisticsclientdlg.h"
+#include "logisticsdlg.h"
+#include "logisticsmodel.h"
+#include "logisticsview.h"
+#include "mainwindow.h"
+#include "mainwindowutil.h"
+#include "materiallibrarywindow.h"
+#include "materialmodel.h"
+#include "materialview.h"
+#include "moneywidget.h"
+#include "mycompleter.h"
+#include "myworksimportdlg.h"
+#include "onsaleview.h"
+#include "onsalewdt.h"
+#include "orderadd.h"
+#include "ordercart.h"
+#include "ordercartview.h"
+#include "orderdata.h"
+#include "orderfinance.h"
+#include "orderformatwood.h"
+#include "ordernewformat.h"
+#include "orderreportwidget.h"
+#include "ordersendview.h"
+#include "ordersendwidget.h"
+#include "paymentwidget.h"
+#include "percentdlg.h"
+#include "photomanager.h"
+#include "productlistview.h"
+#include "productshowwidget.h"
+#include "publicfunc.h"
+#include "rightwidget.h"
+#include "samplelibrary.h"
+#include "serviceprocess.h"
+#include "setgroupdlg.h"
+#include "singlesetwdt.h"
+#include "startup.h"
+#include "testenvironment.h"
+#include "unsoldview.h"
+#include "unsoldwdt.h"
+#include "variablewidget.h"
+#include "variablewoodwidget.h"
+#include "vdatabase.h"
+#include "vjson.h"
+#include "vnetwork.h"
+#include "vpaths.h"
+#include "vsetting.h"
+#include "xlineedit.h"
+
+#include <QCheckBox>
+#include <QCompleter>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedPointer>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+
+using VomixTest::ServiceProcess;
+
+namespace {
+
+const int kLoadTimeout = 60000;
+
+// The texts of one column of a model, top to bottom.
+QStringList columnTexts(const QAbstractItemModel *model, int column = 0)
+{
+    QStringList texts;
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        texts << model->index(row, column).data().toString();
+    return texts;
+}
+
+QStringList columnTexts(const QTableWidget *table, int column)
+{
+    return columnTexts(table->model(), column);
+}
+
+// The names of the sample rows of `list` in the full load whose `key` is `value`.
+QStringList sampleNames(const char *list, const char *key, const QVariant &value)
+{
+    QStringList names;
+    const QVariantList rows = SampleLibrary::build().value(QStringLiteral("first")).toMap().value(QLatin1String(list)).toList();
+    for (const QVariant &row : rows) {
+        if (row.toMap().value(QLatin1String(key)).toString() == value.toString())
+            names << row.toMap().value(QStringLiteral("name")).toString();
+    }
+    return names;
+}
+
+// The sample's row of `list` in the full load whose id is `id`.
+QVariantMap sampleRow(const char *list, int id)
+{
+    const QVariantList rows = SampleLibrary::build().value(QStringLiteral("first")).toMap().value(QLatin1String(list)).toList();
+    for (const QVariant &row : rows) {
+        if (row.toMap().value(QStringLiteral("id")).toInt() == id)
+            return row.toMap();
+    }
+    return QVariantMap();
+}
+
+void clickCell(QAbstractItemView *view, int row, int column)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+}
+
+// Every text a row holds in its first column (shown or in a role of its
+// own), one joined string per row: lists that paint their cards keep the
+// name in a role.
+QStringList rowTexts(const QAbstractItemModel *model)
+{
+    QStringList rows;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStringList texts;
+        const QModelIndex index = model->index(row, 0);
+        for (int role : { int(Qt::DisplayRole), int(Qt::ToolTipRole) })
+            texts << index.data(role).toString();
+        for (int role = Qt::UserRole; role <= Qt::UserRole + 12; ++role) {
+            const QVariant value = index.data(role);
+            if (value.canConvert<QString>())
+                texts << value.toString();
+        }
+        rows << texts.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Whether every name is held by exactly one row of `rows`, and no row is left over.
+bool rowsAreNamed(const QStringList &rows, const QStringList &names)
+{
+    if (rows.size() != names.size() || names.isEmpty())
+        return false;
+    for (const QString &name : names) {
+        const QString bounded = QLatin1Char('|') + name + QLatin1Char('|');
+        if (std::count_if(rows.cbegin(), rows.cend(), [&bounded](const QString &row) {
+                return (QLatin1Char('|') + row + QLatin1Char('|')).contains(bounded);
+            }) != 1)
+            return false;
+    }
+    return true;
+}
+
+// Whether some cell of the table shows `text`.
+bool tableShows(const QTableWidget *table, const QString &text)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (table->item(row, column) && table->item(row, column)->text() == text)
+                return true;
+        }
+    }
+    return false;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+// The screens that no window of the program opens, each built against the
+// running sample service as the signed-in sample account and checked for
+// the sample's own rows, names and pictures.
+class TestSampleScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void factoryOrderManager();
+    void dealerAccounts();
+    void pictureLibraries();
+    void materialLibrary();
+    void colourLibrary();
+    void formatEditorVariables();
+    void woodFormatEditor();
+    void labelManager();
+    void productGroup();
+    void productShow();
+    void matchingPanels();
+    void productRoomBinding();
+    void catalogueBinding();
+    void productPercent();
+    void worksImport();
+    void orderReport();
+    void storeGoods();
+    void dealerLogistics();
+    void cardPhotos();
+    void accessories();
+    // the dealer's screens
+    void cartWithTheSendingForm();
+    void financeWithThePaymentCentre();
+    void orderGroupDetail();
+    // last: every command the screens sent was known
+    void serviceKnewEveryCommand();
+
+private:
+    // Signs in through the sign-in window, so the library load, the
+    // endpoints and the account's rights are the program's own.
+    bool signIn(const char *user, const char *password);
+
+    QString m_folder;
+    ServiceProcess m_service;
+    QScopedPointer<Login> m_login;
+    QString m_account;
+};
+
+void TestSampleScreens::initTestCase()
+{
+    m_folder = VomixTest::TestEnvironment::root() + QStringLiteral("/library");
+    QString error;
+    QVERIFY2(SampleLibrary::write(m_folder, &error), qPrintable(error));
+    QVERIFY(m_service.start({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_folder,
+                              QStringLiteral("--quiet") }));
+
+    QVERIFY(QFile::copy(m_folder + QStringLiteral("/config.conf"), Fendal::VPaths::dataDir() + QStringLiteral("/config.conf")));
+    QVERIFY(EditionConfig::instance()->load());
+    Fendal::VSetting settings;
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(m_service.port());
+    settings.setValue(QLatin1String(Deployment::ApiHostKey), host);
+    settings.setValue(QLatin1String(Deployment::SecondServerKey), host);
+    settings.setValue(QLatin1String(Deployment::PortalHostKey), host);
+    settings.setValue(QLatin1String(Deployment::NetworkCheckHostKey), QStringLiteral("localhost"));
+    settings.setValue(QLatin1String(MainWindowUtil::SupporterHostKey), host);
+    Startup::registerEndpoints();
+    QVERIFY2(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword), "the sample factory did not sign in");
+}
+
+void TestSampleScreens::cleanupTestCase()
+{
+    if (m_login)
+        delete m_login->mainWindow();
+    m_login.reset();
+    m_service.stop();
+}
+
+bool TestSampleScreens::signIn(const char *user, const char *password)
+{
+    if (m_account == QLatin1String(user))
+        return true;
+    if (m_login)
+        delete m_login->mainWindow();
+    // a dealer's first sign-in says it downloads the library, and again when done
+    VomixTest::DialogAnswerer firstLoad;
+    const bool dealer = QLatin1String(user) == QLatin1String(SampleLibrary::DealerUser);
+    if (dealer) {
+        firstLoad.acceptNext();
+        firstLoad.acceptNext();
+    }
+    m_login.reset(new Login);
+    m_login->show();
+    m_login->loginWith(QLatin1String(user), QLatin1String(password));
+    if (!QTest::qWaitFor([this] { return m_login->mainWindow() && m_login->mainWindow()->isVisible(); }, kLoadTimeout))
+        return false;
+    if (dealer && !QTest::qWaitFor([&firstLoad] { return firstLoad.pending() == 0; }, kLoadTimeout))
+        return false;
+    // the screens stand alone, as no window opens them
+    m_login->mainWindow()->hide();
+    m_account = QLatin1String(user);
+    return true;
+}
+
+// The factory's order groups of this year on the first tab, then every tab.
+void TestSampleScreens::factoryOrderManager()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VomixTest::DialogAnswerer answerer;
+    FactoryOrderManageDlg manager;
+    manager.show();
+    const auto codes = [&manager] {
+        QStringList shown;
+        for (FactoryOrderViewCell *cell : manager.visibleCellsInOrder())
+            shown << cell->columnText(1);
+        shown.sort();
+        return shown;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(codes(), QStringList { "经销商-882" }, kLoadTimeout);
+    QCOMPARE(manager.visibleCellsInOrder().first()->columnText(0), QStringLiteral("样品经销商"));
+    QTest::mouseClick(manager.tab(QStringLiteral("所有订单")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(codes().size(), 6, kLoadTimeout);
+    QVERIFY(codes().contains(QStringLiteral("经销商-261212-1")));
+
+    // a group's detail: its two doors, each with its picture
+    FactoryOrderViewCell *quoted = nullptr;
+    for (FactoryOrderViewCell *cell : manager.visibleCellsInOrder()) {
+        if (cell->columnText(1) == QStringLiteral("经销商-261212-1"))
+            quoted = cell;
+    }
+    QVERIFY(quoted);
+    manager.loadOrder(quoted);
+    FactoryOrderDetailDlg *detail = manager.detailDialog();
+    QVERIFY(detail && detail->isVisible());
+    const auto subOrders = [detail] {
+        QStringList codes;
+        for (const FactorySubOrder *order : detail->subOrders())
+            codes << order->order_code + QLatin1Char(' ') + order->product_name;
+        return codes;
+    };
+    const QString door = sampleRow("product", 101).value(QStringLiteral("name")).toString();
+    QTRY_COMPARE_WITH_TIMEOUT(subOrders(), (QStringList { "881-1 " + door, "881-2 " + door }), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!detail->pictureLabels().isEmpty()
+                                     && std::all_of(detail->pictureLabels().cbegin(), detail->pictureLabels().cend(),
+                                                    [](QLabel *label) { return !label->pixmap(Qt::ReturnByValue).isNull(); }),
+                             kLoadTimeout);
+    detail->close();
+
+    // the screens of its buttons: delivery companies, payments, finance
+    manager.showDeliveryManage();
+    QTRY_VERIFY_WITH_TIMEOUT(manager.deliveryManage()->companies().size() == 3
+                                     && tableShows(manager.deliveryManage()->table(), QStringLiteral("德邦物流")),
+                             kLoadTimeout);
+    manager.showPaymentWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(!manager.paymentWidget()->payments().isEmpty()
+                                     && tableShows(manager.paymentWidget()->table(), QStringLiteral("样品经销商")),
+                             kLoadTimeout);
+    manager.showOrderFinance();
+    QTRY_VERIFY_WITH_TIMEOUT(!manager.financeCentre()->rows().isEmpty(), kLoadTimeout);
+    QCOMPARE(manager.financeCentre()->rows().first().toMap().value(QStringLiteral("customer_id")).toString(),
+             QStringLiteral("21"));
+}
+
+// The sample dealer under the sample brand, counted against the account's limit.
+void TestSampleScreens::dealerAccounts()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    AccountManager manager;
+    ClientMainDialog dialog(&manager);
+    dialog.show();
+    QSignalSpy ready(&manager, &AccountManager::dataReceived);
+    dialog.loadData();
+    QTRY_VERIFY_WITH_TIMEOUT(ready.count() >= 1, kLoadTimeout);
+    QVERIFY(columnTexts(dialog.brandList()->model()).contains(QStringLiteral("样品家居")));
+    QCOMPARE(dialog.brandList()->currentIndex().data().toString(), QStringLiteral("样品家居"));
+    QCOMPARE(columnTexts(dialog.distributerModel()), QStringList { "杭州样品经销商" });
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_maxCount"))->text(), QStringLiteral("20"));
+}
+
+// The factory's three libraries by name.
+void TestSampleScreens::pictureLibraries()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    LibraryManage libraries;
+    libraries.show();
+    libraries.loadLibraries();
+    QTRY_COMPARE_WITH_TIMEOUT(columnTexts(libraries.table(), 0), (QStringList { "木门", "衣柜", "橱柜" }), kLoadTimeout);
+}
+
+// The first material catalogue (glass) with its materials and their pictures.
+void TestSampleScreens::materialLibrary()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    MaterialLibraryWindow window;
+    window.resize(1000, 700);
+    window.show();
+    window.reload();
+    QTRY_VERIFY_WITH_TIMEOUT(window.view()->isLoaded(), kLoadTimeout);
+    QCOMPARE(window.view()->catalogueId(), QStringLiteral("51"));
+    QTRY_COMPARE_WITH_TIMEOUT(sorted(columnTexts(window.view()->materialModel())), sorted(sampleNames("bom", "cid", 51)),
+                              kLoadTimeout);
+    QVERIFY(window.view()->catalogueMap().contains(QStringLiteral("板材")));
+}
+
+// The first colour catalogue (wood grain) with its colours.
+void TestSampleScreens::colourLibrary()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    ColorLibrary library;
+    library.resize(1000, 700);
+    library.show();
+    QTRY_VERIFY_WITH_TIMEOUT(library.view()->isLoaded(), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(sorted(columnTexts(library.view()->proxy())), sorted(sampleNames("color", "cid", 41)),
+                              kLoadTimeout);
+}
+
+// The pricing variables of the scanned orders' door and window script.
+void TestSampleScreens::formatEditorVariables()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VomixTest::DialogAnswerer answerer;
+    OrderNewFormat editor;
+    editor.resize(1200, 800);
+    editor.show();
+    editor.setFormatId(QStringLiteral("107"));
+    QCOMPARE(editor.moneyWidget()->scriptId(), QStringLiteral("107"));
+    editor.variableWidget()->loadData(QStringLiteral("107"));
+    QTRY_COMPARE_WITH_TIMEOUT(columnTexts(editor.variableWidget()->table(), 0), QStringList { "计价单价" }, kLoadTimeout);
+    // its two conditions travel with it
+    QCOMPARE(editor.variableWidget()->variables().value(0).items.size(), 2);
+    QCOMPARE(editor.variableWidget()->variables().value(0).items.value(0).formula, QStringLiteral("单价+20"));
+}
+
+// The wood script's variables of the signed-in factory.
+void TestSampleScreens::woodFormatEditor()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VomixTest::DialogAnswerer answerer;
+    OrderFormatWood editor;
+    editor.resize(1200, 800);
+    editor.show();
+    editor.setPid(QStringLiteral("101"));
+    editor.variableWoodWidget()->loadData(QStringLiteral("101"));
+    QTRY_COMPARE_WITH_TIMEOUT(columnTexts(editor.variableWoodWidget()->table(), 0), QStringList { "扇数" }, kLoadTimeout);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// The product labels of the sample as buttons.
+void TestSampleScreens::labelManager()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    LabelManage labels(QStringLiteral("0"), PublicFunc::labelsOfType(QStringLiteral("0")));
+    labels.show();
+    QCOMPARE(labels.names(), (QStringList { "新品", "热销", "现代" }));
+    QStringList captions;
+    for (Button *button : labels.buttons())
+        captions << button->text();
+    QVERIFY2(captions.contains(QStringLiteral("热销")), qPrintable(captions.join(QLatin1Char(' '))));
+}
+
+// A product group starting with the first sample door, its picture from
+// the library.
+void TestSampleScreens::productGroup()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    SetGroupDlg dialog;
+    dialog.setStartProduct(QStringLiteral("101"));
+    dialog.setLibraryId(QStringLiteral("1"));
+    dialog.show();
+    dialog.setProWithId(QStringLiteral("101"));
+    QCOMPARE(dialog.tiles().size(), 1);
+    QCOMPARE(dialog.tiles().first()->id(), QStringLiteral("101"));
+    QCOMPARE(PublicFunc::productPictureUrls(QStringLiteral("101")).value(QStringLiteral("thumb_url")).toString(),
+             sampleRow("product", 101).value(QStringLiteral("thumb_url")).toString());
+}
+
+// The products of the first door catalogue.
+void TestSampleScreens::productShow()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    ProductShowWidget show;
+    show.resize(800, 600);
+    show.show();
+    show.loadProduct(QStringLiteral("11"));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAreNamed(rowTexts(show.productView()->listModel()), sampleNames("product", "cid", 11)),
+                             kLoadTimeout);
+}
+
+// The matching window's panels: the door catalogue's products, the colours
+// a door is drawn in, the accessories of a catalogue.
+void TestSampleScreens::matchingPanels()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    LeftWidget left;
+    left.resize(400, 700);
+    left.show();
+    left.loadProduct(QStringLiteral("12"));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAreNamed(rowTexts(left.productView()->listModel()), sampleNames("product", "cid", 12)),
+                             kLoadTimeout);
+
+    RightWidget right;
+    right.resize(400, 700);
+    right.show();
+    QTest::mouseClick(right.showButton(), Qt::LeftButton);
+    right.loadColor(QStringLiteral("101"));
+    QStringList colours;
+    for (const QVariant &setting : SampleLibrary::build().value(QStringLiteral("first")).toMap().value(QStringLiteral("color_setting")).toList()) {
+        if (setting.toMap().value(QStringLiteral("pid")).toInt() == 101)
+            colours << sampleRow("color", setting.toMap().value(QStringLiteral("color_id")).toInt()).value(QStringLiteral("name")).toString();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAreNamed(rowTexts(right.colorView()->proxy()), colours), kLoadTimeout);
+
+    BottomWidget bottom;
+    bottom.resize(900, 200);
+    bottom.show();
+    bottom.showBottom();
+    bottom.loadAccesso(QStringLiteral("801"));
+    // a catalogue lists the accessories of those below it too
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAreNamed(rowTexts(bottom.accessoView()->itemModel()), (QStringList { "门把手", "合页", "门吸" })),
+                             kLoadTimeout);
+}
+
+// A door bound to one more room: the rooms it has come from the service.
+void TestSampleScreens::productRoomBinding()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VomixTest::DialogAnswerer answerer;
+    ChooseProductDlg dialog;
+    dialog.setRoomId(QStringLiteral("409"));
+    dialog.setProducts(QStringLiteral("101"), sampleRow("product", 101).value(QStringLiteral("name")).toString());
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kLoadTimeout);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// The door catalogues offered to the living-room catalogue, one bound.
+void TestSampleScreens::catalogueBinding()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VomixTest::DialogAnswerer answerer;
+    answerer.acceptNext();
+    CatelogBindingDlg dialog;
+    dialog.setRoomCatelog(QStringLiteral("61"));
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec(QStringLiteral("SELECT id, name FROM product_catelog WHERE lid = 1 ORDER BY id")));
+    while (query.next())
+        dialog.addCatelog(query.value(0).toString(), query.value(1).toString());
+    query.finish();
+    QStringList names;
+    for (QCheckBox *box : dialog.checkButtons())
+        names << box->text();
+    QCOMPARE(names, (QStringList { "实木门", "复合门" }));
+    dialog.checkButtons().first()->setChecked(true);
+    dialog.show();
+    dialog.doSave();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(answerer.lastSeen().texts.contains(QStringLiteral("绑定成功！")));
+}
+
+// A door's share saved to the service.
+void TestSampleScreens::productPercent()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VomixTest::DialogAnswerer answerer;
+    PercentDlg dialog;
+    dialog.setProductId(QStringLiteral("101"));
+    dialog.setPercent(80);
+    dialog.show();
+    dialog.confirm();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kLoadTimeout);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// Two kinds of content imported.
+void TestSampleScreens::worksImport()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VomixTest::DialogAnswerer answerer;
+    MyWorksImportDlg dialog;
+    QSignalSpy fresh(&dialog, &MyWorksImportDlg::sFresh);
+    dialog.show();
+    dialog.findChild<QCheckBox *>(QStringLiteral("checkBox_1"))->setChecked(true);
+    dialog.findChild<QCheckBox *>(QStringLiteral("checkBox_3"))->setChecked(true);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fresh.count(), 1, kLoadTimeout);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// The factory's quotation picture of a sample order group, shown and exported.
+void TestSampleScreens::orderReport()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QString text = Fendal::VNetwork::getInstance(QStringLiteral("order"))
+                                 ->runCmd(QStringLiteral("&cmd=load_client_order_group&id=871"));
+    bool ok = false;
+    const QVariantList photos = parse(text, ok).toMap().value(QStringLiteral("price_photos")).toList();
+    QVERIFY2(ok && !photos.isEmpty(), qPrintable(text));
+    const QString url = photos.first().toMap().value(QStringLiteral("file_url")).toString();
+    const QString cached = PhotoManager::cachePathForUrl(url);
+    PhotoManager::ensurePictureDownloaded(url, cached);
+    const QPixmap quotation(cached);
+    QCOMPARE(quotation.size(), QSize(800, 500));
+
+    OrderReportWidget report;
+    report.resize(900, 600);
+    report.show();
+    report.setReportPicture(quotation);
+    report.doExport();
+    QVERIFY(!report.lastExport().isEmpty());
+    const QImage exported(report.lastExport());
+    QCOMPARE(exported.size(), quotation.size());
+    // a JPEG copy: the same picture within the loss of its compression
+    const QImage shown = quotation.toImage();
+    for (const QPoint &at : { QPoint(100, 100), QPoint(400, 250), QPoint(700, 400) }) {
+        const QColor a = exported.pixelColor(at);
+        const QColor b = shown.pixelColor(at);
+        QVERIFY2(qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(a.name(), b.name())));
+    }
+}
+
+// The member store's goods: the two sample doors on sale, the third not.
+void TestSampleScreens::storeGoods()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const auto names = [](QStandardItemModel *model) {
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->item(row)->data(GoodsListView::NameRole).toString();
+        return shown;
+    };
+    const QString first = sampleRow("product", 101).value(QStringLiteral("name")).toString();
+    const QString second = sampleRow("product", 102).value(QStringLiteral("name")).toString();
+    const QString third = sampleRow("product", 103).value(QStringLiteral("name")).toString();
+
+    OnSaleWdt onSale;
+    onSale.resize(900, 600);
+    onSale.show();
+    onSale.view()->setLibraryId(QStringLiteral("1"));
+    onSale.view()->loadData(QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(names(onSale.view()->itemModel()), (QStringList { first, second }), kLoadTimeout);
+    // with the goods' own pictures
+    QTRY_VERIFY_WITH_TIMEOUT(!onSale.view()->itemModel()->item(0)->icon().isNull(), kLoadTimeout);
+
+    UnsoldWdt unsold;
+    unsold.resize(900, 600);
+    unsold.show();
+    unsold.view()->setLibraryId(QStringLiteral("1"));
+    unsold.view()->loadData(QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(names(unsold.view()->itemModel()), QStringList { third }, kLoadTimeout);
+}
+
+// The factory's dealers, and the sample dealer's logistics pictures.
+void TestSampleScreens::dealerLogistics()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    LogisticsClientDlg clients;
+    clients.resize(900, 600);
+    clients.show();
+    clients.loadClients();
+    QCOMPARE(clients.clients().value(QStringLiteral("杭州样品经销商")), QStringLiteral("21"));
+    auto *dealer = clients.findChild<Button *>(QStringLiteral("client_21"));
+    QVERIFY(dealer);
+    QCOMPARE(dealer->text(), QStringLiteral("杭州样品经销商"));
+    QTest::mouseClick(dealer, Qt::LeftButton);
+    LogisticsDlg *logistics = clients.logisticsDialog();
+    QVERIFY(logistics && logistics->isVisible());
+    QCOMPARE(logistics->clientId(), QStringLiteral("21"));
+    // each picture captioned with its name above its upload time
+    const auto captions = [logistics] {
+        QStringList names;
+        for (const QString &text : columnTexts(logistics->listView()->logisticsModel()))
+            names << text.section(QLatin1Char('\n'), 0, 0);
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(captions(), (QStringList { "发货单", "装车照" }), kLoadTimeout);
+    QVERIFY(columnTexts(logistics->listView()->logisticsModel()).first().endsWith(QStringLiteral("26-12-10 16:00:00")));
+}
+
+// The handles of the accessories library, with their pictures.
+void TestSampleScreens::accessories()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    AccessoView view;
+    view.resize(800, 600);
+    view.show();
+    view.loadData(QStringLiteral("802"));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAreNamed(rowTexts(view.itemModel()), QStringList { "门把手" }), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.itemModel()->item(0)->icon().isNull(), kLoadTimeout);
+}
+
+// The factory's certificate pictures.
+void TestSampleScreens::cardPhotos()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    CardPhotoView view;
+    view.resize(800, 600);
+    view.show();
+    view.setCardType(QStringLiteral("0"));
+    const QString picture = SampleLibrary::build().value(QStringLiteral("cardPhoto")).toList().value(0).toMap()
+                                    .value(QStringLiteral("file_url")).toString();
+    QVERIFY(!picture.isEmpty());
+    // the sample's one picture, drawn from its thumbnail (beside the tile that adds one)
+    const QVariantMap card = SampleLibrary::build().value(QStringLiteral("cardPhoto")).toList().value(0).toMap();
+    QTRY_VERIFY_WITH_TIMEOUT(view.cardModel()->rowCount() >= 1
+                                     && view.cardModel()->item(0)->data(CardModel::FileUrlRole).toString() == picture,
+                             kLoadTimeout);
+    QCOMPARE(view.cardModel()->item(0)->data(CardModel::ThumbUrlRole).toString(), card.value(QStringLiteral("thumb_url")).toString());
+    QVERIFY(!QImage(PhotoManager::cachePathForUrl(card.value(QStringLiteral("thumb_url")).toString())).isNull());
+    QVERIFY(!view.cardModel()->item(0)->icon().isNull());
+}
+
+// A line of a sample door in the cart: its edit form offers the colours the
+// door is drawn in, the sending form the dealer's customers, and the sent
+// line leaves the cart.
+void TestSampleScreens::cartWithTheSendingForm()
+{
+    QVERIFY(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    const QVariantMap door = sampleRow("product", 101);
+    QVERIFY(!door.isEmpty());
+    // what the line form writes into the cart
+    auto line = std::make_shared<OrderData>();
+    line->photo_id = QStringLiteral("101");
+    line->product_name = door.value(QStringLiteral("name")).toString();
+    line->price = door.value(QStringLiteral("price")).toString();
+    line->color = QStringLiteral("胡桃木");
+    line->position = QStringLiteral("客厅");
+    line->width = QStringLiteral("900");
+    line->height = QStringLiteral("2000");
+    line->count = QStringLiteral("1");
+    line->money_final = line->price;
+    // the door's picture as the program fetches it into its cache
+    const QString thumb = door.value(QStringLiteral("thumb_url")).toString();
+    const QString cached = PhotoManager::cachePathForUrl(thumb);
+    PhotoManager::ensurePictureDownloaded(thumb, cached);
+    line->picture = QPixmap(cached);
+    QVERIFY(!line->picture.isNull());
+
+    VomixTest::DialogAnswerer answerer;
+    QPointer<OrderCart> cart = OrderCart::getInstance(QStringLiteral("OrderCart"));
+    const auto dropCart = qScopeGuard([&cart] { delete cart; });
+    cart->resize(1200, 700);
+    cart->addOrder(line.get());
+    cart->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cart));
+    QCOMPARE(cart->view()->orders(), QList<OrderData *> { line.get() });
+    QCOMPARE(columnTexts(cart->view()->model(), 1), QStringList { door.value(QStringLiteral("name")).toString() });
+    QVERIFY(!cart->view()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    // the line's edit form: the door's three colours from the service
+    clickCell(cart->view(), 0, 6);
+    OrderAdd *form = cart->view()->editForm();
+    QVERIFY(form && form->isVisible());
+    auto *colour = form->findChild<XLineEdit *>(QStringLiteral("lnColour"));
+    QStringList expected;
+    for (const QVariant &setting : SampleLibrary::build().value(QStringLiteral("first")).toMap().value(QStringLiteral("color_setting")).toList()) {
+        if (setting.toMap().value(QStringLiteral("pid")).toInt() == 101)
+            expected << sampleRow("color", setting.toMap().value(QStringLiteral("color_id")).toInt()).value(QStringLiteral("name")).toString();
+    }
+    QCOMPARE(expected.size(), 3);
+    const auto offered = [colour] {
+        auto *words = qobject_cast<MyCompleter *>(colour->completer());
+        return words ? sorted(words->words()) : QStringList();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(offered(), sorted(expected), kLoadTimeout);
+    form->close();
+
+    // 结算: the sending form with the line and the dealer's customers
+    QTest::mouseClick(cart->findChild<Button *>(QStringLiteral("PbPayMoney")), Qt::LeftButton);
+    OrderSendWidget *send = cart->sendWidget();
+    QVERIFY(send && send->isVisible());
+    QCOMPARE(send->view()->orders(), QList<OrderData *> { line.get() });
+    QTRY_VERIFY_WITH_TIMEOUT(send->customerBox()->idForName(QStringLiteral("钱女士")).toInt() > 0, kLoadTimeout);
+    send->customerBox()->setText(QStringLiteral("钱女士"));
+    QTest::mouseClick(send->findChild<Button *>(QStringLiteral("btnSend")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(cart->view()->orders().isEmpty(), kLoadTimeout);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// The dealer's payments to the factory, from the finance list's button.
+void TestSampleScreens::financeWithThePaymentCentre()
+{
+    QVERIFY(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    OrderFinance finance;
+    finance.resize(1200, 700);
+    finance.show();
+    finance.showPayment();
+    PaymentWidget *payments = finance.paymentCentre();
+    QVERIFY(payments && payments->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(columnTexts(payments->table(), 5), (QStringList { "首批货款", "钱女士订单定金" }), kLoadTimeout);
+    QCOMPARE(columnTexts(payments->table(), 1), (QStringList { "工商银行", "建设银行" }));
+    QCOMPARE(columnTexts(payments->table(), 2), (QStringList { "10000", "2876.50" }));
+}
+
+// The dealer's order group of the sample customer 钱女士: its lines of the
+// sample door, as the service keeps them.
+void TestSampleScreens::orderGroupDetail()
+{
+    QVERIFY(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    const QVariantMap sample = SampleLibrary::build().value(QStringLiteral("clientOrderGroups")).toList().value(0).toMap();
+    QCOMPARE(sample.value(QStringLiteral("customer_name")).toString(), QStringLiteral("钱女士"));
+    const QVariantList lines = sample.value(QStringLiteral("orders")).toList();
+    QVERIFY(!lines.isEmpty());
+    QStringList expected;
+    for (const QVariant &line : lines)
+        expected << line.toMap().value(QStringLiteral("position")).toString();
+
+    VomixTest::DialogAnswerer answerer;
+    ClientOrderGroup group;
+    group.readMap(sample);
+    ClientOrderDetailDlgNew dialog;
+    dialog.resize(1200, 800);
+    dialog.setOrderGroup(&group);
+    dialog.show();
+    const auto positions = [&dialog] {
+        QStringList shown;
+        for (const OrderData *line : dialog.orderLines())
+            shown << line->position;
+        return shown;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(positions(), expected, kLoadTimeout);
+    for (const OrderData *line : dialog.orderLines())
+        QCOMPARE(line->product_name, sampleRow("product", 101).value(QStringLiteral("name")).toString());
+    QCOMPARE(dialog.lineWidgets().size(), lines.size());
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+void TestSampleScreens::serviceKnewEveryCommand()
+{
+    QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
+}
+
+VOMIX_TEST_MAIN(TestSampleScreens)
+#include "tst_samplescreens.moc"
