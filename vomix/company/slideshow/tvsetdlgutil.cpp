@@ -16,15 +16,18 @@ TVSetDlgUtil::TVSetDlgUtil(QWidget *parent)
 void TVSetDlgUtil::loadData(const QString &brand)
 {
     const quint64 serial = m_loads.begin();
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("tv"))
-                                   ->getData(Fendal::VCommand(QStringLiteral("load_data"))
-                                                     .add(QStringLiteral("brand"), brand)
-                                                     .toString(),
-                                             false, false);
+    QNetworkReply *reply = requestList(brand);
     if (!reply)
         return;
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
     m_wait.startFor(reply);
+}
+
+QNetworkReply *TVSetDlgUtil::requestList(const QString &brand)
+{
+    return Fendal::VNetwork::getInstance(QStringLiteral("tv"))
+            ->getData(Fendal::VCommand(QStringLiteral("load_data")).add(QStringLiteral("brand"), brand).toString(),
+                      false, false);
 }
 
 void TVSetDlgUtil::loadDataDone(QNetworkReply *reply, quint64 serial)

@@ -19,6 +19,8 @@ public:
 
     // Asynchronous; the newest load's reply text comes with sLoadDataDone.
     void loadData(const QString &brand);
+    // The slideshow's list of a brand, asked on "tv"; the player asks the same.
+    static QNetworkReply *requestList(const QString &brand);
 
 signals:
     void sLoadDataDone(QString text);

@@ -1,5 +1,7 @@
 #include "tvshowdlgutil.h"
 
+#include "tvsetdlgutil.h"
+
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -36,11 +38,7 @@ TVShowDlgUtil::TVShowDlgUtil(QWidget *parent)
 void TVShowDlgUtil::loadData(const QString &brand)
 {
     const quint64 serial = m_loads.begin();
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("tv"))
-                                   ->getData(Fendal::VCommand(QStringLiteral("load_data"))
-                                                     .add(QStringLiteral("brand"), brand)
-                                                     .toString(),
-                                             false, false);
+    QNetworkReply *reply = TVSetDlgUtil::requestList(brand);
     if (!reply)
         return;
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
