@@ -527,6 +527,10 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("libraries") << "defalut" << "&cmd=load_library&open=0&names=" << "list:3";
     QTest::newRow("cart customers") << "defalut" << "&cmd=load_customer_quick&cid=21" << "list:1";
     QTest::newRow("cart line colours") << "order" << "&cmd=load_all_colors&pid=101" << "list:3";
+    QTest::newRow("order format templates") << "order" << "&cmd=load_order_format_model" << "list:4";
+    QTest::newRow("catalogues to share with") << "order" << "&cmd=load_all_product_catelog" << "list:3";
+    QTest::newRow("format part shared") << "order" << "&cmd=share_order_format_setting&type=0&script_id=107&cids=11,12"
+                                        << "yes";
     QTest::newRow("cart without lines") << "order" << "&cmd=save_orders&cid=21" << "text";
     QTest::newRow("format variables") << "order" << "&cmd=load_script_var&script_id=107" << "list:1";
     QTest::newRow("rooms of a product") << "defalut" << "&cmd=get_bind_rooms&id=101" << "text";

@@ -3,22 +3,34 @@
 #include "accessohoriview.h"
 #include "accessoview.h"
 #include "accountmanager.h"
+#include "advertisementsetting.h"
 #include "bottomwidget.h"
+#include "branddlg.h"
 #include "button.h"
 #include "cardmodel.h"
 #include "cardphotoview.h"
+#include "casedetailview.h"
+#include "catelog.h"
 #include "catelogbindingdlg.h"
+#include "catelogview.h"
 #include "chooseproductdlg.h"
 #include "clientmaindialog.h"
 #include "clientorderdetaildlgnew.h"
 #include "clientordergroup.h"
+#include "clientpopupview.h"
+#include "clientsearchbox.h"
 #include "colorlibrary.h"
 #include "colorlistview.h"
+#include "colorsettingwidget.h"
 #include "colorview.h"
 #include "customersearchbox.h"
+#include "customerservice.h"
 #include "deliverymanagewidget.h"
 #include "deployment.h"
 #include "dialoganswerer.h"
+#include "dlgorderex.h"
+#include "dlgorderimage.h"
+#include "dlgordermore.h"
 #include "editionconfig.h"
 #include "factoryorderdetaildlg.h"
 #include "factoryorderfinancecustomer.h"
@@ -26,10 +38,14 @@
 #include "factoryorderviewcell.h"
 #include "factorypaymentwidget.h"
 #include "factorysuborder.h"
+#include "fakemediaplayer.h"
+#include "fakevideooutput.h"
 #include "goodslistview.h"
+#include "hasorderwidget.h"
 #include "labelmanage.h"
 #include "leftwidget.h"
 #include "librarymanage.h"
+#include "libshowwdt.h"
 #include "listmodel.h"
 #include "login.h"
 #include "logisticsclientdlg.h"
@@ -38,9 +54,11 @@
 #include "logisticsview.h"
 #include "mainwindow.h"
 #include "mainwindowutil.h"
+#include "matchcenterwidget.h"
 #include "materiallibrarywindow.h"
 #include "materialmodel.h"
 #include "materialview.h"
+#include "mediaplayer.h"
 #include "moneywidget.h"
 #include "mycompleter.h"
 #include "myworksimportdlg.h"
@@ -50,30 +68,54 @@
 #include "ordercart.h"
 #include "ordercartview.h"
 #include "orderdata.h"
+#include "orderdetail.h"
 #include "orderfinance.h"
+#include "orderformatmodel.h"
 #include "orderformatwood.h"
 #include "ordernewformat.h"
+#include "orderpictures.h"
 #include "orderreportwidget.h"
 #include "ordersendview.h"
 #include "ordersendwidget.h"
+#include "ordertable.h"
+#include "ordertableview.h"
+#include "ordertypesetting.h"
+#include "othersettingdlg.h"
 #include "paymentwidget.h"
 #include "percentdlg.h"
 #include "photomanager.h"
+#include "productcustomerutil.h"
+#include "productdetailview.h"
+#include "productinfodlg.h"
 #include "productlistview.h"
+#include "productpricemodel.h"
+#include "productpriceselectdlg.h"
+#include "productpricesetdlg.h"
 #include "productshowwidget.h"
 #include "publicfunc.h"
 #include "rightwidget.h"
 #include "samplelibrary.h"
+#include "scanorderformattable.h"
+#include "scanorderformattableutil.h"
+#include "sendorderrecallwidget.h"
 #include "serviceprocess.h"
 #include "setgroupdlg.h"
+#include "sharetemplet.h"
+#include "sharewidget.h"
 #include "singlesetwdt.h"
 #include "startup.h"
 #include "testenvironment.h"
+#include "tvsetdlg.h"
+#include "tvsetmodel.h"
+#include "tvsetview.h"
+#include "tvshowdlg.h"
 #include "unsoldview.h"
 #include "unsoldwdt.h"
+#include "uploadthread.h"
 #include "variablewidget.h"
 #include "variablewoodwidget.h"
 #include "vdatabase.h"
+#include "videooutput.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vpaths.h"
@@ -81,8 +123,10 @@
 #include "xlineedit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -101,12 +145,11 @@ namespace {
 const int kLoadTimeout = 60000;
 
 // The texts of one column of a model, top to bottom.
-QStringList columnTexts(const QAbstractItemModel *model, int column = 0)
-{
-    QStringList texts;
-    for (int row = 0; model && row < model->rowCount(); ++row)
-        texts << model->index(row, column).data().toString();
-    return texts;
+QStringList columnTexts(const QAbstractItemModel *model, int column = 0) {
+  QStringList texts;
+  for (int row = 0; model && row < model->rowCount(); ++row)
+    texts << model->index(row, column).data().toString();
+  return texts;
 }
 
 QStringList columnTexts(const QTableWidget *table, int column)
@@ -234,6 +277,20 @@ private slots:
     void cartWithTheSendingForm();
     void financeWithThePaymentCentre();
     void orderGroupDetail();
+    // more screens no window opens
+    void productInfo();
+    void orderFormatTemplates();
+    void scannedOrderFormat();
+    void orderLinesDoubleClick();
+    void quotationWithoutGroup();
+    void otherSettings();
+    void brandSettings();
+    void shareFormatPart();
+    void priceDialogs();
+    void newOrderNotice();
+    void orderVersion();
+    void libraryRowAndMatchPanel();
+    void olderSlideshow();
     // last: every command the screens sent was known
     void serviceKnewEveryCommand();
 
@@ -829,9 +886,629 @@ void TestSampleScreens::orderGroupDetail()
     QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
 }
 
-void TestSampleScreens::serviceKnewEveryCommand()
-{
-    QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
+// A door's name and note to edit above its detail pictures, the pictures
+// as the service lists them for the door.
+void TestSampleScreens::productInfo() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  const QVariantMap door = sampleRow("product", 101);
+  QStringList expected;
+  for (const QVariant &detail : SampleLibrary::build()
+                                    .value(QStringLiteral("first"))
+                                    .toMap()
+                                    .value(QStringLiteral("product_detail"))
+                                    .toList()) {
+    if (detail.toMap().value(QStringLiteral("pid")).toInt() == 101)
+      expected << detail.toMap().value(QStringLiteral("name")).toString();
+  }
+  QVERIFY(!expected.isEmpty());
+
+  ProductInfoDlg dialog;
+  dialog.setName(door.value(QStringLiteral("name")).toString());
+  dialog.setNote(door.value(QStringLiteral("note")).toString());
+  ProductCustomerUtil util;
+  connect(&util, &ProductCustomerUtil::sDetailData, &dialog,
+          &ProductInfoDlg::setupDetailData);
+  dialog.show();
+  util.loadDetail(QStringLiteral("101"));
+  QStandardItemModel *model = dialog.detailView()->detailModel();
+  QTRY_COMPARE_WITH_TIMEOUT(columnTexts(model), expected, kLoadTimeout);
+  // each drawn from the door's own picture
+  for (int row = 0; row < model->rowCount(); ++row)
+    QVERIFY(model->item(row)->data(Qt::UserRole + 20).toInt() > 0);
+
+  QSignalSpy update(&dialog, &ProductInfoDlg::sUpdateInfo);
+  dialog.findChild<QLineEdit *>(QStringLiteral("lnNote"))
+      ->setText(QStringLiteral("样品门 改"));
+  QTest::mouseClick(dialog.findChild<Button *>(QStringLiteral("btnSave")),
+                    Qt::LeftButton);
+  QCOMPARE(update.count(), 1);
+  QCOMPARE(update.first().first().toMap(),
+           (QVariantMap{{"name", door.value(QStringLiteral("name"))},
+                        {"note", QStringLiteral("样品门 改")}}));
+}
+
+// The format editor's templates by name, the first one's rows, its option
+// row's choices with their prices, and the rows another template hands over.
+void TestSampleScreens::orderFormatTemplates() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  QStringList templates;
+  QMap<QString, QStringList> labels;
+  for (const QVariant &record : SampleLibrary::build()
+                                    .value(QStringLiteral("orderFormatModels"))
+                                    .toList()) {
+    const QString name =
+        record.toMap().value(QStringLiteral("script_id")).toString();
+    if (!templates.contains(name))
+      templates << name;
+    labels[name] << record.toMap().value(QStringLiteral("label")).toString();
+  }
+  QCOMPARE(templates.size(), 2);
+
+  VomixTest::DialogAnswerer answerer;
+  OrderFormatModel window;
+  window.resize(700, 500);
+  window.show();
+  window.loadModels();
+  QTRY_COMPARE_WITH_TIMEOUT(window.names(), templates, kLoadTimeout);
+  QCOMPARE(window.comboBox()->currentText(), templates.first());
+  QCOMPARE(columnTexts(window.table(), 0), labels.value(templates.first()));
+
+  // the option row opens its choices
+  const int option =
+      labels.value(templates.first()).indexOf(QStringLiteral("开向"));
+  QVERIFY(option >= 0);
+  clickCell(window.table(), option, 1);
+  QVERIFY(window.editor() && window.editor()->isVisible());
+  QCOMPARE(columnTexts(window.editor()->table(), 0),
+           (QStringList{"左开", "右开"}));
+  window.editor()->close();
+
+  QSignalSpy chosen(&window, &OrderFormatModel::sSelectModel);
+  window.comboBox()->setCurrentIndex(1);
+  emit window.comboBox()->textActivated(templates.at(1));
+  QCOMPARE(columnTexts(window.table(), 0), labels.value(templates.at(1)));
+  QTest::mouseClick(window.findChild<Button *>(QStringLiteral("btnConfirm")),
+                    Qt::LeftButton);
+  QCOMPARE(chosen.count(), 1);
+  QStringList handed;
+  for (const QVariant &record : chosen.first().first().toList())
+    handed << record.toMap().value(QStringLiteral("label")).toString();
+  QCOMPARE(handed, labels.value(templates.at(1)));
+  QVERIFY(!window.isVisible());
+  QVERIFY2(answerer.seen().isEmpty(),
+           qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// The scanned orders' format of the door and window script: its labels in
+// order, the unit price filled in, the colour row carrying its choices; and
+// the door catalogues in the catalogue tree, a click naming the catalogue.
+void TestSampleScreens::scannedOrderFormat() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  ScanOrderFormatTable table;
+  table.resize(500, 300);
+  table.show();
+  table.util()->loadFormat(QStringLiteral("107"));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      columnTexts(table.model(), 0),
+      (QStringList{"总宽", "总高", "扇数", "型材颜色", "单价"}), kLoadTimeout);
+  QCOMPARE(columnTexts(table.model(), 1), (QStringList{"", "", "", "", "380"}));
+  const QVariantMap colour = table.item(3, 2)->data(Qt::UserRole).toMap();
+  QCOMPARE(colour.value(QStringLiteral("combox_list")).toString(),
+           QStringLiteral("白色;银色;黑色"));
+  QCOMPARE(colour.value(QStringLiteral("price_list")).toString(),
+           QStringLiteral("0;0;20"));
+
+  QStandardItemModel catalogues;
+  QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+  QVERIFY(query.exec(QStringLiteral(
+      "SELECT id, name FROM product_catelog WHERE lid = 1 ORDER BY id")));
+  while (query.next())
+    catalogues.appendRow({new QStandardItem(query.value(0).toString()),
+                          new QStandardItem(query.value(1).toString())});
+  query.finish();
+  QCOMPARE(columnTexts(&catalogues, 1), (QStringList{"实木门", "复合门"}));
+  CatelogView tree;
+  tree.setModel(&catalogues);
+  tree.resize(300, 200);
+  tree.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tree));
+  QSignalSpy clicked(&tree, &CatelogView::sClicked);
+  clickCell(&tree, 1, 1);
+  QCOMPARE(clicked.count(), 1);
+  QCOMPARE(clicked.first().first().toString(), catalogues.item(1, 0)->text());
+}
+
+// The sample customer's door lines in the smaller line view: a double click
+// on a line's picture shows the door's picture from the service, one on its
+// last column the details dialog.
+void TestSampleScreens::orderLinesDoubleClick() {
+  QVERIFY(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+  const QVariantList lines = SampleLibrary::build()
+                                 .value(QStringLiteral("clientOrderGroups"))
+                                 .toList()
+                                 .value(0)
+                                 .toMap()
+                                 .value(QStringLiteral("orders"))
+                                 .toList();
+  QCOMPARE(lines.size(), 2);
+  const auto doubleClick = [](OrderTableView *table, int row, int column) {
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    const QPoint pos = table->visualRect(index).center();
+    QWidget *target = table->viewport()->childAt(pos);
+    if (!target)
+      target = table->viewport();
+    const QPoint local = target->mapFrom(table->viewport(), pos);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, local);
+  };
+
+  DlgOrderEx view;
+  view.resize(700, 500);
+  for (const QVariant &entry : lines) {
+    const QVariantMap line = entry.toMap();
+    view.addRow(QStringLiteral("%1 %2×%3")
+                    .arg(line.value(QStringLiteral("position")).toString(),
+                         line.value(QStringLiteral("width")).toString(),
+                         line.value(QStringLiteral("height")).toString()),
+                line.value(QStringLiteral("file_url")).toString());
+  }
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QCOMPARE(view.table()->rowCount(), 2);
+
+  doubleClick(view.table(), 1, 1);
+  DlgOrderImage *image = view.imageDialog();
+  QVERIFY(image);
+  QTRY_VERIFY(image->isVisible());
+  // the door's own picture, fetched into the cache and drawn fitted
+  const QImage door(orderPictureFile(
+      lines.at(1).toMap().value(QStringLiteral("file_url")).toString()));
+  QCOMPARE(door.size(), QSize(600, 800));
+  const QImage shown = image->grab().toImage();
+  const QImage fitted =
+      door.scaled(image->size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+  const QPoint centre(shown.width() / 2, shown.height() / 2);
+  const QColor expected =
+      fitted.pixelColor(fitted.width() / 2, fitted.height() / 2);
+  const QColor seen = shown.pixelColor(centre);
+  QVERIFY2(qAbs(seen.red() - expected.red()) +
+                   qAbs(seen.green() - expected.green()) +
+                   qAbs(seen.blue() - expected.blue()) <
+               30,
+           qPrintable(seen.name() + QStringLiteral(" vs ") + expected.name()));
+  image->close();
+
+  QVERIFY(!view.moreDialog());
+  doubleClick(view.table(), 0, view.table()->columnCount() - 1);
+  QVERIFY(view.moreDialog());
+  QTRY_VERIFY(view.moreDialog()->isVisible());
+}
+
+// A quotation picture for a dealer without an order group: the dealer
+// picked by part of its name from the factory's dealers, the picture's
+// record made, the picture stored and its address told to the service.
+void TestSampleScreens::quotationWithoutGroup() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  // uploads stay in the sample service, as scripts/run.sh sets it
+  const QString store =
+      QStringLiteral("http://127.0.0.1:%1").arg(m_service.port());
+  Fendal::VSetting settings;
+  for (const char *key :
+       {"oss_endpoint", "oss_picture_host", "oss_picture_host2"})
+    settings.setValue(QLatin1String(key), store);
+  const QVariantList dealers =
+      SampleLibrary::build().value(QStringLiteral("activityDealers")).toList();
+  QVERIFY(dealers.size() >= 2);
+  const QVariantMap dealer = dealers.at(1).toMap();
+  const QString dealerName =
+      dealer.value(QStringLiteral("username")).toString();
+
+  const QString thumb =
+      sampleRow("product", 101).value(QStringLiteral("thumb_url")).toString();
+  const QString picture = PhotoManager::cachePathForUrl(thumb);
+  PhotoManager::ensurePictureDownloaded(thumb, picture);
+  QVERIFY(!QImage(picture).isNull());
+
+  VomixTest::DialogAnswerer answerer;
+  SendOrderRecallWidget sender;
+  sender.resize(800, 600);
+  sender.show();
+  ClientSearchBox *box = sender.clientBox();
+  QTRY_VERIFY_WITH_TIMEOUT(box->popup()->sourceModel() &&
+                               box->popup()->sourceModel()->rowCount() ==
+                                   dealers.size(),
+                           kLoadTimeout);
+  box->setText(dealerName);
+  box->popup()->filter(dealerName.left(2));
+  QCOMPARE(box->currentColumn2Text(), dealerName);
+  QCOMPARE(box->currentColumn1Text(),
+           dealer.value(QStringLiteral("cid")).toString());
+  sender.addressEdit()->setText(QStringLiteral("样品路 9 号"));
+  sender.view()->addPhoto(picture, true);
+  QCOMPARE(sender.view()->newPhotoPaths().size(), 1);
+
+  QSignalSpy saved(&sender, &SendOrderRecallWidget::sSave);
+  QSignalSpy stored(UploadThread::getInstance(), &UploadThread::sUploadDone);
+  QTest::mouseClick(sender.findChild<Button *>(QStringLiteral("btnSend")),
+                    Qt::LeftButton);
+  QCOMPARE(saved.count(), 1);
+  const QStringList records = saved.first().first().toStringList();
+  QCOMPARE(records.size(), 1);
+  QVERIFY2(records.first().toInt() > 0, qPrintable(records.first()));
+  QVERIFY(!sender.isVisible());
+  // stored, and the service took its address for the record
+  QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 1, kLoadTimeout);
+  QVERIFY2(
+      stored.first().first().toString().contains(QStringLiteral("orderprice/")),
+      qPrintable(stored.first().first().toString()));
+  QVERIFY2(answerer.seen().isEmpty(),
+           qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// The other settings of the signed-in factory as its library load left
+// them: the notice, the colour card switch and the service QQ; a changed QQ
+// saved and kept.
+void TestSampleScreens::otherSettings() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  const QVariantMap first =
+      SampleLibrary::build().value(QStringLiteral("first")).toMap();
+  const QString notice = first.value(QStringLiteral("advertisement"))
+                             .toList()
+                             .value(0)
+                             .toMap()
+                             .value(QStringLiteral("content"))
+                             .toString();
+  QVERIFY(!notice.isEmpty());
+  const QString qq = Fendal::VSetting().text(QStringLiteral("factory_qq"));
+  const auto restore = qScopeGuard(
+      [qq] { Fendal::VSetting().setValue(QStringLiteral("factory_qq"), qq); });
+  QCOMPARE(qq, QStringLiteral("10001"));
+
+  VomixTest::DialogAnswerer answerer;
+  OtherSettingDlg dialog;
+  dialog.resize(800, 600);
+  dialog.show();
+  dialog.doReset();
+  QCOMPARE(dialog.advertisementPage()
+               ->settingsMap()
+               .value(QStringLiteral("content"))
+               .toString(),
+           notice);
+  QTest::mouseClick(dialog.findChild<Button *>(QStringLiteral("btnColorTab")),
+                    Qt::LeftButton);
+  QCOMPARE(dialog.currentPage(), 2);
+  QCOMPARE(dialog.colorPage()
+               ->settingsMap()
+               .value(QStringLiteral("isCheck"))
+               .toString(),
+           QStringLiteral("1"));
+  QTest::mouseClick(
+      dialog.findChild<Button *>(QStringLiteral("btnCustomerServiceTab")),
+      Qt::LeftButton);
+  QCOMPARE(dialog.currentPage(), 3);
+  auto *qqEdit = dialog.customerServicePage()->findChild<QLineEdit *>(
+      QStringLiteral("lnQQ"));
+  QCOMPARE(qqEdit->text(), qq);
+
+  qqEdit->setText(QStringLiteral("20002"));
+  QSignalSpy updated(&dialog, &OtherSettingDlg::sDataUpdate);
+  QTest::mouseClick(dialog.findChild<Button *>(QStringLiteral("btnSave")),
+                    Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, kLoadTimeout);
+  QCOMPARE(Fendal::VSetting().text(QStringLiteral("factory_qq")),
+           QStringLiteral("20002"));
+  QVERIFY2(answerer.seen().isEmpty(),
+           qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// The signed-in factory's brand in the brand dialog; chosen, it shows under
+// its name with the program's own pictures, as the sample's brands have none
+// of their own.
+void TestSampleScreens::brandSettings() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  VomixTest::DialogAnswerer answerer;
+  BrandDlg dialog;
+  dialog.show();
+  QStringList brands;
+  for (Button *item : dialog.brandList()->allItems())
+    brands << item->text();
+  QCOMPARE(brands, QStringList{"样品家居"});
+  QTest::mouseClick(dialog.brandList()->allItems().first(), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(
+      dialog.findChild<QLabel *>(QStringLiteral("lblBrand"))->text(),
+      QStringLiteral("样品家居"), kLoadTimeout);
+  QCOMPARE(dialog.brand(), QStringLiteral("样品家居"));
+  QVERIFY(dialog.records().isEmpty());
+  QCOMPARE(Fendal::VSetting().text(QStringLiteral("logoInfo")),
+           QStringLiteral("[]"));
+  QVERIFY2(answerer.seen().isEmpty(),
+           qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// A part of the scanned orders' format shared: the factory's libraries with
+// their product catalogues to tick, and the tick taken by the service.
+void TestSampleScreens::shareFormatPart() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  VomixTest::DialogAnswerer answerer;
+  ShareWidget dialog;
+  dialog.setShareType(QStringLiteral("0"), QStringLiteral("107"));
+  dialog.resize(900, 500);
+  dialog.show();
+  dialog.loadCatalogs();
+  const auto libraries = [&dialog] {
+    QStringList names;
+    for (ShareTemplet *row : dialog.rows())
+      names << row->findChild<QLabel *>(QStringLiteral("lb_name"))->text();
+    return names;
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(libraries(), (QStringList{"木门", "衣柜", "橱柜"}),
+                            kLoadTimeout);
+  for (int library = 1; library <= 3; ++library) {
+    QStringList boxes;
+    for (QCheckBox *box : dialog.rows().at(library - 1)->boxes())
+      boxes << box->text();
+    QCOMPARE(sorted(boxes),
+             sorted(sampleNames("product_catelog", "l_id", library)));
+  }
+
+  QCheckBox *first = dialog.rows().first()->boxes().first();
+  first->setChecked(true);
+  QCOMPARE(dialog.rows().first()->checkedCatalogueIds(),
+           QStringList{first->whatsThis()});
+  answerer.acceptNext();
+  QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnSave")),
+                    Qt::LeftButton);
+  QCOMPARE(answerer.seen().size(), 1);
+  QVERIFY(answerer.seen().first().texts.contains(
+      QStringLiteral("共享将覆盖原来设置!")));
+  // "yes" closes it
+  QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kLoadTimeout);
+  QCOMPARE(answerer.seen().size(), 1);
+}
+
+// The price dialogs: two sample doors priced for each of the factory's
+// dealers at their coefficient; a colour's new price saved to the service
+// and kept in the library.
+void TestSampleScreens::priceDialogs() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  QStringList dealers;
+  for (const QVariant &dealer :
+       SampleLibrary::build().value(QStringLiteral("dealers")).toList())
+    dealers << dealer.toMap().value(QStringLiteral("name")).toString();
+  QVERIFY(!dealers.isEmpty());
+  const auto rowNames = [](const QList<ProductPriceModel *> &rows) {
+    QStringList names;
+    for (const ProductPriceModel *row : rows)
+      names << row->name();
+    return names;
+  };
+
+  VomixTest::DialogAnswerer answerer;
+  const QVariantMap first = sampleRow("product", 101);
+  const QVariantMap second = sampleRow("product", 102);
+  QVariantList products;
+  for (const QVariantMap &product : {first, second}) {
+    products << QVariantMap{{"pid", product.value(QStringLiteral("id"))},
+                            {"name", product.value(QStringLiteral("name"))},
+                            {"price", product.value(QStringLiteral("price"))},
+                            {"unit", product.value(QStringLiteral("unit"))}};
+  }
+  ProductPriceSetDlg set;
+  set.resize(900, 600);
+  set.show();
+  set.setItems(QStringLiteral("1"), products);
+  QCOMPARE(columnTexts(set.itemModel()),
+           (QStringList{first.value(QStringLiteral("name")).toString(),
+                        second.value(QStringLiteral("name")).toString()}));
+  QTRY_COMPARE_WITH_TIMEOUT(rowNames(set.rows()), dealers, kLoadTimeout);
+  // the first door shown, each dealer at the sample's coefficient 1.5 of its
+  // price
+  QTRY_VERIFY_WITH_TIMEOUT(set.currentItem() == set.itemModel()->item(0),
+                           kLoadTimeout);
+  QCOMPARE(set.findChild<QLineEdit *>(QStringLiteral("priceBox"))->text(),
+           first.value(QStringLiteral("price")).toString());
+  QTRY_COMPARE_WITH_TIMEOUT(set.rows().first()->discountText(),
+                            QStringLiteral("1.5"), kLoadTimeout);
+  QCOMPARE(set.rows().first()->priceText().toDouble(),
+           first.value(QStringLiteral("price")).toDouble() * 1.5);
+  set.close();
+
+  const QVariantMap colour = sampleRow("color", 201);
+  QVERIFY(!colour.isEmpty());
+  ProductPriceSelectDlg select;
+  select.resize(700, 500);
+  select.show();
+  select.setupColorPrice({QStringLiteral("201")}, colour);
+  select.connectGradeLoader();
+  QTRY_COMPARE_WITH_TIMEOUT(rowNames(select.rows()), dealers, kLoadTimeout);
+  auto *price = select.findChild<QLineEdit *>(QStringLiteral("letPrice"));
+  QCOMPARE(price->text(), colour.value(QStringLiteral("price")).toString());
+  price->setText(QStringLiteral("36"));
+  QSignalSpy reloaded(&select, &ProductPriceSelectDlg::sReloadPrice);
+  QTest::mouseClick(select.findChild<Button *>(QStringLiteral("btnSave")),
+                    Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, kLoadTimeout);
+  QCOMPARE(reloaded.first().first().toString(), QStringLiteral("36"));
+  QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+  QVERIFY(
+      query.exec(QStringLiteral("SELECT price FROM color WHERE id = 201")) &&
+      query.next());
+  QCOMPARE(query.value(0).toString(), QStringLiteral("36"));
+  query.finish();
+  QVERIFY2(answerer.seen().isEmpty(),
+           qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// The notice of the sample dealer's newest order group: its text shown,
+// 查看 hands it on, 忽略 marks the group seen.
+void TestSampleScreens::newOrderNotice() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  QVariantMap newest;
+  for (const QVariant &group : SampleLibrary::build()
+                                   .value(QStringLiteral("factoryOrderGroups"))
+                                   .toList()) {
+    if (group.toMap().value(QStringLiteral("status")).toString() ==
+        QStringLiteral("已定货"))
+      newest = group.toMap();
+  }
+  QVERIFY(!newest.isEmpty());
+  const QString text =
+      newest.value(QStringLiteral("customer_name")).toString() +
+      QStringLiteral(" 新订单 ") +
+      newest.value(QStringLiteral("group_code")).toString();
+
+  HasOrderWidget notice;
+  notice.setTickIntervals(1, 1000, 1000);
+  QSignalSpy checked(&notice, &HasOrderWidget::sCheckOrderStatus);
+  notice.show(text, newest.value(QStringLiteral("id")).toString());
+  QTRY_VERIFY(notice.isVisible());
+  QCOMPARE(notice.findChild<QLabel *>(QStringLiteral("lblText"))->text(), text);
+  QTest::mouseClick(notice.findChild<Button *>(QStringLiteral("btnCheck")),
+                    Qt::LeftButton);
+  QCOMPARE(checked.count(), 1);
+  QCOMPARE(checked.first().first().toString(), text);
+  QVERIFY(!notice.isVisible());
+
+  notice.show(text, newest.value(QStringLiteral("id")).toString());
+  QTRY_VERIFY(notice.isVisible());
+  QTest::mouseClick(notice.findChild<Button *>(QStringLiteral("btnIgnore")),
+                    Qt::LeftButton);
+  QVERIFY(!notice.isVisible());
+  QCOMPARE(checked.count(), 1);
+}
+
+// The factory's order version switched and taken by the service: the
+// program restarts into it.
+void TestSampleScreens::orderVersion() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  const QString before = Fendal::VSetting().text(QStringLiteral("order_type"));
+  const auto restore = qScopeGuard([before] {
+    Fendal::VSetting().setValue(QStringLiteral("order_type"), before);
+    OrderTypeSetting::setRestarter(nullptr);
+  });
+  int restarts = 0;
+  OrderTypeSetting::setRestarter(
+      [&restarts](const QString &, const QStringList &) { ++restarts; });
+
+  VomixTest::DialogAnswerer answerer;
+  answerer.acceptNext();
+  OrderTypeSetting form;
+  form.show();
+  QCOMPARE(form.woodCheck()->isChecked(), before == QLatin1String("wood"));
+  form.woodCheck()->setChecked(!form.woodCheck()->isChecked());
+  QTest::mouseClick(form.saveButton(), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(restarts, 1, kLoadTimeout);
+  QVERIFY(answerer.lastSeen().texts.contains(
+      QStringLiteral("订单版本修改成功，程序将重新启动！")));
+  QCOMPARE(Fendal::VSetting().text(QStringLiteral("order_type")),
+           before == QLatin1String("wood") ? QStringLiteral("alum")
+                                           : QStringLiteral("wood"));
+}
+
+// Two screens that load nothing: the library row names the factory's
+// libraries and reports the one clicked; the matching panel darkens a
+// sample door's picture by half.
+void TestSampleScreens::libraryRowAndMatchPanel() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  QMap<QString, QString> libraries;
+  for (const QVariant &library : SampleLibrary::build()
+                                     .value(QStringLiteral("first"))
+                                     .toMap()
+                                     .value(QStringLiteral("library"))
+                                     .toList())
+    libraries.insert(library.toMap().value(QStringLiteral("id")).toString(),
+                     library.toMap().value(QStringLiteral("name")).toString());
+  QCOMPARE(libraries.size(), 3);
+  LibShowWdt row;
+  row.setLibraries(libraries);
+  row.show();
+  QStringList captions;
+  for (Button *button : row.buttons())
+    captions << button->text();
+  QCOMPARE(captions, libraries.values());
+  QSignalSpy changed(&row, &LibShowWdt::libChange);
+  QTest::mouseClick(row.buttons().at(2), Qt::LeftButton);
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(changed.first().first().toString(), libraries.keys().at(2));
+  QCOMPARE(changed.first().at(1).toInt(), 2);
+
+  const QString thumb =
+      sampleRow("product", 101).value(QStringLiteral("thumb_url")).toString();
+  const QString cached = PhotoManager::cachePathForUrl(thumb);
+  PhotoManager::ensurePictureDownloaded(thumb, cached);
+  const QImage door = QImage(cached).convertToFormat(QImage::Format_RGB32);
+  QVERIFY(!door.isNull());
+  QLabel picture;
+  picture.setPixmap(QPixmap::fromImage(door));
+  picture.setFixedSize(door.size());
+  auto *panel = new MatchCenterWidget(&picture);
+  panel->setGeometry(picture.rect());
+  panel->setProperty("color", 128);
+  const QImage shown = picture.grab().toImage();
+  for (const QPoint &at : {QPoint(door.width() / 3, door.height() / 3),
+                           QPoint(door.width() / 2, door.height() / 2)}) {
+    const QColor under = door.pixelColor(at);
+    const QColor over = shown.pixelColor(at);
+    QVERIFY2(qAbs(over.red() - under.red() / 2) <= 3 &&
+                 qAbs(over.green() - under.green() / 2) <= 3 &&
+                 qAbs(over.blue() - under.blue() / 2) <= 3,
+             qPrintable(over.name() + QStringLiteral(" over ") + under.name()));
+  }
+}
+
+// The older slideshow of the sample brand: the set-up list names the
+// brand's three carousel pictures, and their pictures are what plays.
+void TestSampleScreens::olderSlideshow() {
+  QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+  QStringList slides;
+  QStringList files;
+  for (const QVariant &slide : SampleLibrary::build()
+                                   .value(QStringLiteral("first"))
+                                   .toMap()
+                                   .value(QStringLiteral("tv_photo"))
+                                   .toList()) {
+    slides << slide.toMap().value(QStringLiteral("name")).toString();
+    files << slide.toMap().value(QStringLiteral("file_url")).toString();
+  }
+  QCOMPARE(slides.size(), 3);
+
+  // the machine may have no media backend
+  MediaPlayer::setFactory(
+      [](QObject *parent) { return new VomixTest::FakeMediaPlayer(parent); });
+  VideoOutput::setFactory(
+      [](QWidget *parent) { return new VomixTest::FakeVideoOutput(parent); });
+  const auto backend = qScopeGuard([] {
+    MediaPlayer::setFactory(MediaPlayer::Factory());
+    VideoOutput::setFactory(VideoOutput::Factory());
+  });
+  VomixTest::DialogAnswerer answerer;
+  TVShowDlg show;
+  show.resize(1200, 800);
+  show.show();
+  show.loadData();
+  QTRY_COMPARE_WITH_TIMEOUT(show.setDlg()->model()->names(), slides,
+                            kLoadTimeout);
+  QCOMPARE(show.setDlg()->brand(), QStringLiteral("样品家居"));
+  const auto playing = [&show] {
+    QStringList names;
+    for (const QVariantMap &picture : show.picturePlayList())
+      names << picture.value(QStringLiteral("file_url")).toString();
+    return names;
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(playing(), files, kLoadTimeout);
+
+  QTest::mouseClick(show.setButton(), Qt::LeftButton);
+  QVERIFY(show.setDlg()->isVisible());
+  QCOMPARE(show.setDlg()->view()->itemModel()->rowCount(), slides.size());
+  show.setDlg()->close();
+  QVERIFY2(answerer.seen().isEmpty(),
+           qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+void TestSampleScreens::serviceKnewEveryCommand() {
+  QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")),
+           qPrintable(m_service.log()));
 }
 
 VOMIX_TEST_MAIN(TestSampleScreens)

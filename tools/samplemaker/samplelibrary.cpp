@@ -1376,6 +1376,21 @@ QVariantMap SampleLibrary::build()
         }
         content[QStringLiteral("logistics")] = logistics;
     }
+    // the order format editor's templates: named lists of format rows
+    content[QStringLiteral("orderFormatModels")] = QVariantList {
+        row({ { "id", 951 }, { "script_id", QStringLiteral("木门模板") }, { "label", QStringLiteral("宽度") },
+              { "basic_type", QStringLiteral("width") }, { "combox_list", QString() }, { "price_list", QString() },
+              { "priority", QStringLiteral("1") } }),
+        row({ { "id", 952 }, { "script_id", QStringLiteral("木门模板") }, { "label", QStringLiteral("高度") },
+              { "basic_type", QStringLiteral("height") }, { "combox_list", QString() }, { "price_list", QString() },
+              { "priority", QStringLiteral("2") } }),
+        row({ { "id", 953 }, { "script_id", QStringLiteral("木门模板") }, { "label", QStringLiteral("开向") },
+              { "basic_type", QString() }, { "combox_list", QStringLiteral("左开;右开") },
+              { "price_list", QStringLiteral("0;0") }, { "priority", QStringLiteral("3") } }),
+        row({ { "id", 954 }, { "script_id", QStringLiteral("柜门模板") }, { "label", QStringLiteral("拉手") },
+              { "basic_type", QString() }, { "combox_list", QStringLiteral("隐形;铝合金") },
+              { "price_list", QStringLiteral("0;30") }, { "priority", QStringLiteral("1") } }),
+    };
     content[QStringLiteral("localOrders")] = QVariantList {
         row({ { "id", 901 }, { "name", QStringLiteral("赵先生") }, { "address", QStringLiteral("样品街 18 号") },
               { "tel", QStringLiteral("13900000009") }, { "create_time", QStringLiteral("2026-12-11 10:20:00") },

@@ -601,6 +601,29 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_all_client_grade"), fixedJson(part("grades")));
     m_commands.insert(QStringLiteral("load_all_client_info"), fixedJson(part("clientInfo")));
     m_commands.insert(QStringLiteral("load_card_photo"), fixedJson(part("cardPhoto")));
+    m_commands.insert(QStringLiteral("load_order_format_model"), fixedJson(part("orderFormatModels")));
+    // the product catalogues of each library, for sharing a format part
+    m_commands.insert(QStringLiteral("load_all_product_catelog"), [this](const Request &) {
+        QVariantList libraries;
+        for (const QVariant &item : m_library.firstLoad().value(QStringLiteral("library")).toList()) {
+            const QVariantMap library = item.toMap();
+            QVariantList catalogues;
+            for (const QVariant &entry : rowsWith(QStringLiteral("product_catelog"), QStringLiteral("l_id"),
+                                                  { library.value(QStringLiteral("id")).toString() })) {
+                catalogues << QVariantMap { { QStringLiteral("cid"), entry.toMap().value(QStringLiteral("id")) },
+                                            { QStringLiteral("name"), entry.toMap().value(QStringLiteral("name")) } };
+            }
+            libraries << QVariantMap { { QStringLiteral("lid"), library.value(QStringLiteral("id")) },
+                                       { QStringLiteral("lib_name"), library.value(QStringLiteral("name")) },
+                                       { QStringLiteral("catlog"), catalogues } };
+        }
+        return jsonReply(libraries);
+    });
+    m_commands.insert(QStringLiteral("share_order_format_setting"), [](const Request &request) {
+        const bool named = !request.queryValue(QStringLiteral("cids")).isEmpty()
+                && !request.queryValue(QStringLiteral("script_id")).isEmpty();
+        return textReply(named ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
     // the home page's company container: one section per brand of the account
     m_commands.insert(QStringLiteral("load_basic_information_by_brands"), fixedJson(part("companySections")));
     // --- company page widgets: certificates, videos, sharing, and the
@@ -814,14 +837,6 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_current_label"), fixedJson(table("label")));
     m_commands.insert(QStringLiteral("show_label"), fixedJson(table("label")));
     m_commands.insert(QStringLiteral("load_new_product_info"), fixedJson(table("product_info")));
-    // every dealer pays a product's sale price, at coefficient 1
-    m_commands.insert(QStringLiteral("client_coefficient"), [this](const Request &) {
-        QVariantList rows;
-        for (const QVariant &dealer : m_library.part(QStringLiteral("dealers")).toList())
-            rows << QVariantMap{ { QStringLiteral("client_id"), dealer.toMap().value(QStringLiteral("id")) },
-                                 { QStringLiteral("coefficient"), QStringLiteral("1") } };
-        return jsonReply(rows);
-    });
     m_commands.insert(QStringLiteral("load_product_grade_price"), [this, ids](const Request &request) {
         const QVariantList dealers = m_library.part(QStringLiteral("dealers")).toList();
         QVariantList rows;
