@@ -622,8 +622,10 @@ void TestTVSetDlg::scrollingToTheEndLoadsTheLastIcons()
     QScrollBar *bar = view.verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     // the top rows show: nothing past the first batch is loaded
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
+    // whatever the showing queued has run once a marker queued after it has
+    bool marker = false;
+    QMetaObject::invokeMethod(&view, [&marker] { marker = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(marker);
     for (int row = 20; row < 25; ++row)
         QVERIFY(model->icon(row).isNull());
     bar->setValue(bar->maximum());
