@@ -313,25 +313,32 @@ void TVSetView::shareVideoForAllBrand()
     WarnDlg::inform(reply == QLatin1String("yes") ? tr("分享成功!") : tr("分享失败"));
 }
 
-void TVSetView::setIconDynamic()
+QModelIndex TVSetView::lastInSight(const QListView *view)
 {
-    const int width = viewport()->width();
-    const int height = viewport()->height();
+    const int width = view->viewport()->width();
+    const int height = view->viewport()->height();
     // a spacing of 0 would never move the point
-    const int step = qMax(1, spacing());
+    const int step = qMax(1, view->spacing());
     QPoint point(width, height);
-    QModelIndex last = indexAt(point);
+    QModelIndex last = view->indexAt(point);
     while (!last.isValid()) {
         point.rx() -= step;
         if (point.x() < 0) {
             point.setX(width - step);
             point.ry() -= step;
             if (point.y() < 0)
-                return;
+                return QModelIndex();
         }
-        last = indexAt(point);
+        last = view->indexAt(point);
     }
-    m_model->setIconDynamic(last);
+    return last;
+}
+
+void TVSetView::setIconDynamic()
+{
+    const QModelIndex last = lastInSight(this);
+    if (last.isValid())
+        m_model->setIconDynamic(last);
 }
 
 void TVSetView::loadItems(const QVariantList &items)

@@ -61,6 +61,9 @@ public slots:
     void addToMobileEquipment(const QString &id, const QString &fileUrl);
     void shareVideoForAllBrand();
     void setIconDynamic();
+    // The last item in sight, found by walking back from the viewport's
+    // bottom-right corner; invalid when none shows.
+    static QModelIndex lastInSight(const QListView *view);
 
 signals:
     void sAddDone();

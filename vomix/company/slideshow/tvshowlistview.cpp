@@ -1,6 +1,7 @@
 #include "tvshowlistview.h"
 
 #include "tvsetmodel.h"
+#include "tvsetview.h"
 
 #include <QAbstractProxyModel>
 
@@ -23,22 +24,9 @@ void TVShowListView::setIconDynamic()
 {
     if (!m_setModel)
         return;
-    const int width = viewport()->width();
-    const int height = viewport()->height();
-    // a spacing of 0 would never move the point
-    const int step = qMax(1, spacing());
-    QPoint point(width, height);
-    QModelIndex last = indexAt(point);
-    while (!last.isValid()) {
-        point.rx() -= step;
-        if (point.x() < 0) {
-            point.setX(width - step);
-            point.ry() -= step;
-            if (point.y() < 0)
-                return;
-        }
-        last = indexAt(point);
-    }
+    QModelIndex last = TVSetView::lastInSight(this);
+    if (!last.isValid())
+        return;
     if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model()))
         last = proxy->mapToSource(last);
     if (last.model() != m_setModel)
