@@ -20,13 +20,14 @@ set(VOMIX_LOWER_LAYERS shared sync widgets)
 set(VOMIX_SCREEN_AREAS
     app          # services the screens call: no screen of their own
     cloud designers materials dealers albums store  # the subjects' small dialogs
+    core         # start-up and sign-in: all a start maps before the window shows
     library      # list family, catalogues, product prices
     rooms        # room library, room panels, area editor
     scene        # render core, scene items and models, the product scene and view
     productpage  # the product page
     librarypage  # the library page and its product grid
     orders settings cases company  # screens the main window opens
-    core)        # start-up, sign-in, main window and home page
+    home)        # main window and home page, loaded once the sign-in succeeds
 # Layers without widgets: Qt Widgets is neither on their include path nor
 # on their link line.
 set(VOMIX_QT_NO_WIDGETS Qt5::Core Qt5::Gui Qt5::Network Qt5::Sql Qt5::Xml Qt5::Concurrent)

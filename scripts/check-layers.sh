@@ -15,7 +15,7 @@ cd "$ROOT"
 
 ORDER_FILE=cmake/VomixHelpers.cmake
 [ -f "$ORDER_FILE" ] || { echo "check-layers: no $ORDER_FILE under $ROOT" >&2; exit 2; }
-# the two lists, comments dropped, joined: "shared sync widgets app ... core"
+# the two lists, comments dropped, joined: "shared sync widgets app ... home"
 ORDER=$(awk '
   { sub(/#.*/, "") }
   /^[ \t]*set\([ \t]*VOMIX_(LOWER_LAYERS|SCREEN_AREAS)([ \t]|$)/ { taking = 1; sub(/^[ \t]*set\([ \t]*VOMIX_[A-Z_]+/, "") }

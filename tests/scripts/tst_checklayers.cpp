@@ -118,7 +118,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("main window into shared")
             << "vomix/shared/editionconfig.cpp" << QByteArray("#include \"mainwindow.h\"")
-            << "includes \"mainwindow.h\" of vomix/core, a layer above vomix/shared";
+            << "includes \"mainwindow.h\" of vomix/home, a layer above vomix/shared";
         QTest::newRow("widget into sync")
             << "vomix/sync/httpfile.h" << QByteArray("#include \"warndlg.h\"")
             << "includes \"warndlg.h\" of vomix/widgets, a layer above vomix/sync";
@@ -136,13 +136,16 @@ private slots:
             << "includes \"vxproductwidget.h\" of vomix/productpage, a layer above vomix/scene";
         QTest::newRow("main window into the product page")
             << "vomix/productpage/vxproductwidget.cpp" << QByteArray("#include \"mainwindow.h\"")
-            << "includes \"mainwindow.h\" of vomix/core, a layer above vomix/productpage";
+            << "includes \"mainwindow.h\" of vomix/home, a layer above vomix/productpage";
         QTest::newRow("room library into a subject's dialog")
-            << "vomix/dealers/clientpassworddlg.h" << QByteArray("#include \"roomview.h\"")
+            << "vomix/dealers/clientgradedlg.h" << QByteArray("#include \"roomview.h\"")
             << "includes \"roomview.h\" of vomix/rooms, a layer above vomix/dealers";
+        QTest::newRow("main window into the sign-in")
+            << "vomix/core/login.cpp" << QByteArray("#include \"mainwindow.h\"")
+            << "includes \"mainwindow.h\" of vomix/home, a layer above vomix/core";
         QTest::newRow("main window into an order subfolder")
             << "vomix/orders/cart/ordercart.cpp" << QByteArray("#include \"mainwindow.h\"")
-            << "includes \"mainwindow.h\" of vomix/core, a layer above vomix/orders";
+            << "includes \"mainwindow.h\" of vomix/home, a layer above vomix/orders";
     }
 
     // The upward include is named first; a circle it closes may follow.
@@ -200,7 +203,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("include");
         QTest::newRow("main window uses the product page")
-            << "vomix/core/mainwindow.cpp" << QByteArray("#include \"vxproductwidget.h\"");
+            << "vomix/home/mainwindow.cpp" << QByteArray("#include \"vxproductwidget.h\"");
         QTest::newRow("product page uses the lists") << "vomix/productpage/vxproductwidget.cpp"
                                                      << QByteArray("#include \"productlistview.h\"");
         QTest::newRow("scene uses the services") << "vomix/scene/items/vxroomitem.cpp" << QByteArray("#include \"publicfunc.h\"");

@@ -49,7 +49,7 @@ private slots:
     QTest::newRow("main program's window")
         << QByteArray("#include \"mainwindow.h\"")
         << QStringLiteral(
-               "includes \"mainwindow.h\" of vomix/core, a layer above scrivo");
+               "includes \"mainwindow.h\" of vomix/home, a layer above scrivo");
   }
 
   void editorIncludes() {

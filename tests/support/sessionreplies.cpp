@@ -15,4 +15,15 @@ void answerSessionStart(FakeMakerService &service, const QString &programVersion
                       FakeMakerService::json(QJsonDocument(version).toJson(QJsonDocument::Compact)));
 }
 
+QByteArray signInAnswer(const FakeMakerService &service)
+{
+    const QJsonObject data{
+        { "id", "21" }, { "PHPSESSID", "sess-abc" }, { "uid", "501" }, { "type", "0" }, { "retuid", "9" },
+        { "host", service.baseUrl() + "/" }, { "name", QStringLiteral("木作工厂") }, { "telephone", "13800000000" },
+        { "vomix_version", "5" }, { "client_count", "0" }, { "login_times", "3" },
+    };
+    return QJsonDocument(QJsonObject{ { "status", "0" }, { "msg", "yes" }, { "data", data } })
+            .toJson(QJsonDocument::Compact);
+}
+
 } // namespace VomixTest

@@ -12,6 +12,11 @@ namespace VomixTest {
 // `programVersion` as the newest program (so no upgrade is offered).
 void answerSessionStart(FakeMakerService &service, const QString &programVersion);
 
+// The sign-in's "yes" for a factory account (version 5, no dealers) whose
+// host is the service itself: the least a sign-in needs to open the main
+// window.
+QByteArray signInAnswer(const FakeMakerService &service);
+
 } // namespace VomixTest
 
 #endif // SESSIONREPLIES_H

@@ -336,9 +336,9 @@ MainWindow *TestSampleChain::signIn(const char *user, const char *password)
     m_login.reset(new Login);
     m_login->show();
     m_login->loginWith(QLatin1String(user), QLatin1String(password));
-    if (!QTest::qWaitFor([this] { return m_login->mainWindow() && m_login->mainWindow()->isVisible(); }, kStepTimeout))
+    if (!QTest::qWaitFor([this] { return qobject_cast<MainWindow *>(m_login->mainWindow()) && qobject_cast<MainWindow *>(m_login->mainWindow())->isVisible(); }, kStepTimeout))
         return nullptr;
-    return m_login->mainWindow();
+    return qobject_cast<MainWindow *>(m_login->mainWindow());
 }
 
 QImage TestSampleChain::settledPicture(VXProductItem *product)
@@ -2021,7 +2021,7 @@ void TestSampleChain::theScreensADealerSees()
     auto *exitButton = window->findChild<QWidget *>(QStringLiteral("lbExit"));
     QVERIFY2(exitButton && exitButton->isVisible(), "退出: no exit button");
     QTest::mouseClick(exitButton, Qt::LeftButton);
-    QTRY_VERIFY2_WITH_TIMEOUT(!window && m_login->isVisible() && !m_login->mainWindow(),
+    QTRY_VERIFY2_WITH_TIMEOUT(!window && m_login->isVisible() && !qobject_cast<MainWindow *>(m_login->mainWindow()),
                               "退出: the main window stayed or the sign-in did not come back", kStepTimeout);
 
     // --- the service knew every command of the walks

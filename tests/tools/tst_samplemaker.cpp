@@ -2178,7 +2178,7 @@ void TestSampleMaker::signInShowsTheMainWindow()
     login->show();
     login->loginWith(user, password);
     QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 20000);
-    QPointer<MainWindow> window = login->mainWindow();
+    QPointer<MainWindow> window = qobject_cast<MainWindow *>(login->mainWindow());
     QTRY_VERIFY_WITH_TIMEOUT(window && window->isVisible(), 60000);
     QTRY_VERIFY(!login->isVisible());
     QCOMPARE(answerer.pending(), 0);

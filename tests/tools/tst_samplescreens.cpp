@@ -350,12 +350,12 @@ bool TestSampleScreens::signIn(const char *user, const char *password)
     m_login.reset(new Login);
     m_login->show();
     m_login->loginWith(QLatin1String(user), QLatin1String(password));
-    if (!QTest::qWaitFor([this] { return m_login->mainWindow() && m_login->mainWindow()->isVisible(); }, kLoadTimeout))
+    if (!QTest::qWaitFor([this] { return qobject_cast<MainWindow *>(m_login->mainWindow()) && qobject_cast<MainWindow *>(m_login->mainWindow())->isVisible(); }, kLoadTimeout))
         return false;
     if (dealer && !QTest::qWaitFor([&firstLoad] { return firstLoad.pending() == 0; }, kLoadTimeout))
         return false;
     // the screens stand alone, as no window opens them
-    m_login->mainWindow()->hide();
+    qobject_cast<MainWindow *>(m_login->mainWindow())->hide();
     m_account = QLatin1String(user);
     return true;
 }

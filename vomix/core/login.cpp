@@ -7,13 +7,13 @@
 #include "deployment.h"
 #include "editionconfig.h"
 #include "firstloginpsswrdmodifydlg.h"
+#include "homewindow.h"
 #include "loginlogic.h"
 #include "loginpasswordstore.h"
 #include "loginresources.h"
 #include "loginutil.h"
-#include "mainlogic.h"
-#include "mainwindow.h"
 #include "passwordhash.h"
+#include "pluginlibrary.h"
 #include "replyenvelope.h"
 #include "servertime.h"
 #include "singleapplication.h"
@@ -172,7 +172,7 @@ Login::Login(QWidget *parent)
 // m_logic and m_loginUtil live as long as the process.
 Login::~Login() = default;
 
-MainWindow *Login::mainWindow() const
+HomeWindow *Login::mainWindow() const
 {
     return m_mainWindow;
 }
@@ -537,22 +537,32 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
         }
     }
 
-    auto *window = new MainWindow(m_loginReply, nullptr);
+    // The main window's library is loaded with the first account signed in.
+    static PluginLibrary homeLibrary(QStringLiteral("home"));
+    QString missing;
+    HomeWindowFactory *factory = homeLibrary.instance<HomeWindowFactory>(&missing);
+    if (!factory) {
+        m_waitCursor.restoreAll();
+        QMessageBox::warning(this, tr("错误"), tr("主界面无法打开：%1").arg(missing), QMessageBox::Ok);
+        cancelLogin();
+        return;
+    }
+    HomeWindow *window = factory->createHomeWindow(m_loginReply);
     m_mainWindow = window;
     // The load remembers the account for the offline sign-in; it is given
     // the password only in the salted form that sign-in verifies.
-    if (!isHide && window->mainLogic)
-        window->mainLogic->setAccountPasswordHash(PasswordHash::make(m_passwordEdit->text()));
+    if (!isHide)
+        window->setAccountPasswordHash(PasswordHash::make(m_passwordEdit->text()));
     if (!isHide) {
-        connect(window, &MainWindow::sDataBaseDone, window, &MainWindow::showWidow);
-        connect(window, &MainWindow::sDataBaseDone, this, &Login::closeWindow);
-        connect(window, &MainWindow::sReady, this, &Login::updateProgressBar);
+        connect(window, &HomeWindow::sDataBaseDone, window, &HomeWindow::showWidow);
+        connect(window, &HomeWindow::sDataBaseDone, this, &Login::closeWindow);
+        connect(window, &HomeWindow::sReady, this, &Login::updateProgressBar);
     }
-    connect(window, &MainWindow::sClose, this, &Login::mainClose);
-    connect(window, &MainWindow::sLoadLogo, this, &Login::loadLogo);
-    connect(window, &MainWindow::sShowLogin, this, &QWidget::show);
-    connect(window, &MainWindow::sShowLogin, this, &Login::loadAdertisement);
-    connect(window, &MainWindow::sDataBaseDone, this, &Login::loadLoginInfoByLocal);
+    connect(window, &HomeWindow::sClose, this, &Login::mainClose);
+    connect(window, &HomeWindow::sLoadLogo, this, &Login::loadLogo);
+    connect(window, &HomeWindow::sShowLogin, this, &QWidget::show);
+    connect(window, &HomeWindow::sShowLogin, this, &Login::loadAdertisement);
+    connect(window, &HomeWindow::sDataBaseDone, this, &Login::loadLoginInfoByLocal);
 
     window->setUserType(version, clientCount);
     window->raise();
@@ -594,7 +604,7 @@ void Login::doExit()
 void Login::mainClose()
 {
     // an earlier main window going away must not drop the current one
-    auto *closing = qobject_cast<MainWindow *>(sender());
+    auto *closing = qobject_cast<HomeWindow *>(sender());
     if (closing && m_mainWindow && closing != m_mainWindow)
         return;
     m_mainWindow = nullptr;

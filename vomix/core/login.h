@@ -15,7 +15,7 @@ class AdvertisementWidget;
 class Button;
 class LoginLogic;
 class LoginUtil;
-class MainWindow;
+class HomeWindow;
 class QApplication;
 class QLabel;
 class QLineEdit;
@@ -54,7 +54,7 @@ public:
     bool isSigningIn() const { return m_signingIn; }
     bool isNetworkOk() const { return m_networkOk; }
     QString loginReply() const { return m_loginReply; }
-    MainWindow *mainWindow() const;
+    HomeWindow *mainWindow() const;
     QProgressBar *progressBar() const { return m_progressBar; }
     QLabel *progressLabel() const { return m_progressLabel; }
     QScrollArea *userList() const { return m_userList; }
@@ -121,7 +121,7 @@ private:
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressLabel = nullptr;
     QApplication *m_app = nullptr;
-    QPointer<MainWindow> m_mainWindow;
+    QPointer<HomeWindow> m_mainWindow;
     QString m_loginReply;
     bool m_networkOk = true;
     bool m_signingIn = false;

@@ -117,8 +117,10 @@ bool EditionConfig::load()
         return false;
 
     *this = next;
-    if (m_versionRead)
-        Fendal::VSetting().setValue(QStringLiteral("current_version"), m_pendingVersion);
+    // a write rewrites the settings file: only when the version changed
+    Fendal::VSetting setting;
+    if (m_versionRead && setting.value(QStringLiteral("current_version")).toString() != m_pendingVersion)
+        setting.setValue(QStringLiteral("current_version"), m_pendingVersion);
     m_pendingVersion.clear();
     m_versionRead = false;
     return true;

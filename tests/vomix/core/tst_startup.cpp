@@ -4,6 +4,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "sessionreplies.h"
 #include "singleapplication.h"
 #include "startup.h"
 #include "testmain.h"
@@ -12,6 +13,7 @@
 #include "vsetting.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -74,6 +76,13 @@ bool instanceListening()
 
 // Ends a program started by the test and removes what a killed first
 // instance leaves behind.
+// Whether a process has the file mapped, by its name.
+bool maps(const QProcess &program, const QByteArray &fileName)
+{
+    QFile file(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("/" + fileName + "\n");
+}
+
 void stopProgram(QProcess &program)
 {
     program.kill();
@@ -109,6 +118,7 @@ private slots:
     void secondProgramHandsOver();
     void runningProgramTakesMessages();
     void commandLineSignsIn();
+    void mainWindowLibraryComesWithTheSignIn();
 };
 
 void TestStartup::init()
@@ -397,6 +407,27 @@ void TestStartup::commandLineSignsIn()
     };
     QTRY_VERIFY_WITH_TIMEOUT(!signIn().path.isEmpty(), 30000);
     QVERIFY2(signIn().path.startsWith("/VX_Common/login/login/someone/pw1/"), qPrintable(signIn().path));
+    stopProgram(program);
+#endif
+}
+
+void TestStartup::mainWindowLibraryComesWithTheSignIn()
+{
+#ifndef VOMIX_PROGRAM
+    QSKIP("the program is not built");
+#else
+    // The program links no screen behind the sign-in: the main window's
+    // library, and the screens it links, come once an account has signed in.
+    VomixTest::FakeMakerService service;
+    service.onPath("/VX_Common/login/", VomixTest::FakeMakerService::json(VomixTest::signInAnswer(service)));
+    Fendal::VSetting().setValue(Deployment::ApiHostKey, service.baseUrl().mid(7));
+    Fendal::VSetting().setValue(Deployment::NetworkCheckHostKey, "127.0.0.1");
+    QProcess program;
+    program.setProcessEnvironment(childEnvironment());
+    program.start(VOMIX_PROGRAM, { "13800000000", "pw1" });
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(maps(program, "libvomix_home.so"), 30000);
+    QVERIFY(maps(program, "libvomix_orders.so"));
     stopProgram(program);
 #endif
 }

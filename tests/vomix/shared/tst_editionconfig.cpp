@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +72,7 @@ private slots:
     void fullFixture();
     void gridBackFollowsSignedInUser();
     void versionStoredInSettings();
+    void sameVersionLeavesTheSettingsFile();
     void failureLeavesEverythingAsItWas();
     void missingOrUnreadableFile();
     void reloadKeepsEditionsAndBlockSwitch();
@@ -348,6 +352,25 @@ void TestEditionConfig::versionStoredInSettings()
     QCOMPARE(config.version(), QStringLiteral("2.0.2"));
     QCOMPARE(Fendal::VSetting().value(QStringLiteral("current_version")).toString(),
              QStringLiteral("2.0.2"));
+}
+
+// Each write of a setting rewrites the settings file; a start whose
+// version is already stored leaves it alone.
+void TestEditionConfig::sameVersionLeavesTheSettingsFile()
+{
+    writeConfig("--public setup\nversion:2.0.3;\n");
+    FreshConfig config;
+    QVERIFY(config.load());
+    const QByteArray file =
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, "zelkor", "vomix").fileName().toLocal8Bit();
+    struct stat before {};
+    QCOMPARE(::stat(file.constData(), &before), 0);
+
+    QVERIFY(config.load());
+    struct stat after {};
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(Fendal::VSetting().value(QStringLiteral("current_version")).toString(), QStringLiteral("2.0.3"));
 }
 
 void TestEditionConfig::failureLeavesEverythingAsItWas()

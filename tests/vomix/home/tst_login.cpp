@@ -216,7 +216,7 @@ Login *TestLogin::makeLogin()
 void TestLogin::signIn(Login &login, const QString &user, const QString &password)
 {
     login.loginWith(user, password);
-    QTRY_VERIFY_WITH_TIMEOUT(login.mainWindow(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login.mainWindow()), 10000);
 }
 
 void TestLogin::signInStoresTheAccount()
@@ -230,9 +230,9 @@ void TestLogin::signInStoresTheAccount()
     QScopedPointer<Login> login(makeLogin());
     login->loginWith("13800000000", "pw-online-1");
     QVERIFY(!login->findChild<QWidget *>("centerWidget")->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 10000);
     // the main window waits for its data while the sign-in window shows progress
-    MainWindow *window = login->mainWindow();
+    MainWindow *window = qobject_cast<MainWindow *>(login->mainWindow());
     QVERIFY(!window->isVisible());
     QVERIFY(!window->isHideMode());
     QCOMPARE(window->userTypeValue(), 5); // the account's version
@@ -443,7 +443,7 @@ void TestLogin::refusedSignIn()
     QTRY_VERIFY(!login->isSigningIn());
 
     QCOMPARE(answerer.questions.first(), "提示|" + message);
-    QVERIFY(!login->mainWindow());
+    QVERIFY(!qobject_cast<MainWindow *>(login->mainWindow()));
     QVERIFY(login->findChild<QWidget *>("centerWidget")->isVisible());
     for (const char *name : { "lnUser", "lnPass", "btnLogin", "ckbPass" })
         QVERIFY2(login->findChild<QWidget *>(name)->isEnabled(), name);
@@ -517,7 +517,7 @@ void TestLogin::firstLoginAsksForANewPassword()
         QCOMPARE(answerer.pending(), 1);
     }
     QVERIFY(!login->isSigningIn());
-    QVERIFY(!login->mainWindow());
+    QVERIFY(!qobject_cast<MainWindow *>(login->mainWindow()));
     QCOMPARE(login->findChild<QLineEdit *>("lnPass")->text(), QString());
     // the new session and the account's settings stay for the next attempt
     QCOMPARE(VSetting().value("session_id").toString(), QString("sess-abc"));
@@ -538,11 +538,11 @@ void TestLogin::linkedSignInTakesTheLastLinkedAccount()
             { "server_url", "" }, { "friends", friends } })));
     QScopedPointer<Login> login(makeLogin());
     login->loginWith("13800000000", "pw-linked");
-    QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 10000);
     // a linked sign-in opens the main window at once and leaves
-    QVERIFY(login->mainWindow()->isHideMode());
-    QVERIFY(login->mainWindow()->isVisible());
-    QCOMPARE(login->mainWindow()->userTypeValue(), 7);
+    QVERIFY(qobject_cast<MainWindow *>(login->mainWindow())->isHideMode());
+    QVERIFY(qobject_cast<MainWindow *>(login->mainWindow())->isVisible());
+    QCOMPARE(qobject_cast<MainWindow *>(login->mainWindow())->userTypeValue(), 7);
     QVERIFY(!login->isVisible());
     QVERIFY(login->progressBar()->isHidden());
 
@@ -569,7 +569,7 @@ void TestLogin::replyWithoutSigningInOpensNothing()
     QCOMPARE(VSetting().value("session_id").toString(), QString("sess-abc"));
     QCOMPARE(VDataBase::getInstance()->path(), Fendal::VPaths::dataDir() + "/13800000000.db3");
     QTRY_COMPARE(requestsFor(m_service, "remember_login_record").size(), 1);
-    QVERIFY(!login->mainWindow());
+    QVERIFY(!qobject_cast<MainWindow *>(login->mainWindow()));
     QVERIFY(requestsFor(m_service, "get_server_time").isEmpty());
 }
 
@@ -595,7 +595,7 @@ void TestLogin::anotherUserResetsThePictures()
     QVERIFY(login->findChild<QLabel *>("logo")->text().isEmpty());
     QVERIFY(m_service->waitForHeld(1));
     QVERIFY(m_service->releaseAt(0));
-    QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 10000);
 }
 
 void TestLogin::offlineSignIn_data()
@@ -634,10 +634,10 @@ void TestLogin::offlineSignIn()
     QCOMPARE(setting.value("telephone").toString(), user);
     if (accepted) {
         // the main window opens at once, without a data load
-        QVERIFY(login->mainWindow());
-        QVERIFY(login->mainWindow()->isVisible());
-        QVERIFY(login->mainWindow()->isHideMode());
-        QCOMPARE(login->mainWindow()->userTypeValue(), 1);
+        QVERIFY(qobject_cast<MainWindow *>(login->mainWindow()));
+        QVERIFY(qobject_cast<MainWindow *>(login->mainWindow())->isVisible());
+        QVERIFY(qobject_cast<MainWindow *>(login->mainWindow())->isHideMode());
+        QCOMPARE(qobject_cast<MainWindow *>(login->mainWindow())->userTypeValue(), 1);
         QVERIFY(!login->isVisible());
         QVERIFY(login->progressBar()->isHidden());
         QCOMPARE(setting.value("user_type").toInt(), 1);
@@ -650,7 +650,7 @@ void TestLogin::offlineSignIn()
     } else {
         QCOMPARE(answerer.questions.size(), 2);
         QCOMPARE(answerer.questions.last(), QString("提示|用户名或者密码错误！"));
-        QVERIFY(!login->mainWindow());
+        QVERIFY(!qobject_cast<MainWindow *>(login->mainWindow()));
         QCOMPARE(setting.value("label_display").toString(), QString("before"));
         QCOMPARE(setting.value("folder_name").toString(), QString());
         QVERIFY(!login->isSigningIn());
@@ -880,7 +880,7 @@ void TestLogin::desktopShortcutTakesTheName()
 
     QScopedPointer<Login> login(makeLogin());
     login->showMainWindow(0, "A", 2);
-    QVERIFY(login->mainWindow());
+    QVERIFY(qobject_cast<MainWindow *>(login->mainWindow()));
     QVERIFY(QFile::exists(desktop + "/A.lnk"));
     QVERIFY(!QFile::exists(desktop + "/Vomix.lnk"));
     QCOMPARE(VSetting().value("vomix_version").toInt(), 2);
@@ -888,7 +888,7 @@ void TestLogin::desktopShortcutTakesTheName()
     // the target exists already: nothing changes
     touch(desktop + "/vomix.lnk");
     login->showMainWindow(0, "A", 2, true);
-    QVERIFY(login->mainWindow()->isHideMode());
+    QVERIFY(qobject_cast<MainWindow *>(login->mainWindow())->isHideMode());
     QVERIFY(QFile::exists(desktop + "/vomix.lnk"));
 
     // a name with a path in it stays on the desktop
@@ -902,7 +902,7 @@ void TestLogin::mainWindowDrivesTheSignInWindow()
     VSetting().setValue("loginLogo", "品牌字");
     QScopedPointer<Login> login(makeLogin());
     login->showMainWindow(0, "工厂", 3, false, 2);
-    QPointer<MainWindow> window = login->mainWindow();
+    QPointer<MainWindow> window = qobject_cast<MainWindow *>(login->mainWindow());
     QVERIFY(window);
 
     emit window->sReady(42);
@@ -925,15 +925,15 @@ void TestLogin::mainWindowDrivesTheSignInWindow()
 
     // an earlier main window that goes away leaves the current one alone
     login->showMainWindow(0, "工厂", 3, false, 2);
-    QPointer<MainWindow> second = login->mainWindow();
+    QPointer<MainWindow> second = qobject_cast<MainWindow *>(login->mainWindow());
     QVERIFY(second != window);
     delete window;
-    QCOMPARE(login->mainWindow(), second.data());
+    QCOMPARE(qobject_cast<MainWindow *>(login->mainWindow()), second.data());
     QVERIFY(login->progressBar()->isVisible());
 
     // the current one gone: the form is idle again
     delete second;
-    QCOMPARE(login->mainWindow(), nullptr);
+    QCOMPARE(qobject_cast<MainWindow *>(login->mainWindow()), nullptr);
     QVERIFY(login->progressBar()->isHidden());
     QCOMPARE(login->progressBar()->value(), 0);
     QVERIFY(login->findChild<QWidget *>("centerWidget")->isVisible());
@@ -947,13 +947,13 @@ void TestLogin::exitRunsTheMainWindowsExit()
     QVERIFY(login->isVisible());
 
     login->showMainWindow(1, "门店", 1, true, 0);
-    QPointer<MainWindow> window = login->mainWindow();
+    QPointer<MainWindow> window = qobject_cast<MainWindow *>(login->mainWindow());
     QVERIFY(window && window->isVisible());
     QVERIFY(!login->isVisible());
     login->doExit();
     QVERIFY(login->isVisible()); // the main window handed back to the sign-in
     QTRY_VERIFY(!window);
-    QCOMPARE(login->mainWindow(), nullptr);
+    QCOMPARE(qobject_cast<MainWindow *>(login->mainWindow()), nullptr);
 }
 
 VOMIX_TEST_MAIN(TestLogin)

@@ -1,10 +1,11 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "homewindow.h"
+
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
-#include <QWidget>
 
 #include <functional>
 
@@ -42,7 +43,7 @@ class MainWindow;
 // background and logo, the row of module buttons, the icon columns at the
 // top right and the service contact at the top left. It opens the module
 // screens, shows the upload count and runs the way back to the sign-in.
-class MainWindow : public QWidget
+class MainWindow : public HomeWindow
 {
     Q_OBJECT
 
@@ -52,11 +53,12 @@ public:
 
     // userType 1 (a dealer) hides the order entry; showDealerEntry 0 hides
     // the dealer entry.
-    void setUserType(int userType, int showDealerEntry);
+    void setUserType(int userType, int showDealerEntry) override;
     // The hidden mode of an offline or linked sign-in; it never goes back.
-    void setHide();
-    void refreshBranding();
-    void loadAllData();
+    void setHide() override;
+    void refreshBranding() override;
+    void loadAllData() override;
+    void setAccountPasswordHash(const QString &hash) override;
 
     bool isHideMode() const { return hideFlag; }
     // The customer product window a product message opened, if any.
@@ -86,22 +88,14 @@ public:
     using DetachedStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
     static void setDetachedStarter(const DetachedStarter &starter);
 
-    // The sign-in window reaches these when it runs the exit itself.
     MainLogic *mainLogic = nullptr;
     UploadThread *uploadThread = nullptr;
 
-signals:
-    void sDataBaseDone();
-    void sLoadLogo();
-    void sShowLogin();
-    void sClose();
-    void sReady(int percent);
-
 public slots:
-    void showWidow();
-    void setLogo();
-    void setBackPix();
-    void doExit();
+    void showWidow() override;
+    void setLogo() override;
+    void setBackPix() override;
+    void doExit() override;
     void doClose();
     void factoryOrderClicked(bool reload);
     void factoryOrderClicked();

@@ -203,8 +203,8 @@ void TestOfflineSignIn::onlineSignInThenOffline()
         typeInto(login.findChild<QLineEdit *>("lnPass"), kPassword);
         QCOMPARE(login.findChild<QLineEdit *>("lnPass")->text(), kPassword);
         QTest::mouseClick(login.findChild<QWidget *>("btnLogin"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(login.mainWindow(), 20000);
-        QSignalSpy loaded(login.mainWindow(), &MainWindow::sDataBaseDone);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login.mainWindow()), 20000);
+        QSignalSpy loaded(qobject_cast<MainWindow *>(login.mainWindow()), &MainWindow::sDataBaseDone);
         QVERIFY(loaded.wait(60000));
         QTRY_VERIFY(!login.isVisible()); // the load is in: the sign-in window went
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -254,14 +254,14 @@ void TestOfflineSignIn::onlineSignInThenOffline()
 
         // a wrong password is refused with the sign-in's words
         login.loginWith(kPhone, kPassword.left(kPassword.size() - 1));
-        QVERIFY(!login.mainWindow());
+        QVERIFY(!qobject_cast<MainWindow *>(login.mainWindow()));
         QCOMPARE(answerer.questions.last(), QStringLiteral("提示|用户名或者密码错误！"));
         QVERIFY(!QGuiApplication::overrideCursor());
 
         // the same password as online opens the account's database
         login.loginWith(kPhone, kPassword);
-        QVERIFY(login.mainWindow());
-        QVERIFY(login.mainWindow()->isHideMode());
+        QVERIFY(qobject_cast<MainWindow *>(login.mainWindow()));
+        QVERIFY(qobject_cast<MainWindow *>(login.mainWindow())->isHideMode());
         QCOMPARE(VDataBase::getInstance()->path(), Fendal::VPaths::dataDir() + "/" + dbName + ".db3");
         QSqlQuery products = VDataBase::getInstance()->getQuery();
         QVERIFY(products.exec("SELECT count(*) FROM product") && products.next());

@@ -18,7 +18,8 @@
 
 // OpenCV, Qt Multimedia, QtScript and printing are loaded from plugins with
 // their first use, and nothing links Qt WebEngine: the sign-in window maps
-// none of them, in the program itself and in a process linked as it is.
+// none of them, in the program itself and in a process linked as it is. Nor
+// does it map the main window's library or the screens behind it.
 class TestHeavyLibraries : public QObject
 {
     Q_OBJECT
@@ -112,6 +113,13 @@ void TestHeavyLibraries::initTestCase()
 void TestHeavyLibraries::signInWindowMapsNone_data()
 {
     addFamilies();
+    // the main window's library and the screens behind it come with the
+    // first account signed in
+    QTest::newRow("main window") << "libvomix_home";
+    QTest::newRow("orders") << "libvomix_orders";
+    QTest::newRow("scene") << "libvomix_scene";
+    QTest::newRow("library") << "libvomix_library";
+    QTest::newRow("company") << "libvomix_company";
 }
 
 void TestHeavyLibraries::signInWindowMapsNone()

@@ -244,9 +244,9 @@ void TestWaitCursorSites::signInWindowPaths()
                 + R"(/","name":"厂","telephone":"13800000000","login_times":"3","vomix_version":"5"}})";
         m_service->onCommand("load_all_client", FakeMakerService::json("{}"));
         auto login = signIn(account);
-        QTRY_VERIFY_WITH_TIMEOUT(login->mainWindow(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 20000);
         // the load runs while the wait cursor stays; its end takes it back
-        QPointer<MainWindow> window = login->mainWindow();
+        QPointer<MainWindow> window = qobject_cast<MainWindow *>(login->mainWindow());
         QSignalSpy loaded(window.data(), &MainWindow::sDataBaseDone);
         QVERIFY(loaded.wait(30000));
         QVERIFY(!login->isVisible());
@@ -272,7 +272,7 @@ void TestWaitCursorSites::signInWindowPaths()
         login.show();
         QVERIFY(!login.isNetworkOk());
         login.loginWith(QStringLiteral("13500000000"), password);
-        QCOMPARE(bool(login.mainWindow()), accepted);
+        QCOMPARE(bool(qobject_cast<MainWindow *>(login.mainWindow())), accepted);
         QCOMPARE(answerer.questions.size(), accepted ? 1 : 2);
         delete login.mainWindow();
     };

@@ -110,7 +110,7 @@ void slide(QWidget *panel, const QRect &from, const QRect &to)
 } // namespace
 
 MainWindow::MainWindow(const QString &accountText, QWidget *parent)
-    : QWidget(parent)
+    : HomeWindow(parent)
     , ui(new Ui::MainWindow)
 {
     MainWindowResources::ensureLoaded();
@@ -398,6 +398,13 @@ void MainWindow::applyModuleForbid()
         if (QWidget *button = buttons.value(mid))
             button->hide();
     }
+}
+
+// The load remembers the account for the offline sign-in.
+void MainWindow::setAccountPasswordHash(const QString &hash)
+{
+    if (mainLogic)
+        mainLogic->setAccountPasswordHash(hash);
 }
 
 void MainWindow::setUserType(int type, int showDealerEntry)
