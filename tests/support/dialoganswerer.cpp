@@ -87,6 +87,18 @@ void DialogAnswerer::chooseFileNext(const QString &path)
     });
 }
 
+void DialogAnswerer::chooseFiles(QFileDialog *chooser, const QString &folder, const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    chooser->setDirectory(folder);
+    chooser->selectFile(quoted.join(QLatin1Char(' ')));
+    if (auto *field = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        field->setText(quoted.join(QLatin1Char(' ')));
+    static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+}
+
 QStringList DialogAnswerer::labelTexts(QWidget *dialog)
 {
     QStringList texts;

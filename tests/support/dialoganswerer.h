@@ -11,6 +11,8 @@
 
 class QWidget;
 
+class QFileDialog;
+
 namespace VomixTest {
 
 // Answers modal dialogs (and file choosers) that the code under test opens
@@ -42,6 +44,9 @@ public:
     void clickNext(const QString &buttonNameOrText);
     // For a QFileDialog: chooses `path` and accepts.
     void chooseFileNext(const QString &path);
+    // Chooses several files of one folder in an open chooser, the same way:
+    // the names typed in its name field, then done().
+    static void chooseFiles(QFileDialog *chooser, const QString &folder, const QStringList &names);
 
     int pending() const { return m_answers.size(); }
     QList<Seen> seen() const { return m_seen; }

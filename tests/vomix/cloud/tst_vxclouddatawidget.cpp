@@ -146,9 +146,7 @@ private slots:
             auto *chooser = qobject_cast<QFileDialog *>(w);
             QVERIFY(chooser);
             QCOMPARE(chooser->windowTitle(), QStringLiteral("选择需要上传的文件"));
-            chooser->setDirectory(m_dir.path());
-            chooser->selectFile("\"a.png\" \"notes.doc\"");
-            QMetaObject::invokeMethod(chooser, "accept");
+            DialogAnswerer::chooseFiles(chooser, m_dir.path(), { "a.png", "notes.doc" });
         });
         QTest::mouseClick(drive.findChild<QPushButton *>("btn_upload"), Qt::LeftButton);
         // a folder chosen after the click does not move the running uploads
@@ -197,9 +195,7 @@ private slots:
         answers.answerNext([&](QWidget *w) {
             auto *chooser = qobject_cast<QFileDialog *>(w);
             QVERIFY(chooser);
-            chooser->setDirectory(m_dir.path());
-            chooser->selectFile("\"huge.png\" \"clip.mp4\"");
-            QMetaObject::invokeMethod(chooser, "accept");
+            DialogAnswerer::chooseFiles(chooser, m_dir.path(), { "huge.png", "clip.mp4" });
         });
         answers.answerNext([&](QWidget *w) {
             auto *box = qobject_cast<QMessageBox *>(w);

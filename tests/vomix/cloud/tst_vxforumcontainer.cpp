@@ -354,9 +354,7 @@ private slots:
         answers.answerNext([&](QWidget *w) {
             auto *chooser = qobject_cast<QFileDialog *>(w);
             QVERIFY(chooser);
-            chooser->setDirectory(m_dir.path());
-            chooser->selectFile("\"one.png\" \"two.jpg\"");
-            QMetaObject::invokeMethod(chooser, "accept");
+            DialogAnswerer::chooseFiles(chooser, m_dir.path(), { "one.png", "two.jpg" });
         });
         QTest::mouseClick(dialog.findChild<QPushButton *>("btn_addAttach"), Qt::LeftButton);
         auto *publish = dialog.findChild<QPushButton *>("btn_post");

@@ -96,9 +96,8 @@ private slots:
             auto *chooser = qobject_cast<QFileDialog *>(w);
             QVERIFY(chooser);
             QCOMPARE(chooser->windowTitle(), QStringLiteral("select music"));
-            chooser->setDirectory(m_dir.path());
-            chooser->selectFile(QStringLiteral("\"春.mp3\" \"夏.mp3\" \"秋天.mp3\""));
-            QMetaObject::invokeMethod(chooser, "accept");
+            DialogAnswerer::chooseFiles(chooser, m_dir.path(),
+                                        { QStringLiteral("春.mp3"), QStringLiteral("夏.mp3"), QStringLiteral("秋天.mp3") });
         });
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("button_add_music")), Qt::LeftButton);
         QTRY_COMPARE(m_service.requestCount(QStringLiteral("load_music")), 4);

@@ -381,7 +381,10 @@ void FactoryOrderManageDlg::loadOrderDone(QNetworkReply *reply)
         auto *cell = new FactoryOrderViewCell(m_list);
         const QPointer<FactoryOrderViewCell> held(cell);
         connect(cell, &FactoryOrderViewCell::sClicked, this, [this, held] { loadOrder(held); });
-        connect(cell, &FactoryOrderViewCell::sClickedCustomer, this, &FactoryOrderManageDlg::doSearchByCustomer);
+        // the search rebuilds the list, this cell with it: not while its
+        // label is still handling the click
+        connect(cell, &FactoryOrderViewCell::sClickedCustomer, this, &FactoryOrderManageDlg::doSearchByCustomer,
+                Qt::QueuedConnection);
         connect(cell, &FactoryOrderViewCell::sPayMoney, this, [this, held] { doShowPayDlg(held); });
         connect(cell, &FactoryOrderViewCell::sDeliveryClicked, this, [this, held] { showDeliverySet(held); });
         connect(cell, &FactoryOrderViewCell::sSendTimeClicked, this, [this, held] { changeDeliveryTime(held); });

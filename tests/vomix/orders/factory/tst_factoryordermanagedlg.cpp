@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -349,7 +350,10 @@ void TestFactoryOrderManageDlg::dealerFilterSearchesTheServerByName()
     QVariantMap other = Fixture::group("6", "F-6", "已定货");
     other.insert(QStringLiteral("customer_name"), QStringLiteral("西山家居"));
     answerLists({ Fixture::group("5", "E-5", "已定货"), other });
-    QTest::mouseClick(cellButton(manager->cells().first(), "lblCustomer"), Qt::LeftButton);
+    QPointer<Button> customer = cellButton(manager->cells().first(), "lblCustomer");
+    QTest::mouseClick(customer, Qt::LeftButton);
+    // the label outlives its own click; the list is rebuilt after it
+    QVERIFY(customer);
     QTRY_COMPARE(ids(manager->cells()), (QStringList { "5", "6" }));
     const FakeMakerService::Request request = m_service.lastRequest(kList);
     QCOMPARE(request.queryValue("key"), QStringLiteral("东城门窗"));
