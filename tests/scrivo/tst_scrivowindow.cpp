@@ -472,10 +472,12 @@ private slots:
     QVERIFY(view);
     QVERIFY(view->isWindow());
     QVERIFY(view->isVisible());
-    QString text;
+    // the page answers every asked text, the last ones when it goes with
+    // the window: after this function's locals are gone
+    const auto text = std::make_shared<QString>();
     QTRY_VERIFY_WITH_TIMEOUT(
-        (view->page()->toPlainText([&text](const QString &t) { text = t; }),
-         text.contains(QStringLiteral("stored page"))),
+        (view->page()->toPlainText([text](const QString &t) { *text = t; }),
+         text->contains(QStringLiteral("stored page"))),
         30000);
     window.preview();
     QCOMPARE(window.previewView(), view);
