@@ -8,6 +8,7 @@
 #include "homewindow.h"
 #include "login.h"
 #include "loginpasswordstore.h"
+#include "mappedlibraries.h"
 #include "memorypasswordstore.h"
 #include "pluginlibrary.h"
 #include "sessionreplies.h"
@@ -17,7 +18,6 @@
 #include "vsetting.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -46,10 +46,9 @@ private:
 
 namespace {
 
-bool mapped(const QByteArray &fileName)
+bool mapped(const QString &fileName)
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + fileName + "\n");
+    return VomixTest::mappedLibraries().contains(fileName);
 }
 
 } // namespace

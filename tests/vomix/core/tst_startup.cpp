@@ -4,6 +4,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "mappedlibraries.h"
 #include "sessionreplies.h"
 #include "singleapplication.h"
 #include "startup.h"
@@ -76,11 +77,10 @@ bool instanceListening()
 
 // Ends a program started by the test and removes what a killed first
 // instance leaves behind.
-// Whether a process has the file mapped, by its name.
-bool maps(const QProcess &program, const QByteArray &fileName)
+// Whether a process has the library mapped, by its file name.
+bool maps(const QProcess &program, const QString &fileName)
 {
-    QFile file(QStringLiteral("/proc/%1/maps").arg(program.processId()));
-    return file.open(QIODevice::ReadOnly) && file.readAll().contains("/" + fileName + "\n");
+    return VomixTest::mappedLibraries(QString::number(program.processId())).contains(fileName);
 }
 
 void stopProgram(QProcess &program)

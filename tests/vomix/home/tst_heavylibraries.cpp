@@ -1,5 +1,6 @@
 #include "deployment.h"
 #include "fakemakerservice.h"
+#include "mappedlibraries.h"
 #include "mediamusicplayer.h"
 #include "outlinedetector.h"
 #include "pageprinter.h"
@@ -37,20 +38,7 @@ private:
 
 namespace {
 
-// The files of the libraries a process has mapped.
-QSet<QString> mappedLibraries(const QString &pid = QStringLiteral("self"))
-{
-    QSet<QString> libraries;
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly))
-        return libraries;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const int slash = line.indexOf('/');
-        if (slash > 0 && line.contains(".so"))
-            libraries.insert(QFileInfo(QString::fromLocal8Bit(line.mid(slash))).fileName());
-    }
-    return libraries;
-}
+using VomixTest::mappedLibraries;
 
 QStringList withPrefix(const QSet<QString> &libraries, const QString &prefix)
 {
