@@ -14,13 +14,21 @@ namespace Fendal {
 // A synchronous wait on the GUI thread is a quiet room. A screen that asks
 // and waits holds rows, items and cells across the wait; anything that ran
 // meanwhile could free or replace them. So while a wait runs there:
-//  - no user input reaches any object (mouse, keys, wheel, shortcuts,
-//    context menus, drops, a window closed by the user): it is dropped;
+//  - no user input reaches any object: clicks, the wheel, shortcuts, keys
+//    that act (Return, Enter, Escape, Tab, Ctrl or Alt combinations),
+//    context menus and drops are dropped;
+//  - text typed into a field (and text an input method commits) and the
+//    user's close of a window are kept: once the outermost wait has
+//    returned, the text reaches the field it was typed into if that field
+//    still exists and still has the focus, and the window closes if it is
+//    still open;
 //  - answers of other requests (every handler given to VReply::onFinished)
 //    and calls put off with whenQuiet() wait in a queue, and are handed on
 //    in the order they came once the outermost wait has returned and
 //    control is back in the event loop;
 //  - timers, painting and the wait's own time-out keep running.
+// A handler that opens a dialog (exec) lets the calls queued behind it and
+// the dialog's own answers in, in order, as any dialog does.
 // Waits on other threads are plain local loops: their replies have no
 // widget to hurt.
 class FENDAL_EXPORT VWait
@@ -38,9 +46,9 @@ public:
     // How many quiet waits are nested on the GUI thread.
     static int depth();
 
-    // Calls `call` now, or, while a quiet wait runs on the calling thread,
-    // once the outermost wait has returned (in order with the answers held
-    // back meanwhile). Nothing is called when `context` is gone by then.
+    // Calls `call` now, or, while a quiet wait runs on the calling thread or
+    // calls it held back are still being handed on, after them in the order
+    // they came. Nothing is called when `context` is gone by then.
     static void whenQuiet(QObject *context, std::function<void()> call);
 
     // Marks a stretch of code on the GUI thread as a wait without a loop of

@@ -6,7 +6,10 @@
 #include "vwait.h"
 
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
@@ -33,6 +36,13 @@ private slots:
     void cleanup();
 
     void inputDuringAHeldCommandDoesNothing();
+    void textTypedDuringAWaitArrivesAfterItInOrder();
+    void keysThatActDuringAWaitStayDropped_data();
+    void keysThatActDuringAWaitStayDropped();
+    void textForAFieldGoneOrUnfocusedIsDropped();
+    void inputMethodTextDuringAWaitArrivesAfterIt();
+    void userCloseDuringAWaitClosesAfterIt();
+    void dialogOpenedByAQueuedAnswerGetsItsAnswers();
     void answersDuringAWaitRunAfterItInOrder();
     void answerForAGoneContextIsDroppedAndItsReplyFreed();
     void nestedWaitsHoldAnswersUntilTheOutermostEnds();
@@ -43,6 +53,9 @@ private slots:
 
 private:
     VNetwork *endpoint();
+    // Runs a synchronous command held at the service, runs `during` while it
+    // waits, then lets it go and returns once the wait has returned.
+    void duringAHeldWait(const std::function<void()> &during);
     FakeMakerService *m_service = nullptr;
     int m_defaultTimeout = 0;
 };
@@ -74,6 +87,22 @@ VNetwork *TestVWait::endpoint()
     return ep;
 }
 
+void TestVWait::duringAHeldWait(const std::function<void()> &during)
+{
+    FakeMakerService::Reply held = FakeMakerService::text("done");
+    held.held = true;
+    m_service->onCommand("held", held);
+    bool ran = false;
+    m_service->whenHeld(QStringLiteral("cmd=held"), this, [&] {
+        QVERIFY(VWait::isWaiting());
+        during();
+        ran = true;
+        m_service->release(QStringLiteral("cmd=held"));
+    });
+    QCOMPARE(endpoint()->runCmd("&cmd=held"), QStringLiteral("done"));
+    QVERIFY(ran);
+}
+
 void TestVWait::inputDuringAHeldCommandDoesNothing()
 {
     FakeMakerService::Reply held = FakeMakerService::text("done");
@@ -87,15 +116,17 @@ void TestVWait::inputDuringAHeldCommandDoesNothing()
     layout->addWidget(button);
     layout->addWidget(edit);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     edit->setFocus();
     QSignalSpy clicked(button, &QPushButton::clicked);
 
     bool acted = false;
     m_service->whenHeld(QStringLiteral("cmd=slow"), this, [&] {
         QVERIFY(VWait::isWaiting());
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTest::mouseDClick(button, Qt::LeftButton);
+        // through the window, as the platform delivers them
+        const QPoint onButton = button->mapTo(&window, button->rect().center());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+        QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
         QTest::keyClicks(edit, QStringLiteral("abc"));
         QTest::keyClick(&window, Qt::Key_Escape);
         acted = true;
@@ -104,14 +135,243 @@ void TestVWait::inputDuringAHeldCommandDoesNothing()
     QCOMPARE(endpoint()->runCmd("&cmd=slow"), QStringLiteral("done"));
     QVERIFY(acted);
     QCOMPARE(clicked.count(), 0);
+    // nothing reached the field during the wait; its text follows it
     QCOMPARE(edit->text(), QString());
+    QTRY_COMPARE(edit->text(), QStringLiteral("abc"));
     QVERIFY(window.isVisible());
 
     // after the wait, input reaches the widgets again
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
     QTest::keyClicks(edit, QStringLiteral("ok"));
-    QCOMPARE(edit->text(), QStringLiteral("ok"));
+    QCOMPARE(edit->text(), QStringLiteral("abcok"));
+}
+
+void TestVWait::textTypedDuringAWaitArrivesAfterItInOrder()
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+
+    QString seenDuring;
+    duringAHeldWait([&] {
+        // as a real keyboard delivers them: to the window, which hands
+        // them on to the field with the focus
+        QTest::keyClick(window.windowHandle(), 'c');
+        QTest::keyClicks(edit, QStringLiteral("d"));
+        seenDuring = edit->text();
+    });
+    QCOMPARE(seenDuring, QStringLiteral("ab"));
+    // what the user types next comes through the event loop, after the wait
+    QTimer::singleShot(0, edit, [edit] { QTest::keyClicks(edit, QStringLiteral("ef")); });
+    QTRY_COMPARE(edit->text(), QStringLiteral("abcdef"));
+}
+
+void TestVWait::keysThatActDuringAWaitStayDropped_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier);
+    QTest::newRow("Alt+X") << int(Qt::Key_X) << int(Qt::AltModifier);
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+}
+
+void TestVWait::keysThatActDuringAWaitStayDropped()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit(&window);
+    auto *next = new QLineEdit(&window);
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QSignalSpy returned(edit, &QLineEdit::returnPressed);
+
+    duringAHeldWait([&] {
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(window.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    });
+    // a marker queued behind anything the wait could have kept
+    bool marker = false;
+    VWait::whenQuiet(this, [&] { marker = true; });
+    QTRY_VERIFY(marker);
+    QCOMPARE(returned.count(), 0);
+    QCOMPARE(edit->text(), QStringLiteral("ab"));
+    QVERIFY(!edit->hasSelectedText());
+    QVERIFY(edit->hasFocus());
+}
+
+void TestVWait::textForAFieldGoneOrUnfocusedIsDropped()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *gone = new QLineEdit(&window);
+    auto *left = new QLineEdit(&window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(gone);
+    layout->addWidget(left);
+    layout->addWidget(other);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QPointer<QLineEdit> watchGone(gone);
+
+    duringAHeldWait([&] {
+        gone->setFocus();
+        QTest::keyClicks(gone, QStringLiteral("xy"));
+        delete gone;
+        left->setFocus();
+        QTest::keyClicks(left, QStringLiteral("zz"));
+        // the program moves the focus before the wait ends
+        other->setFocus();
+    });
+    bool marker = false;
+    VWait::whenQuiet(this, [&] { marker = true; });
+    QTRY_VERIFY(marker);
+    QVERIFY(watchGone.isNull());
+    QCOMPARE(left->text(), QString());
+    QCOMPARE(other->text(), QString());
+}
+
+void TestVWait::inputMethodTextDuringAWaitArrivesAfterIt()
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("a"));
+
+    duringAHeldWait([&] {
+        QInputMethodEvent composing(QStringLiteral("ni"), {});
+        QCoreApplication::sendEvent(edit, &composing);
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("你好"));
+        QCoreApplication::sendEvent(edit, &committed);
+    });
+    QCOMPARE(edit->text(), QStringLiteral("a"));
+    QTRY_COMPARE(edit->text(), QStringLiteral("a你好"));
+}
+
+void TestVWait::userCloseDuringAWaitClosesAfterIt()
+{
+    QWidget window;
+    QWidget stays;
+    window.show();
+    stays.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&stays));
+
+    bool openAtTheEnd = false;
+    duringAHeldWait([&] {
+        // the window's close button, as the platform reports it
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(window.windowHandle(), &close);
+        openAtTheEnd = window.isVisible();
+    });
+    QVERIFY(openAtTheEnd);
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(stays.isVisible());
+
+    // closed by the program during the wait already: nothing more to do
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int closes = 0;
+    struct CloseCounter : QObject
+    {
+        int *count;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Close)
+                ++*count;
+            return false;
+        }
+    } counter;
+    counter.count = &closes;
+    window.installEventFilter(&counter);
+    duringAHeldWait([&] {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(window.windowHandle(), &close);
+        window.close();
+    });
+    bool marker = false;
+    VWait::whenQuiet(this, [&] { marker = true; });
+    QTRY_VERIFY(marker);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(closes, 1);
+}
+
+void TestVWait::dialogOpenedByAQueuedAnswerGetsItsAnswers()
+{
+    for (const char *name : {"opens", "behind", "own"}) {
+        FakeMakerService::Reply reply = FakeMakerService::text(name);
+        reply.held = true;
+        m_service->onCommand(name, reply);
+    }
+    QObject context;
+    QStringList events;
+    bool ownHandledWhileOpen = false;
+    bool behindHandledWhileOpen = false;
+
+    QNetworkReply *opens = endpoint()->getData("&cmd=opens");
+    VReply::onFinished(opens, &context, [&](QNetworkReply *) {
+        events.append(QStringLiteral("opens"));
+        // the answer's handler asks the user something, and the dialog
+        // loads something of its own
+        QDialog dialog;
+        QNetworkReply *own = endpoint()->getData("&cmd=own");
+        VReply::onFinished(own, &dialog, [&](QNetworkReply *reply) {
+            events.append(QString::fromUtf8(reply->readAll()));
+            ownHandledWhileOpen = dialog.isVisible();
+            behindHandledWhileOpen = events.contains(QStringLiteral("behind"));
+            dialog.accept();
+        });
+        m_service->whenHeld(QStringLiteral("cmd=own"), &dialog,
+                            [&] { m_service->release(QStringLiteral("cmd=own")); });
+        dialog.exec();
+        events.append(QStringLiteral("closed"));
+    });
+    QNetworkReply *behind = endpoint()->getData("&cmd=behind");
+    VReply::onFinished(behind, &context, [&](QNetworkReply *reply) {
+        events.append(QString::fromUtf8(reply->readAll()));
+    });
+    QVERIFY(m_service->waitForHeld(2));
+
+    // both end during a quiet wait, so both are queued when it returns
+    int ended = 0;
+    const auto oneEnded = [&] {
+        if (++ended == 2)
+            m_service->release(QStringLiteral("cmd=held"));
+    };
+    connect(opens, &QNetworkReply::finished, this, oneEnded);
+    connect(behind, &QNetworkReply::finished, this, oneEnded);
+    FakeMakerService::Reply held = FakeMakerService::text("done");
+    held.held = true;
+    m_service->onCommand("held", held);
+    m_service->whenHeld(QStringLiteral("cmd=held"), this, [&] {
+        m_service->release(QStringLiteral("cmd=opens"));
+        m_service->release(QStringLiteral("cmd=behind"));
+    });
+    QCOMPARE(endpoint()->runCmd("&cmd=held"), QStringLiteral("done"));
+
+    QTRY_COMPARE(events.size(), 4);
+    QCOMPARE(events, QStringList({QStringLiteral("opens"), QStringLiteral("behind"), QStringLiteral("own"),
+                                  QStringLiteral("closed")}));
+    QVERIFY(ownHandledWhileOpen);
+    QVERIFY(behindHandledWhileOpen);
 }
 
 void TestVWait::answersDuringAWaitRunAfterItInOrder()

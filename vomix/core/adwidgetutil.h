@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QString>
 
-// Request object of the advertisement banner: turns a finished reply into
-// a signal carrying its text.
+// Request object of the advertisement banner: carries the news text the
+// banner sets itself up from.
 class AdWidgetUtil : public QObject
 {
     Q_OBJECT
@@ -15,9 +15,6 @@ public:
 
 signals:
     void sAllNewsContent(QString text);
-
-public slots:
-    void loadAllNewsDone();
 };
 
 #endif // ADWIDGETUTIL_H

@@ -675,23 +675,6 @@ void Login::loadLoginInfoByLocal()
     }
 }
 
-void Login::loadDone()
-{
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
-    const QString answer = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    bool ok = true;
-    const QVariantList rows = parse(answer, ok).toList();
-    applyPictures(LoginPictures(size()).apply(rows, false));
-    VSetting().setValue(QStringLiteral("logoInfo"), answer);
-    if (m_mainWindow) {
-        m_mainWindow->setLogo();
-        m_mainWindow->setBackPix();
-    }
-}
-
 void Login::loadAdertisement()
 {
     m_advertisement->showStored();

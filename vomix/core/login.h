@@ -75,7 +75,6 @@ public slots:
     void showMainWindow(int userType, QString name, int version, bool isHide);
     void showMainWindow(int userType, QString name, int version);
     void gotoDolmu();
-    void loadDone();
     void cancelLogin();
     void openMore();
     void loadUsers(QString text);

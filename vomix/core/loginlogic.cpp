@@ -203,15 +203,3 @@ void LoginLogic::showModifyPassword()
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
-void LoginLogic::downLoadDone()
-{
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
-    const QImage logo = QImage::fromData(reply->readAll());
-    reply->deleteLater();
-    const QString path = Fendal::VPaths::dataDir() + QStringLiteral("/logo.png");
-    logo.save(path);
-    m_logoPath = QFileInfo(path).absoluteFilePath();
-    emit logoChange();
-}

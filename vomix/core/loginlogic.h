@@ -46,7 +46,6 @@ public slots:
     void reDoRegist();
     void forgetPassword();
     void doLogin();
-    void downLoadDone();
     void noNetwork();
     void loginError(QNetworkReply::NetworkError code);
     void changePassword(QString newPassword);

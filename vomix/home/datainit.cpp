@@ -3,6 +3,7 @@
 #include "loadbalance.h"
 #include "publicfunc.h"
 #include "publicphotologic.h"
+#include "vreply.h"
 
 #include <QNetworkReply>
 
@@ -22,7 +23,8 @@ void DataInit::loadGlobalData()
         if (!reply)
             continue;
         ++m_openReplies;
-        connect(reply, &QNetworkReply::finished, this, &DataInit::replyFinished);
+        // after the handlers the request objects gave it
+        Fendal::VReply::onFinished(reply, this, [this](QNetworkReply *) { replyFinished(); });
     }
     if (m_openReplies == 0)
         emit sLoadGlobalDone();

@@ -32,16 +32,6 @@ void BomLogicUtil::doOffLineByCid()
     readLocalCatalog(QStringLiteral(" WHERE cid=") + cid);
 }
 
-void BomLogicUtil::loadCatalogDone()
-{
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
-    const QString text = QString::fromUtf8(reply->readAll());
-    emit sLoadCatalogDone(text);
-    reply->deleteLater();
-}
-
 void BomLogicUtil::readLocalCatalog(const QString &condition)
 {
     QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();

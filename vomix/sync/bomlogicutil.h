@@ -24,7 +24,6 @@ signals:
 public slots:
     void doOffLine();
     void doOffLineByCid();
-    void loadCatalogDone();
 };
 
 #endif // BOMLOGICUTIL_H

@@ -15,17 +15,16 @@ VXDownloadUrlInfoGeter::VXDownloadUrlInfoGeter(QObject *parent)
 void VXDownloadUrlInfoGeter::watch(QNetworkReply *reply, VXDownloadTaskInfo *task)
 {
     m_pending.insert(reply, task);
-    connect(reply, &QNetworkReply::errorOccurred, this, &VXDownloadUrlInfoGeter::GetUrlInfoError);
     Fendal::VReply::onFinished(reply, this, &VXDownloadUrlInfoGeter::GetUrlInfoFinished);
-}
-
-void VXDownloadUrlInfoGeter::GetUrlInfoError()
-{
-    m_pending.remove(qobject_cast<QNetworkReply *>(sender()));
 }
 
 void VXDownloadUrlInfoGeter::GetUrlInfoFinished(QNetworkReply *reply)
 {
+    // a failed query gives the task no size
+    if (reply->error() != QNetworkReply::NoError) {
+        m_pending.remove(reply);
+        return;
+    }
     QByteArray length;
     QByteArray contentType;
     QByteArray ranges;

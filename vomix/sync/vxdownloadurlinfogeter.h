@@ -26,7 +26,6 @@ signals:
     void _UrlInfoGet(VXDOWNLOAD::VXDownloadTaskInfo *urlinfo);
 
 public slots:
-    void GetUrlInfoError();
     void GetUrlInfoFinished(QNetworkReply *reply);
 
 private:

@@ -76,7 +76,7 @@ private slots:
     void newTextContinuesFromWhereTheLabelIs();
     void reStartPlay_data();
     void reStartPlay();
-    void setupGroupFromAReply();
+    void setupGroupFromTheNewsText();
     void notJsonChangesNothing();
     void clickWithoutUrlOpensNothing();
 
@@ -276,21 +276,15 @@ void TestAdvertisementWidget::reStartPlay()
     }
 }
 
-void TestAdvertisementWidget::setupGroupFromAReply()
+void TestAdvertisementWidget::setupGroupFromTheNewsText()
 {
-    FakeMakerService service;
-    service.onPath("/news", FakeMakerService::json(
-            R"({"content":"新品上市","url":"http://127.0.0.1:1/n","color":"10, 20, 30","font":"Sans,22"})"));
     setAdvertisementRow("新品上市", "http://127.0.0.1:1/n", "10, 20, 30", "Sans,22");
 
     AdvertisementWidget banner;
     auto *util = banner.findChild<AdWidgetUtil *>();
     QVERIFY(util);
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(service.url("/news"))));
-    connect(reply, &QNetworkReply::finished, util, &AdWidgetUtil::loadAllNewsDone);
-    QSignalSpy contents(util, &AdWidgetUtil::sAllNewsContent);
-    QVERIFY(contents.wait(10000));
+    emit util->sAllNewsContent(QStringLiteral(
+            R"({"content":"新品上市","url":"http://127.0.0.1:1/n","color":"10, 20, 30","font":"Sans,22"})"));
 
     VSetting setting;
     QCOMPARE(setting.value("advertisement_content").toString(), QString("新品上市"));

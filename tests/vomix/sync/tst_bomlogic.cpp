@@ -1,4 +1,5 @@
 #include "bomlogic.h"
+#include "bomlogicutil.h"
 #include "noticedialog.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
@@ -28,7 +29,7 @@ private slots:
     void recordFieldsFromTheTables();
     void colourAndGroupLists();
     void onlineReloadOnQuitThreadCompletes();
-    void catalogueFromServerReply();
+    void catalogueFromServerText();
     void parseErrorKeepsMapsAndWarns();
     void removeBomDropsRecordAndName();
     void catalogueById();
@@ -143,26 +144,22 @@ void TestBomLogic::onlineReloadOnQuitThreadCompletes()
     QCOMPARE(BomLogic::bomIdsByGroup().value("doors").toStringList(), QStringList{"1"});
 }
 
-void TestBomLogic::catalogueFromServerReply()
+void TestBomLogic::catalogueFromServerText()
 {
     BomLogic::setBomMap(QVariantMap());
     BomLogic::setBomNames({});
     BomLogic::setBomIdsByColour(QVariantMap());
     BomLogic::setBomIdsByGroup(QVariantMap());
-    m_service.onCommand(QStringLiteral("catalog"), FakeMakerService::json(
+    // the request object hands the catalogue's text on
+    auto *util = BomLogic::instance()->findChild<BomLogicUtil *>();
+    QVERIFY(util);
+    emit util->sLoadCatalogDone(QStringLiteral(
             R"([{"id":"7","name":"walnut","group_name":"g","color_id":"8"},
                 {"id":"7","name":"walnut2","group_name":"g","color_id":""}])"));
-    // the request object's reply slot hands the text to the catalogue
-    auto *util = BomLogic::instance()->findChild<QObject *>();
-    QVERIFY(util);
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))->getData("&cmd=catalog");
-    QVERIFY(reply);
-    connect(reply, SIGNAL(finished()), util, SLOT(loadCatalogDone()));
-    QTRY_VERIFY(BomLogic::containsBom("7"));
+    QVERIFY(BomLogic::containsBom("7"));
     QCOMPARE(BomLogic::bomNames().value("7"), QStringLiteral("walnut2"));
     QCOMPARE(BomLogic::bomIdsByGroup().value("g").toStringList(), (QStringList{"7", "7"}));
     QCOMPARE(BomLogic::bomIdsByColour().value("8").toStringList(), QStringList{"7"});
-    QCOMPARE(m_service.lastRequest().cookie(), QByteArray("PHPSESSID=s1"));
 }
 
 void TestBomLogic::parseErrorKeepsMapsAndWarns()
