@@ -1,6 +1,7 @@
 #include "productviewutil.h"
 
 #include "localstatement.h"
+#include "money.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vsetting.h"
@@ -12,7 +13,6 @@
 #include <QVariantList>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Gebron {
 
@@ -431,7 +431,7 @@ QVariant ProductViewUtil::loadDataOffline()
         while (query.next()) {
             text += QStringList({ query.value(QStringLiteral("id")).toString(),
                                   query.value(QStringLiteral("name")).toString(),
-                                  query.value(QStringLiteral("price")).toString(),
+                                  Money::decimalText(query.value(QStringLiteral("price"))),
                                   query.value(QStringLiteral("file_url")).toString() }).join(QLatin1Char('&'))
                     + QLatin1Char('#');
         }
@@ -813,22 +813,27 @@ QVariant ProductViewUtil::getClientPrice()
         if (st.exec(QStringLiteral("select id, price from client_product_price where client_id=") + st.number(id)
                     + QStringLiteral(" and pid=") + st.number(name))
             && q.next() && q.value(QStringLiteral("id")).toLongLong() > 0)
-            return QString::number(q.value(QStringLiteral("price")).toDouble(), 'g', 6);
+            return Money::shortText(Money::fromVariant(q.value(QStringLiteral("price"))));
     }
     {
         QSqlQuery q = newQuery();
         LocalStatement st(q);
         if (st.exec(QStringLiteral("SELECT retail_price FROM product WHERE id = %1").arg(st.number(name))) && q.next()) {
-            const double retail = q.value(QStringLiteral("retail_price")).toDouble();
+            const qint64 retail = Money::fromVariant(q.value(QStringLiteral("retail_price")));
             if (retail != 0)
-                return retail;
+                return Money::shortText(retail);
         }
     }
     QSqlQuery q = newQuery();
     LocalStatement st(q);
     if (st.exec(QStringLiteral("select coefficient from client_coefficient where client_id = ") + st.number(id)) && q.next()) {
-        const double price = strOther.toDouble() * q.value(QStringLiteral("coefficient")).toDouble();
-        return QString::number(qint64(std::trunc(price)));
+        // the dealer's price times the coefficient, rounded once to the cent;
+        // a price or coefficient that is no number gives 0
+        qint64 price = 0;
+        if (!Money::parse(strOther.toString(), &price)
+            || !Money::timesText(price, Money::decimalText(q.value(QStringLiteral("coefficient"))), &price))
+            price = 0;
+        return Money::shortText(price);
     }
     return QString();
 }

@@ -68,6 +68,8 @@ private:
     QVariant getCommentCount();
     QVariant getProductLabelInfo();
     QVariant getProductRelationShipInfo();
+    // A dealer client's price as exact text: its own price, the retail price,
+    // or the dealer's price times its coefficient; empty when none applies.
     QVariant getClientPrice();
     QVariant getLabelNames();
 

@@ -1,6 +1,7 @@
 #include "albumaddpageutil.h"
 
 #include "localrows.h"
+#include "money.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vsetting.h"
@@ -111,14 +112,15 @@ QString AlbumAddPageUtil::updateTag()
 
 QString AlbumAddPageUtil::showProductOffline()
 {
-    QString productName, price, note, thumb, file, unit;
+    QString productName, note, thumb, file, unit;
+    QVariant listPrice;
     if (isNumericId(id)
         && query.prepare(QStringLiteral("select id, name, price, note, thumb_url, file_url, unit from product where id = ?"))) {
         query.addBindValue(id.trimmed());
         if (query.exec()) {
             while (query.next()) { // the last row stands
                 productName = query.value(QStringLiteral("name")).toString();
-                price = query.value(QStringLiteral("price")).toString();
+                listPrice = query.value(QStringLiteral("price"));
                 note = query.value(QStringLiteral("note")).toString();
                 thumb = query.value(QStringLiteral("thumb_url")).toString();
                 file = query.value(QStringLiteral("file_url")).toString();
@@ -126,16 +128,21 @@ QString AlbumAddPageUtil::showProductOffline()
             }
         }
     }
+    // no price, or text that is no amount, shows as 0
+    qint64 cents = Money::fromVariant(listPrice);
     const QString client = Fendal::VSetting().value(QStringLiteral("client_id")).toString();
     if (isNumericId(client) && query.prepare(QStringLiteral("select coefficient from client_coefficient where client_id = ?"))) {
         query.addBindValue(client.trimmed());
         if (query.exec()) {
-            while (query.next())
-                price = QString::number(query.value(0).toString().toDouble() * price.toDouble(), 'g', 6);
+            // the client's price: the list price times the coefficient, rounded
+            // to the cent; a coefficient that is no number gives 0
+            while (query.next()) {
+                if (!Money::timesText(cents, Money::decimalText(query.value(0)), &cents))
+                    cents = 0;
+            }
         }
     }
-    if (price.isEmpty())
-        price = QStringLiteral("0");
+    const QString price = Money::shortText(cents);
     return displayText({ { QStringLiteral("name"), productName }, { QStringLiteral("price"), price },
                          { QStringLiteral("note"), note }, { QStringLiteral("unit"), unit },
                          { QStringLiteral("thumb_url"), thumb }, { QStringLiteral("file_url"), file } });

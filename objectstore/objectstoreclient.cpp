@@ -2,7 +2,8 @@
 
 #include "bulktransfer.h"
 #include "objectstoresigner.h"
-#include "vwait.h"
+#include "transferwait.h"
+#include "vnetwork.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -21,6 +22,24 @@ namespace {
 QByteArray encoded(const QString &text)
 {
     return QUrl::toPercentEncoding(text);
+}
+
+// Every byte a transfer moves keeps its wait going.
+void countMoves(Fendal::BulkTransfer *transfer, QEventLoop *loop, TransferWait *wait)
+{
+    const auto moved = [wait] { wait->moved(); };
+    QObject::connect(transfer, &Fendal::BulkTransfer::metaDataChanged, loop, moved);
+    QObject::connect(transfer, &Fendal::BulkTransfer::uploadProgress, loop, moved);
+    QObject::connect(transfer, &Fendal::BulkTransfer::downloadProgress, loop, moved);
+}
+
+// The outcome of transfers whose wait gave them up: never a success.
+ObjectStoreStatus gaveUp(const TransferWait &wait)
+{
+    ObjectStoreStatus status;
+    status.errorCode = QStringLiteral("NetworkError");
+    status.errorMessage = QStringLiteral("nothing moved for %1 ms").arg(wait.roundMs());
+    return status;
 }
 
 // Texts of the first elements with these names in an XML reply.
@@ -98,8 +117,7 @@ Fendal::BulkTransfer *ObjectStoreClient::prepare(const Call &call) const
         transfer->setBodyFromFile(call.bodyPath, call.bodyStart, call.bodyEnd);
     else if (call.verb == "PUT" || call.verb == "POST")
         transfer->setBody(call.body);
-    if (m_timeout > 0)
-        transfer->setStallTimeout(m_timeout);
+    transfer->setStallTimeout(stallTimeout());
     return transfer;
 }
 
@@ -110,15 +128,29 @@ ObjectStoreStatus ObjectStoreClient::execute(const Call &call, QByteArray *reply
     return send(*transfer, replyBody, etag);
 }
 
+int ObjectStoreClient::stallTimeout() const
+{
+    return m_timeout > 0 ? m_timeout : Fendal::VNetwork::commandTimeout();
+}
+
 ObjectStoreStatus ObjectStoreClient::send(Fendal::BulkTransfer &transfer, QByteArray *replyBody,
                                           QByteArray *etag)
 {
     QEventLoop loop;
+    TransferWait wait(stallTimeout());
     QObject::connect(&transfer, &Fendal::BulkTransfer::finished, &loop, &QEventLoop::quit);
+    countMoves(&transfer, &loop, &wait);
     transfer.start();
-    // the stall time-out of the transfer ends a silent server
-    if (!transfer.isFinished())
-        Fendal::VWait::exec(loop);
+    // the stall time-out of the transfer ends a silent server; the wait's
+    // own bound is there should it not
+    if (!wait.run(loop, [&transfer] { return transfer.isFinished(); })) {
+        transfer.abort();
+        if (replyBody)
+            replyBody->clear();
+        if (etag)
+            etag->clear();
+        return gaveUp(wait);
+    }
     return finish(transfer, replyBody, etag);
 }
 
@@ -230,6 +262,7 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
     // The parts run side by side on this thread's libcurl connections, each
     // read from the one open file as it is sent.
     QEventLoop loop;
+    TransferWait wait(stallTimeout());
     QVector<ObjectStoreStatus> results(ranges.size());
     QVector<bool> ended(ranges.size(), false);
     std::vector<std::unique_ptr<Fendal::BulkTransfer>> transfers(size_t(ranges.size()));
@@ -284,6 +317,7 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
             QObject::connect(transfer, &Fendal::BulkTransfer::finished, &loop, [&partEnded, index] {
                 partEnded(index);
             });
+            countMoves(transfer, &loop, &wait);
             transfer->start();
             if (transfer->isFinished())
                 return; // its handler has run and started what comes next
@@ -296,8 +330,15 @@ ObjectStoreStatus ObjectStoreClient::uploadPartsFromFile(const QString &bucket, 
 
     startNext();
     // the parts' own handlers drive this wait, so they run inside it
-    if (running > 0)
-        Fendal::VWait::exec(loop);
+    if (!wait.run(loop, [&running] { return running == 0; })) {
+        // what is still on its way is given up, and nothing more starts
+        failed = true;
+        failure = gaveUp(wait);
+        for (const auto &transfer : transfers) {
+            if (transfer && !transfer->isFinished())
+                transfer->abort();
+        }
+    }
     return failed ? failure : (results.isEmpty() ? ObjectStoreStatus { 200 } : results.last());
 }
 
@@ -442,7 +483,6 @@ ObjectStoreStatus ObjectStoreClient::putObjectFromFileBySignedUrl(const QString 
     if (!contentType.isEmpty())
         transfer.setRawHeader("Content-Type", contentType);
     transfer.setBodyFromFile(filePath, 0, size);
-    if (m_timeout > 0)
-        transfer.setStallTimeout(m_timeout);
+    transfer.setStallTimeout(stallTimeout());
     return send(transfer, nullptr, nullptr);
 }

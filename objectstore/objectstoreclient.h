@@ -56,7 +56,10 @@ public:
     ObjectStoreClient(const ObjectStoreClient &) = delete;
     ObjectStoreClient &operator=(const ObjectStoreClient &) = delete;
 
-    // A transfer that stalls this long fails; 0 waits for ever.
+    // A transfer that stalls this long fails; 0 takes the command time-out
+    // of the program's requests (Fendal::VNetwork::commandTimeout()). A
+    // call's wait gives its transfers up a margin after that, should they
+    // hang on: the call then fails.
     void setTimeout(int msecs) { m_timeout = msecs; }
 
     ObjectStoreStatus initiateMultipartUpload(const QString &bucket, const QString &key,
@@ -124,7 +127,8 @@ private:
     Fendal::BulkTransfer *prepare(const Call &call) const;
     ObjectStoreStatus execute(const Call &call, QByteArray *replyBody, QByteArray *etag);
     // Runs the transfer to its end in a quiet wait.
-    static ObjectStoreStatus send(Fendal::BulkTransfer &transfer, QByteArray *replyBody, QByteArray *etag);
+    ObjectStoreStatus send(Fendal::BulkTransfer &transfer, QByteArray *replyBody, QByteArray *etag);
+    int stallTimeout() const;
     // The outcome of an ended transfer.
     static ObjectStoreStatus finish(const Fendal::BulkTransfer &transfer, QByteArray *replyBody, QByteArray *etag);
     // Whether the file holds the bytes [start, end); a FileError otherwise.

@@ -7,15 +7,17 @@
 #
 # In the program's code (not the tests), outside fendal/vwait.*:
 #  - processEvents, a local QEventLoop run with exec(), a VWait::exec
-#    without a time limit, waitForFinished() or waitForFinished(-1), and a
-#    thread's wait() without a limit;
+#    without a time limit, waitForFinished() or waitForFinished(-1), a
+#    thread's wait() and a pool's waitForDone() without a limit;
 #  - under vomix/: a handler connected straight to QNetworkReply::finished
 #    (only deleteLater and a loop's quit may be; handlers go through
 #    Fendal::VReply::onFinished, and the send guard and wait cursor, which
 #    end with the reply, are the two pieces under it), and a reply taken
 #    from sender().
 # Code that runs off the GUI thread only may wait as it likes: a comment
-# saying "off the GUI thread" on the line or the line above lets it pass.
+# saying "off the GUI thread" on the line or just above it lets it pass. A
+# wait that a timer of its own ends (a transfer's stall limit) says so with
+# "bounded:" and what bounds it.
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"
@@ -32,8 +34,9 @@ function report(what) { printf "%s:%d: %s\n", FILENAME, here, what; found++ }
   line = $0
   code = line
   sub(/\/\/.*/, "", code)
-  excused = (line ~ /off the GUI thread/ || previous ~ /off the GUI thread/)
-  previous = line
+  # the comment on the line or in the comment lines just above it
+  excused = ((line " " previous) ~ /off the GUI thread|bounded:/)
+  previous = (line ~ /^[ \t]*\/\//) ? previous " " line : ""
   if (code ~ /^[ \t]*\*/ || excused)
     next
 
@@ -49,8 +52,10 @@ function report(what) { printf "%s:%d: %s\n", FILENAME, here, what; found++ }
     report("processEvents: a wait goes through Fendal::VWait")
   if (code ~ /waitForFinished[ \t]*\([ \t]*(-1)?[ \t]*\)/)
     report("waitForFinished without a time limit")
-  if (code ~ /(\.|->)wait[ \t]*\([ \t]*(ULONG_MAX)?[ \t]*\)/ || code ~ /QThread::wait[ \t]*\([ \t]*\)/)
+  if (code ~ /(^|[^A-Za-z_0-9])wait[ \t]*\([ \t]*(ULONG_MAX)?[ \t]*\)/)
     report("wait() without a time limit")
+  if (code ~ /waitForDone[ \t]*\([ \t]*(-1)?[ \t]*\)/)
+    report("waitForDone without a time limit")
   if (code ~ /VWait::exec[ \t]*\([^,()]*\)/)
     report("VWait::exec without a time limit")
   if (code ~ /QEventLoop[ \t]*\([ \t]*\)[ \t]*\.[ \t]*exec/)
@@ -64,7 +69,7 @@ function report(what) { printf "%s:%d: %s\n", FILENAME, here, what; found++ }
     if (code ~ /QNetworkReply::finished/ && FILENAME !~ /^vomix\/shared\/(sendguard|waitcursor)\.cpp$/) {
       statement = code
       # the rest of a connect that runs on to the next line
-      if (code !~ /;/ && (getline next_line) > 0) { statement = statement " " next_line; previous = next_line }
+      if (code !~ /;/ && (getline next_line) > 0) { statement = statement " " next_line; previous = "" }
       if (statement !~ /deleteLater/ && statement !~ /QEventLoop::quit/)
         report("a handler on QNetworkReply::finished: use Fendal::VReply::onFinished")
     }

@@ -5,8 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-# an include that points up a layer is named here, before a long build
+# an include that points up a layer, a wait without a bound or money kept
+# inexactly is named here, before a long build
 scripts/check-layers.sh
+scripts/check-waits.sh
+scripts/check-money.sh
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}

@@ -8,8 +8,9 @@
 #include "objectstoresigner.h"
 #include "qupfile.h"
 #include "setting.h"
+#include "transferwait.h"
+#include "vnetwork.h"
 #include "vpaths.h"
-#include "vwait.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -46,6 +47,14 @@ QString fromLastHttp(const QString &url)
 {
     const int at = url.lastIndexOf(QLatin1String("http:"));
     return at < 0 ? url : url.mid(at);
+}
+
+// Without a transfer time-out of their own, transfers stop as the program's
+// commands do.
+int stallTimeout()
+{
+    const int own = HttpFile::transferTimeout();
+    return own > 0 ? own : Fendal::VNetwork::commandTimeout();
 }
 
 // Status and service texts of a failed store call, for the error message.
@@ -112,7 +121,7 @@ QNetworkRequest HttpFile::request(const QString &url) const
 {
     QNetworkRequest req{QUrl(url, QUrl::TolerantMode)};
     // a server that stops sending ends the transfer instead of the wait
-    req.setTransferTimeout(transferTimeout());
+    req.setTransferTimeout(stallTimeout());
     return req;
 }
 
@@ -126,8 +135,18 @@ bool HttpFile::wait(QNetworkReply *reply, bool quitOnError)
     if (quitOnError)
         connect(reply, &QNetworkReply::errorOccurred, m_loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, m_loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        Fendal::VWait::exec(*m_loop);
+    TransferWait wait(stallTimeout());
+    QObject moves; // the counting ends with this wait
+    const auto moved = [&wait] { wait.moved(); };
+    connect(reply, &QNetworkReply::metaDataChanged, &moves, moved);
+    connect(reply, &QNetworkReply::downloadProgress, &moves, moved);
+    connect(reply, &QNetworkReply::uploadProgress, &moves, moved);
+    // the reply's transfer time-out ends a silent server; the wait's own
+    // bound is there should it not
+    if (!wait.run(*m_loop, [reply] { return reply->isFinished(); })) {
+        m_netError = true;
+        reply->abort();
+    }
     m_breakAllowed = false;
     return replySucceeded();
 }

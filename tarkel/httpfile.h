@@ -60,7 +60,8 @@ public:
     // The server's clock minus ours, in seconds; signed addresses expire by it.
     static void SetServerTimeOffset(int seconds);
 
-    // A transfer that moves no byte for this long fails (30000 ms).
+    // A transfer that moves no byte for this long fails (30000 ms; 0: the
+    // command time-out, Fendal::VNetwork::commandTimeout()).
     static void setTransferTimeout(int msecs);
     static int transferTimeout();
 

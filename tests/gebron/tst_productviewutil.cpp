@@ -423,13 +423,27 @@ void TestProductViewUtil::clientPrice_data()
     QTest::addColumn<double>("retail");
     QTest::addColumn<QString>("coefficient");    // empty: no row
     QTest::addColumn<QString>("ownPrice");
-    QTest::addColumn<QVariant>("expected");
-    QTest::newRow("client price") << "1,88.50" << 0.0 << "" << "100" << QVariant("88.5");
-    QTest::newRow("client row id 0 falls through") << "0,88.50" << 150.0 << "" << "100" << QVariant(150.0);
-    QTest::newRow("retail price is a number") << "" << 99.5 << "0.5" << "100" << QVariant(99.5);
-    QTest::newRow("coefficient cuts the fraction") << "" << 0.0 << "0.85" << "99.9" << QVariant("84");
-    QTest::newRow("no source") << "" << 0.0 << "" << "100" << QVariant(QString());
-    QTest::newRow("price no number") << "" << 0.0 << "0.9" << "abc" << QVariant("0");
+    QTest::addColumn<QString>("expected");       // null: no price applies
+    QTest::newRow("client price") << "1,88.50" << 0.0 << "" << "100" << "88.5";
+    QTest::newRow("client price keeps its cents") << "1,123456.78" << 0.0 << "" << "100" << "123456.78";
+    QTest::newRow("client price of ten million") << "1,10000000.01" << 0.0 << "" << "100" << "10000000.01";
+    QTest::newRow("client price of a cent") << "1,0.01" << 0.0 << "" << "100" << "0.01";
+    QTest::newRow("client price no amount") << "1,1,200元" << 0.0 << "" << "100" << "0";
+    QTest::newRow("client row id 0 falls through") << "0,88.50" << 150.0 << "" << "100" << "150";
+    QTest::newRow("retail price") << "" << 99.5 << "0.5" << "100" << "99.5";
+    QTest::newRow("retail price of a million") << "" << 1000000.0 << "" << "100" << "1000000";
+    QTest::newRow("retail price with cents") << "" << 2345678.5 << "" << "100" << "2345678.5";
+    QTest::newRow("coefficient keeps the cents") << "" << 0.0 << "0.85" << "99.9" << "84.92";
+    QTest::newRow("coefficient rounds once") << "" << 0.0 << "1.5" << "100.05" << "150.08";
+    QTest::newRow("coefficient on 99.95") << "" << 0.0 << "1.5" << "99.95" << "149.93";
+    QTest::newRow("half a cent rounds up") << "" << 0.0 << "0.5" << "0.01" << "0.01";
+    QTest::newRow("coefficient on ten million") << "" << 0.0 << "1.2" << "10000000.01" << "12000000.01";
+    QTest::newRow("negative price") << "" << 0.0 << "1.5" << "-12.35" << "-18.53";
+    QTest::newRow("no source") << "" << 0.0 << "" << "100" << QString();
+    QTest::newRow("price no number") << "" << 0.0 << "0.9" << "abc" << "0";
+    QTest::newRow("price empty") << "" << 0.0 << "0.9" << "" << "0";
+    QTest::newRow("price with a separator and unit") << "" << 0.0 << "0.9" << "1,200元" << "0";
+    QTest::newRow("coefficient no number") << "" << 0.0 << "abc" << "100" << "0";
 }
 
 void TestProductViewUtil::clientPrice()
@@ -438,20 +452,22 @@ void TestProductViewUtil::clientPrice()
     QFETCH(double, retail);
     QFETCH(QString, coefficient);
     QFETCH(QString, ownPrice);
-    QFETCH(QVariant, expected);
-    exec(QString("INSERT INTO product(id, cid, name, retail_price) VALUES (10, 1, 'a', %1)").arg(retail));
+    QFETCH(QString, expected);
+    exec(QString("INSERT INTO product(id, cid, name, retail_price) VALUES (10, 1, 'a', %1)").arg(retail, 0, 'f', 2));
     if (!clientRow.isEmpty())
         exec(QString("INSERT INTO client_product_price(id, client_id, pid, price) VALUES (%1, 7, 10, '%2')")
-             .arg(clientRow.section(',', 0, 0), clientRow.section(',', 1, 1)));
+             .arg(clientRow.section(',', 0, 0), clientRow.section(',', 1)));
     if (!coefficient.isEmpty())
         exec(QString("INSERT INTO client_coefficient(client_id, coefficient) VALUES (7, '%1')").arg(coefficient));
     ProductViewUtil util;
     util.setId("7");
     util.setName("10");
     util.setStrOther(ownPrice);
+    // the price is text, shown as it is: never a number spelled "1e+06"
     const QVariant price = util.request(34);
-    QCOMPARE(price.type(), expected.type());
-    QCOMPARE(price, expected);
+    QCOMPARE(price.type(), QVariant::String);
+    QCOMPARE(price.toString(), expected);
+    QCOMPARE(price.toString().isNull(), expected.isNull());
 }
 
 void TestProductViewUtil::clearCacheIsHarmless()

@@ -104,13 +104,25 @@ void TestAlbumAddPageUtil::productFromServer()
 
 void TestAlbumAddPageUtil::productOffline_data()
 {
-    QTest::addColumn<QString>("price");       // empty: no product row
+    QTest::addColumn<QString>("price");       // an SQL value; empty: no product row
     QTest::addColumn<QString>("coefficient"); // empty: no coefficient row
     QTest::addColumn<QString>("expected");
     QTest::newRow("coefficient") << "100" << "0.9" << "90";
-    QTest::newRow("large") << "1500" << "1000" << "1.5e+06";
+    QTest::newRow("large") << "1500" << "1000" << "1500000";
     QTest::newRow("no coefficient") << "120" << "" << "120";
     QTest::newRow("no product") << "" << "" << "0";
+    QTest::newRow("a cent") << "0.01" << "1" << "0.01";
+    QTest::newRow("half a cent rounds up") << "0.01" << "0.5" << "0.01";
+    QTest::newRow("99.95") << "99.95" << "1" << "99.95";
+    QTest::newRow("100.05 x 1.5") << "100.05" << "1.5" << "150.08";
+    QTest::newRow("123456.78") << "123456.78" << "1" << "123456.78";
+    QTest::newRow("2345678.50") << "2345678.50" << "" << "2345678.5";
+    QTest::newRow("10000000.01") << "10000000.01" << "1" << "10000000.01";
+    QTest::newRow("negative") << "-12.35" << "1.5" << "-18.53";
+    QTest::newRow("empty price") << "''" << "1.5" << "0";
+    QTest::newRow("price no number") << "'abc'" << "" << "0";
+    QTest::newRow("price with a separator and unit") << "'1,200元'" << "2" << "0";
+    QTest::newRow("coefficient no number") << "100" << "abc" << "0";
 }
 
 void TestAlbumAddPageUtil::productOffline()

@@ -5,11 +5,13 @@
 #include "objectstoresettings.h"
 #include "objectstoresigner.h"
 #include "testmain.h"
+#include "vnetwork.h"
 #include "vsetting.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using VomixTest::FakeObjectStore;
@@ -309,8 +311,12 @@ private slots:
     void silentStoreEndsAfterTheTimeOut_data()
     {
         QTest::addColumn<bool>("parts");
-        QTest::newRow("one call") << false;
-        QTest::newRow("parts side by side") << true;
+        QTest::addColumn<int>("timeout");
+        QTest::newRow("one call") << false << 300;
+        QTest::newRow("parts side by side") << true << 300;
+        // without a time-out of its own the command time-out ends it
+        QTest::newRow("one call, command time-out") << false << 0;
+        QTest::newRow("parts, command time-out") << true << 0;
     }
 
     // The store takes the request and never answers: the call fails once
@@ -318,6 +324,10 @@ private slots:
     void silentStoreEndsAfterTheTimeOut()
     {
         QFETCH(bool, parts);
+        QFETCH(int, timeout);
+        const int commandTimeout = Fendal::VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([commandTimeout] { Fendal::VNetwork::setCommandTimeout(commandTimeout); });
+        Fendal::VNetwork::setCommandTimeout(300);
         VomixTest::FakeMakerService service;
         VomixTest::FakeMakerService::Reply hang = VomixTest::FakeMakerService::text("never");
         hang.action = VomixTest::FakeMakerService::Reply::Hang;
@@ -327,7 +337,7 @@ private slots:
         c.accessKeyId = QStringLiteral("id");
         c.accessKeySecret = QStringLiteral("secret");
         ObjectStoreClient client(c);
-        client.setTimeout(300);
+        client.setTimeout(timeout);
         QElapsedTimer clock;
         clock.start();
         ObjectStoreStatus status;
@@ -346,6 +356,33 @@ private slots:
         QCOMPARE(status.code, 0);
         QCOMPARE(status.errorCode, QStringLiteral("NetworkError"));
         QTRY_COMPARE(service.openConnections(), 0);
+    }
+
+    // A store that answers slowly but steadily is waited for past the
+    // wait's bound: the bound ends a transfer that stands still, never one
+    // that moves.
+    void slowButMovingReplyIsWaitedFor()
+    {
+        VomixTest::FakeMakerService service;
+        VomixTest::FakeMakerService::Reply slow = VomixTest::FakeMakerService::text(
+                "<InitiateMultipartUploadResult><UploadId>slow7</UploadId></InitiateMultipartUploadResult>");
+        slow.action = VomixTest::FakeMakerService::Reply::Slow;
+        slow.delayMs = 150;
+        service.onPath(QStringLiteral("/"), slow);
+        ObjectStoreConfig c;
+        c.endpoint = service.baseUrl();
+        c.accessKeyId = QStringLiteral("id");
+        c.accessKeySecret = QStringLiteral("secret");
+        ObjectStoreClient client(c);
+        client.setTimeout(1500);
+        QElapsedTimer clock;
+        clock.start();
+        QString uploadId;
+        const ObjectStoreStatus status = client.initiateMultipartUpload(QStringLiteral("b"), QStringLiteral("k"), &uploadId);
+        QVERIFY2(status.isOk(), qPrintable(status.errorMessage));
+        QCOMPARE(uploadId, QStringLiteral("slow7"));
+        // 22 pieces 150 ms apart: longer than the wait's 2500 ms bound
+        QVERIFY(clock.elapsed() > 2500);
     }
 
     void settingsHaveBuiltInDefaults()

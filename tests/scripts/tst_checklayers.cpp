@@ -1,9 +1,9 @@
+#include "scriptcheck.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QHash>
-#include <QProcess>
 #include <QTemporaryDir>
 
 // scripts/check-layers.sh on the real tree and on copies with one bad include.
@@ -11,23 +11,9 @@ class TestCheckLayers : public QObject
 {
     Q_OBJECT
 
-    struct Result
-    {
-        int exitCode = -1;
-        QString output;
-    };
+    using Result = ScriptCheck::Result;
 
-    static Result runCheck(const QString &root)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("bash"),
-                      {QStringLiteral(SOURCE_ROOT "/scripts/check-layers.sh"), root});
-        if (!process.waitForFinished(60000))
-            return {};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAll())};
-    }
+    static Result runCheck(const QString &root) { return ScriptCheck::run(QStringLiteral("check-layers.sh"), root); }
 
     // The source folders the check reads and the layer order, copied so that
     // one file can be spoilt.

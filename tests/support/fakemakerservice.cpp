@@ -203,23 +203,27 @@ private:
                 answered(guard);
             });
             return;
-        case FakeMakerService::Reply::Slow: {
+        case FakeMakerService::Reply::Slow:
             socket->write(head(reply));
-            const int pieces = qMax(1, reply.body.size() / 4 + (reply.body.size() % 4 ? 1 : 0));
-            for (int i = 0; i < pieces; ++i) {
-                const QByteArray piece = reply.body.mid(i * 4, 4);
-                const bool last = i == pieces - 1;
-                QTimer::singleShot(reply.delayMs * (i + 1), this, [this, guard, piece, last] {
-                    if (!guard)
-                        return;
-                    guard->write(piece);
-                    if (last)
-                        answered(guard);
-                });
-            }
+            slowPiece(guard, reply.body, 0, reply.delayMs);
             return;
         }
-        }
+    }
+
+    // Each piece goes out a delay after the one before it. One timer per
+    // piece, all set at once, would not keep their order: timers of two
+    // seconds and more are coarse and may fire a little early or late.
+    void slowPiece(const QPointer<QTcpSocket> &guard, const QByteArray &body, int at, int delayMs)
+    {
+        QTimer::singleShot(delayMs, this, [this, guard, body, at, delayMs] {
+            if (!guard)
+                return;
+            guard->write(body.mid(at, 4));
+            if (at + 4 >= body.size())
+                answered(guard);
+            else
+                slowPiece(guard, body, at + 4, delayMs);
+        });
     }
 
     static QByteArray head(const FakeMakerService::Reply &reply)

@@ -501,6 +501,13 @@ void FakeObjectStore::holdPartsUntil(int count, int timeoutMs)
     m_mostOpenParts = 0;
 }
 
+void FakeObjectStore::releaseParts()
+{
+    QMutexLocker lock(&m_mutex);
+    m_partsLatch = 0;
+    m_partsTogether.wakeAll();
+}
+
 int FakeObjectStore::mostOpenParts() const
 {
     QMutexLocker lock(&m_mutex);

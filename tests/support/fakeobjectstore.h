@@ -67,6 +67,8 @@ public:
     // Part uploads wait (at most `timeoutMs`) until `count` of them are open
     // at once, so a test sees whether a client sends parts side by side.
     void holdPartsUntil(int count, int timeoutMs = 10000);
+    // Lets the part uploads that holdPartsUntil() holds go on now.
+    void releaseParts();
     // The most part uploads that were open at once.
     int mostOpenParts() const;
 

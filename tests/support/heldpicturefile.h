@@ -2,6 +2,7 @@
 #define HELDPICTUREFILE_H
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QString>
@@ -87,6 +88,27 @@ public:
     // False when the limit ran out before release(): the reader held the
     // thread that should have released it.
     bool releasedInTime() const { return m_inTime; }
+
+    // True while a thread of this program waits in the open of a named
+    // pipe, as the reader of a held picture does until release(); also true
+    // when the system does not tell where its threads wait. A test waits on
+    // it before release() (after it the writer waits there too) to act while
+    // the reader is surely inside the read.
+    static bool readerWaiting()
+    {
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        bool told = false;
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile wchan(tasks.filePath(task + QStringLiteral("/wchan")));
+            if (!wchan.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray where = wchan.readAll().trimmed();
+            if (where == "wait_for_partner")
+                return true;
+            told = told || (!where.isEmpty() && where != "0");
+        }
+        return !told;
+    }
 
 private:
     QString m_path;

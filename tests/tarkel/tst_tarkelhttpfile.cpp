@@ -2,9 +2,11 @@
 #include "httpfile.h"
 #include "setting.h"
 #include "testmain.h"
+#include "vnetwork.h"
 
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -156,17 +158,24 @@ private slots:
     void refusedOrStalledDownloadFails_data()
     {
         QTest::addColumn<bool>("refused");
-        QTest::newRow("refused connection") << true;
-        QTest::newRow("server stops sending") << false;
+        QTest::addColumn<int>("transferTimeout");
+        QTest::newRow("refused connection") << true << 300;
+        QTest::newRow("server stops sending") << false << 300;
+        // without a transfer time-out the command time-out ends the wait
+        QTest::newRow("server stops sending, command time-out") << false << 0;
     }
 
     void refusedOrStalledDownloadFails()
     {
         QFETCH(bool, refused);
+        QFETCH(int, transferTimeout);
         FakeMakerService::Reply hang = FakeMakerService::text("never");
         hang.action = FakeMakerService::Reply::Hang;
         m_service->onPath(QStringLiteral("/hang/"), hang);
-        HttpFile::setTransferTimeout(300);
+        const int commandTimeout = Fendal::VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([commandTimeout] { Fendal::VNetwork::setCommandTimeout(commandTimeout); });
+        Fendal::VNetwork::setCommandTimeout(300);
+        HttpFile::setTransferTimeout(transferTimeout);
         const QString url = refused ? QStringLiteral("http://127.0.0.1:%1/x.jpg").arg(FakeMakerService::closedPort())
                                     : m_service->url(QStringLiteral("/hang/x.jpg"));
         const QString target = m_dir.filePath(QStringLiteral("stalled.jpg"));
@@ -181,6 +190,8 @@ private slots:
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toInt(),
                  int(refused ? QNetworkReply::ConnectionRefusedError : QNetworkReply::OperationCanceledError));
+        // the transfer was given up, not left open
+        QTRY_COMPARE(m_service->openConnections(), 0);
     }
 
     // A connection closed before the announced length arrived is a failed

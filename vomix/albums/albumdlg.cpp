@@ -22,6 +22,7 @@
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "qrcodewidget.h"
+#include "threadjoin.h"
 #include "tiplabel.h"
 #include "uploadthread.h"
 #include "vcommand.h"
@@ -73,12 +74,14 @@ AlbumDlg::~AlbumDlg()
 {
     // no download may write into the cache or call back after the viewer
     stopDownloads();
+    QList<ThreadJoin::Worker> downloads;
     for (int i = 0; i < m_threads.size(); ++i) {
         m_threads.at(i)->disconnect(this);
-        m_threads.at(i)->wait();
-        delete m_workers.at(i);
-        delete m_threads.at(i);
+        m_workers.at(i)->disconnect(this);
+        downloads.append({ m_threads.at(i), m_workers.at(i) });
     }
+    // a download that does not hear its stop in time finishes on its own
+    ThreadJoin::finishAll(downloads);
     m_threads.clear();
     m_workers.clear();
     m_noticeTimer->stop();
@@ -363,8 +366,8 @@ void AlbumDlg::downloadFinished(QThread *thread)
     m_threads.removeAt(k);
     ImageLoad *worker = m_workers.takeAt(k);
     m_downloadingUrls.removeOne(worker->text());
-    thread->deleteLater();
-    worker->deleteLater();
+    // a deleteLater() would never reach the worker: its thread has no loop left
+    ThreadJoin::finish(thread, worker);
     if (m_currentIndex < m_pictures.size()) {
         // the areas of a picture shown before are dropped first, so they are not doubled
         m_view->clearItems();

@@ -69,7 +69,8 @@ QString MainWindowUtil::servicePhones()
 
 void MainWindowUtil::setUserOffline(const QString &uid)
 {
-    // The reply is not read; it goes with the network object.
+    // The reply is not read; it goes with the network object. Sent as the
+    // window goes, with no button to press twice: no send guard.
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("main-dolmu"))
             ->getData(QStringLiteral("?r=user/is_offline&uid=") + Fendal::VCommand::encodeValue(uid), false, false);
     if (reply)
@@ -100,6 +101,7 @@ QString MainWindowUtil::loadProductById(const QString &id)
 
 void MainWindowUtil::updateUnreadComment()
 {
+    // marks the comments read, as often as it comes: no button, no send guard
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("comment"))
             ->getData(Fendal::VCommand(QStringLiteral("update_unread_comment")), false, false);
     if (reply)

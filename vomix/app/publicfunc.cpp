@@ -460,7 +460,8 @@ void PublicFunc::loadAllGrade(bool force)
     m_gradesRequested = true;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("client"))
                                    ->getData(QStringLiteral("&cmd=load_all_client_grade"), false, false);
-    Fendal::VReply::onFinished(reply, this, &PublicFunc::loadAllGradeDone);
+    const quint64 serial = m_gradeLoads.begin();
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadAllGradeDone(ended, serial); });
 }
 
 void PublicFunc::loadClientInfo(bool force)
@@ -473,7 +474,8 @@ void PublicFunc::loadClientInfo(bool force)
     m_clientInfoRequested = true;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("client"))
                                    ->getData(QStringLiteral("&cmd=load_all_client_info"), false, false);
-    Fendal::VReply::onFinished(reply, this, &PublicFunc::loadClientInfoDone);
+    const quint64 serial = m_clientInfoLoads.begin();
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadClientInfoDone(ended, serial); });
 }
 
 void PublicFunc::loadAlbum()
@@ -501,8 +503,10 @@ void PublicFunc::loadClientDone(QNetworkReply *reply)
     emit sLoadAllClientOk();
 }
 
-void PublicFunc::loadAllGradeDone(QNetworkReply *reply)
+void PublicFunc::loadAllGradeDone(QNetworkReply *reply, quint64 serial)
 {
+    if (!m_gradeLoads.isLatest(serial))
+        return;
     // Only a successful, empty list means the factory has no grade yet; a
     // failed request or a broken answer must not add one.
     bool emptyList = false;
@@ -532,8 +536,10 @@ void PublicFunc::createDefaultGrade()
     }
 }
 
-void PublicFunc::loadClientInfoDone(QNetworkReply *reply)
+void PublicFunc::loadClientInfoDone(QNetworkReply *reply, quint64 serial)
 {
+    if (!m_clientInfoLoads.isLatest(serial))
+        return;
     const QVariantList infos = parsedList(reply);
     for (const QVariant &info : infos)
         m_clientInfo.insert(info.toMap().value(QStringLiteral("client_id")).toString(), info);

@@ -1,6 +1,8 @@
 #ifndef PUBLICFUNC_H
 #define PUBLICFUNC_H
 
+#include "loadserial.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -115,8 +117,8 @@ signals:
 
 private:
     explicit PublicFunc(QObject *parent = nullptr);
-    void loadAllGradeDone(QNetworkReply *reply);
-    void loadClientInfoDone(QNetworkReply *reply);
+    void loadAllGradeDone(QNetworkReply *reply, quint64 serial);
+    void loadClientInfoDone(QNetworkReply *reply, quint64 serial);
     // Replies of requests that the loader threads start as well.
     void loadClientDone(QNetworkReply *reply);
     void loadAlbumDone(QNetworkReply *reply);
@@ -125,6 +127,9 @@ private:
 
     bool m_gradesRequested = false;
     bool m_clientInfoRequested = false;
+    // a forced reload empties the map: only its answer fills it again
+    LoadSerial m_gradeLoads;
+    LoadSerial m_clientInfoLoads;
     QString m_ownGradeId;
     bool m_ownGradeLoaded = false;
     LibraryManager *m_libraryManager;

@@ -149,6 +149,7 @@ void CaseEditView::doDelete()
     QVariantMap request;
     request.insert(QStringLiteral("id"), id);
     bool ok = false;
+    // no guard: the tile left the list above, so it cannot be pressed twice
     m_util->deletePhoto(Fendal::VCommand::formData(::serialize(request, ok)));
 }
 

@@ -6,6 +6,7 @@
 #include "fullview.h"
 #include "imageload.h"
 #include "photomanager.h"
+#include "threadjoin.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -67,14 +68,17 @@ CaseFullWdt::CaseFullWdt(QWidget *parent)
 
 CaseFullWdt::~CaseFullWdt()
 {
-    // no download thread may outlive the view: break each off and wait for it
+    // no download may call back into the view: break each off and wait for
+    // it a short while; one that does not hear its stop in time finishes on
+    // its own
+    QList<ThreadJoin::Worker> downloads;
     for (const Download &download : qAsConst(m_downloads)) {
         download.loader->stop();
-        download.thread->quit();
-        download.thread->wait();
-        delete download.loader;
-        delete download.thread;
+        download.thread->disconnect(this);
+        download.loader->disconnect(this);
+        downloads.append({ download.thread, download.loader });
     }
+    ThreadJoin::finishAll(downloads);
 }
 
 void CaseFullWdt::buildForm()
@@ -189,6 +193,7 @@ void CaseFullWdt::showCase(const QVariantMap &caseMap)
     QVariantMap request;
     request.insert(QStringLiteral("id"), id);
     bool ok = false;
+    // no guard: one count per showing of a case, sent by no control
     m_util->addViewTimes(Fendal::VCommand::formData(::serialize(request, ok)));
 }
 
@@ -307,10 +312,8 @@ void CaseFullWdt::downloadFinished(QThread *thread)
         if (m_downloads.at(i).thread != thread)
             continue;
         const Download download = m_downloads.takeAt(i);
-        // the loader's thread has no event loop left: it goes here, once the thread is done
-        download.thread->wait();
-        delete download.loader;
-        download.thread->deleteLater();
+        // the loader's thread has no event loop left: it goes with it, once the thread is done
+        ThreadJoin::finish(download.thread, download.loader);
         if (download.url == m_currentUrl && m_shown.isNull())
             setImage();
         return;

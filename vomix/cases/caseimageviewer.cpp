@@ -3,6 +3,7 @@
 #include "fullview.h"
 #include "imageload.h"
 #include "photomanager.h"
+#include "threadjoin.h"
 #include "vnetwork.h"
 
 #include <QApplication>
@@ -50,14 +51,17 @@ CaseImageViewer::CaseImageViewer(QWidget *parent)
 
 CaseImageViewer::~CaseImageViewer()
 {
-    // no thread may outlive the viewer: stop each download and wait for it
+    // no download may call back into the viewer: stop each and wait for it
+    // a short while; one that does not hear its stop in time finishes on
+    // its own
+    QList<ThreadJoin::Worker> downloads;
     for (const Download &download : qAsConst(m_downloads)) {
         download.loader->stop();
-        download.thread->quit();
-        download.thread->wait();
-        delete download.loader;
-        delete download.thread;
+        download.thread->disconnect(this);
+        download.loader->disconnect(this);
+        downloads.append({ download.thread, download.loader });
     }
+    ThreadJoin::finishAll(downloads);
 }
 
 QList<QThread *> CaseImageViewer::downloadThreads() const
@@ -175,10 +179,8 @@ void CaseImageViewer::downloadFinished(QThread *thread)
         if (m_downloads.at(i).thread != thread)
             continue;
         const Download download = m_downloads.takeAt(i);
-        // the loader's thread has no event loop left: it goes here, once the thread is done
-        download.thread->wait();
-        delete download.loader;
-        download.thread->deleteLater();
+        // the loader's thread has no event loop left: it goes with it, once the thread is done
+        ThreadJoin::finish(download.thread, download.loader);
         break;
     }
     if (!m_pendingUrl.isEmpty()) {

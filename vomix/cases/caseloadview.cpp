@@ -4,8 +4,10 @@
 #include "casereplies.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
+#include "vnetwork.h"
 #include "vsetting.h"
 #include "warndlg.h"
 
@@ -145,14 +147,23 @@ void CaseLoadView::doView()
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return;
+    // one visibility change on its way at a time: the action is off until its answer
+    if (!SendGuard::begin(m_viewAction))
+        return;
     const int hide = current.data(HideRole).toInt();
     m_viewAction->setText(hide != 0 ? tr("仅自己可看") : tr("所有人可看"));
+    const QString id = current.data(IdRole).toString();
+    const QString sentHide = QString::number(hide == 0 ? 1 : 0);
     QVariantMap body;
-    body.insert(QStringLiteral("id"), current.data(IdRole).toString());
-    body.insert(QStringLiteral("hide"), QString::number(hide == 0 ? 1 : 0));
+    body.insert(QStringLiteral("id"), id);
+    body.insert(QStringLiteral("hide"), sentHide);
     // the answer changes the case it was asked for, wherever it is by then
-    QVariantMap tag = current.data(CaseMapRole).toMap();
-    m_util->doView(formBody(body), tag);
+    QVariantMap tag;
+    tag.insert(QStringLiteral("id"), id);
+    tag.insert(QStringLiteral("hide"), sentHide);
+    QNetworkReply *reply = m_util->doView(formBody(body), tag);
+    Fendal::VNetwork::limitWait(reply);
+    SendGuard::endWith(m_viewAction, reply);
 }
 
 void CaseLoadView::doViewDone(const QString &content, const QVariant &tag)
@@ -164,15 +175,19 @@ void CaseLoadView::doViewDone(const QString &content, const QVariant &tag)
         dialog.exec();
         return;
     }
-    const QVariantMap old = tag.toMap();
-    const int at = m_list.indexOf(old);
-    if (at < 0)
+    const QVariantMap request = tag.toMap();
+    const QString id = request.value(QStringLiteral("id")).toString();
+    for (int at = 0; at < m_list.size(); ++at) {
+        QVariantMap record = m_list.at(at).toMap();
+        if (record.value(QStringLiteral("id")).toString() != id)
+            continue;
+        record.insert(QStringLiteral("hide"), request.value(QStringLiteral("hide")));
+        m_list.replace(at, record);
+        clearItems();
+        loadItems();
         return;
-    QVariantMap changed = old;
-    changed.insert(QStringLiteral("hide"), QString::number(old.value(QStringLiteral("hide")).toInt() == 0 ? 1 : 0));
-    m_list.replace(at, changed);
-    clearItems();
-    loadItems();
+    }
+    // a case no longer listed is left alone
 }
 
 void CaseLoadView::doEdit()

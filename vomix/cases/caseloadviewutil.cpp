@@ -12,9 +12,9 @@ CaseLoadViewUtil::CaseLoadViewUtil(QWidget *parent)
 {
 }
 
-void CaseLoadViewUtil::doView(const QByteArray &body, const QVariant &tag)
+QNetworkReply *CaseLoadViewUtil::doView(const QByteArray &body, const QVariant &tag)
 {
-    post(QStringLiteral("&cmd=update_case_hide"), body, true, tag);
+    return post(QStringLiteral("&cmd=update_case_hide"), body, true, tag);
 }
 
 void CaseLoadViewUtil::doDelete(const QByteArray &body, const QVariant &tag)
@@ -22,7 +22,8 @@ void CaseLoadViewUtil::doDelete(const QByteArray &body, const QVariant &tag)
     post(QStringLiteral("&cmd=delete_case"), body, false, tag);
 }
 
-void CaseLoadViewUtil::post(const QString &command, const QByteArray &body, bool view, const QVariant &tag)
+QNetworkReply *CaseLoadViewUtil::post(const QString &command, const QByteArray &body, bool view,
+                                      const QVariant &tag)
 {
     QByteArray data = body;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("case"))->postData(command, data);
@@ -34,11 +35,12 @@ void CaseLoadViewUtil::post(const QString &command, const QByteArray &body, bool
     };
     if (!reply) {
         answer(QString());
-        return;
+        return nullptr;
     }
     Fendal::VReply::onFinished(reply, this, [answer](QNetworkReply *ended) {
         answer(QString::fromUtf8(ended->readAll()));
     });
+    return reply;
 }
 
 bool CaseLoadViewUtil::deleteLocalCase(const QString &id)

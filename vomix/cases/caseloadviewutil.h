@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QNetworkReply;
+
 // The case grids' requests: visibility of one case and its deletion. Each
 // answer comes back with the tag of its request.
 class CaseLoadViewUtil : public QWidget
@@ -13,7 +15,9 @@ class CaseLoadViewUtil : public QWidget
 public:
     explicit CaseLoadViewUtil(QWidget *parent = nullptr);
 
-    void doView(const QByteArray &body, const QVariant &tag = QVariant());
+    // The reply of the request, or null when nothing was sent (its answer,
+    // empty, has come already).
+    QNetworkReply *doView(const QByteArray &body, const QVariant &tag = QVariant());
     void doDelete(const QByteArray &body, const QVariant &tag = QVariant());
     // The case's row and its pictures' rows; false when nothing changed.
     static bool deleteLocalCase(const QString &id);
@@ -23,7 +27,7 @@ signals:
     void sDeleteDone(QString content, QVariant tag);
 
 private:
-    void post(const QString &command, const QByteArray &body, bool view, const QVariant &tag);
+    QNetworkReply *post(const QString &command, const QByteArray &body, bool view, const QVariant &tag);
 };
 
 #endif // CASELOADVIEWUTIL_H

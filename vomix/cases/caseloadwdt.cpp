@@ -526,6 +526,10 @@ void CaseLoadWdt::onSendCaseIdAndHide(int id, int isHide)
 {
     if (id == 0)
         return;
+    // the bar's visibility button stands for this change too: one on its way at a time
+    QPushButton *control = button(QStringLiteral("changeStatus_btn"));
+    if (!SendGuard::begin(control))
+        return;
     QVariantMap body;
     body.insert(QStringLiteral("id"), id);
     body.insert(QStringLiteral("hide"), isHide);
@@ -543,6 +547,7 @@ void CaseLoadWdt::onSendCaseIdAndHide(int id, int isHide)
         if (foldId == m_currentFoldId)
             reloadLevel();
     });
+    SendGuard::endWith(control, reply);
 }
 
 void CaseLoadWdt::onMoveGalleryButton(bool checked)
@@ -1030,7 +1035,7 @@ void CaseLoadWdt::openEditor(QObject *requester, bool isNew, const QVariantMap &
 {
     // a new case sends nothing back to write: an edit still out keeps its screen
     if (!isNew) {
-        m_requester = requester;
+        setRequester(requester);
         m_editedCase = caseMap;
     }
     ensureEditDlg();
@@ -1043,6 +1048,23 @@ void CaseLoadWdt::openEditor(QObject *requester, bool isNew, const QVariantMap &
         m_editDlg->setData(caseMap);
     m_editDlg->raise();
     m_editDlg->show();
+}
+
+void CaseLoadWdt::setRequester(QObject *requester)
+{
+    m_requester = requester;
+    m_requesterCard.reset();
+    if (auto *card = qobject_cast<CaseOneWdt *>(requester); card && m_caseCards.contains(card))
+        m_requesterCard = card->title();
+}
+
+CaseOneWdt *CaseLoadWdt::caseCard(const QString &key) const
+{
+    for (CaseOneWdt *card : m_caseCards) {
+        if (card->title() == key)
+            return card;
+    }
+    return nullptr;
 }
 
 void CaseLoadWdt::doAdd()
@@ -1101,13 +1123,16 @@ void CaseLoadWdt::updateData(const QVariantMap &caseMap)
             m_otherCaseList->replaceCurrent(caseMap);
             m_caseGroups.insert(m_otherCaseList->titleKey(), m_otherCaseList->list());
         }
-    } else if (CaseOneWdt *card = qobject_cast<CaseOneWdt *>(m_requester); card && m_caseCards.contains(card)) {
+    } else if (CaseOneWdt *card = m_requesterCard ? caseCard(*m_requesterCard) : nullptr) {
+        // the card may have been made anew by a shared load since: its case is found by id
         const QString key = card->title();
         QVariantList group = m_caseGroups.value(key).toList();
-        const int at = group.indexOf(m_editedCase);
-        if (at >= 0) {
-            group.replace(at, caseMap);
-            m_caseGroups.insert(key, group);
+        for (int at = 0; at < group.size(); ++at) {
+            if (group.at(at).toMap().value(QStringLiteral("id")).toString() == id) {
+                group.replace(at, caseMap);
+                m_caseGroups.insert(key, group);
+                break;
+            }
         }
         if (selectCase(card->view(), id))
             card->updateCurrent(caseMap);
@@ -1125,7 +1150,7 @@ void CaseLoadWdt::doDelete(const QVariantMap &caseMap)
 
 void CaseLoadWdt::showFullCase(const QVariantMap &caseMap, const QVariantList &cases)
 {
-    m_requester = sender();
+    setRequester(sender());
     if (!m_fullView) {
         m_fullView = new CaseFullWdt(this);
         m_fullView->setObjectName(QStringLiteral("fullView"));
@@ -1150,10 +1175,11 @@ void CaseLoadWdt::updateContent(const QVariantList &cases)
     } else if (m_myCaseList && m_requester == m_myCaseList) {
         m_caseList = cases;
         m_myCaseList->setData(cases);
-    } else if (CaseOneWdt *card = qobject_cast<CaseOneWdt *>(m_requester); card && m_caseCards.contains(card)) {
+    } else if (CaseOneWdt *card = qobject_cast<CaseOneWdt *>(m_requester.data()); card && m_caseCards.contains(card)) {
         card->setData(cases);
     }
-    // from anywhere else the list has no screen to go back to
+    // from anywhere else the list has no screen to go back to (nor from a
+    // card a shared load has replaced since: the new one shows newer cases)
 }
 
 CaseCheckWdt *CaseLoadWdt::makeCaseList(bool clientView)
@@ -1227,6 +1253,15 @@ void CaseLoadWdt::setupMyCase(const QVariantList &cases)
 void CaseLoadWdt::setupOtherCase(const QVariantList &cases)
 {
     qDebug() << "setup other case = " << cases.size();
+    // the cards of the previous load go: this answer brings all of them again
+    for (CaseOneWdt *card : qAsConst(m_caseCards)) {
+        m_layout->removeWidget(card);
+        card->hide();
+        // from the event loop: never under a call of its own
+        card->deleteLater();
+    }
+    m_caseCards.clear();
+    m_caseGroups.clear();
     const QString keyName = m_isDealer ? QStringLiteral("city") : QStringLiteral("clientName");
     QVariantList group;
     QString key;

@@ -3,10 +3,13 @@
 
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
+
+#include <optional>
 
 class CaseCheckWdt;
 class CaseEditDlg;
@@ -163,6 +166,9 @@ private:
     CaseCheckWdt *makeCaseList(bool clientView);
     void ensureEditDlg();
     void openEditor(QObject *requester, bool isNew, const QVariantMap &caseMap);
+    void setRequester(QObject *requester);
+    // The card of a group of the shared cases, by its key (null: none).
+    CaseOneWdt *caseCard(const QString &key) const;
 
     QStringList m_tmpSelectedImages;
     CaseLoadView *m_caseView = nullptr;
@@ -193,8 +199,12 @@ private:
 
     CaseEditDlg *m_editDlg = nullptr;
     // The screen that last opened the editor or the full view: their
-    // results are written back there.
-    QObject *m_requester = nullptr;
+    // results are written back there. Every shared load makes the cards
+    // anew, so a card is also kept by its group's key: the editor's answer
+    // finds its case again in the card of that group, by id; a card that
+    // is gone leaves m_requester null.
+    QPointer<QObject> m_requester;
+    std::optional<QString> m_requesterCard;
     // The case the editor was opened on, to find it again when its answer comes.
     QVariantMap m_editedCase;
     QVariantList m_caseList;

@@ -12,16 +12,28 @@ CaseLoadWdtUtil::CaseLoadWdtUtil(QWidget *parent)
 
 void CaseLoadWdtUtil::watch(QNetworkReply *reply)
 {
-    if (reply)
-        Fendal::VReply::onFinished(reply, this, &CaseLoadWdtUtil::loadDataDone);
+    if (!reply)
+        return;
+    const quint64 serial = m_loads.begin();
+    const QString bufferKey = m_bufferKey;
+    Fendal::VReply::onFinished(reply, this, [this, serial, bufferKey](QNetworkReply *ended) {
+        if (!m_loads.isLatest(serial))
+            return;
+        keep(ended, bufferKey);
+    });
 }
 
 void CaseLoadWdtUtil::loadDataDone(QNetworkReply *reply)
+{
+    keep(reply, m_bufferKey);
+}
+
+void CaseLoadWdtUtil::keep(QNetworkReply *reply, const QString &bufferKey)
 {
     if (!reply)
         return;
     // a failed answer is empty text, which the gallery does not take
     const QString text = QString::fromUtf8(reply->readAll());
-    SystemBuffer::instance()->store(m_bufferKey, QStringLiteral("case"), text);
+    SystemBuffer::instance()->store(bufferKey, QStringLiteral("case"), text);
     emit sLoadDataDone(text);
 }

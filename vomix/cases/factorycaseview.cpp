@@ -280,6 +280,8 @@ void FactoryCaseView::uploadImage(const QString &localPath, const QModelIndex &i
                 emit coverSet(var.toInt(), setCaseCoverRemoteFileUrl(url, var));
             });
     connect(task, &VXUploadTask::uploadError, this, [this, foldId] { emit coverSet(foldId, false); });
+    // no guard: each cover comes from its own file chooser and sets the
+    // cover to that picture, so a later one simply replaces it
     uploader->addTask(task);
 }
 

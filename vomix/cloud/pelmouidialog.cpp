@@ -5,6 +5,7 @@
 #include "imagedownloadtask.h"
 #include "photomanager.h"
 #include "replyenvelope.h"
+#include "sendguard.h"
 
 #include "vnetwork.h"
 #include "vreply.h"
@@ -142,9 +143,12 @@ void PelmoUIDialog::save()
     object.insert(QStringLiteral("interfaceUrl"), item->data(UrlRole).toString());
     QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
     qDebug().noquote() << QString::fromUtf8(body);
+    if (!SendGuard::begin(m_yes))
+        return;
     QNetworkReply *reply = pelmo()->postJson(QStringLiteral("editBrandInterfaceName"), body);
     if (reply)
         VReply::onFinished(reply, this, &PelmoUIDialog::saveDone);
+    SendGuard::endWith(m_yes, reply);
 }
 
 void PelmoUIDialog::saveDone(QNetworkReply *reply)

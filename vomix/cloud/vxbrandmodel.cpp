@@ -376,6 +376,8 @@ void VXBrandModel::uploadImage(const QString &fileName, const QString &id, const
             this, &VXBrandModel::uploadImageDone);
     // a failed upload must end the waiting in the editor too
     connect(task, &VXUploadTask::uploadError, this, [this] { emit changeImageFinished(false); });
+    // no guard: the picture comes from its own file chooser and is set to
+    // that picture, so a later one simply replaces it
     manager->addTask(task);
 }
 

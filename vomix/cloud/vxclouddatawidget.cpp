@@ -197,6 +197,8 @@ void VXCloudDataWidget::uploadFile(const QString &path, const QString &key)
     }
     task->setVar(currentDirId());
     connect(task, &VXUploadTask::uploadFinishedNameUrlVar, this, &VXCloudDataWidget::uploadFinished);
+    // no guard: each file comes from its own chooser; its record is added
+    // once its upload has ended, by no control
     VXUploadManager::instance()->addTask(task);
 }
 

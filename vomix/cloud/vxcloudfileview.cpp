@@ -1,6 +1,7 @@
 #include "vxcloudfileview.h"
 
 #include "folderopener.h"
+#include "sendguard.h"
 #include "vxcloudfileitem.h"
 #include "vxcloudfilemodel.h"
 
@@ -33,8 +34,11 @@ QModelIndexList VXCloudFileView::selectedFiles() const
 
 void VXCloudFileView::deleteFile()
 {
-    if (m_fileModel)
-        m_fileModel->deleteCloudFile(selectedFiles());
+    // the files stay until the answer: the view is off meanwhile, so they
+    // cannot be deleted twice
+    if (!m_fileModel || !SendGuard::begin(this))
+        return;
+    SendGuard::endWith(this, m_fileModel->deleteCloudFile(selectedFiles()));
 }
 
 void VXCloudFileView::changeDirectory()
@@ -43,6 +47,8 @@ void VXCloudFileView::changeDirectory()
     if (!action || !m_fileModel)
         return;
     const QModelIndex folder = action->data().value<QPersistentModelIndex>();
+    // no guard: it sets the folder of these files to this one, so a second
+    // press asks for the same
     if (folder.isValid())
         m_fileModel->changeDirectory(selectedFiles(), folder.data(Qt::UserRole + 1).toString());
 }

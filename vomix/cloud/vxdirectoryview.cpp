@@ -1,6 +1,7 @@
 #include "vxdirectoryview.h"
 
 #include "foreachindex.h"
+#include "sendguard.h"
 #include "vxcloudfilecatelogmodel.h"
 #include "vxrenamedialog.h"
 
@@ -48,10 +49,11 @@ void VXDirectoryView::addDirectory()
 {
     const QPersistentModelIndex folder = actionFolder();
     const QString name = askName(QString());
-    if (name.isEmpty())
+    // the new name is not in the tree until the answer: one change at a time
+    if (name.isEmpty() || !SendGuard::begin(this))
         return;
     // beside the clicked folder: under its parent, or at the top
-    m_catelogModel->addDir(name, folder.isValid() ? folder.parent() : QModelIndex());
+    SendGuard::endWith(this, m_catelogModel->addDir(name, folder.isValid() ? folder.parent() : QModelIndex()));
 }
 
 void VXDirectoryView::addSubDirectory()
@@ -59,9 +61,9 @@ void VXDirectoryView::addSubDirectory()
     const QPersistentModelIndex folder = actionFolder();
     const QString name = askName(QString());
     // the folder may have gone while the dialog was open
-    if (name.isEmpty() || !folder.isValid())
+    if (name.isEmpty() || !folder.isValid() || !SendGuard::begin(this))
         return;
-    m_catelogModel->addDir(name, folder);
+    SendGuard::endWith(this, m_catelogModel->addDir(name, folder));
 }
 
 void VXDirectoryView::renameDirectory()
@@ -72,22 +74,24 @@ void VXDirectoryView::renameDirectory()
     const QString name = askName(folder.data().toString());
     if (name.isEmpty() || !folder.isValid())
         return;
+    // no guard: it sets the name to this one; each comes from its own dialog
     m_catelogModel->renameDir(name, folder);
 }
 
 void VXDirectoryView::deleteDirectory()
 {
     const QPersistentModelIndex folder = actionFolder();
-    if (!folder.isValid())
+    if (!folder.isValid() || SendGuard::isSending(this))
         return;
     QMessageBox box(QMessageBox::Question, QString(), tr("删除后，该操作将无法恢复，是否确认删除？"), QMessageBox::NoButton,
                     this);
     QPushButton *yes = box.addButton(tr("确定"), QMessageBox::AcceptRole);
     box.addButton(tr("取消"), QMessageBox::RejectRole);
     box.exec();
-    if (box.clickedButton() != yes || !folder.isValid())
+    // the folder stays until the answer: the tree is off meanwhile
+    if (box.clickedButton() != yes || !folder.isValid() || !SendGuard::begin(this))
         return;
-    m_catelogModel->deleteDir({folder});
+    SendGuard::endWith(this, m_catelogModel->deleteDir({folder}));
 }
 
 void VXDirectoryView::moveDirectory()
@@ -99,6 +103,8 @@ void VXDirectoryView::moveDirectory()
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return;
+    // no guard: it puts the folder under this one, so a second press asks
+    // for the same place
     m_catelogModel->moveDir(current.parent(), current.row(), target, m_catelogModel->rowCount(target));
 }
 

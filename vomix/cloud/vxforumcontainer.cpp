@@ -151,6 +151,7 @@ void VXForumContainer::newPost()
         return;
     VXPost post = dialog.post();
     post.priority = m_model->rowCount();
+    // no guard: each post is written in its own modal dialog
     m_model->addPost(post);
 }
 
@@ -170,6 +171,7 @@ void VXForumContainer::editPost()
     dialog.setPost(m_postView->post(), index);
     if (dialog.exec() != QDialog::Accepted || !index.isValid())
         return;
+    // no guard: it sets the post to what the dialog holds
     m_model->editPost(dialog.post(), index);
 }
 
@@ -183,6 +185,7 @@ void VXForumContainer::comment()
     if (dialog.exec() != QDialog::Accepted || !index.isValid())
         return;
     post.setComment(dialog.comment());
+    // no guard: it sets the post's comment to this one
     m_model->postComment(index, post.comment());
     m_postView->setPost(post);
 }

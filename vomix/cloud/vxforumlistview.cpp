@@ -1,5 +1,6 @@
 #include "vxforumlistview.h"
 
+#include "sendguard.h"
 #include "vxpostmodel.h"
 #include "vxratedialog.h"
 
@@ -21,12 +22,14 @@ QModelIndex VXForumListView::toPostModel(const QModelIndex &index) const
 
 void VXForumListView::deletePost()
 {
-    if (!m_postModel)
+    // the posts stay until the answer: the list is off meanwhile, so they
+    // cannot be deleted twice
+    if (!m_postModel || !SendGuard::begin(this))
         return;
     QModelIndexList posts;
     for (const QModelIndex &index : selectionModel()->selectedIndexes())
         posts << toPostModel(index);
-    m_postModel->deletePost(posts);
+    SendGuard::endWith(this, m_postModel->deletePost(posts));
 }
 
 void VXForumListView::commentPost()
@@ -40,6 +43,7 @@ void VXForumListView::commentPost()
     const QPersistentModelIndex post = toPostModel(clicked);
     VXRateDialog dialog(post, VXPostModel::postFromIndex(post).comment());
     // answers came in while the dialog was open: the post may be gone
+    // no guard: it sets the post's comment to this one
     if (dialog.exec() == QDialog::Accepted && post.isValid())
         m_postModel->postComment(post, dialog.comment());
 }

@@ -208,6 +208,8 @@ void VXMusicManageWidget::DeleteMusicCallback(QNetworkReply *reply) {
 void VXMusicManageWidget::ActivateMusic(const QString &id) {
   MusicIdData data;
   data.id = id;
+  // no guard: it sets the background piece to this one, so a second press
+  // asks for the same; the newest answer marks it
   const quint64 serial = m_activations.begin();
   QNetworkReply *reply = musicService()->getData(
       VCommand(QStringLiteral("activate_music")).add(QStringLiteral("id"), id));

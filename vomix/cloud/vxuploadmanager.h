@@ -1,7 +1,9 @@
 #ifndef VXUPLOADMANAGER_H
 #define VXUPLOADMANAGER_H
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 
 class VXTaskDlg;
@@ -10,25 +12,32 @@ class VXUploadTask;
 // The program's one uploader: runs upload tasks on its own thread pool and
 // lists each of them in the task window. Made on first use; destroyed when
 // the application quits (or by release()), after which instance() gives null.
+// Only the manager's tasks run on its pool.
 class VXUploadManager : public QObject
 {
     Q_OBJECT
 
 public:
     static VXUploadManager *instance();
-    // Waits for the running tasks, then destroys the manager for good.
+    // Waits a short while for the running tasks, then destroys the manager
+    // for good. An upload still running then is let go with the pool, which
+    // goes once the last such upload has ended; a task not started by then
+    // never starts.
     static void release();
 
     void addTask(VXUploadTask *task);
     void setShowDialog(bool show) { m_showDialog = show; }
     VXTaskDlg *taskDialog() const { return m_taskDlg; }
-    QThreadPool *threadPool() { return &m_pool; }
+    QThreadPool *threadPool() { return m_pool; }
 
 private:
     VXUploadManager();
     ~VXUploadManager() override;
 
-    QThreadPool m_pool;
+    void letPoolGo();
+
+    QThreadPool *m_pool;
+    QList<QPointer<VXUploadTask>> m_tasks; // handed to the pool and not gone yet
     VXTaskDlg *m_taskDlg = nullptr;
     bool m_showDialog = true;
 };

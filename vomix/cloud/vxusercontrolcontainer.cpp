@@ -162,6 +162,9 @@ void VXUserControlContainer::switchGroup(const QModelIndex &index) {
 }
 
 void VXUserControlContainer::groupMenu(const QPoint &pos) {
+  // a change of a group is on its way: the list is off until its answer
+  if (SendGuard::isSending(m_groupList))
+    return;
   const QPersistentModelIndex index(m_groupList->indexAt(pos));
   const VXUserGroup group =
       index.data(VXUserGroupModel::GroupRole).value<VXUserGroup>();
@@ -174,8 +177,12 @@ void VXUserControlContainer::groupMenu(const QPoint &pos) {
     if (group.m_editable) {
       menu.addAction(tr("删除"), this, [this, index] {
         // the list may have been loaded again while the box was open
-        if (confirmDelete() && index.isValid())
-          m_groupModel->deleteUserGroup(index);
+        if (!confirmDelete() || !index.isValid())
+          return;
+        // the row stays until the answer: a second delete would send again
+        if (!SendGuard::begin(m_groupList))
+          return;
+        SendGuard::endWith(m_groupList, m_groupModel->deleteUserGroup(index));
       });
     }
   }
@@ -190,8 +197,11 @@ void VXUserControlContainer::editGroup(const QModelIndex &index) {
   VXUserGroupDlg dialog(
       names, index.data(VXUserGroupModel::GroupRole).value<VXUserGroup>(),
       nullptr);
-  if (dialog.exec() == QDialog::Accepted && row.isValid())
-    m_groupModel->modifyUserGroup(row, dialog.group());
+  if (dialog.exec() != QDialog::Accepted || !row.isValid() ||
+      !SendGuard::begin(m_groupList))
+    return;
+  SendGuard::endWith(m_groupList,
+                     m_groupModel->modifyUserGroup(row, dialog.group()));
 }
 
 void VXUserControlContainer::addUserGroup() {
@@ -199,8 +209,10 @@ void VXUserControlContainer::addUserGroup() {
   m_groupModel->forEachRow(
       [&names](const QModelIndex &row) { names << row.data().toString(); });
   VXUserGroupDlg dialog(names, VXUserGroup(), nullptr);
-  if (dialog.exec() == QDialog::Accepted)
-    m_groupModel->addUserGroup(dialog.group());
+  // the new name is not in the list until the answer: one add at a time
+  if (dialog.exec() != QDialog::Accepted || !SendGuard::begin(m_btnAddGroup))
+    return;
+  SendGuard::endWith(m_btnAddGroup, m_groupModel->addUserGroup(dialog.group()));
 }
 
 void VXUserControlContainer::newUser() {
@@ -220,8 +232,12 @@ void VXUserControlContainer::userCellClicked(const QModelIndex &index) {
     runUserDialog(createUserDialog(user, 1), source, false);
   } else if (source.column() == VXUserModel::DeleteColumn) {
     const QPersistentModelIndex row(source);
-    if (confirmDelete() && row.isValid())
-      m_userModel->deleteUser(row);
+    if (!confirmDelete() || !row.isValid())
+      return;
+    // the row stays until the answer: a second click would delete again
+    if (!SendGuard::begin(m_userTable))
+      return;
+    SendGuard::endWith(m_userTable, m_userModel->deleteUser(row));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "offlinedlgutil.h"
 #include "photomanager.h"
 #include "replyset.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vdatabase.h"
 #include "vpaths.h"
@@ -461,8 +462,12 @@ void OffLineDlg::setPassword()
 
 void OffLineDlg::updateNewPassword(QString password)
 {
+    // one change at a time: the button that opens the password dialog is
+    // off until the answer
+    if (!SendGuard::begin(m_btnPsswrdSetting))
+        return;
     const QString uid = Fendal::VSetting().value(QStringLiteral("uid")).toString();
-    m_util->requestPasswordChange(uid, password);
+    SendGuard::endWith(m_btnPsswrdSetting, m_util->requestPasswordChange(uid, password));
 }
 
 void OffLineDlg::returnedNewPasswordCheck(QString text)

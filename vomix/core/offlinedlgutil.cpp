@@ -34,12 +34,13 @@ void OffLineDlgUtil::saveRates(const QString &tv, const QString &album, const QS
     query.exec();
 }
 
-void OffLineDlgUtil::requestPasswordChange(const QString &uid, const QString &newPassword)
+QNetworkReply *OffLineDlgUtil::requestPasswordChange(const QString &uid, const QString &newPassword)
 {
     const QString path = QStringLiteral("?r=user/ModifyPassword&uid=") + Fendal::VCommand::encodeValue(uid)
             + QStringLiteral("&new_p=") + Fendal::VCommand::encodeValue(newPassword);
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("main-dolmu"))->getData(path);
     Fendal::VReply::onFinished(reply, this, &OffLineDlgUtil::returnedNewPasswordCheck);
+    return reply;
 }
 
 void OffLineDlgUtil::returnedNewPasswordCheck(QNetworkReply *reply)

@@ -18,7 +18,9 @@ public:
                    const QString &video, const QString &music, const QString &collect,
                    const QString &caseRate, const QString &bom, const QString &color,
                    const QString &product, const QString &room);
-    void requestPasswordChange(const QString &uid, const QString &newPassword);
+    // Answered as sReturnedNewPasswordCheck; the reply (null when nothing
+    // was sent) is for the caller's send guard.
+    QNetworkReply *requestPasswordChange(const QString &uid, const QString &newPassword);
 
 signals:
     void sReturnedNewPasswordCheck(QString answer);

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "feedbackdlgutil.h"
 #include "mainwindowutil.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vjson.h"
 #include "vsetting.h"
@@ -174,7 +175,7 @@ QString FeedBackDlg::typeText(int type, const QString &content)
 void FeedBackDlg::doUpload()
 {
     // one submission at a time: the form stays as sent until the answer
-    if (m_sending)
+    if (SendGuard::isSending(m_btnConfirm))
         return;
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     QString types;
@@ -200,15 +201,15 @@ void FeedBackDlg::doUpload()
     }
     types.chop(1);
     feedback.chop(1);
+    if (!SendGuard::begin(m_btnConfirm))
+        return;
     m_sent = sent;
     m_sentTime = time;
-    m_sending = true;
-    m_util->doUpload(m_clientId, m_factoryId, feedback, types);
+    SendGuard::endWith(m_btnConfirm, m_util->doUpload(m_clientId, m_factoryId, feedback, types));
 }
 
 void FeedBackDlg::uploadDone(const QString &text)
 {
-    m_sending = false;
     if (text != QLatin1String("yes")) {
         WarnDlg::inform(tr("保存出错") + text);
         return;

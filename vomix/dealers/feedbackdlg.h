@@ -70,7 +70,6 @@ private:
     // what was sent and waits for the server's answer before it is listed
     QList<Entry> m_sent;
     QString m_sentTime;
-    bool m_sending = false;
 };
 
 #endif // FEEDBACKDLG_H

@@ -23,7 +23,7 @@ void FeedBackDlgUtil::loadFeedback(QString cid)
         VReply::onFinished(reply, this, &FeedBackDlgUtil::loadDataDone);
 }
 
-void FeedBackDlgUtil::doUpload(QString cid, QString fid, QString feedback, QString type)
+QNetworkReply *FeedBackDlgUtil::doUpload(QString cid, QString fid, QString feedback, QString type)
 {
     const QString cmd = VCommand(QStringLiteral("add_feed_back"))
                             .add(QStringLiteral("cid"), cid)
@@ -32,10 +32,11 @@ void FeedBackDlgUtil::doUpload(QString cid, QString fid, QString feedback, QStri
                             .add(QStringLiteral("type"), type);
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("app-dolmu"))->getData(cmd, false, false);
     if (!reply)
-        return;
+        return nullptr;
     // the window waits for this answer, so it must not wait forever
     VNetwork::limitWait(reply);
     VReply::onFinished(reply, this, &FeedBackDlgUtil::uploadDone);
+    return reply;
 }
 
 void FeedBackDlgUtil::loadDataDone(QNetworkReply *reply)

@@ -16,7 +16,8 @@ public:
 
     void loadFeedback(QString cid);
     // `feedback` and `type` are the parallel lists, e.g. ",,abc" and "1,3,0".
-    void doUpload(QString cid, QString fid, QString feedback, QString type);
+    // Null when nothing was sent.
+    QNetworkReply *doUpload(QString cid, QString fid, QString feedback, QString type);
 
 signals:
     void sLoadDataDone(QString text);

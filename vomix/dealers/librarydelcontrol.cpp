@@ -59,6 +59,7 @@ void LibraryDelControl::sendDeleteRecord(const QString &type, const QString &nam
     record.insert(QStringLiteral("name"), name);
     record.insert(QStringLiteral("mac"), m_mac);
     bool ok = true;
+    // no guard: the record of a delete already answered, sent by no control
     m_util->doSave(Fendal::VCommand::formData(serialize(record, ok)));
 }
 

@@ -7,6 +7,7 @@
 #include "libraryrecord.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
+#include "sendguard.h"
 #include "waitcursor.h"
 #include "warndlg.h"
 
@@ -79,7 +80,7 @@ LibraryManage::LibraryManage(QWidget *parent)
         return button;
     };
     QPushButton *add = addButton(actions, QStringLiteral("btnAdd"), tr("创建图库"));
-    QPushButton *publish = addButton(actions, QStringLiteral("btnPublish"), tr("发布图库"));
+    m_publish = addButton(actions, QStringLiteral("btnPublish"), tr("发布图库"));
     QPushButton *password = addButton(actions, QStringLiteral("btnPassword"), tr("图库密码"));
     QPushButton *records = addButton(actions, QStringLiteral("btnRecord"), tr("删除记录"));
     QPushButton *send = addButton(actions, QStringLiteral("btnSend"), tr("发送图库"));
@@ -101,7 +102,7 @@ LibraryManage::LibraryManage(QWidget *parent)
     layout->addLayout(bottom);
 
     connect(add, &QPushButton::clicked, this, &LibraryManage::doAdd);
-    connect(publish, &QPushButton::clicked, this, &LibraryManage::doPublish);
+    connect(m_publish, &QPushButton::clicked, this, &LibraryManage::doPublish);
     connect(password, &QPushButton::clicked, this, &LibraryManage::setPassWord);
     connect(records, &QPushButton::clicked, this, &LibraryManage::showDelRecord);
     connect(send, &QPushButton::clicked, this, &LibraryManage::sendData);
@@ -426,15 +427,18 @@ void LibraryManage::doVshopLib(int row, int column)
 
 void LibraryManage::doPublish()
 {
+    // one publication at a time: the button is off until the answer
+    if (SendGuard::isSending(m_publish))
+        return;
     const VSetting settings;
     QVariantMap map;
     map.insert(QStringLiteral("fid"), settings.getFactoryId());
     map.insert(QStringLiteral("text"), settings.getFacotryName() + tr("的图册有更新"));
     bool ok = true;
     const QByteArray body = Fendal::VCommand::formData(serialize(map, ok));
-    if (!ask(tr("图库发布后将更新经销商的图库且不能撤销，是否确认发布？")))
+    if (!ask(tr("图库发布后将更新经销商的图库且不能撤销，是否确认发布？")) || !SendGuard::begin(m_publish))
         return;
-    m_util->doPublish(body);
+    SendGuard::endWith(m_publish, m_util->doPublish(body));
 }
 
 void LibraryManage::publishDone(const QString &reply)

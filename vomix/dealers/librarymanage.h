@@ -59,6 +59,7 @@ private:
     static void confirm(const QString &text);
 
     LibraryManageUtil *m_util = nullptr;
+    QPushButton *m_publish = nullptr;
     LibraryRecord *m_record = nullptr;
     QTableWidget *m_table = nullptr;
 };

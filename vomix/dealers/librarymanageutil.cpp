@@ -139,21 +139,27 @@ bool LibraryManageUtil::loadLibraries()
                                                      .add(QStringLiteral("names"), QString()));
     if (!reply)
         return false;
+    const quint64 serial = m_loads.begin();
     m_wait.startFor(reply);
-    VReply::onFinished(reply, this, &LibraryManageUtil::loadDataDone);
+    VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        // the table is refilled by the newest list only
+        if (m_loads.isLatest(serial))
+            loadDataDone(ended);
+    });
     return true;
 }
 
-bool LibraryManageUtil::doPublish(const QByteArray &body)
+QNetworkReply *LibraryManageUtil::doPublish(const QByteArray &body)
 {
-    return m_publisher->releaseLibrary(body);
+    return m_publisher->sendRelease(body);
 }
 
 void LibraryManageUtil::setNotDelete(const QString &fid)
 {
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("app-dolmu"))
                                    ->getData(VCommand(QStringLiteral("set_not_delete")).add(QStringLiteral("fid"), fid));
-    // nobody reads the answer; the reply is only released
+    // nobody reads the answer; the reply is only released. No guard: it sets
+    // a flag to this value once the synchronous send has been answered
     if (reply)
         VReply::onFinished(reply, this, [](QNetworkReply *) {});
 }

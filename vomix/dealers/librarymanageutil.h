@@ -1,6 +1,7 @@
 #ifndef LIBRARYMANAGEUTIL_H
 #define LIBRARYMANAGEUTIL_H
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 #include <QByteArray>
@@ -34,10 +35,12 @@ public:
     // from ours. It gets no session cookie of ours.
     QString getAllData(const QString &localServer);
 
-    // The factory's library list; the reply comes back as sLoadDataDone.
+    // The factory's library list; the reply comes back as sLoadDataDone,
+    // only for the newest load asked.
     bool loadLibraries();
-    // Posts "release_library"; the reply comes back as sPublishDone.
-    bool doPublish(const QByteArray &body);
+    // Posts "release_library"; the reply comes back as sPublishDone. Null
+    // when nothing was sent.
+    QNetworkReply *doPublish(const QByteArray &body);
     void setNotDelete(const QString &fid);
 
     // Reply handlers, for whoever sends the matching request.
@@ -51,6 +54,7 @@ signals:
 private:
     PhotoShowDlgUtil *m_publisher = nullptr;
     WaitCursor m_wait{WaitCursor::Later};
+    LoadSerial m_loads;
 };
 
 #endif // LIBRARYMANAGEUTIL_H

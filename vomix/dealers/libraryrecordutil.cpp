@@ -21,9 +21,14 @@ void LibraryRecordUtil::loadData()
                                ->getData(VCommand(QStringLiteral("load_library_record")), false, false);
     if (!reply)
         return;
+    const quint64 serial = m_loads.begin();
     // the cursor comes back when the records do, or when the reply goes unanswered
     m_wait.startFor(reply);
-    VReply::onFinished(reply, this, &LibraryRecordUtil::loadDataDone);
+    VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        // the window is opened again with each press: only the newest fills it
+        if (m_loads.isLatest(serial))
+            loadDataDone(ended);
+    });
 }
 
 void LibraryRecordUtil::loadDataDone(QNetworkReply *reply)

@@ -1,6 +1,7 @@
 #ifndef LIBRARYRECORDUTIL_H
 #define LIBRARYRECORDUTIL_H
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 #include <QWidget>
@@ -15,6 +16,7 @@ class LibraryRecordUtil : public QWidget
 public:
     explicit LibraryRecordUtil(QWidget *parent = nullptr);
 
+    // The records come back as sLoadDataDone, only for the newest load.
     void loadData();
 
 signals:
@@ -24,6 +26,7 @@ private:
     void loadDataDone(QNetworkReply *reply);
 
     WaitCursor m_wait{WaitCursor::Later};
+    LoadSerial m_loads;
 };
 
 #endif // LIBRARYRECORDUTIL_H

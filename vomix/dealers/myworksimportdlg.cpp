@@ -1,6 +1,7 @@
 #include "myworksimportdlg.h"
 
 #include "myworksimportdlgutil.h"
+#include "sendguard.h"
 #include "warndlg.h"
 
 #include "vsetting.h"
@@ -44,6 +45,9 @@ MyWorksImportDlg::MyWorksImportDlg(QWidget *parent)
 
 void MyWorksImportDlg::doSave()
 {
+    // one import at a time: the button is off until the answer
+    if (!SendGuard::begin(m_btnSave))
+        return;
     QStringList chosen;
     for (int i = 0; i < m_boxes.size(); ++i) {
         if (m_boxes.at(i)->isChecked()) {
@@ -53,7 +57,7 @@ void MyWorksImportDlg::doSave()
         }
     }
     Fendal::VSetting().setValue(QStringLiteral("import_library_list"), m_codes);
-    m_util->doSave(chosen.join(QLatin1Char(',')));
+    SendGuard::endWith(m_btnSave, m_util->doSave(chosen.join(QLatin1Char(','))));
 }
 
 void MyWorksImportDlg::saveDone(const QString &reply)

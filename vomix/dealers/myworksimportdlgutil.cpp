@@ -13,15 +13,15 @@ MyWorksImportDlgUtil::MyWorksImportDlgUtil(QWidget *parent)
 {
 }
 
-bool MyWorksImportDlgUtil::doSave(const QString &text)
+QNetworkReply *MyWorksImportDlgUtil::doSave(const QString &text)
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
                                    ->getData(VCommand(QStringLiteral("import_library")).add(QStringLiteral("string"), text));
     if (!reply)
-        return false;
+        return nullptr;
     m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &MyWorksImportDlgUtil::saveDone);
-    return true;
+    return reply;
 }
 
 void MyWorksImportDlgUtil::saveDone(QNetworkReply *reply)

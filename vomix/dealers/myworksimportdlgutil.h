@@ -15,9 +15,9 @@ class MyWorksImportDlgUtil : public QWidget
 public:
     explicit MyWorksImportDlgUtil(QWidget *parent = nullptr);
 
-    // Imports the content kinds named by the codes ("1,3,5"); false when
+    // Imports the content kinds named by the codes ("1,3,5"); null when
     // nothing was sent. The wait cursor shows until the reply is in.
-    bool doSave(const QString &text);
+    QNetworkReply *doSave(const QString &text);
 
 signals:
     void sSaveDone(QString text);

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "mymessage.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -49,11 +50,11 @@ CommentManage::CommentManage(QWidget *parent)
     m_replyAnchor->setText(tr("快捷回复"));
     m_replyAnchor->setFixedSize(70, 30);
     entry->addWidget(m_replyAnchor);
-    auto *submit = new Button(this);
-    submit->setObjectName(QStringLiteral("btnSubmit"));
-    submit->setText(tr("发表"));
-    submit->setFixedSize(60, 30);
-    entry->addWidget(submit);
+    m_btnSubmit = new Button(this);
+    m_btnSubmit->setObjectName(QStringLiteral("btnSubmit"));
+    m_btnSubmit->setText(tr("发表"));
+    m_btnSubmit->setFixedSize(60, 30);
+    entry->addWidget(m_btnSubmit);
     outer->addLayout(entry);
 
     // The popup lives beside the box, in its parent, so it can overlap the rows.
@@ -73,7 +74,8 @@ CommentManage::CommentManage(QWidget *parent)
     m_popup->hide();
 
     connect(m_replyAnchor, &Button::clicked, this, &CommentManage::showReply);
-    connect(submit, &Button::clicked, this, &CommentManage::doSubmit);
+    // Enter sends through the button's guard too: one comment on its way at a time
+    connect(m_btnSubmit, &Button::clicked, this, &CommentManage::doSubmit);
     connect(m_lineEdit, &QLineEdit::returnPressed, this, &CommentManage::doSubmit);
     setFixedHeight(130);
 }
@@ -113,6 +115,9 @@ void CommentManage::doReply(QString uid, QString name)
 void CommentManage::doReply()
 {
     m_popup->hide();
+    // a ready-made reply is a send as well: while one is on its way the line keeps its text
+    if (SendGuard::isSending(m_btnSubmit))
+        return;
     if (auto *button = qobject_cast<Button *>(sender()))
         m_lineEdit->setText(button->text());
     doSubmit();
@@ -155,19 +160,25 @@ void CommentManage::doSubmit()
     comment.insert(QStringLiteral("type_id"), m_typeId);
     bool ok = true;
     QByteArray body = VCommand::formData(serialize(comment, ok));
+    if (!SendGuard::begin(m_btnSubmit))
+        return;
     m_waitCursor.start();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("comment"))
                                ->postData(QStringLiteral("&cmd=save_comments"), body);
     if (!reply) {
         // Nothing was sent (no session): report it like a refused save.
+        SendGuard::end(m_btnSubmit);
         m_waitCursor.restore();
         WarnDlg dlg;
         dlg.setText(tr("保存出错:"));
         dlg.exec();
         return;
     }
+    // a server that never answers gives the button back after the command time-out
+    VNetwork::limitWait(reply);
     // the answer files the comment that was sent, under the item it was for
     Fendal::VReply::onFinished(reply, this, [this, comment](QNetworkReply *ended) { saveDone(ended, comment); });
+    SendGuard::endWith(m_btnSubmit, reply);
 }
 
 MyMessage *CommentManage::addRow(const QVariantMap &comment, bool atTop)

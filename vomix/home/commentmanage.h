@@ -59,6 +59,7 @@ private:
     QScrollArea *m_listArea = nullptr;
     QVBoxLayout *m_rowLayout = nullptr;
     Button *m_replyAnchor = nullptr;
+    Button *m_btnSubmit = nullptr;
     QWidget *m_popup = nullptr;
     QMap<QString, QVariantList> m_comments;
     QList<MyMessage *> m_rows;

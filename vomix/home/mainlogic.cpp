@@ -15,6 +15,7 @@
 #include "griddataupdate.h"
 #include "mainlogicutil.h"
 #include "offlinedlg.h"
+#include "threadjoin.h"
 #include "upgradedlg.h"
 #include "warndlg.h"
 
@@ -98,60 +99,51 @@ MainLogic::~MainLogic()
     m_util->deleteLater();
     qDebug() << "mainLogic logOff";
 
-    if (m_dataUpdateThread) {
-        if (m_dataUpdateThread->isRunning()) {
-            m_dataUpdate->doInterrupt();
-            m_dataUpdate->blockSignals(true);
-            m_dataUpdateThread->quit();
-            m_dataUpdateThread->wait();
-        }
-        delete m_dataUpdate;
-        delete m_dataUpdateThread;
+    if (m_dataUpdateThread && m_dataUpdateThread->isRunning()) {
+        m_dataUpdate->doInterrupt();
+        m_dataUpdate->blockSignals(true);
     }
-
     stopWorker(m_companyWorker, m_companyThread);
     stopWorker(m_musicWorker, m_musicThread);
     stopWorker(m_tvWorker, m_tvThread);
+    // The loaders only wait for replies once their lists are asked for; a
+    // loader whose reply never comes must not outlive its thread object.
+    // All are waited for together, a short while: one that does not hear
+    // its stop in time finishes on its own and goes then.
+    ThreadJoin::finishAll({ { m_dataUpdateThread, m_dataUpdate },
+                            { m_companyThread, m_companyWorker },
+                            { m_musicThread, m_musicWorker },
+                            { m_tvThread, m_tvWorker },
+                            { m_offlineLoaderThread, m_offlineLoader },
+                            { m_globalLoaderThread, m_globalLoader } });
 
     QThreadPool *pool = QThreadPool::globalInstance();
     if (pool->activeThreadCount() > 0 || m_pictureTask) {
         stopPictureDownload();
+        // A run still fetching its last picture after the wait below finishes
+        // on its own: it holds the task, and reports nothing to us any more.
+        if (m_pictureTask)
+            m_pictureTask->forgetOwner();
         qDebug() << "thread pool waitDone start: "
                  << QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-        pool->waitForDone();
+        pool->waitForDone(ThreadJoin::DefaultBoundMs);
         qDebug() << "thread pool waitDone end: "
                  << QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     }
-    delete m_pictureTask;
-
-    // The loaders only wait for replies once their lists are asked for; a
-    // loader whose reply never comes must not outlive its thread object.
-    for (QThread *thread : { m_offlineLoaderThread, m_globalLoaderThread }) {
-        thread->quit();
-        thread->wait();
-        delete thread;
-    }
-    delete m_offlineLoader;
-    delete m_globalLoader;
+    m_pictureTask.reset();
 
     VDataBase::getInstance()->closeDataBase();
 }
 
 void MainLogic::stopWorker(DownloadBase *worker, QThread *thread)
 {
-    if (!thread)
+    if (!thread || !thread->isRunning())
         return;
-    if (thread->isRunning()) {
-        // The flag keeps the run from starting its next item once the
-        // transfer in progress has been broken off.
-        worker->setStopped(true);
-        emit worker->sBreakDown();
-        worker->blockSignals(true);
-        thread->quit();
-        thread->wait();
-    }
-    delete worker;
-    delete thread;
+    // The flag keeps the run from starting its next item once the
+    // transfer in progress has been broken off.
+    worker->setStopped(true);
+    emit worker->sBreakDown();
+    worker->blockSignals(true);
 }
 
 // ---------------------------------------------------------------- loads
@@ -251,7 +243,9 @@ void MainLogic::setupSql(const ReplySet &data)
         connect(m_dataUpdate, &DataUpdate::sReady, this, &MainLogic::sReady);
         connect(m_dataUpdateThread, &QThread::started, m_dataUpdate, &DataUpdate::doUpdate);
         connect(m_dataUpdate, &DataUpdate::sLoadFailed, this, &MainLogic::loadFailed);
-        connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this, &MainLogic::doUpload);
+        // the writer reports from its thread; the screens reload after any quiet wait
+        connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this,
+                [this] { Fendal::VWait::whenQuiet(this, [this] { doUpload(); }); });
         m_dataUpdate->setAccountPasswordHash(m_accountPasswordHash);
         // A refused set never reaches the writer: it runs without one, keeps
         // the stored library and still reports the load as done.
@@ -330,10 +324,13 @@ void MainLogic::updateSql()
         m_dataUpdateThread->quit();
     // a new write of the library waits for a screen that is waiting on a
     // request: it still holds what the write would replace
-    QTimer::singleShot(1000, m_dataUpdateThread, [thread = m_dataUpdateThread] {
-        Fendal::VWait::whenQuiet(thread, [thread] {
-            thread->wait();
-            thread->start(QThread::InheritPriority);
+    QTimer::singleShot(1000, this, [this, thread = m_dataUpdateThread] {
+        Fendal::VWait::whenQuiet(this, [this, thread] {
+            // a write under way is not waited for here: the thread starts
+            // again once it has ended, and the window stays live meanwhile
+            ThreadJoin::whenEnded(thread, this, [this, thread] {
+                Fendal::VWait::whenQuiet(this, [thread] { thread->start(QThread::InheritPriority); });
+            });
         });
     });
 }
@@ -458,17 +455,18 @@ void MainLogic::downloadLibraryPictures()
         callOffLineDlg("setDownTaskValue", 100);
         loadAllDataDone();
     } else {
+        // Nothing waits for the pool's other work here: the runs queue
+        // behind it, and the window stays live meanwhile.
         QThreadPool *pool = QThreadPool::globalInstance();
-        if (pool->activeThreadCount() > 0)
-            pool->waitForDone();
         if (!m_pictureTask)
-            m_pictureTask = new DownloadTask(this, m_offLineDlg, m_picturePlan);
+            m_pictureTask = std::make_shared<DownloadTask>(this, m_offLineDlg, m_picturePlan);
         // A fixed limit: every other user of the global pool shares it, so
         // it must not grow from one run to the next.
         const int runs = 2 * BasePoolLimit;
         pool->setMaxThreadCount(runs);
+        // each run holds the task, so one that outlasts us never meets it deleted
         for (int i = 0; i < runs; ++i)
-            pool->start(m_pictureTask, 0);
+            pool->start([task = m_pictureTask] { task->run(); }, 0);
     }
 
     if (rates[Company] == 100) {
@@ -530,6 +528,10 @@ void MainLogic::loadAllDataDone()
     if (m_finishedSources < 5)
         return;
     m_finishedSources = 0;
-    callOffLineDlg("setAll", 100);
-    emit sLoadDone();
+    // the sources end on worker threads: the window hears of it, and opens
+    // its message, after any quiet wait
+    Fendal::VWait::whenQuiet(this, [this] {
+        callOffLineDlg("setAll", 100);
+        emit sLoadDone();
+    });
 }

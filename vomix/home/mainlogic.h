@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <memory>
+
 #include "replyset.h"
 
 class DataInit;
@@ -54,6 +56,8 @@ public:
     int finishedSources() const { return m_finishedSources; }
     MainLogicUtil *util() const { return m_util; }
     const QThread *writerThread() const { return m_dataUpdateThread; }
+    // The library picture download, while a run of it or this session holds it.
+    std::weak_ptr<DownloadTask> pictureTask() const { return m_pictureTask; }
 
 signals:
     void sUpdateLibrary();
@@ -82,6 +86,8 @@ private:
     void runFullLoad();
     void giveWriter(const ReplySet &data);
     void startWorker(DownloadBase *worker, QThread *thread);
+    // Tells a running download worker to stop; its thread is ended with
+    // the others.
     void stopWorker(DownloadBase *worker, QThread *thread);
     bool gridUpdateHasWork() const;
     void callOffLineDlg(const char *slot, int value);
@@ -107,7 +113,7 @@ private:
     QString m_accountPasswordHash;
 
     QMap<QString, int> m_picturePlan;
-    DownloadTask *m_pictureTask = nullptr;
+    std::shared_ptr<DownloadTask> m_pictureTask;
     DownLoadCompany *m_companyWorker = nullptr;
     QThread *m_companyThread = nullptr;
     DownLoadMusic *m_musicWorker = nullptr;

@@ -115,7 +115,8 @@ void MainLogicUtil::updateSetting()
                                     .add(QStringLiteral("password"), AccountStatus::instance()->userPassword())
                                     .add(QStringLiteral("user_type"), Fendal::VSetting().text(QStringLiteral("user_type")))
                                     .add(QStringLiteral("url"), Fendal::VSetting().text(QStringLiteral("url")));
-    // nobody reads the answer; the reply only has to go away
+    // nobody reads the answer; the reply only has to go away. Sent once at
+    // sign-in with the account's values: nothing to guard
     if (QNetworkReply *reply = endpoint()->getData(command))
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }

@@ -22,6 +22,7 @@
 #include "mainwindowresources.h"
 #include "mainwindowutil.h"
 #include "messagebutton.h"
+#include "money.h"
 #include "musicdlg.h"
 #include "offlinedlg.h"
 #include "photomanager.h"
@@ -42,6 +43,7 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vwait.h"
 #include "vxproductscenemodel.h"
 #include "vxmaincontainer.h"
 #include "vxproductwidget.h"
@@ -356,10 +358,16 @@ void MainWindow::initConnections()
     connect(loadProgress, &LoadProgressWidget::clicked, this, &MainWindow::showOffLine);
     connect(uploadThread, &UploadThread::sChangeImage, this, &MainWindow::changeImage);
     connect(uploadThread, &UploadThread::sChangeCount, this, &MainWindow::changeUploadCount, Qt::UniqueConnection);
-    connect(uploadThread, &UploadThread::sAddImage, uploadList, &UploadDlg::addItem, Qt::UniqueConnection);
+    // The upload thread adds and removes the list's rows from its own
+    // thread: both wait, in order, for any quiet wait to end.
+    connect(uploadThread, &UploadThread::sAddImage, uploadList, [list = uploadList](QString key, QString name) {
+        Fendal::VWait::whenQuiet(list, [list, key, name] { list->addItem(key, name); });
+    });
     connect(uploadThread, &UploadThread::sDownloadProcess, this, &MainWindow::downloadProcess, Qt::UniqueConnection);
     connect(uploadList, &UploadDlg::sDelete, this, &MainWindow::deleteOneUpload);
-    connect(uploadThread, &UploadThread::sDeleteOne, uploadList, &UploadDlg::threadDelete, Qt::UniqueConnection);
+    connect(uploadThread, &UploadThread::sDeleteOne, uploadList, [list = uploadList](QString key) {
+        Fendal::VWait::whenQuiet(list, [list, key] { list->threadDelete(key); });
+    });
     connect(uploadThread, &UploadThread::sUploadOver, this, &MainWindow::showUploadErrorDlg, Qt::UniqueConnection);
     connect(mainLogic, &MainLogic::sUpdateLibrary, this, &MainWindow::updateLibrary);
     connect(mainLogic, &MainLogic::sLoadDone, this, &MainWindow::loadAllDone);
@@ -1016,7 +1024,7 @@ void MainWindow::messageClick(int id, int kind)
         productMap = reply.toMap().value(QStringLiteral("product")).toMap();
         fileUrl = productMap.value(QStringLiteral("file_url")).toString();
         thumbUrl = productMap.value(QStringLiteral("thumb_url")).toString();
-        price = productMap.value(QStringLiteral("price")).toString();
+        price = Money::decimalText(productMap.value(QStringLiteral("price")));
         note = productMap.value(QStringLiteral("note")).toString();
         name = productMap.value(QStringLiteral("name")).toString();
         unit = productMap.value(QStringLiteral("unit")).toString();

@@ -575,6 +575,7 @@ void QuickLinkWgt::countModuleUsing(QString name)
                             .add(QStringLiteral("os"), QStringLiteral("pc"))
                             .add(QStringLiteral("is_phone"), 0)
                             .add(QStringLiteral("name"), name);
+    // each press of a tile is a use to count: no send guard
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("app-dolmu"))->getData(cmd, false, false);
     if (!reply) {
         qDebug() << "[QuickLinkWgt::countModuleUsingFinished:ERROR]";

@@ -136,8 +136,9 @@ void RecentLoginWidget::loadData()
     const QString cmd = VCommand(QStringLiteral("load_recent_clients"))
                             .add(QStringLiteral("fid"), settings.value(QStringLiteral("id")));
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("friend-dolmu"))->getData(cmd, false, false);
+    const quint64 serial = m_loads.begin();
     if (reply)
-        Fendal::VReply::onFinished(reply, this, &RecentLoginWidget::loadDataDone);
+        Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 
     if (!settings.isFactory())
         return;
@@ -148,8 +149,10 @@ void RecentLoginWidget::loadData()
         m_noOrderView->setRows(clientInfo(QStringLiteral("get_all_client_info_by_uid2"), uid));
 }
 
-void RecentLoginWidget::loadDataDone(QNetworkReply *reply)
+void RecentLoginWidget::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
+    if (!m_loads.isLatest(serial))
+        return;
     const QString text = QString::fromUtf8(reply->readAll());
     bool ok = true;
     const QVariant answer = parse(text, ok);

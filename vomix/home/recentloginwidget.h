@@ -1,6 +1,8 @@
 #ifndef RECENTLOGINWIDGET_H
 #define RECENTLOGINWIDGET_H
 
+#include "loadserial.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -41,7 +43,7 @@ public slots:
     void showCustomerActivity();
 
 private:
-    void loadDataDone(QNetworkReply *reply);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
     RecentListView *addListTab(int kind, const QString &caption);
     QVariantList clientInfo(const QString &command, const QString &uid) const;
 
@@ -56,6 +58,8 @@ private:
     QSpacerItem *m_recentSpacer = nullptr;
     QList<LoginUser *> m_rows;
     CustomerActivity *m_activity = nullptr;
+    // each opening of the panel asks again: only the newest answer fills
+    LoadSerial m_loads;
 };
 
 #endif // RECENTLOGINWIDGET_H

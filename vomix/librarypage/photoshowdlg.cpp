@@ -15,6 +15,7 @@
 #include "publicfunc.h"
 #include "roomview.h"
 #include "searchbox.h"
+#include "sendguard.h"
 #include "sortlistwgt.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -594,11 +595,18 @@ void PhotoShowDlg::doUpdate()
             QVariantMap{ { QStringLiteral("fid"), setting.getFactoryId() }, { QStringLiteral("text"), text } }, ok);
     QByteArray body = Fendal::VCommand::formData(json);
 
+    // one publication at a time: the button is off until the answer
+    if (SendGuard::isSending(m_btnUpdatePicture))
+        return;
     WarnDlg question(nullptr);
     question.setText(tr("图库发布后将更新经销商的图库且不能撤销，是否确认发布？"));
     if (question.exec() != 1)
         return;
-    if (!m_util->releaseLibrary(body))
+    if (!SendGuard::begin(m_btnUpdatePicture))
+        return;
+    QNetworkReply *reply = m_util->sendRelease(body);
+    SendGuard::endWith(m_btnUpdatePicture, reply);
+    if (!reply)
         updateDown(QString()); // nothing was sent: no session
 }
 

@@ -7,6 +7,7 @@
 #include "htmldelegate.h"
 #include "httpfile.h"
 #include "mainwindowutil.h"
+#include "money.h"
 #include "naturalorder.h"
 #include "productinfo.h"
 #include "photomanager.h"
@@ -97,6 +98,8 @@ public:
     }
 
     QString text(Field field) const { return m_values[field] ? m_values[field]->toString() : QString(); }
+    // an amount as written: a JSON number 1000000.0 is "1000000", not "1e+06"
+    QString amount(Field field) const { return m_values[field] ? Money::decimalText(*m_values[field]) : QString(); }
     int number(Field field) const { return m_values[field] ? m_values[field]->toInt() : 0; }
     double real(Field field) const { return m_values[field] ? m_values[field]->toDouble() : 0; }
 
@@ -313,10 +316,10 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         d.buyCount = f.number(CardFields::BuyTimes);
         d.thumbUrl = f.text(CardFields::ThumbUrl);
         d.fileUrl = f.text(CardFields::FileUrl);
-        d.price = f.text(CardFields::Price);
+        d.price = f.amount(CardFields::Price);
         d.mark = f.text(CardFields::Mark);
         d.catalogueName = f.text(CardFields::CatalogueName);
-        d.basePrice = f.text(CardFields::BasePrice);
+        d.basePrice = f.amount(CardFields::BasePrice);
         d.pinTime = pins[size_t(i)];
         d.note = f.text(CardFields::Note);
         d.newStyleCount = f.text(CardFields::NewStyleCount);
@@ -426,7 +429,7 @@ void ProductView::loadDataOfflineDone()
         const QVariantMap p = entry.toMap();
         const int id = number(p, QStringLiteral("id"));
         const QString name = text(p, QStringLiteral("name"));
-        QString rawPrice = text(p, QStringLiteral("rawPrice"));
+        QString rawPrice = Money::decimalText(p.value(QStringLiteral("rawPrice")));
         if (rawPrice.isEmpty())
             rawPrice = QStringLiteral("0");
         const QString price = dealer ? clientPrice(rawPrice, id) : rawPrice;

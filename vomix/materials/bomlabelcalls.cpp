@@ -30,6 +30,8 @@ void BomLabelCalls::postFlags(const QByteArray &body, QObject *context)
 {
     VNetwork *net = VNetwork::getInstance(QStringLiteral("defalut"));
     QByteArray sent = body;
+    // no guard: it sets the flags to these values and goes out with the
+    // synchronous save, whose quiet wait drops a second press
     QNetworkReply *reply = net ? net->postData(QStringLiteral("&cmd=change_bom_set"), sent) : nullptr;
     if (reply)
         VReply::onFinished(reply, context, [](QNetworkReply *) {});

@@ -2,6 +2,7 @@
 #define VXPRODUCTWIDGET_H
 
 #include "bomarea.h"
+#include "loadserial.h"
 
 #include <QList>
 #include <QMap>
@@ -156,9 +157,12 @@ public:
 
 private:
     void setBodyBackground(const QPixmap &picture);
+    // The list of load `serial`: its picture is taken while that load is the newest.
+    void backgroundListed(QNetworkReply *reply, quint64 serial);
 
     QRCodeWidget *m_qrCodeWidget = nullptr;
     QNetworkAccessManager *m_backgroundManager = nullptr;
+    LoadSerial m_backgroundLoads;
 
 private:
     explicit VXProductWidget(QWidget *parent = nullptr);

@@ -146,6 +146,8 @@ void VXProductWidget::updateProductCover(QString name, QString url, QVariant ext
     // Set when the thumbnail answer came back refused while the default
     // materials were still being saved: its failure notice must stay.
     auto refused = std::make_shared<bool>(false);
+    // sent when an upload ends, with the address of its own picture: no
+    // button to press twice, so no send guard
     QNetworkReply *reply = VNetwork::getInstance(QString::fromLatin1(kDefaultEndpoint))
             ->getData(VCommand(QStringLiteral("change_product_thumb"))
                       .add(QStringLiteral("id"), productId)

@@ -184,16 +184,26 @@ void VXProductWidget::createQRCode(QString link, QString name)
 void VXProductWidget::loadCustomerBackground()
 {
     // Asked without holding the page (it is made at start-up): what is shown
-    // stays until the customer's own picture has arrived.
+    // stays until the customer's own picture has arrived. Only the newest
+    // load's list and picture are taken.
+    const quint64 serial = m_backgroundLoads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("card"))
             ->getData(Fendal::VCommand(QStringLiteral("get_card_file_url_with_product_background"))
                       .add(QStringLiteral("type"), QStringLiteral("4")));
     if (!reply)
         return;
-    Fendal::VReply::onFinished(reply, this, &VXProductWidget::customerBackgroundListed);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *listed) {
+        if (m_backgroundLoads.isLatest(serial))
+            backgroundListed(listed, serial);
+    });
 }
 
 void VXProductWidget::customerBackgroundListed(QNetworkReply *reply)
+{
+    backgroundListed(reply, m_backgroundLoads.latest());
+}
+
+void VXProductWidget::backgroundListed(QNetworkReply *reply, quint64 serial)
 {
     bool ok = true;
     const QVariantList list = parse(QString::fromUtf8(reply->readAll()), ok).toList();
@@ -209,7 +219,10 @@ void VXProductWidget::customerBackgroundListed(QNetworkReply *reply)
             m_backgroundManager = new QNetworkAccessManager(this);
         QNetworkReply *picture = m_backgroundManager->get(
                 QNetworkRequest(QUrl(map.value(QStringLiteral("file_url")).toString())));
-        Fendal::VReply::onFinished(picture, this, &VXProductWidget::initCustomerBackground);
+        Fendal::VReply::onFinished(picture, this, [this, serial](QNetworkReply *downloaded) {
+            if (m_backgroundLoads.isLatest(serial))
+                initCustomerBackground(downloaded);
+        });
     }
 }
 

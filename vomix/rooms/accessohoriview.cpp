@@ -3,6 +3,7 @@
 #include "accessoutil.h"
 #include "imageload.h"
 #include "photomanager.h"
+#include "threadjoin.h"
 #include "vwait.h"
 
 #include <QFileInfo>
@@ -183,15 +184,13 @@ void AccessoHoriView::imageDown()
 void AccessoHoriView::discard(Task &task)
 {
     if (task.thread) {
-        if (task.thread->isRunning()) {
+        if (task.thread->isRunning())
             task.load->stop();
-            task.thread->quit();
-            task.thread->wait();
-        } else if (!task.thread->isFinished()) {
-            delete task.thread; // never started
-        }
+        // a loader that does not hear its stop in time finishes on its own
+        ThreadJoin::finish(task.thread, task.load);
+    } else {
+        delete task.load;
     }
-    delete task.load;
     task.load = nullptr;
 }
 

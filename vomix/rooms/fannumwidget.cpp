@@ -194,7 +194,8 @@ void FanNumWidget::saveDoorCount()
         showSaveFailure(tr("保存失败"));
         return;
     }
-    // the panel closes right after posting; a refusal must still be shown
+    // the panel closes right after posting (so nothing can press it twice,
+    // no send guard); a refusal must still be shown
     VReply::onFinished(reply, QCoreApplication::instance(), &FanNumWidget::saveDone);
 }
 

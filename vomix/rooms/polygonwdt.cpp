@@ -372,7 +372,8 @@ void PolygonWdt::saveCount()
     if (!reply)
         return;
     // the application holds the handler: a modal opener destroys the dialog
-    // before the answer comes, and a refusal must still be shown
+    // before the answer comes, and a refusal must still be shown. The dialog
+    // closes with the send, so nothing can press it twice: no send guard
     VReply::onFinished(reply, QCoreApplication::instance(), &PolygonWdt::saveDone);
 }
 

@@ -82,6 +82,7 @@ void RoomAddView::appendRoom(int id, const QString &name, const QString &thumbUr
 
 void RoomAddView::loadData(const QString &cid)
 {
+    const quint64 serial = m_loads.begin();
     if (VSetting().isOffLine()) {
         m_model->clearRooms();
         QSqlQuery query(VDataBase::getInstance()->getDataBase());
@@ -99,11 +100,13 @@ void RoomAddView::loadData(const QString &cid)
     // the wait cursor goes however the request ends: answered, destroyed
     // unanswered, or never made (no session)
     m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &RoomAddView::loadDataDone);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 }
 
-void RoomAddView::loadDataDone(QNetworkReply *reply)
+void RoomAddView::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
+    if (!m_loads.isLatest(serial))
+        return;
     handleRooms(QString::fromUtf8(reply->readAll()));
     emit sLoadDone();
 }

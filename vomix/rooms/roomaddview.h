@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 class QNetworkReply;
@@ -52,7 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void loadDataDone(QNetworkReply *reply);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
     void handleRooms(const QString &text);
     void appendRoom(int id, const QString &name, const QString &thumbUrl, const QString &fileUrl);
     void toggle(QStandardItem *item);
@@ -66,6 +67,8 @@ private:
     QVariantMap m_selection;
     bool m_multiSelect = true;
     WaitCursor m_wait{WaitCursor::Later};
+    // another category asked for before an answer came: only the newest fills
+    LoadSerial m_loads;
 };
 
 #endif // ROOMADDVIEW_H

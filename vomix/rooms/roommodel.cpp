@@ -3,6 +3,7 @@
 #include "photomanager.h"
 #include "threadpooldownfileitem.h"
 #include "threadpoolengine.h"
+#include "vwait.h"
 #include "widgetresources.h"
 
 #include <QIcon>
@@ -16,7 +17,11 @@ RoomModel::RoomModel(QObject *parent)
     setColumnCount(1);
     m_executor = new ThreadPoolDownFileItem(this);
     m_engine = new ThreadPoolEngine(this, m_executor, 8, true);
-    connect(m_engine, &ThreadPoolEngine::sFinished, this, &RoomModel::updateModel, Qt::QueuedConnection);
+    // A fetch ends on a worker thread; the rows take its picture after any
+    // quiet wait, as an answer would, never under a screen that holds them.
+    connect(m_engine, &ThreadPoolEngine::sFinished, this, [this](QObject *task) {
+        Fendal::VWait::whenQuiet(this, [this, task] { updateModel(task); });
+    }, Qt::QueuedConnection);
 }
 
 RoomModel::~RoomModel()

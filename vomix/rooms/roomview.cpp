@@ -336,7 +336,8 @@ void RoomView::deletePic()
         emit viewNumber(m_model->rowCount());
         return;
     }
-    // on line the rows and pictures stay until the server has let them go
+    // on line the rows and pictures stay until the server has let them go;
+    // no menu entry or button sends this, so there is no control to guard
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
                                ->getData(VCommand(QStringLiteral("del_room"))
                                              .add(QStringLiteral("ids"), deletion.ids.join(QLatin1Char(','))));

@@ -7,6 +7,7 @@
 #include "confirmdlg.h"
 #include "loginpasswordstore.h"
 #include "publicfunc.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -352,15 +353,26 @@ void ClientEditDlg::doSave()
         return;
     }
 
+    // one save on its way at a time: its answer decides what the next one starts from
+    if (!SendGuard::begin(m_btnOk))
+        return;
+    SentAccount sent;
+    sent.mode = m_mode;
+    sent.name = m_letName->text();
+    sent.address = address;
+    sent.telephone = m_letPhone->text();
+    sent.contactPhone = contact;
+    sent.password = m_letPassword->text();
+
     const QString name = m_mode == NewClient ? QStringLiteral("add_client")
             : m_mode == Designer               ? QStringLiteral("update_designer_info")
                                                : QStringLiteral("update_factory_info");
     VCommand command(name);
     if (m_mode == NewClient) {
         command.add(QStringLiteral("id"), m_targetAccountId)
-                .add(QStringLiteral("name"), m_letName->text())
-                .add(QStringLiteral("phone"), m_letPhone->text())
-                .add(QStringLiteral("password"), m_letPassword->text())
+                .add(QStringLiteral("name"), sent.name)
+                .add(QStringLiteral("phone"), sent.telephone)
+                .add(QStringLiteral("password"), sent.password)
                 .add(QStringLiteral("city"), city)
                 .add(QStringLiteral("f_id"), VSetting().text(QStringLiteral("id")))
                 .add(QStringLiteral("brand"), m_cbxBrand->currentText())
@@ -368,15 +380,15 @@ void ClientEditDlg::doSave()
                 .add(QStringLiteral("contact_phone"), contact);
     } else if (m_mode == Designer) {
         command.add(QStringLiteral("uid"), m_uid)
-                .add(QStringLiteral("name"), m_letName->text())
-                .add(QStringLiteral("phone"), m_letPhone->text())
-                .add(QStringLiteral("password"), m_letPassword->text())
+                .add(QStringLiteral("name"), sent.name)
+                .add(QStringLiteral("phone"), sent.telephone)
+                .add(QStringLiteral("password"), sent.password)
                 .add(QStringLiteral("city"), city);
     } else {
         command.add(QStringLiteral("uid"), m_uid)
-                .add(QStringLiteral("name"), m_letName->text())
-                .add(QStringLiteral("phone"), m_letPhone->text())
-                .add(QStringLiteral("password"), m_letPassword->text())
+                .add(QStringLiteral("name"), sent.name)
+                .add(QStringLiteral("phone"), sent.telephone)
+                .add(QStringLiteral("password"), sent.password)
                 .add(QStringLiteral("city"), city)
                 .add(QStringLiteral("contact_phone"), contact)
                 .add(QStringLiteral("address"), address);
@@ -389,6 +401,7 @@ void ClientEditDlg::doSave()
                                             .add(QStringLiteral("grade_id"),
                                                  m_cbxClientGrade->currentData(Qt::UserRole).toString()));
         if (reply != QLatin1String("yes")) {
+            SendGuard::end(m_btnOk);
             showError(tr("保存出错：") + reply, false);
             return;
         }
@@ -397,7 +410,10 @@ void ClientEditDlg::doSave()
     VNetwork *network = VNetwork::getInstance(QStringLiteral("friend-dolmu"));
     QNetworkReply *reply = network ? network->getData(command, false, false) : nullptr;
     m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &ClientEditDlg::saveDone);
+    // a server that never answers gives the button back after the command time-out
+    VNetwork::limitWait(reply);
+    Fendal::VReply::onFinished(reply, this, [this, sent](QNetworkReply *ended) { saveDone(ended, sent); });
+    SendGuard::endWith(m_btnOk, reply);
 
     // the QQ number goes out whatever the account's answer will be; the
     // account's success is told once that answer is here
@@ -429,7 +445,7 @@ void ClientEditDlg::spreadQq()
         showError(tr("保存出错：") + reply);
 }
 
-void ClientEditDlg::saveDone(QNetworkReply *reply)
+void ClientEditDlg::saveDone(QNetworkReply *reply, const SentAccount &sent)
 {
     const QString text = QString::fromUtf8(reply->readAll());
     if (text != QLatin1String("yes")) {
@@ -442,29 +458,27 @@ void ClientEditDlg::saveDone(QNetworkReply *reply)
     disconnect(lists, &PublicFunc::sLoadAllClientOk, this, &ClientEditDlg::sReload);
     lists->loadAllClient();
     connect(lists, &PublicFunc::sLoadAllClientOk, this, &ClientEditDlg::sReload, Qt::UniqueConnection);
-    emit sChangeName(m_letName->text());
-    if (m_mode == OwnAccount)
-        storeOwnAccount();
+    emit sChangeName(sent.name);
+    if (sent.mode == OwnAccount)
+        storeOwnAccount(sent);
     QMessageBox box(QMessageBox::Information, tr("提示"), tr("资料保存成功"), QMessageBox::Ok, this);
     box.exec();
 }
 
-void ClientEditDlg::storeOwnAccount()
+void ClientEditDlg::storeOwnAccount(const SentAccount &sent)
 {
     VSetting settings;
-    settings.setValue(QStringLiteral("nickname"), m_letName->text());
-    settings.setValue(QStringLiteral("factory_name"), m_letName->text());
-    settings.setValue(QStringLiteral("city"), m_letAddress->text());
-    settings.setValue(QStringLiteral("telephone"), m_letPhone->text());
-    settings.setValue(QStringLiteral("contact_phone"), m_letContactPhone->text());
+    settings.setValue(QStringLiteral("nickname"), sent.name);
+    settings.setValue(QStringLiteral("factory_name"), sent.name);
+    settings.setValue(QStringLiteral("city"), sent.address);
+    settings.setValue(QStringLiteral("telephone"), sent.telephone);
+    settings.setValue(QStringLiteral("contact_phone"), sent.contactPhone);
 
     // The password stays out of the settings: the account status holds it
     // for this run, and the secret store keeps it only where the sign-in
     // remembered the old one.
-    const QString password = m_letPassword->text();
-    AccountStatus::instance()->setUserPassword(password);
+    AccountStatus::instance()->setUserPassword(sent.password);
     LoginPasswordStore *store = LoginPasswordStore::instance();
-    const QString account = m_letPhone->text();
-    if (!store->read(account).isEmpty())
-        store->write(account, password);
+    if (!store->read(sent.telephone).isEmpty())
+        store->write(sent.telephone, sent.password);
 }

@@ -61,13 +61,24 @@ public slots:
     void setPassVisible(int state);
 
 private:
+    // What a save sent: its answer files these, whatever the form holds by then.
+    struct SentAccount
+    {
+        int mode = OwnAccount;
+        QString name;
+        QString address;
+        QString telephone;
+        QString contactPhone;
+        QString password;
+    };
+
     void buildForm();
     void initForm();
     void loadAllUser();
     void loadAllUserDone(QNetworkReply *reply);
-    void saveDone(QNetworkReply *reply);
+    void saveDone(QNetworkReply *reply, const SentAccount &sent);
     void spreadQq();
-    void storeOwnAccount();
+    void storeOwnAccount(const SentAccount &sent);
     void showError(const QString &text, bool withCancel = true);
 
     QLineEdit *m_letName = nullptr;

@@ -126,6 +126,7 @@ void OtherSettingDlg::doReset()
 
 void OtherSettingDlg::doSave()
 {
+    // the dialog closes with the send, so the button cannot be pressed twice
     m_util->save({{QStringLiteral("advertise"), m_advertisement->settingsMap()},
                   {QStringLiteral("waterMark"), m_waterMark->settingsMap()},
                   {QStringLiteral("colorSetting"), m_color->settingsMap()},

@@ -89,6 +89,7 @@ void OtherSettingDlgEx::hideEvent(QHideEvent *event)
 
 void OtherSettingDlgEx::doSave()
 {
+    // sent as the page hides, with no button of its own: no send guard
     m_util->save({{QStringLiteral("advertise"), m_advertisement->settingsMap()},
                   {QStringLiteral("waterMark"), m_waterMark->settingsMap()},
                   {QStringLiteral("colorSetting"), m_product->colorSettingMap()},

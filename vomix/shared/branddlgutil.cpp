@@ -94,16 +94,17 @@ void BrandDlgUtil::changeState(const QString &id, int state)
                                         .add(QStringLiteral("id"), id)
                                         .add(QStringLiteral("state"), state));
     if (reply)
-        VReply::onFinished(reply, this, &BrandDlgUtil::changeDone);
+        VReply::onFinished(reply, this, [this, id](QNetworkReply *ended) { changeDone(ended, id); });
 }
 
-void BrandDlgUtil::setDefault(const QString &brand, const QString &isDefault)
+QNetworkReply *BrandDlgUtil::setDefault(const QString &brand, const QString &isDefault)
 {
     QNetworkReply *reply = send(VCommand(QStringLiteral("update_default_state"))
                                         .add(QStringLiteral("brand"), brand)
                                         .add(QStringLiteral("default"), isDefault));
     if (reply)
         VReply::onFinished(reply, this, &BrandDlgUtil::defaultDone);
+    return reply;
 }
 
 QNetworkReply *BrandDlgUtil::send(const QString &command)
@@ -111,9 +112,9 @@ QNetworkReply *BrandDlgUtil::send(const QString &command)
     return card()->getData(command, false, false);
 }
 
-void BrandDlgUtil::changeDone(QNetworkReply *reply)
+void BrandDlgUtil::changeDone(QNetworkReply *reply, const QString &id)
 {
-    emit sChangeDone(QString::fromUtf8(reply->readAll()));
+    emit sChangeDone(QString::fromUtf8(reply->readAll()), id);
 }
 
 void BrandDlgUtil::defaultDone(QNetworkReply *reply)

@@ -22,7 +22,7 @@ CardPhotoViewUtil::CardPhotoViewUtil(QObject *parent)
 
 void CardPhotoViewUtil::loadData(const QString &type)
 {
-    const quint64 serial = ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = cardEndpoint()->getData(VCommand(QStringLiteral("load_card_photo")).add(QStringLiteral("type"), type),
                                                false, false);
     if (!reply)
@@ -32,7 +32,7 @@ void CardPhotoViewUtil::loadData(const QString &type)
 
 void CardPhotoViewUtil::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
-    if (serial != m_loadSerial)
+    if (!m_loads.isLatest(serial))
         return;
     emit sLoadDataDone(QString::fromUtf8(reply->readAll()));
 }

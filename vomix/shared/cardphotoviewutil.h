@@ -1,6 +1,8 @@
 #ifndef CARDPHOTOVIEWUTIL_H
 #define CARDPHOTOVIEWUTIL_H
 
+#include "loadserial.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -39,7 +41,7 @@ signals:
 private:
     void loadDataDone(QNetworkReply *reply, quint64 serial);
 
-    quint64 m_loadSerial = 0;
+    LoadSerial m_loads;
 };
 
 #endif // CARDPHOTOVIEWUTIL_H

@@ -3,10 +3,12 @@
 #include "sheetjob.h"
 #include "usernotice.h"
 #include "vpaths.h"
+#include "vwait.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -21,7 +23,19 @@ constexpr double PixelsPerPoint = 96.0 / 72.0;
 // 96 dots per inch, so the writer takes one picture pixel for one sheet pixel.
 constexpr int DotsPerMeter96 = 3780;
 
+QAtomicInt g_writerTimeLimit(120000);
+
 } // namespace
+
+void ExcelExporter::setWriterTimeLimit(int msecs)
+{
+    g_writerTimeLimit.storeRelaxed(msecs);
+}
+
+int ExcelExporter::writerTimeLimit()
+{
+    return g_writerTimeLimit.loadRelaxed();
+}
 
 QString ExcelExporter::tempFolder()
 {
@@ -109,33 +123,52 @@ void ExcelExporter::addPicture(int row, int column, const QPixmap &picture, int 
                       height * PixelsPerPoint / image.height());
 }
 
-void ExcelExporter::saveAndClose(const QString &path)
+bool ExcelExporter::saveAndClose(const QString &path)
 {
     if (!m_job) {
         discardWorkbook();
-        return;
+        return false;
     }
     const QString staged = m_stage->fileName();
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    // The writer's start and end come through the event loop, in a quiet
+    // wait with a limit: a writer that hangs is stopped, not waited on for
+    // ever with the window frozen.
+    QEventLoop loop;
+    QObject::connect(&writer, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+    QObject::connect(&writer, &QProcess::errorOccurred, &loop, [&loop, &writer](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart || writer.state() == QProcess::NotRunning)
+            loop.quit();
+    });
     writer.start(writerProgram(), {staged, tempFolder()});
-    bool written = writer.waitForStarted();
-    if (written) {
+    if (writer.state() != QProcess::NotRunning) {
         writer.write(m_job->toBytes());
         writer.closeWriteChannel();
-        written = writer.waitForFinished(-1) && writer.exitStatus() == QProcess::NormalExit
-                && writer.exitCode() == 0;
     }
+    bool inTime = true;
+    if (writer.state() != QProcess::NotRunning)
+        inTime = Fendal::VWait::exec(loop, writerTimeLimit());
+    if (!inTime) {
+        writer.kill();
+        // a killed program is gone at once; its end is only collected
+        writer.waitForFinished(1000);
+    }
+    const bool written = inTime && writer.error() != QProcess::FailedToStart
+            && writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0;
+    bool placed = false;
     if (written) {
         QFile::remove(path);
-        if (!QFile::rename(staged, path))
+        placed = QFile::rename(staged, path);
+        if (!placed)
             qWarning("ExcelExporter: cannot write %s", qPrintable(QDir::toNativeSeparators(path)));
     } else {
-        const QString reason = writer.error() == QProcess::UnknownError
-                ? QStringLiteral("exit code %1").arg(writer.exitCode())
-                : writer.errorString();
+        const QString reason = !inTime ? QStringLiteral("no end within %1 ms").arg(writerTimeLimit())
+                : writer.error() == QProcess::UnknownError ? QStringLiteral("exit code %1").arg(writer.exitCode())
+                                                            : writer.errorString();
         qWarning("ExcelExporter: workbook not written (%s): %s", qPrintable(reason),
                  writer.readAllStandardError().trimmed().constData());
     }
     discardWorkbook();
+    return placed;
 }

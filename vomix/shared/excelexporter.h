@@ -42,9 +42,15 @@ public:
     // at the left edge of column A for column 1, otherwise at the right edge
     // of `column`. Width and height are in points, as the sheet measures them.
     void addPicture(int row, int column, const QPixmap &picture, int width, int height);
-    // Writes the workbook to `path`, replacing any file there. The exporter
-    // holds no workbook afterwards.
-    void saveAndClose(const QString &path);
+    // Writes the workbook to `path`, replacing any file there; false (and a
+    // warning) when it was not written, among others when the writer has
+    // not ended within writerTimeLimit(), which stops it. The wait is quiet
+    // (Fendal::VWait). The exporter holds no workbook afterwards.
+    bool saveAndClose(const QString &path);
+
+    // How long the writer may take, in milliseconds (two minutes).
+    static void setWriterTimeLimit(int msecs);
+    static int writerTimeLimit();
 
     // The folder the workbook is staged in.
     static QString tempFolder();

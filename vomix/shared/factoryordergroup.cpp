@@ -10,9 +10,12 @@ namespace {
 // made, so a difference is rounded only once.
 constexpr int kRawPlaces = Money::Thousandths;
 
-QString oneDecimal(const QVariant &value)
+// The amount as sent, to the last place kept, with at least one decimal
+// ("1200.0", "1234567.85"); screens round it once where they show a tenth.
+QString exactText(const QVariant &value)
 {
-    return Money::toText(Money::fromVariant(value, 1), 1);
+    const qint64 units = Money::fromVariant(value, kRawPlaces);
+    return units % 100 == 0 ? Money::toText(units / 100, 1) : Money::toText(units, kRawPlaces, true);
 }
 
 } // namespace
@@ -70,8 +73,8 @@ void FactoryOrderGroup::read(QVariantMap map)
 
     const QVariant rawMoney = map.value(QStringLiteral("money"));
     const QVariant rawPay = map.value(QStringLiteral("pay_money"));
-    money = oneDecimal(rawMoney);
-    pay_money = oneDecimal(rawPay);
+    money = exactText(rawMoney);
+    pay_money = exactText(rawPay);
     const qint64 left = Money::fromVariant(rawMoney, kRawPlaces) - Money::fromVariant(rawPay, kRawPlaces);
     left_money = Money::toText(Money::rescale(left, kRawPlaces, 1), 1);
 

@@ -15,7 +15,9 @@ public:
     ~FactoryOrderGroup();
 
     // Fills every field but price_photos from one element of the group list.
-    // Amounts become one-decimal texts; the server's statuses become the
+    // `money` and `pay_money` keep their exact amounts (at least one decimal,
+    // "1234567.85"), `left_money` is their difference rounded once to a
+    // tenth; the server's statuses become the
     // factory's words ("新订单", "未签字", "已签字", "正在生产").
     void read(QVariantMap map);
 

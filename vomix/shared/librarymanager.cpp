@@ -6,8 +6,10 @@
 #include "usernotice.h"
 #include "vpaths.h"
 #include "vreply.h"
+#include "vwait.h"
 
 #include <QDebug>
+#include <QEventLoop>
 #include <QNetworkReply>
 #include <QProcess>
 
@@ -16,8 +18,20 @@ LibraryManager::LibraryManager(QObject *parent)
 {
 }
 
+namespace {
+// How long a start may take: QProcess's own default.
+constexpr int StartLimitMs = 30000;
+} // namespace
+
 LibraryManager::~LibraryManager()
 {
+    // A program still running is killed; its end, which comes at once then,
+    // is collected before the process objects go.
+    closeLibraryManager();
+    for (QProcess *ending : findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (ending->state() != QProcess::NotRunning)
+            ending->waitForFinished(1000);
+    }
     delete m_libraryManagerProcess;
 }
 
@@ -76,9 +90,27 @@ bool LibraryManager::startLibraryManager(const QString &program, const QStringLi
 {
     if (!m_libraryManagerProcess)
         m_libraryManagerProcess = new QProcess;
-    m_libraryManagerProcess->start(program, arguments, QIODevice::ReadWrite);
-    if (!m_libraryManagerProcess->waitForStarted()) {
-        qDebug() << "library manager did not start:" << program << m_libraryManagerProcess->errorString();
+    QProcess *process = m_libraryManagerProcess;
+    // The start is learnt through the event loop, in a quiet wait with a
+    // limit, never in a blocking wait that freezes the window.
+    QEventLoop loop;
+    bool started = false;
+    const QMetaObject::Connection onStart = connect(process, &QProcess::started, &loop, [&started, &loop] {
+        started = true;
+        loop.quit();
+    });
+    const QMetaObject::Connection onError = connect(process, &QProcess::errorOccurred, &loop, [&loop] { loop.quit(); });
+    process->start(program, arguments, QIODevice::ReadWrite);
+    if (process->state() == QProcess::Starting)
+        Fendal::VWait::exec(loop, StartLimitMs);
+    disconnect(onStart);
+    disconnect(onError);
+    // one that runs already stays as it is
+    started = started || process->state() == QProcess::Running;
+    if (!started) {
+        qDebug() << "library manager did not start:" << program << process->errorString();
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
         return false;
     }
     return true;
@@ -88,7 +120,11 @@ void LibraryManager::closeLibraryManager()
 {
     if (!m_libraryManagerProcess || m_libraryManagerProcess->state() != QProcess::Running)
         return;
-    m_libraryManagerProcess->close();
-    delete m_libraryManagerProcess;
+    // Killed, not waited for: the object goes once the program's end is in,
+    // and with this manager at the latest.
+    QProcess *process = m_libraryManagerProcess;
     m_libraryManagerProcess = nullptr;
+    process->setParent(this);
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process, &QObject::deleteLater);
+    process->kill();
 }

@@ -21,7 +21,7 @@ MaterialDetailDlgUtil::MaterialDetailDlgUtil(QObject *parent)
 
 void MaterialDetailDlgUtil::loadDetail(const QString &bid)
 {
-    const quint64 serial = ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = materialEndpoint()->getData(VCommand(QStringLiteral("load_bom_detail")).add(QStringLiteral("bid"), bid),
                                                false, false);
     if (!reply)
@@ -32,7 +32,7 @@ void MaterialDetailDlgUtil::loadDetail(const QString &bid)
 
 void MaterialDetailDlgUtil::loadDetailDone(QNetworkReply *reply, quint64 serial)
 {
-    if (serial != m_loadSerial)
+    if (!m_loads.isLatest(serial))
         return;
     emit sLoadDetailDone(QString::fromUtf8(reply->readAll()));
 }

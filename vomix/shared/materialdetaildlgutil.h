@@ -1,6 +1,7 @@
 #ifndef MATERIALDETAILDLGUTIL_H
 #define MATERIALDETAILDLGUTIL_H
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 #include <QObject>
@@ -37,7 +38,7 @@ private:
     void loadDetailDone(QNetworkReply *reply, quint64 serial);
 
     WaitCursor m_wait{WaitCursor::Later};
-    quint64 m_loadSerial = 0;
+    LoadSerial m_loads;
 };
 
 #endif // MATERIALDETAILDLGUTIL_H

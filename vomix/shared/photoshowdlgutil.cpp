@@ -12,12 +12,16 @@ PhotoShowDlgUtil::PhotoShowDlgUtil(QObject *parent)
 
 bool PhotoShowDlgUtil::releaseLibrary(QByteArray body)
 {
+    return sendRelease(body) != nullptr;
+}
+
+QNetworkReply *PhotoShowDlgUtil::sendRelease(QByteArray body)
+{
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
                                    ->postData(QStringLiteral("&cmd=release_library"), body);
-    if (!reply)
-        return false;
-    Fendal::VReply::onFinished(reply, this, &PhotoShowDlgUtil::updateDone);
-    return true;
+    if (reply)
+        Fendal::VReply::onFinished(reply, this, &PhotoShowDlgUtil::updateDone);
+    return reply;
 }
 
 void PhotoShowDlgUtil::updateDone(QNetworkReply *reply)

@@ -17,6 +17,9 @@ public:
 
     // Posts "release_library" with the form body; false when nothing was sent.
     bool releaseLibrary(QByteArray body);
+    // The same, handing back the reply (null when nothing was sent) for the
+    // send guard of the button that publishes.
+    QNetworkReply *sendRelease(QByteArray body);
 
 signals:
     void sUpdateDone(QString reply);

@@ -88,6 +88,8 @@ bool ReadRecordUtil::send(const QByteArray &body, const QList<qint64> &ids)
 {
     QByteArray data = body;
     VNetwork *network = VNetwork::getInstance(QStringLiteral("activity"));
+    // sent by the record queue, not a button: the rows in flight are held back
+    // from the next send instead of a send guard
     QNetworkReply *reply = network ? network->postData(QStringLiteral("&cmd=save_read_data"), data) : nullptr;
     if (!reply)
         return false;

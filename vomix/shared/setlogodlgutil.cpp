@@ -12,7 +12,9 @@ using Fendal::VReply;
 
 namespace {
 
-// Nobody reads these answers; the reply is let go once it has ended.
+// Nobody reads these answers; the reply is let go once it has ended. They set
+// the brand list to the value sent, after the synchronous sends of the same
+// press: a repeat sets the same again, so they carry no send guard.
 void sendUnread(const QString &endpoint, const QString &command, QObject *context)
 {
     QNetworkReply *reply = VNetwork::getInstance(endpoint)->getData(command, false, false);
@@ -37,8 +39,9 @@ void SetLogoDlgUtil::loadLoginPhoto()
 {
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("card"))
                                    ->getData(VCommand(QStringLiteral("load_login_photo")), false, false);
+    const quint64 serial = m_loads.begin();
     if (reply)
-        VReply::onFinished(reply, this, &SetLogoDlgUtil::loadDone);
+        VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDone(ended, serial); });
 }
 
 void SetLogoDlgUtil::renameBrand(const QString &factoryId, const QString &oldName, const QString &newName)
@@ -60,7 +63,10 @@ void SetLogoDlgUtil::setBrand(const QString &factoryId, const QString &brands)
                this);
 }
 
-void SetLogoDlgUtil::loadDone(QNetworkReply *reply)
+void SetLogoDlgUtil::loadDone(QNetworkReply *reply, quint64 serial)
 {
+    // a brand picked since asked again: the newer answer shows it
+    if (!m_loads.isLatest(serial))
+        return;
     emit sLoadDone(QString::fromUtf8(reply->readAll()));
 }

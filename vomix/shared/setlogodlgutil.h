@@ -1,6 +1,8 @@
 #ifndef SETLOGODLGUTIL_H
 #define SETLOGODLGUTIL_H
 
+#include "loadserial.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,7 +19,7 @@ public:
 
     void addBrand(const QString &name);
     // The reply text arrives in sLoadDone(); nothing follows when no
-    // request could be sent.
+    // request could be sent, nor for a load that a later one replaced.
     void loadLoginPhoto();
     void renameBrand(const QString &factoryId, const QString &oldName, const QString &newName);
     void setBrand(const QString &factoryId, const QString &brands);
@@ -26,7 +28,9 @@ signals:
     void sLoadDone(QString reply);
 
 private:
-    void loadDone(QNetworkReply *reply);
+    void loadDone(QNetworkReply *reply, quint64 serial);
+
+    LoadSerial m_loads;
 };
 
 #endif // SETLOGODLGUTIL_H

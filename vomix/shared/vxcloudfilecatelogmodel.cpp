@@ -142,7 +142,7 @@ void VXCloudFileCatelogModel::networkError(QNetworkReply::NetworkError)
 {
 }
 
-void VXCloudFileCatelogModel::addDir(const QString &name, const QModelIndex &parent)
+QNetworkReply *VXCloudFileCatelogModel::addDir(const QString &name, const QModelIndex &parent)
 {
     const QString parentId = idOf(parent);
     const int position = rowCount(parent);
@@ -155,7 +155,9 @@ void VXCloudFileCatelogModel::addDir(const QString &name, const QModelIndex &par
     const QString route = QStringLiteral("addCatelog/%1/%2/%3/%4/%5/%6")
                                   .arg(cloudSegment(parentId), QString::number(position), cloudSegment(name),
                                        QStringLiteral("0"), QStringLiteral("null"), QString::number(level));
-    track(send(route), Pending(), &VXCloudFileCatelogModel::addDirDone);
+    QNetworkReply *reply = send(route);
+    track(reply, Pending(), &VXCloudFileCatelogModel::addDirDone);
+    return reply;
 }
 
 void VXCloudFileCatelogModel::addDirDone(QNetworkReply *reply)
@@ -183,7 +185,7 @@ void VXCloudFileCatelogModel::addDirDone(QNetworkReply *reply)
     parent->appendRow(makeCloudFolder(record));
 }
 
-void VXCloudFileCatelogModel::deleteDir(const QModelIndexList &indexes)
+QNetworkReply *VXCloudFileCatelogModel::deleteDir(const QModelIndexList &indexes)
 {
     Pending pending;
     QStringList ids;
@@ -192,7 +194,9 @@ void VXCloudFileCatelogModel::deleteDir(const QModelIndexList &indexes)
         pending.folders << QPersistentModelIndex(index);
     }
     const QString route = QStringLiteral("vulexDeleteCatelog/%1").arg(cloudSegment(ids.join(QLatin1Char(','))));
-    track(send(route), pending, &VXCloudFileCatelogModel::deleteDirDone);
+    QNetworkReply *reply = send(route);
+    track(reply, pending, &VXCloudFileCatelogModel::deleteDirDone);
+    return reply;
 }
 
 void VXCloudFileCatelogModel::deleteDirDone(QNetworkReply *reply)

@@ -33,8 +33,9 @@ public:
                           int destRow) const;
 
 public slots:
-    void addDir(const QString &name, const QModelIndex &parent);
-    void deleteDir(const QModelIndexList &indexes);
+    // The request sent, or null when nothing was sent.
+    QNetworkReply *addDir(const QString &name, const QModelIndex &parent);
+    QNetworkReply *deleteDir(const QModelIndexList &indexes);
     void renameDir(const QString &name, const QModelIndex &index);
     void moveDir(const QModelIndex &sourceParent, int sourceRow, const QModelIndex &destParent, int destRow);
     void loadFinished(QNetworkReply *reply);

@@ -2,29 +2,44 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmap>
 #include <QStandardItem>
 #include <QtConcurrent>
 
+// The pool threads' way back to the helper: they post only while it is
+// set, and the helper clears it under the lock as it goes.
+struct VXModelHelper::Relay
+{
+    QMutex lock;
+    VXModelHelper *helper = nullptr;
+};
+
 VXModelHelper::VXModelHelper(QObject *parent)
     : QObject(parent)
     , m_owner(parent)
     , m_watcher(new QFutureWatcher<bool>(this))
+    , m_relay(std::make_shared<Relay>())
 {
+    m_relay->helper = this;
     // Every icon of a run is posted before the run reports its end, so what
     // is still listed then belongs to entries that made no icon.
     connect(m_watcher, &QFutureWatcher<bool>::finished, this, [this] {
-        if (!m_watcher->isRunning())
-            m_targets.clear();
+        if (m_watcher->isRunning())
+            return;
+        m_targets.clear();
+        emit iconsDone();
     });
 }
 
 VXModelHelper::~VXModelHelper()
 {
-    // The run posts its icons to this object: it must be over before we go.
+    // A run still going is cancelled, never waited for: its entries are
+    // copies, and what it posts after this goes nowhere.
     m_watcher->cancel();
-    m_watcher->waitForFinished();
+    QMutexLocker lock(&m_relay->lock);
+    m_relay->helper = nullptr;
 }
 
 QImage VXModelHelper::iconCanvas(const QString &path, const QSize &size)
@@ -56,10 +71,9 @@ bool VXModelHelper::makeItemIcon(const VXModelHelper::ItemData &entry)
 
 void VXModelHelper::startIcons(const QList<VXModelHelper::ItemData> &entries)
 {
-    if (m_watcher->isRunning()) {
-        m_watcher->cancel();
-        m_watcher->waitForFinished();
-    }
+    // The old run's icons that are not in yet never come: the watcher
+    // follows the new run from here on.
+    m_watcher->cancel();
 
     const int run = ++m_run;
     for (const ItemData &entry : entries) {
@@ -71,14 +85,18 @@ void VXModelHelper::startIcons(const QList<VXModelHelper::ItemData> &entries)
                                                       : QPersistentModelIndex()});
     }
 
+    const std::shared_ptr<Relay> relay = m_relay;
     m_watcher->setFuture(QtConcurrent::mapped(entries, std::function<bool(const ItemData &)>(
-                                                           [this, run](const ItemData &entry) {
+                                                           [relay, run](const ItemData &entry) {
         const QImage canvas = iconCanvas(entry.path, entry.size);
         if (canvas.isNull())
             return false;
         QStandardItem *item = entry.item;
-        QMetaObject::invokeMethod(this, [this, run, item, canvas] { applyIcon(run, item, canvas); },
-                                  Qt::QueuedConnection);
+        QMutexLocker lock(&relay->lock);
+        if (VXModelHelper *helper = relay->helper) {
+            QMetaObject::invokeMethod(helper, [helper, run, item, canvas] { helper->applyIcon(run, item, canvas); },
+                                      Qt::QueuedConnection);
+        }
         return true;
     })));
 }
@@ -94,9 +112,4 @@ void VXModelHelper::applyIcon(int run, QStandardItem *item, const QImage &canvas
     if (target.inModel && !target.index.isValid())
         return;
     item->setIcon(QIcon(QPixmap::fromImage(canvas)));
-}
-
-void VXModelHelper::waitForIcons()
-{
-    m_watcher->waitForFinished();
 }

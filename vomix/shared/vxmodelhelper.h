@@ -10,10 +10,15 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QStandardItem;
 
 // Makes the icons of list items from local picture files on the global
-// thread pool while the list is already shown.
+// thread pool while the list is already shown. The pool works on copies and
+// posts each icon through a relay it shares with the helper, which the
+// helper cuts when it goes: nothing waits for a run, a new run or the
+// helper's end only cancels the old one.
 class VXModelHelper : public QObject
 {
     Q_OBJECT
@@ -29,8 +34,8 @@ public:
     explicit VXModelHelper(QObject *parent = nullptr);
     ~VXModelHelper() override;
 
-    // Cancels a run still going (waiting for its current entries), then
-    // starts one over `entries` and returns at once.
+    // Cancels a run still going (its late icons are dropped), then starts
+    // one over `entries` and returns at once.
     void startIcons(const QList<VXModelHelper::ItemData> &entries);
 
     // The work for one entry, on a pool thread; true when the icon was made.
@@ -39,15 +44,18 @@ public:
     // The icon canvas of a picture: white, the picture centred and shrunk to fit.
     static QImage iconCanvas(const QString &path, const QSize &size);
 
-    // Blocks until the current run has finished (the GUI thread still has to
-    // take in the finished icons).
-    void waitForIcons();
+signals:
+    // The current run has handed over every icon it made.
+    void iconsDone();
 
 private:
+    struct Relay;
+
     void applyIcon(int run, QStandardItem *item, const QImage &canvas);
 
     QObject *m_owner;
     QFutureWatcher<bool> *m_watcher;
+    std::shared_ptr<Relay> m_relay;
     // Where each item of the runs stands in its model, so that an icon
     // arriving after its row was removed is dropped instead of set on a
     // deleted item.

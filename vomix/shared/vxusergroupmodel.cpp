@@ -82,12 +82,12 @@ void VXUserGroupModel::fill(const QVariantList &list) {
   }
 }
 
-void VXUserGroupModel::addUserGroup(const VXUserGroup &group) {
+QNetworkReply *VXUserGroupModel::addUserGroup(const VXUserGroup &group) {
   QByteArray body = group.toJson();
   QNetworkReply *reply =
       groupService()->postJson(QStringLiteral("addUserGroup"), body);
   if (!reply)
-    return;
+    return nullptr;
   VReply::onFinished(reply, this, [this, group](QNetworkReply *ended) {
     const ReplyEnvelope envelope = parseReply(ended->readAll());
     const int id =
@@ -101,15 +101,16 @@ void VXUserGroupModel::addUserGroup(const VXUserGroup &group) {
     added.m_id = QString::number(id);
     appendRow(groupRow(added));
   });
+  return reply;
 }
 
-void VXUserGroupModel::modifyUserGroup(const QModelIndex &index,
-                                       const VXUserGroup &group) {
+QNetworkReply *VXUserGroupModel::modifyUserGroup(const QModelIndex &index,
+                                                 const VXUserGroup &group) {
   QByteArray body = group.toJson();
   QNetworkReply *reply =
       groupService()->postJson(QStringLiteral("modifyUserGroup"), body);
   if (!reply)
-    return;
+    return nullptr;
   const QPersistentModelIndex row(index);
   VReply::onFinished(reply, this, [this, row, group](QNetworkReply *ended) {
     const ReplyEnvelope envelope = parseReply(ended->readAll());
@@ -121,14 +122,15 @@ void VXUserGroupModel::modifyUserGroup(const QModelIndex &index,
     if (row.isValid())
       setData(row, QVariant::fromValue(group), GroupRole);
   });
+  return reply;
 }
 
-void VXUserGroupModel::deleteUserGroup(const QModelIndex &index) {
+QNetworkReply *VXUserGroupModel::deleteUserGroup(const QModelIndex &index) {
   const QString id = index.data(IdRole).toString();
   QNetworkReply *reply = groupService()->getData(
       QStringLiteral("deleteUserGroup?id=%1").arg(groupIdValue(id)));
   if (!reply)
-    return;
+    return nullptr;
   const QPersistentModelIndex row(index);
   VReply::onFinished(reply, this, [this, row](QNetworkReply *ended) {
     const ReplyEnvelope envelope = parseReply(ended->readAll());
@@ -139,6 +141,7 @@ void VXUserGroupModel::deleteUserGroup(const QModelIndex &index) {
     if (row.isValid())
       removeRow(row.row());
   });
+  return reply;
 }
 
 QList<VXUserGroup> VXUserGroupModel::groups() const {

@@ -30,9 +30,11 @@ public:
   explicit VXUserGroupModel(QObject *parent = nullptr);
 
   void loadUserGroups();
-  void addUserGroup(const VXUserGroup &group);
-  void modifyUserGroup(const QModelIndex &index, const VXUserGroup &group);
-  void deleteUserGroup(const QModelIndex &index);
+  // The request sent, or null when there is no session.
+  QNetworkReply *addUserGroup(const VXUserGroup &group);
+  QNetworkReply *modifyUserGroup(const QModelIndex &index,
+                                 const VXUserGroup &group);
+  QNetworkReply *deleteUserGroup(const QModelIndex &index);
 
   // Every group of the rows but the all-groups entry, in row order.
   QList<VXUserGroup> groups() const;

@@ -240,13 +240,13 @@ QNetworkReply *VXUserModel::modifyUser(const QModelIndex &index,
   return reply;
 }
 
-void VXUserModel::deleteUser(const QModelIndex &index) {
+QNetworkReply *VXUserModel::deleteUser(const QModelIndex &index) {
   const QString id = user(index.row()).m_accountId;
   QNetworkReply *reply = usersService()->getData(
       QStringLiteral("deleteUser?id=%1")
           .arg(QString::fromLatin1(QUrl::toPercentEncoding(id))));
   if (!reply)
-    return;
+    return nullptr;
   const QPersistentModelIndex row(index);
   VReply::onFinished(reply, this, [this, row](QNetworkReply *ended) {
     const ReplyEnvelope envelope = parseReply(ended->readAll());
@@ -257,6 +257,7 @@ void VXUserModel::deleteUser(const QModelIndex &index) {
     if (row.isValid())
       removeRow(row.row());
   });
+  return reply;
 }
 
 VXClient VXUserModel::user(int row) const {

@@ -40,7 +40,7 @@ public:
   // The request sent, or null when there is no session.
   QNetworkReply *addUser(const VXClient &user);
   QNetworkReply *modifyUser(const QModelIndex &index, const VXClient &user);
-  void deleteUser(const QModelIndex &index);
+  QNetworkReply *deleteUser(const QModelIndex &index);
 
   void forEachRow(const std::function<void(const QModelIndex &)> &visit) const;
   VXClient user(int row) const;

@@ -73,6 +73,7 @@ QVariantList AccessoUtil::loadAccessories(const QString &cid)
 
 void AccessoUtil::doCataOff()
 {
+    m_cataLoads.begin();
     QVariantList catalogues;
     QSqlQuery query = VDataBase::getInstance()->getQuery();
     if (query.exec(QStringLiteral("SELECT id, name, priority, f_id FROM accesso_catelog ORDER BY priority "))) {
@@ -177,23 +178,40 @@ QNetworkReply *AccessoUtil::moveAccesso(QByteArray body, const QVariantMap &requ
 
 void AccessoUtil::watchAccessoLoad(QNetworkReply *reply)
 {
-    if (reply)
-        Fendal::VReply::onFinished(reply, this, &AccessoUtil::loadAccessoDone);
+    if (!reply)
+        return;
+    const quint64 serial = m_accessoLoads.begin();
+    const QString cid = m_cid;
+    const bool storeInBuffer = m_storeInBuffer;
+    Fendal::VReply::onFinished(reply, this, [this, serial, cid, storeInBuffer](QNetworkReply *ended) {
+        if (m_accessoLoads.isLatest(serial))
+            accessoLoaded(ended, cid, storeInBuffer);
+    });
 }
 
 void AccessoUtil::watchCataLoad(QNetworkReply *reply)
 {
-    if (reply)
-        Fendal::VReply::onFinished(reply, this, &AccessoUtil::loadCataDone);
+    if (!reply)
+        return;
+    const quint64 serial = m_cataLoads.begin();
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (m_cataLoads.isLatest(serial))
+            loadCataDone(ended);
+    });
 }
 
 void AccessoUtil::loadAccessoDone(QNetworkReply *reply)
 {
+    accessoLoaded(reply, m_cid, m_storeInBuffer);
+}
+
+void AccessoUtil::accessoLoaded(QNetworkReply *reply, const QString &cid, bool storeInBuffer)
+{
     if (!reply)
         return;
     const QString text = QString::fromUtf8(reply->readAll());
-    if (m_storeInBuffer)
-        SystemBuffer::instance()->store(m_cid, QStringLiteral("accesso"), text);
+    if (storeInBuffer)
+        SystemBuffer::instance()->store(cid, QStringLiteral("accesso"), text);
     bool ok = false;
     emit sAccessoData(parse(text, ok).toList());
 }

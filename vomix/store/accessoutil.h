@@ -1,6 +1,8 @@
 #ifndef ACCESSOUTIL_H
 #define ACCESSOUTIL_H
 
+#include "loadserial.h"
+
 #include <QMap>
 #include <QObject>
 #include <QVariantList>
@@ -40,7 +42,8 @@ public:
 
     // The loads of the server's accessories and catalogues end here; an
     // accessory load is kept in the "accesso" buffer under the catalogue id
-    // when asked to.
+    // it was made for when asked to. Only the newest load of each kind
+    // hands its answer on (a local catalogue read counts as a load too).
     void setCatalogueId(const QString &cid) { m_cid = cid; }
     QString catalogueId() const { return m_cid; }
     void setStoreInBuffer(bool store) { m_storeInBuffer = store; }
@@ -61,8 +64,12 @@ signals:
     void sMoveDone(QString content, QVariantMap request);
 
 private:
+    void accessoLoaded(QNetworkReply *reply, const QString &cid, bool storeInBuffer);
+
     QString m_cid;
     bool m_storeInBuffer = false;
+    LoadSerial m_accessoLoads;
+    LoadSerial m_cataLoads;
 };
 
 #endif // ACCESSOUTIL_H

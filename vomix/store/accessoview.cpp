@@ -5,6 +5,7 @@
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
+#include "sendguard.h"
 #include "systembuffer.h"
 #include "uploadthread.h"
 #include "vcommand.h"
@@ -209,6 +210,7 @@ void AccessoView::addPicture(const QString &file)
     info.insert(QStringLiteral("cid"), m_cid);
     info.insert(QStringLiteral("row"), item->row());
     info.insert(QStringLiteral("path"), file);
+    // no guard: each picture comes from the file chooser and is its own row
     m_util->saveAccesso(body, &m_pendingSaves, info);
 }
 
@@ -279,6 +281,7 @@ void AccessoView::changePic()
     if (!index.isValid() || !PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
     m_model->itemFromIndex(index)->setIcon(QIcon(file));
+    // no guard: it sets the picture to the one chosen, so a later choice wins
     uploadPicture(id, file);
 }
 
@@ -325,7 +328,9 @@ void AccessoView::moveCatelog()
 {
     auto *action = qobject_cast<QAction *>(sender());
     QStandardItem *item = currentItem();
-    if (!action || !item)
+    // the rows of a move or delete on its way stay until its answer: the
+    // view is off meanwhile, so they cannot be sent twice
+    if (!action || !item || !SendGuard::begin(this))
         return;
     const QString target = m_catalogueNames.key(action->text());
     const QString id = item->data(IdRole).toString();
@@ -336,7 +341,7 @@ void AccessoView::moveCatelog()
     request.insert(QStringLiteral("id"), id);
     request.insert(QStringLiteral("cid"), target);
     request.insert(QStringLiteral("rows"), QVariantList{QVariant::fromValue(QPersistentModelIndex(item->index()))});
-    m_util->moveAccesso(body, request);
+    SendGuard::endWith(this, m_util->moveAccesso(body, request));
 }
 
 void AccessoView::removeRows(const QVariantList &indexes)
@@ -366,6 +371,8 @@ void AccessoView::moveDone(QString content, QVariantMap request)
 
 void AccessoView::deletePic()
 {
+    if (SendGuard::isSending(this))
+        return;
     m_deletedNames.clear();
     if (selectionModel()->selectedIndexes().isEmpty())
         return;
@@ -387,14 +394,15 @@ void AccessoView::deletePic()
         names.append(index.data(NameRole).toString());
         rows.append(QVariant::fromValue(QPersistentModelIndex(index)));
     }
-    if (ids.isEmpty())
+    if (ids.isEmpty() || !SendGuard::begin(this))
         return;
     m_deletedNames = names;
     QVariantMap request;
     request.insert(QStringLiteral("ids"), ids.join(QLatin1Char(',')));
     request.insert(QStringLiteral("names"), names);
     request.insert(QStringLiteral("rows"), rows);
-    m_util->deleteAccesso(accessoBody({{QStringLiteral("ids"), ids.join(QLatin1Char(','))}}), request);
+    const QByteArray body = accessoBody({{QStringLiteral("ids"), ids.join(QLatin1Char(','))}});
+    SendGuard::endWith(this, m_util->deleteAccesso(body, request));
 }
 
 void AccessoView::deleteDone(QString content, QVariantMap request)

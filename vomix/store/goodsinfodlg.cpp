@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "goodsinfodlgutil.h"
+#include "money.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "sendguard.h"
@@ -241,7 +242,7 @@ void GoodsInfoDlg::fillFromProduct()
 {
     m_pid = m_product.value(QStringLiteral("pid")).toString();
     m_name = m_product.value(QStringLiteral("name")).toString();
-    m_price = m_product.value(QStringLiteral("price")).toString();
+    m_price = Money::decimalText(m_product.value(QStringLiteral("price")));
     if (m_price.isEmpty())
         m_price = QStringLiteral("0");
     m_lnName->setText(m_name);
@@ -268,7 +269,7 @@ void GoodsInfoDlg::loadDataDone(QString reply)
     m_lid = record.value(QStringLiteral("lid")).toString();
     m_goodsId = record.value(QStringLiteral("id")).toString();
     m_pid = record.value(QStringLiteral("pid")).toString();
-    m_price = record.value(QStringLiteral("price")).toString();
+    m_price = Money::decimalText(record.value(QStringLiteral("price")));
     if (m_price.isEmpty())
         m_price = QStringLiteral("0");
     m_lnPrice->setText(m_price);
@@ -387,6 +388,7 @@ void GoodsInfoDlg::uploadGoodsInfo(QString path)
     map.insert(QStringLiteral("url"), Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath());
     map.insert(QStringLiteral("storeIds"), targets.value(QStringLiteral("storeIds")));
     map.insert(QStringLiteral("clientIds"), targets.value(QStringLiteral("clientIds")));
+    // no guard: one per finished picture upload of ours, sent by no control
     m_util->uploadInfo(goodsBody(map));
 }
 

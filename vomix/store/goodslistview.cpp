@@ -1,6 +1,7 @@
 #include "goodslistview.h"
 
 #include "confirmdlg.h"
+#include "money.h"
 #include "onsaleviewutil.h"
 #include "photomanager.h"
 #include "sendguard.h"
@@ -115,7 +116,7 @@ void GoodsListView::showGoods(const QString &content)
         item->setToolTip(name);
         item->setData(record.value(QStringLiteral("pid")).toString(), PidRole);
         item->setData(id, IdRole);
-        item->setData(record.value(QStringLiteral("price")).toString(), PriceRole);
+        item->setData(Money::decimalText(record.value(QStringLiteral("price"))), PriceRole);
         item->setData(thumbUrl, ThumbRole);
         item->setData(record.value(QStringLiteral("file_url")).toString(), FileRole);
         item->setData(name, NameRole);

@@ -4,6 +4,7 @@
 #include "choosecitywidget.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "sendguard.h"
 #include "storedisplaywdtutil.h"
 #include "storeeditdlg.h"
 #include "vcommand.h"
@@ -110,7 +111,7 @@ StoreDisplayWdt::StoreDisplayWdt(QWidget *parent)
 
     connect(m_btnOpen, &Button::clicked, this, &StoreDisplayWdt::doOpen);
     connect(m_btnOpenUrl, &Button::clicked, this, &StoreDisplayWdt::openUrl);
-    connect(m_util, &StoreDisplayWdtUtil::sUpdateDone, this, &StoreDisplayWdt::updateDone);
+    connect(m_util, &StoreDisplayWdtUtil::sUpdateDoneFor, this, &StoreDisplayWdt::updateDoneFor);
     connect(m_util, &StoreDisplayWdtUtil::sModifyDone, this, &StoreDisplayWdt::modifyDone);
     connect(m_util, &StoreDisplayWdtUtil::sGoodsOnsaleDone, this, &StoreDisplayWdt::goodsOnsaleDone);
 }
@@ -179,6 +180,9 @@ void StoreDisplayWdt::loadStore(const QVariantMap &record)
 
 void StoreDisplayWdt::doOpen()
 {
+    // the state asked last is not answered yet: the button stands still
+    if (SendGuard::isSending(m_btnOpen))
+        return;
     if (m_online) {
         doClose();
         return;
@@ -202,7 +206,7 @@ void StoreDisplayWdt::doOpen()
 
 void StoreDisplayWdt::storeOpen(QVariantMap info)
 {
-    m_online = true;
+    // the store itself is registered by now; online it is once the service says so
     if (m_storeId.isEmpty() || m_storeId == QLatin1String("0")) {
         m_hasControl = true;
         m_storeId = info.value(QStringLiteral("store_id")).toString();
@@ -212,10 +216,8 @@ void StoreDisplayWdt::storeOpen(QVariantMap info)
     m_wdtCity->setCity(info.value(QStringLiteral("city")).toString());
     m_lbAddress->setText(info.value(QStringLiteral("address")).toString());
     m_lbStoreName->setText(info.value(QStringLiteral("storeName")).toString());
-    m_btnOpen->setText(tr("下线"));
-    setStoreState(QStringLiteral("1"));
-    m_btnOpenUrl->setTextColor(QStringLiteral("blue"));
-    m_btnOpenUrl->setEnabled(true);
+    if (!setStoreState(QStringLiteral("1"), m_hasControl))
+        return;
     QStringList ids;
     const QMap<QString, QString> libraries = PublicFunc::libraries();
     for (auto it = libraries.cbegin(); it != libraries.cend(); ++it) {
@@ -231,16 +233,23 @@ void StoreDisplayWdt::doClose()
     question.setText(tr("该操作将下架该经销商所有为您代理的产品\n是否继续？"));
     if (question.exec() != 1)
         return;
-    m_btnOpenUrl->setTextColor(QStringLiteral("gray"));
-    m_btnOpenUrl->setEnabled(false);
-    m_online = false;
-    m_hasControl = false;
-    m_btnOpen->setText(tr("上线"));
-    setStoreState(QStringLiteral("0"));
+    // the card stays online until the service has taken the store down
+    setStoreState(QStringLiteral("0"), false);
 }
 
-void StoreDisplayWdt::setStoreState(const QString &state)
+void StoreDisplayWdt::showOnline(bool online)
 {
+    m_online = online;
+    m_btnOpen->setText(online ? tr("下线") : tr("上线"));
+    m_btnOpenUrl->setTextColor(online ? QStringLiteral("blue") : QStringLiteral("gray"));
+    m_btnOpenUrl->setEnabled(online);
+}
+
+bool StoreDisplayWdt::setStoreState(const QString &state, bool hasControl)
+{
+    // the button is off until the state's answer, error or time-out
+    if (!SendGuard::begin(m_btnOpen))
+        return false;
     QVariantMap map;
     map.insert(QStringLiteral("cid"), m_clientId);
     map.insert(QStringLiteral("fid"), Fendal::VSetting().value(QStringLiteral("factory_id")).toString());
@@ -249,10 +258,12 @@ void StoreDisplayWdt::setStoreState(const QString &state)
     map.insert(QStringLiteral("address"), m_lbAddress->text());
     map.insert(QStringLiteral("city"), m_wdtCity->city());
     map.insert(QStringLiteral("province"), m_wdtCity->province());
-    map.insert(QStringLiteral("has_control"), m_hasControl ? 1 : 0);
+    map.insert(QStringLiteral("has_control"), hasControl ? 1 : 0);
     bool ok = true;
-    m_util->changeClientStore(Fendal::VCommand::formData(serialize(map, ok)));
+    QNetworkReply *reply = m_util->changeClientStore(Fendal::VCommand::formData(serialize(map, ok)), state);
     m_util->modifyAllGoods(state, m_clientId);
+    SendGuard::endWith(m_btnOpen, reply);
+    return true;
 }
 
 QString StoreDisplayWdt::storeUrl() const
@@ -273,6 +284,19 @@ void StoreDisplayWdt::updateDone(QString reply)
 {
     if (reply != QLatin1String("yes"))
         warn(QString(), tr("店铺关闭失败：") + reply);
+}
+
+void StoreDisplayWdt::updateDoneFor(QString reply, QVariant askedState)
+{
+    if (reply != QLatin1String("yes")) {
+        updateDone(reply);
+        return;
+    }
+    const bool online = askedState.toString() == QLatin1String("1");
+    // a store taken down is out of the dealer's hands
+    if (!online)
+        m_hasControl = false;
+    showOnline(online);
 }
 
 void StoreDisplayWdt::modifyDone(QString reply)

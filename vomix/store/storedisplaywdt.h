@@ -35,11 +35,16 @@ public slots:
     void storeOpen(QVariantMap info);
     void openUrl();
     void updateDone(QString reply);
+    // The answer to a state change: the card takes the state asked ("0"
+    // offline, "1" online) only once the service said "yes".
+    void updateDoneFor(QString reply, QVariant askedState);
     void modifyDone(QString reply);
     void goodsOnsaleDone(QString reply);
 
 private:
-    void setStoreState(const QString &state);
+    // False when a change of the state is still on its way: nothing sent.
+    bool setStoreState(const QString &state, bool hasControl);
+    void showOnline(bool online);
     void showLabel(QLabel *label, const QString &text);
     static void warn(const QString &title, const QString &text);
 

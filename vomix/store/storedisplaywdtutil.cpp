@@ -1,5 +1,6 @@
 #include "storedisplaywdtutil.h"
 
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vnetwork.h"
 #include "vreply.h"
@@ -14,41 +15,57 @@ StoreDisplayWdtUtil::StoreDisplayWdtUtil(QWidget *parent)
     hide();
 }
 
-QNetworkReply *StoreDisplayWdtUtil::watch(QNetworkReply *reply, void (StoreDisplayWdtUtil::*done)(QString))
+QNetworkReply *StoreDisplayWdtUtil::watch(QObject *send, QNetworkReply *reply,
+                                          const std::function<void(const QString &)> &done)
 {
     if (reply) {
-        Fendal::VReply::onFinished(reply, this, [this, done](QNetworkReply *ended) {
-            emit(this->*done)(QString::fromUtf8(ended->readAll()));
+        // a server that never answers frees the command after the command time-out
+        Fendal::VNetwork::limitWait(reply);
+        Fendal::VReply::onFinished(reply, this, [done](QNetworkReply *ended) {
+            done(QString::fromUtf8(ended->readAll()));
         });
     }
+    SendGuard::endWith(send, reply);
     return reply;
 }
 
-QNetworkReply *StoreDisplayWdtUtil::changeClientStore(QByteArray body)
+QNetworkReply *StoreDisplayWdtUtil::changeClientStore(QByteArray body, const QVariant &asked)
 {
-    return watch(Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))
+    if (!SendGuard::begin(&m_storeSend))
+        return nullptr;
+    return watch(&m_storeSend,
+                 Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))
                          ->postData(VCommand(QStringLiteral("change_client_store")), body),
-                 &StoreDisplayWdtUtil::sUpdateDone);
+                 [this, asked](const QString &content) {
+                     emit sUpdateDone(content);
+                     emit sUpdateDoneFor(content, asked);
+                 });
 }
 
 QNetworkReply *StoreDisplayWdtUtil::modifyAllGoods(const QString &state, const QString &clientId)
 {
-    return watch(Fendal::VNetwork::getInstance(QStringLiteral("store"))
+    if (!SendGuard::begin(&m_goodsSend))
+        return nullptr;
+    return watch(&m_goodsSend,
+                 Fendal::VNetwork::getInstance(QStringLiteral("store"))
                          ->getData(VCommand(QStringLiteral("modify_all_goods"))
                                            .add(QStringLiteral("state"), state)
                                            .add(QStringLiteral("clientId"), clientId),
                                    false, false),
-                 &StoreDisplayWdtUtil::sModifyDone);
+                 [this](const QString &content) { emit sModifyDone(content); });
 }
 
 QNetworkReply *StoreDisplayWdtUtil::addGoodsToStore(const QString &lids, const QString &storeId,
                                                     const QString &clientId)
 {
-    return watch(Fendal::VNetwork::getInstance(QStringLiteral("store"))
+    if (!SendGuard::begin(&m_onSaleSend))
+        return nullptr;
+    return watch(&m_onSaleSend,
+                 Fendal::VNetwork::getInstance(QStringLiteral("store"))
                          ->getData(VCommand(QStringLiteral("add_goods_to_store"))
                                            .add(QStringLiteral("lids"), lids)
                                            .add(QStringLiteral("storeId"), storeId)
                                            .add(QStringLiteral("clientId"), clientId),
                                    false, false),
-                 &StoreDisplayWdtUtil::sGoodsOnsaleDone);
+                 [this](const QString &content) { emit sGoodsOnsaleDone(content); });
 }

@@ -1,11 +1,10 @@
 #include "clientprice.h"
 
+#include "money.h"
 #include "vdatabase.h"
 
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <cmath>
 
 using Fendal::VDataBase;
 
@@ -25,6 +24,16 @@ QVariant firstValue(const QString &sql, const QVariantList &values, const QStrin
     return query.value(column);
 }
 
+// price x coefficient, rounded once to the cent; a price or coefficient
+// that is no number gives 0
+QString timesCoefficient(const QString &price, const QVariant &coefficient)
+{
+    qint64 cents = 0;
+    if (!Money::parse(price, &cents) || !Money::timesText(cents, Money::decimalText(coefficient), &cents))
+        cents = 0;
+    return Money::shortText(cents);
+}
+
 QString coefficientPrice(const QString &price, const QString &clientId)
 {
     const QVariant coefficient = firstValue(
@@ -32,7 +41,7 @@ QString coefficientPrice(const QString &price, const QString &clientId)
         QStringLiteral("coefficient"));
     if (!coefficient.isValid())
         return price;
-    return QString::number(price.toDouble() * coefficient.toString().toDouble(), 'g', 6);
+    return timesCoefficient(price, coefficient);
 }
 
 } // namespace
@@ -47,12 +56,12 @@ QString ClientPrice::bomPrice(const QString &bid, const QString &price, const QS
     return coefficientPrice(price, clientId);
 }
 
-double ClientPrice::coefficient(const QString &clientId)
+QString ClientPrice::coefficient(const QString &clientId)
 {
     const QVariant coefficient = firstValue(
         QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"), { clientId },
         QStringLiteral("coefficient"));
-    return coefficient.isValid() ? coefficient.toString().toDouble() : 0.0;
+    return coefficient.isValid() ? Money::decimalText(coefficient) : QString();
 }
 
 QString ClientPrice::colorPrice(const QString &colorId, const QString &price, const QString &clientId)
@@ -72,18 +81,19 @@ QString ClientPrice::productPrice(const QString &pid, const QString &basePrice, 
         query.addBindValue(clientId);
         query.addBindValue(pid);
         if (query.exec() && query.next() && query.value(0).toInt() > 0)
-            return QString::number(query.value(1).toString().toDouble(), 'g', 6);
+            return Money::shortText(Money::fromVariant(query.value(1)));
     }
 
     const QVariant retail = firstValue(QStringLiteral("SELECT retail_price FROM product WHERE id = ?"), { pid },
                                        QStringLiteral("retail_price"));
-    if (retail.isValid() && retail.toString().toDouble() != 0)
-        return QString::number(retail.toString().toDouble(), 'g', 6);
+    const qint64 retailCents = Money::fromVariant(retail);
+    if (retailCents != 0)
+        return Money::shortText(retailCents);
 
     const QVariant coefficient = firstValue(
         QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"), { clientId },
         QStringLiteral("coefficient"));
     if (coefficient.isValid())
-        return QString::number(qint64(std::trunc(basePrice.toDouble() * coefficient.toString().toDouble())));
+        return timesCoefficient(basePrice, coefficient);
     return QString();
 }

@@ -3,6 +3,7 @@
 #include "accountsdatabase.h"
 #include "loadstep.h"
 #include "localschema.h"
+#include "money.h"
 #include "passwordhash.h"
 #include "replyrowwriter.h"
 
@@ -271,8 +272,9 @@ DataUpdate::Result DataUpdate::writeSteps(QSqlDatabase db)
                 out.insert(QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong());
                 out.insert(QStringLiteral("pid"), row.value(QStringLiteral("pid")).toLongLong());
                 out.insert(QStringLiteral("client_id"), row.value(QStringLiteral("client_id")).toLongLong());
-                const double salePrice = row.value(QStringLiteral("sale_price")).toDouble();
-                out.insert(QStringLiteral("sale_price"), QString::number(salePrice, 'f', 6).toDouble());
+                // the exact amount to the cent; text that is no amount is 0
+                const qint64 salePrice = Money::fromVariant(row.value(QStringLiteral("sale_price")));
+                out.insert(QStringLiteral("sale_price"), Money::shortText(salePrice));
                 row = out;
             });
             break;

@@ -1,5 +1,6 @@
 #include "detailpricelookup.h"
 
+#include "money.h"
 #include "vdatabase.h"
 #include "vsetting.h"
 
@@ -56,32 +57,36 @@ QVariant DetailPriceLookup::selectValue(const QString &table, const QString &col
     return query.value(0);
 }
 
-double DetailPriceLookup::price(const QString &table, const QString &clientTable, const QString &clientKey, int id)
+qint64 DetailPriceLookup::price(const QString &table, const QString &clientTable, const QString &clientKey, int id)
 {
     if (id == 0)
         return 0;
-    const double listPrice = selectValue(table, QStringLiteral("price"), QStringLiteral("id"), id).toDouble();
+    const qint64 listPrice = Money::fromVariant(selectValue(table, QStringLiteral("price"), QStringLiteral("id"), id));
     const VSetting setting;
     if (setting.isFactory())
         return listPrice;
     const int clientId = setting.value(QStringLiteral("client_id")).toInt();
-    const double own = clientValue(clientTable, clientKey, clientId, id).toDouble();
+    const qint64 own = Money::fromVariant(clientValue(clientTable, clientKey, clientId, id));
     if (own != 0)
         return own;
-    return listPrice * clientCoefficient(clientId);
+    // rounded once to the cent; a coefficient that is no number gives 0
+    qint64 cents = 0;
+    if (!Money::timesText(listPrice, clientCoefficient(clientId), &cents))
+        cents = 0;
+    return cents;
 }
 
-double DetailPriceLookup::productPrice(int id)
+qint64 DetailPriceLookup::productPrice(int id)
 {
     return price(QStringLiteral("product"), QStringLiteral("client_product_price"), QStringLiteral("pid"), id);
 }
 
-double DetailPriceLookup::colorPrice(int id)
+qint64 DetailPriceLookup::colorPrice(int id)
 {
     return price(QStringLiteral("color"), QStringLiteral("client_color_price"), QStringLiteral("cid"), id);
 }
 
-double DetailPriceLookup::bomPrice(int id)
+qint64 DetailPriceLookup::bomPrice(int id)
 {
     return price(QStringLiteral("bom"), QStringLiteral("client_bom_price"), QStringLiteral("bid"), id);
 }
@@ -96,16 +101,16 @@ int DetailPriceLookup::bomUnit(int id)
     return selectValue(QStringLiteral("bom"), QStringLiteral("unit"), QStringLiteral("id"), id).toInt();
 }
 
-double DetailPriceLookup::basePrice(int productId)
+qint64 DetailPriceLookup::basePrice(int productId)
 {
-    return selectValue(QStringLiteral("product"), QStringLiteral("base_price"), QStringLiteral("id"), productId)
-            .toDouble();
+    return Money::fromVariant(
+        selectValue(QStringLiteral("product"), QStringLiteral("base_price"), QStringLiteral("id"), productId));
 }
 
-double DetailPriceLookup::clientCoefficient(int clientId)
+QString DetailPriceLookup::clientCoefficient(int clientId)
 {
     const QVariant coefficient = selectValue(QStringLiteral("client_coefficient"), QStringLiteral("coefficient"),
                                              QStringLiteral("client_id"), clientId);
     // A dealer the maker gave no coefficient pays the list price.
-    return coefficient.isValid() ? coefficient.toDouble() : 1.0;
+    return coefficient.isValid() ? Money::decimalText(coefficient) : QStringLiteral("1");
 }

@@ -7,7 +7,8 @@
 // The prices and unit codes the product detail window reads from the local
 // tables. A factory sees the list prices; a dealer its own client price
 // where it has one, else the list price times its coefficient (1 without a
-// coefficient row).
+// coefficient row). Prices are in cents; a coefficient's product is rounded
+// once.
 class DetailPriceLookup
 {
 public:
@@ -17,17 +18,17 @@ public:
     static QVariant selectValue(const QString &table, const QString &column, const QString &key,
                                 const QVariant &value);
 
-    static double productPrice(int id);
-    static double colorPrice(int id);
-    static double bomPrice(int id);
+    static qint64 productPrice(int id);
+    static qint64 colorPrice(int id);
+    static qint64 bomPrice(int id);
     static int colorUnit(int id);
     static int bomUnit(int id);
-    static double basePrice(int productId);
-    // 1 when the dealer has no coefficient row.
-    static double clientCoefficient(int clientId);
+    static qint64 basePrice(int productId);
+    // As decimal text; "1" when the dealer has no coefficient row.
+    static QString clientCoefficient(int clientId);
 
 private:
-    static double price(const QString &table, const QString &clientTable, const QString &clientKey, int id);
+    static qint64 price(const QString &table, const QString &clientTable, const QString &clientKey, int id);
 };
 
 #endif // DETAILPRICELOOKUP_H

@@ -23,6 +23,12 @@ void DownloadTask::stop()
     m_stop = true;
 }
 
+void DownloadTask::forgetOwner()
+{
+    QMutexLocker lock(&m_mutex);
+    m_owner = nullptr;
+}
+
 void DownloadTask::run()
 {
     {
@@ -53,8 +59,11 @@ void DownloadTask::run()
         HttpFile file;
         // the check above fetches a picture again that a crash left broken
         file.setSyncToDisk(false);
-        if (m_owner)
-            QObject::connect(&file, SIGNAL(downloadError(int)), m_owner, SLOT(showErrorMessage(int)));
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_owner)
+                QObject::connect(&file, SIGNAL(downloadError(int)), m_owner, SLOT(showErrorMessage(int)));
+        }
         file.downloadToFile(url, path, QString());
         m_loadBalance->emitSpeed(file.getFileSize());
     }

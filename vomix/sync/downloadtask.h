@@ -13,7 +13,7 @@ class QObject;
 // The same task is started several times on the global pool: every run
 // takes the next URL under the mutex, so each URL is handled once, and the
 // last run to leave a used-up plan tells the owner "loadAllDataDone".
-// The pool does not delete it; the owner keeps it until every run returned.
+// The pool does not delete it; it is kept until every run returned.
 class DownloadTask : public QRunnable
 {
 public:
@@ -21,6 +21,8 @@ public:
 
     void run() override;
     void stop();
+    // From the owner as it goes: no run reports to it from then on.
+    void forgetOwner();
 
 private:
     bool m_stop = false;

@@ -10,6 +10,7 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vwait.h"
 
 #include <QDebug>
 #include <QFile>
@@ -41,14 +42,21 @@ Q_GLOBAL_STATIC(GridDataUpdate, g_gridDataUpdate)
 
 GridDataUpdate::GridDataUpdate()
 {
-    connect(&m_watcher, &QFutureWatcher<void>::finished, this, &GridDataUpdate::sLoacalDBUpdateDone);
-    connect(&m_watcher, &QFutureWatcher<void>::finished, this, &GridDataUpdate::DownloadImageResource);
+    connect(&m_watcher, &QFutureWatcher<int>::resultReadyAt, this,
+            [this](int at) { emit sImageResourceDownloadProgress(m_watcher.resultAt(at)); });
+    // The written tables are read again and their pictures fetched after any
+    // quiet wait, where a screen may still hold what they replace.
+    connect(&m_watcher, &QFutureWatcher<int>::finished, this, [this] {
+        Fendal::VWait::whenQuiet(this, [this] {
+            emit sLoacalDBUpdateDone();
+            DownloadImageResource();
+        });
+    });
 }
 
-GridDataUpdate::~GridDataUpdate()
-{
-    m_watcher.waitForFinished();
-}
+// A write still running goes on to its commit without us; its reports die
+// with the watcher.
+GridDataUpdate::~GridDataUpdate() = default;
 
 GridDataUpdate *GridDataUpdate::getInstance()
 {
@@ -112,18 +120,29 @@ void GridDataUpdate::requestStyleDetails(const QStringList &ids)
 void GridDataUpdate::HandleRemoteData(QNetworkReply *reply)
 {
     const QByteArray body = reply->readAll();
-    m_watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this, body] {
-        UpdateDataToTable(body);
-    }));
+    // The writer has its own copy of the body and its own end of the future.
+    QFutureInterface<int> writer;
+    writer.reportStarted();
+    m_watcher.setFuture(writer.future());
+    const int share = tableShare;
+    QThreadPool::globalInstance()->start([writer, body, share]() mutable {
+        writeTables(body, share, [&writer](int value) { writer.reportResult(value); });
+        writer.reportFinished();
+    });
 }
 
 void GridDataUpdate::UpdateDataToTable(QByteArray body)
+{
+    writeTables(body, tableShare, [this](int value) { emit sImageResourceDownloadProgress(value); });
+}
+
+void GridDataUpdate::writeTables(const QByteArray &body, int share, const std::function<void(int)> &progress)
 {
     bool ok = false;
     const QVariantMap reply = parse(QString::fromUtf8(body), ok).toMap();
     const QVariantList styles = reply.value(QStringLiteral("grid_style")).toList();
     const QVariantList boms = reply.value(QStringLiteral("grid_bom")).toList();
-    const int half = int(tableShare * 0.5);
+    const int half = int(share * 0.5);
 
     // This pool thread's own connection; one transaction, so a failure
     // midway leaves the old rows whole.
@@ -142,12 +161,12 @@ void GridDataUpdate::UpdateDataToTable(QByteArray body)
     const QString styleStatement = replaceStatement("grid_style", kStyleColumns);
     for (int i = 0; i < styles.size(); ++i) {
         write(styleStatement, styles.at(i).toMap(), kStyleColumns, int(std::size(kStyleColumns)));
-        emit sImageResourceDownloadProgress(int(double(i + 1) / styles.size() * half));
+        progress(int(double(i + 1) / styles.size() * half));
     }
     const QString bomStatement = replaceStatement("grid_bom", kBomColumns);
     for (int j = 0; j < boms.size(); ++j) {
         write(bomStatement, boms.at(j).toMap(), kBomColumns, int(std::size(kBomColumns)));
-        emit sImageResourceDownloadProgress(int(double(j + 1) / boms.size() * half) + half);
+        progress(int(double(j + 1) / boms.size() * half) + half);
     }
     query.finish();
     if (transaction && !db.commit()) {

@@ -63,6 +63,7 @@ HttpFile::HttpFile(bool showProgress, QObject *parent)
     : QObject(parent),
       m_manager(onGuiThread() ? new QNetworkAccessManager : workerManager()),
       m_loop(new QEventLoop),
+      m_limit(new QTimer(this)),
       m_ownsManager(onGuiThread()),
       m_showProgress(showProgress)
 {
@@ -71,10 +72,21 @@ HttpFile::HttpFile(bool showProgress, QObject *parent)
     // A widget may only be made on the GUI thread; workers go without a bar.
     if (showProgress && onGuiThread())
         m_progressBar = TransferProgressView::create();
+    // A server that holds the answer must not hold the transfer with it; a
+    // body that keeps arriving restarts the clock.
+    m_limit->setSingleShot(true);
+    connect(m_limit, &QTimer::timeout, this, &HttpFile::breakDown);
 }
 
 HttpFile::~HttpFile()
 {
+    // A transfer still running stops here and reports nothing more; what a
+    // resumable download has written stays with its break point.
+    if (m_transfer) {
+        disconnect(m_transfer, nullptr, this, nullptr);
+        delete m_transfer;
+        m_transfer = nullptr;
+    }
     // Gone at once: a pool thread may never run the event loop that a
     // deferred delete waits for. A shared manager stays with its thread.
     if (m_ownsManager)
@@ -153,60 +165,88 @@ QString HttpFile::prepareDestination(const QString &url, const QString &folder)
     return m_destPath;
 }
 
-bool HttpFile::transfer(const QString &url, const QByteArray &range, const ChunkWriter &write)
+void HttpFile::beginTransfer(const QString &url, const QByteArray &range, const ChunkWriter &write,
+                             const TransferEnd &ended)
 {
     m_netError = false;
     m_lastError = QNetworkReply::NoError;
     m_broken = false;
-    bool writeFailed = false;
-    qint64 received = 0;
 
-    // Through libcurl on this thread: the connection stays open for the
-    // next file, and the body goes to `write` as it comes off the socket.
-    Fendal::BulkTransfer transfer{QUrl(url, QUrl::TolerantMode)};
-    transfer.setFollowRedirects(true);
+    // Through libcurl on this thread's event loop: the connection stays open
+    // for the next file, and the body goes to `write` as it comes off the
+    // socket.
+    auto *transfer = new Fendal::BulkTransfer(QUrl(url, QUrl::TolerantMode), this);
+    transfer->setFollowRedirects(true);
     if (!range.isEmpty())
-        transfer.setRawHeader("Range", range);
-    transfer.setReceiver([&](const char *data, qint64 size) {
-        received += size;
-        writeFailed = !write(transfer, data, size);
-        return !writeFailed;
+        transfer->setRawHeader("Range", range);
+    struct Received
+    {
+        qint64 bytes = 0;
+        bool writeFailed = false;
+    };
+    auto received = std::make_shared<Received>();
+    transfer->setReceiver([transfer, write, received](const char *data, qint64 size) {
+        received->bytes += size;
+        received->writeFailed = !write(*transfer, data, size);
+        return !received->writeFailed;
     });
-    connect(&transfer, &Fendal::BulkTransfer::downloadProgress, this, &HttpFile::updateDataReadProgress);
-    connect(&transfer, &Fendal::BulkTransfer::finished, m_loop, &QEventLoop::quit);
+    connect(transfer, &Fendal::BulkTransfer::downloadProgress, this, &HttpFile::updateDataReadProgress);
+    connect(transfer, &Fendal::BulkTransfer::downloadProgress, m_limit, qOverload<>(&QTimer::start));
+    connect(transfer, &Fendal::BulkTransfer::finished, this, [this, transfer, received, ended] {
+        m_limit->stop();
+        m_running = false;
+        m_transfer = nullptr;
+        m_lastError = transfer->error();
+        m_netError = m_lastError != QNetworkReply::NoError;
+        const int status = transfer->status();
+        const qint64 length = transfer->contentLength();
+        const bool whole = length < 0 || length == received->bytes;
+        const bool ok = !m_netError && !m_broken && !received->writeFailed && status >= 200 && status < 300
+                && whole;
+        if (!ok) {
+            qWarning() << "download failed:" << m_effectiveUrl << "status" << status << transfer->errorString()
+                       << (whole ? "" : "(cut short)");
+        }
+        // gone at once, as its finished() allows: a pool thread that reuses
+        // this object may not run the loop a deferred delete waits for
+        const TransferEnd report = ended;
+        disconnect(transfer, nullptr, this, nullptr);
+        delete transfer;
+        report(ok);
+    });
 
-    // A server that holds the answer must not hold this thread (often the
-    // GUI thread) with it; a body that keeps arriving restarts the clock.
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, this, &HttpFile::breakDown);
-    connect(&transfer, &Fendal::BulkTransfer::downloadProgress, &limit, [&limit] { limit.start(); });
-    limit.start(Fendal::VNetwork::commandTimeout());
+    m_limit->setInterval(Fendal::VNetwork::commandTimeout());
+    m_limit->start();
+    m_transfer = transfer;
+    m_running = true;
+    transfer->start();
+}
 
+void HttpFile::waitForEnd(const std::shared_ptr<bool> &ended)
+{
     // On the GUI thread the wait is quiet: a click meanwhile would reach a
     // screen that is still inside the call that asked for this file.
-    m_transfer = &transfer;
-    m_running = true;
-    transfer.start();
-    if (!transfer.isFinished())
+    if (!*ended) {
+        // bounded: the stall limit breaks the transfer off once nothing has
+        // come for a command's time-out
         Fendal::VWait::exec(*m_loop);
-    m_running = false;
-    m_transfer = nullptr;
-    limit.stop();
-    transfer.abort();
-
-    m_lastError = transfer.error();
-    m_netError = m_lastError != QNetworkReply::NoError;
-    const int status = transfer.status();
-    const qint64 length = transfer.contentLength();
-    const bool whole = length < 0 || length == received;
-    const bool ok = !m_netError && !m_broken && !writeFailed && status >= 200 && status < 300 && whole;
-    if (!ok) {
-        qWarning() << "download failed:" << m_effectiveUrl << "status" << status
-                   << transfer.errorString() << (whole ? "" : "(cut short)");
     }
-    disconnect(&transfer, nullptr, this, nullptr);
-    return ok;
+    if (!*ended && m_transfer)
+        m_transfer->abort();
+}
+
+bool HttpFile::transfer(const QString &url, const QByteArray &range, const ChunkWriter &write)
+{
+    auto ended = std::make_shared<bool>(false);
+    auto ok = std::make_shared<bool>(false);
+    QEventLoop *loop = m_loop;
+    beginTransfer(url, range, write, [ended, ok, loop](bool whole) {
+        *ended = true;
+        *ok = whole;
+        loop->quit();
+    });
+    waitForEnd(ended);
+    return *ok;
 }
 
 QString HttpFile::downloadToFile(QString url, QString destPath, QString cmd)
@@ -303,11 +343,6 @@ void HttpFile::otherDownload(QString url, QString destPath, QString unused)
         return;
     }
     m_fileSize = int(written);
-    downOver();
-}
-
-void HttpFile::downOver()
-{
     emit downloadFinish(m_destPath);
     emit downLoadOver();
 }
@@ -331,48 +366,106 @@ QString HttpFile::partDownloadFile(QString url, int id, int start, QString folde
         return QString();
     m_effectiveUrl = url;
 
-    QFile part(path + QStringLiteral(".part"));
-    if (!part.open(QIODevice::ReadWrite))
+    auto ended = std::make_shared<bool>(false);
+    auto result = std::make_shared<QString>();
+    QEventLoop *loop = m_loop;
+    if (!beginPartDownload(url, path, id, start, [ended, result, loop](const QString &whole) {
+            *ended = true;
+            *result = whole;
+            loop->quit();
+        })) {
         return QString();
-    // Resume from what is really on disk, never past it.
-    qint64 base = qBound<qint64>(0, start, part.size());
-    part.resize(base);
-    part.seek(base);
-
-    const QString key = breakPointKey(id);
-    bool first = true;
-    qint64 written = 0;
-    const QByteArray range = "bytes=" + QByteArray::number(base) + '-';
-    const bool ok = transfer(url, range, [&](const Fendal::BulkTransfer &reply, const char *data, qint64 size) {
-        if (first) {
-            first = false;
-            // a server that ignores the range sends the whole file again
-            if (base > 0 && reply.status() == 200) {
-                base = 0;
-                part.resize(0);
-                part.seek(0);
-            }
-        }
-        if (part.write(data, size) != size || !part.flush())
-            return false;
-        written += size;
-        Fendal::VSetting().setValue(key, base + written);
-        return true;
-    });
-    part.close();
-    if (!ok)
+    }
+    waitForEnd(ended);
+    if (result->isEmpty())
         return QString();
-
-    QFile::remove(path);
-    if (!QFile::rename(part.fileName(), path))
-        return QString();
-    Fendal::VSetting().remove(key);
-    m_fileSize = int(QFileInfo(path).size());
     if (!cmd.isEmpty())
         httpRequestCmd(cmd);
-    emit downloadFinish(path);
+    emit downloadFinish(*result);
     emit downLoadOver();
-    return path;
+    return *result;
+}
+
+bool HttpFile::startPartDownload(QString url, QString destPath, int id, int start, QVariant index)
+{
+    if (isDownloading() || url.endsWith(QLatin1Char('/')))
+        return false;
+    m_index = index;
+    m_destPath = destPath;
+    const QString path = prepareDestination(url, QString());
+    if (!isFetchable(url))
+        return false;
+    m_effectiveUrl = url;
+    m_endPending = true;
+    const bool started = beginPartDownload(url, path, id, start, [this](const QString &whole) {
+        // The end reaches a screen as an answer does: never inside another
+        // request's quiet wait, where the screen still holds its rows.
+        Fendal::VWait::whenQuiet(this, [this, whole] {
+            m_endPending = false;
+            if (!whole.isEmpty()) {
+                emit downloadFinish(whole);
+                emit downLoadOver();
+            }
+            emit partDownloadEnded(whole);
+        });
+    });
+    if (!started)
+        m_endPending = false;
+    return started;
+}
+
+bool HttpFile::beginPartDownload(const QString &url, const QString &path, int id, qint64 start,
+                                 const PartEnd &ended)
+{
+    // The partial file and where it stands, shared by the writer and the end.
+    struct Part
+    {
+        QFile file;
+        qint64 base = 0;
+        qint64 written = 0;
+        bool first = true;
+        QString key;
+    };
+    auto part = std::make_shared<Part>();
+    part->file.setFileName(path + QStringLiteral(".part"));
+    if (!part->file.open(QIODevice::ReadWrite))
+        return false;
+    // Resume from what is really on disk, never past it.
+    part->base = qBound<qint64>(0, start, part->file.size());
+    part->file.resize(part->base);
+    part->file.seek(part->base);
+    part->key = breakPointKey(id);
+
+    const QByteArray range = "bytes=" + QByteArray::number(part->base) + '-';
+    beginTransfer(url, range, [part](const Fendal::BulkTransfer &reply, const char *data, qint64 size) {
+        if (part->first) {
+            part->first = false;
+            // a server that ignores the range sends the whole file again
+            if (part->base > 0 && reply.status() == 200) {
+                part->base = 0;
+                part->file.resize(0);
+                part->file.seek(0);
+            }
+        }
+        if (part->file.write(data, size) != size || !part->file.flush())
+            return false;
+        part->written += size;
+        Fendal::VSetting().setValue(part->key, part->base + part->written);
+        return true;
+    }, [this, part, path, ended](bool ok) {
+        part->file.close();
+        QString whole;
+        if (ok) {
+            QFile::remove(path);
+            if (QFile::rename(part->file.fileName(), path)) {
+                Fendal::VSetting().remove(part->key);
+                m_fileSize = int(QFileInfo(path).size());
+                whole = path;
+            }
+        }
+        ended(whole);
+    });
+    return true;
 }
 
 QByteArray HttpFile::waitForBody(QNetworkReply *reply, bool *ok)
@@ -389,8 +482,11 @@ QByteArray HttpFile::waitForBody(QNetworkReply *reply, bool *ok)
     connect(reply, &QNetworkReply::downloadProgress, &limit, [&limit] { limit.start(); });
     limit.start(Fendal::VNetwork::commandTimeout());
     m_running = true;
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        // bounded: `limit` breaks the reply off once nothing has moved for a
+        // command's time-out
         Fendal::VWait::exec(*m_loop);
+    }
     m_running = false;
     limit.stop();
     m_reply = nullptr;
@@ -467,7 +563,6 @@ bool HttpFile::uploadFileByOSS(QString localPath, QString objectUrl, QString unu
     Q_UNUSED(unused)
     updateDataReadProgress(0, 100);
     m_servRet.clear();
-    m_uploadRet.clear();
     updateDataReadProgress(10, 100);
     updateDataReadProgress(20, 100);
     ObjectStoreClient client(ObjectStoreSettings::regionConfig());
@@ -511,10 +606,14 @@ void HttpFile::breakDown()
     if (!m_running)
         return;
     m_broken = true;
+    // A transfer's end quits the wait itself: from inside one of its own
+    // calls the abort only takes effect once that call has returned.
+    if (m_transfer) {
+        m_transfer->abort();
+        return;
+    }
     if (m_reply)
         m_reply->abort();
-    if (m_transfer)
-        m_transfer->abort();
     m_loop->quit();
 }
 
@@ -522,38 +621,6 @@ void HttpFile::netError(QNetworkReply::NetworkError code)
 {
     m_netError = true;
     m_lastError = code;
-}
-
-void HttpFile::loadDataDone()
-{
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
-    m_uploadRet = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    emit uploadFinish();
-}
-
-void HttpFile::loadServDone()
-{
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
-    m_servRet = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-}
-
-void HttpFile::getHeadDone()
-{
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
-    const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    bool parsed = false;
-    const QVariant value = parse(text, parsed);
-    if (parsed)
-        m_remoteSize = value.toMap().value(QStringLiteral("size")).toInt();
 }
 
 void HttpFile::updateDataReadProgress(qint64 done, qint64 total)

@@ -17,16 +17,20 @@ class QEventLoop;
 class QIODevice;
 class QNetworkAccessManager;
 class QNetworkRequest;
+class QTimer;
 class TransferProgressView;
 
 // Moves one file between the desktop and the servers: downloads (plain or
 // resumable by byte range), the picture service's size query, a command
 // request with the session cookie and uploads to the object-storage bucket.
-// Every operation blocks the calling thread in a local event loop until its
-// reply has ended, so the object is made and used on one thread; on the GUI
-// thread that loop is a quiet wait (Fendal::VWait). A download
-// that fails, is cut short or is broken off leaves no file at its
-// destination and reports no success.
+// Every operation but startPartDownload() blocks the calling thread in a
+// local event loop until its reply has ended, so the object is made and used
+// on one thread; on the GUI thread that loop is a quiet wait
+// (Fendal::VWait). A file that can take longer than a command's time-out (a
+// video) goes through startPartDownload() on the GUI thread instead: it runs
+// on the event loop and the screen stays usable. A download that fails, is
+// cut short or is broken off leaves no file at its destination and reports
+// no success.
 class HttpFile : public QObject
 {
     Q_OBJECT
@@ -46,6 +50,15 @@ public:
     void partDownloadToFile(QString url, QString destPath, int id, int start, QString cmd,
                             QVariant index);
     QString partDownloadFile(QString url, int id, int start, QString folder, QString cmd);
+    // The same download without waiting: returns at once (false when it
+    // could not start, or one of this object's runs already), reports its
+    // progress as the others do and ends with partDownloadEnded(), after
+    // downloadFinish() when the file is whole. breakDown() or deleting the
+    // object stops it: the bytes so far stay in the ".part" file and the
+    // break point stays stored, so the next start resumes there.
+    bool startPartDownload(QString url, QString destPath, int id, int start, QVariant index);
+    // From startPartDownload() until partDownloadEnded() has been emitted.
+    bool isDownloading() const { return m_running || m_endPending; }
 
     void sendServerRequest(QString url);
     // The stored size from url + "@info", 0 when it cannot be read.
@@ -81,7 +94,6 @@ public:
     static constexpr int SignedUrlLifetime = 120;
 
 signals:
-    void uploadFinish();
     void downloadFinish(QString path);
     void downLoadOver();
     void sDownloadProcess(qint64 done, qint64 total, HttpFile *file);
@@ -89,31 +101,41 @@ signals:
     void updateDownloadProgress(int percent, QString url);
     void sUpdateValueWithIndex(int percent, QVariant index);
     void downloadError(int code);
+    // The end of startPartDownload(): the whole file's path, or empty when
+    // it failed or was stopped. Never emitted inside a quiet wait.
+    void partDownloadEnded(QString path);
 
 public slots:
     void breakDown();
     void netError(QNetworkReply::NetworkError code);
-    void downOver();
-    void loadDataDone();
-    void loadServDone();
-    void getHeadDone();
     void updateDataReadProgress(qint64 done, qint64 total);
 
 private:
     using ChunkWriter = std::function<bool(const Fendal::BulkTransfer &, const char *data, qint64 size)>;
+    using TransferEnd = std::function<void(bool whole)>;
+    using PartEnd = std::function<void(const QString &wholePath)>;
 
     QString rewriteUrl(const QString &url, bool plainDownload);
     QString prepareDestination(const QString &url, const QString &folder);
-    // Runs the GET (with a "Range" header when `range` is given) until it
-    // ends; `write` takes every piece of the body. True when the whole body
-    // arrived and was written.
+    // Starts the GET (with a "Range" header when `range` is given) on this
+    // thread's event loop; `write` takes every piece of the body, `ended`
+    // is told whether the whole body arrived and was written.
+    void beginTransfer(const QString &url, const QByteArray &range, const ChunkWriter &write,
+                       const TransferEnd &ended);
+    // The same, waiting for the end.
     bool transfer(const QString &url, const QByteArray &range, const ChunkWriter &write);
+    // Starts the resumable download of `url` into `path`; `ended` gets the
+    // whole file's path, or an empty one.
+    bool beginPartDownload(const QString &url, const QString &path, int id, qint64 start, const PartEnd &ended);
+    // Runs the loop until `ended` is set; a transfer still running then is aborted.
+    void waitForEnd(const std::shared_ptr<bool> &ended);
     QByteArray waitForBody(QNetworkReply *reply, bool *ok);
     QString httpRequestCmd(QString url);
     QString plainDownload(const QString &url, const QString &cmd);
 
     QNetworkAccessManager *m_manager;
     QEventLoop *m_loop;
+    QTimer *m_limit;
     std::unique_ptr<TransferProgressView> m_progressBar;
     QNetworkReply *m_reply = nullptr;
     Fendal::BulkTransfer *m_transfer = nullptr;
@@ -121,7 +143,6 @@ private:
     QString m_destPath;
     QString m_effectiveUrl;
     QString m_givenUrl;
-    QString m_uploadRet;
     QString m_servRet;
     QString m_errorMsg;
     QString m_errorCode;
@@ -134,6 +155,7 @@ private:
     bool m_netError = false;
     QNetworkReply::NetworkError m_lastError = QNetworkReply::NoError;
     bool m_running = false;
+    bool m_endPending = false;
     bool m_broken = false;
     bool m_photoMapToggle = false;
 };

@@ -4,6 +4,7 @@
 #include "downloadmanager.h"
 #include "httpfile.h"
 #include "imagedownloadinfo.h"
+#include "threadjoin.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
@@ -31,11 +32,13 @@ bool programClosing()
 // Runs in the application object's destructor while it still delivers
 // events: the downloads on their way give up and the pool is emptied. Once
 // the object is gone no thread gets an event any more, and a reply left
-// waiting would hold the exit for good.
+// waiting would hold the exit for good. A download hears the flag within
+// moments; other work on the pool that does not end within the bound is
+// not waited for here (Qt waits for the pool itself as the object goes).
 void endDownloadsAtExit()
 {
     g_closing.storeRelaxed(1);
-    QThreadPool::globalInstance()->waitForDone();
+    QThreadPool::globalInstance()->waitForDone(ThreadJoin::DefaultBoundMs);
 }
 
 } // namespace
@@ -129,8 +132,11 @@ void ImageDownloadTask::run()
     });
     closing.start();
     transfer.start();
-    if (!transfer.isFinished())
+    if (!transfer.isFinished()) {
+        // The stall time-out and the closing check end the loop. Only the
+        // thread pool runs this: the wait is always off the GUI thread.
         loop.exec();
+    }
     closing.stop();
 
     if (transfer.error() != QNetworkReply::NoError)

@@ -10,13 +10,9 @@ OrderThreadHelper::OrderThreadHelper(QObject *parent)
 {
 }
 
-OrderThreadHelper::~OrderThreadHelper()
-{
-    // An owner that forgot to stop us must not leave a running thread behind.
-    stopWork();
-    quit();
-    wait();
-}
+// Owners end the thread with ThreadJoin, which deletes it only once it has
+// ended: nothing is left to wait for here.
+OrderThreadHelper::~OrderThreadHelper() = default;
 
 void OrderThreadHelper::setTasks(const QString &orderId, bool byRow, const QVector<Task> &tasks)
 {

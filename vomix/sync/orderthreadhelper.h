@@ -35,6 +35,8 @@ public:
     void addTasks(const QString &orderId, const QVector<LinePicture> &pictures);
     void startWork();
     // Also breaks off the download under way, so the owner's wait is short.
+    // The owner then ends the thread with ThreadJoin::finish(): a running
+    // one is never deleted.
     void stopWork();
 
 signals:

@@ -1,7 +1,9 @@
 #include "threadpoolengine.h"
 
+#include "threadjoin.h"
 #include "threadpoolobject.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 ThreadPoolEngine::ThreadPoolEngine(QObject *parent, ThreadPoolTaskItem *item, int threadCount,
@@ -27,15 +29,19 @@ ThreadPoolEngine::~ThreadPoolEngine()
     for (ThreadPoolObject *worker : qAsConst(m_workers)) {
         disconnect(worker, nullptr, this, nullptr);
         disconnect(this, nullptr, worker, nullptr);
-    }
-    for (QThread *thread : qAsConst(m_threads)) {
-        thread->exit(0);
-        thread->wait();
+        // jobs not begun are dropped: the job body may go with the engine's
+        // owner while a worker is still on its way out
+        QCoreApplication::removePostedEvents(worker, QEvent::MetaCall);
     }
     // A worker inside a download runs a local event loop, which would take a
-    // deferred delete and destroy the worker under its own job; once its
-    // thread has ended it is deleted here.
-    qDeleteAll(m_workers);
+    // deferred delete and destroy the worker under its own job: it goes
+    // once its thread has ended. A job that is not through within the bound
+    // finishes on its own thread, which then goes with its worker.
+    QList<ThreadJoin::Worker> workers;
+    for (int i = 0; i < m_threads.size(); ++i)
+        workers.append({ m_threads.at(i), m_workers.at(i) });
+    ThreadJoin::finishAll(workers);
+    m_threads.clear();
     m_workers.clear();
 }
 

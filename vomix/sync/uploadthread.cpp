@@ -3,6 +3,7 @@
 #include "bomlogic.h"
 #include "httpfile.h"
 #include "replyenvelope.h"
+#include "threadjoin.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -22,12 +23,8 @@ UploadThread::UploadThread(QObject *parent)
 {
 }
 
-UploadThread::~UploadThread()
-{
-    // never destroyed under a running worker: stop it before the next task
-    setEnd();
-    wait();
-}
+// Deleted by releaseInstance() only once its thread has ended.
+UploadThread::~UploadThread() = default;
 
 UploadThread *UploadThread::getInstance()
 {
@@ -38,8 +35,17 @@ UploadThread *UploadThread::getInstance()
 
 void UploadThread::releaseInstance()
 {
-    delete m_instance;
+    UploadThread *queue = m_instance;
     m_instance = nullptr;
+    if (!queue)
+        return;
+    // The upload under way is finished, no further one started. It gets a
+    // short while; one that takes longer goes on alone and the queue goes
+    // once it has ended. No quit(): the transfers of run() wait in event
+    // loops of their own, which a quit would end at once.
+    queue->setEnd();
+    queue->wait(ThreadJoin::DefaultBoundMs);
+    ThreadJoin::whenEnded(queue, QCoreApplication::instance(), [queue] { delete queue; });
 }
 
 void UploadThread::addTask(const QString &url, const QString &filename, const QString &table,
@@ -223,6 +229,10 @@ void UploadThread::run()
             }
         }
 
+        // The queue's own run() has no event loop: what this task's
+        // transfers posted to this thread (the replies' deferred deletes,
+        // the network manager's own events) is handed on here, so it does
+        // not pile up over a long queue. Only ever off the GUI thread.
         QCoreApplication::processEvents();
         delete file;
     }
@@ -262,7 +272,8 @@ void UploadThread::deleteOnServer(const QVariantMap &task)
                           .add(QStringLiteral("id"), id);
     }
     QNetworkReply *reply = Fendal::VNetwork::getInstance(endpoint)->getData(command, false, false);
-    // nobody reads the answer
+    // nobody reads the answer; the queue sends it once per given-up task,
+    // with no button of its own to guard
     if (reply)
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }

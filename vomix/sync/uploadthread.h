@@ -25,6 +25,9 @@ public:
     static constexpr int MaxAttempts = 3;
 
     static UploadThread *getInstance();
+    // Ends the queue after the upload under way, waiting a short while at
+    // most: an upload that takes longer finishes on its own, and the queue
+    // object goes then. The next getInstance() makes a new queue.
     static void releaseInstance();
 
     // `batch` tags the task: once every task of a tag has been stored or

@@ -170,16 +170,17 @@ bool VXCloudFileModel::addCloudFileFinished(QNetworkReply *reply)
     return true;
 }
 
-void VXCloudFileModel::deleteCloudFile(const QModelIndexList &indexes)
+QNetworkReply *VXCloudFileModel::deleteCloudFile(const QModelIndexList &indexes)
 {
     if (indexes.isEmpty())
-        return;
+        return nullptr;
     Pending pending;
     for (const QModelIndex &index : indexes)
         pending.files << QPersistentModelIndex(index);
     const QString route = QStringLiteral("deleteFile/%1").arg(joinedFileIds(indexes));
     QNetworkReply *reply = VNetwork::getInstance(CloudFileEndpoint)->getData(route);
     track(reply, pending, [this](QNetworkReply *ended) { deleteCloudFileFinished(ended); });
+    return reply;
 }
 
 bool VXCloudFileModel::deleteCloudFileFinished(QNetworkReply *reply)

@@ -33,7 +33,8 @@ public:
 public slots:
     void addCloudFile(const QString &name, const QString &fileUrl, const QString &cid);
     bool addCloudFileFinished(QNetworkReply *reply);
-    void deleteCloudFile(const QModelIndexList &indexes);
+    // The request sent, or null when nothing was sent.
+    QNetworkReply *deleteCloudFile(const QModelIndexList &indexes);
     bool deleteCloudFileFinished(QNetworkReply *reply);
     void loadCloudFile();
     bool loadCloudFileFinished(QNetworkReply *reply);

@@ -37,10 +37,8 @@ VXDownloadThread::VXDownloadThread(qint16 index, qint64 start, qint64 end, qint6
 
 VXDownloadThread::~VXDownloadThread()
 {
-    if (isRunning()) {
-        stopDownload();
-        wait();
-    }
+    // The job manager ends its threads with ThreadJoin, which deletes one
+    // only once it has ended: nothing runs here any more.
     closeDownloadFile();
     delete m_handler;
 }

@@ -35,7 +35,9 @@ public:
     qint64 missing() const;
 
     // Closes the partial file and ends the event loop; called from the job
-    // manager's thread. Safe to call before the thread has started.
+    // manager's thread. Safe to call before the thread has started. The
+    // manager then ends the thread with ThreadJoin: a running one is never
+    // deleted.
     void stopDownload();
 
     // A transfer that sends nothing for this long is given up (0: never).

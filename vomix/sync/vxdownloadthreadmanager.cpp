@@ -1,5 +1,6 @@
 #include "vxdownloadthreadmanager.h"
 
+#include "threadjoin.h"
 #include "vpaths.h"
 #include "vxdownloadtaskinfo.h"
 #include "vxdownloadthread.h"
@@ -392,13 +393,16 @@ void VXDownloadThreadManager::releaseThreads()
 {
     const QList<VXDownloadThread *> threads = m_threads;
     m_threads.clear();
-    for (VXDownloadThread *thread : threads)
-        thread->stopDownload();
-    // A thread object goes only after its event loop has ended.
+    QList<ThreadJoin::Worker> ending;
     for (VXDownloadThread *thread : threads) {
-        thread->wait();
-        delete thread;
+        thread->stopDownload();
+        // a late report of a thread let go below must not reach this job
+        thread->disconnect(this);
+        ending.append({ thread, nullptr });
     }
+    // A thread object goes only after its event loop has ended; one that
+    // does not end within the bound goes once it has.
+    ThreadJoin::finishAll(ending);
 }
 
 void VXDownloadThreadManager::stopThreads()

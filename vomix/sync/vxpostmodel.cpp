@@ -199,10 +199,10 @@ void VXPostModel::editPostFinished(QNetworkReply *reply)
     emit editFinished(post);
 }
 
-void VXPostModel::deletePost(const QModelIndexList &indexes)
+QNetworkReply *VXPostModel::deletePost(const QModelIndexList &indexes)
 {
     if (indexes.isEmpty())
-        return;
+        return nullptr;
     Pending pending;
     QStringList ids;
     for (const QModelIndex &index : indexes) {
@@ -211,7 +211,9 @@ void VXPostModel::deletePost(const QModelIndexList &indexes)
     }
     const QString route =
             QStringLiteral("deleteTheme/%1").arg(VCommand::encodePathSegment(ids.join(QLatin1Char(','))));
-    track(sendGet(route), pending, &VXPostModel::deletePostFinished);
+    QNetworkReply *reply = sendGet(route);
+    track(reply, pending, &VXPostModel::deletePostFinished);
+    return reply;
 }
 
 void VXPostModel::deletePostFinished(QNetworkReply *reply)

@@ -37,7 +37,8 @@ public slots:
     void loadPost();
     void addPost(VXPost post);
     void editPost(VXPost post, const QModelIndex &index);
-    void deletePost(const QModelIndexList &indexes);
+    // The request sent, or null when nothing was sent.
+    QNetworkReply *deletePost(const QModelIndexList &indexes);
     void postComment(const QModelIndex &index, VXComment comment);
     void networkError(QNetworkReply::NetworkError code);
     void loadPostFinished(QNetworkReply *reply);

@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 QAtomicInt g_runningLoads;
@@ -40,21 +43,45 @@ VXStandardItem::VXStandardItem(const QString &text)
 {
 }
 
+// A computation's watcher. Whether the computation has begun is decided
+// once, between the pool thread that begins it and the item that drops it.
+class VXStandardItem::Watcher : public QFutureWatcher<QIcon>
+{
+public:
+    enum State { Queued, Running, Dropped };
+    const std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(Queued);
+};
+
 VXStandardItem::~VXStandardItem()
 {
     removePending();
+    // Nothing here waits for the pool: a computation reads its own file and
+    // hands its icon to its watcher, which outlives the item when it must.
     for (Watcher *watcher : qAsConst(m_running)) {
         disconnect(watcher, nullptr, this, nullptr);
-        // a computation still queued on the pool is dropped; a running one
-        // is waited for, it only reads its own file
-        watcher->cancel();
-        watcher->waitForFinished();
-        {
-            QMutexLocker lock(&g_pendingLock);
-            g_runningLoads.fetchAndSubOrdered(1);
-        }
-        delete watcher;
+        dropComputation(watcher);
     }
+}
+
+void VXStandardItem::dropComputation(Watcher *watcher)
+{
+    // the slot is given back as the item's own, not passed on
+    const auto giveBack = [] {
+        QMutexLocker lock(&g_pendingLock);
+        g_runningLoads.fetchAndSubOrdered(1);
+    };
+    int queued = Watcher::Queued;
+    if (watcher->future().isFinished() || watcher->state->compare_exchange_strong(queued, Watcher::Dropped)) {
+        // over, or it returns at once when the pool takes it up
+        delete watcher;
+        giveBack();
+        return;
+    }
+    // still reading: its slot stays taken until it ends
+    connect(watcher, &Watcher::finished, watcher, [watcher, giveBack] {
+        watcher->deleteLater();
+        giveBack();
+    });
 }
 
 int VXStandardItem::runningLoads()
@@ -98,7 +125,13 @@ void VXStandardItem::startComputation(const QString &path)
     m_watcher = watcher;
     m_running.append(watcher);
     connect(watcher, &Watcher::finished, this, [this, watcher] { computationEnded(watcher); });
-    watcher->setFuture(QtConcurrent::run(&VXStandardItem::createIcon, path));
+    const std::shared_ptr<std::atomic<int>> state = watcher->state;
+    watcher->setFuture(QtConcurrent::run([state, path] {
+        int queued = Watcher::Queued;
+        if (!state->compare_exchange_strong(queued, Watcher::Running))
+            return QIcon();
+        return createIcon(path);
+    }));
 }
 
 QIcon VXStandardItem::createIcon(const QString &path)

@@ -36,7 +36,7 @@ public slots:
     void setIconFinished();
 
 private:
-    using Watcher = QFutureWatcher<QIcon>;
+    class Watcher;
 
     // Starts the computation in a slot the caller has already taken.
     void startComputation(const QString &path);
@@ -45,6 +45,11 @@ private:
     // Gives a finished computation's slot to the waiting item with the
     // lowest address, or frees it.
     static void startNextPending();
+
+    // Leaves a computation this item no longer waits for: one that has not
+    // begun never does and gives its slot back now, one that has runs on
+    // and gives it back when it ends.
+    static void dropComputation(Watcher *watcher);
 
     Watcher *m_watcher = nullptr;  // the latest computation
     QList<Watcher *> m_running;    // started, their end not yet received

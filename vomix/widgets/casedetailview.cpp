@@ -1,6 +1,7 @@
 #include "casedetailview.h"
 
 #include "casedetailmodel.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vnetwork.h"
 #include "vreply.h"
@@ -129,13 +130,19 @@ void CaseDetailView::doDelete()
     // answer finds its tile again, wherever it has moved by then
     const QPersistentModelIndex tile(m_model->index(row, 0));
     const QString id = m_model->item(row, 0)->data(Qt::UserRole + 2).toString();
+    // one server delete at a time: the menu's delete is off until its answer
+    if (!SendGuard::begin(m_deleteAction))
+        return;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("case"))
                                ->getData(Fendal::VCommand(QStringLiteral("delete_case_photo")).add(QStringLiteral("id"), id));
-    if (!reply)
+    if (!reply) {
+        SendGuard::end(m_deleteAction);
         return;
+    }
     Fendal::VNetwork::limitWait(reply);
     Fendal::VReply::onFinished(reply, this, [this, tile](QNetworkReply *ended) {
         if (QString::fromUtf8(ended->readAll()) == QLatin1String("yes") && tile.isValid())
             removeModelRow(tile.row());
     });
+    SendGuard::endWith(m_deleteAction, reply);
 }

@@ -1,5 +1,6 @@
 #include "mobileclientview.h"
 
+#include "mobileview.h"
 #include "vcommand.h"
 #include "vnetwork.h"
 #include "vreply.h"
@@ -54,6 +55,10 @@ void MobileClientView::dropEvent(QDropEvent *event)
                             .add(QStringLiteral("files"), parts.value(1))
                             .add(QStringLiteral("time"), QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss")))
                             .add(QStringLiteral("cid"), cid);
+    // each drop files its own pictures with one client: no button to guard.
+    // Its answer deletes from the inbox the pictures of this drop, whatever
+    // was dragged since.
+    const QString ids = QString::fromUtf8(event->mimeData()->data(MobileView::photoIdsFormat()));
     m_waitCursor.start();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("logistics"))->getData(cmd, false, false);
     if (!reply) {
@@ -61,14 +66,14 @@ void MobileClientView::dropEvent(QDropEvent *event)
         QMessageBox::warning(this, tr("提示"), tr("保存出错！"), QMessageBox::Ok);
         return;
     }
-    Fendal::VReply::onFinished(reply, this, &MobileClientView::saveDone);
+    Fendal::VReply::onFinished(reply, this, [this, ids](QNetworkReply *ended) { saveDone(ended, ids); });
 }
 
-void MobileClientView::saveDone(QNetworkReply *reply)
+void MobileClientView::saveDone(QNetworkReply *reply, const QString &ids)
 {
     const QString text = QString::fromUtf8(reply->readAll());
     if (text == QLatin1String("yes"))
-        emit sSaveDone();
+        emit sSaveDone(ids);
     else
         QMessageBox::warning(this, tr("提示"), tr("保存出错！"), QMessageBox::Ok);
     m_waitCursor.restore();

@@ -21,10 +21,12 @@ public:
     void setClients(const QMap<QString, QString> &clients);
 
 signals:
-    void sSaveDone();
+    // The pictures of the inbox that one drop filed ("1,3"; empty for a
+    // drop from elsewhere), once the service has taken them.
+    void sSaveDone(QString ids);
 
 public slots:
-    void saveDone(QNetworkReply *reply);
+    void saveDone(QNetworkReply *reply, const QString &ids);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -4,6 +4,7 @@
 #include "httpfile.h"
 #include "mobilemodel.h"
 #include "photomanager.h"
+#include "sendguard.h"
 #include "showfullview.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -78,6 +79,7 @@ void MobileView::refresh()
 
 void MobileView::loadPhotos()
 {
+    const quint64 serial = m_loads.begin();
     m_waitCursor.start();
     if (VSetting().isOffLine()) {
         // The inbox is kept nowhere on this desktop, so it is empty offline.
@@ -92,7 +94,13 @@ void MobileView::loadPhotos()
         m_waitCursor.restore();
         return;
     }
-    Fendal::VReply::onFinished(reply, this, &MobileView::loadDataDone);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        // a refresh or the reload after a delete asked again meanwhile: that one fills
+        if (m_loads.isLatest(serial))
+            loadDataDone(ended);
+        else
+            m_waitCursor.restore();
+    });
 }
 
 void MobileView::loadDataDone(QNetworkReply *reply)
@@ -150,11 +158,16 @@ void MobileView::zoomIn()
 
 void MobileView::deletePic()
 {
+    // one delete of the menu's on its way at a time: the action is off until its answer
+    if (!SendGuard::begin(m_deleteAction))
+        return;
     ConfirmDlg confirm;
     confirm.setTitle(tr("确认删除"));
     confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
-    if (confirm.exec() != 1)
+    if (confirm.exec() != 1) {
+        SendGuard::end(m_deleteAction);
         return;
+    }
 
     QStringList ids, thumbs, files;
     selectedPhotos(ids, thumbs, files);
@@ -164,27 +177,37 @@ void MobileView::deletePic()
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : qAsConst(rows))
         m_model->removeRow(row);
-    sendDelete(ids.join(QLatin1Char(',')));
+    // a load asked before would bring the deleted pictures back
+    m_loads.dropAll();
+    sendDelete(ids.join(QLatin1Char(',')), m_deleteAction);
 }
 
-void MobileView::delPhoto()
+void MobileView::delPhoto(const QString &ids)
 {
-    sendDelete(m_draggedIds);
+    // pictures filed for a dealer leave the inbox once per filing answer: a
+    // drop is no press that could go twice. The ids are the ones that drop
+    // carried: a later drag may have chosen others meanwhile.
+    if (ids.isEmpty())
+        return;
+    sendDelete(ids, nullptr);
 }
 
-void MobileView::sendDelete(const QString &ids)
+void MobileView::sendDelete(const QString &ids, QObject *control)
 {
     m_waitCursor.start();
     const QString cmd = VCommand(QStringLiteral("del_photo")).add(QStringLiteral("ids"), ids);
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("weixin"))->getData(cmd, false, false);
     if (!reply) {
+        SendGuard::end(control);
         WarnDlg warn;
         warn.setText(tr("  删除出错"));
         warn.exec();
         m_waitCursor.restore();
         return;
     }
+    VNetwork::limitWait(reply);
     Fendal::VReply::onFinished(reply, this, &MobileView::deleteDone);
+    SendGuard::endWith(control, reply);
 }
 
 void MobileView::deleteDone(QNetworkReply *reply)
@@ -245,6 +268,11 @@ void MobileView::mouseDoubleClickEvent(QMouseEvent *event)
     QListView::mouseDoubleClickEvent(event);
 }
 
+QString MobileView::photoIdsFormat()
+{
+    return QStringLiteral("application/x-vomix-inbox-ids");
+}
+
 QMimeData *MobileView::dragPayload()
 {
     QStringList ids, thumbs, files;
@@ -252,6 +280,7 @@ QMimeData *MobileView::dragPayload()
     m_draggedIds = ids.join(QLatin1Char(','));
     auto *payload = new QMimeData;
     payload->setText(thumbs.join(QLatin1Char(',')) + QLatin1Char(';') + files.join(QLatin1Char(',')));
+    payload->setData(photoIdsFormat(), m_draggedIds.toUtf8());
     const QImage image = thumbs.isEmpty() ? QImage() : QImage(PhotoManager::cachePathForUrl(thumbs.first()));
     payload->setImageData(image);
     return payload;

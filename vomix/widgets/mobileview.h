@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 class MobileModel;
@@ -35,8 +36,10 @@ public:
     void setViewerParent(QWidget *parent) { m_viewerParent = parent; }
     // The actions of the context menu at a point of the list.
     QList<QAction *> menuActions(const QPoint &pos) const;
-    // The payload of a drag of the current selection; keeps its ids as the dragged ids.
+    // The payload of a drag of the current selection; keeps its ids as the dragged ids
+    // and carries them in photoIdsFormat(), so a drop files and deletes exactly those.
     QMimeData *dragPayload();
+    static QString photoIdsFormat();
     // The (ids, thumbs, files) of the selection, in selection order.
     void selectedPhotos(QStringList &ids, QStringList &thumbs, QStringList &files) const;
 
@@ -49,7 +52,8 @@ public slots:
     void zoomIn();
     void deletePic();
     void deleteDone(QNetworkReply *reply);
-    void delPhoto();
+    // The pictures a drop filed for a dealer leave the inbox ("1,3"; none: nothing).
+    void delPhoto(const QString &ids);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -59,7 +63,8 @@ protected:
 
 private:
     void fill(const QString &text);
-    void sendDelete(const QString &ids);
+    // `control` is off until the answer (none: nothing to guard).
+    void sendDelete(const QString &ids, QObject *control);
     QString absoluteUrl(const QString &endpoint, const QString &url) const;
 
     MobileModel *m_model = nullptr;
@@ -68,6 +73,8 @@ private:
     QAction *m_zoomAction = nullptr;
     QAction *m_deleteAction = nullptr;
     QString m_draggedIds;
+    // only the newest load of the inbox fills the list
+    LoadSerial m_loads;
     ShowFullView *m_viewer = nullptr;
     QPointer<QWidget> m_viewerParent;
     // one wait cursor per load or delete still waiting for its reply

@@ -149,7 +149,8 @@ void TitleBar::closeWindows()
     const QString uid = Fendal::VSetting().value(QStringLiteral("uid")).toString();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("main-dolmu"))
             ->getData(QStringLiteral("?r=user/is_offline&uid=") + Fendal::VCommand::encodeValue(uid));
-    // Nobody reads the answer; the reply only has to go away.
+    // Nobody reads the answer; the reply only has to go away. The program
+    // quits right after it: nothing to guard.
     if (reply)
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     QApplication::closeAllWindows();

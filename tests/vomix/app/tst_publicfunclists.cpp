@@ -24,6 +24,7 @@ private slots:
     void gradeReplies_data();
     void gradeReplies();
     void secondGradeRequestAnswersAtOnce();
+    void olderGradeAnswerFillsNothing();
     void allClientsAndDetails();
     void albumsAndLibrariesFromServer();
     void tvShowsOnlyGrow();
@@ -108,6 +109,29 @@ void TestPublicFuncLists::secondGradeRequestAnswersAtOnce()
     func->loadAllGrade(false); // requested before: no request, answered in the call
     QCOMPARE(done.count(), 1);
     QCOMPARE(m_service.requestCount(), 0);
+}
+
+void TestPublicFuncLists::olderGradeAnswerFillsNothing()
+{
+    FakeMakerService::Reply older = FakeMakerService::json(R"([{"id":5,"name":"C"}])");
+    older.held = true;
+    m_service.onCommand(QStringLiteral("load_all_client_grade"), older);
+    PublicFunc *func = PublicFunc::getInstance();
+    QSignalSpy done(func, &PublicFunc::sLoadGradesOk);
+    func->loadAllGrade(true);
+    QVERIFY(m_service.waitForHeld(1));
+
+    // a forced reload, answered at once with the grades as they are now
+    m_service.onCommand(QStringLiteral("load_all_client_grade"),
+                        FakeMakerService::json(R"([{"id":3,"name":"A"},{"id":4,"name":"B"}])"));
+    func->loadAllGrade(true);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(func->allGrades().keys(), (QStringList{"3", "4"}));
+
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("load_all_client_grade"),
+                                            Fendal::VNetwork::getInstance(QStringLiteral("client"))));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(func->allGrades().keys(), (QStringList{"3", "4"}));
 }
 
 void TestPublicFuncLists::allClientsAndDetails()

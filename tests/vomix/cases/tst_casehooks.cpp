@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -49,6 +50,7 @@ private slots:
     void otherCasesMakeOneCardPerRun_data();
     void otherCasesMakeOneCardPerRun();
     void caseEditedThroughACardReturnsToItsGroup();
+    void sharedReloadReplacesTheCards();
     void fullViewFromACardReturnsToTheCardOnly();
     void fullViewFromTheGridRefreshesTheGrid();
 
@@ -332,6 +334,57 @@ void TestCaseHooks::caseEditedThroughACardReturnsToItsGroup()
     QCOMPARE(card->view()->keptList().at(1).toMap().value("address").toString(), QString("运河边"));
     QCOMPARE(window.caseCards().last()->view()->keptList().at(0).toMap().value("address").toString(),
              QString("小区3"));
+}
+
+// A second shared load replaces the cards of the first instead of adding to
+// them; an edit opened from a card of the first load, answered after the
+// reload, lands in the new card of its group, by the case's id.
+void TestCaseHooks::sharedReloadReplacesTheCards()
+{
+    const QString first = reply({}, { otherCase(1, "甲", "杭州"), otherCase(2, "甲", "杭州"), otherCase(3, "乙", "杭州") });
+    const QString second = reply({}, { otherCase(2, "甲", "杭州"), otherCase(4, "甲", "杭州"), otherCase(5, "丙", "杭州") });
+    m_service->onPath("/shared/first", FakeMakerService::json(first.toUtf8()));
+    m_service->onPath("/shared/second", FakeMakerService::json(second.toUtf8()));
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("edit_case", held);
+    CaseLoadWdt window;
+    window.show();
+    QSignalSpy loaded(window.loadUtil(), &CaseLoadWdtUtil::sLoadDataDone);
+    QNetworkAccessManager manager;
+    window.loadUtil()->setBufferKey("0");
+    window.loadUtil()->watch(manager.get(QNetworkRequest(QUrl(m_service->url("/shared/first")))));
+    QTRY_COMPARE(loaded.count(), 1);
+    QCOMPARE(window.caseCards().size(), 2);
+    QPointer<CaseOneWdt> edited = window.caseCards().first();
+    QPointer<CaseOneWdt> other = window.caseCards().last();
+    emit edited->sEdit(window.caseGroups().value("甲").toList().at(1).toMap());
+    CaseEditDlg *editor = window.editDlg();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->isVisible());
+    editor->cityChooser()->setDetailText("运河边");
+    QTest::mouseClick(editor->confirmButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+
+    window.loadUtil()->watch(manager.get(QNetworkRequest(QUrl(m_service->url("/shared/second")))));
+    QTRY_COMPARE(loaded.count(), 2);
+    QStringList titles;
+    for (CaseOneWdt *card : window.caseCards())
+        titles << card->title();
+    QCOMPARE(titles, (QStringList{ "甲", "丙" }));
+    QCOMPARE(window.caseGroups().keys(), (QStringList{ "丙", "甲" }));
+    QTRY_VERIFY(edited.isNull());
+    QVERIFY(other.isNull());
+    QCOMPARE(window.findChildren<CaseOneWdt *>().size(), 2);
+    CaseOneWdt *card = window.caseCards().first();
+    QCOMPARE(card->view()->keptList().at(0).toMap().value("address").toString(), QString("小区2"));
+
+    QVERIFY(m_service->release("edit_case"));
+    QTRY_COMPARE(window.caseGroups().value("甲").toList().at(0).toMap().value("address").toString(), QString("运河边"));
+    QCOMPARE(window.caseGroups().value("甲").toList().at(1).toMap().value("address").toString(), QString("小区4"));
+    QCOMPARE(card->view()->keptList().at(0).toMap().value("address").toString(), QString("运河边"));
+    QCOMPARE(window.caseCards().last()->view()->keptList().at(0).toMap().value("address").toString(),
+             QString("小区5"));
 }
 
 void TestCaseHooks::fullViewFromACardReturnsToTheCardOnly()

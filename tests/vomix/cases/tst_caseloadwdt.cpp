@@ -2,6 +2,7 @@
 
 #include "caseloadview.h"
 #include "caseloadwdt.h"
+#include "caseloadwdtutil.h"
 #include "dlgchangestatus.h"
 #include "dlgmovegallery.h"
 #include "dlgneweditfold.h"
@@ -9,6 +10,7 @@
 #include "factorydelegate.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
+#include "systembuffer.h"
 #include "testpictures.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -20,6 +22,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
@@ -66,6 +70,9 @@ private slots:
     void deleteFollowsTheAnswer_data();
     void deleteFollowsTheAnswer();
     void secondDeletePressSendsNothing();
+    void secondCaseVisibilityWhileHeldSendsNothing();
+    void onlyTheNewestSharedLoadFills_data();
+    void onlyTheNewestSharedLoadFills();
 
 private:
     static QSqlDatabase db() { return VDataBase::getInstance()->getDataBase(); }
@@ -600,6 +607,85 @@ void TestCaseLoadWdt::secondDeletePressSendsNothing()
     QTRY_VERIFY(window.button("confirmButton")->isEnabled());
     QCOMPARE(m_service->requestCount("delete_case_catelog_and_case"), 1);
     QCOMPARE(column("SELECT id FROM cases WHERE id IN (7, 8)"), QStringList{ "7" });
+}
+
+// One case's visibility is on its way: the bar's visibility button is off
+// and a second change sends nothing until the answer is in.
+void TestCaseLoadWdt::secondCaseVisibilityWhileHeldSendsNothing()
+{
+    FakeMakerService::Reply reply = FakeMakerService::yes();
+    reply.held = true;
+    m_service->onCommand("update_case_hide", reply);
+    CaseLoadWdt window;
+    openFold5(window);
+    window.onSendCaseIdAndHide(7, 1);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!window.button("changeStatus_btn")->isEnabled());
+    window.onSendCaseIdAndHide(7, 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("case")));
+    QCOMPARE(m_service->requestCount("update_case_hide"), 1);
+    QCOMPARE(body(m_service->lastRequest("update_case_hide")), (QVariantMap{ { "id", 7 }, { "hide", 1 } }));
+
+    QVERIFY(m_service->releaseAndWaitHandled("update_case_hide", VNetwork::getInstance("case")));
+    QCOMPARE(column("SELECT hide FROM cases WHERE id = 7"), QStringList{ "1" });
+    QCOMPARE(cell(window, "IMAGE", 7).data(CaseLoadView::HideRole).toString(), QString("1"));
+    QTRY_VERIFY(window.button("changeStatus_btn")->isEnabled());
+    m_service->onCommand("update_case_hide", FakeMakerService::yes());
+    window.onSendCaseIdAndHide(7, 0);
+    QTRY_COMPARE(column("SELECT hide FROM cases WHERE id = 7"), QStringList{ "0" });
+    QCOMPARE(m_service->requestCount("update_case_hide"), 2);
+}
+
+void TestCaseLoadWdt::onlyTheNewestSharedLoadFills_data()
+{
+    QTest::addColumn<bool>("newestFirst");
+    QTest::newRow("newest answers first") << true;
+    QTest::newRow("newest answers last") << false;
+}
+
+// Two shared-case loads are out: whatever order their answers come in, the
+// gallery and the buffer end with the newest, and the older one fills nothing.
+void TestCaseLoadWdt::onlyTheNewestSharedLoadFills()
+{
+    QFETCH(bool, newestFirst);
+    const auto answer = [](const QStringList &ids) {
+        QVariantList mine;
+        for (const QString &id : ids)
+            mine << QVariantMap{ { "id", id },          { "city", "杭州" },       { "address", "小区" + id },
+                                 { "pid", "0" },        { "hide", "0" },          { "view_times", "1" },
+                                 { "thumb_url", "''" }, { "file_url", "''" },     { "create_time", "2026-01-02 10:00:00" } };
+        bool ok = false;
+        return ::serialize(QVariantMap{ { "mine", mine }, { "other", QVariantList() } }, ok);
+    };
+    const QByteArray older = answer({ "100" });
+    const QByteArray newer = answer({ "200", "201" });
+    FakeMakerService::Reply first = FakeMakerService::json(older);
+    first.held = true;
+    FakeMakerService::Reply second = FakeMakerService::json(newer);
+    second.held = true;
+    m_service->onPath("/shared/older", first);
+    m_service->onPath("/shared/newer", second);
+    SystemBuffer::instance()->remove("0", "case");
+    SystemBuffer::instance()->remove("1", "case");
+
+    CaseLoadWdt window;
+    QSignalSpy loaded(window.loadUtil(), &CaseLoadWdtUtil::sLoadDataDone);
+    QNetworkAccessManager manager;
+    window.loadUtil()->setBufferKey("1");
+    window.loadUtil()->watch(manager.get(QNetworkRequest(QUrl(m_service->url("/shared/older")))));
+    window.loadUtil()->setBufferKey("0");
+    window.loadUtil()->watch(manager.get(QNetworkRequest(QUrl(m_service->url("/shared/newer")))));
+    QVERIFY(m_service->waitForHeld(2));
+    for (const QString &path : newestFirst ? QStringList{ "/shared/newer", "/shared/older" }
+                                           : QStringList{ "/shared/older", "/shared/newer" })
+        QVERIFY(m_service->releaseAndWaitHandled(path, &manager));
+
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.first().first().toString(), QString::fromUtf8(newer));
+    QCOMPARE(window.caseList().size(), 2);
+    QCOMPARE(window.caseList().first().toMap().value("id").toString(), QString("200"));
+    QCOMPARE(SystemBuffer::instance()->text("0", "case").toString(), QString::fromUtf8(newer));
+    QVERIFY(SystemBuffer::instance()->text("1", "case").toString().isEmpty());
 }
 
 VOMIX_TEST_MAIN(TestCaseLoadWdt)

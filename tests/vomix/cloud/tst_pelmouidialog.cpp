@@ -181,6 +181,41 @@ private slots:
         QVERIFY(dialog.isVisible());
     }
 
+    void secondSaveWhileAnsweringSendsNothing()
+    {
+        PelmoUIDialog dialog;
+        fillTwo(dialog);
+        dialog.setBrandName(QStringLiteral("Oak"));
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", "null"));
+        held.held = true;
+        const QString route = kBase + QStringLiteral("editBrandInterfaceName");
+        m_service.onPath(route, held);
+        QListWidget *list = dialog.listWidget();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(0)).center());
+        auto *yes = dialog.findChild<QPushButton *>(QStringLiteral("btn_yes"));
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QVERIFY(m_service.waitForHeld(1));
+        QVERIFY(!yes->isEnabled());
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("Pelmo"))));
+        int sent = 0;
+        for (const FakeMakerService::Request &request : m_service.requests())
+            sent += request.path == route;
+        QCOMPARE(sent, 1);
+
+        DialogAnswerer answerer;
+        int boxes = 0;
+        answerer.answerNext([&boxes](QWidget *w) {
+            ++boxes;
+            w->close();
+        });
+        QVERIFY(m_service.release(QStringLiteral("editBrandInterfaceName")));
+        QTRY_COMPARE(answerer.pending(), 0);
+        QCOMPARE(boxes, 1);
+        QTRY_VERIFY(yes->isEnabled());
+    }
+
     void saveNeedsOneSelectedDesign_data()
     {
         QTest::addColumn<int>("selected");

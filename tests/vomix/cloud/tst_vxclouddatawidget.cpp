@@ -379,6 +379,50 @@ private slots:
         }
     }
 
+    void secondFolderDeleteWhileAnsweringSendsNothing()
+    {
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        const QPoint second = tree->visualRect(drive.catelogModel()->index(1, 0)).center();
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        held.held = true;
+        m_service.onPath(kCloud + "vulexDeleteCatelog/", held);
+        DialogAnswerer answers;
+        const auto confirmNext = [&answers] {
+            answers.answerNext([](QWidget *w) {
+                if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                    for (QAbstractButton *button : box->buttons()) {
+                        if (button->text() == QStringLiteral("确定"))
+                            QTest::mouseClick(button, Qt::LeftButton);
+                    }
+                }
+                if (w->isVisible())
+                    w->close();
+            });
+        };
+        confirmNext();
+        PopupAnswerer::contextMenuAt(tree->viewport(), second, QStringLiteral("删除目录"));
+        QVERIFY(m_service.waitForHeld(1));
+        QVERIFY(!tree->isEnabled());
+        confirmNext();
+        PopupAnswerer::contextMenuAt(tree->viewport(), second, QStringLiteral("删除目录"));
+        QVERIFY(m_service.roundTrip(cloud()));
+        QCOMPARE(answers.pending(), 1);
+        int sent = 0;
+        for (const FakeMakerService::Request &request : m_service.requests())
+            sent += request.path.startsWith(kCloud + "vulexDeleteCatelog/") ? 1 : 0;
+        QCOMPARE(sent, 1);
+        QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
+
+        QVERIFY(m_service.release(QStringLiteral("vulexDeleteCatelog")));
+        QTRY_COMPARE(shownNames(drive.catelogModel()), QStringList({"一", "三"}));
+        QTRY_VERIFY(tree->isEnabled());
+    }
+
     void aDoubleClickFetchesAFileNotYetHere()
     {
         const QString url = m_service.url("/files/dbl-click.docx");

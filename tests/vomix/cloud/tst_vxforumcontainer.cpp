@@ -158,6 +158,41 @@ private slots:
         QCOMPARE(shownTitles(page.postModel()), QStringList({"sofa care"}));
     }
 
+    void secondDeleteWhileAnsweringSendsNothing()
+    {
+        VXForumContainer page;
+        page.resize(1200, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        loaded(page);
+        auto *list = page.findChild<VXForumListView *>("postListView");
+        const int before = page.postModel()->rowCount();
+        list->selectionModel()->select(page.proxyModel()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        held.held = true;
+        m_service.onPath(kForum + "deleteTheme/", held);
+        const QPoint at = list->visualRect(page.proxyModel()->index(0, 0)).center();
+        const auto press = [&] {
+            PopupAnswerer answerer(PopupAnswerer::choose(QStringLiteral("删除")));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &event);
+        };
+        press();
+        QVERIFY(m_service.waitForHeld(1));
+        QVERIFY(!list->isEnabled());
+        press();
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("forum"))));
+        int sent = 0;
+        for (const FakeMakerService::Request &request : m_service.requests())
+            sent += request.path.startsWith(kForum + "deleteTheme/") ? 1 : 0;
+        QCOMPARE(sent, 1);
+        QCOMPARE(page.postModel()->rowCount(), before);
+
+        QVERIFY(m_service.release(QStringLiteral("deleteTheme")));
+        QTRY_COMPARE(page.postModel()->rowCount(), before - 1);
+        QTRY_VERIFY(list->isEnabled());
+    }
+
     void aNewPostCarriesTheNumberOfPosts()
     {
         VXForumContainer page;

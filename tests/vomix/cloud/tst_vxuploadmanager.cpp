@@ -3,6 +3,7 @@
 #include "button.h"
 #include "fakeobjectstore.h"
 #include "objectstoresettings.h"
+#include "threadjoin.h"
 #include "vsetting.h"
 #include "vxtaskdlg.h"
 #include "vxuploadmanager.h"
@@ -10,6 +11,7 @@
 #include "vxuploadview.h"
 #include "vxuploadviewdelegate.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -437,10 +439,41 @@ void TestVXUploadManager::hiddenWindowStillListsTask()
 
 void TestVXUploadManager::managerIsGoneAfterRelease()
 {
-    QPointer<VXTaskDlg> window = VXUploadManager::instance()->taskDialog();
+    // The program closes while the store holds an upload's part and another
+    // upload waits in the queue behind it.
+    VXUploadManager *manager = VXUploadManager::instance();
+    manager->threadPool()->setMaxThreadCount(1);
+    m_store->holdPartsUntil(2, 60000);
+    const int initiatesBefore = m_store->operationCount(FakeObjectStore::Initiate);
+    const int partsBefore = m_store->operationCount(FakeObjectStore::UploadPart);
+    QPointer<VXUploadTask> stuck = new VXUploadTask(writeFile(QStringLiteral("stuck.jpg"), 1000),
+                                                    QStringLiteral("photo/stuck.jpg"));
+    QPointer<VXUploadTask> queued = new VXUploadTask(writeFile(QStringLiteral("queued.jpg"), 1000),
+                                                     QStringLiteral("photo/queued.jpg"));
+    manager->addTask(stuck);
+    manager->addTask(queued);
+    QTRY_COMPARE(m_store->operationCount(FakeObjectStore::UploadPart), partsBefore + 1);
+    QPointer<QThreadPool> pool = manager->threadPool();
+    QPointer<VXTaskDlg> window = manager->taskDialog();
+
+    QElapsedTimer clock;
+    clock.start();
     VXUploadManager::release();
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited < ThreadJoin::DefaultBoundMs + 3000, qPrintable(QString::number(waited)));
     QVERIFY(window.isNull());
     QVERIFY(!VXUploadManager::instance());
+    // the queued upload never starts; the stuck one and its pool are let go
+    QVERIFY(queued.isNull());
+    QVERIFY(stuck);
+    QVERIFY(pool);
+
+    m_store->releaseParts();
+    QTRY_VERIFY_WITH_TIMEOUT(stuck.isNull(), 20000);
+    QTRY_VERIFY(pool.isNull());
+    QVERIFY(m_store->hasObject(QStringLiteral("photo/stuck.jpg")));
+    QVERIFY(!m_store->hasObject(QStringLiteral("photo/queued.jpg")));
+    QCOMPARE(m_store->operationCount(FakeObjectStore::Initiate), initiatesBefore + 1);
 }
 
 VOMIX_TEST_MAIN(TestVXUploadManager)

@@ -358,6 +358,63 @@ private slots:
         QCOMPARE(m_service.lastRequest().rawTarget, (kBase + "deleteUser?id=502").toUtf8());
     }
 
+    // A delete whose answer is held leaves its row in place: pressing it
+    // again must not send the delete a second time.
+    void secondDeleteWhileAnsweringSendsNothing_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::newRow("group") << true;
+        QTest::newRow("user") << false;
+    }
+
+    void secondDeleteWhileAnsweringSendsNothing()
+    {
+        QFETCH(bool, group);
+        const QString route = group ? QStringLiteral("deleteUserGroup") : QStringLiteral("deleteUser");
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", "null"));
+        held.held = true;
+        answer(route, held);
+        VXUserControlContainer page;
+        page.resize(1200, 600);
+        page.show();
+        page.reload();
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        QWidget *control = group ? static_cast<QWidget *>(groups) : table;
+        QAbstractItemModel *rows = group ? groups->model() : table->model();
+        PopupAnswerer popup(PopupAnswerer::choose(QStringLiteral("删除")));
+        DialogAnswerer confirm;
+        QString asked;
+        const auto press = [&] {
+            answerBox(confirm, QMessageBox::Yes, &asked);
+            if (group) {
+                emit groups->customContextMenuRequested(groups->visualRect(rows->index(2, 0)).center());
+            } else {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                                  table->visualRect(rows->index(1, VXUserModel::DeleteColumn)).center());
+            }
+        };
+        press();
+        QVERIFY(m_service.waitForHeld(1));
+        QVERIFY(!control->isEnabled());
+        asked.clear();
+        press();
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("user"))));
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(confirm.pending(), 1);
+        int sent = 0;
+        for (const FakeMakerService::Request &request : m_service.requests())
+            sent += request.path == kBase + route ? 1 : 0;
+        QCOMPARE(sent, 1);
+        QCOMPARE(rows->rowCount(), 3);
+
+        QVERIFY(m_service.release(route));
+        QTRY_COMPARE(rows->rowCount(), 2);
+        QTRY_VERIFY(control->isEnabled());
+    }
+
 private:
     // Presses `button` of the next message box and keeps "title|text".
     static void answerBox(DialogAnswerer &answers, QMessageBox::StandardButton button, QString *seen)

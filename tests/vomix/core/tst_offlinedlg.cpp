@@ -541,6 +541,31 @@ private slots:
         QCOMPARE(request.queryValue(QStringLiteral("new_p")), QStringLiteral("Abc12345"));
     }
 
+    void secondPasswordWhileOneIsOnItsWaySendsNothing()
+    {
+        FakeMakerService::Reply held = FakeMakerService::yes();
+        held.held = true;
+        m_service.onRoute(QStringLiteral("user/ModifyPassword"), held);
+        Fendal::VSetting().setValue(QStringLiteral("uid"), QStringLiteral("77"));
+
+        OffLineDlg dlg;
+        auto *button = dlg.findChild<Button *>(QStringLiteral("btnPsswrdSetting"));
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        dlg.updateNewPassword(QStringLiteral("Abc12345"));
+        QVERIFY(m_service.waitForHeld(1));
+        QVERIFY(!button->isEnabled());
+        // what a second password dialog would hand over meanwhile
+        dlg.updateNewPassword(QStringLiteral("Xyz98765"));
+        QVERIFY(m_service.roundTrip(Fendal::VNetwork::getInstance(QStringLiteral("main-dolmu"))));
+        QCOMPARE(m_service.requestCount(), 1);
+        QCOMPARE(m_service.heldRequests().first().queryValue(QStringLiteral("new_p")), QStringLiteral("Abc12345"));
+
+        QVERIFY(m_service.releaseAt(0));
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+        QTRY_VERIFY(button->isEnabled());
+    }
+
     void downloadsFillTheBars()
     {
         // pictures on the fake service: two per kind, 50 KB each

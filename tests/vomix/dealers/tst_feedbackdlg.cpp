@@ -28,6 +28,7 @@ private slots:
     void ticksAndTextAreSentAsParallelLists();
     void refusalKeepsTheWindowOpen();
     void returnSubmitsAndAnEmptyFormSendsNothing();
+    void secondSubmitWhileAnsweringSendsNothing();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -131,6 +132,29 @@ void TestFeedBackDlg::returnSubmitsAndAnEmptyFormSendsNothing()
     QTRY_VERIFY(dlg.isHidden());
     QCOMPARE(m_service->lastRequest().queryValue("type"), QString("0"));
     QCOMPARE(m_service->lastRequest().queryValue("feedback"), QString("建议"));
+}
+
+void TestFeedBackDlg::secondSubmitWhileAnsweringSendsNothing()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("add_feed_back", held);
+    FeedBackDlg dlg;
+    dlg.show();
+    dlg.moreEdit()->setPlainText("一次");
+    QTest::mouseClick(dlg.confirmButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!dlg.confirmButton()->isEnabled());
+    QTest::mouseClick(dlg.confirmButton(), Qt::LeftButton);
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("app-dolmu")));
+    QCOMPARE(m_service->requestCount("add_feed_back"), 1);
+    QVERIFY(dlg.isVisible());
+
+    QVERIFY(m_service->release("add_feed_back"));
+    QTRY_VERIFY(dlg.isHidden());
+    QCOMPARE(dlg.entryTexts(), QStringList({ "一次" }));
+    QTRY_VERIFY(dlg.confirmButton()->isEnabled());
 }
 
 VOMIX_TEST_MAIN(TestFeedBackDlg)

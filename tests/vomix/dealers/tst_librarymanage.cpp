@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <atomic>
+#include <memory>
+
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::ConfirmAnswerer;
@@ -51,6 +54,8 @@ private slots:
     void sendDataRefusesOtherAddresses_data();
     void sendDataRefusesOtherAddresses();
     void deletionRecordsOpen();
+    void olderListAnsweredLateFillsNothing_data();
+    void olderListAnsweredLateFillsNothing();
 
 private:
     void load(LibraryManage &manager);
@@ -414,10 +419,21 @@ void TestLibraryManage::publishPostsTheBody()
     QSignalSpy fresh(&manager, &LibraryManage::sFresh);
     DialogAnswerer answers;
     answers.acceptNext();
-    QTest::mouseClick(manager.findChild<QPushButton *>("btnPublish"), Qt::LeftButton);
+    auto *publish = manager.findChild<QPushButton *>("btnPublish");
+    QTest::mouseClick(publish, Qt::LeftButton);
     QCOMPARE(answers.pending(), 0);
     QVERIFY(answers.lastSeen().texts.contains("图库发布后将更新经销商的图库且不能撤销，是否确认发布？"));
     QVERIFY(m_service->waitForHeld(1));
+    // a second press while the answer is on its way asks and sends nothing
+    QVERIFY(!publish->isEnabled());
+    {
+        DialogAnswerer again;
+        again.acceptNext();
+        QTest::mouseClick(publish, Qt::LeftButton);
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+        QCOMPARE(again.pending(), 1);
+        QCOMPARE(sent("release_library"), 1);
+    }
     const FakeMakerService::Request request = m_service->heldRequests().first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.path, QString("/defalut"));
@@ -431,6 +447,7 @@ void TestLibraryManage::publishPostsTheBody()
     m_service->releaseAll();
     QTRY_COMPARE(fresh.count(), 1);
     QCOMPARE(confirms.questions, QStringList({"提示|发布成功！"}));
+    QTRY_VERIFY(publish->isEnabled());
 }
 
 void TestLibraryManage::passwordReachesServiceNotLog()
@@ -537,6 +554,56 @@ void TestLibraryManage::deletionRecordsOpen()
     QTest::mouseClick(manager->findChild<QPushButton *>("btnRecord"), Qt::LeftButton);
     QCOMPARE(manager->recordWindow(), records);
     QTRY_COMPARE(records->table()->rowCount(), 0);
+}
+
+// The table and the records window are filled again on each ask: a list
+// answered after a newer one leaves the newer one shown.
+void TestLibraryManage::olderListAnsweredLateFillsNothing_data()
+{
+    QTest::addColumn<bool>("records");
+    QTest::newRow("libraries") << false;
+    QTest::newRow("deletion records") << true;
+}
+
+void TestLibraryManage::olderListAnsweredLateFillsNothing()
+{
+    QFETCH(bool, records);
+    const QString command = records ? QStringLiteral("load_library_record") : QStringLiteral("load_library");
+    const QByteArray older = records
+            ? QByteArray(R"([{"library_name":"旧","type":"0"},{"library_name":"旧2","type":"0"}])")
+            : libraries;
+    const QByteArray newer = records ? QByteArray(R"([{"library_name":"新","type":"0"}])")
+                                     : QByteArray(R"([{"id":"9","name":"新","is_open":0,"isvshop":0}])");
+    // asked on the service's thread
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    m_service->onRequest([asked, command, older, newer](const FakeMakerService::Request &request,
+                                                        FakeMakerService::Reply &reply) {
+        if (request.command() != command)
+            return false;
+        const bool first = ++*asked == 1;
+        reply = FakeMakerService::json(first ? older : newer);
+        reply.held = first;
+        return true;
+    });
+    QWidget owner;
+    auto *manager = new LibraryManage(&owner);
+    const auto ask = [&] {
+        if (records)
+            QTest::mouseClick(manager->findChild<QPushButton *>("btnRecord"), Qt::LeftButton);
+        else
+            manager->loadLibraries();
+    };
+    const auto table = [&]() -> QTableWidget * {
+        return records ? manager->recordWindow()->table() : manager->table();
+    };
+    ask();
+    QVERIFY(m_service->waitForHeld(1));
+    ask();
+    QTRY_COMPARE(table()->rowCount(), 1);
+    QVERIFY(m_service->releaseAndWaitHandled(command, VNetwork::getInstance(records ? "library" : "defalut")));
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(table()->item(0, 0)->text(), QString("新"));
+    QCOMPARE(asked->load(), 2);
 }
 
 VOMIX_TEST_MAIN(TestLibraryManage)

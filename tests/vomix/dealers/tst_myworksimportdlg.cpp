@@ -26,6 +26,7 @@ private slots:
     void init();
     void savedChoiceCloses();
     void failedSaveStaysOpenAndKeepsCodes();
+    void secondSaveWhileAnsweringSendsNothing();
 
 private:
     static void tick(MyWorksImportDlg &dialog, const char *box);
@@ -94,6 +95,32 @@ void TestMyWorksImportDlg::failedSaveStaysOpenAndKeepsCodes()
     QCOMPARE(m_service->lastRequest().queryValue("string"), QString("1"));
     QVERIFY(fresh.isEmpty());
     QVERIFY(dialog.isVisible());
+}
+
+void TestMyWorksImportDlg::secondSaveWhileAnsweringSendsNothing()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("import_library", held);
+    MyWorksImportDlg dialog;
+    dialog.show();
+    QSignalSpy fresh(&dialog, &MyWorksImportDlg::sFresh);
+    tick(dialog, "checkBox_3");
+    auto *save = dialog.findChild<QPushButton *>("btnSave");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount("import_library"), 1);
+    // the codes of the press that sent nothing are not kept either
+    QCOMPARE(VSetting().value("import_library_list").toStringList(), QStringList({"3"}));
+
+    QVERIFY(m_service->release("import_library"));
+    QVERIFY(fresh.wait());
+    QCOMPARE(fresh.count(), 1);
+    QVERIFY(!dialog.isVisible());
+    QTRY_VERIFY(save->isEnabled());
 }
 
 VOMIX_TEST_MAIN(TestMyWorksImportDlg)

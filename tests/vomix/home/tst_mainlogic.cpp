@@ -16,6 +16,7 @@
 #include "testmain.h"
 
 #include "testpictures.h"
+#include "threadjoin.h"
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -24,8 +25,10 @@
 
 #include <QDirIterator>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProgressBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -238,6 +241,23 @@ private:
                                                     library, library, library })
             query.addBindValue(value);
         QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+
+    // A session whose written data set plans the one library picture
+    // `picture`; only the library pictures are left to fetch.
+    std::unique_ptr<MainLogic> pictureSession(OffLineRecorder *dialog, const QString &picture)
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        setRates(0, 100, 100, 100);
+        QVariantMap data;
+        data["phone"] = QVariantMap { { "phone", m_phone } };
+        data["product"] = QVariantList { QVariantMap { { "thumb_url", picture }, { "file_url", "" } } };
+        std::unique_ptr<MainLogic> logic(new MainLogic(dialog, QString()));
+        QSignalSpy written(logic.get(), &MainLogic::sDataBaseDone);
+        logic->setupSql(ReplySet(toJson(data)));
+        if (!written.wait(20000))
+            qWarning("the data set was not written");
+        return logic;
     }
 
     // A session whose full load has been written.
@@ -915,6 +935,56 @@ private slots:
         QVERIFY(other.picturePlan().isEmpty());
         QSignalSpy otherDone(&other, &MainLogic::sDataBaseDone);
         QVERIFY(otherDone.wait(20000));
+    }
+
+    // The pool is busy with other work: the picture run queues behind it
+    // instead of holding the window until it is through.
+    void pictureRunStartsWithoutWaitingForThePool()
+    {
+        m_service->onPath("/vx_acme/", FakeMakerService::text(pngBytes(5)));
+        OffLineRecorder dialog;
+        auto logic = pictureSession(&dialog, "busy/p.png");
+        auto otherWork = std::make_shared<QSemaphore>();
+        QThreadPool::globalInstance()->start([otherWork] { otherWork->tryAcquire(1, 20000); });
+
+        QElapsedTimer clock;
+        clock.start();
+        logic->downloadLibraryPictures();
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited < 5000, qPrintable(QString::number(waited)));
+        // fetched while the other work still holds its thread
+        QTRY_VERIFY_WITH_TIMEOUT(!QImage(PhotoManager::cachePathForUrl("busy/p.png")).isNull(), 15000);
+        otherWork->release();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    }
+
+    // A sign-off while a picture run waits for its server: the window goes
+    // on after a short while; the run finishes on its own, reports to
+    // nobody, and the task goes with it.
+    void pictureRunStillFetchingIsLetGoAtSignOff()
+    {
+        FakeMakerService::Reply held = FakeMakerService::text(pngBytes(6));
+        held.held = true;
+        m_service->onPath("/vx_acme/", held);
+        OffLineRecorder dialog;
+        auto logic = pictureSession(&dialog, "held/p.png");
+        logic->downloadLibraryPictures();
+        QVERIFY(m_service->waitForHeld(1));
+        const std::weak_ptr<DownloadTask> task = logic->pictureTask();
+        QVERIFY(!task.expired());
+
+        QElapsedTimer clock;
+        clock.start();
+        logic.reset();
+        const qint64 waited = clock.elapsed();
+        // the worker threads' bound, then the pool's
+        QVERIFY2(waited < 2 * ThreadJoin::DefaultBoundMs + 3000, qPrintable(QString::number(waited)));
+        QVERIFY(!task.expired());
+
+        m_service->onPath("/vx_acme/", FakeMakerService::text(pngBytes(6)));
+        QCOMPARE(m_service->releaseAll(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(task.expired(), 20000);
+        QVERIFY(!QImage(PhotoManager::cachePathForUrl("held/p.png")).isNull());
     }
 
     // A whole run after the library load: the pictures land in the cache and

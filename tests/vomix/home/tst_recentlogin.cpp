@@ -36,6 +36,7 @@ private slots:
     void recentLoginsFromTheReply();
     void unreadableAnswerKeepsThePage();
     void recentRowsInTheAnswersOrder();
+    void olderAnswerArrivingLastFillsNothing();
     void rowsAndLinkOpenOneActivityScreen();
     void failedListEmptiesItsTab();
     void closeButtonAsksToHide();
@@ -204,6 +205,31 @@ void TestRecentLogin::recentRowsInTheAnswersOrder()
     QCOMPARE(panel.recentRows().at(0)->uid(), QString("9"));
     QCOMPARE(layout->indexOf(panel.moreLink()), 1);
     QCOMPARE(panel.findChildren<LoginUser *>().size(), 1);
+}
+
+void TestRecentLogin::olderAnswerArrivingLastFillsNothing()
+{
+    VSetting().setValue("user_type", 1);
+    RecentLoginWidget panel(0, nullptr);
+    FakeMakerService::Reply older =
+            FakeMakerService::json("[{\"uid\":\"3\",\"cid\":\"30\",\"username\":\"东区店\",\"time\":\"a\"}]");
+    older.held = true;
+    m_service->onCommand("load_recent_clients", older);
+    panel.loadData();
+    QVERIFY(m_service->waitForHeld(1));
+
+    // opened again: this answer comes at once
+    m_service->onCommand("load_recent_clients",
+                         FakeMakerService::json("[{\"uid\":\"9\",\"cid\":\"90\",\"username\":\"北区店\",\"time\":\"t\"},"
+                                                "{\"uid\":\"8\",\"cid\":\"80\",\"username\":\"南区店\"}]"));
+    panel.loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.recentRows().size(), 2, 15000);
+
+    QVERIFY(m_service->releaseAndWaitHandled("load_recent_clients", VNetwork::getInstance("friend-dolmu")));
+    QCOMPARE(panel.recentRows().size(), 2);
+    QCOMPARE(panel.recentRows().at(0)->uid(), QString("9"));
+    QCOMPARE(panel.recentLogins().size(), 2);
+    QCOMPARE(panel.findChildren<LoginUser *>().size(), 2);
 }
 
 void TestRecentLogin::rowsAndLinkOpenOneActivityScreen()

@@ -13,6 +13,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,8 @@ using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
+
+Q_DECLARE_METATYPE(VomixTest::FakeMakerService::Reply)
 
 // The message panel, its rows and the comment box of an item.
 class TestUnreadMessage : public QObject
@@ -54,12 +57,17 @@ private slots:
     void replyPrefixAloneSendsNothing();
     void refusedSaveWarns();
     void savedCommentStaysWithItsItem();
+    void secondPressWhileSavingSendsNothing_data();
+    void secondPressWhileSavingSendsNothing();
+    void sendComesBackHoweverTheSaveEnds_data();
+    void sendComesBackHoweverTheSaveEnds();
     void boxGrowsWithRows();
 
 private:
     static QByteArray message(int isRead, int type, const QString &typeId, const QString &text,
                               const QString &time = "2020-01-01 10:00:00");
     static QString labelText(QWidget *row, const char *name);
+    static void press(CommentManage &box, const QString &how);
     UnreadMessage *loadedPanel(const QByteArray &reply, QWidget *parent);
 
     FakeMakerService *m_service = nullptr;
@@ -434,6 +442,122 @@ void TestUnreadMessage::savedCommentStaysWithItsItem()
     QCOMPARE(box.rows().size(), 1);
     QCOMPARE(labelText(box.rows().first(), "lbContent"), QString("y"));
     QCOMPARE(count.count(), 0);
+}
+
+void TestUnreadMessage::press(CommentManage &box, const QString &how)
+{
+    if (how == "click")
+        QTest::mouseClick(box.findChild<Button *>("btnSubmit"), Qt::LeftButton);
+    else
+        QTest::keyClick(box.lineEdit(), how == "Enter" ? Qt::Key_Enter : Qt::Key_Return);
+}
+
+void TestUnreadMessage::secondPressWhileSavingSendsNothing_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Return twice") << "Return" << "Return";
+    QTest::newRow("click, then Enter") << "click" << "Enter";
+    QTest::newRow("Return, then click") << "Return" << "click";
+}
+
+// The comment is on its way: neither the button nor Enter posts it again,
+// and the box shows it once.
+void TestUnreadMessage::secondPressWhileSavingSendsNothing()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("save_comments", held);
+    QWidget host;
+    CommentManage box(&host);
+    box.setItem("1", "15");
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto *submit = box.findChild<Button *>("btnSubmit");
+    QSignalSpy count(&box, &CommentManage::sCountChange);
+    box.lineEdit()->setText("只发一次");
+    press(box, first);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!submit->isEnabled());
+
+    press(box, second);
+    // a quick reply is a send too
+    QTest::mouseClick(box.findChild<Button *>("btnQuickReply"), Qt::LeftButton);
+    QTest::mouseClick(box.quickReplyPopup()->findChildren<Button *>().first(), Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("comment")));
+    QCOMPARE(m_service->requestCount("save_comments"), 1);
+    QCOMPARE(box.lineEdit()->text(), QString("只发一次"));
+
+    QVERIFY(m_service->releaseAndWaitHandled("save_comments", VNetwork::getInstance("comment")));
+    QTRY_VERIFY(submit->isEnabled());
+    QCOMPARE(count.count(), 1);
+    QCOMPARE(box.rows().size(), 1);
+    QCOMPARE(box.savedComments("15").size(), 1);
+    QCOMPARE(labelText(box.rows().first(), "lbContent"), QString("只发一次"));
+
+    // the box takes the next comment once the first is saved
+    box.lineEdit()->setText("第二条");
+    press(box, second);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->requestCount("save_comments"), 2);
+    QVERIFY(m_service->releaseAndWaitHandled("save_comments", VNetwork::getInstance("comment")));
+    QCOMPARE(box.rows().size(), 2);
+}
+
+void TestUnreadMessage::sendComesBackHoweverTheSaveEnds_data()
+{
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<QString>("shown");
+    FakeMakerService::Reply dropped;
+    dropped.action = FakeMakerService::Reply::Drop;
+    FakeMakerService::Reply silent;
+    silent.action = FakeMakerService::Reply::Hang;
+    QTest::newRow("refused") << FakeMakerService::text("没有权限") << 30000 << "保存出错:没有权限";
+    QTest::newRow("connection dropped") << dropped << 30000 << "保存出错:";
+    QTest::newRow("no answer in time") << silent << 300 << "保存出错:";
+}
+
+// However the save ends, the button is off until then and sends again after.
+void TestUnreadMessage::sendComesBackHoweverTheSaveEnds()
+{
+    QFETCH(FakeMakerService::Reply, reply);
+    QFETCH(int, timeout);
+    QFETCH(QString, shown);
+    m_service->onCommand("save_comments", reply);
+    const int before = VNetwork::commandTimeout();
+    VNetwork::setCommandTimeout(timeout);
+    QWidget host;
+    CommentManage box(&host);
+    box.setItem("1", "15");
+    auto *submit = box.findChild<Button *>("btnSubmit");
+
+    bool offWhileOut = false;
+    DialogAnswerer answerer;
+    answerer.answerNext([&offWhileOut, submit](QWidget *dialog) {
+        offWhileOut = !submit->isEnabled();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    box.lineEdit()->setText("hello");
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QVERIFY(!submit->isEnabled());
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY(offWhileOut);
+    QVERIFY(answerer.lastSeen().texts.contains(shown));
+    QTRY_VERIFY(submit->isEnabled());
+    VNetwork::setCommandTimeout(before);
+    QVERIFY(box.rows().isEmpty());
+
+    // (the network layer itself sends a dropped request once more)
+    const int tried = m_service->requestCount("save_comments");
+    m_service->onCommand("save_comments", FakeMakerService::yes());
+    QSignalSpy count(&box, &CommentManage::sCountChange);
+    box.lineEdit()->setText("again");
+    QTest::mouseClick(submit, Qt::LeftButton);
+    QVERIFY(count.wait(15000));
+    QCOMPARE(m_service->requestCount("save_comments"), tried + 1);
 }
 
 void TestUnreadMessage::boxGrowsWithRows()

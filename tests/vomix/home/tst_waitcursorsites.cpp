@@ -314,7 +314,7 @@ void TestWaitCursorSites::inboxPaths()
         QVERIFY(loaded(view));
         m_service->clearRequests();
         QSignalSpy listed(view.photoModel(), &QAbstractItemModel::modelReset);
-        view.delPhoto();
+        view.delPhoto(QStringLiteral("1"));
         waiting();
         // deleted, then listed again
         QVERIFY(listed.wait(10000));
@@ -326,7 +326,7 @@ void TestWaitCursorSites::inboxPaths()
         QVERIFY(loaded(view));
         DialogAnswerer answerer;
         answerer.acceptNext();
-        view.delPhoto();
+        view.delPhoto(QStringLiteral("1"));
         QTRY_COMPARE(answerer.pending(), 0);
         QVERIFY(answerer.lastSeen().texts.join('|').contains(QStringLiteral("删除出错")));
     });

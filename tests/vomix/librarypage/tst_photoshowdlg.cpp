@@ -153,6 +153,7 @@ private slots:
     void styleFilterClosesOnAPressOutside();
     void publishing_data();
     void publishing();
+    void publishingIsSentOnce();
     void staleManagersGo_data();
     void staleManagersGo();
     void managerStartsOnlyAWholeDownload_data();
@@ -485,6 +486,34 @@ void TestPhotoShowDlg::publishing()
     const QVariantMap body = parse(request.formValue("data"), ok).toMap();
     QVERIFY(ok);
     QCOMPARE(body, (QVariantMap{{"fid", "42"}, {"text", "Oak & Co的图册有更新"}}));
+}
+
+void TestPhotoShowDlg::publishingIsSentOnce()
+{
+    VSetting().setValue("factory_name", "Oak & Co");
+    VSetting().setValue("factory_id", "42");
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("release_library", held);
+    PhotoShowDlg page;
+    page.show();
+    InnerMessageAnswerer messages(&page);
+    auto *publish = page.findChild<QPushButton *>("btn_updatePicture");
+    // two answers ready: a second question would be answered too
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    answerer.acceptNext();
+    QTest::mouseClick(publish, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!publish->isEnabled());
+    QTest::mouseClick(publish, Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount("release_library"), 1);
+    QCOMPARE(answerer.seen().size(), 1);
+
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_COMPARE(messages.texts, QStringList{"图库更新成功!"});
+    QTRY_VERIFY(publish->isEnabled());
 }
 
 void TestPhotoShowDlg::staleManagersGo_data()

@@ -359,6 +359,27 @@ struct EditCases
         QVERIFY(!editor->toast() || !editor->toast()->isVisible());
     }
 
+    // A second press while the answer is held sends nothing; the answer
+    // (reaching `done`) gives the button back.
+    void secondPressWhileHeldSendsNothing(const QVariantMap &order, const QString &pressed, const QString &command,
+                                          QSignalSpy &done)
+    {
+        load(order);
+        service->clearRequests();
+        service->onCommand(command, held(FakeMakerService::yes()));
+        QPushButton *control = button(pressed);
+        QTest::mouseClick(control, Qt::LeftButton);
+        QVERIFY(service->waitForHeld(1));
+        QVERIFY(!control->isEnabled());
+        QTest::mouseClick(control, Qt::LeftButton);
+        QVERIFY(service->roundTrip(orderNetwork()));
+        QCOMPARE(service->requestCount(command), 1);
+        QVERIFY(service->releaseAt(0));
+        QVERIFY(done.wait());
+        QTRY_VERIFY(control->isEnabled());
+        QCOMPARE(done.size(), 1);
+    }
+
     // Every saved answer shows the same toast again.
     void saveShowsTheToastEachTime(const QVariantMap &order, const QString &pressed, QSignalSpy &saved,
                                    const QString &text)

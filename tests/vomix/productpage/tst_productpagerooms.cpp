@@ -91,6 +91,8 @@ private slots:
     void currentBackgroundReplacesTheBuiltInOne();
     void failedBackgroundDownloadKeepsTheBuiltInOne();
     void backgroundListIsNotWaitedFor();
+    void onlyTheNewestBackgroundLoadShows_data();
+    void onlyTheNewestBackgroundLoadShows();
     void colourChangeUpdatesTheDetailRecord();
 
 private:
@@ -604,6 +606,74 @@ void TestProductPageRooms::backgroundListIsNotWaitedFor()
     QVERIFY(m_service->releaseAndWaitHandled("/bg/later.png", m_page->backgroundManager()));
     const QImage shown = bodyBackground();
     QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::cyan));
+}
+
+void TestProductPageRooms::onlyTheNewestBackgroundLoadShows_data()
+{
+    QTest::addColumn<bool>("olderPictureAsked");
+    // each its own colours: a picture shown by a case before proves nothing here
+    QTest::addColumn<QColor>("olderColour");
+    QTest::addColumn<QColor>("newerColour");
+    QTest::newRow("older list answers last") << false << QColor(Qt::darkRed) << QColor(Qt::darkGreen);
+    QTest::newRow("older picture answers last") << true << QColor(Qt::darkBlue) << QColor(Qt::darkCyan);
+}
+
+// The background is asked for twice: the older load's list or picture,
+// arriving after the newer load began, changes nothing.
+void TestProductPageRooms::onlyTheNewestBackgroundLoadShows()
+{
+    QFETCH(bool, olderPictureAsked);
+    QFETCH(QColor, olderColour);
+    QFETCH(QColor, newerColour);
+    const auto list = [this](const QString &picture) {
+        return FakeMakerService::json(QStringLiteral(R"([{"name":"currentBG","file_url":"%1"}])")
+                                              .arg(m_service->url(picture))
+                                              .toUtf8());
+    };
+    FakeMakerService::Reply olderList = list("/bg/older.png");
+    olderList.held = true;
+    FakeMakerService::Reply newerList = list("/bg/newer.png");
+    newerList.held = true;
+    m_service->onCommand("get_card_file_url_with_product_background", olderList);
+    FakeMakerService::Reply olderPicture = FakeMakerService::text(VomixTest::encodedPicture(40, 30, olderColour));
+    olderPicture.contentType = "image/png";
+    olderPicture.held = true;
+    m_service->onPath("/bg/older.png", olderPicture);
+    FakeMakerService::Reply newerPicture = FakeMakerService::text(VomixTest::encodedPicture(40, 30, newerColour));
+    newerPicture.contentType = "image/png";
+    m_service->onPath("/bg/newer.png", newerPicture);
+    QNetworkAccessManager *card = VNetwork::getInstance("card");
+    const QImage before = bodyBackground();
+
+    m_page->loadCustomerBackground();
+    QVERIFY(m_service->waitForHeld(1));
+    if (olderPictureAsked) {
+        QVERIFY(m_service->releaseAndWaitHandled("get_card_file_url_with_product_background", card));
+        QVERIFY(m_service->waitForHeld(1));
+        QCOMPARE(m_service->heldRequests().first().path, QString("/bg/older.png"));
+    }
+    m_service->onCommand("get_card_file_url_with_product_background", newerList);
+    m_page->loadCustomerBackground();
+    QVERIFY(m_service->waitForHeld(2));
+
+    // the older load's part ends first and shows nothing
+    if (olderPictureAsked)
+        QVERIFY(m_service->releaseAndWaitHandled("/bg/older.png", m_page->backgroundManager()));
+    else
+        QVERIFY(m_service->releaseAndWaitHandled("get_card_file_url_with_product_background", card));
+    QCOMPARE(bodyBackground(), before);
+    QVERIFY(bodyBackground().pixelColor(5, 5) != olderColour);
+
+    QVERIFY(m_service->release("get_card_file_url_with_product_background"));
+    QTRY_COMPARE(bodyBackground().pixelColor(5, 5), newerColour);
+    QVERIFY(m_service->roundTrip(m_page->backgroundManager()));
+    QStringList fetched;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.path.startsWith("/bg/"))
+            fetched << request.path;
+    }
+    QCOMPARE(fetched, olderPictureAsked ? QStringList({"/bg/older.png", "/bg/newer.png"})
+                                        : QStringList({"/bg/newer.png"}));
 }
 
 void TestProductPageRooms::colourChangeUpdatesTheDetailRecord()

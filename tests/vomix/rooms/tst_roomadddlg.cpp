@@ -49,6 +49,7 @@ private slots:
     void offLineLoadIsBound();
     void roomListAddItemOpensThePicker();
     void waitCursorGoesHoweverTheLoadEnds();
+    void onlyTheLastCategoryFills();
 
 private:
     void load(RoomAddDlg &dialog, const QString &cid);
@@ -84,7 +85,10 @@ void TestRoomAddDlg::initTestCase()
             reply = FakeMakerService::json(roomsJson({{7, "Hall"}, {8, "A very long room name"}}));
         else if (cid == "4")
             reply = FakeMakerService::json(roomsJson({{9, "Loft"}}));
-        else if (cid == "silent")
+        else if (cid == "held3" || cid == "held4") {
+            reply = FakeMakerService::json(cid == "held3" ? roomsJson({{7, "Hall"}}) : roomsJson({{9, "Loft"}}));
+            reply.held = true;
+        } else if (cid == "silent")
             reply.action = FakeMakerService::Reply::Hang;
         else
             reply = FakeMakerService::json("[]");
@@ -312,6 +316,28 @@ void TestRoomAddDlg::waitCursorGoesHoweverTheLoadEnds()
     delete silent;
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(done.count(), 1);
+}
+
+void TestRoomAddDlg::onlyTheLastCategoryFills()
+{
+    RoomAddView view;
+    QSignalSpy done(&view, &RoomAddView::sLoadDone);
+    m_service->clearRequests();
+    view.loadData("held3");
+    view.loadData("held4");
+    QVERIFY(m_service->waitForHeld(2));
+
+    QVERIFY(m_service->releaseAndWaitHandled("cid=held4", VNetwork::getInstance("defalut")));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(view.roomModel()->rowCount(), 1);
+    QVERIFY(item(&view, 9));
+
+    // the first category's answer, arriving last, fills nothing
+    QVERIFY(m_service->releaseAndWaitHandled("cid=held3", VNetwork::getInstance("defalut")));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(view.roomModel()->rowCount(), 1);
+    QVERIFY(item(&view, 9));
+    QVERIFY(!item(&view, 7));
 }
 
 VOMIX_TEST_MAIN(TestRoomAddDlg)

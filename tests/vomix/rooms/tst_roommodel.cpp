@@ -3,9 +3,11 @@
 #include "fakemakerservice.h"
 #include "localschema.h"
 #include "photomanager.h"
+#include "quietwaitfixture.h"
 #include "roommodel.h"
 #include "roomviewutil.h"
 #include "testpictures.h"
+#include "threadpoolengine.h"
 #include "vdatabase.h"
 #include "vsetting.h"
 
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <atomic>
 
 using Fendal::VDataBase;
 using Fendal::VSetting;
@@ -37,6 +41,7 @@ private slots:
     void pages();
     void thumbnailFillsTheItem();
     void endedFetchesLeaveNothingBehind();
+    void thumbnailEndedDuringAWaitFillsAfterIt();
     void markedItemDrawsTheHook();
     void moveAndDelete();
 
@@ -215,6 +220,43 @@ void TestRoomModel::endedFetchesLeaveNothingBehind()
     QCOMPARE(model.queuedThumbnails(), 1);
     QTRY_COMPARE(model.queuedThumbnails(), 0);
     QTRY_VERIFY(!shown.last()->data(RoomModel::PixmapRole).value<QPixmap>().isNull());
+}
+
+// The worker's report of a fetch arrives while a synchronous request waits:
+// the row is as it was until the wait has returned, then it takes the picture.
+void TestRoomModel::thumbnailEndedDuringAWaitFillsAfterIt()
+{
+    FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(40, 30, Qt::green));
+    held.held = true;
+    m_service->onPath("/thumbs/held/", held);
+    const QString url = m_service->url("/thumbs/held/r7.png");
+    QFile::remove(PhotoManager::cachePathForUrl(url));
+    RoomModel model;
+    auto *engine = model.findChild<ThreadPoolEngine *>();
+    QVERIFY(engine);
+    std::atomic<int> reports{0};
+    connect(engine, &ThreadPoolEngine::sFinished, engine, [&reports] { ++reports; }, Qt::DirectConnection);
+    model.appendPending(7, "Hall", url, "f7", QString(), "Homes");
+    QList<QStandardItem *> shown;
+    model.showPending(15, shown);
+    QVERIFY(m_service->waitForHeld(1));
+
+    bool filledDuringWait = true;
+    int fetchesDuringWait = -1;
+    QuietWaitFixture::duringARequest(m_service, 0, [&] {
+        m_service->release("r7.png");
+        QVERIFY(QTest::qWaitFor([&reports] { return reports.load() == 1; }, 10000));
+        // a call queued after the report has run once this one has
+        bool marker = false;
+        QMetaObject::invokeMethod(&model, [&marker] { marker = true; }, Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor([&marker] { return marker; }, 10000));
+        filledDuringWait = !shown.first()->data(RoomModel::PixmapRole).value<QPixmap>().isNull();
+        fetchesDuringWait = model.queuedThumbnails();
+    });
+    QVERIFY(!filledDuringWait);
+    QCOMPARE(fetchesDuringWait, 1);
+    QTRY_VERIFY(!shown.first()->data(RoomModel::PixmapRole).value<QPixmap>().isNull());
+    QCOMPARE(model.queuedThumbnails(), 0);
 }
 
 void TestRoomModel::markedItemDrawsTheHook()

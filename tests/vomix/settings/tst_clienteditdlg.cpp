@@ -41,6 +41,7 @@ private slots:
     void ownAccountFromTheStoredAccount();
     void saveSendsSpreadsAndStores_data();
     void saveSendsSpreadsAndStores();
+    void secondSaveWhileHeldSendsNothing();
     void refusedSaveKeepsTheAccount_data();
     void refusedSaveKeepsTheAccount();
     void incompleteFormSendsNothing_data();
@@ -259,6 +260,55 @@ void TestClientEditDlg::saveSendsSpreadsAndStores()
     QVERIFY(!log.contains("New%23pw"));
 }
 
+// The save is on its way: a second press sends nothing, and its answer
+// files what was sent, not what the form was changed to meanwhile.
+void TestClientEditDlg::secondSaveWhileHeldSendsNothing()
+{
+    m_store.write("13800000005", "Pw123456");
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("update_factory_info", held);
+    QScopedPointer<ClientEditDlg> form(makeForm());
+    form->loadData();
+    form->show();
+    auto *name = form->findChild<QLineEdit *>("letName");
+    auto *address = form->findChild<QLineEdit *>("letAddress");
+    name->setText("第一次");
+    address->setText("西湖区");
+    form->setPassword("First#1");
+    QSignalSpy changed(form.data(), &ClientEditDlg::sChangeName);
+    QSignalSpy reloaded(PublicFunc::getInstance(), &PublicFunc::sLoadAllClientOk);
+
+    DialogAnswerer answers;
+    answers.acceptNext();
+    answers.acceptNext(); // room for a second success, which must not come
+    QTest::mouseClick(okButton(*form), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!okButton(*form)->isEnabled());
+    name->setText("第二次");
+    address->setText("滨江区");
+    form->setPassword("Second#2");
+    QTest::mouseClick(okButton(*form), Qt::LeftButton);
+    form->doSave();
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QCOMPARE(requestsFor("update_factory_info").size(), 1);
+    QCOMPARE(requestsFor("set_factory_q_q").size(), 1);
+
+    QVERIFY(m_service->release("update_factory_info"));
+    QTRY_COMPARE(changed.count(), 1);
+    QTRY_VERIFY(okButton(*form)->isEnabled());
+    QTRY_COMPARE(answers.pending(), 1);
+    // the dealer list read again lands in this case
+    QTRY_COMPARE(reloaded.count(), 1);
+    QCOMPARE(changed.first().first().toString(), QString("第一次"));
+    VSetting settings;
+    QCOMPARE(settings.text("nickname"), QString("第一次"));
+    QCOMPARE(settings.text("city"), QString("西湖区"));
+    QCOMPARE(AccountStatus::instance()->userPassword(), QString("First#1"));
+    QCOMPARE(m_store.read("13800000005"), QString("First#1"));
+    QCOMPARE(name->text(), QString("第二次"));
+}
+
 void TestClientEditDlg::refusedSaveKeepsTheAccount_data()
 {
     QTest::addColumn<bool>("dealers");
@@ -297,6 +347,8 @@ void TestClientEditDlg::refusedSaveKeepsTheAccount()
     QCOMPARE(AccountStatus::instance()->userPassword(), QString("Pw123456"));
     QCOMPARE(m_store.read("13800000005"), QString("Pw123456"));
     QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("南山"));
+    // the refusal gives the button back
+    QTRY_VERIFY(okButton(*form)->isEnabled());
 }
 
 void TestClientEditDlg::incompleteFormSendsNothing_data()

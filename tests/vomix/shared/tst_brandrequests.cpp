@@ -106,6 +106,23 @@ private slots:
         QCOMPARE(pairs(m_service.lastRequest()), QStringList{"cmd=load_login_photo"});
     }
 
+    void olderLoginPhotoAnswerIsDropped()
+    {
+        FakeMakerService::Reply older = FakeMakerService::json("[{\"id\":\"3\"}]");
+        older.held = true;
+        m_service.onCommand(QStringLiteral("load_login_photo"), older);
+        SetLogoDlgUtil util;
+        QSignalSpy loaded(&util, &SetLogoDlgUtil::sLoadDone);
+        util.loadLoginPhoto();
+        QVERIFY(m_service.waitForHeld(1));
+        m_service.onCommand(QStringLiteral("load_login_photo"), FakeMakerService::json("[{\"id\":\"4\"}]"));
+        util.loadLoginPhoto();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(loaded.at(0).at(0).toString(), QStringLiteral("[{\"id\":\"4\"}]"));
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("load_login_photo"), VNetwork::getInstance("card")));
+        QCOMPARE(loaded.count(), 1);
+    }
+
     void synchronousCommands_data()
     {
         QTest::addColumn<Run>("run");

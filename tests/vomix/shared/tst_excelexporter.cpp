@@ -9,9 +9,16 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QXmlStreamReader>
 
 #include <quazipfile.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -167,6 +174,7 @@ private slots:
     void twoPicturesOnOneRow();
     void replacesExistingFile();
     void failedWriteKeepsExistingFile();
+    void hangingWriterIsStoppedAfterTheLimit();
     void textLength_data();
     void textLength();
     void callsWithoutWorkbook();
@@ -309,6 +317,56 @@ void TestExcelExporter::failedWriteKeepsExistingFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the last export"));
     QFile::remove(ExcelExporter::tempFolder());
+}
+
+// The staged workbook turns into a named pipe that nobody reads, so the
+// writer hangs in writing it: it is stopped after the limit and the export
+// fails. Should this thread be held instead, a reader comes after a long
+// while and the test goes on to fail.
+void TestExcelExporter::hangingWriterIsStoppedAfterTheLimit()
+{
+    QFile old(m_path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the last export");
+    old.close();
+
+    ExcelExporter exporter;
+    QVERIFY(exporter.addWorkbook());
+    QVERIFY(exporter.setCell(1, 1, "new"));
+    QCOMPARE(stagedFiles().size(), 1);
+    const QByteArray stage = QFile::encodeName(QDir(ExcelExporter::tempFolder()).filePath(stagedFiles().first()));
+    QVERIFY(QFile::remove(QFile::decodeName(stage)));
+    QCOMPARE(::mkfifo(stage.constData(), 0600), 0);
+
+    QSemaphore done;
+    std::atomic<bool> late{false};
+    QThread *reader = QThread::create([&done, &late, stage] {
+        if (done.tryAcquire(1, 30000))
+            return;
+        late = true;
+        const int fd = ::open(stage.constData(), O_RDONLY);
+        char sink[4096];
+        while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    reader->start();
+
+    ExcelExporter::setWriterTimeLimit(500);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^ExcelExporter: workbook not written \\(no end within 500 ms\\)")));
+    const bool saved = exporter.saveAndClose(m_path);
+    ExcelExporter::setWriterTimeLimit(120000);
+    done.release();
+    reader->wait();
+    delete reader;
+
+    QVERIFY(!late);
+    QVERIFY(!saved);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the last export"));
+    QCOMPARE(stagedFiles(), QStringList());
 }
 
 void TestExcelExporter::textLength_data()

@@ -54,8 +54,11 @@ void TestFactoryRecords::groupAmounts_data()
     QTest::addColumn<QString>("leftText");
     QTest::newRow("whole") << QVariant(QStringLiteral("1200")) << QVariant(QStringLiteral("0"))
                            << "1200.0" << "0.0" << "1200.0";
-    QTest::newRow("to a tenth") << QVariant(QStringLiteral("99.94")) << QVariant(QStringLiteral("0.04"))
-                                << "99.9" << "0.0" << "99.9";
+    // the record keeps the cents; only the difference is a shown tenth
+    QTest::newRow("cents kept") << QVariant(QStringLiteral("99.94")) << QVariant(QStringLiteral("0.04"))
+                                << "99.94" << "0.04" << "99.9";
+    QTest::newRow("millions keep cents") << QVariant(QStringLiteral("1234567.85")) << QVariant(QStringLiteral("0.05"))
+                                         << "1234567.85" << "0.05" << "1234567.8";
     QTest::newRow("overpaid") << QVariant(QStringLiteral("100")) << QVariant(QStringLiteral("150"))
                               << "100.0" << "150.0" << "-50.0";
     QTest::newRow("missing") << QVariant() << QVariant() << "0.0" << "0.0" << "0.0";
@@ -63,13 +66,13 @@ void TestFactoryRecords::groupAmounts_data()
                                << "0.0" << "20.0" << "-20.0";
     // JSON numbers from a parsed reply: no double noise in the tenths.
     QTest::newRow("json numbers") << QVariant(0.1 + 0.2 + 1000) << QVariant(999.95)
-                                  << "1000.3" << "1000.0" << "0.4";
+                                  << "1000.3" << "999.95" << "0.4";
     // The difference of the raw amounts is rounded once, not the difference
     // of the rounded texts (1000.0 - 999.9 would give 0.1).
     QTest::newRow("raw difference") << QVariant(QStringLiteral("1000.04")) << QVariant(QStringLiteral("999.94"))
-                                    << "1000.0" << "999.9" << "0.1";
+                                    << "1000.04" << "999.94" << "0.1";
     QTest::newRow("rounded once") << QVariant(QStringLiteral("10.04")) << QVariant(QStringLiteral("0.05"))
-                                  << "10.0" << "0.1" << "10.0";
+                                  << "10.04" << "0.05" << "10.0";
 }
 
 void TestFactoryRecords::groupAmounts()

@@ -1,10 +1,15 @@
+#include "heldpicturefile.h"
 #include "testmain.h"
+#include "testpictures.h"
 #include "threadrunner.h"
 #include "vxmodelhelper.h"
 
 #include <QDir>
 #include <QIcon>
 #include <QStandardItemModel>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -95,12 +100,14 @@ private slots:
                 second.append({item, green, size});
         }
         VXModelHelper helper;
+        QSignalSpy done(&helper, &VXModelHelper::iconsDone);
         helper.startIcons(first);
         helper.startIcons(second);
-        helper.waitForIcons();
-        QTRY_VERIFY(std::all_of(second.cbegin(), second.cend(),
-                                [](const VXModelHelper::ItemData &e) { return !e.item->icon().isNull(); }));
+        QVERIFY(done.wait());
+        QVERIFY(std::all_of(second.cbegin(), second.cend(),
+                            [](const VXModelHelper::ItemData &e) { return !e.item->icon().isNull(); }));
         // Late icons of the cancelled run must not overwrite those of the new one.
+        QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
         QCoreApplication::processEvents();
         for (const VXModelHelper::ItemData &e : second)
             QCOMPARE(QColor(iconImage(e.item, size).pixel(16, 16)), QColor(Qt::green));
@@ -123,14 +130,60 @@ private slots:
             entries.append({item, path, QSize(24, 24)});
         }
         VXModelHelper helper;
+        QSignalSpy done(&helper, &VXModelHelper::iconsDone);
         helper.startIcons(entries);
         // The first half is deleted while the run may still hold their items.
         model.removeRows(0, 50);
-        helper.waitForIcons();
-        QTRY_VERIFY(std::all_of(entries.cbegin() + 50, entries.cend(),
-                                [](const VXModelHelper::ItemData &e) { return !e.item->icon().isNull(); }));
+        QVERIFY(done.wait());
+        QVERIFY(std::all_of(entries.cbegin() + 50, entries.cend(),
+                            [](const VXModelHelper::ItemData &e) { return !e.item->icon().isNull(); }));
         QCOMPARE(model.rowCount(), 50);
         QCOMPARE(model.item(0)->text(), QStringLiteral("50"));
+    }
+
+    void aRunStillReadingIsNotWaitedFor_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("the helper goes") << false;
+        QTest::newRow("a new run starts") << true;
+    }
+
+    // The pool thread is stuck reading a picture that comes only when this
+    // thread lets it: neither a new run nor the helper's end may wait for it.
+    void aRunStillReadingIsNotWaitedFor()
+    {
+        QFETCH(bool, restart);
+        QStandardItemModel model;
+        auto *slow = new QStandardItem(QStringLiteral("slow"));
+        auto *next = new QStandardItem(QStringLiteral("next"));
+        model.appendRow(slow);
+        model.appendRow(next);
+        const QString dir = VomixTest::TestEnvironment::dataDir() + QStringLiteral("/icons");
+        QDir().mkpath(dir);
+        VomixTest::HeldPictureFile held(dir + QStringLiteral("/held.png"), VomixTest::encodedPicture(40, 40, Qt::red));
+        QVERIFY(held.isValid());
+        const QSize size(20, 20);
+
+        auto helper = std::make_unique<VXModelHelper>();
+        helper->startIcons({{slow, dir + QStringLiteral("/held.png"), size}});
+        QTRY_VERIFY(VomixTest::HeldPictureFile::readerWaiting());
+        if (restart) {
+            QSignalSpy done(helper.get(), &VXModelHelper::iconsDone);
+            helper->startIcons({{next, picture("next.png", 10, 10, Qt::blue), size}});
+            QVERIFY(done.wait());
+            QCOMPARE(QColor(iconImage(next, size).pixel(10, 10)), QColor(Qt::blue));
+        } else {
+            helper.reset();
+        }
+        held.release();
+        QTRY_VERIFY(held.releasedInTime());
+
+        // the old run's icon, made late, goes nowhere
+        QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        bool marker = false;
+        QMetaObject::invokeMethod(this, [&marker] { marker = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(marker);
+        QVERIFY(slow->icon().isNull());
     }
 
     void makeItemIconHandsTheIconToTheGuiThread()

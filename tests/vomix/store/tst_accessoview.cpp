@@ -49,6 +49,8 @@ private slots:
     void deleteWaitsForTheServer();
     void localWritesKeepValuesIntact();
     void renameAndMoveFollowTheServer();
+    void secondChangeWhileAnsweringSendsNothing_data();
+    void secondChangeWhileAnsweringSendsNothing();
     void serverLoadIsKeptInTheBuffer();
 
 private:
@@ -248,6 +250,8 @@ void TestAccessoView::deleteWaitsForTheServer()
     QCOMPARE(m_service->requestCount("run_del_record"), 0);
 
     m_service->onCommand("del_accesso", FakeMakerService::yes());
+    // the view is off until the refused delete's answer has been handled
+    QTRY_VERIFY(view.isEnabled());
     view.deletePic();
     QTRY_COMPARE(view.itemModel()->rowCount(), 4);
     QCOMPARE(shown.last().first().toInt(), 4);
@@ -321,10 +325,66 @@ void TestAccessoView::renameAndMoveFollowTheServer()
     QCOMPARE(view.itemModel()->rowCount(), 2);
     QCOMPARE(tableNames(50).size(), 2);
     m_service->onCommand("change_accesso_catelog", FakeMakerService::yes());
+    QTRY_VERIFY(view.isEnabled());
     there.trigger();
     QTRY_COMPARE(view.itemModel()->rowCount(), 1);
     QCOMPARE(tableNames(51), QStringList{"Screw"});
     QCOMPARE(dataOf(m_service->lastRequest("change_accesso_catelog")).value("resetCid").toString(), QString("51"));
+}
+
+void TestAccessoView::secondChangeWhileAnsweringSendsNothing_data()
+{
+    QTest::addColumn<bool>("move");
+    QTest::newRow("delete") << false;
+    QTest::newRow("move") << true;
+}
+
+// A delete or move keeps its row until the answer: the same row pressed
+// again meanwhile must not be sent again.
+void TestAccessoView::secondChangeWhileAnsweringSendsNothing()
+{
+    QFETCH(bool, move);
+    const int cid = move ? 62 : 60;
+    QSqlQuery insert(VDataBase::getInstance()->getDataBase());
+    QVERIFY(insert.exec(QStringLiteral("INSERT INTO accesso (id, name, cid, thumb_url, file_url) VALUES"
+                                       " (%1, 'Left', %1, '', ''), (%2, 'Right', %1, '', '')")
+                                .arg(cid)
+                                .arg(cid + 1)));
+    const QString command = move ? QStringLiteral("change_accesso_catelog") : QStringLiteral("del_accesso");
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand(command, held);
+    AccessoView view;
+    view.setCatalogueNames({{"62", "Here"}, {"63", "There"}});
+    QSignalSpy shown(&view, &AccessoView::viewNumber);
+    view.loadData(QString::number(cid));
+    QTRY_COMPARE(shown.count(), 1);
+    QCOMPARE(view.itemModel()->rowCount(), 2);
+    view.setCurrentIndex(view.model()->index(0, 0));
+    view.selectionModel()->select(view.model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    QAction there("There");
+    connect(&there, &QAction::triggered, &view, &AccessoView::moveCatelog);
+    WarnAnswerer answers;
+    const auto press = [&] {
+        if (move)
+            there.trigger();
+        else
+            view.deletePic();
+    };
+    press();
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!view.isEnabled());
+    press();
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    QCOMPARE(m_service->requestCount(command), 1);
+    // the delete asked its question once
+    QCOMPARE(answers.messages.size(), move ? 0 : 1);
+    QCOMPARE(view.itemModel()->rowCount(), 2);
+
+    QVERIFY(m_service->release(command));
+    QTRY_COMPARE(view.itemModel()->rowCount(), 1);
+    QTRY_VERIFY(view.isEnabled());
+    QCOMPARE(m_service->requestCount(command), 1);
 }
 
 void TestAccessoView::serverLoadIsKeptInTheBuffer()

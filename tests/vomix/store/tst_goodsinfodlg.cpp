@@ -47,6 +47,8 @@ private slots:
     void secondPressWhileSavingSendsNothing();
     void refusedOrOddAnswerUploadsNothing_data();
     void refusedOrOddAnswerUploadsNothing();
+    void priceOfTheRecordIsShownPlainly_data();
+    void priceOfTheRecordIsShownPlainly();
 
 private:
     GoodsInfoDlg *makeDialog(const QString &goodsId);
@@ -266,6 +268,36 @@ void TestGoodsInfoDlg::refusedOrOddAnswerUploadsNothing()
     QCOMPARE(answers.messages.first(), message);
     QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
     QVERIFY(dialog->isNewGoods());
+}
+
+void TestGoodsInfoDlg::priceOfTheRecordIsShownPlainly_data()
+{
+    QTest::addColumn<QString>("json"); // the price as the record holds it
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a million as a JSON number") << "1000000.0" << "1000000";
+    QTest::newRow("2345678.50") << "2345678.50" << "2345678.5";
+    QTest::newRow("10000000.01") << "10000000.01" << "10000000.01";
+    QTest::newRow("text stays as written") << "\"12.50\"" << "12.50";
+    QTest::newRow("empty") << "\"\"" << "0";
+}
+
+// A price read from a reply is the amount written out, never six digits
+// with an exponent ("1e+06") that the next save would send back.
+void TestGoodsInfoDlg::priceOfTheRecordIsShownPlainly()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, shown);
+    QScopedPointer<GoodsInfoDlg> dialog(makeDialog("9"));
+    dialog->loadDataDone(QString(R"({"id":"9","pid":"501","price":%1,"detail":"d"})").arg(json));
+    QCOMPARE(dialog->findChild<QLineEdit *>("lnPrice")->text(), shown);
+
+    // the product handed in the same way
+    QScopedPointer<GoodsInfoDlg> fresh(makeDialog(QString()));
+    bool ok = false;
+    fresh->setProductInfo(parse(QString(R"({"pid":"501","price":%1})").arg(json), ok).toMap());
+    QVERIFY(ok);
+    fresh->fillFromProduct();
+    QCOMPARE(fresh->findChild<QLineEdit *>("lnPrice")->text(), shown);
 }
 
 VOMIX_TEST_MAIN(TestGoodsInfoDlg)

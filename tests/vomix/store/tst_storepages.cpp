@@ -61,6 +61,8 @@ private slots:
     void phoneSplitsAtDash();
     void placeholderCardGoesOnline();
     void closingAsksThenSendsNoControl();
+    void cardShowsTheAnsweredState_data();
+    void cardShowsTheAnsweredState();
     void storePageOpensInBrowser();
     void listBuildsOneCardPerStore();
 
@@ -274,7 +276,7 @@ void TestStorePages::placeholderCardGoesOnline()
     QCOMPARE(sent.value("store_id").toString(), QString("55"));
     QCOMPARE(sent.value("fid").toString(), QString("6"));
     QCOMPARE(sent.value("has_control").toInt(), 1);
-    QVERIFY(card.isOnline());
+    QTRY_VERIFY(card.isOnline());
     QCOMPARE(card.findChild<Button *>("btnOpen")->text(), QString("下线"));
     QVERIFY(card.findChild<Button *>("btnOpenUrl")->isEnabled());
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
@@ -311,8 +313,77 @@ void TestStorePages::closingAsksThenSendsNoControl()
     QCOMPARE(sent.value("has_control").toInt(), 0);
     QCOMPARE(sent.value("state").toString(), QString("0"));
     QCOMPARE(m_service->lastRequest("modify_all_goods").queryValue("clientId"), QString("9"));
-    QVERIFY(!card.isOnline());
-    QVERIFY(!card.findChild<Button *>("btnOpenUrl")->isEnabled());
+    // the service kept the store open: so does the card
+    QVERIFY(card.isOnline());
+    QCOMPARE(card.findChild<Button *>("btnOpen")->text(), QString("下线"));
+    QVERIFY(card.findChild<Button *>("btnOpenUrl")->isEnabled());
+    QTRY_VERIFY(card.findChild<Button *>("btnOpen")->isEnabled());
+}
+
+void TestStorePages::cardShowsTheAnsweredState_data()
+{
+    QTest::addColumn<bool>("online"); // before the press
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("taken down") << true << QByteArray("yes");
+    QTest::newRow("taking down refused") << true << QByteArray("busy");
+    QTest::newRow("put online") << false << QByteArray("yes");
+    QTest::newRow("putting online refused") << false << QByteArray("busy");
+}
+
+// 上线 or 下线 is on its way: the button is off, a second press asks and
+// sends nothing, and the card keeps its state until the service answers;
+// then it shows what the service has.
+void TestStorePages::cardShowsTheAnsweredState()
+{
+    QFETCH(bool, online);
+    QFETCH(QByteArray, answer);
+    m_service->onCommand("add_member", FakeMakerService::json(R"({"flag":"yes","store_id":"55"})"));
+    FakeMakerService::Reply held = FakeMakerService::text(answer);
+    held.held = true;
+    m_service->onCommand("change_client_store", held);
+    StoreDisplayWdt card;
+    card.loadStore({{"store_id", "55"}, {"has_control", "1"}, {"client_id", "9"},
+                    {"store_state", online ? "1" : "0"}, {"libs", ""}, {"url", "''"}});
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    auto *button = card.findChild<Button *>("btnOpen");
+    auto *page = card.findChild<Button *>("btnOpenUrl");
+    const QString before = button->text();
+    WarnAnswerer answers;
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!online) {
+        QVERIFY(card.editDialog() && card.editDialog()->isVisible());
+        QTest::mouseClick(card.editDialog()->findChild<Button *>("btnConfirm"), Qt::LeftButton);
+    }
+    QVERIFY(m_service->waitForHeld(1));
+    const int asked = answers.messages.size();
+    QCOMPARE(asked, online ? 1 : 0);
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(card.isOnline(), online);
+    QCOMPARE(button->text(), before);
+    QCOMPARE(page->isEnabled(), online);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    card.doOpen(); // as a key press would
+    if (!online)
+        QVERIFY(!card.editDialog()->isVisible());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("store")));
+    QCOMPARE(m_service->requestCount("change_client_store"), 1);
+    QCOMPARE(m_service->requestCount("modify_all_goods"), 1);
+    QCOMPARE(answers.messages.size(), asked);
+    QCOMPARE(card.isOnline(), online);
+
+    QVERIFY(m_service->release("change_client_store"));
+    QTRY_VERIFY(button->isEnabled());
+    const bool now = answer == "yes" ? !online : online;
+    QCOMPARE(card.isOnline(), now);
+    QCOMPARE(button->text(), now ? QString("下线") : QString("上线"));
+    QCOMPARE(page->isEnabled(), now);
+    if (answer == "yes")
+        QCOMPARE(answers.messages.size(), asked);
+    else
+        QCOMPARE(answers.messages.last(), QString("店铺关闭失败：busy"));
 }
 
 void TestStorePages::storePageOpensInBrowser()

@@ -5,12 +5,17 @@
 //   downloadexitprobe sent <address> <file>
 //       the download starts at once; the program closes when a line
 //       arrives on its input
+//   downloadexitprobe stubborn <address> <file>
+//       as "sent", with other work on the pool that hears no stop; prints
+//       "waited <ms>" for the downloads' own exit routine, then lets the
+//       work end
 // Exits 0 once the pool has finished.
 
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QRunnable>
 #include <QSemaphore>
@@ -22,6 +27,9 @@ namespace {
 
 // released by the application object as it is destroyed
 QSemaphore g_closing;
+// released once the downloads' exit routine is through
+QSemaphore g_stubbornGate;
+QElapsedTimer g_exitClock;
 
 // Holds the pool's only thread until the application object is being
 // destroyed, so the download queued behind it is still waiting then.
@@ -34,17 +42,36 @@ public:
     }
 };
 
+// Pool work that never hears the program close; bounded, so that a wait
+// for it shows as a long one rather than a hung probe.
+class Stubborn : public QRunnable
+{
+public:
+    void run() override
+    {
+        g_stubbornGate.tryAcquire(1, 15000);
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const QByteArray mode = argc == 4 ? QByteArray(argv[1]) : QByteArray();
-    if (mode != "queued" && mode != "sent") {
-        fprintf(stderr, "usage: downloadexitprobe queued|sent <address> <file>\n");
+    if (mode != "queued" && mode != "sent" && mode != "stubborn") {
+        fprintf(stderr, "usage: downloadexitprobe queued|sent|stubborn <address> <file>\n");
         return 2;
     }
     {
         QCoreApplication app(argc, argv);
+        if (mode == "stubborn") {
+            // called after the routines added later, the downloads' own among them
+            qAddPostRoutine([] {
+                printf("waited %lld\n", static_cast<long long>(g_exitClock.elapsed()));
+                fflush(stdout);
+                g_stubbornGate.release();
+            });
+        }
         if (mode == "queued") {
             QThreadPool::globalInstance()->setMaxThreadCount(1);
             QThreadPool::globalInstance()->start(new UntilClosing);
@@ -56,7 +83,11 @@ int main(int argc, char *argv[])
         QThreadPool::globalInstance()->start(ImageDownloadTask::create(info));
         // called before the routines added earlier, the downloads' own among them
         qAddPostRoutine([] { g_closing.release(); });
-        if (mode == "sent") {
+        if (mode == "stubborn") {
+            QThreadPool::globalInstance()->start(new Stubborn);
+            qAddPostRoutine([] { g_exitClock.start(); });
+        }
+        if (mode != "queued") {
             QSocketNotifier input(0, QSocketNotifier::Read);
             QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
             app.exec();

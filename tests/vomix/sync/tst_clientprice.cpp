@@ -43,8 +43,10 @@ void TestClientPrice::initTestCase()
     exec("INSERT INTO client_coefficient(client_id, coefficient) VALUES(12, '1.5'), (13, '2')");
     exec("INSERT INTO client_bom_price(id, client_id, bid, price) VALUES(1, 12, 7, '88.5'), (2, 13, 9, '5')");
     exec("INSERT INTO client_color_price(id, client_id, cid, price) VALUES(1, 12, 3, '40')");
-    exec("INSERT INTO client_product_price(id, client_id, pid, price) VALUES(1, 12, 21, '120.50')");
-    exec("INSERT INTO product(id, retail_price) VALUES(21, 500), (22, 300), (23, 0)");
+    exec("INSERT INTO client_product_price(id, client_id, pid, price) VALUES(1, 12, 21, '120.50'), "
+         "(2, 12, 25, '123456.78'), (3, 12, 27, 10000000.01)");
+    exec("INSERT INTO product(id, retail_price) VALUES(21, 500), (22, 300), (23, 0), (26, 1000000), "
+         "(28, '2345678.50')");
 }
 
 void TestClientPrice::bomPrice_data()
@@ -59,6 +61,17 @@ void TestClientPrice::bomPrice_data()
     QTest::newRow("another dealer's price is not ours") << "9" << "100" << "12" << "150";
     QTest::newRow("nothing: the list price") << "7" << "100" << "14" << "100";
     QTest::newRow("unreadable price counts as 0") << "8" << "abc" << "12" << "0";
+    // the list price times the coefficient keeps its cents, rounded once
+    QTest::newRow("a cent") << "8" << "0.01" << "12" << "0.02";
+    QTest::newRow("99.95 x 1.5") << "8" << "99.95" << "12" << "149.93";
+    QTest::newRow("100.05 x 1.5") << "8" << "100.05" << "12" << "150.08";
+    QTest::newRow("12345.67 x 2") << "8" << "12345.67" << "13" << "24691.34";
+    QTest::newRow("123456.78 x 2") << "8" << "123456.78" << "13" << "246913.56";
+    QTest::newRow("2345678.50 x 1.5") << "8" << "2345678.50" << "12" << "3518517.75";
+    QTest::newRow("10000000.01 x 2") << "8" << "10000000.01" << "13" << "20000000.02";
+    QTest::newRow("negative") << "8" << "-12.35" << "12" << "-18.53";
+    QTest::newRow("empty price counts as 0") << "8" << "" << "12" << "0";
+    QTest::newRow("price with a separator and unit") << "8" << "1,200元" << "12" << "0";
     QTest::newRow("id text is a value, not SQL") << "8 OR 1=1" << "100" << "12" << "150";
     QTest::newRow("client text is a value, not SQL") << "7" << "100" << "14 OR 1=1" << "100";
 }
@@ -103,11 +116,17 @@ void TestClientPrice::productPrice_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("client price first") << "21" << "99.9" << "12" << "120.5";
+    QTest::newRow("client price keeps its cents") << "25" << "99.9" << "12" << "123456.78";
+    QTest::newRow("client price of ten million") << "27" << "99.9" << "12" << "10000000.01";
     QTest::newRow("then the retail price") << "22" << "99.9" << "12" << "300";
-    QTest::newRow("coefficient cut to a whole number") << "23" << "99.9" << "12" << "149";
-    QTest::newRow("unknown product: coefficient") << "24" << "10.6" << "13" << "21";
+    QTest::newRow("retail price of a million") << "26" << "99.9" << "12" << "1000000";
+    QTest::newRow("retail price with cents") << "28" << "99.9" << "12" << "2345678.5";
+    QTest::newRow("coefficient keeps the cents") << "23" << "99.9" << "12" << "149.85";
+    QTest::newRow("coefficient rounds once") << "23" << "100.05" << "12" << "150.08";
+    QTest::newRow("unknown product: coefficient") << "24" << "10.6" << "13" << "21.2";
+    QTest::newRow("base price no number") << "23" << "abc" << "12" << "0";
     QTest::newRow("nothing applies: empty") << "23" << "99.9" << "14" << "";
-    QTest::newRow("id text is a value, not SQL") << "23 OR 1=1" << "99.9" << "12" << "149";
+    QTest::newRow("id text is a value, not SQL") << "23 OR 1=1" << "99.9" << "12" << "149.85";
 }
 
 void TestClientPrice::productPrice()

@@ -338,7 +338,8 @@ void TestDataUpdate::fullLoadOnWorkerThread()
 
     QCOMPARE(rows("SELECT price, unit FROM color WHERE id = 200"), table({ { 0, 0 } }));
     QCOMPARE(rows("SELECT id, cid, client_id, sale_price FROM color_sale_price ORDER BY id"),
-             table({ { 1, 100, 9, 0 }, { 2, 101, 9, 12.345679 } }));
+             table({ { 1, 100, 9, 0 }, { 2, 101, 9, 12.35 }, { 3, 102, 9, 2345678.5 }, { 4, 103, 9, 10000000.01 },
+                     { 5, 104, 9, 0 }, { 6, 105, 9, 0 }, { 7, 106, 9, -12.36 }, { 8, 107, 9, 0.01 } }));
     QCOMPARE(rows("SELECT flag, vmirror FROM room WHERE id = 11"), table({ { 0, 1 } }));
     QCOMPARE(rows("SELECT lid, flag FROM room_catelog WHERE id = 21"), table({ { 1, 0 } }));
     QCOMPARE(scalar("SELECT gridWidth FROM product_area WHERE id = 300").toInt(), 0);

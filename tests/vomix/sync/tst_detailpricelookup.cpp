@@ -2,6 +2,7 @@
 
 #include "detailpricelookup.h"
 #include "localschema.h"
+#include "money.h"
 #include "vdatabase.h"
 #include "vsetting.h"
 
@@ -19,6 +20,8 @@ private slots:
     void initTestCase();
     void dealerPrices_data();
     void dealerPrices();
+    void coefficientPricesKeepTheCents_data();
+    void coefficientPricesKeepTheCents();
     void factorySeesListPrices();
     void onlyKnownColumnsAreRead();
 
@@ -46,22 +49,22 @@ void TestDetailPriceLookup::initTestCase()
 void TestDetailPriceLookup::dealerPrices_data()
 {
     QTest::addColumn<int>("clientId");
-    QTest::addColumn<double>("product");
-    QTest::addColumn<double>("colour");
-    QTest::addColumn<double>("material");
+    QTest::addColumn<qint64>("product"); // cents
+    QTest::addColumn<qint64>("colour");
+    QTest::addColumn<qint64>("material");
 
     // dealer 7: own prices; dealer 8: a coefficient only; dealer 9: neither
-    QTest::newRow("own prices") << 7 << 80.0 << 35.0 << 9.0;
-    QTest::newRow("coefficient") << 8 << 150.0 << 60.0 << 15.0;
-    QTest::newRow("list prices") << 9 << 100.0 << 40.0 << 10.0;
+    QTest::newRow("own prices") << 7 << qint64(8000) << qint64(3500) << qint64(900);
+    QTest::newRow("coefficient") << 8 << qint64(15000) << qint64(6000) << qint64(1500);
+    QTest::newRow("list prices") << 9 << qint64(10000) << qint64(4000) << qint64(1000);
 }
 
 void TestDetailPriceLookup::dealerPrices()
 {
     QFETCH(int, clientId);
-    QFETCH(double, product);
-    QFETCH(double, colour);
-    QFETCH(double, material);
+    QFETCH(qint64, product);
+    QFETCH(qint64, colour);
+    QFETCH(qint64, material);
     exec("DELETE FROM client_product_price");
     exec("DELETE FROM client_color_price");
     exec("DELETE FROM client_bom_price");
@@ -77,8 +80,52 @@ void TestDetailPriceLookup::dealerPrices()
     QCOMPARE(DetailPriceLookup::productPrice(1), product);
     QCOMPARE(DetailPriceLookup::colorPrice(2), colour);
     QCOMPARE(DetailPriceLookup::bomPrice(3), material);
-    QCOMPARE(DetailPriceLookup::productPrice(0), 0.0);
+    QCOMPARE(DetailPriceLookup::productPrice(0), qint64(0));
     setting.setValue("user_type", 0);
+}
+
+void TestDetailPriceLookup::coefficientPricesKeepTheCents_data()
+{
+    QTest::addColumn<QString>("listPrice"); // as SQL
+    QTest::addColumn<QString>("coefficient");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("a cent") << "0.01" << "0.5" << qint64(1);
+    QTest::newRow("99.95 x 1.5") << "99.95" << "1.5" << qint64(14993);
+    QTest::newRow("100.05 x 1.5") << "100.05" << "1.5" << qint64(15008);
+    QTest::newRow("12345.65") << "'12345.65'" << "1" << qint64(1234565);
+    QTest::newRow("123456.78") << "123456.78" << "1" << qint64(12345678);
+    QTest::newRow("2345678.50 x 1.5") << "2345678.50" << "1.5" << qint64(351851775);
+    QTest::newRow("10000000.01 x 2") << "10000000.01" << "2" << qint64(2000000002);
+    QTest::newRow("negative") << "-12.35" << "1.5" << qint64(-1853);
+    QTest::newRow("empty") << "''" << "1.5" << qint64(0);
+    QTest::newRow("no number") << "'abc'" << "1.5" << qint64(0);
+    QTest::newRow("separator and unit") << "'1,200元'" << "1.5" << qint64(0);
+    QTest::newRow("coefficient no number") << "100" << "abc" << qint64(0);
+}
+
+// A dealer's price from its coefficient is the exact product, rounded once:
+// what the detail window adds up and shows.
+void TestDetailPriceLookup::coefficientPricesKeepTheCents()
+{
+    QFETCH(QString, listPrice);
+    QFETCH(QString, coefficient);
+    QFETCH(qint64, cents);
+    exec("DELETE FROM client_coefficient");
+    exec(QString("INSERT INTO client_coefficient(client_id, coefficient) VALUES(10, '%1')").arg(coefficient));
+    exec("INSERT INTO product(id, name, price, base_price, unit) VALUES(20, 'q', " + listPrice + ", " + listPrice
+         + ", 0)");
+    VSetting setting;
+    setting.setValue("user_type", 1);
+    setting.setValue("client_id", "10");
+    const qint64 price = DetailPriceLookup::productPrice(20);
+    const qint64 base = DetailPriceLookup::basePrice(20);
+    setting.setValue("user_type", 0);
+    exec("DELETE FROM product WHERE id = 20");
+    QCOMPARE(price, cents);
+    // the fixed price is read as it is held, not multiplied
+    qint64 held = 0;
+    Money::parse(QString(listPrice).remove('\''), &held);
+    QCOMPARE(base, held);
 }
 
 void TestDetailPriceLookup::factorySeesListPrices()
@@ -86,8 +133,8 @@ void TestDetailPriceLookup::factorySeesListPrices()
     exec("INSERT INTO client_product_price(client_id, pid, price) VALUES(0, 1, '1')");
     VSetting().setValue("user_type", 0);
     VSetting().setValue("client_id", "0");
-    QCOMPARE(DetailPriceLookup::productPrice(1), 100.0);
-    QCOMPARE(DetailPriceLookup::basePrice(1), 30.0);
+    QCOMPARE(DetailPriceLookup::productPrice(1), qint64(10000));
+    QCOMPARE(DetailPriceLookup::basePrice(1), qint64(3000));
     QCOMPARE(DetailPriceLookup::colorUnit(2), 1);
     QCOMPARE(DetailPriceLookup::bomUnit(3), 2);
     QCOMPARE(DetailPriceLookup::bomUnit(4), 0);

@@ -3,6 +3,7 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "testmain.h"
+#include "threadjoin.h"
 #include "threadrunner.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -385,6 +386,7 @@ void TestDownloadManager::downloadAtExitLetsTheProgramEnd_data()
     QTest::addColumn<QByteArray>("mode");
     QTest::newRow("queued in the pool") << QByteArray("queued");
     QTest::newRow("held at the server") << QByteArray("sent");
+    QTest::newRow("beside work that hears no stop") << QByteArray("stubborn");
 }
 
 void TestDownloadManager::downloadAtExitLetsTheProgramEnd()
@@ -401,7 +403,7 @@ void TestDownloadManager::downloadAtExitLetsTheProgramEnd()
     probe.start(QStringLiteral(DOWNLOAD_EXIT_PROBE), { QString::fromLatin1(mode), m_service->url(QStringLiteral("/exit/e.png")),
                                                        cache(QStringLiteral("e.png")) });
     QVERIFY(probe.waitForStarted());
-    if (mode == "sent") {
+    if (mode != "queued") {
         QVERIFY(m_service->waitForHeld(1));
         probe.write("close\n");
         probe.closeWriteChannel();
@@ -416,6 +418,14 @@ void TestDownloadManager::downloadAtExitLetsTheProgramEnd()
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
     QVERIFY(!QFile::exists(cache(QStringLiteral("e.png"))));
+    if (mode == "stubborn") {
+        // the downloads' exit routine waits a short while for the pool, not
+        // for work that never ends
+        const QByteArray said = probe.readAllStandardOutput().trimmed();
+        QVERIFY2(said.startsWith("waited "), said.constData());
+        const int waited = said.mid(7).toInt();
+        QVERIFY2(waited < ThreadJoin::DefaultBoundMs + 3000, said.constData());
+    }
 }
 
 #include "tst_downloadmanager.moc"

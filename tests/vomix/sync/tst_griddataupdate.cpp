@@ -8,7 +8,11 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QSemaphore>
 #include <QSqlQuery>
+#include <QThreadPool>
+
+#include <atomic>
 
 using VomixTest::FakeMakerService;
 
@@ -22,6 +26,7 @@ private slots:
     void onlineDoesNothing();
     void noGridStylesDoesNothing();
     void offlineRefreshWritesTablesAndPictures();
+    void aWriteInProgressIsNotWaitedFor();
 
 private:
     QByteArray reply() const;
@@ -136,7 +141,8 @@ void TestGridDataUpdate::offlineRefreshWritesTablesAndPictures()
     QVERIFY(done.wait(10000));
     QCOMPARE(tablesDone.size(), 1);
     QCOMPARE(values, (QList<int>{3, 6, 10, 15, 20, 33, 46, 60, 73, 86, 100}));
-    QVERIFY(!tableThreads.contains(QThread::currentThread()));
+    // the writer reports through its future: the table phase comes on this thread too
+    QCOMPARE(tableThreads, QSet<QThread *>{QThread::currentThread()});
 
     // the request: the style ids of the materials, once each
     const auto request = m_service->requests().first();
@@ -173,6 +179,88 @@ void TestGridDataUpdate::offlineRefreshWritesTablesAndPictures()
     QCOMPARE(rows("grid_style"), 3);
     disconnect(record);
     QTRY_COMPARE(DownloadManager::getInstance()->runningCount(), 0);
+}
+
+namespace {
+
+// Holds the database file locked from a connection of its own thread until
+// release(), or for `limitMs` when nobody releases it (because the thread
+// that should is stuck waiting for a writer behind the lock).
+class DatabaseLock
+{
+public:
+    DatabaseLock(const QString &path, int limitMs)
+    {
+        m_thread = QThread::create([this, path, limitMs] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "grid-lock");
+                db.setDatabaseName(path);
+                QSqlQuery query(db);
+                m_locked = db.open() && query.exec("BEGIN EXCLUSIVE");
+                m_taken.release();
+                m_inTime = m_released.tryAcquire(1, limitMs);
+                query.exec("ROLLBACK");
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("grid-lock");
+        });
+        m_thread->start();
+        m_taken.acquire();
+    }
+    ~DatabaseLock()
+    {
+        release();
+        m_thread->wait();
+        delete m_thread;
+    }
+    bool isLocked() const { return m_locked; }
+    void release()
+    {
+        if (!m_releasedOnce.exchange(true))
+            m_released.release();
+    }
+    bool isOver() const { return m_thread->isFinished(); }
+    bool releasedInTime() const { return m_inTime; }
+
+private:
+    QThread *m_thread = nullptr;
+    QSemaphore m_taken;
+    QSemaphore m_released;
+    std::atomic<bool> m_releasedOnce{false};
+    std::atomic<bool> m_locked{false};
+    std::atomic<bool> m_inTime{false};
+};
+
+} // namespace
+
+// The writer waits behind another connection's lock: the object goes at
+// once, and the writer finishes its tables without it.
+void TestGridDataUpdate::aWriteInProgressIsNotWaitedFor()
+{
+    QSqlQuery q = Fendal::VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("INSERT INTO bom VALUES(1,'1',0,'s1')"));
+    QVERIFY(GridDataUpdate::createTables());
+    FakeMakerService::Reply held = FakeMakerService::json(reply());
+    held.held = true;
+    m_service->onCommand("select_grid_style_detail_by_grid_style_ids", held);
+
+    auto *grid = new GridDataUpdate;
+    QSignalSpy progress(grid, &GridDataUpdate::sImageResourceDownloadProgress);
+    grid->startUpdate();
+    QVERIFY(m_service->waitForHeld(1));
+    DatabaseLock lock(Fendal::VDataBase::getInstance()->path(), 30000);
+    QVERIFY(lock.isLocked());
+    QVERIFY(m_service->releaseAndWaitHandled("select_grid_style_detail_by_grid_style_ids",
+                                             Fendal::VNetwork::getInstance("app-dolmu")));
+    // the answer is handled, the writer is on the pool behind the lock; this thread goes on
+    QVERIFY(progress.isEmpty());
+    delete grid;
+    lock.release();
+    QTRY_VERIFY(lock.isOver());
+    QVERIFY(lock.releasedInTime());
+    QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    QCOMPARE(rows("grid_style"), 3);
+    QCOMPARE(rows("grid_bom"), 2);
 }
 
 VOMIX_TEST_MAIN(TestGridDataUpdate)

@@ -18,6 +18,9 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
+
+#include <memory>
 
 using VomixTest::FakeMakerService;
 using VomixTest::randomBytes;
@@ -343,6 +346,149 @@ private slots:
                                                    QStringLiteral("downloads"), QString());
         QCOMPARE(path, dest("v.bin"));
         QCOMPARE(contents(path), body);
+    }
+
+    // The download without a wait: the call returns while the answer is
+    // held, the loop goes on, and the end brings the whole file.
+    void startedPartDownloadEndsWithTheFile()
+    {
+        const QByteArray body = randomBytes(120000);
+        FakeMakerService::Reply held = FakeMakerService::text(body);
+        held.ranges = true;
+        held.held = true;
+        m_service->onPath(QStringLiteral("/clip.mp4"), held);
+        const QString key = HttpFile::breakPointKey(11);
+        m_settings.remove(key);
+
+        HttpFile file;
+        QSignalSpy ended(&file, &HttpFile::partDownloadEnded);
+        QSignalSpy finished(&file, &HttpFile::downloadFinish);
+        QSignalSpy indexed(&file, &HttpFile::sUpdateValueWithIndex);
+        QVERIFY(file.startPartDownload(m_service->url(QStringLiteral("/clip.mp4")), dest("clip.mp4"), 11, 0,
+                                       QVariant(4)));
+        QVERIFY(file.isDownloading());
+        // one at a time per object
+        QVERIFY(!file.startPartDownload(m_service->url(QStringLiteral("/clip.mp4")), dest("other.mp4"), 12, 0,
+                                        QVariant(5)));
+        QVERIFY(m_service->waitForHeld(1));
+        QVERIFY(ended.isEmpty());
+        QVERIFY(!QFile::exists(dest("clip.mp4")));
+        QVERIFY(m_service->release(QStringLiteral("/clip.mp4")));
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toString(), dest("clip.mp4"));
+        QVERIFY(!file.isDownloading());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(contents(dest("clip.mp4")), body);
+        QCOMPARE(filesBeside(dest("clip.mp4")), QStringList{QStringLiteral("clip.mp4")});
+        QVERIFY(!m_settings.value(key).isValid());
+        QCOMPARE(m_service->requestCount(), 1);
+        QCOMPARE(m_service->lastRequest().header("range"), QByteArray("bytes=0-"));
+        QVERIFY(!indexed.isEmpty());
+        QCOMPARE(indexed.last().at(0).toInt(), 100);
+        QCOMPARE(indexed.last().at(1), QVariant(4));
+    }
+
+    void stoppedPartDownloadKeepsItsBreakPoint_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("broken off") << false;
+        QTest::newRow("object deleted") << true;
+    }
+
+    // Stopped half-way: no whole file, the bytes so far in the ".part" file
+    // and their count as the break point; the next start resumes there.
+    void stoppedPartDownloadKeepsItsBreakPoint()
+    {
+        QFETCH(bool, deleted);
+        const QByteArray body = randomBytes(12000);
+        FakeMakerService::Reply slow = FakeMakerService::text(body);
+        slow.ranges = true;
+        slow.action = FakeMakerService::Reply::Slow;
+        slow.delayMs = 2;
+        m_service->onPath(QStringLiteral("/long.mp4"), slow);
+        const QString url = m_service->url(QStringLiteral("/long.mp4"));
+        const QString key = HttpFile::breakPointKey(13);
+        m_settings.remove(key);
+
+        auto file = std::make_unique<HttpFile>();
+        QSignalSpy ended(file.get(), &HttpFile::partDownloadEnded);
+        QSignalSpy finished(file.get(), &HttpFile::downloadFinish);
+        QSignalSpy progress(file.get(), &HttpFile::sUpdateValue);
+        QVERIFY(file->startPartDownload(url, dest("long.mp4"), 13, 0, QVariant(1)));
+        QTRY_VERIFY(progress.count() > 10);
+        if (deleted) {
+            file.reset();
+        } else {
+            file->breakDown();
+            QVERIFY(ended.count() == 1 || ended.wait());
+            QCOMPARE(ended.first().first().toString(), QString());
+            QVERIFY(!file->isDownloading());
+        }
+        const qint64 kept = QFileInfo(dest("long.mp4.part")).size();
+        QVERIFY(kept > 0 && kept < body.size());
+        QCOMPARE(m_settings.value(key).toLongLong(), kept);
+        bool marker = false;
+        QTimer::singleShot(100, this, [&marker] { marker = true; });
+        QTRY_VERIFY(marker);
+        QCOMPARE(QFileInfo(dest("long.mp4.part")).size(), kept);
+        QVERIFY(!QFile::exists(dest("long.mp4")));
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(ended.count(), deleted ? 0 : 1);
+
+        FakeMakerService::Reply whole = FakeMakerService::text(body);
+        whole.ranges = true;
+        m_service->onPath(QStringLiteral("/long.mp4"), whole);
+        HttpFile again;
+        QSignalSpy againEnded(&again, &HttpFile::partDownloadEnded);
+        QVERIFY(again.startPartDownload(url, dest("long.mp4"), 13, int(kept), QVariant(1)));
+        // on a kept connection a short answer may be in before the start returns
+        QVERIFY(againEnded.count() == 1 || againEnded.wait());
+        QCOMPARE(againEnded.first().first().toString(), dest("long.mp4"));
+        QCOMPARE(m_service->lastRequest().header("range"), "bytes=" + QByteArray::number(kept) + "-");
+        QCOMPARE(contents(dest("long.mp4")), body);
+        QVERIFY(!m_settings.value(key).isValid());
+    }
+
+    // A download that ends while a synchronous request waits reports its end
+    // only once that wait has returned, as an answer does.
+    void startedPartDownloadEndsAfterAQuietWait()
+    {
+        const QByteArray body = randomBytes(30000);
+        FakeMakerService::Reply held = FakeMakerService::text(body);
+        held.held = true;
+        m_service->onPath(QStringLiteral("/during.mp4"), held);
+        FakeMakerService::Reply command = FakeMakerService::text("yes");
+        command.held = true;
+        m_service->onCommand(QStringLiteral("ping"), command);
+
+        HttpFile file;
+        QSignalSpy ended(&file, &HttpFile::partDownloadEnded);
+        QVERIFY(file.startPartDownload(m_service->url(QStringLiteral("/during.mp4")), dest("during.mp4"), 14, 0,
+                                       QVariant(0)));
+        QVERIFY(m_service->waitForHeld(1));
+        int endedDuringWait = -1;
+        bool wholeDuringWait = false;
+        m_service->whenHeld(QStringLiteral("cmd=ping"), this, [&] {
+            QVERIFY(m_service->release(QStringLiteral("/during.mp4")));
+            // the file takes its place as the transfer ends, inside this wait
+            QVERIFY(QTest::qWaitFor([this] { return QFile::exists(dest("during.mp4")); }, 10000));
+            bool marker = false;
+            QTimer::singleShot(50, this, [&marker] { marker = true; });
+            QVERIFY(QTest::qWaitFor([&marker] { return marker; }, 10000));
+            wholeDuringWait = contents(dest("during.mp4")) == body;
+            endedDuringWait = ended.count();
+            m_service->release(QStringLiteral("cmd=ping"));
+        });
+        HttpFile command2;
+        command2.sendServerRequest(m_service->url(QStringLiteral("/api?&cmd=ping")));
+        QCOMPARE(command2.getServRet(), QStringLiteral("yes"));
+        QVERIFY(wholeDuringWait);
+        QCOMPARE(endedDuringWait, 0);
+        QVERIFY(file.isDownloading());
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toString(), dest("during.mp4"));
+        QVERIFY(!file.isDownloading());
     }
 
     void breakDownStopsWithoutAFile()

@@ -3,6 +3,7 @@
 #include "photomanager.h"
 #include "testmain.h"
 #include "testpictures.h"
+#include "threadjoin.h"
 #include "vnetwork.h"
 #include "vpaths.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QAtomicInt>
 #include <QImage>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
 
@@ -224,6 +226,38 @@ private slots:
         QVERIFY(spy.isEmpty());
         QCOMPARE(m_service.requestCount(), 1);
         QVERIFY(!QFile::exists(PhotoManager::cachePathForUrl(QStringLiteral("slow/0.png"))));
+    }
+
+    // The owners end the worker as here: a stop, then a short wait. A worker
+    // the stop does not reach (busy handing on a row) is let go and goes
+    // once it is through, with no row after the stop.
+    void aWorkerBusyPastTheStopIsLetGo()
+    {
+        QPointer<OrderThreadHelper> thread = new OrderThreadHelper;
+        QSignalSpy spy(thread, &OrderThreadHelper::downloadFinished);
+        auto busy = std::make_shared<QSemaphore>();
+        auto gate = std::make_shared<QSemaphore>();
+        connect(
+                thread, &OrderThreadHelper::downloadFinished, thread,
+                [busy, gate] {
+                    busy->release();
+                    gate->tryAcquire(1, 20000);
+                },
+                Qt::DirectConnection);
+        thread->addTasks({{QStringLiteral("0"), picturePath(0)}, {QStringLiteral("1"), picturePath(1)}});
+        thread->startWork();
+        QVERIFY(busy->tryAcquire(1, 20000));
+
+        thread->stopWork();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!ThreadJoin::finish(thread, nullptr, 200));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(thread);
+
+        gate->release();
+        QTRY_VERIFY(thread.isNull());
+        QCOMPARE(spy.size(), 1);
     }
 };
 

@@ -2,13 +2,16 @@
 #include "fakemakerservice.h"
 #include "photomanager.h"
 #include "testmain.h"
+#include "threadjoin.h"
 #include "threadpooldownfileitem.h"
 #include "threadpoolengine.h"
 #include "threadpoolobject.h"
 #include "threadpooltaskitem.h"
 #include "vnetwork.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QSemaphore>
 
 using VomixTest::FakeMakerService;
@@ -22,14 +25,22 @@ class RecordingItem : public ThreadPoolTaskItem
 public:
     void execute(const QString &key) override
     {
-        if (key.startsWith("wait"))
+        if (key.startsWith("wait")) {
+            {
+                QMutexLocker lock(&mutex);
+                holding = QThread::currentThread();
+            }
+            entered.release();
             gate.acquire();
+        }
         QMutexLocker lock(&mutex);
         threads.insert(key, QThread::currentThread());
         order << key;
     }
 
     QSemaphore gate;
+    QSemaphore entered;
+    QThread *holding = nullptr; // the worker thread of the last held job
     QMutex mutex;
     QHash<QString, QThread *> threads;
     QStringList order;
@@ -52,6 +63,7 @@ private slots:
     void objectsSpreadOverIdleWorkers();
     void withoutKeepingPlacesAfresh();
     void zeroThreadsDoesNothing();
+    void closingDoesNotWaitForABusyWorker();
     void downFileItem();
     void downFileItemFetchesARelativeAddressFromTheServerRoot();
 
@@ -134,6 +146,38 @@ void TestThreadPoolEngine::zeroThreadsDoesNothing()
     QCOMPARE(engine.threadCount(), 0);
     QCOMPARE(tasks.size(), 0);
     QVERIFY(!engine.workerOf(&a));
+}
+
+// The engine goes while a job holds its worker: the owner's thread gets on
+// after a short wait, the job ends on its own, the worker and its thread go
+// then, and the jobs queued behind it never start.
+void TestThreadPoolEngine::closingDoesNotWaitForABusyWorker()
+{
+    RecordingItem item;
+    auto *engine = new ThreadPoolEngine(this, &item, 2, true);
+    QObject a;
+    engine->addTask({&a, "wait-a1"});
+    engine->addTask({&a, "a2"});
+    QVERIFY(item.entered.tryAcquire(1, 10000));
+    QPointer<QThread> busy;
+    {
+        QMutexLocker lock(&item.mutex);
+        busy = item.holding;
+    }
+    QVERIFY(busy);
+
+    QElapsedTimer clock;
+    clock.start();
+    delete engine;
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited < ThreadJoin::DefaultBoundMs + 3000, qPrintable(QString::number(waited)));
+    QVERIFY(busy);
+    QVERIFY(busy->isRunning());
+
+    item.gate.release();
+    QTRY_VERIFY(busy.isNull());
+    QMutexLocker lock(&item.mutex);
+    QCOMPARE(item.order, QStringList{"wait-a1"});
 }
 
 void TestThreadPoolEngine::downFileItem()

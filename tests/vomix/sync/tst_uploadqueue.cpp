@@ -1,12 +1,15 @@
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "testmain.h"
+#include "threadjoin.h"
 #include "uploadthread.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSqlQuery>
 
 using VomixTest::FakeMakerService;
@@ -31,6 +34,7 @@ private slots:
     void cancelAllEmptiesBothQueues();
     void cancelNewTaskDeletesRecordOnServer_data();
     void cancelNewTaskDeletesRecordOnServer();
+    void releaseLetsTheUploadUnderWayFinishAlone();
     void endedQueueLeavesTasks();
 
 private:
@@ -253,6 +257,33 @@ void TestUploadQueue::cancelNewTaskDeletesRecordOnServer()
     QVERIFY2(request.rawTarget.endsWith(expected.toUtf8()), request.rawTarget);
     QCOMPARE(request.cookie(), QByteArray("PHPSESSID=sess7"));
     QCOMPARE(m_service->requestCount(), 1);
+}
+
+// Signing off while the store holds a part: the queue is released after a
+// short while, the upload under way still ends whole, the next one never
+// starts, and the queue object goes once its thread has ended.
+void TestUploadQueue::releaseLetsTheUploadUnderWayFinishAlone()
+{
+    m_store->holdPartsUntil(2, 60000);
+    UploadThread *queue = UploadThread::getInstance();
+    queue->addTask("no_request", writeFile("r1.jpg", "first"), "room", "1", objectUrl("acme/r1.jpg"), false);
+    queue->addTask("no_request", writeFile("r2.jpg", "second"), "room", "2", objectUrl("acme/r2.jpg"), false);
+    const QPointer<UploadThread> released = queue;
+    queue->startUpload();
+    QTRY_COMPARE(m_store->operationCount(FakeObjectStore::UploadPart), 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    UploadThread::releaseInstance();
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited < ThreadJoin::DefaultBoundMs + 3000, qPrintable(QString::number(waited)));
+    QVERIFY(released);
+
+    m_store->releaseParts();
+    QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), 20000);
+    QCOMPARE(m_store->object("acme/r1.jpg"), QByteArray("first"));
+    QVERIFY(!m_store->hasObject("acme/r2.jpg"));
+    QCOMPARE(m_store->operationCount(FakeObjectStore::Initiate), 1);
 }
 
 void TestUploadQueue::endedQueueLeavesTasks()

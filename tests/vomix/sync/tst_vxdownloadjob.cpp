@@ -1,5 +1,6 @@
 #include "fakemakerservice.h"
 #include "testmain.h"
+#include "threadjoin.h"
 #include "vxdownloadinterface.h"
 #include "vxdownloadtask.h"
 #include "vxdownloadtaskinfo.h"
@@ -11,6 +12,8 @@
 #include <QDomDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QSemaphore>
 
 #include <memory>
 
@@ -120,6 +123,7 @@ private slots:
     void stoppedJobLetsGoOfItsConnections();
     void partialFileCannotBeWritten();
     void threadWritesItsRangeOnly();
+    void threadBusyPastItsStopIsLetGo();
 
     void urlInfoFromHeaders();
     void registryRefusesSecondWriter();
@@ -464,6 +468,31 @@ void TestVXDownloadJob::threadWritesItsRangeOnly()
     QCOMPARE(QFileInfo(saveDir() + "/o.bin.VX").size(), 0);
     thread.stopDownload();
     QVERIFY(thread.wait(10000));
+}
+
+// The job manager ends its threads as here: a stop, then a short wait. A
+// thread busy with something the stop does not reach is let go and goes
+// once it is through.
+void TestVXDownloadJob::threadBusyPastItsStopIsLetGo()
+{
+    // no job is listed for the address: the thread reports that it cannot write
+    QPointer<VXDownloadThread> thread = new VXDownloadThread(0, 0, 999, 0, QUrl(m_service->url("/files/none.bin")));
+    auto busy = std::make_shared<QSemaphore>();
+    auto gate = std::make_shared<QSemaphore>();
+    connect(thread, &VXDownloadThread::writeFailed, [busy, gate] {
+        busy->release();
+        gate->tryAcquire(1, 20000);
+    });
+    thread->start();
+    QVERIFY(busy->tryAcquire(1, 10000));
+
+    thread->stopDownload();
+    QVERIFY(!ThreadJoin::finish(thread, nullptr, 200));
+    QVERIFY(thread);
+    QVERIFY(thread->isRunning());
+
+    gate->release();
+    QTRY_VERIFY(thread.isNull());
 }
 
 void TestVXDownloadJob::urlInfoFromHeaders()

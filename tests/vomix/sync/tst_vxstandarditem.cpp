@@ -2,6 +2,7 @@
 
 #include "downloadmanager.h"
 #include "fakemakerservice.h"
+#include "heldpicturefile.h"
 #include "photomanager.h"
 #include "testpictures.h"
 #include "vxbasemodel.h"
@@ -61,6 +62,7 @@ private slots:
 
     void limitQueuesAndLowestAddressStartsNext();
     void destroyedItemsGiveTheirPlaceBack();
+    void itemGoesWithoutWaitingForItsRead();
     void iconComesFromAPoolThreadCall();
 
     void setDataListTurnsRecordsIntoRows();
@@ -187,6 +189,23 @@ void TestVXStandardItem::destroyedItemsGiveTheirPlaceBack()
     QTRY_COMPARE(VXStandardItem::runningLoads(), 0);
     for (const auto &item : running)
         QVERIFY(!item->icon().isNull());
+}
+
+// The computation is stuck reading a picture that comes only when this
+// thread lets it: the item goes at once, its slot comes back with the read.
+void TestVXStandardItem::itemGoesWithoutWaitingForItsRead()
+{
+    const QString path = VomixTest::TestEnvironment::dataDir() + QStringLiteral("/held.png");
+    VomixTest::HeldPictureFile held(path, VomixTest::encodedPicture(40, 30, Qt::red));
+    QVERIFY(held.isValid());
+    auto *item = new VXStandardItem;
+    item->loadIcon(path);
+    QTRY_VERIFY(VomixTest::HeldPictureFile::readerWaiting());
+    delete item;
+    QCOMPARE(VXStandardItem::runningLoads(), 1);
+    held.release();
+    QTRY_VERIFY(held.releasedInTime());
+    QTRY_COMPARE(VXStandardItem::runningLoads(), 0);
 }
 
 void TestVXStandardItem::iconComesFromAPoolThreadCall()

@@ -10,6 +10,7 @@
 #include "vsetting.h"
 #include "vxlog.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItem>
@@ -34,6 +35,7 @@ private slots:
     void serverPhotosFetchedAndScaled();
     void serverPhotoLeavesOnlyOnYes_data();
     void serverPhotoLeavesOnlyOnYes();
+    void secondServerDeleteWhileHeldSendsNothing();
 
 private:
     QString picture(const QString &name) const;
@@ -162,6 +164,45 @@ void TestCaseDetailView::serverPhotoLeavesOnlyOnYes()
     QTRY_COMPARE(view.model()->rowCount(), rowsAfter);
     QCOMPARE(view.caseModel()->item(1)->data(Qt::UserRole + 2).toInt(), reply == "yes" ? 0 : 42);
     QCOMPARE(view.newPhotoPaths(), QStringList { m_dir.filePath("n2.png") });
+}
+
+// A server photo's delete is on its way: the menu's delete is off, and a
+// delete of another server photo sends nothing until the answer is in.
+void TestCaseDetailView::secondServerDeleteWhileHeldSendsNothing()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service.onCommand(QStringLiteral("delete_case_photo"), held);
+    CaseDetailView view;
+    view.caseModel()->addCase(41, QStringLiteral("p/none-41.png"), QStringLiteral("p/none-41.png"));
+    view.caseModel()->addCase(42, QStringLiteral("p/none-42.png"), QStringLiteral("p/none-42.png"));
+    view.addButton();
+    QAction *remove = nullptr;
+    for (QAction *action : view.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("删除"))
+            remove = action;
+    }
+    QVERIFY(remove);
+
+    view.setCurrentIndex(view.model()->index(1, 0));
+    view.doDelete();
+    QVERIFY(m_service.waitForHeld(1));
+    QVERIFY(!remove->isEnabled());
+    view.setCurrentIndex(view.model()->index(0, 0));
+    view.doDelete();
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("case"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("delete_case_photo")), 1);
+
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("delete_case_photo"),
+                                            VNetwork::getInstance(QStringLiteral("case"))));
+    QCOMPARE(view.model()->rowCount(), 2);
+    QTRY_VERIFY(remove->isEnabled());
+    view.setCurrentIndex(view.model()->index(0, 0));
+    view.doDelete();
+    QVERIFY(m_service.waitForHeld(1));
+    QCOMPARE(m_service.heldRequests().first().queryValue(QStringLiteral("id")), QStringLiteral("41"));
+    m_service.releaseAll();
+    QTRY_COMPARE(view.model()->rowCount(), 1);
 }
 
 VOMIX_TEST_MAIN(TestCaseDetailView)

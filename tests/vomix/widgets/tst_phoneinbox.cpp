@@ -14,9 +14,12 @@
 #include "vsetting.h"
 
 #include <QAction>
+#include <QAtomicInt>
 #include <QMimeData>
 #include <QPointer>
 #include <QSortFilterProxyModel>
+
+#include <memory>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -45,6 +48,9 @@ private slots:
     void deleteSendsTheSelection_data();
     void deleteSendsTheSelection();
     void declinedDeleteKeepsEverything();
+    void secondDeleteWhileHeldSendsNothing();
+    void onlyTheNewestLoadFills_data();
+    void onlyTheNewestLoadFills();
     void confirmHandsOverAndCloses_data();
     void confirmHandsOverAndCloses();
     void dealerModeKeepsThePanel();
@@ -53,6 +59,7 @@ private slots:
     void dropOnDealerFilesPictures_data();
     void dropOnDealerFilesPictures();
     void refusedFilingWarns();
+    void eachFilingDeletesItsOwnPictures();
 
 private:
     static QByteArray png(const QColor &colour, const QSize &size = QSize(30, 20));
@@ -370,6 +377,114 @@ void TestPhoneInbox::declinedDeleteKeepsEverything()
     QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 
+// A delete is on its way: the menu's delete is off, and a second one asks
+// nothing, removes no row and sends nothing until the answer is in.
+void TestPhoneInbox::secondDeleteWhileHeldSendsNothing()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("del_photo", held);
+    QScopedPointer<MobilePhoto> panel(openPanel());
+    MobileView *view = panel->listView();
+    panel->show();
+    QAction *remove = view->menuActions(itemCenter(view, 0)).value(2);
+    QVERIFY(remove);
+    select(view, { 0 });
+    m_service->clearRequests();
+
+    DialogAnswerer answerer;
+    answerer.clickNext("btnYes");
+    answerer.clickNext("btnYes"); // room for a second question, which must not come
+    view->deletePic();
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!remove->isEnabled());
+    select(view, { 1 });
+    view->deletePic();
+    QCOMPARE(answerer.pending(), 1);
+    QCOMPARE(view->photoModel()->rowCount(), 2);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("weixin")));
+    QCOMPARE(requestsTo("del_photo").size(), 1);
+
+    QVERIFY(m_service->release("del_photo"));
+    QTRY_VERIFY(remove->isEnabled());
+    // the answer reloads the inbox; a delete goes out again after it
+    QTRY_COMPARE(view->photoModel()->rowCount(), 3);
+    m_service->onCommand("del_photo", FakeMakerService::yes());
+    select(view, { 1 });
+    view->deletePic();
+    QCOMPARE(answerer.pending(), 0);
+    QTRY_COMPARE(requestsTo("del_photo").size(), 2);
+    QTRY_COMPARE(requestsTo("load_photo").size(), 2);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestPhoneInbox::onlyTheNewestLoadFills_data()
+{
+    QTest::addColumn<bool>("afterDelete"); // else a second refresh
+    QTest::addColumn<bool>("newestFirst");
+    QTest::newRow("refresh, newest answers first") << false << true;
+    QTest::newRow("refresh, newest answers last") << false << false;
+    QTest::newRow("reload after a delete, newest answers first") << true << true;
+    QTest::newRow("reload after a delete, newest answers last") << true << false;
+}
+
+// Two loads are out at once (a refresh and another, or a refresh and the
+// reload after a delete): whatever order their answers come in, the list
+// ends with the newest, and the older answer fills nothing.
+void TestPhoneInbox::onlyTheNewestLoadFills()
+{
+    QFETCH(bool, afterDelete);
+    QFETCH(bool, newestFirst);
+    QScopedPointer<MobilePhoto> panel(openPanel());
+    MobileView *view = panel->listView();
+    const auto listing = [](const QList<int> &ids) {
+        QStringList photos;
+        for (int id : ids)
+            photos << QString("{\"id\":%1,\"thumb_url\":\"\",\"file_url\":\"files/%1.png\"}").arg(id);
+        return ("[" + photos.join(',') + "]").toUtf8();
+    };
+    // neither the rows shown before nor the newest answer
+    const QByteArray older = listing({ 4, 5, 6, 7 });
+    const QByteArray newer = listing({ 9 });
+    auto served = std::make_shared<QAtomicInt>(0);
+    m_service->onRequest([older, newer, served](const FakeMakerService::Request &request,
+                                                FakeMakerService::Reply &reply) {
+        if (request.command() != "load_photo")
+            return false;
+        reply = FakeMakerService::json(served->fetchAndAddOrdered(1) == 0 ? older : newer);
+        reply.held = true;
+        return true;
+    });
+    m_service->clearRequests();
+
+    view->refresh();
+    QVERIFY(m_service->waitForHeld(1));
+    int rowsBefore = 3;
+    if (afterDelete) {
+        select(view, { 0 });
+        DialogAnswerer answerer;
+        answerer.clickNext("btnYes");
+        view->deletePic();
+        QCOMPARE(answerer.pending(), 0);
+        rowsBefore = 2;
+    } else {
+        view->refresh();
+    }
+    QVERIFY(m_service->waitForHeld(2));
+    QCOMPARE(view->photoModel()->rowCount(), rowsBefore);
+
+    QNetworkAccessManager *weixin = VNetwork::getInstance("weixin");
+    QVERIFY(m_service->releaseAt(newestFirst ? 1 : 0));
+    QVERIFY(FakeMakerService::waitForHandledReply(weixin, "load_photo"));
+    QCOMPARE(view->photoModel()->rowCount(), newestFirst ? 1 : rowsBefore);
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(FakeMakerService::waitForHandledReply(weixin, "load_photo"));
+    QCOMPARE(view->photoModel()->rowCount(), 1);
+    QCOMPARE(view->photoModel()->item(0)->data(MobileModel::IdRole).toInt(), 9);
+    QCOMPARE(requestsTo("load_photo").size(), 2);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+}
+
 void TestPhoneInbox::confirmHandsOverAndCloses_data()
 {
     QTest::addColumn<QList<int>>("rows");
@@ -556,6 +671,43 @@ void TestPhoneInbox::refusedFilingWarns()
     QCOMPARE(m_service->requestCount(), 2);
     QCOMPARE(m_service->lastRequest().command(), QString("load_photo"));
     QCOMPARE(panel->listView()->photoModel()->rowCount(), 3);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+}
+
+// Two drops are filed at once, and a third drag is under way when their
+// answers come: each answer deletes the pictures of its own drop.
+void TestPhoneInbox::eachFilingDeletesItsOwnPictures()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("save_logistics_photo", held);
+    QScopedPointer<MobilePhoto> panel(openPanel());
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.data()));
+    panel->setTextFields({ { "李四", "5" } });
+    MobileClientView *list = panel->clientList();
+    MobileView *view = panel->listView();
+    const QPoint dealer = itemCenter(list, 0);
+    m_service->clearRequests();
+
+    select(view, { 0, 1 });
+    QScopedPointer<QMimeData> first(view->dragPayload());
+    QVERIFY(drop(list, dealer, first.data()));
+    select(view, { 0, 2 });
+    QScopedPointer<QMimeData> second(view->dragPayload());
+    QVERIFY(drop(list, dealer, second.data()));
+    QVERIFY(m_service->waitForHeld(2));
+    select(view, { 1 });
+    QScopedPointer<QMimeData> third(view->dragPayload());
+    QCOMPARE(view->draggedIds(), QString("2"));
+
+    QVERIFY(m_service->releaseAt(1));
+    QTRY_COMPARE(requestsTo("del_photo").size(), 1);
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_COMPARE(requestsTo("del_photo").size(), 2);
+    QCOMPARE(requestsTo("del_photo").at(0).queryValue("ids"), QString("1,3"));
+    QCOMPARE(requestsTo("del_photo").at(1).queryValue("ids"), QString("1,2"));
+    QTRY_COMPARE(requestsTo("load_photo").size(), 2);
     QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 

@@ -2,6 +2,7 @@
 
 #include "filehelpers.h"
 #include "photomanager.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -56,13 +57,21 @@ void VXTVAddItem::AddFiles(const QStringList &files, const QString &brand)
 
 void VXTVAddItem::PostItems(const QVariantList &rows, const TVItemUserData &pairs)
 {
+    // one batch of rows on its way at a time: a second choice made before
+    // the answer would add the carousel rows twice
+    if (!SendGuard::begin(this))
+        return;
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(::serialize(QVariant(rows), ok));
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("tv"))
                                    ->postData(Fendal::VCommand(QStringLiteral("addTVShowItems")).toString(), body);
-    if (!reply)
+    if (!reply) {
+        SendGuard::end(this);
         return;
+    }
+    Fendal::VNetwork::limitWait(reply);
     Fendal::VReply::onFinished(reply, this, [this, pairs](QNetworkReply *ended) { UploadFiles(ended, pairs); });
+    SendGuard::endWith(this, reply);
 }
 
 void VXTVAddItem::UploadFiles(QNetworkReply *reply, const TVItemUserData &pairs)

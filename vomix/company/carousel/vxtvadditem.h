@@ -11,7 +11,9 @@
 class QNetworkReply;
 
 // Turns local pictures and videos into carousel rows on the server, then
-// uploads the files; a batch ends once each of its uploads has ended.
+// uploads the files; a batch ends once each of its uploads has ended. Its
+// rows go out one batch at a time: files added while a batch's rows wait
+// for their answer are not added.
 class VXTVAddItem : public QObject
 {
     Q_OBJECT

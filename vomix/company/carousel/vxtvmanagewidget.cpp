@@ -54,8 +54,8 @@ VXTVManageWidget::VXTVManageWidget(QWidget *parent)
     row->addWidget(m_brands);
     QPushButton *add = button("add_button", tr("添加"));
     row->addWidget(add);
-    QPushButton *remove = button("delete_button", tr("删除"));
-    row->addWidget(remove);
+    m_delete = button("delete_button", tr("删除"));
+    row->addWidget(m_delete);
     inner->addWidget(bar);
 
     m_view = new VXTVManageView(frame);
@@ -68,7 +68,7 @@ VXTVManageWidget::VXTVManageWidget(QWidget *parent)
     InitBrands();
 
     connect(m_brands, &QComboBox::textActivated, this, &VXTVManageWidget::_BrandChanged);
-    connect(remove, &QPushButton::clicked, this, &VXTVManageWidget::DeleteClicked);
+    connect(m_delete, &QPushButton::clicked, this, &VXTVManageWidget::DeleteClicked);
     connect(add, &QPushButton::clicked, this, &VXTVManageWidget::_AddTVItem);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
 }

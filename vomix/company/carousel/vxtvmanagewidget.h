@@ -21,6 +21,7 @@ public:
     void SetViewList(TVViewListPtr list);
     VXTVManageView *view() const { return m_view; }
     QComboBox *brandBox() const { return m_brands; }
+    QPushButton *deleteButton() const { return m_delete; }
 
 signals:
     void _BrandChanged(QString brand);
@@ -35,6 +36,7 @@ public slots:
 private:
     QComboBox *m_brands;
     VXTVManageView *m_view;
+    QPushButton *m_delete;
 };
 
 #endif // VXTVMANAGEWIDGET_H

@@ -4,6 +4,7 @@
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "sendguard.h"
 #include "vreply.h"
 
 #include <QNetworkReply>
@@ -69,17 +70,21 @@ void VXTVShowController::LoadDataOffLine(QString brand_name)
     emit _BrandChanged(brand_name);
 }
 
-void VXTVShowController::DeleteTVItem(QStringList ids)
+void VXTVShowController::DeleteTVItem(QStringList ids, QObject *control)
 {
     const QString joined = ids.join(QLatin1Char(','));
     if (joined.isEmpty())
         return;
+    // the ticks stay until the reload: a second press would delete them again
+    if (!SendGuard::begin(control))
+        return;
     QNetworkReply *reply = tvEndpoint()->getData(
             Fendal::VCommand(QStringLiteral("deleteTVShowData")).add(QStringLiteral("ids"), joined).toString());
-    if (!reply)
-        return;
-    Fendal::VReply::onFinished(reply, this, &VXTVShowController::DeleteDataCallback);
-    m_wait.startFor(reply);
+    if (reply) {
+        Fendal::VReply::onFinished(reply, this, &VXTVShowController::DeleteDataCallback);
+        m_wait.startFor(reply);
+    }
+    SendGuard::endWith(control, reply);
 }
 
 void VXTVShowController::DeleteDataCallback(QNetworkReply *reply)

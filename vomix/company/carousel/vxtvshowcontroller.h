@@ -27,7 +27,8 @@ signals:
 public slots:
     void LoadDataOnline(QString brand_name);
     void LoadDataOffLine(QString brand_name);
-    void DeleteTVItem(QStringList ids);
+    // `control` (the delete button) stays off until the answer.
+    void DeleteTVItem(QStringList ids, QObject *control = nullptr);
 
 private:
     void LoadDataOnlineCallback(QNetworkReply *reply, quint64 serial);

@@ -115,7 +115,8 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
     connect(m_editButton, &QPushButton::clicked, m_manage, &QWidget::show);
     connect(m_controller, &VXTVShowController::_BrandChanged, m_brandBox, &QComboBox::setCurrentText);
     connect(m_controller, &VXTVShowController::_BrandChanged, m_manage, &VXTVManageWidget::SetBrand);
-    connect(m_manage, &VXTVManageWidget::_DeleteTVItem, m_controller, &VXTVShowController::DeleteTVItem);
+    connect(m_manage, &VXTVManageWidget::_DeleteTVItem, m_controller,
+            [this](const QStringList &ids) { m_controller->DeleteTVItem(ids, m_manage->deleteButton()); });
     connect(m_controller, &VXTVShowController::_DeleteDataFinished, this, &VXTVShowWidget::reload);
     connect(m_manage, &VXTVManageWidget::_AddTVItem, this, &VXTVShowWidget::AddTVItem);
     for (VXTVViewer *viewer : { static_cast<VXTVViewer *>(m_imageViewer), static_cast<VXTVViewer *>(m_videoViewer) }) {

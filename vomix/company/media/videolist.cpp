@@ -54,6 +54,7 @@ VideoList::VideoList(QWidget *parent)
 
 VideoList::~VideoList()
 {
+    stopDownloads();
     delete m_player;
     delete m_progress;
 }
@@ -156,7 +157,10 @@ void VideoList::playCurrent()
         return;
     }
     const QString path = localVideoPath(idText, url);
-    if (QFile::exists(path) || m_downloading.contains(path)) {
+    // still coming: it plays once it is in
+    if (m_downloading.contains(path))
+        return;
+    if (QFile::exists(path)) {
         play(path, idText);
         return;
     }
@@ -184,20 +188,35 @@ void VideoList::download(const QString &path, const QString &id, const QString &
         const QScreen *screen = QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
         m_progress->move(available.width() - 200, available.height() - 30);
+        connect(m_progress, &LoadProgressWidget::sDetail, this, &VideoList::stopDownloads);
+        connect(m_progress, &LoadProgressWidget::clicked, this, &VideoList::stopDownloads);
     }
     m_progress->show();
 
-    // resumes where an earlier try stopped; waits in the downloader's own
-    // loop, so the list stays usable meanwhile
+    // A video can take far longer than a command: it comes on the event
+    // loop, resuming where an earlier try stopped, and the list stays
+    // usable meanwhile.
     const int breakPoint = Fendal::VSetting().value(HttpFile::breakPointKey(id.toInt())).toInt();
-    HttpFile file;
-    QPointer<VideoList> alive(this);
-    file.partDownloadToFile(cardEndpoint()->getServerRootPath() + QLatin1Char('/') + url, path, id.toInt(),
-                            breakPoint, QString(), QVariant(0));
-    if (!alive)
-        return;
-    if (!QFile::exists(path)) {
-        // a failed download is off the panel and can be started again
+    auto *file = new HttpFile(false, this);
+    connect(file, &HttpFile::sDownloadProcess, this, [this](qint64 done, qint64 total) {
+        if (m_progress)
+            m_progress->setProgress(done, total);
+    });
+    connect(file, &HttpFile::partDownloadEnded, this,
+            [this, path, id](const QString &whole) { downloaded(path, id, whole); });
+    m_transfers.insert(path, file);
+    if (!file->startPartDownload(cardEndpoint()->getServerRootPath() + QLatin1Char('/') + url, path, id.toInt(),
+                                 breakPoint, QVariant(0))) {
+        downloaded(path, id, QString());
+    }
+}
+
+void VideoList::downloaded(const QString &path, const QString &id, const QString &whole)
+{
+    if (HttpFile *file = m_transfers.take(path))
+        file->deleteLater();
+    if (whole.isEmpty() || !QFile::exists(path)) {
+        // a failed or stopped download is off the panel and can be started again
         m_downloading.removeAll(path);
         endDownload(path);
         return;
@@ -208,6 +227,17 @@ void VideoList::download(const QString &path, const QString &id, const QString &
             play(path, id);
         endDownload(path);
     });
+}
+
+void VideoList::stopDownloads()
+{
+    const QHash<QString, HttpFile *> running = m_transfers;
+    m_transfers.clear();
+    for (auto it = running.cbegin(); it != running.cend(); ++it) {
+        delete it.value();
+        m_downloading.removeAll(it.key());
+        endDownload(it.key());
+    }
 }
 
 void VideoList::endDownload(const QString &path)

@@ -4,19 +4,24 @@
 #include "loadprogresswidget.h"
 #include "showfullvideo.h"
 
+#include <QHash>
 #include <QListView>
 #include <QModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+class HttpFile;
 class QAction;
 class QStandardItem;
 class QStandardItemModel;
 
 // The company's videos as cover icons. A double click plays a video in the
 // video window, downloading it into the account's video folder first when
-// it is not on this machine. In edit mode the list ends with an add item
+// it is not on this machine: the download runs beside the list, which stays
+// usable, its progress on a floating panel; a click on the panel or the
+// list's end stops it, and the next double click resumes it where it
+// stopped. In edit mode the list ends with an add item
 // (chosen videos are registered, copied into the video folder and queued
 // for upload) and the context menu changes a cover or deletes a video.
 class VideoList : public QListView
@@ -50,6 +55,8 @@ public:
     QAction *coverAction() const { return m_coverAction; }
 
 public slots:
+    // Breaks off every running download; each keeps its break point.
+    void stopDownloads();
     void doDelete();
     void doUpdate();
     void doAdd(const QModelIndex &index);
@@ -64,6 +71,7 @@ private:
     void playCurrent();
     void play(const QString &path, const QString &id);
     void download(const QString &path, const QString &id, const QString &url);
+    void downloaded(const QString &path, const QString &id, const QString &whole);
     // One running download less on the panel.
     void endDownload(const QString &path);
     void appendAddItem();
@@ -79,6 +87,7 @@ private:
     QPointer<LoadProgressWidget> m_progress;
     QPersistentModelIndex m_current;
     QStringList m_downloading;
+    QHash<QString, HttpFile *> m_transfers; // by local path
     QString m_brand;
 };
 

@@ -339,7 +339,7 @@ void Company::showTab(int tab)
 
 void Company::loadNews()
 {
-    const quint64 serial = ++m_newsSerial;
+    const quint64 serial = m_newsLoads.begin();
     QNetworkReply *reply =
             Fendal::VNetwork::getInstance(QStringLiteral("tv"))->getData(Fendal::VCommand(QStringLiteral("load_all_news")));
     if (!reply)
@@ -347,7 +347,7 @@ void Company::loadNews()
     Fendal::VNetwork::limitWait(reply);
     m_newsWait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *finished) {
-        if (serial != m_newsSerial)
+        if (!m_newsLoads.isLatest(serial))
             return;
         bool ok = false;
         const QVariant news = ::parse(QString::fromUtf8(finished->readAll()), ok);

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 class CompanyIntroduction;
@@ -78,7 +79,7 @@ private:
     int m_currentTab = 0;
     bool m_firstShowing = true;
     bool m_hide = false;
-    quint64 m_newsSerial = 0;
+    LoadSerial m_newsLoads;
     WaitCursor m_newsWait{WaitCursor::Later};
     QLabel *m_loading = nullptr;
 

@@ -13,6 +13,7 @@
 #include "photomanager.h"
 #include "picturefetcher.h"
 #include "publicfunc.h"
+#include "sendguard.h"
 #include "sharesettingwidget.h"
 #include "uploadthread.h"
 #include "vcommand.h"
@@ -681,10 +682,16 @@ void CompanyIntroduction::saveContact()
 
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(::serialize(m_contact, ok));
+    // the contact button stays off until the answer; a save asked meanwhile
+    // (all edits, the share panel) would send the same fields once more
+    if (!SendGuard::begin(btnAddress))
+        return;
     QNetworkReply *reply = cardEndpoint()->postData(
             Fendal::VCommand(QStringLiteral("update_company_info")).add(QStringLiteral("brand"), m_brand), body);
-    if (!reply)
+    if (!reply) {
+        SendGuard::end(btnAddress);
         return;
+    }
     Fendal::VNetwork::limitWait(reply);
     // what was sent travels with the request: a later edit or brand does not change it
     const QVariantMap sent = m_contact;
@@ -698,6 +705,7 @@ void CompanyIntroduction::saveContact()
         }
         emit sChangeContact(sent, recordBrand);
     });
+    SendGuard::endWith(btnAddress, reply);
 }
 
 QString CompanyIntroduction::uploadPicture(const QString &type, const QString &id)

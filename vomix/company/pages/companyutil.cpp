@@ -15,7 +15,7 @@ CompanyUtil::CompanyUtil(QObject *parent)
 void CompanyUtil::loadBasicInformation(bool hidden, const QString &brands)
 {
     Q_UNUSED(hidden)
-    const quint64 serial = ++m_serial;
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("card"))
                                    ->getData(Fendal::VCommand(QStringLiteral("load_basic_information_by_brands"))
                                                      .add(QStringLiteral("brands"), brands));
@@ -25,7 +25,7 @@ void CompanyUtil::loadBasicInformation(bool hidden, const QString &brands)
     m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *finished) {
         // only the newest load fills the page
-        if (serial != m_serial)
+        if (!m_loads.isLatest(serial))
             return;
         bool ok = false;
         emit basicInformationDone(::parse(QString::fromUtf8(finished->readAll()), ok).toMap());

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 // Loads the basic information of all brands for the company editor page.
@@ -23,7 +24,7 @@ signals:
     void basicInformationDone(const QVariantMap &map);
 
 private:
-    quint64 m_serial = 0;
+    LoadSerial m_loads;
     WaitCursor m_wait{WaitCursor::Later};
 };
 

@@ -112,7 +112,7 @@ void CompanyWidget::loadData()
         loadLocalPages();
         return;
     }
-    const quint64 serial = ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     const QString brands = Fendal::VSetting().value(QStringLiteral("brand")).toString();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("card"))
                                    ->getData(Fendal::VCommand(QStringLiteral("load_basic_information_by_brands"))
@@ -136,7 +136,7 @@ void CompanyWidget::clearPages()
 void CompanyWidget::showPages(const QString &text, quint64 serial)
 {
     // only the newest load fills the window
-    if (serial != m_loadSerial)
+    if (!m_loads.isLatest(serial))
         return;
     bool ok = false;
     const QVariantMap reply = ::parse(text, ok).toMap();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 class Button;
@@ -54,7 +55,7 @@ private:
 
     bool m_partHidden = false;
     QList<QPointer<CompanyIntroduction>> m_pages;
-    quint64 m_loadSerial = 0;
+    LoadSerial m_loads;
     WaitCursor m_wait{WaitCursor::Later};
 
     TitleBar *m_title = nullptr;

@@ -279,6 +279,7 @@ void VXCompanyIntroImageManager::addImageToTable(const QString &name, const QStr
     entry.insert(QStringLiteral("file_url"), url);
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(::serialize(entry, ok));
+    // no guard: one per finished upload, sent by no control
     QNetworkReply *reply = introCardEndpoint()->postData(
             Fendal::VCommand(QStringLiteral("tovra_add_company_intro_image")), body);
     Fendal::VReply::onFinished(reply, this, &VXCompanyIntroImageManager::changeCallback);

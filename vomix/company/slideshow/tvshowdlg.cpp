@@ -20,6 +20,7 @@
 #include "vwait.h"
 #include "warndlg.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -369,17 +370,61 @@ void TVShowDlg::changeVideos()
     if (!QFile::exists(file) && !m_startedDownloads.contains(url)) {
         m_startedDownloads << url;
         m_missingVideoWarned = false;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        // resumes where an earlier try stopped
-        const int breakPoint = Fendal::VSetting().value(HttpFile::breakPointKey(id)).toInt();
-        QPointer<TVShowDlg> alive(this);
-        HttpFile download;
-        connect(&download, &HttpFile::sUpdateValueWithIndex, this, &TVShowDlg::updateDownloadProgress);
-        download.partDownloadToFile(tvShowAddress(url), file, id, breakPoint, QString(), m_currentVideoRow);
-        if (!alive)
-            return;
+        startVideoDownload(id, url, file);
     }
+    playVideoFile(file);
+}
 
+void TVShowDlg::startVideoDownload(int id, const QString &url, const QString &file)
+{
+    if (m_downloads.contains(id))
+        return;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    // resumes where an earlier try stopped
+    const int breakPoint = Fendal::VSetting().value(HttpFile::breakPointKey(id)).toInt();
+    // A video can take far longer than a command: it comes on the event
+    // loop while the slideshow goes on, its progress in the strip.
+    auto *download = new HttpFile(false, this);
+    connect(download, &HttpFile::sUpdateValueWithIndex, this, &TVShowDlg::updateDownloadProgress);
+    connect(download, &HttpFile::partDownloadEnded, this, [this, id](const QString &path) { videoDownloaded(id, path); });
+    m_downloads.insert(id, VideoDownload{ download, url });
+    if (!download->startPartDownload(tvShowAddress(url), file, id, breakPoint, m_currentVideoRow)) {
+        m_downloads.remove(id);
+        download->deleteLater();
+    }
+}
+
+void TVShowDlg::videoDownloaded(int id, const QString &path)
+{
+    const VideoDownload download = m_downloads.take(id);
+    if (download.file)
+        download.file->deleteLater();
+    // a failed video is not fetched again; a whole one plays if its item is
+    // still the one shown
+    if (path.isEmpty() || m_delegate->currentId() != QString::number(id))
+        return;
+    playVideoFile(path);
+}
+
+void TVShowDlg::stopVideoDownloads()
+{
+    const QHash<int, VideoDownload> running = m_downloads;
+    m_downloads.clear();
+    for (const VideoDownload &download : running) {
+        // asked for again, it resumes from its break point
+        m_startedDownloads.removeAll(download.url);
+        delete download.file;
+    }
+}
+
+void TVShowDlg::closeEvent(QCloseEvent *event)
+{
+    stopVideoDownloads();
+    QWidget::closeEvent(event);
+}
+
+void TVShowDlg::playVideoFile(const QString &file)
+{
     QRect rect = m_picture->geometry();
     const QPoint place = m_full ? QPoint(0, 22) : QPoint(100, 22);
     if (!m_player) {
@@ -415,13 +460,15 @@ void TVShowDlg::updateDownloadProgress(int percent, QVariant row)
 
 void TVShowDlg::warnMissingVideo()
 {
-    // Every piece of a download without a size reports it, inside the
-    // download's quiet wait where no one could answer a modal message:
-    // one message, once the wait is over.
+    // Every piece of a download without a size reports it, from inside the
+    // transfer, where a modal message must not open its loop: one message,
+    // from the event loop and after any quiet wait.
     if (m_missingVideoWarned)
         return;
     m_missingVideoWarned = true;
-    Fendal::VWait::whenQuiet(this, [this] { WarnDlg::inform(tr("该视频不存在\n请删除后重新上传"), this); });
+    QTimer::singleShot(0, this, [this] {
+        Fendal::VWait::whenQuiet(this, [this] { WarnDlg::inform(tr("该视频不存在\n请删除后重新上传"), this); });
+    });
 }
 
 void TVShowDlg::showItem(const QModelIndex &index)

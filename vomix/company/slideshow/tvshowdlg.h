@@ -3,6 +3,7 @@
 
 #include "loadserial.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+class HttpFile;
 class QLabel;
 class QNetworkReply;
 class QPushButton;
@@ -78,6 +80,8 @@ public:
     int videoIndex() const { return m_videoIndex; }
     int currentVideoRow() const { return m_currentVideoRow; }
     QStringList startedDownloads() const { return m_startedDownloads; }
+    // The video downloads still running, by item id.
+    QList<int> runningDownloads() const { return m_downloads.keys(); }
     bool isFull() const { return m_full; }
 
 public slots:
@@ -109,9 +113,18 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void setupForm();
+    // Fetches the video of item `id` beside the running play; it plays when
+    // it is in and the item is still the one shown.
+    void startVideoDownload(int id, const QString &url, const QString &file);
+    void videoDownloaded(int id, const QString &path);
+    // Breaks off every video download; each resumes where it stopped when
+    // its video is asked for again.
+    void stopVideoDownloads();
+    void playVideoFile(const QString &file);
     void layoutNormal();
     void setPlayerAside();
     void startLoad();
@@ -149,6 +162,12 @@ private:
     int m_videoIndex = 0;
     int m_currentVideoRow = -1;
     QStringList m_startedDownloads;
+    struct VideoDownload
+    {
+        HttpFile *file = nullptr;
+        QString url; // as the play list names it
+    };
+    QHash<int, VideoDownload> m_downloads;
     QPixmap m_oldPicture;
     QPixmap m_newPicture;
     QTimeLine *m_timeLine = nullptr;

@@ -2,6 +2,7 @@
 
 #include "griddraw.h"
 #include "httpfile.h"
+#include "money.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
 #include "publicfunc.h"
@@ -63,7 +64,7 @@ bool GridStyle::fromMap(const QVariantMap &record)
 {
     name = record.value(QStringLiteral("name")).toString();
     styleId = record.value(QStringLiteral("styleId")).toString();
-    price = record.value(QStringLiteral("price")).toString();
+    price = Money::decimalText(record.value(QStringLiteral("price")));
     if (record.contains(QStringLiteral("file_url")))
         file_url = record.value(QStringLiteral("file_url")).toString();
     if (record.contains(QStringLiteral("thumb_url")))

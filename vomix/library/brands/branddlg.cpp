@@ -12,6 +12,7 @@
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
+#include "sendguard.h"
 #include "setlogodlgutil.h"
 #include "uploadthread.h"
 #include "warndlg.h"
@@ -417,6 +418,9 @@ void BrandDlg::doDelete()
 
 void BrandDlg::setDefault()
 {
+    // the answer goes by the state this press set: the button is off until it comes
+    if (!SendGuard::begin(m_btnDefault))
+        return;
     QString flag;
     if (!isDefaultBrand()) {
         flag = QStringLiteral("1");
@@ -426,7 +430,7 @@ void BrandDlg::setDefault()
         flag = QStringLiteral("0");
         setDefaultButton(false);
     }
-    m_util->setDefault(m_brand, flag);
+    SendGuard::endWith(m_btnDefault, m_util->setDefault(m_brand, flag));
 }
 
 void BrandDlg::defaultDone(QString reply)
@@ -677,17 +681,17 @@ void BrandDlg::backChange(QString path, QString type, int state, bool isNew)
 
 void BrandDlg::changeState(QString type, int state)
 {
-    m_currentType = type;
     m_util->changeState(recordText(m_records.value(type).toMap(), "id"), state);
 }
 
-void BrandDlg::changeDone(QString reply)
+void BrandDlg::changeDone(QString reply, QString id)
 {
     if (reply != Yes) {
         WarnDlg::inform(tr("填充方式更改出错！"));
         return;
     }
-    if (m_currentType == QLatin1String("1"))
+    // the picture whose record was changed, whichever was changed since
+    if (!id.isEmpty() && recordText(m_records.value(QStringLiteral("1")).toMap(), "id") == id)
         emit sLoginPix();
     else
         emit sMainPix();

@@ -64,7 +64,7 @@ public slots:
     void changeMainImage();
     void backChange(QString path, QString type, int state, bool isNew);
     void changeState(QString type, int state);
-    void changeDone(QString reply);
+    void changeDone(QString reply, QString id);
     void clearLogin();
     void clearMain();
 
@@ -94,7 +94,6 @@ private:
     QLabel *m_waiting = nullptr;
 
     bool m_loginMode = false;
-    QString m_currentType;
     QVariantMap m_records;
     BrandDlgUtil *m_util = nullptr;
     QString m_brand;

@@ -96,13 +96,15 @@ void LabelSelect::doDisplay(int state)
     m_displayState = state;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("label"))
                                ->getData(QStringLiteral("&cmd=show_label&is_display=%1").arg(state));
-    Fendal::VReply::onFinished(reply, this, &LabelSelect::displayDone);
+    // an idempotent "set to this value" with no button of its own: no send
+    // guard; the answer reports the state it was sent with
+    Fendal::VReply::onFinished(reply, this, [this, state](QNetworkReply *ended) { displayDone(ended, state); });
 }
 
-void LabelSelect::displayDone(QNetworkReply *reply)
+void LabelSelect::displayDone(QNetworkReply *reply, int state)
 {
     if (QString::fromUtf8(reply->readAll()) == QLatin1String("yes"))
-        emit sDisplay(m_displayState);
+        emit sDisplay(state);
 }
 
 void LabelSelect::paintEvent(QPaintEvent *)

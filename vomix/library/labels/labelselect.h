@@ -38,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void displayDone(QNetworkReply *reply);
+    void displayDone(QNetworkReply *reply, int state);
 
     QSpacerItem *m_spacer = nullptr;
     QList<Button *> m_buttons;

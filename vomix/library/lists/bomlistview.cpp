@@ -8,6 +8,7 @@
 #include "localrowreader.h"
 #include "localrows.h"
 #include "material.h"
+#include "money.h"
 #include "photomanager.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -314,7 +315,7 @@ QStandardItem *BomListView::addBomFromMap(const QVariantMap &map)
     item->setData(map.value(QStringLiteral("bids")).toString(), ListRole::BomIds);
     item->setData(map.value(QStringLiteral("color_id")).toString(), ListRole::BomColorIds);
     item->setData(map.value(QStringLiteral("label_name")).toString(), ListRole::BomLabels);
-    item->setData(map.value(QStringLiteral("price")).toString(), ListRole::Price);
+    item->setData(Money::decimalText(map.value(QStringLiteral("price"))), ListRole::Price);
     item->setData(map.value(QStringLiteral("unit")).toString(), ListRole::Unit);
     m_itemIds.append(id);
     collectCatalogue(cid);
@@ -498,7 +499,7 @@ void BomListView::filterByColor(const QString &colourName, const QString &colour
             m_current->name = record.value(QStringLiteral("name")).toString();
             m_current->fileUrl = record.value(QStringLiteral("file_url")).toString();
             m_current->thumbUrl = record.value(QStringLiteral("thumb_url")).toString();
-            m_current->price = record.value(QStringLiteral("price")).toString();
+            m_current->price = Money::decimalText(record.value(QStringLiteral("price")));
             m_current->id = id.toInt();
             emitBomClicked(true);
             return;
@@ -523,7 +524,7 @@ void BomListView::selectBomById(const QString &id)
     m_current->labelName = record.value(QStringLiteral("labe_name")).toString();
     m_current->thumbUrl = record.value(QStringLiteral("thumb_url")).toString();
     m_current->fileUrl = record.value(QStringLiteral("file_url")).toString();
-    m_current->price = record.value(QStringLiteral("price")).toString();
+    m_current->price = Money::decimalText(record.value(QStringLiteral("price")));
     m_current->unit = record.value(QStringLiteral("unit")).toString();
     emitBomClicked(true);
 }
@@ -565,7 +566,7 @@ void BomListView::setBomWithId(QString ids)
         QStandardItem *item = m_model->addPhoto(id.toInt(), record.value(QStringLiteral("name")).toString(),
                                                 record.value(QStringLiteral("file_url")).toString(), thumbUrl,
                                                 true, 0, -1);
-        item->setData(record.value(QStringLiteral("price")).toString(), ListRole::Price);
+        item->setData(Money::decimalText(record.value(QStringLiteral("price"))), ListRole::Price);
         item->setData(record.value(QStringLiteral("unit")).toString(), ListRole::Unit);
         item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setSizeHint(m_itemSize);

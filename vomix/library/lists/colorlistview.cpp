@@ -5,8 +5,10 @@
 #include "listmodel.h"
 #include "listroles.h"
 #include "listsql.h"
+#include "money.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "sendguard.h"
 #include "uploadthread.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -137,7 +139,7 @@ QStandardItem *ColorListView::addColorItem(const QVariantMap &map)
     item->setData(map.value(QStringLiteral("is_binding")).toInt(), ListRole::Mark);
     item->setData(settingThumb, ListRole::SettingThumbUrl);
     item->setData(map.value(QStringLiteral("color_setting_file")).toString(), ListRole::SettingFileUrl);
-    item->setData(map.value(QStringLiteral("price")).toString(), ListRole::Price);
+    item->setData(Money::decimalText(map.value(QStringLiteral("price"))), ListRole::Price);
     item->setData(map.value(QStringLiteral("unit")).toString(), ListRole::Unit);
     m_items.append(item);
     m_itemIds.append(colourId);
@@ -524,10 +526,15 @@ void ColorListView::deleteColor()
     // its way changes the clicked item, not this deletion
     const int settingId = m_clickedIndex.data(ListRole::Id).toInt();
     const QPersistentModelIndex row(m_clickedIndex);
+    // one deletion at a time: the menu entry is off until the answer
+    if (!SendGuard::begin(m_colourDeleteAction))
+        return;
     m_currentId = settingId;
-    whenText(VNetwork::getInstance(QStringLiteral("defalut"))
-                     ->getData(VCommand(QStringLiteral("del_product_to_color")).add(QStringLiteral("id"), settingId)),
-             [this, settingId, row](const QString &text) { deleteDone(text, settingId, row); });
+    QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("defalut"))
+                                   ->getData(VCommand(QStringLiteral("del_product_to_color")).add(QStringLiteral("id"), settingId));
+    if (reply)
+        whenText(reply, [this, settingId, row](const QString &text) { deleteDone(text, settingId, row); });
+    SendGuard::endWith(m_colourDeleteAction, reply);
 }
 
 void ColorListView::deleteDone(const QString &reply, int settingId, const QPersistentModelIndex &row)

@@ -2,6 +2,7 @@
 
 #include "catelog.h"
 #include "colorview.h"
+#include "money.h"
 #include "publicfunc.h"
 #include "searchbox.h"
 #include "vdatabase.h"
@@ -56,13 +57,13 @@ ColorLibrary::ColorLibrary(QWidget *parent)
 void ColorLibrary::reload()
 {
     QSqlDatabase db = VDataBase::getInstance()->getDataBase();
-    QMap<QString, double> prices;
+    QMap<QString, qint64> prices; // cents
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT cid, price FROM client_color_price WHERE client_id = ?"));
     query.addBindValue(VSetting().value(QStringLiteral("client_id")).toString());
     if (query.exec()) {
         while (query.next())
-            prices.insert(query.value(0).toString(), query.value(1).toString().toDouble());
+            prices.insert(query.value(0).toString(), Money::fromVariant(query.value(1)));
     }
     m_view->setClientPrices(prices);
 

@@ -9,6 +9,7 @@
 #include "httpfile.h"
 #include "imageeditorscript.h"
 #include "librarydelcontrol.h"
+#include "money.h"
 #include "photomanager.h"
 #include "productpriceselectdlg.h"
 #include "publicfunc.h"
@@ -26,6 +27,7 @@
 #include "waitcursor.h"
 #include "warndlg.h"
 
+#include <QSet>
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QDir>
@@ -138,19 +140,20 @@ QString ColorView::shortName(const QString &name)
     return name;
 }
 
-QString ColorView::displayPrice(bool factory, double ownPrice, const QString &retailPrice, const QString &price,
-                                double coefficient)
+QString ColorView::displayPrice(bool factory, qint64 ownPrice, const QVariant &retailPrice, const QVariant &price,
+                                const QString &coefficient)
 {
-    double value = 0;
+    qint64 cents = 0;
+    const qint64 retail = Money::fromVariant(retailPrice);
     if (factory)
-        value = price.toDouble();
+        cents = Money::fromVariant(price);
     else if (ownPrice != 0)
-        value = ownPrice;
-    else if (retailPrice.toDouble() != 0)
-        value = retailPrice.toDouble();
-    else
-        value = price.toDouble() * coefficient;
-    return QString::number(static_cast<qint64>(value));
+        cents = ownPrice;
+    else if (retail != 0)
+        cents = retail;
+    else if (!Money::timesText(Money::fromVariant(price), coefficient, &cents))
+        cents = 0; // no coefficient, or one that is no number
+    return Money::shortText(cents);
 }
 
 void ColorView::emptyModel()
@@ -233,13 +236,13 @@ void ColorView::setupData(const QString &content)
 
     const VSetting settings;
     const bool factory = settings.isFactory();
-    double coefficient = 0;
+    QString coefficient; // a dealer without one sees 0
     if (!factory) {
         QSqlQuery query = VDataBase::getInstance()->getQuery();
         query.prepare(QStringLiteral("select coefficient from client_coefficient where client_id = ?"));
         query.addBindValue(settings.value(QStringLiteral("client_id")).toString());
         if (query.exec() && query.next())
-            coefficient = query.value(0).toString().toDouble();
+            coefficient = Money::decimalText(query.value(0));
     }
 
     for (const QVariant &entry : parsed.toList()) {
@@ -252,8 +255,8 @@ void ColorView::setupData(const QString &content)
         const QString unit = record.value(QStringLiteral("unit")).toString();
         m_names.append(name);
         const QString price = displayPrice(factory, m_clientPrices.value(QString::number(id), 0),
-                                           record.value(QStringLiteral("retail_price")).toString(),
-                                           record.value(QStringLiteral("price")).toString(), coefficient);
+                                           record.value(QStringLiteral("retail_price")),
+                                           record.value(QStringLiteral("price")), coefficient);
 
         m_picturePath = PhotoManager::cachePathForUrl(thumbUrl);
         m_downloadUrl = serverAddress(thumbUrl);
@@ -536,6 +539,8 @@ void ColorView::reloadPhoto()
         loadDone(true);
         return;
     }
+    // no send guard: a reload asks for the cards' pictures as the server has
+    // them, and only the answer to the newest one fills
     m_util->reloadPhoto(ids.join(QLatin1Char(',')));
 }
 
@@ -590,7 +595,16 @@ void ColorView::reloadPhotoDone(const QString &reply, const QString &ids)
 void ColorView::deletePic()
 {
     m_pendingNames.clear();
-    const QList<QModelIndex> rows = selectedRows();
+    // a card whose deletion is on its way is not asked for again: deletions
+    // of other cards may run beside it, a second one of the same never goes
+    QSet<QString> onTheirWay;
+    for (const Deletion &pending : qAsConst(m_deletions))
+        onTheirWay.unite(QSet<QString>(pending.ids.cbegin(), pending.ids.cend()));
+    QList<QModelIndex> rows;
+    for (const QModelIndex &index : selectedRows()) {
+        if (!onTheirWay.contains(index.data(IdRole).toString()))
+            rows.append(index);
+    }
     if (rows.isEmpty())
         return;
     ConfirmDlg confirm;

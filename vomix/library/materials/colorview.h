@@ -62,7 +62,8 @@ public:
     QString picturePath() const { return m_picturePath; }
     QModelIndex fullViewIndex() const { return m_fullViewIndex; }
 
-    void setClientPrices(const QMap<QString, double> &prices) { m_clientPrices = prices; }
+    // The dealer's own prices in cents.
+    void setClientPrices(const QMap<QString, qint64> &prices) { m_clientPrices = prices; }
     void setLabelList(const QVariantList &labels) { m_labels = labels; }
     void setCatalogueMap(const QMap<QString, QString> &map) { m_catalogueMap = map; }
     QMap<QString, QString> catalogueMap() const { return m_catalogueMap; }
@@ -72,8 +73,9 @@ public:
     static QString shortName(const QString &name);
     // The price a card shows: the factory's price, or for a dealer the own
     // price, the retail price or the price times the coefficient.
-    static QString displayPrice(bool factory, double ownPrice, const QString &retailPrice, const QString &price,
-                                double coefficient);
+    // Exact to the cent: the price dialog opens on it.
+    static QString displayPrice(bool factory, qint64 ownPrice, const QVariant &retailPrice, const QVariant &price,
+                                const QString &coefficient);
 
 signals:
     void viewNumber(int count);
@@ -151,7 +153,7 @@ private:
     QList<QStandardItem *> m_built;
     QStringList m_names;
     QPersistentModelIndex m_fullViewIndex;
-    QMap<QString, double> m_clientPrices;
+    QMap<QString, qint64> m_clientPrices;
     QVariantList m_labels;
     QMap<QString, QString> m_catalogueMap;
     QStringList m_pendingNames;

@@ -4,6 +4,7 @@
 #include "labelselect.h"
 #include "materiallogic.h"
 #include "materialview.h"
+#include "money.h"
 #include "vdatabase.h"
 #include "vsetting.h"
 
@@ -20,10 +21,10 @@ using Fendal::VSetting;
 
 namespace {
 
-// The dealer's own material prices; none for a factory user.
-QMap<QString, double> clientMaterialPrices()
+// The dealer's own material prices in cents; none for a factory user.
+QMap<QString, qint64> clientMaterialPrices()
 {
-    QMap<QString, double> prices;
+    QMap<QString, qint64> prices;
     const VSetting settings;
     if (settings.isFactory())
         return prices;
@@ -32,7 +33,7 @@ QMap<QString, double> clientMaterialPrices()
     query.addBindValue(settings.value(QStringLiteral("client_id")).toString());
     if (query.exec()) {
         while (query.next())
-            prices.insert(query.value(0).toString(), query.value(1).toString().toDouble());
+            prices.insert(query.value(0).toString(), Money::fromVariant(query.value(1)));
     }
     return prices;
 }

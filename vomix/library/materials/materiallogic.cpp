@@ -215,7 +215,7 @@ void MaterialLogic::addsCompu(const QString &familyId)
             family.insert(QStringLiteral("file_url"), first.value(QStringLiteral("file_url")));
             family.insert(QStringLiteral("thumb_url"), first.value(QStringLiteral("thumb_url")));
             family.insert(QStringLiteral("childs"), members);
-            m_view->makeItem(family, 0);
+            m_view->makeItem(family, QString());
         }
     }
     uploads->startUpload();

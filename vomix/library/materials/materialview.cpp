@@ -15,6 +15,7 @@
 #include "materialdetaildlg.h"
 #include "materialmodel.h"
 #include "materialviewutil.h"
+#include "money.h"
 #include "photomanager.h"
 #include "productpriceselectdlg.h"
 #include "publicfunc.h"
@@ -32,6 +33,7 @@
 #include "vwait.h"
 #include "waitcursor.h"
 
+#include <QSet>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -48,7 +50,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 using Fendal::VCommand;
@@ -152,26 +153,28 @@ QString MaterialView::shortName(const QString &name)
     return name;
 }
 
-QString MaterialView::displayPrice(bool factory, double clientPrice, double retailPrice, const QString &price,
-                                   double coefficient)
+QString MaterialView::displayPrice(bool factory, qint64 clientPrice, const QVariant &retailPrice, const QVariant &price,
+                                   const QString &coefficient)
 {
-    double value = 0;
+    // the price dialog opens on this text: every cent, never cut to yuan
+    qint64 cents = 0;
+    const qint64 retail = Money::fromVariant(retailPrice);
     if (factory)
-        value = price.toDouble();
+        cents = Money::fromVariant(price);
     else if (clientPrice != 0)
-        value = clientPrice;
-    else if (retailPrice != 0)
-        value = retailPrice;
-    else
-        value = price.toDouble() * coefficient;
-    return QString::number(qint64(std::trunc(value)));
+        cents = clientPrice;
+    else if (retail != 0)
+        cents = retail;
+    else if (!Money::timesText(Money::fromVariant(price), coefficient, &cents))
+        cents = 0; // no coefficient, or one that is no number
+    return Money::shortText(cents);
 }
 
-double MaterialView::dealerCoefficient()
+QString MaterialView::dealerCoefficient()
 {
     const VSetting settings;
     if (settings.isFactory())
-        return 0;
+        return QString();
     return ClientPrice::coefficient(settings.value(QStringLiteral("client_id")).toString());
 }
 
@@ -279,7 +282,7 @@ void MaterialView::loadItems(const QVariantList &records, bool clear)
         takeAllItems();
         m_names.clear();
     }
-    const double coefficient = dealerCoefficient();
+    const QString coefficient = dealerCoefficient();
     m_factory = VSetting().isFactory() ? 1 : 0;
     for (const QVariant &record : records)
         makeItem(record.toMap(), coefficient);
@@ -290,7 +293,7 @@ void MaterialView::loadItems(const QVariantList &records, bool clear)
     emit sLoadDone(true);
 }
 
-QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coefficient)
+QStandardItem *MaterialView::makeItem(const QVariantMap &record, const QString &coefficient)
 {
     const QVariantList childs = record.value(QStringLiteral("childs")).toList();
     const QString info = recordText(record, "group_boms_info");
@@ -304,8 +307,8 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, double coeffici
 
     const bool factory = m_factory < 0 ? VSetting().isFactory() : m_factory == 1;
     const QString price = displayPrice(factory, m_clientPrices.value(QString::number(id)),
-                                       record.value(QStringLiteral("retail_price")).toDouble(),
-                                       recordText(record, "price"), coefficient);
+                                       record.value(QStringLiteral("retail_price")),
+                                       record.value(QStringLiteral("price")), coefficient);
 
     // The item is filled before it joins the model: every change of an item
     // in the model has the list lay out all its items again.
@@ -501,9 +504,19 @@ void MaterialView::removeRows(const QList<QPersistentModelIndex> &indexes)
 
 void MaterialView::deletePic()
 {
+    // a card whose deletion is on its way is not asked for again: deletions
+    // of other cards may run beside it, a second one of the same never goes
+    QSet<QString> onTheirWay;
+    for (const Deletion &pending : qAsConst(m_deletions)) {
+        for (const QPersistentModelIndex &row : pending.rows)
+            onTheirWay.insert(row.data(IdRole).toString());
+    }
     QStringList chosen;
-    for (const QModelIndex &index : selection())
-        chosen.append(index.data(IdRole).toString());
+    for (const QModelIndex &index : selection()) {
+        const QString id = index.data(IdRole).toString();
+        if (!onTheirWay.contains(id))
+            chosen.append(id);
+    }
     if (chosen.isEmpty())
         return;
     ConfirmDlg confirm;
@@ -967,6 +980,8 @@ void MaterialView::reloadPhoto()
         return;
     m_loaded = false;
     emit sLoadDone(false);
+    // no send guard: a reload asks for the cards' pictures as the server has
+    // them, and only the answer to the newest one fills
     m_util->reloadPhoto(m_reloadIds.join(QLatin1Char(',')));
 }
 

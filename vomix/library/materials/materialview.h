@@ -63,8 +63,8 @@ public:
     BomLabel *groupEditor() const;
     MaterialDetailDlg *detailDialog() const;
 
-    // Filled by the window that hosts the view.
-    void setClientPrices(const QMap<QString, double> &prices) { m_clientPrices = prices; }
+    // Filled by the window that hosts the view: the dealer's own prices in cents.
+    void setClientPrices(const QMap<QString, qint64> &prices) { m_clientPrices = prices; }
     void setLabels(const QVariantList &labels) { m_labels = labels; }
     QVariantList labels() const { return m_labels; }
     void setCatalogueMap(const QMap<QString, QString> &map) { m_catalogueMap = map; }
@@ -78,15 +78,17 @@ public:
     void loadItems(const QVariantList &records, bool clear);
     // The item of one record (a family when it has members and a group
     // picture); none when its thumbnail has no cache file.
-    QStandardItem *makeItem(const QVariantMap &record, double coefficient);
+    QStandardItem *makeItem(const QVariantMap &record, const QString &coefficient);
     // The caption kept under the short-name role.
     static QString shortName(const QString &name);
-    // The price a user sees: the factory's price, or for a dealer the
-    // client price, the retail price or the price times the coefficient.
-    static QString displayPrice(bool factory, double clientPrice, double retailPrice, const QString &price,
-                                double coefficient);
-    // The coefficient of the signed-in dealer; 0 for a factory user.
-    static double dealerCoefficient();
+    // The price a user sees and the price dialog starts from, exact to the
+    // cent: the factory's price, or for a dealer the client price (cents),
+    // the retail price or the price times the coefficient.
+    static QString displayPrice(bool factory, qint64 clientPrice, const QVariant &retailPrice, const QVariant &price,
+                                const QString &coefficient);
+    // The coefficient of the signed-in dealer as decimal text; empty for a
+    // factory user or a dealer without one.
+    static QString dealerCoefficient();
     // Where the picture chooser starts: a folder of the material inside
     // the data folder's "psd", whatever the names hold.
     static QString pictureFolder(const QString &telephone, const QString &catalogueName, const QString &name);
@@ -208,7 +210,7 @@ private:
     QStringList m_names;
     QVariantList m_family;
     QPersistentModelIndex m_fullIndex;
-    QMap<QString, double> m_clientPrices;
+    QMap<QString, qint64> m_clientPrices;
     QVariantList m_labels;
     QMap<QString, QString> m_catalogueMap;
     QPointer<ShowFullView> m_fullView;

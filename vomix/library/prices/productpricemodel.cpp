@@ -1,5 +1,6 @@
 #include "productpricemodel.h"
 
+#include "money.h"
 #include "vsetting.h"
 
 #include <QDoubleValidator>
@@ -87,18 +88,21 @@ void ProductPriceModel::doChangeDiscount(QString text)
 {
     Q_UNUSED(text)
     const double coefficient = m_letDiscount->text().toDouble();
-    if (!(coefficient > 0))
+    qint64 price = 0;
+    if (!(coefficient > 0) || !Money::timesText(m_baseCents, m_letDiscount->text(), &price))
         return;
     disconnectBoxes();
-    m_letPrice->setText(QString::number(m_basePrice * coefficient, 'f', 0));
+    // the box proposes whole yuan, rounded once from the exact product
+    m_letPrice->setText(Money::wholeText(price));
     connectBoxes();
 }
 
 void ProductPriceModel::doChangedPrice(QString text)
 {
-    const double coefficient = m_basePrice < 0.000001 ? 1.0 : text.toDouble() / m_basePrice;
+    // the coefficient to four places, from the exact amounts
+    const qint64 coefficient = m_baseCents <= 0 ? 10000 : Money::share(Money::units(text), 10000, m_baseCents);
     disconnectBoxes();
-    m_letDiscount->setText(QString::number(coefficient, 'f', 4));
+    m_letDiscount->setText(Money::toText(coefficient, 4));
     if (m_type == QLatin1String("1"))
         emit sPriceChanged(m_clientId, text);
     connectBoxes();
@@ -106,7 +110,7 @@ void ProductPriceModel::doChangedPrice(QString text)
 
 void ProductPriceModel::setBasePrice(const QString &text)
 {
-    m_basePrice = text.toDouble();
+    m_baseCents = Money::units(text);
     if (m_letDiscount->text().isEmpty())
         m_letDiscount->setText(m_defaultCoefficient);
     doChangeDiscount(m_letDiscount->text());

@@ -59,7 +59,7 @@ private:
     QVariantMap m_data;
     QString m_type;
     QString m_defaultCoefficient;
-    double m_basePrice = 0;
+    qint64 m_baseCents = 0;
 
     QLabel *m_lbName = nullptr;
     QLineEdit *m_letPrice = nullptr;

@@ -5,6 +5,7 @@
 #include "productpriceselectdlgutil.h"
 #include "publicfunc.h"
 #include "searchbox.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -265,7 +266,10 @@ void ProductPriceSelectDlg::doSave()
 {
     if (m_kind != QLatin1String("1") && m_kind != QLatin1String("2") && m_kind != QLatin1String("3"))
         return;
-    m_btnSave->setEnabled(false);
+    // one save on its way at a time: the button is off until the factory
+    // price's answer, error or time-out
+    if (!SendGuard::begin(m_btnSave))
+        return;
     m_factoryPrice = m_letPrice->text();
     m_unit = m_rbArea->isChecked() ? QStringLiteral("0") : m_rbCount->isChecked() ? QStringLiteral("1")
                                                                                    : QStringLiteral("2");
@@ -273,33 +277,38 @@ void ProductPriceSelectDlg::doSave()
     for (int i = 0; i < m_rows.size(); ++i)
         entries.append(QVariantMap{{QStringLiteral("coefficient"), m_rows.at(i)->discountText()},
                                    {QStringLiteral("client_id"), m_clientIds.value(i)}});
-    m_savedCoefficients.clear();
     const bool eachClient = VSetting().value(QStringLiteral("set_price_each_client")).toBool();
-    if (!entries.isEmpty()) {
+    // The rows' coefficients (or client prices) have their own answer: the
+    // rows are off until it is in. A press while they are still on their way
+    // sends the factory price alone, since the rows cannot have changed.
+    QWidget *rowsArea = m_layout->parentWidget();
+    if (!entries.isEmpty() && SendGuard::begin(rowsArea)) {
+        QNetworkReply *sent = nullptr;
         if (m_kind == QLatin1String("1") && eachClient) {
-            m_util->saveClientProductPrice(m_productIds, m_clientPrices);
+            sent = m_util->saveClientProductPrice(m_productIds, m_clientPrices);
             m_clientPrices.clear();
         } else {
             // products keep a local copy of the coefficients
-            if (m_kind == QLatin1String("1"))
-                m_savedCoefficients = entries;
-            m_util->saveCoefficients(entries);
+            m_savedCoefficients = m_kind == QLatin1String("1") ? entries : QVariantList();
+            sent = m_util->saveCoefficients(entries);
         }
+        SendGuard::endWith(rowsArea, sent);
     }
     m_savedKind = m_kind;
     m_savedIds = idsOfKind();
     m_savedFixedPrice = m_fixedPrice->text();
+    QNetworkReply *sent = nullptr;
     if (m_kind == QLatin1String("2"))
-        m_util->saveFactoryBomPrice(m_unit, m_factoryPrice, m_savedIds);
+        sent = m_util->saveFactoryBomPrice(m_unit, m_factoryPrice, m_savedIds);
     else if (m_kind == QLatin1String("3"))
-        m_util->saveFactoryColorPrice(m_unit, m_factoryPrice, m_savedIds);
+        sent = m_util->saveFactoryColorPrice(m_unit, m_factoryPrice, m_savedIds);
     else
-        m_util->saveFactoryProductPrice(m_unit, m_factoryPrice, m_savedIds, m_savedFixedPrice);
+        sent = m_util->saveFactoryProductPrice(m_unit, m_factoryPrice, m_savedIds, m_savedFixedPrice);
+    SendGuard::endWith(m_btnSave, sent);
 }
 
 void ProductPriceSelectDlg::doSaveDone(QString reply)
 {
-    m_btnSave->setEnabled(true);
     if (reply != QLatin1String("yes")) {
         warn(tr("保存出错") + reply);
         return;

@@ -50,37 +50,46 @@ QNetworkReply *ProductPriceSelectDlgUtil::post(const QString &command, const QVa
     return VNetwork::getInstance(QStringLiteral("price"))->postData(VCommand(command), data);
 }
 
-void ProductPriceSelectDlgUtil::saveFactoryBomPrice(const QString &unit, const QString &price, const QStringList &ids)
+QNetworkReply *ProductPriceSelectDlgUtil::postSave(const QString &command, const QVariantMap &body,
+                                                   void (ProductPriceSelectDlgUtil::*done)(QNetworkReply *))
+{
+    QNetworkReply *reply = post(command, body);
+    if (!reply)
+        return nullptr;
+    VNetwork::limitWait(reply);
+    Fendal::VReply::onFinished(reply, this, done);
+    return reply;
+}
+
+QNetworkReply *ProductPriceSelectDlgUtil::saveFactoryBomPrice(const QString &unit, const QString &price,
+                                                              const QStringList &ids)
 {
     const QVariantMap entry{{QStringLiteral("bid"), ids.join(QLatin1Char(','))},
                             {QStringLiteral("unit"), unit},
                             {QStringLiteral("price"), price}};
-    if (QNetworkReply *reply = post(QStringLiteral("save_factory_bom_price"),
-                                    {{QStringLiteral("boms"), QVariantList{entry}}}))
-        Fendal::VReply::onFinished(reply, this, &ProductPriceSelectDlgUtil::doSaveDone);
+    return postSave(QStringLiteral("save_factory_bom_price"), {{QStringLiteral("boms"), QVariantList{entry}}},
+                    &ProductPriceSelectDlgUtil::doSaveDone);
 }
 
-void ProductPriceSelectDlgUtil::saveFactoryColorPrice(const QString &unit, const QString &price,
-                                                      const QStringList &ids)
+QNetworkReply *ProductPriceSelectDlgUtil::saveFactoryColorPrice(const QString &unit, const QString &price,
+                                                                const QStringList &ids)
 {
     const QVariantMap entry{{QStringLiteral("cid"), ids.join(QLatin1Char(','))},
                             {QStringLiteral("unit"), unit},
                             {QStringLiteral("price"), price}};
-    if (QNetworkReply *reply = post(QStringLiteral("save_factory_color_price"),
-                                    {{QStringLiteral("colors"), QVariantList{entry}}}))
-        Fendal::VReply::onFinished(reply, this, &ProductPriceSelectDlgUtil::doSaveDone);
+    return postSave(QStringLiteral("save_factory_color_price"), {{QStringLiteral("colors"), QVariantList{entry}}},
+                    &ProductPriceSelectDlgUtil::doSaveDone);
 }
 
-void ProductPriceSelectDlgUtil::saveFactoryProductPrice(const QString &unit, const QString &price,
-                                                        const QStringList &ids, const QString &fixedPrice)
+QNetworkReply *ProductPriceSelectDlgUtil::saveFactoryProductPrice(const QString &unit, const QString &price,
+                                                                  const QStringList &ids, const QString &fixedPrice)
 {
     const QVariantMap entry{{QStringLiteral("pid"), ids.join(QLatin1Char(','))},
                             {QStringLiteral("unit"), unit},
                             {QStringLiteral("price"), price},
                             {QStringLiteral("fixedprice"), fixedPrice}};
-    if (QNetworkReply *reply = post(QStringLiteral("save_factory_product_price"),
-                                    {{QStringLiteral("products"), QVariantList{entry}}}))
-        Fendal::VReply::onFinished(reply, this, &ProductPriceSelectDlgUtil::doSaveDone);
+    return postSave(QStringLiteral("save_factory_product_price"),
+                    {{QStringLiteral("products"), QVariantList{entry}}}, &ProductPriceSelectDlgUtil::doSaveDone);
 }
 
 QVariantList ProductPriceSelectDlgUtil::clientPriceEntries(const QStringList &productIds,
@@ -100,33 +109,37 @@ QVariantList ProductPriceSelectDlgUtil::clientPriceEntries(const QStringList &pr
     return entries;
 }
 
-void ProductPriceSelectDlgUtil::saveClientProductPrice(const QStringList &productIds,
-                                                       const QVariantMap &pricesByClient)
+QNetworkReply *ProductPriceSelectDlgUtil::saveClientProductPrice(const QStringList &productIds,
+                                                                 const QVariantMap &pricesByClient)
 {
-    QNetworkReply *reply = post(QStringLiteral("save_client_product_price"),
-                                {{QStringLiteral("clientPrice"), clientPriceEntries(productIds, pricesByClient)}});
-    if (!reply)
-        return;
-    m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &ProductPriceSelectDlgUtil::doSaveClientProductPriceDone);
+    QNetworkReply *reply = postSave(QStringLiteral("save_client_product_price"),
+                                    {{QStringLiteral("clientPrice"), clientPriceEntries(productIds, pricesByClient)}},
+                                    &ProductPriceSelectDlgUtil::doSaveClientProductPriceDone);
+    if (reply)
+        m_wait.startFor(reply);
+    return reply;
 }
 
-void ProductPriceSelectDlgUtil::saveCoefficients(const QVariantList &entries)
+QNetworkReply *ProductPriceSelectDlgUtil::saveCoefficients(const QVariantList &entries)
 {
-    if (QNetworkReply *reply = post(QStringLiteral("set_client_coefficient"),
-                                    {{QStringLiteral("coeffcient"), entries}}))
-        Fendal::VReply::onFinished(reply, this, &ProductPriceSelectDlgUtil::doSaveCoeDone);
+    return postSave(QStringLiteral("set_client_coefficient"), {{QStringLiteral("coeffcient"), entries}},
+                    &ProductPriceSelectDlgUtil::doSaveCoeDone);
 }
 
 void ProductPriceSelectDlgUtil::loadClientCoefficient()
 {
+    const quint64 serial = m_coefficientLoads.begin();
     if (QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("price"))
                                        ->getData(VCommand(QStringLiteral("client_coefficient")), false, false))
-        Fendal::VReply::onFinished(reply, this, &ProductPriceSelectDlgUtil::loadClientCoefficientDone);
+        Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+            if (m_coefficientLoads.isLatest(serial))
+                loadClientCoefficientDone(ended);
+        });
 }
 
 void ProductPriceSelectDlgUtil::loadProductPrice(const QString &productId)
 {
+    const quint64 serial = m_priceLoads.begin();
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("price"))
                                    ->getData(VCommand(QStringLiteral("load_product_grade_price"))
                                                      .add(QStringLiteral("pids"), productId),
@@ -134,7 +147,10 @@ void ProductPriceSelectDlgUtil::loadProductPrice(const QString &productId)
     if (!reply)
         return;
     m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &ProductPriceSelectDlgUtil::loadProductPriceDone);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (m_priceLoads.isLatest(serial))
+            loadProductPriceDone(ended);
+    });
 }
 
 void ProductPriceSelectDlgUtil::doSaveDone(QNetworkReply *reply)

@@ -1,6 +1,7 @@
 #ifndef PRODUCTPRICESELECTDLGUTIL_H
 #define PRODUCTPRICESELECTDLGUTIL_H
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 #include <QStringList>
@@ -19,13 +20,19 @@ class ProductPriceSelectDlgUtil : public QWidget
 public:
     explicit ProductPriceSelectDlgUtil(QWidget *parent = nullptr);
 
-    void saveFactoryBomPrice(const QString &unit, const QString &price, const QStringList &ids);
-    void saveFactoryColorPrice(const QString &unit, const QString &price, const QStringList &ids);
-    void saveFactoryProductPrice(const QString &unit, const QString &price, const QStringList &ids,
-                                 const QString &fixedPrice);
+    // The saves return their reply (null when nothing was sent) for the
+    // caller's send guard; a reply still running after the command time-out
+    // is aborted, so the guarded control always comes back. The factory
+    // prices are answered as sSaveDone, the coefficients as sSaveCoeDone.
+    QNetworkReply *saveFactoryBomPrice(const QString &unit, const QString &price, const QStringList &ids);
+    QNetworkReply *saveFactoryColorPrice(const QString &unit, const QString &price, const QStringList &ids);
+    QNetworkReply *saveFactoryProductPrice(const QString &unit, const QString &price, const QStringList &ids,
+                                           const QString &fixedPrice);
     // Only the clients with a price; entries in product, then client order.
-    void saveClientProductPrice(const QStringList &productIds, const QVariantMap &pricesByClient);
-    void saveCoefficients(const QVariantList &entries);
+    QNetworkReply *saveClientProductPrice(const QStringList &productIds, const QVariantMap &pricesByClient);
+    QNetworkReply *saveCoefficients(const QVariantList &entries);
+    // Only the newest load of each hands its answer on: the dialog set up
+    // again for another record drops what its earlier setup asked for.
     void loadClientCoefficient();
     void loadProductPrice(const QString &productId);
 
@@ -54,10 +61,14 @@ public slots:
 
 private:
     QNetworkReply *post(const QString &command, const QVariantMap &body);
+    QNetworkReply *postSave(const QString &command, const QVariantMap &body,
+                            void (ProductPriceSelectDlgUtil::*done)(QNetworkReply *));
     static bool updateLocal(const QString &table, const QString &unit, const QString &price, const QStringList &ids,
                             const QString *fixedPrice);
 
     WaitCursor m_wait{WaitCursor::Later};
+    LoadSerial m_coefficientLoads;
+    LoadSerial m_priceLoads;
 };
 
 #endif // PRODUCTPRICESELECTDLGUTIL_H

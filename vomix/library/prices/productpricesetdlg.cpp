@@ -6,6 +6,7 @@
 #include "productpricesetdlgutil.h"
 #include "publicfunc.h"
 #include "searchbox.h"
+#include "sendguard.h"
 #include "vjson.h"
 #include "vsetting.h"
 #include "warndlg.h"
@@ -285,6 +286,8 @@ void ProductPriceSetDlg::saveCoe()
     ask.setText(tr("确认设置后，之前设置的系数均将被替换，确认？"));
     if (ask.exec() != 1)
         return;
+    if (!SendGuard::begin(m_btnCoe))
+        return;
     const QString coe = m_coefficientBox->text();
     VSetting().setValue(QStringLiteral("coe"), coe);
     QVariantList entries;
@@ -294,8 +297,7 @@ void ProductPriceSetDlg::saveCoe()
             entries.append(QVariantMap{{QStringLiteral("coefficient"), coe},
                                        {QStringLiteral("client_id"), m_clientIds.at(i)}});
     }
-    if (!entries.isEmpty())
-        m_util->saveCoefficients(entries);
+    SendGuard::endWith(m_btnCoe, entries.isEmpty() ? nullptr : m_util->saveCoefficients(entries));
     for (int i = m_coefficients.size() - 1; i >= 0; --i) {
         QVariantMap record = m_coefficients.at(i).toMap();
         record.insert(QStringLiteral("coefficient"), coe);
@@ -317,8 +319,10 @@ void ProductPriceSetDlg::doSave()
     // nothing shown yet, or nothing to price: nothing to save
     if (!m_currentItem || m_itemModel->rowCount() == 0)
         return;
+    // the answer stores the records sent: the button is off until it comes
+    if (!SendGuard::begin(m_btnSave))
+        return;
     writeBack();
-    m_btnSave->setEnabled(false);
     m_recordsById.clear();
     QVariantList records;
     for (int row = 0; row < m_itemModel->rowCount(); ++row) {
@@ -339,20 +343,17 @@ void ProductPriceSetDlg::doSave()
         } else if (!coefficients.isEmpty()) {
             m_util->saveCoefficients(coefficients);
         }
-        m_util->saveFactoryProductPrices(records);
+        SendGuard::endWith(m_btnSave, m_util->saveFactoryProductPrices(records));
     } else {
         if (!coefficients.isEmpty())
             m_util->saveCoefficients(coefficients);
-        if (m_kind == QLatin1String("2"))
-            m_util->saveFactoryBomPrices(records);
-        else
-            m_util->saveFactoryColorPrices(records);
+        SendGuard::endWith(m_btnSave, m_kind == QLatin1String("2") ? m_util->saveFactoryBomPrices(records)
+                                                                   : m_util->saveFactoryColorPrices(records));
     }
 }
 
 void ProductPriceSetDlg::doSaveDone(QString reply)
 {
-    m_btnSave->setEnabled(true);
     if (reply != QLatin1String("yes")) {
         warn(tr("保存出错") + reply);
         return;

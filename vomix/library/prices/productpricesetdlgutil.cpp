@@ -30,28 +30,29 @@ ProductPriceSetDlgUtil::ProductPriceSetDlgUtil(QWidget *parent)
 {
 }
 
-void ProductPriceSetDlgUtil::postSave(const QString &command, const QString &key, const QVariantList &entries)
+QNetworkReply *ProductPriceSetDlgUtil::postSave(const QString &command, const QString &key, const QVariantList &entries)
 {
     QNetworkReply *reply = post(command, {{key, entries}});
     if (!reply)
-        return;
+        return nullptr;
     m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ProductPriceSetDlgUtil::doSaveDone);
+    return reply;
 }
 
-void ProductPriceSetDlgUtil::saveFactoryProductPrices(const QVariantList &entries)
+QNetworkReply *ProductPriceSetDlgUtil::saveFactoryProductPrices(const QVariantList &entries)
 {
-    postSave(QStringLiteral("save_factory_product_price"), QStringLiteral("products"), entries);
+    return postSave(QStringLiteral("save_factory_product_price"), QStringLiteral("products"), entries);
 }
 
-void ProductPriceSetDlgUtil::saveFactoryBomPrices(const QVariantList &entries)
+QNetworkReply *ProductPriceSetDlgUtil::saveFactoryBomPrices(const QVariantList &entries)
 {
-    postSave(QStringLiteral("save_factory_bom_price"), QStringLiteral("boms"), entries);
+    return postSave(QStringLiteral("save_factory_bom_price"), QStringLiteral("boms"), entries);
 }
 
-void ProductPriceSetDlgUtil::saveFactoryColorPrices(const QVariantList &entries)
+QNetworkReply *ProductPriceSetDlgUtil::saveFactoryColorPrices(const QVariantList &entries)
 {
-    postSave(QStringLiteral("save_factory_color_price"), QStringLiteral("colors"), entries);
+    return postSave(QStringLiteral("save_factory_color_price"), QStringLiteral("colors"), entries);
 }
 
 QVariantList ProductPriceSetDlgUtil::clientPriceEntries(const QVariantMap &prices)
@@ -80,11 +81,12 @@ void ProductPriceSetDlgUtil::saveClientProductPrices(const QVariantMap &prices)
     Fendal::VReply::onFinished(reply, this, &ProductPriceSetDlgUtil::doSavePriceDone);
 }
 
-void ProductPriceSetDlgUtil::saveCoefficients(const QVariantList &entries)
+QNetworkReply *ProductPriceSetDlgUtil::saveCoefficients(const QVariantList &entries)
 {
-    if (QNetworkReply *reply = post(QStringLiteral("set_client_coefficient"),
-                                    {{QStringLiteral("coeffcient"), entries}}))
+    QNetworkReply *reply = post(QStringLiteral("set_client_coefficient"), {{QStringLiteral("coeffcient"), entries}});
+    if (reply)
         Fendal::VReply::onFinished(reply, this, &ProductPriceSetDlgUtil::doSaveCoeDone);
+    return reply;
 }
 
 void ProductPriceSetDlgUtil::loadAllProductPrice(const QStringList &productIds)

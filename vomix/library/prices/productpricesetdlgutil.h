@@ -18,12 +18,15 @@ class ProductPriceSetDlgUtil : public QWidget
 public:
     explicit ProductPriceSetDlgUtil(QWidget *parent = nullptr);
 
-    void saveFactoryProductPrices(const QVariantList &entries);
-    void saveFactoryBomPrices(const QVariantList &entries);
-    void saveFactoryColorPrices(const QVariantList &entries);
+    // The saves return their reply (null when nothing was sent) for the
+    // caller's send guard; the answer comes as sDoSaveDone.
+    QNetworkReply *saveFactoryProductPrices(const QVariantList &entries);
+    QNetworkReply *saveFactoryBomPrices(const QVariantList &entries);
+    QNetworkReply *saveFactoryColorPrices(const QVariantList &entries);
     // product id -> (client id -> price); clients without a price are left out
     void saveClientProductPrices(const QVariantMap &prices);
-    void saveCoefficients(const QVariantList &entries);
+    // answered as sDoSaveCoeDone
+    QNetworkReply *saveCoefficients(const QVariantList &entries);
     void loadAllProductPrice(const QStringList &productIds);
     void loadClientCoefficient();
     // Blocks until the reply; true at once for no ids.
@@ -51,7 +54,7 @@ public slots:
     void doSavePriceDone(QNetworkReply *reply);
 
 private:
-    void postSave(const QString &command, const QString &key, const QVariantList &entries);
+    QNetworkReply *postSave(const QString &command, const QString &key, const QVariantList &entries);
     static bool updateLocal(const QString &table, const char *idKey, const QVariantList &entries);
 
     WaitCursor m_wait{WaitCursor::Later};

@@ -2,10 +2,12 @@
 
 #include "button.h"
 #include "clientpassworddlg.h"
+#include "money.h"
 #include "passwordhash.h"
 #include "photomanager.h"
 #include "productpricewidgetutil.h"
 #include "renamedlg.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QNetworkReply>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -161,12 +164,12 @@ void ProductPriceWidget::setProducts(const QVariantList &products)
     for (const QVariant &entry : products) {
         const QVariantMap p = entry.toMap();
         const QString id = p.value(QStringLiteral("id")).toString();
-        const QString sale = p.value(QStringLiteral("sale_price")).toString();
+        const QString sale = Money::decimalText(p.value(QStringLiteral("sale_price")));
         QString cost;
         query.prepare(QStringLiteral("select price from product where id = ?"));
         query.addBindValue(id);
         if (query.exec() && query.next())
-            cost = query.value(0).toString();
+            cost = Money::decimalText(query.value(0));
         addRow(id, p.value(QStringLiteral("name")).toString(), p.value(QStringLiteral("thumb_url")).toString(),
                p.value(QStringLiteral("file_url")).toString(), cost, sale);
         m_initialPrices.insert(id, sale);
@@ -184,9 +187,9 @@ void ProductPriceWidget::setupAllProduct(QString reply)
         const QVariantMap p = entry.toMap();
         const QString id = p.value(QStringLiteral("id")).toString();
         addRow(id, p.value(QStringLiteral("name")).toString(), p.value(QStringLiteral("thumb_url")).toString(),
-               p.value(QStringLiteral("file_url")).toString(), p.value(QStringLiteral("basic")).toString(),
-               p.value(QStringLiteral("sale")).toString());
-        m_initialPrices.insert(id, p.value(QStringLiteral("sale")).toString());
+               p.value(QStringLiteral("file_url")).toString(), Money::decimalText(p.value(QStringLiteral("basic"))),
+               Money::decimalText(p.value(QStringLiteral("sale"))));
+        m_initialPrices.insert(id, Money::decimalText(p.value(QStringLiteral("sale"))));
     }
 }
 
@@ -200,9 +203,9 @@ void ProductPriceWidget::loadProductDone(QString reply)
     const QString id = p.value(QStringLiteral("id")).toString();
     m_initialPrices.clear();
     addRow(id, p.value(QStringLiteral("name")).toString(), p.value(QStringLiteral("thumb_url")).toString(),
-           p.value(QStringLiteral("file_url")).toString(), p.value(QStringLiteral("basic")).toString(),
-           p.value(QStringLiteral("sale")).toString());
-    m_initialPrices.insert(id, p.value(QStringLiteral("sale")).toString());
+           p.value(QStringLiteral("file_url")).toString(), Money::decimalText(p.value(QStringLiteral("basic"))),
+           Money::decimalText(p.value(QStringLiteral("sale"))));
+    m_initialPrices.insert(id, Money::decimalText(p.value(QStringLiteral("sale"))));
 }
 
 void ProductPriceWidget::doSave()
@@ -215,6 +218,9 @@ void ProductPriceWidget::doSave()
     if (!product && m_kind != QLatin1String("bom") && m_kind != QLatin1String("color"))
         return;
     m_btnYes->setFocus(Qt::OtherFocusReason);
+    // the answer stores the changes sent: no second save may replace them
+    if (!SendGuard::begin(m_btnYes))
+        return;
     QVariantList changes;
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const QString id = m_table->item(row, 0)->data(Qt::UserRole).toString();
@@ -232,12 +238,14 @@ void ProductPriceWidget::doSave()
         }
     }
     m_changes = changes;
+    QNetworkReply *reply = nullptr;
     if (product)
-        m_util->savePrices(m_changes, m_clientId);
+        reply = m_util->savePrices(m_changes, m_clientId);
     else if (m_kind == QLatin1String("bom"))
-        m_util->saveBomPrices(m_changes, m_clientId);
+        reply = m_util->saveBomPrices(m_changes, m_clientId);
     else
-        m_util->saveColorPrices(m_changes, m_clientId);
+        reply = m_util->saveColorPrices(m_changes, m_clientId);
+    SendGuard::endWith(m_btnYes, reply);
 }
 
 void ProductPriceWidget::saveDone(QString reply)

@@ -19,34 +19,35 @@ ProductPriceWidgetUtil::ProductPriceWidgetUtil(QWidget *parent)
 {
 }
 
-void ProductPriceWidgetUtil::post(const QString &command, const QVariantList &records, const QString &clientId)
+QNetworkReply *ProductPriceWidgetUtil::post(const QString &command, const QVariantList &records, const QString &clientId)
 {
     bool ok = false;
     const QByteArray json = ::serialize(records, ok);
     if (!ok)
-        return;
+        return nullptr;
     QByteArray body = VCommand::formData(json);
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("price"))
                                    ->postData(VCommand(command).add(QStringLiteral("cid"), clientId), body);
     if (!reply)
-        return;
+        return nullptr;
     m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ProductPriceWidgetUtil::saveDone);
+    return reply;
 }
 
-void ProductPriceWidgetUtil::savePrices(const QVariantList &records, const QString &clientId)
+QNetworkReply *ProductPriceWidgetUtil::savePrices(const QVariantList &records, const QString &clientId)
 {
-    post(QStringLiteral("save_prices"), records, clientId);
+    return post(QStringLiteral("save_prices"), records, clientId);
 }
 
-void ProductPriceWidgetUtil::saveBomPrices(const QVariantList &records, const QString &clientId)
+QNetworkReply *ProductPriceWidgetUtil::saveBomPrices(const QVariantList &records, const QString &clientId)
 {
-    post(QStringLiteral("save_bom_prices"), records, clientId);
+    return post(QStringLiteral("save_bom_prices"), records, clientId);
 }
 
-void ProductPriceWidgetUtil::saveColorPrices(const QVariantList &records, const QString &clientId)
+QNetworkReply *ProductPriceWidgetUtil::saveColorPrices(const QVariantList &records, const QString &clientId)
 {
-    post(QStringLiteral("save_color_prices"), records, clientId);
+    return post(QStringLiteral("save_color_prices"), records, clientId);
 }
 
 QString ProductPriceWidgetUtil::setPricePassword(const QString &password, const QString &clientId)

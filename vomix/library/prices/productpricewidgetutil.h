@@ -17,9 +17,11 @@ class ProductPriceWidgetUtil : public QWidget
 public:
     explicit ProductPriceWidgetUtil(QWidget *parent = nullptr);
 
-    void savePrices(const QVariantList &records, const QString &clientId);
-    void saveBomPrices(const QVariantList &records, const QString &clientId);
-    void saveColorPrices(const QVariantList &records, const QString &clientId);
+    // sSaveDone carries the answer; the reply (null when nothing was sent)
+    // is for the send guard of the caller.
+    QNetworkReply *savePrices(const QVariantList &records, const QString &clientId);
+    QNetworkReply *saveBomPrices(const QVariantList &records, const QString &clientId);
+    QNetworkReply *saveColorPrices(const QVariantList &records, const QString &clientId);
     // Blocks until the reply; empty after the time-out.
     QString setPricePassword(const QString &password, const QString &clientId);
 
@@ -38,7 +40,7 @@ public slots:
     void loadAllProductDone(QNetworkReply *reply);
 
 private:
-    void post(const QString &command, const QVariantList &records, const QString &clientId);
+    QNetworkReply *post(const QString &command, const QVariantList &records, const QString &clientId);
 
     WaitCursor m_wait{WaitCursor::Later};
 };

@@ -3,6 +3,7 @@
 #include "detailaddmodel.h"
 #include "detailaddviewutil.h"
 #include "libraryresources.h"
+#include "sendguard.h"
 #include "warndlg.h"
 
 #include <QAction>
@@ -117,7 +118,10 @@ void DetailAddView::doDelete()
     // has deleted it; one only added here goes at once
     const QString id = index.data(IdRole).toString();
     if (!id.isEmpty()) {
-        m_util->deletePhoto(id);
+        // one server deletion at a time: the menu entry is off until the answer
+        if (!SendGuard::begin(m_deleteAction))
+            return;
+        SendGuard::endWith(m_deleteAction, m_util->deletePhoto(id));
         return;
     }
     if (m_rows.contains(index.row()))

@@ -14,15 +14,16 @@ DetailAddViewUtil::DetailAddViewUtil(QWidget *parent)
 {
 }
 
-void DetailAddViewUtil::deletePhoto(const QString &id)
+QNetworkReply *DetailAddViewUtil::deletePhoto(const QString &id)
 {
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("product"))
             ->getData(VCommand(QStringLiteral("delete_product_detail")).add(QStringLiteral("id"), id), false, false);
     if (!reply) {
         emit sDeleteDone(id, QString());
-        return;
+        return nullptr;
     }
     Fendal::VReply::onFinished(reply, this, [this, id](QNetworkReply *ended) {
         emit sDeleteDone(id, QString::fromUtf8(ended->readAll()));
     });
+    return reply;
 }

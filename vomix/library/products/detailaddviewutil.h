@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QNetworkReply;
+
 // Requests of the detail picture editor.
 class DetailAddViewUtil : public QWidget
 {
@@ -11,8 +13,9 @@ class DetailAddViewUtil : public QWidget
 public:
     explicit DetailAddViewUtil(QWidget *parent = nullptr);
 
-    // Asks the server to delete a stored picture; sDeleteDone carries its answer.
-    void deletePhoto(const QString &id);
+    // Asks the server to delete a stored picture; sDeleteDone carries its
+    // answer. The reply (null when nothing was sent) is for the send guard.
+    QNetworkReply *deletePhoto(const QString &id);
 
 signals:
     void sDeleteDone(QString id, QString reply);

@@ -1,6 +1,7 @@
 #include "percentdlg.h"
 
 #include "button.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -79,11 +80,14 @@ int PercentDlg::percent() const
 
 void PercentDlg::confirm()
 {
+    if (!SendGuard::begin(m_btnYes))
+        return;
     const QString command = Fendal::VCommand(QStringLiteral("save_pro_info"))
                                     .add(QStringLiteral("pid"), m_productId)
                                     .add(QStringLiteral("percent"), m_slider->value());
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getData(command, false, false);
     if (!reply) {
+        SendGuard::end(m_btnYes);
         showFailure(QString());
         close();
         return;
@@ -91,6 +95,7 @@ void PercentDlg::confirm()
     Fendal::VNetwork::limitWait(reply);
     m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &PercentDlg::saveDone);
+    SendGuard::endWith(m_btnYes, reply);
 }
 
 void PercentDlg::saveDone(QNetworkReply *reply)

@@ -188,6 +188,7 @@ void SetGroupDlg::loadDone(const QString &content)
 
 void SetGroupDlg::doConfirm()
 {
+    // closed before the send: the button cannot be pressed twice
     close();
     QStringList ids;
     for (SingleSetWdt *tile : qAsConst(m_list))

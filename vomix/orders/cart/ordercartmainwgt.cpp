@@ -188,7 +188,7 @@ QVariantList OrderCartMainWgt::loadPageRows(int page)
                 row.insert(QLatin1String(column), record.value(QLatin1String(column)));
             row.insert(QStringLiteral("count"), record.value(QStringLiteral("amount")));
             row.insert(QStringLiteral("checked"), false);
-            amounts += record.value(QStringLiteral("amount")).toInt();
+            amounts += record.value(QStringLiteral("amount")).toInt(); // not money: pieces
             rows << row;
         }
     }
@@ -200,13 +200,17 @@ void OrderCartMainWgt::onCheckStateChanged()
 {
     int amounts = 0;
     for (const QVariant &key : m_table->selectPrimaryKeys())
-        amounts += key.toMap().value(QStringLiteral("count")).toInt();
+        amounts += key.toMap().value(QStringLiteral("count")).toInt(); // not money: pieces
     m_labelSelect->setText(QString::number(amounts));
 }
 
 void OrderCartMainWgt::onBtnBalanceClicked(bool)
 {
-    if (m_labelSelect->text().toInt() <= 0)
+    // the pieces chosen, counted from the rows rather than read off the label
+    int chosen = 0;
+    for (const QVariant &key : m_table->selectPrimaryKeys())
+        chosen += key.toMap().value(QStringLiteral("count")).toInt(); // not money: pieces
+    if (chosen <= 0)
         return;
     QVariantList lines;
     for (const QVariant &row : m_table->allDataList()) {

@@ -1,5 +1,6 @@
 #include "ordersendview.h"
 
+#include "money.h"
 #include "orderdata.h"
 #include "ordersendmodel.h"
 
@@ -48,26 +49,28 @@ void OrderSendView::resizeColumns()
         setColumnWidth(column, rest);
 }
 
+// The totals are summed in cents and shown from them: a double sum through
+// six digits lost the cents from 100,000 up.
 QString OrderSendView::finalTotal() const
 {
-    double sum = 0;
+    qint64 sum = 0;
     for (const OrderData *line : m_orders)
-        sum += line->money_final.toDouble();
-    return QString::number(sum, 'g', 6);
+        sum += Money::units(line->money_final);
+    return Money::shortText(sum);
 }
 
 QString OrderSendView::discountTotal() const
 {
-    double sum = 0;
+    qint64 sum = 0;
     for (const OrderData *line : m_orders)
-        sum += line->discount.toDouble();
-    return QString::number(sum, 'g', 6);
+        sum += Money::units(line->discount);
+    return Money::shortText(sum);
 }
 
 QString OrderSendView::grossTotal() const
 {
-    double sum = 0;
+    qint64 sum = 0;
     for (const OrderData *line : m_orders)
-        sum += line->discount.toDouble() + line->money_final.toDouble();
-    return QString::number(sum, 'g', 6);
+        sum += Money::units(line->discount) + Money::units(line->money_final);
+    return Money::shortText(sum);
 }

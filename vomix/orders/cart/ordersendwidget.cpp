@@ -4,9 +4,11 @@
 #include "button.h"
 #include "customersearchbox.h"
 #include "labelbutton.h"
+#include "money.h"
 #include "ordercart.h"
 #include "orderdata.h"
 #include "ordersendview.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -35,18 +37,6 @@ void warn(const QString &title, const QString &text)
     dialog.setTitle(title);
     dialog.setText(text);
     dialog.exec();
-}
-
-// Every digit the amount has, never an exponent: the server reads the
-// text as it is.
-QString plainNumber(double value)
-{
-    QString text = QString::number(value, 'f', 6);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 // The picture as PNG bytes in Base64, encoded in memory.
@@ -273,7 +263,6 @@ OrderSendWidget::OrderSendWidget(QWidget *parent)
 
 void OrderSendWidget::resetSendButton()
 {
-    m_btnSend->setEnabled(true);
     m_btnSend->setText(QStringLiteral("保存订单"));
     m_btnSend->setTextColor(QStringLiteral("white"));
 }
@@ -302,11 +291,11 @@ void OrderSendWidget::resizeColumns()
     m_view->resizeColumns();
 }
 
-double OrderSendWidget::payAmount() const
+qint64 OrderSendWidget::payAmount() const
 {
-    double sum = m_lineEditOtherMoney->text().toDouble();
+    qint64 sum = Money::units(m_lineEditOtherMoney->text());
     for (const OrderData *line : m_orders)
-        sum += line->money_final.toDouble();
+        sum += Money::units(line->money_final);
     return sum;
 }
 
@@ -316,7 +305,7 @@ void OrderSendWidget::updateMoney()
     m_lbDiscount->setText(QStringLiteral("￥") + m_view->discountTotal());
     m_lbPayMoney->setText(QStringLiteral("<html><head/><body><p align=\"center\"><span style=\" font-size:18pt; "
                                          "font-weight:600; color:#c80619;\">￥%1</span></p></body></html>")
-                              .arg(QString::number(payAmount(), 'g', 6)));
+                              .arg(Money::shortText(payAmount())));
 }
 
 void OrderSendWidget::OtherMoneyChanged(const QString &)
@@ -419,7 +408,7 @@ QVariantMap OrderSendWidget::groupMap() const
     map.insert(QStringLiteral("note"), m_textEditNote->toPlainText());
     map.insert(QStringLiteral("name"), m_lineEditCustomer->text());
     map.insert(QStringLiteral("client"), Fendal::VSetting().text(QStringLiteral("nickname")));
-    map.insert(QStringLiteral("money"), plainNumber(payAmount()));
+    map.insert(QStringLiteral("money"), Money::shortText(payAmount()));
     map.insert(QStringLiteral("pay_money"), m_lineEditFrontMoney->text().trimmed());
     map.insert(QStringLiteral("other_money"), m_lineEditOtherMoney->text());
     map.insert(QStringLiteral("installDate"), m_installDate->dateTime().toString(Qt::ISODate));
@@ -429,16 +418,19 @@ QVariantMap OrderSendWidget::groupMap() const
 
 void OrderSendWidget::doSendOrder()
 {
-    m_btnSend->setEnabled(false);
+    if (!SendGuard::begin(m_btnSend))
+        return;
     m_btnSend->setText(QStringLiteral("保存中...."));
     m_btnSend->setTextColor(QStringLiteral("red"));
     if (!datesInOrder()) {
         warnDates();
         resetSendButton();
+        SendGuard::end(m_btnSend);
         return;
     }
     if (m_lineEditCustomer->text().trimmed().isEmpty()) {
         resetSendButton();
+        SendGuard::end(m_btnSend);
         warn(QString(), QStringLiteral("请填写客户"));
         return;
     }
@@ -464,6 +456,7 @@ void OrderSendWidget::doSendOrder()
             ->postData(command, body);
     if (!reply) {
         resetSendButton();
+        SendGuard::end(m_btnSend);
         return;
     }
     m_wait.startFor(reply);
@@ -484,6 +477,7 @@ void OrderSendWidget::doSendOrder()
         }
         resetSendButton();
     });
+    SendGuard::endWith(m_btnSend, reply);
 }
 
 void OrderSendWidget::saveCustomer()
@@ -499,6 +493,7 @@ void OrderSendWidget::saveCustomer()
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(serialize(map, ok));
     const QString command = Fendal::VCommand(QStringLiteral("save_my_customer")).add(QStringLiteral("cid"), id);
+    // part of the order's send: its button stays off for the order's answer
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->postData(command, body);
     if (reply)
         Fendal::VReply::onFinished(reply, this, &OrderSendWidget::saveCustomerDone);
@@ -511,6 +506,6 @@ void OrderSendWidget::saveCustomerDone(QNetworkReply *reply)
         m_lineEditCustomer->loadCustomers();
         return;
     }
+    // the order itself may still be on its way: its answer gives the button back
     warn(QStringLiteral("提示:"), QStringLiteral("客户保存出错！") + text);
-    resetSendButton();
 }

@@ -35,8 +35,8 @@ public:
     // The body parts of the save, as sent.
     QVariantMap orderToMap(const OrderData *line) const;
     QVariantMap groupMap() const;
-    // The amount to pay: other money plus the lines' money.
-    double payAmount() const;
+    // The amount to pay in cents: other money plus the lines' money.
+    qint64 payAmount() const;
 
     OrderSendView *view() const { return m_view; }
     CustomerSearchBox *customerBox() const { return m_lineEditCustomer; }

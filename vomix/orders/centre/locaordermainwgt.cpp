@@ -69,19 +69,13 @@ LocaOrderMainWgt::LocaOrderMainWgt(QWidget *parent)
 
     connect(m_pager, &PaginationTool::pageChanged, this, &LocaOrderMainWgt::onPageChanged);
     connect(m_table, &QAbstractItemView::doubleClicked, this, &LocaOrderMainWgt::onDoubleClicked);
-    freshRequest();
 }
 
 OrderHttpRequestUtil *LocaOrderMainWgt::freshRequest()
 {
-    if (m_request) {
-        // it may be the sender of the reply being handled now
-        m_request->disconnect(this);
-        m_request->deleteLater();
-    }
-    m_request = new OrderHttpRequestUtil(this);
-    connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &LocaOrderMainWgt::onDoRequestDone);
-    return m_request;
+    return OrderHttpRequestUtil::forLoad(this, m_loads, [this](const QString &action, const QString &content) {
+        onDoRequestDone(action, content);
+    });
 }
 
 QStringList LocaOrderMainWgt::selectPrimaryKeys()

@@ -1,10 +1,10 @@
 #ifndef LOCAORDERMAINWGT_H
 #define LOCAORDERMAINWGT_H
 
+#include "loadserial.h"
 #include "orderfrompage.h"
 
 #include <QModelIndex>
-#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -41,15 +41,14 @@ signals:
     void tableViewLocalOrderDoubleClicked(FROMPAGE page, QVariantMap dataMap);
 
 private:
-    // The request object of the next list or search: an answer to an
-    // earlier one no longer reaches the page.
+    // The request of the next list or search: only the newest fills.
     OrderHttpRequestUtil *freshRequest();
     void requestPage(int page);
     void setPagerOptions(int total);
 
     LocalOrderMainTableView *m_table = nullptr;
     PaginationTool *m_pager = nullptr;
-    QPointer<OrderHttpRequestUtil> m_request;
+    LoadSerial m_loads;
     QString m_pagerStyle;
     QString m_currentPageStyle;
     int m_currentPage = 0;

@@ -7,12 +7,16 @@
 #include "ordersalemaintableview.h"
 #include "ordertablesetup.h"
 #include "orderthreadhelper.h"
+#include "sendguard.h"
+#include "threadjoin.h"
 #include "tiplabel.h"
+#include "vnetwork.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,18 +32,36 @@ OrderConsumerEditWgt::OrderConsumerEditWgt(const QString &objectName, const QSiz
     m_outer->setSpacing(0);
     m_outer->setContentsMargins(20, 10, 20, 20);
 
-    m_request = new OrderHttpRequestUtil(this);
     m_thread = new OrderThreadHelper;
     connect(m_thread, &OrderThreadHelper::pictureFetched, this, &OrderConsumerEditWgt::onPictureFetched);
 }
 
 OrderConsumerEditWgt::~OrderConsumerEditWgt()
 {
-    // stopping breaks off the download under way, so this wait is short
+    // stopping breaks off the download under way, so this wait is short; a
+    // worker still busy goes on its own and is deleted once it ends
     m_thread->stopWork();
-    m_thread->quit();
-    m_thread->wait(200000);
-    delete m_thread;
+    ThreadJoin::finish(m_thread);
+}
+
+OrderHttpRequestUtil *OrderConsumerEditWgt::sendOf(
+        QPushButton *control, std::function<void(const QString &action, const QString &content)> handler)
+{
+    // signed out the request object sends nothing and answers nothing: the
+    // control must not wait for it
+    if (Fendal::VNetwork::sessionId().isEmpty() || !SendGuard::begin(control))
+        return nullptr;
+    // an object of its own: a shared one would hand this answer the id of
+    // whatever was sent last
+    auto *request = new OrderHttpRequestUtil(this);
+    const QPointer<QPushButton> held(control);
+    connect(request, &OrderHttpRequestUtil::doRequestDone, this,
+            [request, held, handler](const QString &action, const QString &content) {
+                request->deleteLater();
+                handler(action, content);
+                SendGuard::end(held.data());
+            });
+    return request;
 }
 
 QLineEdit *OrderConsumerEditWgt::lineEdit(const char *name, const QString &placeholder, const QString &style,

@@ -71,6 +71,11 @@ protected:
     QDateTime now() const;
     // The parent of the parent, `level` times over; null where the chain ends.
     QWidget *ancestor(int level);
+    // A request object for one send of `control`: the control is off until
+    // the answer has reached `handler` with the action it answers; null (send
+    // nothing) while an earlier send of the control is on its way.
+    OrderHttpRequestUtil *sendOf(QPushButton *control,
+                                 std::function<void(const QString &action, const QString &content)> handler);
 
     QLineEdit *m_customer = nullptr;
     QLineEdit *m_phone = nullptr;
@@ -78,7 +83,6 @@ protected:
     QLineEdit *m_address = nullptr;
     QLineEdit *m_deposit = nullptr;
     QLineEdit *m_remark = nullptr;
-    OrderHttpRequestUtil *m_request = nullptr;
     QVariantMap m_order;
 
 protected slots:

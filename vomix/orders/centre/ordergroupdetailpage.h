@@ -26,7 +26,8 @@ public:
     virtual QStringList selectedOrderIds() const = 0;
     // True when a line of the group has no offer yet.
     virtual bool isHaveItemNoOffer() const = 0;
-    virtual double totalItemOffer() const = 0;
+    // The offers of all lines, in cents.
+    virtual qint64 totalItemOffer() const = 0;
     virtual void changePriceClickOffer() = 0;
     virtual void changePriceNooffer() = 0;
     virtual void dynamicShowBtnQuoteAndReminder() = 0;

@@ -5,6 +5,7 @@
 #include "excelexporter.h"
 #include "folderopener.h"
 #include "locaordermainwgt.h"
+#include "money.h"
 #include "ordercartemptywgt.h"
 #include "ordercartmainwgt.h"
 #include "ordercartoperationwgt.h"
@@ -22,6 +23,7 @@
 #include "orderplaceprogresswgt.h"
 #include "ordersalemainwgt.h"
 #include "ordersaleoperationwgt.h"
+#include "sendguard.h"
 #include "tiplabel.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -60,6 +62,13 @@ bool isYesAnswer(const QString &content)
     return content == QLatin1String("yes");
 }
 
+// Signed out, a request object sends nothing and answers nothing: a control
+// guarded until its answer would stay off for good.
+bool signedIn()
+{
+    return !Fendal::VNetwork::sessionId().isEmpty();
+}
+
 } // namespace
 
 OrderMainWindow::OrderMainWindow(QWidget *parent)
@@ -67,7 +76,6 @@ OrderMainWindow::OrderMainWindow(QWidget *parent)
 {
     qRegisterMetaType<FROMPAGE>("FROMPAGE");
     buildForm();
-    m_request = new OrderHttpRequestUtil(this);
     m_isFactory = Fendal::VSetting().isFactory();
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -326,7 +334,6 @@ void OrderMainWindow::connectPages()
     connect(m_btnCart, &QPushButton::clicked, this, &OrderMainWindow::onCartBtnClicked);
     connect(m_btnPlace, &QPushButton::clicked, this, &OrderMainWindow::onPlaceBtnClicked);
     connect(m_localOrderButton, &QPushButton::clicked, this, &OrderMainWindow::onLocalOrderBtnClicked);
-    connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &OrderMainWindow::onDoRequestDone);
     connect(m_cartPage, &OrderCartMainWgt::btnBalanceClicked, this, &OrderMainWindow::onBtnBalanceClicked);
     connect(m_checkoutPage, &OrderCartOperationWgt::btnOrderClicked, this, &OrderMainWindow::onBtnOrderClicked);
     connect(m_salePage, &OrderSaleMainWgt::tableViewSaleDoubleClicked, this,
@@ -857,26 +864,32 @@ void OrderMainWindow::onBtnQuoteCancelPressed()
 
 void OrderMainWindow::onBtnQuoteConfirmPressed()
 {
-    if (!m_detailPage)
+    if (!m_detailPage || SendGuard::isSending(m_btnQuoteConfirm))
         return;
     if (m_detailPage->isHaveItemNoOffer() && !ask(tr("有产品未设置价格,是否继续?")))
         return;
-    const double total = m_detailPage->totalItemOffer();
-    if (ask(tr("总计:") + QString::number(total, 'g', 6) + tr("元,是否报价?")))
+    // the user confirms the exact amount, not six digits of it
+    const qint64 total = m_detailPage->totalItemOffer();
+    if (ask(tr("总计:") + Money::shortText(total) + tr("元,是否报价?")))
         confirmQuote();
 }
 
 void OrderMainWindow::confirmQuote()
 {
-    if (!m_detailPage)
+    if (!m_detailPage || !signedIn() || !SendGuard::begin(m_btnQuoteConfirm))
         return;
-    m_request->doRequestProvidePrice(m_detailPage->groupId(), m_detailPage->allOrderIds().join(QLatin1Char(',')),
-                                     m_detailPage->allOrderPrices().join(QLatin1Char(',')));
+    oneShotRequest(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE, [this](const QString &content) {
+        onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE), content);
+        SendGuard::end(m_btnQuoteConfirm);
+    })->doRequestProvidePrice(m_detailPage->groupId(), m_detailPage->allOrderIds().join(QLatin1Char(',')),
+                              m_detailPage->allOrderPrices().join(QLatin1Char(',')));
 }
 
 void OrderMainWindow::onQuotedClicked(int gid, QStringList orderIDS, QStringList orderPrices)
 {
-    // the checkout's cards show the prices once the server has taken them
+    // the checkout's cards show the prices once the server has taken them;
+    // unguarded: the card's OK goes with its press, and another price typed
+    // after it is a quote of its own
     oneShotRequest(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE,
                    [this, gid, orderIDS, orderPrices](const QString &content) {
                        onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE), content);
@@ -905,12 +918,18 @@ OrderHttpRequestUtil *OrderMainWindow::oneShotRequest(const char *action,
 void OrderMainWindow::onBtnBatchProductPressed()
 {
     const QStringList ids = m_detailPage ? m_detailPage->selectedOrderIds() : QStringList();
-    if (!ids.isEmpty())
-        m_request->doRequestBeginProduction(ids.join(QLatin1Char(',')));
+    if (ids.isEmpty() || !signedIn() || !SendGuard::begin(m_btnBatchProduct))
+        return;
+    oneShotRequest(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION, [this](const QString &content) {
+        onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION), content);
+        SendGuard::end(m_btnBatchProduct);
+    })->doRequestBeginProduction(ids.join(QLatin1Char(',')));
 }
 
 void OrderMainWindow::onProductClicked(int orderId)
 {
+    // unguarded: the row's button is not ours, and a second "begin" sets the
+    // same state again
     oneShotRequest(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION, [this, orderId](const QString &content) {
         onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION), content);
         if (isYesAnswer(content))
@@ -957,6 +976,7 @@ void OrderMainWindow::onSendMaterial(QString materialInfo)
 
 void OrderMainWindow::beginDeliver(const QString &ids)
 {
+    // unguarded: the logistics box that sends it closes with its press
     // the logistics follow the orders and the text of this delivery, whatever
     // was started while its answer was on the way
     auto *request = new OrderHttpRequestUtil(this);
@@ -987,6 +1007,8 @@ void OrderMainWindow::beginDeliver(const QString &ids)
 
 void OrderMainWindow::onPlaceMainDeleteClicked(bool)
 {
+    if (SendGuard::isSending(m_btnDelete))
+        return;
     QWidget *current = m_stackedWidget->currentWidget();
     QStringList ids;
     if (current == m_localOrderPage)
@@ -997,12 +1019,18 @@ void OrderMainWindow::onPlaceMainDeleteClicked(bool)
         return;
     if (ids.isEmpty())
         return;
-    if (!ask(tr("是否删除选中项?")))
+    if (!ask(tr("是否删除选中项?")) || !signedIn() || !SendGuard::begin(m_btnDelete))
         return;
+    const char *action = current == m_localOrderPage ? OrderHttpRequestUtil::ACTION_DELETENEWORDER_GRPUP
+                                                     : OrderHttpRequestUtil::ACTION_DELETE_ORDER_GROUP;
+    OrderHttpRequestUtil *request = oneShotRequest(action, [this, action](const QString &content) {
+        onDoRequestDone(QLatin1String(action), content);
+        SendGuard::end(m_btnDelete);
+    });
     if (current == m_localOrderPage)
-        m_request->doRequestDeleteNewOrderGroup(ids);
+        request->doRequestDeleteNewOrderGroup(ids);
     else
-        m_request->doRequestDeleteOrderGroup(ids);
+        request->doRequestDeleteOrderGroup(ids);
 }
 
 DlgFormat *OrderMainWindow::formatDialog() const

@@ -188,7 +188,6 @@ private:
     OrderHttpRequestUtil *oneShotRequest(const char *action, std::function<void(const QString &content)> handler);
     QString exportFilePath() const;
 
-    OrderHttpRequestUtil *m_request = nullptr;
     bool m_isFactory = false;
     QWidget *m_returnPage = nullptr;
     QString m_materialText;

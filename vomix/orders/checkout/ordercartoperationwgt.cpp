@@ -281,10 +281,9 @@ void OrderCartOperationWgt::fillFields(const QVariantMap &map)
 
 void OrderCartOperationWgt::requestDetail(int groupId)
 {
-    delete m_detailRequest;
-    m_detailRequest = new OrderHttpRequestUtil(this);
-    connect(m_detailRequest, &OrderHttpRequestUtil::doRequestDone, this, &OrderCartOperationWgt::onDoRequestDone);
-    m_detailRequest->doRequestGetNewOrderGroupDetail(size_t(groupId));
+    OrderHttpRequestUtil::forLoad(this, m_details, [this](const QString &action, const QString &content) {
+        onDoRequestDone(action, content);
+    })->doRequestGetNewOrderGroupDetail(size_t(groupId));
 }
 
 void OrderCartOperationWgt::fillTable()
@@ -316,7 +315,7 @@ void OrderCartOperationWgt::requestFill()
 
 void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lines)
 {
-    delete m_detailRequest; // an order opened before has nothing more to say here
+    m_details.dropAll(); // an order opened before has nothing more to say here
     m_forms.begin();
     m_mode = page;
     m_table->setMode(page);
@@ -335,7 +334,7 @@ void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lin
 
 void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map)
 {
-    delete m_detailRequest;
+    m_details.dropAll();
     m_forms.begin();
     m_mode = page;
     m_table->setMode(page);
@@ -352,7 +351,8 @@ void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map
         fillFields(m_groupMap);
         showSignPicture(m_groupMap.value(QStringLiteral("sign_file")).toString());
         setEditable(false);
-        // only the factory opening a new group marks it as seen
+        // only the factory opening a new group marks it as seen (no control
+        // to guard: it sets the same state however often it goes)
         if (Fendal::VSetting().isFactory() && m_groupMap.value(QStringLiteral("status")).toInt() == 0)
             m_request->doRequestSetOrderStatus(groupId, 1);
         requestDetail(groupId);
@@ -391,7 +391,7 @@ void OrderCartOperationWgt::onAmountChanged()
         lines = m_table->detailMap().value(QStringLiteral("data")).toList();
     int sum = 0;
     for (const QVariant &line : lines)
-        sum += line.toMap().value(QStringLiteral("count")).toInt();
+        sum += line.toMap().value(QStringLiteral("count")).toInt(); // not money: pieces
     m_labelCount->setText(QString::number(sum));
 }
 
@@ -475,6 +475,7 @@ void OrderCartOperationWgt::removeLine(OrderTableViewItemWidget *card, int lineI
                 index = i;
         if (index < 0)
             return; // not a line of the order shown
+        // unguarded: the card leaves with this press, there is nothing to press again
         m_request->doRequestDeleteNewOrder(size_t(lineId));
         orders.removeAt(index);
         m_orderMap.insert(QStringLiteral("orders"), orders);
@@ -713,8 +714,6 @@ void OrderCartOperationWgt::onOrderClicked(bool)
 void OrderCartOperationWgt::onDoRequestDone(QString id, QString data)
 {
     if (id == QLatin1String(OrderHttpRequestUtil::ACTION_GET_NEW_ORDER_GROUP_DETAIL)) {
-        if (sender() != m_detailRequest)
-            return;
         m_table->setDetailMap(parseMap(data));
         m_detailReady = true;
         requestFill();

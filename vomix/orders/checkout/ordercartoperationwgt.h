@@ -104,9 +104,9 @@ private:
 
     QPointer<QWidget> m_window;
     OrderHttpRequestUtil *m_request = nullptr;
-    // A new object per opened order: a detail asked for an order that is
-    // no longer shown goes with its object.
-    QPointer<OrderHttpRequestUtil> m_detailRequest;
+    // Each opened order asks for its detail: a detail asked for an order
+    // that is no longer shown fills nothing.
+    LoadSerial m_details;
     OrderCartOperationTableView *m_table = nullptr;
     QVariantList m_cartLines;
     QVariantMap m_orderMap;

@@ -261,7 +261,7 @@ void ClientOrderDetailDlgNew::showMoney()
     ClientOrderGroup *group = record();
     if (!group)
         return;
-    m_lblTotal->setText(yuan(PayProcessDlg::oneDecimal(Money::units(group->money))));
+    m_lblTotal->setText(yuan(PayProcessDlg::exactText(Money::units(group->money))));
     m_btnPaid->setText(yuan(group->payMoney));
     m_lblUnpaid->setText(yuan(group->balance));
     m_btnOtherMoney->setText(yuan(PayProcessDlg::oneDecimal(Money::units(group->otherMoney))));
@@ -540,7 +540,7 @@ void ClientOrderDetailDlgNew::addCents(qint64 delta)
     // kept as exact text: six significant digits would drop cents past 9999.99
     const qint64 total = Money::units(group->money) + delta;
     group->money = Money::shortText(total);
-    group->balance = PayProcessDlg::oneDecimal(total - Money::units(group->payMoney));
+    group->balance = PayProcessDlg::exactText(total - Money::units(group->payMoney));
     m_changed = true;
     showMoney();
 }
@@ -565,15 +565,17 @@ void ClientOrderDetailDlgNew::changePayMoney()
     dialog->show();
 }
 
-void ClientOrderDetailDlgNew::doChangePay(const QString &percent, const QString &paid)
+void ClientOrderDetailDlgNew::doChangePay(const QString &percent, const QString &paid, int groupId)
 {
     Q_UNUSED(percent)
     ClientOrderGroup *group = record();
-    if (!group)
+    // a payment for a group no longer shown leaves the one shown alone
+    if (!group || group->id.toInt() != groupId)
         return;
-    m_btnPaid->setText(yuan(paid));
-    group->payMoney = paid;
-    group->balance = PayProcessDlg::oneDecimal(Money::units(group->money) - Money::units(paid));
+    const qint64 paidCents = Money::units(paid);
+    group->payMoney = PayProcessDlg::exactText(paidCents);
+    m_btnPaid->setText(yuan(group->payMoney));
+    group->balance = PayProcessDlg::exactText(Money::units(group->money) - paidCents);
     m_changed = true;
     showMoney();
 }

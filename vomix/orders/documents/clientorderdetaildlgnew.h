@@ -62,7 +62,7 @@ public slots:
     void showOrderQuotation();
     void showChangeStatus();
     void changePayMoney();
-    void doChangePay(const QString &percent, const QString &paid);
+    void doChangePay(const QString &percent, const QString &paid, int groupId);
     void showOtherMoney();
     void dobackOrderGroup();
     void doCloseDlg();

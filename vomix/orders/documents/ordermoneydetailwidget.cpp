@@ -64,6 +64,7 @@ OrderMoneyDetailWidget::OrderMoneyDetailWidget(QWidget *parent)
     m_twMoney->setHorizontalHeaderLabels({ QStringLiteral("计费项目"), QStringLiteral("单价"), QStringLiteral("数量"),
                                            QStringLiteral("折扣"), QStringLiteral("金额") });
     m_twMoney->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editTriggers = m_twMoney->editTriggers();
 
     m_btnAdd = moneyDetailButton(this, "btnAdd", QStringLiteral("添加行"), 70);
     m_btnDel = moneyDetailButton(this, "btnDel", QStringLiteral("删除行"), 70);
@@ -115,6 +116,13 @@ void OrderMoneyDetailWidget::setOrderStatus(const QString &status)
     m_btnDel->setVisible(editable);
     m_btnSave->setVisible(editable);
     m_btnCancel->setVisible(true);
+    // a group past "新订单" has its money settled: look, don't touch
+    m_twMoney->setEditTriggers(editable ? m_editTriggers : QAbstractItemView::NoEditTriggers);
+}
+
+bool OrderMoneyDetailWidget::isEditable() const
+{
+    return m_status == QStringLiteral("新订单");
 }
 
 void OrderMoneyDetailWidget::setOrder(FactorySubOrder *order)
@@ -151,7 +159,7 @@ void OrderMoneyDetailWidget::fillFromStored()
         addRow(cells);
         sum += Money::fromVariant(map.value(QStringLiteral("money")), kMoneyPlaces);
     }
-    m_openingTotal = QString::number(Money::toDouble(sum, kMoneyPlaces), 'g', 6);
+    m_openingTotal = Money::toText(sum, kMoneyPlaces, true);
 }
 
 void OrderMoneyDetailWidget::fillFromFormat()
@@ -253,11 +261,12 @@ void OrderMoneyDetailWidget::doSave()
     QVariantList sent;
     for (int row = 0; row < rows.size(); ++row) {
         QVariantMap map = rows.at(row).toMap();
-        total += Money::units(map.value(QStringLiteral("money")).toString(), 1);
+        total += Money::units(map.value(QStringLiteral("money")).toString(), kMoneyPlaces);
         map.insert(QStringLiteral("priority"), QString::number(row));
         sent << map;
     }
-    m_currentTotal = Money::toText(total, 1);
+    // the lines' exact sum: formula lines carry cents that a tenth would lose
+    m_currentTotal = total % 100 == 0 ? Money::toText(total / 100, 1) : Money::toText(total, kMoneyPlaces, true);
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(serialize(sent, ok));
     const QString command = Fendal::VCommand(QStringLiteral("update_client_order_money"))
@@ -295,7 +304,8 @@ void OrderMoneyDetailWidget::saveDone(QNetworkReply *reply, const QString &openi
 
 void OrderMoneyDetailWidget::doClose()
 {
-    if (m_fromFormat)
+    // a locked group's table is only shown: closing it saves nothing
+    if (m_fromFormat && isEditable())
         doSave();
     else
         close();

@@ -3,6 +3,7 @@
 
 #include "waitcursor.h"
 
+#include <QAbstractItemView>
 #include <QMap>
 #include <QVariantList>
 #include <QWidget>
@@ -32,6 +33,8 @@ public:
     // The rows of the last save the server accepted.
     QVariantList savedLines() const { return m_savedLines; }
     bool linesFromFormat() const { return m_fromFormat; }
+    // Only a group still "新订单" takes changes to its money lines.
+    bool isEditable() const;
 
     // quantity × unit price × discount × 0.1, one decimal.
     static QString amountText(const QString &price, const QString &count, const QString &discount);
@@ -73,6 +76,7 @@ private:
     QString m_status;
     QVariantList m_savedLines;
     bool m_fromFormat = false;
+    QAbstractItemView::EditTriggers m_editTriggers;
     WaitCursor m_wait { WaitCursor::Later };
 };
 

@@ -5,6 +5,7 @@
 #include "money.h"
 #include "orderdata.h"
 #include "orderdocumentoutput.h"
+#include "payprocessdlg.h"
 #include "photomanager.h"
 #include "renamedlg.h"
 #include "titlebar.h"
@@ -249,9 +250,17 @@ void OrderSaleWidget::setOrderGroup(ClientOrderGroup *group)
     m_header->item(1, 3)->setText(saleShortDate(shown.measureTime));
     m_header->item(1, 5)->setText(saleShortDate(shown.installTime));
     m_header->item(2, 1)->setText(shown.note);
-    m_lblMoney->clear();
-    m_lblleftMoney->clear();
-    m_lblPay->setText(Money::toText(Money::units(shown.payMoney, 1), 1));
+    // the bill shows what is owed to the cent, on screen and so in export and print
+    const qint64 total = Money::units(shown.money);
+    const qint64 paid = Money::units(shown.payMoney);
+    m_lblMoney->setText(PayProcessDlg::exactText(total));
+    m_lblPay->setText(PayProcessDlg::exactText(paid));
+    m_lblleftMoney->setText(PayProcessDlg::exactText(total - paid));
+    if (!group) {
+        m_lblMoney->clear();
+        m_lblPay->clear();
+        m_lblleftMoney->clear();
+    }
 }
 
 void OrderSaleWidget::setOrders(const QList<OrderData *> &orders)

@@ -1,5 +1,6 @@
 #include "addothermoneydialog.h"
 
+#include "money.h"
 #include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -97,7 +98,7 @@ void AddOtherMoneyDialog::resizeColumns()
 
 QString AddOtherMoneyDialog::totalText() const
 {
-    return QString::number(m_total, 'g', 6);
+    return Money::shortText(m_total);
 }
 
 void AddOtherMoneyDialog::clearLines()
@@ -169,36 +170,34 @@ void AddOtherMoneyDialog::delRow()
     updateTotal();
 }
 
-double AddOtherMoneyDialog::roundedMoney(double price, double quantity)
+qint64 AddOtherMoneyDialog::roundedMoney(const QString &price, const QString &quantity)
 {
-    const double x = price * quantity * 100;
-    double n;
-    if (x >= 0) {
-        n = std::trunc(x + 0.5);
-    } else {
-        const double w = std::trunc(x - 1);
-        n = std::trunc(x - w + 0.5) + w;
-    }
-    return n * 0.01;
+    // the price may carry more places than cents: the product is rounded once
+    const int places = 6;
+    qint64 units = 0;
+    if (!Money::parse(price, &units, places))
+        return 0;
+    qint64 product = 0;
+    if (!Money::timesText(units, quantity.trimmed(), &product, places))
+        return 0;
+    return Money::rescale(product, places, Money::Cents);
 }
 
 void AddOtherMoneyDialog::calcMoney(int row, int column)
 {
     if (column != 3) {
-        const double price = cellData(row, 1).toDouble();
-        const double quantity = cellData(row, 2).toDouble();
-        setCellData(row, 3, roundedMoney(price, quantity));
+        setCellData(row, 3, Money::shortText(roundedMoney(cellData(row, 1), cellData(row, 2))));
     }
     updateTotal();
 }
 
 void AddOtherMoneyDialog::updateTotal()
 {
-    double sum = 0;
+    qint64 sum = 0;
     for (int row = 0; row < m_view->rowCount(); ++row)
-        sum += cellData(row, 3).toDouble();
+        sum += Money::units(cellData(row, 3));
     m_total = sum;
-    m_lTotal->setText(QStringLiteral("合计:%1 元").arg(m_total));
+    m_lTotal->setText(QStringLiteral("合计:%1 元").arg(Money::shortText(m_total)));
 }
 
 void AddOtherMoneyDialog::loadOrderGroupOtherMoney(const QString &groupId)

@@ -31,12 +31,14 @@ public:
     void clearLines();
     void appendRow(const QString &name, const QString &price, const QString &quantity, const QString &money);
 
-    double total() const { return m_total; }
+    // The sum of the money column, in cents.
+    qint64 total() const { return m_total; }
     QTableWidget *view() const { return m_view; }
     QLabel *totalLabel() const { return m_lTotal; }
 
-    // price × quantity to the cent, halves upward
-    static double roundedMoney(double price, double quantity);
+    // price × quantity in cents, rounded half away from zero once; 0 when
+    // either is no number
+    static qint64 roundedMoney(const QString &price, const QString &quantity);
 
 public slots:
     void addRow();
@@ -58,7 +60,7 @@ private:
     QToolButton *m_tbDel;
     QLabel *m_lTotal;
     QPushButton *m_pbSave;
-    double m_total = 0;
+    qint64 m_total = 0;
     QVariantList m_lines;
     QString m_groupId;
     bool m_hasGroup = false;

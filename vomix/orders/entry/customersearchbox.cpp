@@ -23,9 +23,14 @@ void CustomerSearchBox::loadCustomers()
 {
     const QString command = Fendal::VCommand(QStringLiteral("load_customer_quick"))
                                 .add(QStringLiteral("cid"), Fendal::VSetting().text(QStringLiteral("id")));
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getData(command);
-    if (reply)
-        Fendal::VReply::onFinished(reply, this, &CustomerSearchBox::loadCustomersDone);
+    if (!reply)
+        return;
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (m_loads.isLatest(serial))
+            loadCustomersDone(ended);
+    });
 }
 
 void CustomerSearchBox::loadCustomersDone(QNetworkReply *reply)

@@ -1,6 +1,7 @@
 #ifndef CUSTOMERSEARCHBOX_H
 #define CUSTOMERSEARCHBOX_H
 
+#include "loadserial.h"
 #include "popupsearchbox.h"
 
 class CustomerPopupView;
@@ -35,6 +36,10 @@ public slots:
 
 private:
     void loadCustomersDone(QNetworkReply *reply);
+
+    // Asked again after a customer is saved: an older list must not
+    // replace the one that has the new customer.
+    LoadSerial m_loads;
 };
 
 #endif // CUSTOMERSEARCHBOX_H

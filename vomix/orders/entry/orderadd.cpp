@@ -1,10 +1,13 @@
 #include "orderadd.h"
 
 #include "button.h"
+#include "money.h"
 #include "mycompleter.h"
+#include "orderarea.h"
 #include "ordercart.h"
 #include "orderdata.h"
 #include "photomanager.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -311,23 +314,24 @@ void OrderAdd::doUpdateArea()
     for (auto it = priceMap.cbegin(); it != priceMap.cend(); ++it)
         surcharges << it.value().toString();
 
-    const double h = number(m_lnHeight->text());
-    const double w = number(m_lnWidth->text());
-    const double c = number(m_lnOverlapCount->text());
-    const double o = number(m_lnOverlapWidth->text());
-    const double area = (o * c * h + w * h) * 0.000001;
-    m_lnArea->setText(QString::number(area, 'f', 2));
+    const qint64 area = OrderArea::exact(m_lnHeight->text(), m_lnWidth->text(), m_lnOverlapWidth->text(),
+                                         m_lnOverlapCount->text());
+    m_lnArea->setText(OrderArea::shown(area));
 
-    double price = productPrice.isEmpty() ? number(m_lnPrice->text()) : number(productPrice);
+    // summed in millionths from the exact area and rounded to the cent once
+    const auto fine = [](const QString &text) {
+        return Money::rescale(Money::units(text), Money::Cents, 6);
+    };
+    qint64 price = fine(productPrice.isEmpty() ? m_lnPrice->text() : productPrice);
     if (punit == QLatin1String("0"))
-        price *= area;
+        price = OrderArea::times(price, area);
     for (const QString &s : qAsConst(surcharges)) {
         if (s.endsWith(QStringLiteral("元/平方")))
-            price += number(s.left(s.size() - 4)) * area;
+            price += OrderArea::times(fine(s.left(s.size() - 4)), area);
         else
-            price += number(s.left(s.size() - 3));
+            price += fine(s.left(s.size() - 3));
     }
-    m_lnMoney->setText(QString::number(price, 'f', 2));
+    m_lnMoney->setText(Money::toText(Money::rescale(price, 6, Money::Cents)));
 }
 
 void OrderAdd::doUpdateOverlapCount()
@@ -355,7 +359,7 @@ void OrderAdd::setOrderData(OrderData *line)
     if (line->photo_id == QLatin1String("-1"))
         m_widgetPhoto->show();
     m_lnPhotoName->setText(line->product_name);
-    m_oldAmount = number(line->money_final);
+    m_oldAmount = Money::units(line->money_final);
     m_line = line->watch();
     m_editing = true;
     m_productName = line->product_name;
@@ -366,7 +370,7 @@ void OrderAdd::setOrderData(OrderData *line)
     m_lnPrice->setText(line->price);
     m_photoInfo->setText(line->product_name);
     m_txtNote->setPlainText(line->user_note);
-    m_lnMoney->setText(QString::number(number(line->money_final), 'g', 6));
+    m_lnMoney->setText(Money::shortText(Money::units(line->money_final)));
 
     m_lnOverlapWidth->setText(sizeText(line->overlap_width));
     m_lnOverlapCount->setText(sizeText(line->overlap_count));
@@ -416,11 +420,15 @@ void OrderAdd::showPicture()
 void OrderAdd::loadAllColors()
 {
     const QString command = Fendal::VCommand(QStringLiteral("load_all_colors")).add(QStringLiteral("pid"), m_productId);
+    const quint64 serial = m_colourLoads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->getData(command, false, false);
     if (!reply)
         return;
     m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &OrderAdd::loadAllColorDone);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (m_colourLoads.isLatest(serial))
+            loadAllColorDone(ended);
+    });
 }
 
 void OrderAdd::loadAllColorDone(QNetworkReply *reply)
@@ -452,19 +460,17 @@ void OrderAdd::writeInputs(OrderData *line) const
 
 void OrderAdd::addOrder()
 {
-    m_btnAddOrder->setEnabled(false);
+    if (SendGuard::isSending(m_btnAddOrder))
+        return;
     if (m_editing) {
         OrderData *current = orderData();
-        if (!current) {
-            // its owner has let the line go: there is nothing left to save into
-            m_btnAddOrder->setEnabled(true);
+        // its owner has let the line go: there is nothing left to save into
+        if (!current)
             return;
-        }
         if (m_mode != QLatin1String("save")) {
             writeInputs(current);
             current->product_name = m_lnPhotoName->text();
             emit sUpdataOrder(current);
-            m_btnAddOrder->setEnabled(true);
             close();
             return;
         }
@@ -491,18 +497,19 @@ void OrderAdd::addOrder()
         const QString command = Fendal::VCommand(QStringLiteral("update_order_size"))
                                     .add(QStringLiteral("id"), current->id)
                                     .add(QStringLiteral("group_id"), current->group_id);
+        if (!SendGuard::begin(m_btnAddOrder))
+            return;
         QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->postData(command, body);
         if (!reply) {
-            m_btnAddOrder->setEnabled(true);
+            SendGuard::end(m_btnAddOrder);
             return;
         }
         m_wait.startFor(reply);
         // the answer goes to the line it was sent for, if its owner still has it
         const std::weak_ptr<OrderData> saved = m_line;
-        const double oldAmount = m_oldAmount;
+        const qint64 oldAmount = m_oldAmount;
         Fendal::VReply::onFinished(reply, this, [this, saved, sent, oldAmount](QNetworkReply *ended) {
             const QString text = QString::fromUtf8(ended->readAll());
-            m_btnAddOrder->setEnabled(true);
             if (text != QLatin1String("yes")) {
                 WarnDlg dialog;
                 dialog.setText(QStringLiteral("保存出错:") + text);
@@ -513,9 +520,10 @@ void OrderAdd::addOrder()
             if (!line)
                 return;
             writeSent(line, *sent);
-            emit sUpdataOrder(line, number(line->money_final) - oldAmount);
+            emit sUpdataOrder(line, Money::toDouble(Money::units(line->money_final) - oldAmount));
             close();
         });
+        SendGuard::endWith(m_btnAddOrder, reply);
         return;
     }
 
@@ -537,7 +545,6 @@ void OrderAdd::addOrder()
         m_cart->addOrder(line);
     else
         delete line;
-    m_btnAddOrder->setEnabled(true);
     emit sAddOrder();
     close();
 }

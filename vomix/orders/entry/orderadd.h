@@ -1,6 +1,7 @@
 #ifndef ORDERADD_H
 #define ORDERADD_H
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 #include <QMetaObject>
@@ -95,12 +96,15 @@ private:
     QPixmap m_picture;
     std::weak_ptr<OrderData> m_line;
     bool m_editing = false;
-    double m_oldAmount = 0;
+    qint64 m_oldAmount = 0;
     QString m_mode;
     QVariantMap m_priceAdd;
     QVariantMap m_attributes;
     QPointer<OrderCart> m_cart;
     WaitCursor m_wait { WaitCursor::Later };
+    // The colours of the product shown: a list asked for the product before
+    // fills nothing.
+    LoadSerial m_colourLoads;
 };
 
 #endif // ORDERADD_H

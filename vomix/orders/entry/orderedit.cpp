@@ -1,8 +1,11 @@
 #include "orderedit.h"
 
 #include "button.h"
+#include "money.h"
+#include "orderarea.h"
 #include "orderattrwidget.h"
 #include "orderdata.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -250,12 +253,11 @@ void OrderEdit::applyInputs(OrderData *line, const QVariantMap &values, const QS
     copy(QStringLiteral("扇数"), line->count);
     line->note = note;
 
-    const double height = line->height.toDouble();
-    const double width = line->width.toDouble();
-    const double area = (height * width + height * line->overlap_width.toDouble() * line->overlap_count.toDouble())
-                        * 0.000001;
-    line->area = QString::number(area, 'f', 2);
-    line->money_final = QString::number(line->price.toDouble() * area, 'f', 2);
+    // the line's money is rounded once from the exact area, not from the
+    // two places shown
+    const qint64 area = OrderArea::exact(line->height, line->width, line->overlap_width, line->overlap_count);
+    line->area = OrderArea::shown(area);
+    line->money_final = Money::toText(OrderArea::times(Money::units(line->price), area));
 }
 
 QVariantMap OrderEdit::editRecord(const OrderData *line)
@@ -269,7 +271,7 @@ QVariantMap OrderEdit::editRecord(const OrderData *line)
     record.insert(QStringLiteral("area"), line->area);
     record.insert(QStringLiteral("price"), line->price);
     record.insert(QStringLiteral("money_sum"),
-                  QString::number(line->discount.toDouble() + line->money_final.toDouble(), 'g', 6));
+                  Money::shortText(Money::units(line->discount) + Money::units(line->money_final)));
     record.insert(QStringLiteral("discount"), line->discount);
     record.insert(QStringLiteral("money_final"), line->money_final);
     record.insert(QStringLiteral("photo_id"), line->photo_id);
@@ -292,9 +294,8 @@ void OrderEdit::addOrder()
 {
     OrderData *current = m_order.lock().get();
     // its owner has let the line go: there is nothing left to save into
-    if (!current)
+    if (!current || SendGuard::isSending(m_lbAddOrder))
         return;
-    m_lbAddOrder->setEnabled(false);
     QVariantMap values;
     for (const OrderAttrWidget *input : qAsConst(m_inputs))
         values.insert(input->label(), input->text());
@@ -308,20 +309,21 @@ void OrderEdit::addOrder()
         QByteArray body = Fendal::VCommand::formData(serialize(editRecord(edited.get()), ok));
         const QString command = Fendal::VCommand(QStringLiteral("edit_order")).add(QStringLiteral("oid"), current->id);
         const bool wood = Fendal::VSetting().text(QStringLiteral("order_type")) == QLatin1String("wood");
+        if (!SendGuard::begin(m_lbAddOrder))
+            return;
         QNetworkReply *reply =
             Fendal::VNetwork::getInstance(wood ? QStringLiteral("order_wood") : QStringLiteral("order"))
                 ->postData(command, body);
         if (!reply) {
-            m_lbAddOrder->setEnabled(true);
+            SendGuard::end(m_lbAddOrder);
             return;
         }
         m_wait.startFor(reply);
         // the answer goes to the line it was sent for, if its owner still has it
         const std::weak_ptr<OrderData> saved = m_order;
-        const double oldMoney = m_oldMoney.toDouble();
+        const qint64 oldMoney = Money::units(m_oldMoney);
         Fendal::VReply::onFinished(reply, this, [this, saved, edited, oldMoney](QNetworkReply *ended) {
             const QString text = QString::fromUtf8(ended->readAll());
-            m_lbAddOrder->setEnabled(true);
             if (text != QLatin1String("yes")) {
                 WarnDlg warn;
                 warn.setText(QStringLiteral("保存出错:") + text);
@@ -339,13 +341,13 @@ void OrderEdit::addOrder()
             line->note = edited->note;
             line->area = edited->area;
             line->money_final = edited->money_final;
-            emit sEditOrderOk(line, line->money_final.toDouble() - oldMoney);
+            emit sEditOrderOk(line, Money::toDouble(Money::units(line->money_final) - oldMoney));
             close();
         });
+        SendGuard::endWith(m_lbAddOrder, reply);
         return;
     }
     applyInputs(current, values, note);
-    m_lbAddOrder->setEnabled(true);
     emit sUpdataOrder(current);
     close();
 }

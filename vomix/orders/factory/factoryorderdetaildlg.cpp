@@ -211,6 +211,16 @@ QString FactoryOrderDetailDlg::dayValue(const QDate &day)
 
 void FactoryOrderDetailDlg::setOrderGroup(FactoryOrderGroup *group)
 {
+    // the payment window and the date pickers were opened for the group shown
+    // before: they never act on another one
+    if (group != m_group) {
+        if (m_payDlg)
+            m_payDlg->close();
+        if (m_deliveryDate)
+            m_deliveryDate->close();
+        if (m_finishDate)
+            m_finishDate->close();
+    }
     m_group = group;
     if (!group)
         return;
@@ -221,7 +231,7 @@ void FactoryOrderDetailDlg::setOrderGroup(FactoryOrderGroup *group)
     m_lblCreateTime->setText(detailShortDate(group->create_time));
     m_lblStatus->setText(group->status);
     showMoney();
-    m_lblPayMoney->setText(QStringLiteral("￥") + group->pay_money);
+    m_lblPayMoney->setText(QStringLiteral("￥") + Money::toText(Money::units(group->pay_money, 1), 1));
     m_lblFinishTime->setText(detailShortDate(group->finish_time));
     m_lblDeliveryTime->setText(detailShortDate(group->delivery_time));
     m_lblAddress->setText(group->buyer_addr);
@@ -426,14 +436,15 @@ void FactoryOrderDetailDlg::showPayDlg()
     m_payDlg->show();
 }
 
-void FactoryOrderDetailDlg::doChangePay(const QString &percent, const QString &paid)
+void FactoryOrderDetailDlg::doChangePay(const QString &percent, const QString &paid, int groupId)
 {
     Q_UNUSED(percent)
-    if (!m_group)
+    // booked for the group it was sent for, never the one shown by now
+    if (!m_group || m_group->id.toInt() != groupId)
         return;
     m_group->pay_money = paid;
     m_group->left_money = FactoryOrderGroup::leftMoneyText(m_group->money, m_group->pay_money);
-    m_lblPayMoney->setText(QStringLiteral("￥") + m_group->pay_money);
+    m_lblPayMoney->setText(QStringLiteral("￥") + Money::toText(Money::units(m_group->pay_money, 1), 1));
     emit setUpdateOrderGroup();
 }
 
@@ -508,7 +519,7 @@ void FactoryOrderDetailDlg::doUpdateMoney(const QString &openingTotal, const QSt
     const int places = Money::Thousandths;
     const qint64 money = Money::units(m_group->money, places) + Money::units(currentTotal, places)
                          - Money::units(openingTotal, places);
-    m_group->money = QString::number(Money::toDouble(money, places), 'g', 6);
+    m_group->money = Money::toText(money, places, true);
     showMoney();
     m_group->left_money = FactoryOrderGroup::leftMoneyText(m_group->money, m_group->pay_money);
     emit setUpdateOrderGroup();

@@ -55,7 +55,7 @@ public slots:
     void offerPriceDone(const QVariantList &pictures);
     void doCloseDlg();
     void showPayDlg();
-    void doChangePay(const QString &percent, const QString &paid);
+    void doChangePay(const QString &percent, const QString &paid, int groupId);
     void changeDeliveryTime();
     void changeFinishTime();
     void doChangeFinish(const QDate &day);

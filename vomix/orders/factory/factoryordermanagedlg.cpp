@@ -454,12 +454,12 @@ void FactoryOrderManageDlg::doSearchByCustomer(const QString &, const QString &c
 
 void FactoryOrderManageDlg::doClickedHeader(int column)
 {
-    // plain text order, amounts and dates as the cells show them; equal
-    // texts keep their list order
-    QVector<QPair<QString, FactoryOrderViewCell *>> order;
+    // amounts by value, dates by day, other columns as text; equal keys keep
+    // their list order
+    QVector<QPair<FactoryOrderViewCell::SortKey, FactoryOrderViewCell *>> order;
     order.reserve(m_shownCells.size());
     for (FactoryOrderViewCell *cell : qAsConst(m_shownCells))
-        order.append({ cell->columnText(column), cell });
+        order.append({ cell->sortKey(column), cell });
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     // the hidden cells stay before the sorted ones, out of sight
@@ -662,14 +662,18 @@ void FactoryOrderManageDlg::doShowPayDlg(FactoryOrderViewCell *cell)
     m_payDlg->raise();
 }
 
-void FactoryOrderManageDlg::doChangePay(const QString &, const QString &paid)
+void FactoryOrderManageDlg::doChangePay(const QString &, const QString &paid, int groupId)
 {
-    if (!m_payCell || !m_payCell->orderGroup())
+    // the group the payment was sent for, whichever cell was clicked since
+    for (FactoryOrderViewCell *cell : qAsConst(m_allCells)) {
+        FactoryOrderGroup *group = cell->orderGroup();
+        if (!group || group->id.toInt() != groupId)
+            continue;
+        group->pay_money = paid;
+        group->left_money = FactoryOrderGroup::leftMoneyText(group->money, group->pay_money);
+        cell->refresh();
         return;
-    FactoryOrderGroup *group = m_payCell->orderGroup();
-    group->pay_money = paid;
-    group->left_money = FactoryOrderGroup::leftMoneyText(group->money, group->pay_money);
-    m_payCell->refresh();
+    }
 }
 
 void FactoryOrderManageDlg::showDeliverySet(FactoryOrderViewCell *cell)

@@ -87,7 +87,7 @@ public slots:
     void doUpdateOrderGroup();
     void doStatusChange(const QString &opened, const QString &closed);
     void doShowPayDlg(FactoryOrderViewCell *cell);
-    void doChangePay(const QString &percent, const QString &paid);
+    void doChangePay(const QString &percent, const QString &paid, int groupId);
     void showDeliverySet(FactoryOrderViewCell *cell);
     void doUpdateDelivery();
     void changeDeliveryTime(FactoryOrderViewCell *cell);

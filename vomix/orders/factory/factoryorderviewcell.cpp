@@ -3,6 +3,7 @@
 #include "button.h"
 #include "confirmdlg.h"
 #include "factoryordergroup.h"
+#include "money.h"
 #include "sendguard.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -231,9 +232,10 @@ void FactoryOrderViewCell::refresh()
 {
     if (!m_group)
         return;
-    m_lblMoney->setText(m_group->money);
-    m_lblPayMoney->setText(m_group->pay_money);
-    m_lblLeftMoney->setText(m_group->left_money);
+    // the record keeps the exact amounts; the list shows them with one decimal
+    m_lblMoney->setText(oneDecimalText(m_group->money));
+    m_lblPayMoney->setText(oneDecimalText(m_group->pay_money));
+    m_lblLeftMoney->setText(oneDecimalText(m_group->left_money));
     showDelivery();
     m_lblSendTime->setText(m_group->delivery_time.mid(5, 5));
     showPassState();
@@ -292,6 +294,36 @@ QString FactoryOrderViewCell::columnText(int column) const
     case 11: return m_lblNote->text();
     default: return m_lblCustomer->text();
     }
+}
+
+QString FactoryOrderViewCell::oneDecimalText(const QString &amount)
+{
+    return Money::toText(Money::rescale(Money::units(amount, Money::Thousandths), Money::Thousandths, 1), 1);
+}
+
+FactoryOrderViewCell::SortKey FactoryOrderViewCell::sortKey(int column) const
+{
+    if (!m_group)
+        return { false, 0, columnText(column) };
+    switch (column) {
+    case 3: return { true, Money::units(m_group->money, Money::Thousandths), QString() };
+    case 4: return { true, Money::units(m_group->pay_money, Money::Thousandths), QString() };
+    case 5:
+        return { true, Money::units(m_group->money, Money::Thousandths)
+                           - Money::units(m_group->pay_money, Money::Thousandths),
+                 QString() };
+    // "yyyy-MM-dd hh:mm:ss" orders as the days do; the cell shows only part of it
+    case 7: return { false, 0, m_group->create_time };
+    case 8: return { false, 0, m_group->delivery_time };
+    default: return { false, 0, columnText(column) };
+    }
+}
+
+bool FactoryOrderViewCell::SortKey::operator<(const SortKey &other) const
+{
+    if (numeric && other.numeric)
+        return value < other.value;
+    return text < other.text;
 }
 
 void FactoryOrderViewCell::doClickedCustomer()

@@ -30,6 +30,18 @@ public:
     bool matchesKey(const QString &key) const;
     QString columnText(int column) const;
 
+    // What a column sorts by: amounts by value, dates by the full day and time.
+    struct SortKey
+    {
+        bool numeric = false;
+        qint64 value = 0;
+        QString text;
+        bool operator<(const SortKey &other) const;
+    };
+    SortKey sortKey(int column) const;
+    // An amount as the list shows it: rounded once to one decimal.
+    static QString oneDecimalText(const QString &amount);
+
     // W (desktop width less the fixed columns) and Q = W / 4 for a desktop
     // this wide; never below 0, so a narrow screen gets no negative widths.
     static int flexibleWidth(int desktopWidth);

@@ -1,6 +1,7 @@
 #include "addpaymentdlg.h"
 
 #include "button.h"
+#include "money.h"
 #include "mycompleter.h"
 #include "sendguard.h"
 #include "titlebar.h"
@@ -170,7 +171,8 @@ void AddPaymentDlg::fillRecord(QVariantMap *record) const
     record->insert(QStringLiteral("is_factory"), factory == m_factory->text() ? QStringLiteral("1") : QStringLiteral("0"));
     record->insert(QStringLiteral("factory_name"), m_factory->text());
     record->insert(QStringLiteral("bank_name"), m_bank->text());
-    record->insert(QStringLiteral("money"), m_money->text());
+    // the amount as read, never the text typed beside it ("1,200元")
+    record->insert(QStringLiteral("money"), Money::shortText(Money::units(m_money->text().trimmed())));
     record->insert(QStringLiteral("status"), QStringLiteral("0"));
     record->insert(QStringLiteral("note"), m_note->toPlainText());
     record->insert(QStringLiteral("is_read"), QStringLiteral("0"));
@@ -178,8 +180,19 @@ void AddPaymentDlg::fillRecord(QVariantMap *record) const
     record->insert(QStringLiteral("customer_name"), settings.value(QStringLiteral("nickname")).toString());
 }
 
+bool AddPaymentDlg::hasAmount() const
+{
+    qint64 cents = 0;
+    if (Money::parse(m_money->text().trimmed(), &cents) && cents > 0)
+        return true;
+    paymentWarn(QStringLiteral("请输入正确的金额！"));
+    return false;
+}
+
 void AddPaymentDlg::doSavePayment()
 {
+    if (!hasAmount())
+        return;
     if (m_editMode) {
         doEdit();
         return;

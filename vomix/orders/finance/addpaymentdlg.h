@@ -38,6 +38,8 @@ public slots:
     void doEdit();
 
 private:
+    // A payment is a positive amount; anything else is refused with a word.
+    bool hasAmount() const;
     void fillRecord(QVariantMap *record) const;
     void saveDone(QNetworkReply *reply, QVariantMap record);
     void doEditDone(QNetworkReply *reply, QVariantMap record);

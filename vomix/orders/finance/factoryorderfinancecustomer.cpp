@@ -194,9 +194,9 @@ void FactoryOrderFinanceCustomer::loadDataDone(QNetworkReply *reply)
 
 void FactoryOrderFinanceCustomer::showTotals(qint64 money, qint64 paid)
 {
-    m_lblTotalMoney->setText(PayProcessDlg::oneDecimal(money));
-    m_lblPay->setText(PayProcessDlg::oneDecimal(paid));
-    m_lblUnPay->setText(PayProcessDlg::oneDecimal(money - paid));
+    m_lblTotalMoney->setText(PayProcessDlg::exactText(money));
+    m_lblPay->setText(PayProcessDlg::exactText(paid));
+    m_lblUnPay->setText(PayProcessDlg::exactText(money - paid));
 }
 
 void FactoryOrderFinanceCustomer::addCustomerRow(const QVariantMap &row)
@@ -216,11 +216,11 @@ void FactoryOrderFinanceCustomer::addCustomerRow(const QVariantMap &row)
     m_table->setItem(at, 2, financeCustomerItem(client.value(QStringLiteral("contact_phone")).toString()));
     const qint64 money = Money::fromVariant(row.value(QStringLiteral("all_money")));
     const qint64 paid = Money::fromVariant(row.value(QStringLiteral("all_pay_money")));
-    m_table->setItem(at, 3, financeCustomerItem(PayProcessDlg::oneDecimal(money)));
-    QTableWidgetItem *paidItem = financeCustomerItem(PayProcessDlg::oneDecimal(paid));
+    m_table->setItem(at, 3, financeCustomerItem(PayProcessDlg::exactText(money)));
+    QTableWidgetItem *paidItem = financeCustomerItem(PayProcessDlg::exactText(paid));
     paidItem->setForeground(QColor(0, 170, 0));
     m_table->setItem(at, 4, paidItem);
-    QTableWidgetItem *left = financeCustomerItem(PayProcessDlg::oneDecimal(money - paid));
+    QTableWidgetItem *left = financeCustomerItem(PayProcessDlg::exactText(money - paid));
     left->setForeground(Qt::red);
     m_table->setItem(at, 5, left);
 }

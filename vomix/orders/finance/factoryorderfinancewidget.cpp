@@ -201,9 +201,9 @@ void FactoryOrderFinanceWidget::loadDataDone(QNetworkReply *reply)
 
 void FactoryOrderFinanceWidget::showTotals(qint64 money, qint64 paid)
 {
-    m_lblTotalMoney->setText(PayProcessDlg::oneDecimal(money));
-    m_lblPay->setText(PayProcessDlg::oneDecimal(paid));
-    m_lblUnPay->setText(PayProcessDlg::oneDecimal(money - paid));
+    m_lblTotalMoney->setText(PayProcessDlg::exactText(money));
+    m_lblPay->setText(PayProcessDlg::exactText(paid));
+    m_lblUnPay->setText(PayProcessDlg::exactText(money - paid));
 }
 
 void FactoryOrderFinanceWidget::addOrderRow(const QVariantMap &row)
@@ -219,11 +219,11 @@ void FactoryOrderFinanceWidget::addOrderRow(const QVariantMap &row)
     m_table->setItem(at, 2, financeItem(client.value(QStringLiteral("contact_phone")).toString()));
     m_table->setItem(at, 3, financeItem(text("group_code")));
     m_table->setItem(at, 4, financeItem(text("create_time").mid(2, 8)));
-    m_table->setItem(at, 5, financeItem(PayProcessDlg::oneDecimal(money)));
-    QTableWidgetItem *paidItem = financeItem(PayProcessDlg::oneDecimal(paid));
+    m_table->setItem(at, 5, financeItem(PayProcessDlg::exactText(money)));
+    QTableWidgetItem *paidItem = financeItem(PayProcessDlg::exactText(paid));
     paidItem->setForeground(QColor(0, 170, 0));
     m_table->setItem(at, 6, paidItem);
-    QTableWidgetItem *left = financeItem(PayProcessDlg::oneDecimal(money - paid));
+    QTableWidgetItem *left = financeItem(PayProcessDlg::exactText(money - paid));
     left->setForeground(Qt::red);
     m_table->setItem(at, 7, left);
     m_table->setItem(at, 8, financeItem(text("note")));

@@ -80,6 +80,13 @@ QString PayProcessDlg::oneDecimal(qint64 cents)
     return Money::toText(Money::rescale(cents, Money::Cents, 1), 1);
 }
 
+QString PayProcessDlg::exactText(qint64 cents)
+{
+    if (cents % 10 == 0)
+        return Money::toText(cents / 10, 1);
+    return Money::toText(cents, Money::Cents);
+}
+
 QString PayProcessDlg::percentText(qint64 paidCents, qint64 totalCents)
 {
     if (totalCents == 0)
@@ -113,18 +120,25 @@ void PayProcessDlg::setGroupId(int id)
 
 void PayProcessDlg::doOk()
 {
-    const QString entered = m_leCurrentPay->text();
-    const qint64 amount = Money::units(entered.trimmed());
-    const qint64 total = Money::units(m_leTotal->text());
-    const qint64 paid = Money::units(m_lePay->text());
+    const QString entered = m_leCurrentPay->text().trimmed();
+    if (entered.isEmpty()) {
+        close();
+        return;
+    }
+    qint64 amount = 0;
+    if (!Money::parse(entered, &amount) || amount <= 0) {
+        // a payment lowers nothing and is never guessed from other text
+        WarnDlg warn;
+        warn.setText(QStringLiteral("请输入正确的收款金额！"));
+        warn.exec();
+        return;
+    }
+    const qint64 total = m_total;
+    const qint64 paid = m_paid;
     if (amount > total - paid) {
         WarnDlg warn;
         warn.setText(QStringLiteral("本次收款超过了未付金额！"));
         warn.exec();
-        return;
-    }
-    if (entered.isEmpty()) {
-        close();
         return;
     }
     const qint64 newPaid = paid + amount;
@@ -142,7 +156,8 @@ void PayProcessDlg::doOk()
         reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->runCmd(command);
     }
     if (reply == QLatin1String("yes")) {
-        emit sChange(percentText(newPaid, total), oneDecimal(newPaid));
+        // the paid total is kept exact; screens round it only to show it
+        emit sChange(percentText(newPaid, total), amountText(newPaid), groupId);
         close();
         return;
     }

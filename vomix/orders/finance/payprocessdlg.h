@@ -21,6 +21,7 @@ public:
     void setTotal(double total);
     void setPaid(double paid);
     void setGroupId(int id);
+    int groupId() const { return m_groupId; }
 
     // Amounts as the form shows them (read back exactly by doOk)
     static QString amountText(qint64 cents);
@@ -28,9 +29,14 @@ public:
     static QString percentText(qint64 paidCents, qint64 totalCents);
     // Fixed-point with one decimal, rounded half away from zero.
     static QString oneDecimal(qint64 cents);
+    // The exact amount: with its cents when it has any, else with one
+    // decimal ("120.0", "1234567.85"), so lists keep their look and a total
+    // is the sum of the rows shown.
+    static QString exactText(qint64 cents);
 
 signals:
-    void sChange(const QString &percent, const QString &paid);
+    // `paid` is the exact new paid total of group `groupId`
+    void sChange(const QString &percent, const QString &paid, int groupId);
 
 public slots:
     void doOk();

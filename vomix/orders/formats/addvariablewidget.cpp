@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "confirmdlg.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -168,6 +169,8 @@ void AddVariableWidget::delRow()
 
 void AddVariableWidget::doSave()
 {
+    if (SendGuard::isSending(m_btnSave))
+        return;
     // a cell still being typed in commits its text when the focus leaves it
     m_tableView->setFocus();
     const QString name = m_nameInput->text().trimmed();
@@ -178,7 +181,6 @@ void AddVariableWidget::doSave()
         dialog.exec();
         return;
     }
-    m_btnSave->setEnabled(false);
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(serialize(conditions(), ok));
     Fendal::VCommand command(m_edit ? m_commands.edit : m_commands.add);
@@ -189,20 +191,20 @@ void AddVariableWidget::doSave()
     command.add(QStringLiteral("name"), name);
     if (m_commands.woodKeys)
         command.add(QStringLiteral("cid"), m_clientId);
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)->postData(command, body);
-    if (!reply) {
-        // nothing went out (no session), so nothing will come back to enable it
-        m_btnSave->setEnabled(true);
+    if (!SendGuard::begin(m_btnSave))
         return;
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)->postData(command, body);
+    if (reply) {
+        m_wait.startFor(reply);
+        Fendal::VReply::onFinished(reply, this, &AddVariableWidget::doSaveDone);
     }
-    m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &AddVariableWidget::doSaveDone);
+    // without a reply (no session) nothing went out: the button comes back now
+    SendGuard::endWith(m_btnSave, reply);
 }
 
 void AddVariableWidget::doSaveDone(QNetworkReply *reply)
 {
     const QString text = QString::fromUtf8(reply->readAll());
-    m_btnSave->setEnabled(true);
     if (text == QLatin1String("yes")) {
         emit addConditionOk();
         close();

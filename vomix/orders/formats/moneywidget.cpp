@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "confirmdlg.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -116,6 +117,8 @@ MoneyWidget::MoneyWidget(const Commands &commands, QWidget *parent)
         button->setFixedSize(40, 29);
         connect(button, &Button::clicked, this, action.slot);
         buttons->addWidget(button);
+        if (qstrcmp(action.name, "btnSave") == 0)
+            m_btnSave = button;
     }
 
     auto *column = new QVBoxLayout(this);
@@ -227,11 +230,14 @@ void MoneyWidget::doSave()
     command.add(QStringLiteral("script_id"), m_scriptId);
     if (m_commands.withAccount)
         command.add(QStringLiteral("cid"), m_clientId);
-    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)->postData(command, body);
-    if (!reply)
+    if (!SendGuard::begin(m_btnSave))
         return;
-    m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &MoneyWidget::saveDone);
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)->postData(command, body);
+    if (reply) {
+        m_wait.startFor(reply);
+        Fendal::VReply::onFinished(reply, this, &MoneyWidget::saveDone);
+    }
+    SendGuard::endWith(m_btnSave, reply);
 }
 
 void MoneyWidget::saveDone(QNetworkReply *reply)

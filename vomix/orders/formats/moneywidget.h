@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class Button;
 class QLabel;
 class QLineEdit;
 class QNetworkReply;
@@ -77,6 +78,7 @@ private:
 
     Commands m_commands;
     QString m_clientId;
+    Button *m_btnSave = nullptr;
     QTableWidget *m_table;
     QLineEdit *m_area;
     QLineEdit *m_minArea;

@@ -5,6 +5,7 @@
 #include "orderdetail.h"
 #include "orderformattable.h"
 #include "ordertable.h"
+#include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -140,7 +141,7 @@ OrderFormatModel::~OrderFormatModel()
 
 void OrderFormatModel::loadModels()
 {
-    const int serial = ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QLatin1String(TemplateEndpoint))
                                ->getData(Fendal::VCommand(QStringLiteral("load_order_format_model")));
     if (!reply)
@@ -148,9 +149,9 @@ void OrderFormatModel::loadModels()
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 }
 
-void OrderFormatModel::loadDataDone(QNetworkReply *reply, int serial)
+void OrderFormatModel::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
-    if (serial != m_loadSerial)
+    if (!m_loads.isLatest(serial))
         return;
     bool ok = false;
     const QVariant data = parse(QString::fromUtf8(reply->readAll()), ok);
@@ -296,9 +297,12 @@ void OrderFormatModel::saveModel()
     QByteArray body = Fendal::VCommand::formData(serialize(rows, ok));
     Fendal::VCommand command(QStringLiteral("save_order_format_model"));
     command.add(QStringLiteral("name"), m_comboBox->currentText());
+    if (!SendGuard::begin(m_btnSave))
+        return;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QLatin1String(TemplateEndpoint))->postData(command, body);
     if (reply)
         Fendal::VReply::onFinished(reply, this, &OrderFormatModel::saveDone);
+    SendGuard::endWith(m_btnSave, reply);
 }
 
 void OrderFormatModel::saveDone(QNetworkReply *reply)

@@ -1,6 +1,8 @@
 #ifndef ORDERFORMATMODEL_H
 #define ORDERFORMATMODEL_H
 
+#include "loadserial.h"
+
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
@@ -51,7 +53,7 @@ public slots:
     void selectModel(const QString &name);
 
 private:
-    void loadDataDone(QNetworkReply *reply, int serial);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
     void saveDone(QNetworkReply *reply);
     void warn(const QString &text);
     void swapRows(int from, int to);
@@ -75,7 +77,7 @@ private:
     QStringList m_names;
     QVariantList m_records;
     // only the newest load fills the window
-    int m_loadSerial = 0;
+    LoadSerial m_loads;
 };
 
 #endif // ORDERFORMATMODEL_H

@@ -104,8 +104,9 @@ OrderNewFormat::OrderNewFormat(const Flavour &flavour, VariableWidget *variables
     m_saveButton = formatButton(QStringLiteral("btnConfirm"), QStringLiteral("保存"), m_editArea, formatButtons);
     connect(m_saveButton, &Button::clicked, this, &OrderNewFormat::doConfirm);
     if (m_flavour.doorAndTemplates) {
-        connect(formatButton(QStringLiteral("btnSaveModel"), QStringLiteral("存为模板"), m_editArea, formatButtons),
-                &Button::clicked, this, &OrderNewFormat::saveAsModel);
+        m_saveModelButton = formatButton(QStringLiteral("btnSaveModel"), QStringLiteral("存为模板"), m_editArea,
+                                         formatButtons);
+        connect(m_saveModelButton, &Button::clicked, this, &OrderNewFormat::saveAsModel);
         connect(formatButton(QStringLiteral("btnLoadModel"), QStringLiteral("载入模板"), m_editArea, formatButtons),
                 &Button::clicked, this, &OrderNewFormat::loadModel);
     }
@@ -366,6 +367,8 @@ void OrderNewFormat::saveDone(QNetworkReply *reply)
 
 void OrderNewFormat::saveAsModel()
 {
+    if (SendGuard::isSending(m_saveModelButton))
+        return;
     QString name;
     {
         RenameDlg dialog;
@@ -387,9 +390,12 @@ void OrderNewFormat::saveAsModel()
     QByteArray body = Fendal::VCommand::formData(serialize(rows, ok));
     Fendal::VCommand command(QStringLiteral("save_order_format_model"));
     command.add(QStringLiteral("name"), name);
+    if (!SendGuard::begin(m_saveModelButton))
+        return;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(m_flavour.endpoint)->postData(command, body);
     if (reply)
         Fendal::VReply::onFinished(reply, this, &OrderNewFormat::saveModelDone);
+    SendGuard::endWith(m_saveModelButton, reply);
 }
 
 void OrderNewFormat::saveModelDone(QNetworkReply *reply)

@@ -112,6 +112,7 @@ private:
     OrderFormatTable *m_table;
     QBoxLayout *m_formatButtons = nullptr;
     Button *m_saveButton = nullptr;
+    Button *m_saveModelButton = nullptr;
     QWidget *m_editArea;
     QWidget *m_testArea;
     OrderTestForm *m_testForm;

@@ -1,5 +1,6 @@
 #include "ordertestform.h"
 
+#include "money.h"
 #include "orderattrwidget.h"
 #include "script.h"
 
@@ -62,9 +63,8 @@ void OrderTestForm::calculate()
         const int at = input->options().indexOf(text);
         const QStringList prices = input->prices();
         if (at >= 0 && at < prices.size()) {
-            bool ok = false;
-            const double price = prices.at(at).toDouble(&ok);
-            if (ok && price > 0)
+            qint64 price = 0;
+            if (Money::parse(prices.at(at), &price, 6) && price > 0)
                 m_script->setValue(name + QStringLiteral("单价"), prices.at(at));
         }
     }

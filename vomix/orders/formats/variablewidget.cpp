@@ -3,6 +3,7 @@
 #include "addvariablewidget.h"
 #include "button.h"
 #include "confirmdlg.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -109,6 +110,8 @@ VariableWidget::VariableWidget(const Commands &commands, QWidget *parent)
         buttons->addWidget(button);
         if (action.slot == &VariableWidget::sShareClicked && !m_commands.shareButton)
             button->hide();
+        if (qstrcmp(action.name, "btnSaveSort") == 0)
+            m_btnSaveSort = button;
     }
 
     auto *column = new QVBoxLayout(this);
@@ -149,7 +152,7 @@ void VariableWidget::loadData(const QString &scriptId)
     command.add(QStringLiteral("script_id"), scriptId);
     if (m_commands.withAccount)
         command.add(QStringLiteral("cid"), Fendal::VSetting().text(QStringLiteral("id")));
-    const int serial = ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)->getData(command);
     if (!reply)
         return;
@@ -161,9 +164,9 @@ void VariableWidget::reLoadData()
     loadData(m_scriptId);
 }
 
-void VariableWidget::loadDataDone(QNetworkReply *reply, int serial)
+void VariableWidget::loadDataDone(QNetworkReply *reply, quint64 serial)
 {
-    if (serial != m_loadSerial)
+    if (!m_loads.isLatest(serial))
         return;
     fillVariables(QString::fromUtf8(reply->readAll()));
 }
@@ -372,12 +375,15 @@ void VariableWidget::doSaveSort()
                                { QStringLiteral("priority"), QString::number(i) } };
     bool ok = false;
     QByteArray body = Fendal::VCommand::formData(serialize(order, ok));
+    if (!SendGuard::begin(m_btnSaveSort))
+        return;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(m_commands.endpoint)
                                ->postData(Fendal::VCommand(m_commands.sort), body);
-    if (!reply)
-        return;
-    m_wait.startFor(reply);
-    Fendal::VReply::onFinished(reply, this, &VariableWidget::saveDone);
+    if (reply) {
+        m_wait.startFor(reply);
+        Fendal::VReply::onFinished(reply, this, &VariableWidget::saveDone);
+    }
+    SendGuard::endWith(m_btnSaveSort, reply);
 }
 
 void VariableWidget::saveDone(QNetworkReply *reply)

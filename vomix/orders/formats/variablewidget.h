@@ -1,6 +1,7 @@
 #ifndef VARIABLEWIDGET_H
 #define VARIABLEWIDGET_H
 
+#include "loadserial.h"
 #include "scriptrecords.h"
 #include "waitcursor.h"
 
@@ -69,7 +70,7 @@ protected:
     virtual AddVariableWidget *createAddDialog(QWidget *owner);
 
 private:
-    void loadDataDone(QNetworkReply *reply, int serial);
+    void loadDataDone(QNetworkReply *reply, quint64 serial);
     void saveDone(QNetworkReply *reply);
     void appendVariableRow(const ScriptVariable &variable);
     void ensureAddDialog();
@@ -81,8 +82,9 @@ private:
     QString m_scriptId;
     QPointer<AddVariableWidget> m_addDialog;
     QList<ScriptVariable> m_variables;
+    Button *m_btnSaveSort = nullptr;
     // only the newest load fills the list
-    int m_loadSerial = 0;
+    LoadSerial m_loads;
     WaitCursor m_wait { WaitCursor::Later };
 };
 

@@ -12,6 +12,7 @@
 #include "paginationtool.h"
 #include "searchbox.h"
 #include "sendguard.h"
+#include "threadjoin.h"
 #include "threadorderthumb.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -82,9 +83,9 @@ mainOrder::~mainOrder()
     // no thumbnail of the records below may come any more
     m_thumbs->setOrderImages({}, {});
     m_thumbs->stopThumbs();
-    m_thumbs->quit();
-    m_thumbs->wait(200000);
-    delete m_thumbs;
+    // a worker still busy after a short while goes on its own and is
+    // deleted once it ends; what it makes then is of an older job
+    ThreadJoin::finish(m_thumbs);
     m_thumbs = nullptr;
     if (m_orderDialog)
         m_orderDialog->deleteLater();
@@ -412,6 +413,8 @@ void mainOrder::doRowDoubleClicked(const QModelIndex &index)
     m_orderDialog->show();
     m_orderDialog->raise();
 
+    // marking the group read has no control to guard: it sets the same state
+    // however often it goes, and goes only while the group is still unread
     if (order->status != 0)
         return;
     QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(order->viewedStatusMap())).toJson(QJsonDocument::Compact);

@@ -10,13 +10,9 @@ ThreadOrderThumb::ThreadOrderThumb(QObject *parent)
     qRegisterMetaType<COrder *>("COrder*");
 }
 
-ThreadOrderThumb::~ThreadOrderThumb()
-{
-    // an owner that forgot to stop us must not leave a running thread behind
-    stopThumbs();
-    quit();
-    wait();
-}
+// Owners end the thread with ThreadJoin, which deletes it only once it has
+// ended: nothing is left to wait for here.
+ThreadOrderThumb::~ThreadOrderThumb() = default;
 
 void ThreadOrderThumb::setOrderImages(const QMap<COrder *, QStringList> &pictures,
                                       const QMap<COrder *, bool> &viewed)

@@ -35,6 +35,8 @@ public:
     void setOrderImages(const QMap<COrder *, QStringList> &pictures, const QMap<COrder *, bool> &viewed);
     void startThumbs();
     // Also breaks off the download under way, so a wait for the end is short.
+    // The owner then ends the thread with ThreadJoin::finish(): a running
+    // one is never deleted.
     void stopThumbs();
 
 signals:

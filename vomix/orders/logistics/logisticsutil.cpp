@@ -31,17 +31,19 @@ void LogisticsUtil::loadData(const QString &command)
     if (!reply)
         return;
     // only the newest list fills the screen
-    const quint64 serial = ++m_loadSerial;
+    const quint64 serial = m_loads.begin();
     m_wait.startFor(reply);
     Fendal::VNetwork::limitWait(reply);
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
-        if (serial == m_loadSerial)
+        if (m_loads.isLatest(serial))
             emit sLoadDataDone(QString::fromUtf8(ended->readAll()));
     });
 }
 
 void LogisticsUtil::save(const QString &command)
 {
+    // unguarded: the phone pictures it files left the inbox with the press
+    // that took them, so a second press files other pictures
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("logistics"))->getData(command);
     if (!reply)
         return;

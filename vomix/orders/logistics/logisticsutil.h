@@ -1,6 +1,7 @@
 #ifndef LOGISTICSUTIL_H
 #define LOGISTICSUTIL_H
 
+#include "loadserial.h"
 #include "waitcursor.h"
 
 #include <QStringList>
@@ -35,7 +36,7 @@ signals:
     void sSaveClientPhotoDone(const QString &content);
 
 private:
-    quint64 m_loadSerial = 0;
+    LoadSerial m_loads;
     WaitCursor m_wait { WaitCursor::Later };
 };
 

@@ -3,14 +3,17 @@
 #include "measureformatreload.h"
 #include "orderhttprequestutil.h"
 #include "ordermeasureformattableview.h"
+#include "sendguard.h"
 #include "tiplabel.h"
 #include "vdatabase.h"
+#include "vnetwork.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -220,6 +223,11 @@ void OrderMeasureFormatDialog::onConfirmClicked(bool)
         showToast(tr("关联格式下单名称不相同!"));
         return;
     }
+    // signed out the request object sends nothing and answers nothing: the
+    // button must not wait for it
+    if (Fendal::VNetwork::sessionId().isEmpty() || !SendGuard::begin(m_confirm))
+        return;
+    m_sentRows = rows;
     m_request->doRequestReplaceOrderMeasureFormat(rows);
 }
 
@@ -227,12 +235,14 @@ void OrderMeasureFormatDialog::onDoRequestDone(QString action, QString content)
 {
     if (action != QLatin1String(OrderHttpRequestUtil::ACTION_REPLACE_ORDER_MEASURE_FORMAT))
         return;
+    // the button comes back once this answer is dealt with, however it ends
+    const auto end = qScopeGuard([this] { SendGuard::end(m_confirm); });
     if (content != QLatin1String("yes")) {
         qDebug() << "server error " << content;
         showToast(tr("保存失败!"));
         return;
     }
-    if (!storeMeasureFormats()) {
+    if (!storeMeasureFormats(m_sentRows)) {
         // The server holds the new list and ours could not follow: say so,
         // and take the server's list rather than keep one it no longer has.
         showToast(tr("保存失败!"));
@@ -256,12 +266,12 @@ void OrderMeasureFormatDialog::rereadMeasureFormats()
     });
 }
 
-bool OrderMeasureFormatDialog::storeMeasureFormats()
+bool OrderMeasureFormatDialog::storeMeasureFormats(const QVariantList &rows)
 {
     QVariantList kept;
     QSet<int> keptIds;
     QSet<QString> keptNames;
-    for (const QVariant &entry : m_table->allDataList()) {
+    for (const QVariant &entry : rows) {
         const QVariantMap row = entry.toMap();
         if (row.value(QStringLiteral("measure_format_name")).toString().isEmpty())
             continue;

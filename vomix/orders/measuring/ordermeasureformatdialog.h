@@ -39,7 +39,7 @@ public slots:
 
 private:
     void loadMeasureFormats();
-    bool storeMeasureFormats();
+    bool storeMeasureFormats(const QVariantList &rows);
     void rereadMeasureFormats();
     void showToast(const QString &text);
 
@@ -52,6 +52,9 @@ private:
     OrderHttpRequestUtil *m_request = nullptr;
     QVariantList m_orderFormats;
     QVariantList m_rows;
+    // The rows of the replace on its way: the answer stores these, not what
+    // the table shows by then.
+    QVariantList m_sentRows;
     QMap<QString, TipLabel *> m_toasts;
 };
 

@@ -82,7 +82,6 @@ OrderMeasureOperationWgt::OrderMeasureOperationWgt(QWidget *parent)
 
     connect(m_saveSize, &QPushButton::clicked, this, &OrderMeasureOperationWgt::onSaveMeasureSizeClicked);
     connect(m_place, &QPushButton::clicked, this, &OrderMeasureOperationWgt::onPlace2FactoryClicked);
-    connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &OrderMeasureOperationWgt::onDoRequestDone);
 }
 
 void OrderMeasureOperationWgt::readMeasureFormats()
@@ -142,14 +141,23 @@ void OrderMeasureOperationWgt::onSaveMeasureSizeClicked(bool)
 {
     if (!customerGiven())
         return;
-    m_request->doRequestUpdateConsumerMeasureOrders(currentDataMap());
+    OrderHttpRequestUtil *request = sendOf(m_saveSize, [this](const QString &action, const QString &content) {
+        onDoRequestDone(action, content);
+    });
+    if (request)
+        request->doRequestUpdateConsumerMeasureOrders(currentDataMap());
 }
 
 void OrderMeasureOperationWgt::onPlace2FactoryClicked(bool)
 {
     if (!customerGiven())
         return;
-    m_request->doRequestUpdateConsumerMeasureOrders(currentDataMap());
+    OrderHttpRequestUtil *request = sendOf(m_place, [this](const QString &action, const QString &content) {
+        onDoRequestDone(action, content);
+    });
+    if (!request)
+        return;
+    request->doRequestUpdateConsumerMeasureOrders(currentDataMap());
     emit btnPlace2FactoryClicked(currentDataMap());
 }
 

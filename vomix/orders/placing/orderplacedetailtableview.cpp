@@ -1,5 +1,6 @@
 #include "orderplacedetailtableview.h"
 
+#include "money.h"
 #include "ordercommonheaderview.h"
 #include "orderimageviewer.h"
 #include "orderplacedetaildelegate.h"
@@ -56,7 +57,9 @@ void OrderPlaceDetailTableView::fillRows()
     for (const QVariant &entry : qAsConst(m_dataList)) {
         const QVariantMap line = entry.toMap();
         const QString fileUrl = line.value(QStringLiteral("file_url")).toString();
-        const double price = line.value(QStringLiteral("price")).toDouble();
+        // shown as text from cents: a double in the display role is drawn
+        // with six digits
+        const QString price = Money::shortText(Money::fromVariant(line.value(QStringLiteral("price"))));
         const int lineStatus = line.value(QStringLiteral("status")).toInt();
         const QVariantList attrs = line.value(QStringLiteral("attr")).toList();
         qDebug() << "attrLst = " << attrs;

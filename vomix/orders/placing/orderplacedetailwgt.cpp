@@ -1,8 +1,10 @@
 #include "orderplacedetailwgt.h"
 
+#include "money.h"
 #include "orderhttprequestutil.h"
 #include "orderplacedetailtableview.h"
 #include "orderthreadhelper.h"
+#include "threadjoin.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -28,10 +30,10 @@ OrderPlaceDetailWgt::OrderPlaceDetailWgt(QWidget *parent)
 
 OrderPlaceDetailWgt::~OrderPlaceDetailWgt()
 {
+    // stopping breaks off the download under way; a worker still busy
+    // after a short while goes on its own and is deleted once it ends
     m_pictureThread->stopWork();
-    m_pictureThread->quit();
-    m_pictureThread->wait(200000);
-    delete m_pictureThread;
+    ThreadJoin::finish(m_pictureThread);
 }
 
 OrderCommonTableView *OrderPlaceDetailWgt::detailTable() const
@@ -122,6 +124,7 @@ void OrderPlaceDetailWgt::loadData(int groupId, int groupStatus)
     const QVariantList lines = ok && parsed.type() == QVariant::List ? parsed.toList() : QVariantList();
     m_tableView->loadData(lines);
 
+    // seen by the factory: no control to guard, and the same state however often it goes
     if (Fendal::VSetting().isFactory() && groupStatus == 0)
         m_requestUtil->doRequestSetOrderStatus(groupId, 1);
 
@@ -176,13 +179,13 @@ void OrderPlaceDetailWgt::changePriceClickOffer()
     setOfferTexts(tr("点击报价"));
 }
 
-QList<double> OrderPlaceDetailWgt::offers() const
+QList<qint64> OrderPlaceDetailWgt::offers() const
 {
-    QList<double> values;
+    QList<qint64> values;
     QStandardItemModel *model = m_tableView->itemModel();
     const int column = m_tableView->offerColumn();
     for (int row = 0; row < model->rowCount(); ++row)
-        values << model->index(row, column).data(Qt::DisplayRole).toDouble();
+        values << Money::fromVariant(model->index(row, column).data(Qt::DisplayRole));
     return values;
 }
 
@@ -198,23 +201,23 @@ QStringList OrderPlaceDetailWgt::allOrderPrices() const
 {
     QStringList prices;
     // plain notation with every digit: the server reads "2.5e+06" as 2.5
-    for (double offer : offers())
-        prices << QString::number(offer, 'f', QLocale::FloatingPointShortest);
+    for (qint64 offer : offers())
+        prices << Money::shortText(offer);
     return prices;
 }
 
 bool OrderPlaceDetailWgt::isHaveItemNoOffer() const
 {
-    for (double offer : offers())
+    for (qint64 offer : offers())
         if (offer <= 0)
             return true;
     return false;
 }
 
-double OrderPlaceDetailWgt::totalItemOffer() const
+qint64 OrderPlaceDetailWgt::totalItemOffer() const
 {
-    double total = 0;
-    for (double offer : offers())
+    qint64 total = 0;
+    for (qint64 offer : offers())
         total += offer;
     return total;
 }

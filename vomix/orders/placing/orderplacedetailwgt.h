@@ -38,7 +38,7 @@ public slots:
     int groupId() const override { return m_groupId; }
     int groupStatus() const { return m_groupStatus; }
     bool isHaveItemNoOffer() const override;
-    double totalItemOffer() const override;
+    qint64 totalItemOffer() const override;
     void onCheckStateChanged();
     void onDoRequestDone(QString action, QString content);
     void onDownloadFinished(int key, QString filename);
@@ -48,7 +48,7 @@ private:
     void initTableView();
     void initConnections();
     void setOfferTexts(const QString &text);
-    QList<double> offers() const;
+    QList<qint64> offers() const;
 
     QWidget *m_centerWidget = nullptr;
     QHBoxLayout *m_centerLayout = nullptr;

@@ -95,19 +95,13 @@ void OrderPlaceMainWgt::initConnections()
     connect(m_pagination, &PaginationTool::pageChanged, this, &OrderPlaceMainWgt::onPageChanged);
     connect(m_tableView, &OrderPlaceMainTableView::progressClicked, this, &OrderPlaceMainWgt::progressClicked);
     connect(m_tableView, &OrderPlaceMainTableView::orderDetailClicked, this, &OrderPlaceMainWgt::orderDetailClicked);
-    freshRequest();
 }
 
-OrderHttpRequestUtil *OrderPlaceMainWgt::freshRequest()
+OrderHttpRequestUtil *OrderPlaceMainWgt::loadRequest(LoadSerial &loads)
 {
-    if (m_requestUtil) {
-        // it may be the sender of the reply being handled now
-        m_requestUtil->disconnect(this);
-        m_requestUtil->deleteLater();
-    }
-    m_requestUtil = new OrderHttpRequestUtil(this);
-    connect(m_requestUtil, &OrderHttpRequestUtil::doRequestDone, this, &OrderPlaceMainWgt::onDoRequestDone);
-    return m_requestUtil;
+    return OrderHttpRequestUtil::forLoad(this, loads, [this](const QString &action, const QString &content) {
+        onDoRequestDone(action, content);
+    });
 }
 
 QVariant OrderPlaceMainWgt::cid() const
@@ -126,7 +120,9 @@ void OrderPlaceMainWgt::loadData(QString keyword)
 {
     m_keyword = keyword;
     m_isFactory = Fendal::VSetting().isFactory();
-    freshRequest()->doRequestLoadOrderGroupCount(
+    // pages still on their way belong to the search before
+    m_pages.dropAll();
+    loadRequest(m_counts)->doRequestLoadOrderGroupCount(
             QVariantMap{{QStringLiteral("cid"), cid()}, {QStringLiteral("keyword"), m_keyword}});
 }
 
@@ -143,10 +139,10 @@ void OrderPlaceMainWgt::onPageChanged(int pageIndex, int, int)
     if (pageIndex == 0)
         return;
     m_currentPage = pageIndex;
-    freshRequest()->doRequestLoadOrderGroup(QVariantMap{{QStringLiteral("cid"), cid()},
-                                                        {QStringLiteral("pagesize"), GroupsPerPage},
-                                                        {QStringLiteral("pageno"), pageIndex},
-                                                        {QStringLiteral("keyword"), m_keyword}});
+    loadRequest(m_pages)->doRequestLoadOrderGroup(QVariantMap{{QStringLiteral("cid"), cid()},
+                                                              {QStringLiteral("pagesize"), GroupsPerPage},
+                                                              {QStringLiteral("pageno"), pageIndex},
+                                                              {QStringLiteral("keyword"), m_keyword}});
 }
 
 void OrderPlaceMainWgt::onDoRequestDone(QString action, QString content)

@@ -1,7 +1,8 @@
 #ifndef ORDERPLACEMAINWGT_H
 #define ORDERPLACEMAINWGT_H
 
-#include <QPointer>
+#include "loadserial.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -45,13 +46,14 @@ private:
     void initTableView();
     void initConnections();
     QVariant cid() const;
-    // The request object of the next count or page: the answer to an
-    // earlier one no longer reaches the page.
-    OrderHttpRequestUtil *freshRequest();
+    // A request for one load of `loads`: only the newest of each fills.
+    OrderHttpRequestUtil *loadRequest(LoadSerial &loads);
 
     OrderPlaceMainTableView *m_tableView = nullptr;
     PaginationTool *m_pagination = nullptr;
-    QPointer<OrderHttpRequestUtil> m_requestUtil;
+    // The count refills the pager, a page the table.
+    LoadSerial m_counts;
+    LoadSerial m_pages;
     QWidget *m_centerWidget = nullptr;
     QWidget *m_bottomWidget = nullptr;
     QString m_buttonStyle;

@@ -7,6 +7,7 @@
 #include "orderhttprequestutil.h"
 #include "orderplaceoperationtableview.h"
 #include "orderthreadhelper.h"
+#include "threadjoin.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vsetting.h"
@@ -63,10 +64,10 @@ OrderPlaceOperationWgt::OrderPlaceOperationWgt(QWidget *parent)
 
 OrderPlaceOperationWgt::~OrderPlaceOperationWgt()
 {
+    // stopping breaks off the download under way; a worker still busy
+    // after a short while goes on its own and is deleted once it ends
     m_thread->stopWork();
-    m_thread->quit();
-    m_thread->wait(200000);
-    delete m_thread;
+    ThreadJoin::finish(m_thread);
 }
 
 void OrderPlaceOperationWgt::setupForm()

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "money.h"
 #include "vdatabase.h"
 #include "vsetting.h"
 
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +117,22 @@ bool readsAsNumber(const QString &text, double *number = nullptr)
     return ok;
 }
 
+// Places kept for a formula's price before the line is rounded to cents.
+constexpr int kFormulaPlaces = 6;
+
+// A formula's result as a plain decimal: the script engine may write a large
+// or tiny number with an exponent, which Money does not read.
+QString formulaDecimal(const QString &text)
+{
+    double value = 0;
+    if (!readsAsNumber(text, &value) || !std::isfinite(value))
+        return text.trimmed();
+    qint64 units = 0;
+    if (Money::parse(text, &units, kFormulaPlaces))
+        return text.trimmed();
+    return Money::decimalText(QVariant(value));
+}
+
 } // namespace
 
 Script::Script(QObject *parent)
@@ -184,13 +202,17 @@ double Script::roundHalfUp(double x)
     return double(k + qint64(x - double(k) + 0.5));
 }
 
-double Script::lineMoney(const QString &price, const QString &quantity)
+qint64 Script::lineMoney(const QString &price, const QString &quantity)
 {
-    double p = 0;
-    double q = 0;
-    readsAsNumber(price, &p);
-    readsAsNumber(quantity, &q);
-    return roundHalfUp(p * q * 100) * 0.01;
+    // a formula's price keeps more places than cents (0.125 × 2 is 0.25):
+    // the product is taken in millionths and rounded to the cent once
+    qint64 units = 0;
+    if (!Money::parse(formulaDecimal(price), &units, kFormulaPlaces))
+        return 0;
+    qint64 product = 0;
+    if (!Money::timesText(units, formulaDecimal(quantity), &product, kFormulaPlaces))
+        return 0;
+    return Money::rescale(product, kFormulaPlaces, Money::Cents);
 }
 
 // ---------------------------------------------------------------- loading
@@ -644,9 +666,8 @@ void Script::calculateMoney()
 {
     m_moneyLines.clear();
     for (const ScriptLine &line : qAsConst(m_priceLines)) {
-        const double money = lineMoney(line.second, line.third);
-        m_moneyLines << ScriptLine { line.name, line.third, line.second, QString::number(money, 'g', 6),
-                                     line.priority };
+        m_moneyLines << ScriptLine { line.name, line.third, line.second,
+                                     Money::shortText(lineMoney(line.second, line.third)), line.priority };
     }
 }
 
@@ -657,11 +678,12 @@ QString Script::areaText() const
 
 QString Script::totalMoneyText() const
 {
-    double sum = 0;
-    for (const ScriptLine &line : m_moneyLines) {
-        double money = 0;
-        readsAsNumber(line.fourth, &money);
-        sum += money;
-    }
-    return QString::number(sum, 'f', 1);
+    qint64 sum = 0;
+    for (const ScriptLine &line : m_moneyLines)
+        sum += Money::units(line.fourth);
+    // at least one decimal as the screens always showed it, and every cent
+    QString text = Money::toText(sum);
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
 }

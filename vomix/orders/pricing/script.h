@@ -61,8 +61,9 @@ public:
 
     // floor(x + 0.5) without a 32-bit detour; NaN and infinities pass.
     static double roundHalfUp(double x);
-    // price × quantity to the cent, halves upward.
-    static double lineMoney(const QString &price, const QString &quantity);
+    // price × quantity in cents, rounded half away from zero once; 0 when
+    // either is no number.
+    static qint64 lineMoney(const QString &price, const QString &quantity);
 
 private:
     void registerFunction(const QString &name, ScriptEngine::NativeFunction function);

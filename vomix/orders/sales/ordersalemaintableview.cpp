@@ -1,5 +1,7 @@
 #include "ordersalemaintableview.h"
 
+#include "money.h"
+
 #include <QStandardItemModel>
 
 OrderSaleMainTableView::OrderSaleMainTableView(QWidget *parent)
@@ -7,20 +9,21 @@ OrderSaleMainTableView::OrderSaleMainTableView(QWidget *parent)
 {
 }
 
-double OrderSaleMainTableView::orderTotal(const QVariantMap &order)
+qint64 OrderSaleMainTableView::orderTotal(const QVariantMap &order)
 {
-    double total = 0;
+    qint64 total = 0;
     for (const QVariant &entry : order.value(QStringLiteral("custom_orders")).toList()) {
         const QVariantMap line = entry.toMap();
-        total += line.value(QStringLiteral("amount")).toInt() * line.value(QStringLiteral("vip_price")).toDouble()
-                + line.value(QStringLiteral("other_price")).toDouble();
+        const qint64 count = line.value(QStringLiteral("amount")).toLongLong(); // not money: a count
+        total += Money::times(Money::fromVariant(line.value(QStringLiteral("vip_price"))), count)
+                + Money::fromVariant(line.value(QStringLiteral("other_price")));
     }
     return total;
 }
 
-QString OrderSaleMainTableView::money(double value)
+QString OrderSaleMainTableView::money(qint64 units)
 {
-    return QString::number(value, 'g', 6);
+    return Money::shortText(units);
 }
 
 QString OrderSaleMainTableView::dateOnly(const QString &dateTime)
@@ -36,9 +39,9 @@ void OrderSaleMainTableView::fillRows()
     const QFont font(tr("微软雅黑"), 11);
     for (const QVariant &entry : m_dataList) {
         const QVariantMap order = entry.toMap();
-        const double total = orderTotal(order);
-        const double deposit = order.value(QStringLiteral("down_payment")).toDouble();
-        const double balance = deposit > total ? 0 : total - deposit;
+        const qint64 total = orderTotal(order);
+        const qint64 deposit = Money::fromVariant(order.value(QStringLiteral("down_payment")));
+        const qint64 balance = deposit > total ? 0 : total - deposit;
         const QStringList texts{order.value(QStringLiteral("name")).toString(),
                                 order.value(QStringLiteral("address")).toString(),
                                 order.value(QStringLiteral("create_time")).toString(),

@@ -12,10 +12,11 @@ class OrderSaleMainTableView : public OrderCommonTableView
 public:
     explicit OrderSaleMainTableView(QWidget *parent = nullptr);
 
-    // amount × vip price + other price over the lines
-    static double orderTotal(const QVariantMap &order);
-    // A money figure as the order centre shows it (%g).
-    static QString money(double value);
+    // amount × vip price + other price over the lines, in cents
+    static qint64 orderTotal(const QVariantMap &order);
+    // An amount in cents as the order centre shows it: every cent, no
+    // trailing zeros.
+    static QString money(qint64 units);
     // The date of a "date time" text; the empty date shows as "--".
     static QString dateOnly(const QString &dateTime);
 

@@ -83,7 +83,6 @@ OrderSaleOperationWgt::OrderSaleOperationWgt(QWidget *parent)
     connect(m_measure, &QPushButton::clicked, this, &OrderSaleOperationWgt::onMeasureClicked);
     connect(m_print, &QPushButton::clicked, this, &OrderSaleOperationWgt::onPrintClicked);
     connect(m_save, &QPushButton::clicked, this, &OrderSaleOperationWgt::onSaveClicked);
-    connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &OrderSaleOperationWgt::onDoRequestDone);
     m_weixin->hide();
 }
 
@@ -131,14 +130,22 @@ void OrderSaleOperationWgt::onSaveClicked(bool)
 {
     if (!customerGiven())
         return;
-    m_request->doRequestUpdateConsumerOrder(orderBody(QString()));
+    OrderHttpRequestUtil *request = sendOf(m_save, [this](const QString &action, const QString &content) {
+        onDoRequestDone(action, content);
+    });
+    if (request)
+        request->doRequestUpdateConsumerOrder(orderBody(QString()));
 }
 
 void OrderSaleOperationWgt::onMeasureClicked(bool)
 {
     if (!customerGiven())
         return;
-    m_request->doRequestArrangeMeasure(orderBody(now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+    OrderHttpRequestUtil *request = sendOf(m_measure, [this](const QString &action, const QString &content) {
+        onDoRequestDone(action, content);
+    });
+    if (request)
+        request->doRequestArrangeMeasure(orderBody(now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 }
 
 void OrderSaleOperationWgt::onDoRequestDone(QString action, QString content)

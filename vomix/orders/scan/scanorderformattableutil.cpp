@@ -15,9 +15,12 @@ void ScanOrderFormatTableUtil::loadFormat(const QString &scriptId)
 {
     const QString cmd =
         Fendal::VCommand(QStringLiteral("load_scan_order_format")).add(QStringLiteral("script_id"), scriptId);
+    const quint64 serial = m_loads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("scan_order"))->getData(cmd);
     if (!reply)
         return;
-    Fendal::VReply::onFinished(reply, this,
-                               [this](QNetworkReply *ended) { emit sLoadDataDone(QString::fromUtf8(ended->readAll())); });
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (m_loads.isLatest(serial))
+            emit sLoadDataDone(QString::fromUtf8(ended->readAll()));
+    });
 }

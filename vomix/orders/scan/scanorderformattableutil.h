@@ -1,6 +1,8 @@
 #ifndef SCANORDERFORMATTABLEUTIL_H
 #define SCANORDERFORMATTABLEUTIL_H
 
+#include "loadserial.h"
+
 #include <QObject>
 
 // The order format of scanned orders for one formula script, from the
@@ -16,6 +18,10 @@ public:
 
 signals:
     void sLoadDataDone(const QString &text);
+
+private:
+    // the format of the script asked last is the one shown
+    LoadSerial m_loads;
 };
 
 #endif // SCANORDERFORMATTABLEUTIL_H

@@ -270,6 +270,8 @@ void ScanOrderView::updateOrder(const QVariantMap &order)
 
 void ScanOrderView::saveOrderMoney(const QString &id, const QString &money, const QString &area)
 {
+    // unguarded: no control sends it (a first fill prices the order), and it
+    // sets the order's amount to this value however often it goes
     const QVariantMap record { { QStringLiteral("money"), money }, { QStringLiteral("area"), area },
                                { QStringLiteral("id"), id } };
     bool ok = false;

@@ -421,9 +421,8 @@ void OrderAddWood::doCalculate()
         const int at = input->options().indexOf(value);
         const QStringList prices = input->prices();
         if (at >= 0 && at < prices.size()) {
-            bool ok = false;
-            const double price = prices.at(at).toDouble(&ok);
-            if (ok && price > 0)
+            qint64 price = 0;
+            if (Money::parse(prices.at(at), &price, WoodUnitPlaces) && price > 0)
                 m_script->setValue(name + QStringLiteral("单价"), prices.at(at));
         }
     }
@@ -433,7 +432,12 @@ void OrderAddWood::doCalculate()
     const QList<ScriptLine> lines = m_script->moneyLines();
     for (const ScriptLine &line : lines) {
         // money lines: name, quantity, price, money
-        const QString price = QString::number(line.third.toDouble(), 'g', 6);
+        // the unit price as exact as the row keeps it: six digits made
+        // 12,345.67 into 12345.7 and 1,000,000 into "1e+06"
+        qint64 unit = 0;
+        if (!Money::parse(line.third.trimmed(), &unit, WoodUnitPlaces))
+            unit = Money::fromVariant(line.third.toDouble(), WoodUnitPlaces);
+        const QString price = Money::shortText(unit, WoodUnitPlaces);
         appendRow({ line.name, price, line.second, QStringLiteral("10"),
                     Money::shortText(woodRowMoney(price, line.second, QString())) });
     }

@@ -68,10 +68,14 @@ void OrderFormatWood::doSaveForm()
 
 void OrderFormatWood::doClose()
 {
+    const quint64 serial = m_sqlLoads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order_wood"))
                                    ->getData(Fendal::VCommand(QStringLiteral("load_order_sql")));
     if (reply)
-        Fendal::VReply::onFinished(reply, this, &OrderFormatWood::loadSqlDone);
+        Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+            if (m_sqlLoads.isLatest(serial))
+                loadSqlDone(ended);
+        });
     close();
 }
 

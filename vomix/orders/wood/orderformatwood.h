@@ -1,6 +1,7 @@
 #ifndef ORDERFORMATWOOD_H
 #define ORDERFORMATWOOD_H
 
+#include "loadserial.h"
 #include "ordernewformat.h"
 
 #include <memory>
@@ -38,6 +39,8 @@ private:
 
     // made on the first refresh, on this thread
     std::unique_ptr<DataUpdate> m_refresher;
+    // each close asks again: an older answer must not write over a newer one
+    LoadSerial m_sqlLoads;
 };
 
 #endif // ORDERFORMATWOOD_H

@@ -417,6 +417,7 @@ void CustomerOrder::clearProduct()
     m_materialPrices.clear();
     // details asked for the product that goes must not come in after it
     m_util->dropLoads();
+    m_descriptionLoads.dropAll();
 
     m_colorView->setEditable(false);
     m_orderView->setEditMode(false);

@@ -1,6 +1,7 @@
 #ifndef CUSTOMERORDER_H
 #define CUSTOMERORDER_H
 
+#include "loadserial.h"
 #include "roominfo.h"
 
 #include <QList>
@@ -228,6 +229,8 @@ private:
     ShowFullView *m_fullView = nullptr;
     QPointer<ProductDetailView> m_detailView;
     ProductCustomerUtil *m_util = nullptr;
+    // the descriptions are added to the scene: only the newest load adds them
+    LoadSerial m_descriptionLoads;
     QPixmap *m_background = nullptr;
     DetailSelection *m_selection = nullptr;
     ProductInfo *m_product = nullptr;

@@ -438,8 +438,8 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
     if (!m_detailWgt)
         return;
     const int productId = m_product ? m_product->id.toInt() : 0;
-    const qint64 base = Money::fromDouble(DetailPriceLookup::basePrice(productId));
-    const qint64 productPrice = Money::fromDouble(DetailPriceLookup::productPrice(productId));
+    const qint64 base = DetailPriceLookup::basePrice(productId);
+    const qint64 productPrice = DetailPriceLookup::productPrice(productId);
     // Clearing the form's price rows takes its attribute rows too; they
     // come back with the values chosen so far.
     QMap<QString, QString> attributes = m_detailWgt->attrValues();
@@ -449,7 +449,7 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
     qint64 perSquare = m_unit == 0 ? productPrice : 0;
     const int colourId = m_selection->colourId.toInt();
     const int colourUnit = DetailPriceLookup::colorUnit(colourId);
-    const qint64 colourPrice = Money::fromDouble(DetailPriceLookup::colorPrice(colourId));
+    const qint64 colourPrice = DetailPriceLookup::colorPrice(colourId);
     if (colourUnit == 0)
         perSquare += colourPrice;
 
@@ -459,7 +459,7 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
         const int id = value.toInt();
         if (id <= 0 || materials.contains(id))
             continue;
-        materials.insert(id, qMakePair(DetailPriceLookup::bomUnit(id), Money::fromDouble(DetailPriceLookup::bomPrice(id))));
+        materials.insert(id, qMakePair(DetailPriceLookup::bomUnit(id), DetailPriceLookup::bomPrice(id)));
         if (materials.value(id).first == 0)
             perSquare += materials.value(id).second;
     }
@@ -679,9 +679,11 @@ void CustomerOrder::loadDescription()
     if (!reply)
         return;
     const QString productId = m_product->id;
-    Fendal::VReply::onFinished(reply, this, [this, productId](QNetworkReply *ended) {
-        // a reply for a product no longer shown places nothing
-        if (m_product && m_product->id == productId)
+    const quint64 serial = m_descriptionLoads.begin();
+    Fendal::VReply::onFinished(reply, this, [this, productId, serial](QNetworkReply *ended) {
+        // a reply for a product no longer shown places nothing, and of two
+        // loads of one product only the newer adds its descriptions
+        if (m_descriptionLoads.isLatest(serial) && m_product && m_product->id == productId)
             setupDespDone(ended);
     });
 }

@@ -9,6 +9,7 @@
 #include "vnetwork.h"
 #include "vwait.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QGraphicsPixmapItem>
@@ -745,13 +746,23 @@ bool ProductItem::isRenderingAsked() const
     return false;
 }
 
-void ProductItem::waitForRenders()
+bool ProductItem::waitForRenders()
 {
-    while (!m_renders.isEmpty()) {
-        QFutureWatcher<RenderResult> *watcher = m_renders.first().watcher;
-        watcher->waitForFinished();
-        takeRender(watcher);
-    }
+    if (m_renders.isEmpty())
+        return true;
+    // Each render takes its picture in as it ends (takeRender). The wait is
+    // quiet, as any wait of a caller that holds the scene's items, and ends
+    // after a command's time-out: a picture that never comes leaves the old
+    // one showing rather than a frozen window.
+    QEventLoop loop;
+    QPointer<ProductItem> alive(this);
+    connect(this, &ProductItem::sChangeOver, &loop, [this, &loop] {
+        if (m_renders.isEmpty())
+            loop.quit();
+    });
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    Fendal::VWait::exec(loop, Fendal::VNetwork::commandTimeout());
+    return alive && m_renders.isEmpty();
 }
 
 void ProductItem::doRotate()

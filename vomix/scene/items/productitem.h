@@ -110,8 +110,9 @@ public:
     bool isRendering() const { return !m_renders.isEmpty(); }
     // A render some request asked for is still running.
     bool isRenderingAsked() const;
-    // Takes in every picture still rendering, for a caller that paints now.
-    void waitForRenders();
+    // Takes in every picture still rendering, for a caller that paints now;
+    // false when one has not come within a command's time-out.
+    bool waitForRenders();
     QString showEditor();
     PropertyDlg *editor() const { return m_editor; }
 

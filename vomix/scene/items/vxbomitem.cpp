@@ -4,6 +4,7 @@
 #include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
+#include "money.h"
 #include "outlinegeometry.h"
 #include "outlinetext.h"
 #include "photomanager.h"
@@ -125,8 +126,8 @@ void VXBomItem::loadArea(const QVariantMap &area)
         if (m_bom.bindBomId.isEmpty())
             m_bom.bindBomId = row.value(QStringLiteral("bind_bom_id")).toString();
         m_bom.fileUrl = row.value(QStringLiteral("file_url")).toString();
-        m_bom.price = row.value(QStringLiteral("price")).toString();
-        m_bom.retailPrice = row.value(QStringLiteral("retail_price")).toString();
+        m_bom.price = Money::decimalText(row.value(QStringLiteral("price")));
+        m_bom.retailPrice = Money::decimalText(row.value(QStringLiteral("retail_price")));
         m_bom.unit = row.value(QStringLiteral("unit")).toInt();
         m_bom.name = row.value(QStringLiteral("name")).toString();
         m_bom.isReplace = row.value(QStringLiteral("is_replace")).toInt() != 0;
@@ -168,7 +169,7 @@ void VXBomItem::fillFromRow(const QVariantMap &row)
     m_bom.styleId = row.value(QStringLiteral("style_id")).toString();
     m_bom.bindBomId = row.value(QStringLiteral("bind_bom_id")).toString();
     m_bom.fileUrl = row.value(QStringLiteral("file_url")).toString();
-    m_bom.price = row.value(QStringLiteral("price")).toString();
+    m_bom.price = Money::decimalText(row.value(QStringLiteral("price")));
     m_bom.unit = row.value(QStringLiteral("unit")).toInt();
     m_bom.name = row.value(QStringLiteral("name")).toString();
     m_bom.isReplace = row.value(QStringLiteral("is_replace")).toInt() != 0;
@@ -196,7 +197,7 @@ void VXBomItem::selectBomByIndex()
     m_bom.pixmap = QPixmap();
     setMaterialFile(m_bom.localPath);
     m_bom.unit = record.value(QStringLiteral("unit")).toInt();
-    m_bom.price = record.value(QStringLiteral("price")).toString();
+    m_bom.price = Money::decimalText(record.value(QStringLiteral("price")));
     m_bom.name = record.value(QStringLiteral("name")).toString();
 }
 

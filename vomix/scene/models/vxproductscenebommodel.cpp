@@ -41,6 +41,8 @@ VXProductSceneBomModel::VXProductSceneBomModel(QObject *parent)
 
 void VXProductSceneBomModel::loadData(const QString &bids, const QString &areaName)
 {
+    // the product page switches products faster than the server answers
+    const quint64 serial = m_loads.begin();
     m_areaName = areaName;
     if (Fendal::VSetting().value(QStringLiteral("no_network")).toBool()) {
         loadLocalData(bids);
@@ -51,7 +53,11 @@ void VXProductSceneBomModel::loadData(const QString &bids, const QString &areaNa
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getData(command, false, false);
     if (!reply)
         return;
-    Fendal::VReply::onFinished(reply, this, &VXProductSceneBomModel::loadDataFinished);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (!m_loads.isLatest(serial))
+            return;
+        loadDataFinished(ended);
+    });
 }
 
 void VXProductSceneBomModel::loadDataFinished(QNetworkReply *reply)

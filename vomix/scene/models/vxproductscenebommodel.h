@@ -1,6 +1,7 @@
 #ifndef VXPRODUCTSCENEBOMMODEL_H
 #define VXPRODUCTSCENEBOMMODEL_H
 
+#include "loadserial.h"
 #include "vxbasemodel.h"
 
 #include <QMap>
@@ -46,7 +47,8 @@ public:
     explicit VXProductSceneBomModel(QObject *parent = nullptr);
 
     using VXBaseModel::loadData;
-    // Fills the model with the BOMs of the comma-separated id list.
+    // Fills the model with the BOMs of the comma-separated id list; a load
+    // asked before it fills nothing any more, whenever its answer comes.
     void loadData(const QString &bids, const QString &areaName);
 
     QStandardItem *createItem(const QVariant &record) override;
@@ -71,6 +73,7 @@ private:
     QString m_areaName;
     QString m_currentBid;
     QMap<QString, QString> m_catelogMap;
+    LoadSerial m_loads;
 };
 
 #endif // VXPRODUCTSCENEBOMMODEL_H

@@ -1,5 +1,6 @@
 #include "vxproductscenecolormodel.h"
 
+#include "money.h"
 #include "photomanager.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -30,6 +31,8 @@ VXProductSceneColorModel::VXProductSceneColorModel(QObject *parent)
 
 void VXProductSceneColorModel::load(const QString &pid)
 {
+    // the product page switches products faster than the server answers
+    const quint64 serial = m_loads.begin();
     if (Fendal::VSetting().value(QStringLiteral("no_network")).toBool()) {
         loadLocal(pid);
         return;
@@ -38,7 +41,11 @@ void VXProductSceneColorModel::load(const QString &pid)
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getData(command, false, false);
     if (!reply)
         return;
-    Fendal::VReply::onFinished(reply, this, &VXProductSceneColorModel::loadDataFinished);
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (!m_loads.isLatest(serial))
+            return;
+        loadDataFinished(ended);
+    });
 }
 
 void VXProductSceneColorModel::loadDataFinished(QNetworkReply *reply)
@@ -141,8 +148,9 @@ QStandardItem *VXProductSceneColorModel::createItem(const QVariant &value)
     prefetch(settingFile, settingPath);
 
     item->setData(colorText(record, "label_name"), LabelNameRole);
-    item->setData(colorText(record, "price"), PriceRole);
-    item->setData(colorText(record, "retail_price"), RetailPriceRole);
+    // a REAL column's 1000000 is "1000000", never "1e+06"
+    item->setData(Money::decimalText(record.value(QStringLiteral("price"))), PriceRole);
+    item->setData(Money::decimalText(record.value(QStringLiteral("retail_price"))), RetailPriceRole);
     item->setData(colorText(record, "unit"), UnitRole);
 
     const QString thumbUrl = colorText(record, "color_thumb_url");

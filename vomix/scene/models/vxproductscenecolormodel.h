@@ -1,6 +1,7 @@
 #ifndef VXPRODUCTSCENECOLORMODEL_H
 #define VXPRODUCTSCENECOLORMODEL_H
 
+#include "loadserial.h"
 #include "vxbasemodel.h"
 
 #include <QString>
@@ -34,7 +35,8 @@ public:
 
     explicit VXProductSceneColorModel(QObject *parent = nullptr);
 
-    // Fills the model with the colour settings of product `pid`.
+    // Fills the model with the colour settings of product `pid`; a load
+    // asked before it fills nothing any more, whenever its answer comes.
     void load(const QString &pid);
 
     QStandardItem *createItem(const QVariant &record) override;
@@ -44,6 +46,8 @@ public slots:
 
 private:
     void loadLocal(const QString &pid);
+
+    LoadSerial m_loads;
 };
 
 #endif // VXPRODUCTSCENECOLORMODEL_H

@@ -27,6 +27,7 @@
 #include "vxproductscene.h"
 #include "vxroomitem.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFileInfo>
 #include <QHash>
@@ -352,6 +353,11 @@ QVariantMap VXProductSceneModel::getGridStyle(const QString &styleId)
     GridCache &cache = gridCache();
     {
         QMutexLocker lock(&cache.lock);
+        // The GUI thread may wait here for a render worker's fetch, which
+        // ends after the command time-out: the wait ends a margin after
+        // that, and a style not had by then is not had, as when its fetch
+        // fails.
+        QDeadlineTimer deadline(QDeadlineTimer::Forever);
         for (;;) {
             for (const QVariantMap &style : qAsConst(cache.styles)) {
                 if (style.value(QStringLiteral("styleId")).toString() == styleId)
@@ -364,7 +370,11 @@ QVariantMap VXProductSceneModel::getGridStyle(const QString &styleId)
             // waiting would never end, and a second fetch is one too many.
             if (fetcher == QThread::currentThread())
                 return QVariantMap();
-            cache.fetched.wait(&cache.lock);
+            if (deadline.isForever())
+                deadline.setRemainingTime(Fendal::VNetwork::commandTimeout() + 2000);
+            else if (deadline.hasExpired())
+                return QVariantMap();
+            cache.fetched.wait(&cache.lock, deadline);
         }
         cache.pending.insert(styleId, QThread::currentThread());
     }

@@ -27,11 +27,6 @@
 
 namespace {
 
-QString price6(double value)
-{
-    return QString::number(value, 'g', 6);
-}
-
 // Texts that are no number count as 0.
 qint64 cents(const QVariant &value)
 {
@@ -47,9 +42,10 @@ qint64 roundedCents(qint64 centMillionths)
     return Money::share(centMillionths, 1, kMillion);
 }
 
-QString price6(qint64 cents)
+// A price row's amount: every cent, no trailing zeros.
+QString priceText(qint64 cents)
 {
-    return price6(Money::toDouble(cents));
+    return Money::shortText(cents);
 }
 
 const char *const kAttrStyle = "background-color: rgb(240, 240, 240);color: rgb(56, 56, 56);font-size: 10pt;"
@@ -226,14 +222,13 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     const QString name = map.value(QStringLiteral("name")).toString();
     const qint64 price = cents(map.value(QStringLiteral("price")));
     const QString note = map.value(QStringLiteral("note")).toString();
-    const QString basePrice = map.value(QStringLiteral("base_price")).toString();
     const QString unit = map.value(QStringLiteral("unit")).toString();
 
     qint64 unitPrice = 0;
-    const qint64 base = cents(basePrice);
+    const qint64 base = cents(map.value(QStringLiteral("base_price")));
     qint64 total = base * kMillion;
     if (base != 0)
-        addPriceRow(tr("固定价格"), basePrice, QStringLiteral("basePrice"));
+        addPriceRow(tr("固定价格"), priceText(base), QStringLiteral("basePrice"));
 
     qint64 productAmount = 0;
     if (unit.toInt() != 0) {
@@ -243,7 +238,7 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
         productAmount = price * area;
     }
     total += productAmount;
-    addPriceRow(tr("产品价格"), price6(roundedCents(productAmount)), QStringLiteral("productPrice"));
+    addPriceRow(tr("产品价格"), priceText(roundedCents(productAmount)), QStringLiteral("productPrice"));
 
     QSet<QString> counted;
     QMap<QString, qint64> amounts;
@@ -307,7 +302,7 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
 
     for (auto it = amounts.constBegin(); it != amounts.constEnd(); ++it) {
         if (it.value() != 0)
-            addPriceRow(it.key(), price6(roundedCents(it.value())), QStringLiteral("productPrice"));
+            addPriceRow(it.key(), priceText(roundedCents(it.value())), QStringLiteral("productPrice"));
     }
     setAttrMap(areas);
 
@@ -319,8 +314,8 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
 
     m_unitCents = unitPrice;
     m_totalCents = totalCents;
-    m_moneyUnit = price6(unitPrice) + QLatin1Char('/') + unit;
-    m_moneyAll = price6(totalCents);
+    m_moneyUnit = priceText(unitPrice) + QLatin1Char('/') + unit;
+    m_moneyAll = priceText(totalCents);
 }
 
 void ProductDetailWgt::onPlacePressed()

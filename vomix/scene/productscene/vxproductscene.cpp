@@ -7,9 +7,11 @@
 #include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
+#include "money.h"
 #include "outlinetext.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "threadjoin.h"
 #include "tiplabel.h"
 #include "uploadthread.h"
 #include "vcommand.h"
@@ -101,15 +103,15 @@ VXProductScene::VXProductScene(QObject *parent)
     QPixmapCache::setCacheLimit(20480);
     m_tipLabel = new TipLabel(qobject_cast<QWidget *>(parent));
     m_tipLabel->hide();
-    m_workerThread.start(QThread::InheritPriority);
+    m_workerThread = new QThread;
+    m_workerThread->start(QThread::InheritPriority);
     setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 VXProductScene::~VXProductScene()
 {
-    // The thread must be idle and joined before its object goes.
-    m_workerThread.quit();
-    m_workerThread.wait();
+    // The thread object goes once the thread has ended.
+    ThreadJoin::finish(m_workerThread);
     if (!m_tipLabel->parent())
         delete m_tipLabel;
 }
@@ -626,8 +628,8 @@ void VXProductScene::bomClicked(const QModelIndex &index)
         record.localPath = local;
         bool toggle = false;
         if (style.isEmpty()) {
-            record.price = info.value(QStringLiteral("price")).toString();
-            record.retailPrice = info.value(QStringLiteral("retail_price")).toString();
+            record.price = Money::decimalText(info.value(QStringLiteral("price")));
+            record.retailPrice = Money::decimalText(info.value(QStringLiteral("retail_price")));
             record.unit = info.value(QStringLiteral("unit")).toInt();
             record.name = info.value(QStringLiteral("name")).toString();
             record.isReplace = info.value(QStringLiteral("is_replace")).toInt() != 0;

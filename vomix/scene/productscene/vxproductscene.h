@@ -116,8 +116,9 @@ private:
     EditDlg *m_roomEditor = nullptr;
     TipLabel *m_tipLabel = nullptr;
     QVariantMap m_watermark;
-    // Idle: kept for render workers, stopped and joined with the scene.
-    QThread m_workerThread;
+    // Idle: kept for render workers, stopped and joined with the scene (a
+    // pointer, so that a thread still busy then can be let go).
+    QThread *m_workerThread = nullptr;
     int m_runningRenderWorkers = 0;
     QList<VXBomItem *> m_pendingBomItems;
 };

@@ -32,6 +32,8 @@ private slots:
     void fileTypeBySuffix();
     void filesBecomeRowsThenUploadsThenOneReload();
     void refusedRowsUploadNothing();
+    void secondBatchWhileRowsAreHeldSendsNothing_data();
+    void secondBatchWhileRowsAreHeldSendsNothing();
     void choiceWithoutRowsSendsNothing();
     // last: the store's refusals stay armed
     void failedUploadStillEndsTheBatch();
@@ -147,17 +149,55 @@ void TestVXTVAddItem::filesBecomeRowsThenUploadsThenOneReload()
 
 void TestVXTVAddItem::refusedRowsUploadNothing()
 {
-    m_service->onCommand("addTVShowItems", FakeMakerService::text("no"));
+    FakeMakerService::Reply refused = FakeMakerService::text("no");
+    refused.held = true;
+    m_service->onCommand("addTVShowItems", refused);
     const int stored = m_store->keys().size();
     VXTVAddItem adder;
     QSignalSpy finished(&adder, &VXTVAddItem::_AddItemsFinished);
     adder.AddFiles({ file("refused.png", "png bytes") }, "Oak");
-    QVERIFY(m_service->waitForRequests(1));
-    // a second add, answered "yes", finishes after the first answer was handled
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(m_service->releaseAndWaitHandled("addTVShowItems", Fendal::VNetwork::getInstance("tv")));
+    // a second add, answered "yes", is the only one that finishes
     m_service->onCommand("addTVShowItems", FakeMakerService::yes());
     adder.AddFiles({ file("accepted.png", "accepted bytes") }, "Oak");
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
     QCOMPARE(m_store->keys().size(), stored + 1);
+}
+
+void TestVXTVAddItem::secondBatchWhileRowsAreHeldSendsNothing_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("batches");
+    QTest::newRow("rows accepted") << QByteArray("yes") << 1;
+    QTest::newRow("rows refused") << QByteArray("no") << 0;
+}
+
+// The rows of a batch are on their way: files added meanwhile post nothing;
+// once the answer is in, the next batch goes out.
+void TestVXTVAddItem::secondBatchWhileRowsAreHeldSendsNothing()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, batches);
+    FakeMakerService::Reply held = FakeMakerService::text(answer);
+    held.held = true;
+    m_service->onCommand("addTVShowItems", held);
+    VXTVAddItem adder;
+    QSignalSpy finished(&adder, &VXTVAddItem::_AddItemsFinished);
+    adder.AddFiles({ file("first.jpg", "first") }, "Oak");
+    QVERIFY(m_service->waitForHeld(1));
+    adder.AddFiles({ file("second.jpg", "second") }, "Oak");
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("tv")));
+    QCOMPARE(m_service->requestCount("addTVShowItems"), 1);
+
+    QVERIFY(m_service->releaseAndWaitHandled("addTVShowItems", Fendal::VNetwork::getInstance("tv")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), batches, 30000);
+    m_service->onCommand("addTVShowItems", FakeMakerService::yes());
+    adder.AddFiles({ file("third.jpg", "third") }, "Oak");
+    QTRY_COMPARE(m_service->requestCount("addTVShowItems"), 2);
+    QCOMPARE(postedRows(1).size(), 1);
+    QCOMPARE(postedRows(1).first().toMap().value("name").toString(), QString("third"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), batches + 1, 30000);
 }
 
 void TestVXTVAddItem::choiceWithoutRowsSendsNothing()

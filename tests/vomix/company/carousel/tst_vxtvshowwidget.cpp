@@ -106,6 +106,7 @@ private slots:
     void everyLoadShowsPicturesFirst();
     void brandChosenInEitherSelectorIsLoaded();
     void deleteFromTheManagementPageReloads();
+    void secondDeleteWhileAnsweringSendsNothing();
     void doubleClickEnlargesTheViewer();
     void addedFilesAreUploadedThenThePageReloadsOnce();
     void cancelledChoicesSendNothing();
@@ -322,6 +323,36 @@ void TestVXTVShowWidget::deleteFromTheManagementPageReloads()
     QCOMPARE(m_service->requestCount("deleteTVShowData"), 1);
     QCOMPARE(m_service->requests().at(1).queryValue("ids"), QString("Oak-p,Oak-v"));
     QCOMPARE(page.manageWidget()->view()->TickedIds(), QStringList());
+}
+
+void TestVXTVShowWidget::secondDeleteWhileAnsweringSendsNothing()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("deleteTVShowData", held);
+    QWidget window;
+    VXTVShowWidget page(&window);
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    QTest::mouseClick(page.findChild<QPushButton *>("button_edit_data"), Qt::LeftButton);
+    VXTVManageView *view = page.manageWidget()->view();
+    QVERIFY(QTest::qWaitForWindowExposed(page.manageWidget()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    auto *remove = page.manageWidget()->findChild<QPushButton *>("delete_button");
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    // the ticks are still there while the answer is on its way
+    QCOMPARE(view->TickedIds(), QStringList { "Oak-p" });
+    QVERIFY(!remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("tv")));
+    QCOMPARE(m_service->requestCount("deleteTVShowData"), 1);
+
+    QVERIFY(m_service->release("deleteTVShowData"));
+    QTRY_COMPARE(loaded.count(), 2);
+    QTRY_VERIFY(remove->isEnabled());
+    QCOMPARE(m_service->requestCount("deleteTVShowData"), 1);
 }
 
 void TestVXTVShowWidget::doubleClickEnlargesTheViewer()

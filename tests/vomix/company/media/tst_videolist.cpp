@@ -25,7 +25,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QStandardItemModel>
+#include <QTimer>
+
+#include <memory>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -45,6 +49,8 @@ private slots:
     void videoHerePlaysAtOnce();
     void missingVideoIsFetchedInRanges();
     void failedDownloadCanBeStartedAgain();
+    void slowVideoLeavesTheListUsableUntilStopped_data();
+    void slowVideoLeavesTheListUsableUntilStopped();
     void videoWithoutAddressFetchesNothing();
     void addingVideosRegistersCopiesAndQueues();
     void newCoverIsUploaded();
@@ -201,6 +207,8 @@ void TestVideoList::missingVideoIsFetchedInRanges()
         m_service->release("v8.mp4");
     });
     doubleClick(list, 0);
+    QCOMPARE(list.downloading(), QStringList({ VideoList::localVideoPath("8", "media/v8.mp4") }));
+    QTRY_VERIFY(list.downloading().isEmpty());
     QCOMPARE(shownWhileFetching, QString("正在下载：1"));
     // the connection dropped: nothing plays, the panel is empty again
     const QString path = VideoList::localVideoPath("8", "media/v8.mp4");
@@ -217,8 +225,8 @@ void TestVideoList::missingVideoIsFetchedInRanges()
     whole.ranges = true;
     m_service->onPath("/card/media/v8.mp4", whole);
     doubleClick(list, 0);
-    QCOMPARE(m_service->lastRequest().header("range"), "bytes=" + QByteArray::number(breakPoint) + "-");
     QTRY_COMPARE(m_players.played, QList<QUrl>({ QUrl::fromLocalFile(path) }));
+    QCOMPARE(m_service->lastRequest().header("range"), "bytes=" + QByteArray::number(breakPoint) + "-");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), body);
@@ -237,15 +245,95 @@ void TestVideoList::failedDownloadCanBeStartedAgain()
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     doubleClick(list, 0);
+    QTRY_VERIFY(list.downloading().isEmpty());
     QCOMPARE(m_service->requestCount(), 1);
-    QVERIFY(list.downloading().isEmpty());
     QVERIFY(!list.progressPanel()->isVisible());
     QCOMPARE(list.progressPanel()->taskCount(), 0);
 
     doubleClick(list, 0);
-    QCOMPARE(m_service->requestCount(), 2);
+    QTRY_COMPARE(m_service->requestCount(), 2);
+    QTRY_VERIFY(list.downloading().isEmpty());
+    QCOMPARE(list.progressPanel()->taskCount(), 0);
     QVERIFY(m_players.played.isEmpty());
     QVERIFY(VSetting().value("video").toString().isEmpty());
+}
+
+void TestVideoList::slowVideoLeavesTheListUsableUntilStopped_data()
+{
+    QTest::addColumn<bool>("listGoes");
+    QTest::newRow("the panel is clicked") << false;
+    QTest::newRow("the list goes") << true;
+}
+
+// A video that takes long comes beside the list: another video plays
+// meanwhile and the panel shows the progress. A click on the panel, or the
+// list's end, stops it where it is; the next double click resumes there.
+void TestVideoList::slowVideoLeavesTheListUsableUntilStopped()
+{
+    QFETCH(bool, listGoes);
+    const QByteArray body = videoBytes().left(8000);
+    // four bytes every 2 ms: the whole video would take four seconds
+    FakeMakerService::Reply slow = FakeMakerService::text(body);
+    slow.contentType = "video/mp4";
+    slow.ranges = true;
+    slow.action = FakeMakerService::Reply::Slow;
+    slow.delayMs = 2;
+    m_service->onPath("/card/media/v31.mp4", slow);
+    const QString path = VideoList::localVideoPath("31", "media/v31.mp4");
+    VSetting().remove(HttpFile::breakPointKey(31));
+    QFile::remove(path + ".part");
+    const QString here = VideoList::localVideoPath("32", "media/v32.mp4");
+    QDir().mkpath(QFileInfo(here).absolutePath());
+    QFile file(here);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(videoBytes());
+    file.close();
+    m_players.played.clear();
+
+    auto list = std::make_unique<VideoList>();
+    list->addItem(31, QPixmap(40, 30), "media/v31.mp4");
+    list->addItem(32, QPixmap(40, 30), "media/v32.mp4");
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    doubleClick(*list, 0);
+    QCOMPARE(list->downloading(), QStringList({ path }));
+    QTRY_VERIFY(list->progressPanel()->progressBar()->value() > 0);
+    doubleClick(*list, 1);
+    QCOMPARE(m_players.played, QList<QUrl>({ QUrl::fromLocalFile(here) }));
+    const int early = list->progressPanel()->progressBar()->value();
+    QTRY_VERIFY(list->progressPanel()->progressBar()->value() > early);
+    QCOMPARE(list->downloading(), QStringList({ path }));
+
+    if (listGoes)
+        list.reset();
+    else
+        QTest::mouseClick(list->progressPanel()->infoButton(), Qt::LeftButton);
+    const qint64 kept = QFileInfo(path + ".part").size();
+    QVERIFY(kept > 0 && kept < body.size());
+    QCOMPARE(VSetting().value(HttpFile::breakPointKey(31)).toLongLong(), kept);
+    bool marker = false;
+    QTimer::singleShot(100, this, [&marker] { marker = true; });
+    QTRY_VERIFY(marker);
+    QCOMPARE(QFileInfo(path + ".part").size(), kept);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(m_players.played.size(), 1);
+    if (listGoes)
+        return;
+
+    QVERIFY(list->downloading().isEmpty());
+    QCOMPARE(list->progressPanel()->taskCount(), 0);
+    QVERIFY(!list->progressPanel()->isVisible());
+    m_service->clearRequests();
+    FakeMakerService::Reply whole = FakeMakerService::text(body);
+    whole.ranges = true;
+    m_service->onPath("/card/media/v31.mp4", whole);
+    doubleClick(*list, 0);
+    QTRY_COMPARE(m_players.played.size(), 2);
+    QCOMPARE(m_players.played.last(), QUrl::fromLocalFile(path));
+    QCOMPARE(m_service->lastRequest().header("range"), "bytes=" + QByteArray::number(kept) + "-");
+    QFile whole31(path);
+    QVERIFY(whole31.open(QIODevice::ReadOnly));
+    QCOMPARE(whole31.readAll(), body);
 }
 
 void TestVideoList::videoWithoutAddressFetchesNothing()

@@ -45,6 +45,8 @@ private slots:
     void saveAllSavesAndHides();
     void reloadKeepsTheChosenBrand();
     void addedNewsReachTheList();
+    void olderAnswerFillsNothing_data();
+    void olderAnswerFillsNothing();
 
 private:
     static QByteArray brands();
@@ -241,6 +243,54 @@ void TestCompany::reloadKeepsTheChosenBrand()
     QTRY_COMPARE(m_service->requestCount("load_basic_information_by_brands"), 3);
     QTRY_VERIFY(page.brandList()->currentRowDataMap().isEmpty());
     QCOMPARE(page.introduction()->nameEdit()->text(), QString("B 公司"));
+}
+
+void TestCompany::olderAnswerFillsNothing_data()
+{
+    QTest::addColumn<bool>("news");
+    QTest::newRow("brands") << false;
+    QTest::newRow("news") << true;
+}
+
+// Both lists are asked again (a reload, every switch to the news tab): an
+// answer held back past a newer one leaves the newer one shown.
+void TestCompany::olderAnswerFillsNothing()
+{
+    QFETCH(bool, news);
+    const QString command = news ? QStringLiteral("load_all_news") : QStringLiteral("load_basic_information_by_brands");
+    FakeMakerService::Reply older = news ? FakeMakerService::json(R"({"news":[{"id":"1","title":"旧一"},)"
+                                                                  R"({"id":"2","title":"旧二"}],"photos":[]})")
+                                         : FakeMakerService::json(brands());
+    older.held = true;
+    m_service->onCommand(command, older);
+    Company page;
+    page.show();
+    const auto ask = [&] {
+        if (news) {
+            QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+            QTest::mouseClick(page.brandsTabButton(), Qt::LeftButton);
+        } else {
+            page.loadData();
+        }
+    };
+    ask();
+    QVERIFY(m_service->waitForHeld(1));
+    const QByteArray newer = news ? QByteArray(R"({"news":[{"id":"3","title":"新"}],"photos":[]})")
+                                  : QByteArray(R"({"A":{"information":{"company_name":"A 新名"},"photo":[]},)"
+                                               R"("B":{"information":{"company_name":"B 公司"},"photo":[]}})");
+    m_service->onCommand(command, FakeMakerService::json(newer));
+    ask();
+    if (news)
+        QTRY_COMPARE(page.newsList()->entries().size(), 1);
+    else
+        QTRY_COMPARE(page.introduction()->nameEdit()->text(), QString("A 新名"));
+    QVERIFY(m_service->releaseAndWaitHandled(command, VNetwork::getInstance(news ? "tv" : "card")));
+    if (news) {
+        QCOMPARE(page.newsList()->entries().size(), 1);
+        QCOMPARE(page.newsList()->entries().first()->title(), QString("新"));
+    } else {
+        QCOMPARE(page.introduction()->nameEdit()->text(), QString("A 新名"));
+    }
 }
 
 void TestCompany::addedNewsReachTheList()

@@ -58,6 +58,7 @@ private slots:
     void contactSavedWithoutRows();
     void contactRowsNumberedFromZero();
     void refusedContactIsNotReported();
+    void secondContactSaveWhileHeldSendsNothing();
     void profileWithAmpersandArrivesWhole();
     void newTopPictureIsInsertedAndUploaded();
     void refusedInsertIsAFailure_data();
@@ -292,6 +293,43 @@ void TestCompanyIntroduction::refusedContactIsNotReported()
     QTRY_VERIFY(refusalLogged);
     qInstallMessageHandler(previous);
     QCOMPARE(changed.count(), 0);
+}
+
+// The contact is on its way: the contact button is off, and neither its
+// presses nor a save of all edits send it again.
+void TestCompanyIntroduction::secondContactSaveWhileHeldSendsNothing()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("update_company_info", held);
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}), "A");
+    QSignalSpy changed(&page, &CompanyIntroduction::sChangeContact);
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    page.phoneEdit()->setText("0571-1234");
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!page.contactButton()->isEnabled());
+
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    page.saveAllEdit();
+    VNetwork::getInstance("card")->runCmd("&cmd=marker", true);
+    QCOMPARE(m_service->requestCount("update_company_info"), 1);
+    QVERIFY(page.nameEdit()->isReadOnly());
+
+    QVERIFY(m_service->release("update_company_info"));
+    QTRY_COMPARE(changed.count(), 1);
+    QTRY_VERIFY(page.contactButton()->isEnabled());
+    QCOMPARE(changed.first().at(0).toMap().value("basic_info").toMap().value("phone").toString(),
+             QString("0571-1234"));
+    // the button works again: editing, then the next save
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QVERIFY(!page.nameEdit()->isReadOnly());
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->requestCount("update_company_info"), 2);
 }
 
 void TestCompanyIntroduction::profileWithAmpersandArrivesWhole()

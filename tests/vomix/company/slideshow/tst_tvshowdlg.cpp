@@ -67,6 +67,7 @@ private slots:
     void slowPictureEndsAfterTheCommandTimeout();
     void videoDownloadResumesAndReportsIntoTheModel();
     void failedVideoIsNotFetchedAgain();
+    void videoComesWhileTheSlideshowStaysUsable();
     void videoWithoutSizeWarnsOnceAfterTheWait();
     void tabsFilterTheStrip();
     void fullScreenTogglesTheLayout_data();
@@ -410,6 +411,9 @@ void TestTVShowDlg::videoDownloadResumesAndReportsIntoTheModel()
     dlg.switchToVideo();
     dlg.changeVideos();
 
+    // the video comes on the event loop and plays once it is in
+    QTRY_COMPARE(m_players.played, QList<QUrl>({ QUrl::fromLocalFile(file) }));
+    QVERIFY(dlg.runningDownloads().isEmpty());
     QCOMPARE(m_service->requestCount(), 1);
     QCOMPARE(m_service->lastRequest().header("range"), QByteArray("bytes=1000-"));
     QFile done(file);
@@ -451,12 +455,89 @@ void TestTVShowDlg::failedVideoIsNotFetchedAgain()
     m_service->clearRequests();
     dlg.rebuildPlayLists();
     dlg.changeVideos();
-    QCOMPARE(m_service->requestCount(), 1);
+    QTRY_COMPARE(m_service->requestCount(), 1);
+    QTRY_VERIFY(dlg.runningDownloads().isEmpty());
     QVERIFY(m_players.played.isEmpty());
     QCOMPARE(dlg.startedDownloads(), QStringList({ "media/gone.mp4" }));
+    QVERIFY(!QFile::exists(PhotoManager::cachePathForUrl("media/gone.mp4")));
     dlg.changeVideos();
+    QVERIFY(dlg.runningDownloads().isEmpty());
     QCOMPARE(m_service->requestCount(), 1);
     QVERIFY(m_players.played.isEmpty());
+}
+
+// A video that takes long comes beside the slideshow: the window takes
+// clicks and the strip shows the progress; closing stops it where it is,
+// and the next time it resumes there.
+void TestTVShowDlg::videoComesWhileTheSlideshowStaysUsable()
+{
+    QByteArray body;
+    for (int i = 0; i < 20000; ++i)
+        body.append(char('a' + i % 19));
+    const QString url = "media/v21.mp4";
+    const QString file = PhotoManager::cachePathForUrl(url);
+    VSetting().remove(HttpFile::breakPointKey(21));
+    QFile::remove(file + ".part");
+    // four bytes every 2 ms: the whole video would take ten seconds
+    FakeMakerService::Reply slow = FakeMakerService::text(body);
+    slow.contentType = "video/mp4";
+    slow.ranges = true;
+    slow.action = FakeMakerService::Reply::Slow;
+    slow.delayMs = 2;
+    m_service->onPath("/api/media/v21.mp4", slow);
+
+    TVShowDlg dlg;
+    dlg.resize(1000, 700);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    cachePicture("pics/a.png", Qt::red);
+    dlg.setDlg()->loadDataDone(itemsReply({ item("3", "pics/a.png", 0), item("21", url, 3) }));
+    TVSetModel *model = dlg.setDlg()->model();
+    dlg.rebuildPlayLists();
+    dlg.switchToVideo();
+    dlg.changeVideos();
+    QCOMPARE(dlg.runningDownloads(), QList<int>({ 21 }));
+
+    QTRY_VERIFY(model->progress(1) > 0);
+    const int early = model->progress(1);
+    QTest::mouseClick(dlg.pictureTab(), Qt::LeftButton);
+    QCOMPARE(dlg.listView()->model()->rowCount(), 1);
+    QTRY_VERIFY(model->progress(1) > early);
+    QCOMPARE(dlg.runningDownloads(), QList<int>({ 21 }));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(m_players.played.isEmpty());
+
+    // the close button stops it: no whole file, the bytes so far and their
+    // break point stay
+    QTest::mouseClick(dlg.closeButton(), Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(dlg.runningDownloads().isEmpty());
+    const qint64 kept = QFileInfo(file + ".part").size();
+    QVERIFY(kept > 0 && kept < body.size());
+    QCOMPARE(VSetting().value(HttpFile::breakPointKey(21)).toLongLong(), kept);
+    bool marker = false;
+    QTimer::singleShot(100, this, [&marker] { marker = true; });
+    QTRY_VERIFY(marker);
+    QCOMPARE(QFileInfo(file + ".part").size(), kept);
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(m_players.played.isEmpty());
+
+    // shown again, it resumes where it stopped and plays
+    m_service->clearRequests();
+    FakeMakerService::Reply whole = FakeMakerService::text(body);
+    whole.contentType = "video/mp4";
+    whole.ranges = true;
+    m_service->onPath("/api/media/v21.mp4", whole);
+    dlg.show();
+    dlg.switchToVideo();
+    dlg.changeVideos();
+    QTRY_COMPARE(m_players.played, QList<QUrl>({ QUrl::fromLocalFile(file) }));
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(m_service->lastRequest().header("range"), "bytes=" + QByteArray::number(kept) + "-");
+    QFile done(file);
+    QVERIFY(done.open(QIODevice::ReadOnly));
+    QCOMPARE(done.readAll(), body);
+    QVERIFY(!VSetting().value(HttpFile::breakPointKey(21)).isValid());
 }
 
 void TestTVShowDlg::videoWithoutSizeWarnsOnceAfterTheWait()

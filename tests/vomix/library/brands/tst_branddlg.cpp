@@ -209,7 +209,9 @@ private slots:
 
     void defaultSwitch()
     {
-        m_service.onCommand(QStringLiteral("update_default_state"), FakeMakerService::yes());
+        FakeMakerService::Reply held = FakeMakerService::yes();
+        held.held = true;
+        m_service.onCommand(QStringLiteral("update_default_state"), held);
         BrandDlg dialog;
         openOn(dialog, QStringLiteral("甲"));
         QSignalSpy mainPix(&dialog, &BrandDlg::sMainPix);
@@ -217,8 +219,16 @@ private slots:
         // the default brand is switched off: flag 0, no settings written
         clickButton(dialog, "btnDefault");
         QCOMPARE(defaultButton(dialog)->text(), QStringLiteral("设为默认"));
-        QTRY_COMPARE(m_service.lastRequest(QStringLiteral("update_default_state")).queryValue("default"),
-                     QStringLiteral("0"));
+        QVERIFY(m_service.waitForHeld(1));
+        QCOMPARE(m_service.heldRequests().first().queryValue("default"), QStringLiteral("0"));
+        // a second press before the answer sends nothing and switches nothing
+        clickButton(dialog, "btnDefault");
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("card"))));
+        QCOMPARE(m_service.requestCount(QStringLiteral("update_default_state")), 1);
+        QCOMPARE(defaultButton(dialog)->text(), QStringLiteral("设为默认"));
+        m_service.onCommand(QStringLiteral("update_default_state"), FakeMakerService::yes());
+        QVERIFY(m_service.releaseAt(0));
+        QTRY_VERIFY(defaultButton(dialog)->isEnabled());
         QTRY_COMPARE(VSetting().text(QStringLiteral("logoInfo")), QString());
         QCOMPARE(mainPix.count(), 0);
         QCOMPARE(VSetting().text(QStringLiteral("mainImageFileUrl")), QStringLiteral("before"));
@@ -301,19 +311,19 @@ private slots:
     }
 
 private:
-    // Shows the dialog on `brand` once every record load it started is in.
+    // Shows the dialog on `brand` once the newest record load it started is
+    // in (an older one still on its way fills nothing).
     void openOn(BrandDlg &dialog, const QString &brand)
     {
         QSignalSpy loaded(dialog.findChild<SetLogoDlgUtil *>(), &SetLogoDlgUtil::sLoadDone);
-        int loads = 1;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         if (brand != dialog.brandList()->currentName()) {
+            loaded.clear();
             dialog.brandList()->selectItem(brand);
-            ++loads;
         }
         QCOMPARE(dialog.brand(), brand);
-        QTRY_COMPARE(loaded.count(), loads);
+        QTRY_COMPARE(loaded.count(), 1);
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblBrand"))->text(), brand);
     }
 

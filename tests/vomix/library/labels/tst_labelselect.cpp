@@ -30,6 +30,7 @@ private slots:
     void secondLabelsReplaceTheFirst();
     void displaySwitch_data();
     void displaySwitch();
+    void eachAnswerReportsTheStateItWasSentWith();
     void bubbleIsPainted();
     void clickedLabelReportsPresses();
 
@@ -152,6 +153,26 @@ void TestLabelSelect::displaySwitch()
         QTRY_COMPARE(display.count(), 1);
         QCOMPARE(display.at(0).at(0).toInt(), 3);
     }
+}
+
+void TestLabelSelect::eachAnswerReportsTheStateItWasSentWith()
+{
+    m_service->clearRequests();
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("show_label", held);
+
+    LabelSelect bubble;
+    QSignalSpy display(&bubble, &LabelSelect::sDisplay);
+    bubble.doDisplay(2);
+    bubble.doDisplay(3);
+    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(m_service->releaseAndWaitHandled("is_display=2", VNetwork::getInstance("label")));
+    QCOMPARE(display.count(), 1);
+    QCOMPARE(display.at(0).at(0).toInt(), 2);
+    QVERIFY(m_service->releaseAndWaitHandled("is_display=3", VNetwork::getInstance("label")));
+    QCOMPARE(display.count(), 2);
+    QCOMPARE(display.at(1).at(0).toInt(), 3);
 }
 
 void TestLabelSelect::bubbleIsPainted()

@@ -346,15 +346,18 @@ void TestColorListView::eachDeleteTakesItsOwnPicture()
     QSignalSpy updated(list.data(), &ListView::sUpdateColor);
 
     // the picture in colour 2 is asked for; before the answer the user
-    // deletes the one in colour 1
+    // picks the one in colour 1 and asks again: the entry is off, nothing goes
     list->selectRow(1);
     list->colourDeleteAction()->trigger();
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!list->colourDeleteAction()->isEnabled());
     list->selectRow(0);
     list->colourDeleteAction()->trigger();
-    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount("del_product_to_color"), 1);
     QCOMPARE(m_service->heldRequests().at(0).queryValue("id"), QString("502"));
-    QCOMPARE(m_service->heldRequests().at(1).queryValue("id"), QString("501"));
 
+    // the answer removes what it was asked for, not the row picked since
     QVERIFY(m_service->release("id=502"));
     QVERIFY(updated.wait());
     QCOMPARE(updated.last().first().value<QList<int>>(), (QList<int>{1, 3}));
@@ -362,7 +365,13 @@ void TestColorListView::eachDeleteTakesItsOwnPicture()
     QCOMPARE(list->listModel()->rowCount(), 2);
     QCOMPARE(list->listModel()->item(0)->data(ListRole::Id).toInt(), 501);
     QCOMPARE(list->listModel()->item(1)->data(ListRole::Id).toInt(), 503);
+    QTRY_VERIFY(list->colourDeleteAction()->isEnabled());
 
+    // the entry is back: the next deletion goes
+    list->selectRow(0);
+    list->colourDeleteAction()->trigger();
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().at(0).queryValue("id"), QString("501"));
     QVERIFY(m_service->release("id=501"));
     QVERIFY(updated.wait());
     QCOMPARE(updated.last().first().value<QList<int>>(), QList<int>{3});

@@ -456,6 +456,12 @@ void TestColorEditing::eachDeleteKeepsItsOwnNames()
     view.deletePic();
     QCOMPARE(view.pendingNames(), QStringList{"AXC"});
     QVERIFY(m_service->waitForHeld(2));
+    // the same cards again while their deletions are on their way: nothing
+    // is asked or sent, the names of the last deletion stay
+    select(view, {0, 1});
+    view.deletePic();
+    QCOMPARE(view.pendingNames(), QStringList());
+    QCOMPARE(confirm.questions.size(), 2);
 
     QVERIFY(m_service->release("ids=10"));
     QTRY_COMPARE(column("SELECT id FROM color ORDER BY id"), (QStringList{"11", "12"}));
@@ -464,6 +470,7 @@ void TestColorEditing::eachDeleteKeepsItsOwnNames()
     QVERIFY(m_service->release("ids=11"));
     QTRY_COMPARE(column("SELECT id FROM color ORDER BY id"), QStringList{"12"});
     QCOMPARE(view.colorModel()->rowCount(), 1);
+    QCOMPARE(commands("del_color").size(), 2);
     QStringList recorded;
     auto records = [&] {
         recorded.clear();

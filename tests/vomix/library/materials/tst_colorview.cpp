@@ -159,32 +159,45 @@ void TestColorView::displayPrice_data()
 {
     QTest::addColumn<QString>("userType");
     QTest::addColumn<QString>("coefficient");
-    QTest::addColumn<double>("own");
+    QTest::addColumn<qint64>("ownCents");
+    QTest::addColumn<QString>("listPrice"); // as SQL
     QTest::addColumn<QString>("price");
-    QTest::newRow("factory cuts the fraction") << "0" << "0.8" << 0.0 << "12";
-    QTest::newRow("dealer with coefficient") << "1" << "0.8" << 0.0 << "80";
-    QTest::newRow("dealer 0.85") << "1" << "0.85" << 0.0 << "85";
-    QTest::newRow("dealer without coefficient") << "1" << "" << 0.0 << "0";
-    QTest::newRow("dealer's own price") << "1" << "0.8" << 33.7 << "33";
+    // the price dialog opens on this text: every cent of it
+    QTest::newRow("factory keeps the cents") << "0" << "0.8" << qint64(0) << "12.8" << "12.8";
+    QTest::newRow("factory a cent") << "0" << "" << qint64(0) << "0.01" << "0.01";
+    QTest::newRow("factory 2345678.50") << "0" << "" << qint64(0) << "2345678.50" << "2345678.5";
+    QTest::newRow("factory 10000000.01") << "0" << "" << qint64(0) << "10000000.01" << "10000000.01";
+    QTest::newRow("factory negative") << "0" << "" << qint64(0) << "-12.35" << "-12.35";
+    QTest::newRow("factory empty") << "0" << "" << qint64(0) << "''" << "0";
+    QTest::newRow("factory no number") << "0" << "" << qint64(0) << "'abc'" << "0";
+    QTest::newRow("factory 1,200元") << "0" << "" << qint64(0) << "'1,200元'" << "0";
+    QTest::newRow("dealer with coefficient") << "1" << "0.8" << qint64(0) << "100" << "80";
+    QTest::newRow("dealer 0.85") << "1" << "0.85" << qint64(0) << "100" << "85";
+    QTest::newRow("dealer 99.9 x 0.85") << "1" << "0.85" << qint64(0) << "99.9" << "84.92";
+    QTest::newRow("dealer 99.95 x 1.5") << "1" << "1.5" << qint64(0) << "99.95" << "149.93";
+    QTest::newRow("dealer 100.05 x 1.5") << "1" << "1.5" << qint64(0) << "100.05" << "150.08";
+    QTest::newRow("dealer 123456.78") << "1" << "1" << qint64(0) << "123456.78" << "123456.78";
+    QTest::newRow("dealer without coefficient") << "1" << "" << qint64(0) << "100" << "0";
+    QTest::newRow("dealer coefficient no number") << "1" << "abc" << qint64(0) << "100" << "0";
+    QTest::newRow("dealer's own price") << "1" << "0.8" << qint64(3370) << "100" << "33.7";
 }
 
 void TestColorView::displayPrice()
 {
     QFETCH(QString, userType);
     QFETCH(QString, coefficient);
-    QFETCH(double, own);
+    QFETCH(qint64, ownCents);
+    QFETCH(QString, listPrice);
     QFETCH(QString, price);
     VSetting().setValue("user_type", userType);
-    exec("UPDATE color SET price = 12.8 WHERE id = 10");
-    if (userType == "1")
-        exec("UPDATE color SET price = 100 WHERE id = 10");
+    exec("UPDATE color SET price = " + listPrice + " WHERE id = 10");
     if (!coefficient.isEmpty())
         exec(QString("INSERT INTO client_coefficient (client_id, coefficient) VALUES (7, '%1')").arg(coefficient));
     // another dealer's coefficient is not ours
     exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (8, '2')");
     ColorView view;
-    if (own != 0)
-        view.setClientPrices({{"10", own}});
+    if (ownCents != 0)
+        view.setClientPrices({{"10", ownCents}});
     load(view, "1");
     QCOMPARE(itemOf(view, 10)->data(ColorView::PriceRole).toString(), price);
 }
@@ -356,7 +369,7 @@ void TestColorView::priceDialogGetsTheSelection()
     emit dialog->sReloadPrice("55", "-1");
     QCOMPARE(itemOf(*view, 11)->data(ColorView::PriceRole).toString(), QString("55"));
     QCOMPARE(itemOf(*view, 12)->data(ColorView::PriceRole).toString(), QString("55"));
-    QCOMPARE(itemOf(*view, 10)->data(ColorView::PriceRole).toString(), QString("12"));
+    QCOMPARE(itemOf(*view, 10)->data(ColorView::PriceRole).toString(), QString("12.8"));
     QCOMPARE(itemOf(*view, 11)->data(ColorView::UnitRole).toString(), QString("2"));
     emit dialog->sReloadPrice("56", "3");
     QCOMPARE(itemOf(*view, 11)->data(ColorView::UnitRole).toString(), QString("3"));
@@ -375,7 +388,7 @@ void TestColorView::priceListTouchesOnlyNamedCards()
     QCOMPARE(itemOf(view, 11)->data(ColorView::UnitRole).toString(), QString("2"));
     QCOMPARE(itemOf(view, 12)->data(ColorView::PriceRole).toString(), QString("8"));
     QCOMPARE(itemOf(view, 12)->data(ColorView::UnitRole).toString(), QString("2"));
-    QCOMPARE(itemOf(view, 10)->data(ColorView::PriceRole).toString(), QString("12"));
+    QCOMPARE(itemOf(view, 10)->data(ColorView::PriceRole).toString(), QString("12.8"));
     QCOMPARE(itemOf(view, 10)->data(ColorView::UnitRole).toString(), QString("1"));
     QVERIFY(SystemBuffer::instance()->text("1", "color").isValid());
 }

@@ -272,16 +272,27 @@ void TestMaterialEditing::eachDeletionKeepsItsOwnLists()
     select(view, {rowOf(view, "Single b")});
     view.deletePic();
     QVERIFY(m_service->waitForHeld(2));
+    // Single c again while its deletion is on its way: only Single a goes,
+    // the deletion sent after it
+    select(view, {rowOf(view, "Single c"), rowOf(view, "Single a")});
+    view.deletePic();
+    QVERIFY(m_service->waitForHeld(3));
+    QCOMPARE(m_service->heldRequests().at(2).queryValue("ids"), QString("1"));
+    select(view, {rowOf(view, "Single c")});
+    view.deletePic();
+    QVERIFY(m_service->release("ids=1"));
+    QTRY_COMPARE(rowOf(view, "Single a"), -1);
+    QCOMPARE(m_service->heldCount(), 2);
 
     // the second answer first: it takes Single b only
     QVERIFY(m_service->release("ids=2"));
-    QTRY_COMPARE(rows("SELECT id FROM bom WHERE id < 10 ORDER BY id"), (QStringList{"1", "3"}));
+    QTRY_COMPARE(rows("SELECT id FROM bom WHERE id < 10 ORDER BY id"), (QStringList{"3"}));
     QCOMPARE(rowOf(view, "Single b"), -1);
     QVERIFY(rowOf(view, "Single c") >= 0);
     QVERIFY(m_service->release("ids=3"));
-    QTRY_COMPARE(rows("SELECT id FROM bom WHERE id < 10 ORDER BY id"), QStringList{"1"});
+    QTRY_COMPARE(rows("SELECT id FROM bom WHERE id < 10 ORDER BY id"), QStringList());
     QCOMPARE(rowOf(view, "Single c"), -1);
-    QCOMPARE(view.materialModel()->rowCount(), 2);
+    QCOMPARE(view.materialModel()->rowCount(), 1);
 
     QStringList recorded;
     auto records = [&] {
@@ -293,9 +304,9 @@ void TestMaterialEditing::eachDeletionKeepsItsOwnLists()
         }
         return recorded.size();
     };
-    QTRY_COMPARE(records(), 2);
+    QTRY_COMPARE(records(), 3);
     recorded.sort();
-    QCOMPARE(recorded, (QStringList{"Single b", "Single c"}));
+    QCOMPARE(recorded, (QStringList{"Single a", "Single b", "Single c"}));
 }
 
 void TestMaterialEditing::renameFollowsTheServer_data()

@@ -327,29 +327,46 @@ void TestMaterialView::subCataloguesAreListed()
 void TestMaterialView::displayPrice_data()
 {
     QTest::addColumn<bool>("factory");
-    QTest::addColumn<double>("client");
-    QTest::addColumn<double>("retail");
-    QTest::addColumn<QString>("price");
-    QTest::addColumn<double>("coefficient");
+    QTest::addColumn<qint64>("clientCents");
+    QTest::addColumn<QVariant>("retail");
+    QTest::addColumn<QVariant>("price");
+    QTest::addColumn<QString>("coefficient");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("factory") << true << 50.0 << 40.0 << "12.8" << 0.5 << "12";
-    QTest::newRow("factory, no number") << true << 0.0 << 0.0 << "abc" << 0.0 << "0";
-    QTest::newRow("client price") << false << 33.9 << 40.0 << "100" << 0.5 << "33";
-    QTest::newRow("retail price") << false << 0.0 << 40.0 << "100" << 0.5 << "40";
-    QTest::newRow("coefficient") << false << 0.0 << 0.0 << "100" << 0.85 << "85";
-    QTest::newRow("no coefficient") << false << 0.0 << 0.0 << "100" << 0.0 << "0";
-    QTest::newRow("toward zero") << false << -7.9 << 0.0 << "1" << 1.0 << "-7";
+    // the price dialog opens on this text: every cent, never cut to yuan
+    QTest::newRow("factory") << true << qint64(5000) << QVariant(40.0) << QVariant("12.8") << "0.5" << "12.8";
+    QTest::newRow("factory, no number") << true << qint64(0) << QVariant(0.0) << QVariant("abc") << "" << "0";
+    QTest::newRow("factory, empty") << true << qint64(0) << QVariant() << QVariant("") << "" << "0";
+    QTest::newRow("factory, 1,200元") << true << qint64(0) << QVariant() << QVariant("1,200元") << "" << "0";
+    QTest::newRow("factory, a cent") << true << qint64(0) << QVariant() << QVariant("0.01") << "" << "0.01";
+    QTest::newRow("factory, 99.95") << true << qint64(0) << QVariant() << QVariant("99.95") << "" << "99.95";
+    QTest::newRow("factory, a million from JSON") << true << qint64(0) << QVariant() << QVariant(1e6) << ""
+                                                  << "1000000";
+    QTest::newRow("factory, 10000000.01") << true << qint64(0) << QVariant() << QVariant(10000000.01) << ""
+                                          << "10000000.01";
+    QTest::newRow("client price") << false << qint64(3390) << QVariant(40.0) << QVariant("100") << "0.5" << "33.9";
+    QTest::newRow("retail price") << false << qint64(0) << QVariant(40.0) << QVariant("100") << "0.5" << "40";
+    QTest::newRow("retail 2345678.50") << false << qint64(0) << QVariant("2345678.50") << QVariant("100") << "0.5"
+                                       << "2345678.5";
+    QTest::newRow("coefficient") << false << qint64(0) << QVariant(0.0) << QVariant("100") << "0.85" << "85";
+    QTest::newRow("coefficient keeps the cents") << false << qint64(0) << QVariant(0.0) << QVariant("99.9")
+                                                 << "0.85" << "84.92";
+    QTest::newRow("100.05 x 1.5") << false << qint64(0) << QVariant() << QVariant("100.05") << "1.5" << "150.08";
+    QTest::newRow("123456.78 x 1") << false << qint64(0) << QVariant() << QVariant(123456.78) << "1"
+                                   << "123456.78";
+    QTest::newRow("no coefficient") << false << qint64(0) << QVariant(0.0) << QVariant("100") << "" << "0";
+    QTest::newRow("coefficient no number") << false << qint64(0) << QVariant() << QVariant("100") << "abc" << "0";
+    QTest::newRow("negative") << false << qint64(-790) << QVariant(0.0) << QVariant("1") << "1" << "-7.9";
 }
 
 void TestMaterialView::displayPrice()
 {
     QFETCH(bool, factory);
-    QFETCH(double, client);
-    QFETCH(double, retail);
-    QFETCH(QString, price);
-    QFETCH(double, coefficient);
+    QFETCH(qint64, clientCents);
+    QFETCH(QVariant, retail);
+    QFETCH(QVariant, price);
+    QFETCH(QString, coefficient);
     QFETCH(QString, shown);
-    QCOMPARE(MaterialView::displayPrice(factory, client, retail, price, coefficient), shown);
+    QCOMPARE(MaterialView::displayPrice(factory, clientCents, retail, price, coefficient), shown);
 }
 
 void TestMaterialView::dealerSeesTheCoefficientPrice_data()
@@ -376,9 +393,9 @@ void TestMaterialView::dealerSeesTheCoefficientPrice()
     QCOMPARE(view.materialModel()->item(0)->data(MaterialView::UnitRole).toString(), QString("2"));
 
     // a client price of the dealer's own comes first
-    view.setClientPrices({{"1", 64.5}});
+    view.setClientPrices({{"1", 6450}});
     load(view, "1");
-    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("64"));
+    QCOMPARE(view.materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("64.5"));
 }
 
 void TestMaterialView::shortNames_data()
@@ -503,7 +520,8 @@ void TestMaterialView::windowFillsWhatTheListReads()
     QCOMPARE(window.view()->labels().first().toMap().value("name").toString(), QString("Warm"));
     const QStandardItem *b = window.view()->materialModel()->item(1);
     QCOMPARE(b->text(), QString("Single b"));
-    QCOMPARE(b->data(MaterialView::PriceRole).toString(), QString("55"));
+    // the dealer's own price of 55.5, whole
+    QCOMPARE(b->data(MaterialView::PriceRole).toString(), QString("55.5"));
     QCOMPARE(window.view()->materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("0"));
 
     // the label row searches the list

@@ -15,12 +15,15 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QAtomicInt>
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+
+#include <memory>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -37,6 +40,7 @@ class TestProductPriceDialogs : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void rowKeepsPriceAndCoefficientInStep_data();
     void rowKeepsPriceAndCoefficientInStep();
@@ -47,6 +51,10 @@ private slots:
     void savingMaterialsStoresAfterYes_data();
     void savingMaterialsStoresAfterYes();
     void refusedFactorySaveChangesNothing();
+    void secondSaveWhileHeldSendsNothing_data();
+    void secondSaveWhileHeldSendsNothing();
+    void saveComesBackWhenTheServiceFails_data();
+    void saveComesBackWhenTheServiceFails();
     void saveBeforeSetupDoesNothing();
     void searchHidesRowsUntilCleared();
     void coefficientsReplaceTheClientsRows();
@@ -54,10 +62,13 @@ private slots:
     void batchDialogSavesColoursAfterYes();
     void batchDialogWithoutItemsSavesNothing();
     void declinedCoefficientChangesNothing();
+    void coefficientForAllIsSentOnce();
     void resetClientCoefficient();
     void clientPricesWithoutPriceAreLeftOut();
     void failedLocalUpdateKeepsEveryRow();
     void priceViewWithoutReplyEmitsNothing();
+    void onlyTheNewestLoadIsHandedOn_data();
+    void onlyTheNewestLoadIsHandedOn();
 
 private:
     void programClients();
@@ -91,6 +102,13 @@ void TestProductPriceDialogs::init()
     QVERIFY(q.exec("INSERT INTO bom (id, price, unit) VALUES (7, '10', 0), (8, '20', 0), (9, '30', 0)"));
     QVERIFY(q.exec("INSERT INTO color (id, cid, name, price, unit) VALUES (4, 1, 'red', 5, 0), (5, 1, 'blue', 6, 0)"));
     QVERIFY(q.exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (11, '1.1'), (11, '1.2')"));
+}
+
+void TestProductPriceDialogs::cleanup()
+{
+    // answers a case left held must not reach the next one
+    m_service->releaseAll();
+    VNetwork::setCommandTimeout(10000);
 }
 
 void TestProductPriceDialogs::programClients()
@@ -132,6 +150,10 @@ void TestProductPriceDialogs::rowKeepsPriceAndCoefficientInStep_data()
     QTest::newRow("no base price") << "0" << "price" << "80" << "80" << "1.0000";
     QTest::newRow("coefficient 0") << "100" << "coefficient" << "0" << "150" << "0";
     QTest::newRow("no number") << "100" << "coefficient" << "x" << "150" << "1.5";
+    // 45 x 0.7 = 31.5 exactly: rounded once, not from a double just below it
+    QTest::newRow("whole yuan from the exact product") << "45" << "coefficient" << "0.7" << "32" << "0.7";
+    // 0.06 / 16 = 0.00375 exactly
+    QTest::newRow("coefficient from the exact amounts") << "16" << "price" << "0.06" << "0.06" << "0.0038";
 }
 
 void TestProductPriceDialogs::rowKeepsPriceAndCoefficientInStep()
@@ -280,7 +302,7 @@ void TestProductPriceDialogs::savingMaterialsStoresAfterYes()
     QCOMPARE(reload.first().at(1).toString(), unit);
     QCOMPARE(column(QStringLiteral("SELECT price || ':' || unit FROM bom WHERE id IN (%1) ORDER BY id").arg(ids.join(','))),
              QStringList(QVector<QString>(ids.size(), "100:2").toList()).join(','));
-    QVERIFY(dialog.findChild<Button *>("btnSave")->isEnabled());
+    QTRY_VERIFY(dialog.findChild<Button *>("btnSave")->isEnabled());
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.findChild<QLineEdit *>("letPrice")->text(), QString());
     // material coefficients are not kept locally
@@ -311,7 +333,134 @@ void TestProductPriceDialogs::refusedFactorySaveChangesNothing()
     QCOMPARE(reload.size(), 0);
     QCOMPARE(column("SELECT price || ':' || unit FROM color ORDER BY id"), QString("5.0:0,6.0:0")); // a real column
     QVERIFY(dialog.isVisible());
-    QVERIFY(dialog.findChild<Button *>("btnSave")->isEnabled());
+    QTRY_VERIFY(dialog.findChild<Button *>("btnSave")->isEnabled());
+}
+
+void TestProductPriceDialogs::secondSaveWhileHeldSendsNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("materials") << "2" << "save_factory_bom_price";
+    QTest::newRow("colours") << "3" << "save_factory_color_price";
+}
+
+// A save is on its way: a second press sends nothing. The button comes back
+// with the factory price's answer; the rows stay off until their own
+// coefficients are answered, and a press meanwhile sends the price alone.
+void TestProductPriceDialogs::secondSaveWhileHeldSendsNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    programClients();
+    auto served = std::make_shared<QAtomicInt>(0);
+    m_service->onRequest([command, served](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != command)
+            return false;
+        // the first is refused once released, the next taken at once
+        if (served->fetchAndAddOrdered(1) == 0) {
+            reply = FakeMakerService::text("busy");
+            reply.held = true;
+        } else {
+            reply = FakeMakerService::yes();
+        }
+        return true;
+    });
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("set_client_coefficient", held);
+    ProductPriceSelectDlg dialog;
+    dialog.show();
+    if (kind == "2")
+        dialog.setupBomPrice({"7"}, {{"price", "100"}, {"unit", "0"}});
+    else
+        dialog.setupColorPrice({"4"}, {{"price", "100"}, {"unit", "0"}});
+    dialog.connectGradeLoader();
+    QTRY_COMPARE(dialog.rows().size(), 2);
+    QTRY_COMPARE(dialog.rows().at(0)->discountText(), QString("2"));
+    auto *save = dialog.findChild<Button *>("btnSave");
+    QWidget *rowsArea = dialog.findChild<QWidget *>("scrollAreaWidgetContents");
+    QVERIFY(rowsArea);
+    QSignalSpy reload(&dialog, &ProductPriceSelectDlg::sReloadPrice);
+    QNetworkAccessManager *price = VNetwork::getInstance("price");
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!rowsArea->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    dialog.doSave(); // as a key press would
+    QVERIFY(m_service->roundTrip(price));
+    QCOMPARE(m_service->requestCount(command), 1);
+    QCOMPARE(m_service->requestCount("set_client_coefficient"), 1);
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    QVERIFY(m_service->release(command));
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.lastSeen().texts.join('|').contains(QStringLiteral("保存出错busy")));
+    QTRY_VERIFY(save->isEnabled());
+    QVERIFY(!rowsArea->isEnabled());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(reload.size(), 0);
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(reload.wait(10000));
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(m_service->roundTrip(price));
+    QCOMPARE(m_service->requestCount(command), 2);
+    QCOMPARE(m_service->requestCount("set_client_coefficient"), 1);
+    QVERIFY(m_service->releaseAndWaitHandled("set_client_coefficient", price));
+    QTRY_VERIFY(rowsArea->isEnabled());
+    QTRY_VERIFY(save->isEnabled());
+}
+
+void TestProductPriceDialogs::saveComesBackWhenTheServiceFails_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("server error") << 500 << int(FakeMakerService::Reply::Answer) << 10000;
+    QTest::newRow("no answer in time") << 200 << int(FakeMakerService::Reply::Hang) << 300;
+}
+
+// However the save ends, the button comes back, the refusal is shown, and
+// the next press sends again.
+void TestProductPriceDialogs::saveComesBackWhenTheServiceFails()
+{
+    QFETCH(int, status);
+    QFETCH(int, action);
+    QFETCH(int, timeout);
+    programClients();
+    FakeMakerService::Reply failing = FakeMakerService::text("oops", status);
+    failing.action = FakeMakerService::Reply::Action(action);
+    m_service->onCommand("save_factory_bom_price", failing);
+    m_service->onCommand("set_client_coefficient", FakeMakerService::yes());
+    ProductPriceSelectDlg dialog;
+    dialog.show();
+    dialog.setupBomPrice({"7"}, {{"price", "100"}, {"unit", "0"}});
+    dialog.connectGradeLoader();
+    QTRY_COMPARE(dialog.rows().size(), 2);
+    auto *save = dialog.findChild<Button *>("btnSave");
+    VNetwork::setCommandTimeout(timeout);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!save->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 15000);
+    QVERIFY(answerer.lastSeen().texts.join('|').contains(QStringLiteral("保存出错")));
+    QTRY_VERIFY(save->isEnabled());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(column("SELECT price FROM bom WHERE id = 7"), QString("10"));
+
+    VNetwork::setCommandTimeout(10000);
+    m_service->onCommand("save_factory_bom_price", FakeMakerService::yes());
+    QSignalSpy reload(&dialog, &ProductPriceSelectDlg::sReloadPrice);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(reload.wait(10000));
+    QCOMPARE(m_service->requestCount("save_factory_bom_price"), 2);
+    // the rows come back with their own answer
+    QTRY_VERIFY(dialog.findChild<QWidget *>("scrollAreaWidgetContents")->isEnabled());
+    QCOMPARE(m_service->requestCount("set_client_coefficient"), 2);
 }
 
 void TestProductPriceDialogs::saveBeforeSetupDoesNothing()
@@ -427,6 +576,33 @@ void TestProductPriceDialogs::declinedCoefficientChangesNothing()
     QCOMPARE(m_service->requestCount(), 1);
 }
 
+void TestProductPriceDialogs::coefficientForAllIsSentOnce()
+{
+    programClients();
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("set_client_coefficient", held);
+    ProductPriceSetDlg dialog;
+    dialog.show();
+    dialog.setItems("2", {});
+    QTRY_COMPARE(dialog.rows().size(), 2);
+    dialog.findChild<QLineEdit *>("coefficientBox")->setText("3");
+    auto *setAll = dialog.findChild<Button *>("btnCoe");
+    // two answers ready: a second question would be answered too
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    answerer.acceptNext();
+    QTest::mouseClick(setAll, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!setAll->isEnabled());
+    QTest::mouseClick(setAll, Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("price")));
+    QCOMPARE(m_service->requestCount("set_client_coefficient"), 1);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_VERIFY(setAll->isEnabled());
+}
+
 void TestProductPriceDialogs::resetClientCoefficient()
 {
     QSqlQuery q = VDataBase::getInstance()->getQuery();
@@ -490,6 +666,59 @@ void TestProductPriceDialogs::priceViewWithoutReplyEmitsNothing()
     QCOMPARE(bom.size(), 0);
     QCOMPARE(colour.size(), 0);
     QCOMPARE(util.waitCursor().count(), 0);
+}
+
+void TestProductPriceDialogs::onlyTheNewestLoadIsHandedOn_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("newestFirst");
+    for (const char *command : {"client_coefficient", "load_product_grade_price"}) {
+        QTest::addRow("%s, newest answers first", command) << QString(command) << true;
+        QTest::addRow("%s, newest answers last", command) << QString(command) << false;
+    }
+}
+
+// The dialog is set up twice before the answers are in: whatever order they
+// come in, only the newest load's answer reaches it.
+void TestProductPriceDialogs::onlyTheNewestLoadIsHandedOn()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, newestFirst);
+    const QByteArray older = R"([{"client_id":"11","coefficient":"2"}])";
+    const QByteArray newer = R"([{"client_id":"12","coefficient":"3"}])";
+    auto served = std::make_shared<QAtomicInt>(0);
+    m_service->onRequest([command, older, newer, served](const FakeMakerService::Request &request,
+                                                         FakeMakerService::Reply &reply) {
+        if (request.command() != command)
+            return false;
+        reply = FakeMakerService::json(served->fetchAndAddOrdered(1) == 0 ? older : newer);
+        reply.held = true;
+        return true;
+    });
+    ProductPriceSelectDlgUtil util;
+    QSignalSpy handedOn(&util, command == "client_coefficient"
+                                       ? SIGNAL(sLoadClientCoefficientDone(QString))
+                                       : SIGNAL(sLoadProductPriceDone(QString)));
+    const auto load = [&util, command](const QString &productId) {
+        if (command == "client_coefficient")
+            util.loadClientCoefficient();
+        else
+            util.loadProductPrice(productId);
+    };
+    load("1");
+    QVERIFY(m_service->waitForHeld(1));
+    load("2");
+    QVERIFY(m_service->waitForHeld(2));
+    QNetworkAccessManager *price = VNetwork::getInstance("price");
+
+    QVERIFY(m_service->releaseAt(newestFirst ? 1 : 0));
+    QVERIFY(FakeMakerService::waitForHandledReply(price, command));
+    QCOMPARE(handedOn.count(), newestFirst ? 1 : 0);
+    QVERIFY(m_service->releaseAt(0));
+    QVERIFY(FakeMakerService::waitForHandledReply(price, command));
+    QCOMPARE(handedOn.count(), 1);
+    QCOMPARE(handedOn.first().first().toString(), QString::fromUtf8(newer));
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
 }
 
 VOMIX_TEST_MAIN(TestProductPriceDialogs)

@@ -207,6 +207,13 @@ void TestProductPriceWidget::dealerSavesTheEditedRows()
     // nothing is written before the service has answered
     QCOMPARE(clientPrices().size(), 3);
 
+    // an edit and a second press while the save is on its way send nothing,
+    // and the answer stores what was sent
+    editCell(panel.table(), 0, 2, "130");
+    QTest::mouseClick(panel.findChild<Button *>("btnYes"), Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("price")));
+    QCOMPARE(m_service->requestCount("save_prices"), 1);
+
     QVERIFY(m_service->releaseAt(0));
     QVERIFY(reload.wait(10000));
     QCOMPARE(price.size(), 1);

@@ -106,8 +106,11 @@ void TestProductInfoDialogs::percentIsSentWithTheSliderValue()
     QCOMPARE(sent.queryValue("pid"), QString("77"));
     QCOMPARE(sent.queryValue("percent"), QString("31"));
     QVERIFY(sent.cookie().contains("PHPSESSID=sess-percent"));
-    // open until the answer comes
+    // open until the answer comes, and a second press sends nothing
     QVERIFY(dialog.isVisible());
+    QTest::mouseClick(dialog.findChild<Button *>("btnYes"), Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount("save_pro_info"), 1);
     QVERIFY(m_service->releaseAt(0));
     QTRY_VERIFY(!dialog.isVisible());
     if (refused) {

@@ -292,15 +292,27 @@ void TestProductPictures::eachStoredDeleteTakesItsOwnPicture()
     view.addPhoto(c);
     QSignalSpy deleted(&view, &DetailAddView::sDelPhoto);
 
-    // 55 is asked for; before the answer the user deletes 56
+    // 55 is asked for; before the answer the user picks 56 and deletes
+    // again: the entry is off, nothing goes
     view.setCurrentIndex(view.model()->index(0, 0));
     view.deleteAction()->trigger();
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!view.deleteAction()->isEnabled());
     view.setCurrentIndex(view.model()->index(1, 0));
     view.deleteAction()->trigger();
-    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    QCOMPARE(m_service->requestCount("delete_product_detail"), 1);
+
+    // the answer takes 55, not the picture picked since
     QVERIFY(m_service->release("id=55"));
     QVERIFY(deleted.wait());
     QCOMPARE(view.photoPaths(), (QStringList{b, c}));
+    QTRY_VERIFY(view.deleteAction()->isEnabled());
+
+    view.setCurrentIndex(view.model()->index(0, 0));
+    view.deleteAction()->trigger();
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->heldRequests().at(0).queryValue("id"), QString("56"));
     QVERIFY(m_service->release("id=56"));
     QVERIFY(deleted.wait());
     QCOMPARE(view.photoPaths(), QStringList{c});

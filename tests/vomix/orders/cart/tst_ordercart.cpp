@@ -367,7 +367,7 @@ void TestOrderCart::sendingShowsTheCheckedLines()
     QVERIFY(cart->sendWidget()->isVisible());
     const QList<OrderData *> all = cart->view()->orders();
     QCOMPARE(cart->sendWidget()->view()->orders(), QList<OrderData *>({ all.at(0), all.at(2) }));
-    QCOMPARE(cart->sendWidget()->payAmount(), 432.0);
+    QCOMPARE(cart->sendWidget()->payAmount(), Q_INT64_C(43200));
 }
 
 void TestOrderCart::woodLineIsEditedInTheWoodEditor()

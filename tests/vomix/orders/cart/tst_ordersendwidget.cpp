@@ -48,6 +48,7 @@ private slots:
     void totals();
     void bodyHoldsLinesGroupAndOtherMoney();
     void unknownBuyerIsSavedAsCustomer();
+    void failedCustomerSaveLeavesTheOrderSendOn();
     void woodOrderGoesToOrderWood();
     void yesTakesTheSentLinesOutOfTheCart();
     void refusalKeepsEverything();
@@ -171,8 +172,16 @@ void TestOrderSendWidget::totals_data()
     QTest::addColumn<QString>("pay");
     QTest::addColumn<QString>("sent");
     QTest::newRow("small") << "100" << "50.5" << "-20" << "￥160.5" << "￥10" << "￥130.5" << "130.5";
-    QTest::newRow("millions") << "2345678" << "0.5" << "0" << "￥2.34569e+06" << "￥10" << "￥2.34568e+06"
+    QTest::newRow("millions") << "2345678" << "0.5" << "0" << "￥2345688.5" << "￥10" << "￥2345678.5"
                               << "2345678.5";
+    QTest::newRow("cents kept") << "12345.65" << "0.50" << "0.01" << "￥12356.15" << "￥10" << "￥12346.16"
+                                << "12346.16";
+    QTest::newRow("ten million") << "10000000.01" << "1234567.80" << "200" << "￥11234577.81" << "￥10"
+                                 << "￥11234767.81" << "11234767.81";
+    QTest::newRow("no amount counts nothing") << "99.95" << "" << "abc" << "￥109.95" << "￥10" << "￥99.95"
+                                              << "99.95";
+    QTest::newRow("negative other") << "123456.78" << "0.01" << "-123456.79" << "￥123466.79" << "￥10" << "￥0"
+                                    << "0";
 }
 
 void TestOrderSendWidget::totals()
@@ -300,6 +309,37 @@ void TestOrderSendWidget::unknownBuyerIsSavedAsCustomer()
     // the customer list is asked for again after the customer's "yes"
     QVERIFY(m_service.waitForRequests(3));
     QCOMPARE(m_service.requests().last().command(), QStringLiteral("load_customer_quick"));
+}
+
+// The customer's save fails while the order's answer is still held: the
+// button stays off, and a second press sends no second order.
+void TestOrderSendWidget::failedCustomerSaveLeavesTheOrderSendOn()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service.onCommand(QStringLiteral("save_orders"), held);
+    m_service.onCommand(QStringLiteral("save_my_customer"), FakeMakerService::text("no"));
+    OrderSendWidget form(m_top);
+    loaded(form);
+    form.setOrders({ line(QStringLiteral("门"), QStringLiteral("100"), QString()) });
+    form.customerBox()->setText(QStringLiteral("李四"));
+    m_service.clearRequests();
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    auto *send = form.findChild<Button *>(QStringLiteral("btnSend"));
+    QTest::mouseClick(send, Qt::LeftButton);
+    QVERIFY(m_service.waitForHeld(1));
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.seen().first().texts.contains(QStringLiteral("客户保存出错！no")));
+    QVERIFY(!send->isEnabled());
+    QTest::mouseClick(send, Qt::LeftButton);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("save_orders")), 1);
+    QCOMPARE(m_service.requestCount(QStringLiteral("save_my_customer")), 1);
+
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("save_orders"), VNetwork::getInstance(QStringLiteral("order"))));
+    QVERIFY(send->isEnabled());
+    QCOMPARE(send->text(), QStringLiteral("保存订单"));
 }
 
 void TestOrderSendWidget::woodOrderGoesToOrderWood()

@@ -71,6 +71,7 @@ private slots:
     void blankSearchListsAgain();
     void searchShowsAllMatchesAndThePagerRests();
     void refreshBeforeAnyPageSendsNothing();
+    void aListAnsweredAfterASearchFillsNothing();
     void amountsAndTimes_data();
     void amountsAndTimes();
     void checksFollowTheRows();
@@ -182,6 +183,25 @@ void TestLocaOrderMainWgt::blankSearchListsAgain()
     QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
     QCOMPARE(requestsTo("getLocalOrderList").size(), 2);
     QCOMPARE(requestsTo("searchOrder").size(), 0);
+}
+
+void TestLocaOrderMainWgt::aListAnsweredAfterASearchFillsNothing()
+{
+    showGroups({group(1), group(2)});
+    m_service->clearReplies();
+    FakeMakerService::Reply held = FakeMakerService::json(listReply(3, {group(1), group(2), group(3)}));
+    held.held = true;
+    m_service->onPath("/newOrder/getLocalOrderList/", held);
+    bool ok = true;
+    m_service->onPath("/newOrder/searchOrder/",
+                      FakeMakerService::json(serialize(QVariantMap{{"data", QVariantMap{{"order", QVariantList{group(7)}}}}}, ok)));
+    m_page->refreshCurrentPage(QString());
+    QVERIFY(m_service->waitForHeld(1));
+    m_page->Search("七");
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
+    QVERIFY(m_service->releaseAndWaitHandled("getLocalOrderList", VNetwork::getInstance("newOrder")));
+    QCOMPARE(m_page->table()->model()->rowCount(), 1);
+    QVERIFY(m_page->isSearching());
 }
 
 void TestLocaOrderMainWgt::searchShowsAllMatchesAndThePagerRests()

@@ -169,7 +169,7 @@ public:
     QStringList allOrderPrices() const override { return prices; }
     QStringList selectedOrderIds() const override { return selected; }
     bool isHaveItemNoOffer() const override { return noOffer; }
-    double totalItemOffer() const override { return total; }
+    qint64 totalItemOffer() const override { return total; }
     void changePriceClickOffer() override { calls << "changePriceClickOffer"; }
     void changePriceNooffer() override { calls << "changePriceNooffer"; }
     void dynamicShowBtnQuoteAndReminder() override
@@ -189,7 +189,7 @@ public:
     QStringList prices;
     QStringList selected;
     bool noOffer = false;
-    double total = 0;
+    qint64 total = 0;
     QStringList calls;
     OrderCommonTableView *table;
 };
@@ -235,6 +235,8 @@ private slots:
     void deletingLocalGroups_data();
     void deletingLocalGroups();
     void deletingFactoryGroups();
+    void aSecondPressWhileHeldSendsNothing_data();
+    void aSecondPressWhileHeldSendsNothing();
     void formatPosts_data();
     void formatPosts();
     void formatEditorIsMadeOnce();
@@ -739,22 +741,29 @@ void TestOrderMainWindow::quoteConfirmAsksWithTheTotal_data()
 {
     QTest::addColumn<bool>("noOffer");
     QTest::addColumn<bool>("yes");
-    QTest::addColumn<double>("total");
+    QTest::addColumn<qint64>("total");
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("all offered") << false << true << 1234.5 << QStringList{"提示|总计:1234.5元,是否报价?"} << true;
-    QTest::newRow("large total") << false << true << 2500000.0 << QStringList{"提示|总计:2.5e+06元,是否报价?"} << true;
-    QTest::newRow("a line without offer") << true << true << 10.0
+    // totals in cents
+    QTest::newRow("all offered") << false << true << Q_INT64_C(123450) << QStringList{"提示|总计:1234.5元,是否报价?"}
+                                 << true;
+    QTest::newRow("large total") << false << true << Q_INT64_C(250000000) << QStringList{"提示|总计:2500000元,是否报价?"}
+                                 << true;
+    QTest::newRow("cents of millions") << false << true << Q_INT64_C(234567850)
+                                       << QStringList{"提示|总计:2345678.5元,是否报价?"} << true;
+    QTest::newRow("ten million and a cent") << false << true << Q_INT64_C(1000000001)
+                                            << QStringList{"提示|总计:10000000.01元,是否报价?"} << true;
+    QTest::newRow("a line without offer") << true << true << Q_INT64_C(1000)
                                           << QStringList{"提示|有产品未设置价格,是否继续?", "提示|总计:10元,是否报价?"}
                                           << true;
-    QTest::newRow("declined") << true << false << 10.0 << QStringList{"提示|有产品未设置价格,是否继续?"} << false;
+    QTest::newRow("declined") << true << false << Q_INT64_C(1000) << QStringList{"提示|有产品未设置价格,是否继续?"} << false;
 }
 
 void TestOrderMainWindow::quoteConfirmAsksWithTheTotal()
 {
     QFETCH(bool, noOffer);
     QFETCH(bool, yes);
-    QFETCH(double, total);
+    QFETCH(qint64, total);
     QFETCH(QStringList, questions);
     QFETCH(bool, sent);
     makeWindow();
@@ -1004,6 +1013,79 @@ void TestOrderMainWindow::deletingFactoryGroups()
     QCOMPARE(requestsOf("delete_order_group").first().queryValue("idStr"), QString("2,3"));
     QTRY_VERIFY(tipShown(m_window->deletionTip(), "删除成功!"));
     QTRY_COMPARE(requestsOf("load_order_group_count").size(), 2);
+}
+
+// The window's own sends: the button is off from the press to the answer,
+// so a second press while the answer is held sends nothing; it comes back
+// with the answer.
+void TestOrderMainWindow::aSecondPressWhileHeldSendsNothing_data()
+{
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("endpoint");
+    QTest::newRow("quote confirm") << "btnQuoteConfirm" << "cmd=provide_price" << "order";
+    QTest::newRow("batch production") << "btnBatchProduct" << "cmd=begin_production" << "order";
+    QTest::newRow("factory groups deleted") << "btnDelete" << "cmd=delete_order_group" << "order";
+    QTest::newRow("local groups deleted") << "btnDelete" << "/newOrder/deleteOrderGroups/" << "newOrder";
+}
+
+void TestOrderMainWindow::aSecondPressWhileHeldSendsNothing()
+{
+    QFETCH(QString, pressed);
+    QFETCH(QString, target);
+    QFETCH(QString, endpoint);
+    makeWindow();
+    if (pressed == "btnDelete") {
+        QAbstractItemView *table = nullptr;
+        if (endpoint == "newOrder") {
+            openLocalPageWithRows({localGroup(1), localGroup(2)});
+            table = m_window->localOrderPage()->table();
+        } else {
+            openPlacePageWithRows({groupRow(1), groupRow(2)});
+            table = m_window->placePage()->tableview();
+        }
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(table, 1, 0));
+    } else {
+        FakeDetailPage *detail = installDetailPage();
+        detail->gid = 8;
+        detail->ids = QStringList{"81"};
+        detail->prices = QStringList{"10"};
+        detail->total = 10;
+        detail->selected = QStringList{"81"};
+        emit detail->showBtnQuoteConfirm();
+        emit detail->showBtnBatchProduct();
+    }
+    const auto sent = [this, target] {
+        int count = 0;
+        for (const FakeMakerService::Request &request : m_service->requests())
+            count += request.rawTarget.contains(target.toUtf8()) ? 1 : 0;
+        return count;
+    };
+    m_service->onRequest([target](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (!request.rawTarget.contains(target.toUtf8()))
+            return false;
+        reply = FakeMakerService::json(json(QVariantMap{{"msg", "no"}}));
+        reply.held = true;
+        return true;
+    });
+    ConfirmAnswerer answerer(true);
+    QPushButton *control = button(pressed.toLatin1().constData());
+    QVERIFY(control->isVisible());
+    QTest::mouseClick(control, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    const int asked = answerer.questions.size();
+    QVERIFY(!control->isEnabled());
+
+    QTest::mouseClick(control, Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance(endpoint)));
+    QCOMPARE(sent(), 1);
+    QCOMPARE(answerer.questions.size(), asked);
+
+    // the answer gives the button back, and a new press sends again
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_VERIFY(control->isEnabled());
+    QTest::mouseClick(control, Qt::LeftButton);
+    QTRY_COMPARE(sent(), 2);
 }
 
 void TestOrderMainWindow::formatPosts_data()

@@ -117,6 +117,7 @@ private slots:
     void deletedLinesSendTheirOwnIds();
     void previousOrdersCardsGoWhenAnotherOpens();
     void detailDuringTheQuestionLeavesThePressedCard();
+    void detailOfTheOrderBeforeFillsNothing();
     void addedOrderIsNotAddedAgain_data();
     void addedOrderIsNotAddedAgain();
     void linesGivenDuringTheAddStay();
@@ -535,6 +536,30 @@ void TestOrderCartOperationWgt::previousOrdersCardsGoWhenAnotherOpens()
     QTest::mouseClick(m_form->table()->card(1)->findChild<QPushButton *>("pushButtonDelete"), Qt::LeftButton);
     QTRY_COMPARE(deleteRequests(), 1);
     QCOMPARE(newOrderRequests("deleteOrder").first().path, QString("/newOrder/deleteOrder/602"));
+}
+
+// The detail of an order opened before, answered after the next order's,
+// leaves the cards of the order shown alone.
+void TestOrderCartOperationWgt::detailOfTheOrderBeforeFillsNothing()
+{
+    FakeMakerService::Reply first = FakeMakerService::json(R"({"data":[{"attrs":[]},{"attrs":[]}],"tag":55})");
+    first.held = true;
+    m_service->onPath("/newOrder/getOrderGroupDetail/55", first);
+    FakeMakerService::Reply second = FakeMakerService::json(R"({"data":[{"attrs":[]},{"attrs":[]}],"tag":66})");
+    second.held = true;
+    m_service->onPath("/newOrder/getOrderGroupDetail/66", second);
+    m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, localOrder());
+    QVERIFY(m_service->waitForHeld(1));
+    m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, otherLocalOrder());
+    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(m_service->release("getOrderGroupDetail/66"));
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    QCOMPARE(m_form->table()->detailMap().value("tag").toInt(), 66);
+
+    QVERIFY(m_service->releaseAndWaitHandled("getOrderGroupDetail/55", VNetwork::getInstance("newOrder")));
+    QCOMPARE(m_form->table()->detailMap().value("tag").toInt(), 66);
+    QCOMPARE(m_form->table()->card(1)->lineMap().value("id").toInt(), 602);
+    QCOMPARE(m_form->customerEdit()->text(), QString("李四"));
 }
 
 // Another order opens and its detail arrives while a line's delete asks its

@@ -383,8 +383,8 @@ void TestClientOrderDetailDlgNew::moneyKeepsItsCents()
     QCOMPARE(group.balance, QStringLiteral("80.0"));
     emit line->sUpdateMoney(QStringLiteral("50"), QStringLiteral("1234497.85"));
     QCOMPARE(group.money, QStringLiteral("1234567.85"));
-    QCOMPARE(labelText(&dialog, "lblTotal"), QStringLiteral("￥1234567.9"));
-    QCOMPARE(group.balance, QStringLiteral("1234527.9"));
+    QCOMPARE(labelText(&dialog, "lblTotal"), QStringLiteral("￥1234567.85"));
+    QCOMPARE(group.balance, QStringLiteral("1234527.85"));
     QVERIFY(dialog.isChanged());
 }
 

@@ -13,8 +13,11 @@
 #include "vsetting.h"
 #include "vxlog.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
+
+#include <algorithm>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -34,6 +37,9 @@ private slots:
 
     void storedLinesCloseWithoutSaving();
     void workedOutLinesSaveOnClose();
+    void lockedGroupIsOnlyShown_data();
+    void lockedGroupIsOnlyShown();
+    void saveKeepsTheCentsOfEveryLine();
     void amountOfARow_data();
     void amountOfARow();
     void editsRecomputeTheRow();
@@ -116,7 +122,7 @@ void TestOrderMoneyDetailWidget::workedOutLinesSaveOnClose()
     order.read({ { "id", "6" }, { "group_id", "41" }, { "order_code", "S-2" }, { "photo_id", "7" } });
     order.attrs = FactoryDetailFixture::whiteDoorAttrs();
     OrderMoneyDetailWidget widget;
-    widget.setOrderStatus(QStringLiteral("正在生产"));
+    widget.setOrderStatus(QStringLiteral("新订单"));
     widget.setOrder(&order);
     widget.show();
     auto *table = widget.findChild<QTableWidget *>("twMoney");
@@ -148,6 +154,80 @@ void TestOrderMoneyDetailWidget::workedOutLinesSaveOnClose()
     QCOMPARE(widget.savedLines().size(), 2);
     QVERIFY(!widget.savedLines().first().toMap().contains("priority"));
     QVERIFY(!widget.isVisible());
+}
+
+void TestOrderMoneyDetailWidget::lockedGroupIsOnlyShown_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("byTitleBar");
+    QTest::newRow("producing, 取消") << QStringLiteral("正在生产") << false;
+    QTest::newRow("producing, close box") << QStringLiteral("正在生产") << true;
+    QTest::newRow("unsigned, close box") << QStringLiteral("未签字") << true;
+}
+
+void TestOrderMoneyDetailWidget::lockedGroupIsOnlyShown()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, byTitleBar);
+    FactorySubOrder order;
+    order.read({ { "id", "6" }, { "group_id", "41" }, { "order_code", "S-2" }, { "photo_id", "7" } });
+    order.attrs = FactoryDetailFixture::whiteDoorAttrs();
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(status);
+    widget.setOrder(&order);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(widget.linesFromFormat());
+    QVERIFY(!widget.isEditable());
+    auto *table = widget.findChild<QTableWidget *>("twMoney");
+    QCOMPARE(table->rowCount(), 2);
+
+    // neither a double click nor F2 opens an editor on a cell
+    auto editorOpen = [table] {
+        const QList<QLineEdit *> editors = table->viewport()->findChildren<QLineEdit *>();
+        return std::any_of(editors.cbegin(), editors.cend(), [](QLineEdit *editor) { return editor->isVisible(); });
+    };
+    const QRect cell = table->visualItemRect(table->item(0, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(!editorOpen());
+    table->setCurrentCell(0, 2);
+    QTest::keyClick(table, Qt::Key_F2);
+    QVERIFY(!editorOpen());
+    QCOMPARE(row(table, 0), (QStringList { QStringLiteral("门扇"), "320", "2.4", "10", "768" }));
+
+    m_service.onCommand(QStringLiteral("update_client_order_money"), FakeMakerService::yes());
+    QSignalSpy updated(&widget, &OrderMoneyDetailWidget::sUpdateMoney);
+    if (byTitleBar)
+        widget.findChild<TitleBar *>("title")->closeWindows();
+    else
+        QTest::mouseClick(widget.findChild<Button *>("btnCancel"), Qt::LeftButton);
+    QVERIFY(!widget.isVisible());
+    // a marker behind the close: had a save gone out, it would be ahead of it
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("update_client_order_money")), 0);
+    QCOMPARE(updated.count(), 0);
+    QVERIFY(widget.savedLines().isEmpty());
+}
+
+void TestOrderMoneyDetailWidget::saveKeepsTheCentsOfEveryLine()
+{
+    FactorySubOrder order;
+    order.read({ { "id", "8" }, { "group_id", "41" }, { "order_code", "S-3" }, { "photo_id", "7" } });
+    order.moneys = { QVariantMap { { "name", QStringLiteral("柜体") }, { "price", "12345.65" }, { "count", "1" },
+                                   { "discount", "10" }, { "money", "12345.65" } },
+                     QVariantMap { { "name", QStringLiteral("把手") }, { "price", "0.5" }, { "count", "1" },
+                                   { "discount", "10" }, { "money", "0.5" } } };
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(QStringLiteral("新订单"));
+    widget.setOrder(&order);
+    widget.show();
+    m_service.onCommand(QStringLiteral("update_client_order_money"), FakeMakerService::yes());
+    QSignalSpy updated(&widget, &OrderMoneyDetailWidget::sUpdateMoney);
+    QTest::mouseClick(widget.findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 15000);
+    // both totals to the cent, so the group's money moves by exactly the change
+    QCOMPARE(updated.first(), (QVariantList { QStringLiteral("12346.15"), QStringLiteral("12346.15") }));
 }
 
 void TestOrderMoneyDetailWidget::amountOfARow_data()

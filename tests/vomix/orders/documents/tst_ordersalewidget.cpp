@@ -29,6 +29,8 @@ private slots:
     void init();
 
     void billShowsGroupLinesAndOtherMoney();
+    void billShowsItsAmountsExactly_data();
+    void billShowsItsAmountsExactly();
     void otherMoneyOfAnEarlierGroupAddsNothing();
     void unreadableOtherMoneyAddsNothing();
     void sizeTitleToggles();
@@ -114,8 +116,8 @@ void TestOrderSaleWidget::billShowsGroupLinesAndOtherMoney()
     QCOMPARE(header->item(1, 5)->text(), QString());
     QCOMPARE(header->item(2, 1)->text(), QStringLiteral("加急"));
     QCOMPARE(bill.findChild<QLabel *>(QStringLiteral("lblPay"))->text(), QStringLiteral("1250.0"));
-    QCOMPARE(bill.findChild<QLabel *>(QStringLiteral("lblMoney"))->text(), QString());
-    QCOMPARE(bill.findChild<QLabel *>(QStringLiteral("lblleftMoney"))->text(), QString());
+    QCOMPARE(bill.findChild<QLabel *>(QStringLiteral("lblMoney"))->text(), QStringLiteral("3000.0"));
+    QCOMPARE(bill.findChild<QLabel *>(QStringLiteral("lblleftMoney"))->text(), QStringLiteral("1750.0"));
 
     QTRY_COMPARE(bill.model()->rowCount(), 5);
     QCOMPARE(m_service.lastRequest(QStringLiteral("load_order_group_other_money")).queryValue(QStringLiteral("gid")),
@@ -127,6 +129,38 @@ void TestOrderSaleWidget::billShowsGroupLinesAndOtherMoney()
     QCOMPARE(rowTexts(bill, 3), QStringList({ "", "", "运费", "", "50", "", "2", "100", "" }));
     QCOMPARE(rowTexts(bill, 4), QStringList({ "", "", "安装费", "", "200", "", "1", "200", "" }));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestOrderSaleWidget::billShowsItsAmountsExactly_data()
+{
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("deposit");
+    QTest::addColumn<QStringList>("shown"); // 总金额, 定金, 余额
+    QTest::newRow("deposit 99.95") << "3000" << "99.95" << QStringList { "3000.0", "99.95", "2900.05" };
+    QTest::newRow("a cent") << "0.01" << "0" << QStringList { "0.01", "0.0", "0.01" };
+    QTest::newRow("millions") << "1234567.85" << "99.95" << QStringList { "1234567.85", "99.95", "1234467.9" };
+    QTest::newRow("past ten million") << "10000000.01" << "0.01" << QStringList { "10000000.01", "0.01", "10000000.0" };
+}
+
+void TestOrderSaleWidget::billShowsItsAmountsExactly()
+{
+    QFETCH(QString, money);
+    QFETCH(QString, deposit);
+    QFETCH(QStringList, shown);
+    ClientOrderGroup group;
+    fillGroup(group);
+    group.money = money;
+    group.payMoney = deposit;
+    OrderSaleWidget bill;
+    bill.setOrderGroup(&group);
+    QCOMPARE((QStringList { bill.findChild<QLabel *>(QStringLiteral("lblMoney"))->text(),
+                            bill.findChild<QLabel *>(QStringLiteral("lblPay"))->text(),
+                            bill.findChild<QLabel *>(QStringLiteral("lblleftMoney"))->text() }),
+             shown);
+    // no group, no amounts
+    bill.setOrderGroup(nullptr);
+    QCOMPARE(bill.findChild<QLabel *>(QStringLiteral("lblPay"))->text(), QString());
+    QCOMPARE(bill.findChild<QLabel *>(QStringLiteral("lblMoney"))->text(), QString());
 }
 
 void TestOrderSaleWidget::otherMoneyOfAnEarlierGroupAddsNothing()

@@ -81,7 +81,14 @@ void TestAddOtherMoneyDialog::moneyToTheCent_data()
     QTest::addColumn<QString>("money");
     QTest::newRow("12.5 x 3") << "12.5" << "3" << "37.5";
     QTest::newRow("0.1 x 3") << "0.1" << "3" << "0.3";
-    QTest::newRow("1.005 x 1") << "1.005" << "1" << "1";
+    QTest::newRow("1.005 x 1") << "1.005" << "1" << "1.01";
+    QTest::newRow("100.05 x 1.5") << "100.05" << "1.5" << "150.08";
+    QTest::newRow("99.95") << "99.95" << "1" << "99.95";
+    QTest::newRow("123,456.78") << "123456.78" << "1" << "123456.78";
+    QTest::newRow("10,000,000.01") << "10000000.01" << "1" << "10000000.01";
+    QTest::newRow("negative") << "-99.95" << "2" << "-199.9";
+    QTest::newRow("empty") << "" << "2" << "0";
+    QTest::newRow("with a unit") << "1,200元" << "1" << "0";
     QTest::newRow("33.333 x 3") << "33.333" << "3" << "100";
     QTest::newRow("-0.125 x 0.1") << "-0.125" << "0.1" << "-0.01";
     QTest::newRow("no number") << "abc" << "3" << "0";
@@ -112,9 +119,14 @@ void TestAddOtherMoneyDialog::totalOfTheRows()
     dialog.addRow();
     edit(dialog, 1, 1, QStringLiteral("2345641"));
     edit(dialog, 1, 2, QStringLiteral("1"));
-    QCOMPARE(dialog.total(), 2345678.5);
-    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lTotal"))->text(), QStringLiteral("合计:2.34568e+06 元"));
-    QCOMPARE(dialog.totalText(), QStringLiteral("2.34568e+06"));
+    QCOMPARE(dialog.total(), Q_INT64_C(234567850));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lTotal"))->text(), QStringLiteral("合计:2345678.5 元"));
+    QCOMPARE(dialog.totalText(), QStringLiteral("2345678.5"));
+    dialog.addRow();
+    edit(dialog, 2, 1, QStringLiteral("0.01"));
+    edit(dialog, 2, 2, QStringLiteral("1"));
+    QCOMPARE(dialog.total(), Q_INT64_C(234567851));
+    QCOMPARE(dialog.totalText(), QStringLiteral("2345678.51"));
 }
 
 void TestAddOtherMoneyDialog::typedMoneyStays()

@@ -34,6 +34,7 @@ private slots:
     void clickingARowChoosesTheCustomer();
     void returnInTheBoxHidesTheListSilently();
     void secondLoadConnectsOnce();
+    void anOlderListAnsweredLastFillsNothing();
     void unreadableReplyWarnsAndKeepsTheNames();
     void mousePressesOpenAndClose();
     void clientBoxLoadsAndReturnTakesTheName();
@@ -199,6 +200,25 @@ void TestCustomerSearchBox::secondLoadConnectsOnce()
     QTest::keyClick(box->popup(), Qt::Key_Return);
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first().first().toString(), QStringLiteral("5"));
+}
+
+// The list asked again (after a customer was saved) is the one shown, even
+// when the list asked before it answers last.
+void TestCustomerSearchBox::anOlderListAnsweredLastFillsNothing()
+{
+    FakeMakerService::Reply old = FakeMakerService::json(customers());
+    old.held = true;
+    m_service.onCommand(QStringLiteral("load_customer_quick"), old);
+    CustomerSearchBox box;
+    QVERIFY(m_service.waitForHeld(1));
+    m_service.onCommand(QStringLiteral("load_customer_quick"),
+                        FakeMakerService::json("[{\"id\":\"31\",\"name\":\"新客户\"}]"));
+    box.loadCustomers();
+    QTRY_COMPARE(box.idForName(QStringLiteral("新客户")), QStringLiteral("31"));
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("load_customer_quick"),
+                                            VNetwork::getInstance(QStringLiteral("defalut"))));
+    QCOMPARE(box.idForName(QStringLiteral("新客户")), QStringLiteral("31"));
+    QCOMPARE(box.popup()->sourceModel()->rowCount(), 1);
 }
 
 void TestCustomerSearchBox::unreadableReplyWarnsAndKeepsTheNames()

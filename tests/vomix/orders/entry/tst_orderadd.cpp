@@ -41,6 +41,7 @@ private slots:
     void fractionalSizeLoadsAsItIs();
     void overlapBoxStoresTheSetting();
     void coloursBecomeTheColourCompleter();
+    void coloursOfTheProductBeforeFillNothing();
     void saveModeWritesTheLineOnlyOnYes_data();
     void saveModeWritesTheLineOnlyOnYes();
     void saveAnsweredAfterTheLineIsGoneWritesNothing();
@@ -133,6 +134,16 @@ void TestOrderAdd::areaAndAmount_data()
                                          << "450.00";
     QTest::newRow("zero product price") << "2000" << "1250" << "0" << "0" << "450" << zeroProductPrice << "2.50"
                                         << "0.00";
+    // per square metre, rounded once from the exact product: a double gave 150.07
+    const QVariantMap exactPerSquare { { "punit", "0" }, { "productprice", "100.05" } };
+    QTest::newRow("100.05 x 1.5") << "1500" << "1000" << "0" << "0" << "" << exactPerSquare << "1.50" << "150.08";
+    // the money follows the area before it is shown with two places
+    QTest::newRow("unrounded area") << "1999" << "1001" << "0" << "0" << "" << perSquare << "2.00" << "640.32";
+    const QVariantMap withCents { { "punit", "1" }, { "productprice", "12345.65" },
+                                  { "pricemap", QVariantMap { { "a", QStringLiteral("0.50元/个") } } } };
+    QTest::newRow("12,345.65 + 0.50") << "2000" << "1250" << "0" << "0" << "" << withCents << "2.50" << "12346.15";
+    const QVariantMap millions { { "punit", "1" }, { "productprice", "10000000.01" } };
+    QTest::newRow("10,000,000.01") << "2000" << "1250" << "0" << "0" << "" << millions << "2.50" << "10000000.01";
 }
 
 void TestOrderAdd::areaAndAmount()
@@ -242,6 +253,38 @@ void TestOrderAdd::coloursBecomeTheColourCompleter()
     QCOMPARE(request.path, QStringLiteral("/order"));
     QCOMPARE(request.rawTarget, QByteArray("/order?&cmd=load_all_colors&pid=55"));
     QCOMPARE(request.cookie(), QByteArray("PHPSESSID=add1"));
+}
+
+// The form shows another product before the colours of the first arrive:
+// the completer keeps the colours of the product shown.
+void TestOrderAdd::coloursOfTheProductBeforeFillNothing()
+{
+    m_service.onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != QLatin1String("load_all_colors"))
+            return false;
+        const bool first = request.queryValue(QStringLiteral("pid")) == QLatin1String("55");
+        reply = FakeMakerService::json(first ? QStringLiteral("[{\"name\":\"旧色\"}]").toUtf8()
+                                             : QStringLiteral("[{\"name\":\"新色\"}]").toUtf8());
+        reply.held = first;
+        return true;
+    });
+    OrderData line;
+    loadedLine(line);
+    OrderData other;
+    loadedLine(other);
+    other.photo_id = QStringLiteral("56");
+    OrderAdd form;
+    form.setOrderData(&line);
+    form.loadAllColors();
+    QVERIFY(m_service.waitForHeld(1));
+    form.setOrderData(&other);
+    form.loadAllColors();
+    auto *colour = form.findChild<XLineEdit *>(QStringLiteral("lnColour"));
+    QTRY_VERIFY(colour->completer());
+    QCOMPARE(colour->completer()->words(), QStringList{ QStringLiteral("新色") });
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("pid=55"), VNetwork::getInstance(QStringLiteral("order"))));
+    QVERIFY(colour->completer());
+    QCOMPARE(colour->completer()->words(), QStringList{ QStringLiteral("新色") });
 }
 
 void TestOrderAdd::saveModeWritesTheLineOnlyOnYes_data()

@@ -38,6 +38,8 @@ private slots:
 
     void areaAndMoney_data();
     void areaAndMoney();
+    void moneySumIsSentExactly_data();
+    void moneySumIsSentExactly();
     void inputsTakeTheirInitialValues();
     void scriptIdIsBound();
     void saveSendsTheEdit();
@@ -129,6 +131,41 @@ void TestOrderEdit::areaAndMoney_data()
     QTest::newRow("overlap") << "2000" << "900" << "50" << "2" << "380" << "2.00" << "760.00";
     QTest::newRow("unrounded area") << "1999" << "1001" << "" << "" << "100" << "2.00" << "200.10";
     QTest::newRow("blank height keeps the old") << " " << "800" << "" << "" << "455" << "1.60" << "728.00";
+    // rounded once from the exact product: a double gave 150.07
+    QTest::newRow("100.05 x 1.5") << "1500" << "1000" << "" << "" << "100.05" << "1.50" << "150.08";
+    QTest::newRow("a cent") << "1000" << "1000" << "" << "" << "0.01" << "1.00" << "0.01";
+    QTest::newRow("millions") << "1000" << "1000" << "" << "" << "1234567.80" << "1.00" << "1234567.80";
+    QTest::newRow("ten million") << "1000" << "1000" << "" << "" << "10000000.01" << "1.00" << "10000000.01";
+    QTest::newRow("negative price") << "1500" << "1000" << "" << "" << "-99.95" << "1.50" << "-149.93";
+    QTest::newRow("price no amount") << "1500" << "1000" << "" << "" << "abc" << "1.50" << "0.00";
+}
+
+// money_sum is discount + money, sent with every cent
+void TestOrderEdit::moneySumIsSentExactly_data()
+{
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("123,456.78") << "0" << "123456.78" << "123456.78";
+    QTest::newRow("12,345.65 + 0.50") << "0.50" << "12345.65" << "12346.15";
+    QTest::newRow("1,234,567.80 + 200") << "200" << "1234567.80" << "1234767.8";
+    QTest::newRow("2,345,678.50") << "" << "2345678.50" << "2345678.5";
+    QTest::newRow("10,000,000.01") << "0" << "10000000.01" << "10000000.01";
+    QTest::newRow("negative discount") << "-10" << "0.01" << "-9.99";
+    QTest::newRow("no amount") << "abc" << "99.95" << "99.95";
+}
+
+void TestOrderEdit::moneySumIsSentExactly()
+{
+    QFETCH(QString, discount);
+    QFETCH(QString, money);
+    QFETCH(QString, sum);
+    OrderData record = line();
+    record.discount = discount;
+    record.money_final = money;
+    const QVariantMap sent = OrderEdit::editRecord(&record);
+    QCOMPARE(sent.value(QStringLiteral("money_sum")).toString(), sum);
+    QCOMPARE(sent.value(QStringLiteral("money_final")).toString(), money);
 }
 
 void TestOrderEdit::areaAndMoney()

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "payprocessdlg.h"
+
 #include "button.h"
 #include "choosedatewidget.h"
 #include "dialoganswerer.h"
@@ -12,6 +14,7 @@
 #include "folderopener.h"
 #include "orderdocumentoutput.h"
 #include "ordermoneydetailwidget.h"
+#include "payprocessdlg.h"
 #include "photomanager.h"
 #include "testenvironment.h"
 #include "testpictures.h"
@@ -76,6 +79,9 @@ private slots:
     void updateMarkClearedOnlyOnYes();
     void lateDetailOfAnotherGroupFillsNothing();
     void paymentAndShippingDay();
+    void groupTotalKeepsItsCents_data();
+    void groupTotalKeepsItsCents();
+    void paymentWindowFollowsTheGroup();
     void refusedDateChangesNothing();
     void quotationSentAndWithdrawn();
     void exportLeavesOutTheButtons();
@@ -304,7 +310,7 @@ void TestFactoryOrderDetailDlg::paymentAndShippingDay()
     QCOMPARE(m_service.requestCount(QStringLiteral("update_pay_factory")), 1);
     QCOMPARE(updated.count(), 1);
     QCOMPARE(dialog.findChild<Button *>("lblPayMoney")->text(), QStringLiteral("￥500.0"));
-    QCOMPARE(group.pay_money, QStringLiteral("500.0"));
+    QCOMPARE(group.pay_money, QStringLiteral("500"));
     QCOMPARE(group.left_money, QStringLiteral("500.0"));
 
     QTest::mouseClick(dialog.findChild<Button *>("lblDeliveryTime"), Qt::LeftButton);
@@ -324,6 +330,84 @@ void TestFactoryOrderDetailDlg::paymentAndShippingDay()
              QStringLiteral("finish_time"));
     QCOMPARE(group.finish_time, QStringLiteral("2017-06-09 00:00:00"));
     QCOMPARE(dialog.findChild<Button *>("lblFinishTime")->text(), QStringLiteral("17-06-09"));
+}
+
+void TestFactoryOrderDetailDlg::groupTotalKeepsItsCents_data()
+{
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("past a million gets 200") << "1234567.8" << "0" << "200" << "1234767.8" << "￥1234767.8";
+    QTest::newRow("cents added") << "12345.65" << "0" << "0.5" << "12346.15" << "￥12346.2";
+    QTest::newRow("lines saved unchanged") << "123456.7" << "123456.7" << "123456.7" << "123456.7" << "￥123456.7";
+    QTest::newRow("ten million and a cent") << "10000000" << "0" << "0.01" << "10000000.01" << "￥10000000.0";
+    QTest::newRow("lines lowered below zero") << "0.01" << "100.05" << "0" << "-100.04" << "￥-100.0";
+}
+
+void TestFactoryOrderDetailDlg::groupTotalKeepsItsCents()
+{
+    QFETCH(QString, money);
+    QFETCH(QString, opening);
+    QFETCH(QString, current);
+    QFETCH(QString, kept);
+    QFETCH(QString, shown);
+    m_service.onCommand(QStringLiteral("load_factory_order"), FakeMakerService::json("{}"));
+    FactoryOrderGroup group;
+    fillGroup(group, QStringLiteral("已定货"));
+    group.money = money;
+    FactoryOrderDetailDlg dialog;
+    QSignalSpy updated(&dialog, &FactoryOrderDetailDlg::setUpdateOrderGroup);
+    dialog.setOrderGroup(&group);
+    // what a panel reports after its money lines were saved
+    dialog.doUpdateMoney(opening, current);
+    QCOMPARE(group.money, kept);
+    QCOMPARE(dialog.findChild<Button *>("lblMoney")->text(), shown);
+    QCOMPARE(updated.count(), 1);
+}
+
+void TestFactoryOrderDetailDlg::paymentWindowFollowsTheGroup()
+{
+    m_service.onCommand(QStringLiteral("load_factory_order"), FakeMakerService::json("{}"));
+    m_service.onCommand(QStringLiteral("update_pay_factory"), FakeMakerService::yes());
+    FactoryOrderGroup first;
+    fillGroup(first, QStringLiteral("已确认"));
+    FactoryOrderGroup second;
+    fillGroup(second, QStringLiteral("已确认"));
+    second.id = QStringLiteral("42");
+    FactoryOrderDetailDlg dialog;
+    dialog.setOrderGroup(&first);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<Button *>("lblPayMoney"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<Button *>("lblDeliveryTime"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<Button *>("lblFinishTime"), Qt::LeftButton);
+    auto *pay = dialog.findChild<PayProcessDlg *>();
+    QVERIFY(pay && pay->isVisible());
+    const auto pickers = dialog.findChildren<ChooseDateWidget *>();
+    QCOMPARE(pickers.size(), 2);
+
+    // another group opened in the same detail: nothing is left open for the first
+    dialog.setOrderGroup(&second);
+    QVERIFY(!pay->isVisible());
+    for (ChooseDateWidget *picker : pickers)
+        QVERIFY(!picker->isVisible());
+
+    // an answer for the first group never lands on the second
+    emit pay->sChange(QStringLiteral("50.0%"), QStringLiteral("500"), 41);
+    QCOMPARE(second.pay_money, QStringLiteral("0.0"));
+    QCOMPARE(dialog.findChild<Button *>("lblPayMoney")->text(), QStringLiteral("￥0.0"));
+
+    // opened again, the window books on the group shown
+    QTest::mouseClick(dialog.findChild<Button *>("lblPayMoney"), Qt::LeftButton);
+    QVERIFY(pay->isVisible());
+    QTest::keyClicks(pay->findChild<QLineEdit *>("leCurrentPay"), QStringLiteral("99.95"));
+    QTest::mouseClick(pay->findChild<Button *>("btnOk"), Qt::LeftButton);
+    QCOMPARE(m_service.lastRequest(QStringLiteral("update_pay_factory")).queryValue(QStringLiteral("gid")),
+             QStringLiteral("42"));
+    QCOMPARE(second.pay_money, QStringLiteral("99.95"));
+    QCOMPARE(first.pay_money, QStringLiteral("0.0"));
+    QCOMPARE(dialog.findChild<Button *>("lblPayMoney")->text(), QStringLiteral("￥100.0"));
 }
 
 void TestFactoryOrderDetailDlg::refusedDateChangesNothing()

@@ -83,7 +83,8 @@ private slots:
     void lateReplyOfEarlierDatesAddsNothing();
     void filterKeepsCellsByAnyField_data();
     void filterKeepsCellsByAnyField();
-    void sortsByTextOfAColumn();
+    void sortsByValueOfAColumn_data();
+    void sortsByValueOfAColumn();
     void longListShowsTheCellsScrolledTo();
     void scrollingAwayFromTheFocusStays();
     void dealerFilterSearchesTheServerByName();
@@ -261,14 +262,43 @@ void TestFactoryOrderManageDlg::filterKeepsCellsByAnyField()
     QCOMPARE(ids(manager->visibleCellsInOrder()), shown);
 }
 
-void TestFactoryOrderManageDlg::sortsByTextOfAColumn()
+void TestFactoryOrderManageDlg::sortsByValueOfAColumn_data()
 {
-    QScopedPointer<FactoryOrderManageDlg> manager(
-        makeManager({ Fixture::group("1", "A-1", "已定货", "200"), Fixture::group("2", "B-2", "已定货", "1000"),
-                      Fixture::group("3", "C-3", "已定货", "35"), Fixture::group("4", "D-4", "已定货", "1000") }));
-    QTest::mouseClick(manager->headerCaption(3), Qt::LeftButton);
-    // text order, equal amounts in list order
-    QCOMPARE(ids(manager->visibleCellsInOrder()), (QStringList { "2", "4", "1", "3" }));
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("sorted");
+    // as text the amounts would go 1000.0, 1000.0, 200.0, 35.5 and the days
+    // by what the cells show ("01-05" before "12-30")
+    QTest::newRow("amount") << 3 << QStringList { "3", "1", "2", "4" };
+    QTest::newRow("paid") << 4 << QStringList { "1", "3", "4", "2" };
+    QTest::newRow("unpaid") << 5 << QStringList { "2", "3", "1", "4" };
+    QTest::newRow("created") << 7 << QStringList { "2", "4", "3", "1" };
+    QTest::newRow("delivery") << 8 << QStringList { "4", "2", "1", "3" };
+}
+
+void TestFactoryOrderManageDlg::sortsByValueOfAColumn()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, sorted);
+    QVariantMap a = Fixture::group("1", "A-1", "已定货", "200");
+    QVariantMap b = Fixture::group("2", "B-2", "已定货", "1000");
+    QVariantMap c = Fixture::group("3", "C-3", "已定货", "35.5");
+    QVariantMap d = Fixture::group("4", "D-4", "已定货", "1000");
+    a["pay_money"] = "0";
+    b["pay_money"] = "999.95";
+    c["pay_money"] = "35";
+    d["pay_money"] = "200.05";
+    a["create_time"] = "2017-05-23 14:20:05";
+    b["create_time"] = "1999-05-01 08:00:00";
+    c["create_time"] = "2017-05-23 10:00:00";
+    d["create_time"] = "2001-01-01 08:00:00";
+    a["delivery_time"] = "2018-01-05 00:00:00";
+    b["delivery_time"] = "2017-12-30 00:00:00";
+    c["delivery_time"] = "2018-02-01 00:00:00";
+    d["delivery_time"] = "2017-03-01 00:00:00";
+    QScopedPointer<FactoryOrderManageDlg> manager(makeManager({ a, b, c, d }));
+    QTest::mouseClick(manager->headerCaption(column), Qt::LeftButton);
+    // equal keys keep their list order
+    QCOMPARE(ids(manager->visibleCellsInOrder()), sorted);
     manager->searchEdit()->setText(QStringLiteral("C-3"));
     QTest::mouseClick(manager->headerCaption(1), Qt::LeftButton);
     QCOMPARE(ids(manager->visibleCellsInOrder()), QStringList { "3" });

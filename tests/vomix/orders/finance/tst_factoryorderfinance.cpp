@@ -3,9 +3,11 @@
 #include "factoryorderfinancecustomer.h"
 #include "factoryorderfinancewidget.h"
 #include "fakemakerservice.h"
+#include "money.h"
 #include "publicfunc.h"
 #include "searchbox.h"
 #include "testenvironment.h"
+#include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "xdateedit.h"
@@ -61,6 +63,8 @@ private slots:
     void dealerNameOpensItsOrderGroups();
     void ordersSearchByTextAsSent_data();
     void ordersSearchByTextAsSent();
+    void rowsAddUpToTheirTotals_data();
+    void rowsAddUpToTheirTotals();
 
 private:
     void load(FactoryOrderFinanceCustomer &screen);
@@ -113,10 +117,10 @@ void TestFactoryOrderFinance::totalsPerDealerOfTheYear()
     QCOMPARE(column(table, 0), (QStringList { "东城门窗", "西山家居" }));
     QCOMPARE(column(table, 1), (QStringList { "东城路1号", "西山路2号" }));
     QCOMPARE(column(table, 3), (QStringList { "1500.0", "300.0" }));
-    QCOMPARE(column(table, 4), (QStringList { "200.6", "450.0" }));
-    QCOMPARE(column(table, 5), (QStringList { "1299.5", "-150.0" }));
+    QCOMPARE(column(table, 4), (QStringList { "200.55", "450.0" }));
+    QCOMPARE(column(table, 5), (QStringList { "1299.45", "-150.0" }));
     QCOMPARE(table->item(1, 5)->foreground().color(), QColor(Qt::red));
-    QCOMPARE(totals(&screen), (QStringList { "1800.0", "650.6", "1149.5" }));
+    QCOMPARE(totals(&screen), (QStringList { "1800.0", "650.55", "1149.45" }));
 }
 
 void TestFactoryOrderFinance::searchShowsTotalsOfTheRowsFound_data()
@@ -125,11 +129,11 @@ void TestFactoryOrderFinance::searchShowsTotalsOfTheRowsFound_data()
     QTest::addColumn<QStringList>("dealers");
     QTest::addColumn<QStringList>("sums");
     QTest::newRow("empty") << QString() << QStringList { "东城门窗", "西山家居" }
-                           << QStringList { "1800.0", "650.6", "1149.5" };
+                           << QStringList { "1800.0", "650.55", "1149.45" };
     QTest::newRow("address") << QStringLiteral("西山路") << QStringList { "西山家居" }
                              << QStringList { "300.0", "450.0", "-150.0" };
     QTest::newRow("phone") << QStringLiteral("1390") << QStringList { "东城门窗" }
-                           << QStringList { "1500.0", "200.6", "1299.5" };
+                           << QStringList { "1500.0", "200.55", "1299.45" };
     QTest::newRow("never an amount") << QStringLiteral("1500") << QStringList {} << QStringList { "0.0", "0.0", "0.0" };
 }
 
@@ -170,8 +174,8 @@ void TestFactoryOrderFinance::dealerNameOpensItsOrderGroups()
     QCOMPARE(orders->findChild<QLabel *>(QStringLiteral("lbCustomerName"))->text(), QStringLiteral("东城门窗"));
     QCOMPARE(column(orders->table(), 1), (QStringList { "东城路1号", "东城路1号" }));
     QCOMPARE(column(orders->table(), 4), (QStringList { "17-05-12", "17-06-02" }));
-    QCOMPARE(column(orders->table(), 5), (QStringList { "1500.0", "1234.6" }));
-    QCOMPARE(totals(orders), (QStringList { "2734.6", "200.0", "2534.6" }));
+    QCOMPARE(column(orders->table(), 5), (QStringList { "1500.0", "1234.56" }));
+    QCOMPARE(totals(orders), (QStringList { "2734.56", "200.0", "2534.56" }));
     // the orders' own range reloads the same dealer
     orders->dateEdit()->setDates(QDate(2017, 6, 1), QDate(2017, 6, 30));
     QTRY_COMPARE(m_service.requestCount(QStringLiteral("load_factory_order_group_finance")), 2);
@@ -189,7 +193,7 @@ void TestFactoryOrderFinance::ordersSearchByTextAsSent_data()
     QTest::newRow("amount as sent") << QStringLiteral("1500") << QStringList { "NL-1" } << QStringLiteral("1500.0");
     QTest::newRow("not as shown") << QStringLiteral("1500.0") << QStringList {} << QStringLiteral("0.0");
     QTest::newRow("note") << QStringLiteral("加急") << QStringList { "NL-1" } << QStringLiteral("1500.0");
-    QTest::newRow("empty") << QString() << QStringList { "NL-1", "NL-2" } << QStringLiteral("2734.6");
+    QTest::newRow("empty") << QString() << QStringList { "NL-1", "NL-2" } << QStringLiteral("2734.56");
 }
 
 void TestFactoryOrderFinance::ordersSearchByTextAsSent()
@@ -207,6 +211,47 @@ void TestFactoryOrderFinance::ordersSearchByTextAsSent()
     orders.searchBox()->setText(key);
     QCOMPARE(column(orders.table(), 3), codes);
     QCOMPARE(totals(&orders).first(), total);
+}
+
+void TestFactoryOrderFinance::rowsAddUpToTheirTotals_data()
+{
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QStringList>("sums");
+    // rounded row by row these would show 10.1 three times under 30.2
+    QTest::newRow("10.05 three times") << "10.05" << "0" << QStringList { "30.15", "0.0", "30.15" };
+    QTest::newRow("cents paid") << "0.05" << "0.01" << QStringList { "0.15", "0.03", "0.12" };
+    QTest::newRow("millions") << "1234567.85" << "99.95" << QStringList { "3703703.55", "299.85", "3703403.7" };
+}
+
+void TestFactoryOrderFinance::rowsAddUpToTheirTotals()
+{
+    QFETCH(QString, money);
+    QFETCH(QString, paid);
+    QFETCH(QStringList, sums);
+    QVariantList rows;
+    for (int i = 1; i <= 3; ++i) {
+        rows << QVariantMap { { "customer_id", "7" }, { "group_code", QStringLiteral("T-%1").arg(i) },
+                              { "create_time", "2017-05-12 10:20:30" }, { "money", money },
+                              { "pay_money", paid }, { "note", "" } };
+    }
+    bool ok = false;
+    m_service.onCommand(QStringLiteral("load_factory_order_group_finance"),
+                        FakeMakerService::json(serialize(rows, ok)));
+    FactoryOrderFinanceWidget orders;
+    orders.setClients(
+        { { QStringLiteral("7"), QVariantMap { { QStringLiteral("name"), QStringLiteral("东城门窗") } } } });
+    orders.setDateRange(QDate(2017, 1, 1), QDate(2017, 12, 31));
+    orders.loadOrders(QStringLiteral("7"));
+    QTRY_COMPARE(orders.table()->rowCount(), 3);
+    QCOMPARE(totals(&orders), sums);
+    // each total is the sum of the amounts in the rows above it
+    for (int at = 0; at < 3; ++at) {
+        qint64 sum = 0;
+        for (const QString &shown : column(orders.table(), 5 + at))
+            sum += Money::units(shown);
+        QCOMPARE(Money::units(totals(&orders).at(at)), sum);
+    }
 }
 
 VOMIX_TEST_MAIN(TestFactoryOrderFinance)

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -42,6 +43,8 @@ private slots:
     void checkedPaymentRefusesEditAndDelete();
     void deleteRemovesExactlyThatRow();
     void payTimeInBothForms();
+    void onlyAnAmountIsRecorded_data();
+    void onlyAnAmountIsRecorded();
 
 private:
     void load(PaymentWidget &page);
@@ -233,6 +236,51 @@ void TestPaymentWidget::payTimeInBothForms()
     AddPaymentDlg dialog;
     dialog.setPayment({ { "id", "9" }, { "pay_time", "2015-01-02T03:04:05" } });
     QCOMPARE(dialog.findChild<QDateTimeEdit *>()->dateTime(), QDateTime(QDate(2015, 1, 2), QTime(3, 4, 5)));
+}
+
+void TestPaymentWidget::onlyAnAmountIsRecorded_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent"); // empty: refused, nothing goes out
+    QTest::newRow("yuan and a comma") << QStringLiteral("1,200元") << QString();
+    QTest::newRow("letters") << QStringLiteral("abc") << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("negative") << QStringLiteral("-500") << QString();
+    QTest::newRow("zero") << QStringLiteral("0") << QString();
+    QTest::newRow("cents") << QStringLiteral("99.95") << QStringLiteral("99.95");
+    QTest::newRow("spaces around") << QStringLiteral(" 1200 ") << QStringLiteral("1200");
+}
+
+void TestPaymentWidget::onlyAnAmountIsRecorded()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    m_service.onCommand(QStringLiteral("save_payment"), FakeMakerService::text("16"));
+    AddPaymentDlg dialog;
+    dialog.show();
+    dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_factory"))->setText(QStringLiteral("木门厂"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_bank"))->setText(QStringLiteral("工商银行"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_money"))->setText(typed);
+    QSignalSpy added(&dialog, &AddPaymentDlg::sAddok);
+    WarnAnswerer answerer;
+    QTest::mouseClick(dialog.findChild<Button *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    if (sent.isEmpty()) {
+        QTRY_COMPARE(answerer.messages, QStringList { QStringLiteral("请输入正确的金额！") });
+        // a marker behind the press: a record sent by it would be ahead of it
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+        QCOMPARE(m_service.requestCount(QStringLiteral("save_payment")), 0);
+        QCOMPARE(added.count(), 0);
+        QVERIFY(dialog.isVisible());
+        return;
+    }
+    QTRY_COMPARE(added.count(), 1);
+    bool ok = false;
+    const QVariantMap record =
+        parse(m_service.lastRequest(QStringLiteral("save_payment")).formValue(QStringLiteral("data")), ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(record.value("money").toString(), sent);
+    QCOMPARE(added.first().first().toMap().value("money").toString(), sent);
+    QVERIFY(answerer.messages.isEmpty());
 }
 
 VOMIX_TEST_MAIN(TestPaymentWidget)

@@ -59,13 +59,22 @@ void TestPayProcessDlg::amountAgainstWhatIsPayable_data()
     QTest::addColumn<QString>("sentPay");   // empty: nothing sent
     QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("newPaid");
-    QTest::newRow("all that is left") << 100.0 << 40.0 << "60" << "100" << "100.0%" << "100.0";
-    QTest::newRow("above what is left") << 100.0 << 40.0 << "60.01" << "" << "" << "";
-    QTest::newRow("negative lowers") << 100.0 << 40.0 << "-10" << "30" << "30.0%" << "30.0";
-    QTest::newRow("letters count as 0") << 100.0 << 40.0 << "abc" << "40" << "40.0%" << "40.0";
+    QTest::addColumn<bool>("refused");      // a message, the window stays
+    QTest::newRow("all that is left") << 100.0 << 40.0 << "60" << "100" << "100.0%" << "100" << false;
+    QTest::newRow("above what is left") << 100.0 << 40.0 << "60.01" << "" << "" << "" << true;
+    QTest::newRow("a cent") << 100.0 << 0.0 << "0.01" << "0.01" << "0.0%" << "0.01" << false;
+    QTest::newRow("cents kept on the next payment") << 100.0 << 33.33 << "10" << "43.33" << "43.3%" << "43.33" << false;
+    QTest::newRow("deposit with cents") << 200.0 << 0.0 << "99.95" << "99.95" << "50.0%" << "99.95" << false;
     QTest::newRow("past a million keeps its cents")
-        << 2500000.0 << 1234567.8 << "0.05" << "1234567.85" << "49.4%" << "1234567.9";
-    QTest::newRow("no total divides by nothing") << 0.0 << 0.0 << "0" << "0" << "0.0%" << "0.0";
+        << 2500000.0 << 1234567.8 << "0.05" << "1234567.85" << "49.4%" << "1234567.85" << false;
+    QTest::newRow("ten million and a cent")
+        << 20000000.0 << 0.0 << "10000000.01" << "10000000.01" << "50.0%" << "10000000.01" << false;
+    QTest::newRow("negative lowers nothing") << 100.0 << 40.0 << "-10" << "" << "" << "" << true;
+    QTest::newRow("zero is no payment") << 100.0 << 40.0 << "0" << "" << "" << "" << true;
+    QTest::newRow("letters") << 100.0 << 40.0 << "abc" << "" << "" << "" << true;
+    QTest::newRow("chinese numerals") << 100.0 << 40.0 << "五百" << "" << "" << "" << true;
+    QTest::newRow("grouped with a unit") << 2000.0 << 0.0 << "1,200元" << "" << "" << "" << true;
+    QTest::newRow("nothing typed closes") << 100.0 << 40.0 << "" << "" << "" << "" << false;
 }
 
 void TestPayProcessDlg::amountAgainstWhatIsPayable()
@@ -76,6 +85,7 @@ void TestPayProcessDlg::amountAgainstWhatIsPayable()
     QFETCH(QString, sentPay);
     QFETCH(QString, percent);
     QFETCH(QString, newPaid);
+    QFETCH(bool, refused);
     PayProcessDlg dialog;
     dialog.setTotal(total);
     dialog.setPaid(paid);
@@ -86,9 +96,12 @@ void TestPayProcessDlg::amountAgainstWhatIsPayable()
     WarnAnswerer answerer;
     QTest::mouseClick(dialog.findChild<Button *>(QStringLiteral("btnOk")), Qt::LeftButton);
     if (sentPay.isEmpty()) {
-        QTRY_COMPARE(answerer.messages.size(), 1);
+        if (refused)
+            QTRY_COMPARE(answerer.messages.size(), 1);
+        else
+            QVERIFY(answerer.messages.isEmpty());
         QCOMPARE(m_service.requestCount(), 0);
-        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.isVisible(), refused);
         QCOMPARE(spy.count(), 0);
         return;
     }
@@ -98,6 +111,7 @@ void TestPayProcessDlg::amountAgainstWhatIsPayable()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), percent);
     QCOMPARE(spy.at(0).at(1).toString(), newPaid);
+    QCOMPARE(spy.at(0).at(2).toInt(), 31);
     QVERIFY(!dialog.isVisible());
 }
 

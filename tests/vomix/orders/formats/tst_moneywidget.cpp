@@ -96,8 +96,15 @@ void TestMoneyWidget::saveSendsBaseTrimmedAndDetailAsTyped()
     QCOMPARE(save.path, QStringLiteral("/order"));
     QCOMPARE(save.command(), QStringLiteral("save_script_money"));
     QCOMPARE(save.queryValue(QStringLiteral("script_id")), QStringLiteral("7"));
+    // a second press while the save is on its way sends nothing
+    QWidget *button = editor.findChild<QWidget *>(QStringLiteral("btnSave"));
+    QVERIFY(!button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("save_script_money")), 1);
     m_service.releaseAll();
     QTRY_COMPARE(answerer.questions, QStringList({ QStringLiteral("提示|保存成功！") }));
+    QTRY_VERIFY(button->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 
     const QVariantMap record = sentRecord();

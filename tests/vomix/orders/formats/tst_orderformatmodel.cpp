@@ -36,6 +36,7 @@ private slots:
     void olderLoadAnsweredLateChangesNothing();
     void savingSendsRowsAndReloads();
     void savingTwiceKeepsEachNameOnce();
+    void secondSaveWhileHeldSendsNothing();
     void refusedSaveWarns();
     void deleteTemplate_data();
     void deleteTemplate();
@@ -225,6 +226,28 @@ void TestOrderFormatModel::savingTwiceKeepsEachNameOnce()
     QCOMPARE(rows.at(0).toMap().value("basic_type").toString(), QStringLiteral("height"));
     QCOMPARE(rows.at(1).toMap().value("priority").toString(), QStringLiteral("2"));
     QCOMPARE(rows.at(1).toMap().value("combox_list").toString(), QStringLiteral("白;黑"));
+}
+
+void TestOrderFormatModel::secondSaveWhileHeldSendsNothing()
+{
+    OrderFormatModel window;
+    openLoaded(window, 2);
+    if (QTest::currentTestFailed())
+        return;
+    m_service.clearRequests();
+    FakeMakerService::Reply yes = FakeMakerService::yes();
+    yes.held = true;
+    m_service.onCommand(QStringLiteral("save_order_format_model"), yes);
+    QWidget *save = window.findChild<QWidget *>(QStringLiteral("btnSave"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(m_service.waitForHeld(1));
+    QVERIFY(!save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("save_order_format_model")), 1);
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("save_order_format_model"),
+                                            VNetwork::getInstance(QStringLiteral("order"))));
+    QTRY_VERIFY(save->isEnabled());
 }
 
 void TestOrderFormatModel::refusedSaveWarns()

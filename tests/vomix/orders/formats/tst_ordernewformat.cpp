@@ -263,6 +263,26 @@ void TestOrderNewFormat::saveAsTemplate()
     editor.saveAsModel();
     QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
     QCOMPARE(m_service.requestCount(), 0);
+
+    // while a template save is held, its button asks for no second name and sends nothing
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service.onCommand(QStringLiteral("save_order_format_model"), held);
+    answerer.answerNext([](QWidget *dialog) { static_cast<RenameDlg *>(dialog)->agree(); });
+    auto *button = editor.findChild<QWidget *>(QStringLiteral("btnSaveModel"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_service.waitForHeld(1));
+    const int asked = answerer.seen().size();
+    QVERIFY(!button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("save_order_format_model")), 1);
+    QCOMPARE(answerer.seen().size(), asked);
+    answerer.acceptNext();
+    QVERIFY(m_service.releaseAt(0));
+    QTRY_COMPARE(answerer.pending(), 0);
+    QTRY_VERIFY(button->isEnabled());
 }
 
 void TestOrderNewFormat::templateDialogFillsTheRows()

@@ -31,6 +31,7 @@ private slots:
     void chosenOptionSetsItsUnitPrice_data();
     void chosenOptionSetsItsUnitPrice();
     void pricesTheLineWithTheEditorsRules();
+    void linesAndTotalKeepTheirCents();
 
 private:
     static QVariantMap row(const QString &label, const QString &options, const QString &prices,
@@ -242,6 +243,31 @@ void TestOrderTestForm::pricesTheLineWithTheEditorsRules()
     QCOMPARE(line.width, QStringLiteral("1200"));
     QCOMPARE(line.height, QStringLiteral("2000"));
     QCOMPARE(line.count, QStringLiteral("1"));
+}
+
+// Each line is rounded once to the cent and the total is their sum: six
+// digits and one decimal made 150.075 + 149.925 into 300.0.
+void TestOrderTestForm::linesAndTotalKeepTheirCents()
+{
+    OrderTestForm form;
+    form.setScriptId(QStringLiteral("7"));
+    form.buildInputs({ row("宽", "", "", "1500"), row("高", "", "", "1000"),
+                       row("颜色", QStringLiteral("白色;黑色"), "99.95;0", QStringLiteral("白色")) });
+    ScriptData data;
+    data.area = QStringLiteral("宽/1000*高/1000");
+    data.minArea = "1";
+    data.areaPrice = "100.05";
+    data.lines << ScriptLine { QStringLiteral("门扇"), QStringLiteral("面积单价"), QStringLiteral("面积"), "1", "1" }
+               << ScriptLine { QStringLiteral("颜色加价"), QStringLiteral("颜色单价"), QStringLiteral("面积"),
+                               QStringLiteral("颜色=白色"), "2" };
+    form.setScript(data);
+    form.calculate();
+    Script *script = form.script();
+    QCOMPARE(script->areaText(), QStringLiteral("1.5"));
+    QCOMPARE(script->moneyLines().size(), 2);
+    QCOMPARE(script->moneyLines().at(0).fourth, QStringLiteral("150.08"));
+    QCOMPARE(script->moneyLines().at(1).fourth, QStringLiteral("149.93"));
+    QCOMPARE(script->totalMoneyText(), QStringLiteral("300.01"));
 }
 
 VOMIX_TEST_MAIN(TestOrderTestForm)

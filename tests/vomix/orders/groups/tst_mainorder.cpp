@@ -15,6 +15,7 @@
 #include "searchbox.h"
 #include "sendguard.h"
 #include "testpictures.h"
+#include "threadjoin.h"
 #include "threadorderthumb.h"
 #include "warnanswerer.h"
 
@@ -22,10 +23,13 @@
 #include "vsetting.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -173,6 +177,7 @@ private slots:
     void deleteCheckedGroups_data();
     void deleteCheckedGroups();
     void deleteIsOneSendAtATime();
+    void closingLetsABusyThumbnailWorkerGo();
 
 private:
     void fitRows(mainOrder &list, int pixels);
@@ -849,6 +854,35 @@ void TestMainOrder::deleteIsOneSendAtATime()
     QCOMPARE(m_service->requestCount("delete_order_group"), 1);
     // the header stays checked across the reload
     QTRY_COMPARE(boxStates(list), (QList<bool>{true, true, true}));
+}
+
+// The list goes while its thumbnail worker is busy with something the stop
+// does not reach: the list goes at once, the worker once it is through.
+void TestMainOrder::closingLetsABusyThumbnailWorkerGo()
+{
+    auto list = std::make_unique<mainOrder>();
+    fitRows(*list, 3 * 90);
+    QPointer<ThreadOrderThumb> thumbs = list->thumbThread();
+    auto busy = std::make_shared<QSemaphore>();
+    auto gate = std::make_shared<QSemaphore>();
+    // held on the worker's thread before its run begins
+    connect(thumbs, &QThread::started, [busy, gate] {
+        busy->release();
+        gate->tryAcquire(1, 20000);
+    });
+    loadList(*list, groups(3));
+    QVERIFY(busy->tryAcquire(1, 10000));
+
+    QElapsedTimer clock;
+    clock.start();
+    list.reset();
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited < ThreadJoin::DefaultBoundMs + 3000, qPrintable(QString::number(waited)));
+    QVERIFY(thumbs);
+    QVERIFY(thumbs->isRunning());
+
+    gate->release();
+    QTRY_VERIFY(thumbs.isNull());
 }
 
 VOMIX_TEST_MAIN(TestMainOrder)

@@ -223,6 +223,8 @@ void TestThreadOrderThumb::stopBreaksOffTheDownloadAndAStartRunsTheJobAgain()
     QTRY_COMPARE(spy.size(), 2);
     QCOMPARE(groupsOf(spy), (QList<COrder *>{group(0), group(1)}));
     QCOMPARE(thumbOf(spy, 1).pixelColor(10, 10), QColor(Qt::blue));
+    // a running worker is never deleted
+    settle(thread);
 }
 
 VOMIX_TEST_MAIN(TestThreadOrderThumb)

@@ -162,6 +162,31 @@ private slots:
         QCOMPARE(stored(), (QMap<QString, QPair<int, int>>{{"O'Neil", {1, 2}}}));
     }
 
+    // While the answer is held a second press sends nothing, and the rows
+    // stored are those sent, whatever the table shows by the answer.
+    void aHeldSaveTakesOnePressAndStoresWhatWasSent()
+    {
+        QPointer<OrderMeasureFormatDialog> dialog = open();
+        QSignalSpy saved(dialog.data(), &OrderMeasureFormatDialog::saveMeasureFormat);
+        FakeMakerService::Reply yes = FakeMakerService::text("yes");
+        yes.held = true;
+        m_service->onCommand("replace_order_measure_format", yes);
+        rename(dialog, 0, "X");
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QVERIFY(m_service->waitForHeld(1));
+        QVERIFY(!dialog->confirmButton()->isEnabled());
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("consumerorder")));
+        QCOMPARE(m_service->requestCount("replace_order_measure_format"), 1);
+
+        // edits made meanwhile were never sent
+        rename(dialog, 1, "Y");
+        QVERIFY(m_service->releaseAt(0));
+        QVERIFY(saved.wait());
+        QCOMPARE(stored(), (QMap<QString, QPair<int, int>>{{"X", {1, 1}}, {"H", {2, 2}}, {"T", {3, 3}}}));
+        QTRY_VERIFY(!dialog);
+    }
+
     void refusedSaveWritesNothing_data()
     {
         QTest::addColumn<QByteArray>("reply");

@@ -202,6 +202,25 @@ private slots:
         QCOMPARE(m_editor->toast()->text(), QString("保存测量尺寸成功!"));
     }
 
+    void secondPressWhileHeldSendsNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("placings");
+        QTest::newRow("save") << "btnSaveMeasureSize" << 0;
+        QTest::newRow("place") << "btnPlace2Factory" << 1;
+    }
+
+    void secondPressWhileHeldSendsNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, placings);
+        QSignalSpy placed(m_editor, &OrderMeasureOperationWgt::btnPlace2FactoryClicked);
+        QSignalSpy saved(m_editor, &OrderMeasureOperationWgt::btnMeasureSaveSizeClicked);
+        cases().secondPressWhileHeldSendsNothing(order({line(11, "A:800")}), button,
+                                                 "update_consumer_measure_orders", saved);
+        QCOMPARE(placed.size(), placings);
+    }
+
     void failedSaveIsNoSuccess()
     {
         QSignalSpy saved(m_editor, &OrderMeasureOperationWgt::btnMeasureSaveSizeClicked);

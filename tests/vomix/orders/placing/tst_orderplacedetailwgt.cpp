@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -230,7 +231,7 @@ private slots:
         m_page->loadData(5, 1);
         QCOMPARE(m_page->tableView()->itemModel()->rowCount(), 0);
         QCOMPARE(m_page->isHaveItemNoOffer(), false);
-        QCOMPARE(m_page->totalItemOffer(), 0.0);
+        QCOMPARE(m_page->totalItemOffer(), Q_INT64_C(0));
         QVERIFY(m_page->allOrderIds().isEmpty());
         QVERIFY(m_page->allOrderPrices().isEmpty());
     }
@@ -325,17 +326,35 @@ private slots:
         QVERIFY(m_page->isHaveItemNoOffer());
         // every digit, in plain notation
         QCOMPARE(m_page->allOrderPrices(), (QStringList{"1200.5", "0", "2500000.5"}));
-        QCOMPARE(m_page->totalItemOffer(), 2501201.0);
+        QCOMPARE(m_page->totalItemOffer(), Q_INT64_C(250120100));
 
         m_page->changePriceNooffer();
         QCOMPARE(model->index(0, Offer).data().toString(), QString("未报价"));
     }
 
+    void quotedGroupsShowThePrice_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("99.5") << 99.5 << "99.5" << Q_INT64_C(9950);
+        QTest::newRow("99.95") << 99.95 << "99.95" << Q_INT64_C(9995);
+        QTest::newRow("2,345,678.50") << 2345678.5 << "2345678.5" << Q_INT64_C(234567850);
+        QTest::newRow("10,000,000.01") << 10000000.01 << "10000000.01" << Q_INT64_C(1000000001);
+    }
+
     void quotedGroupsShowThePrice()
     {
-        m_service->onCommand("get_order", FakeMakerService::json(json({orderLine(101, 0, "红色", 99.5)})));
+        QFETCH(double, price);
+        QFETCH(QString, shown);
+        QFETCH(qint64, total);
+        m_service->onCommand("get_order", FakeMakerService::json(json({orderLine(101, 0, "红色", price)})));
         m_page->loadData(5, 3);
-        QCOMPARE(m_page->tableView()->itemModel()->index(0, Offer).data().toDouble(), 99.5);
+        // as the cell draws it: a double would be drawn with six digits
+        const QModelIndex offer = m_page->tableView()->itemModel()->index(0, Offer);
+        QCOMPARE(QStyledItemDelegate().displayText(offer.data(), QLocale()), shown);
+        QCOMPARE(m_page->totalItemOffer(), total);
+        QCOMPARE(m_page->allOrderPrices(), QStringList{shown});
         QVERIFY(!m_page->isHaveItemNoOffer());
         m_page->loadData(5, 4);
         QCOMPARE(m_page->tableView()->itemModel()->index(0, Offer).data().toString(), QString());

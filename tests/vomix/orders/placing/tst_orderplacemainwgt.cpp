@@ -69,6 +69,7 @@ private slots:
     void headerBoxAndRowChecks();
     void progressAndDetailSignals();
     void laterSearchWins();
+    void countAndPageKeepTheirOwnAnswers();
 
 private:
     void showRows(const QVariantList &rows);
@@ -343,6 +344,28 @@ void TestOrderPlaceMainWgt::laterSearchWins()
     m_page->refreshCurrentPage("marker");
     QTRY_COMPARE(m_page->tableview()->model()->index(0, 1).data().toString(), QString("DD3"));
     QCOMPARE(loads.count(), 1);
+}
+
+// A page asked while the count of a search is on its way: each answer
+// fills what it answers, the page the table and the count the pager.
+void TestOrderPlaceMainWgt::countAndPageKeepTheirOwnAnswers()
+{
+    showRows({groupRow(1, 1)});
+    QCOMPARE(m_page->pager()->pageCount(), 1);
+    FakeMakerService::Reply count = FakeMakerService::text("15");
+    count.held = true;
+    m_service->onCommand("load_order_group_count", count);
+    FakeMakerService::Reply page = FakeMakerService::json(json(QVariantList{groupRow(5, 1)}));
+    page.held = true;
+    m_service->onCommand("load_new_order_group", page);
+    m_page->loadData("甲");
+    QVERIFY(m_service->waitForHeld(1));
+    m_page->refreshCurrentPage("甲");
+    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(m_service->release("load_new_order_group"));
+    QTRY_COMPARE(m_page->tableview()->model()->index(0, 1).data().toString(), QString("DD5"));
+    QVERIFY(m_service->releaseAndWaitHandled("load_order_group_count", VNetwork::getInstance("consumerorder")));
+    QCOMPARE(m_page->pager()->pageCount(), 3);
 }
 
 VOMIX_TEST_MAIN(TestOrderPlaceMainWgt)

@@ -37,8 +37,8 @@ private slots:
     void nameTemplates_data();
     void nameTemplates();
     void variables();
-    void moneyIsRoundedToCentsAndWrittenWithSixDigits_data();
-    void moneyIsRoundedToCentsAndWrittenWithSixDigits();
+    void moneyKeepsItsCents_data();
+    void moneyKeepsItsCents();
 
     void workedExampleFromTheTables();
     void woodReadsItsAccountsTablesAndNoDoor();
@@ -367,34 +367,49 @@ void TestScript::variables()
     QCOMPARE(values.value(QStringLiteral("留")).toString(), QStringLiteral("原值"));
 }
 
-void TestScript::moneyIsRoundedToCentsAndWrittenWithSixDigits_data()
+void TestScript::moneyKeepsItsCents_data()
 {
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("money");
+    // a second line of 0.50 when set: the total is the sum of the lines
+    QTest::addColumn<bool>("withSecond");
     QTest::addColumn<QString>("total");
-    // the total adds the money texts as written
-    QTest::newRow("six digits") << "234567.89" << "1" << "234568" << "234568.0";
-    QTest::newRow("half a cent up") << "0.125" << "1" << "0.13" << "0.1";
-    QTest::newRow("negative half a cent up") << "-0.125" << "1" << "-0.12" << "-0.1";
-    QTest::newRow("30,000,000") << "3000" << "10000" << "3e+07" << "30000000.0";
-    QTest::newRow("large product") << "30000" << "30000" << "9e+08" << "900000000.0";
-    QTest::newRow("text") << "'abc'" << "2" << "0" << "0.0";
+    QTest::newRow("a cent") << "0.01" << "1" << "0.01" << false << "0.01";
+    QTest::newRow("99.95") << "99.95" << "1" << "99.95" << false << "99.95";
+    QTest::newRow("100.05 x 1.5") << "100.05" << "1.5" << "150.08" << false << "150.08";
+    QTest::newRow("12,345.65 + 0.50") << "12345.65" << "1" << "12345.65" << true << "12346.15";
+    QTest::newRow("123,456.78") << "123456.78" << "1" << "123456.78" << false << "123456.78";
+    QTest::newRow("234,567.89") << "234567.89" << "1" << "234567.89" << false << "234567.89";
+    QTest::newRow("1,234,567.89") << "1234567.89" << "1" << "1234567.89" << false << "1234567.89";
+    QTest::newRow("2,345,678.50") << "2345678.50" << "1" << "2345678.5" << true << "2345679.0";
+    QTest::newRow("10,000,000.01") << "10000000.01" << "1" << "10000000.01" << false << "10000000.01";
+    QTest::newRow("320.25") << "320.25" << "1" << "320.25" << false << "320.25";
+    QTest::newRow("half a cent up") << "0.125" << "1" << "0.13" << false << "0.13";
+    QTest::newRow("price past cents times two") << "0.125" << "2" << "0.25" << false << "0.25";
+    QTest::newRow("negative half a cent") << "-0.125" << "1" << "-0.13" << false << "-0.13";
+    QTest::newRow("negative") << "-99.95" << "2" << "-199.9" << true << "-199.4";
+    QTest::newRow("30,000,000") << "3000" << "10000" << "30000000" << false << "30000000.0";
+    QTest::newRow("large product") << "30000" << "30000" << "900000000" << false << "900000000.0";
+    QTest::newRow("text") << "'abc'" << "2" << "0" << false << "0.0";
 }
 
-void TestScript::moneyIsRoundedToCentsAndWrittenWithSixDigits()
+void TestScript::moneyKeepsItsCents()
 {
     QFETCH(QString, price);
     QFETCH(QString, quantity);
     QFETCH(QString, money);
+    QFETCH(bool, withSecond);
     QFETCH(QString, total);
     Script script;
     ScriptData data;
     data.lines << ScriptLine { QStringLiteral("门"), price, quantity, "1", "1" };
+    if (withSecond)
+        data.lines << ScriptLine { QStringLiteral("把手"), QStringLiteral("0.50"), QStringLiteral("1"), "1", "2" };
     script.setData(data);
     script.calculateArea();
     script.calculateMoney();
-    QCOMPARE(script.moneyLines().size(), 1);
+    QCOMPARE(script.moneyLines().size(), withSecond ? 2 : 1);
     QCOMPARE(script.moneyLines().first().fourth, money);
     QCOMPARE(script.totalMoneyText(), total);
 }

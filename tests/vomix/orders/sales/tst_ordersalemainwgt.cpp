@@ -63,8 +63,19 @@ private slots:
                 << order(4, {}, 0, "0000-00-00 00:00:00")
                 << QStringList{"客户4", "地址4", "2016-05-20 09:30:00", "0", "0", "0", "--", "备注4"};
         QTest::newRow("empty date") << order(5, {}, 2500000, "")
-                                    << QStringList{"客户5", "地址5", "2016-05-20 09:30:00", "0", "2.5e+06", "0",
+                                    << QStringList{"客户5", "地址5", "2016-05-20 09:30:00", "0", "2500000", "0",
                                                    "", "备注5"};
+        // amounts as texts and numbers from the reply, every cent kept
+        QTest::newRow("millions with cents")
+                << order(6, {QVariantMap{{"amount", 1}, {"vip_price", "2345678.50"}, {"other_price", "0.01"}}}, 99.95)
+                << QStringList{"客户6", "地址6", "2016-05-20 09:30:00", "2345678.51", "99.95", "2345578.56",
+                               "2016-06-01", "备注6"};
+        QTest::newRow("line times count")
+                << order(7, {QVariantMap{{"amount", 3}, {"vip_price", 123456.78}, {"other_price", 0.5}},
+                             QVariantMap{{"amount", 1}, {"vip_price", "12345.65"}, {"other_price", ""}}},
+                         10000000.01)
+                << QStringList{"客户7", "地址7", "2016-05-20 09:30:00", "382716.49", "10000000.01", "0",
+                               "2016-06-01", "备注7"};
     }
 
     void rowsShowTotalsAndDates()

@@ -162,6 +162,23 @@ private slots:
         cases().failedReplyIsNoSuccess(order(twoLines), button, command, {&saved, &arranged});
     }
 
+    void secondPressWhileHeldSendsNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save") << "btnSave" << "update_consumer_order";
+        QTest::newRow("arrange") << "btnMeasure" << "arrange_measure";
+    }
+
+    void secondPressWhileHeldSendsNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        QSignalSpy done(m_editor, command == "arrange_measure" ? &OrderSaleOperationWgt::btnSaleArrangeMeasureClicked
+                                                               : &OrderSaleOperationWgt::btnSaleSaveClicked);
+        cases().secondPressWhileHeldSendsNothing(order(twoLines), button, command, done);
+    }
+
     void saveReplyShowsTheToastEachTime()
     {
         QSignalSpy saved(m_editor, &OrderSaleOperationWgt::btnSaleSaveClicked);

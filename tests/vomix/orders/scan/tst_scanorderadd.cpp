@@ -42,6 +42,8 @@ private slots:
     void pictureOnTheCanvas_data();
     void pictureOnTheCanvas();
     void saveSendsAttributesAreaAndMoney();
+    void savedMoneyKeepsItsCents_data();
+    void savedMoneyKeepsItsCents();
     void failedSaveThenSuccessEmitsOnce();
     void secondPressWhileSavingSendsNothing();
 
@@ -235,6 +237,39 @@ void TestScanOrderAdd::saveSendsAttributesAreaAndMoney()
     QCOMPARE(record.value(QStringLiteral("area")).toString(), QStringLiteral("1.5"));
     QCOMPARE(record.value(QStringLiteral("note")).toString(), QStringLiteral("备注a1"));
     QVERIFY(!form.isVisible());
+}
+
+// 1.5 m² at the typed price, rounded once to the cent and saved with it
+void TestScanOrderAdd::savedMoneyKeepsItsCents_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("money");
+    QTest::newRow("0.01") << "0.01" << "0.02";
+    QTest::newRow("100.05") << "100.05" << "150.08";
+    QTest::newRow("123,456.78") << "123456.78" << "185185.17";
+    QTest::newRow("234,567.89") << "234567.89" << "351851.84";
+    QTest::newRow("10,000,000.01") << "10000000.01" << "15000000.02";
+}
+
+void TestScanOrderAdd::savedMoneyKeepsItsCents()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, money);
+    ScanOrderAdd form;
+    QSignalSpy updated(&form, &ScanOrderAdd::sUpdateOrder);
+    form.setOrder(order());
+    form.show();
+    input(form, QStringLiteral("总宽"))->textField()->setText(QStringLiteral("1000"));
+    input(form, QStringLiteral("单价"))->textField()->setText(price);
+    QTest::mouseClick(form.saveButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 10000);
+    QCOMPARE(saves().size(), 1);
+    bool ok = false;
+    const QVariantMap sent = parse(saves().first().formValue(QStringLiteral("data")), ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(sent.value(QStringLiteral("area")).toString(), QStringLiteral("1.5"));
+    QCOMPARE(sent.value(QStringLiteral("money")).toString(), money);
+    QCOMPARE(updated.first().first().toMap().value(QStringLiteral("money")).toString(), money);
 }
 
 void TestScanOrderAdd::failedSaveThenSuccessEmitsOnce()

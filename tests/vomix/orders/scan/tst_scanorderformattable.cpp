@@ -1,7 +1,11 @@
 #include "testmain.h"
 
 #include "catelogview.h"
+#include "fakemakerservice.h"
 #include "scanorderformattable.h"
+#include "scanorderformattableutil.h"
+#include "vnetwork.h"
+#include "vsetting.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -17,6 +21,7 @@ private slots:
     void entryRowsCarryTheirEntry();
     void catalogueClickGivesItsId_data();
     void catalogueClickGivesItsId();
+    void formatOfTheScriptBeforeFillsNothing();
 };
 
 void TestScanOrderFormatTable::replyFillsTheRows_data()
@@ -94,6 +99,33 @@ void TestScanOrderFormatTable::catalogueClickGivesItsId()
     QCOMPARE(clicked.first().first().toString(), id);
     view.doClick(QModelIndex());
     QCOMPARE(clicked.last().first().toString(), QString());
+}
+
+// The format of the script asked before, answered after the one asked
+// now, leaves the rows of the script asked now.
+void TestScanOrderFormatTable::formatOfTheScriptBeforeFillsNothing()
+{
+    VomixTest::FakeMakerService service;
+    Fendal::VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("scan1"));
+    Fendal::VNetwork::getInstance(QStringLiteral("scan_order"))->setServerUrl(service.url(QStringLiteral("/scan?")));
+    service.onRequest([](const VomixTest::FakeMakerService::Request &request,
+                         VomixTest::FakeMakerService::Reply &reply) {
+        const bool first = request.queryValue(QStringLiteral("script_id")) == QLatin1String("1");
+        reply = VomixTest::FakeMakerService::json(first ? "{\"format\":[{\"label\":\"旧\"}]}"
+                                                        : "{\"format\":[{\"label\":\"新\"}]}");
+        reply.held = first;
+        return true;
+    });
+    ScanOrderFormatTable table;
+    table.util()->loadFormat(QStringLiteral("1"));
+    QVERIFY(service.waitForHeld(1));
+    table.util()->loadFormat(QStringLiteral("2"));
+    QTRY_COMPARE(table.rowCount(), 1);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("新"));
+    QVERIFY(service.releaseAndWaitHandled(QStringLiteral("script_id=1"),
+                                          Fendal::VNetwork::getInstance(QStringLiteral("scan_order"))));
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("新"));
 }
 
 VOMIX_TEST_MAIN(TestScanOrderFormatTable)

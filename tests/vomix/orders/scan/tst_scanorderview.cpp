@@ -37,6 +37,8 @@ private slots:
     void unreadableReplyGivesNoRows_data();
     void unreadableReplyGivesNoRows();
     void firstOrderIsPricedAndSavedOncePerLoad();
+    void pricedMoneyKeepsItsCents_data();
+    void pricedMoneyKeepsItsCents();
     void searchNarrowsOverOwnValues_data();
     void searchNarrowsOverOwnValues();
     void deletedOrderStaysGone();
@@ -210,6 +212,46 @@ void TestScanOrderView::firstOrderIsPricedAndSavedOncePerLoad()
     QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 10000);
     QCOMPARE(saved.last().at(0).toString(), QStringLiteral("marker"));
     QCOMPARE(saves().size(), 2);
+}
+
+// The formula's money is shown and saved with every cent: six digits and
+// one decimal made 234,567.89 into 234568.0.
+void TestScanOrderView::pricedMoneyKeepsItsCents_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("money");
+    QTest::newRow("0.13") << "1000" << "0.13" << "0.13";
+    QTest::newRow("99.95") << "1000" << "99.95" << "99.95";
+    QTest::newRow("100.05 x 1.5") << "1500" << "100.05" << "150.08";
+    QTest::newRow("234,567.89") << "1000" << "234567.89" << "234567.89";
+    QTest::newRow("1,234,567.89") << "1000" << "1234567.89" << "1234567.89";
+    QTest::newRow("10,000,000.01") << "1000" << "10000000.01" << "10000000.01";
+}
+
+void TestScanOrderView::pricedMoneyKeepsItsCents()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, price);
+    QFETCH(QString, money);
+    ScanOrderView view;
+    QSignalSpy saved(view.util(), &ScanOrderViewUtil::sDoSaveDone);
+    bool ok = false;
+    const QByteArray reply = serialize(
+            QVariantMap { { "orders", QVariantList { ScanOrderFixture::order(QStringLiteral("a1"), QStringLiteral("13800001111"),
+                                                                             QStringLiteral("张三"), true) } },
+                          { "attrs", QVariantMap { { "a1", ScanOrderFixture::attrs(width, QStringLiteral("1000"), "1",
+                                                                                   QStringLiteral("白色"), price) } } } },
+            ok);
+    QVERIFY(ok);
+    view.fillOrders(QString::fromUtf8(reply));
+    QCOMPARE(column(view, 9), QStringList({ money }));
+    QCOMPARE(view.orderAt(0).value(QStringLiteral("money")).toString(), money);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
+    QCOMPARE(saves().size(), 1);
+    const QVariantMap body = parse(saves().first().formValue(QStringLiteral("data")), ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(body.value(QStringLiteral("money")).toString(), money);
 }
 
 void TestScanOrderView::searchNarrowsOverOwnValues_data()

@@ -46,6 +46,8 @@ private slots:
     void inputsFollowTheFormatWithTheLinesValues();
     void quotationFillsTheRowsFromTheScript_data();
     void quotationFillsTheRowsFromTheScript();
+    void quotedPricesKeepEveryDigit_data();
+    void quotedPricesKeepEveryDigit();
     void editedCellsAreRepriced_data();
     void editedCellsAreRepriced();
     void nameCellChangesNothing();
@@ -217,6 +219,41 @@ void TestOrderAddWood::quotationFillsTheRowsFromTheScript()
     QCOMPARE((QStringList { m_editor->totalLabel()->text(), m_editor->cheapLabel()->text(),
                             m_editor->payLabel()->text() }),
              totals);
+}
+
+// The material's price goes into the row as it is: six digits made
+// 12,345.67 into 12345.7 and 1,000,000 into "1e+06", worth nothing.
+void TestOrderAddWood::quotedPricesKeepEveryDigit_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::addColumn<QString>("pay");
+    QTest::newRow("12,345.67 x 2") << "橡木" << "1000" << QStringList { "门板", "12345.67", "2", "10", "24691.34" }
+                                   << "24761.34";
+    QTest::newRow("1,000,000 x 3") << "胡桃木" << "1500"
+                                   << QStringList { "门板", "1000000", "3", "10", "3000000" } << "3000140.00";
+}
+
+void TestOrderAddWood::quotedPricesKeepEveryDigit()
+{
+    QFETCH(QString, material);
+    QFETCH(QString, width);
+    QFETCH(QStringList, firstRow);
+    QFETCH(QString, pay);
+    QVERIFY(WoodFixture::exec(QStringLiteral("UPDATE order_format_wood SET price_list = '12345.67;1000000' "
+                                             "WHERE label = ?"),
+                              { QStringLiteral("材质") }));
+    showLine(line(QStringLiteral("L1"),
+                  { { QStringLiteral("材质"), material }, { QStringLiteral("宽"), width },
+                    { QStringLiteral("高"), QStringLiteral("2000") } }));
+    QVERIFY(m_service.waitForRequests(1));
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order_wood"))));
+    QTest::mouseClick(m_editor->findChild<Button *>(QStringLiteral("btnUserCalculate")), Qt::LeftButton);
+    QVERIFY(m_editor->moneyTable()->rowCount() >= 1);
+    QCOMPARE(row(0), firstRow);
+    QCOMPARE(m_editor->payLabel()->text(), pay);
+    QCOMPARE(m_editor->totalLabel()->text(), pay);
 }
 
 void TestOrderAddWood::editedCellsAreRepriced_data()

@@ -140,6 +140,7 @@ private slots:
     void qrAddressAndPicture();
     void descriptionsSaved_data();
     void descriptionsSaved();
+    void descriptionsOfAnOlderLoadAreNotAdded();
     void secondBackgroundIsDrawnStretched();
     void controlsSlideOffAndBack();
     void silentPictureServerIsCutOff();
@@ -676,6 +677,33 @@ void TestCustomerOrder::descriptionsSaved()
     QCOMPARE(records.at(0).toMap().value("isPicture").toString(), QStringLiteral("0"));
     QCOMPARE(records.at(1).toMap().value("isPicture").toString(), QStringLiteral("1"));
     QCOMPARE(records.at(1).toMap().value("scale").toString(), QStringLiteral("2"));
+}
+
+void TestCustomerOrder::descriptionsOfAnOlderLoadAreNotAdded()
+{
+    const auto description = [](const QString &text) {
+        bool ok = false;
+        const QVariantMap record{{"select_area", "0.1,0.1;t"}, {"content", text}, {"font", QFont().toString()},
+                                 {"color", "red"}, {"file_url", ""}, {"is_picture", "0"}, {"scale", "1"}};
+        return serialize(QVariantList{record}, ok);
+    };
+    FakeMakerService::Reply older = FakeMakerService::json(description("older"));
+    older.held = true;
+    m_service->onCommand("load_product_desp", older);
+    open("12", 0);
+    QVERIFY(m_service->waitForHeld(1));
+    QTRY_VERIFY(loaded());
+
+    // the same product shown again: its descriptions come at once
+    m_service->onCommand("load_product_desp", FakeMakerService::json(description("newer")));
+    m_window->refreshProduct();
+    QTRY_COMPARE(m_window->orderView()->textDescriptionItems().size(), 1);
+
+    // the first load's answer, arriving last, adds nothing
+    QVERIFY(m_service->releaseAndWaitHandled("load_product_desp", VNetwork::getInstance("product")));
+    const QList<QGraphicsItem *> texts = m_window->orderView()->textDescriptionItems();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(static_cast<QGraphicsTextItem *>(texts.first())->toPlainText().contains("newer"));
 }
 
 void TestCustomerOrder::secondBackgroundIsDrawnStretched()

@@ -55,6 +55,7 @@ private slots:
     void clearedOrDeletedWhileRendering();
     void unreadablePictureKeepsTheOldMaterial();
     void materialIsReadOffTheGuiThread();
+    void waitForRendersEndsAfterTheCommandTimeout();
 
 private:
     static void cache(const QString &url, const QImage &image);
@@ -468,6 +469,37 @@ void TestProductItem::materialIsReadOffTheGuiThread()
     QVERIFY(held.releasedInTime());
     QCOMPARE(over.count(), 1);
     QCOMPARE(area->renderedImage().pixelColor(20, 20), QColor(Qt::blue));
+}
+
+// A caller that paints now takes in what has rendered; a picture that does
+// not come keeps it waiting a command's time-out, not for ever.
+void TestProductItem::waitForRendersEndsAfterTheCommandTimeout()
+{
+    VomixTest::HeldPictureFile held(PhotoManager::cachePathForUrl("http:/mat/late.png"),
+                                    VomixTest::encodedPicture(40, 40, Qt::blue), 30000);
+    QVERIFY(held.isValid());
+    QScopedPointer<ProductItem> area(item(Upright));
+    area->setPictureType(2);
+    area->applyBomMap(record("http:/mat/late.png"), 4);
+    QTRY_VERIFY(VomixTest::HeldPictureFile::readerWaiting());
+    VNetwork::setCommandTimeout(300);
+    const bool taken = area->waitForRenders();
+    VNetwork::setCommandTimeout(30000);
+    QVERIFY(!taken);
+    QVERIFY(area->isRendering());
+
+    held.release();
+    QTRY_VERIFY(held.releasedInTime());
+    QVERIFY(settled(area.data()));
+    QCOMPARE(area->renderedImage().pixelColor(20, 20), QColor(Qt::blue));
+
+    // a render that ends in time is in when the wait returns
+    QSignalSpy over(area.data(), &ProductItem::sChangeOver);
+    area->typeChange(2);
+    QVERIFY(area->isRendering());
+    QVERIFY(area->waitForRenders());
+    QVERIFY(!area->isRendering());
+    QCOMPARE(over.count(), 1);
 }
 
 VOMIX_TEST_MAIN(TestProductItem)

@@ -35,6 +35,8 @@ private slots:
     void cleanup();
 
     void serverRowsInNaturalOrderWithEveryRole();
+    void newestLoadDecides_data();
+    void newestLoadDecides();
     void replyThatIsNoListLeavesTheModelEmpty_data();
     void replyThatIsNoListLeavesTheModelEmpty();
     void localRowsMatchServerRowsWithLabelNames();
@@ -162,6 +164,39 @@ void TestVXProductSceneBomModel::serverRowsInNaturalOrderWithEveryRole()
     // the page's chosen BOM is kept, not read
     model.setCurrentBid("12");
     QCOMPARE(model.currentBid(), QString("12"));
+}
+
+void TestVXProductSceneBomModel::newestLoadDecides_data()
+{
+    QTest::addColumn<bool>("newestFirst");
+    QTest::newRow("newest answers first") << true;
+    QTest::newRow("newest answers last") << false;
+}
+
+// The page switches products before either answer is in: whatever order the
+// answers come in, the BOMs of the newest load stay, under its own area.
+void TestVXProductSceneBomModel::newestLoadDecides()
+{
+    QFETCH(bool, newestFirst);
+    const QByteArray oak = "[" + serverRecord(1, "Oak", "4", "Wood") + "]";
+    const QByteArray ash = "[" + serverRecord(2, "ash", "5", "Stone") + "]";
+    m_service->onRequest([oak, ash](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "load_bom_with_bids")
+            return false;
+        reply = FakeMakerService::json(request.queryValue("bids") == "1" ? oak : ash);
+        reply.held = true;
+        return true;
+    });
+    VXProductSceneBomModel model;
+    model.loadData("1", "door");
+    model.loadData("2", "panel");
+    QVERIFY(m_service->waitForHeld(2));
+    QVERIFY(m_service->releaseAndWaitHandled(newestFirst ? "bids=2" : "bids=1", VNetwork::getInstance("defalut")));
+    QCOMPARE(itemTexts(model), newestFirst ? QStringList{"ash"} : QStringList());
+    QVERIFY(m_service->releaseAndWaitHandled(newestFirst ? "bids=1" : "bids=2", VNetwork::getInstance("defalut")));
+    QCOMPARE(itemTexts(model), QStringList{"ash"});
+    QCOMPARE(model.item(0)->data(VXProductSceneBomModel::IdRole).toString(), QString("2"));
+    QCOMPARE(model.item(0)->data(VXProductSceneBomModel::AreaNameRole).toString(), QString("panel"));
 }
 
 void TestVXProductSceneBomModel::replyThatIsNoListLeavesTheModelEmpty_data()

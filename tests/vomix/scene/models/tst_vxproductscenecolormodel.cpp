@@ -34,7 +34,9 @@ private slots:
     void cleanup();
 
     void serverRowsInNaturalOrderWithEveryRole();
-    void lastArrivingReplyDecides();
+    void newestLoadDecides_data();
+    void newestLoadDecides();
+    void localLoadOutranksAnOlderServerLoad();
     void failedReplyLeavesTheModelEmpty_data();
     void failedReplyLeavesTheModelEmpty();
     void localRowsWithLabelNames();
@@ -139,8 +141,19 @@ void TestVXProductSceneColorModel::serverRowsInNaturalOrderWithEveryRole()
     QTRY_VERIFY(QFile::exists(PhotoManager::cachePathForUrl(picUrl("sf12"))));
 }
 
-void TestVXProductSceneColorModel::lastArrivingReplyDecides()
+void TestVXProductSceneColorModel::newestLoadDecides_data()
 {
+    QTest::addColumn<bool>("newestFirst");
+    QTest::newRow("newest answers first") << true;
+    QTest::newRow("newest answers last") << false;
+}
+
+// The page switches from product 50 to 51 before either answer is in:
+// whatever order the answers come in, the colours of 51 stay, and the late
+// answer of 50 fills nothing.
+void TestVXProductSceneColorModel::newestLoadDecides()
+{
+    QFETCH(bool, newestFirst);
     const QByteArray red = "[" + record(12, "Red 10") + "]";
     const QByteArray blue = "[" + record(8, "blue") + "]";
     m_service->onRequest([red, blue](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
@@ -154,10 +167,28 @@ void TestVXProductSceneColorModel::lastArrivingReplyDecides()
     model.load("50");
     model.load("51");
     QVERIFY(m_service->waitForHeld(2));
-    QVERIFY(m_service->release("pid=51"));
-    QTRY_COMPARE(itemTexts(model), QStringList{"blue"});
-    QVERIFY(m_service->release("pid=50"));
-    QTRY_COMPARE(itemTexts(model), QStringList{"Red 10"});
+    QVERIFY(m_service->releaseAndWaitHandled(newestFirst ? "pid=51" : "pid=50", VNetwork::getInstance("defalut")));
+    QCOMPARE(itemTexts(model), newestFirst ? QStringList{"blue"} : QStringList());
+    QVERIFY(m_service->releaseAndWaitHandled(newestFirst ? "pid=50" : "pid=51", VNetwork::getInstance("defalut")));
+    QCOMPARE(itemTexts(model), QStringList{"blue"});
+    QCOMPARE(model.item(0)->data(VXProductSceneColorModel::ColorIdRole), QVariant(8));
+}
+
+// Offline, the colours come from the local tables at once: a server answer
+// asked for before that fills nothing.
+void TestVXProductSceneColorModel::localLoadOutranksAnOlderServerLoad()
+{
+    FakeMakerService::Reply held = FakeMakerService::json("[" + record(12, "Red 10") + "]");
+    held.held = true;
+    m_service->onCommand("load_color_setting", held);
+    VXProductSceneColorModel model;
+    model.load("50");
+    QVERIFY(m_service->waitForHeld(1));
+    VSetting().setValue("no_network", true);
+    model.load("51");
+    QCOMPARE(itemTexts(model), QStringList{"blue"});
+    QVERIFY(m_service->releaseAndWaitHandled("load_color_setting", VNetwork::getInstance("defalut")));
+    QCOMPARE(itemTexts(model), QStringList{"blue"});
 }
 
 void TestVXProductSceneColorModel::failedReplyLeavesTheModelEmpty_data()

@@ -10,6 +10,7 @@
 #include "vsetting.h"
 #include "vxproductscenemodel.h"
 
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QTimer>
@@ -48,6 +49,7 @@ private slots:
     void styleAskedAgainDuringItsOwnFetchIsFetchedOnce();
     void styleWithoutItemsIsNotKept();
     void styleFetchEndsAtTheTimeLimit();
+    void waitForAnotherThreadsFetchEndsAtItsBound();
     void styleIsReadLocallyWithoutNetwork();
 
 private:
@@ -356,6 +358,40 @@ void TestVXProductSceneModel::styleFetchEndsAtTheTimeLimit()
     QFuture<QVariantMap> run = QtConcurrent::run([] { return VXProductSceneModel::getGridStyle("s4"); });
     QTRY_VERIFY(run.isFinished());
     QVERIFY(run.result().isEmpty());
+    QCOMPARE(m_service->requestCount(), 1);
+}
+
+// The GUI thread asks for a style that a render worker is fetching, and
+// that fetch outlasts the command time-out (it began under a longer one):
+// the GUI thread gets nothing after the time-out and a margin instead of
+// waiting on, and the worker's answer still fills the cache, once.
+void TestVXProductSceneModel::waitForAnotherThreadsFetchEndsAtItsBound()
+{
+    FakeMakerService::Reply reply = FakeMakerService::json(styleReply("s9", 1));
+    reply.held = true;
+    m_service->onCommand("selectGridStylesDetail", reply);
+    QSemaphore inFetch;
+    QFuture<QVariantMap> worker = QtConcurrent::run([this, &inFetch] {
+        // runs on the worker once its fetch waits for the held answer
+        QObject context;
+        m_service->whenHeld("selectGridStylesDetail", &context, [&inFetch] { inFetch.release(); });
+        return VXProductSceneModel::getGridStyle("s9");
+    });
+    QVERIFY(inFetch.tryAcquire(1, 10000));
+    VNetwork::setCommandTimeout(200);
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(VXProductSceneModel::getGridStyle("s9").isEmpty());
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited >= 2000 && waited < 10000, qPrintable(QString::number(waited)));
+    QVERIFY(worker.isRunning());
+    QCOMPARE(m_service->requestCount(), 1);
+
+    QVERIFY(m_service->releaseAt(0));
+    worker.waitForFinished();
+    QCOMPARE(worker.result().value("styleId").toString(), QString("s9"));
+    QCOMPARE(VXProductSceneModel::getGridStyle("s9"), worker.result());
     QCOMPARE(m_service->requestCount(), 1);
 }
 

@@ -97,6 +97,8 @@ private slots:
     void lineThatCannotBeInsertedIsShown();
     void cartLineAmountsAreExactCents_data();
     void cartLineAmountsAreExactCents();
+    void largeAndOddAmountsShowEveryCent_data();
+    void largeAndOddAmountsShowEveryCent();
 
 private:
     static QVariantMap product(double price, int unit, const QVariantList &boms = {},
@@ -479,6 +481,74 @@ void TestProductDetailWgt::cartLineAmountsAreExactCents()
              QString::number(moneyUnit, 'g', 17));
     QCOMPARE(QString::number(rows.first().value("money_all").toDouble(), 'g', 17),
              QString::number(moneyAll, 'g', 17));
+}
+
+void TestProductDetailWgt::largeAndOddAmountsShowEveryCent_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("totalLabel"); // whole yuan, rounded once
+    QTest::addColumn<QString>("moneyAll");
+    QTest::addColumn<QString>("moneyUnit");
+
+    // the product's price as the table holds it: text, or a REAL
+    auto item = [](const QVariant &price, int unit, const QVariantList &boms = {}, const QString &base = QString()) {
+        return QVariantMap{{"name", "Arco"}, {"price", price}, {"base_price", base}, {"unit", unit},
+                           {"note", "n"}, {"bomInfo", boms}, {"product_ID", "12"}};
+    };
+    QTest::newRow("a cent") << "" << "" << item("0.01", 1) << Rows{{"产品价格", "￥0.01元"}} << "0 元" << "0.01"
+                            << "0/1";
+    QTest::newRow("99.95 fixed") << "" << "" << item("0", 1, {}, "99.95")
+                                 << Rows{{"固定价格", "￥99.95元"}, {"产品价格", "￥0元"}} << "100 元" << "99.95" << "0/1";
+    QTest::newRow("100.05 x 1.5 m2") << "1500" << "1000" << item("100.05", 0) << Rows{{"产品价格", "￥150.08元"}}
+                                     << "150 元" << "150.08" << "100.05/0";
+    QTest::newRow("12345.65 + 0.50") << "" << "" << item("12345.65", 1, {bom("2", "拉手", "上", 0.5, 1)})
+                                     << Rows{{"产品价格", "￥12345.65元"}, {"拉手", "￥0.5元"}} << "12346 元"
+                                     << "12346.15" << "0/1";
+    QTest::newRow("123456.78") << "" << "" << item(123456.78, 1) << Rows{{"产品价格", "￥123456.78元"}}
+                               << "123457 元" << "123456.78" << "0/1";
+    QTest::newRow("1234567.80 + 200") << "" << "" << item("1234567.80", 1, {bom("4", "Oak", "门", 200, 1)})
+                                      << Rows{{"产品价格", "￥1234567.8元"}, {"Oak", "￥200元"}} << "1234768 元"
+                                      << "1234767.8" << "0/1";
+    QTest::newRow("2345678.50 x 1.89 m2") << "900" << "2100" << item("2345678.50", 0)
+                                          << Rows{{"产品价格", "￥4433332.37元"}} << "4433332 元" << "4433332.37"
+                                          << "2345678.5/0";
+    QTest::newRow("10000000.01") << "" << "" << item("10000000.01", 1) << Rows{{"产品价格", "￥10000000.01元"}}
+                                 << "10000000 元" << "10000000.01" << "0/1";
+    QTest::newRow("negative") << "" << "" << item("-12.35", 1) << Rows{{"产品价格", "￥-12.35元"}} << "-12 元"
+                              << "-12.35" << "0/1";
+    QTest::newRow("empty") << "" << "" << item("", 1) << Rows{{"产品价格", "￥0元"}} << "0 元" << "0" << "0/1";
+    QTest::newRow("abc") << "" << "" << item("abc", 1) << Rows{{"产品价格", "￥0元"}} << "0 元" << "0" << "0/1";
+    QTest::newRow("1,200元") << "" << "" << item("1,200元", 1, {}, "1,200元") << Rows{{"产品价格", "￥0元"}}
+                             << "0 元" << "0" << "0/1";
+}
+
+// The rows, the stored amounts and the cart line come from the same exact
+// amount; only the whole-yuan label rounds, once.
+void TestProductDetailWgt::largeAndOddAmountsShowEveryCent()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QVariantMap, map);
+    QFETCH(Rows, rows);
+    QFETCH(QString, totalLabel);
+    QFETCH(QString, moneyAll);
+    QFETCH(QString, moneyUnit);
+    ProductDetailWgt form;
+    form.form()->editWidth->setText(width);
+    form.form()->editHeight->setText(height);
+    form.updateProductDetail(map);
+    QCOMPARE(priceRows(form), rows);
+    QCOMPARE(form.form()->labelMoneyAll->text(), totalLabel);
+    QCOMPARE(form.moneyAll(), moneyAll);
+    QCOMPARE(form.moneyUnit(), moneyUnit);
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    const QList<QVariantMap> lines = cartRows();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(QString::number(lines.first().value("money_all").toDouble(), 'g', 17),
+             QString::number(moneyAll.toDouble(), 'g', 17));
 }
 
 VOMIX_TEST_MAIN(TestProductDetailWgt)

@@ -181,6 +181,15 @@ qint64 fromVariant(const QVariant &value, int places)
     return units(value.toString(), places);
 }
 
+QString decimalText(const QVariant &value)
+{
+    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
+        const double d = value.toDouble();
+        return d == d ? QString::number(d, 'f', QLocale::FloatingPointShortest) : QString();
+    }
+    return value.toString();
+}
+
 QString shortText(qint64 value, int places)
 {
     return toText(value, places, true);

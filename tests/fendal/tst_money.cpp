@@ -23,6 +23,8 @@ private slots:
     void sentNumberReadsBackExactly();
     void productsRoundOnce_data();
     void productsRoundOnce();
+    void factorsAsHeld_data();
+    void factorsAsHeld();
     void fromReplyNumbers_data();
     void fromReplyNumbers();
     void shareOfALoadedTotal_data();
@@ -213,6 +215,32 @@ void TestMoney::productsRoundOnce()
     QCOMPARE(result, cents);
     QVERIFY(!Money::timesText(100, QStringLiteral("abc"), &result));
     QVERIFY(!Money::timesText(100, QString(), &result));
+}
+
+// A coefficient or area held as a REAL or a JSON number multiplies as the
+// decimal it was written as; its usual spelling ("1e+06") is no decimal.
+void TestMoney::factorsAsHeld_data()
+{
+    QTest::addColumn<QVariant>("factor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("cents"); // 99.90 times the factor
+    QTest::newRow("real coefficient") << QVariant(0.85) << "0.85" << qint64(8492);
+    QTest::newRow("text coefficient") << QVariant(QStringLiteral("1.5")) << "1.5" << qint64(14985);
+    QTest::newRow("a million") << QVariant(1e6) << "1000000" << qint64(9990000000);
+    QTest::newRow("tiny") << QVariant(1e-5) << "0.00001" << qint64(0);
+    QTest::newRow("whole number") << QVariant(qlonglong(3)) << "3" << qint64(29970);
+    QTest::newRow("negative") << QVariant(-0.5) << "-0.5" << qint64(-4995);
+}
+
+void TestMoney::factorsAsHeld()
+{
+    QFETCH(QVariant, factor);
+    QFETCH(QString, text);
+    QFETCH(qint64, cents);
+    QCOMPARE(Money::decimalText(factor), text);
+    qint64 result = 0;
+    QVERIFY(Money::timesText(9990, Money::decimalText(factor), &result));
+    QCOMPARE(result, cents);
 }
 
 void TestMoney::fromReplyNumbers_data()
