@@ -294,6 +294,10 @@ void TestMainOrder::pagesFitTheTable()
     QCOMPARE(shownCodes(list).size(), shownOnFirstPage);
     for (int row = 0; row < list.table()->rowCount(); ++row)
         QCOMPARE(list.table()->rowHeight(row), 90);
+    // every group of the page gets its (empty) thumbnail; counted before the
+    // load below, whose thumbnails would join the count
+    if (groups > 0)
+        QTRY_COMPARE(thumbs.count(), shownOnFirstPage);
     // blank rows: no record, no box, and a double click does nothing
     for (int row = shownOnFirstPage; row < rows; ++row) {
         QVERIFY(!rowRecord<COrder>(list.table(), row));
@@ -310,8 +314,6 @@ void TestMainOrder::pagesFitTheTable()
         QCOMPARE(list.table()->cellText(0, COrder::CustomerColumn), QString("客户0"));
         QCOMPARE(list.table()->cellText(0, COrder::TimeColumn), QString("2026-12-01 10:00:00"));
         QCOMPARE(list.table()->cellText(0, COrder::StatusColumn), QString("厂家已查阅"));
-        // every group of the page gets its (empty) thumbnail
-        QTRY_COMPARE(thumbs.count(), shownOnFirstPage);
     } else {
         QVERIFY(!list.thumbThread()->isRunning());
         QCOMPARE(thumbs.count(), 0);
