@@ -65,6 +65,8 @@ void TestCustomerActivity::initTestCase()
 
 void TestCustomerActivity::init()
 {
+    // answers a failed row left held must not count as this row's
+    m_service->releaseAll();
     m_service->clearReplies();
     m_service->clearRequests();
     m_service->setDefaultReply(FakeMakerService::json("[]"));
@@ -216,8 +218,9 @@ void TestCustomerActivity::onlyTheNewestDealerFillsAPage()
         return true;
     });
     const bool byFactory = key == "cid";
-    const QString first = key + "=" + (byFactory ? "21" : "11");
-    const QString second = key + "=" + (byFactory ? "22" : "12");
+    // the command too: other pages of the same dealer go to the same endpoint
+    const QString first = command + "&" + key + "=" + (byFactory ? "21" : "11");
+    const QString second = command + "&" + key + "=" + (byFactory ? "22" : "12");
 
     CustomerActivity panel;
     // the first dealer of the list is chosen by itself
@@ -228,7 +231,7 @@ void TestCustomerActivity::onlyTheNewestDealerFillsAPage()
 
     Fendal::VNetwork *manager = VNetwork::getInstance(endpoint);
     QVERIFY(m_service->releaseAndWaitHandled(second, manager));
-    const QString mark = second.section('=', 1);
+    const QString mark = second.section('=', -1);
     QCOMPARE(shown(panel), QStringList({ mark }));
     // the older answer comes last and changes nothing
     QVERIFY(m_service->releaseAndWaitHandled(first, manager));
