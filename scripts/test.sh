@@ -5,11 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-# an include that points up a layer, a wait without a bound or money kept
-# inexactly is named here, before a long build
+# an include that points up a layer, a wait without a bound, money kept
+# inexactly or a file chooser filter that lists nothing is named here,
+# before a long build
 scripts/check-layers.sh
 scripts/check-waits.sh
 scripts/check-money.sh
+scripts/check-filters.sh
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}

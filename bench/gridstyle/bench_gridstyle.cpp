@@ -6,6 +6,8 @@
 #include "gridstyle.h"
 #include "photomanager.h"
 
+#include "benchtools.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -89,7 +91,7 @@ double medianMs(int runs, const std::function<void()> &work)
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("VOMIX_HOME", home.path().toUtf8());
+    BenchTools::useHome(home);
     QApplication app(argc, argv);
     const QList<QImage> textures = cacheTextures();
     GridDraw::setPartRecordLookup([](int part) { return QVariantMap{{"id", part}, {"file_url", partUrl(part)}}; });

@@ -6,6 +6,8 @@
 #include "grideditscene.h"
 #include "photomanager.h"
 
+#include "benchtools.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -93,7 +95,7 @@ void mouse(QWidget *widget, QEvent::Type type, const QPoint &pos)
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("VOMIX_HOME", home.path().toUtf8());
+    BenchTools::useHome(home);
     QApplication app(argc, argv);
     cacheTextures();
     GridDraw::setPartRecordLookup([](int part) { return QVariantMap{{"id", part}, {"file_url", partUrl(part)}}; });

@@ -7,6 +7,7 @@
 #include "albumutilholder.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "folderopener.h"
 #include "httpfile.h"
 #include "imageconversion.h"
@@ -476,7 +477,9 @@ void AlbumCoverView::dropEvent(QDropEvent *event)
     int row = m_proxy->mapToSource(target).row();
     if (event->pos().x() < r.left() + r.width() / 2.0)
         row = qMax(0, row - 1);
-    const QList<QStandardItem *> moved = m_model->takeRow(source.row());
+    const int from = source.row();
+    const QString movedId = source.data(AlbumCoverModel::IdRole).toString();
+    const QList<QStandardItem *> moved = m_model->takeRow(from);
     m_model->insertRow(qMin(row, m_model->rowCount()), moved);
     // a copy as far as the drag knows: a move would make it remove the
     // selected rows afterwards
@@ -486,6 +489,16 @@ void AlbumCoverView::dropEvent(QDropEvent *event)
     {
         WaitCursor wait;
         saved = m_model->changeAlbumCoverPriority();
+    }
+    if (!saved) {
+        // the server keeps the old order: so do the cards
+        for (int r = 0; r < m_model->rowCount(); ++r) {
+            if (m_model->item(r)->data(AlbumCoverModel::IdRole).toString() == movedId) {
+                const QList<QStandardItem *> card = m_model->takeRow(r);
+                m_model->insertRow(qMin(from, m_model->rowCount()), card);
+                break;
+            }
+        }
     }
     showTip(saved ? tr("移动成功") : tr("移动失败"));
 }
@@ -526,24 +539,27 @@ void AlbumCoverView::exportAlbum()
     progress.setMaximum(pages.size());
     progress.show();
 
+    // QFile::copy never overwrites: a page of an earlier export into this
+    // folder goes first, and a page that is not written is named at the end
+    const auto writePage = [](const QString &from, const QString &to) {
+        if (QFileInfo::exists(to) && !QFile::remove(to))
+            return false;
+        return !from.isEmpty() && QFile::copy(from, to);
+    };
     QStringList failed;
     int n = 1;
     for (const QVariant &page : pages) {
         const QString url = page.toMap().value(QStringLiteral("file_url")).toString();
         const QString cacheFile = PhotoManager::cachePathForUrl(url);
         const QString target = QDir(folder).filePath(QString::number(n) + QLatin1String(".jpg"));
-        if (QFile::exists(cacheFile)) {
-            QFile::copy(cacheFile, target);
-        } else {
+        bool cached = QFile::exists(cacheFile);
+        if (!cached) {
             WaitCursor wait;
-            // a failed download leaves no file, and its page is named at the end
-            if (PictureFetcher::ensureCached(url, cacheFile)) {
-                QFile::remove(target);
-                QFile::copy(cacheFile, target);
-            } else {
-                failed << QString::number(n);
-            }
+            cached = PictureFetcher::ensureCached(url, cacheFile);
         }
+        // an older export's page never stands in for one that failed
+        if (!writePage(cached ? cacheFile : QString(), target))
+            failed << QString::number(n);
         progress.setValue(n);
         ++n;
     }
@@ -598,7 +614,7 @@ void AlbumCoverView::setServiceCover(const QString &id, const QString &url)
 void AlbumCoverView::setCoverClicked()
 {
     const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), VSetting().getLastPath(),
-                                                      tr("格式 (*.jpg *.png)"));
+                                                      FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (file.isEmpty())
         return;
     // the card is the one current when the dialog closed; none: no upload

@@ -33,7 +33,10 @@ AlbumCoverWidget::AlbumCoverWidget(QWidget *parent)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     buildForm();
-    loadCovers();
+    // the opener loads the dealers and covers on every visit, the first one
+    // included: loading here too asked the service twice for one opening
+    if (!VSetting().isFactory())
+        m_comboBox->hide();
     connect(m_view, &AlbumCoverView::sShowAlbum, this, &AlbumCoverWidget::showAlbum);
     connect(m_btnDeleteAlbum, &QPushButton::clicked, this, &AlbumCoverWidget::doDeleteOK);
     connect(m_btnNewAlbum, &QPushButton::clicked, this, &AlbumCoverWidget::doNew);

@@ -14,6 +14,7 @@
 #include "button.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "filehelpers.h"
 #include "imageconversion.h"
 #include "imageload.h"
@@ -292,6 +293,7 @@ QString AlbumDlg::pictureText(int index, const char *key) const
 void AlbumDlg::showCurrentPage()
 {
     m_view->clearItems();
+    m_itemsWaitForPicture = false;
     if (m_currentIndex >= m_pictures.size()) {
         m_view->setPicture(QString());
         m_previousButton->hide();
@@ -307,7 +309,8 @@ void AlbumDlg::showCurrentPage()
     m_currentPictureUrl = pictureText(m_currentIndex, "file_url");
     const QString path = PhotoManager::cachePathForUrl(m_currentPictureUrl);
     const bool readable = !Image::RGBImage(path).isNull();
-    if (readable || m_readOnly) {
+    m_itemsWaitForPicture = !readable && !m_readOnly;
+    if (!m_itemsWaitForPicture) {
         m_view->setDownloadProgress(1.0f);
         m_view->setPicture(path);
         loadAreas();
@@ -321,8 +324,9 @@ void AlbumDlg::showCurrentPage()
     m_previousButton->setVisible(count >= 2 && m_currentIndex > 0);
     m_nextButton->setVisible(count >= 2 && m_currentIndex < count - 1);
 
-    m_holder->util()->setId(m_currentPictureId);
-    setupDesp(m_holder->request(122));
+    // the page's items are placed on its own picture: a missing one brings them when it arrives
+    if (!m_itemsWaitForPicture)
+        loadDescriptions();
 }
 
 void AlbumDlg::startDownload(const QString &url, const QString &pictureId)
@@ -365,17 +369,21 @@ void AlbumDlg::downloadFinished(QThread *thread)
         return;
     m_threads.removeAt(k);
     ImageLoad *worker = m_workers.takeAt(k);
-    m_downloadingUrls.removeOne(worker->text());
+    const QString url = worker->text();
+    m_downloadingUrls.removeOne(url);
     // a deleteLater() would never reach the worker: its thread has no loop left
     ThreadJoin::finish(thread, worker);
-    if (m_currentIndex < m_pictures.size()) {
-        // the areas of a picture shown before are dropped first, so they are not doubled
-        m_view->clearItems();
-        m_view->setPicture(PhotoManager::cachePathForUrl(m_currentPictureUrl));
-        loadAreas();
-        m_holder->util()->setId(m_currentPictureId);
-        setupDesp(m_holder->request(122));
-    }
+    // another page's picture only fills the cache; what the page shown holds,
+    // unsaved hot areas and descriptions included, stays as it is
+    if (m_currentIndex >= m_pictures.size() || url != m_currentPictureUrl)
+        return;
+    m_view->setPicture(PhotoManager::cachePathForUrl(url));
+    if (!m_itemsWaitForPicture)
+        return;
+    m_itemsWaitForPicture = false;
+    // added to whatever the user put on the page while its picture came
+    loadAreas();
+    loadDescriptions();
 }
 
 void AlbumDlg::stopDownloads()
@@ -391,6 +399,12 @@ void AlbumDlg::loadAreas()
 {
     m_holder->util()->setId(m_currentPictureId);
     setupArea(m_holder->request(m_readOnly ? 126 : 121));
+}
+
+void AlbumDlg::loadDescriptions()
+{
+    m_holder->util()->setId(m_currentPictureId);
+    setupDesp(m_holder->request(122));
 }
 
 void AlbumDlg::setupArea(QString text)
@@ -745,7 +759,7 @@ void AlbumDlg::addClicked()
 {
     Fendal::VSetting setting;
     QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), setting.getLastPath(),
-                                                      tr("格式 (*.jpg *.png)"));
+                                                      FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;
     for (const QString &file : qAsConst(files)) {

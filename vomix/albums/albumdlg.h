@@ -118,6 +118,7 @@ private:
     void buildForm();
     void showCurrentPage();
     void loadAreas();
+    void loadDescriptions();
     void moveToPage(int index);
     void startDownload(const QString &url, const QString &pictureId);
     void downloadFinished(QThread *thread);
@@ -138,6 +139,8 @@ private:
     QString m_currentPictureUrl;
     QString m_currentPictureId;
     QPixmap m_pagePicture;
+    // The page shown waits for its picture before its hot areas and descriptions come.
+    bool m_itemsWaitForPicture = false;
     bool m_readOnly = false;
     QList<ImageLoad *> m_workers;
     QList<QThread *> m_threads;

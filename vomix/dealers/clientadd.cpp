@@ -726,6 +726,14 @@ void ClientAdd::setClient(const QVariantMap &client)
 
 // --- saving ---------------------------------------------------------------
 
+void ClientAdd::refused(const QString &what, const QString &answer)
+{
+    // the form stays open with what was typed, to be saved again
+    WarnDlg dialog;
+    dialog.setText(what + answer);
+    dialog.exec();
+}
+
 void ClientAdd::message(const QString &text)
 {
     WarnDlg dialog;
@@ -835,22 +843,26 @@ void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
         m_accountPhones.append(sent.phone);
     const QString text = QString::fromUtf8(reply->readAll());
     if (text.toInt() < 1) {
-        WarnDlg dialog;
-        dialog.setText(tr("保存出错：") + text);
-        dialog.exec();
+        refused(tr("保存出错："), text);
         return;
     }
     const QString id = text;
     // only the filling that was saved takes the id and closes; a form
-    // prepared for another dealer meanwhile stays as it is
+    // prepared for another dealer meanwhile stays as it is. The dealer exists
+    // from here on: a save pressed again after a refusal below changes it
+    // under this id rather than adding it twice.
     const bool sameForm = sent.form == m_formSerial;
     if (sameForm)
         m_clientId = id;
-    Fendal::VNetwork::getInstance(QStringLiteral("price"))
+    const QString coefficientAnswer = Fendal::VNetwork::getInstance(QStringLiteral("price"))
             ->runCmd(Fendal::VCommand(QStringLiteral("do_client_coefficient"))
                              .add(QStringLiteral("coefficient"), sent.coefficient)
                              .add(QStringLiteral("cid"), id),
                      false);
+    if (coefficientAnswer != QLatin1String("yes")) {
+        refused(tr("保存报价系数出错："), coefficientAnswer);
+        return;
+    }
     if (sent.isNew) {
         sendShows(id, sent.showIds);
         if (!sent.doorPicture.isEmpty()) {
@@ -860,11 +872,15 @@ void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
             emit sReload();
         }
     }
-    Fendal::VNetwork::getInstance(QStringLiteral("client"))
+    const QString gradeAnswer = Fendal::VNetwork::getInstance(QStringLiteral("client"))
             ->runCmd(Fendal::VCommand(QStringLiteral("update_client_grade"))
                              .add(QStringLiteral("client_id"), id)
                              .add(QStringLiteral("grade_id"), sent.gradeId),
                      false);
+    if (gradeAnswer != QLatin1String("yes")) {
+        refused(tr("保存等级出错："), gradeAnswer);
+        return;
+    }
 
     // other screens listen to the shared lists too: only this form's own
     // connection is replaced

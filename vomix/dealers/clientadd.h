@@ -84,6 +84,8 @@ private:
     void loadAllUserDone(QNetworkReply *reply);
     struct SentSave;
     void saveDone(QNetworkReply *reply, const SentSave &sent);
+    // `what` was not saved: `answer` is the server's word on it.
+    void refused(const QString &what, const QString &answer);
     void load3dShows();
     void sendShows(const QString &clientId, const QString &showIds);
     // Queues the picture for the dealer; returns the (scaled) file it sends.

@@ -750,7 +750,8 @@ void MainWindow::productionClicked()
 
 void MainWindow::albumClicked()
 {
-    openModule(QStringLiteral("画册"), &QuickLinkWgt::loadAlbum, true);
+    // the album page counts its visit itself, for the tile as for this button
+    openModule(QString(), &QuickLinkWgt::loadAlbum, true);
 }
 
 void MainWindow::factoryOrderClicked(bool reload)

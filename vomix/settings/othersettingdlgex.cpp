@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 
 OtherSettingDlgEx::OtherSettingDlgEx(QWidget *parent)
-    : QDialog(parent)
+    : QWidget(parent)
     , m_util(new OtherSettingDlgUtil(this))
 {
     setObjectName(QStringLiteral("OtherSettingDlgEx"));
@@ -83,13 +84,15 @@ void OtherSettingDlgEx::doReset()
 
 void OtherSettingDlgEx::hideEvent(QHideEvent *event)
 {
-    doSave();
-    QDialog::hideEvent(event);
+    // a minimised program hides the page too, but the user has not left it
+    if (!event->spontaneous())
+        doSave();
+    QWidget::hideEvent(event);
 }
 
 void OtherSettingDlgEx::doSave()
 {
-    // sent as the page hides, with no button of its own: no send guard
+    // sent as the user leaves the page, with no button of its own: no send guard
     m_util->save({{QStringLiteral("advertise"), m_advertisement->settingsMap()},
                   {QStringLiteral("waterMark"), m_waterMark->settingsMap()},
                   {QStringLiteral("colorSetting"), m_product->colorSettingMap()},

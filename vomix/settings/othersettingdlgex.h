@@ -1,7 +1,7 @@
 #ifndef OTHERSETTINGDLGEX_H
 #define OTHERSETTINGDLGEX_H
 
-#include <QDialog>
+#include <QWidget>
 
 class AdvertisementSetting;
 class MusicDlg;
@@ -11,10 +11,13 @@ class QScrollArea;
 class WaterMarkWidget;
 
 // The other-settings page of the settings window: product switches,
-// announcement, watermark and music in one column. Every hide sends the
-// first three to the server; each part the server takes is stored, each it
-// refuses is read back from the stored values.
-class OtherSettingDlgEx : public QDialog
+// announcement, watermark and music in one column. The page has no save
+// button: leaving it (another tab, or the window closing) sends the first
+// three to the server; each part the server takes is stored, each it
+// refuses is read back from the stored values. A plain widget, not a
+// dialog: lying inside the settings window it must not close itself on
+// Escape nor press a button on Return.
+class OtherSettingDlgEx : public QWidget
 {
     Q_OBJECT
 

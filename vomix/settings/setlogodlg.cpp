@@ -85,6 +85,7 @@ void SetLogoDlg::buildForm()
     m_titleBar = new TitleBar(this);
     m_titleBar->setObjectName(QStringLiteral("titleBar"));
     m_titleBar->setMaximumHeight(20);
+    m_titleBar->setMovesEmbedded(false);
     outer->addWidget(m_titleBar);
 
     auto *titleWidget = new QWidget(this);
@@ -165,6 +166,14 @@ void SetLogoDlg::doClick()
         page = m_pricePage;
     }
     showPage(page);
+}
+
+void SetLogoDlg::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // whatever hid the page meanwhile, the window never opens on an empty content area
+    if (QWidget *page = currentPage())
+        page->show();
 }
 
 void SetLogoDlg::showPage(QWidget *page)

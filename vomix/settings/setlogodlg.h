@@ -14,7 +14,8 @@ class VXBrandSettingView;
 
 // The settings window: a row of tabs over one page at a time (brands,
 // account, supply price, other settings). Pages are made on first use and
-// kept; the window hands their news on to its owner.
+// kept; the window hands their news on to its owner. Laid over the main
+// window it stays in place, and opened again it shows the page of its tab.
 class SetLogoDlg : public QWidget
 {
     Q_OBJECT
@@ -59,6 +60,9 @@ public slots:
     void removeWidgetFromLayout(QWidget *widget);
     void removeWidgets();
     void closeDlg();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildForm();

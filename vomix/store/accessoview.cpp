@@ -1,6 +1,7 @@
 #include "accessoview.h"
 
 #include "accessoutil.h"
+#include "filefilter.h"
 #include "librarydelcontrol.h"
 #include "photomanager.h"
 #include "publicfunc.h"
@@ -181,7 +182,7 @@ void AccessoView::addFromComp()
         return;
     }
     const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
-                                                            tr("格式 (*.jpg;*.png)"));
+                                                            FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     addPictures(files);
 }
 
@@ -277,7 +278,7 @@ void AccessoView::changePic()
     const QPersistentModelIndex index(item->index());
     const QString id = item->data(IdRole).toString();
     const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
-                                                      tr("格式 (*.jpg)"));
+                                                      FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (!index.isValid() || !PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
     m_model->itemFromIndex(index)->setIcon(QIcon(file));

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "choosecitywidget.h"
+#include "filefilter.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "sendguard.h"
@@ -256,7 +257,8 @@ void StoreEditDlg::setPicturePath(const QString &path)
 void StoreEditDlg::uploadImage()
 {
     setPicturePath(QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
-                                                tr("格式 (*.jpg;*.bmp;*.png)")));
+                                                FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.bmp"),
+                                                                            QStringLiteral("*.png")})));
 }
 
 void StoreEditDlg::doConfirm()

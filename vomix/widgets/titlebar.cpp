@@ -159,7 +159,7 @@ void TitleBar::closeWindows()
 
 void TitleBar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && (m_movesEmbedded || m_parentWindow->isWindow()))
         m_dragOrigin = event->globalPos();
     event->ignore();
 }

@@ -11,7 +11,8 @@ class QHBoxLayout;
 class QLabel;
 
 // The caption strip of the program's frameless windows and dialogs.
-// Dragging it moves its parent. The close button closes only the parent in
+// Dragging it moves its parent (unless the parent is a panel laid over its
+// window, see setMovesEmbedded). The close button closes only the parent in
 // dialog mode; in main mode it asks whether to quit the program.
 class TitleBar : public QWidget
 {
@@ -27,6 +28,9 @@ public:
     void hideButtons();
     void hideHelpButton();
     void hideMinButton();
+    // A panel laid over the main window stays where it is: with `moves`
+    // off, dragging moves the parent only while it is a window of its own.
+    void setMovesEmbedded(bool moves) { m_movesEmbedded = moves; }
 
 signals:
     void sCloseParent();
@@ -50,6 +54,7 @@ private:
     Button *m_btnHelp = nullptr;
     QLabel *m_lblTitle = nullptr;
     int m_dialogMode = 0;
+    bool m_movesEmbedded = true;
 };
 
 #endif // TITLEBAR_H

@@ -436,9 +436,13 @@ void TestAlbumCoverOperations::dropMovesTheCardAndSendsTheOrder_data()
     QTest::addColumn<bool>("leftHalf");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("left half") << true << QByteArray("yes") << "移动成功";
-    QTest::newRow("right half") << false << QByteArray("yes") << "移动成功";
-    QTest::newRow("refused: the card stays moved") << true << QByteArray("no") << "移动失败";
+    QTest::addColumn<QStringList>("order"); // the cards after the answer
+    const QStringList moved { "14", "11", "12", "13", "15", "16", "17", "-10000" };
+    const QStringList unmoved { "11", "12", "13", "14", "15", "16", "17", "-10000" };
+    QTest::newRow("left half") << true << QByteArray("yes") << "移动成功" << moved;
+    QTest::newRow("right half") << false << QByteArray("yes") << "移动成功" << moved;
+    QTest::newRow("refused: the card goes back") << true << QByteArray("no") << "移动失败" << unmoved;
+    QTest::newRow("server error: the card goes back") << false << QByteArray() << "移动失败" << unmoved;
 }
 
 void TestAlbumCoverOperations::dropMovesTheCardAndSendsTheOrder()
@@ -446,7 +450,9 @@ void TestAlbumCoverOperations::dropMovesTheCardAndSendsTheOrder()
     QFETCH(bool, leftHalf);
     QFETCH(QByteArray, reply);
     QFETCH(QString, tip);
-    m_service->onCommand("set_album_cover_priority", FakeMakerService::text(reply));
+    QFETCH(QStringList, order);
+    m_service->onCommand("set_album_cover_priority",
+                         reply.isEmpty() ? FakeMakerService::text("error", 500) : FakeMakerService::text(reply));
     AlbumCoverView view;
     openView(view, kSeven);
     QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 3));
@@ -454,8 +460,7 @@ void TestAlbumCoverOperations::dropMovesTheCardAndSendsTheOrder()
     const QRect first = view.visualRect(view.model()->index(0, 0));
     const QPoint at(leftHalf ? first.left() + 10 : first.right() - 10, first.center().y());
     const Qt::DropAction action = dropAt(view, 3, at);
-    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()),
-             QStringList({ "14", "11", "12", "13", "15", "16", "17", "-10000" }));
+    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()), order);
     QCOMPARE(requestsOf("set_album_cover_priority").size(), 1);
     QCOMPARE(requestsOf("set_album_cover_priority").first().queryValue("ids"), QString("14,11,12,13,15,16,17"));
     QCOMPARE(view.tipLabel()->text(), tip);

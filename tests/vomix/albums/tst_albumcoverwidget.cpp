@@ -78,8 +78,12 @@ QStringList TestAlbumCoverWidget::boxTexts(const QComboBox &box, int role)
 void TestAlbumCoverWidget::factoryBoxListsTheDealersOnce()
 {
     AlbumCoverWidget page;
+    // made, it asks nothing: its opener loads it
+    QCOMPARE(m_service->requestCount("album_client"), 0);
+    page.loadCovers();
     QCOMPARE(boxTexts(*page.dealerBox()), QStringList({ "厂家画册", "杭州", "宁波" }));
     QCOMPARE(boxTexts(*page.dealerBox(), Qt::UserRole), QStringList({ "900", "7", "8" }));
+    QCOMPARE(m_service->requestCount("album_client"), 1);
     page.loadCovers();
     QCOMPARE(boxTexts(*page.dealerBox()), QStringList({ "厂家画册", "杭州", "宁波" }));
     QCOMPARE(m_service->requestCount("album_client"), 2);
@@ -92,6 +96,7 @@ void TestAlbumCoverWidget::unreadableDealerListLeavesTheFactory()
 {
     m_service->onCommand("album_client", FakeMakerService::text("no"));
     AlbumCoverWidget page;
+    page.loadCovers();
     QCOMPARE(boxTexts(*page.dealerBox()), QStringList({ "厂家画册" }));
 }
 

@@ -13,14 +13,20 @@
 #include "albumitem.h"
 #include "albumutilholder.h"
 #include "albummouse.h"
+#include "albumscene.h"
 #include "albumview.h"
 #include "button.h"
 #include "tiplabel.h"
 #include "waitdlg.h"
+#include "warnanswerer.h"
 
 #include <QGraphicsPixmapItem>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardItem>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QThread>
@@ -42,6 +48,8 @@ private slots:
 
     void showsMovesAndDownloads();
     void lateDownloadKeepsTheShownPictureItems();
+    void lateDownloadKeepsUnsavedEdits_data();
+    void lateDownloadKeepsUnsavedEdits();
     void searchByNameOrPage_data();
     void searchByNameOrPage();
     void albumWithoutPicturesClearsTheView();
@@ -196,6 +204,88 @@ void TestAlbumDlg::lateDownloadKeepsTheShownPictureItems()
     QCOMPARE(dlg.view()->areaItems().size(), 1);
     QCOMPARE(dlg.view()->despItems().size(), 1);
     QCOMPARE(dlg.view()->despItems().first()->pos(), QPointF(200, 150));
+}
+
+void TestAlbumDlg::lateDownloadKeepsUnsavedEdits_data()
+{
+    QTest::addColumn<bool>("areas");
+
+    QTest::newRow("description added") << false;
+    QTest::newRow("hot area moved") << true;
+}
+
+// Edits on the page shown outlive the end of another page's download, and
+// the save sends them, not the server's older copy.
+void TestAlbumDlg::lateDownloadKeepsUnsavedEdits()
+{
+    QFETCH(bool, areas);
+
+    m_service->onCommand("load_album_desp",
+                         FakeMakerService::json(R"([{"select_area":"0.5,0.5;t","content":"说明","font":"",)"
+                                                R"("color":"#ff0000"}])"));
+    m_service->onCommand("save_album_desp", FakeMakerService::yes());
+    m_service->onCommand("save_album_area", FakeMakerService::yes());
+    FakeMakerService::Reply held { 200, VomixTest::encodedPicture(400, 300, Qt::green), "image/png" };
+    held.held = true;
+    m_service->onPath("/files/album/p602.png", held);
+    AlbumDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    dlg.nextClicked();
+    QVERIFY(m_service->waitForHeld(1));
+    dlg.preClicked();
+    QCOMPARE(dlg.currentIndex(), 0);
+    AlbumView *view = dlg.view();
+    QCOMPARE(view->despItems().size(), 1);
+    QCOMPARE(view->areaItems().size(), 1);
+
+    QString movedOutline;
+    if (areas) {
+        QTest::mousePress(dlg.title()->addAreaButton(), Qt::LeftButton);
+        QVERIFY(view->albumScene()->areaEditMode());
+        // the area spans (40,30)-(200,150) of the 400x300 picture
+        AlbumMouse::press(*view, view->mapFromScene(QPointF(120, 90)));
+        AlbumMouse::move(*view, view->mapFromScene(QPointF(140, 100)));
+        AlbumMouse::move(*view, view->mapFromScene(QPointF(160, 120)));
+        AlbumMouse::release(*view, view->mapFromScene(QPointF(160, 120)));
+        movedOutline = view->areaOutlineText(view->areaItems().first());
+        QVERIFY(movedOutline != QStringLiteral("0.1,0.1;0.5,0.1;0.5,0.5;0.1,0.5;t"));
+    } else {
+        QTest::mousePress(dlg.title()->addDespButton(), Qt::LeftButton);
+        QVERIFY(view->albumScene()->despEditMode());
+        AlbumMouse::click(*view, view->mapFromScene(QPointF(320, 250)));
+        QCOMPARE(view->despItems().size(), 2);
+    }
+
+    m_service->releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.runningDownloads(), 0, 20000);
+    QCOMPARE(dlg.currentIndex(), 0);
+    QCOMPARE(centreColour(view), QColor(Qt::red));
+    QCOMPARE(view->areaItems().size(), 1);
+    QCOMPARE(view->despItems().size(), areas ? 1 : 2);
+    QPushButton *save = areas ? dlg.saveAreasButton() : dlg.saveDespButton();
+    QVERIFY(save->isVisible());
+    QCOMPARE(areas ? view->albumScene()->areaEditMode() : view->albumScene()->despEditMode(), true);
+
+    VomixTest::WarnAnswerer warnings;
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(warnings.messages, QStringList());
+    const QString command = areas ? "save_album_area" : "save_album_desp";
+    QCOMPARE(m_service->requestCount(command), 1);
+    const FakeMakerService::Request sent = m_service->lastRequest(command);
+    QCOMPARE(sent.queryValue("id"), QStringLiteral("601"));
+    const QString data = sent.formValue("data");
+    const QJsonArray list = QJsonDocument::fromJson(data.section("AA_BB", 0, 0).toUtf8()).array();
+    if (areas) {
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).toObject().value("area").toString(), movedOutline);
+        QCOMPARE(list.at(0).toObject().value("pid").toString(), QStringLiteral("12"));
+    } else {
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(data.section("AA_BB", 1).split("AB_BA").size(), 2);
+        QVERIFY(data.contains("新建描述"));
+    }
 }
 
 void TestAlbumDlg::searchByNameOrPage_data()

@@ -31,6 +31,9 @@ private slots:
     void cancelledFolderWritesNothing();
     void failedPagesAreReportedAndNotWritten_data();
     void failedPagesAreReportedAndNotWritten();
+    void secondExportReplacesThePages();
+    void pageThatCannotBeWrittenIsNamed_data();
+    void pageThatCannotBeWrittenIsNamed();
     void albumNameStaysInsideTheChosenFolder();
     void unreadableAlbumAsksNothing();
 
@@ -173,6 +176,69 @@ void TestAlbumExport::failedPagesAreReportedAndNotWritten()
     QVERIFY(messages.messages.first() != "导出成功");
     QVERIFY2(messages.messages.first().contains("2"), qPrintable(messages.messages.first()));
     QVERIFY(!messages.messages.first().contains("1"));
+}
+
+void TestAlbumExport::secondExportReplacesThePages()
+{
+    AlbumCoverView view;
+    openView(view, "画册");
+    QTemporaryDir target;
+    const QString folder = target.path() + "/画册";
+    {
+        AlbumCoverFixture::cachePicture("pages/2.jpg", m_page2);
+        DialogAnswerer answers;
+        answers.chooseFileNext(target.path());
+        WarnAnswerer messages;
+        view.exportAlbum();
+        QCOMPARE(messages.messages, QStringList { "导出成功" });
+        QCOMPARE(fileBytes(folder + "/1.jpg"), m_page1);
+    }
+    // the pages changed since: a cached one, and one fetched again
+    const QByteArray newPage1 = VomixTest::encodedPicture(60, 80, Qt::yellow, "JPG");
+    const QByteArray newPage2 = VomixTest::encodedPicture(60, 80, Qt::cyan, "JPG");
+    const QByteArray newPage3 = VomixTest::encodedPicture(60, 80, Qt::magenta, "JPG");
+    AlbumCoverFixture::cachePicture("pages/1.jpg", newPage1);
+    AlbumCoverFixture::cachePicture("pages/2.jpg", newPage2);
+    QFile::remove(PhotoManager::cachePathForUrl("pages/3.jpg"));
+    m_service->onPath("/files/pages/3.jpg", FakeMakerService::Reply { 200, newPage3, "image/jpeg" });
+    DialogAnswerer answers;
+    answers.chooseFileNext(target.path());
+    WarnAnswerer messages;
+    view.exportAlbum();
+    QCOMPARE(fileBytes(folder + "/1.jpg"), newPage1);
+    QCOMPARE(fileBytes(folder + "/2.jpg"), newPage2);
+    QCOMPARE(fileBytes(folder + "/3.jpg"), newPage3);
+    QCOMPARE(messages.messages, QStringList { "导出成功" });
+}
+
+void TestAlbumExport::pageThatCannotBeWrittenIsNamed_data()
+{
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("page from the cache") << true;
+    QTest::newRow("page downloaded") << false;
+}
+
+void TestAlbumExport::pageThatCannotBeWrittenIsNamed()
+{
+    QFETCH(bool, cached);
+    if (cached)
+        AlbumCoverFixture::cachePicture("pages/2.jpg", m_page2);
+    else
+        m_service->onPath("/files/pages/2.jpg", FakeMakerService::Reply { 200, m_page2, "image/jpeg" });
+    AlbumCoverView view;
+    openView(view, "画册");
+    QTemporaryDir target;
+    const QString folder = target.path() + "/画册";
+    // a folder where page 2 goes: neither removed nor written over
+    QVERIFY(QDir().mkpath(folder + "/2.jpg"));
+    DialogAnswerer answers;
+    answers.chooseFileNext(target.path());
+    WarnAnswerer messages;
+    view.exportAlbum();
+    QCOMPARE(fileBytes(folder + "/1.jpg"), m_page1);
+    QCOMPARE(fileBytes(folder + "/3.jpg"), m_page3);
+    QVERIFY(QFileInfo(folder + "/2.jpg").isDir());
+    QCOMPARE(messages.messages, QStringList { "以下页面导出失败：2" });
 }
 
 void TestAlbumExport::albumNameStaysInsideTheChosenFolder()

@@ -50,6 +50,8 @@ private slots:
     void existingAccountIsReported();
     void newDealerSaveChain();
     void refusedSaveKeepsForm();
+    void refusedCoefficientOrGradeKeepsForm_data();
+    void refusedCoefficientOrGradeKeepsForm();
     void costPasswordShownOnlyOnRequest();
     void doorPictureUploadsThenNotifies();
     void gradeGivesNewDealerItsLists();
@@ -234,7 +236,7 @@ void TestClientAdd::newDealerSaveChain()
     QCOMPARE(requestsFor("update_client_grade").value(0).queryValue("grade_id"), QString("1"));
 
     QSqlQuery query(VDataBase::getInstance()->getDataBase());
-    QVERIFY(query.exec("select grade_id, library, album from client_grade_info"));
+    QVERIFY(query.exec("select grade_id, library, album from client_grade_info order by id desc limit 1"));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QString("1"));
     QCOMPARE(query.value(1).toString(), QString("A,B"));
@@ -277,6 +279,56 @@ void TestClientAdd::refusedSaveKeepsForm()
     form->findChild<QLineEdit *>("letTelephone")->clear();
     form->findChild<QLineEdit *>("letTelephone")->setText("13800000011");
     QVERIFY(form->findChild<QLabel *>("lblPhone")->isVisible());
+}
+
+void TestClientAdd::refusedCoefficientOrGradeKeepsForm_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("coefficient refused") << "do_client_coefficient" << QByteArray("no") << "保存报价系数出错：no";
+    QTest::newRow("grade refused") << "update_client_grade" << QByteArray("no") << "保存等级出错：no";
+    QTest::newRow("grade unanswered") << "update_client_grade" << QByteArray() << "保存等级出错：";
+}
+
+// The dealer is saved, but its coefficient or grade is not: the form says
+// so and stays open; pressed again it saves the same dealer under its id.
+void TestClientAdd::refusedCoefficientOrGradeKeepsForm()
+{
+    QFETCH(QString, refused);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shown);
+    m_service->onCommand("add_new_client", FakeMakerService::text("57"));
+    m_service->onCommand(refused, FakeMakerService::text(answer));
+    QSqlQuery count(VDataBase::getInstance()->getDataBase());
+    QVERIFY(count.exec("select count(*) from client_grade_info") && count.next());
+    const int gradeRows = count.value(0).toInt();
+    QScopedPointer<ClientAdd> form(makeNewDealerForm());
+    QSignalSpy added(form.data(), &ClientAdd::clientAdded);
+    DialogAnswerer answers;
+    answers.acceptNext();
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(answers.pending(), 0);
+    QVERIFY2(answers.lastSeen().texts.contains(shown), qPrintable(answers.lastSeen().texts.join('|')));
+    QVERIFY(form->isVisible());
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(form->clientId(), QString("57"));
+    // nothing after the refusal went out or was stored
+    if (refused == "do_client_coefficient")
+        QVERIFY(requestsFor("update_client_grade").isEmpty());
+    QVERIFY(count.exec("select count(*) from client_grade_info") && count.next());
+    QCOMPARE(count.value(0).toInt(), gradeRows);
+    QTRY_VERIFY(form->findChild<Button *>("btnSave")->isEnabled());
+
+    m_service->onCommand(refused, FakeMakerService::yes());
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(added.count(), 1);
+    QVERIFY(!form->isVisible());
+    const QList<FakeMakerService::Request> saves = requestsFor("add_new_client");
+    QCOMPARE(saves.size(), 2);
+    QCOMPARE(saves.at(1).queryValue("id"), QString("57"));
+    QCOMPARE(added.first().first().toMap().value("id").toString(), QString("57"));
+    QCOMPARE(requestsFor("update_client_grade").last().queryValue("client_id"), QString("57"));
 }
 
 void TestClientAdd::costPasswordShownOnlyOnRequest()

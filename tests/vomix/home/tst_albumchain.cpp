@@ -46,6 +46,7 @@ private slots:
 
 private:
     int albumCounts() const;
+    bool countsArrived() const;
 
     FakeMakerService *m_service = nullptr;
 };
@@ -76,6 +77,12 @@ int TestAlbumChain::albumCounts() const
     return counts;
 }
 
+bool TestAlbumChain::countsArrived() const
+{
+    // the visit is counted without a wait: a marker sent after it has come back
+    return m_service->roundTrip(VNetwork::getInstance("app-dolmu"));
+}
+
 void TestAlbumChain::tileAndButtonShowTheOnePage()
 {
     MainWindow window(SignInReply);
@@ -83,7 +90,13 @@ void TestAlbumChain::tileAndButtonShowTheOnePage()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QuickLinkWgt *home = window.homePageWidget();
     QVERIFY(!home->albumPage());
+    // the window's own start-up loads (the account's album list among them)
+    // are in before the page is opened
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("album")));
+    QVERIFY(countsArrived());
+    m_service->clearRequests();
 
+    // one opening: the covers and dealers load once and the visit counts once
     auto *albumButton = window.findChild<QPushButton *>("btn_album");
     QVERIFY(albumButton);
     QTest::mouseClick(albumButton, Qt::LeftButton);
@@ -98,18 +111,23 @@ void TestAlbumChain::tileAndButtonShowTheOnePage()
     // the cover came from the service, not the default picture
     QVERIFY(!covers->item(0)->icon().isNull());
     QCOMPARE(albums->dealerBox()->itemText(1), QString("杭州经销商"));
-    QTRY_VERIFY(albumCounts() >= 1);
+    QCOMPARE(albums->dealerBox()->count(), 2);
+    QVERIFY(countsArrived());
+    QCOMPARE(m_service->requestCount("album_client"), 1);
+    QCOMPARE(m_service->requestCount("load_album_cover"), 1);
+    QCOMPARE(albumCounts(), 1);
 
     // the tile shows the same page again, reloaded, and counts the visit
-    const int countsBefore = albumCounts();
-    const int loadsBefore = m_service->requestCount("load_album_cover");
     QTest::mouseClick(home->findChild<QuickLinkCellWgt *>("widget_album"), Qt::LeftButton);
     QCOMPARE(home->albumPage(), albums);
     QCOMPARE(window.findChildren<AlbumCoverWidget *>().size(), 1);
     QVERIFY(albums->isVisible());
     QCOMPARE(home->workAreaLayout()->count(), 1);
-    QCOMPARE(m_service->requestCount("load_album_cover"), loadsBefore + 1);
-    QTRY_COMPARE(albumCounts(), countsBefore + 1);
+    QCOMPARE(albums->dealerBox()->count(), 2);
+    QVERIFY(countsArrived());
+    QCOMPARE(m_service->requestCount("album_client"), 2);
+    QCOMPARE(m_service->requestCount("load_album_cover"), 2);
+    QCOMPARE(albumCounts(), 2);
 }
 
 VOMIX_TEST_MAIN(TestAlbumChain)

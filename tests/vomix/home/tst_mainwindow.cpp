@@ -17,6 +17,7 @@
 #include "mainlogic.h"
 #include "mainwindow.h"
 #include "offlinedlg.h"
+#include "othersettingdlgex.h"
 #include "mainwindowutil.h"
 #include "messagebutton.h"
 #include "musicdlg.h"
@@ -26,6 +27,7 @@
 #include "recentloginwidget.h"
 #include "unreadmessage.h"
 #include "testmain.h"
+#include "titlebar.h"
 #include "uploaddlg.h"
 #include "uploadthread.h"
 #include "vdatabase.h"
@@ -44,6 +46,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPointer>
@@ -131,6 +134,8 @@ private slots:
     void settingsWindowOpensOnce_data();
     void settingsWindowOpensOnce();
     void settingsNewsReachTheWindow();
+    void escapeInOtherSettingsSavesNothing();
+    void settingsPanelStaysInPlace();
     void newDefaultBrandShowsAtOnce();
     void accountFormFromTheStoredAccount();
     void musicAtStart_data();
@@ -140,6 +145,8 @@ private:
     static void resetEdition();
     static QList<FakeMakerService::Request> routed(const FakeMakerService &service, const QString &route);
     void waitForMarker();
+    // Opens 设置 with the button at the top right.
+    static SetLogoDlg *openSettings(MainWindow &window);
 
     FakeMakerService *m_service = nullptr;
     // no audio output here: every window's player is a fake
@@ -184,7 +191,8 @@ void TestMainWindow::initTestCase()
                        "error_code int(11))"));
     m_service = new FakeMakerService(this);
     Fendal::VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/main-dolmu/index.php"));
-    for (const char *endpoint : {"app-dolmu", "friend-dolmu", "card", "comment", "defalut", "product", "album", "client"})
+    for (const char *endpoint :
+         {"app-dolmu", "friend-dolmu", "card", "comment", "defalut", "product", "album", "client", "setting"})
         Fendal::VNetwork::getInstance(endpoint)->setServerUrl(m_service->url(QString("/%1/index.php?").arg(endpoint)));
     Fendal::VNetwork::getInstance("qq");
     QDesktopServices::setUrlHandler("http", &m_urls, "open");
@@ -1136,6 +1144,92 @@ void TestMainWindow::settingsNewsReachTheWindow()
     QTest::mouseClick(settings->findChild<Button *>("btnBack"), Qt::LeftButton);
     QVERIFY(!settings->isVisible());
     QTRY_VERIFY(!m_service->lastRequest("load_all_client").path.isEmpty());
+}
+
+SetLogoDlg *TestMainWindow::openSettings(MainWindow &window)
+{
+    QTest::mouseClick(window.findChild<QWidget *>("settingsWidget"), Qt::LeftButton);
+    auto *settings = window.findChild<SetLogoDlg *>();
+    return settings && settings->isVisible() ? settings : nullptr;
+}
+
+// 设置 → 其他设置 → a field → Escape. Escape means cancel: nothing is saved
+// and the page stays. The page saves as the user leaves it, and the panel
+// opened again shows it.
+void TestMainWindow::escapeInOtherSettingsSavesNothing()
+{
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
+    m_service->onCommand("save_other_setting", FakeMakerService::json(R"({"flag":"yes"})"));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SetLogoDlg *settings = openSettings(window);
+    QVERIFY(settings);
+    QTest::mouseClick(settings->findChild<Button *>("btnOtherSetting"), Qt::LeftButton);
+    OtherSettingDlgEx *other = settings->otherPage();
+    QVERIFY(other && other->isVisible());
+
+    auto *link = other->findChild<QLineEdit *>("lnUrl");
+    QVERIFY(link);
+    QTest::mouseClick(link, Qt::LeftButton);
+    QTest::keyClicks(link, "http://x/");
+    QTest::keyClick(link, Qt::Key_Escape);
+    // a save goes out as the page hides, and its reply lives until it is handled
+    const auto saving = [] {
+        for (QNetworkReply *reply : Fendal::VNetwork::getInstance("setting")->findChildren<QNetworkReply *>()) {
+            if (reply->url().toString().contains("save_other_setting"))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(!saving());
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("setting")));
+    QCOMPARE(m_service->requestCount("save_other_setting"), 0);
+    QVERIFY(other->isVisible());
+    QCOMPARE(settings->currentPage(), static_cast<QWidget *>(other));
+    QVERIFY(link->text().endsWith("http://x/"));
+
+    QTest::mouseClick(settings->findChild<Button *>("btnBack"), Qt::LeftButton);
+    QVERIFY(!settings->isVisible());
+    QTRY_COMPARE(m_service->requestCount("save_other_setting"), 1);
+    bool ok = false;
+    const QVariantMap saved = parse(m_service->lastRequest("save_other_setting").formValue("data"), ok).toMap();
+    QVERIFY(ok);
+    QVERIFY(saved.value("advertise").toMap().value("url").toString().endsWith("http://x/"));
+
+    QCOMPARE(openSettings(window), settings);
+    QCOMPARE(settings->currentPage(), static_cast<QWidget *>(other));
+    QVERIFY(other->isVisible());
+}
+
+// The settings panel lies over the main window: dragging its title bar moves
+// nothing, and it opens again where it was.
+void TestMainWindow::settingsPanelStaysInPlace()
+{
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SetLogoDlg *settings = openSettings(window);
+    QVERIFY(settings);
+    const QPoint place = settings->pos();
+    auto *bar = settings->findChild<TitleBar *>("titleBar");
+    QVERIFY(bar && bar->isVisible());
+    const auto mouse = [bar](QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                             Qt::MouseButtons buttons) {
+        QMouseEvent event(type, bar->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    const QPoint start = bar->mapToGlobal(QPoint(60, bar->height() / 2));
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPoint(120, 80), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPoint(200, 150), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, start + QPoint(200, 150), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(settings->pos(), place);
+
+    QTest::mouseClick(settings->findChild<Button *>("btnBack"), Qt::LeftButton);
+    QCOMPARE(openSettings(window), settings);
+    QCOMPARE(settings->pos(), place);
 }
 
 void TestMainWindow::newDefaultBrandShowsAtOnce()

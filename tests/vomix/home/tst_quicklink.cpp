@@ -526,8 +526,8 @@ void TestQuickLink::albumPageMadeOnceInTheWorkArea()
     QCOMPARE(page.workAreaLayout()->count(), 1);
     QVERIFY(albums->isVisible());
     QCOMPARE(m_service->requestCount("load_album_cover"), readOnly ? 0 : 2);
-    // made, then every visit: the factory's dealer box
-    QCOMPARE(m_service->requestCount("album_client"), userType == 0 ? 3 : 0);
+    // every visit, the first one included, loads the factory's dealer box once
+    QCOMPARE(m_service->requestCount("album_client"), userType == 0 ? 2 : 0);
     QTRY_COMPARE(m_service->requestCount("moduleStatistics"), 3);
     settings.setValue("user_type", 0);
     settings.setValue("no_network", false);

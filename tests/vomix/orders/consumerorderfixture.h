@@ -58,6 +58,32 @@ inline FakeMakerService::Reply dropped()
     return reply;
 }
 
+// What a save that was not kept gets back: the service's refusal ("no"),
+// the web server's error page ("error page") or no answer ("dropped").
+inline FakeMakerService::Reply failedReply(const QString &kind)
+{
+    if (kind == QLatin1String("no"))
+        return FakeMakerService::text("no");
+    if (kind == QLatin1String("error page"))
+        return FakeMakerService::text("<html><head><title>500 Internal Server Error</title></head>"
+                                      "<body><h1>Internal Server Error</h1></body></html>",
+                                      500);
+    return dropped();
+}
+
+// The rows of a save's failures: how it fails and the reason told after
+// what failed.
+inline void addFailureRows(const char *prefix, const QString &button, const QString &command, const QString &failed)
+{
+    const QList<QPair<QString, QString>> kinds{
+            {QStringLiteral("no"), QStringLiteral("no")},
+            {QStringLiteral("error page"), QStringLiteral("服务器出错")},
+            {QStringLiteral("dropped"), QStringLiteral("网络错误或请求超时")}};
+    for (const auto &kind : kinds)
+        QTest::addRow("%s, %s", prefix, qPrintable(kind.first))
+                << button << command << kind.first << failed + kind.second;
+}
+
 inline Fendal::VNetwork *orderNetwork()
 {
     return Fendal::VNetwork::getInstance(QStringLiteral("consumerorder"));
@@ -345,18 +371,30 @@ struct EditCases
         QCOMPARE(sent, 0);
     }
 
-    // A dropped answer is no success: the `quiet` signals stay so, no toast shows.
+    // A refusal, an error page or a dropped answer (failedReply) is no
+    // success: the `quiet` signals stay so and no toast shows; the failure
+    // is told, and the button sends again.
     void failedReplyIsNoSuccess(const QVariantMap &order, const QString &pressed, const QString &command,
-                                const QList<QSignalSpy *> &quiet)
+                                const QString &failure, const QString &told, const QList<QSignalSpy *> &quiet)
     {
         load(order);
-        service->onCommand(command, dropped());
+        service->onCommand(command, failedReply(failure));
+        QPushButton *control = button(pressed);
         // the reply cannot end before the event loop runs again
-        QTest::mouseClick(button(pressed), Qt::LeftButton);
+        QTest::mouseClick(control, Qt::LeftButton);
         QVERIFY(FakeMakerService::waitForHandledReply(orderNetwork(), command));
         for (QSignalSpy *spy : quiet)
             QCOMPARE(spy->size(), 0);
         QVERIFY(!editor->toast() || !editor->toast()->isVisible());
+        const QList<OrderMessageBox *> boxes = visibleMessageBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->titleLabel()->text(), QString("提示"));
+        QCOMPARE(boxes.first()->textLabel()->text(), told);
+        QTRY_VERIFY(control->isEnabled());
+        service->clearRequests();
+        service->onCommand(command, FakeMakerService::yes());
+        QTest::mouseClick(control, Qt::LeftButton);
+        QTRY_COMPARE(service->requestCount(command), 1);
     }
 
     // A second press while the answer is held sends nothing; the answer

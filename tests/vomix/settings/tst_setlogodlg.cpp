@@ -52,6 +52,7 @@ private slots:
     void otherSettingsNewsHandedOn();
     void accountTabHiddenOnRequest();
     void backButtonClosesAndNotifies();
+    void reopenedWindowShowsItsPage();
     void brandPictureNewsHandedOn_data();
     void brandPictureNewsHandedOn();
     void pricePageShowsTheInitialPassword_data();
@@ -275,6 +276,22 @@ void TestSetLogoDlg::backButtonClosesAndNotifies()
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(heard, QStringList({"sClose", "setLogo", "sMainPix"}));
     QVERIFY(!window.isVisible());
+}
+
+// Opened again, the window never shows its tabs over an empty content
+// area, whatever hid the page meanwhile.
+void TestSetLogoDlg::reopenedWindowShowsItsPage()
+{
+    SetLogoDlg window;
+    window.show();
+    QWidget *brand = window.currentPage();
+    QVERIFY(brand && brand->isVisible());
+    brand->hide();
+    QTest::mouseClick(tab(window, "btnBack"), Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    window.show();
+    QCOMPARE(window.currentPage(), brand);
+    QVERIFY(brand->isVisible());
 }
 
 void TestSetLogoDlg::brandPictureNewsHandedOn_data()

@@ -2,6 +2,7 @@
 
 #include "accessoutil.h"
 #include "accessoview.h"
+#include "chooserlisting.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "localschema.h"
@@ -26,6 +27,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -52,6 +54,8 @@ private slots:
     void secondChangeWhileAnsweringSendsNothing_data();
     void secondChangeWhileAnsweringSendsNothing();
     void serverLoadIsKeptInTheBuffer();
+    void choosersListThePictures_data();
+    void choosersListThePictures();
 
 private:
     static QString pictureFile(const QString &name, const QColor &colour);
@@ -405,6 +409,48 @@ void TestAccessoView::serverLoadIsKeptInTheBuffer()
     util.watchCataLoad(VNetwork::getInstance("product")->getData("&cmd=load_accesso_catelog"));
     QTRY_COMPARE(catalogues.count(), 1);
     QVERIFY(catalogues.first().first().toList().isEmpty());
+}
+
+// The picture choosers, as the user sees them in Qt's own chooser: a
+// folder with pictures and other files lists the pictures only.
+void TestAccessoView::choosersListThePictures_data()
+{
+    QTest::addColumn<QString>("chooser");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("expectedFilter");
+    QTest::newRow("add from the computer") << "addFromComp" << QStringList{"a.jpg", "b.png"} << "格式 (*.jpg *.png)";
+    QTest::newRow("replace a picture") << "changePic" << QStringList{"a.jpg"} << "格式 (*.jpg)";
+}
+
+void TestAccessoView::choosersListThePictures()
+{
+    QFETCH(QString, chooser);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, expectedFilter);
+    QTemporaryDir folder;
+    for (const char *name : {"a.jpg", "b.png", "c.txt"}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(8, 8, Qt::red));
+    }
+    AccessoView view;
+    QSignalSpy shown(&view, &AccessoView::viewNumber);
+    view.loadData("6");
+    QTRY_COMPARE(shown.count(), 1);
+    view.setCurrentIndex(view.model()->index(0, 0));
+
+    QStringList listed;
+    QString filter;
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        VomixTest::noteListingAndCancel(dialog, folder.path(), expected, &filter, &listed);
+    });
+    QMetaObject::invokeMethod(&view, chooser.toLatin1().constData());
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(listed, expected);
+    QCOMPARE(filter, expectedFilter);
+    // nothing was chosen: nothing was sent
+    QCOMPARE(m_service->requestCount("save_accesso"), 0);
 }
 
 VOMIX_TEST_MAIN(TestAccessoView)

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "button.h"
+#include "chooserlisting.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 using Fendal::VNetwork;
 using VomixTest::DialogAnswerer;
@@ -65,6 +67,7 @@ private slots:
     void cardShowsTheAnsweredState();
     void storePageOpensInBrowser();
     void listBuildsOneCardPerStore();
+    void pictureChooserListsThePictures();
 
 private:
     static QVariantMap dataOf(const FakeMakerService::Request &request);
@@ -410,6 +413,31 @@ void TestStorePages::listBuildsOneCardPerStore()
     const QList<StoreDisplayWdt *> cards = list.cards();
     QCOMPARE(cards.size(), 2);
     QCOMPARE(cards.at(0)->findChild<QLabel *>("lbCustomer")->text(), QString("甲"));
+}
+
+// The store picture's chooser, as the user sees it in Qt's own chooser: a
+// folder with pictures and other files lists the pictures only.
+void TestStorePages::pictureChooserListsThePictures()
+{
+    QTemporaryDir folder;
+    for (const char *name : {"a.jpg", "b.png", "c.bmp", "d.txt"}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(8, 8, Qt::red));
+    }
+    StoreEditDlg dialog;
+    dialog.reset();
+    const QStringList expected{"a.jpg", "b.png", "c.bmp"};
+    QStringList listed;
+    QString filter;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *chooser) {
+        VomixTest::noteListingAndCancel(chooser, folder.path(), expected, &filter, &listed);
+    });
+    QMetaObject::invokeMethod(&dialog, "uploadImage");
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(listed, expected);
+    QCOMPARE(filter, QString("格式 (*.jpg *.bmp *.png)"));
 }
 
 VOMIX_TEST_MAIN(TestStorePages)

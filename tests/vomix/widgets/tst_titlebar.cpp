@@ -44,6 +44,7 @@ private slots:
     void helpButtonByEdition();
     void hideButtons();
     void dragMovesParent();
+    void embeddedPanelStaysWhereItIs();
     void minimiseTopWindow();
     void helpOpensAbout();
     void dialogModeClosesParentOnly();
@@ -186,6 +187,35 @@ void TestTitleBar::dragMovesParent()
     mouse(bar, QEvent::MouseButtonPress, again, Qt::RightButton, Qt::RightButton);
     mouse(bar, QEvent::MouseMove, again + QPoint(50, 50), Qt::NoButton, Qt::RightButton);
     QCOMPARE(m_parent->pos(), QPoint(40, 15));
+}
+
+// A panel laid over its window does not move; the same bar on a window of
+// its own still moves it.
+void TestTitleBar::embeddedPanelStaysWhereItIs()
+{
+    auto *bar = new TitleBar(m_parent);
+    bar->setMovesEmbedded(false);
+    bar->setGeometry(0, 0, 400, 22);
+    bar->show();
+    const QPoint start = bar->mapToGlobal(QPoint(50, 10));
+    mouse(bar, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    mouse(bar, QEvent::MouseMove, start + QPoint(30, 15), Qt::NoButton, Qt::LeftButton);
+    mouse(bar, QEvent::MouseButtonRelease, start + QPoint(30, 15), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(m_parent->pos(), QPoint(10, 10));
+
+    QWidget window;
+    window.resize(300, 200);
+    auto *own = new TitleBar(&window);
+    own->setMovesEmbedded(false);
+    own->setGeometry(0, 0, 300, 22);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint before = window.pos();
+    const QPoint from = own->mapToGlobal(QPoint(50, 10));
+    mouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(own, QEvent::MouseMove, from + QPoint(30, 15), Qt::NoButton, Qt::LeftButton);
+    mouse(own, QEvent::MouseButtonRelease, from + QPoint(30, 15), Qt::LeftButton, Qt::NoButton);
+    QTRY_COMPARE(window.pos(), before + QPoint(30, 15));
 }
 
 void TestTitleBar::minimiseTopWindow()

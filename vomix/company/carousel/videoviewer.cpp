@@ -67,6 +67,8 @@ void VideoViewer::ShowItem(QSharedPointer<TVItem> item)
 
 void VideoViewer::stopPlaying()
 {
+    // a download still coming in must not start the video once it is stopped
+    m_holders.clear();
     m_player->stop();
 }
 

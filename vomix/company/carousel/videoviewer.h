@@ -23,6 +23,7 @@ public:
     explicit VideoViewer(QWidget *parent = nullptr);
 
     void ShowItem(QSharedPointer<TVItem> item);
+    // Stops the video; one still downloading no longer starts when it is in.
     void stopPlaying();
 
     MediaPlayer *player() const { return m_player; }

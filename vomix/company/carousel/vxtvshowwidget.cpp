@@ -123,7 +123,7 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
         connect(viewer, &VXTVViewer::_MaximizeViewerSize, this, &VXTVShowWidget::ShowCenterMaxSize);
         connect(viewer, &VXTVViewer::_MinimizeViewerSize, this, &VXTVShowWidget::ShowCenterNormalSize);
     }
-    connect(m_backButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_backButton, &QPushButton::clicked, this, &VXTVShowWidget::leave);
 }
 
 VXTVShowWidget::~VXTVShowWidget()
@@ -145,6 +145,15 @@ void VXTVShowWidget::refresh()
     else
         return;
     reload();
+}
+
+void VXTVShowWidget::leave()
+{
+    // nothing plays or turns on behind the main window; refresh() starts
+    // the pictures again on the next visit
+    m_imageViewer->Stop();
+    m_videoViewer->Stop();
+    hide();
 }
 
 void VXTVShowWidget::reload()

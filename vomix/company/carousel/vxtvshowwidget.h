@@ -63,6 +63,8 @@ public slots:
 
 private:
     void reload();
+    // 返回: stops both viewers and hides the page.
+    void leave();
 
     VXTVImageViewer *m_imageViewer;
     VXTVVideoViewer *m_videoViewer;

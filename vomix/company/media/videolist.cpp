@@ -2,6 +2,7 @@
 
 #include "cardphotoviewutil.h"
 #include "downloadcompany.h"
+#include "filefilter.h"
 #include "httpfile.h"
 #include "objectstoresettings.h"
 #include "photomanager.h"
@@ -262,7 +263,9 @@ void VideoList::doAdd(const QModelIndex &index)
         m_addItem = nullptr;
     }
     const QStringList files =
-            QFileDialog::getOpenFileNames(this, tr("选择文件"), lastPath, tr("格式 (*.mp4 *.3gp *.wmv)"));
+            QFileDialog::getOpenFileNames(this, tr("选择文件"), lastPath,
+                                          FileFilter::of(tr("格式"), {QStringLiteral("*.mp4"), QStringLiteral("*.3gp"),
+                                                                      QStringLiteral("*.wmv")}));
     for (const QString &file : files)
         addFile(file);
     if (!files.isEmpty())
@@ -328,7 +331,7 @@ void VideoList::doUpdate()
         return;
     const QString idText = index.data(IdRole).toString();
     const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
-                                                            tr("格式 (*.jpg)"));
+                                                            FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (files.isEmpty() || !index.isValid())
         return;
     const QString file = files.first();

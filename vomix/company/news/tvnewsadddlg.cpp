@@ -4,6 +4,7 @@
 #include "button.h"
 #include "casedetailview.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
 #include "publicfunc.h"
@@ -15,6 +16,7 @@
 #include "vnetwork.h"
 #include "warndlg.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -166,6 +168,7 @@ bool TVNewsAddDlg::isQuenmara() const
 
 void TVNewsAddDlg::reset()
 {
+    ++m_item;
     view->clear();
     view->addButton();
     m_id = QStringLiteral("-1");
@@ -177,8 +180,9 @@ void TVNewsAddDlg::reset()
 
 void TVNewsAddDlg::upload()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("选择上传文件"), QDir::currentPath(),
-                                                            QStringLiteral("(*.jpg;*.png)"));
+    const QStringList files =
+            QFileDialog::getOpenFileNames(this, QStringLiteral("选择上传文件"), QDir::currentPath(),
+                                          FileFilter::of(QString(), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;
     view->removeLastRow();
@@ -220,8 +224,12 @@ void TVNewsAddDlg::doSave()
     bool ok = false;
     const QByteArray body = Fendal::VCommand::formData(::serialize(news, ok));
     QPointer<Button> guarded = btnSave;
-    m_util->addNews(body, quenmara, this, [this, guarded, entry, type, pictures](const QString &reply) {
+    const quint64 item = m_item;
+    m_util->addNews(body, quenmara, this, [this, guarded, item, entry, type, pictures](const QString &reply) {
         SendGuard::end(guarded.data());
+        // the user cancelled that item (and may be typing the next one)
+        if (item != m_item)
+            return;
         setupAddNews(reply, entry, type, pictures);
     });
 }
@@ -325,6 +333,12 @@ void TVNewsAddDlg::loadDataDone(const QString &content)
     view->loadPhotos(pictures);
     tetCase->setFocus();
     tetCase->selectAll();
+}
+
+void TVNewsAddDlg::closeEvent(QCloseEvent *event)
+{
+    ++m_item;
+    QWidget::closeEvent(event);
 }
 
 void TVNewsAddDlg::paintEvent(QPaintEvent *event)

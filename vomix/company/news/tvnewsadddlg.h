@@ -39,6 +39,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void upload();
@@ -54,6 +55,9 @@ private:
 
     TVNewsAddDlgUtil *m_util = nullptr;
     QString m_id = QStringLiteral("-1");
+    // The item in the form: a new one with every reset, and a closed form
+    // holds none, so the answer of an item the user left acts on nothing.
+    quint64 m_item = 0;
     QStringList m_list;
 
     AddNewsTitleBar *add_news_title = nullptr;

@@ -165,10 +165,13 @@ TVNewsWidget *TVNewsDlg::makeEntry()
 void TVNewsDlg::loadAllNews(const QVariantMap &reply)
 {
     for (const QPointer<TVNewsWidget> &entry : qAsConst(m_entries)) {
-        if (entry) {
-            entry->close();
+        if (!entry)
+            continue;
+        entry->close();
+        if (m_asking.contains(entry))
+            m_contentLayout->removeWidget(entry);
+        else
             delete entry.data();
-        }
     }
     m_entries.clear();
     m_contentLayout->removeItem(m_spacer);
@@ -277,37 +280,53 @@ void TVNewsDlg::addNewsClicked()
     m_addDlg->show();
 }
 
+TVNewsWidget *TVNewsDlg::findEntry(const QString &id) const
+{
+    for (const QPointer<TVNewsWidget> &entry : m_entries) {
+        if (entry && entry->id() == id)
+            return entry;
+    }
+    return nullptr;
+}
+
 void TVNewsDlg::deleteNewsClicked(const QString &id)
 {
-    // the entry is looked up again after every wait: a reload may have dropped it
-    auto findEntry = [this, id]() -> TVNewsWidget * {
-        for (const QPointer<TVNewsWidget> &entry : qAsConst(m_entries)) {
-            if (entry && entry->id() == id)
-                return entry;
-        }
-        return nullptr;
-    };
-    QPointer<TVNewsWidget> entry = findEntry();
-    if (!entry)
+    const QPointer<TVNewsWidget> pressed = findEntry(id);
+    if (!pressed)
         return;
-    Button *button = entry->deleteButton();
+    m_asking << pressed;
+    askDelete(id);
+    m_asking.removeAll(pressed);
+    m_asking.removeAll(nullptr);
+    // a reload took the pressed entry off the list meanwhile: it goes once
+    // its press has returned
+    if (pressed && !m_entries.contains(pressed))
+        pressed->deleteLater();
+}
+
+void TVNewsDlg::askDelete(const QString &id)
+{
     {
         ConfirmDlg confirm;
         confirm.setText(QStringLiteral("是否要删除此条新闻？"));
         if (confirm.exec() != QDialog::Accepted)
             return;
     }
+    // the entry is looked up again after every wait: a reload may have
+    // replaced it or dropped the item
+    QPointer<TVNewsWidget> entry = findEntry(id);
     if (!entry)
         return;
     QString reply;
     {
         // a second press while the answer is on its way sends nothing
-        SendGuard::Scope guard(button);
+        SendGuard::Scope guard(entry->deleteButton());
         if (!guard)
             return;
         reply = m_util->deleteNews(id);
     }
     if (reply == QLatin1String("yes")) {
+        entry = findEntry(id);
         if (entry) {
             m_entries.removeAll(entry);
             entry->close();

@@ -75,6 +75,8 @@ private slots:
 private:
     void setupForm();
     void ensureDetailView();
+    TVNewsWidget *findEntry(const QString &id) const;
+    void askDelete(const QString &id);
     TVNewsWidget *makeEntry();
     static void cacheThumbnail(const QString &thumbUrl);
 
@@ -85,6 +87,10 @@ private:
     QSpacerItem *m_spacer = nullptr;
     QVariantList m_photoList;
     QList<QPointer<TVNewsWidget>> m_entries;
+    // Entries whose delete question is open: they are on the stack under it,
+    // so a reload meanwhile takes them off the list and leaves the deleting
+    // to the press once it has returned.
+    QList<QPointer<TVNewsWidget>> m_asking;
     bool m_readOnly = false;
 
     TitleBar *m_titleBar = nullptr;

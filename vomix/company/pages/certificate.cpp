@@ -2,6 +2,8 @@
 
 #include "cardphotoviewutil.h"
 #include "certificatedelegate.h"
+#include "companyintroduction.h"
+#include "filefilter.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "showfullview.h"
@@ -127,14 +129,17 @@ void Certificate::doAdd(const QModelIndex &index)
 {
     if (!index.isValid() || index.data(IdRole).toInt() != -1)
         return;
+    // the chooser and the messages after it let answers in: the page holding
+    // this list must outlive them
+    const CompanyIntroduction::DialogScope inDialog(this);
     Fendal::VSetting settings;
     const QString lastPath = settings.getLastPath();
     if (m_addItem) {
         m_model->removeRow(m_addItem->row());
         m_addItem = nullptr;
     }
-    const QStringList files =
-            QFileDialog::getOpenFileNames(this, tr("选择图片"), lastPath, tr("格式 (*.jpg)"));
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), lastPath,
+                                                            FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     for (const QString &file : files)
         addFile(file);
     if (!files.isEmpty())
@@ -225,6 +230,8 @@ void Certificate::contextMenuEvent(QContextMenuEvent *event)
     if (!index.isValid() || index.data(IdRole).toInt() == -1)
         return;
     m_menuIndex = index;
+    // the menu and the delete it starts let answers in
+    const CompanyIntroduction::DialogScope inDialog(this);
     QMenu menu(this);
     menu.addAction(m_deleteAction);
     menu.exec(event->globalPos());

@@ -349,9 +349,12 @@ void Company::loadNews()
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *finished) {
         if (!m_newsLoads.isLatest(serial))
             return;
+        // a failed or empty answer leaves the list as it is
+        if (finished->error() != QNetworkReply::NoError)
+            return;
         bool ok = false;
         const QVariant news = ::parse(QString::fromUtf8(finished->readAll()), ok);
-        if (!ok)
+        if (!ok || news.isNull())
             return;
         m_news->loadAllNews(news.toMap());
         m_loading->hide();

@@ -7,6 +7,7 @@
 #include "confirmdlg.h"
 #include "downloadmanager.h"
 #include "editionconfig.h"
+#include "filefilter.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "labelbutton.h"
@@ -106,6 +107,23 @@ CompanyIntroduction::CompanyIntroduction(QWidget *parent)
     initUi();
     initConnections();
     initEditionUi();
+}
+
+CompanyIntroduction::DialogScope::DialogScope(QWidget *inside)
+{
+    for (QWidget *widget = inside; widget; widget = widget->parentWidget()) {
+        if (auto *page = qobject_cast<CompanyIntroduction *>(widget)) {
+            m_page = page;
+            ++page->m_dialogs;
+            return;
+        }
+    }
+}
+
+CompanyIntroduction::DialogScope::~DialogScope()
+{
+    if (m_page && --m_page->m_dialogs == 0)
+        emit m_page->sDialogsClosed();
 }
 
 void CompanyIntroduction::setupForm()
@@ -448,10 +466,13 @@ void CompanyIntroduction::beginContactEdit()
 void CompanyIntroduction::changeDetail()
 {
     m_introEdit = !m_introEdit;
-    if (m_introEdit)
+    if (m_introEdit) {
         beginIntroEdit();
-    else
-        saveIntro();
+    } else if (!saveIntro()) {
+        // the refused text stays open for another try
+        m_introEdit = true;
+        beginIntroEdit();
+    }
     textEdit->setReadOnly(!m_introEdit);
     emitIsEdit();
 }
@@ -497,7 +518,7 @@ void CompanyIntroduction::changeMicro()
 {
     if (!m_contactEdit)
         return;
-    m_microId = uploadPicture(QStringLiteral("0"), m_microId);
+    uploadPicture(QStringLiteral("0"), m_microId);
 }
 
 void CompanyIntroduction::mdfEditState()
@@ -588,11 +609,16 @@ void CompanyIntroduction::doShareSetting()
         m_shareClosed = true;
         return;
     }
-    {
-        WaitCursor wait;
-        saveIntro();
-        saveContact();
+    // only a section being edited goes out: an untouched page, or the
+    // sample texts of a brand without data, is nothing to save
+    if (m_introEdit) {
+        changeDetail();
+        // refused: the panel would share the old profile
+        if (m_introEdit)
+            return;
     }
+    if (m_contactEdit)
+        changeAddress();
     if (!m_share) {
         m_share = new ShareSettingWidget(this);
         connect(m_share, &ShareSettingWidget::sClicked, this, &CompanyIntroduction::shareClicked);
@@ -628,8 +654,10 @@ void CompanyIntroduction::mousePressEvent(QMouseEvent *event)
 
 // --- saving and pictures ------------------------------------------------
 
-void CompanyIntroduction::saveIntro()
+bool CompanyIntroduction::saveIntro()
 {
+    // the refusal below is a dialog of this page
+    const DialogScope inDialog(this);
     textEdit->setStyleSheet(QStringLiteral("border:0px;background-color: rgb(255, 255, 255);"));
     widget_font->hide();
     btnEdit->setFrameShape(QFrame::NoFrame);
@@ -644,13 +672,30 @@ void CompanyIntroduction::saveIntro()
             QStringLiteral("%1,%2,%3").arg(m_color.red()).arg(m_color.green()).arg(m_color.blue());
     const QString brand = m_brand;
     const QString size = m_fontSize;
-    cardEndpoint()->runCmd(Fendal::VCommand(QStringLiteral("update_company_profile"))
-                                   .add(QStringLiteral("company_profile"), text)
-                                   .add(QStringLiteral("brand"), brand)
-                                   .add(QStringLiteral("color"), colour)
-                                   .add(QStringLiteral("font"), size),
-                           false);
+    QString answer;
+    {
+        SendGuard::Scope guard(btnEdit);
+        if (!guard)
+            return false;
+        WaitCursor wait;
+        answer = cardEndpoint()->runCmd(Fendal::VCommand(QStringLiteral("update_company_profile"))
+                                                .add(QStringLiteral("company_profile"), text)
+                                                .add(QStringLiteral("brand"), brand)
+                                                .add(QStringLiteral("color"), colour)
+                                                .add(QStringLiteral("font"), size),
+                                        false);
+    }
+    if (answer != QLatin1String("yes")) {
+        // the editor's copy keeps what the server holds
+        WarnDlg warn;
+        warn.setTitle(QStringLiteral("提示"));
+        warn.setText(QStringLiteral("保存失败"));
+        warn.hideCancelButton();
+        warn.exec();
+        return false;
+    }
     emit sChangeIntro(text, colour, size, brand);
+    return true;
 }
 
 void CompanyIntroduction::saveContact()
@@ -710,15 +755,23 @@ void CompanyIntroduction::saveContact()
 
 QString CompanyIntroduction::uploadPicture(const QString &type, const QString &id)
 {
+    // the chooser and the messages below let answers in: a reload must not
+    // free this page until they have returned
+    const DialogScope inDialog(this);
+    const QString brand = m_brand;
+    const QString recordBrand = m_recordBrand;
     Fendal::VSetting setting;
-    const QString chosen = QFileDialog::getOpenFileName(parentWidget(), QStringLiteral("选择图片"),
-                                                        setting.getLastPath(), QStringLiteral("格式 (*.jpg *.png)"));
+    const QString chosen = QFileDialog::getOpenFileName(
+            parentWidget(), QStringLiteral("选择图片"), setting.getLastPath(),
+            FileFilter::of(QStringLiteral("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (chosen.isEmpty() || !PublicFunc::getInstance()->checkPictureLoadable(chosen))
+        return id;
+    // another brand came onto the page meanwhile: `id` is not its picture
+    if (m_brand != brand || m_recordBrand != recordBrand)
         return id;
 
     QString pictureId = id;
     bool isNew = false;
-    const QString brand = m_brand;
     if (pictureId.isEmpty()) {
         const QString answer = cardEndpoint()
                                        ->runCmd(Fendal::VCommand(QStringLiteral("insert_image"))
@@ -739,6 +792,13 @@ QString CompanyIntroduction::uploadPicture(const QString &type, const QString &i
         }
         pictureId = answer;
         isNew = true;
+        // the next replacement of this brand's picture updates this record
+        if (type == QLatin1String("0")) {
+            m_microId = pictureId;
+        } else if (type == QLatin1String("2")) {
+            m_topPicIds.insert(recordBrand, pictureId);
+            m_topPicId = pictureId;
+        }
     }
 
     const QString key = PublicFunc::uniquePictureName(pictureId, chosen, QStringLiteral("card_photo"));
@@ -783,20 +843,47 @@ QString CompanyIntroduction::uploadPicture(const QString &type, const QString &i
 
 void CompanyIntroduction::deleteMicro()
 {
-    ConfirmDlg confirm;
-    confirm.setTitle(QStringLiteral("确认删除"));
-    confirm.setText(QStringLiteral("确认删除二维码？"));
-    if (confirm.exec() != QDialog::Accepted)
+    const DialogScope inDialog(this);
+    const QString brand = m_brand;
+    {
+        ConfirmDlg confirm;
+        confirm.setTitle(QStringLiteral("确认删除"));
+        confirm.setText(QStringLiteral("确认删除二维码？"));
+        if (confirm.exec() != QDialog::Accepted)
+            return;
+    }
+    // a reload under the question put another brand on the page: the user
+    // did not ask to delete its code
+    if (m_brand != brand)
+        return;
+    if (!SendGuard::begin(btnDelete))
         return;
     QNetworkReply *reply = cardEndpoint()->getData(
-            Fendal::VCommand(QStringLiteral("delete_micro")).add(QStringLiteral("brand"), m_brand));
-    if (reply) {
-        Fendal::VNetwork::limitWait(reply);
-        Fendal::VReply::onFinished(reply, this, [](QNetworkReply *) {});
+            Fendal::VCommand(QStringLiteral("delete_micro")).add(QStringLiteral("brand"), brand));
+    if (!reply) {
+        SendGuard::end(btnDelete);
+        return;
     }
-    btnMicro->setPixmap(QPixmap(QStringLiteral(":/images/plus_gray.png")));
-    btnDelete->hide();
-    Fendal::VSetting().setValue(QStringLiteral("NOmicro"), true);
+    Fendal::VNetwork::limitWait(reply);
+    Fendal::VReply::onFinished(reply, this, [this, brand](QNetworkReply *finished) {
+        if (QString::fromUtf8(finished->readAll()) != QLatin1String("yes")) {
+            // refused: the QR code stays on the page
+            const DialogScope inDialog(this);
+            WarnDlg warn;
+            warn.setTitle(QStringLiteral("提示"));
+            warn.setText(QStringLiteral("删除失败"));
+            warn.hideCancelButton();
+            warn.exec();
+            return;
+        }
+        if (m_brand != brand)
+            return;
+        m_microId.clear();
+        btnMicro->setPixmap(QPixmap(QStringLiteral(":/images/plus_gray.png")));
+        btnDelete->hide();
+        Fendal::VSetting().setValue(QStringLiteral("NOmicro"), true);
+    });
+    SendGuard::endWith(btnDelete, reply);
 }
 
 void CompanyIntroduction::loadCompanyIntroImage()
@@ -836,8 +923,11 @@ void CompanyIntroduction::loadCompanyIntroImage()
 
 void CompanyIntroduction::manageCompanyIntroImage()
 {
-    VXCompanyIntroImageManager manager(m_brand);
-    if (manager.exec() == VXCompanyIntroImageManager::ChangedResult)
+    const DialogScope inDialog(this);
+    const QString brand = m_brand;
+    VXCompanyIntroImageManager manager(brand);
+    // a page that moved on to another brand meanwhile loaded that brand's pictures
+    if (manager.exec() == VXCompanyIntroImageManager::ChangedResult && m_brand == brand)
         loadCompanyIntroImage();
 }
 
@@ -857,13 +947,24 @@ void CompanyIntroduction::releaseOtherRows()
 
 void CompanyIntroduction::showSampleTexts()
 {
-    lnName->setText(QStringLiteral("某某家居有限公司"));
-    lnAddress->setText(QStringLiteral("某省某市某区某路 1 号"));
-    lnPhone->setText(QStringLiteral("0000-00000000"));
-    lnWeb->setText(QStringLiteral("www.example.com"));
-    lnEmail->setText(QStringLiteral("service@example.com"));
-    lnFax->setText(QStringLiteral("0000-00000000"));
-    textEdit->setPlainText(QStringLiteral("在这里介绍贵公司的历史、产品与服务。"));
+    // shown as hints, never as the brand's text: a save sends only what was typed
+    const QList<QPair<QLineEdit *, QString>> samples{
+            {lnName, QStringLiteral("某某家居有限公司")},  {lnAddress, QStringLiteral("某省某市某区某路 1 号")},
+            {lnPhone, QStringLiteral("0000-00000000")},   {lnWeb, QStringLiteral("www.example.com")},
+            {lnEmail, QStringLiteral("service@example.com")}, {lnFax, QStringLiteral("0000-00000000")}};
+    for (const auto &sample : samples) {
+        sample.first->clear();
+        sample.first->setPlaceholderText(sample.second);
+    }
+    textEdit->clear();
+    textEdit->setPlaceholderText(QStringLiteral("在这里介绍贵公司的历史、产品与服务。"));
+}
+
+void CompanyIntroduction::hideSampleTexts()
+{
+    for (QLineEdit *edit : {lnName, lnAddress, lnPhone, lnFax, lnWeb, lnEmail})
+        edit->setPlaceholderText(QString());
+    textEdit->setPlaceholderText(QString());
 }
 
 void CompanyIntroduction::applyColorText(const QString &text)
@@ -891,6 +992,9 @@ void CompanyIntroduction::showTopPicture(const QString &file)
 
 void CompanyIntroduction::setData(const QVariantMap &record, const QString &brand)
 {
+    // the ids of the brand shown before are not this brand's pictures
+    m_microId.clear();
+    m_topPicId.clear();
     btnMicro->setPixmap(QPixmap(QStringLiteral(":/images/plus_gray.png")));
     m_recordBrand = brand;
     releaseOtherRows();
@@ -910,6 +1014,7 @@ void CompanyIntroduction::setData(const QVariantMap &record, const QString &bran
 
     const QVariantMap information = record.value(QStringLiteral("information")).toMap();
     if (!information.isEmpty()) {
+        hideSampleTexts();
         lnName->setText(information.value(QStringLiteral("company_name")).toString());
         lnAddress->setText(information.value(QStringLiteral("address")).toString());
         lnPhone->setText(information.value(QStringLiteral("telephone")).toString());
@@ -968,6 +1073,8 @@ void CompanyIntroduction::setData(const QVariantMap &record, const QString &bran
 
 void CompanyIntroduction::loadLocalData(const QString &brand)
 {
+    m_microId.clear();
+    m_topPicId.clear();
     btnShare->hide();
     m_brand = brand;
     btnBrand->setFont(QFont(QString::fromUtf8(kFamily), 14));
@@ -993,6 +1100,7 @@ void CompanyIntroduction::loadLocalData(const QString &brand)
         query.prepare(QStringLiteral("select * from company_information where brand_name = ?"));
         query.addBindValue(m_brand);
         if (query.exec() && query.next()) {
+            hideSampleTexts();
             id = query.value(QStringLiteral("id")).toString();
             lnName->setText(query.value(QStringLiteral("company_name")).toString());
             lnAddress->setText(query.value(QStringLiteral("address")).toString());

@@ -39,11 +39,33 @@ public:
     void hideBrandTitle();
     void closeShareSetting();
 
+    // Held while a dialog opened from this page or a section inside it (a
+    // file chooser, a question, the picture manager) runs: the page is on
+    // the stack under that dialog, so whoever replaces pages waits for
+    // sDialogsClosed before deleting it.
+    class DialogScope
+    {
+    public:
+        // `inside` is the page or any widget within it; outside a page the
+        // scope marks nothing.
+        explicit DialogScope(QWidget *inside);
+        ~DialogScope();
+        DialogScope(const DialogScope &) = delete;
+        DialogScope &operator=(const DialogScope &) = delete;
+
+    private:
+        QPointer<CompanyIntroduction> m_page;
+    };
+
     // Asks for a picture and puts it in place of the one of `id` (a new
-    // record when `id` is empty); the picture id, empty when refused.
+    // record when `id` is empty); the picture id, empty when refused. The
+    // page keeps the id for its brand.
     QString uploadPicture(const QString &type, const QString &id);
-    void saveIntro();
+    // False when the server did not store the profile: the page's data stay
+    // as they were and the refusal is shown.
+    bool saveIntro();
     void saveContact();
+    bool isInDialog() const { return m_dialogs > 0; }
 
     QString brand() const { return m_brand; }
     QString recordBrand() const { return m_recordBrand; }
@@ -115,6 +137,8 @@ signals:
     void sChangeContact(const QVariantMap &contact, const QString &brand);
     void sReloadData(const QString &brand);
     void sIsEdit(bool noneEditing);
+    // The last dialog the page had open has returned.
+    void sDialogsClosed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -131,6 +155,7 @@ private:
     void releaseOtherRows();
     void addOtherRow(CompanyOtherModel *row);
     void showSampleTexts();
+    void hideSampleTexts();
     void applyColorText(const QString &text);
     void applyFontSize(const QString &size);
     void showTopPicture(const QString &file);
@@ -155,6 +180,7 @@ private:
     bool m_contactEdit = false;
     bool m_viewOnly = false;
     bool m_shareClosed = true;
+    int m_dialogs = 0;
     QVariantMap m_contact;
     int m_contactBaseHeight = 0;
     static constexpr int RowHeight = 25;

@@ -27,7 +27,13 @@ void CompanyUtil::loadBasicInformation(bool hidden, const QString &brands)
         // only the newest load fills the page
         if (!m_loads.isLatest(serial))
             return;
+        // a failed or empty answer is no data: the page keeps the brands it has
+        if (finished->error() != QNetworkReply::NoError)
+            return;
         bool ok = false;
-        emit basicInformationDone(::parse(QString::fromUtf8(finished->readAll()), ok).toMap());
+        const QVariant value = ::parse(QString::fromUtf8(finished->readAll()), ok);
+        if (!ok || value.isNull())
+            return;
+        emit basicInformationDone(value.toMap());
     });
 }

@@ -44,6 +44,8 @@ void CompanyWidget::setupForm()
     grid->addLayout(column, 0, 0);
 
     m_title = new TitleBar(this);
+    // laid over the main window, the panel stays where it is
+    m_title->setMovesEmbedded(false);
     column->addWidget(m_title);
     titleWidget = new QWidget(this);
     titleWidget->setObjectName(QStringLiteral("titleWidget"));
@@ -122,6 +124,10 @@ void CompanyWidget::loadData()
     Fendal::VNetwork::limitWait(reply);
     m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *finished) {
+        // a failed load (no answer in time, a dropped connection) is no
+        // data: the pages stay as they are
+        if (finished->error() != QNetworkReply::NoError)
+            return;
         showPages(QString::fromUtf8(finished->readAll()), serial);
     });
 }
@@ -133,14 +139,63 @@ void CompanyWidget::clearPages()
     m_pages.clear();
 }
 
+CompanyIntroduction *CompanyWidget::addPage()
+{
+    auto *page = new CompanyIntroduction(this);
+    connect(page, &CompanyIntroduction::sDialogsClosed, this, &CompanyWidget::pageDialogsClosed);
+    layout->addWidget(page);
+    m_pages << page;
+    return page;
+}
+
+bool CompanyWidget::pageInDialog() const
+{
+    for (const QPointer<CompanyIntroduction> &page : m_pages) {
+        if (page && page->isInDialog())
+            return true;
+    }
+    return false;
+}
+
+bool CompanyWidget::deferWhilePageInDialog(std::function<void()> fill)
+{
+    if (!pageInDialog())
+        return false;
+    // only the newest refill is kept
+    m_pendingFill = std::move(fill);
+    return true;
+}
+
+void CompanyWidget::pageDialogsClosed()
+{
+    if (!m_pendingFill)
+        return;
+    // the page's own code is still on its way out of the dialog: replace it
+    // from the event loop, once it has returned
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_pendingFill || pageInDialog())
+                    return;
+                const std::function<void()> fill = m_pendingFill;
+                m_pendingFill = nullptr;
+                fill();
+            },
+            Qt::QueuedConnection);
+}
+
 void CompanyWidget::showPages(const QString &text, quint64 serial)
 {
     // only the newest load fills the window
     if (!m_loads.isLatest(serial))
         return;
     bool ok = false;
-    const QVariantMap reply = ::parse(text, ok).toMap();
-    if (!ok)
+    const QVariant value = ::parse(text, ok);
+    // an empty answer reads as nothing: no brand would keep its data
+    if (!ok || value.isNull())
+        return;
+    const QVariantMap reply = value.toMap();
+    if (deferWhilePageInDialog([this, text, serial] { showPages(text, serial); }))
         return;
     const QString setting = Fendal::VSetting().value(QStringLiteral("brand")).toString();
     const QStringList entries = setting.split(QLatin1Char(','));
@@ -155,18 +210,18 @@ void CompanyWidget::showPages(const QString &text, quint64 serial)
         }
     }
     for (const QString &brand : qAsConst(brands)) {
-        auto *page = new CompanyIntroduction(this);
+        CompanyIntroduction *page = addPage();
         page->setViewOnly(m_partHidden);
         connect(page, &CompanyIntroduction::sShareClicked, this, &CompanyWidget::doShareClicked);
         connect(page, &CompanyIntroduction::sMouseClicked, this, &CompanyWidget::doMouseClicked);
-        layout->addWidget(page);
-        m_pages << page;
         page->setData(reply.value(brand).toMap(), brand);
     }
 }
 
 void CompanyWidget::loadLocalPages()
 {
+    if (deferWhilePageInDialog([this] { loadLocalPages(); }))
+        return;
     const QString setting = Fendal::VSetting().value(QStringLiteral("brand")).toString();
     clearPages();
     QStringList brands;
@@ -179,11 +234,9 @@ void CompanyWidget::loadLocalPages()
         }
     }
     for (const QString &brand : qAsConst(brands)) {
-        auto *page = new CompanyIntroduction(this);
+        CompanyIntroduction *page = addPage();
         page->loadLocalData(brand);
         page->setViewOnly(m_partHidden);
-        layout->addWidget(page);
-        m_pages << page;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include "loadserial.h"
 #include "waitcursor.h"
 
@@ -50,12 +52,19 @@ private:
     void showPages(const QString &text, quint64 serial);
     void loadLocalPages();
     void clearPages();
+    CompanyIntroduction *addPage();
+    bool pageInDialog() const;
+    // Keeps `fill` for later while a page is under its own dialog: that
+    // page is still on the stack and is replaced once the dialog returned.
+    bool deferWhilePageInDialog(std::function<void()> fill);
+    void pageDialogsClosed();
     // The brands of the setting "brand", empty parts kept.
     static QStringList brandEntries();
 
     bool m_partHidden = false;
     QList<QPointer<CompanyIntroduction>> m_pages;
     LoadSerial m_loads;
+    std::function<void()> m_pendingFill;
     WaitCursor m_wait{WaitCursor::Later};
 
     TitleBar *m_title = nullptr;

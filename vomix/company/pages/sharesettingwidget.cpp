@@ -1,6 +1,7 @@
 #include "sharesettingwidget.h"
 
 #include "button.h"
+#include "companyintroduction.h"
 #include "confirmdlg.h"
 #include "sendguard.h"
 #include "vcommand.h"
@@ -67,6 +68,9 @@ void ShareSettingWidget::shareTo(Button *button)
 {
     if (!button)
         return;
+    // the question below lets answers in: the page under this panel must
+    // outlive it (the guard ends on the button after it)
+    const CompanyIntroduction::DialogScope inDialog(this);
     SendGuard::Scope guard(button);
     if (!guard)
         return;

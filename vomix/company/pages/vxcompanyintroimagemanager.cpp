@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "downloadmanager.h"
+#include "filefilter.h"
 #include "filehelpers.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
@@ -220,7 +221,8 @@ void VXCompanyIntroImageManager::changeCallback(QNetworkReply *reply)
 
 void VXCompanyIntroImageManager::onAddImageClicked()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), QString(), QStringLiteral("*.jpg *.png"));
+    const QStringList files = QFileDialog::getOpenFileNames(
+            this, tr("选择图片"), QString(), FileFilter::of(QString(), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;
     addImage(files);

@@ -58,9 +58,19 @@ FrameDialog::FrameDialog(QWidget *parent) : QDialog(parent) {
   connect(no, &QPushButton::clicked, this, &FrameDialog::close);
 }
 
-float FrameDialog::frameWidth() const { return m_width->text().toFloat(); }
+int FrameDialog::millimetres(const QString &text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok && value > 0 && value <= MaxMillimetres ? value : 0;
+}
 
-float FrameDialog::frameHeight() const { return m_height->text().toFloat(); }
+float FrameDialog::frameWidth() const {
+  return float(millimetres(m_width->text()));
+}
+
+float FrameDialog::frameHeight() const {
+  return float(millimetres(m_height->text()));
+}
 
 void FrameDialog::setSecondLine() { m_height->setFocus(); }
 
@@ -68,6 +78,21 @@ void FrameDialog::setYes() {
   if (m_width->text().isEmpty() || m_height->text().isEmpty()) {
     QMessageBox::warning(nullptr, QStringLiteral("提示"),
                          QStringLiteral("请填写完整！"), QMessageBox::Ok);
+    return;
+  }
+  // a size the design cannot be drawn at never reaches the scene: the
+  // dialog stays open on the field to mend
+  for (QLineEdit *field : {m_width, m_height}) {
+    if (millimetres(field->text()) > 0)
+      continue;
+    QMessageBox::warning(
+        nullptr, QStringLiteral("提示"),
+        QStringLiteral("%1请填写 1 到 %2 之间的整数毫米！")
+            .arg(field == m_width ? QStringLiteral("宽") : QStringLiteral("高"))
+            .arg(MaxMillimetres),
+        QMessageBox::Ok);
+    field->setFocus();
+    field->selectAll();
     return;
   }
   accept();

@@ -15,8 +15,15 @@ class FrameDialog : public QDialog {
 public:
   explicit FrameDialog(QWidget *parent = nullptr);
 
+  // The largest side a design takes: its picture is drawn at one pixel a
+  // millimetre.
+  static constexpr int MaxMillimetres = 10000;
+
+  // The sizes typed, 0 for text that is no whole number of millimetres
+  // from 1 to MaxMillimetres.
   float frameWidth() const;
   float frameHeight() const;
+  static int millimetres(const QString &text);
 
 public slots:
   void setSecondLine();

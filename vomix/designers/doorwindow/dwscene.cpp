@@ -62,6 +62,9 @@ void Scene::newFrame() {
   // the dialog's exec let other events in: a frame may have come meanwhile
   if (m_frame)
     return;
+  // a frame of no size would hold the scene with nothing to draw
+  if (dialog.frameWidth() <= 0 || dialog.frameHeight() <= 0)
+    return;
   m_designWidth = dialog.frameWidth();
   m_designHeight = dialog.frameHeight();
   makeFrame();

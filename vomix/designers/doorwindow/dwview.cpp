@@ -1,5 +1,6 @@
 #include "dwview.h"
 
+#include "dwframedialog.h"
 #include "dwitem.h"
 #include "dwreplyrows.h"
 #include "dwscene.h"
@@ -252,31 +253,41 @@ void View::doVomix() {
   // the waits below let no input in, but a save must never nest in itself
   if (m_saving)
     return;
-  // a design without a frame has neither picture nor outline to save
-  if (!m_scene->frame() || m_scene->designWidth() <= 0 ||
-      m_scene->designHeight() <= 0)
+  // a design without a frame has neither picture nor outline to save; the
+  // user is told, not left wondering why nothing happens
+  if (!m_scene->frame()) {
+    fail(tr("请先画出门窗框，再渲染！"));
     return;
+  }
+  if (m_scene->designWidth() < 1 || m_scene->designHeight() < 1 ||
+      m_scene->designWidth() > FrameDialog::MaxMillimetres ||
+      m_scene->designHeight() > FrameDialog::MaxMillimetres) {
+    fail(tr("门窗的宽和高须在 1 到 %1 毫米之间，无法渲染！")
+             .arg(FrameDialog::MaxMillimetres));
+    return;
+  }
   QScopedValueRollback<bool> saving(m_saving, true);
   QString productId;
+  QString why;
   bool saved = false;
   {
     WaitCursor wait;
-    saved = saveDesign(&productId);
+    saved = saveDesign(&productId, &why);
   }
   if (!saved) {
-    fail();
+    fail(why);
     return;
   }
   emit productSaved(productId);
 }
 
-void View::fail() {
+void View::fail(const QString &why) {
   // a message inside a hidden window would wait unseen
-  WarnDlg::inform(tr("保存失败，请稍后重试！"),
+  WarnDlg::inform(why.isEmpty() ? tr("保存失败，请稍后重试！") : why,
                   isVisible() ? window() : nullptr);
 }
 
-bool View::saveDesign(QString *productId) {
+bool View::saveDesign(QString *productId, QString *why) {
   // what the save is about, taken before the first wait
   const QString bars = m_scene->barsText();
   QSqlDatabase db = VDataBase::getInstance()->getDataBase();
@@ -346,7 +357,11 @@ bool View::saveDesign(QString *productId) {
       Fendal::VPaths::safeFileName(QFileInfo(cacheFile).fileName()));
   const QPixmap rendered = m_scene->renderBars(*colourPicture());
   QFile::remove(localFile + QStringLiteral(".png"));
-  if (rendered.isNull() || !rendered.save(localFile + QStringLiteral(".png")))
+  if (rendered.isNull()) {
+    *why = tr("门窗图片画不出来，无法渲染！");
+    return false;
+  }
+  if (!rendered.save(localFile + QStringLiteral(".png")))
     return false;
   QFile::remove(localFile);
   if (!QFile::rename(localFile + QStringLiteral(".png"), localFile))

@@ -53,8 +53,9 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-  bool saveDesign(QString *productId);
-  void fail();
+  // `why` names a failure the user can act on; empty for the others.
+  bool saveDesign(QString *productId, QString *why);
+  void fail(const QString &why = QString());
 
   Scene *m_scene = nullptr;
   QPointF m_lastPos;

@@ -315,6 +315,10 @@ QVariantMap GridDraw::toMap(const QRectF &frame)
 {
     QVariantMap map;
     map.insert(QStringLiteral("typeEx"), typeEx());
+    // older readers skip these; without them an opened design loses what
+    // the property dialog named and typed
+    map.insert(QStringLiteral("name"), m_name);
+    map.insert(QStringLiteral("type"), QString::number(m_type));
     map.insert(QStringLiteral("bomId"), m_bomId);
     map.insert(QStringLiteral("select_area"), outlineTextIn(m_points, frame));
     map.insert(QStringLiteral("gridWidth"), 0);
@@ -556,39 +560,6 @@ ProductItem *GridDraw::createSceneItem(int, const QRectF &sceneRect, const QRect
     return factory(sceneRect, pointsInRect(area), text, QString(), m_storedTypeEx, m_gridWidth);
 }
 
-GridDraw *GridDraw::convertByShape(const QRect &canvas)
-{
-    GridDraw *converted = nullptr;
-    if (m_ellipse) {
-        converted = new GridDrawEllipse;
-    } else if (m_name == QLatin1String("遮挡区")) {
-        converted = new GridDrawMask;
-    } else if (m_points.size() == 4) {
-        const double w = canvas.width();
-        const double h = canvas.height();
-        QPointF px[4];
-        for (int i = 0; i < 4; ++i)
-            px[i] = QPointF(m_points.at(i).x() * w, m_points.at(i).y() * h);
-        auto squared = [](const QPointF &a, const QPointF &b) {
-            const QPointF d = a - b;
-            return d.x() * d.x() + d.y() * d.y();
-        };
-        bool rightAngles = true;
-        for (int k = 1; k <= 3; ++k) {
-            const QPointF &a = px[k - 1];
-            const QPointF &b = px[k];
-            const QPointF &c = px[(k + 1) % 4];
-            rightAngles = rightAngles && std::fabs(squared(a, b) + squared(b, c) - squared(a, c)) <= 1e-5;
-        }
-        if (rightAngles)
-            converted = new GridDrawRect;
-    }
-    if (!converted)
-        return this;
-    converted->fromMap(snapshotMap());
-    return converted;
-}
-
 // ---- process-wide values ----------------------------------------------------
 
 QString GridDraw::defaultName()
@@ -782,11 +753,20 @@ bool nearPoint(const QPoint &a, const QPoint &b)
     return dx * dx + dy * dy < 25;
 }
 
+namespace {
+// The clipboard keeps each item's class beside its snapshot: the snapshot's
+// "typeEx" is the stored code, 0 for a drawn item.
+const QString kClipboardClass = QStringLiteral("clipboardClass");
+} // namespace
+
 void copyItems(const QList<GridDraw *> &items)
 {
     QVariantList maps;
-    for (const GridDraw *item : items)
-        maps << item->snapshotMap();
+    for (const GridDraw *item : items) {
+        QVariantMap map = item->snapshotMap();
+        map.insert(kClipboardClass, item->typeEx());
+        maps << map;
+    }
     QMutexLocker lock(&gridDrawShared().lock);
     gridDrawShared().clipboard = maps;
     gridDrawShared().pasteCount = 0;
@@ -805,12 +785,12 @@ QList<GridDraw *> pasteItems(const QRect &canvas)
     const double dx = d / (canvas.right() - canvas.left() + 1);
     const double dy = d / (canvas.bottom() - canvas.top() + 1);
     QList<GridDraw *> pasted;
-    for (const QVariant &map : qAsConst(maps)) {
-        auto *polygon = new GridDrawPolygon;
-        polygon->fromMap(map.toMap());
-        GridDraw *item = polygon->convertByShape(canvas);
-        if (item != polygon)
-            delete polygon;
+    for (const QVariant &value : qAsConst(maps)) {
+        const QVariantMap map = value.toMap();
+        GridDraw *item = createItem(map.value(kClipboardClass).toInt());
+        if (!item)
+            continue;
+        item->fromMap(map);
         item->translate(dx, dy);
         item->setId(0);
         pasted << item;

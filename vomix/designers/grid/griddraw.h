@@ -103,8 +103,6 @@ public:
     // A scene item of the product picture: the points mapped into `area`.
     // Null when the scene has installed no item factory.
     ProductItem *createSceneItem(int unused, const QRectF &sceneRect, const QRectF &area, const QString &text) const;
-    // A copy of the class its shape calls for, or this item itself.
-    GridDraw *convertByShape(const QRect &canvas);
 
     // --- fields
     QString name() const { return m_name; }

@@ -234,19 +234,29 @@ bool GridStyle::uploadRendered(const QString &key, bool (GridStyle::*render)(con
     return http.uploadToObjectStore(local, key);
 }
 
-bool GridStyle::uploadPictures(QString *fileUrl, QString *thumbUrl) const
+bool GridStyle::uploadPictures(QString *fileUrl, QString *thumbUrl, QString *failure) const
 {
     const QString sheetKey = newPictureKey(QStringLiteral("styleFile"));
     const QString thumbKey = newPictureKey(QStringLiteral("styleThumb"));
+    // an address is handed out only for a picture the store holds
+    if (!uploadRendered(sheetKey, &GridStyle::renderSheet)) {
+        if (failure)
+            *failure = QStringLiteral("样式图没有上传");
+        return false;
+    }
+    if (!uploadRendered(thumbKey, &GridStyle::renderThumbnail)) {
+        if (failure)
+            *failure = QStringLiteral("缩略图没有上传");
+        return false;
+    }
     if (fileUrl)
         *fileUrl = sheetKey;
     if (thumbUrl)
         *thumbUrl = thumbKey;
-    return uploadRendered(sheetKey, &GridStyle::renderSheet)
-           && uploadRendered(thumbKey, &GridStyle::renderThumbnail);
+    return true;
 }
 
-bool GridStyle::publishPictures(QString *fileUrl, QString *thumbUrl)
+bool GridStyle::publishPictures(QString *fileUrl, QString *thumbUrl, QString *failure)
 {
     if (!file_url.isEmpty() && !thumb_url.isEmpty()) {
         if (fileUrl)
@@ -257,33 +267,32 @@ bool GridStyle::publishPictures(QString *fileUrl, QString *thumbUrl)
     }
     QString sheetKey;
     QString thumbKey;
-    if (!uploadPictures(&sheetKey, &thumbKey)) {
-        if (fileUrl)
-            *fileUrl = sheetKey;
-        if (thumbUrl)
-            *thumbUrl = thumbKey;
+    if (!uploadPictures(&sheetKey, &thumbKey, failure))
         return false;
-    }
-    if (fileUrl)
-        *fileUrl = sheetKey;
-    if (thumbUrl)
-        *thumbUrl = thumbKey;
     QVariantMap data;
     data.insert(QStringLiteral("styleId"), styleId);
     data.insert(QStringLiteral("file_url"), sheetKey);
     data.insert(QStringLiteral("thumb_url"), thumbKey);
     bool ok = false;
     const QByteArray json = serialize(data, ok);
-    if (!ok)
+    QString reply;
+    if (ok) {
+        QByteArray body = Fendal::VCommand::formData(json);
+        // Ends at the command time-out like every synchronous command.
+        reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
+                    ->getPostResult(QStringLiteral("&cmd=updateStyleUrl"), body);
+    }
+    if (reply != QLatin1String("yes")) {
+        if (failure)
+            *failure = QStringLiteral("图片地址没有保存");
         return false;
-    QByteArray body = Fendal::VCommand::formData(json);
-    // Ends at the command time-out like every synchronous command.
-    const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
-                                  ->getPostResult(QStringLiteral("&cmd=updateStyleUrl"), body);
-    if (reply != QLatin1String("yes"))
-        return false;
+    }
     file_url = sheetKey;
     thumb_url = thumbKey;
+    if (fileUrl)
+        *fileUrl = sheetKey;
+    if (thumbUrl)
+        *thumbUrl = thumbKey;
     return true;
 }
 

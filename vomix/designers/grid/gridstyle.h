@@ -36,8 +36,11 @@ public:
     bool renderThumbnail(const QString &path) const;
     bool renderSample(const QString &path) const;
 
-    bool publishPictures(QString *fileUrl, QString *thumbUrl);
-    bool uploadPictures(QString *fileUrl, QString *thumbUrl) const;
+    // Uploads the sheet and the thumbnail once and records their addresses
+    // with "updateStyleUrl"; the addresses come back only when all of it
+    // went through, else `failure` names the step that did not.
+    bool publishPictures(QString *fileUrl, QString *thumbUrl, QString *failure = nullptr);
+    bool uploadPictures(QString *fileUrl, QString *thumbUrl, QString *failure = nullptr) const;
     QString uploadPicture() const;
     QIcon icon();
     QVariantMap toPortalMap() const;

@@ -2,6 +2,7 @@
 
 #include "bomicon.h"
 #include "bomupload.h"
+#include "filefilter.h"
 #include "httpfile.h"
 #include "photomanager.h"
 #include "publicfunc.h"
@@ -96,9 +97,9 @@ void DlgBomSelector::doUploadSystemBom(bool)
                                                   QLineEdit::Normal, cmbCatelog->currentText());
     if (catelog.isEmpty())
         return;
+    const QString filter = FileFilter::of(QStringLiteral("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")});
     const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("选择图片"),
-                                                            Fendal::VSetting().getLastPath(),
-                                                            QStringLiteral("格式 (*.jpg;*.png)"));
+                                                            Fendal::VSetting().getLastPath(), filter);
     bool all = true;
     for (const QString &file : files) {
         if (!PublicFunc::getInstance()->checkPictureLoadable(file)) {

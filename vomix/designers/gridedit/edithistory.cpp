@@ -27,9 +27,12 @@ void EditHistory::push(ChangeList *list)
         m_fresh = true;
         return;
     }
-    while (m_undone > 0 && !m_steps.isEmpty()) {
-        delete m_steps.takeLast();
-        --m_undone;
+    if (m_undone > 0) {
+        // The step just applied describes the state shown now, which this
+        // action's own record describes again: it goes with the undone ones,
+        // or one undo would show the same state twice.
+        for (int i = 0; i <= m_undone && !m_steps.isEmpty(); ++i)
+            delete m_steps.takeLast();
     }
     m_undone = 0;
     m_steps.append(list);

@@ -1006,34 +1006,29 @@ void GridEditScene::saveStyle(const QString &id, const QString &name, const QStr
                               {QStringLiteral("name"), name},
                               {QStringLiteral("price"), price},
                               {QStringLiteral("gridList"), gridList}});
+    // one upload of each picture and one "updateStyleUrl"; the steps after
+    // it send the addresses it recorded, never those of a picture not stored
     QString fileUrl;
     QString thumbUrl;
-    style.publishPictures(&fileUrl, &thumbUrl);
-    QVariantMap m1{{QStringLiteral("styleId"), id},
-                   {QStringLiteral("file_url"), fileUrl},
-                   {QStringLiteral("thumb_url"), thumbUrl}};
-    bool built = false;
-    postForm(QStringLiteral("app-dolmu"), Fendal::VCommand(QStringLiteral("updateStyleUrl")), m1, &built);
-    if (!built)
+    QString failure;
+    if (!style.publishPictures(&fileUrl, &thumbUrl, &failure)) {
+        showSaveMessage(this, QStringLiteral("保存"), QStringLiteral("保存失败: ") + failure);
         return;
-    QVariantMap m2 = m1;
-    m2.insert(QStringLiteral("catelogId"), catelogId);
-    postForm(QStringLiteral("app-dolmu"), Fendal::VCommand(QStringLiteral("getGridBindBomUrl")), m2, &built);
-    if (!built)
-        return;
-    QVariantMap m3 = m2;
-    QString freshFile;
-    QString freshThumb;
-    if (style.uploadPictures(&freshFile, &freshThumb)) {
-        m3.insert(QStringLiteral("file_url"), freshFile);
-        m3.insert(QStringLiteral("thumb_url"), freshThumb);
     }
+    const QVariantMap record{{QStringLiteral("styleId"), id},
+                             {QStringLiteral("file_url"), fileUrl},
+                             {QStringLiteral("thumb_url"), thumbUrl},
+                             {QStringLiteral("catelogId"), catelogId}};
+    bool built = false;
+    postForm(QStringLiteral("app-dolmu"), Fendal::VCommand(QStringLiteral("getGridBindBomUrl")), record, &built);
+    if (!built)
+        return;
 
     bool ok = false;
-    if (postForm(QStringLiteral("app-dolmu"), Fendal::VCommand(QStringLiteral("updateUserGridUrl")), m3, nullptr)
+    if (postForm(QStringLiteral("app-dolmu"), Fendal::VCommand(QStringLiteral("updateUserGridUrl")), record, nullptr)
         == QLatin1String("yes")) {
         const QString added = postForm(QStringLiteral("product"),
-                                       Fendal::VCommand(QStringLiteral("addProductGridBom")), m3, nullptr);
+                                       Fendal::VCommand(QStringLiteral("addProductGridBom")), record, nullptr);
         bool read = false;
         const QVariant reply = added.isEmpty() ? QVariant() : parse(added, read);
         if (read && reply.type() == QVariant::Map) {
@@ -1282,6 +1277,11 @@ void GridEditScene::dropEvent(QDropEvent *event)
     const double hh = h * 0.5 / qMax(1, r.height());
     GridDraw *rect = createItem(1);
     rect->addRef();
+    // the pane carries the dragged part, so it paints the part's picture
+    bool isNumber = false;
+    const int partId = parts.at(0).toInt(&isNumber);
+    if (isNumber && partId > 0)
+        rect->setBomId(partId);
     rect->appendPoint(QPointF(c.x() - hw, c.y() - hh));
     rect->appendPoint(QPointF(c.x() + hw, c.y() - hh));
     rect->appendPoint(QPointF(c.x() + hw, c.y() + hh));

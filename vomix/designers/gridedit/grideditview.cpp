@@ -8,6 +8,7 @@
 #include "dlgbomselector.h"
 #include "dlgcatelogmanage.h"
 #include "dlgcatelogselector.h"
+#include "filefilter.h"
 #include "grideditscene.h"
 #include "gridstyle.h"
 #include "photomanager.h"
@@ -903,27 +904,47 @@ void GridEditView::doUploadNarethStyleLibray()
         styles << styleOf(row);
     const QString factory = factoryId();
     QVariantList maps;
+    QStringList unpictured;
     for (GridStyle *style : qAsConst(styles)) {
         if (!isLive(style))
             continue;
+        const QString styleName = style->name;
         const QString url = style->uploadPicture();
-        if (url.isEmpty() || !isLive(style))
+        if (url.isEmpty()) {
+            unpictured << styleName;
+            continue;
+        }
+        if (!isLive(style))
             continue;
         QVariantMap map = style->toPortalMap();
         map.insert(QStringLiteral("file_url"), url);
         map.insert(QStringLiteral("fid"), factory);
         maps << map;
     }
-    if (maps.isEmpty())
+    // a failure is shown as plainly as the success: the user cannot tell
+    // otherwise that the portal has nothing
+    QStringList failures;
+    if (!unpictured.isEmpty())
+        failures << QStringLiteral("图片没有上传: ") + unpictured.join(QStringLiteral("、"));
+    if (!maps.isEmpty()) {
+        bool ok = false;
+        const QByteArray json = serialize(maps, ok);
+        QString reply;
+        if (ok) {
+            QByteArray body = Fendal::VCommand::formData(json);
+            // ends at the command time-out with an empty answer
+            reply = portal->getPostResult(Fendal::VCommand(QStringLiteral("addProductAlum")), body);
+        }
+        if (reply != QLatin1String("yes"))
+            failures << QStringLiteral("样式没有加入图库");
+    }
+    if (maps.isEmpty() && unpictured.isEmpty())
         return;
-    bool ok = false;
-    const QByteArray json = serialize(maps, ok);
-    if (!ok)
-        return;
-    QByteArray body = Fendal::VCommand::formData(json);
-    // ends at the command time-out with an empty answer
-    if (portal->getPostResult(Fendal::VCommand(QStringLiteral("addProductAlum")), body) == QLatin1String("yes"))
+    if (failures.isEmpty())
         QMessageBox::information(this, QStringLiteral("Harvo"), QStringLiteral("上传完成."), QMessageBox::Ok);
+    else
+        QMessageBox::warning(this, QStringLiteral("Harvo"),
+                             QStringLiteral("上传失败.\n") + failures.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 void GridEditView::doStyleSaved(const QString &styleId, const QString &catelogId)
@@ -1017,9 +1038,9 @@ void GridEditView::doSelBomChanged(QListWidgetItem *item)
         return;
     const int catelogId = cmbBomCatelog->currentData().toInt();
     const quint64 shownLoad = bomLoads.latest();
+    const QString filter = FileFilter::of(QStringLiteral("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")});
     const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("选择图片"),
-                                                            Fendal::VSetting().getLastPath(),
-                                                            QStringLiteral("格式 (*.jpg;*.png)"));
+                                                            Fendal::VSetting().getLastPath(), filter);
     bool all = true;
     for (const QString &file : files) {
         if (!PublicFunc::getInstance()->checkPictureLoadable(file)) {

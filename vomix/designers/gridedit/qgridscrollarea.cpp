@@ -3,6 +3,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <cmath>
+
 QGridScrollArea::QGridScrollArea(QWidget *parent)
     : QScrollArea(parent)
 {
@@ -17,23 +19,36 @@ void QGridScrollArea::resizeEvent(QResizeEvent *event)
         m_widgetSize = widget()->size();
 }
 
+QSize QGridScrollArea::zoomedSize(int notches) const
+{
+    const double factor = std::pow(1.1, notches);
+    return QSize(qRound(m_zoomBase.width() * factor), qRound(m_zoomBase.height() * factor));
+}
+
 void QGridScrollArea::wheelEvent(QWheelEvent *event)
 {
     QWidget *surface = widget();
     if (!surface)
         return;
-    const int steps = event->angleDelta().y() / 120;
-    int w = surface->width();
-    int h = surface->height();
-    for (int i = 0; i < steps; ++i) {
-        w = int(w * 1.1);
-        h = int(h * 1.1);
-    }
-    for (int i = 0; i < -steps; ++i) {
-        w = int(w / 1.1);
-        h = int(h / 1.1);
-    }
-    if (steps != 0)
-        surface->setFixedSize(w, h);
     event->accept();
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0)
+        return;
+    // a surface sized by anyone else starts a new count from its size
+    if (surface->size() != m_zoomed || m_zoomBase.isEmpty()) {
+        m_zoomBase = surface->size();
+        m_notches = 0;
+    }
+    int notches = m_notches + steps;
+    while (notches < m_notches) {
+        const QSize size = zoomedSize(notches);
+        if (qMin(size.width(), size.height()) >= SmallestSide)
+            break;
+        ++notches;
+    }
+    if (notches == m_notches)
+        return;
+    m_notches = notches;
+    m_zoomed = zoomedSize(notches);
+    surface->setFixedSize(m_zoomed);
 }

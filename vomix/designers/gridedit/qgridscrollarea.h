@@ -15,12 +15,24 @@ public:
 
     QSize lastWidgetSize() const { return m_widgetSize; }
 
+    // Zooming out stops once the surface's shorter side would drop below
+    // this, so the design always stays in sight.
+    static constexpr int SmallestSide = 60;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    QSize zoomedSize(int notches) const;
+
     QSize m_widgetSize{-1, -1};
+    // The size the zoom counts from and the notches away from it: every
+    // size is computed from these, so a notch in and one out come back to
+    // the same size.
+    QSize m_zoomBase;
+    QSize m_zoomed;
+    int m_notches = 0;
 };
 
 #endif // QGRIDSCROLLAREA_H

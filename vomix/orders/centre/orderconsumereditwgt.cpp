@@ -7,6 +7,7 @@
 #include "ordersalemaintableview.h"
 #include "ordertablesetup.h"
 #include "orderthreadhelper.h"
+#include "replyfailure.h"
 #include "sendguard.h"
 #include "threadjoin.h"
 #include "tiplabel.h"
@@ -223,6 +224,19 @@ void OrderConsumerEditWgt::showToast(const QString &text, bool centreEachTime)
     if (made || centreEachTime)
         m_toast->move((width() - m_toast->width()) / 2, (height() - m_toast->height()) / 2);
     m_toast->showTimed();
+}
+
+bool OrderConsumerEditWgt::isSaved(const QString &reply)
+{
+    return reply == QLatin1String("yes");
+}
+
+void OrderConsumerEditWgt::showFailure(const QString &failed, const QString &reply)
+{
+    auto *box = new OrderMessageBox(ancestor(5));
+    box->setTitle(tr("提示"));
+    box->setText(failed + ReplyFailure::reason(reply));
+    box->show();
 }
 
 void OrderConsumerEditWgt::onAmountChanged()

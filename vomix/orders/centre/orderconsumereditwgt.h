@@ -68,6 +68,11 @@ protected:
     // The toast goes to the centre when made, and again each time when
     // `centreEachTime`.
     void showToast(const QString &text, bool centreEachTime);
+    // Only this answer means the server kept what was sent.
+    static bool isSaved(const QString &reply);
+    // Tells the user that `failed` did not happen and why: the server's own
+    // words, or what a missing or broken answer means.
+    void showFailure(const QString &failed, const QString &reply);
     QDateTime now() const;
     // The parent of the parent, `level` times over; null where the chain ends.
     QWidget *ancestor(int level);

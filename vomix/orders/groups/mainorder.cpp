@@ -420,20 +420,35 @@ void mainOrder::doRowDoubleClicked(const QModelIndex &index)
     QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(order->viewedStatusMap())).toJson(QJsonDocument::Compact);
     QNetworkReply *reply =
             VNetwork::getInstance(QStringLiteral("defalut"))->postData(VCommand(QStringLiteral("setOrderStatus")), body);
+    // the row says "read" once the server has it; the answer finds its group
+    // by id, as a reload may have replaced the records meanwhile
+    const int groupId = order->id;
     if (reply)
-        VReply::onFinished(reply, this, &mainOrder::saveStateDone);
-    // shown as read at once, whatever the server answers; from now on the
-    // worker's thumbnail of the group (made as unread) is stale
-    order->setStatus(1);
-    m_readOnPage.insert(order);
-    order->showInRow(m_table, index.row());
+        VReply::onFinished(reply, this, [this, groupId](QNetworkReply *ended) { saveStateDone(ended, groupId); });
 }
 
-void mainOrder::saveStateDone(QNetworkReply *reply)
+void mainOrder::saveStateDone(QNetworkReply *reply, int groupId)
 {
     const QString answer = QString::fromUtf8(reply->readAll());
-    if (answer != QLatin1String("yes"))
+    if (answer != QLatin1String("yes")) {
         WarnDlg::inform(tr("更改订单状态失败:") + answer);
+        return;
+    }
+    COrder *order = nullptr;
+    for (COrder *candidate : qAsConst(m_orders)) {
+        if (candidate->id == groupId)
+            order = candidate;
+    }
+    if (!order || order->status != 0)
+        return;
+    order->setStatus(1);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        if (rowRecord<COrder>(m_table, row) != order)
+            continue;
+        // from now on the worker's thumbnail of the group (made as unread) is stale
+        m_readOnPage.insert(order);
+        order->showInRow(m_table, row);
+    }
 }
 
 void mainOrder::doEditFormat()

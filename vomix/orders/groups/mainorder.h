@@ -68,7 +68,7 @@ public slots:
 private:
     void setupForm();
     void onDataRecv(QNetworkReply *reply);
-    void saveStateDone(QNetworkReply *reply);
+    void saveStateDone(QNetworkReply *reply, int groupId);
     void onDeleteOrderGroupCallback(QNetworkReply *reply);
     void clearOrders();
     void resetPager();

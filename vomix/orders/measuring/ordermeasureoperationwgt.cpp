@@ -165,10 +165,12 @@ void OrderMeasureOperationWgt::onDoRequestDone(QString action, QString content)
 {
     if (action != QLatin1String(OrderHttpRequestUtil::ACTION_UPDATE_CONSUMER_MEASURE_ORDERS))
         return;
-    qDebug() << content;
-    // an empty text is what a failed request leaves
-    if (content.isEmpty())
+    qDebug() << content.left(200);
+    // a refusal, an error page and a failed request alike: nothing was kept
+    if (!isSaved(content)) {
+        showFailure(tr("保存测量尺寸失败："), content);
         return;
+    }
     showToast(tr("保存测量尺寸成功!"), true);
     emit btnMeasureSaveSizeClicked();
 }

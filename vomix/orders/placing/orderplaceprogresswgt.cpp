@@ -2,12 +2,14 @@
 
 #include "orderhttprequestutil.h"
 #include "orderplaceprogressdelegate.h"
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListView>
 #include <QStandardItemModel>
 
@@ -51,6 +53,24 @@ void OrderPlaceProgressWgt::initListView()
     m_listView->setModel(m_model);
     m_listView->setItemDelegate(new OrderPlaceProgressDelegate(m_listView));
     m_centerWidget->layout()->addWidget(m_listView);
+
+    m_failure = new QLabel(m_centerWidget);
+    m_failure->setObjectName(QStringLiteral("failureLabel"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    m_failure->setStyleSheet(QStringLiteral("color: rgb(109, 109, 109); font-size: 12pt;"));
+    m_failure->hide();
+    m_centerWidget->layout()->addWidget(m_failure);
+}
+
+void OrderPlaceProgressWgt::showFailure(const QString &reply)
+{
+    // nothing was sent without a session
+    const QString reason = reply.isNull() ? tr("未登录") : ReplyFailure::reason(reply);
+    qWarning() << "order progress not read:" << reason;
+    m_failure->setText(tr("读取生产进度失败：") + reason);
+    m_listView->hide();
+    m_failure->show();
 }
 
 void OrderPlaceProgressWgt::onDoRequestDone(QString action, QString content)
@@ -91,6 +111,8 @@ void OrderPlaceProgressWgt::progressOf(const QVariantMap &order, int *percent, i
 void OrderPlaceProgressWgt::loadData(QVariantList orders)
 {
     m_model->removeRows(0, m_model->rowCount());
+    m_failure->hide();
+    m_listView->show();
     m_orders = orders;
     if (m_orders.isEmpty())
         return;
@@ -100,7 +122,13 @@ void OrderPlaceProgressWgt::loadData(QVariantList orders)
     const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
                                   ->runCmd(Fendal::VCommand(QStringLiteral("get_order")).add(QStringLiteral("gid"), gid));
     bool ok = false;
-    const QVariantList records = parse(reply, ok).toList();
+    const QVariant answer = parse(reply, ok);
+    // without the records every order would read as done or as not begun
+    if (!ok || answer.type() != QVariant::List) {
+        showFailure(reply);
+        return;
+    }
+    const QVariantList records = answer.toList();
 
     for (int i = 0; i < m_orders.size(); ++i) {
         QVariantMap order = m_orders.at(i).toMap();

@@ -7,12 +7,14 @@
 #include <QWidget>
 
 class OrderHttpRequestUtil;
+class QLabel;
 class QListView;
 class QStandardItemModel;
 
 // The production progress of each order of one factory order group: name,
 // factory order number, a bar with its percentage, the factory's steps as
-// boxes and the logistics text. The steps come with one request per group.
+// boxes and the logistics text. The steps come with one request per group;
+// when it fails, no order shows any progress and the page says why.
 class OrderPlaceProgressWgt : public QWidget
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     void loadData(QVariantList orders);
 
     QListView *listView() const { return m_listView; }
+    // Says why no progress is shown after a failed request; hidden otherwise.
+    QLabel *failureLabel() const { return m_failure; }
     QStandardItemModel *model() const { return m_model; }
     QVariantList orders() const { return m_orders; }
 
@@ -45,11 +49,13 @@ private slots:
 
 private:
     void initListView();
+    void showFailure(const QString &reply);
 
     QListView *m_listView = nullptr;
     QStandardItemModel *m_model = nullptr;
     OrderHttpRequestUtil *m_requestUtil = nullptr;
     QWidget *m_centerWidget = nullptr;
+    QLabel *m_failure = nullptr;
     QVariantList m_orders;
 };
 

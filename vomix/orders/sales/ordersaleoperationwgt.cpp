@@ -154,9 +154,10 @@ void OrderSaleOperationWgt::onDoRequestDone(QString action, QString content)
     const bool save = action == QLatin1String(OrderHttpRequestUtil::ACTION_UPDATE_CONSUMER_ORDER);
     if (!arrange && !save)
         return;
-    // an empty text is what a failed request leaves
-    if (content.isEmpty()) {
-        qDebug() << "sale order request" << action << "failed";
+    // a refusal, an error page and a failed request alike: nothing was kept
+    if (!isSaved(content)) {
+        qDebug() << "sale order request" << action << "failed:" << content.left(200);
+        showFailure(arrange ? tr("安排测量失败：") : tr("保存失败："), content);
         return;
     }
     if (arrange) {

@@ -12,6 +12,7 @@
 #include "localschema.h"
 #include "photomanager.h"
 #include "testpictures.h"
+#include "tvitem.h"
 #include "tvadddlg.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -27,6 +28,7 @@
 #include "vxtvshowcontroller.h"
 #include "vxtvshowwidget.h"
 #include "vxtvvideoviewer.h"
+#include "videoviewer.h"
 #include "vxuploadmanager.h"
 
 #include <QComboBox>
@@ -108,6 +110,8 @@ private slots:
     void deleteFromTheManagementPageReloads();
     void secondDeleteWhileAnsweringSendsNothing();
     void doubleClickEnlargesTheViewer();
+    void backStopsPlaybackAndTheTimer_data();
+    void backStopsPlaybackAndTheTimer();
     void addedFilesAreUploadedThenThePageReloadsOnce();
     void cancelledChoicesSendNothing();
     void albumsBoundReloadTheBrand();
@@ -379,6 +383,82 @@ void TestVXTVShowWidget::doubleClickEnlargesTheViewer()
     // the back button hides the page
     QTest::mouseClick(page.findChild<QPushButton *>("back_button"), Qt::LeftButton);
     QVERIFY(!page.isVisible());
+}
+
+void TestVXTVShowWidget::backStopsPlaybackAndTheTimer_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("downloading");
+    QTest::newRow("pictures") << 0 << false;
+    QTest::newRow("video playing") << 3 << false;
+    QTest::newRow("video still downloading") << 3 << true;
+}
+
+void TestVXTVShowWidget::backStopsPlaybackAndTheTimer()
+{
+    QFETCH(int, type);
+    QFETCH(bool, downloading);
+    const QString clip = m_service->url("/vids/clip.mp4");
+    QFile::remove(PhotoManager::cachePathForUrl(clip));
+    if (downloading) {
+        const QString picture = m_service->url("/pics/a.png");
+        const QByteArray list = QString("[{\"id\":\"p\",\"name\":\"p\",\"type\":\"0\",\"brand\":\"Oak\","
+                                        "\"thumb_url\":\"%1\",\"file_url\":\"%1\"},{\"id\":\"v\",\"name\":\"v\","
+                                        "\"type\":\"3\",\"brand\":\"Oak\",\"thumb_url\":\"%1\",\"file_url\":\"%2\"}]")
+                                        .arg(picture, clip)
+                                        .toUtf8();
+        m_service->onRequest([list](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (request.command() != "getTVShowData")
+                return false;
+            reply = FakeMakerService::json(list);
+            return true;
+        });
+        FakeMakerService::Reply held = FakeMakerService::text(QByteArray(3000, 'v'));
+        held.held = true;
+        m_service->onPath("/vids/", held);
+    }
+    QWidget window;
+    window.resize(1000, 800);
+    VXTVShowWidget page(&window);
+    page.setGeometry(0, 0, 1000, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    page.SetViewType(type);
+    QTimer *timer = page.imageViewer()->stepTimer();
+    MediaPlayer *player = page.videoViewer()->videoViewer()->player();
+    QSharedPointer<TVItem> video = page.selectWidget()->view()->viewList()->videos.value(0);
+    QVERIFY(video);
+    if (type == 0)
+        QVERIFY(timer->isActive());
+    else if (!downloading)
+        QCOMPARE(player->state(), MediaPlayer::PlayingState);
+    else
+        video->RequestDownload();
+    if (downloading)
+        QVERIFY(m_service->waitForHeld(1));
+    const int played = m_players.played.size();
+
+    QTest::mouseClick(page.findChild<QPushButton *>("back_button"), Qt::LeftButton);
+    QVERIFY(!page.isVisible());
+    QVERIFY(!timer->isActive());
+    QCOMPARE(player->state(), MediaPlayer::StoppedState);
+    if (downloading) {
+        // the file comes in after the page was left: it stays unplayed
+        QSignalSpy percent(video.data(), &TVItem::_DownloadPercentChanged);
+        m_service->releaseAll();
+        QTRY_VERIFY_WITH_TIMEOUT(video->percent == 100, 20000);
+        QVERIFY(!percent.isEmpty());
+    }
+    bool marker = false;
+    QTimer::singleShot(0, this, [&marker] { marker = true; });
+    QTRY_VERIFY(marker);
+    QCOMPARE(m_players.played.size(), played);
+    QCOMPARE(player->state(), MediaPlayer::StoppedState);
+    QVERIFY(!timer->isActive());
+    QFile::remove(PhotoManager::cachePathForUrl(clip));
 }
 
 QString TestVXTVShowWidget::file(const QString &name, const QByteArray &content) const

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "casedetailview.h"
+#include "chooserlisting.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
@@ -54,6 +55,9 @@ private slots:
     void failedAddKeepsTheDialog();
     void refusedExtraPictureStartsWhatIsQueued();
     void secondPressWhileWaitingSendsNothing();
+    void cancelledItemsAnswerActsOnNothing_data();
+    void cancelledItemsAnswerActsOnNothing();
+    void chooserListsThePictures();
     void listShowsTheAddedItem();
 
 private:
@@ -345,6 +349,89 @@ void TestTVNewsAddDlg::secondPressWhileWaitingSendsNothing()
     QTRY_COMPARE(added.count(), 1);
     QTRY_VERIFY(!dialog.isVisible());
     QVERIFY(dialog.saveButton()->isEnabled());
+}
+
+void TestTVNewsAddDlg::cancelledItemsAnswerActsOnNothing_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("stored, next item typed") << QByteArray("41") << true;
+    QTest::newRow("stored, form left closed") << QByteArray("41") << false;
+    QTest::newRow("refused, next item typed") << QByteArray("no") << true;
+}
+
+// The user cancels an item whose answer is still on its way: that answer
+// adds nothing, sets no id, shows nothing and closes nothing, also not the
+// form of the next item being typed, which then saves as its own.
+void TestTVNewsAddDlg::cancelledItemsAnswerActsOnNothing()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, reopened);
+    FakeMakerService::Reply held = FakeMakerService::text(answer);
+    held.held = true;
+    m_service->onCommand("add_news", held);
+    const QString cover = writePicture("cancelled.png", 40, 30, Qt::red);
+    TVNewsAddDlg dialog;
+    QSignalSpy added(&dialog, &TVNewsAddDlg::sAdd);
+    fill(dialog, "第一条", "正文一");
+    dialog.photoView()->removeLastRow();
+    dialog.photoView()->addPhoto(cover, true);
+    dialog.photoView()->addButton();
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    if (reopened)
+        fill(dialog, "第二条", "正文二");
+
+    VomixTest::WarnAnswerer warn;
+    QVERIFY(m_service->releaseAndWaitHandled("add_news", VNetwork::getInstance("tv")));
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(dialog.itemId(), QString("-1"));
+    QCOMPARE(dialog.isVisible(), reopened);
+    QCOMPARE(warn.messages, QStringList());
+    VNetwork::getInstance("tv")->runCmd("&cmd=marker", true);
+    QCOMPARE(m_service->requestCount("save_news_detail_photo"), 0);
+    QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
+    QTRY_VERIFY(dialog.saveButton()->isEnabled());
+    if (!reopened)
+        return;
+
+    QCOMPARE(dialog.titleEdit()->text(), QString("第二条"));
+    m_service->onCommand("add_news", FakeMakerService::text("43"));
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(added.count(), 1);
+    QCOMPARE(added.first().first().toStringList().mid(0, 3), (QStringList{"43", "第二条", "正文二"}));
+    QCOMPARE(sentNews(m_service->lastRequest("add_news")).value("id").toString(), QString("-1"));
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.itemId(), QString("43"));
+}
+
+// The picture chooser lists the pictures of a folder, and only them.
+void TestTVNewsAddDlg::chooserListsThePictures()
+{
+    const QString folder = m_folder + "/chooser";
+    QDir().mkpath(folder);
+    for (const char *name : {"a.jpg", "b.png", "c.txt"}) {
+        QFile file(folder + '/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(8, 8, Qt::red));
+    }
+    TVNewsAddDlg dialog;
+    fill(dialog, "标题", "正文");
+    CaseDetailView *view = dialog.photoView();
+    const QModelIndex add = view->model()->index(view->model()->rowCount() - 1, 0);
+    QTRY_VERIFY(!view->visualRect(add).isEmpty());
+    QStringList listed;
+    QString filter;
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *chooser) {
+        VomixTest::noteListingAndCancel(chooser, folder, QStringList{"a.jpg", "b.png"}, &filter, &listed);
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(add).center());
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(listed, (QStringList{"a.jpg", "b.png"}));
+    QCOMPARE(filter, QString("(*.jpg *.png)"));
 }
 
 void TestTVNewsAddDlg::listShowsTheAddedItem()

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "confirmanswerer.h"
 #include "confirmdlg.h"
+#include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "photomanager.h"
@@ -46,6 +47,8 @@ private slots:
     void deleteNeedsExactYes_data();
     void deleteNeedsExactYes();
     void cancelledDeleteSendsNothing();
+    void reloadUnderTheDeleteQuestion_data();
+    void reloadUnderTheDeleteQuestion();
     void dealerSeesNoDeleteButtons();
     void readOnlyHidesAddAndDelete();
     void thumbnailsFetchedOnlyWhenMissing();
@@ -239,6 +242,52 @@ void TestTVNewsDlg::cancelledDeleteSendsNothing()
     VNetwork::getInstance("tv")->runCmd("&cmd=marker", true);
     QCOMPARE(m_service->requestCount("delete_news"), 0);
     QCOMPARE(ids(list), QStringList{"17"});
+}
+
+void TestTVNewsDlg::reloadUnderTheDeleteQuestion_data()
+{
+    QTest::addColumn<QStringList>("reloaded");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("item still listed") << QStringList{"17", "19"} << QStringList{"19"};
+    QTest::newRow("item gone") << QStringList{"19"} << QStringList{"19"};
+}
+
+// The list is loaded again while an entry asks whether to delete its item:
+// the pressed entry lives on until its question has returned, and "yes"
+// deletes that item by its id if the new list still has it.
+void TestTVNewsDlg::reloadUnderTheDeleteQuestion()
+{
+    QFETCH(QStringList, reloaded);
+    QFETCH(QStringList, left);
+    m_service->onCommand("delete_news", FakeMakerService::yes());
+    TVNewsDlg list;
+    list.show();
+    list.loadAllNews({{"news", QVariantList{record("17", "2026-01-01 00:00:00"), record("18", "2026-01-02 00:00:00")}}});
+    QSignalSpy deleted(&list, &TVNewsDlg::sDel);
+    const QPointer<TVNewsWidget> pressed = list.entries().last();
+    QCOMPARE(pressed->id(), QString("17"));
+    QVariantList news;
+    for (int i = 0; i < reloaded.size(); ++i)
+        news << record(reloaded.at(i), QString("2026-02-0%1 00:00:00").arg(i + 1));
+
+    bool pressedKept = false;
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *question) {
+        list.loadAllNews({{"news", news}});
+        pressedKept = !pressed.isNull() && !list.entries().contains(pressed.data());
+        QTest::mouseClick(question->findChild<QWidget *>("btnYes"), Qt::LeftButton);
+    });
+    QTest::mouseClick(pressed->deleteButton(), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(pressedKept);
+    VNetwork::getInstance("tv")->runCmd("&cmd=marker", true);
+    const bool listed = reloaded.contains("17");
+    QCOMPARE(m_service->requestCount("delete_news"), listed ? 1 : 0);
+    if (listed)
+        QCOMPARE(m_service->lastRequest("delete_news").queryValue("id"), QString("17"));
+    QCOMPARE(deleted.count(), listed ? 1 : 0);
+    QTRY_VERIFY(pressed.isNull());
+    QTRY_COMPARE(ids(list), left);
 }
 
 void TestTVNewsDlg::dealerSeesNoDeleteButtons()

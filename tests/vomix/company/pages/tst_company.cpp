@@ -14,6 +14,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "warnanswerer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,8 @@ using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::FakeMakerService;
+
+Q_DECLARE_METATYPE(VomixTest::FakeMakerService::Reply)
 
 // The company editor page against the fake card and tv services: brand
 // list, the kept brand data and its patches, the news tab and the dealer view.
@@ -43,10 +46,13 @@ private slots:
     void topPicturePatch_data();
     void topPicturePatch();
     void saveAllSavesAndHides();
+    void refusedProfileKeepsTheBrandData();
     void reloadKeepsTheChosenBrand();
     void addedNewsReachTheList();
     void olderAnswerFillsNothing_data();
     void olderAnswerFillsNothing();
+    void failedLoadKeepsWhatIsShown_data();
+    void failedLoadKeepsWhatIsShown();
 
 private:
     static QByteArray brands();
@@ -78,6 +84,7 @@ void TestCompany::init()
     m_service->onCommand("update_company_info", FakeMakerService::yes());
     m_service->onCommand("update_company_profile", FakeMakerService::yes());
     m_service->onCommand("add_news", FakeMakerService::text("77"));
+    VNetwork::setCommandTimeout(5000);
     VSetting setting;
     setting.setValue("user_type", 0);
     setting.setValue("brand", "A,B");
@@ -227,6 +234,31 @@ void TestCompany::saveAllSavesAndHides()
     QVERIFY(!page.introduction()->profileEdit()->isReadOnly());
 }
 
+// The server refused the profile: the editor's copy of the brand keeps what
+// the server holds, and the brand shows it again when chosen.
+void TestCompany::refusedProfileKeepsTheBrandData()
+{
+    m_service->onCommand("update_company_profile", FakeMakerService::text("no"));
+    m_service->onCommand("load_basic_information_by_brands",
+                         FakeMakerService::json(R"({"A":{"information":{"company_name":"A 公司","company_profile":"旧简介"}},)"
+                                                R"("B":{"information":{"company_name":"B 公司"}}})"));
+    Company page;
+    page.show();
+    page.loadData();
+    QTRY_COMPARE(page.currentBrand(), QString("A"));
+    CompanyIntroduction *intro = page.introduction();
+    QTest::mouseClick(intro->editButton(), Qt::LeftButton);
+    intro->profileEdit()->setPlainText("新简介");
+    VomixTest::WarnAnswerer warn;
+    QTest::mouseClick(intro->editButton(), Qt::LeftButton);
+    QCOMPARE(warn.messages, QStringList{"保存失败"});
+    QCOMPARE(page.brandData().value("A").toMap().value("information").toMap().value("company_profile").toString(),
+             QString("旧简介"));
+    page.brandList()->setCurrentIndex(page.brandList()->model()->index(1, 0));
+    page.brandList()->setCurrentIndex(page.brandList()->model()->index(0, 0));
+    QCOMPARE(intro->profileEdit()->toPlainText(), QString("旧简介"));
+}
+
 void TestCompany::reloadKeepsTheChosenBrand()
 {
     Company page;
@@ -291,6 +323,54 @@ void TestCompany::olderAnswerFillsNothing()
     } else {
         QCOMPARE(page.introduction()->nameEdit()->text(), QString("A 新名"));
     }
+}
+
+void TestCompany::failedLoadKeepsWhatIsShown_data()
+{
+    QTest::addColumn<bool>("news");
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    FakeMakerService::Reply dropped;
+    dropped.action = FakeMakerService::Reply::Drop;
+    FakeMakerService::Reply hang;
+    hang.action = FakeMakerService::Reply::Hang;
+    for (bool news : {false, true}) {
+        const QString list = news ? "news" : "brands";
+        QTest::addRow("%s, empty answer", qPrintable(list)) << news << FakeMakerService::text("");
+        QTest::addRow("%s, connection dropped", qPrintable(list)) << news << dropped;
+        QTest::addRow("%s, no answer in time", qPrintable(list)) << news << hang;
+    }
+}
+
+// A load that brings no data changes neither list: the brands keep their
+// data (and the page its texts), the news their entries.
+void TestCompany::failedLoadKeepsWhatIsShown()
+{
+    QFETCH(bool, news);
+    QFETCH(FakeMakerService::Reply, reply);
+    Company page;
+    page.show();
+    page.loadData();
+    QTRY_COMPARE(page.introduction()->nameEdit()->text(), QString("A 公司"));
+    QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+    QTRY_COMPARE(page.newsList()->entries().size(), 2);
+    if (!news)
+        QTest::mouseClick(page.brandsTabButton(), Qt::LeftButton);
+
+    const QString command = news ? QStringLiteral("load_all_news") : QStringLiteral("load_basic_information_by_brands");
+    m_service->onCommand(command, reply);
+    VNetwork::setCommandTimeout(500);
+    if (news) {
+        QTest::mouseClick(page.brandsTabButton(), Qt::LeftButton);
+        QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+    } else {
+        page.loadData();
+    }
+    QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance(news ? "tv" : "card"), command));
+    QCOMPARE(page.newsList()->entries().size(), 2);
+    QCOMPARE(listed(page), (QStringList{"A", "B"}));
+    QCOMPARE(page.brandData().value("A").toMap().value("information").toMap().value("company_name").toString(),
+             QString("A 公司"));
+    QCOMPARE(page.introduction()->nameEdit()->text(), QString("A 公司"));
 }
 
 void TestCompany::addedNewsReachTheList()

@@ -13,6 +13,7 @@
 #include "localschema.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "sharesettingwidget.h"
 #include "testpictures.h"
 #include "uploadthread.h"
 #include "vdatabase.h"
@@ -63,6 +64,13 @@ private slots:
     void newTopPictureIsInsertedAndUploaded();
     void refusedInsertIsAFailure_data();
     void refusedInsertIsAFailure();
+    void pictureIdsBelongToTheirBrand();
+    void refusedProfileChangesNothing_data();
+    void refusedProfileChangesNothing();
+    void sharePanelSavesOnlyEditedSections_data();
+    void sharePanelSavesOnlyEditedSections();
+    void qrCodeGoesOnlyWhenDeleted_data();
+    void qrCodeGoesOnlyWhenDeleted();
     void emptyInformationShowsSamples();
     void colourNeedsThreeParts_data();
     void colourNeedsThreeParts();
@@ -75,6 +83,7 @@ private:
     static QVariantMap record(const QVariantMap &information, const QVariantList &others = {},
                               const QVariantList &photos = {});
     static QVariant formJson(const FakeMakerService::Request &request);
+    void replaceQrCode(CompanyIntroduction &page, const QString &picture);
 
     FakeMakerService *m_service = nullptr;
     FakeObjectStore *m_store = nullptr;
@@ -412,19 +421,244 @@ void TestCompanyIntroduction::refusedInsertIsAFailure()
     QCOMPARE(UploadThread::getInstance()->taskCount(), 0);
 }
 
+void TestCompanyIntroduction::replaceQrCode(CompanyIntroduction &page, const QString &picture)
+{
+    const int updates = m_service->requestCount("update_image");
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(picture);
+    QTest::mouseClick(page.microButton(), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    // the upload tells the service where the picture went
+    QTRY_COMPARE(m_service->requestCount("update_image"), updates + 1);
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    // the contact saved on the way out is answered before the next edit
+    QTRY_VERIFY(page.contactButton()->isEnabled());
+}
+
+// One page shows brand after brand (the editor's brand list): a brand's QR
+// code and top picture are updated through that brand's own records, and a
+// record made for a brand is updated the next time.
+void TestCompanyIntroduction::pictureIdsBelongToTheirBrand()
+{
+    const QString picture = writePicture("qr.png", 40, 40, Qt::black);
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "A"}}, {}, {QVariantMap{{"id", "77"}, {"type", 0}, {"file_url", ""}}}), "A");
+    QCOMPARE(page.microId(), QString("77"));
+    page.setData(record({{"company_name", "B"}}), "B");
+    QCOMPARE(page.microId(), QString());
+
+    replaceQrCode(page, picture);
+    QCOMPARE(m_service->requestCount("insert_image"), 1);
+    QCOMPARE(m_service->lastRequest("insert_image").queryValue("brand"), QString("B"));
+    QCOMPARE(m_service->lastRequest("insert_image").queryValue("type"), QString("0"));
+    QCOMPARE(m_service->lastRequest("update_image").queryValue("id"), QString("501"));
+    QCOMPARE(page.microId(), QString("501"));
+
+    // B's new record is B's: the next replacement updates it
+    replaceQrCode(page, picture);
+    QCOMPARE(m_service->requestCount("insert_image"), 1);
+    QCOMPARE(m_service->lastRequest("update_image").queryValue("id"), QString("501"));
+
+    page.setData(record({{"company_name", "A"}}, {}, {QVariantMap{{"id", "77"}, {"type", 0}, {"file_url", ""}}}), "A");
+    replaceQrCode(page, picture);
+    QCOMPARE(m_service->requestCount("insert_image"), 1);
+    QCOMPARE(m_service->lastRequest("update_image").queryValue("id"), QString("77"));
+
+    // the top picture: inserted once for a brand without one, then updated
+    m_service->onCommand("insert_image", FakeMakerService::text("502"));
+    page.setData(record({{"company_name", "C"}}), "C");
+    VomixTest::DialogAnswerer answerer;
+    for (int round = 1; round <= 2; ++round) {
+        answerer.chooseFileNext(picture);
+        // the replace button opens the chooser every other press
+        QTest::mouseClick(page.replaceButton(), Qt::LeftButton);
+        QTest::mouseClick(page.replaceButton(), Qt::LeftButton);
+        QCOMPARE(answerer.pending(), 0);
+        QTRY_COMPARE(m_service->requestCount("update_image"), 3 + round);
+        QCOMPARE(m_service->lastRequest("update_image").queryValue("id"), QString("502"));
+    }
+    QCOMPARE(m_service->requestCount("insert_image"), 2);
+    QCOMPARE(m_service->lastRequest("insert_image").queryValue("brand"), QString("C"));
+    QCOMPARE(page.topPictureIds().value("C"), QString("502"));
+}
+
+void TestCompanyIntroduction::refusedProfileChangesNothing_data()
+{
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    QTest::newRow("no") << FakeMakerService::text("no");
+    QTest::newRow("error page") << FakeMakerService::text("<html>error</html>", 500);
+    FakeMakerService::Reply hang;
+    hang.action = FakeMakerService::Reply::Hang;
+    QTest::newRow("no answer in time") << hang;
+}
+
+// A refused profile is said so and reported to no one; the text stays open
+// for another try, which goes out and is reported once the server takes it.
+void TestCompanyIntroduction::refusedProfileChangesNothing()
+{
+    QFETCH(FakeMakerService::Reply, reply);
+    m_service->onCommand("update_company_profile", reply);
+    VNetwork::setCommandTimeout(500);
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}, {"company_profile", "旧简介"}}), "A");
+    QSignalSpy intro(&page, &CompanyIntroduction::sChangeIntro);
+    QSignalSpy editing(&page, &CompanyIntroduction::sIsEdit);
+    QTest::mouseClick(page.editButton(), Qt::LeftButton);
+    page.profileEdit()->setPlainText("新简介");
+    VomixTest::WarnAnswerer warn;
+    QTest::mouseClick(page.editButton(), Qt::LeftButton);
+    VNetwork::setCommandTimeout(5000);
+    QCOMPARE(warn.messages, QStringList{"保存失败"});
+    QCOMPARE(m_service->requestCount("update_company_profile"), 1);
+    QCOMPARE(intro.count(), 0);
+    QVERIFY(!page.profileEdit()->isReadOnly());
+    QCOMPARE(page.profileEdit()->toPlainText(), QString("新简介"));
+    QCOMPARE(editing.last().first().toBool(), false);
+
+    m_service->onCommand("update_company_profile", FakeMakerService::yes());
+    QTest::mouseClick(page.editButton(), Qt::LeftButton);
+    QCOMPARE(intro.count(), 1);
+    QCOMPARE(intro.first().first().toString(), QString("新简介"));
+    QVERIFY(page.profileEdit()->isReadOnly());
+    QCOMPARE(warn.messages.size(), 1);
+}
+
+void TestCompanyIntroduction::sharePanelSavesOnlyEditedSections_data()
+{
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<bool>("editProfile");
+    QTest::addColumn<bool>("editContact");
+    QTest::newRow("nothing edited") << true << false << false;
+    QTest::newRow("nothing edited, brand without data") << false << false << false;
+    QTest::newRow("contact edited, brand without data") << false << false << true;
+    QTest::newRow("profile edited, brand without data") << false << true << false;
+    QTest::newRow("both edited") << true << true << true;
+}
+
+// Opening the share panel saves what is being edited and nothing else; the
+// sample texts of a brand without data never go out as its data.
+void TestCompanyIntroduction::sharePanelSavesOnlyEditedSections()
+{
+    QFETCH(bool, withData);
+    QFETCH(bool, editProfile);
+    QFETCH(bool, editContact);
+    VSetting().setValue("brand", "A,B");
+    CompanyIntroduction page;
+    page.show();
+    page.setData(withData ? record({{"company_name", "A 公司"}, {"company_profile", "简介"}}) : record({}), "A");
+    QSignalSpy intro(&page, &CompanyIntroduction::sChangeIntro);
+    QSignalSpy contact(&page, &CompanyIntroduction::sChangeContact);
+    if (editProfile)
+        QTest::mouseClick(page.editButton(), Qt::LeftButton);
+    if (editContact) {
+        QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+        page.phoneEdit()->setText("0571-1234");
+    }
+    QTest::mouseClick(page.shareButton(), Qt::LeftButton);
+    QVERIFY(page.isShareOpen());
+    QVERIFY(page.sharePanel()->isVisible());
+    QTRY_COMPARE(contact.count(), editContact ? 1 : 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("card")));
+    QCOMPARE(m_service->requestCount("update_company_profile"), editProfile ? 1 : 0);
+    QCOMPARE(m_service->requestCount("update_company_info"), editContact ? 1 : 0);
+    QCOMPARE(intro.count(), editProfile ? 1 : 0);
+    // a saved section is no longer being edited
+    QVERIFY(page.profileEdit()->isReadOnly());
+    QVERIFY(page.nameEdit()->isReadOnly());
+    if (editContact) {
+        const QVariantMap basic =
+                formJson(m_service->lastRequest("update_company_info")).toMap().value("basic_info").toMap();
+        QCOMPARE(basic.value("phone").toString(), QString("0571-1234"));
+        QCOMPARE(basic.value("name").toString(), withData ? QString("A 公司") : QString());
+    }
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        const QString sent = QString::fromUtf8(request.rawTarget) + request.formValue("data");
+        for (const char *sample : {"某某家居有限公司", "某省某市某区某路", "在这里介绍贵公司", "example.com"})
+            QVERIFY2(!sent.contains(QString::fromUtf8(sample)), qPrintable(sent));
+    }
+    // closing the panel sends nothing either
+    QTest::mouseClick(page.shareButton(), Qt::LeftButton);
+    QVERIFY(!page.isShareOpen());
+    const int sent = m_service->requestCount();
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("card")));
+    QCOMPARE(m_service->requestCount(), sent);
+}
+
+void TestCompanyIntroduction::qrCodeGoesOnlyWhenDeleted_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("yes") << QByteArray("yes") << true;
+    QTest::newRow("no") << QByteArray("no") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+// The QR code leaves the page, and its record the page, only once the
+// server deleted it; while the answer is on its way a second press sends
+// nothing.
+void TestCompanyIntroduction::qrCodeGoesOnlyWhenDeleted()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, deleted);
+    FakeMakerService::Reply held = FakeMakerService::text(answer);
+    held.held = true;
+    m_service->onCommand("delete_micro", held);
+    const QString qr = PhotoManager::cachePathForUrl("card/qr_delete.png");
+    QDir().mkpath(QFileInfo(qr).absolutePath());
+    QImage code(12, 12, QImage::Format_RGB32);
+    code.fill(Qt::black);
+    QVERIFY(code.save(qr, "PNG"));
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "x"}}, {},
+                        {QVariantMap{{"id", "77"}, {"type", 0}, {"file_url", "card/qr_delete.png"}}}),
+                 "A");
+    QCOMPARE(page.microButton()->pixmap()->size(), QSize(12, 12));
+    QTest::mouseClick(page.contactButton(), Qt::LeftButton);
+    QVERIFY(page.deleteMicroButton()->isVisible());
+    VomixTest::ConfirmAnswerer confirm(true);
+    VomixTest::WarnAnswerer warn;
+    QTest::mouseClick(page.deleteMicroButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->lastRequest("delete_micro").queryValue("brand"), QString("A"));
+    QCOMPARE(page.microButton()->pixmap()->size(), QSize(12, 12));
+    QTest::mouseClick(page.deleteMicroButton(), Qt::LeftButton);
+    VNetwork::getInstance("card")->runCmd("&cmd=marker", true);
+    QCOMPARE(m_service->requestCount("delete_micro"), 1);
+    QCOMPARE(confirm.questions.size(), 1);
+
+    QVERIFY(m_service->releaseAndWaitHandled("delete_micro", VNetwork::getInstance("card")));
+    QCOMPARE(warn.messages, deleted ? QStringList() : QStringList{"删除失败"});
+    QCOMPARE(page.microId(), deleted ? QString() : QString("77"));
+    QCOMPARE(page.deleteMicroButton()->isVisible(), !deleted);
+    QCOMPARE(page.microButton()->pixmap()->size() == QSize(12, 12), !deleted);
+    QTRY_VERIFY(page.deleteMicroButton()->isEnabled());
+}
+
 void TestCompanyIntroduction::emptyInformationShowsSamples()
 {
     CompanyIntroduction page;
     page.setData(record({{"company_name", "x"}, {"color", "200,10,10"}, {"font", "20"}}), "A");
     page.setData(record({}), "B");
-    QVERIFY(!page.nameEdit()->text().isEmpty());
-    QVERIFY(!page.profileEdit()->toPlainText().isEmpty());
-    QCOMPARE(page.phoneEdit()->text(), page.faxEdit()->text());
+    // the samples are hints: the fields hold no text that a save could send
+    QCOMPARE(page.nameEdit()->text(), QString());
+    QCOMPARE(page.nameEdit()->placeholderText(), QString("某某家居有限公司"));
+    QCOMPARE(page.profileEdit()->toPlainText(), QString());
+    QVERIFY(!page.profileEdit()->placeholderText().isEmpty());
+    QCOMPARE(page.phoneEdit()->placeholderText(), page.faxEdit()->placeholderText());
     QCOMPARE(page.textColor(), QColor(0, 0, 0));
     QCOMPARE(page.pointSize(), QString("12"));
     QCOMPARE(page.sizeBox()->value(), 12);
     QCOMPARE(page.profileEdit()->styleSheet(), QString("color: rgb(0,0,0);font: 12pt \"微软雅黑\";"));
     QCOMPARE(page.brandButton()->text(), QString("B"));
+    // a brand with data after it: its empty fields show no sample
+    page.setData(record({{"company_name", "y"}}), "A");
+    QCOMPARE(page.nameEdit()->text(), QString("y"));
+    QCOMPARE(page.faxEdit()->placeholderText(), QString());
+    QCOMPARE(page.profileEdit()->placeholderText(), QString());
 }
 
 void TestCompanyIntroduction::colourNeedsThreeParts_data()

@@ -1,15 +1,21 @@
 #include "testmain.h"
 
 #include "button.h"
+#include "certificate.h"
 #include "companyintroduction.h"
 #include "companywidget.h"
+#include "dialoganswerer.h"
+#include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
+#include "sharesettingwidget.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -18,6 +24,8 @@ using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::FakeMakerService;
+
+Q_DECLARE_METATYPE(VomixTest::FakeMakerService::Reply)
 
 // The company window against the fake card service: one page per brand,
 // the local mode, repair and close.
@@ -34,6 +42,10 @@ private slots:
     void repairSendsFirstBrandAndReloads();
     void onlyNewestLoadFills();
     void notJsonKeepsPages();
+    void failedReloadKeepsPages_data();
+    void failedReloadKeepsPages();
+    void reloadWaitsForThePageDialog_data();
+    void reloadWaitsForThePageDialog();
     void closeIsReported();
 
 private:
@@ -60,6 +72,10 @@ void TestCompanyWidget::init()
     m_service->onCommand("load_basic_information_by_brands", FakeMakerService::json(reply()));
     m_service->onCommand("repair_company_setting", FakeMakerService::yes());
     m_service->onCommand("marker", FakeMakerService::yes());
+    m_service->onCommand("tovra_get_company_intro_image", FakeMakerService::json("[]"));
+    m_service->onCommand("share_company_settings", FakeMakerService::text("no"));
+    EditionConfig::instance()->m_tovra = false;
+    VNetwork::setCommandTimeout(5000);
 }
 
 QByteArray TestCompanyWidget::reply()
@@ -172,6 +188,115 @@ void TestCompanyWidget::notJsonKeepsPages()
     QTRY_COMPARE(m_service->requestCount("load_basic_information_by_brands"), 2);
     VNetwork::getInstance("card")->runCmd("&cmd=marker", true);
     QCOMPARE(window.pages(), QList<CompanyIntroduction *>{page});
+}
+
+void TestCompanyWidget::failedReloadKeepsPages_data()
+{
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    QTest::newRow("empty answer") << FakeMakerService::text("");
+    FakeMakerService::Reply dropped;
+    dropped.action = FakeMakerService::Reply::Drop;
+    QTest::newRow("connection dropped") << dropped;
+    FakeMakerService::Reply hang;
+    hang.action = FakeMakerService::Reply::Hang;
+    QTest::newRow("no answer in time") << hang;
+}
+
+// A reload that brings no data leaves every brand's page as it was: no page
+// falls back to the sample texts.
+void TestCompanyWidget::failedReloadKeepsPages()
+{
+    QFETCH(FakeMakerService::Reply, reply);
+    VSetting().setValue("brand", "A,B");
+    CompanyWidget window;
+    window.show();
+    window.loadData();
+    QTRY_COMPARE(window.pages().size(), 2);
+    const QList<CompanyIntroduction *> before = window.pages();
+    m_service->onCommand("load_basic_information_by_brands", reply);
+    VNetwork::setCommandTimeout(500);
+    window.loadData();
+    QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("card"), "load_basic_information_by_brands"));
+    QCOMPARE(window.pages(), before);
+    QCOMPARE(window.pages().first()->nameEdit()->text(), QString("A 公司"));
+    QCOMPARE(window.pages().last()->nameEdit()->text(), QString("B 公司"));
+}
+
+void TestCompanyWidget::reloadWaitsForThePageDialog_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("top picture chooser") << "picture";
+    QTest::newRow("QR code question") << "qr";
+    QTest::newRow("certificate chooser") << "certificate";
+    QTest::newRow("refused share") << "share";
+    QTest::newRow("picture manager") << "manager";
+}
+
+// A reload answered while a page has a dialog of its own open (a file
+// chooser, a question, the picture manager) leaves that page whole until the
+// dialog has returned; then the pages show the newest answer, and what the
+// dialog was left with sends nothing.
+void TestCompanyWidget::reloadWaitsForThePageDialog()
+{
+    QFETCH(QString, opener);
+    // the held reload waits through the opening of a dialog, slow on a loaded machine
+    VNetwork::setCommandTimeout(60000);
+    EditionConfig::instance()->m_tovra = opener == "manager";
+    VSetting().setValue("brand", "A,B");
+    CompanyWidget window;
+    window.show();
+    window.loadData();
+    QTRY_COMPARE(window.pages().size(), 2);
+    const QList<CompanyIntroduction *> before = window.pages();
+    const QPointer<CompanyIntroduction> page = before.first();
+
+    FakeMakerService::Reply held = FakeMakerService::json(
+            R"({"A":{"information":{"company_name":"新 A"}},"B":{"information":{"company_name":"新 B"}}})");
+    held.held = true;
+    m_service->onCommand("load_basic_information_by_brands", held);
+    window.loadData();
+    QVERIFY(m_service->waitForHeld(1));
+
+    bool answered = false;
+    bool handled = false;
+    bool pagesKept = false;
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        handled = m_service->releaseAndWaitHandled("load_basic_information_by_brands", VNetwork::getInstance("card"));
+        pagesKept = !page.isNull() && window.pages() == before;
+        answered = true;
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    if (opener == "picture") {
+        QTest::mouseClick(page->replaceButton(), Qt::LeftButton);
+    } else if (opener == "qr") {
+        QTest::mouseClick(page->contactButton(), Qt::LeftButton);
+        QTest::mouseClick(page->deleteMicroButton(), Qt::LeftButton);
+    } else if (opener == "certificate") {
+        QTest::mouseClick(page->certificateButton(), Qt::LeftButton);
+        Certificate *list = page->certificateList();
+        const QModelIndex add = list->model()->index(list->model()->rowCount() - 1, 0);
+        QTRY_VERIFY(!list->visualRect(add).isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(add).center());
+    } else if (opener == "share") {
+        QTest::mouseClick(page->shareButton(), Qt::LeftButton);
+        QCOMPARE(page->sharePanel()->buttons().size(), 1);
+        QTest::mouseClick(page->sharePanel()->buttons().first(), Qt::LeftButton);
+        QCOMPARE(m_service->requestCount("share_company_settings"), 1);
+    } else {
+        QTest::mouseClick(page->manageImagesButton(), Qt::LeftButton);
+    }
+    QVERIFY(answered);
+    QVERIFY(handled);
+    QVERIFY(pagesKept);
+    QTRY_VERIFY(page.isNull());
+    QCOMPARE(window.pages().size(), 2);
+    QCOMPARE(window.pages().first()->nameEdit()->text(), QString("新 A"));
+    QCOMPARE(window.pages().last()->nameEdit()->text(), QString("新 B"));
+    VNetwork::getInstance("card")->runCmd("&cmd=marker", true);
+    for (const char *command : {"insert_image", "update_image", "delete_micro", "update_company_profile",
+                                "update_company_info"})
+        QCOMPARE(m_service->requestCount(command), 0);
 }
 
 void TestCompanyWidget::closeIsReported()

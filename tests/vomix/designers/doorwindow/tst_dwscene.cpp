@@ -34,6 +34,9 @@ private slots:
 
   void frameDialogKeys();
   void frameDialogNeedsBothFields();
+  void frameDialogRefusesWhatIsNoSize_data();
+  void frameDialogRefusesWhatIsNoSize();
+  void mendedSizeMakesTheFrame();
   void frameComesFromTheDialog();
   void cancelledDialogMakesNoFrame();
 
@@ -165,11 +168,90 @@ void TestDwScene::frameDialogNeedsBothFields() {
   QCOMPARE(answerer.lastSeen().title, QString("提示"));
   QVERIFY(answerer.lastSeen().texts.contains("请填写完整！"));
   QVERIFY(dialog.isVisible());
-  // any text is taken and read as a number later
-  QTest::keyClicks(dialog.findChild<QLineEdit *>("letHeight"), "high");
+  QTest::keyClicks(dialog.findChild<QLineEdit *>("letHeight"), "2400");
   QTest::mouseClick(dialog.findChild<QPushButton *>("btnYes"), Qt::LeftButton);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
-  QCOMPARE(dialog.frameHeight(), 0.0f);
+  QCOMPARE(dialog.frameWidth(), 1200.0f);
+  QCOMPARE(dialog.frameHeight(), 2400.0f);
+}
+
+void TestDwScene::frameDialogRefusesWhatIsNoSize_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  const QString width = QStringLiteral("宽请填写 1 到 10000 之间的整数毫米！");
+  const QString height = QStringLiteral("高请填写 1 到 10000 之间的整数毫米！");
+  QTest::newRow("unit typed") << "letWidth" << "1200mm" << width;
+  QTest::newRow("zero") << "letWidth" << "0" << width;
+  QTest::newRow("negative") << "letHeight" << "-5" << height;
+  QTest::newRow("empty") << "letHeight" << "" << QStringLiteral("请填写完整！");
+  QTest::newRow("too large") << "letHeight" << "99999999" << height;
+  QTest::newRow("fraction") << "letWidth" << "1200.5" << width;
+}
+
+void TestDwScene::frameDialogRefusesWhatIsNoSize() {
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  FrameDialog dialog;
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  auto *width = dialog.findChild<QLineEdit *>("letWidth");
+  auto *height = dialog.findChild<QLineEdit *>("letHeight");
+  auto *wrong = dialog.findChild<QLineEdit *>(field);
+  auto *right = wrong == width ? height : width;
+  QTest::keyClicks(right, "1800");
+  QTest::keyClicks(wrong, text);
+  DialogAnswerer answerer;
+  answerer.acceptNext();
+  QTest::mouseClick(dialog.findChild<QPushButton *>("btnYes"), Qt::LeftButton);
+  QCOMPARE(answerer.pending(), 0);
+  QCOMPARE(answerer.lastSeen().title, QString("提示"));
+  QVERIFY2(answerer.lastSeen().texts.contains(message),
+           qPrintable(answerer.lastSeen().texts.join('|')));
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.result(), 0);
+  // mended, the size is taken
+  wrong->clear();
+  QTest::keyClicks(wrong, "900");
+  QTest::mouseClick(dialog.findChild<QPushButton *>("btnYes"), Qt::LeftButton);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(dialog.frameWidth(), wrong == width ? 900.0f : 1800.0f);
+  QCOMPARE(dialog.frameHeight(), wrong == height ? 900.0f : 1800.0f);
+}
+
+void TestDwScene::mendedSizeMakesTheFrame() {
+  QSignalSpy scale(m_scene, &Scene::sChangeScale);
+  DialogAnswerer answerer;
+  QStringList refused;
+  answerer.answerNext([&refused](QWidget *dialog) {
+    auto *width = dialog->findChild<QLineEdit *>("letWidth");
+    auto *yes = dialog->findChild<QPushButton *>("btnYes");
+    QTest::keyClicks(width, "1200mm");
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("letHeight"), "2000");
+    {
+      // the message opens inside this answer
+      DialogAnswerer inner;
+      inner.acceptNext();
+      QTest::mouseClick(yes, Qt::LeftButton);
+      QCOMPARE(inner.pending(), 0);
+      refused = inner.lastSeen().texts;
+    }
+    QVERIFY(dialog->isVisible());
+    width->clear();
+    QTest::keyClicks(width, "1200");
+    QTest::mouseClick(yes, Qt::LeftButton);
+  });
+  m_scene->setTool(Scene::FrameTool);
+  QCOMPARE(answerer.pending(), 0);
+  QVERIFY2(refused.contains("宽请填写 1 到 10000 之间的整数毫米！"),
+           qPrintable(refused.join('|')));
+  QVERIFY(m_scene->frame());
+  QCOMPARE(m_scene->designWidth(), 1200.0);
+  QCOMPARE(m_scene->designHeight(), 2000.0);
+  QCOMPARE(scale.count(), 1);
+  QVERIFY(!m_scene->barsText().contains("inf"));
+  QVERIFY(!m_scene->barsText().contains("nan"));
 }
 
 void TestDwScene::frameComesFromTheDialog() {

@@ -345,6 +345,7 @@ void TestDwView::silentServerEndsTheSave() {
 void TestDwView::designWithoutFrameSavesNothing() {
   View view;
   QSignalSpy saved(&view, &View::productSaved);
+  VomixTest::WarnAnswerer answerer;
   view.doVomix();
   view.designScene()->test();
   view.doClear();
@@ -352,6 +353,9 @@ void TestDwView::designWithoutFrameSavesNothing() {
   // the save is synchronous: anything it sent has arrived by now
   QCOMPARE(m_service->requestCount(), 0);
   QCOMPARE(saved.count(), 0);
+  // each 渲染 says why it drew nothing
+  QCOMPARE(answerer.messages, (QStringList{"请先画出门窗框，再渲染！",
+                                           "请先画出门窗框，再渲染！"}));
 }
 
 void TestDwView::replyRowsGoOnlyIntoKnownColumns() {

@@ -85,8 +85,8 @@ private slots:
     void outlineReading();
     void itemMapIsClampedIntoItsFrame();
     void pastesLandTenPixelsFurtherEachTime();
-    void pastedQuadsComeBackByShape_data();
-    void pastedQuadsComeBackByShape();
+    void pasteKeepsTheKindAndItsProperties_data();
+    void pasteKeepsTheKindAndItsProperties();
     void priorityNumbersNames();
     void unchangedPropertiesRecordNothing();
     void propertiesComeFromTheAreaDialog();
@@ -213,31 +213,84 @@ void TestGridDraw::pastesLandTenPixelsFurtherEachTime()
     qDeleteAll(again);
 }
 
-void TestGridDraw::pastedQuadsComeBackByShape_data()
+void TestGridDraw::pasteKeepsTheKindAndItsProperties_data()
 {
-    QTest::addColumn<QList<QPointF>>("pixels");
     QTest::addColumn<int>("typeEx");
-    QTest::newRow("upright") << QList<QPointF>{{100, 100}, {300, 100}, {300, 200}, {100, 200}} << 1;
-    // 200 x 100 turned by 30 degrees about (500, 250)
-    QList<QPointF> turned;
-    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
-    for (const QPointF &o : {QPointF(-100, -50), QPointF(100, -50), QPointF(100, 50), QPointF(-100, 50)})
-        turned << QPointF(500 + o.x() * c - o.y() * s, 250 + o.x() * s + o.y() * c);
-    QTest::newRow("turned") << turned << 1;
-    QTest::newRow("corner off") << QList<QPointF>{{100, 100}, {300, 100}, {300, 200}, {101, 200}} << 3;
+    QTest::addColumn<QList<QPointF>>("pixels");
+    // a slanted bar without its part's picture paints nothing to compare
+    QTest::addColumn<bool>("paints");
+    const QList<QPointF> quad{{100, 100}, {300, 100}, {300, 200}, {100, 200}};
+    QTest::newRow("pane") << 1 << quad << true;
+    QTest::newRow("ellipse") << 2 << QList<QPointF>{{100, 100}, {300, 200}} << true;
+    // four right angles: still a polygon once pasted
+    QTest::newRow("polygon") << 3 << quad << true;
+    QTest::newRow("mask") << 4 << QList<QPointF>{{100, 100}, {300, 120}, {200, 260}} << true;
+    QTest::newRow("polyline bar") << 5 << QList<QPointF>{{100, 100}, {300, 100}, {300, 110}, {100, 110}} << true;
+    QTest::newRow("group frame") << 7 << quad << true;
+    QTest::newRow("horizontal bar") << 8 << QList<QPointF>{{100, 150}, {400, 150}} << true;
+    QTest::newRow("vertical bar") << 9 << QList<QPointF>{{200, 50}, {200, 350}} << true;
+    QTest::newRow("slanted bar") << 10 << QList<QPointF>{{100, 100}, {120, 100}, {320, 300}, {300, 300}} << false;
 }
 
-void TestGridDraw::pastedQuadsComeBackByShape()
+void TestGridDraw::pasteKeepsTheKindAndItsProperties()
 {
-    QFETCH(QList<QPointF>, pixels);
     QFETCH(int, typeEx);
-    GridDrawPolygon source;
-    source.setPoints(corners(pixels));
-    copyItems({&source});
-    const QList<GridDraw *> pasted = pasteItems(kCanvas);
+    QFETCH(QList<QPointF>, pixels);
+    QFETCH(bool, paints);
+    GridDraw *source = createItem(typeEx);
+    QVERIFY(source);
+    // as a finished item is: a polygon closed
+    QVERIFY(source->fromMap({{"select_area", GridDraw::outlineText(corners(pixels))}}));
+    source->setName(QStringLiteral("左上格"));
+    source->setType(2);
+    source->setBomId(7);
+    source->setGridWidth(0.02);
+    source->setLineEnds(2, 3);
+    source->setSetsIndex(2);
+    source->setRotation(30);
+    source->setHorizontal(true);
+    source->setPriority(-3);
+    auto properties = [](GridDraw *item) {
+        QList<int> codes;
+        item->menuCommands(kCanvas.width(), kCanvas.height(), codes);
+        QVariantList menu;
+        for (int code : codes)
+            menu << code;
+        return QVariantMap{{"typeEx", item->typeEx()},       {"name", item->name()},
+                           {"type", item->type()},           {"bomId", item->bomId()},
+                           {"gridWidth", item->gridWidth()}, {"lineEnd1", item->lineEnd1()},
+                           {"lineEnd2", item->lineEnd2()},   {"setsIndex", item->setsIndex()},
+                           {"rotation", item->rotation()},   {"horizontal", item->isHorizontal()},
+                           {"vertical", item->isVertical()}, {"priority", item->priority()},
+                           {"ellipse", item->isEllipse()},   {"menu", menu}};
+    };
+    copyItems({source});
+    QList<GridDraw *> pasted = pasteItems(kCanvas);
     QCOMPARE(pasted.size(), 1);
-    QCOMPARE(pasted.first()->typeEx(), typeEx);
+    QCOMPARE(properties(pasted.first()), properties(source));
+    QCOMPARE(pasted.first()->points().size(), pixels.size());
+    for (int i = 0; i < pixels.size(); ++i)
+        QVERIFY(near(pasted.first()->point(i), fraction(pixels.at(i).x() + 10, pixels.at(i).y() + 10)));
     qDeleteAll(pasted);
+
+    // without a part the paste paints as the original does, 10 pixels on
+    source->setBomId(0);
+    copyItems({source});
+    pasted = pasteItems(kCanvas);
+    auto painted = [](GridDraw *item, const QRect &canvas) {
+        QImage image(kCanvas.size() + QSize(20, 20), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setBrush(Qt::gray);
+        item->paint(&painter, canvas, false);
+        painter.end();
+        return image;
+    };
+    const QImage original = painted(source, kCanvas.translated(10, 10));
+    QCOMPARE(original != painted(source, kCanvas), paints);
+    QCOMPARE(painted(pasted.first(), kCanvas), original);
+    qDeleteAll(pasted);
+    delete source;
 }
 
 void TestGridDraw::priorityNumbersNames()

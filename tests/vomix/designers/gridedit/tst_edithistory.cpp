@@ -63,7 +63,8 @@ struct Knobs
 } // namespace
 
 // Undo and redo of the grid-bar editor: the 20-step limit, the absorbed
-// push, and undo/redo across steps that change different objects.
+// push, an edit after an undo, and undo/redo across steps that change
+// different objects.
 class TestEditHistory : public QObject
 {
     Q_OBJECT
@@ -74,6 +75,9 @@ private slots:
 
     void keepsTheNewestTwentySteps();
     void pushAfterTwoUndosDropsTheUndoneSteps();
+    void everyPressChangesWhatIsShown_data();
+    void everyPressChangesWhatIsShown();
+    void editAfterAnUndoKeepsTwentyUndos();
     void undoWithoutStepsAndRedoAfterPushDoNothing();
     void redoBringsBackEveryUndoneStep();
     void nothingLeftToUndoIsNotOffered();
@@ -125,11 +129,79 @@ void TestEditHistory::pushAfterTwoUndosDropsTheUndoneSteps()
     QCOMPARE(knobs.a->value, 1);
     act(history, {{knobs.a, 10}});
     QVERIFY(!history.canRedo());
-    QCOMPARE(history.count(), 3);
+    // the step before 1 and the step before 10: nothing else is left
+    QCOMPARE(history.count(), 2);
     history.undo();
     QCOMPARE(knobs.a->value, 1);
+    history.undo();
+    QCOMPARE(knobs.a->value, 0);
+    QVERIFY(!history.canUndo());
+    history.redo();
     history.redo();
     QCOMPARE(knobs.a->value, 10);
+}
+
+void TestEditHistory::everyPressChangesWhatIsShown_data()
+{
+    // Numbers are edits of one knob to that value, "u" an undo, "r" a redo;
+    // `shown` is the value after each of them.
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("edit after an undo") << "1 2 u 10 u u r r" << QList<int>{1, 2, 1, 10, 1, 0, 1, 10};
+    QTest::newRow("edit after two undos") << "1 2 3 u u 10 u u r r" << QList<int>{1, 2, 3, 2, 1, 10, 1, 0, 1, 10};
+    QTest::newRow("edit after undoing all") << "1 u 5 u r" << QList<int>{1, 0, 5, 0, 5};
+    QTest::newRow("edits between undos") << "1 2 u 3 u 4 u u" << QList<int>{1, 2, 1, 3, 1, 4, 1, 0};
+    QTest::newRow("undo, redo, then an edit") << "1 2 u r 3 u u u" << QList<int>{1, 2, 1, 2, 3, 2, 1, 0};
+}
+
+void TestEditHistory::everyPressChangesWhatIsShown()
+{
+    QFETCH(QString, presses);
+    QFETCH(QList<int>, shown);
+    Knobs knobs;
+    EditHistory history;
+    QList<int> seen;
+    for (const QString &press : presses.split(' ')) {
+        const int before = knobs.a->value;
+        if (press == QLatin1String("u")) {
+            QVERIFY2(history.canUndo(), qPrintable(press));
+            history.undo();
+            QVERIFY2(knobs.a->value != before, "an undo that shows the same state");
+        } else if (press == QLatin1String("r")) {
+            QVERIFY(history.canRedo());
+            history.redo();
+            QVERIFY2(knobs.a->value != before, "a redo that shows the same state");
+        } else {
+            act(history, {{knobs.a, press.toInt()}});
+        }
+        seen << knobs.a->value;
+    }
+    QCOMPARE(seen, shown);
+    // the last state undone is the first one: nothing more is offered
+    while (history.canUndo())
+        history.undo();
+    QCOMPARE(knobs.a->value, 0);
+}
+
+void TestEditHistory::editAfterAnUndoKeepsTwentyUndos()
+{
+    Knobs knobs;
+    EditHistory history;
+    for (int i = 1; i <= 20; ++i)
+        act(history, {{knobs.a, i}});
+    history.undo();
+    QCOMPARE(knobs.a->value, 19);
+    act(history, {{knobs.a, 100}});
+    QList<int> shown;
+    while (history.canUndo() && shown.size() < 30) {
+        history.undo();
+        shown << knobs.a->value;
+    }
+    // 100 back to 19, then every earlier state down to the first
+    QList<int> expected;
+    for (int i = 19; i >= 0; --i)
+        expected << i;
+    QCOMPARE(shown, expected);
 }
 
 void TestEditHistory::undoWithoutStepsAndRedoAfterPushDoNothing()

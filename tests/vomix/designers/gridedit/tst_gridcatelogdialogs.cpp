@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "bomicon.h"
+#include "chooserlisting.h"
 #include "dialoganswerer.h"
 #include "dlgbomselector.h"
 #include "dlgcatelogmanage.h"
@@ -57,6 +58,7 @@ private slots:
     void markedThumbnailCarriesTheHook();
     void pickerShortensNamesAndTogglesTheChoice();
     void pickerUploadsAPartUnderTheCatalogue();
+    void pickerChooserListsPictures();
 
 private:
     DlgCatelogManage *makeManage(const QString &type);
@@ -370,6 +372,31 @@ void TestGridCatelogDialogs::pickerUploadsAPartUnderTheCatalogue()
     QCOMPARE(picker.lstBom->item(0)->text(), QStringLiteral("oak"));
     QCOMPARE(picker.lstBom->item(0)->data(Qt::UserRole).toMap().value("id").toString(), QStringLiteral("61"));
     QCOMPARE(picker.selectedRow, 1);
+}
+
+void TestGridCatelogDialogs::pickerChooserListsPictures()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.jpg", "b.png", "c.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    DlgBomSelector picker;
+    picker.cmbCatelog->addItem(QStringLiteral("木"));
+    QString filter;
+    QStringList listed;
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    answerer.answerNext([&](QWidget *dialog) {
+        VomixTest::noteListingAndCancel(dialog, dir.path(), QStringList{"a.jpg", "b.png"}, &filter, &listed);
+    });
+    answerer.acceptNext(); // the summary of no file
+    picker.doUploadSystemBom(false);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(filter, QStringLiteral("格式 (*.jpg *.png)"));
+    QCOMPARE(listed, (QStringList{"a.jpg", "b.png"}));
+    QCOMPARE(m_service->requestCount("add_grid_bom"), 0);
 }
 
 VOMIX_TEST_MAIN(TestGridCatelogDialogs)

@@ -12,6 +12,7 @@
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vomixconstants.h"
 #include "vsetting.h"
 
 #include <QInputDialog>
@@ -55,6 +56,10 @@ private slots:
     void refusedListSendsNothingMore();
     void laterFailures_data();
     void laterFailures();
+    void failedPicturesStopTheSave_data();
+    void failedPicturesStopTheSave();
+    void saveAndOpenKeepEveryItem();
+    void designWithoutNamesOpensAsBefore();
     void loneRectanglesAreSavedInFrames();
     void exportNeedsACatalogue();
     void exportThenSaveKeepsTheId();
@@ -134,6 +139,7 @@ void TestGridEditSave::savesFrameWithBarsAndItsPartRows()
     scene.currentCatelogId = QStringLiteral("2");
     makeFrameWithBars(scene);
     QSignalSpy saved(&scene, &GridEditScene::sStyleSaved);
+    const int stored = m_store->keys().size();
     DialogAnswerer answerer;
     answerer.acceptNext();
     scene.saveStyle(QStringLiteral("41"), QStringLiteral("田字 & 格"), QStringLiteral("9"));
@@ -155,13 +161,20 @@ void TestGridEditSave::savesFrameWithBarsAndItsPartRows()
     for (const QVariant &map : gridList)
         QCOMPARE(map.toMap().value("groupIndex").toInt(), 0);
 
-    // the sheet and the thumbnail reached the object store
-    QVERIFY(m_store->keys().size() >= 2);
-    QStringList order = commandOrder();
-    order.removeAll(QString());
-    const QStringList tail = order.mid(order.lastIndexOf("updateStyleUrl"));
-    QCOMPARE(tail, (QStringList{"updateStyleUrl", "getGridBindBomUrl", "updateUserGridUrl", "addProductGridBom",
-                                "getBomCatelogInfo", "getBomInfo", "getProductArea"}));
+    // the sheet and the thumbnail reached the object store once each, and
+    // their addresses were recorded once
+    QCOMPARE(m_store->keys().size(), stored + 2);
+    QCOMPARE(commandOrder(), (QStringList{"save_grid_style", "updateStyleUrl", "getGridBindBomUrl",
+                                          "updateUserGridUrl", "addProductGridBom", "getBomCatelogInfo",
+                                          "getBomInfo", "getProductArea"}));
+    const QVariantMap recorded = parse(m_service->lastRequest("updateStyleUrl").formValue("data"), ok).toMap();
+    QVERIFY(ok);
+    for (const char *key : {"file_url", "thumb_url"}) {
+        const QString url = recorded.value(key).toString();
+        QVERIFY(m_store->hasObject(url.mid(QString(PICTURE_ROOT_URL2).size())));
+        for (const char *command : {"getGridBindBomUrl", "updateUserGridUrl", "addProductGridBom"})
+            QCOMPARE(parse(m_service->lastRequest(command).formValue("data"), ok).toMap().value(key).toString(), url);
+    }
     QCOMPARE(m_service->requests().last().queryValue("ids"), QStringLiteral("8"));
 
     QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
@@ -229,6 +242,137 @@ void TestGridEditSave::laterFailures()
     QCOMPARE(m_service->requestCount("getBomInfo"), 0);
     if (held)
         m_service->releaseAll();
+}
+
+void TestGridEditSave::failedPicturesStopTheSave_data()
+{
+    QTest::addColumn<bool>("storeRefuses");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("store refuses the upload") << true << QStringLiteral("保存失败: 样式图没有上传")
+                                              << QStringList{"save_grid_style"};
+    QTest::newRow("addresses refused") << false << QStringLiteral("保存失败: 图片地址没有保存")
+                                       << QStringList{"save_grid_style", "updateStyleUrl"};
+}
+
+void TestGridEditSave::failedPicturesStopTheSave()
+{
+    QFETCH(bool, storeRefuses);
+    QFETCH(QString, message);
+    QFETCH(QStringList, commands);
+    answerSave();
+    if (storeRefuses) {
+        // the multipart start, then the three plain puts after it
+        m_store->failNext(FakeObjectStore::Initiate, 1, 403);
+        m_store->failNext(FakeObjectStore::Put, 3, 403);
+    } else {
+        m_service->onCommand("updateStyleUrl", FakeMakerService::text("no"));
+    }
+    GridEditScene scene;
+    scene.resize(600, 400);
+    scene.currentCatelogId = QStringLiteral("2");
+    makeFrameWithBars(scene);
+    QSignalSpy saved(&scene, &GridEditScene::sStyleSaved);
+    const QStringList keys = m_store->keys();
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    scene.saveStyle(QStringLiteral("41"), QStringLiteral("A"), QStringLiteral("0"));
+    QCOMPARE(answerer.lastSeen().title, QStringLiteral("保存"));
+    QCOMPARE(messageOf(answerer), message);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(saved.count(), 0);
+    // no step after it records an address
+    QCOMPARE(commandOrder(), commands);
+    if (storeRefuses)
+        QCOMPARE(m_store->keys(), keys);
+}
+
+void TestGridEditSave::saveAndOpenKeepEveryItem()
+{
+    answerSave();
+    GridEditScene scene;
+    scene.resize(600, 400);
+    scene.currentCatelogId = QStringLiteral("2");
+    putItem(scene, 7, QRectF(0.1, 0.1, 0.6, 0.6));
+    const QList<QPair<int, QList<QPointF>>> shapes{
+        {1, {{0.2, 0.2}, {0.3, 0.2}, {0.3, 0.3}, {0.2, 0.3}}},
+        {2, {{0.35, 0.2}, {0.45, 0.3}}},
+        {3, {{0.5, 0.2}, {0.6, 0.25}, {0.55, 0.35}}},
+        {4, {{0.2, 0.4}, {0.3, 0.4}, {0.25, 0.5}}},
+        {5, {{0.35, 0.4}, {0.45, 0.4}, {0.45, 0.42}, {0.35, 0.42}}},
+        {8, {{0.1, 0.55}, {0.7, 0.55}}},
+        {9, {{0.6, 0.1}, {0.6, 0.7}}},
+        {10, {{0.2, 0.6}, {0.22, 0.6}, {0.32, 0.68}, {0.3, 0.68}}},
+    };
+    QList<GridDraw *> drawn;
+    for (int i = 0; i < shapes.size(); ++i) {
+        GridDraw *item = createItem(shapes.at(i).first);
+        item->setPoints(shapes.at(i).second);
+        item->setName(QStringLiteral("格%1").arg(i));
+        item->setType(i + 1);
+        item->setGridWidth(0.01);
+        scene.drawViewer()->add(item);
+        drawn << item;
+    }
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    scene.saveStyle(QStringLiteral("70"), QStringLiteral("全"), QStringLiteral("0"));
+    QCOMPARE(messageOf(answerer), QStringLiteral("保存成功"));
+    bool ok = false;
+    const QVariantList gridList = parse(m_service->requests().first().formValue("data"), ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(gridList.size(), shapes.size() + 1);
+
+    GridStyle style;
+    QVERIFY(style.fromMap({{"styleId", "70"}, {"name", "全"}, {"gridList", gridList}}));
+    GridEditScene opened;
+    opened.resize(600, 400);
+    opened.openStyle(&style);
+    const QList<GridDraw *> items = opened.drawViewer()->items();
+    QCOMPARE(items.size(), shapes.size() + 1);
+    QCOMPARE(items.first()->typeEx(), 7);
+    for (int i = 0; i < shapes.size(); ++i) {
+        const GridDraw *item = items.at(i + 1);
+        const GridDraw *before = drawn.at(i);
+        QCOMPARE(item->typeEx(), before->typeEx());
+        QCOMPARE(item->name(), before->name());
+        QCOMPARE(item->type(), before->type());
+        QCOMPARE(item->points().size(), before->points().size());
+        for (int k = 0; k < before->points().size(); ++k) {
+            const QPointF d = item->point(k) - before->point(k);
+            QVERIFY2(qAbs(d.x()) < 1e-5 && qAbs(d.y()) < 1e-5, qPrintable(item->name()));
+        }
+        // straight and slanted bars keep their width
+        if (item->typeEx() >= 8)
+            QVERIFY(qAbs(item->gridWidth() - before->gridWidth()) < 1e-6);
+    }
+}
+
+void TestGridEditSave::designWithoutNamesOpensAsBefore()
+{
+    // a design saved before names and types were kept
+    const QVariantList gridList{
+        QVariantMap{{"typeEx", 7},
+                    {"groupIndex", 0},
+                    {"name", "格条框"},
+                    {"select_area", "0.1,0.1;0.7,0.1;0.7,0.7;0.1,0.7;t"}},
+        QVariantMap{{"typeEx", 1}, {"groupIndex", 0}, {"select_area", "0.1,0.1;0.5,0.1;0.5,0.5;0.1,0.5;t"}},
+        QVariantMap{{"typeEx", 4}, {"groupIndex", 0}, {"select_area", "0.5,0.5;0.9,0.5;0.7,0.9;t"}},
+        QVariantMap{{"typeEx", 8}, {"groupIndex", 0}, {"select_area", "0,0.5;1,0.5;t"}, {"gridWidth", 0.05}},
+    };
+    GridStyle style;
+    QVERIFY(style.fromMap({{"styleId", "71"}, {"gridList", gridList}}));
+    GridEditScene opened;
+    opened.resize(600, 400);
+    opened.openStyle(&style);
+    QStringList names;
+    QList<int> types;
+    for (const GridDraw *item : opened.drawViewer()->items()) {
+        names << item->name();
+        types << item->type();
+    }
+    QCOMPARE(names, (QStringList{"格条框", "格条", "遮挡区", "格条"}));
+    QCOMPARE(types, (QList<int>{0, 0, 0, 0}));
 }
 
 void TestGridEditSave::loneRectanglesAreSavedInFrames()

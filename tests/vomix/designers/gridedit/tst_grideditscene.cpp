@@ -1,11 +1,17 @@
 #include "testmain.h"
 
+#include "bomlistwidget.h"
+#include "bomlogic.h"
 #include "drawviewer.h"
 #include "griddraw.h"
 #include "griddrawgroup.h"
 #include "grideditscene.h"
 #include "gridstyle.h"
+#include "photomanager.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QSignalSpy>
 
 namespace {
@@ -59,6 +65,7 @@ private slots:
     void barsNeedAGroupFrame();
     void surfaceWithoutPicturePaintsAndTakesClicks();
     void toolFallsBackUnlessSticky();
+    void droppedPartShowsItsPicture();
 
 private:
     void makeScene(GridEditScene &scene, const QSize &size = QSize(1000, 600));
@@ -421,6 +428,52 @@ void TestGridEditScene::toolFallsBackUnlessSticky()
     QCOMPARE(scene.currentTool(), 0);
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.last().at(0).value<QObject *>(), nullptr);
+}
+
+void TestGridEditScene::droppedPartShowsItsPicture()
+{
+    // the part as the part list holds it: a thumbnail to drag, a picture
+    // to paint
+    auto cachePicture = [](const QString &url, const QColor &colour) {
+        const QString file = PhotoManager::cachePathForUrlLatin1(url);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(colour);
+        return image.save(file, "PNG");
+    };
+    QVERIFY(cachePicture(QStringLiteral("bom/drop_thumb.png"), QColor(20, 160, 60)));
+    QVERIFY(cachePicture(QStringLiteral("bom/drop_file.png"), QColor(200, 40, 160)));
+    BomLogic::setPartRecordById(23, QVariantMap{{"id", "23"},
+                                                {"name", "花格"},
+                                                {"file_url", "bom/drop_file.png"},
+                                                {"thumb_url", "bom/drop_thumb.png"}});
+    BomListWidget list;
+    auto *row = new QListWidgetItem(QStringLiteral("花格"), &list);
+    row->setData(Qt::UserRole, BomLogic::partRecordById(23));
+    QImage dragged;
+    QString html;
+    QVERIFY(BomListWidget::dragContent(row, &dragged, &html));
+
+    GridEditScene scene;
+    makeScene(scene);
+    QMimeData mime;
+    mime.setHtml(html);
+    const QPoint at(400, 300);
+    QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    // outside a running drag the application hands a drop to no widget:
+    // the scene takes it straight
+    static_cast<QObject &>(scene).event(&drop);
+    QVERIFY(drop.isAccepted());
+
+    QCOMPARE(scene.drawViewer()->size(), 1);
+    GridDraw *pane = scene.drawViewer()->first();
+    QCOMPARE(pane->typeEx(), 1);
+    QCOMPARE(pane->bomId(), 23);
+    QCOMPARE(scene.selected().items(), QList<GridDraw *>{pane});
+    const QImage shot = scene.grab().toImage();
+    QCOMPARE(shot.pixelColor(at), QColor(200, 40, 160));
+    // the pane has the dragged picture's size
+    QCOMPARE(shot.pixelColor(at + QPoint(dragged.width() / 2 + 5, 0)), QColor(Qt::white));
 }
 
 VOMIX_TEST_MAIN(TestGridEditScene)

@@ -2,6 +2,7 @@
 
 #include "bomlistwidget.h"
 #include "bomlogic.h"
+#include "chooserlisting.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
@@ -54,6 +55,7 @@ private slots:
     void namesAreShortened_data();
     void namesAreShortened();
     void addingFilesSkipsWhatIsNoPicture();
+    void partChooserListsPictures();
     void renamedPartGoesToTheEnd();
     void deleteReportsRefusal();
     void shareOnAllOpensNoDialog();
@@ -211,6 +213,29 @@ void TestGridPartLibrary::addingFilesSkipsWhatIsNoPicture()
     // new rows sit right behind the add row, names in full
     QCOMPARE(rowTexts(view->lstBom).mid(0, 3), (QStringList{"添加", "third", "first"}));
     QCOMPARE(view->cachedParts(5).size(), 4);
+}
+
+void TestGridPartLibrary::partChooserListsPictures()
+{
+    GridEditView *view = openParts();
+    QTemporaryDir dir;
+    for (const char *name : {"a.jpg", "b.png", "c.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QString filter;
+    QStringList listed;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        VomixTest::noteListingAndCancel(dialog, dir.path(), QStringList{"a.jpg", "b.png"}, &filter, &listed);
+    });
+    answerer.acceptNext(); // the summary of no file
+    view->doSelBomChanged(view->lstBom->item(0));
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(filter, QStringLiteral("格式 (*.jpg *.png)"));
+    QCOMPARE(listed, (QStringList{"a.jpg", "b.png"}));
+    QCOMPARE(m_service->requestCount("add_grid_bom"), 0);
 }
 
 void TestGridPartLibrary::renamedPartGoesToTheEnd()

@@ -18,12 +18,17 @@ class TestGridScrollArea : public QObject
 private slots:
     void wheelZoomsTheSurface_data();
     void wheelZoomsTheSurface();
+    void zoomOutAndBackGivesTheSameSize_data();
+    void zoomOutAndBackGivesTheSameSize();
+    void farZoomKeepsTheSurfaceInSight();
     void dragFitsThePicture_data();
     void dragFitsThePicture();
     void partWithoutPictureStartsNoDrag();
     void rightReleaseIsReported();
 
 private:
+    // One wheel event of `notches` notches over the area's viewport.
+    static void turnWheel(QGridScrollArea &area, int notches);
     QListWidgetItem *partItem(BomListWidget *list, int id, const QString &url);
 };
 
@@ -59,6 +64,82 @@ void TestGridScrollArea::wheelZoomsTheSurface()
     QCOMPARE(surface->size(), expected);
     // the wheel zooms, it never scrolls
     QCOMPARE(area.verticalScrollBar()->value(), scrolled);
+}
+
+void TestGridScrollArea::turnWheel(QGridScrollArea &area, int notches)
+{
+    const QPoint at(100, 100);
+    QWheelEvent wheel(at, area.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area.viewport(), &wheel);
+}
+
+void TestGridScrollArea::zoomOutAndBackGivesTheSameSize_data()
+{
+    QTest::addColumn<QSize>("start");
+    QTest::addColumn<int>("notches");
+    QTest::newRow("one in, one out") << QSize(1000, 800) << 1;
+    QTest::newRow("one out, one in") << QSize(1000, 800) << -1;
+    QTest::newRow("seven in, seven out") << QSize(1000, 800) << 7;
+    QTest::newRow("seven out, seven in") << QSize(1000, 800) << -7;
+    QTest::newRow("odd sizes") << QSize(813, 577) << -5;
+}
+
+void TestGridScrollArea::zoomOutAndBackGivesTheSameSize()
+{
+    QFETCH(QSize, start);
+    QFETCH(int, notches);
+    QGridScrollArea area;
+    area.resize(600, 400);
+    auto *surface = new QWidget;
+    surface->setFixedSize(start);
+    area.setWidget(surface);
+    const int step = notches > 0 ? 1 : -1;
+    // notch by notch, and back the same way
+    for (int i = 0; i < qAbs(notches); ++i)
+        turnWheel(area, step);
+    QVERIFY(surface->size() != start);
+    for (int i = 0; i < qAbs(notches); ++i)
+        turnWheel(area, -step);
+    QCOMPARE(surface->size(), start);
+    // and in one turn of the wheel
+    turnWheel(area, notches);
+    turnWheel(area, -notches);
+    QCOMPARE(surface->size(), start);
+}
+
+void TestGridScrollArea::farZoomKeepsTheSurfaceInSight()
+{
+    QGridScrollArea area;
+    area.resize(600, 400);
+    auto *surface = new QWidget;
+    surface->setFixedSize(800, 600);
+    area.setWidget(surface);
+    QList<QSize> out;
+    for (int i = 0; i < 50; ++i) {
+        turnWheel(area, -1);
+        out << surface->size();
+    }
+    const QSize smallest = out.last();
+    QVERIFY(smallest.width() < 800 && smallest.height() < 600);
+    // never lost: the shorter side stops at its least, the shape stays
+    for (const QSize &size : out) {
+        QVERIFY2(size.height() >= QGridScrollArea::SmallestSide, qPrintable(QString::number(size.height())));
+        QVERIFY(qAbs(size.width() * 3 - size.height() * 4) <= 4);
+    }
+    QVERIFY(smallest.height() < QGridScrollArea::SmallestSide * 1.1);
+    // each notch in grows it, and a notch out takes it back exactly
+    QSize before = smallest;
+    for (int i = 0; i < 50; ++i) {
+        turnWheel(area, 1);
+        const QSize grown = surface->size();
+        QVERIFY(grown.width() > before.width() && grown.height() > before.height());
+        turnWheel(area, -1);
+        QCOMPARE(surface->size(), before);
+        turnWheel(area, 1);
+        before = grown;
+    }
+    QVERIFY(before.width() > 800 && before.height() > 600);
 }
 
 QListWidgetItem *TestGridScrollArea::partItem(BomListWidget *list, int id, const QString &url)

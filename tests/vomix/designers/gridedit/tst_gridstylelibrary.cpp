@@ -417,14 +417,13 @@ void TestGridStyleLibrary::portalPostEndsAtTheTimeout()
     view->lstWdgStyle->setCurrentRow(0);
     VNetwork::setCommandTimeout(1500);
     DialogAnswerer answerer;
-    answerer.rejectNext();
+    answerer.acceptNext();
     view->doUploadNarethStyleLibray();
     QCOMPARE(m_service->requestCount("addProductAlum"), 1);
-    // no "上传完成.": the next modal widget is the marker
-    QInputDialog marker;
-    marker.open();
-    QTRY_COMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.lastSeen().className, QStringLiteral("QInputDialog"));
+    // a silent portal is a failure, and says so
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().title, QStringLiteral("Harvo"));
+    QCOMPARE(answerer.lastSeen().texts.join('|'), QStringLiteral("上传失败.\n样式没有加入图库"));
     m_service->releaseAll();
 }
 
@@ -527,10 +526,15 @@ void TestGridStyleLibrary::uploadWithoutPicturesPostsNothing()
     const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(FakeMakerService::closedPort());
     settings.setValue("oss_endpoint", closed);
     settings.setValue("oss_picture_host", closed);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
     view->doUploadNarethStyleLibray();
     settings.setValue("oss_endpoint", m_store->baseUrl());
     settings.setValue("oss_picture_host", m_store->baseUrl());
     QCOMPARE(m_service->requestCount("addProductAlum"), 0);
+    // the styles whose pictures did not go are named
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().texts.join('|'), QStringLiteral("上传失败.\n图片没有上传: A、A1"));
 }
 
 void TestGridStyleLibrary::savedStyleReplacesItsRowInPlace()

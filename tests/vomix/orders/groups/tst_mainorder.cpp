@@ -571,7 +571,9 @@ void TestMainOrder::doubleClickOpensTheGroup()
     serveFormats();
     m_service->onCommand("load_group_format", FakeMakerService::json(formatReply));
     m_service->onCommand("load_order", FakeMakerService::json(linesReply));
-    m_service->onCommand("setOrderStatus", FakeMakerService::text(markReply));
+    FakeMakerService::Reply mark = FakeMakerService::text(markReply);
+    mark.held = true;
+    m_service->onCommand("setOrderStatus", mark);
     WarnAnswerer warner;
     QWidget home;
     home.resize(900, 700);
@@ -598,15 +600,21 @@ void TestMainOrder::doubleClickOpensTheGroup()
         QCOMPARE(detail->table()->rowCount(), 1);
     }
 
+    const auto statusShown = [list] { return list->table()->cellText(1, COrder::StatusColumn); };
     if (marked) {
-        QTRY_COMPARE(m_service->requestCount("setOrderStatus"), 1);
-        const FakeMakerService::Request mark = m_service->lastRequest("setOrderStatus");
-        QCOMPARE(mark.method, QByteArray("POST"));
-        QCOMPARE(mark.path, QString("/vomix/index.php"));
-        QCOMPARE(mark.body, QByteArray(R"({"id":41,"status":1})"));
+        QVERIFY(m_service->waitForHeld(1));
+        const FakeMakerService::Request sent = m_service->heldRequests().first();
+        QCOMPARE(sent.method, QByteArray("POST"));
+        QCOMPARE(sent.path, QString("/vomix/index.php"));
+        QCOMPARE(sent.body, QByteArray(R"({"id":41,"status":1})"));
+        // nothing is read before the server says so
+        QCOMPARE(statusShown(), QString("厂家未查阅"));
+        QCOMPARE(list->shownOrders().at(1)->status, 0);
+        QVERIFY(m_service->releaseAndWaitHandled("setOrderStatus", VNetwork::getInstance("defalut")));
+        QTRY_COMPARE(warner.messages, warnings);
     }
-    // shown as read at once, whatever the answer
-    const bool nowRead = marked || status != 0;
+    // the row changes on "yes" only: after "更改订单状态失败" it stays unread
+    const bool nowRead = (marked && markReply == "yes") || status != 0;
     QCOMPARE(list->table()->cellText(1, COrder::StatusColumn), nowRead ? orderStatusText(status == 0 ? 1 : status)
                                                                       : QString("厂家未查阅"));
     QCOMPARE(list->table()->model()->index(1, COrder::StatusColumn).data(Qt::ForegroundRole).value<QBrush>().color(),
@@ -649,6 +657,8 @@ void TestMainOrder::readMarkKeepsTheBadgeOff()
 
     doubleClickRow(list, 0);
     QTRY_COMPARE(m_service->requestCount("setOrderStatus"), 1);
+    // the row is written again as read once the server has the mark
+    QTRY_COMPARE(list.table()->cellText(0, COrder::StatusColumn), QString("厂家已查阅"));
     QVERIFY(!near(thumbOf(list, 0).pixelColor(3, 3), BadgeRed));
     QVERIFY(near(thumbOf(list, 0).pixelColor(3, 3), Qt::blue));
 

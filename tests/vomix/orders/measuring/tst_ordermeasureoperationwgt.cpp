@@ -221,11 +221,24 @@ private slots:
         QCOMPARE(placed.size(), placings);
     }
 
+    void failedSaveIsNoSuccess_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("told");
+        addFailureRows("save", "btnSaveMeasureSize", "update_consumer_measure_orders", "保存测量尺寸失败：");
+    }
+
+    // Only "yes" is a save: no "保存测量尺寸成功!" and no refresh.
     void failedSaveIsNoSuccess()
     {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        QFETCH(QString, failure);
+        QFETCH(QString, told);
         QSignalSpy saved(m_editor, &OrderMeasureOperationWgt::btnMeasureSaveSizeClicked);
-        cases().failedReplyIsNoSuccess(order({line(11, "")}), "btnSaveMeasureSize", "update_consumer_measure_orders",
-                                       {&saved});
+        cases().failedReplyIsNoSuccess(order({line(11, "")}), button, command, failure, told, {&saved});
     }
 
     void saveShowsTheToastEachTime()

@@ -6,6 +6,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QStandardItemModel>
 
@@ -57,7 +58,8 @@ private slots:
     void paintsBoxesAndBar_data();
     void paintsBoxesAndBar();
     void itemHeights();
-    void failedReplyLeavesNoSteps();
+    void failedRequestShowsNoProgress_data();
+    void failedRequestShowsNoProgress();
 
 private:
     void load(const QVariantList &orders, const QVariantList &records);
@@ -215,14 +217,58 @@ void TestOrderPlaceProgressWgt::itemHeights()
     QCOMPARE(view->visualRect(m_page->model()->index(1, 0)).height(), 100);
 }
 
-void TestOrderPlaceProgressWgt::failedReplyLeavesNoSteps()
+void TestOrderPlaceProgressWgt::failedRequestShowsNoProgress_data()
 {
-    m_service->onCommand("get_order", FakeMakerService::text("error: no session"));
-    m_page->loadData({order("1", 1), order("2", 0)});
-    QCOMPARE(m_page->model()->rowCount(), 2);
-    QCOMPARE(item(0)->data(OrderPlaceProgressWgt::PercentRole).toInt(), 100);
-    QCOMPARE(item(1)->data(OrderPlaceProgressWgt::PercentRole).toInt(), 0);
-    QVERIFY(item(0)->data(OrderPlaceProgressWgt::StepNamesRole).toStringList().isEmpty());
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("error text") << "error: no session" << "读取生产进度失败：error: no session";
+    QTest::newRow("error page") << "error page" << "读取生产进度失败：服务器出错";
+    QTest::newRow("not a list") << "object" << "读取生产进度失败：{\"msg\":\"no\"}";
+    QTest::newRow("time-out") << "time-out" << "读取生产进度失败：网络错误或请求超时";
+    QTest::newRow("signed out") << "signed out" << "读取生产进度失败：未登录";
+}
+
+// Without the group's records no order may read as produced (100 %) or as
+// not begun: the page shows no progress and says why, until a load succeeds.
+void TestOrderPlaceProgressWgt::failedRequestShowsNoProgress()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, told);
+    load({order("9", 1)}, {QVariantMap{{"id", "9"}, {"oss", QVariantList{step("开料", true)}}}});
+    QCOMPARE(m_page->model()->rowCount(), 1);
+
+    if (failure == "error page") {
+        m_service->onCommand("get_order", FakeMakerService::text("<html><body><h1>500</h1></body></html>", 500));
+    } else if (failure == "object") {
+        m_service->onCommand("get_order", FakeMakerService::json(R"({"msg":"no"})"));
+    } else if (failure == "time-out") {
+        FakeMakerService::Reply silent;
+        silent.action = FakeMakerService::Reply::Hang;
+        m_service->onCommand("get_order", silent);
+        VNetwork::setCommandTimeout(300);
+    } else if (failure == "signed out") {
+        VSetting().setValue("session_id", "");
+        VNetwork::getInstance("defalut");
+    } else {
+        m_service->onCommand("get_order", FakeMakerService::text(failure.toUtf8()));
+    }
+    m_page->loadData({order("1", 1), order("2", 2, "已出库"), order("3", 0)});
+    VNetwork::setCommandTimeout(10000);
+    VSetting().setValue("session_id", "s53p");
+    VNetwork::getInstance("defalut");
+
+    QCOMPARE(m_page->model()->rowCount(), 0);
+    QVERIFY(!m_page->listView()->isVisible());
+    QVERIFY(m_page->failureLabel()->isVisible());
+    QCOMPARE(m_page->failureLabel()->text(), told);
+    QCOMPARE(m_page->orders().size(), 3);
+
+    // the next group that is read shows its progress again
+    load({order("1", 0)}, {QVariantMap{{"id", "1"}, {"oss", QVariantList{step("开料", true), step("封边", false)}}}});
+    QVERIFY(!m_page->failureLabel()->isVisible());
+    QVERIFY(m_page->listView()->isVisible());
+    QCOMPARE(m_page->model()->rowCount(), 1);
+    QCOMPARE(item(0)->data(OrderPlaceProgressWgt::PercentRole).toInt(), 50);
 }
 
 VOMIX_TEST_MAIN(TestOrderPlaceProgressWgt)

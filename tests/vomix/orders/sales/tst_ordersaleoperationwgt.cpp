@@ -149,17 +149,23 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("command");
-        QTest::newRow("save") << "btnSave" << "update_consumer_order";
-        QTest::newRow("arrange") << "btnMeasure" << "arrange_measure";
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("told");
+        addFailureRows("save", "btnSave", "update_consumer_order", "保存失败：");
+        addFailureRows("arrange", "btnMeasure", "arrange_measure", "安排测量失败：");
     }
 
+    // Only "yes" is a save: the page neither says "保存成功!" nor refreshes
+    // or moves on to measuring.
     void failedRepliesAreNoSuccess()
     {
         QFETCH(QString, button);
         QFETCH(QString, command);
+        QFETCH(QString, failure);
+        QFETCH(QString, told);
         QSignalSpy saved(m_editor, &OrderSaleOperationWgt::btnSaleSaveClicked);
         QSignalSpy arranged(m_editor, &OrderSaleOperationWgt::btnSaleArrangeMeasureClicked);
-        cases().failedReplyIsNoSuccess(order(twoLines), button, command, {&saved, &arranged});
+        cases().failedReplyIsNoSuccess(order(twoLines), button, command, failure, told, {&saved, &arranged});
     }
 
     void secondPressWhileHeldSendsNothing_data()
