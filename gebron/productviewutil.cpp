@@ -477,8 +477,10 @@ QVariant ProductViewUtil::changeCatelog()
 {
     const QString reply = runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("change_product_catelog"))
                                      .add(QStringLiteral("ids"), id).add(QStringLiteral("resetCid"), strOther.toString()));
-    const bool local = updateLocalDatabaseForMoveCatalog().toBool();
-    return isYes(reply) && local;
+    // the local copy follows the server only once it has moved them
+    if (!isYes(reply))
+        return false;
+    return updateLocalDatabaseForMoveCatalog().toBool();
 }
 
 QVariant ProductViewUtil::saveProduct()
@@ -506,8 +508,10 @@ QVariant ProductViewUtil::renameProduct()
     plain.replace(QLatin1String("%2B"), QLatin1String("+"));
     const QString reply = runCommand(QString::fromLatin1(DefaultEndpoint), VCommand(QStringLiteral("rename_products"))
                                      .add(QStringLiteral("id"), id).add(QStringLiteral("resetName"), plain));
-    const bool local = updateLocalDatabaseForRename().toBool();
-    return isYes(reply) && local;
+    // a refused rename leaves the local name as the server still has it
+    if (!isYes(reply))
+        return false;
+    return updateLocalDatabaseForRename().toBool();
 }
 
 QVariant ProductViewUtil::addSetProduct()
@@ -824,6 +828,8 @@ QVariant ProductViewUtil::getClientPrice()
                 return Money::shortText(retail);
         }
     }
+    if (strOther.toString().isEmpty())
+        return QString(); // no price of its own: nothing for a coefficient to act on
     QSqlQuery q = newQuery();
     LocalStatement st(q);
     if (st.exec(QStringLiteral("select coefficient from client_coefficient where client_id = ") + st.number(id)) && q.next()) {

@@ -160,32 +160,45 @@ void TestProductEdits::renameKeepsPlus()
 
 void TestProductEdits::renameAndMoveFollowTheServer_data()
 {
+    QTest::addColumn<int>("action"); // 0 answer `reply`, 1 no answer in time
     QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("yes") << QByteArray("yes") << true;
-    QTest::newRow("error text") << QByteArray("not allowed") << false;
-    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("yes") << 0 << QByteArray("yes") << 200 << true;
+    QTest::newRow("error text") << 0 << QByteArray("not allowed") << 200 << false;
+    QTest::newRow("empty") << 0 << QByteArray() << 200 << false;
+    QTest::newRow("error page") << 0 << QByteArray("<html>500</html>") << 500 << false;
+    QTest::newRow("time-out") << 1 << QByteArray() << 0 << false;
 }
 
-// Moves and renames keep their local change whatever the server said.
+// Moves and renames change the local copy only once the server said yes.
 void TestProductEdits::renameAndMoveFollowTheServer()
 {
+    QFETCH(int, action);
     QFETCH(QByteArray, reply);
+    QFETCH(int, status);
     QFETCH(bool, expected);
-    m_service->onCommand("change_product_catelog", FakeMakerService::text(reply));
-    m_service->onCommand("rename_products", FakeMakerService::text(reply));
+    FakeMakerService::Reply answer = FakeMakerService::text(reply, status);
+    if (action == 1) {
+        answer.action = FakeMakerService::Reply::Hang;
+        Fendal::VNetwork::setCommandTimeout(200);
+    }
+    m_service->onCommand("change_product_catelog", answer);
+    m_service->onCommand("rename_products", answer);
     ProductViewUtil util;
     util.setId("1,2");
     util.setStrOther(QString("8"));
     QCOMPARE(util.request(4), QVariant(expected));
     QCOMPARE(m_service->lastRequest().rawTarget,
              QByteArray("/defalut/index.php?&cmd=change_product_catelog&ids=1,2&resetCid=8"));
-    QCOMPARE(count("product", "cid = 8"), 2);
+    QCOMPARE(count("product", "cid = 8"), expected ? 2 : 0);
+    QCOMPARE(count("product", "cid = 5"), expected ? 0 : 2);
 
     util.setId("3");
     util.setName("Nuovo");
     QCOMPARE(util.request(7), QVariant(expected));
-    QCOMPARE(scalar("SELECT name FROM product WHERE id = 3").toString(), QString("Nuovo"));
+    QCOMPARE(m_service->lastRequest().command(), QString("rename_products"));
+    QCOMPARE(scalar("SELECT name FROM product WHERE id = 3").toString(), expected ? QString("Nuovo") : QString("Lino"));
 }
 
 void TestProductEdits::bindRooms()

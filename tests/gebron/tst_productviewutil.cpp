@@ -441,7 +441,7 @@ void TestProductViewUtil::clientPrice_data()
     QTest::newRow("negative price") << "" << 0.0 << "1.5" << "-12.35" << "-18.53";
     QTest::newRow("no source") << "" << 0.0 << "" << "100" << QString();
     QTest::newRow("price no number") << "" << 0.0 << "0.9" << "abc" << "0";
-    QTest::newRow("price empty") << "" << 0.0 << "0.9" << "" << "0";
+    QTest::newRow("no price of its own") << "" << 0.0 << "0.9" << "" << QString();
     QTest::newRow("price with a separator and unit") << "" << 0.0 << "0.9" << "1,200元" << "0";
     QTest::newRow("coefficient no number") << "" << 0.0 << "abc" << "100" << "0";
 }

@@ -149,6 +149,11 @@ void CaseEditDlg::reset()
     m_proSearch->clear();
     m_view->clear();
     m_cityChoose->reset();
+    // a new editing: saves still out for the last one no longer write here
+    ++m_session;
+    m_results.clear();
+    m_resultPaths.clear();
+    m_uploads.clear();
 }
 
 void CaseEditDlg::showAddTile()
@@ -246,63 +251,111 @@ void CaseEditDlg::doNewConfirm()
     }
     if (!SendGuard::begin(m_btnConfirm))
         return;
-    m_photoTotal = paths.size();
-    m_results.clear();
-    m_replyCount = 0;
-    m_answered = 0;
-    m_round = newEditTag();
-    m_batch = newEditTag();
 
-    QVariantMap record = clientFields(true);
-    record.insert(QStringLiteral("cid"), 0);
-    record.insert(QStringLiteral("fid"), m_fid);
-    record.insert(QStringLiteral("pid"), m_proSearch->productId());
-    record.insert(QStringLiteral("city"), m_cityChoose->city());
-    record.insert(QStringLiteral("address"), m_cityChoose->addressText());
-    record.insert(QStringLiteral("create_time"),
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    record.insert(QStringLiteral("view_times"), 0);
-    record.insert(QStringLiteral("hide"), 1);
-
-    const QString serverUrl = VNetwork::getInstance(QStringLiteral("case"))->getServerUrl();
-    QList<QVariantMap> records;
+    // Each photo listed keeps the record of an earlier press, with its id
+    // once saved; a saved photo taken off the list stays, its case exists.
+    QVariantList results;
+    QStringList resultPaths;
+    QSet<int> taken;
     for (const QString &path : paths) {
-        const QString url = PublicFunc::uniquePictureName(QString(), path, QStringLiteral("case"));
+        int at = -1;
+        for (int i = 0; i < m_resultPaths.size() && at < 0; ++i) {
+            if (m_resultPaths.at(i) == path && !taken.contains(i))
+                at = i;
+        }
+        if (at >= 0)
+            taken.insert(at);
+        results.append(at >= 0 ? m_results.at(at) : QVariant(QVariantMap()));
+        resultPaths.append(path);
+    }
+    for (int i = 0; i < m_resultPaths.size(); ++i) {
+        if (!taken.contains(i) && m_results.at(i).toMap().contains(QStringLiteral("id"))) {
+            results.append(m_results.at(i));
+            resultPaths.append(m_resultPaths.at(i));
+        }
+    }
+    m_results = results;
+    m_resultPaths = resultPaths;
+
+    QVariantMap common = clientFields(true);
+    common.insert(QStringLiteral("cid"), 0);
+    common.insert(QStringLiteral("fid"), m_fid);
+    common.insert(QStringLiteral("pid"), m_proSearch->productId());
+    common.insert(QStringLiteral("city"), m_cityChoose->city());
+    common.insert(QStringLiteral("address"), m_cityChoose->addressText());
+    common.insert(QStringLiteral("create_time"),
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    common.insert(QStringLiteral("view_times"), 0);
+    common.insert(QStringLiteral("hide"), 1);
+
+    QList<int> unsaved;
+    for (int i = 0; i < m_results.size(); ++i) {
+        const QVariantMap kept = m_results.at(i).toMap();
+        if (kept.contains(QStringLiteral("id")))
+            continue;
+        // a photo sent again keeps its picture address
+        QString url = kept.value(QStringLiteral("file_url")).toString();
+        if (url.isEmpty())
+            url = PublicFunc::uniquePictureName(QString(), m_resultPaths.at(i), QStringLiteral("case"));
+        QVariantMap record = common;
         record.insert(QStringLiteral("file_url"), url);
         record.insert(QStringLiteral("thumb_url"), url + PublicFunc::getInstance()->pictureSizeSuffix(url));
-        m_results.append(record);
-        records.append(record);
-        seedCache(path, url, 0);
-        m_uploadThread->addTask(serverUrl + VCommand(QStringLiteral("upload_case"))
-                                                .add(QStringLiteral("id"), 0)
-                                                .add(QStringLiteral("url"), url),
-                                path, QStringLiteral("case"), QStringLiteral("0"), url, true, 0, m_batch);
+        m_results.replace(i, record);
+        unsaved.append(i);
     }
-    for (int i = 0; i < records.size(); ++i) {
+    if (unsaved.isEmpty()) {
+        SendGuard::end(m_btnConfirm);
+        finishIfDone();
+        return;
+    }
+
+    const QString round = newEditTag();
+    SaveRound pending;
+    pending.session = m_session;
+    pending.open = unsaved.size();
+    m_rounds.insert(round, pending);
+    for (int i : qAsConst(unsaved)) {
+        const QVariantMap record = m_results.at(i).toMap();
+        const QString url = record.value(QStringLiteral("file_url")).toString();
+        seedCache(m_resultPaths.at(i), url, 0);
+        // the answer finds its photo by what it was sent for
         QVariantMap tag;
-        tag.insert(QStringLiteral("round"), m_round);
+        tag.insert(QStringLiteral("round"), round);
         tag.insert(QStringLiteral("index"), i);
-        m_util->save(QStringLiteral("&cmd=save_case"), caseBody(records.at(i)), tag);
+        tag.insert(QStringLiteral("path"), m_resultPaths.at(i));
+        tag.insert(QStringLiteral("url"), url);
+        m_util->save(QStringLiteral("&cmd=save_case"), caseBody(record), tag);
     }
 }
 
 void CaseEditDlg::onSaveAnswer(const QString &content, const QVariant &tag)
 {
     const QVariantMap request = tag.toMap();
-    if (request.value(QStringLiteral("round")).toString() != m_round)
-        return; // an answer of an earlier round
+    const QString round = request.value(QStringLiteral("round")).toString();
     if (request.contains(QStringLiteral("single"))) {
-        saveDone(content, request);
-        return;
+        if (round == m_round)
+            saveDone(content, request);
+        return; // else an answer of an earlier edit
     }
-    newSaveDone(content, request.value(QStringLiteral("index")).toInt());
+    auto it = m_rounds.find(round);
+    if (it == m_rounds.end())
+        return;
+    if (CaseLocalStore::idOf(content) > 0)
+        it->accepted.append({ request.value(QStringLiteral("path")).toString(),
+                              request.value(QStringLiteral("url")).toString() });
+    const bool current = it->session == m_session;
+    if (--it->open == 0) {
+        const SaveRound ended = m_rounds.take(round);
+        // no other press could send while this round was out
+        SendGuard::end(m_btnConfirm);
+        queueAccepted(round, ended);
+    }
+    if (current)
+        newSaveDone(content, request.value(QStringLiteral("index")).toInt());
 }
 
 void CaseEditDlg::newSaveDone(const QString &content, int index)
 {
-    ++m_answered;
-    if (m_answered >= m_photoTotal)
-        SendGuard::end(m_btnConfirm);
     // each answer carries the index of its own photo: arrival order is no guide
     const int id = CaseLocalStore::idOf(content);
     if (id <= 0 || index < 0 || index >= m_results.size()) {
@@ -314,16 +367,40 @@ void CaseEditDlg::newSaveDone(const QString &content, int index)
     QVariantMap record = m_results.at(index).toMap();
     record.insert(QStringLiteral("id"), QString::number(id));
     m_results.replace(index, record);
-    if (++m_replyCount == m_photoTotal)
-        m_uploadThread->startUpload();
+}
+
+void CaseEditDlg::queueAccepted(const QString &round, const SaveRound &ended)
+{
+    if (ended.accepted.isEmpty())
+        return;
+    const QString serverUrl = VNetwork::getInstance(QStringLiteral("case"))->getServerUrl();
+    for (const auto &photo : ended.accepted) {
+        m_uploadThread->addTask(serverUrl + VCommand(QStringLiteral("upload_case"))
+                                                .add(QStringLiteral("id"), 0)
+                                                .add(QStringLiteral("url"), photo.second),
+                                photo.first, QStringLiteral("case"), QStringLiteral("0"), photo.second, true, 0, round);
+    }
+    if (ended.session == m_session)
+        m_uploads.insert(round);
+    m_uploadThread->startUpload();
 }
 
 void CaseEditDlg::onUploadOver(const QString &batch)
 {
-    if (batch.isEmpty() || batch != m_batch)
-        return; // another screen's uploads
+    if (batch.isEmpty() || !m_uploads.remove(batch))
+        return; // another screen's uploads, or those of an earlier editing
     qDebug() << "onUploadOver";
-    m_batch.clear();
+    finishIfDone();
+}
+
+void CaseEditDlg::finishIfDone()
+{
+    if (m_results.isEmpty() || !m_uploads.isEmpty())
+        return;
+    for (const QVariant &record : qAsConst(m_results)) {
+        if (!record.toMap().contains(QStringLiteral("id")))
+            return; // a refused photo waits for the next press
+    }
     emit caseAdded(m_results);
     close();
 }

@@ -2,6 +2,10 @@
 #define CASEEDITDLG_H
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -45,9 +49,12 @@ public:
     static QSize thumbnailSize(const QSize &size);
 
 public slots:
+    // Saves every photo of the list the server does not hold yet: after a
+    // refusal, pressing again sends only the photos refused.
     void doNewConfirm();
     void doConfirm();
     void saveDone(const QString &content, const QVariantMap &request = QVariantMap());
+    // The answer for record `index` of the results: its id, or a warning.
     void newSaveDone(const QString &content, int index);
     void onUploadOver(const QString &batch);
 
@@ -57,8 +64,21 @@ signals:
     void caseAdded(QVariantList cases);
 
 private:
+    // One press of 确定 for new cases: its "save_case" requests still out
+    // and the photos the server took. A photo goes to the upload queue only
+    // once its case is saved, all of a round together when its last answer
+    // is in; a refused photo never does.
+    struct SaveRound
+    {
+        quint64 session = 0;
+        int open = 0;
+        QList<QPair<QString, QString>> accepted; // photo path, picture address
+    };
+
     void onConfirmClicked();
     void onSaveAnswer(const QString &content, const QVariant &tag);
+    void queueAccepted(const QString &round, const SaveRound &ended);
+    void finishIfDone();
     QVariantMap clientFields(bool log) const;
     // Copies the photo into the picture cache under `url`, with its
     // thumbnail under the size variant; `coverHeight` > 0 scales it to that
@@ -81,14 +101,18 @@ private:
     bool m_isNew = false;
     QString m_fid;
     QString m_caseId;
-    int m_photoTotal = 0;
-    int m_replyCount = 0;
-    int m_answered = 0;
+    // The new cases of this editing, one record per photo (with its "id"
+    // once saved), and the photo of each record.
     QVariantList m_results;
-    // Tags of the save round and of the upload batch now under way: answers
-    // of earlier rounds and other screens' batches are not ours.
+    QStringList m_resultPaths;
+    // reset() starts a new editing: answers of rounds sent before it still
+    // upload what the server took, and change nothing here.
+    quint64 m_session = 0;
+    QHash<QString, SaveRound> m_rounds;
+    // Upload batches of this editing still running; other screens' are not ours.
+    QSet<QString> m_uploads;
+    // The tag of the last edit of an existing case: an earlier one's answer is not ours.
     QString m_round;
-    QString m_batch;
 };
 
 #endif // CASEEDITDLG_H

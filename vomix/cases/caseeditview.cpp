@@ -2,9 +2,11 @@
 
 #include "caseeditdelegate.h"
 #include "caseeditviewutil.h"
+#include "filefilter.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
 #include "publicfunc.h"
+#include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vsetting.h"
@@ -42,7 +44,7 @@ CaseEditView::CaseEditView(QWidget *parent)
     setItemDelegate(m_delegate);
     connect(m_delegate, &CaseEditDelegate::sDelClick, this, &CaseEditView::doDelete);
     connect(m_util, &CaseEditViewUtil::sLoadDone, this, &CaseEditView::loadDone);
-    connect(m_util, &CaseEditViewUtil::sDeteleDone, this, [this](const QString &content) { deleteDone(content); });
+    connect(m_util, &CaseEditViewUtil::sDeteleDone, this, &CaseEditView::deleteDone);
 }
 
 CaseEditView::~CaseEditView()
@@ -79,8 +81,10 @@ void CaseEditView::removeAddTile()
 void CaseEditView::pickPhotos()
 {
     Fendal::VSetting setting;
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), setting.getLastPath(),
-                                                            tr("格式 (*.jpg;*.bmp;*.png)"));
+    const QStringList files = QFileDialog::getOpenFileNames(
+            this, tr("选择图片"), setting.getLastPath(),
+            FileFilter::of(tr("格式"),
+                           { QStringLiteral("*.jpg"), QStringLiteral("*.bmp"), QStringLiteral("*.png") }));
     for (const QString &file : files) {
         // a refused photo stays out of the path list, or every save would stop at it
         if (!PublicFunc::getInstance()->checkPictureLoadable(file))
@@ -141,26 +145,48 @@ void CaseEditView::doDelete()
     const QModelIndex index = selected.first();
     if (CaseEditDelegate::isAddTile(index))
         return;
-    m_paths.removeOne(index.data(Qt::UserRole + 2).toString());
     const QString id = index.data(Qt::UserRole + 1).toString();
-    m_model->removeRow(index.row());
-    if (id.isEmpty())
+    if (id.isEmpty()) {
+        // picked from disk: nothing of it is on the server yet
+        m_paths.removeOne(index.data(Qt::UserRole + 2).toString());
+        m_model->removeRow(index.row());
+        return;
+    }
+    // one delete on its way at a time: the list is off until its answer
+    if (!SendGuard::begin(this))
         return;
     QVariantMap request;
     request.insert(QStringLiteral("id"), id);
     bool ok = false;
-    // no guard: the tile left the list above, so it cannot be pressed twice
-    m_util->deletePhoto(Fendal::VCommand::formData(::serialize(request, ok)));
+    QNetworkReply *reply = m_util->deletePhoto(Fendal::VCommand::formData(::serialize(request, ok)), id);
+    SendGuard::endWith(this, reply);
 }
 
-void CaseEditView::deleteDone(const QString &content)
+void CaseEditView::deleteDone(const QString &content, const QVariant &tag)
 {
-    if (content == QLatin1String("yes"))
+    if (content == QLatin1String("yes")) {
+        // the tile of the photo asked for, wherever it is by now; one gone is left alone
+        const int row = rowOfPhoto(tag.toString());
+        if (row >= 0)
+            m_model->removeRow(row);
         return;
+    }
     WarnDlg warn;
     warn.setTitle(tr("删除"));
     warn.setText(tr("删除失败:") + content);
     warn.exec();
+}
+
+int CaseEditView::rowOfPhoto(const QString &id) const
+{
+    if (id.isEmpty())
+        return -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (!CaseEditDelegate::isAddTile(index) && index.data(Qt::UserRole + 1).toString() == id)
+            return row;
+    }
+    return -1;
 }
 
 void CaseEditView::mouseReleaseEvent(QMouseEvent *event)

@@ -35,14 +35,20 @@ public:
     CaseEditDelegate *delegate() const { return m_delegate; }
 
 public slots:
+    // Deletes the selected photo: one picked from disk at once, one of the
+    // server once the server has said "yes".
     void doDelete();
     void loadDone(const QString &content, const QVariant &tag = QVariant());
-    void deleteDone(const QString &content);
+    // `tag` is the id of the photo the request was sent for.
+    void deleteDone(const QString &content, const QVariant &tag = QVariant());
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The row of the server photo `id`, or -1.
+    int rowOfPhoto(const QString &id) const;
+
     QStandardItemModel *m_model = nullptr;
     QStandardItem *m_addTile = nullptr;
     CaseEditViewUtil *m_util = nullptr;

@@ -15,12 +15,12 @@ void CaseEditViewUtil::loadPhotos(const QByteArray &body, const QVariant &tag)
     post(QStringLiteral("&cmd=load_case_photo"), body, true, tag);
 }
 
-void CaseEditViewUtil::deletePhoto(const QByteArray &body, const QVariant &tag)
+QNetworkReply *CaseEditViewUtil::deletePhoto(const QByteArray &body, const QVariant &tag)
 {
-    post(QStringLiteral("&cmd=delete_case_photo"), body, false, tag);
+    return post(QStringLiteral("&cmd=delete_case_photo"), body, false, tag);
 }
 
-void CaseEditViewUtil::post(const QString &command, const QByteArray &body, bool load, const QVariant &tag)
+QNetworkReply *CaseEditViewUtil::post(const QString &command, const QByteArray &body, bool load, const QVariant &tag)
 {
     QByteArray data = body;
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("case"))->postData(command, data);
@@ -32,9 +32,10 @@ void CaseEditViewUtil::post(const QString &command, const QByteArray &body, bool
     };
     if (!reply) {
         answer(QString());
-        return;
+        return nullptr;
     }
     Fendal::VReply::onFinished(reply, this, [answer](QNetworkReply *ended) {
         answer(QString::fromUtf8(ended->readAll()));
     });
+    return reply;
 }

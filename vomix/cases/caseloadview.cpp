@@ -86,6 +86,7 @@ void CaseLoadView::setData(const QVariantList &list)
     m_list = list;
     m_showsList = true;
     loadItems();
+    keepShownMarks();
 }
 
 void CaseLoadView::setData(const QVariantMap &map)
@@ -94,6 +95,7 @@ void CaseLoadView::setData(const QVariantMap &map)
     m_map = map;
     m_showsList = false;
     loadItems();
+    keepShownMarks();
 }
 
 void CaseLoadView::filter(const QString &keywords)
@@ -258,6 +260,95 @@ void CaseLoadView::removeData(const QVariantMap &map)
     m_list.removeAt(at);
     clearItems();
     loadItems();
+    keepShownMarks();
+}
+
+namespace {
+
+bool isFoldCell(const QModelIndex &index)
+{
+    return index.data(CaseLoadView::KindRole).toString() == QLatin1String("FOLD");
+}
+
+} // namespace
+
+bool CaseLoadView::isMarked(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return false;
+    const QString id = index.data(IdRole).toString();
+    return isFoldCell(index) ? m_selectedFolds.contains(id) : m_selectedImages.contains(id);
+}
+
+QList<QModelIndex> CaseLoadView::selectedIndexList() const
+{
+    QList<QModelIndex> marked;
+    for (int row = 0; row < m_proxy->rowCount(); ++row) {
+        const QModelIndex index = m_proxy->index(row, 0);
+        if (isMarked(index))
+            marked.append(index);
+    }
+    return marked;
+}
+
+void CaseLoadView::selectIndex(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const QString id = index.data(IdRole).toString();
+    if (isFoldCell(index))
+        addSelectedFold(id);
+    else
+        addSelectedImage(id);
+    viewport()->update();
+}
+
+void CaseLoadView::unselectIndex(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const QString id = index.data(IdRole).toString();
+    if (isFoldCell(index))
+        removeSelectedFold(id);
+    else
+        removeSelectedImage(id);
+    viewport()->update();
+}
+
+void CaseLoadView::clearSelectedIndexes()
+{
+    m_selectedFolds.clear();
+    m_selectedImages.clear();
+    viewport()->update();
+}
+
+void CaseLoadView::keepShownMarks()
+{
+    if (m_selectedFolds.isEmpty() && m_selectedImages.isEmpty())
+        return;
+    QStringList folds;
+    QStringList images;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (!isMarked(index))
+            continue;
+        const QString id = index.data(IdRole).toString();
+        if (isFoldCell(index))
+            folds.append(id);
+        else
+            images.append(id);
+    }
+    // in the order they were marked
+    auto kept = [](const QStringList &marks, const QStringList &shown) {
+        QStringList result;
+        for (const QString &id : marks) {
+            if (shown.contains(id))
+                result.append(id);
+        }
+        return result;
+    };
+    m_selectedFolds = kept(m_selectedFolds, folds);
+    m_selectedImages = kept(m_selectedImages, images);
 }
 
 void CaseLoadView::addSelectedFold(const QString &id)
@@ -278,22 +369,11 @@ void CaseLoadView::mousePressEvent(QMouseEvent *event)
     // a case card is opened by a click, never marked for the folder operations
     if (index.isValid() && m_editMode && index.data(KindRole).toString() != QLatin1String("CASE")
         && mayChange(index.data(ClientIdRole).toInt())) {
-        const QString id = index.data(IdRole).toString();
-        const bool fold = index.data(KindRole).toString() == QLatin1String("FOLD");
         setPressPos(event->pos());
-        if (!m_selectedIndexes.contains(index)) {
+        if (!isMarked(index))
             selectIndex(index);
-            if (fold)
-                addSelectedFold(id);
-            else
-                addSelectedImage(id);
-        } else {
+        else
             unselectIndex(index);
-            if (fold)
-                removeSelectedFold(id);
-            else
-                removeSelectedImage(id);
-        }
         emit refreshed();
     }
     QListView::mousePressEvent(event);

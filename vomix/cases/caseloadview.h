@@ -18,7 +18,9 @@ class QStandardItemModel;
 // own item model behind a filter proxy. It keeps the data it was given (a
 // list of case maps, or {"fold", "image"} of a folder) and rebuilds its cells
 // from it through loadItems(). Edit mode turns presses into marks; the marked
-// folder and photo ids are what the gallery's batch operations act on.
+// folder and photo ids are what the gallery's batch operations act on. A mark
+// is kept by id, never by row: a cell is marked while its id is, and new data
+// keeps only the marks of cells it still shows.
 class CaseLoadView : public QListView
 {
     Q_OBJECT
@@ -64,7 +66,9 @@ public:
     bool removeSelectedImage(const QString &id) { return m_selectedImages.removeOne(id); }
     QStringList selectedFolds() const { return m_selectedFolds; }
     QStringList selectedImages() const { return m_selectedImages; }
-    QList<QModelIndex> selectedIndexList() const { return m_selectedIndexes; }
+    // The cells shown whose ids are marked.
+    QList<QModelIndex> selectedIndexList() const;
+    bool isMarked(const QModelIndex &index) const;
 
     bool editMode() const { return m_editMode; }
     QVariantList keptList() const { return m_list; }
@@ -78,9 +82,10 @@ public:
 
     virtual void setEditMode(bool on) = 0;
     virtual void setAutoHeight(bool on) = 0;
-    virtual void selectIndex(const QModelIndex &index) = 0;
-    virtual void unselectIndex(const QModelIndex &index) = 0;
-    virtual void clearSelectedIndexes() = 0;
+    // Mark or unmark the id of a cell; clearing drops every mark.
+    virtual void selectIndex(const QModelIndex &index);
+    virtual void unselectIndex(const QModelIndex &index);
+    virtual void clearSelectedIndexes();
     virtual void setPressPos(const QPoint &pos) = 0;
     virtual void loadItems() = 0;
 
@@ -124,7 +129,6 @@ protected:
     QStandardItem *m_moreItem = nullptr;
     QVariantList m_list;
     QVariantMap m_map;
-    QList<QModelIndex> m_selectedIndexes;
     QPoint m_pressPos;
     bool m_autoHeight = true;
     bool m_editMode = false;
@@ -132,6 +136,9 @@ protected:
     bool m_showsList = false;
 
 private:
+    // Drops the marks of ids no cell shows any more.
+    void keepShownMarks();
+
     QAction *m_viewAction = nullptr;
     CaseLoadViewUtil *m_util = nullptr;
     QSet<QString> m_deleting;

@@ -17,6 +17,7 @@
 #include "dlgneweditimg.h"
 #include "editionconfig.h"
 #include "factorycaseview.h"
+#include "filefilter.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "sendguard.h"
@@ -330,6 +331,14 @@ void CaseLoadWdt::loadData(int id, int level, const QString &levelTitle)
     WaitCursor wait;
     m_uploadDoneLabel->setText(tr("上传成功"));
     m_uploadDoneLabel->hide();
+    if (id != m_currentFoldId || level != m_level) {
+        // the marks belong to the folder left: nothing marked there may act on this one
+        leaveSelection();
+        if (m_changeStatusDlg)
+            m_changeStatusDlg->hide();
+        if (m_moveGalleryDlg)
+            m_moveGalleryDlg->hide();
+    }
     QVariantMap record;
     record.insert(QStringLiteral("id"), id);
     record.insert(QStringLiteral("level"), level);
@@ -422,8 +431,6 @@ void CaseLoadWdt::updateCaption()
 
 void CaseLoadWdt::onBackClicked()
 {
-    m_level = 1;
-    m_caseView->setLevel(1);
     const QVariantMap record = m_levels.value(QStringLiteral("1")).toMap();
     loadData(record.value(QStringLiteral("id")).toInt(), record.value(QStringLiteral("level")).toInt(),
              record.value(QStringLiteral("levelTitle")).toString());
@@ -431,8 +438,6 @@ void CaseLoadWdt::onBackClicked()
 
 void CaseLoadWdt::onBack2Clicked()
 {
-    m_level = 2;
-    m_caseView->setLevel(2);
     const QVariantMap record = m_levels.value(QStringLiteral("2")).toMap();
     loadData(record.value(QStringLiteral("id")).toInt(), record.value(QStringLiteral("level")).toInt(),
              record.value(QStringLiteral("levelTitle")).toString());
@@ -466,6 +471,7 @@ void CaseLoadWdt::leaveSelection()
     m_selectMode = false;
     m_caseView->setEditMode(false);
     m_caseView->clearSelectedIndexes();
+    m_tmpSelectedImages.clear();
 }
 
 // ---- visibility and moving
@@ -492,7 +498,13 @@ void CaseLoadWdt::getBatchChangeStatus()
 
 void CaseLoadWdt::onSendCaseHide(int isHide)
 {
-    const QStringList ids = checkedIds(m_tmpSelectedImages);
+    // the photos marked when the dialog opened that are still marked now
+    QStringList marked;
+    for (const QString &id : qAsConst(m_tmpSelectedImages)) {
+        if (m_caseView->selectedImages().contains(id))
+            marked.append(id);
+    }
+    const QStringList ids = checkedIds(marked);
     if (ids.isEmpty())
         return;
     QPushButton *control = button(QStringLiteral("changeStatus_btn"));
@@ -774,23 +786,10 @@ void CaseLoadWdt::onSelectAllClicked()
         const int owner = index.data(CaseLoadView::ClientIdRole).toInt();
         if (!factory && (clientId == 0 || owner != clientId))
             continue;
-        const QString id = index.data(CaseLoadView::IdRole).toString();
-        const bool fold = index.data(CaseLoadView::KindRole).toString() == QLatin1String("FOLD");
-        const bool marked = m_caseView->selectedIndexList().contains(index);
-        if (m_selectAll && !marked) {
+        if (m_selectAll)
             m_caseView->selectIndex(index);
-            if (fold)
-                m_caseView->addSelectedFold(id);
-            else
-                m_caseView->addSelectedImage(id);
-        } else if (!m_selectAll) {
-            if (marked)
-                m_caseView->unselectIndex(index);
-            if (fold)
-                m_caseView->removeSelectedFold(id);
-            else
-                m_caseView->removeSelectedImage(id);
-        }
+        else
+            m_caseView->unselectIndex(index);
     }
     const bool wasAll = m_selectAll;
     m_selectAll = !m_selectAll;
@@ -859,8 +858,10 @@ void CaseLoadWdt::onImageClicked(int id)
 void CaseLoadWdt::onUploadImageClicked()
 {
     VSetting setting;
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), setting.getLastPath(),
-                                                            tr("格式 (*.jpg;*.bmp;*.png)"));
+    const QStringList files = QFileDialog::getOpenFileNames(
+            this, tr("选择图片"), setting.getLastPath(),
+            FileFilter::of(tr("格式"),
+                           { QStringLiteral("*.jpg"), QStringLiteral("*.bmp"), QStringLiteral("*.png") }));
     if (files.isEmpty())
         return;
     m_uploadDoneLabel->setText(tr("正在处理..."));

@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "casereplies.h"
 #include "factorydelegate.h"
+#include "filefilter.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
 #include "vcommand.h"
@@ -59,24 +60,6 @@ void FactoryCaseView::setEditMode(bool on)
     // the cells take their new size from the delegate
     doItemsLayout();
     viewport()->update();
-}
-
-void FactoryCaseView::selectIndex(const QModelIndex &index)
-{
-    m_selectedIndexes.append(index);
-    m_delegate->setSelectedIndexes(m_selectedIndexes);
-}
-
-void FactoryCaseView::unselectIndex(const QModelIndex &index)
-{
-    m_selectedIndexes.removeOne(index);
-    m_delegate->setSelectedIndexes(m_selectedIndexes);
-}
-
-void FactoryCaseView::clearSelectedIndexes()
-{
-    m_selectedIndexes.clear();
-    m_delegate->setSelectedIndexes(m_selectedIndexes);
 }
 
 void FactoryCaseView::setPressPos(const QPoint &pos)
@@ -251,8 +234,10 @@ void FactoryCaseView::setCaseCoverWithLocalImage()
     if (!action)
         return;
     const QPersistentModelIndex index = action->data().value<QPersistentModelIndex>();
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), QStringLiteral("/home"),
-                                                      tr("Image Files (*.png *.jpg *.bmp)"));
+    const QString file = QFileDialog::getOpenFileName(
+            this, tr("选择图片"), QStringLiteral("/home"),
+            FileFilter::of(tr("Image Files"),
+                           { QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.bmp") }));
     if (!file.isEmpty() && index.isValid())
         uploadImage(file, index);
 }

@@ -24,9 +24,6 @@ public:
 
     void setEditMode(bool on) override;
     void setAutoHeight(bool on) override { m_autoHeight = on; }
-    void selectIndex(const QModelIndex &index) override;
-    void unselectIndex(const QModelIndex &index) override;
-    void clearSelectedIndexes() override;
     void setPressPos(const QPoint &pos) override;
     void loadItems() override;
 

@@ -143,7 +143,7 @@ void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->drawRect(button);
         painter->setPen(QPen(Qt::white, 2));
         drawCentredText(painter, button, tr("重命名"));
-        if (m_selected.contains(index))
+        if (m_view->isMarked(index))
             painter->drawPixmap(QRect(o + QPoint(158, 158), QSize(64, 65)),
                                 QPixmap(QStringLiteral(":/images/hook_orange.png")));
     }

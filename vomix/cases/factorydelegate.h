@@ -8,7 +8,7 @@ class FactoryCaseView;
 
 // Paints the gallery's 350-pixel cells: a white card with its shadow, the
 // cover or photo, the texts, and in edit mode the dimmed overlay, the
-// rename button and the mark of marked cells.
+// rename button and the mark of the cells whose ids the view has marked.
 class FactoryDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -22,7 +22,6 @@ public:
 
     void setEditFlag(bool on) { m_edit = on; }
     bool editFlag() const { return m_edit; }
-    void setSelectedIndexes(const QList<QModelIndex> &indexes) { m_selected = indexes; }
     void setPressPos(const QPoint &pos) { m_pressPos = pos; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -32,7 +31,6 @@ private:
     void drawCentredText(QPainter *painter, const QRect &box, const QString &text) const;
 
     FactoryCaseView *m_view = nullptr;
-    QList<QModelIndex> m_selected;
     QPoint m_pressPos;
     bool m_edit = false;
 };

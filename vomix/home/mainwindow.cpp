@@ -725,6 +725,8 @@ void MainWindow::doClose()
 
 // ---- screens ----
 
+// The pages of the work area count their own visits, for a tile as for a
+// button; `countedName` is for a button whose page does not.
 void MainWindow::openModule(const QString &countedName, bool (QuickLinkWgt::*load)(), bool maximised)
 {
     if (!countedName.isEmpty())
@@ -745,18 +747,17 @@ void MainWindow::productionClicked()
     if (library.isEmpty() && !libraries.isEmpty())
         library = libraries.firstKey();
     settings.setValue(QStringLiteral("lid"), library);
-    openModule(QStringLiteral("产品"), &QuickLinkWgt::loadPro, false);
+    openModule(QString(), &QuickLinkWgt::loadPro, false);
 }
 
 void MainWindow::albumClicked()
 {
-    // the album page counts its visit itself, for the tile as for this button
     openModule(QString(), &QuickLinkWgt::loadAlbum, true);
 }
 
 void MainWindow::factoryOrderClicked(bool reload)
 {
-    homePage->countModuleUsing(QStringLiteral("下单"));
+    // the order page counts its visit itself
     homePage->loadNewOrder(reload);
     homePage->raise();
     homePage->show();
@@ -769,7 +770,7 @@ void MainWindow::factoryOrderClicked()
 
 void MainWindow::caseClicked()
 {
-    openModule(QStringLiteral("共享相册"), &QuickLinkWgt::loadCase, false);
+    openModule(QString(), &QuickLinkWgt::loadCase, false);
 }
 
 void MainWindow::forumBtnClicked()
@@ -786,12 +787,12 @@ void MainWindow::cloudClicked()
 
 void MainWindow::clientClicked()
 {
-    openModule(QStringLiteral("管理经销商"), &QuickLinkWgt::loadClient, false);
+    openModule(QString(), &QuickLinkWgt::loadClient, false);
 }
 
 void MainWindow::userControlClicked()
 {
-    openModule(QStringLiteral("管理经销商"), &QuickLinkWgt::loadUserControl, false);
+    openModule(QString(), &QuickLinkWgt::loadUserControl, false);
 }
 
 void MainWindow::newcardClicked()

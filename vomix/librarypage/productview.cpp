@@ -211,8 +211,8 @@ void ProductView::loadData(QString cid)
 
 void ProductView::loadData(QString cid, QString nameFilter)
 {
-    if (!m_loaded)
-        return; // one load at a time; a later request is dropped
+    // the newest choice fills: a load still on its way is let go
+    const quint64 serial = m_loads.begin();
     m_model->reset();
     destroyShownItems();
     // the old records go with the old cards, not in the fill of the new ones
@@ -227,7 +227,12 @@ void ProductView::loadData(QString cid, QString nameFilter)
     m_loadParams.insert(QStringLiteral("uid"), VSetting().value(QStringLiteral("uid")).toString());
     // the refill waits for any request a screen is waiting on: that screen
     // may hold the cards this would replace
-    QTimer::singleShot(500, this, [this] { Fendal::VWait::whenQuiet(this, [this] { loadDataDone(); }); });
+    QTimer::singleShot(500, this, [this, serial] {
+        Fendal::VWait::whenQuiet(this, [this, serial] {
+            if (m_loads.isLatest(serial))
+                loadDataDone();
+        });
+    });
 }
 
 void ProductView::loadDataDone()
@@ -429,9 +434,8 @@ void ProductView::loadDataOfflineDone()
         const QVariantMap p = entry.toMap();
         const int id = number(p, QStringLiteral("id"));
         const QString name = text(p, QStringLiteral("name"));
-        QString rawPrice = Money::decimalText(p.value(QStringLiteral("rawPrice")));
-        if (rawPrice.isEmpty())
-            rawPrice = QStringLiteral("0");
+        // a product without a price shows none, not 0
+        const QString rawPrice = Money::decimalText(p.value(QStringLiteral("rawPrice")));
         const QString price = dealer ? clientPrice(rawPrice, id) : rawPrice;
 
         util->setId(QString::number(id));

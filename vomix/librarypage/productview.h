@@ -1,6 +1,7 @@
 #ifndef PRODUCTVIEW_H
 #define PRODUCTVIEW_H
 
+#include "loadserial.h"
 #include "naturalorder.h"
 
 #include <QHash>
@@ -156,6 +157,7 @@ private:
     bool m_clientMode = false;
     bool m_offline = false;
     bool m_loaded = true;
+    LoadSerial m_loads;
     bool m_skipPreviousPreload = false;
     QLabel *m_tipLabel = nullptr;
     QTimer *m_tipTimer = nullptr;

@@ -6,6 +6,7 @@
 #include "editlogic.h"
 #include "editscene.h"
 #include "editview.h"
+#include "sendguard.h"
 #include "usernotice.h"
 #include "vwait.h"
 #include "warndlg.h"
@@ -347,36 +348,48 @@ void EditDlg::redo()
 
 void EditDlg::doSave()
 {
+    saveAreas();
+}
+
+// The drawing stays open, with its history and unsaved mark, until the
+// server has taken the areas: a refused or timed-out save can be tried
+// again, and the local rows never hold what the server does not.
+bool EditDlg::saveAreas()
+{
     if (!m_loaded) {
         // an empty list would overwrite the stored areas of a room still
         // loading, and areas without their picture would be "nan"
         qWarning() << "area save refused: the room and its picture have not loaded";
         if (m_pictureMissing)
             UserNotice::show(UserNotice::Warning, tr("提示"), tr("房间图片加载失败，区域未保存"));
-        return;
+        return false;
     }
-    m_saved = true;
-    m_undoStack->clear();
-    toolsOff();
-    if (!m_closingAfterSave)
-        close();
+    const SendGuard::Scope sending(m_btnSave);
+    if (!sending)
+        return false;
 
     const QVariantList regions = m_view->regionsForSave();
     const QString shelter = m_view->shelterText();
     QString message;
-    bool ok = m_logic->saveLocal(regions, shelter, &message);
-    if (ok) {
-        emit sRoomAreaChanged(m_logic->roomId().toInt());
-        ok = m_logic->postAreas(regions, shelter, &message);
+    bool ok = m_logic->postAreas(regions, shelter, &message);
+    if (ok)
+        ok = m_logic->saveLocal(regions, shelter, &message);
+    if (!ok) {
+        WarnDlg warning;
+        warning.setText(tr("保存出错:") + message);
+        warning.setTitle(tr("提示"));
+        warning.exec();
+        return false;
     }
-    if (ok) {
-        emit regionChange();
-        return;
-    }
-    WarnDlg warning;
-    warning.setText(tr("保存出错:") + message);
-    warning.setTitle(tr("提示"));
-    warning.exec();
+
+    m_saved = true;
+    m_undoStack->clear();
+    toolsOff();
+    emit sRoomAreaChanged(m_logic->roomId().toInt());
+    emit regionChange();
+    if (!m_closingAfterSave)
+        close();
+    return true;
 }
 
 void EditDlg::closeEvent(QCloseEvent *event)
@@ -388,8 +401,13 @@ void EditDlg::closeEvent(QCloseEvent *event)
         question.setTitle(tr("提示"));
         if (question.exec() == 1) {
             m_closingAfterSave = true;
-            doSave();
+            const bool saved = saveAreas();
             m_closingAfterSave = false;
+            if (!saved) {
+                // what was drawn is still only here: stay to try again
+                event->ignore();
+                return;
+            }
         }
     }
     emit sClose();

@@ -73,6 +73,8 @@ private:
     void startLoad(const QString &roomId);
     void chooseTool(Button *button, int mode);
     void toolsOff();
+    // True once the server and the local rows both hold the areas.
+    bool saveAreas();
     void push(AddCommand *command);
 
     EditView *m_view = nullptr;

@@ -360,7 +360,7 @@ bool EditLogic::postAreas(const QVariantList &regions, const QString &shelter, Q
 
     bool parsed = false;
     const QVariantMap answer = parse(text, parsed).toMap();
-    if (m_localMode || answer.value(QStringLiteral("flag")).toString() == QLatin1String("yes"))
+    if (answer.value(QStringLiteral("flag")).toString() == QLatin1String("yes"))
         return true;
     if (message)
         *message = answer.value(QStringLiteral("msg")).toString();

@@ -56,7 +56,8 @@ public:
     // failure nothing changes and `error` tells why.
     bool saveLocal(const QVariantList &regions, const QString &shelter, QString *error);
     // "save_room_area" for a factory account; waits at most the command
-    // time-out. False with the server's message when it refused.
+    // time-out. False with the server's message when it refused, in local
+    // mode too.
     bool postAreas(const QVariantList &regions, const QString &shelter, QString *message);
     // Every outline text of the areas and the shelters can be read back
     // (none holds "nan", "inf" or other damage); both saves refuse others.

@@ -29,6 +29,47 @@ QString settingText(const VSetting &settings, const char *key)
     return settings.value(QLatin1String(key)).toString();
 }
 
+// The rows a step left out, for the load's log: a product missing from the
+// local library must be traceable to its row.
+class RefusedRows
+{
+public:
+    void add(const QVariantMap &row)
+    {
+        if (m_count++ < kNamed)
+            m_names.append(nameOf(row));
+    }
+
+    void report(const LoadStep &step) const
+    {
+        if (m_count == 0)
+            return;
+        QString names = m_names.join(QStringLiteral(", "));
+        if (m_count > kNamed)
+            names += QStringLiteral(", ...");
+        qWarning().noquote() << QStringLiteral("DataUpdate: %1: %2 row(s) refused: %3")
+                                        .arg(step.table.isEmpty() ? step.listKey : step.table)
+                                        .arg(m_count)
+                                        .arg(names);
+    }
+
+private:
+    static constexpr int kNamed = 20;
+
+    // the row's id, and its name where it has one
+    static QString nameOf(const QVariantMap &row)
+    {
+        QString id = LoadStep::text(row.value(QStringLiteral("id")));
+        if (id.isEmpty())
+            id = QStringLiteral("(no id)");
+        const QString name = LoadStep::text(row.value(QStringLiteral("name"))).left(40).simplified();
+        return name.isEmpty() ? id : id + QStringLiteral(" \"") + name + QLatin1Char('"');
+    }
+
+    int m_count = 0;
+    QStringList m_names;
+};
+
 // Writes rows with a step's statement, prepared at the first row: a list
 // that stays empty prepares nothing, as a table the database refuses.
 class StepWriter
@@ -44,20 +85,31 @@ public:
     {
         if (m_state == Unprepared)
             m_state = m_step.prepare(m_query) ? Ready : Refused;
-        if (m_state == Refused)
+        if (m_state == Refused) {
+            m_refused.add(row);
             return !LoadStep::isFatal(m_query);
-        if (m_step.write(m_query, row) == LoadStep::Failed) {
+        }
+        switch (m_step.write(m_query, row)) {
+        case LoadStep::Stored:
+            break;
+        case LoadStep::Rejected:
+            m_refused.add(row);
+            break;
+        case LoadStep::Failed:
             qWarning() << "DataUpdate: writing" << m_step.table << "failed:" << m_query.lastError().text();
             return false;
         }
         return true;
     }
 
+    void report() const { m_refused.report(m_step); }
+
 private:
     enum State { Unprepared, Ready, Refused };
     QSqlQuery m_query;
     const LoadStep &m_step;
     State m_state = Unprepared;
+    RefusedRows m_refused;
 };
 
 } // namespace
@@ -353,6 +405,7 @@ DataUpdate::Result DataUpdate::writeList(QSqlDatabase db, const LoadStep &step, 
         if (!writer.write(row.toMap()))
             return Result::Failed;
     }
+    writer.report();
     return Result::Done;
 }
 
@@ -377,6 +430,8 @@ DataUpdate::Result DataUpdate::writeMember(QSqlDatabase db, const LoadStep &step
         }
         return true;
     });
+    if (result == Result::Done)
+        writer.report();
     return result;
 }
 
@@ -385,6 +440,7 @@ DataUpdate::Result DataUpdate::writeMember(QSqlDatabase db, const LoadStep &step
 DataUpdate::Result DataUpdate::writeReplyRows(QSqlDatabase db, const LoadStep &step, bool readStopFlag)
 {
     ReplyRowWriter writer(db, step);
+    RefusedRows refused;
     QVector<QVariant> values;
     Result result = Result::Done;
     m_replies.forEachText(step.listKey, [&](const char *begin, const char *end) {
@@ -392,12 +448,17 @@ DataUpdate::Result DataUpdate::writeReplyRows(QSqlDatabase db, const LoadStep &s
             result = Result::Stopped;
             return false;
         }
+        auto rowOf = [begin, end] {
+            bool ok = false;
+            return parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap();
+        };
         ReplyRowWriter::Outcome outcome = writer.write(begin, end);
         if (outcome == ReplyRowWriter::NotPlain) {
-            bool ok = false;
-            const QVariantMap row = parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap();
+            const QVariantMap row = rowOf();
             outcome = step.values(row, values) ? writer.writeValues(values) : ReplyRowWriter::Rejected;
         }
+        if (outcome == ReplyRowWriter::Rejected)
+            refused.add(rowOf()); // rare: read again rather than kept for every row
         if (outcome == ReplyRowWriter::Failed) {
             qWarning() << "DataUpdate: writing" << step.table << "failed:" << writer.lastError();
             result = Result::Failed;
@@ -405,6 +466,8 @@ DataUpdate::Result DataUpdate::writeReplyRows(QSqlDatabase db, const LoadStep &s
         }
         return true;
     });
+    if (result == Result::Done)
+        refused.report(step);
     return result;
 }
 

@@ -33,9 +33,10 @@ const StepText kSteps[] = {
     { "client_coefficient", "client_coefficient", "id:n client_id:t coefficient:t", 0, LoadStep::Rows },
     { "tvphoto", "tv_photo",
       "id:n name:t thumb_url:t file_url:t is_selected:t type:t priority:t brand:t", 0, LoadStep::Rows },
+    // a product without a price or a count is still a product: those stay NULL
     { "product", "product",
-      "id:n cid:n name:t price:n sale_price:n base_price:t view_times:n buy_times:n change_count:n "
-      "note:t rids:t is_by_area:n unit:n file_url:t thumb_url:t un_bind_colors:t collect_times:t "
+      "id:n cid:n name:t price:N sale_price:N base_price:t view_times:N buy_times:N change_count:N "
+      "note:t rids:t is_by_area:N unit:N file_url:t thumb_url:t un_bind_colors:t collect_times:t "
       "trial_end_time:t is_trial:T retail_price:t grid_bom_id:t ccContent:t client_id:t "
       "client_name:t pro_state<checked:t settop_time:t mark:t",
       10, LoadStep::Rows },

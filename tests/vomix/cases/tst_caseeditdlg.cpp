@@ -5,6 +5,7 @@
 #include "caseeditdlg.h"
 #include "caseeditview.h"
 #include "choosecitywidget.h"
+#include "chooserlisting.h"
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
@@ -47,10 +48,16 @@ private slots:
     void refusedPhotoGetsNoTileNorPath();
     void cancelledPickPutsAddTileBack();
     void deleteSendsOnlyForServerPhotos();
+    void deletedTileGoesOnlyOnYes_data();
+    void deletedTileGoesOnlyOnYes();
+    void addTileChooserListsThePictures();
     void loadOfAnEarlierCaseIsDropped();
     void threePhotosThreeRecords_data();
     void threePhotosThreeRecords();
     void otherBatchesLeaveEditorOpen();
+    void retrySendsOnlyTheRefusedPhoto();
+    void abandonedSaveLeavesNothingQueued_data();
+    void abandonedSaveLeavesNothingQueued();
     void existingCaseSendsEditCase();
     void refusedEditKeepsRecord();
 
@@ -61,6 +68,10 @@ private:
     static void pickThroughAddTile(CaseEditView *view, const QStringList &files);
     static QVariantMap dataOf(const FakeMakerService::Request &request);
     static int addTileRow(CaseEditView *view);
+    // The picture address of each "upload_case" request so far.
+    QStringList uploadedUrls() const;
+    // Picks `files` into a fresh editor for new cases.
+    void openNewEditor(CaseEditDlg &dlg, const QStringList &files);
 
     FakeMakerService *m_service = nullptr;
     FakeObjectStore *m_store = nullptr;
@@ -117,6 +128,26 @@ void TestCaseEditDlg::pickThroughAddTile(CaseEditView *view, const QStringList &
     const QRect rect = view->visualRect(view->itemModel()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(answerer.pending(), 0);
+}
+
+QStringList TestCaseEditDlg::uploadedUrls() const
+{
+    QStringList urls;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "upload_case")
+            urls << request.queryValue("url");
+    }
+    return urls;
+}
+
+void TestCaseEditDlg::openNewEditor(CaseEditDlg &dlg, const QStringList &files)
+{
+    dlg.reset();
+    dlg.setIsNew(true);
+    dlg.setFid("0");
+    dlg.showAddTile();
+    dlg.show();
+    pickThroughAddTile(dlg.view(), files);
 }
 
 void TestCaseEditDlg::initTestCase()
@@ -224,6 +255,95 @@ void TestCaseEditDlg::deleteSendsOnlyForServerPhotos()
     QCOMPARE(m_service->requestCount("delete_case_photo"), 1);
     QCOMPARE(dataOf(m_service->lastRequest("delete_case_photo")), (QVariantMap{ { "id", "72" } }));
     QCOMPARE(view.itemModel()->index(1, 0).data(Qt::UserRole + 1).toString(), QString("71"));
+}
+
+void TestCaseEditDlg::deletedTileGoesOnlyOnYes_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("left"); // photo ids of the tiles after the answer
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("yes") << QByteArray("yes") << QStringList{ "71" } << QStringList();
+    QTest::newRow("no") << QByteArray("no") << QStringList{ "71", "72" } << QStringList{ "删除失败:no" };
+}
+
+// The server photo's tile stays while its delete is out, a second press
+// sends nothing, and only a "yes" takes it off the list.
+void TestCaseEditDlg::deletedTileGoesOnlyOnYes()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, warnings);
+    VomixTest::WarnAnswerer warned;
+    m_service->onCommand("load_case_photo",
+                         FakeMakerService::json(R"([{"id":"71","thumb_url":"''","file_url":"a/71.jpg"},)"
+                                                R"({"id":"72","thumb_url":"''","file_url":"a/72.jpg"}])"));
+    FakeMakerService::Reply held = FakeMakerService::text(answer);
+    held.held = true;
+    m_service->onCommand("delete_case_photo", held);
+    CaseEditView view;
+    view.resize(700, 300);
+    view.show();
+    view.loadCase({ { "id", "9" }, { "thumb_url", "''" } });
+    QTRY_COMPARE(view.itemModel()->rowCount(), 4);
+    const auto photoIds = [&view] {
+        QStringList ids;
+        for (int row = 1; row < view.itemModel()->rowCount(); ++row) {
+            const QModelIndex index = view.itemModel()->index(row, 0);
+            if (!CaseEditDelegate::isAddTile(index))
+                ids << index.data(Qt::UserRole + 1).toString();
+        }
+        return ids;
+    };
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.itemModel()->index(2, 0)).center());
+    Button *button = nullptr;
+    QTRY_VERIFY((button = view.viewport()->findChild<Button *>("deleteButton")) && button->isVisible());
+    QTest::mousePress(button, Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(photoIds(), (QStringList{ "71", "72" }));
+    // the list is off; and what the tile's 删除 asks for sends nothing either
+    QVERIFY(!view.isEnabled());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.itemModel()->index(2, 0)).center());
+    QCOMPARE(view.selectionModel()->selectedIndexes().value(0).data(Qt::UserRole + 1).toString(), QString("72"));
+    view.doDelete();
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("case")));
+    QCOMPARE(m_service->requestCount("delete_case_photo"), 1);
+    QCOMPARE(dataOf(m_service->lastRequest("delete_case_photo")), (QVariantMap{ { "id", "72" } }));
+    QCOMPARE(photoIds(), (QStringList{ "71", "72" }));
+
+    m_service->releaseAll();
+    QTRY_VERIFY(view.isEnabled());
+    QTRY_COMPARE(photoIds(), left);
+    QTRY_COMPARE(warned.messages, warnings);
+    QCOMPARE(addTileRow(&view), view.itemModel()->rowCount() - 1);
+    QCOMPARE(m_service->requestCount("delete_case_photo"), 1);
+}
+
+// The add tile's chooser lists the folder's pictures of each kind it takes.
+void TestCaseEditDlg::addTileChooserListsThePictures()
+{
+    const QString folder = m_folder + "/listing";
+    QDir().mkpath(folder);
+    for (const char *name : { "a.jpg", "b.bmp", "c.png", "d.txt" }) {
+        QFile file(folder + '/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    CaseEditView view;
+    view.resize(700, 300);
+    view.show();
+    view.addAddTile();
+    QString filter;
+    QStringList listed;
+    const QStringList pictures{ "a.jpg", "b.bmp", "c.png" };
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        VomixTest::noteListingAndCancel(dialog, folder, pictures, &filter, &listed);
+    });
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.itemModel()->index(0, 0)).center());
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(listed, pictures);
+    QCOMPARE(filter, QString("格式 (*.jpg *.bmp *.png)"));
+    QCOMPARE(addTileRow(&view), 0);
 }
 
 void TestCaseEditDlg::loadOfAnEarlierCaseIsDropped()
@@ -383,6 +503,116 @@ void TestCaseEditDlg::otherBatchesLeaveEditorOpen()
     QTRY_COMPARE_WITH_TIMEOUT(added.count(), 1, 30000);
     QVERIFY(dlg.isHidden());
     QCOMPARE(added.at(0).at(0).toList().at(0).toMap().value("id").toString(), QString("610"));
+}
+
+// Three photos, the service refuses the second (a ".jpg") once: nothing is
+// queued before the answers, the two saved photos go up, the refused one
+// never; 确定 again saves only that photo, under its first address.
+void TestCaseEditDlg::retrySendsOnlyTheRefusedPhoto()
+{
+    VomixTest::WarnAnswerer warnings;
+    const QStringList files{ writePicture("retry-a.png", 80, 60, "PNG"), writePicture("retry-b.jpg", 60, 80, "JPG"),
+                             writePicture("retry-c.png", 70, 70, "PNG") };
+    QMap<QString, QString> idByUrl;
+    QMap<QString, int> asked;
+    int next = 700;
+    m_service->onRequest([&](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "save_case")
+            return false;
+        const QString url = dataOf(request).value("file_url").toString();
+        if (url.endsWith(".jpg") && ++asked[url] == 1) {
+            reply = FakeMakerService::text("no");
+        } else {
+            idByUrl.insert(url, QString::number(next++));
+            reply = FakeMakerService::text(idByUrl.value(url).toUtf8());
+        }
+        reply.held = true;
+        return true;
+    });
+    UploadThread *queue = UploadThread::getInstance();
+    QCOMPARE(queue->taskCount(), 0);
+    CaseEditDlg dlg;
+    QSignalSpy added(&dlg, &CaseEditDlg::caseAdded);
+    openNewEditor(dlg, files);
+    QTest::mouseClick(dlg.confirmButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(3));
+    QCOMPARE(queue->taskCount(), 0);
+    QTest::mouseClick(dlg.confirmButton(), Qt::LeftButton);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("case")));
+    QCOMPARE(m_service->requestCount("save_case"), 3);
+    const QString refused = dlg.results().at(1).toMap().value("file_url").toString();
+    QVERIFY(refused.endsWith(".jpg"));
+
+    m_service->releaseAll();
+    QTRY_COMPARE(warnings.messages, QStringList{ "信息添加失败:no" });
+    QTRY_VERIFY(dlg.confirmButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(uploadedUrls().size(), 2, 30000);
+    QTRY_COMPARE(queue->taskCount(), 0);
+    QVERIFY(!uploadedUrls().contains(refused));
+    QCOMPARE(added.count(), 0);
+    QVERIFY(dlg.isVisible());
+
+    QTest::mouseClick(dlg.confirmButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_service->requestCount("save_case"), 4);
+    QCOMPARE(dataOf(m_service->heldRequests().first()).value("file_url").toString(), refused);
+    m_service->releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(added.count(), 1, 30000);
+    QVERIFY(dlg.isHidden());
+    QCOMPARE(queue->taskCount(), 0);
+    QStringList urls = uploadedUrls();
+    urls.sort();
+    QStringList expected = idByUrl.keys();
+    expected.sort();
+    QCOMPARE(urls, expected);
+    const QVariantList results = added.at(0).at(0).toList();
+    QCOMPARE(results.size(), 3);
+    for (const QVariant &entry : results) {
+        const QVariantMap record = entry.toMap();
+        QCOMPARE(record.value("id").toString(), idByUrl.value(record.value("file_url").toString()));
+    }
+    QCOMPARE(warnings.messages.size(), 1);
+}
+
+void TestCaseEditDlg::abandonedSaveLeavesNothingQueued_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("uploads");
+    QTest::newRow("refused") << QByteArray("no") << 0;
+    QTest::newRow("saved") << QByteArray("610") << 1;
+}
+
+// The editor is opened anew while a photo's "save_case" is out: the answer
+// uploads the photo only if the service saved its case, and changes nothing
+// in the editing under way.
+void TestCaseEditDlg::abandonedSaveLeavesNothingQueued()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, uploads);
+    VomixTest::WarnAnswerer warnings;
+    FakeMakerService::Reply held = FakeMakerService::text(answer);
+    held.held = true;
+    m_service->onCommand("save_case", held);
+    UploadThread *queue = UploadThread::getInstance();
+    CaseEditDlg dlg;
+    QSignalSpy added(&dlg, &CaseEditDlg::caseAdded);
+    openNewEditor(dlg, { writePicture("left.png", 50, 50, "PNG") });
+    QTest::mouseClick(dlg.confirmButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    const QString url = dataOf(m_service->heldRequests().first()).value("file_url").toString();
+    openNewEditor(dlg, { writePicture("next.png", 40, 40, "PNG") });
+    QCOMPARE(queue->taskCount(), 0);
+
+    m_service->releaseAll();
+    QTRY_VERIFY(dlg.confirmButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(uploadedUrls().size(), uploads, 30000);
+    QTRY_COMPARE(queue->taskCount(), 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("case")));
+    QCOMPARE(uploadedUrls(), uploads ? QStringList{ url } : QStringList());
+    QCOMPARE(added.count(), 0);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.results().isEmpty());
+    QCOMPARE(dlg.view()->photoPaths().size(), 1);
 }
 
 void TestCaseEditDlg::existingCaseSendsEditCase()

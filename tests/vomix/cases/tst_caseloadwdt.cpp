@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "caseloadview.h"
+#include "caseloadviewutil.h"
 #include "caseloadwdt.h"
 #include "caseloadwdtutil.h"
 #include "dlgchangestatus.h"
@@ -70,6 +71,11 @@ private slots:
     void deleteFollowsTheAnswer_data();
     void deleteFollowsTheAnswer();
     void secondDeletePressSendsNothing();
+    void levelChangeEndsSelection_data();
+    void levelChangeEndsSelection();
+    void reloadKeepsMarksById();
+    void statusChangeActsOnPhotosStillMarked_data();
+    void statusChangeActsOnPhotosStillMarked();
     void secondCaseVisibilityWhileHeldSendsNothing();
     void onlyTheNewestSharedLoadFills_data();
     void onlyTheNewestSharedLoadFills();
@@ -83,6 +89,8 @@ private:
     static void press(CaseLoadWdt &window, const QModelIndex &index, const QPoint &offset = QPoint(175, 120));
     static QStringList shownButtons(CaseLoadWdt &window);
     static QVariantMap body(const FakeMakerService::Request &request);
+    // Orange pixels of the mark a marked cell shows, in the cell of photo `id`.
+    static int markPixels(CaseLoadWdt &window, int id);
     void openFold5(CaseLoadWdt &window);
 
     FakeMakerService *m_service = nullptr;
@@ -192,6 +200,26 @@ QVariantMap TestCaseLoadWdt::body(const FakeMakerService::Request &request)
 {
     bool ok = false;
     return ::parse(request.formValue("data"), ok).toMap();
+}
+
+int TestCaseLoadWdt::markPixels(CaseLoadWdt &window, int id)
+{
+    CaseLoadView *view = window.caseView();
+    const QModelIndex index = cell(window, "IMAGE", id);
+    if (!index.isValid())
+        return -1;
+    view->scrollTo(index);
+    const QImage image = view->viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect mark = QRect(158, 158, 64, 65).translated(view->visualRect(index).topLeft());
+    int count = 0;
+    for (int y = mark.top(); y <= mark.bottom(); ++y) {
+        for (int x = mark.left(); x <= mark.right(); ++x) {
+            const QColor colour = image.pixelColor(QPoint(x, y) * ratio);
+            count += colour.red() > 200 && colour.green() < 120 && colour.blue() < 60;
+        }
+    }
+    return count;
 }
 
 void TestCaseLoadWdt::openFold5(CaseLoadWdt &window)
@@ -316,6 +344,13 @@ void TestCaseLoadWdt::visibilityFollowsTheAnswer()
     QCOMPARE(column("SELECT hide FROM cases WHERE id IN (7, 8) ORDER BY id"), hide);
     QCOMPARE(cell(window, "IMAGE", 7).data(CaseLoadView::HideRole).toString(), hide.first());
     QVERIFY(window.selectMode());
+    // a change the server took clears the marks, ids and all: none is left
+    // unseen for 删除 to act on; a refused one keeps them
+    const bool taken = hide.first() == "1";
+    QCOMPARE(window.caseView()->selectedImages(), taken ? QStringList() : (QStringList{ "7", "8" }));
+    QCOMPARE(window.caseView()->selectedIndexList().size(), taken ? 0 : 2);
+    if (taken)
+        press(window, cell(window, "IMAGE", 7));
     // the next showing keeps the last choice
     QTest::mouseClick(window.button("changeStatus_btn"), Qt::LeftButton);
     QCOMPARE(window.changeStatusDlg()->statusBox()->currentText(), QString("私有"));
@@ -607,6 +642,139 @@ void TestCaseLoadWdt::secondDeletePressSendsNothing()
     QTRY_VERIFY(window.button("confirmButton")->isEnabled());
     QCOMPARE(m_service->requestCount("delete_case_catelog_and_case"), 1);
     QCOMPARE(column("SELECT id FROM cases WHERE id IN (7, 8)"), QStringList{ "7" });
+}
+
+void TestCaseLoadWdt::levelChangeEndsSelection_data()
+{
+    QTest::addColumn<QList<int>>("path");     // folders opened from the top
+    QTest::addColumn<QString>("back");        // the crumb pressed while marking
+    QTest::addColumn<int>("folder");          // the folder it shows
+    QTest::addColumn<QStringList>("bar");
+    QTest::addColumn<QString>("kind");        // what is marked there and deleted
+    QTest::addColumn<int>("id");
+    QTest::newRow("杭州 back to the top") << QList<int>{ 5 } << "backBtn" << 0
+                                          << QStringList{ "newForderButton", "eidtButton" } << "FOLD" << -3;
+    QTest::newRow("西湖 back to 杭州") << QList<int>{ 5, 9 } << "backBtn2" << 5
+                                     << QStringList{ "uploadImageButton", "newForderButton", "eidtButton" }
+                                     << "IMAGE" << 8;
+}
+
+// Everything is marked in a folder, then the user goes back a level: the
+// selection ends with it, and 删除 there deletes only what is marked there.
+void TestCaseLoadWdt::levelChangeEndsSelection()
+{
+    QFETCH(QList<int>, path);
+    QFETCH(QString, back);
+    QFETCH(int, folder);
+    QFETCH(QStringList, bar);
+    QFETCH(QString, kind);
+    QFETCH(int, id);
+    m_service->onCommand("delete_case_catelog_and_case", FakeMakerService::yes());
+    CaseLoadWdt window;
+    window.show();
+    window.loadData(0, 1, "共享相册");
+    for (int fold : path)
+        doubleClick(window, cell(window, "FOLD", fold));
+    QCOMPARE(window.currentFoldId(), path.last());
+    QTest::mouseClick(window.button("eidtButton"), Qt::LeftButton);
+    QTest::mouseClick(window.button("selectAllButton"), Qt::LeftButton);
+    QVERIFY(!window.caseView()->selectedImages().isEmpty());
+    const QStringList before = column("SELECT id FROM cases ORDER BY id");
+
+    QTest::mouseClick(window.button(back), Qt::LeftButton);
+    QCOMPARE(window.currentFoldId(), folder);
+    QVERIFY(!window.selectMode());
+    QVERIFY(!window.caseView()->editMode());
+    QVERIFY(window.caseView()->selectedFolds().isEmpty());
+    QVERIFY(window.caseView()->selectedImages().isEmpty());
+    QVERIFY(window.caseView()->selectedIndexList().isEmpty());
+    QCOMPARE(shownButtons(window), bar);
+
+    QTest::mouseClick(window.button("eidtButton"), Qt::LeftButton);
+    press(window, cell(window, kind, id));
+    QTest::mouseClick(window.button("confirmButton"), Qt::LeftButton);
+    QTRY_COMPARE(m_service->requestCount("delete_case_catelog_and_case"), 1);
+    const QVariantMap sent = body(m_service->lastRequest("delete_case_catelog_and_case"));
+    const QVariantList ids{ QString::number(id) };
+    QCOMPARE(sent.value("catelog_id_list").toList(), kind == "FOLD" ? ids : QVariantList());
+    QCOMPARE(sent.value("case_id_list").toList(), kind == "IMAGE" ? ids : QVariantList());
+    QTRY_VERIFY(window.waitDlg() && window.waitDlg()->isVisible());
+    // only the one marked here left the table (folder -3 takes its photo -5)
+    QStringList after = before;
+    after.removeOne(kind == "FOLD" ? "-5" : QString::number(id));
+    QCOMPARE(column("SELECT id FROM cases ORDER BY id"), after);
+    QTRY_VERIFY(!window.waitDlg()->isVisible());
+}
+
+// Photos 21 and 22 of 西湖 are marked; 21 leaves the table behind the
+// gallery's back (a case list deleted it) and the folder is read again
+// after another photo's visibility change: the mark stays on photo 22, the
+// rows after 21 having moved up, and 删除 deletes 22 alone.
+void TestCaseLoadWdt::reloadKeepsMarksById()
+{
+    m_service->onCommand("update_case_hide", FakeMakerService::yes());
+    m_service->onCommand("delete_case_catelog_and_case", FakeMakerService::yes());
+    CaseLoadWdt window;
+    openFold5(window);
+    doubleClick(window, cell(window, "FOLD", 9));
+    QTest::mouseClick(window.button("eidtButton"), Qt::LeftButton);
+    press(window, cell(window, "IMAGE", 21));
+    press(window, cell(window, "IMAGE", 22));
+    QCOMPARE(window.caseView()->selectedImages(), (QStringList{ "21", "22" }));
+    QVERIFY(markPixels(window, 22) > 100);
+    QCOMPARE(markPixels(window, 23), 0);
+
+    QVERIFY(CaseLoadViewUtil::deleteLocalCase("21"));
+    window.onSendCaseIdAndHide(23, 1);
+    QTRY_COMPARE(cell(window, "IMAGE", 23).data(CaseLoadView::HideRole).toString(), QString("1"));
+    QVERIFY(!cell(window, "IMAGE", 21).isValid());
+    QVERIFY(window.selectMode());
+    QCOMPARE(window.caseView()->selectedImages(), QStringList{ "22" });
+    const QList<QModelIndex> marked = window.caseView()->selectedIndexList();
+    QCOMPARE(marked.size(), 1);
+    QCOMPARE(marked.first().data(CaseLoadView::IdRole).toString(), QString("22"));
+    QVERIFY(markPixels(window, 22) > 100);
+    QCOMPARE(markPixels(window, 23), 0);
+    QCOMPARE(markPixels(window, 20), 0);
+
+    QTest::mouseClick(window.button("confirmButton"), Qt::LeftButton);
+    QTRY_COMPARE(m_service->requestCount("delete_case_catelog_and_case"), 1);
+    QCOMPARE(body(m_service->lastRequest("delete_case_catelog_and_case")).value("case_id_list").toList(),
+             QVariantList{ "22" });
+    QTRY_COMPARE(column("SELECT id FROM cases WHERE fid = 9 ORDER BY id"), (QStringList{ "20", "23" }));
+}
+
+void TestCaseLoadWdt::statusChangeActsOnPhotosStillMarked_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<bool>("dialogStays");
+    QTest::newRow("取消") << "cancelDeleteButton" << true;
+    QTest::newRow("back a level") << "backBtn" << false;
+}
+
+// The visibility dialog is open on marked photos when the marks go: its
+// confirm changes nothing.
+void TestCaseLoadWdt::statusChangeActsOnPhotosStillMarked()
+{
+    QFETCH(QString, leave);
+    QFETCH(bool, dialogStays);
+    m_service->onCommand("batch_update_case_hide", FakeMakerService::yes());
+    CaseLoadWdt window;
+    openFold5(window);
+    QTest::mouseClick(window.button("eidtButton"), Qt::LeftButton);
+    press(window, cell(window, "IMAGE", 7));
+    QTest::mouseClick(window.button("changeStatus_btn"), Qt::LeftButton);
+    DlgChangeStatus *dialog = window.changeStatusDlg();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->statusBox()->setCurrentIndex(1);
+    QTest::mouseClick(window.button(leave), Qt::LeftButton);
+    QCOMPARE(dialog->isVisible(), dialogStays);
+    // what the dialog's confirm asks for
+    window.onSendCaseHide(1);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("case")));
+    QCOMPARE(m_service->requestCount("batch_update_case_hide"), 0);
+    QCOMPARE(column("SELECT hide FROM cases WHERE id = 7"), QStringList{ "0" });
+    QVERIFY(window.button("changeStatus_btn")->isEnabled());
 }
 
 // One case's visibility is on its way: the bar's visibility button is off

@@ -2,6 +2,7 @@
 
 #include "caseloadview.h"
 #include "caseloadwdt.h"
+#include "chooserlisting.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
@@ -45,6 +46,7 @@ private slots:
     void threeFilesBecomeThreeRows();
     void anotherScreensRunSavesNothing();
     void failedUploadAndRefusalKeepTheOthers();
+    void chooserListsThePictures();
 
 private:
     static QSqlDatabase db() { return VDataBase::getInstance()->getDataBase(); }
@@ -249,6 +251,34 @@ void TestCaseUpload::failedUploadAndRefusalKeepTheOthers()
     QTRY_COMPARE(warnings.messages, QStringList{ "信息添加失败:no" });
     QVERIFY(window.uploadDoneLabel()->isHidden());
     QCOMPARE(window.caseView()->model()->rowCount(), 1);
+}
+
+// The upload chooser lists the folder's pictures of each kind it takes.
+void TestCaseUpload::chooserListsThePictures()
+{
+    const QString folder = m_folder + "/listing";
+    QDir().mkpath(folder);
+    for (const char *name : { "a.jpg", "b.bmp", "c.png", "d.txt", "e.gif" }) {
+        QFile file(folder + '/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    CaseLoadWdt window;
+    window.show();
+    window.loadData(0, 1, "共享相册");
+    window.loadData(12, 2, "门店");
+    QString filter;
+    QStringList listed;
+    const QStringList pictures{ "a.jpg", "b.bmp", "c.png" };
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        VomixTest::noteListingAndCancel(dialog, folder, pictures, &filter, &listed);
+    });
+    QTest::mouseClick(window.button("uploadImageButton"), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(listed, pictures);
+    QCOMPARE(filter, QString("格式 (*.jpg *.bmp *.png)"));
+    QCOMPARE(m_service->requestCount("save_case"), 0);
 }
 
 VOMIX_TEST_MAIN(TestCaseUpload)

@@ -38,9 +38,6 @@ public:
     using CaseLoadView::CaseLoadView;
     void setEditMode(bool on) override { m_editMode = on; }
     void setAutoHeight(bool on) override { m_autoHeight = on; }
-    void selectIndex(const QModelIndex &index) override { m_selectedIndexes.append(index); }
-    void unselectIndex(const QModelIndex &index) override { m_selectedIndexes.removeOne(index); }
-    void clearSelectedIndexes() override { m_selectedIndexes.clear(); }
     void setPressPos(const QPoint &pos) override { m_pressPos = pos; }
     void loadItems() override
     {

@@ -427,7 +427,8 @@ void TestStartup::mainWindowLibraryComesWithTheSignIn()
     program.start(VOMIX_PROGRAM, { "13800000000", "pw1" });
     QVERIFY(program.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(maps(program, "libvomix_home.so"), 30000);
-    QVERIFY(maps(program, "libvomix_orders.so"));
+    // the loader maps the library before the ones it needs: they follow at once
+    QTRY_VERIFY_WITH_TIMEOUT(maps(program, "libvomix_orders.so"), 10000);
     stopProgram(program);
 #endif
 }

@@ -110,6 +110,9 @@ void TestCaseGalleryPage::buttonAndTileShowOneGallery()
     QCOMPARE(gallery->level(), 1);
     QCOMPARE(gallery->currentFoldId(), 0);
     QTRY_VERIFY(counted() >= 2);
+    // the second visit counts once: a marker sent after it has come back
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("app-dolmu")));
+    QCOMPARE(counted(), 2);
     UploadThread::getInstance()->cancelAll();
 }
 

@@ -226,7 +226,7 @@ private:
     }
 
     // The products of the fixture that the writer keeps.
-    static QStringList libraryProducts() { return { "衣柜 'A\"", "'); DROP TABLE product; --", "second" }; }
+    static QStringList libraryProducts() { return { "衣柜 'A\"", "no price", "'); DROP TABLE product; --", "second" }; }
     static int colourCount() { return scalar("SELECT count(*) FROM color").toInt(); }
 
     void setRates(int library, int company, int music, int tv)

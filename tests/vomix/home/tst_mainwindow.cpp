@@ -890,6 +890,7 @@ void TestMainWindow::moduleButtonsOpenTheHomePage_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("counted"); // empty: not counted
+    QTest::newRow("product") << "btn_product" << "产品";
     QTest::newRow("album") << "btn_album" << "画册";
     QTest::newRow("order") << "btn_order" << "下单";
     QTest::newRow("case") << "btn_case" << "共享相册";
@@ -908,11 +909,17 @@ void TestMainWindow::moduleButtonsOpenTheHomePage()
     QVERIFY(window.homePageWidget()->isHidden());
     QTest::mouseClick(window.findChild<QPushButton *>(button), Qt::LeftButton);
     QVERIFY(window.homePageWidget()->isVisible());
-    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                            [counted](const FakeMakerService::Request &r) {
-                                return r.command() == "moduleStatistics" && r.queryValue("name") == counted
-                                        && r.queryValue("uid") == "u 7&x";
-                            }));
+    const auto counts = [this, counted] {
+        return std::count_if(m_service->requests().cbegin(), m_service->requests().cend(),
+                             [counted](const FakeMakerService::Request &r) {
+                                 return r.command() == "moduleStatistics" && r.queryValue("name") == counted
+                                         && r.queryValue("uid") == "u 7&x";
+                             });
+    };
+    QTRY_VERIFY(counts() >= 1);
+    // one visit, one count: a marker sent after the click has come back
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("app-dolmu")));
+    QCOMPARE(counts(), 1);
 }
 
 // The dealer window's "+添加" of the brands asks the main window for its

@@ -57,7 +57,10 @@ private slots:
     void cleanup();
 
     void pagesInFifteenThenEight();
-    void loadDuringALoadIsDropped();
+    void quickLoadsFillTheNewest();
+    void loadHeldBehindAWaitFillsNothing_data();
+    void loadHeldBehindAWaitFillsNothing();
+    void productWithoutAPriceShowsNone();
     void pinnedProductsComeLast();
     void priceSortComparesNumbers();
     void reloadSortsByTheNamesAsTheyAreNow();
@@ -205,7 +208,9 @@ void TestProductView::pagesInFifteenThenEight()
     QCOMPARE(view.shownItems().size(), 40);
 }
 
-void TestProductView::loadDuringALoadIsDropped()
+// A second choice while the first load runs is not lost: the newest fills,
+// and no older load fills after it.
+void TestProductView::quickLoadsFillTheNewest()
 {
     addProduct(1, "Arco", "10", QString(), QString(), 5);
     addProduct(2, "Brio", "10", QString(), QString(), 6);
@@ -214,14 +219,85 @@ void TestProductView::loadDuringALoadIsDropped()
     view.loadData("5", QString());
     view.loadData("6", QString());
     view.refresh();
-    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.size(), 3);
     QVERIFY(done.wait(10000));
     QCOMPARE(done.last().at(0).toBool(), true);
-    QCOMPARE(view.cid(), QString("5"));
-    QCOMPARE(ids(view), QList<int>{1});
-    // once it has ended, the next one runs
-    QVERIFY(load(view, "6"));
+    QCOMPARE(view.cid(), QString("6"));
     QCOMPARE(ids(view), QList<int>{2});
+    // the older loads' turns came before the newest one's: none fills after it
+    QCOMPARE(done.size(), 4);
+    QVERIFY(load(view, "5"));
+    QCOMPARE(ids(view), QList<int>{1});
+}
+
+void TestProductView::loadHeldBehindAWaitFillsNothing_data()
+{
+    QTest::addColumn<QString>("cid");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("another catalogue") << "6" << QString() << QList<int>{2};
+    QTest::newRow("a search") << "5" << "cub" << QList<int>{3};
+}
+
+// The first load's turn comes while another request is held and waits
+// behind it; the second choice is made meanwhile. Once the answer is let go,
+// the first load fills nothing and the second fills the list.
+void TestProductView::loadHeldBehindAWaitFillsNothing()
+{
+    QFETCH(QString, cid);
+    QFETCH(QString, filter);
+    QFETCH(QList<int>, expected);
+    addProduct(1, "Arco", "10", QString(), QString(), 5);
+    addProduct(2, "Brio", "10", QString(), QString(), 6);
+    addProduct(3, "Cubo", "5", QString(), QString(), 5);
+    FakeMakerService::Reply held = FakeMakerService::text("ok");
+    held.held = true;
+    m_service->onCommand("marker", held);
+    ProductView view;
+    QSignalSpy done(&view, &ProductView::sLoadDone);
+    QSignalSpy numbers(&view, &ProductView::viewNumber);
+    view.loadData("5", QString());
+    int filledWhileHeld = -1;
+    m_service->whenHeld("cmd=marker", this, [&] {
+        // started after the first load's turn and due later: by now that turn has come
+        bool passed = false;
+        QTimer::singleShot(800, Qt::PreciseTimer, this, [&passed] { passed = true; });
+        QTest::qWaitFor([&passed] { return passed; }, 20000);
+        view.loadData(cid, filter);
+        filledWhileHeld = numbers.size();
+        m_service->release("cmd=marker");
+    });
+    VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+    QCOMPARE(filledWhileHeld, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty() && done.last().at(0).toBool(), 10000);
+    QCOMPARE(view.cid(), cid);
+    QCOMPARE(ids(view), expected);
+    // one fill: viewNumber(0) at its start, the count at its end
+    QCOMPARE(numbers.size(), 2);
+    QCOMPARE(numbers.last().at(0).toInt(), expected.size());
+}
+
+// A product stored without a price (the load keeps it as NULL) shows none:
+// neither on its card nor as a dealer's price made from it.
+void TestProductView::productWithoutAPriceShowsNone()
+{
+    addProduct(1, "Arco", QString());
+    addProduct(2, "Brio", "50");
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("DELETE FROM client_coefficient"));
+    QVERIFY(q.exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (9, '1.5')"));
+    VSetting().setValue("client_id", "9");
+    for (bool clientMode : {false, true}) {
+        ProductView view;
+        view.setClientMode(clientMode);
+        QVERIFY(load(view));
+        const QModelIndexList none = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 1);
+        QCOMPARE(none.size(), 1);
+        QCOMPARE(none.first().data(ProductRole::Price).toString(), QString());
+        QCOMPARE(HtmlDelegate::priceText(none.first().data(ProductRole::Price).toString()), QString());
+        const QModelIndexList priced = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 2);
+        QCOMPARE(priced.first().data(ProductRole::Price).toString(), clientMode ? QString("75") : QString("50"));
+    }
 }
 
 void TestProductView::pinnedProductsComeLast()
@@ -811,8 +887,9 @@ void TestProductView::localLoadMakesEveryItem_data()
     QTest::addColumn<int>("userType");
     QTest::addColumn<QStringList>("prices");
     // a dealer's price comes from the client coefficient 1.5
-    QTest::newRow("dealer") << 1 << QStringList{"15", "0", "45"};
-    QTest::newRow("factory") << 0 << QStringList{"10", "0", "30"};
+    // product 2 has no price: it shows none, not 0
+    QTest::newRow("dealer") << 1 << QStringList{"15", "", "45"};
+    QTest::newRow("factory") << 0 << QStringList{"10", "", "30"};
 }
 
 void TestProductView::localLoadMakesEveryItem()
@@ -842,7 +919,7 @@ void TestProductView::localLoadMakesEveryItem()
     for (int id : {1, 2, 3}) {
         const QModelIndexList found = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, id);
         QCOMPARE(found.size(), 1);
-        shown << QString::number(found.first().data(ProductRole::Price).toDouble());
+        shown << found.first().data(ProductRole::Price).toString();
     }
     QCOMPARE(shown, prices);
     const QModelIndex first = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 1).first();

@@ -43,6 +43,8 @@ private slots:
     void closingUnsavedAsks();
     void savesRowsAndPosts();
     void refusedSaveShowsMessage();
+    void unansweredSaveKeepsTheDrawing_data();
+    void unansweredSaveKeepsTheDrawing();
     void saveRefusedUntilLoaded();
     void roomWithoutItsPictureIsNotSaved();
     void loadingAnotherRoomEmptiesHistory();
@@ -398,13 +400,12 @@ void TestEditDlg::refusedSaveShowsMessage()
 {
     VSetting().setValue("user_type", 0);
     m_service->onCommand("save_room_area", FakeMakerService::json(R"({"flag":"no","msg":"房间已锁定"})"));
-    Editor editor(31);
+    Editor editor(31); // local mode: a refusal is a refusal there too
     QVERIFY(editor.waitLoaded());
     editor.click("btnEditRect");
     editor.drag(QPointF(20, 20), QPointF(100, 100));
-    // in local mode a refusal counts as success; on line it does not
-    editor.dlg->setLocalMode(false);
     QSignalSpy saved(editor.dlg.get(), &EditDlg::regionChange);
+    QSignalSpy changed(editor.dlg.get(), &EditDlg::sRoomAreaChanged);
     DialogAnswerer answerer;
     answerer.acceptNext();
     editor.click("btnEditSave");
@@ -413,7 +414,92 @@ void TestEditDlg::refusedSaveShowsMessage()
     QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("保存出错:房间已锁定")),
              qPrintable(answerer.lastSeen().texts.join('/')));
     QCOMPARE(saved.count(), 0);
-    QCOMPARE(areaRows(31).size(), 1); // the local rows are written all the same
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(areaRows(31).isEmpty()); // the local rows wait for the server's yes
+}
+
+void TestEditDlg::unansweredSaveKeepsTheDrawing_data()
+{
+    QTest::addColumn<bool>("timesOut");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("refused") << false << QStringLiteral("保存出错:房间已锁定");
+    QTest::newRow("timed out") << true << QStringLiteral("保存出错:");
+}
+
+// Until the server has taken the areas the editor stays open with its
+// history and its unsaved mark, also when leaving with a save; the save can
+// be tried again and goes through once, however often it is pressed.
+void TestEditDlg::unansweredSaveKeepsTheDrawing()
+{
+    QFETCH(bool, timesOut);
+    QFETCH(QString, shown);
+    VSetting().setValue("user_type", 0);
+    FakeMakerService::Reply answer = FakeMakerService::json(R"({"flag":"no","msg":"房间已锁定"})");
+    if (timesOut) {
+        answer.action = FakeMakerService::Reply::Hang;
+        VNetwork::setCommandTimeout(300);
+    }
+    m_service->onCommand("save_room_area", answer);
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    editor.click("btnEditRect");
+    editor.drag(QPointF(20, 20), QPointF(100, 100));
+    const int history = editor.dlg->undoStack()->count();
+    QVERIFY(history > 0);
+    QSignalSpy saved(editor.dlg.get(), &EditDlg::regionChange);
+    QSignalSpy changed(editor.dlg.get(), &EditDlg::sRoomAreaChanged);
+    QSignalSpy closed(editor.dlg.get(), &EditDlg::sClose);
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    editor.click("btnEditSave");
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.contains(shown), qPrintable(answerer.lastSeen().texts.join('/')));
+    QVERIFY(editor.dlg->isVisible());
+    QCOMPARE(editor.dlg->undoStack()->count(), history);
+    QVERIFY(editor.button("btnEditSave")->isEnabled());
+    QVERIFY(areaRows(31).isEmpty());
+
+    // leaving asks again; a save on the way out that fails keeps the editor
+    {
+        ConfirmAnswerer yes(true);
+        answerer.acceptNext();
+        editor.click("btnEditBack");
+        QCOMPARE(yes.questions, QStringList{QStringLiteral("提示|退出前，确认保存？")});
+    }
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 2);
+    QVERIFY2(answerer.lastSeen().texts.contains(shown), qPrintable(answerer.lastSeen().texts.join('/')));
+    QVERIFY(editor.dlg->isVisible());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(editor.dlg->undoStack()->count(), history);
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(areaRows(31).isEmpty());
+    VNetwork::setCommandTimeout(10000);
+
+    // tried again, the server takes it: a second press meanwhile sends nothing
+    const int sent = m_service->requestCount("save_room_area");
+    QCOMPARE(sent, 2);
+    FakeMakerService::Reply yes = FakeMakerService::json(R"({"flag":"yes"})");
+    yes.held = true;
+    m_service->onCommand("save_room_area", yes);
+    bool offWhileHeld = false;
+    m_service->whenHeld("cmd=save_room_area", this, [&] {
+        offWhileHeld = !editor.button("btnEditSave")->isEnabled();
+        editor.click("btnEditSave");
+        m_service->release("cmd=save_room_area");
+    });
+    editor.click("btnEditSave");
+    QVERIFY(offWhileHeld);
+    QCOMPARE(m_service->requestCount("save_room_area"), sent + 1);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!editor.dlg->isVisible());
+    QCOMPARE(editor.dlg->undoStack()->count(), 0);
+    QCOMPARE(areaRows(31).size(), 1);
 }
 
 void TestEditDlg::saveRefusedUntilLoaded()

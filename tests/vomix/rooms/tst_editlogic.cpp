@@ -409,8 +409,8 @@ void TestEditLogic::postsForFactoryOnly_data()
     QTest::newRow("factory, refused") << 0 << false << QByteArray(R"({"flag":"no","msg":"房间已锁定"})") << false
                                       << QStringLiteral("房间已锁定");
     QTest::newRow("factory, unreadable") << 0 << false << QByteArray("<html>") << false << QString();
-    QTest::newRow("factory, local mode") << 0 << true << QByteArray(R"({"flag":"no","msg":"x"})") << true
-                                         << QString();
+    QTest::newRow("factory, local mode") << 0 << true << QByteArray(R"({"flag":"no","msg":"x"})") << false
+                                         << QStringLiteral("x");
     QTest::newRow("dealer") << 1 << false << QByteArray(R"({"flag":"no"})") << true << QString();
 }
 

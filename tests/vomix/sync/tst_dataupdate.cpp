@@ -90,6 +90,7 @@ private slots:
     void killDuringLoadKeepsLibrary();
     void replyLoadWritesTheSameDatabase_data();
     void replyLoadWritesTheSameDatabase();
+    void productWithoutANumberIsKept();
     void refusedReplyKeepsLibrary_data();
     void refusedReplyKeepsLibrary();
     void woodReload();
@@ -106,6 +107,7 @@ private:
     static QVariantList table(std::initializer_list<QVariantList> rows);
     static QVariant scalar(const QString &sql);
     static QStringList productNames();
+    static QStringList fixtureProducts();
     static void runChildLoad();
 
     QVariantMap m_fixture;
@@ -233,6 +235,13 @@ QStringList TestDataUpdate::productNames()
     return names;
 }
 
+// The fixture's products that a load keeps: all but the one without a
+// whole id; the later of two rows with one id wins.
+QStringList TestDataUpdate::fixtureProducts()
+{
+    return { "衣柜 'A\"", "no price", "'); DROP TABLE product; --", "second" };
+}
+
 void TestDataUpdate::stepsMatchSchema()
 {
     QList<int> progress;
@@ -271,6 +280,7 @@ void TestDataUpdate::fullLoadOnWorkerThread()
             "INSERT INTO product_attribute(id, pid, height) VALUES(999, 1, 'kept')"));
     VSetting().setValue("order_type", "old");
 
+    QTest::ignoreMessage(QtWarningMsg, "DataUpdate: product: 1 row(s) refused: x1 \"bad id\"");
     const LoadRun run = runLoad(m_fixture);
 
     // progress, the rates and the end signals, in order
@@ -329,8 +339,9 @@ void TestDataUpdate::fullLoadOnWorkerThread()
     QCOMPARE(rows("SELECT * FROM system_setting"),
              table({ { 1, "welcome.mp3", "", 1, "88888", 1, 0, 1, 1, 0, 1, "3", 1 } }));
 
-    // products: no price, a bad id rejected; quotes stored as given; the later duplicate wins
-    QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
+    // products: a bad id rejected and named; no price kept; quotes stored as given; the later duplicate wins
+    QCOMPARE(productNames(), fixtureProducts());
+    QCOMPARE(rows("SELECT price IS NULL, sale_price FROM product WHERE id = 101"), table({ { 1, 1 } }));
     QCOMPARE(rows("SELECT pro_state, is_trial, check_note IS NULL, retail_price, settop_time, mark, price "
                   "FROM product WHERE id = 100"),
              table({ { "1", 0, 1, 1500.5, "2025-05-05 10:00:00", "m1", 1200 } }));
@@ -407,7 +418,7 @@ void TestDataUpdate::accountRowTakesOnlyTheHandedHash()
 
     m_handedHash.clear();
     loadFixtureInto("nohash");
-    QCOMPARE(productNames().size(), 3); // the load itself went through
+    QCOMPARE(productNames(), fixtureProducts()); // the load itself went through
     QCOMPARE(accountRows(), QStringList());
 
     m_handedHash = PasswordHash::make("typed-pw");
@@ -450,7 +461,7 @@ void TestDataUpdate::refusedDataSetKeepsLibrary()
     QVERIFY(run.events.contains("failed"));
     QVERIFY(run.events.indexOf("failed") < run.events.indexOf("done"));
     QCOMPARE(run.progress, DataUpdate::progressSequence());
-    QCOMPARE(productNames().size(), 3);
+    QCOMPARE(productNames(), fixtureProducts());
     QCOMPARE(scalar("SELECT COUNT(*) FROM library").toInt(), 4);
     QCOMPARE(VSetting().value("order_type").toString(), QString("sentinel"));
     QSqlQuery q(users);
@@ -477,7 +488,7 @@ void TestDataUpdate::failureInTheMiddleKeepsLibrary()
 
     QVERIFY(run.events.contains("failed"));
     QCOMPARE(run.progress, DataUpdate::progressSequence());
-    QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
+    QCOMPARE(productNames(), fixtureProducts());
     QCOMPARE(scalar("SELECT COUNT(*) FROM library").toInt(), 4);
     QCOMPARE(scalar("SELECT COUNT(*) FROM room").toInt(), 1);
     QCOMPARE(VSetting().value("order_type").toString(), QString("sentinel"));
@@ -499,7 +510,7 @@ void TestDataUpdate::interruptKeepsLibrary()
     QVERIFY(!run.events.contains("failed"));
     QCOMPARE(run.events.mid(run.events.size() - 2), QStringList({ "done", "100" }));
     QCOMPARE(run.progress, DataUpdate::progressSequence());
-    QCOMPARE(productNames().size(), 3);
+    QCOMPARE(productNames(), fixtureProducts());
     QCOMPARE(scalar("SELECT COUNT(*) FROM library").toInt(), 4);
     QCOMPARE(VSetting().value("order_type").toString(), QString("sentinel"));
 }
@@ -560,7 +571,7 @@ void TestDataUpdate::killDuringLoadKeepsLibrary()
     if (rootAt >= 0 && childRoot.contains("vomix-test-"))
         QDir(childRoot).removeRecursively(); // the killed child could not clean up
 
-    QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
+    QCOMPARE(productNames(), fixtureProducts());
     QCOMPARE(scalar("SELECT COUNT(*) FROM library").toInt(), 4);
     QCOMPARE(scalar("PRAGMA integrity_check").toString(), QString("ok"));
 }
@@ -673,6 +684,64 @@ void TestDataUpdate::replyLoadWritesTheSameDatabase()
     QVERIFY2(files[1] == files[0], "the two loads wrote different database files");
 }
 
+// A product whose row lacks one number is in the local library after the
+// load, that number stored as no value, from the parsed set and from the
+// reply's text alike; a row refused for another reason is named in the log.
+void TestDataUpdate::productWithoutANumberIsKept()
+{
+    const QStringList fields { "price", "sale_price", "view_times", "buy_times", "change_count", "is_by_area", "unit" };
+    // the member as the reply has it; empty: left out
+    const QList<QPair<QString, QByteArray>> forms { { "empty", R"("")" }, { "missing", "" }, { "null", "null" } };
+    QByteArray products;
+    QStringList names;
+    for (const QString &field : fields) {
+        for (const auto &form : forms) {
+            const QString name = field + ' ' + form.first;
+            names << name;
+            QByteArray product = "{\"id\":" + QByteArray::number(names.size()) + ",\"cid\":5,\"name\":\"" + name.toUtf8() + '"';
+            for (int i = 0; i < fields.size(); ++i) {
+                if (fields.at(i) != field)
+                    product += ",\"" + fields.at(i).toUtf8() + "\":" + QByteArray::number(i + 2);
+                else if (!form.second.isEmpty())
+                    product += ",\"" + field.toUtf8() + "\":" + form.second;
+            }
+            products += product + "},";
+        }
+    }
+    products += R"({"id":99,"cid":"x","name":"Bad cid","price":1})";
+    bool ok = false;
+    const QVariantMap head { { "setting", m_fixture.value("setting") }, { "phone", m_fixture.value("phone") } };
+    QByteArray reply = serialize(head, ok);
+    reply.chop(1);
+    reply += R"(,"product":[)" + products + "]}";
+    const QVariantMap parsed = parse(QString::fromUtf8(reply), ok).toMap();
+    QVERIFY(ok);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const QString database = pass == 0 ? "keptparsed" : "keptstreamed";
+        QFile::remove(VomixTest::TestEnvironment::dataDir() + "/" + database + ".db3");
+        VDataBase::getInstance()->setName(database);
+        QTest::ignoreMessage(QtWarningMsg, "DataUpdate: product: 1 row(s) refused: 99 \"Bad cid\"");
+        const LoadRun run = pass == 0 ? runLoad(parsed) : runReplyLoad(reply);
+        QVERIFY(run.events.contains("done"));
+        QVERIFY(!run.events.contains("failed"));
+        QCOMPARE(productNames(), names);
+        QSqlQuery q = VDataBase::getInstance()->getQuery();
+        QVERIFY(q.exec("SELECT name, " + fields.join(',') + " FROM product ORDER BY id"));
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            for (int i = 0; i < fields.size(); ++i) {
+                const QVariant value = q.value(i + 1);
+                if (name.startsWith(fields.at(i) + ' '))
+                    QVERIFY2(value.isNull(), qPrintable(database + ": " + name + " holds " + value.toString()));
+                else
+                    QVERIFY2(value.toLongLong() == i + 2, qPrintable(database + ": " + name + ", " + fields.at(i)));
+            }
+        }
+        VDataBase::getInstance()->closeDataBase();
+    }
+}
+
 void TestDataUpdate::refusedReplyKeepsLibrary_data()
 {
     QTest::addColumn<QByteArray>("reply");
@@ -692,7 +761,7 @@ void TestDataUpdate::refusedReplyKeepsLibrary()
     loadFixtureInto("refusedreply");
     const LoadRun run = runReplyLoad(reply);
     QVERIFY(run.events.contains("failed"));
-    QCOMPARE(productNames(), QStringList({ "衣柜 'A\"", "'); DROP TABLE product; --", "second" }));
+    QCOMPARE(productNames(), fixtureProducts());
 }
 
 void TestDataUpdate::woodReload()

@@ -32,8 +32,9 @@ HtmlDelegate::HtmlDelegate(QListView *view)
 
 QString HtmlDelegate::priceText(const QString &price)
 {
-    const QString text = price.isEmpty() ? QStringLiteral("0") : price;
-    return QString::asprintf("%2.02f", text.toDouble());
+    if (price.isEmpty())
+        return QString(); // no price is not a price of 0
+    return QString::asprintf("%2.02f", price.toDouble());
 }
 
 QStringList HtmlDelegate::chipLabels(const QString &labels)
@@ -111,13 +112,14 @@ void HtmlDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 
     const bool hidePrice = EditionConfig::instance()->m_tobrin && AccountStatus::instance()
             && !AccountStatus::instance()->pricePermission();
-    if (!hidePrice) {
+    const QString price = priceText(index.data(ProductRole::Price).toString());
+    if (!hidePrice && !price.isEmpty()) {
         const QRect priceRow(x1, y1 + 320, w, RowHeight);
         painter->setPen(Qt::black);
         painter->drawText(QRect(x1, priceRow.top(), w / 2 - 41, RowHeight), Qt::AlignRight | Qt::AlignVCenter,
                           QStringLiteral("￥"));
         painter->setPen(Qt::red);
-        painter->drawText(priceRow, Qt::AlignCenter, priceText(index.data(ProductRole::Price).toString()));
+        painter->drawText(priceRow, Qt::AlignCenter, price);
         painter->setPen(Qt::black);
         painter->drawText(QRect(x1 + w / 2 + 40, priceRow.top(), w / 2 - 40, RowHeight),
                           Qt::AlignLeft | Qt::AlignVCenter,

@@ -30,6 +30,7 @@ public:
     // Draws the shadow around `r` from the pictures of `state` ("normal" or
     // "highlight") with the given width.
     void drawShadow(QPainter *painter, const QRect &r, const QString &state, int width) const;
+    // The price with two decimals; a product without a price shows none.
     static QString priceText(const QString &price);
     // The labels on the two chips, the right one first.
     static QStringList chipLabels(const QString &labels);

@@ -222,7 +222,7 @@ void TestHtmlDelegate::priceReadsWithTwoDecimals_data()
 {
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("empty") << "" << "0.00";
+    QTest::newRow("no price") << "" << QString();
     QTest::newRow("12.5") << "12.5" << "12.50";
     QTest::newRow("whole") << "150" << "150.00";
     QTest::newRow("no number") << "abc" << "0.00";
@@ -342,20 +342,24 @@ void TestHtmlDelegate::priceRowFollowsThePermission_data()
 {
     QTest::addColumn<bool>("tobrin");
     QTest::addColumn<bool>("permission");
+    QTest::addColumn<QString>("price");
     QTest::addColumn<bool>("priceShown");
-    QTest::newRow("tobrin without permission") << true << false << false;
-    QTest::newRow("tobrin with permission") << true << true << true;
-    QTest::newRow("other edition") << false << false << true;
+    QTest::newRow("tobrin without permission") << true << false << "12.5" << false;
+    QTest::newRow("tobrin with permission") << true << true << "12.5" << true;
+    QTest::newRow("other edition") << false << false << "12.5" << true;
+    // neither a price of 0 nor a lone currency sign and unit
+    QTest::newRow("product without a price") << false << false << "" << false;
 }
 
 void TestHtmlDelegate::priceRowFollowsThePermission()
 {
     QFETCH(bool, tobrin);
     QFETCH(bool, permission);
+    QFETCH(QString, price);
     QFETCH(bool, priceShown);
     EditionConfig::instance()->m_tobrin = tobrin;
     AccountStatus::instance()->setPermissions(permission ? QStringList{"3"} : QStringList{"1"});
-    addCard()->setData("12.5", ProductRole::Price);
+    addCard()->setData(price, ProductRole::Price);
     const QImage image = grab();
     const QRect r = card(0);
     const int red = countPixels(image, QRect(r.left(), r.top() + 320, r.width(), 30),
