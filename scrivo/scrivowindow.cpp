@@ -3,6 +3,7 @@
 #include "imagesizedialog.h"
 #include "objectstoreclient.h"
 #include "objectstoresettings.h"
+#include "pageedit.h"
 #include "renamedialog.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -24,6 +25,7 @@
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -39,6 +41,7 @@
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QToolBar>
+#include <QUrl>
 #include <QWebEngineView>
 
 namespace {
@@ -65,6 +68,37 @@ QStringList pictureSources(const QString &html) {
   return sources;
 }
 
+// Any picture tag of the document's own HTML, whatever its attributes: its
+// writer quotes every value and escapes the quotes inside.
+const QRegularExpression &documentPictureTag() {
+  static const QRegularExpression tag(
+      QStringLiteral("<img\\b[^>]*\\bsrc=\"([^\"]*)\"[^>]*>"));
+  return tag;
+}
+
+// An attribute value of the document's HTML as the text it stands for.
+QString attributeText(QString value) {
+  value.replace(QLatin1String("&quot;"), QLatin1String("\""));
+  value.replace(QLatin1String("&lt;"), QLatin1String("<"));
+  value.replace(QLatin1String("&gt;"), QLatin1String(">"));
+  value.replace(QLatin1String("&amp;"), QLatin1String("&"));
+  return value;
+}
+
+// Only pictures on the web are fetched: a page must not make the editor
+// read the user's disk.
+bool isWebSource(const QString &source) {
+  const QString scheme = QUrl(source).scheme();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// A file of this computer: a path, a "file:" address or a drive letter.
+bool isLocalSource(const QString &source) {
+  const QString scheme = QUrl(source).scheme();
+  return scheme.isEmpty() || scheme.size() == 1 ||
+         scheme == QLatin1String("file");
+}
+
 QPixmap swatch(const QColor &color) {
   QPixmap pix(16, 16);
   pix.fill(color);
@@ -83,6 +117,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
           &MainWindow::currentCharFormatChanged);
   connect(m_textEdit, &QTextEdit::cursorPositionChanged, this,
           &MainWindow::currentPositionChanged);
+  connect(m_textEdit, &PageEdit::imagePasted, this,
+          &MainWindow::insertPastedImage);
+  connect(m_textEdit, &PageEdit::pictureFilePasted, this,
+          [this](const QString &path) { insertPicture(path, QImage(path)); });
 
   QFont textFont(QStringLiteral("Helvetica"));
   textFont.setStyleHint(QFont::SansSerif);
@@ -94,6 +132,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() = default;
+
+QTextEdit *MainWindow::textEdit() const { return m_textEdit; }
 
 void MainWindow::setArguments(const QString &folderPrefix,
                               const QString &second) {
@@ -137,7 +177,7 @@ void MainWindow::setupForm() {
   grid->setObjectName(QStringLiteral("gridLayout"));
   grid->setSpacing(6);
   grid->setContentsMargins(11, 11, 11, 11);
-  m_textEdit = new QTextEdit(central);
+  m_textEdit = new PageEdit(central);
   m_textEdit->setObjectName(QStringLiteral("textEdit"));
   QFont font;
   font.setPointSize(13);
@@ -254,9 +294,15 @@ bool MainWindow::downloadText(const QString &type) {
     QMessageBox::warning(this, QString(), QStringLiteral("下载失败"));
     return true;
   }
-  // A new page: pictures still on their way for an earlier one are dropped.
+  // A new page: pictures still on their way for an earlier one are dropped,
+  // and what was inserted into the last one is not this page's.
   ++m_load;
-  m_pendingImages = pictureSources(reply);
+  m_ownPictures.clear();
+  m_pendingImages.clear();
+  for (const QString &source : pictureSources(reply)) {
+    if (isWebSource(source))
+      m_pendingImages << source;
+  }
   m_pageHtml = reply;
   qDebug().noquote() << reply;
   if (m_pendingImages.isEmpty())
@@ -269,6 +315,11 @@ bool MainWindow::downloadText(const QString &type) {
 
 void MainWindow::downloadImage(const QString &url) {
   const int load = m_load;
+  if (!isWebSource(url)) {
+    qDebug().noquote() << "picture not fetched:" << url;
+    pictureSettled(load, url);
+    return;
+  }
   // Every picture its own file: two addresses ending in one name do not
   // share it, and the name cannot leave the folder.
   QString name = url.section(QLatin1Char('/'), -1);
@@ -301,6 +352,7 @@ void MainWindow::downloadImageDone(QNetworkReply *reply, int load,
   }
   file.write(body);
   file.close();
+  m_ownPictures.insert(localPath);
   m_pageHtml.replace(url, localPath);
   qDebug().noquote() << m_pageHtml;
   pictureSettled(load, url);
@@ -428,18 +480,40 @@ void MainWindow::insertImage() {
       QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString());
   if (path.isEmpty())
     return;
-  const QImage image(path);
+  insertPicture(path, QImage(path));
+}
+
+bool MainWindow::insertPicture(const QString &path, const QImage &image) {
   if (image.isNull())
-    return;
+    return false;
   ImageSizeDialog dialog(image.size());
   if (dialog.exec() != QDialog::Accepted)
-    return;
+    return false;
   const QSize size = dialog.imageSize();
   m_textEdit->textCursor().insertHtml(
       QStringLiteral("<div> <img src=\"%1\" width=\"%2\" height=\"%3\"> </div>")
-          .arg(path)
+          .arg(path.toHtmlEscaped())
           .arg(size.width())
           .arg(size.height()));
+  // the user chose it: it may go to the picture store
+  m_ownPictures.insert(path);
+  return true;
+}
+
+void MainWindow::insertPastedImage(const QImage &image) {
+  // a pasted picture is a file of the editor's own until the page goes up
+  QDir().mkpath(imageFolder());
+  const QString path = Fendal::VPaths::childPath(
+      imageFolder(), QString::number(++m_pictureSerial) +
+                         QStringLiteral("_pasted_") +
+                         QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                         QStringLiteral(".png"));
+  if (!image.save(path, "PNG")) {
+    statusBar()->showMessage(QStringLiteral("图片保存失败"));
+    return;
+  }
+  if (!insertPicture(path, image))
+    QFile::remove(path);
 }
 
 void MainWindow::insertHr() {
@@ -460,6 +534,8 @@ void MainWindow::open() {
   if (!file.exists() || !file.open(QIODevice::ReadOnly))
     return;
   const QByteArray data = file.readAll();
+  // a page of its own: what was inserted into the last one is not in it
+  m_ownPictures.clear();
   const QString text =
       QTextCodec::codecForHtml(data, QTextCodec::codecForName("ISO-8859-1"))
           ->toUnicode(data);
@@ -490,32 +566,63 @@ void MainWindow::upload() {
   RenameDialog dialog;
   if (dialog.exec() != QDialog::Accepted)
     return;
-  QString html = uploadPageImages();
+  QStringList held;
+  QString html = uploadPageImages(&held);
   if (html.isEmpty())
     return;
+  if (!held.isEmpty())
+    QMessageBox::information(
+        this, QString(),
+        QStringLiteral("以下图片不是在编辑器中插入的，没有上传，也不随页面发布：\n") +
+            held.join(QLatin1Char('\n')));
   addCharsetMeta(html);
   uploadText(dialog.selectedType(), html);
 }
 
-QString MainWindow::uploadPageImages() {
+QString MainWindow::uploadPageImages(QStringList *held) {
   QString html = m_textEdit->document()->toHtml();
-  const QStringList sources = pictureSources(html);
-  QStringList done;
-  for (const QString &path : sources) {
-    // a picture already on the web (its download failed) stays as it is
-    if (done.contains(path) || path.startsWith(QLatin1String("http://")) ||
-        path.startsWith(QLatin1String("https://")))
+  struct Edit {
+    int start;
+    int length;
+    QString text;
+  };
+  QList<Edit> edits;
+  QMap<QString, QString> uploaded; // source as written -> public address
+  QStringList kept;
+  QRegularExpressionMatchIterator it = documentPictureTag().globalMatch(html);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch tag = it.next();
+    const QString written = tag.captured(1);
+    const QString source = attributeText(written);
+    // a picture already on the web (its download failed) or written into
+    // the page stays as it is
+    if (!isLocalSource(source))
       continue;
-    qDebug().noquote() << path;
-    QString url;
-    if (!uploadImage(path, url))
-      return QString();
-    qDebug().noquote() << url;
-    done << path;
-    const QString quote = QStringLiteral("\"");
-    html.replace(QStringLiteral("src=") + quote + path + quote,
-                 QStringLiteral("src=") + quote + url + quote);
+    // Only what the user put into this page, or the editor fetched for it,
+    // goes up: a page may name any file of this computer. Another one is
+    // left alone and not published either.
+    if (!m_ownPictures.contains(source)) {
+      if (!kept.contains(source))
+        kept << source;
+      edits << Edit{tag.capturedStart(0), tag.capturedLength(0), QString()};
+      continue;
+    }
+    if (!uploaded.contains(written)) {
+      qDebug().noquote() << source;
+      QString url;
+      if (!uploadImage(source, url))
+        return QString();
+      qDebug().noquote() << url;
+      uploaded.insert(written, url.toHtmlEscaped());
+    }
+    edits << Edit{tag.capturedStart(1), tag.capturedLength(1),
+                  uploaded.value(written)};
   }
+  // from the last, so the places of the earlier ones stay
+  for (int i = edits.size() - 1; i >= 0; --i)
+    html.replace(edits.at(i).start, edits.at(i).length, edits.at(i).text);
+  if (held)
+    *held = kept;
   return html;
 }
 

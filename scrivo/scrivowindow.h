@@ -2,13 +2,16 @@
 #define SCRIVOWINDOW_H
 
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 #include <QTextCharFormat>
 
+class PageEdit;
 class QAction;
 class QActionGroup;
 class QComboBox;
 class QFontComboBox;
+class QImage;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTextEdit;
@@ -32,7 +35,7 @@ public:
   // Where downloaded pictures of a page are stored.
   static QString imageFolder();
 
-  QTextEdit *textEdit() const { return m_textEdit; }
+  QTextEdit *textEdit() const;
   QComboBox *categoryBox() const { return m_categoryBox; }
   QComboBox *sizeBox() const { return m_sizeBox; }
   QFontComboBox *familyBox() const { return m_familyBox; }
@@ -40,9 +43,13 @@ public:
   QStringList pendingImages() const { return m_pendingImages; }
   QString pageHtml() const { return m_pageHtml; }
 
-  // The HTML to publish: the page with every local picture uploaded and
-  // its sources replaced by public addresses; empty when an upload failed.
-  QString uploadPageImages();
+  // The HTML to publish: the pictures the user inserted into this page
+  // (its file chooser, a paste or a drop) and those the editor fetched for
+  // it uploaded, their sources replaced by public addresses; web pictures
+  // as they are. Any other local source (a page may name any file of this
+  // computer) is not uploaded and its picture left out; such sources go
+  // into `held`. Empty when an upload failed.
+  QString uploadPageImages(QStringList *held = nullptr);
   static void addCharsetMeta(QString &html);
 
 public slots:
@@ -55,6 +62,11 @@ public slots:
   void setTextFamily(const QString &family);
   void setTextSize(const QString &size);
   void insertImage();
+  // Asks the size and inserts the picture at the cursor; it may be
+  // uploaded then. False when it is no picture or the size was cancelled.
+  bool insertPicture(const QString &path, const QImage &image);
+  // Stores a pasted picture in imageFolder() and inserts it.
+  void insertPastedImage(const QImage &image);
   void insertHr();
   void currentCharFormatChanged(const QTextCharFormat &format);
   void currentPositionChanged();
@@ -81,7 +93,7 @@ private:
   void pictureSettled(int load, const QString &url);
   void uploadFinished(QNetworkReply *reply);
 
-  QTextEdit *m_textEdit = nullptr;
+  PageEdit *m_textEdit = nullptr;
   QToolBar *m_mainToolBar = nullptr;
   QAction *m_actionBold = nullptr;
   QAction *m_actionItalic = nullptr;
@@ -111,6 +123,9 @@ private:
   // earlier load change nothing.
   int m_load = 0;
   int m_pictureSerial = 0;
+  // Local pictures that may go to the picture store: those inserted since
+  // the page was opened and those fetched for it.
+  QSet<QString> m_ownPictures;
 };
 
 #endif // SCRIVOWINDOW_H

@@ -6,6 +6,7 @@
 #include "objectstoreclient.h"
 #include "objectstoresettings.h"
 #include "objectstoresigner.h"
+#include "parttransfer.h"
 #include "qupfile.h"
 #include "setting.h"
 #include "transferwait.h"
@@ -125,13 +126,14 @@ QNetworkRequest HttpFile::request(const QString &url) const
     return req;
 }
 
-bool HttpFile::wait(QNetworkReply *reply, bool quitOnError)
+bool HttpFile::wait(QNetworkReply *reply, bool quitOnError, bool reportError)
 {
     dropReply();
     m_reply = reply;
     if (!reply)
         return false;
-    connect(reply, &QNetworkReply::errorOccurred, this, &HttpFile::netError);
+    if (reportError)
+        connect(reply, &QNetworkReply::errorOccurred, this, &HttpFile::netError);
     if (quitOnError)
         connect(reply, &QNetworkReply::errorOccurred, m_loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, m_loop, &QEventLoop::quit);
@@ -358,69 +360,61 @@ QString HttpFile::partDownloadFile(const QString &url, int id, int offset, const
     if (!QUrl(url, QUrl::TolerantMode).isValid())
         return QString();
 
-    // The bytes so far wait beside the file, so a cut download never
-    // stands where a whole one is expected.
-    QFile part(m_filePath + QStringLiteral(".part"));
-    if (!part.open(QIODevice::ReadWrite))
-        return QString();
-    // resuming past what is on disk would leave a hole in the file
-    qint64 position = qBound(qint64(0), qint64(offset), part.size());
-    const QString key = breakPointKey(id);
+    // an answer for another range (or a file changed meanwhile) restarts
+    // from zero once
+    qint64 asked = qMax(0, offset);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The bytes so far wait beside the file, so a cut download never
+        // stands where a whole one is expected.
+        const QString partPath = m_filePath + QStringLiteral(".part");
+        // resuming past what is on disk would leave a hole in the file
+        asked = qBound(qint64(0), asked, QFileInfo(partPath).size());
 
-    QNetworkRequest req = request(url);
-    req.setRawHeader("Range", "bytes=" + QByteArray::number(position) + '-');
-    QNetworkReply *reply = m_manager->get(req);
-    const QPointer<QNetworkReply> held(reply);
-    bool checked = false;
-    bool usable = false;
-    qint64 taken = 0; // body bytes of this reply
-    const auto store = [&, held] {
-        if (!held)
-            return;
-        if (!checked) {
-            checked = true;
-            const int status = held->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            usable = status == 206 || status == 200;
-            // a server that ignores the range sends the whole file again
-            if (status == 200 && position > 0) {
-                position = 0;
-                part.resize(0);
-            }
-            if (usable)
-                part.seek(position);
+        QNetworkRequest req = request(url);
+        req.setRawHeader("Range", "bytes=" + QByteArray::number(asked) + '-');
+        // the file the break point belongs to, else the server sends it whole
+        const QString validator = Setting().value(PartTransfer::validatorKey(id)).toString();
+        if (asked > 0 && !validator.isEmpty())
+            req.setRawHeader("If-Range", validator.toLatin1());
+        QNetworkReply *reply = m_manager->get(req);
+        // the transfer's state lives with the reply: a wait that ends early
+        // (suspendEventLoop) leaves it running on its own
+        auto *transfer = new PartTransfer(reply, partPath, asked, id);
+        if (!transfer->open()) {
+            reply->abort();
+            reply->deleteLater();
+            return QString();
         }
-        if (!usable)
-            return;
-        bool wrote = false;
-        while (held->bytesAvailable() > 0) {
-            const QByteArray block = held->read(1024);
-            if (block.isEmpty() || part.write(block) != block.size())
-                break;
-            position += block.size();
-            taken += block.size();
-            wrote = true;
+        connect(reply, &QNetworkReply::downloadProgress, this, &HttpFile::updateDataReadProgress);
+        wait(reply, true, false);
+        if (!m_reply)
+            return QString();
+        // suspended: the transfer runs on and ends its part by itself
+        if (!m_reply->isFinished() && m_reply->error() == QNetworkReply::NoError)
+            return QString();
+        transfer->close();
+
+        const PartTransfer::Outcome outcome = transfer->outcome();
+        if (outcome == PartTransfer::Restart && attempt == 0) {
+            asked = 0;
+            continue;
         }
-        if (wrote) {
-            part.flush();
-            Setting().setValue(key, position);
+        if (outcome == PartTransfer::Whole)
+            return partDownloadDone(cmd, id, true);
+        if (m_reply->error() != QNetworkReply::NoError) {
+            m_netError = true;
+            emit downloadError(int(m_reply->error()));
+        } else if (outcome != PartTransfer::Writing || !bodyWhole(transfer->taken())) {
+            m_netError = true;
         }
-    };
-    connect(reply, &QNetworkReply::readyRead, this, store);
-    connect(reply, &QNetworkReply::downloadProgress, this, &HttpFile::updateDataReadProgress);
-    wait(reply);
-    store();
-    // what lies past the last byte taken belongs to no download
-    if (usable)
-        part.resize(position);
-    part.close();
-    if (m_reply && replySucceeded() && !bodyWhole(taken))
-        m_netError = true;
-    return partDownloadDone(cmd, id);
+        return partDownloadDone(cmd, id, replySucceeded());
+    }
+    return QString();
 }
 
-QString HttpFile::partDownloadDone(const QString &cmd, int id)
+QString HttpFile::partDownloadDone(const QString &cmd, int id, bool whole)
 {
-    if (!m_reply || !replySucceeded())
+    if (!whole)
         return QString();
     const QString partPath = m_filePath + QStringLiteral(".part");
     QFile::remove(m_filePath);
@@ -431,7 +425,9 @@ QString HttpFile::partDownloadDone(const QString &cmd, int id)
         httpRequestCmd(cmd);
     emit downloadFinish(m_filePath);
     emit downLoadOver();
-    Setting().remove(breakPointKey(id));
+    Setting setting;
+    setting.remove(breakPointKey(id));
+    setting.remove(PartTransfer::validatorKey(id));
     return m_filePath;
 }
 

@@ -36,7 +36,13 @@ public:
 
     // Resumable download from byte `offset`: the bytes wait in the file's
     // ".part" copy, and how far it got under "<id>_BreakPoint", until the
-    // file is whole and takes its place.
+    // file is whole and takes its place. The first answer's validator (ETag,
+    // else Last-Modified) is kept under "<id>_BreakPoint_Validator" and a
+    // resume sends it in If-Range, so a file changed on the server comes
+    // whole again. An answer for another range starts again from zero; a 416
+    // that names the size already held finishes the file. After
+    // suspendEventLoop() the transfer runs on by itself, keeping the part
+    // and the break point, and the call returns empty.
     QString partDownloadFile(const QString &url, int id, int offset, const QString &folder, const QString &cmd);
     void partDownloadToFile(const QString &url, const QString &path, int id, int offset, const QString &cmd);
 
@@ -56,6 +62,7 @@ public:
     static QString getFileNameFormUrl(const QString &url);
     static QString breakPointKey(int id);
 
+    // Ends the current wait; the transfer is not stopped.
     void suspendEventLoop();
     // The server's clock minus ours, in seconds; signed addresses expire by it.
     static void SetServerTimeOffset(int seconds);
@@ -96,14 +103,16 @@ private slots:
 
 private:
     QNetworkRequest request(const QString &url) const;
-    // Waits for the reply; true when it ended without an error.
-    bool wait(QNetworkReply *reply, bool quitOnError = true);
+    // Waits for the reply; true when it ended without an error. Without
+    // `reportError` the caller tells of the reply's error itself.
+    bool wait(QNetworkReply *reply, bool quitOnError = true, bool reportError = true);
     void dropReply();
     bool replySucceeded() const;
     // Whether the reply brought as many body bytes as it announced.
     bool bodyWhole(qint64 bodyBytes) const;
     QString downloadDone(const QString &cmd);
-    QString partDownloadDone(const QString &cmd, int id);
+    // Puts the whole part in the file's place when `whole`.
+    QString partDownloadDone(const QString &cmd, int id, bool whole);
     QString httpRequestCmd(const QString &url);
     bool uploadDone(const QString &cmd);
     QString prepareFilePath(const QString &url, const QString &folder);

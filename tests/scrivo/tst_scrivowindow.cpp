@@ -10,6 +10,8 @@
 #include "vsetting.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -331,8 +333,10 @@ private slots:
     MainWindow window;
     window.setArguments(QStringLiteral("dealer7"), QString());
     window.textEdit()->setHtml(
-        QStringLiteral("<html><head></head><body><p>a&amp;b+c%d</p>") +
-        tag(red) + tag(sameName) + tag(red) + QStringLiteral("</body></html>"));
+        QStringLiteral("<html><head></head><body><p>a&amp;b+c%d</p></body></html>"));
+    window.textEdit()->moveCursor(QTextCursor::End);
+    for (const QString &path : {red, sameName, red})
+      insertThroughChooser(window, path);
     const QString before = window.textEdit()->toHtml();
     const QStringList keysBefore = m_store.keys();
     DialogAnswerer answerer;
@@ -385,7 +389,7 @@ private slots:
     const QString red = writePicture(dir, QStringLiteral("red.png"), Qt::red);
     MainWindow window;
     window.setArguments(QStringLiteral("dealer7"), QString());
-    window.textEdit()->setHtml(tag(red));
+    insertThroughChooser(window, red);
     m_store.failNext(FakeObjectStore::Put, 1, 500);
     DialogAnswerer answerer;
     answerer.clickNext(QStringLiteral("btn_upload"));
@@ -411,6 +415,151 @@ private slots:
                 .formValue(QStringLiteral("html"))
                 .contains(QStringLiteral("src=\"%1\"").arg(web)));
     QCOMPARE(m_store.keys(), keysBefore);
+  }
+
+  // A page that names files of this computer (any editor of the page on
+  // the server can write one) gets neither read nor published: only the
+  // pictures the editor fetched for the page and those the user inserted
+  // go up. The others stay in the editor as they are, left out of the post
+  // and named in a message.
+  void localSourcesOfThePageAreNotUploaded() {
+    QTemporaryDir secrets;
+    const QString first = secrets.filePath(QStringLiteral("id_rsa"));
+    const QString second = secrets.filePath(QStringLiteral("wallet.png"));
+    writeFile(first, "SECRET-ONE");
+    writeFile(second, VomixTest::encodedPicture(40, 30, Qt::magenta));
+    const QString firstSource = QUrl::fromLocalFile(first).toString();
+    const QString web = m_service.url(QStringLiteral("/pics/red/r.png"));
+    // a picture written into the page goes out as it is
+    const QString inline_ = QStringLiteral("data:image/png;base64,") +
+                            QString::fromLatin1(VomixTest::encodedPicture(4, 3, Qt::green).toBase64());
+    setPage(kFirst, QStringLiteral("<p>page</p>") + tag(firstSource) + tag(web) +
+                        tag(second) + tag(firstSource) + tag(inline_));
+    const QStringList filesBefore =
+        QDir(MainWindow::imageFolder()).entryList(QDir::Files);
+    MainWindow window;
+    window.setArguments(QStringLiteral("dealer7"), QString());
+    // only the web picture is fetched
+    QCOMPARE(window.pendingImages(), QStringList{web});
+    QTRY_COMPARE(pageTexts(window.textEdit()), QStringLiteral("page"));
+    QCOMPARE(m_service.requestCount() , 2);
+    for (const QString &name :
+         QDir(MainWindow::imageFolder()).entryList(QDir::Files)) {
+      if (!filesBefore.contains(name))
+        QCOMPARE(readFile(MainWindow::imageFolder() + QLatin1Char('/') + name),
+                 VomixTest::encodedPicture(40, 30, Qt::red));
+    }
+    QTemporaryDir dir;
+    const QString chosen =
+        writePicture(dir, QStringLiteral("chosen.png"), Qt::blue);
+    window.textEdit()->moveCursor(QTextCursor::End);
+    insertThroughChooser(window, chosen);
+    const QString before = window.textEdit()->toHtml();
+
+    const QStringList keysBefore = m_store.keys();
+    DialogAnswerer answerer;
+    answerer.clickNext(QStringLiteral("btn_upload"));
+    answerer.acceptNext();
+    window.upload();
+    QCOMPARE(answerer.pending(), 0);
+    const QStringList message = answerer.lastSeen().texts;
+    QVERIFY2(message.join(QLatin1Char(' ')).contains(firstSource) &&
+                 message.join(QLatin1Char(' ')).contains(second),
+             qPrintable(message.join(QLatin1Char('|'))));
+
+    QStringList keys = m_store.keys();
+    for (const QString &key : keysBefore)
+      keys.removeOne(key);
+    QCOMPARE(keys.size(), 2);
+    QList<QByteArray> stored;
+    for (const QString &key : keys)
+      stored << m_store.object(key);
+    QVERIFY(stored.contains(VomixTest::encodedPicture(40, 30, Qt::red)));
+    QVERIFY(stored.contains(readFile(chosen)));
+
+    QTRY_COMPARE(m_service.requestCount(QStringLiteral("uploadIntroduction")),
+                 1);
+    const QString html =
+        m_service.lastRequest(QStringLiteral("uploadIntroduction"))
+            .formValue(QStringLiteral("html"));
+    QVERIFY2(!html.contains(secrets.path()) && !html.contains(QStringLiteral("id_rsa")) &&
+                 !html.contains(QStringLiteral("wallet")) &&
+                 !html.contains(QStringLiteral("SECRET")),
+             qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("<p>page</p>")) ||
+                 html.contains(QStringLiteral(">page<")),
+             qPrintable(html));
+    QStringList posted = sources(html);
+    QCOMPARE(posted.size(), 3);
+    QVERIFY(posted.removeOne(inline_));
+    for (const QString &source : posted)
+      QVERIFY2(source.startsWith(QStringLiteral("http://pic.test/dealer7/")),
+               qPrintable(source));
+    // the editor keeps the page as it was
+    QCOMPARE(window.textEdit()->toHtml(), before);
+    QVERIFY(before.contains(second));
+  }
+
+  void pastedPictureIsUploaded_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("uploaded");
+    QTest::newRow("picture data") << "image" << true;
+    QTest::newRow("picture file") << "file" << true;
+    QTest::newRow("page text naming a file") << "html" << false;
+  }
+
+  // A picture pasted into the page is the user's: it is uploaded as one
+  // chosen with the file chooser. Pasted text that names a local file is
+  // not.
+  void pastedPictureIsUploaded() {
+    QFETCH(QString, kind);
+    QFETCH(bool, uploaded);
+    QTemporaryDir dir;
+    const QString file = writePicture(dir, QStringLiteral("pasted.png"), Qt::cyan);
+    MainWindow window;
+    window.setArguments(QStringLiteral("dealer7"), QString());
+    auto *data = new QMimeData;
+    if (kind == QLatin1String("image"))
+      data->setImageData(QImage::fromData(VomixTest::encodedPicture(40, 30, Qt::cyan)));
+    else if (kind == QLatin1String("file"))
+      data->setUrls({QUrl::fromLocalFile(file)});
+    else
+      data->setHtml(QStringLiteral("<p>copied</p>") + tag(QUrl::fromLocalFile(file).toString()));
+    QGuiApplication::clipboard()->setMimeData(data);
+    window.textEdit()->moveCursor(QTextCursor::End);
+    DialogAnswerer answerer;
+    if (uploaded)
+      answerer.acceptNext();
+    window.textEdit()->paste();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(sources(window.textEdit()->toHtml()).size(), 1);
+
+    const QStringList keysBefore = m_store.keys();
+    answerer.clickNext(QStringLiteral("btn_upload"));
+    if (!uploaded)
+      answerer.acceptNext();
+    window.upload();
+    QCOMPARE(answerer.pending(), 0);
+    QStringList keys = m_store.keys();
+    for (const QString &key : keysBefore)
+      keys.removeOne(key);
+    QTRY_COMPARE(m_service.requestCount(QStringLiteral("uploadIntroduction")),
+                 1);
+    const QStringList posted =
+        sources(m_service.lastRequest(QStringLiteral("uploadIntroduction"))
+                    .formValue(QStringLiteral("html")));
+    QGuiApplication::clipboard()->clear();
+    if (!uploaded) {
+      QVERIFY(keys.isEmpty());
+      QVERIFY(posted.isEmpty());
+      QVERIFY(answerer.lastSeen().texts.join(QLatin1Char(' ')).contains(file));
+      return;
+    }
+    QCOMPARE(keys.size(), 1);
+    const QImage stored = QImage::fromData(m_store.object(keys.first()));
+    QCOMPARE(stored.size(), QSize(40, 30));
+    QCOMPARE(stored.pixelColor(5, 5), QColor(Qt::cyan));
+    QCOMPARE(posted, QStringList{QStringLiteral("http://pic.test/") + keys.first()});
   }
 
   // Cancel publishes nothing.
@@ -498,6 +647,31 @@ private:
     if (file.open(QIODevice::WriteOnly))
       file.write(VomixTest::encodedPicture(40, 30, color));
     return path;
+  }
+
+  static void writeFile(const QString &path, const QByteArray &data) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+      file.write(data);
+  }
+
+  // The picture sources of an HTML text, in order.
+  static QStringList sources(const QString &html) {
+    QStringList found;
+    const QRegularExpression source(QStringLiteral("src=\"([^\"]+)\""));
+    for (auto it = source.globalMatch(html); it.hasNext();)
+      found << it.next().captured(1);
+    return found;
+  }
+
+  // Inserts a picture as the user does: the editor's file chooser, then
+  // the size dialog.
+  static void insertThroughChooser(MainWindow &window, const QString &path) {
+    DialogAnswerer answerer;
+    answerer.chooseFileNext(path);
+    answerer.acceptNext();
+    window.insertImage();
+    QCOMPARE(answerer.pending(), 0);
   }
 
   static QByteArray readFile(const QString &path) {

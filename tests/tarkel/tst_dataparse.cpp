@@ -36,6 +36,9 @@ private slots:
     void csvLine_data();
     void csvLine();
     void csvFile();
+    void csvRoundTrip_data();
+    void csvRoundTrip();
+    void csvFileWriteFails();
     void csvFileMissing();
     void csvFileUnreadable();
     void errorSourceAloneIsNotAnError();
@@ -76,7 +79,7 @@ void TestDataParse::notJsonGivesInvalid()
 void TestDataParse::nestedJson()
 {
     ErrorInfo error;
-    const QString text = QStringLiteral("{\"a\":[1,{\"b\":true}],\"big\":12,\"c\":\"文\",\"n\":null}");
+    const QString text = QStringLiteral("{\"a\":[1,{\"b\":true},null],\"big\":12,\"c\":\"文\",\"n\":null}");
     const QVariant value = DataParse::jsonToVariant(text, &error);
     QVERIFY(!error.isValid());
     QCOMPARE(value.userType(), int(QMetaType::QVariantMap));
@@ -86,18 +89,22 @@ void TestDataParse::nestedJson()
     const QVariant a = map.value("a");
     QCOMPARE(a.userType(), int(QMetaType::QVariantList));
     const QVariantList list = a.toList();
-    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.size(), 3);
     QCOMPARE(list.at(0).userType(), int(QMetaType::Double));
     QCOMPARE(list.at(0).toDouble(), 1.0);
     QCOMPARE(list.at(1).userType(), int(QMetaType::QVariantMap));
     const QVariant b = list.at(1).toMap().value("b");
     QCOMPARE(b.userType(), int(QMetaType::Bool));
     QCOMPARE(b.toBool(), true);
+    // null is no value, in a list as in a map
+    QVERIFY(!list.at(2).isValid());
 
     QCOMPARE(map.value("c").toString(), QStringLiteral("文"));
     QCOMPARE(map.value("big").userType(), int(QMetaType::Double));
     QVERIFY(map.contains("n"));
-    QVERIFY(map.value("n").isNull());
+    QVERIFY(!map.value("n").isValid());
+    // and it goes back as null
+    QCOMPARE(DataParse::variantToJson(map), QStringLiteral("{\"a\":[1,{\"b\":true},null],\"big\":12,\"c\":\"文\",\"n\":null}"));
 }
 
 void TestDataParse::topLevelArray()
@@ -153,10 +160,17 @@ void TestDataParse::csvLine_data()
     QTest::newRow("plain") << "a,b,c" << QStringList({"a", "b", "c"});
     QTest::newRow("trailing comma") << "a,b," << QStringList({"a", "b", ""});
     QTest::newRow("quoted comma") << "\"x,y\",z" << QStringList({"x,y", "z"});
-    QTest::newRow("doubled quotes around a word") << "\"\"\"w\"\"\",z" << QStringList({"w", "z"});
+    QTest::newRow("doubled quotes around a word") << "\"\"\"w\"\"\",z" << QStringList({"\"w\"", "z"});
     QTest::newRow("four quotes") << "\"\"\"\"" << QStringList({"\""});
     QTest::newRow("four quotes then a field") << "\"\"\"\",b" << QStringList({"\"", "b"});
     QTest::newRow("chinese") << "名称,价格" << QStringList({"名称", "价格"});
+    QTest::newRow("doubled quotes inside a quoted field")
+            << "\"He said \"\"hi\"\"\",x" << QStringList({"He said \"hi\"", "x"});
+    QTest::newRow("quote inside an unquoted field") << "Pipe 5\",12,3.50" << QStringList({"Pipe 5\"", "12", "3.50"});
+    QTest::newRow("quotes inside an unquoted field") << "a\"b\"c,d" << QStringList({"a\"b\"c", "d"});
+    QTest::newRow("empty quoted field") << "\"\",x" << QStringList({"", "x"});
+    QTest::newRow("line break inside quotes") << "\"a\r\nb\",c" << QStringList({"a\r\nb", "c"});
+    QTest::newRow("unterminated quote takes the rest") << "\"a,b" << QStringList({"a,b"});
 }
 
 void TestDataParse::csvLine()
@@ -173,18 +187,74 @@ void TestDataParse::csvFile()
     const QString path = dir.filePath("rows.csv");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("a,b\r\n\"c,d\",e\n\nlast,");
+    // a byte order mark first, then CR LF, LF and CR line ends
+    file.write("\xef\xbb\xbf" "a,b\r\n\"c,d\",e\n\n\"two\r\nlines\",\"one \"\"q\"\"\n\nmore\",5\"\r\n名称\rlast,");
     file.close();
 
     ErrorInfo error;
     const QVariant value = DataParse::csvFileToVariant(path, &error);
     QVERIFY(!error.isValid());
     const QVariantList lines = value.toList();
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 6);
     QCOMPARE(lines.at(0).toStringList(), QStringList({"a", "b"}));
     QCOMPARE(lines.at(1).toStringList(), QStringList({"c,d", "e"}));
     QCOMPARE(lines.at(2).toStringList(), QStringList({""}));
-    QCOMPARE(lines.at(3).toStringList(), QStringList({"last", ""}));
+    // a quoted field runs over its line breaks, which stay as they were
+    QCOMPARE(lines.at(3).toStringList(), QStringList({"two\r\nlines", "one \"q\"\n\nmore", "5\""}));
+    QCOMPARE(lines.at(4).toStringList(), QStringList({"名称"}));
+    QCOMPARE(lines.at(5).toStringList(), QStringList({"last", ""}));
+}
+
+void TestDataParse::csvRoundTrip_data()
+{
+    QTest::addColumn<QVariantList>("records");
+    QTest::addColumn<QString>("text");
+    const auto rows = [](std::initializer_list<QStringList> list) {
+        QVariantList records;
+        for (const QStringList &fields : list)
+            records << QVariant(fields);
+        return records;
+    };
+    QTest::newRow("plain") << rows({{"a", "b"}, {"名称", "价格"}}) << "a,b\r\n名称,价格\r\n";
+    QTest::newRow("comma") << rows({{"x,y", "z"}}) << "\"x,y\",z\r\n";
+    QTest::newRow("quotes") << rows({{"He said \"hi\"", "\"w\"", "5\""}})
+                            << "\"He said \"\"hi\"\"\",\"\"\"w\"\"\",\"5\"\"\"\r\n";
+    QTest::newRow("line breaks") << rows({{"a\nb", "c\r\nd", "e\rf"}, {"g"}})
+                                 << "\"a\nb\",\"c\r\nd\",\"e\rf\"\r\ng\r\n";
+    QTest::newRow("empty fields and records") << rows({{"", ""}, {""}, {"x"}}) << ",\r\n\r\nx\r\n";
+    QTest::newRow("blanks kept") << rows({{" a ", "b "}}) << " a ,b \r\n";
+}
+
+// What the library writes reads back the same, as a file and line by line.
+void TestDataParse::csvRoundTrip()
+{
+    QFETCH(QVariantList, records);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("written.csv");
+    ErrorInfo error;
+    QVERIFY(DataParse::variantToCsvFile(records, path, &error));
+    QVERIFY(!error.isValid());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    file.close();
+
+    QCOMPARE(DataParse::csvFileToVariant(path).toList(), records);
+    QCOMPARE(DataParse::csvTextToVariant(text).toList(), records);
+    for (const QVariant &record : records) {
+        const QStringList fields = record.toStringList();
+        QCOMPARE(DataParse::csvLineToVariant(DataParse::variantToCsvLine(fields)), fields);
+    }
+}
+
+void TestDataParse::csvFileWriteFails()
+{
+    QTemporaryDir dir;
+    ErrorInfo error;
+    QVERIFY(!DataParse::variantToCsvFile(QVariantList{QStringList{"a"}}, dir.filePath("none/x.csv"), &error));
+    QCOMPARE(error.getErrorType(), QStringLiteral("CSV"));
+    QVERIFY(!QFile::exists(dir.filePath("none/x.csv")));
 }
 
 void TestDataParse::csvFileMissing()

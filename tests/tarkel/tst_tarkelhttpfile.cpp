@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using Tarkel::HttpFile;
 using Tarkel::Setting;
 using VomixTest::FakeMakerService;
@@ -47,6 +49,55 @@ private:
     {
         reply.held = true;
         return reply;
+    }
+
+    // A file on the service at "/file/" as a web server keeps it: ranges
+    // honoured, and an If-Range that no longer names it answered with the
+    // whole file. `validator` goes out as its ETag, or with `lastModified`
+    // as its Last-Modified. The first `oddAnswers` requests get `odd`.
+    void serveFile(const QByteArray &body, const QByteArray &validator, bool lastModified = false,
+                   int oddAnswers = 0, const FakeMakerService::Reply &odd = FakeMakerService::Reply())
+    {
+        auto odds = std::make_shared<QAtomicInt>(oddAnswers);
+        m_service->onRequest([=](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (!request.path.startsWith(QStringLiteral("/file/")))
+                return false;
+            if (odds->fetchAndAddRelaxed(-1) > 0) {
+                reply = odd;
+                return true;
+            }
+            reply = FakeMakerService::text(body);
+            reply.contentType = "application/octet-stream";
+            if (!validator.isEmpty())
+                reply.headers.append({ lastModified ? "Last-Modified" : "ETag", validator });
+            const QByteArray ifRange = request.header("if-range");
+            reply.ranges = ifRange.isEmpty() || ifRange == validator;
+            return true;
+        });
+    }
+
+    // What an earlier, cut download left: the part with the first `size`
+    // bytes, its break point and the validator of its first answer.
+    void leaveBreakPoint(const QString &target, int id, const QByteArray &held, const QByteArray &validator)
+    {
+        QFile::remove(target);
+        QFile part(target + QStringLiteral(".part"));
+        QVERIFY(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(part.write(held), qint64(held.size()));
+        Setting().setValue(HttpFile::breakPointKey(id), held.size());
+        if (validator.isEmpty())
+            Setting().remove(HttpFile::breakPointKey(id) + QStringLiteral("_Validator"));
+        else
+            Setting().setValue(HttpFile::breakPointKey(id) + QStringLiteral("_Validator"), QString::fromLatin1(validator));
+    }
+
+    // The download ended whole: the file, no part, no break point.
+    void checkFinished(const QString &target, int id, const QByteArray &body)
+    {
+        QCOMPARE(contents(target), body);
+        QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+        QVERIFY(!Setting().value(HttpFile::breakPointKey(id)).isValid());
+        QVERIFY(!Setting().value(HttpFile::breakPointKey(id) + QStringLiteral("_Validator")).isValid());
     }
 
 private slots:
@@ -159,7 +210,8 @@ private slots:
     {
         QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("transferTimeout");
-        QTest::newRow("refused connection") << true << 300;
+        // the refusal comes first: a time-out under load must not beat it
+        QTest::newRow("refused connection") << true << 30000;
         QTest::newRow("server stops sending") << false << 300;
         // without a transfer time-out the command time-out ends the wait
         QTest::newRow("server stops sending, command time-out") << false << 0;
@@ -174,7 +226,7 @@ private slots:
         m_service->onPath(QStringLiteral("/hang/"), hang);
         const int commandTimeout = Fendal::VNetwork::commandTimeout();
         const auto restore = qScopeGuard([commandTimeout] { Fendal::VNetwork::setCommandTimeout(commandTimeout); });
-        Fendal::VNetwork::setCommandTimeout(300);
+        Fendal::VNetwork::setCommandTimeout(refused ? 30000 : 300);
         HttpFile::setTransferTimeout(transferTimeout);
         const QString url = refused ? QStringLiteral("http://127.0.0.1:%1/x.jpg").arg(FakeMakerService::closedPort())
                                     : m_service->url(QStringLiteral("/hang/x.jpg"));
@@ -323,6 +375,192 @@ private slots:
         QCOMPARE(contents(target), body);
         QVERIFY(!Setting().value(key).isValid());
         QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+    }
+
+    void suspendedTransferRunsOn_data()
+    {
+        QTest::addColumn<QByteArray>("head");      // validator headers of the first answer
+        QTest::addColumn<QByteArray>("validator"); // kept, and sent in If-Range
+        QTest::addColumn<bool>("lastModified");
+        QTest::newRow("ETag") << QByteArray("ETag: \"v1\"\r\n") << QByteArray("\"v1\"") << false;
+        QTest::newRow("weak ETag: Last-Modified")
+                << QByteArray("ETag: W/\"v1\"\r\nLast-Modified: Tue, 01 Jun 2021 10:00:00 GMT\r\n")
+                << QByteArray("Tue, 01 Jun 2021 10:00:00 GMT") << true;
+        QTest::newRow("Last-Modified") << QByteArray("Last-Modified: Tue, 01 Jun 2021 10:00:00 GMT\r\n")
+                                       << QByteArray("Tue, 01 Jun 2021 10:00:00 GMT") << true;
+        QTest::newRow("no validator") << QByteArray() << QByteArray() << false;
+    }
+
+    // A wait ended by suspendEventLoop() leaves the transfer running: the
+    // bytes that come after the call has returned go into the part and its
+    // break point, beside the validator of the answer. Resumed at the full
+    // size, the server's 416 for that size finishes the file.
+    void suspendedTransferRunsOn()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, validator);
+        QFETCH(bool, lastModified);
+        const QByteArray body = pattern(50000);
+        const int first = 20000;
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QPointer<QTcpSocket> client;
+        QByteArray received;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            client = server.nextPendingConnection();
+            connect(client, &QTcpSocket::readyRead, this, [&] {
+                received += client->readAll();
+                if (!received.contains("\r\n\r\n"))
+                    return;
+                client->write("HTTP/1.1 206 Partial Content\r\nContent-Type: application/octet-stream\r\n"
+                              "Content-Length: 50000\r\nContent-Range: bytes 0-49999/50000\r\n"
+                              + head + "\r\n" + body.left(first));
+            });
+        });
+        const QString target = m_dir.filePath(QStringLiteral("suspended.bin"));
+        const int id = 42;
+        const QString key = HttpFile::breakPointKey(id);
+        Setting().remove(key);
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral(".part"));
+
+        HttpFile file(false);
+        QSignalSpy finished(&file, &HttpFile::downloadFinish);
+        QSignalSpy errors(&file, &HttpFile::downloadError);
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (QFileInfo(target + QStringLiteral(".part")).size() >= first) {
+                watch.stop();
+                file.suspendEventLoop();
+            }
+        });
+        watch.start(5);
+        file.partDownloadToFile(QStringLiteral("http://127.0.0.1:%1/file/s.bin").arg(server.serverPort()), target, id, 0,
+                                QString());
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(client);
+
+        // the rest comes after the call has returned
+        client->write(body.mid(first));
+        QTRY_COMPARE(Setting().value(key).toLongLong(), qint64(body.size()));
+        QTRY_COMPARE(contents(target + QStringLiteral(".part")), body);
+        QCOMPARE(Setting().value(key + QStringLiteral("_Validator")).toString(), QString::fromLatin1(validator));
+        QCOMPARE(errors.count(), 0);
+
+        serveFile(body, validator, lastModified);
+        file.partDownloadToFile(m_service->url(QStringLiteral("/file/s.bin")), target, id,
+                                Setting().value(key).toInt(), QString());
+        QCOMPARE(m_service->requestCount(), 1);
+        QCOMPARE(m_service->lastRequest().header("range"), QByteArray("bytes=50000-"));
+        QCOMPARE(m_service->lastRequest().header("if-range"), validator);
+        QVERIFY(!file.getDownloadState());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(errors.count(), 0);
+        checkFinished(target, id, body);
+    }
+
+    // A file changed on the server since the break point: the validator sent
+    // in If-Range no longer names it, the server sends it whole, and the
+    // download starts again from zero instead of joining old and new bytes.
+    void changedFileStartsOver()
+    {
+        const QByteArray old = pattern(50000);
+        QByteArray changed = pattern(60000);
+        changed.replace(0, 5, "NEW!!");
+        const QString target = m_dir.filePath(QStringLiteral("changed.bin"));
+        leaveBreakPoint(target, 43, old.left(20000), "\"v1\"");
+        serveFile(changed, "\"v2\"");
+
+        HttpFile file(false);
+        QSignalSpy finished(&file, &HttpFile::downloadFinish);
+        file.partDownloadToFile(m_service->url(QStringLiteral("/file/c.bin")), target, 43, 20000, QString());
+        QCOMPARE(m_service->requestCount(), 1);
+        QCOMPARE(m_service->lastRequest().header("range"), QByteArray("bytes=20000-"));
+        QCOMPARE(m_service->lastRequest().header("if-range"), QByteArray("\"v1\""));
+        QVERIFY(!file.getDownloadState());
+        QCOMPARE(finished.count(), 1);
+        checkFinished(target, 43, changed);
+    }
+
+    void otherRangeStartsOver_data()
+    {
+        QTest::addColumn<QByteArray>("contentRange");
+        QTest::newRow("starts before") << QByteArray("bytes 10000-49999/50000");
+        QTest::newRow("starts at zero") << QByteArray("bytes 0-49999/50000");
+        QTest::newRow("starts after") << QByteArray("bytes 30000-49999/50000");
+        QTest::newRow("no Content-Range") << QByteArray();
+    }
+
+    // A 206 for another range than the one asked for is not joined to the
+    // part: the download starts again from zero.
+    void otherRangeStartsOver()
+    {
+        QFETCH(QByteArray, contentRange);
+        const QByteArray body = pattern(50000);
+        const QString target = m_dir.filePath(QStringLiteral("other.bin"));
+        leaveBreakPoint(target, 44, body.left(20000), "\"v1\"");
+        FakeMakerService::Reply wrong = FakeMakerService::text(body.mid(10000));
+        wrong.status = 206;
+        wrong.contentType = "application/octet-stream";
+        if (!contentRange.isEmpty())
+            wrong.headers.append({ "Content-Range", contentRange });
+        serveFile(body, "\"v1\"", false, 1, wrong);
+
+        HttpFile file(false);
+        QSignalSpy finished(&file, &HttpFile::downloadFinish);
+        file.partDownloadToFile(m_service->url(QStringLiteral("/file/o.bin")), target, 44, 20000, QString());
+        QCOMPARE(m_service->requestCount(), 2);
+        QCOMPARE(m_service->requests().at(0).header("range"), QByteArray("bytes=20000-"));
+        QCOMPARE(m_service->requests().at(1).header("range"), QByteArray("bytes=0-"));
+        QCOMPARE(m_service->requests().at(1).header("if-range"), QByteArray());
+        QVERIFY(!file.getDownloadState());
+        QCOMPARE(finished.count(), 1);
+        checkFinished(target, 44, body);
+    }
+
+    void rangeNotSatisfiable_data()
+    {
+        QTest::addColumn<int>("held");        // bytes in the part
+        QTest::addColumn<int>("size");        // the file on the server
+        QTest::addColumn<QByteArray>("odd");  // a first answer of 416 with this Content-Range
+        QTest::addColumn<int>("requests");
+        QTest::newRow("the size held") << 50000 << 50000 << QByteArray() << 1;
+        QTest::newRow("the file is shorter now") << 50000 << 30000 << QByteArray() << 2;
+        QTest::newRow("416 without Content-Range") << 20000 << 50000 << QByteArray("-") << 2;
+        QTest::newRow("416 of another size") << 20000 << 50000 << QByteArray("bytes */20001") << 2;
+    }
+
+    // A break point at the full size (the rename after the last byte
+    // failed) ends on the server's 416 for that size; any other 416 starts
+    // again from zero.
+    void rangeNotSatisfiable()
+    {
+        QFETCH(int, held);
+        QFETCH(int, size);
+        QFETCH(QByteArray, odd);
+        QFETCH(int, requests);
+        const QByteArray body = pattern(size);
+        const QString target = m_dir.filePath(QStringLiteral("satisfied.bin"));
+        leaveBreakPoint(target, 45, pattern(held), "\"v1\"");
+        FakeMakerService::Reply refused = FakeMakerService::text("");
+        refused.status = 416;
+        if (odd != "-")
+            refused.headers.append({ "Content-Range", odd });
+        serveFile(body, "\"v1\"", false, odd.isEmpty() ? 0 : 1, refused);
+
+        HttpFile file(false);
+        QSignalSpy finished(&file, &HttpFile::downloadFinish);
+        QSignalSpy errors(&file, &HttpFile::downloadError);
+        file.partDownloadToFile(m_service->url(QStringLiteral("/file/r.bin")), target, 45, held, QString());
+        QCOMPARE(m_service->requestCount(), requests);
+        QCOMPARE(m_service->requests().at(0).header("range"), "bytes=" + QByteArray::number(held) + '-');
+        if (requests > 1)
+            QCOMPARE(m_service->requests().at(1).header("range"), QByteArray("bytes=0-"));
+        QVERIFY(!file.getDownloadState());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(errors.count(), 0);
+        checkFinished(target, 45, body);
     }
 
     void progressPercent_data()

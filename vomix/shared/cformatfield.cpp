@@ -52,24 +52,32 @@ void CFormatField::setDefaultOption(int id)
 
 bool CFormatField::read(const QVariantMap &map)
 {
-    const int id = positiveId(map.value(QStringLiteral("id")));
-    if (id <= 0)
-        return false;
+    bool whole = true;
+    // without an id of its own the field goes back as a new one
+    m_id = positiveId(map.value(QStringLiteral("id")));
+    if (m_id <= 0)
+        whole = false;
+    m_name = recordText(map, QStringLiteral("name"), &whole, true);
     if (!readRecordList(map.value(QStringLiteral("options")), [this] { return new CFormatOption(this); },
                         &m_options))
-        return false;
-
-    m_id = id;
-    m_name = map.value(QStringLiteral("name")).toString();
+        whole = false;
     const int detailId = positiveId(map.value(QStringLiteral("detail_id")));
     if (detailId > 0)
         setDefaultOption(detailId);
-    return true;
+    m_readInPart = !whole;
+    return whole;
+}
+
+void CFormatField::setName(const QString &name)
+{
+    m_name = name;
+    // a name given in the editor is the user's: emptied, the field goes
+    m_readInPart = false;
 }
 
 bool CFormatField::toMap(QVariantMap &map) const
 {
-    if (m_name.isEmpty())
+    if (m_name.isEmpty() && !m_readInPart)
         return false;
     map.insert(QStringLiteral("name"), m_name);
     map.insert(QStringLiteral("id"), m_id);
@@ -86,7 +94,9 @@ bool CFormatField::readFixedFields(const QString &reply, QList<CFormatField *> *
     const QVariant value = parse(reply, ok);
     if (!ok || value.userType() != QMetaType::QVariantList)
         return false;
-    return readRecordList(value, [] { return new CFormatField; }, fields);
+    // a column read in part is kept with what it holds
+    readRecordList(value, [] { return new CFormatField; }, fields);
+    return true;
 }
 
 QVariantList CFormatField::fixedFieldsBody(const QList<CFormatField *> &fields)

@@ -22,7 +22,11 @@ public:
     // 0 for a field made in the editor.
     int id() const { return m_id; }
     QString name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    void setName(const QString &name);
+    // Whether a member of the reply could not be taken as it came. Such a
+    // field is written back with what it holds even without a name, until
+    // the editor names it.
+    bool readInPart() const { return m_readInPart; }
 
     const QList<CFormatOption *> &options() const { return m_options; }
     // Takes the option; the field becomes its owner.
@@ -38,28 +42,32 @@ public:
 
     // A field object of a reply: "id", "name", "options" (a list of option
     // objects; missing or null: none) and "detail_id" (the default option;
-    // 0 or missing: none). False, and the field unchanged, when the id is no
-    // positive integer, "options" is something else than a list, or one of
-    // its options does not read.
+    // 0 or missing: none), each read on its own: an id that is no positive
+    // integer reads as 0, a name of another kind as empty, "options" that
+    // is no list as none, an entry that is no object is skipped and an
+    // option keeps what it could read. False when something was read so
+    // (readInPart()); the field holds what could be read all the same.
     bool read(const QVariantMap &map);
-    // False, with the map untouched, for an empty name; else "name", "id",
-    // "options" (each with "priority" from 1) and "detail_id". The caller
-    // adds the field's own "priority".
+    // False, with the map untouched, for an empty name (unless the field was
+    // read in part); else "name", "id", "options" (each with "priority" from
+    // 1) and "detail_id". The caller adds the field's own "priority".
     bool toMap(QVariantMap &map) const;
 
     // The fixed columns: the reply to "load_default_order_format", a JSON
-    // list of field objects. Appends the fields read (the caller owns them);
-    // false, with nothing added, for an empty or broken reply, one that is
-    // no list, or a list with an entry that is no field object.
+    // list of field objects. Appends the fields read (the caller owns them),
+    // an entry that is no object skipped and each field read as read() does;
+    // false, with nothing added, for an empty or broken reply or one that is
+    // no list.
     static bool readFixedFields(const QString &reply, QList<CFormatField *> *fields);
     // The body of "reset_fix_formats": every field in order, "priority" 1,
     // 2, ... by position; a field without a name is sent as its priority
-    // alone.
+    // alone, unless it was read in part.
     static QVariantList fixedFieldsBody(const QList<CFormatField *> &fields);
 
 private:
     int m_id = 0;
     QString m_name;
+    bool m_readInPart = false;
     QList<CFormatOption *> m_options;
 };
 

@@ -1,5 +1,6 @@
 #include "cformatoption.h"
 
+#include "recordlist.h"
 #include "replyenvelope.h"
 
 CFormatOption::CFormatOption(CFormatField *owner)
@@ -15,13 +16,14 @@ void CFormatOption::setDefault(bool isDefault)
 
 bool CFormatOption::read(const QVariantMap &map)
 {
-    const int id = positiveId(map.value(QStringLiteral("id")));
-    if (id <= 0)
-        return false;
-    m_id = id;
-    m_text = map.value(QStringLiteral("text")).toString();
-    m_image = map.value(QStringLiteral("image")).toString();
-    return true;
+    bool whole = true;
+    // without an id of its own the option goes back as a new one
+    m_id = positiveId(map.value(QStringLiteral("id")));
+    if (m_id <= 0)
+        whole = false;
+    m_text = recordText(map, QStringLiteral("text"), &whole);
+    m_image = recordText(map, QStringLiteral("image"), &whole);
+    return whole;
 }
 
 void CFormatOption::toMap(QVariantMap &map) const

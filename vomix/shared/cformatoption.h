@@ -38,8 +38,10 @@ public:
     // for the option follows it.
     void setDefault(bool isDefault);
 
-    // An option object of a reply: "id", "text", "image". False, and the
-    // option unchanged, when "id" is no positive integer. The mark stays.
+    // An option object of a reply: "id", "text", "image", each read on its
+    // own: an id that is no positive integer reads as 0, a text or picture
+    // of another kind as empty. False when a member was read so; the option
+    // holds what could be read all the same. The mark stays.
     bool read(const QVariantMap &map);
     // "id", "text", "image" and "isDefault"; the field adds "priority".
     void toMap(QVariantMap &map) const;

@@ -5,8 +5,6 @@
 #include "replyenvelope.h"
 #include "vjson.h"
 
-#include <memory>
-#include <vector>
 
 COrderFormat::COrderFormat() = default;
 
@@ -43,21 +41,42 @@ bool COrderFormat::moveField(CFormatField *field)
 
 bool COrderFormat::read(const QVariantMap &map)
 {
-    const int id = positiveId(map.value(QStringLiteral("id")));
-    if (id <= 0)
-        return false;
+    bool whole = true;
+    // without an id of its own the format goes back as a new one
+    m_id = positiveId(map.value(QStringLiteral("id")));
+    if (m_id <= 0)
+        whole = false;
+    m_name = recordText(map, QStringLiteral("name"), &whole, true);
+    const QVariant type = map.value(QStringLiteral("type"));
+    switch (type.userType()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        m_type = type.toBool();
+        break;
+    default:
+        m_type = false;
+        whole = false;
+    }
     if (!readRecordList(map.value(QStringLiteral("fields")), [] { return new CFormatField; }, &m_fields))
-        return false;
+        whole = false;
+    m_readInPart = !whole;
+    return whole;
+}
 
-    m_id = id;
-    m_name = map.value(QStringLiteral("name")).toString();
-    m_type = map.value(QStringLiteral("type")).toBool();
-    return true;
+void COrderFormat::setName(const QString &name)
+{
+    m_name = name;
+    // a name given in the editor is the user's: emptied, the format goes
+    m_readInPart = false;
 }
 
 bool COrderFormat::toMap(QVariantMap &map) const
 {
-    if (m_name.isEmpty())
+    if (m_name.isEmpty() && !m_readInPart)
         return false;
     map.insert(QStringLiteral("name"), m_name);
     map.insert(QStringLiteral("id"), m_id);
@@ -76,19 +95,22 @@ bool COrderFormat::readFormats(const QString &reply, QList<COrderFormat *> *form
     // a QVariantMap runs through its keys compared as text, the order the
     // formats are listed in
     const QVariantMap members = value.toMap();
-    std::vector<std::unique_ptr<COrderFormat>> read;
     for (auto it = members.cbegin(); it != members.cend(); ++it) {
-        if (positiveId(it.key()) <= 0 || it.value().userType() != QMetaType::QVariantMap)
-            return false;
+        // no object holds no format
+        if (it.value().userType() != QMetaType::QVariantMap)
+            continue;
         QVariantMap map = it.value().toMap();
-        map.insert(QStringLiteral("id"), it.key());
-        auto format = std::make_unique<COrderFormat>();
-        if (!format->read(map))
-            return false;
-        read.push_back(std::move(format));
+        const bool keyIsId = positiveId(it.key()) > 0;
+        if (keyIsId)
+            map.insert(QStringLiteral("id"), it.key());
+        auto *format = new COrderFormat;
+        format->read(map);
+        // a key that is no id leaves the format read in part, whatever
+        // its inner id says
+        if (!keyIsId)
+            format->m_readInPart = true;
+        formats->append(format);
     }
-    for (auto &format : read)
-        formats->append(format.release());
     return true;
 }
 

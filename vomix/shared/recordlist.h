@@ -10,27 +10,55 @@
 #include <vector>
 
 // Reads a list of records of a reply into new records made by `make` and
-// appends them to `into`. A missing or null list is an empty one; anything
-// else that is no list, an entry that is no object or one its record refuses
-// is a broken list: then nothing is appended, so a half-read list is never
-// taken for the whole one and written back so.
+// appends them to `into`. Each record reads what it can (its read() tells
+// whether it took every member as it came); a record is never refused, so
+// the editors that write the list back keep what the server holds. A
+// missing or null list is an empty one; anything else that is no list reads
+// as an empty one, and an entry that is no object is skipped. False when
+// something was left out or read in part.
 template <typename Record, typename Make>
 bool readRecordList(const QVariant &list, Make make, QList<Record *> *into)
 {
-    if (list.isValid() && list.userType() != QMetaType::QVariantList)
+    if (!list.isValid())
+        return true;
+    if (list.userType() != QMetaType::QVariantList)
         return false;
-    std::vector<std::unique_ptr<Record>> read;
+    bool whole = true;
     for (const QVariant &entry : list.toList()) {
-        if (entry.userType() != QMetaType::QVariantMap)
-            return false;
+        if (entry.userType() != QMetaType::QVariantMap) {
+            whole = false;
+            continue;
+        }
         std::unique_ptr<Record> record(make());
         if (!record->read(entry.toMap()))
-            return false;
-        read.push_back(std::move(record));
-    }
-    for (auto &record : read)
+            whole = false;
         into->append(record.release());
-    return true;
+    }
+    return whole;
+}
+
+// A text member of a record: a text, or a number as its text. Missing or
+// null reads as empty; so does anything else, and then `whole` turns false.
+// A member the reply must carry (`required`) turns it false when missing too.
+inline QString recordText(const QVariantMap &map, const QString &key, bool *whole, bool required = false)
+{
+    const QVariant value = map.value(key);
+    switch (value.userType()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return value.toString();
+    case QMetaType::UnknownType:
+        if (required)
+            *whole = false;
+        return QString();
+    default:
+        *whole = false;
+        return QString();
+    }
 }
 
 // What a list body does with a record whose toMap() refuses it: leave it

@@ -21,13 +21,20 @@ QString describe(const CFormatOption *option)
     return text;
 }
 
+// The id, with "?" after it for a record read in part.
+QString idText(int id, bool readInPart)
+{
+    return QString::number(id) + (readInPart ? QStringLiteral("?") : QString());
+}
+
 // "31 拉手 (311 隐形, 312 铝合金*)"
 QString describe(const CFormatField *field)
 {
     QStringList options;
     for (const CFormatOption *option : field->options())
         options << describe(option);
-    return QStringLiteral("%1 %2 (%3)").arg(field->id()).arg(field->name(), options.join(QStringLiteral(", ")));
+    return QStringLiteral("%1 %2 (%3)")
+            .arg(idText(field->id(), field->readInPart()), field->name(), options.join(QStringLiteral(", ")));
 }
 
 QString describe(const QList<CFormatField *> &fields)
@@ -44,9 +51,8 @@ QString describe(const QList<COrderFormat *> &formats)
     QStringList parts;
     for (const COrderFormat *format : formats) {
         parts << QStringLiteral("%1 %2%3 [%4]")
-                         .arg(format->id())
-                         .arg(format->name(), format->type() ? QStringLiteral(" type") : QString(),
-                              describe(format->fields()));
+                         .arg(idText(format->id(), format->readInPart()), format->name(),
+                              format->type() ? QStringLiteral(" type") : QString(), describe(format->fields()));
     }
     return parts.join(QStringLiteral("; "));
 }
@@ -135,30 +141,59 @@ void TestCOrderFormat::formatList_data()
         { "a list of formats", R"([{"name":"a","fields":[]}])" },
         { "a number", "5" },
         { "a text", R"("yes")" },
-        { "key no number", R"({"abc":{"name":"a","fields":[]}})" },
-        { "key zero", R"({"0":{"name":"a","fields":[]}})" },
-        { "key negative", R"({"-1":{"name":"a","fields":[]}})" },
-        { "key fraction", R"({"1.5":{"name":"a","fields":[]}})" },
-        { "format a text", R"({"1":"门"})" },
-        { "format a list", R"({"1":[]})" },
-        { "fields an object", R"({"1":{"name":"a","fields":{"0":{"id":1,"name":"b"}}}})" },
-        { "fields a text", R"({"1":{"name":"a","fields":""}})" },
-        { "field a number", R"({"1":{"name":"a","fields":[5]}})" },
-        { "field without id", R"({"1":{"name":"a","fields":[{"name":"b"}]}})" },
-        { "field id zero", R"({"1":{"name":"a","fields":[{"id":0,"name":"b"}]}})" },
-        { "field id negative", R"({"1":{"name":"a","fields":[{"id":-2,"name":"b"}]}})" },
-        { "field id fraction", R"({"1":{"name":"a","fields":[{"id":2.5,"name":"b"}]}})" },
-        { "field id a word", R"({"1":{"name":"a","fields":[{"id":"x","name":"b"}]}})" },
-        { "options an object", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":{"id":3}}]}})" },
-        { "options a text", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":"3"}]}})" },
-        { "option a list", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":[[3]]}]}})" },
-        { "option without id", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":[{"text":"c"}]}]}})" },
-        { "option id zero", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":[{"id":0,"text":"c"}]}]}})" },
-        { "one broken format among good ones",
-          R"({"1":{"name":"a","fields":[]},"2":{"name":"b","fields":[{"id":"?"}]},"3":{"name":"c","fields":[]}})" },
     };
     for (const auto &row : broken)
         QTest::newRow(row[0]) << QString::fromUtf8(row[1]) << false << "";
+
+    // Each member is read on its own: what does not read is empty or 0
+    // ("?" marks the record read in part), the rest of the record is kept,
+    // and an entry that is no object is skipped.
+    const char *const malformed[][3] = {
+        { "key no number", R"({"abc":{"name":"a","fields":[]}})", "0? a []" },
+        { "key zero", R"({"0":{"name":"a","fields":[]}})", "0? a []" },
+        { "key negative", R"({"-1":{"name":"a","fields":[]}})", "0? a []" },
+        { "key fraction", R"({"1.5":{"name":"a","fields":[]}})", "0? a []" },
+        { "key no number, an inner id", R"({"abc":{"id":7,"name":"a","fields":[]}})", "7? a []" },
+        { "format a text", R"({"1":"门","2":{"name":"b"}})", "2 b []" },
+        { "format a list", R"({"1":[],"2":{"name":"b"}})", "2 b []" },
+        { "format null", R"({"1":null,"2":{"name":"b"}})", "2 b []" },
+        { "name missing", R"({"1":{"fields":[{"id":11,"name":"x"}]}})", "1?  [11 x ()]" },
+        { "name a list", R"({"1":{"name":["a"],"fields":[]}})", "1?  []" },
+        { "name an object", R"({"1":{"name":{"a":1},"type":true}})", "1?  type []" },
+        { "name a number", R"({"1":{"name":5,"fields":[]}})", "1 5 []" },
+        { "type an object", R"({"1":{"name":"a","type":{},"fields":[]}})", "1? a []" },
+        { "fields an object", R"({"1":{"name":"a","fields":{"0":{"id":1,"name":"b"}}}})", "1? a []" },
+        { "fields a text", R"({"1":{"name":"a","fields":""}})", "1? a []" },
+        { "field a number", R"({"1":{"name":"a","fields":[5,{"id":2,"name":"b"}]}})", "1? a [2 b ()]" },
+        { "field without id", R"({"1":{"name":"a","fields":[{"name":"b"}]}})", "1? a [0? b ()]" },
+        { "field id zero", R"({"1":{"name":"a","fields":[{"id":0,"name":"b"}]}})", "1? a [0? b ()]" },
+        { "field id negative", R"({"1":{"name":"a","fields":[{"id":-2,"name":"b"}]}})", "1? a [0? b ()]" },
+        { "field id fraction", R"({"1":{"name":"a","fields":[{"id":2.5,"name":"b"}]}})", "1? a [0? b ()]" },
+        { "field id a word", R"({"1":{"name":"a","fields":[{"id":"x","name":"b"}]}})", "1? a [0? b ()]" },
+        { "field name null", R"({"1":{"name":"a","fields":[{"id":2,"name":null}]}})", "1? a [2?  ()]" },
+        { "options an object", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":{"id":3}}]}})",
+          "1? a [2? b ()]" },
+        { "options a text", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":"3"}]}})", "1? a [2? b ()]" },
+        { "option a list", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":[[3],{"id":4,"text":"d"}]}]}})",
+          "1? a [2? b (4 d)]" },
+        { "option without id", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":[{"text":"c"}]}]}})",
+          "1? a [2? b (0 c)]" },
+        { "option id zero",
+          R"({"1":{"name":"a","fields":[{"id":2,"name":"b","detail_id":3,"options":[{"id":0,"text":"c"},{"id":3,"text":"e"}]}]}})",
+          "1? a [2? b (0 c, 3 e*)]" },
+        { "option text a list", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","options":[{"id":3,"text":["x"],"image":"p.png"}]}]}})",
+          "1? a [2? b (3 @p.png)]" },
+        { "detail_id a word", R"({"1":{"name":"a","fields":[{"id":2,"name":"b","detail_id":"x","options":[{"id":3,"text":"c"}]}]}})",
+          "1 a [2 b (3 c)]" },
+        { "one broken format among good ones",
+          R"({"1":{"name":"a","fields":[]},"2":{"name":"b","fields":[{"id":"?"}]},"3":{"name":"c","fields":[]}})",
+          "1 a []; 2? b [0?  ()]; 3 c []" },
+        { "good and broken fields",
+          R"({"1":{"name":"a","fields":[{"id":11,"name":"x"},7,{"id":12,"name":"y","options":"z"},{"id":13,"name":"w"}]}})",
+          "1? a [11 x () | 12? y () | 13 w ()]" },
+    };
+    for (const auto &row : malformed)
+        QTest::newRow(row[0]) << QString::fromUtf8(row[1]) << true << QString::fromUtf8(row[2]);
 }
 
 // What "load_formats" answers, read into formats, fields and options.
@@ -203,14 +238,20 @@ void TestCOrderFormat::fixedFields_data()
         { "null", "null" },
         { "an object", "{}" },
         { "the format list", R"({"1":{"name":"a","fields":[{"id":2,"name":"b"}]}})" },
-        { "entry a number", "[5]" },
-        { "entry without id", R"([{"name":"a"}])" },
-        { "options an object", R"([{"id":1,"name":"a","options":{}}])" },
-        { "option id a word", R"([{"id":1,"name":"a","options":[{"id":"x"}]}])" },
-        { "one broken among good ones", R"([{"id":1,"name":"a"},{"id":-1,"name":"b"}])" },
     };
     for (const auto &row : broken)
         QTest::newRow(row[0]) << QString::fromUtf8(row[1]) << false << "";
+
+    // a column reads what it can; an entry that is no object is skipped
+    const char *const malformed[][3] = {
+        { "entry a number", R"([5,{"id":1,"name":"a"}])", "1 a ()" },
+        { "entry without id", R"([{"name":"a"}])", "0? a ()" },
+        { "options an object", R"([{"id":1,"name":"a","options":{}}])", "1? a ()" },
+        { "option id a word", R"([{"id":1,"name":"a","options":[{"id":"x","text":"t"}]}])", "1? a (0 t)" },
+        { "one broken among good ones", R"([{"id":1,"name":"a"},{"id":-1,"name":"b"}])", "1 a () | 0? b ()" },
+    };
+    for (const auto &row : malformed)
+        QTest::newRow(row[0]) << QString::fromUtf8(row[1]) << true << QString::fromUtf8(row[2]);
 }
 
 // What "load_default_order_format" answers: the fixed columns.
@@ -257,6 +298,21 @@ void TestCOrderFormat::allFormatsBody_data()
             << expected(R"([{"name":"a","id":1,"priority":1,"fields":[{"name":"x","id":11,"detail_id":0,"priority":1,"options":[)"
                         R"({"id":111,"text":"p","image":"","isDefault":false,"priority":1}]}]}])");
     QTest::newRow("no formats") << "{}" << expected("[]");
+    // the server replaces its list with the body: what it sent goes back
+    // with what could be read, never left out
+    QTest::newRow("a format read in part is sent without a name")
+            << R"({"1":{"fields":[{"id":11,"name":"x"}]},"2":{"name":"b","fields":"x"},"3":{"name":["c"]}})"
+            << expected(R"([{"name":"","id":1,"priority":1,"fields":[{"name":"x","id":11,"options":[],"detail_id":0,"priority":1}]},)"
+                        R"({"name":"b","id":2,"fields":[],"priority":2},{"name":"","id":3,"fields":[],"priority":3}])");
+    QTest::newRow("a field read in part is sent without a name")
+            << R"({"1":{"name":"a","fields":[{"id":11,"options":[{"id":111,"text":"p"}]},{"id":12,"name":""},{"name":"z"}]}})"
+            << expected(R"([{"name":"a","id":1,"priority":1,"fields":[)"
+                        R"({"name":"","id":11,"detail_id":0,"priority":1,"options":[)"
+                        R"({"id":111,"text":"p","image":"","isDefault":false,"priority":1}]},)"
+                        R"({"name":"z","id":0,"options":[],"detail_id":0,"priority":2}]}])");
+    QTest::newRow("a key that is no id goes back as a new format")
+            << R"({"abc":{"name":"a","fields":[]},"5":{"name":"b","fields":[]}})"
+            << expected(R"([{"name":"b","id":5,"fields":[],"priority":1},{"name":"a","id":0,"fields":[],"priority":2}])");
 }
 
 // The body of "reset_all_formats" for formats as read.
@@ -287,6 +343,11 @@ void TestCOrderFormat::fixedFieldsBody_data()
             << expected(R"([{"name":"a","id":1,"options":[],"detail_id":0,"priority":1},{"priority":2},)"
                         R"({"name":"c","id":3,"options":[],"detail_id":0,"priority":3}])");
     QTest::newRow("no fields") << "[]" << expected("[]");
+    QTest::newRow("a field read in part keeps its members")
+            << R"([{"id":1,"name":"a"},{"id":2,"name":null,"detail_id":21,"options":[{"id":21,"text":"x"}]}])"
+            << expected(R"([{"name":"a","id":1,"options":[],"detail_id":0,"priority":1},)"
+                        R"({"name":"","id":2,"detail_id":21,"priority":2,"options":[)"
+                        R"({"id":21,"text":"x","image":"","isDefault":true,"priority":1}]}])");
 }
 
 // The body of "reset_fix_formats" for fixed columns as read.
@@ -351,6 +412,26 @@ void TestCOrderFormat::emptyNamesAreNotWritten()
     format.setName(QStringLiteral("a"));
     QVERIFY(format.toMap(map));
     QCOMPARE(map.value(QStringLiteral("fields")).toList().size(), 1);
+
+    // a record read in part goes out without a name until the editor names
+    // it; emptied after that, it is left out as any other
+    COrderFormat partial;
+    QVERIFY(!partial.read({ { QStringLiteral("id"), 4 }, { QStringLiteral("fields"), 3 } }));
+    QVERIFY(partial.readInPart());
+    CFormatField *unnamed = partial.addField(QString());
+    QVERIFY(!unnamed->read({ { QStringLiteral("id"), 41 }, { QStringLiteral("name"), QVariantList() } }));
+    QVariantMap written;
+    QVERIFY(partial.toMap(written));
+    QCOMPARE(written.value(QStringLiteral("id")).toInt(), 4);
+    QCOMPARE(written.value(QStringLiteral("fields")).toList().size(), 1);
+    unnamed->setName(QStringLiteral("b"));
+    unnamed->setName(QString());
+    partial.setName(QStringLiteral("c"));
+    partial.setName(QString());
+    written.clear();
+    QVERIFY(!partial.toMap(written));
+    QVERIFY(!unnamed->toMap(written));
+    QVERIFY(written.isEmpty());
 }
 
 void TestCOrderFormat::insertField_data()

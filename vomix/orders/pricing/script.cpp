@@ -3,6 +3,7 @@
 #include "money.h"
 #include "vdatabase.h"
 #include "vsetting.h"
+#include "vwait.h"
 
 #include <QDebug>
 #include <QRegExp>
@@ -155,6 +156,12 @@ Script::Script(QObject *parent)
     const Fendal::VSetting settings;
     m_orderType = settings.text(QStringLiteral("order_type"));
     m_clientId = settings.text(QStringLiteral("id"));
+    // a formula is the factory's text and runs in every dealer's program:
+    // one that never ends must not hold the window
+    bool ok = false;
+    const int limit = settings.value(QStringLiteral("script_time_limit_ms")).toInt(&ok);
+    if (ok && limit > 0)
+        m_timeLimit = limit;
 }
 
 Script::~Script() = default;
@@ -172,6 +179,7 @@ ScriptEngine *Script::engine()
     if (!m_engine) {
         m_engine = ScriptEngine::create(&m_engineError);
         if (m_engine) {
+            m_engine->setTimeLimit(m_timeLimit);
             for (const auto &function : qAsConst(m_functions))
                 m_engine->addFunction(function.first, function.second);
         }
@@ -181,8 +189,15 @@ ScriptEngine *Script::engine()
 
 ScriptEngine::Result Script::evaluate(const QString &program)
 {
-    if (ScriptEngine *scriptEngine = engine())
-        return scriptEngine->evaluate(program);
+    if (ScriptEngine *scriptEngine = engine()) {
+        // a text that runs long has the engine turn the event loop for its
+        // watchdog: quietly, as any wait, so no click or answer gets in
+        const Fendal::VWait::Scope quiet;
+        const ScriptEngine::Result result = scriptEngine->evaluate(program);
+        if (result.timedOut)
+            qWarning().noquote() << QStringLiteral("formula stopped after %1 ms: %2").arg(m_timeLimit).arg(program);
+        return result;
+    }
     ScriptEngine::Result failed;
     failed.failed = true;
     failed.exception = m_engineError;

@@ -16,7 +16,10 @@
 // to a script engine with a few native helpers (rounding, powers, angles
 // in degrees); conditions try a list of plain text rules first. The engine
 // (QtScript, in a plugin) is made with the first text that needs it;
-// without the plugin such a text fails as a script error does.
+// without the plugin such a text fails as a script error does, and so does
+// a text that runs longer than the time limit (the setting
+// "script_time_limit_ms", DefaultTimeLimitMs without it): the engine stops
+// it, and the log names it.
 //
 // Callers: clearValues(), one setValue() per input and unit price, load()
 // or setData(), calculateArea(), calculateMoney(), then the readers.
@@ -27,6 +30,10 @@ class Script : public QObject
 public:
     explicit Script(QObject *parent = nullptr);
     ~Script() override;
+
+    static constexpr int DefaultTimeLimitMs = 2000;
+    // How long one evaluation may run, read when the evaluator is made.
+    int timeLimit() const { return m_timeLimit; }
 
     // Reads the format's rules from the account's data database; "wood"
     // evaluators read the wood tables of their account and no door record.
@@ -99,6 +106,7 @@ private:
     QList<ScriptLine> m_moneyLines;
     QString m_orderType;
     QString m_clientId;
+    int m_timeLimit = DefaultTimeLimitMs;
 };
 
 #endif // SCRIPT_H

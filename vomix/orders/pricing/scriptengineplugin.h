@@ -13,7 +13,7 @@ public:
     virtual ScriptEngine *createEngine() = 0;
 };
 
-#define ScriptEnginePlugin_iid "vomix.ScriptEnginePlugin/1.0"
+#define ScriptEnginePlugin_iid "vomix.ScriptEnginePlugin/1.1"
 Q_DECLARE_INTERFACE(ScriptEnginePlugin, ScriptEnginePlugin_iid)
 
 #endif // SCRIPTENGINEPLUGIN_H

@@ -17,6 +17,25 @@ QScriptValue callNative(QScriptContext *context, QScriptEngine *)
 
 } // namespace
 
+QtScriptEngine::QtScriptEngine()
+{
+    m_watchdog.setSingleShot(true);
+    // a coarse timer may fire a little before the limit
+    m_watchdog.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_watchdog, &QTimer::timeout, &m_watchdog, [this] {
+        m_stopped = true;
+        m_engine.abortEvaluation();
+    });
+}
+
+void QtScriptEngine::setTimeLimit(int msecs)
+{
+    m_timeLimit = qMax(0, msecs);
+    // a tenth of the limit between looks at the timer, so a stop comes
+    // soon after it; a quick program never gets that far
+    m_engine.setProcessEventsInterval(m_timeLimit > 0 ? qBound(10, m_timeLimit / 10, 100) : -1);
+}
+
 void QtScriptEngine::addFunction(const QString &name, NativeFunction function)
 {
     QScriptValue value = m_engine.newFunction(callNative, 1);
@@ -26,8 +45,25 @@ void QtScriptEngine::addFunction(const QString &name, NativeFunction function)
 
 ScriptEngine::Result QtScriptEngine::evaluate(const QString &program)
 {
-    const QScriptValue value = m_engine.evaluate(program, QString(), 1);
     Result result;
+    // asked from the event loop a long program turns: that one goes first
+    if (m_engine.isEvaluating()) {
+        result.failed = true;
+        result.exception = QStringLiteral("Error: another formula is still running");
+        return result;
+    }
+    m_stopped = false;
+    if (m_timeLimit > 0)
+        m_watchdog.start(m_timeLimit);
+    const QScriptValue value = m_engine.evaluate(program, QString(), 1);
+    m_watchdog.stop();
+    if (m_stopped) {
+        result.failed = true;
+        result.timedOut = true;
+        result.exception = QStringLiteral("Error: stopped after %1 ms").arg(m_timeLimit);
+        m_engine.clearExceptions();
+        return result;
+    }
     result.text = value.toString();
     if (m_engine.hasUncaughtException()) {
         result.failed = true;

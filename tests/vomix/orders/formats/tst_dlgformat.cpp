@@ -177,6 +177,7 @@ private slots:
     void confirmAndCancel();
     void posts_data();
     void posts();
+    void formatsReadInPartAreSentBack();
 
 private:
     std::unique_ptr<DlgFormat> openEditor();
@@ -673,6 +674,41 @@ void TestDlgFormat::posts()
         QCOMPARE(requests.at(1).command(), QString("reset_fix_formats"));
         QCOMPARE(requests.at(1).formValue("data").toUtf8(), json(sentFixed()));
     }
+}
+
+// A reply with members that do not read as they should still fills the
+// editor, and its save sends every format the server sent with what could
+// be read: the post replaces the server's list, so a format left out would
+// be deleted there.
+void TestDlgFormat::formatsReadInPartAreSentBack()
+{
+    const QByteArray reply = R"({"9":{"name":"书柜","type":false,"fields":"broken"},)"
+                             R"("10":{"name":"衣柜","fields":[{"id":31,"name":"门型","options":null},5,)"
+                             R"({"id":32,"name":"把手","options":{"x":1}}]},)"
+                             R"("11":{"fields":[{"id":51,"name":"抽屉"}]},)"
+                             R"("12":"no format",)"
+                             R"("x":{"id":13,"name":"柜门","fields":[{"name":"板"}]}})";
+    m_service->onCommand("load_formats", FakeMakerService::json(reply));
+    auto editor = openEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->table()->rowCount(), 4);
+    QCOMPARE(rowTexts(editor->table(), 0), (QStringList{"衣柜", "宽度", "颜色", "门型", "把手"}));
+    QCOMPARE(rowTexts(editor->table(), 1), (QStringList{"", "宽度", "颜色", "抽屉", ""}));
+
+    m_service->onCommand("reset_all_formats", FakeMakerService::yes());
+    m_service->onCommand("reset_fix_formats", FakeMakerService::yes());
+    m_service->clearRequests();
+    QVERIFY(DlgFormat::postFormats(editor->allFormats(), editor->fixFormats()));
+    const QVariantList allSent{
+        QVariantMap{{"id", 10}, {"name", "衣柜"}, {"priority", 1},
+                    {"fields", QVariantList{sentField(31, "门型", 1), sentField(32, "把手", 2)}}},
+        QVariantMap{{"id", 11}, {"name", ""}, {"priority", 2}, {"fields", QVariantList{sentField(51, "抽屉", 1)}}},
+        QVariantMap{{"id", 9}, {"name", "书柜"}, {"priority", 3}, {"fields", QVariantList{}}},
+        QVariantMap{{"id", 13}, {"name", "柜门"}, {"priority", 4}, {"fields", QVariantList{sentField(0, "板", 1)}}}};
+    QCOMPARE(m_service->requests().size(), 2);
+    QCOMPARE(m_service->requests().at(0).command(), QString("reset_all_formats"));
+    QCOMPARE(m_service->requests().at(0).formValue("data").toUtf8(), json(allSent));
+    QCOMPARE(m_service->requests().at(1).formValue("data").toUtf8(), json(sentFixed()));
 }
 
 VOMIX_TEST_MAIN(TestDlgFormat)

@@ -2,7 +2,24 @@
 #include "script.h"
 #include "testmain.h"
 
+#include "vsetting.h"
+#include "vwait.h"
+
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+QStringList *g_log = nullptr;
+
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (g_log)
+        g_log->append(text);
+}
+
+} // namespace
 
 // The evaluator's script engine comes from the plugin "qtscript" with the
 // first text that needs it; without the plugin such a text fails as a
@@ -15,6 +32,9 @@ private slots:
     void withoutThePlugin();
     void foundAgain();
     void enginesAreTheEvaluatorsOwn();
+    void endlessTextIsStopped_data();
+    void endlessTextIsStopped();
+    void timeLimitSetting();
 };
 
 void TestScriptEngine::withoutThePlugin()
@@ -67,6 +87,79 @@ void TestScriptEngine::enginesAreTheEvaluatorsOwn()
     QCOMPARE(second.calculateFormula(QStringLiteral("seven*2")), QStringLiteral("0"));
     QCOMPARE(second.errors().size(), 1);
     QVERIFY2(second.errors().first().contains(QStringLiteral("ReferenceError")), qPrintable(second.errors().first()));
+}
+
+void TestScriptEngine::endlessTextIsStopped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("condition");
+    QTest::newRow("formula, endless function") << "(function(){while(true){}})()" << false;
+    QTest::newRow("formula, endless loop") << "var i = 0; for (;;) { i++; }" << false;
+    QTest::newRow("condition") << "(function(){while(true){}})() > 1" << true;
+}
+
+// A text that never ends is stopped after the limit and fails as a script
+// error does, named in the log; the event loop it turned meanwhile was a
+// quiet one, and the next text evaluates as usual.
+void TestScriptEngine::endlessTextIsStopped()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, condition);
+    const int limit = 300;
+    Fendal::VSetting().setValue(QStringLiteral("script_time_limit_ms"), limit);
+    Script script;
+    Fendal::VSetting().remove(QStringLiteral("script_time_limit_ms"));
+    QCOMPARE(script.timeLimit(), limit);
+    QCOMPARE(script.calculateFormula(QStringLiteral("1+1")), QStringLiteral("2"));
+
+    // a timer due while the text runs fires inside a quiet wait
+    bool firedQuietly = false;
+    bool fired = false;
+    QTimer::singleShot(limit / 3, [&] {
+        fired = true;
+        firedQuietly = Fendal::VWait::isWaiting();
+    });
+    QStringList log;
+    g_log = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    QElapsedTimer clock;
+    clock.start();
+    if (condition)
+        QVERIFY(!script.parseCondition(text));
+    else
+        QCOMPARE(script.calculateFormula(text), QStringLiteral("0"));
+    const qint64 took = clock.elapsed();
+    qInstallMessageHandler(previous);
+    g_log = nullptr;
+
+    QVERIFY2(took >= limit - 5, qPrintable(QString::number(took)));
+    QVERIFY2(took < limit + 5000, qPrintable(QString::number(took)));
+    QVERIFY(fired);
+    QVERIFY(firedQuietly);
+    QVERIFY(!Fendal::VWait::isWaiting());
+    QCOMPARE(script.errors().size(), 1);
+    QVERIFY2(script.errors().first().contains(QStringLiteral("stopped after 300 ms")), qPrintable(script.errors().first()));
+    if (!condition)
+        QVERIFY2(script.errors().first().startsWith(QStringLiteral("语法错误:")), qPrintable(script.errors().first()));
+    const QString named = QStringLiteral("formula stopped after 300 ms: ") + text;
+    QVERIFY2(log.contains(named), qPrintable(log.join(QLatin1Char('\n'))));
+
+    QCOMPARE(script.calculateFormula(QStringLiteral("sishewuru(2.5)+pf(3)")), QStringLiteral("12"));
+    QVERIFY(script.parseCondition(QStringLiteral("2>1")));
+    QCOMPARE(script.errors().size(), 1);
+}
+
+void TestScriptEngine::timeLimitSetting()
+{
+    Fendal::VSetting().remove(QStringLiteral("script_time_limit_ms"));
+    QCOMPARE(Script().timeLimit(), Script::DefaultTimeLimitMs);
+    Fendal::VSetting().setValue(QStringLiteral("script_time_limit_ms"), QStringLiteral("nonsense"));
+    QCOMPARE(Script().timeLimit(), Script::DefaultTimeLimitMs);
+    Fendal::VSetting().setValue(QStringLiteral("script_time_limit_ms"), 0);
+    QCOMPARE(Script().timeLimit(), Script::DefaultTimeLimitMs);
+    Fendal::VSetting().setValue(QStringLiteral("script_time_limit_ms"), 5000);
+    QCOMPARE(Script().timeLimit(), 5000);
+    Fendal::VSetting().remove(QStringLiteral("script_time_limit_ms"));
 }
 
 VOMIX_TEST_MAIN(TestScriptEngine)
