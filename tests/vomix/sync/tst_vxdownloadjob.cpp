@@ -300,7 +300,9 @@ void TestVXDownloadJob::truncatedAnswersResume()
     m_files->truncateFirst = 2; // both ranges come back half full first
     VXDownloadTaskInfo *task = makeTask("t.bin", "/files/t.bin", 2);
     VXDownloadThreadManager manager(task);
-    manager.retryDelayMs = 100;
+    // a retry restarts every range: the other half answer must be in by then,
+    // also on a loaded machine
+    manager.retryDelayMs = 3000;
     QSignalSpy done(&manager, &VXDownloadThreadManager::sDownloadFinish);
     QSignalSpy failed(&manager, &VXDownloadThreadManager::sHttpError);
     manager.startJob();
