@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "downloadmanager.h"
+#include "filefilter.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
@@ -126,7 +127,9 @@ VXPost AddPostDialog::post() const
 void AddPostDialog::uploadBtnClicked()
 {
     const QStringList files =
-            QFileDialog::getOpenFileNames(this, tr("选择需要上传的文件"), QString(), tr("图片 (*.png *.jpg *.jpeg)"));
+            QFileDialog::getOpenFileNames(this, tr("选择需要上传的文件"), QString(),
+                                          FileFilter::of(tr("图片"), {QStringLiteral("*.png"), QStringLiteral("*.jpg"),
+                                                                      QStringLiteral("*.jpeg")}));
     for (const QString &path : files) {
         const QString key = QStringLiteral("%1/forum/%2_%3")
                                     .arg(AccountStatus::instance()->uploadFolder(),

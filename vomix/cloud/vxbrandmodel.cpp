@@ -293,9 +293,11 @@ bool VXBrandModel::renameBrand(const QModelIndex &index, const QString &newName)
     if (!index.isValid())
         return false;
     const QString oldName = index.data(Qt::DisplayRole).toString();
-    loginPhotoRequests->renameBrand(accountId(), oldName, newName);
+    // the card records first, as an added brand's: the dealers' copy follows
+    // only a rename that took, so a refusal leaves both services as they were
     if (brandRequests->renameBrand(newName, oldName) != Yes)
         return false;
+    loginPhotoRequests->renameBrand(accountId(), oldName, newName);
     QStringList names = brandList();
     const int at = names.indexOf(oldName);
     if (at >= 0)

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QTableWidget>
@@ -51,6 +52,9 @@ VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
   m_table->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(m_table);
   auto *buttons = new QHBoxLayout;
+  m_state = new QLabel(this);
+  m_state->setObjectName(QStringLiteral("label_state"));
+  buttons->addWidget(m_state);
   buttons->addStretch();
   m_btnYes = new QPushButton(tr("确定"), this);
   m_btnYes->setObjectName(QStringLiteral("btn_yes"));
@@ -63,15 +67,32 @@ VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
           &VXCloudPermissionDlg::btnYesClicked);
   connect(cancel, &QPushButton::clicked, this,
           &VXCloudPermissionDlg::btnCancelClicked);
+  setLoaded(false);
+}
+
+void VXCloudPermissionDlg::setLoaded(bool loaded) {
+  m_loaded = loaded;
+  m_table->setEnabled(loaded);
+  m_btnYes->setEnabled(loaded);
+}
+
+void VXCloudPermissionDlg::loadFailed(const QString &message) {
+  setLoaded(false);
+  m_state->setText(message.isEmpty() ? tr("目录加载失败")
+                                     : tr("目录加载失败：%1").arg(message));
 }
 
 void VXCloudPermissionDlg::loadRootDirs() {
   m_table->setRowCount(0);
+  setLoaded(false);
+  m_state->setText(tr("正在加载…"));
   const quint64 serial = m_loads.begin();
   QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("cloud"))
                              ->getData(QStringLiteral("getAllRootCatelog"));
-  if (!reply)
+  if (!reply) {
+    loadFailed(QString());
     return;
+  }
   VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
     loadDirFinished(serial, ended);
   });
@@ -80,11 +101,16 @@ void VXCloudPermissionDlg::loadRootDirs() {
 void VXCloudPermissionDlg::loadDirFinished(quint64 serial,
                                            QNetworkReply *reply) {
   const QVariantMap object = permissionReplyObject(reply);
-  if (!m_loads.isLatest(serial) || object.isEmpty())
+  if (!m_loads.isLatest(serial))
     return;
+  if (object.isEmpty()) {
+    loadFailed(QString());
+    return;
+  }
   const QString msg = object.value(QStringLiteral("msg")).toString();
   if (msg != QLatin1String("yes")) {
     qDebug().noquote() << "[VXCloudPermissionDlg::loadDirFinished] " + msg;
+    loadFailed(msg);
     return;
   }
   for (const QVariant &element :
@@ -99,16 +125,17 @@ void VXCloudPermissionDlg::loadDirFinished(quint64 serial,
     name->setData(Qt::UserRole, folder.value(QStringLiteral("id")).toString());
     m_table->setItem(row, 1, name);
   }
-  loadPermittedDir();
+  loadPermittedDir(serial);
 }
 
-void VXCloudPermissionDlg::loadPermittedDir() {
-  const quint64 serial = m_loads.latest();
+void VXCloudPermissionDlg::loadPermittedDir(quint64 serial) {
   QNetworkReply *reply = permissionService()->getData(
       QStringLiteral("getUserCatelog/%1")
           .arg(VCommand::encodePathSegment(m_uid)));
-  if (!reply)
+  if (!reply) {
+    loadFailed(QString());
     return;
+  }
   VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
     loadPermittedDirFinished(serial, ended);
   });
@@ -117,11 +144,17 @@ void VXCloudPermissionDlg::loadPermittedDir() {
 void VXCloudPermissionDlg::loadPermittedDirFinished(quint64 serial,
                                                     QNetworkReply *reply) {
   const QVariantMap object = permissionReplyObject(reply);
-  if (!m_loads.isLatest(serial) || object.isEmpty())
+  // an older load's answer ticks nothing: the rows are a newer load's
+  if (!m_loads.isLatest(serial))
     return;
+  if (object.isEmpty()) {
+    loadFailed(QString());
+    return;
+  }
   const QString msg = object.value(QStringLiteral("msg")).toString();
   if (msg != QLatin1String("yes")) {
     qDebug().noquote() << "[VXCloudPermissionDlg::loadDataFinished] " + msg;
+    loadFailed(msg);
     return;
   }
   for (const QVariant &element :
@@ -134,6 +167,8 @@ void VXCloudPermissionDlg::loadPermittedDirFinished(quint64 serial,
       }
     }
   }
+  m_state->clear();
+  setLoaded(true);
 }
 
 bool VXCloudPermissionDlg::isTicked(int row) const {
@@ -144,7 +179,9 @@ bool VXCloudPermissionDlg::isTicked(int row) const {
 void VXCloudPermissionDlg::btnYesClicked() { assignPermission(); }
 
 void VXCloudPermissionDlg::assignPermission() {
-  if (!SendGuard::begin(m_btnYes))
+  // the list sent replaces the user's folders: a half-loaded one would
+  // take the others away
+  if (!m_loaded || !SendGuard::begin(m_btnYes))
     return;
   QStringList ids;
   for (int row = 0; row < m_table->rowCount(); ++row) {

@@ -6,11 +6,14 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QNetworkReply;
 class QPushButton;
 class QTableWidget;
 
-// Which top-level cloud folders one dealer account may see.
+// Which top-level cloud folders one dealer account may see. The save sends
+// the whole list, so nothing can be ticked or saved until both the folders
+// and the user's current folders are in.
 class VXCloudPermissionDlg : public QDialog {
   Q_OBJECT
 
@@ -23,21 +26,25 @@ public:
   QTableWidget *table() const { return m_table; }
 
 private slots:
-  void loadPermittedDir();
   void btnYesClicked();
   void btnCancelClicked();
   void assignPermission();
 
 private:
+  void loadPermittedDir(quint64 serial);
   void loadDirFinished(quint64 serial, QNetworkReply *reply);
   void loadPermittedDirFinished(quint64 serial, QNetworkReply *reply);
   void assignPermissionFinished(QNetworkReply *reply);
   bool isTicked(int row) const;
+  void setLoaded(bool loaded);
+  void loadFailed(const QString &message);
 
   QString m_uid;
   QTableWidget *m_table = nullptr;
   QPushButton *m_btnYes = nullptr;
+  QLabel *m_state = nullptr;
   LoadSerial m_loads;
+  bool m_loaded = false;
 };
 
 #endif // VXCLOUDPERMISSIONDLG_H

@@ -384,6 +384,13 @@ void VXCompanyContainer::fillSection(const QVariantMap &section) {
   qDebug() << "photo_list" << photos.size();
   m_gloryModel->clear();
   m_videoModel->clear();
+  // a brand without its own code or page picture must not go on showing
+  // the one of the brand shown before
+  m_qrCode->setScaledContents(true);
+  m_qrCode->setPixmap(QPixmap(QStringLiteral(":/images/plus_gray.png"))
+                          .scaled(m_qrCode->size(), Qt::IgnoreAspectRatio,
+                                  Qt::FastTransformation));
+  m_pagePic->clear();
   for (const QVariant &value : photos) {
     const QVariantMap photo = value.toMap();
     const int type = photo.value(QStringLiteral("type")).toInt();

@@ -126,7 +126,27 @@ VXForumContainer::VXForumContainer(QWidget *parent)
     connect(commentButton, &QPushButton::clicked, this, &VXForumContainer::comment);
     connect(m_search, &QLineEdit::textChanged, m_proxy,
             QOverload<const QString &>::of(&QSortFilterProxyModel::setFilterRegExp));
-    connect(m_model, &VXPostModel::editFinished, m_postView, &VXPostView::setPost);
+    connect(m_model, &VXPostModel::editFinished, this, &VXForumContainer::postEdited);
+    connect(m_model, &VXPostModel::commentFinished, this, &VXForumContainer::commentPosted);
+}
+
+// An answer may come after the user opened another post: the page follows
+// only the answers for the post it shows.
+void VXForumContainer::postEdited(const VXPost &post, const QModelIndex &index)
+{
+    const QPersistentModelIndex shown = m_postView->postIndex();
+    if (shown.isValid() && shown == index)
+        m_postView->setPost(post);
+}
+
+void VXForumContainer::commentPosted(const VXComment &comment, const QModelIndex &index)
+{
+    const QPersistentModelIndex shown = m_postView->postIndex();
+    if (!shown.isValid() || shown != index)
+        return;
+    VXPost post = m_postView->post();
+    post.setComment(comment);
+    m_postView->setPost(post);
 }
 
 void VXForumContainer::loadPosts()
@@ -180,12 +200,10 @@ void VXForumContainer::comment()
     const QPersistentModelIndex index = m_postView->postIndex();
     if (!index.isValid())
         return;
-    VXPost post = m_postView->post();
-    VXRateDialog dialog(index, post.comment());
+    VXRateDialog dialog(index, m_postView->post().comment());
     if (dialog.exec() != QDialog::Accepted || !index.isValid())
         return;
-    post.setComment(dialog.comment());
-    // no guard: it sets the post's comment to this one
-    m_model->postComment(index, post.comment());
-    m_postView->setPost(post);
+    // no guard: it sets the post's comment to this one; the page shows it
+    // once the service has taken it
+    m_model->postComment(index, dialog.comment());
 }

@@ -1,6 +1,8 @@
 #ifndef VXFORUMCONTAINER_H
 #define VXFORUMCONTAINER_H
 
+#include "vxcomment.h"
+
 #include <QModelIndex>
 #include <QWidget>
 
@@ -8,6 +10,7 @@ class QLineEdit;
 class QSortFilterProxyModel;
 class QStackedWidget;
 class VXForumListView;
+class VXPost;
 class VXPostModel;
 class VXPostView;
 
@@ -32,6 +35,9 @@ public slots:
     void comment();
 
 private:
+    void postEdited(const VXPost &post, const QModelIndex &index);
+    void commentPosted(const VXComment &comment, const QModelIndex &index);
+
     QStackedWidget *m_stack = nullptr;
     QLineEdit *m_search = nullptr;
     VXForumListView *m_list = nullptr;

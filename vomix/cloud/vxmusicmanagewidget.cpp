@@ -1,5 +1,6 @@
 #include "vxmusicmanagewidget.h"
 
+#include "filefilter.h"
 #include "filehelpers.h"
 #include "musicdata.h"
 #include "musiciddata.h"
@@ -136,7 +137,8 @@ void VXMusicManageWidget::AddNewMusic() {
   if (SendGuard::isSending(m_buttonAdd))
     return;
   const QStringList paths = QFileDialog::getOpenFileNames(
-      this, QStringLiteral("select music"), QString(), QStringLiteral("*.mp3"));
+      this, QStringLiteral("select music"), QString(),
+      FileFilter::of(QString(), {QStringLiteral("*.mp3")}));
   if (paths.isEmpty())
     return;
   MusicData pending;

@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "editionconfig.h"
 #include "publicfunc.h"
+#include "replyfailure.h"
 #include "sendguard.h"
 #include "vxuserdlg.h"
 #include "vxusergroupdlg.h"
@@ -108,6 +109,9 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
           &VXUserControlContainer::groupMenu);
   connect(m_groupModel, &VXUserGroupModel::error, this,
           &VXUserControlContainer::showGroupError);
+  connect(m_userModel, &VXUserModel::loadFailed, this, [this](const QString &message) {
+    showUserError(tr("读取用户失败：") + ReplyFailure::reason(message));
+  });
   connect(m_groupModel, &VXUserGroupModel::loadFinished, this, [this] {
     if (m_groupModel->rowCount() > 0)
       switchGroup(m_groupModel->index(0, 0));
@@ -237,7 +241,13 @@ void VXUserControlContainer::userCellClicked(const QModelIndex &index) {
     // the row stays until the answer: a second click would delete again
     if (!SendGuard::begin(m_userTable))
       return;
-    SendGuard::endWith(m_userTable, m_userModel->deleteUser(row));
+    QPointer<VXUserControlContainer> self(this);
+    SendGuard::endWith(
+        m_userTable,
+        m_userModel->deleteUser(row, [self](bool deleted, const QString &refusal) {
+          if (self && !deleted)
+            self->showUserError(tr("删除失败：") + ReplyFailure::reason(refusal));
+        }));
   }
 }
 
@@ -266,18 +276,27 @@ void VXUserControlContainer::runUserDialog(VXUserDlg *dialog,
   QPointer<VXUserDlg> guarded(dialog);
   connect(dialog, &VXUserDlg::save, this,
           [this, guarded, row, adding](const VXClient &user) {
+            // only this dialog's own save closes it or shows its refusal:
+            // the model also answers loads, deletes and the saves of
+            // dialogs closed before this one opened
+            const VXUserModel::SaveAnswered answered =
+                [guarded](bool saved, const QString &refusal) {
+                  if (!guarded || !guarded->isVisible())
+                    return;
+                  if (saved)
+                    guarded->accept();
+                  else
+                    guarded->occurError(refusal);
+                };
             QNetworkReply *reply =
-                adding ? m_userModel->addUser(user)
-                       : (row.isValid() ? m_userModel->modifyUser(row, user)
-                                        : nullptr);
+                adding ? m_userModel->addUser(user, answered)
+                       : (row.isValid()
+                              ? m_userModel->modifyUser(row, user, answered)
+                              : nullptr);
             if (guarded)
               SendGuard::endWith(guarded->confirmButton(), reply);
           });
-  connect(m_userModel, &VXUserModel::finished, dialog, &QDialog::accept);
-  connect(m_userModel, &VXUserModel::error, dialog, &VXUserDlg::occurError);
   dialog->exec();
-  // the late answer of a save must not reach the closed dialog
-  disconnect(m_userModel, nullptr, dialog, nullptr);
   dialog->deleteLater();
 }
 
@@ -285,6 +304,10 @@ bool VXUserControlContainer::confirmDelete() {
   return QMessageBox::warning(this, tr("删除"), tr("确认删除吗？"),
                               QMessageBox::Yes | QMessageBox::Cancel) ==
          QMessageBox::Yes;
+}
+
+void VXUserControlContainer::showUserError(const QString &message) {
+  QMessageBox::warning(this, tr("用户管理"), message, QMessageBox::Ok);
 }
 
 void VXUserControlContainer::showGroupError(const QString &message) {

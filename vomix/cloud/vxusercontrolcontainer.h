@@ -49,6 +49,7 @@ private:
                      bool adding);
   bool confirmDelete();
   void showGroupError(const QString &message);
+  void showUserError(const QString &message);
   static QStringList brandSetting();
 
   VXUserModel *m_userModel = nullptr;

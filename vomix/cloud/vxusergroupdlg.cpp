@@ -65,6 +65,7 @@ VXUserGroupDlg::VXUserGroupDlg(const QStringList &names,
   buttons->addStretch();
   auto *save = new QPushButton(tr("保存"), this);
   save->setObjectName(QStringLiteral("btn_save"));
+  m_save = save;
   auto *cancel = new QPushButton(tr("取消"), this);
   cancel->setObjectName(QStringLiteral("btn_cancel"));
   buttons->addWidget(save);
@@ -75,6 +76,7 @@ VXUserGroupDlg::VXUserGroupDlg(const QStringList &names,
 }
 
 int VXUserGroupDlg::exec() {
+  m_save->setEnabled(false);
   const quint64 serial = m_loads.begin();
   QNetworkReply *reply =
       Fendal::VNetwork::getInstance(QStringLiteral("user"))
@@ -101,6 +103,7 @@ void VXUserGroupDlg::loadFinished(quint64 serial, QNetworkReply *reply) {
               m_group.m_allowedModuleIds);
   m_name->setText(m_group.m_name);
   m_name->setEnabled(m_group.m_editable);
+  m_save->setEnabled(true);
 }
 
 QStringList VXUserGroupDlg::checkedIds(const QListWidget *list) {
@@ -121,6 +124,9 @@ VXUserGroup VXUserGroupDlg::group() const {
 }
 
 void VXUserGroupDlg::saveClicked() {
+  // empty lists would save a group without its modules and permissions
+  if (!m_save->isEnabled())
+    return;
   const QString name = m_name->text();
   if (m_names.contains(name, Qt::CaseSensitive) && name != m_group.m_name) {
     QMessageBox::warning(nullptr, tr("用户组"), tr("用户名已经存在"));

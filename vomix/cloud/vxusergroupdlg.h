@@ -10,9 +10,11 @@
 class QLineEdit;
 class QListWidget;
 class QNetworkReply;
+class QPushButton;
 
 // A user group's name, modules and permissions. The module and permission
-// lists come from the user service on every run.
+// lists come from the user service on every run; the group saved carries
+// what is ticked in them, so it cannot be saved before they are in.
 class VXUserGroupDlg : public QDialog {
   Q_OBJECT
 
@@ -33,6 +35,7 @@ private:
   QLineEdit *m_name = nullptr;
   QListWidget *m_modules = nullptr;
   QListWidget *m_permissions = nullptr;
+  QPushButton *m_save = nullptr;
   LoadSerial m_loads;
 };
 

@@ -124,10 +124,13 @@ void VXUserModel::loadUsers() {
   if (!reply)
     return;
   VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
-    const ReplyEnvelope envelope = parseReply(ended->readAll());
+    const QByteArray body = ended->readAll();
+    const ReplyEnvelope envelope = parseReply(body);
     if (!m_loads.isLatest(serial))
       return;
     if (envelope.msg != QLatin1String("yes")) {
+      // no words of the service: the page that came instead tells why
+      emit loadFailed(envelope.msg.isEmpty() ? QString::fromUtf8(body) : envelope.msg);
       emit error(envelope.msg);
       return;
     }
@@ -190,7 +193,8 @@ void VXUserModel::setCell(int row, int column, const QString &text) {
   setItem(row, column, item);
 }
 
-QNetworkReply *VXUserModel::addUser(const VXClient &user) {
+QNetworkReply *VXUserModel::addUser(const VXClient &user,
+                                    const SaveAnswered &answered) {
   QVariantMap map = userToMap(user);
   const AccountStatus *account = AccountStatus::instance();
   map.insert(QStringLiteral("factory_id"),
@@ -200,10 +204,12 @@ QNetworkReply *VXUserModel::addUser(const VXClient &user) {
       usersService()->postJson(QStringLiteral("addUser"), body);
   if (!reply)
     return nullptr;
-  VReply::onFinished(reply, this, [this, user](QNetworkReply *ended) {
+  VReply::onFinished(reply, this, [this, user, answered](QNetworkReply *ended) {
     const ReplyEnvelope envelope = parseReply(ended->readAll());
     if (envelope.msg != QLatin1String("yes")) {
       emit error(envelope.msg);
+      if (answered)
+        answered(false, envelope.msg);
       return;
     }
     const QVariantMap data = envelope.data.toMap();
@@ -214,33 +220,41 @@ QNetworkReply *VXUserModel::addUser(const VXClient &user) {
     insertRow(row);
     setUserRow(row, added);
     emit finished();
+    if (answered)
+      answered(true, QString());
   });
   return reply;
 }
 
 QNetworkReply *VXUserModel::modifyUser(const QModelIndex &index,
-                                       const VXClient &user) {
+                                       const VXClient &user,
+                                       const SaveAnswered &answered) {
   QByteArray body = compactJson(userToMap(user));
   QNetworkReply *reply =
       usersService()->postJson(QStringLiteral("modifyUser"), body);
   if (!reply)
     return nullptr;
   const QPersistentModelIndex row(index);
-  VReply::onFinished(reply, this, [this, row, user](QNetworkReply *ended) {
+  VReply::onFinished(reply, this, [this, row, user, answered](QNetworkReply *ended) {
     const ReplyEnvelope envelope = parseReply(ended->readAll());
     if (envelope.msg != QLatin1String("yes")) {
       emit error(envelope.msg);
+      if (answered)
+        answered(false, envelope.msg);
       return;
     }
     // a reload in between took the row away: the next load shows the change
     if (row.isValid())
       setUserRow(row.row(), user);
     emit finished();
+    if (answered)
+      answered(true, QString());
   });
   return reply;
 }
 
-QNetworkReply *VXUserModel::deleteUser(const QModelIndex &index) {
+QNetworkReply *VXUserModel::deleteUser(const QModelIndex &index,
+                                       const SaveAnswered &answered) {
   const QString id = user(index.row()).m_accountId;
   QNetworkReply *reply = usersService()->getData(
       QStringLiteral("deleteUser?id=%1")
@@ -248,14 +262,19 @@ QNetworkReply *VXUserModel::deleteUser(const QModelIndex &index) {
   if (!reply)
     return nullptr;
   const QPersistentModelIndex row(index);
-  VReply::onFinished(reply, this, [this, row](QNetworkReply *ended) {
-    const ReplyEnvelope envelope = parseReply(ended->readAll());
+  VReply::onFinished(reply, this, [this, row, answered](QNetworkReply *ended) {
+    const QByteArray body = ended->readAll();
+    const ReplyEnvelope envelope = parseReply(body);
     if (envelope.msg != QLatin1String("yes")) {
       emit error(envelope.msg);
+      if (answered)
+        answered(false, envelope.msg.isEmpty() ? QString::fromUtf8(body) : envelope.msg);
       return;
     }
     if (row.isValid())
       removeRow(row.row());
+    if (answered)
+      answered(true, QString());
   });
   return reply;
 }

@@ -36,11 +36,20 @@ public:
 
   explicit VXUserModel(QObject *parent = nullptr);
 
+  // Told the answer of one save: saved, or the service's refusal.
+  using SaveAnswered = std::function<void(bool saved, const QString &refusal)>;
+
   void loadUsers();
-  // The request sent, or null when there is no session.
-  QNetworkReply *addUser(const VXClient &user);
-  QNetworkReply *modifyUser(const QModelIndex &index, const VXClient &user);
-  QNetworkReply *deleteUser(const QModelIndex &index);
+  // The request sent, or null when there is no session. `answered` hears
+  // this save's answer only, after the rows took it in; finished() and
+  // error() are the model's and follow every answer.
+  QNetworkReply *addUser(const VXClient &user,
+                         const SaveAnswered &answered = SaveAnswered());
+  QNetworkReply *modifyUser(const QModelIndex &index, const VXClient &user,
+                            const SaveAnswered &answered = SaveAnswered());
+  // `answered` hears this delete's answer only.
+  QNetworkReply *deleteUser(const QModelIndex &index,
+                            const SaveAnswered &answered = SaveAnswered());
 
   void forEachRow(const std::function<void(const QModelIndex &)> &visit) const;
   VXClient user(int row) const;
@@ -52,6 +61,8 @@ public:
 signals:
   void error(const QString &message);
   void finished();
+  // the users could not be read; error() follows too
+  void loadFailed(const QString &message);
 
 private:
   void fill(const QVariantList &list);

@@ -196,7 +196,7 @@ void VXPostModel::editPostFinished(QNetworkReply *reply)
     if (!index.isValid())
         return;
     updatePostItem(index, post);
-    emit editFinished(post);
+    emit editFinished(post, index);
 }
 
 QNetworkReply *VXPostModel::deletePost(const QModelIndexList &indexes)
@@ -262,6 +262,7 @@ void VXPostModel::postCommentFinished(QNetworkReply *reply)
         return;
     setData(index, pending.comment.score, VXPostItem::ScoreRole);
     setData(index, pending.comment.text, VXPostItem::CommentRole);
+    emit commentFinished(pending.comment, index);
 }
 
 void VXPostModel::networkError(QNetworkReply::NetworkError)

@@ -31,7 +31,10 @@ public:
     void updatePostItem(const QModelIndex &index, const VXPost &post);
 
 signals:
-    void editFinished(VXPost post);
+    // On "yes", with the post the edit or comment was sent for: by then a
+    // page may show another post.
+    void editFinished(VXPost post, const QModelIndex &index);
+    void commentFinished(VXComment comment, const QModelIndex &index);
 
 public slots:
     void loadPost();

@@ -280,6 +280,8 @@ private slots:
         QCOMPARE(m_service.requestCount(), 0);
     }
 
+    // The card service first, as for an added brand; the dealers' copy of
+    // the name follows only its "yes", so a refusal leaves both as they were.
     void renameRewritesTheList_data()
     {
         QTest::addColumn<QByteArray>("answer");
@@ -287,6 +289,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("accepted") << QByteArray("yes") << "B,AB" << "B";
         QTest::newRow("refused") << QByteArray("no") << "A,AB" << "A";
+        QTest::newRow("no answer") << QByteArray() << "A,AB" << "A";
     }
 
     void renameRewritesTheList()
@@ -294,6 +297,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, list);
         QFETCH(QString, text);
+        const bool renamed = answer == "yes";
         VSetting().setValue(QStringLiteral("brand"), QStringLiteral("A,AB"));
         m_service.onCommand(QStringLiteral("load_login_photo"), FakeMakerService::json("[]"));
         m_service.onRequest([answer](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
@@ -306,26 +310,29 @@ private slots:
         QSignalSpy loaded(&model, &VXBrandModel::loadBrandDataDone);
         model.loadBrands();
         QVERIFY(loaded.wait(10000));
-        QCOMPARE(model.renameBrand(model.index(0, 0), QStringLiteral("B")), answer == "yes");
+        m_service.clearRequests();
+        QCOMPARE(model.renameBrand(model.index(0, 0), QStringLiteral("B")), renamed);
         QCOMPARE(VSetting().text(QStringLiteral("brand")), list);
         QCOMPARE(model.item(0)->text(), text);
         QCOMPARE(model.item(1)->text(), QStringLiteral("AB"));
-        QVERIFY(m_service.waitForRequests(3));
-        bool card = false, dealers = false;
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("friend-dolmu"))));
+        QStringList sent;
         for (const FakeMakerService::Request &request : m_service.requests()) {
             if (request.command() != QLatin1String("rename_brand"))
                 continue;
             if (request.path.startsWith(QLatin1String("/card/"))) {
-                card = request.queryValue("new_name") == QLatin1String("B") && request.queryValue("old_name") == QLatin1String("A");
+                QCOMPARE(request.queryValue("new_name"), QStringLiteral("B"));
+                QCOMPARE(request.queryValue("old_name"), QStringLiteral("A"));
+                sent << QStringLiteral("card");
             } else {
-                dealers = request.path.startsWith(QLatin1String("/friend-dolmu/"))
-                          && request.queryValue("fid") == QLatin1String("9")
-                          && request.queryValue("old_brand") == QLatin1String("A")
-                          && request.queryValue("new_brand") == QLatin1String("B");
+                QVERIFY(request.path.startsWith(QLatin1String("/friend-dolmu/")));
+                QCOMPARE(request.queryValue("fid"), QStringLiteral("9"));
+                QCOMPARE(request.queryValue("old_brand"), QStringLiteral("A"));
+                QCOMPARE(request.queryValue("new_brand"), QStringLiteral("B"));
+                sent << QStringLiteral("dealers");
             }
         }
-        QVERIFY(card);
-        QVERIFY(dealers);
+        QCOMPARE(sent, renamed ? QStringList({"card", "dealers"}) : QStringList{"card"});
     }
 
     void deleteBrand_data()

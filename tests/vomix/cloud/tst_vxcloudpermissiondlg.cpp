@@ -8,9 +8,15 @@
 #include "vsetting.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
+
+#include <atomic>
+#include <memory>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -55,20 +61,131 @@ private slots:
 
     void listsFoldersAndTicksPermitted()
     {
+        hold(kPermission + "getUserCatelog/", envelope("yes", "[{\"id\":\"3\"},{\"id\":\"9\"},{\"id\":2}]"));
         VXCloudPermissionDlg dialog(QStringLiteral("u 7"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("分配权限"));
         QTableWidget *table = dialog.table();
         QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("允许"));
         QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("目录"));
         dialog.loadRootDirs();
-        QTRY_COMPARE(table->rowCount(), 3);
-        QTRY_COMPARE(ticked(dialog), (QList<bool>{ false, true, true }));
+        auto *state = dialog.findChild<QLabel *>(QStringLiteral("label_state"));
+        QVERIFY(state);
+        QCOMPARE(state->text(), QStringLiteral("正在加载…"));
+        // the user's folders are asked once the folders are in
+        QVERIFY(m_service.waitForHeld(1));
+        QCOMPARE(table->rowCount(), 3);
+        QVERIFY(!yesButton(dialog)->isEnabled());
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("getUserCatelog"), permission()));
+        QCOMPARE(ticked(dialog), (QList<bool>{ false, true, true }));
+        QVERIFY(yesButton(dialog)->isEnabled());
+        QVERIFY(table->isEnabled());
+        QCOMPARE(state->text(), QString());
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("样板间"));
         QCOMPARE(table->item(1, 1)->data(Qt::UserRole).toString(), QStringLiteral("2"));
         const QList<FakeMakerService::Request> requests = m_service.requests();
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.at(0).path, kCloud + "getAllRootCatelog");
         QCOMPARE(requests.at(1).rawTarget, (kPermission + "getUserCatelog/u%207").toUtf8());
+    }
+
+    // The save replaces the user's folders with the ticked ones: until the
+    // user's current folders are in, a tick or a press would revoke the
+    // others without a word.
+    void nothingIsTickedOrSavedBeforeBothListsAreIn()
+    {
+        hold(kPermission + "getUserCatelog/", envelope("yes", "[{\"id\":\"3\"},{\"id\":2}]"));
+        VXCloudPermissionDlg dialog(QStringLiteral("88"));
+        showAndLoad(dialog);
+        QVERIFY(m_service.waitForHeld(1));
+        QCOMPARE(dialog.table()->rowCount(), 3);
+        clickBox(dialog, 0);
+        clickBox(dialog, 2);
+        QTest::mouseClick(yesButton(dialog), Qt::LeftButton);
+        QVERIFY(m_service.roundTrip(permission()));
+        QCOMPARE(saves().size(), 0);
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("getUserCatelog"), permission()));
+        QCOMPARE(ticked(dialog), (QList<bool>{ false, true, true }));
+        m_service.onPath(kPermission + "setUserCatelog/", FakeMakerService::json(envelope("yes", "[]")));
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        QTest::mouseClick(yesButton(dialog), Qt::LeftButton);
+        QVERIFY(accepted.wait());
+        QCOMPARE(saves(), QStringList{ kPermission + "setUserCatelog/88/2,3" });
+    }
+
+    void aFailedLoadSaysSoAndSendsNothing_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("folders refused") << kCloud + "getAllRootCatelog" << "getAllRootCatelog" << envelope("未登录", "[]")
+                                         << "[VXCloudPermissionDlg::loadDirFinished] 未登录" << "目录加载失败：未登录";
+        QTest::newRow("folders not json") << kCloud + "getAllRootCatelog" << "getAllRootCatelog" << QByteArray("<html>500</html>") << ""
+                                          << "目录加载失败";
+        QTest::newRow("user's folders refused") << kPermission + "getUserCatelog/" << "getUserCatelog"
+                                                << envelope("无权限", "[]")
+                                                << "[VXCloudPermissionDlg::loadDataFinished] 无权限"
+                                                << "目录加载失败：无权限";
+        QTest::newRow("user's folders not json") << kPermission + "getUserCatelog/" << "getUserCatelog"
+                                                 << QByteArray() << ""
+                                                 << "目录加载失败";
+    }
+
+    void aFailedLoadSaysSoAndSendsNothing()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, held);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, logged);
+        QFETCH(QString, shown);
+        hold(route, body);
+        VXCloudPermissionDlg dialog(QStringLiteral("88"));
+        showAndLoad(dialog);
+        QVERIFY(m_service.waitForHeld(1));
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, logged.toUtf8().constData());
+        QVERIFY(m_service.releaseAndWaitHandled(held, managerOf(route)));
+        auto *state = dialog.findChild<QLabel *>(QStringLiteral("label_state"));
+        QVERIFY(state);
+        QCOMPARE(state->text(), shown);
+        QVERIFY(!yesButton(dialog)->isEnabled());
+        if (dialog.table()->rowCount() > 0)
+            clickBox(dialog, 0);
+        QTest::mouseClick(yesButton(dialog), Qt::LeftButton);
+        QVERIFY(m_service.roundTrip(permission()));
+        QCOMPARE(saves().size(), 0);
+        QVERIFY(dialog.isVisible());
+    }
+
+    // The answer of a load the dialog asked again after fills nothing: the
+    // user's ticks on the newer list stay as the user left them.
+    void anOlderLoadTicksNothing()
+    {
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        m_service.onRequest([asked](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (!request.path.startsWith(kPermission + "getUserCatelog/"))
+                return false;
+            // the first load's answer would tick the first two folders
+            reply = FakeMakerService::json(++*asked == 1 ? envelope("yes", "[{\"id\":\"1\"},{\"id\":2}]")
+                                                         : envelope("yes", "[{\"id\":\"3\"}]"));
+            reply.held = true;
+            return true;
+        });
+        VXCloudPermissionDlg dialog(QStringLiteral("88"));
+        showAndLoad(dialog);
+        QVERIFY(m_service.waitForHeld(1));
+        dialog.loadRootDirs();
+        QVERIFY(m_service.waitForHeld(2));
+        QVERIFY(m_service.releaseAt(1));
+        QVERIFY(FakeMakerService::waitForHandledReply(permission(), QStringLiteral("getUserCatelog")));
+        QCOMPARE(ticked(dialog), (QList<bool>{ false, false, true }));
+        clickBox(dialog, 2);
+        QCOMPARE(ticked(dialog), (QList<bool>{ false, false, false }));
+        QVERIFY(m_service.releaseAt(0));
+        QVERIFY(FakeMakerService::waitForHandledReply(permission(), QStringLiteral("getUserCatelog")));
+        QCOMPARE(ticked(dialog), (QList<bool>{ false, false, false }));
+        QVERIFY(yesButton(dialog)->isEnabled());
     }
 
     void savesTheTickedFolders_data()
@@ -83,31 +200,22 @@ private slots:
     {
         QFETCH(QList<int>, untick);
         QFETCH(QString, target);
-        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", "[]"));
-        held.held = true;
-        m_service.onPath(kPermission + "setUserCatelog/", held);
+        hold(kPermission + "setUserCatelog/", envelope("yes", "[]"));
         VXCloudPermissionDlg dialog(QStringLiteral("88"));
-        dialog.loadRootDirs();
-        QTRY_COMPARE(ticked(dialog), (QList<bool>{ false, true, true }));
+        showAndLoad(dialog);
+        QVERIFY(FakeMakerService::waitForHandledReply(permission(), QStringLiteral("getUserCatelog")));
+        QCOMPARE(ticked(dialog), (QList<bool>{ false, true, true }));
         for (int row : untick)
-            QTest::mouseClick(box(dialog, row), Qt::LeftButton, {}, QPoint(5, 5));
+            clickBox(dialog, row);
         QSignalSpy accepted(&dialog, &QDialog::accepted);
-        auto *yes = dialog.findChild<QPushButton *>(QStringLiteral("btn_yes"));
-        QTest::mouseClick(yes, Qt::LeftButton);
+        QTest::mouseClick(yesButton(dialog), Qt::LeftButton);
         QVERIFY(m_service.waitForHeld(1));
         // a second press while the first is on its way sends nothing
-        QTest::mouseClick(yes, Qt::LeftButton);
+        QTest::mouseClick(yesButton(dialog), Qt::LeftButton);
         QCOMPARE(accepted.count(), 0);
-        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("setUserCatelog"), VNetwork::getInstance("cloudPermission")));
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("setUserCatelog"), permission()));
         QCOMPARE(accepted.count(), 1);
-        int saves = 0;
-        for (const FakeMakerService::Request &request : m_service.requests()) {
-            if (request.path.contains(QLatin1String("setUserCatelog"))) {
-                ++saves;
-                QCOMPARE(QString::fromUtf8(request.rawTarget), kPermission + target);
-            }
-        }
-        QCOMPARE(saves, 1);
+        QCOMPARE(saves(), QStringList{ kPermission + target });
     }
 
     void refusedSaveStaysOpen_data()
@@ -122,20 +230,18 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, logged);
-        FakeMakerService::Reply reply = FakeMakerService::json(body);
-        reply.held = true;
-        m_service.onPath(kPermission + "setUserCatelog/", reply);
+        hold(kPermission + "setUserCatelog/", body);
         VXCloudPermissionDlg dialog(QStringLiteral("88"));
-        dialog.show();
-        dialog.loadRootDirs();
-        QTRY_COMPARE(ticked(dialog), (QList<bool>{ false, true, true }));
+        showAndLoad(dialog);
+        QVERIFY(FakeMakerService::waitForHandledReply(permission(), QStringLiteral("getUserCatelog")));
+        QCOMPARE(ticked(dialog), (QList<bool>{ false, true, true }));
         QSignalSpy finished(&dialog, &QDialog::finished);
-        auto *yes = dialog.findChild<QPushButton *>(QStringLiteral("btn_yes"));
+        auto *yes = yesButton(dialog);
         QTest::mouseClick(yes, Qt::LeftButton);
         QVERIFY(m_service.waitForHeld(1));
         if (!logged.isEmpty())
             QTest::ignoreMessage(QtDebugMsg, logged.toUtf8().constData());
-        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("setUserCatelog"), VNetwork::getInstance("cloudPermission")));
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("setUserCatelog"), permission()));
         QCOMPARE(finished.count(), 0);
         QVERIFY(dialog.isVisible());
         QVERIFY(yes->isEnabled());
@@ -152,7 +258,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "[VXCloudPermissionDlg::loadDirFinished] 未登录");
         QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("getAllRootCatelog"), VNetwork::getInstance("cloud")));
         QCOMPARE(dialog.table()->rowCount(), 0);
-        QVERIFY(m_service.roundTrip(VNetwork::getInstance("cloudPermission")));
+        QVERIFY(m_service.roundTrip(permission()));
         QCOMPARE(m_service.requests().size(), 1);
     }
 
@@ -166,9 +272,45 @@ private slots:
     }
 
 private:
+    static VNetwork *permission() { return VNetwork::getInstance(QStringLiteral("cloudPermission")); }
+
+    static VNetwork *managerOf(const QString &route)
+    {
+        return route.startsWith(kCloud) ? VNetwork::getInstance(QStringLiteral("cloud")) : permission();
+    }
+
+    void hold(const QString &route, const QByteArray &body)
+    {
+        FakeMakerService::Reply reply = FakeMakerService::json(body);
+        reply.held = true;
+        m_service.onPath(route, reply);
+    }
+
+    static void showAndLoad(VXCloudPermissionDlg &dialog)
+    {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.loadRootDirs();
+    }
+
+    static QPushButton *yesButton(VXCloudPermissionDlg &dialog)
+    {
+        return dialog.findChild<QPushButton *>(QStringLiteral("btn_yes"));
+    }
+
     static QCheckBox *box(VXCloudPermissionDlg &dialog, int row)
     {
         return qobject_cast<QCheckBox *>(dialog.table()->cellWidget(row, 0));
+    }
+
+    // A click on the box's own square, wherever the table has laid it out.
+    static void clickBox(VXCloudPermissionDlg &dialog, int row)
+    {
+        QCheckBox *target = box(dialog, row);
+        QStyleOptionButton option;
+        option.initFrom(target);
+        const QRect square = target->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, square.center());
     }
 
     static QList<bool> ticked(VXCloudPermissionDlg &dialog)
@@ -176,6 +318,17 @@ private:
         QList<bool> out;
         for (int row = 0; row < dialog.table()->rowCount(); ++row)
             out << box(dialog, row)->isChecked();
+        return out;
+    }
+
+    // The saves sent, as their targets.
+    QStringList saves() const
+    {
+        QStringList out;
+        for (const FakeMakerService::Request &request : m_service.requests()) {
+            if (request.path.contains(QLatin1String("setUserCatelog")))
+                out << QString::fromUtf8(request.rawTarget);
+        }
         return out;
     }
 

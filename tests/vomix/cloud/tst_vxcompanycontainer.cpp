@@ -210,6 +210,41 @@ private slots:
     QCOMPARE(m_service.requestCount(), 1);
   }
 
+  // Each brand's section shows its own pictures: one without a code or a
+  // page picture does not keep the previous brand's.
+  void aBrandWithoutPicturesShowsNoneOfAnother() {
+    const QByteArray photos =
+        "[" + photo(0, "pics/qr-a.png") + "," + photo(2, "pics/page-a.png") + "]";
+    m_service.onCommand(
+        kCommand, FakeMakerService::json(
+                      "{\"A\":" + section("甲公司", "1,2,3", "12", photos) +
+                      ",\"B\":" + section("乙公司", "4,5,6", "14") + "}"));
+    VXCompanyContainer page;
+    page.show();
+    auto *brands = page.findChild<QListView *>(QStringLiteral("itemsListView"));
+    auto *company = page.findChild<QLineEdit *>(QStringLiteral("lineCompany"));
+    auto *qr = page.findChild<QLabel *>(QStringLiteral("QR_Code"));
+    auto *pagePic = page.findChild<QLabel *>(QStringLiteral("page_pic"));
+    page.loadData();
+    QTRY_COMPARE(company->text(), QStringLiteral("甲公司"));
+    QVERIFY(qr->pixmap() && !qr->pixmap()->isNull());
+    QCOMPARE(qr->pixmap()->toImage().pixelColor(50, 50), QColor(Qt::darkGreen));
+    QVERIFY(pagePic->pixmap() && !pagePic->pixmap()->isNull());
+
+    QTest::mouseClick(
+        brands->viewport(), Qt::LeftButton, {},
+        brands->visualRect(brands->model()->index(1, 0)).center());
+    QTRY_COMPARE(company->text(), QStringLiteral("乙公司"));
+    // the grey plus an empty code shows, and no page picture
+    const QImage plus = QPixmap(QStringLiteral(":/images/plus_gray.png"))
+                            .scaled(qr->size(), Qt::IgnoreAspectRatio,
+                                    Qt::FastTransformation)
+                            .toImage();
+    QVERIFY(qr->pixmap() && !qr->pixmap()->isNull());
+    QCOMPARE(qr->pixmap()->toImage(), plus);
+    QVERIFY(!pagePic->pixmap() || pagePic->pixmap()->isNull());
+  }
+
   void missingPicturesAreNotFetched() {
     const QByteArray photos = "[" + photo(0, "''") + "," + photo(1, "''") + "]";
     m_service.onCommand(

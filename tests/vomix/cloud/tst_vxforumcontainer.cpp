@@ -215,35 +215,90 @@ private slots:
         QCOMPARE(data.value("priority"), QJsonValue(12));
     }
 
-    void commentFromThePostPageShowsAtOnce()
+    void aCommentShowsOnItsPageOnYes_data()
     {
+        QTest::addColumn<QByteArray>("msg");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("yes") << QByteArray("yes") << QStringLiteral("很好");
+        QTest::newRow("refused") << QByteArray("no") << QString();
+    }
+
+    void aCommentShowsOnItsPageOnYes()
+    {
+        QFETCH(QByteArray, msg);
+        QFETCH(QString, shown);
         VXForumContainer page;
         page.resize(1200, 900);
         loaded(page);
         page.openPost(page.proxyModel()->index(1, 0));
         auto *view = page.findChild<VXPostView *>("postView");
         QCOMPARE(view->post().title, QStringLiteral("sofa care"));
-        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        FakeMakerService::Reply held = FakeMakerService::json(envelope(msg));
         held.held = true;
         m_service.onPath(kForum + "addComment", held);
-        DialogAnswerer answers;
-        answers.answerNext([](QWidget *w) {
-            auto *dialog = qobject_cast<VXRateDialog *>(w);
-            QVERIFY(dialog);
-            dialog->findChild<QTextEdit *>("textEdit")->setPlainText("很好");
-            QTest::mouseClick(dialog->findChild<VXRateView *>()->buttons().at(3), Qt::LeftButton);
-            QTest::mouseClick(dialog->findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
-        });
-        QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
-        QCOMPARE(view->post().comment().text, QStringLiteral("很好"));
+        comment(page, "很好", 3);
         QVERIFY(m_service.waitForHeld(1));
         QCOMPARE(QJsonDocument::fromJson(m_service.heldRequests().first().body).object().value("data").toObject(),
                  QJsonObject({{"cid", "301"}, {"comment", "很好"}, {"score", "4"}}));
+        // not taken yet: neither the page nor the row says it was
+        QCOMPARE(view->post().comment().text, QString());
         // the list meanwhile loses the first post: the answer finds its own
         page.postModel()->removeRow(0);
         QVERIFY(m_service.releaseAndWaitHandled("addComment", forum()));
-        QCOMPARE(page.postModel()->index(0, 0).data(VXPostItem::CommentRole).toString(), QStringLiteral("很好"));
-        QCOMPARE(page.postModel()->index(0, 0).data(VXPostItem::ScoreRole).toString(), QStringLiteral("4"));
+        QCOMPARE(page.postModel()->index(0, 0).data(VXPostItem::CommentRole).toString(), shown);
+        QCOMPARE(view->post().title, QStringLiteral("sofa care"));
+        QCOMPARE(view->post().comment().text, shown);
+        QCOMPARE(view->post().comment().score, shown.isEmpty() ? QStringLiteral("1") : QStringLiteral("4"));
+    }
+
+    // An edit answered after the user went on to another post changes its
+    // own row only; the page and the next comment stay with the post shown.
+    void aLateEditAnswerChangesOnlyItsOwnPost_data()
+    {
+        QTest::addColumn<int>("openedMeanwhile");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<QString>("commentFor");
+        QTest::newRow("another post opened") << 2 << "Table" << "302";
+        QTest::newRow("same post still open") << 1 << "护理须知" << "301";
+    }
+
+    void aLateEditAnswerChangesOnlyItsOwnPost()
+    {
+        QFETCH(int, openedMeanwhile);
+        QFETCH(QString, shownAfter);
+        QFETCH(QString, commentFor);
+        VXForumContainer page;
+        page.resize(1200, 900);
+        loaded(page);
+        auto *view = page.findChild<VXPostView *>("postView");
+        page.openPost(page.proxyModel()->index(1, 0));
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        held.held = true;
+        m_service.onPath(kForum + "editTheme", held);
+        DialogAnswerer answers;
+        answers.answerNext([](QWidget *w) {
+            auto *dialog = qobject_cast<AddPostDialog *>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("编辑"));
+            dialog->findChild<QLineEdit *>("intput_title")->setText("护理须知");
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btn_post"), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_edit"), Qt::LeftButton);
+        QVERIFY(m_service.waitForHeld(1));
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_back"), Qt::LeftButton);
+        page.openPost(page.proxyModel()->index(openedMeanwhile, 0));
+        QVERIFY(m_service.releaseAndWaitHandled("editTheme", forum()));
+        QCOMPARE(page.postModel()->index(1, 0).data().toString(), QStringLiteral("护理须知"));
+        QCOMPARE(page.postModel()->index(2, 0).data().toString(), QStringLiteral("Table"));
+        QCOMPARE(view->post().title, shownAfter);
+
+        m_service.onPath(kForum + "addComment", FakeMakerService::json(envelope("yes")));
+        comment(page, "好", 0);
+        QVERIFY(FakeMakerService::waitForHandledReply(forum(), "addComment"));
+        const QJsonObject sent = QJsonDocument::fromJson(m_service.lastRequest().body).object().value("data").toObject();
+        QCOMPARE(sent.value("cid").toString(), commentFor);
+        QCOMPARE(view->post().title, shownAfter);
+        QCOMPARE(view->post().comment().text, QStringLiteral("好"));
     }
 
     void stars_data()
@@ -414,6 +469,21 @@ private slots:
     }
 
 private:
+    // Comments the post shown through the page's button and the rate dialog.
+    static void comment(VXForumContainer &page, const QString &text, int star)
+    {
+        DialogAnswerer answers;
+        answers.answerNext([text, star](QWidget *w) {
+            auto *dialog = qobject_cast<VXRateDialog *>(w);
+            QVERIFY(dialog);
+            dialog->findChild<QTextEdit *>("textEdit")->setPlainText(text);
+            QTest::mouseClick(dialog->findChild<VXRateView *>()->buttons().at(star), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+        QCOMPARE(answers.pending(), 0);
+    }
+
     void loaded(VXForumContainer &page)
     {
         page.loadPosts();

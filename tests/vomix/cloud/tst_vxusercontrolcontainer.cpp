@@ -33,6 +33,8 @@ using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 using VomixTest::PopupAnswerer;
 
+Q_DECLARE_METATYPE(VomixTest::FakeMakerService::Reply)
+
 namespace {
 
 const QString kBase = QStringLiteral("/DO_DO_Dazi/1.0.1/user/");
@@ -194,9 +196,10 @@ private slots:
             addsWhileHeld = m_service.heldCount();
             // the refusal shows in the dialog, which stays open
             DialogAnswerer box;
-            box.acceptNext();
+            QStringList shown;
+            acceptBoxes(box, &shown);
             m_service.releaseAndWaitHandled(QStringLiteral("addUser"), VNetwork::getInstance(QStringLiteral("user")));
-            refusal = box.lastSeen().title + QLatin1Char('|') + box.lastSeen().texts.join(QLatin1Char(' '));
+            refusal = shown.join(QLatin1Char('\n'));
             answer(QStringLiteral("addUser"),
                    FakeMakerService::json(envelope("yes", "{\"user_id\":\"9600\",\"client_id\":\"600\"}")));
             QTest::qWaitFor([yes] { return yes->isEnabled(); }, 30000);
@@ -229,6 +232,122 @@ private slots:
         QCOMPARE(page.userModel()->user(3).m_userId, QStringLiteral("9600"));
         QVERIFY(!VomixTest::logText().contains(QStringLiteral("very-secret-77")));
         QVERIFY(!VomixTest::logText().contains(QStringLiteral("pw-one")));
+    }
+
+    // The model answers loads, deletes and the saves of every dialog; an
+    // answer reaches only the dialog that asked: one the user closed before
+    // the next opened, or a delete, neither closes the open one nor shows
+    // it an error.
+    void anAnswerReachesOnlyTheDialogThatAsked_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("rows");
+        // boxes of the page itself, never of the open dialog
+        QTest::addColumn<QStringList>("pageBoxes");
+        QTest::newRow("closed dialog's save taken") << "addUser"
+                                                    << envelope("yes", "{\"user_id\":\"9600\",\"client_id\":\"600\"}")
+                                                    << 4 << QStringList();
+        QTest::newRow("closed dialog's save refused") << "addUser" << envelope("账号已存在", "null") << 3
+                                                      << QStringList();
+        QTest::newRow("delete refused") << "deleteUser" << envelope("不能删除", "null") << 3
+                                        << QStringList{ "用户管理|删除失败：不能删除" };
+    }
+
+    void anAnswerReachesOnlyTheDialogThatAsked()
+    {
+        QFETCH(QString, route);
+        QFETCH(QByteArray, body);
+        QFETCH(int, rows);
+        QFETCH(QStringList, pageBoxes);
+        FakeMakerService::Reply held = FakeMakerService::json(body);
+        held.held = true;
+        answer(route, held);
+        VXUserControlContainer page;
+        page.resize(1200, 600);
+        page.show();
+        page.reload();
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(page.userModel()->rowCount(), 3);
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(2, 0)).center());
+        auto *addUser = page.findChild<QPushButton *>(QStringLiteral("btn_addUser"));
+
+        DialogAnswerer answers;
+        if (route == QLatin1String("deleteUser")) {
+            QString asked;
+            answerBox(answers, QMessageBox::Yes, &asked);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(table->model()->index(0, VXUserModel::DeleteColumn)).center());
+            QCOMPARE(asked, QStringLiteral("删除|确认删除吗？"));
+        } else {
+            bool sent = false;
+            answers.answerNext([&](QWidget *w) {
+                auto *dialog = qobject_cast<VXUserDlg *>(w);
+                QVERIFY(dialog);
+                sent = fillAndConfirm(dialog) && m_service.waitForHeld(1);
+                // the user gives up waiting and closes the dialog
+                QTest::mouseClick(dialog->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+            });
+            QTest::mouseClick(addUser, Qt::LeftButton);
+            QVERIFY(sent);
+        }
+        QVERIFY(m_service.waitForHeld(1));
+
+        bool released = false;
+        bool open = false;
+        bool confirmable = false;
+        QStringList boxes;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<VXUserDlg *>(w);
+            QVERIFY(dialog);
+            DialogAnswerer box;
+            QStringList shown;
+            acceptBoxes(box, &shown);
+            released = m_service.releaseAndWaitHandled(route, VNetwork::getInstance(QStringLiteral("user")));
+            open = dialog->isVisible();
+            confirmable = dialog->findChild<QPushButton *>("btn_yes")->isEnabled();
+            boxes = shown;
+            dialog->reject();
+        });
+        QTest::mouseClick(addUser, Qt::LeftButton);
+        QCOMPARE(answers.pending(), 0);
+        QVERIFY(released);
+        QVERIFY(open);
+        QVERIFY(confirmable);
+        QCOMPARE(boxes, pageBoxes);
+        // the answer still changed the rows it was for
+        QCOMPARE(page.userModel()->rowCount(), rows);
+    }
+
+    // A refused or failed read of the users says so on the page.
+    void aFailedUserLoadSaysSo_data()
+    {
+        QTest::addColumn<FakeMakerService::Reply>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused") << FakeMakerService::json(envelope("登录超时", "null"))
+                                 << "用户管理|读取用户失败：登录超时";
+        QTest::newRow("error page") << FakeMakerService::text("<html>down</html>", 500)
+                                    << "用户管理|读取用户失败：服务器出错";
+    }
+
+    void aFailedUserLoadSaysSo()
+    {
+        QFETCH(FakeMakerService::Reply, reply);
+        QFETCH(QString, shown);
+        reply.held = true;
+        answer(QStringLiteral("getUser"), reply);
+        VXUserControlContainer page;
+        page.show();
+        page.reload();
+        QVERIFY(m_service.waitForHeld(1));
+        DialogAnswerer answers;
+        QStringList boxes;
+        acceptBoxes(answers, &boxes);
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("getUser"), VNetwork::getInstance(QStringLiteral("user"))));
+        QTRY_COMPARE(boxes, QStringList{ shown });
+        QCOMPARE(page.userModel()->rowCount(), 0);
     }
 
     void managerBindsNewUsersToThemself_data()
@@ -343,17 +462,21 @@ private slots:
         page.show();
         page.reload();
         auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
         QTRY_COMPARE(table->model()->rowCount(), 3);
-        const QPoint cell = table->visualRect(table->model()->index(1, VXUserModel::DeleteColumn)).center();
+        // the group list's answer chooses a group, which lays the table out again
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        // where the cell is at the click, not where it was before
+        const auto cell = [table] { return table->visualRect(table->model()->index(1, VXUserModel::DeleteColumn)).center(); };
         DialogAnswerer confirm;
         QString asked;
         answerBox(confirm, QMessageBox::Cancel, &asked);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell());
         QCOMPARE(asked, QStringLiteral("删除|确认删除吗？"));
         QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("user"))));
         QCOMPARE(table->model()->rowCount(), 3);
         answerBox(confirm, QMessageBox::Yes, &asked);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell());
         QTRY_COMPARE(shownNames(table->model()), (QStringList{ "王经理", "赵导购" }));
         QCOMPARE(m_service.lastRequest().rawTarget, (kBase + "deleteUser?id=502").toUtf8());
     }
@@ -416,6 +539,33 @@ private slots:
     }
 
 private:
+    // Fills a new user's form once its lists are in and confirms it; false
+    // when the form never became ready.
+    static bool fillAndConfirm(VXUserDlg *dialog)
+    {
+        if (!QTest::qWaitFor([&] { return !dialog->findChild<QComboBox *>("comboBox_userGroup")->currentText().isEmpty(); },
+                             30000))
+            return false;
+        dialog->findChild<QLineEdit *>("lineEdit_account")->setText(QStringLiteral("13900000009"));
+        dialog->findChild<QLineEdit *>("lineEdit_password")->setText(QStringLiteral("very-secret-77"));
+        dialog->findChild<QLineEdit *>("lineEdit_username")->setText(QStringLiteral("孙导购"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btn_yes"), Qt::LeftButton);
+        return true;
+    }
+
+    // Accepts every message box shown over the open dialog and keeps
+    // "title|text" of each; the dialog itself is left alone.
+    static void acceptBoxes(DialogAnswerer &answers, QStringList *shown)
+    {
+        answers.answerNext([&answers, shown](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                *shown << box->windowTitle() + QLatin1Char('|') + box->text();
+                box->accept();
+            }
+            acceptBoxes(answers, shown);
+        });
+    }
+
     // Presses `button` of the next message box and keeps "title|text".
     static void answerBox(DialogAnswerer &answers, QMessageBox::StandardButton button, QString *seen)
     {

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -109,6 +110,41 @@ private slots:
         QCOMPARE(saved.m_permissionIds, (QStringList{ "2", "3" }));
     }
 
+    // The saved group carries what is ticked in the lists: saved before
+    // they are in, it would lose every module and permission it had.
+    void nothingIsSavedBeforeTheListsAreIn()
+    {
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", kChoices));
+        held.held = true;
+        m_service.onPath(kBase + "getModuleAndPermission", held);
+        VXUserGroup group;
+        group.m_id = QStringLiteral("12");
+        group.m_name = QStringLiteral("导购");
+        group.m_allowedModuleIds = QStringList{ "8" };
+        group.m_permissionIds = QStringList{ "2", "3" };
+        VXUserGroupDlg dialog({ "全部分组", "导购" }, group, nullptr);
+        auto *save = dialog.findChild<QPushButton *>(QStringLiteral("btn_save"));
+        bool offWhileLoading = false;
+        bool openAfterPress = false;
+        bool released = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (!m_service.waitForHeld(1))
+                return dialog.reject();
+            offWhileLoading = !save->isEnabled();
+            QTest::mouseClick(save, Qt::LeftButton);
+            openAfterPress = dialog.isVisible();
+            released = m_service.releaseAndWaitHandled(QStringLiteral("getModuleAndPermission"),
+                                                       VNetwork::getInstance(QStringLiteral("user")));
+            QTest::mouseClick(save, Qt::LeftButton);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(offWhileLoading);
+        QVERIFY(openAfterPress);
+        QVERIFY(released);
+        QCOMPARE(dialog.group().m_allowedModuleIds, QStringList{ "8" });
+        QCOMPARE(dialog.group().m_permissionIds, (QStringList{ "2", "3" }));
+    }
+
     void nameCheck_data()
     {
         QTest::addColumn<QString>("own");
@@ -155,25 +191,44 @@ private slots:
 
     void refusedListShowsTheReason()
     {
-        m_service.onPath(kBase + "getModuleAndPermission", FakeMakerService::json(envelope("无权限", "null")));
+        FakeMakerService::Reply refused = FakeMakerService::json(envelope("无权限", "null"));
+        refused.held = true;
+        m_service.onPath(kBase + "getModuleAndPermission", refused);
         VXUserGroupDlg dialog({}, VXUserGroup(), nullptr);
-        DialogAnswerer answers;
         QString seen;
-        answers.answerNext([&](QWidget *) {
+        bool saveOff = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            // the refusal's box comes over the dialog, inside the answer
             DialogAnswerer box;
-            box.acceptNext();
-            QTest::qWaitFor([&] { return box.pending() == 0; }, 10000);
-            seen = box.lastSeen().title + QLatin1Char('|') + box.lastSeen().texts.join(QLatin1Char(' '));
-            QDialog *d = &dialog;
-            d->reject();
+            acceptBox(box, &seen);
+            if (m_service.waitForHeld(1))
+                m_service.releaseAndWaitHandled(QStringLiteral("getModuleAndPermission"),
+                                                VNetwork::getInstance(QStringLiteral("user")));
+            // with no lists there is nothing to save
+            saveOff = !dialog.findChild<QPushButton *>(QStringLiteral("btn_save"))->isEnabled();
+            dialog.reject();
         });
         dialog.exec();
         QVERIFY2(seen.startsWith(QStringLiteral("用户组|")) && seen.contains(QStringLiteral("无权限")), qPrintable(seen));
+        QVERIFY(saveOff);
         QCOMPARE(dialog.findChild<QListWidget *>(QStringLiteral("listWidget_module"))->count(), 0);
         QVERIFY(dialog.group().m_allowedModuleIds.isEmpty());
     }
 
 private:
+    // Accepts the next message box and keeps "title|text"; the dialog under
+    // it, modal too, is left alone.
+    static void acceptBox(DialogAnswerer &answers, QString *seen)
+    {
+        answers.answerNext([&answers, seen](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return acceptBox(answers, seen);
+            *seen = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        });
+    }
+
     FakeMakerService m_service;
 };
 

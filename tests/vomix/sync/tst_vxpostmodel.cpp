@@ -150,8 +150,12 @@ private slots:
         VXPostModel model;
         loaded(model, 3);
         m_service.onPath(kForum + "addComment", FakeMakerService::json(envelope("yes")));
+        QSignalSpy commented(&model, &VXPostModel::commentFinished);
         model.postComment(model.index(1, 0), VXComment(QStringLiteral("不错"), QString(), QString(), QStringLiteral("4")));
         QTRY_COMPARE(model.index(1, 0).data(VXPostItem::ScoreRole).toString(), QStringLiteral("4"));
+        QCOMPARE(commented.count(), 1);
+        QCOMPARE(commented.first().first().value<VXComment>().text, QStringLiteral("不错"));
+        QCOMPARE(commented.first().at(1).value<QModelIndex>(), model.index(1, 0));
         QCOMPARE(model.index(1, 0).data(VXPostItem::CommentRole).toString(), QStringLiteral("不错"));
         const QJsonObject body = QJsonDocument::fromJson(m_service.lastRequest().body).object();
         QCOMPARE(body, QJsonObject({{"data", QJsonObject({{"cid", "201"}, {"comment", "不错"}, {"score", "4"}})}}));
@@ -219,6 +223,8 @@ private slots:
             QCOMPARE(row.data(VXPostItem::CoverUrlRole).toString(), QStringLiteral("http://h/x.jpg@_1o"));
             QCOMPARE(row.data(VXPostItem::MarkRole).toString(), QString());
             QCOMPARE(edited.first().first().value<VXPost>().title, QStringLiteral("改过"));
+            // it names its post, for the page that may show another by now
+            QCOMPARE(edited.first().at(1).value<QModelIndex>(), row);
         }
     }
 
