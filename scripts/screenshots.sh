@@ -2,7 +2,10 @@
 # Takes the README's pictures again: the walk of the chain test through
 # every module (as the sample factory, in the editions that show further
 # modules, and as the sample dealer) against the sample service, on a real
-# X server (Xvfb), keeping one PNG per module screen in docs/.
+# X server (Xvfb) of a small laptop's 1280x720 and of 1920x1080. On both the
+# walk checks that every button of a screen shows whole; docs/ keeps one PNG
+# per module screen of the 1280x720 walk (the 1920x1080 ones are left in
+# SHOTS_LARGE when that names a folder).
 #   scripts/screenshots.sh
 # It builds in build-run/ like scripts/run.sh (BUILD_DIR and BUILD_TYPE to
 # change it: BUILD_DIR=build BUILD_TYPE=Check takes the tests' build).
@@ -34,19 +37,25 @@ SHOTS=$(mktemp -d)
 trap 'rm -rf "$SHOTS"' EXIT
 # the chain test makes its own settings and data folders; on the X server
 # the windows are drawn as a user sees them
-if ! VOMIX_SCREENSHOTS="$SHOTS" QT_QPA_PLATFORM=xcb \
-     xvfb-run -a -s "-screen 0 1920x1080x24" "$BUILD_DIR/bin/tst_samplechain"; then
-  echo "screenshots.sh: the walk failed; docs/ is left as it was." >&2
-  exit 1
-fi
-for name in "${PICTURES[@]}"; do
-  if [ ! -f "$SHOTS/$name.png" ]; then
-    echo "screenshots.sh: the walk took no picture $name; docs/ is left as it was." >&2
+for size in 1280x720 1920x1080; do
+  if ! VOMIX_SCREENSHOTS="$SHOTS/$size" QT_QPA_PLATFORM=xcb \
+       xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/bin/tst_samplechain"; then
+    echo "screenshots.sh: the walk at $size failed; docs/ is left as it was." >&2
     exit 1
   fi
+  for name in "${PICTURES[@]}"; do
+    if [ ! -f "$SHOTS/$size/$name.png" ]; then
+      echo "screenshots.sh: the walk at $size took no picture $name; docs/ is left as it was." >&2
+      exit 1
+    fi
+  done
 done
+if [ -n "${SHOTS_LARGE:-}" ]; then
+  mkdir -p "$SHOTS_LARGE"
+  cp "$SHOTS"/1920x1080/*.png "$SHOTS_LARGE"/
+fi
 mkdir -p docs
 for name in "${PICTURES[@]}"; do
-  cp "$SHOTS/$name.png" "docs/$name.png"
+  cp "$SHOTS/1280x720/$name.png" "docs/$name.png"
 done
 ls -l docs/*.png

@@ -138,6 +138,9 @@
 #include "vxproductwidget.h"
 
 #include <QAbstractProxyModel>
+#include <QAbstractScrollArea>
+#include <QScreen>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -238,6 +241,65 @@ void gridPoints(const QPolygonF &outline, const QSize &size, QList<QPoint> *insi
     }
 }
 
+// The buttons of `window` a user cannot see whole: cut by the window, by
+// a panel, or by a scroll area sideways or where it cannot scroll. A button wholly
+// out of sight inside a panel that lies partly outside the window (a drawer
+// slid away) is left alone, as is one inside a scroll area scrolled away.
+QStringList cutButtons(QWidget *window)
+{
+    QStringList cut;
+    for (QWidget *button : window->findChildren<QWidget *>()) {
+        if (!button->isVisible() || button->window() != window || button->width() <= 0 || button->height() <= 0)
+            continue;
+        if (!qobject_cast<QAbstractButton *>(button) && !button->inherits("Button") && !button->inherits("ImageTextButton"))
+            continue;
+        bool drawer = false;
+        bool clipped = false;
+        QString by;
+        QRect visible = button->rect();
+        for (QWidget *up = button; up != window; up = up->parentWidget()) {
+            QWidget *parent = up->parentWidget();
+            if (up != button && !window->rect().contains(QRect(up->mapTo(window, QPoint(0, 0)), up->size())))
+                drawer = true;
+            const QPoint at = button->mapTo(parent, QPoint(0, 0));
+            const QRect before = visible;
+            visible = visible.intersected(parent->rect().translated(-at));
+            if (visible == before)
+                continue;
+            // a scroll area's viewport may clip a button above or below, where
+            // it scrolls to; a page that must be scrolled sideways to reach
+            // its buttons is too wide for the screen
+            auto *area = qobject_cast<QAbstractScrollArea *>(parent->parentWidget());
+            if (area && area->viewport() == parent && before.width() == visible.width()
+                && area->verticalScrollBar()->isVisible())
+                continue;
+            clipped = true;
+            by = QString::fromLatin1(parent->metaObject()->className()) + QLatin1Char(' ') + parent->objectName();
+        }
+        // and the window's own edge
+        const QPoint inWindow = button->mapTo(window, QPoint(0, 0));
+        const QRect before = visible;
+        visible = visible.intersected(window->rect().translated(-inWindow));
+        if (visible != before) {
+            clipped = true;
+            by = QStringLiteral("the window");
+        }
+        if (!clipped || (visible.isEmpty() && drawer))
+            continue;
+        QString name = button->objectName();
+        if (auto *push = qobject_cast<QAbstractButton *>(button))
+            name += QLatin1Char(' ') + push->text();
+        else if (auto *label = qobject_cast<QLabel *>(button))
+            name += QLatin1Char(' ') + label->text();
+        cut << QStringLiteral("%1 \"%2\" %3x%4 at %5,%6 shows %7x%8, cut by %9")
+                        .arg(QLatin1String(button->metaObject()->className()), name.trimmed())
+                        .arg(button->width()).arg(button->height())
+                        .arg(button->mapTo(window, QPoint(0, 0)).x()).arg(button->mapTo(window, QPoint(0, 0)).y())
+                        .arg(visible.width()).arg(visible.height()).arg(by);
+    }
+    return cut;
+}
+
 // Where QDesktopServices would have sent the browser.
 class UrlRecorder : public QObject
 {
@@ -284,6 +346,9 @@ private:
     // With VOMIX_SCREENSHOTS naming a folder, the window of `widget` is kept
     // there as `name`.png once `ready` holds: the README's pictures.
     void shoot(QWidget *widget, const char *name, const std::function<bool()> &ready);
+    // On a real screen of 1280x720 and up (the screenshot walks), every
+    // button of the window of `widget` shows whole.
+    void checkButtonsWhole(QWidget *widget, const char *name);
 
     QString m_folder;
     ServiceProcess m_service;
@@ -363,6 +428,19 @@ QImage TestSampleChain::settledPicture(VXProductItem *product)
     return QImage();
 }
 
+void TestSampleChain::checkButtonsWhole(QWidget *widget, const char *name)
+{
+    if (qEnvironmentVariable("VOMIX_SCREENSHOTS").isEmpty())
+        return;
+    QWidget *window = widget->window();
+    const QSize screen = window->screen() ? window->screen()->availableSize() : QSize();
+    if (screen.width() < 1280 || screen.height() < 680)
+        return;
+    const QStringList cut = cutButtons(window);
+    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: ").arg(QLatin1String(name)).arg(screen.width())
+                                               .arg(screen.height()) + cut.join(QStringLiteral("; "))));
+}
+
 void TestSampleChain::shoot(QWidget *widget, const char *name, const std::function<bool()> &ready)
 {
     const QString folder = qEnvironmentVariable("VOMIX_SCREENSHOTS");
@@ -371,6 +449,9 @@ void TestSampleChain::shoot(QWidget *widget, const char *name, const std::functi
     QVERIFY2(QTest::qWaitFor(ready, kStepTimeout), name);
     QWidget *window = widget->window();
     window->repaint();
+    checkButtonsWhole(window, name);
+    if (QTest::currentTestFailed())
+        return;
     // small enough for a README: at most a screen's width of 1280 (a small
     // window keeps its size) and a palette
     QImage grabbed = window->grab().toImage();
@@ -1504,6 +1585,8 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                          && shown.pixel(shown.width() / 2, 20) == expected.pixel(expected.width() / 2, 20),
                  "公司: the top picture is not shown");
     }
+    // the profile's section buttons on the right as well
+    checkButtonsWhole(companyModule, "company profile");
     QTest::mouseClick(companyModule->newsTabButton(), Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(companyModule->newsList()->entries().size() == 3, "公司: the news tab does not list three items",
                               kStepTimeout);
@@ -1589,7 +1672,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
         return true;
     };
     // hidden in this edition: 资料库 and 用户管理 have editions of their own,
-    // 新公司 has no tile the Parts show
+    // the home page hides 新公司's tile as it builds itself
     for (const char *hidden : { "widget_cloud", "widget_userControl", "widget_newcompany" })
         QVERIFY2(tile(hidden) && !tile(hidden)->isVisible(), hidden);
 
@@ -1761,7 +1844,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(!settingsWindow->isVisible(), "系统设置: the back button did not close it", kStepTimeout);
 
-    // --- slots no button reaches, called as the Parts leave them
+    // --- slots no button of the home page reaches, called straight on the main window
     // 旧公司: the older company window with a page for the sample brand
     window->cardClicked();
     CompanyWidget *oldCompany = window->companyWindow();

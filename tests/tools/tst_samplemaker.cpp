@@ -199,6 +199,8 @@ private slots:
     void uploadsWithAnotherKeyPairAreRefused();
     void unknownRoutePathsAreLogged_data();
     void unknownRoutePathsAreLogged();
+    void madeRecordsShowUntilDeleted_data();
+    void madeRecordsShowUntilDeleted();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -211,6 +213,10 @@ private:
     QVariantList consumerOrders(const QString &state = QString());
     // Signs the factory in; the scanned orders' endpoint as sign-in sets it.
     VNetwork *scanOrderEndpoint();
+    // Sends `what` to `endpoint`: "cmd" a command, "form" a command with the
+    // "data=" form body `body`, "route" a route, "json" a route with the JSON
+    // body, "signin" the factory's sign-in (its data as JSON). The answer's text.
+    QString send(const QString &endpoint, const QString &how, const QString &what, const QByteArray &body = QByteArray());
 
     QString m_folder;
     ServiceProcess m_service;
@@ -547,7 +553,9 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("certificate stored") << "defalut" << "&cmd=update_image&id=8801&name=a&url=x" << "yes";
     QTest::newRow("video cover stored") << "defalut" << "&cmd=update_image2&id=8802&name=a&url=x" << "yes";
     QTest::newRow("video stored") << "defalut" << "&cmd=update_vedio&id=8802&name=a&url=x" << "yes";
-    QTest::newRow("company picture deleted") << "defalut" << "&cmd=delete_card_photo&id=802" << "yes";
+    // the two made above go again: the sections stay the sample's for the tests after
+    QTest::newRow("company picture deleted") << "defalut" << "&cmd=delete_card_photo&id=8801" << "yes";
+    QTest::newRow("company video deleted") << "defalut" << "&cmd=delete_card_photo&id=8802" << "yes";
     QTest::newRow("company settings shared") << "defalut"
                                              << "&cmd=share_company_settings&brand_name=样品家居&to_name=B" << "yes";
     QTest::newRow("intro pictures") << "defalut" << "&cmd=tovra_get_company_intro_image&brand=样品家居" << "list:2";
@@ -555,7 +563,8 @@ void TestSampleMaker::sessionRequests_data()
                                    << "&cmd=update_company_profile&company_profile=A%26B&brand=样品家居&color=0,0,0&font=12"
                                    << "yes";
     QTest::newRow("contact saved") << "defalut" << "&cmd=update_company_info&brand=样品家居" << "yes";
-    QTest::newRow("QR code deleted") << "defalut" << "&cmd=delete_micro&brand=样品家居" << "yes";
+    // of a brand the sample does not hold: its own QR code stays for the tests after
+    QTest::newRow("QR code deleted") << "defalut" << "&cmd=delete_micro&brand=别家家居" << "yes";
     QTest::newRow("company repaired") << "defalut" << "&cmd=repair_company_setting&brand_name=样品家居" << "yes";
     QTest::newRow("news deleted") << "tv" << "&cmd=delete_news&id=9101" << "yes";
     QTest::newRow("company news") << "tv" << "&cmd=load_all_news" << "key:news:3";
@@ -641,7 +650,7 @@ void TestSampleMaker::sessionRequests_data()
                                               << "id";
     QTest::newRow("grid-bar part added") << "app-dolmu"
                                          << "&cmd=add_grid_bom&name=a&file_url=x.png&thumb_url=y.png&catelog=1" << "id";
-    QTest::newRow("grid-bar part copied") << "app-dolmu" << "&cmd=copy_grid_bom&src=307&catelog=2" << "newid";
+    QTest::newRow("grid-bar part copied") << "app-dolmu" << "&cmd=copy_grid_bom&src=301&catelog=2" << "newid";
     QTest::newRow("grid-bar catalogue renamed") << "app-dolmu" << "&cmd=modify_grid_catelog_name&user=1&catelog=2&newName=B"
                                                 << "yes";
     QTest::newRow("grid-bar catalogue deleted") << "app-dolmu" << "&cmd=delete_grid_catelog_name&user=1&catelog=2"
@@ -709,12 +718,10 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("window colours") << "defalut" << "&cmd=saveWindowColor" << "key:color:3";
     QTest::newRow("window design saved") << "defalut" << "&cmd=saveWindowProduct" << "key:product:1";
     QTest::newRow("carousel rows") << "tv" << "&cmd=getTVShowData&brand='样品家居'" << "list:3";
-    QTest::newRow("carousel entries deleted") << "tv" << "&cmd=deleteTVShowData&ids=851" << "yes";
     QTest::newRow("carousel entries added") << "tv" << "&cmd=addTVShowItems" << "yes";
     QTest::newRow("albums bound to the carousel") << "tv" << "&cmd=bind_to_tv&aids=1&ids=" << "yes";
     QTest::newRow("slideshow list") << "tv" << "&cmd=load_data&brand=样品家居" << "key:tv_photo:3";
     QTest::newRow("slideshow item added") << "tv" << "&cmd=add_photo&type=0&name=a&brand=样品家居" << "id";
-    QTest::newRow("slideshow item deleted") << "tv" << "&cmd=delete_photo&ids=851" << "yes";
     QTest::newRow("slideshow item selected") << "tv" << "&cmd=change_photo_select&id=851&type=0&selected=0"
                                              << "yes";
     QTest::newRow("slideshow picture stored") << "tv" << "&cmd=change_photo&id=8601&url=a.jpg" << "yes";
@@ -727,6 +734,9 @@ void TestSampleMaker::sessionRequests_data()
                                                 << "yes";
     QTest::newRow("slideshow video shared") << "tv" << "&cmd=share_video_to_all_brand&id=851&brands=样品家居"
                                             << "yes";
+    // the entry added above goes again: the sample's own stay for the tests after
+    QTest::newRow("carousel entries deleted") << "tv" << "&cmd=deleteTVShowData&ids=8601" << "yes";
+    QTest::newRow("slideshow item deleted") << "tv" << "&cmd=delete_photo&ids=8601" << "yes";
 }
 
 void TestSampleMaker::sessionRequests()
@@ -954,6 +964,9 @@ void TestSampleMaker::companySectionsOfTheBrands()
         QVERIFY2(!information.value(QStringLiteral("company_name")).toString().isEmpty(), qPrintable(brand));
         QCOMPARE(information.value(QStringLiteral("color")).toString().split(QLatin1Char(',')).size(), 3);
         QVERIFY(information.value(QStringLiteral("font")).toInt() > 0);
+        // the page shows and saves the profile as it is: plain text, no markup
+        const QString profile = information.value(QStringLiteral("company_profile")).toString();
+        QVERIFY2(!profile.isEmpty() && !profile.contains(QLatin1Char('<')), qPrintable(profile));
         QList<int> types;
         for (const QVariant &photo : section.value(QStringLiteral("photo")).toList()) {
             types << photo.toMap().value(QStringLiteral("type")).toInt();
@@ -2187,10 +2200,14 @@ void TestSampleMaker::signInShowsTheMainWindow()
     else
         QVERIFY(answerer.seen().isEmpty());
 
-    // the library reached the account's own database first
+    // the library reached the account's own database first: the sample's
+    // products and those the tests before saved
     QCOMPARE(QFileInfo(VDataBase::getInstance()->path()).completeBaseName(), user);
-    QCOMPARE(rowCount(QStringLiteral("product")),
-             SampleLibrary::build().value(QStringLiteral("first")).toMap().value(QStringLiteral("product")).toList().size());
+    const QVariantList served = parsed(VNetwork::getInstance(QStringLiteral("defalut"))
+                                               ->runCmd(QStringLiteral("&cmd=load_all_sql_first")))
+                                        .toMap().value(QStringLiteral("product")).toList();
+    QVERIFY(served.size() >= SampleLibrary::build().value(QStringLiteral("first")).toMap().value(QStringLiteral("product")).toList().size());
+    QCOMPARE(rowCount(QStringLiteral("product")), served.size());
 
     QStringList shown;
     for (QuickLinkCellWgt *cell : window->homePageWidget()->findChildren<QuickLinkCellWgt *>()) {
@@ -2347,4 +2364,206 @@ void TestSampleMaker::unknownRoutePathsAreLogged()
     fetch(m_service.root() + QStringLiteral("?&cmd=") + marker);
     QTRY_VERIFY(m_service.log().contains(QStringLiteral("unknown command ") + marker));
     QVERIFY2(!m_service.log().contains(logged), qPrintable(m_service.log()));
+}
+
+QString TestSampleMaker::send(const QString &endpoint, const QString &how, const QString &what, const QByteArray &body)
+{
+    VNetwork *network = VNetwork::getInstance(endpoint);
+    QByteArray sent = body;
+    if (how == QLatin1String("cmd"))
+        return network->runCmd(what);
+    if (how == QLatin1String("form")) {
+        sent = Fendal::VCommand::formData(body);
+        return network->getPostResult(what, sent);
+    }
+    if (how == QLatin1String("route"))
+        return waitForText(network->getData(what));
+    if (how == QLatin1String("json"))
+        return waitForText(network->postJson(what, sent));
+    if (how == QLatin1String("signin"))
+        return QString::fromUtf8(QJsonDocument::fromVariant(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword))
+                                         .toJson(QJsonDocument::Compact));
+    return QString();
+}
+
+void TestSampleMaker::madeRecordsShowUntilDeleted_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("makeHow");
+    QTest::addColumn<QString>("make");      // "{name}" is the row's own name
+    QTest::addColumn<QByteArray>("makeBody");
+    QTest::addColumn<QString>("idAt");      // where the new id is: "text", a path such as "data.0.id", or "given:<id>"
+    QTest::addColumn<QString>("loadHow");
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<QByteArray>("loadBody");
+    QTest::addColumn<QString>("removeHow");
+    QTest::addColumn<QString>("remove");    // "{id}" is the new id
+    QTest::addColumn<QByteArray>("removeBody");
+
+    const QByteArray none;
+    QTest::newRow("album") << "album" << "cmd" << "&cmd=add_album_cover&name={name}&uname=a&uid=1001" << none << "text"
+                           << "cmd" << "&cmd=load_album_cover&uid=1" << none << "cmd" << "&cmd=delete_album_cover&id={id}" << none;
+    QTest::newRow("album page") << "album" << "cmd" << "&cmd=add_album&aid=501&priority=3" << none << "text"
+                                << "cmd" << "&cmd=load_album&aid=501" << none << "cmd" << "&cmd=delete_album&id={id}" << none;
+    QTest::newRow("album chapter") << "album" << "cmd" << "&cmd=add_album_catelog&aid=501&name={name}&start=1&end=2" << none
+                                   << "text" << "cmd" << "&cmd=load_album_catelog&aid=501" << none
+                                   << "cmd" << "&cmd=delete_album_catelog&id={id}" << none;
+    QTest::newRow("case folder") << "case" << "cmd" << "&cmd=add_case_catelog&name={name}&id=-1&lId=0&fId=71&area=a" << none
+                                 << "id" << "cmd" << "&cmd=load_all_sql_first" << none
+                                 << "form" << "&cmd=delete_case_catelog_and_case"
+                                 << QByteArray(R"({"catelog_id_list":["{id}"],"case_id_list":[]})");
+    QTest::newRow("case") << "case" << "form" << "&cmd=save_case"
+                          << QByteArray(R"({"name":"{name}","fid":"71","pid":"101","hide":"1","file_url":"a.jpg"})")
+                          << "text" << "cmd" << "&cmd=load_all_sql_first" << none
+                          << "form" << "&cmd=delete_case" << QByteArray(R"({"id":"{id}"})");
+    QTest::newRow("case photo") << "case" << "cmd" << "&cmd=upload_case_photo&cid=701&url={name}.jpg" << none << "given:"
+                                << "form" << "&cmd=load_case_photo" << QByteArray(R"({"id":"701"})")
+                                << "cmd" << "&cmd=delete_case_photo&id={id}" << none;
+    QTest::newRow("news") << "tv" << "form" << "&cmd=add_news" << QByteArray(R"({"title":"{name}","content":"c","id":"-1"})")
+                          << "text" << "cmd" << "&cmd=load_all_news" << none << "cmd" << "&cmd=delete_news&id={id}" << none;
+    QTest::newRow("company profile") << "card" << "cmd"
+                                     << "&cmd=update_company_profile&company_profile={name}&brand=样品家居&color=0,0,0&font=12"
+                                     << none << "given:1" << "cmd" << "&cmd=load_basic_information_by_brands&brands=样品家居" << none
+                                     << "cmd" << "&cmd=update_company_profile&company_profile=x&brand=样品家居" << none;
+    QTest::newRow("company contact") << "card" << "form" << "&cmd=update_company_info&brand=样品家居"
+                                     << QByteArray(R"({"basic_info":{"address":"{name}"},"others":[]})") << "given:1"
+                                     << "cmd" << "&cmd=load_basic_information_by_brands&brands=样品家居" << none
+                                     << "form" << "&cmd=update_company_info&brand=样品家居"
+                                     << QByteArray(R"({"basic_info":{"address":"x"},"others":[]})");
+    QTest::newRow("company certificate") << "card" << "cmd" << "&cmd=insert_image&type=1&brand=样品家居" << none << "text"
+                                         << "cmd" << "&cmd=load_basic_information_by_brands&brands=样品家居" << none
+                                         << "cmd" << "&cmd=delete_card_photo&id={id}" << none;
+    QTest::newRow("brand") << "friend-dolmu" << "cmd" << "&cmd=set_brand&fid=1&brand=样品家居,{name}" << none << "given:1"
+                           << "signin" << QString() << none << "cmd" << "&cmd=set_brand&fid=1&brand=样品家居" << none;
+    QTest::newRow("brand picture") << "card" << "cmd" << "&cmd=insert_login_photo&type=0&brand={name}&default=0" << none
+                                   << "text" << "cmd" << "&cmd=load_login_photo" << none
+                                   << "cmd" << "&cmd=delete_login_photo&brand={name}" << none;
+    QTest::newRow("dealer") << "friend-dolmu" << "cmd"
+                            << "&cmd=add_new_client&id=&name={name}&phone=13911112222&password=p&city=杭州&f_id=1"
+                            << none << "text" << "cmd" << "&cmd=load_all_client&id=1" << none
+                            << "cmd" << "&cmd=delete_client&id={id}" << none;
+    QTest::newRow("dealer's libraries") << "friend-dolmu" << "cmd" << "&cmd=change_client_lib&id=21&libs={name}&right=" << none
+                                        << "given:21" << "cmd" << "&cmd=load_all_client&id=1" << none
+                                        << "cmd" << "&cmd=change_client_lib&id=21&libs=木门,衣柜&right=" << none;
+    QTest::newRow("label") << "defalut" << "cmd" << "&cmd=add_label&name={name}&type=0" << none << "text"
+                           << "cmd" << "&cmd=load_all_label&type=0" << none << "cmd" << "&cmd=delete_label&id={id}&type=0" << none;
+    QTest::newRow("category") << "defalut" << "cmd" << "&cmd=add_product_catelog&name={name}&id=-1&lid=1&f_id=0" << none
+                              << "id" << "cmd" << "&cmd=load_all_sql_first" << none
+                              << "cmd" << "&cmd=delete_product_catelog&id={id}" << none;
+    QTest::newRow("forum post") << "forum" << "json" << "addTheme"
+                                << QByteArray(R"({"data":{"cid":"","title":"{name}","content":"c","file_urls":[]}})")
+                                << "data.id" << "route" << "getAllTheme" << none << "route" << "deleteTheme/{id}" << none;
+    QTest::newRow("user") << "user" << "json" << "addUser"
+                          << QByteArray(R"({"username":"{name}","telephone":"13900000499","group_id":"32"})")
+                          << "data.client_id" << "route" << "getUser" << none << "route" << "deleteUser?id={id}" << none;
+    QTest::newRow("user group") << "user" << "json" << "addUserGroup"
+                                << QByteArray(R"({"group_name":"{name}","allowed_module_id":"1","permission_id":"1"})")
+                                << "data.id" << "route" << "getUserGroup" << none << "route" << "deleteUserGroup?id={id}" << none;
+    QTest::newRow("cloud folder") << "cloud" << "route" << "addCatelog/62/1/{name}/0/null/1" << none << "data.0.id"
+                                  << "route" << "getAllCatelog" << none << "route" << "vulexDeleteCatelog/{id}" << none;
+    QTest::newRow("cloud file") << "cloud" << "json" << "uploadFile"
+                                << QByteArray(R"({"data":{"name":"{name}.jpg","cid":"62","file_url":"a.jpg"}})")
+                                << "data.0.id" << "route" << "getAllFile" << none << "route" << "deleteFile/{id}" << none;
+    QTest::newRow("carousel entry") << "tv" << "cmd" << "&cmd=add_photo&type=0&name={name}&brand=样品家居" << none << "text"
+                                    << "cmd" << "&cmd=getTVShowData&brand='样品家居'" << none
+                                    << "cmd" << "&cmd=deleteTVShowData&ids={id}" << none;
+    QTest::newRow("grid-bar style") << "app-dolmu" << "form" << "&cmd=save_grid_style&style=s-{name}&name={name}&price=5&catelog=2"
+                                    << QByteArray(R"([{"type":7,"points":"0,0;1,1"}])") << "given:s-{name}"
+                                    << "cmd" << "&cmd=selectGridStyleFromCatelog&catelog=2&user=1" << none
+                                    << "cmd" << "&cmd=delete_grid_style&style={id}&user=1" << none;
+    QTest::newRow("grid-bar part") << "app-dolmu" << "cmd" << "&cmd=add_grid_bom&name={name}&file_url=a.png&thumb_url=b.png&catelog=1"
+                                   << none << "text" << "cmd" << "&cmd=selectGridBoms&catelog=1" << none
+                                   << "cmd" << "&cmd=delete_grid_bom&bom={id}&user=1" << none;
+    QTest::newRow("door and window design") << "defalut" << "form" << "&cmd=saveWindowProduct"
+                                            << QByteArray(R"({"name":"{name}","file_url":"a.jpg"})") << "product.0.id"
+                                            << "cmd" << "&cmd=load_all_sql_first" << none << "cmd" << "&cmd=del_product&ids={id}" << none;
+    QTest::newRow("goods") << "store" << "form" << "&cmd=add_goods" << QByteArray(R"({"name":"{name}","pid":"101","lid":"1"})")
+                           << "id" << "cmd" << "&cmd=load_goods_by_type&cid=1&state=1&lid=1" << none
+                           << "cmd" << "&cmd=delete_goods&ids={id}" << none;
+}
+
+// What the walk makes is in the next load, under a new id that counts up;
+// once deleted it is gone, and the next one made gets a higher id still.
+void TestSampleMaker::madeRecordsShowUntilDeleted()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QString, makeHow);
+    QFETCH(QString, make);
+    QFETCH(QByteArray, makeBody);
+    QFETCH(QString, idAt);
+    QFETCH(QString, loadHow);
+    QFETCH(QString, load);
+    QFETCH(QByteArray, loadBody);
+    QFETCH(QString, removeHow);
+    QFETCH(QString, remove);
+    QFETCH(QByteArray, removeBody);
+
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QString root = m_service.root() + QStringLiteral("DO_DO_Dazi/1.0.1/");
+    VNetwork::getInstance(QStringLiteral("cloud"))->setServerUrl(root + QStringLiteral("shareCase/"));
+    VNetwork::getInstance(QStringLiteral("forum"))->setServerUrl(root + QStringLiteral("shareCommunication/"));
+    VNetwork::getInstance(QStringLiteral("user"))->setServerUrl(root + QStringLiteral("user/"));
+    VNetwork::getInstance(QStringLiteral("card"))
+            ->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl().replace("appVomix2", "appVomix2Card"));
+    VNetwork::getInstance(QStringLiteral("album"))->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl());
+    const int logBefore = m_service.log().size();
+
+    const auto makeOne = [&](const QString &name, QString *loaded) {
+        const auto named = [&name](QString text) { return text.replace(QStringLiteral("{name}"), name); };
+        const QString answer = send(endpoint, makeHow, named(make), named(QString::fromUtf8(makeBody)).toUtf8());
+        QString id;
+        if (idAt == QLatin1String("text")) {
+            id = answer;
+        } else if (idAt.startsWith(QLatin1String("given:"))) {
+            id = named(idAt.mid(6));
+            if (id.isEmpty()) // made without an id of its own: the next load names it
+                id = QStringLiteral("?");
+        } else {
+            QVariant value = parsed(answer);
+            for (const QString &step : idAt.split(QLatin1Char('.')))
+                value = value.userType() == QMetaType::QVariantList ? value.toList().value(step.toInt()) : value.toMap().value(step);
+            id = value.toString();
+        }
+        *loaded = send(endpoint, loadHow, load, loadBody);
+        if (id == QLatin1String("?")) {
+            // the photo's id, from the row that holds its address
+            for (const QVariant &row : parsed(*loaded).toList()) {
+                if (row.toMap().value(QStringLiteral("file_url")).toString() == name + QStringLiteral(".jpg"))
+                    id = row.toMap().value(QStringLiteral("id")).toString();
+            }
+        }
+        return id;
+    };
+    const auto removeOne = [&](const QString &name, const QString &id) {
+        const auto filled = [&](QString text) {
+            return text.replace(QStringLiteral("{id}"), id).replace(QStringLiteral("{name}"), name);
+        };
+        send(endpoint, removeHow, filled(remove), filled(QString::fromUtf8(removeBody)).toUtf8());
+        return send(endpoint, loadHow, load, loadBody);
+    };
+
+    const QString first = QStringLiteral("样品%1甲").arg(QTest::currentDataTag()).remove(QLatin1Char(' ')).remove(QLatin1Char('\''));
+    QString loaded;
+    const QString id = makeOne(first, &loaded);
+    QVERIFY2(!id.isEmpty() && id != QLatin1String("?") && id != QLatin1String("no"), qPrintable(id));
+    // a page is made without a name: its id is what the load shows
+    const bool named = make.contains(QStringLiteral("{name}")) || makeBody.contains("{name}");
+    const QString seen = named ? first : QStringLiteral("\"id\":") + id;
+    QVERIFY2(loaded.contains(seen), qPrintable(loaded.left(2000)));
+    const QString after = removeOne(first, id);
+    QVERIFY2(!after.contains(seen), qPrintable(after.left(2000)));
+
+    // ids are never given twice
+    bool numeric = false;
+    const qlonglong number = id.toLongLong(&numeric);
+    if (numeric && !idAt.startsWith(QLatin1String("given:"))) {
+        const QString second = first + QStringLiteral("乙");
+        QString again;
+        const QString next = makeOne(second, &again);
+        QVERIFY2(next.toLongLong() > number, qPrintable(next));
+        removeOne(second, next);
+    }
+    // all of it the service knows
+    const QString added = m_service.log().mid(logBefore);
+    QVERIFY2(!added.contains(QStringLiteral("unknown command")), qPrintable(added));
 }

@@ -327,6 +327,9 @@ QImage PicturePainter::background(const PictureRow &row)
 //   tick-frame        colours FRAME TICK: a frame with a ticked badge
 //   zoom-in, zoom-out colours DISC MARK: a magnifier with a sign on a disc
 //   spinner           colours LIT DIM: twelve frames of a turning ring of dots
+//   dropdown-down, dropdown-up  colours FACE EDGE ARROW: a wide face with an
+//                     edge and a small arrow at its right end, so a caption
+//                     centred on it stays clear
 QList<QImage> PicturePainter::drawn(const PictureRow &row)
 {
     const QSizeF size = row.size;
@@ -404,6 +407,24 @@ QList<QImage> PicturePainter::drawn(const PictureRow &row)
         painter.drawLine(lens - QPointF(arm, 0), lens + QPointF(arm, 0));
         if (row.source == QLatin1String("zoom-in"))
             painter.drawLine(lens - QPointF(0, arm), lens + QPointF(0, arm));
+        return {image};
+    }
+    if (row.source == QLatin1String("dropdown-down") || row.source == QLatin1String("dropdown-up")) {
+        if (!colours(row, 3, &c))
+            return {};
+        const QRectF face = QRectF(0, 0, w, h).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(c.at(1), 1));
+        painter.setBrush(c.at(0));
+        painter.drawRoundedRect(face, h / 5, h / 5);
+        const qreal side = h * 0.36;
+        const QPointF middle(w - h / 2 - 2, h / 2);
+        const qreal tip = row.source == QLatin1String("dropdown-down") ? side / 2 : -side / 2;
+        QPainterPath arrow;
+        arrow.moveTo(middle.x() - side / 2, middle.y() - tip);
+        arrow.lineTo(middle.x() + side / 2, middle.y() - tip);
+        arrow.lineTo(middle.x(), middle.y() + tip);
+        arrow.closeSubpath();
+        painter.fillPath(arrow, c.at(2));
         return {image};
     }
     if (row.source == QLatin1String("spinner")) {

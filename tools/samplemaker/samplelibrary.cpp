@@ -1455,7 +1455,8 @@ QVariantMap SampleLibrary::build()
             { QStringLiteral("website"), QStringLiteral("www.sample.invalid") },
             { QStringLiteral("email"), QStringLiteral("service@sample.invalid") },
             { QStringLiteral("fax"), QStringLiteral("0571-00000001") },
-            { QStringLiteral("company_profile"), QStringLiteral("<p>样品家居专注实木门与定制家具二十年。</p>") },
+            // the page edits and saves the plain text
+            { QStringLiteral("company_profile"), QStringLiteral("样品家居专注实木门与定制家具二十年。") },
             { QStringLiteral("color"), QStringLiteral("79,79,79") }, { QStringLiteral("font"), QStringLiteral("14") },
         };
         // two extra contact rows below the fixed ones

@@ -149,78 +149,26 @@ QVariantMap shareBodyData(const VomixTest::FakeMakerService::Request &request)
     return QJsonDocument::fromJson(request.body).object().value(QStringLiteral("data")).toObject().toVariantMap();
 }
 
-// Null when the path is none the services know.
-bool cloudShareAnswer(const SampleLibrary &library, const VomixTest::FakeMakerService::Request &request,
-                      const QString &root, Reply &reply)
+// The segments of a route after `prefix`, each decoded: a folder name may
+// hold a slash.
+QStringList routeSegments(const VomixTest::FakeMakerService::Request &request, const QString &prefix)
 {
-    const QString route = request.path.mid(request.path.indexOf(kCloudSharePath) + kCloudSharePath.size());
-    const QString name = route.section(QLatin1Char('/'), 0, 0);
-    const QVariantList folders = library.part(QStringLiteral("cloudFolders")).toList();
-    if (name == QLatin1String("getAllCatelog")) {
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), folders);
-    } else if (name == QLatin1String("getAllRootCatelog")) {
-        QVariantList roots;
-        for (const QVariant &folder : folders)
-            roots << QVariantMap { { QStringLiteral("id"), folder.toMap().value(QStringLiteral("id")) },
-                                   { QStringLiteral("name"), folder.toMap().value(QStringLiteral("name")) } };
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), roots);
-    } else if (name == QLatin1String("getAllFile")) {
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"),
-                         shareRowsWithUrls(library.part(QStringLiteral("cloudFiles")).toList(), root));
-    } else if (name == QLatin1String("uploadFile")) {
-        QVariantMap record = shareBodyData(request);
-        record[QStringLiteral("id")] = 6200 + int(QDateTime::currentMSecsSinceEpoch() % 1000);
-        record[QStringLiteral("create_time")] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList { record });
-    } else if (name == QLatin1String("addCatelog")) {
-        // addCatelog/<parent>/<position>/<name>/0/null/<level>
-        const QList<QByteArray> segments = request.rawTarget.split('/');
-        const QString folderName = QUrl::fromPercentEncoding(segments.value(segments.size() - 4));
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"),
-                         QVariantList { QVariantMap { { QStringLiteral("fId"), route.section(QLatin1Char('/'), 1, 1) },
-                                                      { QStringLiteral("id"), 6400 + int(QDateTime::currentMSecsSinceEpoch() % 1000) },
-                                                      { QStringLiteral("name"), folderName } } });
-    } else if (name == QLatin1String("deleteFile") || name == QLatin1String("moveFileToCatelog")
-               || name == QLatin1String("vulexDeleteCatelog") || name == QLatin1String("editCatelog")
-               || name == QLatin1String("moveCatelog")) {
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
-    } else {
-        return false;
-    }
-    return true;
+    QByteArray target = request.rawTarget;
+    const int query = target.indexOf('?');
+    if (query >= 0)
+        target.truncate(query);
+    const QByteArray marker = prefix.toUtf8();
+    const int at = target.indexOf(marker);
+    const QByteArray route = at >= 0 ? target.mid(at + marker.size()) : target;
+    QStringList segments;
+    for (const QByteArray &segment : route.split('/'))
+        segments << QUrl::fromPercentEncoding(segment);
+    return segments;
 }
 
-bool forumShareAnswer(const SampleLibrary &library, const VomixTest::FakeMakerService::Request &request,
-                      const QString &root, Reply &reply)
+QString nowText()
 {
-    const QString route = request.path.mid(request.path.indexOf(kForumSharePath) + kForumSharePath.size());
-    const QString name = route.section(QLatin1Char('/'), 0, 0);
-    if (name == QLatin1String("getAllTheme")) {
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"),
-                         shareRowsWithUrls(library.part(QStringLiteral("forumPosts")).toList(), root));
-    } else if (name == QLatin1String("addTheme")) {
-        // the stored post in the service's row form
-        const QVariantMap sent = shareBodyData(request);
-        QVariantMap post = sent;
-        post.remove(QStringLiteral("cid"));
-        post[QStringLiteral("id")] = 7300 + int(QDateTime::currentMSecsSinceEpoch() % 1000);
-        QVariantList pictures;
-        for (const QVariant &url : sent.value(QStringLiteral("file_urls")).toList()) {
-            QString plain = url.toString();
-            plain.remove(QStringLiteral("@_1o"));
-            pictures << QVariantMap { { QStringLiteral("file_url"), plain } };
-        }
-        post[QStringLiteral("file_urls")] = pictures;
-        post[QStringLiteral("file_url")] = pictures.isEmpty() ? QString()
-                                                               : pictures.first().toMap().value(QStringLiteral("file_url"));
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), post);
-    } else if (name == QLatin1String("editTheme") || name == QLatin1String("deleteTheme")
-               || name == QLatin1String("addComment")) {
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
-    } else {
-        return false;
-    }
-    return true;
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 // The cloud folders a dealer may see: "getUserCatelog/<uid>" lists the
@@ -228,12 +176,12 @@ bool forumShareAnswer(const SampleLibrary &library, const VomixTest::FakeMakerSe
 const QString kCloudPermissionPath = QStringLiteral("/VX_Common/manageCase/");
 
 // False when the path is none the service knows.
-bool cloudPermissionAnswer(const SampleLibrary &library, const VomixTest::FakeMakerService::Request &request,
+bool cloudPermissionAnswer(const QVariantList &folders, const VomixTest::FakeMakerService::Request &request,
                            Reply &reply)
 {
     const QString route = request.path.mid(request.path.indexOf(kCloudPermissionPath) + kCloudPermissionPath.size());
     if (route.startsWith(QLatin1String("getUserCatelog/"))) {
-        const QVariantMap first = library.part(QStringLiteral("cloudFolders")).toList().value(0).toMap();
+        const QVariantMap first = folders.value(0).toMap();
         reply = envelope(QStringLiteral("1"), QStringLiteral("yes"),
                          QVariantList { QVariantMap { { QStringLiteral("id"), first.value(QStringLiteral("id")) } } });
         return true;
@@ -267,8 +215,147 @@ SampleService::SampleService(const SampleLibrary &library)
     , m_orderGroups(library.part(QStringLiteral("orderGroups")).toList())
     , m_orderRecords(library.part(QStringLiteral("orderProgress")).toList())
     , m_olderOrderGroups(library.part(QStringLiteral("olderOrderGroups")).toList())
+    , m_companySections(library.part(QStringLiteral("companySections")).toMap())
 {
+    // every table of the full load, so what a screen changes comes back with
+    // the next load; new ids of a few lists start where the service's
+    // answers always began
+    static const QHash<QString, int> firstIds {
+        { QStringLiteral("album"), 9601 }, { QStringLiteral("album_catelog"), 9521 },
+        { QStringLiteral("new_case_catelog"), 7000 }, { QStringLiteral("new_case"), 7500 },
+        { QStringLiteral("case_photo"), 7700 }, { QStringLiteral("tv_photo"), 8601 },
+        { QStringLiteral("product"), 9001 }, { QStringLiteral("product_area"), 9501 },
+        { QStringLiteral("color_setting"), 9601 }, { QStringLiteral("product_catelog"), 9000 },
+        { QStringLiteral("room_catelog"), 9000 }, { QStringLiteral("color_catelog"), 9000 },
+        { QStringLiteral("bom_catelog"), 9000 }, { QStringLiteral("label"), 31 },
+        { QStringLiteral("album_area"), 9701 },
+    };
+    const QVariantMap first = library.firstLoad();
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+        if (it.value().userType() == QMetaType::QVariantList)
+            m_records.hold(QStringLiteral("first:") + it.key(), it.value().toList(), firstIds.value(it.key(), 1));
+    }
+    m_records.hold(QStringLiteral("albumCovers"), library.part(QStringLiteral("albumCovers")).toList(), 9501);
+    m_records.hold(QStringLiteral("dealers"), library.part(QStringLiteral("dealers")).toList(), 90);
+    const QVariantMap news = library.part(QStringLiteral("companyNews")).toMap();
+    m_records.hold(QStringLiteral("news"), news.value(QStringLiteral("news")).toList(), 9101);
+    m_records.hold(QStringLiteral("newsPhotos"), news.value(QStringLiteral("photos")).toList(), 9201);
+    m_records.hold(QStringLiteral("forumPosts"), library.part(QStringLiteral("forumPosts")).toList(), 7300);
+    m_records.hold(QStringLiteral("userGroups"), library.part(QStringLiteral("userGroups")).toList(), 3300);
+    m_records.hold(QStringLiteral("users"), library.part(QStringLiteral("users")).toList(), 4500);
+    m_records.hold(QStringLiteral("goods"), library.part(QStringLiteral("goods")).toList(), 961);
+    m_records.hold(QStringLiteral("brandPictures"), QVariantList(), 911);
+    m_records.hold(QStringLiteral("cloudFiles"), library.part(QStringLiteral("cloudFiles")).toList(), 6200);
+    {
+        // the drive's folder tree, kept flat with each folder's parent
+        QVariantList flat;
+        std::function<void(const QVariantList &, const QString &)> walk = [&](const QVariantList &folders,
+                                                                             const QString &parent) {
+            for (const QVariant &item : folders) {
+                QVariantMap folder = item.toMap();
+                const QVariantList below = folder.take(QStringLiteral("subDir")).toList();
+                folder.insert(QStringLiteral("fId"), parent);
+                flat << folder;
+                walk(below, folder.value(QStringLiteral("id")).toString());
+            }
+        };
+        walk(library.part(QStringLiteral("cloudFolders")).toList(), QStringLiteral("0"));
+        m_records.hold(QStringLiteral("cloudFolders"), flat, 6400);
+    }
+    {
+        // the grid-bar styles of catalogue 1, and their catalogues
+        QVariantList styles;
+        for (const QVariant &item : library.part(QStringLiteral("gridStyles")).toList()) {
+            QVariantMap style = item.toMap();
+            style.insert(QStringLiteral("catelog"), QStringLiteral("1"));
+            styles << style;
+        }
+        m_records.hold(QStringLiteral("gridStyles"), styles, 1, QStringLiteral("styleId"));
+        m_records.hold(QStringLiteral("gridStyleRows"), library.part(QStringLiteral("gridStyleRows")).toList(), 7200);
+        m_records.hold(QStringLiteral("gridStyleCatalogues"),
+                       QVariantList { QVariantMap { { "id", 1 }, { "name", QStringLiteral("系统格条") } },
+                                      QVariantMap { { "id", 2 }, { "name", QStringLiteral("我的格条") } } },
+                       8101);
+        m_records.hold(QStringLiteral("gridPartCatalogues"),
+                       QVariantList { QVariantMap { { "id", 1 }, { "name", QStringLiteral("格条配件") } } }, 8101);
+        // the parts library lists the first two materials with pictures
+        QVariantList parts;
+        for (const QVariant &bom : first.value(QStringLiteral("bom")).toList()) {
+            const QVariantMap row = bom.toMap();
+            if (row.value(QStringLiteral("thumb_url")).toString().isEmpty())
+                continue;
+            parts << QVariantMap { { "id", row.value(QStringLiteral("id")).toString() },
+                                   { "name", row.value(QStringLiteral("name")) },
+                                   { "thumb_url", row.value(QStringLiteral("thumb_url")) },
+                                   { "file_url", row.value(QStringLiteral("file_url")) }, { "catelog", "1" } };
+            if (parts.size() == 2)
+                break;
+        }
+        m_records.hold(QStringLiteral("gridBoms"), parts, 8101);
+    }
+    {
+        // the album tags and the one description of the first album picture
+        QVariantList types { QVariantMap { { QStringLiteral("id"), 31 }, { QStringLiteral("name"), QStringLiteral("风格") },
+                                           { QStringLiteral("priority"), 1 } },
+                             QVariantMap { { QStringLiteral("id"), 32 }, { QStringLiteral("name"), QStringLiteral("空间") },
+                                           { QStringLiteral("priority"), 2 } } };
+        m_records.hold(QStringLiteral("albumTagTypes"), types, 33);
+        QVariantList tags;
+        const char *const names[] = { "现代", "中式", "欧式", "客厅", "卧室" };
+        for (int i = 0; i < 5; ++i)
+            tags << QVariantMap { { QStringLiteral("id"), 41 + i }, { QStringLiteral("tid"), i < 3 ? 31 : 32 },
+                                  { QStringLiteral("name"), QString::fromUtf8(names[i]) },
+                                  { QStringLiteral("priority"), i + 1 } };
+        m_records.hold(QStringLiteral("albumTags"), tags, 46);
+        m_records.hold(QStringLiteral("albumPageTags"), QVariantList(), 1);
+        m_records.hold(QStringLiteral("albumDesps"),
+                       QVariantList { QVariantMap { { QStringLiteral("id"), 1 }, { QStringLiteral("picture"), QStringLiteral("601") },
+                                                    { QStringLiteral("select_area"), QStringLiteral("0.5,0.15;t") },
+                                                    { QStringLiteral("content"), QStringLiteral("<p>新品上市</p>") },
+                                                    { QStringLiteral("font"), QStringLiteral("Noto Sans CJK SC,28,-1,5,75,0,0,0,0,0") },
+                                                    { QStringLiteral("color"), QStringLiteral("#fe4500") } } },
+                       2);
+    }
+    for (const QVariant &item : library.accounts()) {
+        const QVariantMap account = item.toMap();
+        m_brands.insert(account.value(QStringLiteral("user")).toString(),
+                        account.value(QStringLiteral("login")).toMap().value(QStringLiteral("brand")).toString());
+    }
     addCommands();
+    addKeptCommands();
+}
+
+QVariantList SampleService::firstTable(const QString &name) const
+{
+    const QString key = QStringLiteral("first:") + name;
+    return m_records.holds(key) ? m_records.rows(key) : m_library.firstLoad().value(name).toList();
+}
+
+QVariant SampleService::partOf(const QString &name) const
+{
+    return m_records.holds(name) ? QVariant(m_records.rows(name)) : m_library.part(name);
+}
+
+QString SampleService::brandsOf(const QString &user) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_brands.value(user);
+}
+
+QVariantList SampleService::cloudFolderTree(const QString &parent) const
+{
+    QVariantList folders = m_records.rowsWhere(QStringLiteral("cloudFolders"), SampleRecords::where(parent, QStringLiteral("fId")));
+    std::stable_sort(folders.begin(), folders.end(), [](const QVariant &a, const QVariant &b) {
+        return a.toMap().value(QStringLiteral("priority")).toInt() < b.toMap().value(QStringLiteral("priority")).toInt();
+    });
+    QVariantList tree;
+    for (const QVariant &item : qAsConst(folders)) {
+        QVariantMap folder = item.toMap();
+        folder.insert(QStringLiteral("subDir"), cloudFolderTree(folder.value(QStringLiteral("id")).toString()));
+        folder.remove(QStringLiteral("fId"));
+        tree << folder;
+    }
+    return tree;
 }
 
 QString SampleService::describe(const Request &request)
@@ -303,14 +390,14 @@ bool SampleService::answer(const Request &request, Reply &reply)
                                                         { QStringLiteral("order"),
                                                           m_library.part(QStringLiteral("localOrders")) } } } });
     else if (path.contains(kCloudPermissionPath)) {
-        if (!cloudPermissionAnswer(m_library, request, reply))
+        if (!cloudPermissionAnswer(cloudFolderTree(QStringLiteral("0")), request, reply))
             reply = unknownRoute(path);
     } else if (path.contains(kPelmoPath)) {
         if (!pelmoAnswer(request, reply))
             reply = unknownRoute(path);
     } else if (path.contains(kCloudSharePath) || path.contains(kForumSharePath)) {
-        const bool known = path.contains(kCloudSharePath) ? cloudShareAnswer(m_library, request, rootOf(request), reply)
-                                                          : forumShareAnswer(m_library, request, rootOf(request), reply);
+        const bool known = path.contains(kCloudSharePath) ? cloudShareAnswer(request, reply)
+                                                          : forumShareAnswer(request, reply);
         if (!known)
             reply = unknownRoute(path);
     } else if (!request.command().isEmpty())
@@ -365,6 +452,7 @@ Reply SampleService::login(const Request &request)
         m_sessions.insert(session, account.value(QStringLiteral("user")).toString());
     }
     QVariantMap data = account.value(QStringLiteral("login")).toMap();
+    data[QStringLiteral("brand")] = brandsOf(account.value(QStringLiteral("user")).toString());
     data[QStringLiteral("PHPSESSID")] = session;
     data[QStringLiteral("host")] = rootOf(request);
     data[QStringLiteral("server_url")] = rootOf(request);
@@ -375,24 +463,57 @@ Reply SampleService::userService(const Request &request)
 {
     const QString route = request.path.mid(request.path.indexOf(kUserServicePath) + kUserServicePath.size());
     const QString clientId = request.queryValue(QStringLiteral("clientId"));
+    const auto yes = [] { return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList()); };
+    const QVariantMap body = QJsonDocument::fromJson(request.body).object().toVariantMap();
     if (route == QLatin1String("getUserGroup"))
-        return envelope(QStringLiteral("1"), QStringLiteral("yes"), m_library.part(QStringLiteral("userGroups")));
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"), m_records.rows(QStringLiteral("userGroups")));
     if (route == QLatin1String("getModuleAndPermission"))
         return envelope(QStringLiteral("1"), QStringLiteral("yes"), m_library.part(QStringLiteral("userModules")));
     if (route == QLatin1String("getUser") && !request.query.hasQueryItem(QStringLiteral("clientId")))
-        return envelope(QStringLiteral("1"), QStringLiteral("yes"), m_library.part(QStringLiteral("users")));
-    if (route == QLatin1String("addUserGroup"))
-        return envelope(QStringLiteral("1"), QStringLiteral("yes"),
-                        QVariantMap { { QStringLiteral("id"), 3300 + int(QDateTime::currentMSecsSinceEpoch() % 100) } });
-    if (route == QLatin1String("addUser")) {
-        const int id = 4500 + int(QDateTime::currentMSecsSinceEpoch() % 100);
-        return envelope(QStringLiteral("1"), QStringLiteral("yes"),
-                        QVariantMap { { QStringLiteral("user_id"), QString::number(90000 + id) },
-                                      { QStringLiteral("client_id"), QString::number(id) } });
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"), m_records.rows(QStringLiteral("users")));
+    if (route == QLatin1String("addUserGroup") || route == QLatin1String("modifyUserGroup")) {
+        QVariantMap group;
+        for (const char *key : { "group_name", "allowed_module_id", "permission_id" })
+            group.insert(QLatin1String(key), body.value(QLatin1String(key)).toString());
+        const QVariant editable = body.value(QStringLiteral("editable"), true);
+        group.insert(QStringLiteral("editable"), editable.toBool() || editable.toString() == QLatin1String("1")
+                                                         ? QStringLiteral("1") : QStringLiteral("0"));
+        if (route == QLatin1String("modifyUserGroup")) {
+            m_records.set(QStringLiteral("userGroups"), body.value(QStringLiteral("id")).toString(), group);
+            return yes();
+        }
+        group.insert(QStringLiteral("role"), 1);
+        const QString id = m_records.add(QStringLiteral("userGroups"), group);
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantMap { { QStringLiteral("id"), id.toInt() } });
     }
-    if (route == QLatin1String("modifyUser") || route == QLatin1String("modifyUserGroup")
-        || route == QLatin1String("deleteUser") || route == QLatin1String("deleteUserGroup"))
-        return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
+    if (route == QLatin1String("deleteUserGroup")) {
+        m_records.remove(QStringLiteral("userGroups"), SampleRecords::where(request.queryValue(QStringLiteral("id"))));
+        return yes();
+    }
+    if (route == QLatin1String("addUser") || route == QLatin1String("modifyUser")) {
+        QVariantMap user = body;
+        user.remove(QStringLiteral("factory_id"));
+        // the group's role comes with the group
+        const QVariantMap group = m_records.find(QStringLiteral("userGroups"), user.value(QStringLiteral("group_id")).toString());
+        user.insert(QStringLiteral("role"), group.value(QStringLiteral("role"), 1).toInt());
+        if (route == QLatin1String("modifyUser")) {
+            const QString id = user.value(QStringLiteral("id")).toString();
+            user.remove(QStringLiteral("id"));
+            m_records.set(QStringLiteral("users"), id, user);
+            return yes();
+        }
+        user.remove(QStringLiteral("id"));
+        user.insert(QStringLiteral("login_times"), QStringLiteral("0"));
+        const QString id = m_records.add(QStringLiteral("users"), user);
+        const QString userId = QString::number(90000 + id.toInt());
+        m_records.set(QStringLiteral("users"), id, { { QStringLiteral("user_id"), userId }, { QStringLiteral("client_id"), id } });
+        return envelope(QStringLiteral("1"), QStringLiteral("yes"),
+                        QVariantMap { { QStringLiteral("user_id"), userId }, { QStringLiteral("client_id"), id } });
+    }
+    if (route == QLatin1String("deleteUser")) {
+        m_records.remove(QStringLiteral("users"), SampleRecords::where(request.queryValue(QStringLiteral("id"))));
+        return yes();
+    }
     if (route != QLatin1String("getUser"))
         return unknownRoute(request.path);
     for (const QVariant &item : m_library.accounts()) {
@@ -402,6 +523,146 @@ Reply SampleService::userService(const Request &request)
             return envelope(QStringLiteral("1"), QStringLiteral("yes"), rights);
     }
     return envelope(QStringLiteral("0"), QStringLiteral("no such dealer"), QVariant());
+}
+
+// The cloud drive: folders kept flat with their parent, files with their
+// folder. False when the path is none the service knows.
+bool SampleService::cloudShareAnswer(const Request &request, Reply &reply)
+{
+    const QStringList segments = routeSegments(request, kCloudSharePath);
+    const QString name = segments.value(0);
+    const QString root = rootOf(request);
+    const auto done = [&reply](const QVariant &data) {
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), data);
+        return true;
+    };
+    const auto refused = [&reply](const QString &why) {
+        reply = envelope(QStringLiteral("0"), why, QVariantList());
+        return true;
+    };
+    const QString folders = QStringLiteral("cloudFolders");
+    const QString files = QStringLiteral("cloudFiles");
+    if (name == QLatin1String("getAllCatelog"))
+        return done(cloudFolderTree(QStringLiteral("0")));
+    if (name == QLatin1String("getAllRootCatelog")) {
+        QVariantList roots;
+        for (const QVariant &folder : cloudFolderTree(QStringLiteral("0")))
+            roots << QVariantMap { { QStringLiteral("id"), folder.toMap().value(QStringLiteral("id")) },
+                                   { QStringLiteral("name"), folder.toMap().value(QStringLiteral("name")) } };
+        return done(roots);
+    }
+    if (name == QLatin1String("getAllFile"))
+        return done(shareRowsWithUrls(m_records.rows(files), root));
+    if (name == QLatin1String("uploadFile")) {
+        QVariantMap record = shareBodyData(request);
+        if (record.value(QStringLiteral("name")).toString().isEmpty())
+            return refused(QStringLiteral("no file name"));
+        record.insert(QStringLiteral("create_time"), nowText());
+        record.insert(QStringLiteral("cid"), record.value(QStringLiteral("cid")).toString());
+        const QString id = m_records.add(files, record);
+        record.insert(QStringLiteral("id"), id.toInt());
+        return done(QVariantList { record });
+    }
+    if (name == QLatin1String("addCatelog")) {
+        // addCatelog/<parent>/<position>/<name>/0/null/<level>
+        const QString parent = segments.value(1).isEmpty() ? QStringLiteral("0") : segments.value(1);
+        const QString folderName = segments.value(3);
+        if (folderName.isEmpty())
+            return refused(QStringLiteral("no folder name"));
+        const QString id = m_records.add(folders, { { QStringLiteral("name"), folderName },
+                                                    { QStringLiteral("priority"), segments.value(2).toInt() },
+                                                    { QStringLiteral("fId"), parent } });
+        return done(QVariantList { QVariantMap { { QStringLiteral("fId"), parent }, { QStringLiteral("id"), id.toInt() },
+                                                 { QStringLiteral("name"), folderName } } });
+    }
+    if (name == QLatin1String("editCatelog")) {
+        m_records.set(folders, segments.value(1), { { QStringLiteral("name"), segments.value(2) } });
+        return done(QVariantList());
+    }
+    if (name == QLatin1String("vulexDeleteCatelog")) {
+        // the folders, everything below them and their files
+        QStringList gone = segments.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (int i = 0; i < gone.size(); ++i) {
+            for (const QVariant &below : m_records.rowsWhere(folders, SampleRecords::where(gone.at(i), QStringLiteral("fId"))))
+                gone << below.toMap().value(QStringLiteral("id")).toString();
+        }
+        m_records.remove(folders, SampleRecords::whereIn(gone));
+        m_records.remove(files, SampleRecords::whereIn(gone, QStringLiteral("cid")));
+        return done(QVariantList());
+    }
+    if (name == QLatin1String("moveCatelog")) {
+        for (const QVariant &item : QJsonDocument::fromJson(request.body).object().value(QStringLiteral("data")).toArray().toVariantList()) {
+            const QVariantMap move = item.toMap();
+            m_records.set(folders, move.value(QStringLiteral("cid")).toString(),
+                          { { QStringLiteral("fId"), move.value(QStringLiteral("f_id")).toString().isEmpty()
+                                      ? QStringLiteral("0") : move.value(QStringLiteral("f_id")).toString() },
+                            { QStringLiteral("priority"), move.value(QStringLiteral("priority")).toInt() } });
+        }
+        return done(QVariantList());
+    }
+    if (name == QLatin1String("deleteFile")) {
+        m_records.remove(files, SampleRecords::whereIn(segments.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts)));
+        return done(QVariantList());
+    }
+    if (name == QLatin1String("moveFileToCatelog")) {
+        const QString folder = segments.value(2);
+        m_records.change(files, SampleRecords::whereIn(segments.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts)),
+                         [&folder](QVariantMap &file) { file.insert(QStringLiteral("cid"), folder); });
+        return done(QVariantList());
+    }
+    return false;
+}
+
+// The forum's posts and their comments.
+bool SampleService::forumShareAnswer(const Request &request, Reply &reply)
+{
+    const QStringList segments = routeSegments(request, kForumSharePath);
+    const QString name = segments.value(0);
+    const QString posts = QStringLiteral("forumPosts");
+    const auto done = [&reply](const QVariant &data) {
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), data);
+        return true;
+    };
+    // a post as the service keeps it: its pictures plain, the first the cover
+    const auto stored = [](const QVariantMap &sent) {
+        QVariantMap post = sent;
+        post.remove(QStringLiteral("cid"));
+        QVariantList pictures;
+        for (const QVariant &url : sent.value(QStringLiteral("file_urls")).toList()) {
+            QString plain = url.toString();
+            plain.remove(QStringLiteral("@_1o"));
+            pictures << QVariantMap { { QStringLiteral("file_url"), plain } };
+        }
+        post[QStringLiteral("file_urls")] = pictures;
+        post[QStringLiteral("file_url")] = pictures.isEmpty() ? QString()
+                                                               : pictures.first().toMap().value(QStringLiteral("file_url"));
+        return post;
+    };
+    if (name == QLatin1String("getAllTheme"))
+        return done(shareRowsWithUrls(m_records.rows(posts), rootOf(request)));
+    if (name == QLatin1String("addTheme")) {
+        QVariantMap post = stored(shareBodyData(request));
+        post.insert(QStringLiteral("id"), m_records.add(posts, post).toInt());
+        return done(post);
+    }
+    if (name == QLatin1String("editTheme")) {
+        const QVariantMap sent = shareBodyData(request);
+        m_records.set(posts, sent.value(QStringLiteral("cid")).toString(), stored(sent));
+        return done(QVariantList());
+    }
+    if (name == QLatin1String("deleteTheme")) {
+        m_records.remove(posts, SampleRecords::whereIn(segments.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts)));
+        return done(QVariantList());
+    }
+    if (name == QLatin1String("addComment")) {
+        const QVariantMap sent = shareBodyData(request);
+        m_records.set(posts, sent.value(QStringLiteral("cid")).toString(),
+                      { { QStringLiteral("comment"), sent.value(QStringLiteral("comment")) },
+                        { QStringLiteral("score"), sent.value(QStringLiteral("score")).toString() },
+                        { QStringLiteral("comment_time"), nowText() } });
+        return done(QVariantList());
+    }
+    return false;
 }
 
 Reply SampleService::command(const QString &name, const Request &request)
@@ -445,7 +706,7 @@ QStringList SampleService::knownCommands() const
 QVariantList SampleService::rowsWith(const QString &table, const QString &key, const QStringList &ids) const
 {
     QVariantList rows;
-    for (const QVariant &item : m_library.firstLoad().value(table).toList()) {
+    for (const QVariant &item : firstTable(table)) {
         if (ids.contains(item.toMap().value(key).toString()))
             rows.append(item);
     }
@@ -456,8 +717,8 @@ QVariantList SampleService::rowsWith(const QString &table, const QString &key, c
 // command adds its row here, answered from the sample library.
 void SampleService::addCommands()
 {
-    const auto part = [this](const char *name) { return m_library.part(QLatin1String(name)); };
-    const auto table = [this](const char *name) { return m_library.firstLoad().value(QLatin1String(name)).toList(); };
+    const auto part = [this](const char *name) { return partOf(QLatin1String(name)); };
+    const auto table = [this](const char *name) { return firstTable(QLatin1String(name)); };
     const auto ids = [](const Request &request, const char *key) {
         return request.queryValue(QLatin1String(key)).split(QLatin1Char(','), Qt::SkipEmptyParts);
     };
@@ -472,37 +733,7 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("saveWindowColor"), [part](const Request &) {
         return jsonReply(part("windowDesign"));
     });
-    const auto designSaves = std::make_shared<int>(0);
-    m_commands.insert(QStringLiteral("saveWindowProduct"), [part, designSaves](const Request &request) {
-        const QVariantMap record = formJson(request);
-        const int n = ++*designSaves;
-        const int product = 9000 + n;
-        const QString file = record.value(QStringLiteral("file_url")).toString();
-        QVariantList colours;
-        for (const QVariant &colour : part("windowDesign").toMap().value(QStringLiteral("color")).toList()) {
-            const QVariantMap c = colour.toMap();
-            colours << QVariantMap { { "id", QString::number(9600 + n * 10 + colours.size()) },
-                                     { "pid", QString::number(product) },
-                                     { "color_id", c.value(QStringLiteral("id")).toString() },
-                                     { "thumb_url", file }, { "file_url", file }, { "is_binding", "0" } };
-        }
-        return jsonReply(QVariantMap {
-                { "library", QVariantList { QVariantMap { { "id", "90" }, { "name", QStringLiteral("门窗设计") },
-                                                          { "priority", "9" }, { "is_open", "1" } } } },
-                { "catelog", QVariantList { QVariantMap { { "id", "901" }, { "l_id", "90" },
-                                                          { "name", QStringLiteral("门窗设计") }, { "priority", "1" },
-                                                          { "f_id", "0" } } } },
-                { "product", QVariantList { QVariantMap { { "id", QString::number(product) }, { "cid", "901" },
-                                                          { "name", record.value(QStringLiteral("name")).toString() },
-                                                          { "file_url", file }, { "thumb_url", file },
-                                                          { "price", "0" }, { "note", "" }, { "is_by_area", "0" } } } },
-                { "area", QVariantList { QVariantMap { { "id", QString::number(9500 + n) },
-                                                       { "pid", QString::number(product) },
-                                                       { "name", QStringLiteral("门窗") },
-                                                       { "select_area", QStringLiteral("0,0;1,0;1,1;0,1;t") },
-                                                       { "bids", "" } } } },
-                { "color", colours } });
-    });
+    // saveWindowProduct: addKeptDesignCommands
 
     // --- versions, time and the full load
     m_commands.insert(QStringLiteral("get_server_time"), [](const Request &) {
@@ -519,6 +750,10 @@ void SampleService::addCommands()
                       fixedText(QStringLiteral("Vomix 样品服务\\n版本 ") + m_library.programVersion()));
     m_commands.insert(QStringLiteral("load_all_sql_first"), [this, loginOf](const Request &request) {
         QVariantMap data = m_library.firstLoad();
+        for (auto it = data.begin(); it != data.end(); ++it) {
+            if (it.value().userType() == QMetaType::QVariantList)
+                it.value() = firstTable(it.key());
+        }
         // names the account's data database
         data[QStringLiteral("phone")] =
                 QVariantMap { { QStringLiteral("phone"), loginOf(request).value(QStringLiteral("telephone")) } };
@@ -541,35 +776,10 @@ void SampleService::addCommands()
 
     // --- the carousel: the full load's rows of the brand asked for, which
     // the page sends between single quotes
-    m_commands.insert(QStringLiteral("getTVShowData"), [table](const Request &request) {
-        QString brand = request.queryValue(QStringLiteral("brand"));
-        if (brand.size() >= 2 && brand.startsWith(QLatin1Char('\'')) && brand.endsWith(QLatin1Char('\'')))
-            brand = brand.mid(1, brand.size() - 2);
-        QVariantList rows;
-        for (const QVariant &row : table("tv_photo"))
-            if (row.toMap().value(QStringLiteral("brand")).toString() == brand)
-                rows << row;
-        return jsonReply(rows);
-    });
-    for (const char *name : { "deleteTVShowData", "addTVShowItems", "bind_to_tv" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    // the older slideshow's list: the same rows under "tv_photo", the brand sent plain
-    m_commands.insert(QStringLiteral("load_data"), [table](const Request &request) {
-        const QString brand = request.queryValue(QStringLiteral("brand"));
-        QVariantList rows;
-        for (const QVariant &row : table("tv_photo"))
-            if (row.toMap().value(QStringLiteral("brand")).toString() == brand)
-                rows << row;
-        return jsonReply(QVariantMap { { QStringLiteral("tv_photo"), rows } });
-    });
-    // the older slideshow's set-up screen: new items get ids of their own;
-    // a video's information is "name,type,brand" of its row
-    auto nextSlide = std::make_shared<QAtomicInt>(8601);
-    m_commands.insert(QStringLiteral("add_photo"), [nextSlide](const Request &) {
-        return textReply(QString::number(nextSlide->fetchAndAddOrdered(1)));
-    });
-    for (const char *name : { "delete_photo", "change_photo_select", "change_photo", "change_vedio",
-                              "set_tv_show_video_to_mobile", "share_video_to_all_brand" })
+    m_commands.insert(QStringLiteral("bind_to_tv"), fixedText(QStringLiteral("yes")));
+    // the older slideshow's set-up screen: a video's information is
+    // "name,type,brand" of its row
+    for (const char *name : { "set_tv_show_video_to_mobile", "share_video_to_all_brand" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("get_video_imformation"), [table](const Request &request) {
         const QString id = request.queryValue(QStringLiteral("id"));
@@ -586,18 +796,9 @@ void SampleService::addCommands()
 
     // --- shared lists, dealers and the home page
     m_commands.insert(QStringLiteral("load_library"), fixedJson(part("libraries")));
-    m_commands.insert(QStringLiteral("load_album_cover"), fixedJson(part("albumCovers")));
     m_commands.insert(QStringLiteral("album_client"), fixedJson(part("albumClients")));
-    // the cover page's writes; a new album answers its id
-    auto nextAlbum = std::make_shared<QAtomicInt>(9501);
-    m_commands.insert(QStringLiteral("add_album_cover"), [nextAlbum](const Request &) {
-        return textReply(QString::number(nextAlbum->fetchAndAddOrdered(1)));
-    });
-    for (const char *name : { "add_album_cover_to_client", "set_album_cover_mark", "set_album_cover_priority" })
+    for (const char *name : { "add_album_cover_to_client", "add_album_cover_ex", "delete_album_cover_ex" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    m_commands.insert(QStringLiteral("load_all_client"),
-                      fixedJson(QVariantMap { { QStringLiteral("clients"), part("dealers") },
-                                              { QStringLiteral("client_count"), QStringLiteral("20") } }));
     m_commands.insert(QStringLiteral("load_all_client_grade"), fixedJson(part("grades")));
     m_commands.insert(QStringLiteral("load_all_client_info"), fixedJson(part("clientInfo")));
     m_commands.insert(QStringLiteral("load_card_photo"), fixedJson(part("cardPhoto")));
@@ -605,7 +806,7 @@ void SampleService::addCommands()
     // the product catalogues of each library, for sharing a format part
     m_commands.insert(QStringLiteral("load_all_product_catelog"), [this](const Request &) {
         QVariantList libraries;
-        for (const QVariant &item : m_library.firstLoad().value(QStringLiteral("library")).toList()) {
+        for (const QVariant &item : firstTable(QStringLiteral("library"))) {
             const QVariantMap library = item.toMap();
             QVariantList catalogues;
             for (const QVariant &entry : rowsWith(QStringLiteral("product_catelog"), QStringLiteral("l_id"),
@@ -625,16 +826,9 @@ void SampleService::addCommands()
         return textReply(named ? QStringLiteral("yes") : QStringLiteral("no"));
     });
     // the home page's company container: one section per brand of the account
-    m_commands.insert(QStringLiteral("load_basic_information_by_brands"), fixedJson(part("companySections")));
     // --- company page widgets: certificates, videos, sharing, and the
     // tovra edition's carousel pictures
-    auto nextCompanyPicture = std::make_shared<QAtomicInt>(8801);
-    m_commands.insert(QStringLiteral("insert_image"), [nextCompanyPicture](const Request &) {
-        return textReply(QString::number(nextCompanyPicture->fetchAndAddOrdered(1)));
-    });
-    for (const char *name : { "update_image", "update_image2", "update_vedio", "delete_card_photo",
-                              "share_company_settings", "tovra_add_company_intro_image",
-                              "tovra_remove_company_intro_image" })
+    for (const char *name : { "share_company_settings", "tovra_add_company_intro_image", "tovra_remove_company_intro_image" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("tovra_get_company_intro_image"), fixedJson(part("companyIntro")));
     // --- the page editor's introduction pages: a short page per category
@@ -656,21 +850,8 @@ void SampleService::addCommands()
         return textReply(QStringLiteral("no"));
     });
     m_commands.insert(QStringLiteral("uploadIntroduction"), fixedText(QStringLiteral("yes")));
-    // --- company introduction page and window, company news
-    for (const char *name : { "update_company_profile", "update_company_info", "delete_micro",
-                              "repair_company_setting", "delete_news" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    m_commands.insert(QStringLiteral("load_all_news"), fixedJson(part("companyNews")));
-    auto nextNews = std::make_shared<QAtomicInt>(9101);
-    for (const char *name : { "add_news", "add_qnmr_news" }) {
-        m_commands.insert(QLatin1String(name), [nextNews](const Request &) {
-            return textReply(QString::number(nextNews->fetchAndAddOrdered(1)));
-        });
-    }
-    auto nextNewsPhoto = std::make_shared<QAtomicInt>(9201);
-    m_commands.insert(QStringLiteral("save_news_detail_photo"), [nextNewsPhoto](const Request &) {
-        return textReply(QString::number(nextNewsPhoto->fetchAndAddOrdered(1)));
-    });
+    // --- company introduction window
+    m_commands.insert(QStringLiteral("repair_company_setting"), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("get_client_virtual_display"), fixedText(QStringLiteral("1")));
     m_commands.insert(QStringLiteral("get_factory_qq_with_client"), fixedText(QStringLiteral("10001")));
     m_commands.insert(QStringLiteral("load_recent_clients"), fixedJson(part("recent")));
@@ -834,11 +1015,9 @@ void SampleService::addCommands()
     for (const char *name : { "add_music", "delete_music", "activate_music" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("load_all_color"), fixedJson(table("color")));
-    m_commands.insert(QStringLiteral("load_current_label"), fixedJson(table("label")));
-    m_commands.insert(QStringLiteral("show_label"), fixedJson(table("label")));
     m_commands.insert(QStringLiteral("load_new_product_info"), fixedJson(table("product_info")));
     m_commands.insert(QStringLiteral("load_product_grade_price"), [this, ids](const Request &request) {
-        const QVariantList dealers = m_library.part(QStringLiteral("dealers")).toList();
+        const QVariantList dealers = partOf(QStringLiteral("dealers")).toList();
         QVariantList rows;
         for (const QVariant &entry : rowsWith(QStringLiteral("product"), QStringLiteral("id"), ids(request, "pids"))) {
             const QVariantMap product = entry.toMap();
@@ -863,7 +1042,7 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("selectGridStylesDetail"), [this, askedStyleIds](const Request &request) {
         const QStringList asked = askedStyleIds(request);
         QVariantList styles;
-        for (const QVariant &style : m_library.part(QStringLiteral("gridStyles")).toList()) {
+        for (const QVariant &style : partOf(QStringLiteral("gridStyles")).toList()) {
             if (asked.contains(style.toMap().value(QStringLiteral("styleId")).toString()))
                 styles << style;
         }
@@ -872,7 +1051,7 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("select_grid_style_detail_by_grid_style_ids"), [this, askedStyleIds](const Request &request) {
         const QStringList asked = askedStyleIds(request);
         QVariantList rows;
-        for (const QVariant &row : m_library.part(QStringLiteral("gridStyleRows")).toList()) {
+        for (const QVariant &row : partOf(QStringLiteral("gridStyleRows")).toList()) {
             if (asked.contains(row.toMap().value(QStringLiteral("styleId")).toString()))
                 rows << row;
         }
@@ -889,8 +1068,8 @@ void SampleService::addCommands()
         return jsonReply(parts);
     });
     m_commands.insert(QStringLiteral("updateStyleUrl"), fixedText(QStringLiteral("yes")));
-    // saving a grid-bar style: the list, the pictures, then the part rows it binds
-    for (const char *step : { "save_grid_style", "getGridBindBomUrl", "updateUserGridUrl" })
+    // saving a grid-bar style (addKeptLibraryCommands): the pictures, then the part rows it binds
+    for (const char *step : { "getGridBindBomUrl", "updateUserGridUrl" })
         m_commands.insert(QLatin1String(step), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("addProductGridBom"), [table](const Request &) {
         const auto firstId = [&table](const char *name) {
@@ -912,15 +1091,7 @@ void SampleService::addCommands()
     });
 
     // --- the grid-bar designer's libraries: the sample style in catalogue 1,
-    // two parts with pictures; changes succeed, new entries get fresh ids
-    m_commands.insert(QStringLiteral("select_style_catelogs"),
-                      fixedJson(QVariantList { QVariantMap { { "id", 1 }, { "name", QStringLiteral("系统格条") } },
-                                               QVariantMap { { "id", 2 }, { "name", QStringLiteral("我的格条") } } }));
-    m_commands.insert(QStringLiteral("selectGridStyleFromCatelog"), [part](const Request &request) {
-        if (request.queryValue(QStringLiteral("catelog")) != QLatin1String("1"))
-            return jsonReply(QVariantList());
-        return jsonReply(part("gridStyles"));
-    });
+    // two parts with pictures (addKeptLibraryCommands); a style's bars
     m_commands.insert(QStringLiteral("select_grid_style_detail"), [part](const Request &request) {
         const QString styleId = request.queryValue(QStringLiteral("styleId"));
         QString name;
@@ -938,47 +1109,8 @@ void SampleService::addCommands()
         }
         return jsonReply(rows);
     });
-    const auto gridBomRows = [table]() {
-        QVariantList parts;
-        for (const QVariant &bom : table("bom")) {
-            const QVariantMap row = bom.toMap();
-            if (row.value(QStringLiteral("thumb_url")).toString().isEmpty())
-                continue;
-            parts << QVariantMap { { "id", row.value(QStringLiteral("id")).toString() },
-                                   { "name", row.value(QStringLiteral("name")) },
-                                   { "thumb_url", row.value(QStringLiteral("thumb_url")) },
-                                   { "file_url", row.value(QStringLiteral("file_url")) } };
-            if (parts.size() == 2)
-                break;
-        }
-        return parts;
-    };
-    m_commands.insert(QStringLiteral("select_bom_catelogs"),
-                      fixedJson(QVariantList { QVariantMap { { "id", 1 }, { "name", QStringLiteral("格条配件") } } }));
-    m_commands.insert(QStringLiteral("selectGridBoms"), [gridBomRows](const Request &request) {
-        if (request.queryValue(QStringLiteral("catelog")) != QLatin1String("1"))
-            return jsonReply(QVariantList());
-        return jsonReply(gridBomRows());
-    });
     m_commands.insert(QStringLiteral("get_catelog_user"), fixedText(QLatin1String(SampleLibrary::FactoryUser)));
-    const auto gridIds = std::make_shared<int>(0);
-    for (const char *adding : { "add_grid_catelog_name", "add_grid_bom" }) {
-        m_commands.insert(QLatin1String(adding),
-                          [gridIds](const Request &) { return textReply(QString::number(8100 + ++*gridIds)); });
-    }
-    // a copied part is answered with its record under a fresh id
-    m_commands.insert(QStringLiteral("copy_grid_bom"), [gridBomRows, gridIds](const Request &request) {
-        QVariantMap copy;
-        for (const QVariant &row : gridBomRows()) {
-            if (row.toMap().value(QStringLiteral("id")).toString() == request.queryValue(QStringLiteral("src")))
-                copy = row.toMap();
-        }
-        copy.insert(QStringLiteral("id"), QString::number(8100 + ++*gridIds));
-        return jsonReply(copy);
-    });
-    for (const char *change : { "modify_grid_catelog_name", "delete_grid_catelog_name", "set_catelog_user",
-                                "rename_grid_style", "reset_grid_price", "copy_grid_style", "delete_grid_style",
-                                "rename_grid_bom", "delete_grid_bom", "addProductAlum" })
+    for (const char *change : { "set_catelog_user", "addProductAlum" })
         m_commands.insert(QLatin1String(change), fixedText(QStringLiteral("yes")));
 
     // --- rooms
@@ -1004,65 +1136,14 @@ void SampleService::addCommands()
                                          rowsWith(QStringLiteral("new_case"), QStringLiteral("pid"),
                                                   { request.queryValue(QStringLiteral("pid")) }) } });
     });
-    // the case gallery: a folder's cover is its first case's picture; every
-    // change succeeds, new folders and saved cases get fresh ids
-    m_commands.insert(QStringLiteral("customer_case_cover"), [this](const Request &request) {
-        const QVariantList cases = rowsWith(QStringLiteral("new_case"), QStringLiteral("fid"),
-                                            { request.queryValue(QStringLiteral("id")) });
-        return textReply(cases.isEmpty() ? QStringLiteral("no")
-                                         : cases.first().toMap().value(QStringLiteral("thumb_url")).toString());
-    });
-    for (const char *name : { "update_case_hide", "batch_update_case_hide", "move_case", "delete_case",
-                              "delete_case_catelog_and_case", "rename_case_catelog", "rename_case_imgname",
-                              "set_case_cover", "upload_case" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    auto nextCaseId = std::make_shared<QAtomicInt>(7000);
-    m_commands.insert(QStringLiteral("add_case_catelog"), [nextCaseId](const Request &request) {
-        const int id = nextCaseId->fetchAndAddOrdered(1);
-        const int parent = request.queryValue(QStringLiteral("fId")).toInt();
-        // a folder inside the older catalogue comes with its key names and positive ids
-        const bool older = parent < 0;
-        return jsonReply(QVariantMap {
-                { QStringLiteral("id"), id },
-                { older ? QStringLiteral("f_id") : QStringLiteral("fId"), qAbs(parent) },
-                { QStringLiteral("priority"), 0 },
-                { QStringLiteral("name"), request.queryValue(QStringLiteral("name")) },
-                { older ? QStringLiteral("l_id") : QStringLiteral("lId"), 0 },
-                { QStringLiteral("clientName"), request.queryValue(QStringLiteral("clientName")) },
-                { QStringLiteral("clientId"), request.queryValue(QStringLiteral("clientId")) },
-                { QStringLiteral("area"), request.queryValue(QStringLiteral("area")) },
-                { older ? QStringLiteral("create_time") : QStringLiteral("createTime"),
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) } });
-    });
-    m_commands.insert(QStringLiteral("save_case"), [nextCaseId](const Request &) {
-        return textReply(QString::number(nextCaseId->fetchAndAddOrdered(1)));
-    });
-    // the case editor and full view: a case's further photos; edits, deletes and views succeed
+    // the case editor and full view: a case's further photos
     m_commands.insert(QStringLiteral("load_case_photo"), [this](const Request &request) {
         QString id = formJson(request).value(QStringLiteral("id")).toString();
         if (id.isEmpty())
             id = request.queryValue(QStringLiteral("id"));
         return jsonReply(rowsWith(QStringLiteral("case_photo"), QStringLiteral("cid"), { id }));
     });
-    for (const char *name : { "add_case_view_times", "delete_case_photo", "edit_case", "upload_case_photo" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    m_commands.insert(QStringLiteral("load_album"), [this](const Request &request) {
-        // the carousel's album picker sends the id between single quotes
-        QString aid = request.queryValue(QStringLiteral("aid"));
-        if (aid.size() >= 2 && aid.startsWith(QLatin1Char('\'')) && aid.endsWith(QLatin1Char('\'')))
-            aid = aid.mid(1, aid.size() - 2);
-        const QVariantList pictures = rowsWith(QStringLiteral("album"), QStringLiteral("aid"), { aid });
-        QStringList pictureIds;
-        for (const QVariant &picture : pictures)
-            pictureIds << picture.toMap().value(QStringLiteral("id")).toString();
-        QVariantList names;
-        for (const QVariant &area : rowsWith(QStringLiteral("album_area"), QStringLiteral("aid"), pictureIds)) {
-            const QVariantMap map = area.toMap();
-            names << QVariantMap { { QStringLiteral("aid"), map.value(QStringLiteral("aid")) },
-                                   { QStringLiteral("name"), map.value(QStringLiteral("name")) } };
-        }
-        return jsonReply(QVariantMap { { QStringLiteral("album"), pictures }, { QStringLiteral("area"), names } });
-    });
+    m_commands.insert(QStringLiteral("add_case_view_times"), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("load_album_area"), [this](const Request &request) {
         QVariantList areas;
         for (const QVariant &area : rowsWith(QStringLiteral("album_area"), QStringLiteral("aid"),
@@ -1073,37 +1154,6 @@ void SampleService::addCommands()
         }
         return jsonReply(areas);
     });
-    m_commands.insert(QStringLiteral("load_album_catelog"), [this](const Request &request) {
-        return jsonReply(rowsWith(QStringLiteral("album_catelog"), QStringLiteral("aid"),
-                                  { request.queryValue(QStringLiteral("aid")) }));
-    });
-    // the first album picture carries one description; pages have no tags yet
-    m_commands.insert(QStringLiteral("load_album_desp"), [](const Request &request) {
-        QVariantList desps;
-        if (request.queryValue(QStringLiteral("id")) == QLatin1String("601"))
-            desps << QVariantMap { { QStringLiteral("select_area"), QStringLiteral("0.5,0.15;t") },
-                                   { QStringLiteral("content"), QStringLiteral("<p>新品上市</p>") },
-                                   { QStringLiteral("font"), QStringLiteral("Noto Sans CJK SC,28,-1,5,75,0,0,0,0,0") },
-                                   { QStringLiteral("color"), QStringLiteral("#fe4500") } };
-        return jsonReply(desps);
-    });
-    m_commands.insert(QStringLiteral("load_album_tag"), fixedJson(QVariantList()));
-    m_commands.insert(QStringLiteral("getalbum_tag_type"),
-                      fixedJson(QVariantList {
-                              QVariantMap { { QStringLiteral("id"), 31 }, { QStringLiteral("name"), QStringLiteral("风格") },
-                                            { QStringLiteral("priority"), 1 } },
-                              QVariantMap { { QStringLiteral("id"), 32 }, { QStringLiteral("name"), QStringLiteral("空间") },
-                                            { QStringLiteral("priority"), 2 } } }));
-    {
-        QVariantList tags;
-        const char *const names[] = { "现代", "中式", "欧式", "客厅", "卧室" };
-        for (int i = 0; i < 5; ++i)
-            tags << QVariantMap { { QStringLiteral("id"), 41 + i }, { QStringLiteral("tid"), i < 3 ? 31 : 32 },
-                                  { QStringLiteral("name"), QString::fromUtf8(names[i]) },
-                                  { QStringLiteral("priority"), i + 1 } };
-        m_commands.insert(QStringLiteral("getalbum_tag"), fixedJson(tags));
-    }
-
     // --- messages and the phone inbox
     m_commands.insert(QStringLiteral("load_comments"), [this](const Request &request) {
         const QString to = request.queryValue(QStringLiteral("toUid"));
@@ -1143,25 +1193,9 @@ void SampleService::addCommands()
         return textReply(QStringLiteral("yes"));
     });
 
-    // --- the member store: goods by state, and writes answered in the
-    // store's JSON form; the upload queue's notices take a plain "yes"
-    m_commands.insert(QStringLiteral("load_goods_by_type"), [part](const Request &request) {
-        const QString state = request.queryValue(QStringLiteral("state"));
-        QVariantList goods;
-        for (const QVariant &entry : part("goods").toList()) {
-            if (entry.toMap().value(QStringLiteral("state")).toString() == state)
-                goods << entry;
-        }
-        return jsonReply(goods);
-    });
-    const QVariantMap storeYes { { QStringLiteral("flag"), QStringLiteral("yes") } };
-    for (const char *name : { "update_goods_state", "update_goods_info", "modify_all_goods", "delete_goods" })
-        m_commands.insert(QLatin1String(name), fixedJson(storeYes));
-    const auto goodsAdds = std::make_shared<int>(0);
-    m_commands.insert(QStringLiteral("add_goods"), [goodsAdds](const Request &) {
-        return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
-                                       { QStringLiteral("id"), QString::number(960 + ++*goodsAdds) } });
-    });
+    // --- the member store (goods: addKeptLibraryCommands): writes answered
+    // in the store's JSON form; the upload queue's notices take a plain "yes"
+    m_commands.insert(QStringLiteral("modify_all_goods"), fixedJson(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") } }));
     m_commands.insert(QStringLiteral("upload_goods_info"), [](const Request &request) {
         return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
                                        { QStringLiteral("relationship"), QStringLiteral("yes") },
@@ -1176,70 +1210,38 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("save_accesso"), [accessoSaves](const Request &) {
         return textReply(QString::number(870 + ++*accessoSaves));
     });
-    for (const char *name : { "upload_goods", "add_member_photo", "change_client_store", "rename_accesso",
+    for (const char *name : { "add_member_photo", "change_client_store", "rename_accesso",
                               "del_accesso", "change_accesso_catelog", "change_accesso_pic" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
-    // --- writes: the sample keeps nothing, and every write succeeds
+    // --- other writes: taken, the sample keeps nothing of them
     static const char *const writes[] = {
-        "add_album", "add_album_catelog", "add_album_cover_ex", "add_album_tag",
-        "add_album_tag_type", "add_client_grade", "add_from_weixin", "add_pro_frame",
-        "add_set_product", "change_album_cover_pic", "change_album_pic", "change_catelog", "change_page",
-        "change_pages", "change_product_catelog", "change_product_catelog_lid", "change_product_thumb",
-        "change_room_pic", "change_room_thumb", "copy_batch_info", "create_new_product", "del_album_tag",
-        "del_album_tag_type", "del_product", "del_product_to_color", "del_room", "delete_album",
-        "delete_album_catelog", "delete_album_cover", "delete_album_cover_ex",
-        "delete_product_detail", "delete_upload", "edit_album_catelog",
+        "add_client_grade", "add_from_weixin", "add_pro_frame",
+        "add_set_product", "change_catelog",
+        "change_product_catelog", "change_product_catelog_lid", "change_product_thumb",
+        "change_room_pic", "change_room_thumb", "copy_batch_info", "create_new_product",
+        "del_product_to_color", "del_room",
+        "delete_product_detail", "delete_upload",
         "moduleStatistics", "move_product_catelog_normal", "move_products_to_other",
-        "release_library", "reload_photo", "remember_login_record", "rename_album_cover",
-        "rename_album_cover_new", "rename_products", "reset_client_coefficient",
-        "run_del_record", "save_album_area", "save_album_desp", "save_bom_prices", "save_client_product_price",
+        "release_library", "reload_photo", "remember_login_record", "reset_client_coefficient",
+        "run_del_record", "save_bom_prices", "save_client_product_price",
         "save_color_prices", "save_comments", "save_default_bid", "save_default_new_bid", "save_default_pid",
         "save_door_count", "save_factory_bom_price", "save_factory_color_price", "save_factory_product_price",
         "save_logistics_photo", "save_prices", "save_product", "save_product_area", "save_product_color",
         "save_product_desp", "save_read_data", "save_room", "save_room_area", "set_client_coefficient",
-        "set_price_password", "set_product_mark", "share_bom_setting", "update_album_tag", "update_bind_rooms",
+        "set_price_password", "set_product_mark", "share_bom_setting", "update_bind_rooms",
         "update_ctp", "update_product_change_count", "update_product_url_inner", "update_room_ids",
         "update_setting",
     };
     for (const char *name : writes)
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    // a new album picture and a new chapter answer their fresh ids
-    auto nextAlbumPicture = std::make_shared<QAtomicInt>(9601);
-    m_commands.insert(QStringLiteral("add_album"), [nextAlbumPicture](const Request &) {
-        return textReply(QString::number(nextAlbumPicture->fetchAndAddOrdered(1)));
-    });
-    auto nextAlbumChapter = std::make_shared<QAtomicInt>(9521);
-    m_commands.insert(QStringLiteral("add_album_catelog"), [nextAlbumChapter](const Request &) {
-        return textReply(QString::number(nextAlbumChapter->fetchAndAddOrdered(1)));
-    });
-    m_commands.insert(QStringLiteral("move_album_picture"), fixedText(QStringLiteral("yes")));
-
-    // --- the category column's editing: a new category gets a fresh id and
-    // stands last; every other edit succeeds
-    auto nextCategory = std::make_shared<QAtomicInt>(9000);
-    for (const char *kind : { "product", "room", "color", "bom" }) {
-        m_commands.insert(QStringLiteral("add_%1_catelog").arg(QLatin1String(kind)),
-                          [nextCategory](const Request &request) {
-            const int id = nextCategory->fetchAndAddOrdered(1);
-            return jsonReply(QVariantMap { { QStringLiteral("id"), QString::number(id) },
-                                           { QStringLiteral("name"), request.queryValue(QStringLiteral("name")) },
-                                           { QStringLiteral("priority"), QString::number(id) },
-                                           { QStringLiteral("f_id"), request.queryValue(QStringLiteral("f_id")) } });
-        });
-        for (const char *verb : { "rename", "delete", "swap", "move" }) {
-            m_commands.insert(QStringLiteral("%1_%2_catelog").arg(QLatin1String(verb), QLatin1String(kind)),
-                              fixedText(QStringLiteral("yes")));
-        }
-    }
     for (const char *name : { "share_product_lib", "un_share_product_Lib" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
     // --- the dealer window and its form
     static const char *const dealerWrites[] = {
-        "start_client", "stop_client", "update_client_can_set_price", "delete_client",
-        "delete_client_coefficient", "change_client_lib", "change_client_album", "set_client3d_show",
-        "do_client_coefficient", "update_client_grade", "del_client_grade", "save_door_top_url",
+        "delete_client_coefficient", "set_client3d_show", "do_client_coefficient", "del_client_grade",
+        "save_door_top_url",
     };
     for (const char *name : dealerWrites)
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
@@ -1248,32 +1250,12 @@ void SampleService::addCommands()
         return textReply(request.queryValue(QStringLiteral("id")).isEmpty() ? QStringLiteral("2")
                                                                             : QStringLiteral("yes"));
     });
-    // a new dealer gets the next id after the sample's own
-    m_commands.insert(QStringLiteral("add_new_client"), [](const Request &request) {
-        const QString id = request.queryValue(QStringLiteral("id"));
-        return textReply(id.toInt() > 0 ? id : QStringLiteral("90"));
-    });
-    m_commands.insert(QStringLiteral("load_all_user"), [part](const Request &) {
-        QVariantList users;
-        for (const QVariant &dealer : part("dealers").toList())
-            users << QVariantMap { { QStringLiteral("telephone"), dealer.toMap().value(QStringLiteral("phone")) } };
-        return jsonReply(users);
-    });
     m_commands.insert(QStringLiteral("get_client3d_show"), fixedText(QString()));
     m_commands.insert(QStringLiteral("load_price_password"), fixedText(QString()));
-    m_commands.insert(QStringLiteral("client_coefficient"), [part](const Request &) {
-        QVariantList rows;
-        for (const QVariant &dealer : part("dealers").toList())
-            rows << QVariantMap { { QStringLiteral("client_id"), dealer.toMap().value(QStringLiteral("id")) },
-                                  { QStringLiteral("coefficient"), QStringLiteral("1.5") } };
-        return jsonReply(rows);
-    });
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
 
     // the settings window's account form: the factory's QQ number and the account save
     m_commands.insert(QStringLiteral("get_factory_q_q"), fixedText(QStringLiteral("10001")));
-    // the brand page: no brand has pictures of its own yet
-    m_commands.insert(QStringLiteral("load_login_photo"), fixedJson(QVariantList()));
     for (const char *name : { "set_factory_q_q", "update_factory_info", "set_factory_qq_to_all_client" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
@@ -1837,6 +1819,1250 @@ void SampleService::addCommands()
                                           QStringLiteral("measure_time"), QStringLiteral("measure_user"),
                                           QStringLiteral("custom_orders") },
                                         2));
+}
+
+namespace {
+
+QString queryOf(const VomixTest::FakeMakerService::Request &request, const char *key)
+{
+    return request.queryValue(QLatin1String(key));
+}
+
+QStringList idsOf(const VomixTest::FakeMakerService::Request &request, const char *key)
+{
+    return request.queryValue(QLatin1String(key)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// A change or delete of a record that is not there takes, as the maker's
+// service's does: it changes nothing.
+Reply yesReply()
+{
+    return textReply(QStringLiteral("yes"));
+}
+
+// The largest "priority" of the rows, as a number.
+int lastPriority(const QVariantList &rows)
+{
+    int last = 0;
+    for (const QVariant &row : rows)
+        last = qMax(last, row.toMap().value(QStringLiteral("priority")).toInt());
+    return last;
+}
+
+QVariantList byPriority(QVariantList rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariant &a, const QVariant &b) {
+        return a.toMap().value(QStringLiteral("priority")).toInt() < b.toMap().value(QStringLiteral("priority")).toInt();
+    });
+    return rows;
+}
+
+// The JSON of a "data=" form body as any value (a list, an object).
+QVariant formValueJson(const VomixTest::FakeMakerService::Request &request)
+{
+    return QJsonDocument::fromJson(request.formValue(QStringLiteral("data")).toUtf8()).toVariant();
+}
+
+} // namespace
+
+void SampleService::addKeptCommands()
+{
+    addKeptAlbumCommands();
+    addKeptCaseCommands();
+    addKeptCompanyCommands();
+    addKeptDealerCommands();
+    addKeptLibraryCommands();
+    addKeptDesignCommands();
+}
+
+// The album cover page, an album's pages, chapters, hot areas,
+// descriptions and tags.
+void SampleService::addKeptAlbumCommands()
+{
+    const QString covers = QStringLiteral("albumCovers");
+    const QString ownCovers = QStringLiteral("first:album_cover");
+    const QString pages = QStringLiteral("first:album");
+    const QString chapters = QStringLiteral("first:album_catelog");
+    const QString areas = QStringLiteral("first:album_area");
+    // a cover lives in the cover list and, for the factory's own, in the full load
+    const auto changeCover = [this, covers, ownCovers](const QStringList &ids, const SampleRecords::Edit &edit) {
+        m_records.change(ownCovers, SampleRecords::whereIn(ids), edit);
+        return m_records.change(covers, SampleRecords::whereIn(ids), edit) > 0;
+    };
+
+    m_commands.insert(QStringLiteral("load_album_cover"),
+                      [this, covers](const Request &) { return jsonReply(m_records.rows(covers)); });
+    m_commands.insert(QStringLiteral("add_album_cover"), [this, covers, ownCovers](const Request &request) {
+        const QString name = queryOf(request, "name");
+        if (name.isEmpty())
+            return textReply(QStringLiteral("no"));
+        const QString uid = queryOf(request, "uid");
+        QVariantMap cover { { QStringLiteral("name"), name }, { QStringLiteral("uid"), uid.isEmpty() ? QStringLiteral("0") : uid },
+                            { QStringLiteral("priority"), lastPriority(m_records.rows(covers)) + 1 },
+                            { QStringLiteral("thumb_url"), QString() }, { QStringLiteral("file_url"), QString() },
+                            { QStringLiteral("mark"), QString() } };
+        const QString id = m_records.add(covers, cover);
+        cover.insert(QStringLiteral("id"), id.toInt());
+        m_records.put(ownCovers, cover);
+        return textReply(id);
+    });
+    const auto rename = [changeCover](const char *idKey) {
+        return [changeCover, idKey](const Request &request) {
+            const QString name = queryOf(request, "resetName");
+            if (name.isEmpty())
+                return textReply(QStringLiteral("no"));
+            changeCover({ queryOf(request, idKey) },
+                                     [&name](QVariantMap &cover) { cover.insert(QStringLiteral("name"), name); });
+            return yesReply();
+        };
+    };
+    m_commands.insert(QStringLiteral("rename_album_cover"), rename("id"));
+    m_commands.insert(QStringLiteral("rename_album_cover_new"), rename("aid"));
+    m_commands.insert(QStringLiteral("delete_album_cover"), [this, covers, ownCovers, pages, chapters](const Request &request) {
+        const QStringList ids = idsOf(request, "id");
+        m_records.remove(covers, SampleRecords::whereIn(ids));
+        m_records.remove(ownCovers, SampleRecords::whereIn(ids));
+        m_records.remove(pages, SampleRecords::whereIn(ids, QStringLiteral("aid")));
+        m_records.remove(chapters, SampleRecords::whereIn(ids, QStringLiteral("aid")));
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("set_album_cover_mark"), [changeCover](const Request &request) {
+        const QString mark = queryOf(request, "mark");
+        changeCover(idsOf(request, "ids"), [&mark](QVariantMap &cover) { cover.insert(QStringLiteral("mark"), mark); });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("set_album_cover_priority"), [changeCover](const Request &request) {
+        const QStringList ids = idsOf(request, "ids");
+        for (int i = 0; i < ids.size(); ++i)
+            changeCover({ ids.at(i) }, [i](QVariantMap &cover) { cover.insert(QStringLiteral("priority"), i + 1); });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("change_album_cover_pic"), [changeCover](const Request &request) {
+        const QString url = queryOf(request, "url");
+        const QString id = queryOf(request, "id").isEmpty() ? queryOf(request, "aid") : queryOf(request, "id");
+        if (!url.isEmpty())
+            changeCover({ id }, [&url](QVariantMap &cover) {
+                cover.insert(QStringLiteral("file_url"), url);
+                cover.insert(QStringLiteral("thumb_url"), url);
+            });
+        return yesReply();
+    });
+
+    // pages
+    m_commands.insert(QStringLiteral("load_album"), [this, pages](const Request &request) {
+        // the carousel's album picker sends the id between single quotes
+        QString aid = queryOf(request, "aid");
+        if (aid.size() >= 2 && aid.startsWith(QLatin1Char('\'')) && aid.endsWith(QLatin1Char('\'')))
+            aid = aid.mid(1, aid.size() - 2);
+        const QVariantList pictures = byPriority(m_records.rowsWhere(pages, SampleRecords::where(aid, QStringLiteral("aid"))));
+        QStringList pictureIds;
+        for (const QVariant &picture : pictures)
+            pictureIds << picture.toMap().value(QStringLiteral("id")).toString();
+        QVariantList names;
+        for (const QVariant &area : rowsWith(QStringLiteral("album_area"), QStringLiteral("aid"), pictureIds)) {
+            const QVariantMap map = area.toMap();
+            names << QVariantMap { { QStringLiteral("aid"), map.value(QStringLiteral("aid")) },
+                                   { QStringLiteral("name"), map.value(QStringLiteral("name")) } };
+        }
+        return jsonReply(QVariantMap { { QStringLiteral("album"), pictures }, { QStringLiteral("area"), names } });
+    });
+    m_commands.insert(QStringLiteral("add_album"), [this, covers, pages](const Request &request) {
+        const QString aid = queryOf(request, "aid");
+        if (m_records.find(covers, aid).isEmpty())
+            return textReply(QStringLiteral("no such album"));
+        // the new page goes in at its place: the later ones move one on
+        const int priority = qMax(1, queryOf(request, "priority").toInt());
+        m_records.change(pages, SampleRecords::where(aid, QStringLiteral("aid")), [priority](QVariantMap &page) {
+            const int at = page.value(QStringLiteral("priority")).toInt();
+            if (at >= priority)
+                page.insert(QStringLiteral("priority"), at + 1);
+        });
+        return textReply(m_records.add(pages, { { QStringLiteral("aid"), aid.toInt() }, { QStringLiteral("name"), QString() },
+                                                { QStringLiteral("priority"), priority },
+                                                { QStringLiteral("thumb_url"), QString() },
+                                                { QStringLiteral("file_url"), QString() } }));
+    });
+    m_commands.insert(QStringLiteral("delete_album"), [this, pages, areas](const Request &request) {
+        const QStringList ids = idsOf(request, "id");
+        m_records.remove(areas, SampleRecords::whereIn(ids, QStringLiteral("aid")));
+        m_records.remove(pages, SampleRecords::whereIn(ids)) > 0;
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("change_album_pic"), [this, pages](const Request &request) {
+        const QString url = queryOf(request, "url");
+        if (!url.isEmpty())
+            m_records.set(pages, queryOf(request, "id"), { { QStringLiteral("file_url"), url }, { QStringLiteral("thumb_url"), url } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("change_page"), [this, pages](const Request &request) {
+        m_records.set(pages, queryOf(request, "id"),
+                                   { { QStringLiteral("aid"), queryOf(request, "aid").toInt() },
+                                     { QStringLiteral("priority"), queryOf(request, "priority").toInt() } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("change_pages"), [this, pages](const Request &request) {
+        for (const QVariant &item : formValueJson(request).toList()) {
+            const QVariantMap page = item.toMap();
+            m_records.set(pages, page.value(QStringLiteral("id")).toString(),
+                          { { QStringLiteral("priority"), page.value(QStringLiteral("priority")).toInt() } });
+        }
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("move_album_picture"), [this, covers, pages](const Request &request) {
+        const QString aid = queryOf(request, "aid");
+        if (m_records.find(covers, aid).isEmpty())
+            return textReply(QStringLiteral("no such album"));
+        const int last = lastPriority(m_records.rowsWhere(pages, SampleRecords::where(aid, QStringLiteral("aid"))));
+        m_records.set(pages, queryOf(request, "id"),
+                                   { { QStringLiteral("aid"), aid.toInt() }, { QStringLiteral("priority"), last + 1 } });
+        return yesReply();
+    });
+
+    // chapters
+    m_commands.insert(QStringLiteral("load_album_catelog"), [this, chapters](const Request &request) {
+        return jsonReply(byPriority(m_records.rowsWhere(chapters, SampleRecords::where(queryOf(request, "aid"), QStringLiteral("aid")))));
+    });
+    const auto chapterOf = [](const Request &request) {
+        return QVariantMap { { QStringLiteral("name"), queryOf(request, "name") },
+                             { QStringLiteral("start_page"), queryOf(request, "start").toInt() },
+                             { QStringLiteral("end_page"), queryOf(request, "end").toInt() } };
+    };
+    m_commands.insert(QStringLiteral("add_album_catelog"), [this, chapters, chapterOf](const Request &request) {
+        const QString aid = queryOf(request, "aid");
+        QVariantMap chapter = chapterOf(request);
+        chapter.insert(QStringLiteral("aid"), aid.toInt());
+        chapter.insert(QStringLiteral("priority"),
+                       lastPriority(m_records.rowsWhere(chapters, SampleRecords::where(aid, QStringLiteral("aid")))) + 1);
+        return textReply(m_records.add(chapters, chapter));
+    });
+    m_commands.insert(QStringLiteral("edit_album_catelog"), [this, chapters, chapterOf](const Request &request) {
+        m_records.set(chapters, queryOf(request, "id"), chapterOf(request));
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_album_catelog"), [this, chapters](const Request &request) {
+        m_records.remove(chapters, SampleRecords::whereIn(idsOf(request, "id"))) > 0;
+        return yesReply();
+    });
+
+    // a picture's hot areas and descriptions, each sent whole
+    m_commands.insert(QStringLiteral("save_album_area"), [this, pages, areas](const Request &request) {
+        const QString picture = queryOf(request, "id");
+        if (m_records.find(pages, picture).isEmpty())
+            return textReply(QStringLiteral("no such page"));
+        m_records.remove(areas, SampleRecords::where(picture, QStringLiteral("aid")));
+        int priority = 0;
+        for (const QVariant &item : formValueJson(request).toList()) {
+            const QVariantMap area = item.toMap();
+            m_records.add(areas, { { QStringLiteral("aid"), picture.toInt() },
+                                   { QStringLiteral("pid"), area.value(QStringLiteral("pid")) },
+                                   { QStringLiteral("name"), area.value(QStringLiteral("name")) },
+                                   { QStringLiteral("select_area"), area.value(QStringLiteral("area")) },
+                                   { QStringLiteral("priority"), ++priority } });
+        }
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("load_album_desp"), [this](const Request &request) {
+        QVariantList desps;
+        for (const QVariant &item : m_records.rowsWhere(QStringLiteral("albumDesps"),
+                                                         SampleRecords::where(queryOf(request, "id"), QStringLiteral("picture")))) {
+            QVariantMap desp = item.toMap();
+            desp.remove(QStringLiteral("id"));
+            desp.remove(QStringLiteral("picture"));
+            desps << desp;
+        }
+        return jsonReply(desps);
+    });
+    m_commands.insert(QStringLiteral("save_album_desp"), [this, pages](const Request &request) {
+        const QString picture = queryOf(request, "id");
+        if (m_records.find(pages, picture).isEmpty())
+            return textReply(QStringLiteral("no such page"));
+        // the places as JSON, "AA_BB", then the texts joined by "AB_BA" with
+        // their quotes doubled
+        const QString data = request.formValue(QStringLiteral("data"));
+        const int split = data.indexOf(QLatin1String("AA_BB"));
+        const QVariantList places = QJsonDocument::fromJson(data.left(split < 0 ? data.size() : split).toUtf8()).toVariant().toList();
+        const QStringList texts = split < 0 ? QStringList() : data.mid(split + 5).split(QLatin1String("AB_BA"));
+        m_records.remove(QStringLiteral("albumDesps"), SampleRecords::where(picture, QStringLiteral("picture")));
+        for (int i = 0; i < places.size(); ++i) {
+            const QVariantMap place = places.at(i).toMap();
+            m_records.add(QStringLiteral("albumDesps"),
+                          { { QStringLiteral("picture"), picture },
+                            { QStringLiteral("select_area"), place.value(QStringLiteral("area")) },
+                            { QStringLiteral("content"), QString(texts.value(i)).replace(QLatin1String("''"), QLatin1String("'")) },
+                            { QStringLiteral("font"), place.value(QStringLiteral("font")) },
+                            { QStringLiteral("color"), place.value(QStringLiteral("color")) } });
+        }
+        return yesReply();
+    });
+
+    // tags: their kinds, the tags of each kind, and the tags of a page
+    m_commands.insert(QStringLiteral("getalbum_tag_type"),
+                      [this](const Request &) { return jsonReply(m_records.rows(QStringLiteral("albumTagTypes"))); });
+    m_commands.insert(QStringLiteral("getalbum_tag"),
+                      [this](const Request &) { return jsonReply(m_records.rows(QStringLiteral("albumTags"))); });
+    m_commands.insert(QStringLiteral("add_album_tag_type"), [this](const Request &request) {
+        if (queryOf(request, "name").isEmpty())
+            return textReply(QStringLiteral("no"));
+        return textReply(m_records.add(QStringLiteral("albumTagTypes"),
+                                       { { QStringLiteral("name"), queryOf(request, "name") },
+                                         { QStringLiteral("priority"), queryOf(request, "priority").toInt() } }));
+    });
+    m_commands.insert(QStringLiteral("add_album_tag"), [this](const Request &request) {
+        if (queryOf(request, "name").isEmpty() || m_records.find(QStringLiteral("albumTagTypes"), queryOf(request, "aid")).isEmpty())
+            return textReply(QStringLiteral("no"));
+        return textReply(m_records.add(QStringLiteral("albumTags"),
+                                       { { QStringLiteral("tid"), queryOf(request, "aid").toInt() },
+                                         { QStringLiteral("name"), queryOf(request, "name") },
+                                         { QStringLiteral("priority"), queryOf(request, "priority").toInt() } }));
+    });
+    m_commands.insert(QStringLiteral("del_album_tag_type"), [this](const Request &request) {
+        const QStringList ids = idsOf(request, "id");
+        m_records.remove(QStringLiteral("albumTags"), SampleRecords::whereIn(ids, QStringLiteral("tid")));
+        m_records.remove(QStringLiteral("albumTagTypes"), SampleRecords::whereIn(ids)) > 0;
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("del_album_tag"), [this](const Request &request) {
+        m_records.remove(QStringLiteral("albumTags"), SampleRecords::whereIn(idsOf(request, "id"))) > 0;
+        return yesReply();
+    });
+    // a page's tags as the ids joined by commas
+    m_commands.insert(QStringLiteral("load_album_tag"), [this](const Request &request) {
+        QStringList tags;
+        for (const QVariant &item : m_records.rowsWhere(QStringLiteral("albumPageTags"),
+                                                         SampleRecords::where(queryOf(request, "id"), QStringLiteral("aid"))))
+            tags << item.toMap().value(QStringLiteral("tid")).toString();
+        return textReply(tags.join(QLatin1Char(',')));
+    });
+    m_commands.insert(QStringLiteral("update_album_tag"), [this](const Request &request) {
+        const QString page = queryOf(request, "id");
+        m_records.remove(QStringLiteral("albumPageTags"), SampleRecords::where(page, QStringLiteral("aid")));
+        for (const QString &tag : idsOf(request, "tagids"))
+            m_records.add(QStringLiteral("albumPageTags"), { { QStringLiteral("aid"), page }, { QStringLiteral("tid"), tag } });
+        return yesReply();
+    });
+}
+
+// The case gallery's folders, cases and their photos, as the full load
+// brings them.
+void SampleService::addKeptCaseCommands()
+{
+    const QString folders = QStringLiteral("first:new_case_catelog");
+    const QString cases = QStringLiteral("first:new_case");
+    const QString photos = QStringLiteral("first:case_photo");
+    // a folder and everything below it
+    const auto withBelow = [this, folders](QStringList ids) {
+        for (int i = 0; i < ids.size(); ++i) {
+            for (const QVariant &below : m_records.rowsWhere(folders, SampleRecords::where(ids.at(i), QStringLiteral("fId"))))
+                ids << below.toMap().value(QStringLiteral("id")).toString();
+        }
+        return ids;
+    };
+    const auto textList = [](const QVariant &value) {
+        QStringList ids = value.toStringList();
+        if (ids.isEmpty() && !value.toString().isEmpty())
+            ids = value.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return ids;
+    };
+
+    m_commands.insert(QStringLiteral("add_case_catelog"), [this, folders](const Request &request) {
+        const int parent = queryOf(request, "fId").toInt();
+        const QString name = queryOf(request, "name");
+        if (name.isEmpty())
+            return textReply(QStringLiteral("no name"));
+        // a folder inside the older catalogue comes with its key names and
+        // positive ids, and stays out of the gallery's list
+        const bool older = parent < 0;
+        const QString created = nowText();
+        const qint64 id = m_records.nextId(folders);
+        if (!older) {
+            m_records.put(folders, { { QStringLiteral("id"), QString::number(id) }, { QStringLiteral("fId"), QString::number(parent) },
+                                     { QStringLiteral("priority"), QStringLiteral("0") }, { QStringLiteral("name"), name },
+                                     { QStringLiteral("lId"), QStringLiteral("0") },
+                                     { QStringLiteral("clientName"), queryOf(request, "clientName") },
+                                     { QStringLiteral("clientId"), queryOf(request, "clientId") },
+                                     { QStringLiteral("area"), queryOf(request, "area") },
+                                     { QStringLiteral("createTime"), created } });
+        }
+        return jsonReply(QVariantMap {
+                { QStringLiteral("id"), id },
+                { older ? QStringLiteral("f_id") : QStringLiteral("fId"), qAbs(parent) },
+                { QStringLiteral("priority"), 0 },
+                { QStringLiteral("name"), name },
+                { older ? QStringLiteral("l_id") : QStringLiteral("lId"), 0 },
+                { QStringLiteral("clientName"), queryOf(request, "clientName") },
+                { QStringLiteral("clientId"), queryOf(request, "clientId") },
+                { QStringLiteral("area"), queryOf(request, "area") },
+                { older ? QStringLiteral("create_time") : QStringLiteral("createTime"), created } });
+    });
+    m_commands.insert(QStringLiteral("rename_case_catelog"), [this, folders](const Request &request) {
+        const QString name = queryOf(request, "name");
+        if (!name.isEmpty())
+            m_records.set(folders, queryOf(request, "id"), { { QStringLiteral("name"), name } });
+        return yesReply();
+    });
+    // a folder's cover is the picture set for it, else its first case's
+    m_commands.insert(QStringLiteral("customer_case_cover"), [this, folders, cases](const Request &request) {
+        const QString id = queryOf(request, "id");
+        const QString cover = m_records.find(folders, id).value(QStringLiteral("cover")).toString();
+        if (!cover.isEmpty())
+            return textReply(cover);
+        const QVariantList inside = m_records.rowsWhere(cases, SampleRecords::where(id, QStringLiteral("fid")));
+        return textReply(inside.isEmpty() ? QStringLiteral("no")
+                                          : inside.first().toMap().value(QStringLiteral("thumb_url")).toString());
+    });
+    m_commands.insert(QStringLiteral("set_case_cover"), [this, folders](const Request &request) {
+        const QString url = queryOf(request, "fileUrl");
+        if (!url.isEmpty())
+            m_records.set(folders, queryOf(request, "id"), { { QStringLiteral("cover"), url } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_case_catelog_and_case"),
+                      [this, folders, cases, photos, withBelow, textList](const Request &request) {
+        const QVariantMap data = formJson(request);
+        const QStringList gone = withBelow(textList(data.value(QStringLiteral("catelog_id_list"))));
+        QStringList goneCases = textList(data.value(QStringLiteral("case_id_list")));
+        for (const QVariant &item : m_records.rowsWhere(cases, SampleRecords::whereIn(gone, QStringLiteral("fid"))))
+            goneCases << item.toMap().value(QStringLiteral("id")).toString();
+        m_records.remove(folders, SampleRecords::whereIn(gone));
+        m_records.remove(cases, SampleRecords::whereIn(goneCases));
+        m_records.remove(photos, SampleRecords::whereIn(goneCases, QStringLiteral("cid")));
+        return yesReply();
+    });
+    // a new case: its record in the form body; edits change the fields sent
+    const QStringList caseKeys { QStringLiteral("cid"), QStringLiteral("pid"), QStringLiteral("city"), QStringLiteral("address"),
+                                 QStringLiteral("create_time"), QStringLiteral("info"), QStringLiteral("view_times"),
+                                 QStringLiteral("hide"), QStringLiteral("clientId"), QStringLiteral("clientName"),
+                                 QStringLiteral("thumb_url"), QStringLiteral("file_url"), QStringLiteral("name"),
+                                 QStringLiteral("fid") };
+    m_commands.insert(QStringLiteral("save_case"), [this, cases, caseKeys](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        QVariantMap record;
+        for (const QString &key : caseKeys)
+            record.insert(key, sent.value(key).toString());
+        if (record.value(QStringLiteral("create_time")).toString().isEmpty())
+            record.insert(QStringLiteral("create_time"), nowText());
+        return textReply(m_records.add(cases, record));
+    });
+    m_commands.insert(QStringLiteral("edit_case"), [this, cases, caseKeys](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        QVariantMap changed;
+        for (const QString &key : caseKeys) {
+            if (sent.contains(key))
+                changed.insert(key, sent.value(key).toString());
+        }
+        m_records.set(cases, sent.value(QStringLiteral("id")).toString(), changed);
+        return yesReply();
+    });
+    // a picture stored for a case; the gallery's own uploads come before the
+    // case exists (id 0) and name their address in the case's record
+    m_commands.insert(QStringLiteral("upload_case"), [this, cases](const Request &request) {
+        const QString id = queryOf(request, "id");
+        const QString url = queryOf(request, "url");
+        if (id.toInt() > 0)
+            m_records.set(cases, id, { { QStringLiteral("file_url"), url }, { QStringLiteral("thumb_url"), url } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_case"), [this, cases, photos](const Request &request) {
+        const QString id = formJson(request).value(QStringLiteral("id")).toString();
+        m_records.remove(photos, SampleRecords::where(id, QStringLiteral("cid")));
+        m_records.remove(cases, SampleRecords::where(id)) > 0;
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("move_case"), [this, cases, textList](const Request &request) {
+        const QVariantMap data = formJson(request);
+        const QString folder = data.value(QStringLiteral("case_catelog_id")).toString();
+        m_records.change(cases, SampleRecords::whereIn(textList(data.value(QStringLiteral("case_id_list")))),
+                         [&folder](QVariantMap &record) { record.insert(QStringLiteral("fid"), folder); });
+        return yesReply();
+    });
+    const auto hide = [this, cases](const QStringList &ids, const QVariant &hidden) {
+        const QString value = hidden.toString();
+        m_records.change(cases, SampleRecords::whereIn(ids), [&value](QVariantMap &record) { record.insert(QStringLiteral("hide"), value); });
+        return yesReply();
+    };
+    m_commands.insert(QStringLiteral("update_case_hide"), [hide](const Request &request) {
+        const QVariantMap data = formJson(request);
+        return hide({ data.value(QStringLiteral("id")).toString() }, data.value(QStringLiteral("hide")));
+    });
+    m_commands.insert(QStringLiteral("batch_update_case_hide"), [hide, textList](const Request &request) {
+        const QVariantMap data = formJson(request);
+        return hide(textList(data.value(QStringLiteral("ids"))), data.value(QStringLiteral("hide")));
+    });
+    m_commands.insert(QStringLiteral("rename_case_imgname"), [this, cases](const Request &request) {
+        const QString name = queryOf(request, "name");
+        if (!name.isEmpty())
+            m_records.set(cases, queryOf(request, "id"), { { QStringLiteral("name"), name } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("upload_case_photo"), [this, photos](const Request &request) {
+        const QString url = queryOf(request, "url");
+        if (queryOf(request, "cid").toInt() <= 0 || url.isEmpty())
+            return textReply(QStringLiteral("no"));
+        m_records.add(photos, { { QStringLiteral("cid"), queryOf(request, "cid").toInt() },
+                                { QStringLiteral("thumb_url"), url }, { QStringLiteral("file_url"), url } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_case_photo"), [this, photos](const Request &request) {
+        QString id = queryOf(request, "id");
+        if (id.isEmpty())
+            id = formJson(request).value(QStringLiteral("id")).toString();
+        m_records.remove(photos, SampleRecords::where(id));
+        return yesReply();
+    });
+}
+
+// The company page (information, profile, QR code, certificates and
+// videos), its news, the carousel and the brands with their pictures.
+void SampleService::addKeptCompanyCommands()
+{
+    // the section of a brand; an unknown brand changes nothing
+    const auto changeSection = [this](const QString &brand, const std::function<void(QVariantMap &)> &edit) {
+        QMutexLocker lock(&m_mutex);
+        if (!m_companySections.contains(brand))
+            return false;
+        QVariantMap section = m_companySections.value(brand).toMap();
+        edit(section);
+        m_companySections.insert(brand, section);
+        return true;
+    };
+    // a picture of any section, by id
+    const auto changePhoto = [this](const QString &id, const std::function<bool(QVariantList &, int)> &edit) {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_companySections.begin(); it != m_companySections.end(); ++it) {
+            QVariantMap section = it.value().toMap();
+            QVariantList photos = section.value(QStringLiteral("photo")).toList();
+            for (int i = 0; i < photos.size(); ++i) {
+                if (id.isEmpty() || photos.at(i).toMap().value(QStringLiteral("id")).toString() != id)
+                    continue;
+                if (!edit(photos, i))
+                    return false;
+                section.insert(QStringLiteral("photo"), photos);
+                it.value() = section;
+                return true;
+            }
+        }
+        return false;
+    };
+    m_commands.insert(QStringLiteral("load_basic_information_by_brands"), [this](const Request &) {
+        QMutexLocker lock(&m_mutex);
+        return jsonReply(m_companySections);
+    });
+    m_commands.insert(QStringLiteral("update_company_profile"), [this, changeSection](const Request &request) {
+        const QString brand = queryOf(request, "brand");
+        QVariantMap values { { QStringLiteral("company_profile"), queryOf(request, "company_profile") } };
+        for (const char *key : { "color", "font" }) {
+            if (!queryOf(request, key).isEmpty())
+                values.insert(QLatin1String(key), queryOf(request, key));
+        }
+        m_records.change(QStringLiteral("first:company_information"), SampleRecords::where(brand, QStringLiteral("brand")),
+                         [&values](QVariantMap &row) {
+                             for (auto it = values.cbegin(); it != values.cend(); ++it)
+                                 row.insert(it.key(), it.value());
+                         });
+        changeSection(brand, [&values](QVariantMap &section) {
+            QVariantMap information = section.value(QStringLiteral("information")).toMap();
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                information.insert(it.key(), it.value());
+            section.insert(QStringLiteral("information"), information);
+        });
+        return yesReply();
+    });
+    // the contact: the fixed fields under their page names, and the extra rows
+    m_commands.insert(QStringLiteral("update_company_info"), [changeSection](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        const QVariantMap basic = sent.value(QStringLiteral("basic_info")).toMap();
+        static const QList<QPair<const char *, const char *>> names {
+            { "name", "company_name" }, { "address", "address" }, { "phone", "telephone" },
+            { "fax", "fax" }, { "website", "website" }, { "mailAddress", "email" } };
+        changeSection(queryOf(request, "brand"), [&](QVariantMap &section) {
+            QVariantMap information = section.value(QStringLiteral("information")).toMap();
+            for (const auto &name : names) {
+                if (basic.contains(QLatin1String(name.first)))
+                    information.insert(QLatin1String(name.second), basic.value(QLatin1String(name.first)));
+            }
+            section.insert(QStringLiteral("information"), information);
+            if (sent.contains(QStringLiteral("others")))
+                section.insert(QStringLiteral("others"), sent.value(QStringLiteral("others")));
+        });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_micro"), [changeSection](const Request &request) {
+        changeSection(queryOf(request, "brand"), [](QVariantMap &section) {
+            QVariantList kept;
+            for (const QVariant &photo : section.value(QStringLiteral("photo")).toList()) {
+                if (photo.toMap().value(QStringLiteral("type")).toInt() != 0)
+                    kept << photo;
+            }
+            section.insert(QStringLiteral("photo"), kept);
+        });
+        return yesReply();
+    });
+    // a certificate (1), the QR code (0), the page picture (2) or a video (3):
+    // the record first, its addresses once stored
+    auto nextCompanyPicture = std::make_shared<QAtomicInt>(8801);
+    m_commands.insert(QStringLiteral("insert_image"), [nextCompanyPicture, changeSection](const Request &request) {
+        const int id = nextCompanyPicture->fetchAndAddOrdered(1);
+        const int type = queryOf(request, "type").toInt();
+        changeSection(queryOf(request, "brand"), [id, type](QVariantMap &section) {
+            QVariantList photos = section.value(QStringLiteral("photo")).toList();
+            photos << QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("type"), type },
+                                    { QStringLiteral("file_url"), QString() }, { QStringLiteral("thumb_url"), QString() } };
+            section.insert(QStringLiteral("photo"), photos);
+        });
+        return textReply(QString::number(id));
+    });
+    const auto setPhoto = [changePhoto](const QStringList &keys) {
+        return [changePhoto, keys](const Request &request) {
+            const QString url = queryOf(request, "url");
+            const QString name = queryOf(request, "name");
+            changePhoto(queryOf(request, "id"), [&](QVariantList &photos, int at) {
+                QVariantMap photo = photos.at(at).toMap();
+                for (const QString &key : keys)
+                    photo.insert(key, url);
+                if (!name.isEmpty())
+                    photo.insert(QStringLiteral("name"), name);
+                photos[at] = photo;
+                return true;
+            });
+            return yesReply();
+        };
+    };
+    m_commands.insert(QStringLiteral("update_image"), setPhoto({ QStringLiteral("file_url"), QStringLiteral("thumb_url") }));
+    m_commands.insert(QStringLiteral("update_image2"), setPhoto({ QStringLiteral("thumb_url") }));
+    m_commands.insert(QStringLiteral("update_vedio"), setPhoto({ QStringLiteral("file_url") }));
+    m_commands.insert(QStringLiteral("delete_card_photo"), [changePhoto](const Request &request) {
+        changePhoto(queryOf(request, "id"), [](QVariantList &photos, int at) {
+            photos.removeAt(at);
+            return true;
+        });
+        return yesReply();
+    });
+
+    // news: a new item answers its id, an edit (an id of its own) the same id
+    const QString news = QStringLiteral("news");
+    const QString newsPhotos = QStringLiteral("newsPhotos");
+    m_commands.insert(QStringLiteral("load_all_news"), [this, news, newsPhotos](const Request &) {
+        return jsonReply(QVariantMap { { QStringLiteral("news"), m_records.rows(news) },
+                                       { QStringLiteral("photos"), m_records.rows(newsPhotos) } });
+    });
+    for (const char *name : { "add_news", "add_qnmr_news" }) {
+        m_commands.insert(QLatin1String(name), [this, news](const Request &request) {
+            const QVariantMap sent = formJson(request);
+            const QString id = sent.value(QStringLiteral("id")).toString();
+            QVariantMap item;
+            for (const char *key : { "title", "content", "type" }) {
+                if (sent.contains(QLatin1String(key)))
+                    item.insert(QLatin1String(key), sent.value(QLatin1String(key)));
+            }
+            if (id.toInt() > 0)
+                return m_records.set(news, id, item) ? textReply(id) : textReply(QStringLiteral("no such news"));
+            item.insert(QStringLiteral("create_time"), nowText());
+            item.insert(QStringLiteral("thumb_url"), QString());
+            item.insert(QStringLiteral("file_url"), QString());
+            if (!item.contains(QStringLiteral("type")))
+                item.insert(QStringLiteral("type"), 0);
+            return textReply(m_records.add(news, item));
+        });
+    }
+    m_commands.insert(QStringLiteral("delete_news"), [this, news, newsPhotos](const Request &request) {
+        const QStringList ids = idsOf(request, "id");
+        m_records.remove(newsPhotos, SampleRecords::whereIn(ids, QStringLiteral("nid")));
+        m_records.remove(news, SampleRecords::whereIn(ids)) > 0;
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("save_news_detail_photo"), [this, news, newsPhotos](const Request &request) {
+        const QString nid = queryOf(request, "nid");
+        if (m_records.find(news, nid).isEmpty())
+            return textReply(QStringLiteral("no such news"));
+        return textReply(m_records.add(newsPhotos, { { QStringLiteral("nid"), nid }, { QStringLiteral("file_url"), QString() },
+                                                     { QStringLiteral("thumb_url"), QString() },
+                                                     { QStringLiteral("priority"), QString::number(
+                                                               m_records.rowsWhere(newsPhotos, SampleRecords::where(nid, QStringLiteral("nid"))).size()) } }));
+    });
+    for (const auto &pictures : { std::make_pair("change_news_pic", news), std::make_pair("change_news_detail_pic", newsPhotos) }) {
+        const QString list = pictures.second;
+        m_commands.insert(QLatin1String(pictures.first), [this, list](const Request &request) {
+            const QString url = queryOf(request, "url");
+            if (!url.isEmpty())
+                m_records.set(list, queryOf(request, "id"), { { QStringLiteral("file_url"), url }, { QStringLiteral("thumb_url"), url } });
+            return yesReply();
+        });
+    }
+
+    // the carousel's entries, of the full load's table
+    const QString slides = QStringLiteral("first:tv_photo");
+    const auto slidesOf = [this, slides](const QString &brand) {
+        return byPriority(m_records.rowsWhere(slides, SampleRecords::where(brand, QStringLiteral("brand"))));
+    };
+    m_commands.insert(QStringLiteral("getTVShowData"), [slidesOf](const Request &request) {
+        QString brand = queryOf(request, "brand");
+        if (brand.size() >= 2 && brand.startsWith(QLatin1Char('\'')) && brand.endsWith(QLatin1Char('\'')))
+            brand = brand.mid(1, brand.size() - 2);
+        return jsonReply(slidesOf(brand));
+    });
+    m_commands.insert(QStringLiteral("load_data"), [slidesOf](const Request &request) {
+        return jsonReply(QVariantMap { { QStringLiteral("tv_photo"), slidesOf(queryOf(request, "brand")) } });
+    });
+    const auto addSlide = [this, slides](const QString &brand, QVariantMap slide) {
+        const int last = lastPriority(m_records.rowsWhere(slides, SampleRecords::where(brand, QStringLiteral("brand"))));
+        slide.insert(QStringLiteral("brand"), brand);
+        slide.insert(QStringLiteral("is_selected"), QStringLiteral("1"));
+        slide.insert(QStringLiteral("priority"), QString::number(last + 1));
+        slide.insert(QStringLiteral("type"), slide.value(QStringLiteral("type")).toString());
+        return m_records.add(slides, slide);
+    };
+    m_commands.insert(QStringLiteral("addTVShowItems"), [addSlide](const Request &request) {
+        const QVariantList rows = formValueJson(request).toList();
+        for (const QVariant &item : rows) {
+            const QVariantMap row = item.toMap();
+            addSlide(row.value(QStringLiteral("brand")).toString(),
+                     { { QStringLiteral("name"), row.value(QStringLiteral("name")) },
+                       { QStringLiteral("file_url"), row.value(QStringLiteral("file_url")) },
+                       { QStringLiteral("thumb_url"), row.value(QStringLiteral("thumb_url")) },
+                       { QStringLiteral("type"), row.value(QStringLiteral("type")) } });
+        }
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("add_photo"), [addSlide](const Request &request) {
+        return textReply(addSlide(queryOf(request, "brand"), { { QStringLiteral("name"), queryOf(request, "name") },
+                                                                 { QStringLiteral("type"), queryOf(request, "type") },
+                                                                 { QStringLiteral("file_url"), QString() },
+                                                                 { QStringLiteral("thumb_url"), QString() } }));
+    });
+    for (const char *name : { "deleteTVShowData", "delete_photo" }) {
+        m_commands.insert(QLatin1String(name), [this, slides](const Request &request) {
+            m_records.remove(slides, SampleRecords::whereIn(idsOf(request, "ids")));
+            return yesReply();
+        });
+    }
+    m_commands.insert(QStringLiteral("change_photo_select"), [this, slides](const Request &request) {
+        m_records.set(slides, queryOf(request, "id"), { { QStringLiteral("is_selected"), queryOf(request, "selected") } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("change_photo"), [this, slides](const Request &request) {
+        const QString url = queryOf(request, "url");
+        m_records.set(slides, queryOf(request, "id"), { { QStringLiteral("file_url"), url }, { QStringLiteral("thumb_url"), url } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("change_vedio"), [this, slides](const Request &request) {
+        m_records.set(slides, queryOf(request, "id"), { { QStringLiteral("file_url"), queryOf(request, "url") } });
+        return yesReply();
+    });
+
+    // brands: the account's list travels whole; each brand has its logo
+    // and background records
+    // the sample's brands have no pictures of their own: the list starts empty
+    const QString brandPhotos = QStringLiteral("brandPictures");
+    const auto changeBrands = [this](const std::function<void(QStringList &)> &edit) {
+        QMutexLocker lock(&m_mutex);
+        const QString factory = QLatin1String(SampleLibrary::FactoryUser);
+        QStringList brands = m_brands.value(factory).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        edit(brands);
+        m_brands.insert(factory, brands.join(QLatin1Char(',')));
+    };
+    const auto renameBrand = [this, brandPhotos, changeBrands](const QString &from, const QString &to) {
+        if (from.isEmpty() || to.isEmpty())
+            return false;
+        bool known = false;
+        changeBrands([&](QStringList &brands) {
+            const int at = brands.indexOf(from);
+            known = at >= 0;
+            if (known)
+                brands[at] = to;
+        });
+        m_records.change(brandPhotos, SampleRecords::where(from, QStringLiteral("brand")),
+                         [&to](QVariantMap &row) { row.insert(QStringLiteral("brand"), to); });
+        QMutexLocker lock(&m_mutex);
+        if (m_companySections.contains(from))
+            m_companySections.insert(to, m_companySections.take(from));
+        return known;
+    };
+    m_commands.insert(QStringLiteral("load_login_photo"), [this, brandPhotos](const Request &) {
+        return jsonReply(m_records.rows(brandPhotos));
+    });
+    m_commands.insert(QStringLiteral("add_brand"), [changeBrands](const Request &request) {
+        const QString name = queryOf(request, "addBrandName");
+        if (name.isEmpty() || name.contains(QLatin1Char(',')))
+            return textReply(QStringLiteral("no"));
+        changeBrands([&name](QStringList &brands) {
+            if (!brands.contains(name))
+                brands << name;
+        });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("set_brand"), [changeBrands](const Request &request) {
+        const QStringList sent = idsOf(request, "brand");
+        changeBrands([&sent](QStringList &brands) { brands = sent; });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("rename_brand"), [renameBrand](const Request &request) {
+        const bool dealers = request.query.hasQueryItem(QStringLiteral("old_brand"));
+        const QString from = queryOf(request, dealers ? "old_brand" : "old_name");
+        const QString to = queryOf(request, dealers ? "new_brand" : "new_name");
+        renameBrand(from, to);
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_login_photo"), [this, brandPhotos](const Request &request) {
+        m_records.remove(brandPhotos, SampleRecords::where(queryOf(request, "brand"), QStringLiteral("brand")));
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_brand_info"), [changeBrands](const Request &request) {
+        const QString name = queryOf(request, "brand");
+        changeBrands([&name](QStringList &brands) { brands.removeAll(name); });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("insert_login_photo"), [this, brandPhotos](const Request &request) {
+        const QString brand = queryOf(request, "brand");
+        if (brand.isEmpty())
+            return textReply(QStringLiteral("no"));
+        return textReply(m_records.add(brandPhotos, { { QStringLiteral("file_url"), QString() },
+                                                      { QStringLiteral("type"), queryOf(request, "type") },
+                                                      { QStringLiteral("brand"), brand }, { QStringLiteral("logo_txt"), brand },
+                                                      { QStringLiteral("is_display"), QStringLiteral("1") },
+                                                      { QStringLiteral("is_default"), queryOf(request, "default") },
+                                                      { QStringLiteral("display_state"),
+                                                        queryOf(request, "state").isEmpty() ? QStringLiteral("0") : queryOf(request, "state") } }));
+    });
+    m_commands.insert(QStringLiteral("change_login_photo"), [this, brandPhotos](const Request &request) {
+        QVariantMap values { { QStringLiteral("file_url"), queryOf(request, "url") } };
+        if (!queryOf(request, "state").isEmpty())
+            values.insert(QStringLiteral("display_state"), queryOf(request, "state"));
+        m_records.set(brandPhotos, queryOf(request, "id"), values);
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("change_login_txt"), [this, brandPhotos](const Request &request) {
+        m_records.set(brandPhotos, queryOf(request, "id"), { { QStringLiteral("logo_txt"), queryOf(request, "logo_txt") } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("clear_logo"), [this, brandPhotos](const Request &request) {
+        m_records.set(brandPhotos, queryOf(request, "id"), { { QStringLiteral("file_url"), QString() } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("change_back_state"), [this, brandPhotos](const Request &request) {
+        m_records.set(brandPhotos, queryOf(request, "id"), { { QStringLiteral("display_state"), queryOf(request, "state") } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("update_default_state"), [this, brandPhotos](const Request &request) {
+        const QString brand = queryOf(request, "brand");
+        m_records.change(brandPhotos, [](const QVariantMap &) { return true; }, [&brand](QVariantMap &row) {
+            row.insert(QStringLiteral("is_default"), row.value(QStringLiteral("brand")).toString() == brand ? QStringLiteral("1")
+                                                                                                          : QStringLiteral("0"));
+        });
+        return yesReply();
+    });
+}
+
+// The dealer window, its form and the dealers' rights (libraries, albums,
+// price editing, grade).
+void SampleService::addKeptDealerCommands()
+{
+    const QString dealers = QStringLiteral("dealers");
+    m_commands.insert(QStringLiteral("load_all_client"), [this, dealers](const Request &) {
+        return jsonReply(QVariantMap { { QStringLiteral("clients"), m_records.rows(dealers) },
+                                       { QStringLiteral("client_count"), QStringLiteral("20") } });
+    });
+    // a new dealer gets the next id; one with an id of its own is changed
+    m_commands.insert(QStringLiteral("add_new_client"), [this, dealers](const Request &request) {
+        QVariantMap fields;
+        static const QList<QPair<const char *, const char *>> names {
+            { "name", "name" }, { "phone", "phone" }, { "contact_phone", "contact_phone" }, { "city", "city" },
+            { "address", "address" }, { "libs", "libs" }, { "albums", "albums" }, { "brand", "brand" },
+            { "city_remark", "city_remark" } };
+        for (const auto &name : names) {
+            if (request.query.hasQueryItem(QLatin1String(name.first)))
+                fields.insert(QLatin1String(name.second), queryOf(request, name.first));
+        }
+        const QString id = queryOf(request, "id");
+        if (id.toInt() > 0)
+            return m_records.set(dealers, id, fields) ? textReply(id) : textReply(QStringLiteral("no such dealer"));
+        if (fields.value(QStringLiteral("name")).toString().isEmpty() || fields.value(QStringLiteral("phone")).toString().isEmpty())
+            return textReply(QStringLiteral("no"));
+        fields.insert(QStringLiteral("grade"), QStringLiteral("1"));
+        fields.insert(QStringLiteral("is_start"), QStringLiteral("1"));
+        fields.insert(QStringLiteral("login_times"), QStringLiteral("0"));
+        fields.insert(QStringLiteral("lib_right"), QString());
+        fields.insert(QStringLiteral("edit_product_price"), QStringLiteral("1"));
+        fields.insert(QStringLiteral("note"), QString());
+        const QString added = m_records.add(dealers, fields);
+        m_records.set(dealers, added, { { QStringLiteral("uid"), QString::number(3000 + added.toInt()) } });
+        return textReply(added);
+    });
+    m_commands.insert(QStringLiteral("delete_client"), [this, dealers](const Request &request) {
+        m_records.remove(dealers, SampleRecords::where(queryOf(request, "id"))) > 0;
+        return yesReply();
+    });
+    const auto setDealer = [this, dealers](const char *idKey, const QList<QPair<const char *, const char *>> &fields,
+                                           const QVariantMap &fixed = QVariantMap()) {
+        return [this, dealers, idKey, fields, fixed](const Request &request) {
+            QVariantMap values = fixed;
+            for (const auto &field : fields)
+                values.insert(QLatin1String(field.second), queryOf(request, field.first));
+            m_records.set(dealers, queryOf(request, idKey), values);
+            return yesReply();
+        };
+    };
+    m_commands.insert(QStringLiteral("start_client"), setDealer("id", {}, { { QStringLiteral("is_start"), QStringLiteral("1") } }));
+    m_commands.insert(QStringLiteral("stop_client"), setDealer("id", {}, { { QStringLiteral("is_start"), QStringLiteral("0") } }));
+    m_commands.insert(QStringLiteral("update_client_can_set_price"), setDealer("id", { { "value", "edit_product_price" } }));
+    m_commands.insert(QStringLiteral("change_client_lib"), setDealer("id", { { "libs", "libs" }, { "right", "lib_right" } }));
+    m_commands.insert(QStringLiteral("change_client_album"), setDealer("id", { { "albums", "albums" } }));
+    m_commands.insert(QStringLiteral("update_client_grade"), setDealer("client_id", { { "grade_id", "grade" } }));
+    m_commands.insert(QStringLiteral("load_all_user"), [this, dealers](const Request &) {
+        QVariantList users;
+        for (const QVariant &dealer : m_records.rows(dealers))
+            users << QVariantMap { { QStringLiteral("telephone"), dealer.toMap().value(QStringLiteral("phone")) } };
+        return jsonReply(users);
+    });
+    m_commands.insert(QStringLiteral("client_coefficient"), [this, dealers](const Request &) {
+        QVariantList rows;
+        for (const QVariant &dealer : m_records.rows(dealers))
+            rows << QVariantMap { { QStringLiteral("client_id"), dealer.toMap().value(QStringLiteral("id")) },
+                                  { QStringLiteral("coefficient"), QStringLiteral("1.5") } };
+        return jsonReply(rows);
+    });
+}
+
+// Labels, the category columns of the libraries, the member store's goods
+// and the grid-bar designer's styles and parts.
+void SampleService::addKeptLibraryCommands()
+{
+    const QString labels = QStringLiteral("first:label");
+    m_commands.insert(QStringLiteral("load_all_label"), [this, labels](const Request &request) {
+        const QString type = queryOf(request, "type");
+        return jsonReply(m_records.rowsWhere(labels, [&type](const QVariantMap &label) {
+            return type.isEmpty() || label.value(QStringLiteral("type")).toString() == type;
+        }));
+    });
+    for (const char *name : { "load_current_label", "show_label" })
+        m_commands.insert(QLatin1String(name), [this, labels](const Request &) { return jsonReply(m_records.rows(labels)); });
+    m_commands.insert(QStringLiteral("add_label"), [this, labels](const Request &request) {
+        const QString name = queryOf(request, "name");
+        if (name.isEmpty())
+            return textReply(QStringLiteral("no"));
+        return textReply(m_records.add(labels, { { QStringLiteral("name"), name },
+                                                 { QStringLiteral("type"), queryOf(request, "type").toInt() } }));
+    });
+    m_commands.insert(QStringLiteral("delete_label"), [this, labels](const Request &request) {
+        const QString id = queryOf(request, "id");
+        const QString name = m_records.find(labels, id).value(QStringLiteral("name")).toString();
+        m_records.remove(QStringLiteral("labelRelates"), SampleRecords::where(name, QStringLiteral("name")));
+        m_records.remove(labels, SampleRecords::where(id)) > 0;
+        return yesReply();
+    });
+    // the labels of a record: "name" holds all of them, comma-joined
+    m_commands.insert(QStringLiteral("update_label_relate"), [this](const Request &request) {
+        const QString type = queryOf(request, "type");
+        const QStringList ids = idsOf(request, "ids");
+        const QString relates = QStringLiteral("labelRelates");
+        m_records.remove(relates, [&](const QVariantMap &row) {
+            return row.value(QStringLiteral("type")).toString() == type && ids.contains(row.value(QStringLiteral("rid")).toString());
+        });
+        for (const QString &id : ids) {
+            for (const QString &name : queryOf(request, "name").split(QLatin1Char(','), Qt::SkipEmptyParts))
+                m_records.add(relates, { { QStringLiteral("type"), type }, { QStringLiteral("rid"), id }, { QStringLiteral("name"), name } });
+        }
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("load_label_relate"), [this, labels](const Request &request) {
+        const QString type = queryOf(request, "type");
+        const QString id = queryOf(request, "id");
+        QVariantList bound;
+        for (const QVariant &item : m_records.rows(QStringLiteral("labelRelates"))) {
+            const QVariantMap row = item.toMap();
+            if (row.value(QStringLiteral("type")).toString() != type || row.value(QStringLiteral("rid")).toString() != id)
+                continue;
+            const QString name = row.value(QStringLiteral("name")).toString();
+            bound << QVariantMap { { QStringLiteral("id"), m_records.find(labels, name, QStringLiteral("name")).value(QStringLiteral("id")) },
+                                   { QStringLiteral("name"), name } };
+        }
+        return jsonReply(bound);
+    });
+
+    // the category columns: a new category stands last
+    for (const char *kind : { "product", "room", "color", "bom" }) {
+        const QString list = QStringLiteral("first:%1_catelog").arg(QLatin1String(kind));
+        m_commands.insert(QStringLiteral("add_%1_catelog").arg(QLatin1String(kind)), [this, list](const Request &request) {
+            const QString name = queryOf(request, "name");
+            if (name.isEmpty())
+                return textReply(QStringLiteral("no"));
+            const qint64 id = m_records.nextId(list);
+            const QVariantMap category { { QStringLiteral("id"), QString::number(id) }, { QStringLiteral("name"), name },
+                                         { QStringLiteral("priority"), QString::number(id) },
+                                         { QStringLiteral("f_id"), queryOf(request, "f_id") },
+                                         { QStringLiteral("l_id"), queryOf(request, "lid") } };
+            QVariantMap stored = category;
+            stored.insert(QStringLiteral("id"), id);
+            m_records.put(list, stored);
+            return jsonReply(category);
+        });
+        m_commands.insert(QStringLiteral("rename_%1_catelog").arg(QLatin1String(kind)), [this, list](const Request &request) {
+            m_records.set(list, queryOf(request, "id"), { { QStringLiteral("name"), queryOf(request, "name") } });
+            return yesReply();
+        });
+        m_commands.insert(QStringLiteral("delete_%1_catelog").arg(QLatin1String(kind)), [this, list](const Request &request) {
+            QStringList gone = idsOf(request, "id");
+            for (int i = 0; i < gone.size(); ++i) {
+                for (const QVariant &below : m_records.rowsWhere(list, SampleRecords::where(gone.at(i), QStringLiteral("f_id"))))
+                    gone << below.toMap().value(QStringLiteral("id")).toString();
+            }
+            m_records.remove(list, SampleRecords::whereIn(gone)) > 0;
+            return yesReply();
+        });
+        m_commands.insert(QStringLiteral("move_%1_catelog").arg(QLatin1String(kind)), [this, list](const Request &request) {
+            QVariantMap values;
+            if (!queryOf(request, "lid").isEmpty())
+                values.insert(QStringLiteral("l_id"), queryOf(request, "lid"));
+            if (!queryOf(request, "f_id").isEmpty())
+                values.insert(QStringLiteral("f_id"), queryOf(request, "f_id"));
+            m_records.set(list, queryOf(request, "id"), values);
+            return yesReply();
+        });
+        m_commands.insert(QStringLiteral("swap_%1_catelog").arg(QLatin1String(kind)), [this, list](const Request &request) {
+            m_records.set(list, queryOf(request, "dstId"), { { QStringLiteral("priority"), queryOf(request, "srcSort") } });
+            m_records.set(list, queryOf(request, "srcId"), { { QStringLiteral("priority"), queryOf(request, "dstSort") } });
+            return yesReply();
+        });
+    }
+
+    // the member store's goods by state
+    const QString goods = QStringLiteral("goods");
+    const QVariantMap storeYes { { QStringLiteral("flag"), QStringLiteral("yes") } };
+    const QVariantMap storeNo { { QStringLiteral("flag"), QStringLiteral("no") } };
+    m_commands.insert(QStringLiteral("load_goods_by_type"), [this, goods](const Request &request) {
+        return jsonReply(m_records.rowsWhere(goods, SampleRecords::where(queryOf(request, "state"), QStringLiteral("state"))));
+    });
+    const QStringList goodsKeys { QStringLiteral("pid"), QStringLiteral("name"), QStringLiteral("price"),
+                                  QStringLiteral("room_ids"), QStringLiteral("detail"), QStringLiteral("style_id"),
+                                  QStringLiteral("style_name"), QStringLiteral("class_id"), QStringLiteral("class_name"),
+                                  QStringLiteral("lid"), QStringLiteral("thumb_url"), QStringLiteral("file_url") };
+    const auto goodsFields = [goodsKeys](const QVariantMap &sent) {
+        QVariantMap fields;
+        for (const QString &key : goodsKeys) {
+            if (sent.contains(key))
+                fields.insert(key, sent.value(key).toString());
+        }
+        return fields;
+    };
+    m_commands.insert(QStringLiteral("add_goods"), [this, goods, goodsFields](const Request &request) {
+        QVariantMap fields = goodsFields(formJson(request));
+        // a new goods item goes on sale at once, as the store lists it
+        fields.insert(QStringLiteral("state"), QStringLiteral("1"));
+        if (fields.value(QStringLiteral("name")).toString().isEmpty()) {
+            const QVariantMap product = rowsWith(QStringLiteral("product"), QStringLiteral("id"),
+                                                 { fields.value(QStringLiteral("pid")).toString() }).value(0).toMap();
+            fields.insert(QStringLiteral("name"), product.value(QStringLiteral("name")).toString());
+            fields.insert(QStringLiteral("price"), product.value(QStringLiteral("price")).toString());
+        }
+        return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
+                                       { QStringLiteral("id"), m_records.add(goods, fields) } });
+    });
+    m_commands.insert(QStringLiteral("update_goods_info"), [this, goods, goodsFields, storeYes, storeNo](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        const QString id = sent.value(QStringLiteral("goodsId"), sent.value(QStringLiteral("id"))).toString();
+        if (id.isEmpty())
+            return jsonReply(storeYes);
+        return jsonReply(m_records.set(goods, id, goodsFields(sent)) ? storeYes : storeNo);
+    });
+    m_commands.insert(QStringLiteral("update_goods_state"), [this, goods, storeYes](const Request &request) {
+        const QString state = queryOf(request, "state");
+        m_records.change(goods, SampleRecords::whereIn(idsOf(request, "ids")),
+                         [&state](QVariantMap &item) { item.insert(QStringLiteral("state"), state); });
+        return jsonReply(storeYes);
+    });
+    m_commands.insert(QStringLiteral("delete_goods"), [this, goods, storeYes](const Request &request) {
+        m_records.remove(goods, SampleRecords::whereIn(idsOf(request, "ids")));
+        return jsonReply(storeYes);
+    });
+    m_commands.insert(QStringLiteral("upload_goods"), [this, goods](const Request &request) {
+        const QString url = queryOf(request, "url");
+        m_records.set(goods, queryOf(request, "id"), { { QStringLiteral("file_url"), url }, { QStringLiteral("thumb_url"), url } });
+        return yesReply();
+    });
+
+    // grid-bar styles (their ids are the designer's own), their rows, parts
+    // and the catalogues of each
+    const QString styles = QStringLiteral("gridStyles");
+    const QString styleRows = QStringLiteral("gridStyleRows");
+    const QString parts = QStringLiteral("gridBoms");
+    const QString styleCatalogues = QStringLiteral("gridStyleCatalogues");
+    const QString partCatalogues = QStringLiteral("gridPartCatalogues");
+    m_commands.insert(QStringLiteral("select_style_catelogs"),
+                      [this, styleCatalogues](const Request &) { return jsonReply(m_records.rows(styleCatalogues)); });
+    m_commands.insert(QStringLiteral("select_bom_catelogs"),
+                      [this, partCatalogues](const Request &) { return jsonReply(m_records.rows(partCatalogues)); });
+    m_commands.insert(QStringLiteral("add_grid_catelog_name"), [this, styleCatalogues, partCatalogues](const Request &request) {
+        const QString name = queryOf(request, "name");
+        if (name.isEmpty())
+            return textReply(QStringLiteral("no"));
+        const QString list = queryOf(request, "type") == QLatin1String("style") ? styleCatalogues : partCatalogues;
+        // both kinds count from one number: a catalogue id names one list only
+        const qint64 id = qMax(m_records.nextId(styleCatalogues), m_records.nextId(partCatalogues));
+        m_records.put(list, { { QStringLiteral("id"), id }, { QStringLiteral("name"), name } });
+        return textReply(QString::number(id));
+    });
+    m_commands.insert(QStringLiteral("modify_grid_catelog_name"), [this, styleCatalogues, partCatalogues](const Request &request) {
+        const QVariantMap name { { QStringLiteral("name"), queryOf(request, "newName") } };
+        m_records.set(styleCatalogues, queryOf(request, "catelog"), name);
+        m_records.set(partCatalogues, queryOf(request, "catelog"), name);
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_grid_catelog_name"),
+                      [this, styleCatalogues, partCatalogues, styles, parts](const Request &request) {
+        const QString id = queryOf(request, "catelog");
+        m_records.remove(styleCatalogues, SampleRecords::where(id));
+        m_records.remove(partCatalogues, SampleRecords::where(id));
+        m_records.remove(styles, SampleRecords::where(id, QStringLiteral("catelog")));
+        m_records.remove(parts, SampleRecords::where(id, QStringLiteral("catelog")));
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("selectGridStyleFromCatelog"), [this, styles](const Request &request) {
+        return jsonReply(m_records.rowsWhere(styles, SampleRecords::where(queryOf(request, "catelog"), QStringLiteral("catelog"))));
+    });
+    // a saved style replaces the one of its id, with its bars as rows
+    const auto keepStyle = [this, styles, styleRows](const QString &id, const QString &name, const QString &price,
+                                                     const QString &catalogue, const QVariantList &bars) {
+        const QVariantMap old = m_records.find(styles, id, QStringLiteral("styleId"));
+        m_records.put(styles, { { QStringLiteral("styleId"), id }, { QStringLiteral("name"), name },
+                                { QStringLiteral("price"), price }, { QStringLiteral("catelog"), catalogue },
+                                { QStringLiteral("file_url"), old.value(QStringLiteral("file_url")).toString() },
+                                { QStringLiteral("thumb_url"), old.value(QStringLiteral("thumb_url")).toString() },
+                                { QStringLiteral("gridList"), bars } });
+        m_records.remove(styleRows, SampleRecords::where(id, QStringLiteral("styleId")));
+        for (int i = 0; i < bars.size(); ++i) {
+            QVariantMap row = bars.at(i).toMap();
+            row.insert(QStringLiteral("styleId"), id);
+            row.insert(QStringLiteral("priority"), i);
+            row.insert(QStringLiteral("catelog"), catalogue.toInt());
+            row.insert(QStringLiteral("price"), price.toInt());
+            row.insert(QStringLiteral("file_url"), old.value(QStringLiteral("file_url")).toString());
+            row.insert(QStringLiteral("thumb_url"), old.value(QStringLiteral("thumb_url")).toString());
+            row.insert(QStringLiteral("discard"), 0);
+            row.remove(QStringLiteral("id"));
+            m_records.add(styleRows, row);
+        }
+    };
+    m_commands.insert(QStringLiteral("save_grid_style"), [keepStyle](const Request &request) {
+        const QString id = queryOf(request, "style");
+        const QVariantList bars = formValueJson(request).toList();
+        if (id.isEmpty() || queryOf(request, "name").isEmpty())
+            return textReply(QStringLiteral("no"));
+        keepStyle(id, queryOf(request, "name"), queryOf(request, "price"), queryOf(request, "catelog"), bars);
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("copy_grid_style"), [this, styles, keepStyle](const Request &request) {
+        const QVariantMap source = m_records.find(styles, queryOf(request, "src"), QStringLiteral("styleId"));
+        const QString id = queryOf(request, "new");
+        if (source.isEmpty() || id.isEmpty())
+            return textReply(QStringLiteral("no such style"));
+        keepStyle(id, queryOf(request, "name"), source.value(QStringLiteral("price")).toString(), queryOf(request, "catelog"),
+                  source.value(QStringLiteral("gridList")).toList());
+        m_records.set(styles, id, { { QStringLiteral("file_url"), source.value(QStringLiteral("file_url")) },
+                                    { QStringLiteral("thumb_url"), source.value(QStringLiteral("thumb_url")) } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("rename_grid_style"), [this, styles](const Request &request) {
+        m_records.set(styles, queryOf(request, "style"), { { QStringLiteral("name"), queryOf(request, "name") } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("reset_grid_price"), [this, styles](const Request &request) {
+        m_records.set(styles, queryOf(request, "style"), { { QStringLiteral("price"), queryOf(request, "price") } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_grid_style"), [this, styles, styleRows](const Request &request) {
+        const QString id = queryOf(request, "style");
+        m_records.remove(styleRows, SampleRecords::where(id, QStringLiteral("styleId")));
+        m_records.remove(styles, SampleRecords::where(id, QStringLiteral("styleId"))) > 0;
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("selectGridBoms"), [this, parts](const Request &request) {
+        return jsonReply(m_records.rowsWhere(parts, SampleRecords::where(queryOf(request, "catelog"), QStringLiteral("catelog"))));
+    });
+    m_commands.insert(QStringLiteral("add_grid_bom"), [this, parts](const Request &request) {
+        if (queryOf(request, "name").isEmpty())
+            return textReply(QStringLiteral("no"));
+        return textReply(m_records.add(parts, { { QStringLiteral("name"), queryOf(request, "name") },
+                                                { QStringLiteral("file_url"), queryOf(request, "file_url") },
+                                                { QStringLiteral("thumb_url"), queryOf(request, "thumb_url") },
+                                                { QStringLiteral("catelog"), queryOf(request, "catelog") } }));
+    });
+    // a copied part is answered with its record under a fresh id
+    m_commands.insert(QStringLiteral("copy_grid_bom"), [this, parts](const Request &request) {
+        QVariantMap copy = m_records.find(parts, queryOf(request, "src"));
+        if (copy.isEmpty())
+            return textReply(QStringLiteral("no such part"));
+        copy.insert(QStringLiteral("catelog"), queryOf(request, "catelog"));
+        copy.insert(QStringLiteral("id"), m_records.add(parts, copy));
+        return jsonReply(copy);
+    });
+    m_commands.insert(QStringLiteral("rename_grid_bom"), [this, parts](const Request &request) {
+        m_records.set(parts, queryOf(request, "bom"), { { QStringLiteral("name"), queryOf(request, "name") } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_grid_bom"), [this, parts](const Request &request) {
+        m_records.remove(parts, SampleRecords::where(queryOf(request, "bom"))) > 0;
+        return yesReply();
+    });
+}
+
+// A saved door and window design becomes a product of its own library, in
+// the full load from then on; deleting or renaming products changes it.
+void SampleService::addKeptDesignCommands()
+{
+    // a row of the full load has every column of its table: those the
+    // answer leaves out are zero or empty
+    const auto fullRow = [this](const QString &table, const QVariantMap &values) {
+        QVariantMap row;
+        const QVariantMap shape = m_library.firstLoad().value(table).toList().value(0).toMap();
+        for (auto it = shape.cbegin(); it != shape.cend(); ++it) {
+            bool number = false;
+            it.value().toString().toDouble(&number);
+            row.insert(it.key(), number ? QVariant(0) : QVariant(QString()));
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            row.insert(it.key(), it.value());
+        return row;
+    };
+    m_commands.insert(QStringLiteral("saveWindowProduct"), [this, fullRow](const Request &request) {
+        const QVariantMap record = formJson(request);
+        const QString file = record.value(QStringLiteral("file_url")).toString();
+        const QString product = QString::number(m_records.nextId(QStringLiteral("first:product")));
+        const QString area = QString::number(m_records.nextId(QStringLiteral("first:product_area")));
+        const QVariantMap library { { "id", "90" }, { "name", QStringLiteral("门窗设计") }, { "priority", "9" }, { "is_open", "1" } };
+        const QVariantMap catalogue { { "id", "901" }, { "l_id", "90" }, { "name", QStringLiteral("门窗设计") },
+                                      { "priority", "1" }, { "f_id", "0" } };
+        const QVariantMap productRow { { "id", product }, { "cid", "901" }, { "name", record.value(QStringLiteral("name")).toString() },
+                                       { "file_url", file }, { "thumb_url", file }, { "price", "0" }, { "note", "" },
+                                       { "is_by_area", "0" } };
+        const QVariantMap areaRow { { "id", area }, { "pid", product }, { "name", QStringLiteral("门窗") },
+                                    { "select_area", QStringLiteral("0,0;1,0;1,1;0,1;t") }, { "bids", "" } };
+        QVariantList colours;
+        for (const QVariant &colour : m_library.part(QStringLiteral("windowDesign")).toMap().value(QStringLiteral("color")).toList()) {
+            const QVariantMap row { { "id", QString::number(m_records.nextId(QStringLiteral("first:color_setting"))) },
+                                    { "pid", product }, { "color_id", colour.toMap().value(QStringLiteral("id")).toString() },
+                                    { "thumb_url", file }, { "file_url", file }, { "is_binding", "0" } };
+            colours << row;
+            m_records.put(QStringLiteral("first:color_setting"), fullRow(QStringLiteral("color_setting"), row));
+        }
+        m_records.put(QStringLiteral("first:library"), fullRow(QStringLiteral("library"), library));
+        m_records.put(QStringLiteral("first:product_catelog"), fullRow(QStringLiteral("product_catelog"), catalogue));
+        m_records.put(QStringLiteral("first:product"), fullRow(QStringLiteral("product"), productRow));
+        m_records.put(QStringLiteral("first:product_area"), fullRow(QStringLiteral("product_area"), areaRow));
+        return jsonReply(QVariantMap { { "library", QVariantList { library } }, { "catelog", QVariantList { catalogue } },
+                                       { "product", QVariantList { productRow } }, { "area", QVariantList { areaRow } },
+                                       { "color", colours } });
+    });
+    m_commands.insert(QStringLiteral("del_product"), [this](const Request &request) {
+        const QStringList ids = idsOf(request, "ids");
+        m_records.remove(QStringLiteral("first:product_area"), SampleRecords::whereIn(ids, QStringLiteral("pid")));
+        m_records.remove(QStringLiteral("first:color_setting"), SampleRecords::whereIn(ids, QStringLiteral("pid")));
+        m_records.remove(QStringLiteral("first:product"), SampleRecords::whereIn(ids)) > 0;
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("rename_products"), [this](const Request &request) {
+        m_records.set(QStringLiteral("first:product"), queryOf(request, "id"),
+                                   { { QStringLiteral("name"), queryOf(request, "resetName") } });
+        return yesReply();
+    });
 }
 
 QVariantMap SampleService::olderOrderGroup(const QString &gid) const

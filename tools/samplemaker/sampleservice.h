@@ -3,6 +3,7 @@
 
 #include "fakemakerservice.h"
 #include "samplelibrary.h"
+#include "samplerecords.h"
 
 #include <QHash>
 #include <QMutex>
@@ -17,13 +18,18 @@
 // logins, the order centre's sales, measuring and factory orders (a placed
 // order joins the factory's list), the order formats, the older order
 // module's order groups with their lines and read marks, pictures by
-// address, the server time, and "yes" for writes.
+// address, and the server time. What a screen creates, renames, moves or
+// deletes (albums and their pages, cases, news, the company's information,
+// brands, dealers, labels and categories, forum posts, users and groups,
+// cloud folders and files, carousel entries, grid-bar styles and parts,
+// door and window designs, goods) changes the lists the loads read, as the
+// maker's service would, until the service stops.
 // Every command it knows stands in one table (`commands`); any other is
 // logged by name and refused, so a screen that sends something new shows
 // up in the log instead of quietly getting an empty list.
-// Runs on the fake service's thread; the little state it keeps (sessions,
-// read marks, the inbox, the orders, the order groups' status) is under a
-// mutex.
+// Runs on the fake service's thread; the state it keeps (sessions, read
+// marks, the inbox, the orders, the order groups' status, the kept lists)
+// is under a mutex.
 class SampleService
 {
 public:
@@ -51,6 +57,24 @@ private:
     using Command = std::function<Reply(const Request &)>;
 
     void addCommands();
+    // The rows of the table whose writes the next load shows, by subject.
+    void addKeptCommands();
+    void addKeptAlbumCommands();
+    void addKeptCaseCommands();
+    void addKeptCompanyCommands();
+    void addKeptDealerCommands();
+    void addKeptLibraryCommands();
+    void addKeptDesignCommands();
+    // A table of the full load as the run has changed it.
+    QVariantList firstTable(const QString &name) const;
+    // A part of the sample as the run has changed it.
+    QVariant partOf(const QString &name) const;
+    // The brands of an account, as its sign-in answers them.
+    QString brandsOf(const QString &user) const;
+    // The cloud drive's folders as the tree "getAllCatelog" answers.
+    QVariantList cloudFolderTree(const QString &parent) const;
+    bool cloudShareAnswer(const Request &request, Reply &reply);
+    bool forumShareAnswer(const Request &request, Reply &reply);
     Reply login(const Request &request);
     Reply command(const QString &name, const Request &request);
     // Rows of a first-load table whose `key` is one of `ids`.
@@ -85,6 +109,9 @@ private:
     QVariantList m_orderGroups;    // the factory's order groups, {group, orders}
     QVariantList m_orderRecords;   // the lines of the groups, as "get_order" answers
     QVariantList m_olderOrderGroups; // the older order module's groups, {group, title, lines}
+    SampleRecords m_records;          // the lists a run changes: "first:<table>" and parts by name
+    QVariantMap m_companySections;    // brand -> {information, photo, others}
+    QHash<QString, QString> m_brands; // user -> the account's brands, comma-joined
 };
 
 #endif // SAMPLESERVICE_H

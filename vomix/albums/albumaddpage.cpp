@@ -72,6 +72,8 @@ AlbumAddPage::AlbumAddPage(QWidget *parent)
     closeButton->setFixedSize(30, 30);
     closeButton->setImages(QStringLiteral(":/images/close_white.png"), QStringLiteral(":/images/product_close.png"),
                            QStringLiteral(":/images/product_close.png"));
+    // the crosses keep their own size in the larger click area
+    closeButton->setImageCentered();
     auto *titleRow = new QHBoxLayout(titleBar);
     titleRow->setContentsMargins(20, 0, 20, 0);
     titleRow->addWidget(title);

@@ -54,11 +54,12 @@ AlbumBottomWidget::AlbumBottomWidget(QWidget *parent) : QWidget(parent)
     m_btnLeft->setImages(QStringLiteral(":images/left_exit.png"), QStringLiteral(":images/left_press.png"),
                          QStringLiteral(":images/left_press.png"));
     m_btnLeft->setImageCentered();
-    m_btnLeft->setFixedSize(60, 160);
+    // below the strip's top margin of 13 in its 160
+    m_btnLeft->setFixedSize(60, 147);
     m_btnRight->setImages(QStringLiteral(":images/right.png"), QStringLiteral(":images/right_press.png"),
                           QStringLiteral(":images/right_press.png"));
     m_btnRight->setImageCentered();
-    m_btnRight->setFixedSize(60, 160);
+    m_btnRight->setFixedSize(60, 147);
 
     connect(m_listView, &AlbumListView::clicked, this, &AlbumBottomWidget::sClicked);
     connect(m_listView, &AlbumListView::sUpdateProductList, this, &AlbumBottomWidget::sUpdateProductList);

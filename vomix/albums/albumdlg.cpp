@@ -176,7 +176,8 @@ void AlbumDlg::buildForm()
     m_changeWidget->hide();
     m_catalogue = new AlbumCatelogWidget(this);
     m_catalogue->setFixedSize(320, h - 40);
-    m_catalogue->move(-280, 40);
+    // the drawer's tab, 45 wide, shows whole
+    m_catalogue->move(-275, 40);
 
     m_bottomWidget->raise();
 
@@ -537,7 +538,7 @@ void AlbumDlg::showCatelogWidget()
     m_catalogue->raise();
     auto *slide = new QPropertyAnimation(m_catalogue, "pos", this);
     slide->setDuration(500);
-    slide->setStartValue(QPoint(-280, 40));
+    slide->setStartValue(QPoint(-275, 40));
     slide->setEndValue(QPoint(0, 40));
     slide->setEasingCurve(QEasingCurve::OutQuart);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
@@ -548,7 +549,7 @@ void AlbumDlg::hideCatelogWidget()
     auto *slide = new QPropertyAnimation(m_catalogue, "pos", this);
     slide->setDuration(500);
     slide->setStartValue(QPoint(0, 40));
-    slide->setEndValue(QPoint(-280, 40));
+    slide->setEndValue(QPoint(-275, 40));
     slide->setEasingCurve(QEasingCurve::OutQuart);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
     m_catalogueShown = false;

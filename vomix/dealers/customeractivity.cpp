@@ -57,7 +57,8 @@ CustomerActivity::CustomerActivity(QWidget *parent)
     body->setSpacing(0);
     m_loginWidget = new LoginWidget(this);
     m_loginWidget->setObjectName(QStringLiteral("login_widget"));
-    m_loginWidget->setMaximumWidth(200);
+    // rows of 200 with the list's margins, frame and scroll bar beside them
+    m_loginWidget->setFixedWidth(260);
     body->addWidget(m_loginWidget);
     auto *grid = new QGridLayout;
     grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Fixed), 0, 1);

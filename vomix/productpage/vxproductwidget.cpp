@@ -230,12 +230,15 @@ void VXProductWidget::buildCornerWidget()
     auto *corner = new QWidget(m_form->tabWidget);
     corner->setStyleSheet(QStringLiteral("QWidget{background: transparent;}"));
     auto *layout = new QHBoxLayout(corner);
-    layout->setContentsMargins(5, 0, 30, 5);
+    // the row is as tall as the tab bar: its controls take that height, 30 at most
+    layout->setContentsMargins(5, 0, 30, 0);
     layout->setSpacing(0);
 
     m_searchField = new QLineEdit(corner);
     m_searchField->setObjectName(QStringLiteral("searchField"));
-    m_searchField->setFixedSize(200, 30);
+    m_searchField->setFixedWidth(200);
+    m_searchField->setMaximumHeight(30);
+    m_searchField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_searchField->setStyleSheet(QStringLiteral(
             "QLineEdit{background: white; color: black; font-size: 16px; border: 1px solid white;"
             " border-right: none;}"
@@ -245,7 +248,9 @@ void VXProductWidget::buildCornerWidget()
     // filtering follows the text as typed; the button only looks the part
     m_searchButton = new QPushButton(tr("搜索"), corner);
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
-    m_searchButton->setFixedSize(80, 30);
+    m_searchButton->setFixedWidth(80);
+    m_searchButton->setMaximumHeight(30);
+    m_searchButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_searchButton->setStyleSheet(QStringLiteral(
             "QPushButton{color: white; background: #ff4400; font-size: 16px; border: none;}"));
     layout->addWidget(m_searchButton);
@@ -253,7 +258,8 @@ void VXProductWidget::buildCornerWidget()
 
     m_catelogBox = new QComboBox(corner);
     m_catelogBox->setObjectName(QStringLiteral("catelogBox"));
-    m_catelogBox->setFixedHeight(30);
+    m_catelogBox->setMaximumHeight(30);
+    m_catelogBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_catelogBox->setStyleSheet(QStringLiteral(
             "QComboBox{background: white; padding-left: 10px; border: 1px solid white;}"
             "QComboBox:hover{border: 1px solid #ff4400;}"

@@ -12,7 +12,9 @@ ImageTextButton::ImageTextButton(QWidget *parent)
 QSize ImageTextButton::sizeHint() const
 {
     const QPixmap picture(m_imageFileName);
-    const QFontMetrics metrics(m_textFont);
+    // measured as painted on this widget's screen, whose resolution may
+    // differ from the default one
+    const QFontMetrics metrics(m_textFont, this);
     const int width = qMax(picture.width(), metrics.horizontalAdvance(m_text));
     int height = picture.height() + metrics.height();
     if (m_space > 0)
@@ -30,7 +32,7 @@ void ImageTextButton::paintEvent(QPaintEvent *)
 {
     const QPixmap picture(m_imageFileName);
     const int w = sizeHint().width();
-    const QFontMetrics metrics(m_textFont);
+    const QFontMetrics metrics(m_textFont, this);
     const int tw = metrics.horizontalAdvance(m_text);
     const int th = metrics.height();
     const int top = m_space > 0 ? picture.height() + m_space : picture.height();
@@ -52,8 +54,10 @@ void ImageTextButton::paintEvent(QPaintEvent *)
     painter.save();
     painter.setPen(haloPen);
     painter.setFont(haloFont);
-    painter.drawText(caption, m_text);
+    // the bold halo runs wider than the caption it rings: centred, not cut
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip;
+    painter.drawText(caption, flags, m_text);
     painter.restore();
     painter.drawPixmap(w > picture.width() ? (w - picture.width()) / 2 : 0, 0, picture);
-    painter.drawText(caption, m_text);
+    painter.drawText(caption, flags, m_text);
 }

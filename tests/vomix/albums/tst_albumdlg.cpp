@@ -502,7 +502,7 @@ void TestAlbumDlg::stripAndChaptersMoveThePage()
     // a press on the viewer slides the panel out again
     QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, QPoint(dlg.width() / 2, dlg.height() / 2));
     QVERIFY(!dlg.isCatalogueShown());
-    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(-280, 40));
+    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(-275, 40));
 }
 
 VOMIX_TEST_MAIN(TestAlbumDlg)

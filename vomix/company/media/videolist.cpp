@@ -14,9 +14,7 @@
 #include "warndlg.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
-#include <QDesktopWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -40,7 +38,8 @@ VideoList::VideoList(QWidget *parent)
     , m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
-    setMinimumWidth(QApplication::desktop()->geometry().width() - 420);
+    // as wide as the page gives it: the icons wrap, and a width of the
+    // screen's would push the page's buttons out of its scroll area
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setIconSize(QSize(150, 150));

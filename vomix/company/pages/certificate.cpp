@@ -15,12 +15,10 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QDesktopWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -33,7 +31,8 @@ Certificate::Certificate(QWidget *parent)
     setModel(m_model);
     setItemDelegate(m_delegate);
     setSpacing(10);
-    setMinimumWidth(QApplication::desktop()->geometry().width() - 420);
+    // as wide as the page gives it: the icons wrap, and a width of the
+    // screen's would push the page's buttons out of its scroll area
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setIconSize(QSize(150, 150));

@@ -336,7 +336,7 @@ void CompanyIntroduction::initUi()
     btnDelete->hide();
     btnAddOthers->setImage(QStringLiteral(":/images/order_add.png"));
     btnAddOthers->hide();
-    btnShare->setImage(QStringLiteral(":/images/down_share.png"));
+    btnShare->setImage(QStringLiteral(":/images/share_down.png"));
     btnShare->setText(QStringLiteral("信息共享到"));
     btnShare->setFixedSize(135, 25);
 
@@ -603,7 +603,7 @@ void CompanyIntroduction::doDeleteOthers()
 void CompanyIntroduction::doShareSetting()
 {
     if (!m_shareClosed) {
-        btnShare->setImage(QStringLiteral(":/images/down_share.png"));
+        btnShare->setImage(QStringLiteral(":/images/share_down.png"));
         if (m_share)
             m_share->hide();
         m_shareClosed = true;
@@ -623,7 +623,7 @@ void CompanyIntroduction::doShareSetting()
         m_share = new ShareSettingWidget(this);
         connect(m_share, &ShareSettingWidget::sClicked, this, &CompanyIntroduction::shareClicked);
     }
-    btnShare->setImage(QStringLiteral(":/images/up.png"));
+    btnShare->setImage(QStringLiteral(":/images/share_up.png"));
     m_share->move(btnShare->x() + 30, btnShare->y() + btnShare->height());
     m_share->setBrand(m_brand);
     m_share->show();
@@ -634,7 +634,7 @@ void CompanyIntroduction::doShareSetting()
 void CompanyIntroduction::shareClicked()
 {
     emit sShareClicked();
-    btnShare->setImage(QStringLiteral(":/images/down_share.png"));
+    btnShare->setImage(QStringLiteral(":/images/share_down.png"));
     if (m_share)
         m_share->hide();
     m_shareClosed = true;

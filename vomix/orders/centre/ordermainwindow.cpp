@@ -163,7 +163,7 @@ void OrderMainWindow::buildForm()
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("widget"));
     bar->setStyleSheet(QStringLiteral("background-color: white;"));
-    bar->setMaximumHeight(65);
+    bar->setMaximumHeight(66); // the tab buttons' height
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setObjectName(QStringLiteral("horizontalLayout"));
     barLayout->setSpacing(0);
