@@ -205,7 +205,8 @@ private:
             return;
         case FakeMakerService::Reply::Slow:
             socket->write(head(reply));
-            slowPiece(guard, reply.body, 0, reply.delayMs);
+            slowPiece(guard, reply.stallAfter > 0 ? reply.body.left(reply.stallAfter) : reply.body, 0,
+                      reply.delayMs, reply.stallAfter > 0 && reply.stallAfter < reply.body.size());
             return;
         }
     }
@@ -213,16 +214,16 @@ private:
     // Each piece goes out a delay after the one before it. One timer per
     // piece, all set at once, would not keep their order: timers of two
     // seconds and more are coarse and may fire a little early or late.
-    void slowPiece(const QPointer<QTcpSocket> &guard, const QByteArray &body, int at, int delayMs)
+    void slowPiece(const QPointer<QTcpSocket> &guard, const QByteArray &body, int at, int delayMs, bool stall)
     {
-        QTimer::singleShot(delayMs, this, [this, guard, body, at, delayMs] {
+        QTimer::singleShot(delayMs, this, [this, guard, body, at, delayMs, stall] {
             if (!guard)
                 return;
             guard->write(body.mid(at, 4));
-            if (at + 4 >= body.size())
+            if (at + 4 < body.size())
+                slowPiece(guard, body, at + 4, delayMs, stall);
+            else if (!stall)
                 answered(guard);
-            else
-                slowPiece(guard, body, at + 4, delayMs);
         });
     }
 

@@ -406,6 +406,7 @@ private slots:
         slow.ranges = true;
         slow.action = FakeMakerService::Reply::Slow;
         slow.delayMs = 2;
+        slow.stallAfter = body.size() / 2;
         m_service->onPath(QStringLiteral("/long.mp4"), slow);
         const QString url = m_service->url(QStringLiteral("/long.mp4"));
         const QString key = HttpFile::breakPointKey(13);
@@ -496,6 +497,7 @@ private slots:
         FakeMakerService::Reply slow = FakeMakerService::text(randomBytes(4000));
         slow.action = FakeMakerService::Reply::Slow;
         slow.delayMs = 5;
+        slow.stallAfter = 2000;
         m_service->onPath(QStringLiteral("/slow.jpg"), slow);
         const QString url = m_service->url(QStringLiteral("/slow.jpg"));
         QObject trigger;

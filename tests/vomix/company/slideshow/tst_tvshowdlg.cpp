@@ -478,12 +478,14 @@ void TestTVShowDlg::videoComesWhileTheSlideshowStaysUsable()
     const QString file = PhotoManager::cachePathForUrl(url);
     VSetting().remove(HttpFile::breakPointKey(21));
     QFile::remove(file + ".part");
-    // four bytes every 2 ms: the whole video would take ten seconds
+    // four bytes every 2 ms up to half the video, then nothing more: it is
+    // stopped half-way however slowly the test runs
     FakeMakerService::Reply slow = FakeMakerService::text(body);
     slow.contentType = "video/mp4";
     slow.ranges = true;
     slow.action = FakeMakerService::Reply::Slow;
     slow.delayMs = 2;
+    slow.stallAfter = body.size() / 2;
     m_service->onPath("/api/media/v21.mp4", slow);
 
     TVShowDlg dlg;
