@@ -24,6 +24,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QTableWidget>
 
@@ -630,7 +632,7 @@ void TestClientManageWidget::waitForDealerListEnds()
     FakeMakerService::Reply hang;
     hang.action = FakeMakerService::Reply::Hang;
     m_service->onCommand("load_all_client", hang);
-    PublicFunc::getInstance()->loadAllClient();
+    QPointer<QNetworkReply> request = PublicFunc::getInstance()->loadAllClient();
     QVERIFY(m_service->waitForRequests(1));
     ClientManageWidget::setClientListWaitLimit(300);
     delete m_window;
@@ -645,6 +647,12 @@ void TestClientManageWidget::waitForDealerListEnds()
     QVERIFY(answers.lastSeen().texts.contains("经销商列表加载超时，请稍后再试！"));
     QCOMPARE(m_window->table()->rowCount(), 0);
     ClientManageWidget::setClientListWaitLimit(30000);
+    // nothing is left running into the program's exit
+    delete m_window;
+    m_window = nullptr;
+    QVERIFY(request);
+    request->abort();
+    QTRY_VERIFY(request.isNull());
 }
 
 VOMIX_TEST_MAIN(TestClientManageWidget)
