@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -70,11 +71,15 @@ private:
         return success ? QVariant(text) : QVariant();
     }
     QString readText(bool &success);
+    // A member's name: the same names come back in every element of a list,
+    // so a name seen before is shared rather than allocated again.
+    QString readKey(bool &success);
     QVariant readNumber();
 
     const QChar *m_data;
     int m_size;
     int m_pos = 0;
+    QString m_keys[256];
 };
 
 Token Reader::nextToken(int &pos) const
@@ -164,7 +169,7 @@ QVariantMap Reader::readObject(bool &success)
 
         // Whatever the token, the key is read as a string: the step skips one
         // character, which is the opening quote in well-formed text.
-        const QString key = readText(success);
+        const QString key = readKey(success);
         if (!success)
             return QVariantMap();
 
@@ -177,7 +182,9 @@ QVariantMap Reader::readObject(bool &success)
         if (!success)
             return QVariantMap();
 
-        map.insert(key, value);
+        // the end as a hint: names that come in order (as the writer puts
+        // them) are appended without a search; any other goes in as usual
+        map.insert(map.cend(), key, value);
     }
 }
 
@@ -282,6 +289,31 @@ QString Reader::readText(bool &success)
 
     success = false;
     return QString();
+}
+
+QString Reader::readKey(bool &success)
+{
+    skipBlanks(m_pos);
+    // the character after the blanks is taken for the opening quote, as readText does
+    const int start = m_pos + 1;
+    uint hash = 0;
+    int end = start;
+    for (; end < m_size; ++end) {
+        const ushort c = m_data[end].unicode();
+        if (c == '"' || c == '\\')
+            break;
+        hash = hash * 31 + c;
+    }
+    if (end >= m_size || m_data[end].unicode() != '"')
+        return readText(success);
+    const int length = end - start;
+    QString &cached = m_keys[(hash ^ (hash >> 8) ^ uint(length)) & 0xff];
+    m_pos = end + 1;
+    if (!cached.isNull() && cached.size() == length
+        && memcmp(cached.constData(), m_data + start, size_t(length) * sizeof(QChar)) == 0)
+        return cached;
+    cached = QString(m_data + start, length);
+    return cached;
 }
 
 bool isNumberChar(ushort c)

@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
 
     Startup::reportPreviousCrash();
     Startup::registerEndpoints();
+    Startup::substituteFonts();
     QApplication::setFont(Startup::applicationFont());
 
     Login login(nullptr);

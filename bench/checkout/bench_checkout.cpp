@@ -167,9 +167,9 @@ int main(int argc, char *argv[])
     std::printf("  card height                  %d px\n", height);
     std::printf("  requests per fill            %d (format requests %d)  goal: 2 format requests: %s\n",
                 allRequests, formatRequests, formatRequests == 2 ? "met" : "missed");
-    std::printf("  checkout fill                %.3f s (min %.3f, max %.3f)  goal < 1 s: %s\n", median(checkout),
+    std::printf("  checkout fill                %.3f s (min %.3f, max %.3f)  goal <= 0.25 s: %s\n", median(checkout),
                 *std::min_element(checkout.begin(), checkout.end()),
-                *std::max_element(checkout.begin(), checkout.end()), median(checkout) < 1.0 ? "met" : "missed");
+                *std::max_element(checkout.begin(), checkout.end()), median(checkout) <= 0.25 ? "met" : "not met");
     std::printf("  plain widgets, same heights  %.3f s\n", median(baseline));
     std::printf("  ratio checkout / plain       %.1fx (min %.1f, max %.1f)\n", median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));

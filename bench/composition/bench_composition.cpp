@@ -10,7 +10,7 @@
 //  - the longest stall of the GUI thread from the records to sChangeOver()
 //    (the shown view repaints as the areas come in).
 // BENCH_TRACE=1 prints when the areas were made and the materials asked for.
-// "--threads N" sizes the pool.
+// "--threads N" sizes the render pool.
 #include "benchpictures.h"
 #include "benchtools.h"
 #include "bomlogic.h"
@@ -20,6 +20,7 @@
 #include "photomanager.h"
 #include "productitem.h"
 #include "ratioseries.h"
+#include "renderpool.h"
 #include "vdatabase.h"
 
 #include <QApplication>
@@ -166,7 +167,7 @@ int main(int argc, char *argv[])
     BenchTools::useHome(home);
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
-    BenchTools::applyThreadsOption(app.arguments());
+    RenderPool::setThreads(BenchTools::threadsOption(app.arguments()));
 
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("bench"));
     LocalSchema::run(Fendal::VDataBase::getInstance()->getDataBase());
@@ -191,8 +192,8 @@ int main(int argc, char *argv[])
     view.resize(1000, 800);
     view.show();
     view.loadPicture(QString(), PictureUrl);
-    std::printf("pool threads: %d, areas: %d in %d groups, picture %dx%d, materials %dx%d\n",
-                QThreadPool::globalInstance()->maxThreadCount(), Groups * AreasPerGroup, Groups,
+    std::printf("render threads: %d, areas: %d in %d groups, picture %dx%d, materials %dx%d\n",
+                RenderPool::threads(), Groups * AreasPerGroup, Groups,
                 PictureSize.width(), PictureSize.height(), MaterialSize.width(), MaterialSize.height());
 
     // The reference renders what the batch renders, the materials read anew.

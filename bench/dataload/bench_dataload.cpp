@@ -1,6 +1,6 @@
 // The full data load of a library-sized reply into a new database, against
 // the sqlite3 command-line tool importing the same rows in one transaction.
-// The goal: at least 2.5 times sqlite3's rows per second (median of the
+// The goal: at least 4 times sqlite3's rows per second (median of the
 // rounds), with a peak memory of at most 4 times the reply's size.
 // Each load runs in a process of its own, so its peak memory is its own:
 // the load reads the reply a table at a time; the parsed-set load (the whole
@@ -103,7 +103,7 @@ QVariantMap makeDataSet()
 
 const int kRounds = 3;
 const double kMemoryGoal = 4.0; // peak resident memory against the reply's size
-const double kRateGoal = 2.5;   // rows per second against the sqlite3 import
+const double kRateGoal = 4.0;   // rows per second against the sqlite3 import
 
 int countRows(const ReplyReader &reply)
 {
@@ -342,13 +342,13 @@ int main(int argc, char *argv[])
                 sameDatabase ? "yes" : "NO");
     const double peakMedian = RatioSeries::median(peaks);
     std::printf("peak memory / reply size: %s (goal <= %.1fx) %s\n", qPrintable(spread(peaks, "%.2fx")),
-                kMemoryGoal, peakMedian <= kMemoryGoal ? "met" : "NOT MET");
+                kMemoryGoal, peakMedian <= kMemoryGoal ? "met" : "not met");
     if (sqlite3.isEmpty()) {
         std::printf("sqlite3 not found: no comparison\n");
     } else {
         std::printf("sqlite3 import in one transaction: %s s\n", qPrintable(spread(theirs, "%.2f")));
         std::printf("rows/s against sqlite3: %s (goal >= %.1fx) %s\n", qPrintable(rate.summary()), kRateGoal,
-                    rate.median() >= kRateGoal ? "met" : "NOT MET");
+                    rate.median() >= kRateGoal ? "met" : "not met");
     }
     return 0;
 }

@@ -1,8 +1,12 @@
 // Our JSON reader and writer against Qt's on a library-sized reply.
+// The figure is the parse time against QJsonDocument's, taken in turns (goal:
+// at most half).
+#include "ratioseries.h"
 #include "vjson.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QMap>
 #include <QVariant>
@@ -138,6 +142,24 @@ int main(int argc, char **argv)
     };
     ratio("BM_ParseFendal", "BM_ParseQt");
     ratio("BM_SerializeFendal", "BM_SerializeQt");
+    // The figure: parses of both taken in turn, so that a busy machine
+    // slows both sides of each round alike; our time over Qt's.
+    RatioSeries rounds;
+    for (int round = 0; round < 15; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        {
+            bool ok = false;
+            benchmark::DoNotOptimize(parse(libraryText(), ok));
+        }
+        const double oursSeconds = clock.nsecsElapsed() / 1e9;
+        clock.restart();
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(libraryReply()).toVariant());
+        const double qtSeconds = clock.nsecsElapsed() / 1e9;
+        rounds.add(oursSeconds, qtSeconds);
+    }
+    std::printf("parse time against QJsonDocument's, in turns: %s (goal: at most 0.5x) %s\n",
+                qPrintable(rounds.summary()), rounds.median() <= 0.5 ? "met" : "not met");
     benchmark::Shutdown();
     return 0;
 }

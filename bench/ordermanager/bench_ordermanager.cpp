@@ -1,8 +1,11 @@
 // The factory order manager with a list of 2000 order groups: the time from
 // the reply to all cells shown, one keystroke of the local filter and one
 // sort by a column, against a QTableWidget of the same 2000 x 16 texts
-// filtered by hiding rows.
+// filtered by hiding rows. The fill is taken in rounds, each the table's fill
+// then the manager's, and printed as the ratio of the two (median of the
+// rounds; goal: at most 3 times the table).
 #include "benchtools.h"
+#include "ratioseries.h"
 #include "button.h"
 #include "factoryordermanagedlg.h"
 #include "factoryorderviewcell.h"
@@ -27,6 +30,8 @@ using VomixTest::FakeMakerService;
 namespace {
 
 const int kGroups = 2000;
+const int kRounds = 5;
+const double kFillGoal = 3.0;
 const QStringList kStatuses = { "已定货", "已回传", "已确认", "已开始生产" };
 const QStringList kDealers = { "东城门窗", "西山家居", "南湖装饰", "北岸木业", "中和家具" };
 const QStringList kKeys = { "东城", "NL-1", "河畔路12", "未签字", "未通过" };
@@ -62,25 +67,33 @@ double ms(const QElapsedTimer &clock)
     return clock.nsecsElapsed() / 1e6;
 }
 
-// The same texts in a plain table, filtered by hiding rows.
-void baseline(const QVariantList &groups)
+const QStringList kKeysShown = { "customer_name", "group_code",       "buyer_addr",    "money",
+                                 "pay_money",     "finance_pass",     "create_time",   "delivery_company",
+                                 "delivery_time", "status",           "note",          "buyer_name",
+                                 "buyer_phone",   "customer_id",      "id",            "update_type" };
+
+// The same texts in a plain table, from the parsed reply to the rows painted.
+double tableFill(QTableWidget &table, const QVariantList &groups)
 {
-    const QStringList keys = { "customer_name", "group_code", "buyer_addr", "money",    "pay_money", "finance_pass",
-                               "create_time",   "delivery_company", "delivery_time", "status", "note", "buyer_name",
-                               "buyer_phone",   "customer_id",      "id",            "update_type" };
-    QTableWidget table(0, keys.size());
-    table.resize(1200, 800);
-    table.show();
+    table.setRowCount(0);
+    QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
     table.setRowCount(groups.size());
     for (int row = 0; row < groups.size(); ++row) {
         const QVariantMap group = groups.at(row).toMap();
-        for (int column = 0; column < keys.size(); ++column)
-            table.setItem(row, column, new QTableWidgetItem(group.value(keys.at(column)).toString()));
+        for (int column = 0; column < kKeysShown.size(); ++column)
+            table.setItem(row, column, new QTableWidgetItem(group.value(kKeysShown.at(column)).toString()));
     }
     QApplication::processEvents();
-    std::printf("baseline QTableWidget fill: %.1f ms\n", ms(clock));
+    return ms(clock);
+}
+
+// The table filtered by hiding rows, and sorted.
+void baseline(QTableWidget &table)
+{
+    const QStringList &keys = kKeysShown;
+    QElapsedTimer clock;
 
     double keystroke = 0;
     for (const QString &key : kKeys) {
@@ -119,7 +132,9 @@ int main(int argc, char *argv[])
     service.setDefaultReply(FakeMakerService::text(""));
 
     BenchTools::resetPeakMemory();
-    baseline(groups);
+    QTableWidget table(0, kKeysShown.size());
+    table.resize(1200, 800);
+    table.show();
 
     FactoryOrderManageDlg manager;
     manager.resize(1400, 900);
@@ -133,15 +148,33 @@ int main(int argc, char *argv[])
     FakeMakerService::Reply reply = FakeMakerService::json(serialize(groups, ok));
     reply.held = true;
     service.onCommand("load_factory_order_group", reply);
-    manager.reloadOrderGroup();
-    service.waitForHeld(1, 30000);
     QElapsedTimer clock;
-    clock.start();
-    service.releaseAll();
-    while (manager.cells().size() < kGroups && clock.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QApplication::processEvents();
-    std::printf("FactoryOrderManageDlg reply to %d cells shown: %.1f ms\n", int(manager.cells().size()), ms(clock));
+    RatioSeries fill;
+    QList<double> tableTimes;
+    QList<double> managerTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        const double reference = tableFill(table, groups);
+        const int held = service.heldCount();
+        manager.reloadOrderGroup();
+        service.waitForHeld(held + 1, 30000);
+        QApplication::processEvents();
+        clock.start();
+        service.releaseAll();
+        while ((manager.cells().size() < kGroups || !manager.tabs().first()->isEnabled()) && clock.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+        const double ours = ms(clock);
+        tableTimes << reference;
+        managerTimes << ours;
+        // our time over the table's: at most 3 is the goal
+        fill.add(ours, reference);
+    }
+    std::printf("baseline QTableWidget fill: %.1f ms (median)\n", RatioSeries::median(tableTimes));
+    std::printf("FactoryOrderManageDlg reply to %d cells shown: %.1f ms (median)\n", int(manager.cells().size()),
+                RatioSeries::median(managerTimes));
+    std::printf("reply to %d groups shown against the QTableWidget: %s (goal: at most %.0fx) %s\n", kGroups,
+                qPrintable(fill.summary()), kFillGoal, fill.median() <= kFillGoal ? "met" : "not met");
+    baseline(table);
 
     double keystroke = 0;
     double longest = 0;

@@ -188,8 +188,10 @@ int main(int argc, char *argv[])
         const double ratio = RatioSeries::median(ratios);
         const double least = *std::min_element(ratios.cbegin(), ratios.cend());
         const double most = *std::max_element(ratios.cbegin(), ratios.cend());
-        std::printf("%s over bare read: %.2fx (min %.2fx, max %.2fx; %+.0f%% to %+.0f%% of the median) (goal: at most 2)\n",
-                    what, ratio, least, most, (least / ratio - 1) * 100, (most / ratio - 1) * 100);
+        std::printf("%s over bare read: %.2fx (min %.2fx, max %.2fx; %+.0f%% to %+.0f%% of the median) (goal: at most "
+                    "1.5x) %s\n",
+                    what, ratio, least, most, (least / ratio - 1) * 100, (most / ratio - 1) * 100,
+                    ratio <= 1.5 ? "met" : "not met");
     };
     std::printf("first fill of a fresh view (request, sort, records, first 15 items): %.1f ms, bare read %.1f ms "
                 "(medians of %d rounds)\n",

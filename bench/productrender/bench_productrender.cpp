@@ -16,13 +16,14 @@
 // Each render takes fresh full-size pictures. Freed memory is kept by the
 // allocator (no unmapping, no trimming), so after the warm-up both sides
 // reuse the same pages and the ratio measures the pool, not page faults.
-// "--threads N" sizes the pool; BENCH_TRACE=1 prints each area's and the
+// "--threads N" sizes the render pool; BENCH_TRACE=1 prints each area's and the
 // composition's time of the one-thread run and the pool run's timeline.
 #include "benchpictures.h"
 #include "benchtools.h"
 #include "localschema.h"
 #include "photomanager.h"
 #include "ratioseries.h"
+#include "renderpool.h"
 #include "vdatabase.h"
 #include "vxbomitem.h"
 #include "vxproductitem.h"
@@ -288,7 +289,7 @@ int main(int argc, char *argv[])
     BenchTools::useHome(home);
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
-    BenchTools::applyThreadsOption(app.arguments());
+    RenderPool::setThreads(BenchTools::threadsOption(app.arguments()));
 
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("bench"));
     LocalSchema::run(Fendal::VDataBase::getInstance()->getDataBase());
@@ -317,8 +318,8 @@ int main(int argc, char *argv[])
 
     Product product;
     buildProduct(product, picture);
-    std::printf("pool threads: %d, areas: %d, product %dx%d, materials %dx%d\n",
-                QThreadPool::globalInstance()->maxThreadCount(), Areas, ProductSize.width(),
+    std::printf("render threads: %d, areas: %d, product %dx%d, materials %dx%d\n",
+                RenderPool::threads(), Areas, ProductSize.width(),
                 ProductSize.height(), MaterialSize.width(), MaterialSize.height());
 
     // The reference's arguments, materials read once: both sides render
@@ -376,10 +377,11 @@ int main(int argc, char *argv[])
         clickStalls << clickStallMs(picture, &seconds);
         clickTimes << seconds;
     }
+    const double worstClickStall = *std::max_element(clickStalls.cbegin(), clickStalls.cend());
     std::printf("material click to composed product: %.0f ms (median); longest GUI stall: %.1f ms (median of "
-                "rounds), %.1f ms (worst) (goal: none over 16 ms)\n",
-                RatioSeries::median(clickTimes) * 1000, RatioSeries::median(clickStalls),
-                *std::max_element(clickStalls.cbegin(), clickStalls.cend()));
+                "rounds), %.1f ms (worst) (goal: none over 16 ms) %s\n",
+                RatioSeries::median(clickTimes) * 1000, RatioSeries::median(clickStalls), worstClickStall,
+                worstClickStall <= 16 ? "met" : "not met");
     std::printf("peak memory: %s\n", qPrintable(peakMemory()));
     return 0;
 }

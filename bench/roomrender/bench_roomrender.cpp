@@ -3,10 +3,14 @@
 // an inner hole) and a 1500 x 2000 product picture.
 //  - the time from rebuildAreas() to the room's renderFinished (median of
 //    the rounds, with min and max);
+//  - the same with one render at a time, taken in the same rounds, and the
+//    speed-up of the pool over it (goal: at least 1.5 times);
 //  - the longest stall of the GUI thread meanwhile (goal: under 50 ms).
-// "--threads N" sizes the pool.
+// "--threads N" sizes the render pool (the CPUs the process may use unless
+// given).
 #include "benchtools.h"
 #include "ratioseries.h"
+#include "renderpool.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 #include "vxroomitem.h"
@@ -95,7 +99,7 @@ int main(int argc, char *argv[])
     BenchTools::useHome(home);
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
-    BenchTools::applyThreadsOption(app.arguments());
+    RenderPool::setThreads(BenchTools::threadsOption(app.arguments()));
 
     VXProductScene scene;
     auto *product = new VXProductItem;
@@ -112,21 +116,38 @@ int main(int argc, char *argv[])
     VXRoomItem *room = scene.createRoomItem();
     room->setPixmap(QPixmap::fromImage(striped(RoomSize, 200)));
 
-    std::printf("pool threads: %d, room %dx%d, product %dx%d, area items: %d\n",
-                QThreadPool::globalInstance()->maxThreadCount(), RoomSize.width(), RoomSize.height(),
+    std::printf("render threads: %d, room %dx%d, product %dx%d, area items: %d\n",
+                RenderPool::threads(), RoomSize.width(), RoomSize.height(),
                 ProductSize.width(), ProductSize.height(), int(VXRoomItem::orderAreas(roomAreas()).size()));
 
+    const int threads = RenderPool::threads();
     double stall = 0;
+    RenderPool::setThreads(1);
     renderRound(room, &stall); // warm-up
+    RenderPool::setThreads(threads);
+    renderRound(room, &stall);
     QList<double> times;
+    QList<double> oneThreadTimes;
     QList<double> stalls;
+    RatioSeries speedup;
     for (int round = 0; round < Rounds; ++round) {
-        times << renderRound(room, &stall);
+        double ignored = 0;
+        RenderPool::setThreads(1);
+        const double single = renderRound(room, &ignored);
+        RenderPool::setThreads(threads);
+        const double pooled = renderRound(room, &stall);
+        oneThreadTimes << single;
+        times << pooled;
         stalls << stall;
+        // one render at a time over the pool: above 1 the pool is faster
+        speedup.add(single, pooled);
     }
     std::printf("render from rebuildAreas to renderFinished: %.0f ms (median), %.0f to %.0f ms\n",
                 RatioSeries::median(times) * 1000, *std::min_element(times.cbegin(), times.cend()) * 1000,
                 *std::max_element(times.cbegin(), times.cend()) * 1000);
+    std::printf("the same, one render at a time: %.0f ms (median)\n", RatioSeries::median(oneThreadTimes) * 1000);
+    std::printf("speed-up of %d render threads over one: %s (goal >= 1.5x) %s\n", threads,
+                qPrintable(speedup.summary()), speedup.median() >= 1.5 ? "met" : "not met");
     std::printf("longest GUI stall meanwhile: %.1f ms (median of rounds), %.1f ms (worst); goal under 50 ms\n",
                 RatioSeries::median(stalls), *std::max_element(stalls.cbegin(), stalls.cend()));
     return 0;

@@ -335,8 +335,8 @@ int main(int argc, char *argv[])
     std::printf("bare window program: %s\n", qPrintable(spread(bareTimes, QStringLiteral(" ms"), 1)));
     std::printf("Vomix sign-in window: %s\n", qPrintable(spread(programTimes, QStringLiteral(" ms"), 1)));
     // time against time: below 1 would be faster than the bare program
-    std::printf("Vomix's time over the bare program's: %s (goal: at most 1.5x)\n",
-                qPrintable(spread(ratios, QStringLiteral("x"), 2)));
+    std::printf("Vomix's time over the bare program's: %s (goal: at most 1.5x) %s\n",
+                qPrintable(spread(ratios, QStringLiteral("x"), 2)), RatioSeries::median(ratios) <= 1.5 ? "met" : "not met");
     std::printf("mapped at the window: bare %d objects, %lld relocations; Vomix %d objects, %lld relocations "
                 "(%.2fx)\n",
                 bareMapped.objects, bareMapped.relocations, programMapped.objects, programMapped.relocations,

@@ -46,9 +46,14 @@ void BenchTools::useHome(const QTemporaryDir &home)
 
 void BenchTools::applyThreadsOption(const QStringList &arguments)
 {
+    if (const int threads = threadsOption(arguments))
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+}
+
+int BenchTools::threadsOption(const QStringList &arguments)
+{
     const int at = arguments.indexOf(QStringLiteral("--threads"));
-    if (at > 0 && at + 1 < arguments.size())
-        QThreadPool::globalInstance()->setMaxThreadCount(arguments.at(at + 1).toInt());
+    return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : 0;
 }
 
 BenchTools::StallWatch::StallWatch()

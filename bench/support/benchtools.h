@@ -35,6 +35,9 @@ void useHome(const QTemporaryDir &home);
 // it the pool keeps one thread per core Qt sees.
 void applyThreadsOption(const QStringList &arguments);
 
+// The N of "--threads N" among the arguments, or 0 without it.
+int threadsOption(const QStringList &arguments);
+
 // The longest gap between ticks of a 2 ms timer on the thread that made it,
 // from start() on: how long that thread's event loop stood still.
 class StallWatch

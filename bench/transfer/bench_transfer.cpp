@@ -140,7 +140,7 @@ void printFigure(const char *what, const QList<double> &seconds, double megabyte
 void printRatio(const char *what, const RatioSeries &series, double goal)
 {
     std::printf("  %-28s %s  goal >= %.2fx: %s\n", what, qPrintable(series.summary()), goal,
-                series.median() >= goal ? "met" : "NOT MET");
+                series.median() >= goal ? "met" : "not met");
 }
 
 } // namespace
@@ -250,7 +250,7 @@ int main(int argc, char *argv[])
                 RatioSeries::median(uploads), uploadMegabytes / RatioSeries::median(uploads),
                 static_cast<long long>(HttpFile::PartSize));
     std::printf("  %-28s %s\n", "multipart / curl -T wall", qPrintable(uploadWall.summary()));
-    printRatio("multipart / curl -T transfer", upload, 0.7);
+    printRatio("multipart / curl -T transfer", upload, 0.8);
     if (store.signatureFailures() != 0)
         std::printf("ERROR: %d requests were refused for their signature\n", store.signatureFailures());
     return store.signatureFailures() == 0 ? 0 : 1;

@@ -24,6 +24,9 @@ private slots:
     void parseStrings_data();
     void parseStrings();
     void parseNullString();
+    void parseMemberNames_data();
+    void parseMemberNames();
+    void parseManyNamesAcrossElements();
 
     void serializeValues_data();
     void serializeValues();
@@ -196,6 +199,86 @@ void TestVJson::parseNullString()
     const QVariant value = parse(QString(), ok);
     QVERIFY(ok);
     QVERIFY(!value.isValid());
+}
+
+void TestVJson::parseMemberNames_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QVariantList>("values");
+
+    QTest::newRow("out of order") << "{\"b\":1,\"a\":2,\"c\":3}" << QStringList({"a", "b", "c"})
+                                  << QVariantList({qulonglong(2), qulonglong(1), qulonglong(3)});
+    QTest::newRow("repeated name, last wins") << "{\"a\":1,\"b\":2,\"a\":3}" << QStringList({"a", "b"})
+                                              << QVariantList({qulonglong(3), qulonglong(2)});
+    QTest::newRow("escaped name") << "{\"a\\\"b\":1,\"a\\u0041\":2}" << QStringList({"a\"b", "aA"})
+                                  << QVariantList({qulonglong(1), qulonglong(2)});
+    QTest::newRow("escaped and plain spelling") << "{\"\\u0061\":1,\"a\":2}" << QStringList({"a"})
+                                                << QVariantList({qulonglong(2)});
+    QTest::newRow("empty name") << "{\"\":1,\"x\":2}" << QStringList({"", "x"})
+                                << QVariantList({qulonglong(1), qulonglong(2)});
+    QTest::newRow("chinese names") << QString::fromUtf8("{\"名称\":\"书桌\",\"名\":1}")
+                                   << QStringList({QString::fromUtf8("名"), QString::fromUtf8("名称")})
+                                   << QVariantList({qulonglong(1), QString::fromUtf8("书桌")});
+    QTest::newRow("blanks before the name") << "{ \n \"a\" : 1}" << QStringList({"a"})
+                                            << QVariantList({qulonglong(1)});
+}
+
+void TestVJson::parseMemberNames()
+{
+    QFETCH(QString, json);
+    QFETCH(QStringList, names);
+    QFETCH(QVariantList, values);
+    bool ok = false;
+    const QVariantMap map = parse(json, ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(map.keys(), names);
+    QCOMPARE(map.values(), values);
+    for (const QString &name : map.keys())
+        QVERIFY(!name.isNull());
+}
+
+void TestVJson::parseManyNamesAcrossElements()
+{
+    // More names and short texts than a reader could keep apart by a few
+    // letters: of the same length and nearly the same letters, again in every
+    // element, each element's own set in its own order.
+    QString json = QStringLiteral("[");
+    QVariantList expected;
+    for (int element = 0; element < 40; ++element) {
+        QVariantMap map;
+        json += QLatin1Char('{');
+        for (int i = 0; i < 700; i += 7) {
+            const int n = (i * (element + 3)) % 700;
+            const QString name = QStringLiteral("k%1").arg(n, 3, 10, QLatin1Char('0'));
+            if (n % 2) {
+                json += QStringLiteral("\"%1\":%2,").arg(name).arg(element * 1000 + n);
+                map.insert(name, qulonglong(element * 1000 + n));
+            } else {
+                // short texts, the same in many elements and nearly the same as each other
+                const QString value = QStringLiteral("v%1").arg((n + element) % 350, 3, 10, QLatin1Char('0'));
+                json += QStringLiteral("\"%1\":\"%2\",").arg(name, value);
+                map.insert(name, value);
+            }
+        }
+        json += QStringLiteral("\"\":\"%1\"},").arg(element);
+        map.insert(QString(""), QString::number(element));
+        expected << map;
+    }
+    json += QLatin1Char(']');
+    bool ok = false;
+    const QVariantList list = parse(json, ok).toList();
+    QVERIFY(ok);
+    QCOMPARE(list.size(), expected.size());
+    for (int element = 0; element < list.size(); ++element)
+        QCOMPARE(list.at(element).toMap(), expected.at(element).toMap());
+    // an empty text stays an empty, not a null, text
+    const QVariantList empties = parse(QStringLiteral("[\"\", \"\", {\"a\":\"\"}]"), ok).toList();
+    QVERIFY(ok);
+    QVERIFY(!empties.at(0).toString().isNull());
+    QVERIFY(!empties.at(1).toString().isNull());
+    QVERIFY(!empties.at(2).toMap().value("a").toString().isNull());
+    QCOMPARE(empties.at(2).toMap().value("a").userType(), int(QMetaType::QString));
 }
 
 void TestVJson::serializeValues_data()

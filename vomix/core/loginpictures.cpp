@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "httpfile.h"
+#include "largeimage.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "replyenvelope.h"
@@ -14,10 +15,6 @@
 #include <QPainter>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include <cstdlib>
-
-#include <sys/mman.h>
 
 using Fendal::VSetting;
 
@@ -48,28 +45,6 @@ void download(const QString &fileUrl, const QString &cachePath)
         return;
     HttpFile file;
     file.otherDownload(card->getServerRootPath() + QLatin1Char('/') + fileUrl, cachePath);
-}
-
-void freeCanvas(void *memory)
-{
-    std::free(memory);
-}
-
-// A screen-sized picture is fresh memory, and on a virtual machine its page
-// faults cost more than the scaling itself: where the system offers huge
-// pages, it takes a few of those instead of a fault per 4 KB.
-QImage screenCanvas(const QSize &size)
-{
-    const size_t bytesPerLine = size_t(size.width()) * 4;
-    const size_t bytes = bytesPerLine * size_t(size.height());
-    const size_t hugePage = size_t(2) << 20;
-    const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
-    void *memory = nullptr;
-    if (bytes < hugePage || ::posix_memalign(&memory, hugePage, rounded) != 0)
-        return QImage(size, QImage::Format_RGB32);
-    ::madvise(memory, rounded, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar *>(memory), size.width(), size.height(), int(bytesPerLine),
-                  QImage::Format_RGB32, freeCanvas, memory);
 }
 
 } // namespace
@@ -114,7 +89,7 @@ QPixmap LoginPictures::builtInBackground(const QSize &size)
     if (picture.isNull() || size.isEmpty())
         return QPixmap();
     // a small picture stretched over the screen, smoothly
-    QImage canvas = screenCanvas(size);
+    QImage canvas = LargeImage::make(size, QImage::Format_RGB32);
     if (canvas.isNull())
         return QPixmap();
     QPainter painter(&canvas);

@@ -118,6 +118,18 @@ QFont Startup::applicationFont()
     return font;
 }
 
+void Startup::substituteFonts()
+{
+    // first the font the install script brings, then those other systems have
+    const QStringList sans = { QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                               QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback") };
+    const QStringList serif = { QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN") };
+    for (const char *name : { "微软雅黑", "Microsoft YaHei", "黑体", "SimHei" })
+        QFont::insertSubstitutions(QString::fromUtf8(name), sans);
+    for (const char *name : { "宋体", "SimSun" })
+        QFont::insertSubstitutions(QString::fromUtf8(name), serif);
+}
+
 void Startup::limitThreadPool()
 {
     QThreadPool::globalInstance()->setMaxThreadCount(ThreadPoolLimit);

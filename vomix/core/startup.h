@@ -44,6 +44,10 @@ public:
     static void registerEndpoints();
 
     static QFont applicationFont();
+    // The Windows fonts the screens ask for by name ("微软雅黑" and its
+    // kin) stand for the installed CJK font: without this each is looked
+    // for in vain and a fallback searched at the first text drawn.
+    static void substituteFonts();
     static void limitThreadPool();
 
     // A crash of an earlier run left a dump that was not mailed yet: asks

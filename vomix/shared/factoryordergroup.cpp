@@ -3,6 +3,9 @@
 #include "money.h"
 
 #include <QCoreApplication>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,38 +48,65 @@ QString FactoryOrderGroup::leftMoneyText(const QString &money, const QString &pa
 
 void FactoryOrderGroup::read(QVariantMap map)
 {
-    const struct
+    // A list of thousands of groups reads each one here: the map is walked
+    // once beside the names in the same order, rather than searched for each.
+    struct Field
     {
-        const char *key;
-        QString FactoryOrderGroup::*field;
-    } texts[] = {
-        { "id", &FactoryOrderGroup::id },
-        { "customer_id", &FactoryOrderGroup::customer_id },
-        { "customer_name", &FactoryOrderGroup::customer_name },
-        { "buyer_name", &FactoryOrderGroup::buyer_name },
-        { "buyer_addr", &FactoryOrderGroup::buyer_addr },
-        { "buyer_phone", &FactoryOrderGroup::buyer_phone },
-        { "create_time", &FactoryOrderGroup::create_time },
-        { "group_code", &FactoryOrderGroup::group_code },
-        { "delivery_company", &FactoryOrderGroup::delivery_company },
-        { "delivery_phone", &FactoryOrderGroup::delivery_phone },
-        { "delivery_number", &FactoryOrderGroup::delivery_number },
-        { "delivery_note", &FactoryOrderGroup::delivery_note },
-        { "delivery_time", &FactoryOrderGroup::delivery_time },
-        { "update_type", &FactoryOrderGroup::update_type },
-        { "note", &FactoryOrderGroup::note },
-        { "finance_pass", &FactoryOrderGroup::finance_pass },
-        { "finish_time", &FactoryOrderGroup::finish_time },
+        QString key;
+        QString FactoryOrderGroup::*text;
     };
-    for (const auto &text : texts)
-        this->*text.field = map.value(QString::fromLatin1(text.key)).toString();
+    static const QVector<Field> fields = [] {
+        QVector<Field> sorted = {
+            { QStringLiteral("id"), &FactoryOrderGroup::id },
+            { QStringLiteral("customer_id"), &FactoryOrderGroup::customer_id },
+            { QStringLiteral("customer_name"), &FactoryOrderGroup::customer_name },
+            { QStringLiteral("buyer_name"), &FactoryOrderGroup::buyer_name },
+            { QStringLiteral("buyer_addr"), &FactoryOrderGroup::buyer_addr },
+            { QStringLiteral("buyer_phone"), &FactoryOrderGroup::buyer_phone },
+            { QStringLiteral("create_time"), &FactoryOrderGroup::create_time },
+            { QStringLiteral("group_code"), &FactoryOrderGroup::group_code },
+            { QStringLiteral("delivery_company"), &FactoryOrderGroup::delivery_company },
+            { QStringLiteral("delivery_phone"), &FactoryOrderGroup::delivery_phone },
+            { QStringLiteral("delivery_number"), &FactoryOrderGroup::delivery_number },
+            { QStringLiteral("delivery_note"), &FactoryOrderGroup::delivery_note },
+            { QStringLiteral("delivery_time"), &FactoryOrderGroup::delivery_time },
+            { QStringLiteral("update_type"), &FactoryOrderGroup::update_type },
+            { QStringLiteral("note"), &FactoryOrderGroup::note },
+            { QStringLiteral("finance_pass"), &FactoryOrderGroup::finance_pass },
+            { QStringLiteral("finish_time"), &FactoryOrderGroup::finish_time },
+            // read below, not as texts
+            { QStringLiteral("money"), nullptr },
+            { QStringLiteral("pay_money"), nullptr },
+            { QStringLiteral("status"), nullptr },
+        };
+        std::sort(sorted.begin(), sorted.end(), [](const Field &a, const Field &b) { return a.key < b.key; });
+        return sorted;
+    }();
 
-    const QVariant rawMoney = map.value(QStringLiteral("money"));
-    const QVariant rawPay = map.value(QStringLiteral("pay_money"));
+    QVariant rawMoney;
+    QVariant rawPay;
+    QVariant rawStatus;
+    auto field = fields.cbegin();
+    auto member = map.cbegin();
+    for (; field != fields.cend(); ++field) {
+        while (member != map.cend() && member.key() < field->key)
+            ++member;
+        const bool found = member != map.cend() && member.key() == field->key;
+        const QVariant value = found ? member.value() : QVariant();
+        if (field->text)
+            this->*field->text = value.toString();
+        else if (field->key == QLatin1String("money"))
+            rawMoney = value;
+        else if (field->key == QLatin1String("pay_money"))
+            rawPay = value;
+        else
+            rawStatus = value;
+    }
+
     money = exactText(rawMoney);
     pay_money = exactText(rawPay);
     const qint64 left = Money::fromVariant(rawMoney, kRawPlaces) - Money::fromVariant(rawPay, kRawPlaces);
     left_money = Money::toText(Money::rescale(left, kRawPlaces, 1), 1);
 
-    status = factoryStatus(map.value(QStringLiteral("status")).toString());
+    status = factoryStatus(rawStatus.toString());
 }

@@ -1,5 +1,6 @@
 #include "outlinegeometry.h"
 
+#include "largeimage.h"
 #include "outlineengine.h"
 
 #include <QLineF>
@@ -93,7 +94,8 @@ QImage warpImageToQuad(const QImage &image, const QList<QPointF> &points, bool u
     if (!QTransform::quadToQuad(source, target, transform))
         return image.copy();
 
-    QImage result(int(W), int(H), QImage::Format_ARGB32);
+    // an area of a room picture runs to megabytes
+    QImage result = LargeImage::make(QSize(int(W), int(H)), QImage::Format_ARGB32);
     result.fill(QColor(0, 0, 0, 0));
     QPainter painter(&result);
     painter.setRenderHint(QPainter::Antialiasing, true);

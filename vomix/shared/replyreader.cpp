@@ -129,10 +129,12 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
             return;
         ++pos;
         skipBlanks(pos);
-        const int valueBegin = pos;
-        if (!skipValue(pos))
+        Member member;
+        member.begin = pos;
+        if (!(data[pos] == '[' ? skipList(pos, member.elements) : skipValue(pos)))
             return;
-        m_members.insert(key, qMakePair(valueBegin, pos));
+        member.end = pos;
+        m_members.insert(key, member);
     }
     m_valid = true;
 }
@@ -241,6 +243,30 @@ bool ReplyReader::skipValue(int &pos) const
     }
 }
 
+bool ReplyReader::skipList(int &pos, QVector<int> &elements) const
+{
+    const char *data = m_text.constData();
+    const int size = m_end;
+    ++pos; // the "["
+    for (;;) {
+        skipBlanks(pos);
+        if (pos >= size || !isToken(data + pos, size - pos))
+            return false;
+        if (data[pos] == ',') {
+            ++pos;
+            continue;
+        }
+        if (data[pos] == ']') {
+            ++pos;
+            return true;
+        }
+        const int begin = pos;
+        if (!skipValue(pos))
+            return false;
+        elements << begin << pos;
+    }
+}
+
 QVariant ReplyReader::read(int begin, int end) const
 {
     bool ok = false;
@@ -252,7 +278,7 @@ QVariant ReplyReader::value(const QString &key) const
     const auto it = m_members.constFind(key);
     if (it == m_members.cend())
         return QVariant();
-    return read(it->first, it->second);
+    return read(it->begin, it->end);
 }
 
 bool ReplyReader::forEach(const QString &key, const std::function<bool(const QVariant &)> &row) const
@@ -266,38 +292,28 @@ bool ReplyReader::forEach(const QString &key, const std::function<bool(const QVa
 bool ReplyReader::isList(const QString &key) const
 {
     const auto it = m_members.constFind(key);
-    return it != m_members.cend() && m_text.at(it->first) == '[';
+    return it != m_members.cend() && m_text.at(it->begin) == '[';
 }
 
 bool ReplyReader::forEachText(const QString &key,
                               const std::function<bool(const char *, const char *)> &row) const
 {
     const auto it = m_members.constFind(key);
-    if (it == m_members.cend() || m_text.at(it->first) != '[')
+    if (it == m_members.cend() || m_text.at(it->begin) != '[')
         return true;
     const char *data = m_text.constData();
-    int pos = it->first + 1;
-    for (;;) {
-        skipBlanks(pos);
-        if (data[pos] == ',') {
-            ++pos;
-            continue;
-        }
-        if (data[pos] == ']')
-            return true;
-        const int begin = pos;
-        skipValue(pos); // walked whole when the members were found
-        if (!row(data + begin, data + pos))
+    const QVector<int> &elements = it->elements;
+    for (int i = 0; i + 1 < elements.size(); i += 2) {
+        if (!row(data + elements.at(i), data + elements.at(i + 1)))
             return false;
     }
+    return true;
 }
 
 int ReplyReader::count(const QString &key) const
 {
-    int rows = 0;
-    forEachText(key, [&rows](const char *, const char *) {
-        ++rows;
-        return true;
-    });
-    return rows;
+    const auto it = m_members.constFind(key);
+    if (it == m_members.cend() || m_text.at(it->begin) != '[')
+        return 0;
+    return it->elements.size() / 2;
 }

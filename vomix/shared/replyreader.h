@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 
@@ -57,9 +58,20 @@ public:
 
 private:
     bool skipValue(int &pos) const;
+    // As skipValue for a list at `pos`, noting where each element lies.
+    bool skipList(int &pos, QVector<int> &elements) const;
     bool skipString(int &pos) const;
     void skipBlanks(int &pos) const;
     QVariant read(int begin, int end) const;
+
+    struct Member
+    {
+        int begin = 0;
+        int end = 0;
+        // a list's elements, begin and end of each: the one walk over the
+        // reply finds them, so no element is looked for twice
+        QVector<int> elements;
+    };
 
     QByteArray m_text;
     // The text the JSON reader sees ends at the first NUL byte (Qt's
@@ -67,7 +79,7 @@ private:
     int m_end = 0;
     bool m_valid = false;
     // value of each member: [begin, end) in m_text; a repeated key keeps its last
-    QHash<QString, QPair<int, int>> m_members;
+    QHash<QString, Member> m_members;
 };
 
 #endif // REPLYREADER_H

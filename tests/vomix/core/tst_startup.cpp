@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -113,6 +115,7 @@ private slots:
     void pluginPaths();
     void pluginPathsPutInPlace();
     void threadPoolAndFont();
+    void windowsFontsStandForTheInstalledCjkFont();
     void editionTranslationOnlyForItsEdition();
     void previousCrashReportedOnce();
     void secondProgramHandsOver();
@@ -289,6 +292,22 @@ void TestStartup::threadPoolAndFont()
     const QFont font = Startup::applicationFont();
     QCOMPARE(font.pointSize(), 12);
     QCOMPARE(font.family(), QString::fromUtf8("微软雅黑"));
+}
+
+void TestStartup::windowsFontsStandForTheInstalledCjkFont()
+{
+    Startup::substituteFonts();
+    Startup::substituteFonts();
+    QCOMPARE(QFont::substitutes(QString::fromUtf8("微软雅黑")).filter(QStringLiteral("Noto Sans CJK SC"), Qt::CaseInsensitive).size(), 1);
+    // the font the install script brings is the one taken
+    for (const char *name : { "微软雅黑", "Microsoft YaHei", "黑体" })
+        QCOMPARE(QFontInfo(QFont(QString::fromUtf8(name), 12)).family(), QStringLiteral("Noto Sans CJK SC"));
+    QCOMPARE(QFontInfo(QFont(QString::fromUtf8("宋体"), 12)).family(), QStringLiteral("Noto Serif CJK SC"));
+    // an installed font is not replaced
+    QCOMPARE(QFontInfo(QFont(QStringLiteral("DejaVu Sans"), 12)).family(), QStringLiteral("DejaVu Sans"));
+    // and the Chinese of the sign-in window is drawn with it
+    const QFontMetrics metrics(Startup::applicationFont());
+    QVERIFY(metrics.inFont(QChar(0x767b))); // 登
 }
 
 void TestStartup::editionTranslationOnlyForItsEdition()

@@ -45,7 +45,10 @@ void OrderCartOperationTableView::fillRows()
     const QList<OrderFormatInfo> formats = rows.isEmpty() ? QList<OrderFormatInfo>() : OrderFormatLoader::load();
     const QVariantMap groupMap = m_owner ? m_owner->groupMap() : QVariantMap();
     for (int i = 0; i < rows.size(); ++i) {
-        auto *card = new OrderTableViewItemWidget(m_mode, i, rows.at(i).toMap(), m_detailMap, groupMap, formats);
+        // made in the viewport it is placed in: moved there after it is
+        // built, its style sheet would polish every widget of it again
+        auto *card = new OrderTableViewItemWidget(m_mode, i, rows.at(i).toMap(), m_detailMap, groupMap, formats,
+                                                  viewport());
         setIndexWidget(m_model->index(i, 0), card);
         setRowHeight(i, card->preferredHeight());
         connect(card, &OrderTableViewItemWidget::FormatChanged, this, [this, card](int height, int) {

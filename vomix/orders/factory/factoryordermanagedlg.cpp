@@ -377,8 +377,8 @@ void FactoryOrderManageDlg::loadOrderDone(QNetworkReply *reply)
         auto *group = new FactoryOrderGroup;
         group->read(element.toMap());
         m_groups << group;
-        // hidden until in sight
-        auto *cell = new FactoryOrderViewCell(m_list);
+        // hidden, and without its column widgets, until in sight
+        auto *cell = new FactoryOrderViewCell(m_list, FactoryOrderViewCell::Widgets::WhenShown);
         const QPointer<FactoryOrderViewCell> held(cell);
         connect(cell, &FactoryOrderViewCell::sClicked, this, [this, held] { loadOrder(held); });
         // the search rebuilds the list, this cell with it: not while its

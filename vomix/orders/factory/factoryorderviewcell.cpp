@@ -57,6 +57,11 @@ bool askFactoryCell(const QString &text, bool question)
     return dialog.exec() == 1;
 }
 
+QString passText(const QString &financePass)
+{
+    return financePass == QLatin1String("0") ? QStringLiteral("未通过") : QStringLiteral("通过");
+}
+
 } // namespace
 
 int FactoryOrderViewCell::flexibleWidth(int desktopWidth)
@@ -81,11 +86,28 @@ QString FactoryOrderViewCell::statusStyle(const QString &status)
     return QString();
 }
 
-FactoryOrderViewCell::FactoryOrderViewCell(QWidget *parent)
+FactoryOrderViewCell::FactoryOrderViewCell(QWidget *parent, Widgets widgets)
     : QWidget(parent)
 {
     resize(1008, 60);
     setFixedHeight(60);
+    if (widgets == Widgets::Now)
+        makeWidgets();
+}
+
+void FactoryOrderViewCell::setVisible(bool visible)
+{
+    // made before the cell shows, so they show with it and the pending
+    // resize lays them out
+    if (visible && !m_content) {
+        makeWidgets();
+        showGroup();
+    }
+    QWidget::setVisible(visible);
+}
+
+void FactoryOrderViewCell::makeWidgets()
+{
     const int w = flexibleWidth(QApplication::desktop()->geometry().width());
     const int q = w / 4;
 
@@ -211,7 +233,13 @@ void FactoryOrderViewCell::resizeEvent(QResizeEvent *event)
 void FactoryOrderViewCell::setOrderGroup(FactoryOrderGroup *group)
 {
     m_group = group;
-    if (!group)
+    showGroup();
+}
+
+void FactoryOrderViewCell::showGroup()
+{
+    FactoryOrderGroup *group = m_group;
+    if (!group || !m_content)
         return;
     m_lblCustomer->setText(group->customer_name);
     m_lblCode->setText(group->group_code);
@@ -230,7 +258,7 @@ void FactoryOrderViewCell::setOrderGroup(FactoryOrderGroup *group)
 
 void FactoryOrderViewCell::refresh()
 {
-    if (!m_group)
+    if (!m_group || !m_content)
         return;
     // the record keeps the exact amounts; the list shows them with one decimal
     m_lblMoney->setText(oneDecimalText(m_group->money));
@@ -244,6 +272,8 @@ void FactoryOrderViewCell::refresh()
 
 void FactoryOrderViewCell::setStatusColour()
 {
+    if (!m_content)
+        return;
     const QString style = m_group ? statusStyle(m_group->status) : QString();
     // the same style sheet again would restyle both for nothing
     if (m_lblStatus->styleSheet() != style) {
@@ -259,7 +289,8 @@ QString FactoryOrderViewCell::groupId() const
 
 bool FactoryOrderViewCell::isChecked() const
 {
-    return m_checkBox->isChecked();
+    // a cell never shown was never checked
+    return m_checkBox && m_checkBox->isChecked();
 }
 
 bool FactoryOrderViewCell::matchesKey(const QString &key) const
@@ -278,8 +309,28 @@ bool FactoryOrderViewCell::matchesKey(const QString &key) const
     return m_group->finance_pass == QLatin1String("1") && key == QStringLiteral("通过");
 }
 
+QString FactoryOrderViewCell::groupText(int column) const
+{
+    switch (column) {
+    case 1: return m_group->group_code;
+    case 2: return m_group->buyer_addr;
+    case 3: return oneDecimalText(m_group->money);
+    case 4: return oneDecimalText(m_group->pay_money);
+    case 5: return oneDecimalText(m_group->left_money);
+    case 6: return passText(m_group->finance_pass);
+    case 7: return m_group->create_time.mid(2, 8);
+    case 8: return m_group->delivery_time.mid(5, 5);
+    case 9: return m_group->delivery_company;
+    case 10: return m_group->status;
+    case 11: return m_group->note;
+    default: return m_group->customer_name;
+    }
+}
+
 QString FactoryOrderViewCell::columnText(int column) const
 {
+    if (!m_content)
+        return m_group ? groupText(column) : QString();
     switch (column) {
     case 1: return m_lblCode->text();
     case 2: return m_lblAddress->text();
@@ -344,8 +395,7 @@ void FactoryOrderViewCell::showDeliverySetting()
 
 void FactoryOrderViewCell::showPassState()
 {
-    m_btnPass->setText(m_group->finance_pass == QLatin1String("0") ? QStringLiteral("未通过")
-                                                                    : QStringLiteral("通过"));
+    m_btnPass->setText(passText(m_group->finance_pass));
 }
 
 void FactoryOrderViewCell::showDelivery()

@@ -17,7 +17,14 @@ class FactoryOrderViewCell : public QWidget
     Q_OBJECT
 
 public:
-    explicit FactoryOrderViewCell(QWidget *parent = nullptr);
+    // When the columns' widgets are made: a list of thousands of cells makes
+    // them only for the few it shows.
+    enum class Widgets { Now, WhenShown };
+
+    explicit FactoryOrderViewCell(QWidget *parent = nullptr, Widgets widgets = Widgets::Now);
+
+    void setVisible(bool visible) override;
+    bool hasWidgets() const { return m_content != nullptr; }
 
     void setOrderGroup(FactoryOrderGroup *group);
     void refresh();
@@ -64,6 +71,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void makeWidgets();
+    void showGroup();
+    // What column `column` shows for the group, as its widget would say it.
+    QString groupText(int column) const;
     void showPassState();
     void showDelivery();
     // Sends the release or its withdrawal; true on "yes".

@@ -6,6 +6,7 @@
 #include "photomanager.h"
 #include "productchange.h"
 #include "propertydlg.h"
+#include "renderpool.h"
 #include "vnetwork.h"
 #include "vwait.h"
 
@@ -19,10 +20,8 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTransform>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -707,7 +706,7 @@ void ProductItem::renderPicture(bool asked)
     const quint64 serial = ++m_renderSerial;
     m_renders << RunningRender{ serial, watcher, asked };
     connect(watcher, &QFutureWatcher<RenderResult>::finished, this, [this, watcher]() { takeRender(watcher); });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &renderArea, arg));
+    watcher->setFuture(RenderPool::run<RenderResult>([arg] { return renderArea(arg); }));
 }
 
 void ProductItem::takeRender(QFutureWatcher<RenderResult> *watcher)

@@ -8,6 +8,7 @@
 #include "outlinegeometry.h"
 #include "outlinetext.h"
 #include "photomanager.h"
+#include "renderpool.h"
 #include "vdatabase.h"
 #include "vxproductitem.h"
 #include "vxproductscenemodel.h"
@@ -25,8 +26,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyleOptionGraphicsItem>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 namespace {
 
@@ -336,7 +335,7 @@ void VXBomItem::render()
             arg.productImage = m_productItem->pixmap().toImage();
     }
     m_serialInRender = m_materialSerial;
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &VXBomItem::renderWithMaterial, arg));
+    m_watcher->setFuture(RenderPool::run<BomRenderResult>([arg] { return renderWithMaterial(arg); }));
     m_rendering = true;
 }
 

@@ -1,14 +1,13 @@
 #include "vxproductitem.h"
 
 #include "outlinegeometry.h"
+#include "renderpool.h"
 #include "vxbomitem.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QSemaphore>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <atomic>
 #include <memory>
@@ -143,7 +142,7 @@ void VXProductItem::render()
     // Held once however often the task is copied: the composition then has
     // the only reference to it.
     const auto held = std::make_shared<QImage>(std::move(canvas));
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [arg, held] {
+    m_watcher->setFuture(RenderPool::run<ProductRenderResult>([arg, held] {
         return composeAndErase(arg, std::move(*held));
     }));
 }
@@ -180,7 +179,7 @@ VXProductItem::ProductRenderResult VXProductItem::composeAndErase(ProductRenderA
             arg.image = maskImageByOutline(arg.image, erasure.points, erasure.polygon);
         result.erased = arg.image;
     }
-    result.composed = composeImage(arg, QThreadPool::globalInstance()->maxThreadCount(), std::move(canvas));
+    result.composed = composeImage(arg, RenderPool::threads(), std::move(canvas));
     return result;
 }
 
@@ -207,7 +206,7 @@ QImage VXProductItem::composeImage(const ProductRenderArg &arg, int bands, QImag
     run->height = result.height();
     run->bands = bands;
     for (int i = 1; i < bands; ++i)
-        QThreadPool::globalInstance()->start([run] { run->paintRemaining(); });
+        RenderPool::start([run] { run->paintRemaining(); });
     run->paintRemaining();
     // Only bands already taken are waited for, and whoever took one is
     // painting it.

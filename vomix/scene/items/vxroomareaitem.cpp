@@ -1,7 +1,9 @@
 #include "vxroomareaitem.h"
 
+#include "largeimage.h"
 #include "outlinegeometry.h"
 #include "outlinetext.h"
+#include "renderpool.h"
 
 #include <QDebug>
 #include <QFutureWatcher>
@@ -10,8 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
-#include <QThreadPool>
-#include <QtConcurrent>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,7 +69,8 @@ QImage canvas(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return QImage();
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    // a row of doors is often tens of megabytes, made for one render
+    QImage image = LargeImage::make(QSize(width, height), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
@@ -166,8 +169,15 @@ void VXRoomAreaItem::render(const QPixmap &texture)
     arg.doorHsType = m_doorHsType;
     arg.doorVsType = m_doorVsType;
 
+    // The areas of a room render side by side, the costliest first: a row
+    // of doors paints about its doors' pixels, so the grid of leaves left to
+    // the end would keep the others waiting with a core idle.
+    const QRectF box = QPolygonF(QVector<QPointF>::fromList(m_selectPoints)).boundingRect();
+    qint64 weight = qint64(box.width()) * qint64(box.height());
+    if (m_areaType == 0)
+        weight *= qint64(std::max(m_doorCount, 1)) * std::max(m_doorVCount, 1);
     // A render still running is left to finish; the watcher follows only the new one.
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &VXRoomAreaItem::doRender, arg));
+    m_watcher->setFuture(RenderPool::run<QImage>([arg] { return doRender(arg); }, weight));
     m_rendering = true;
 }
 

@@ -87,6 +87,7 @@ private slots:
     void sortsByValueOfAColumn();
     void longListShowsTheCellsScrolledTo();
     void scrollingAwayFromTheFocusStays();
+    void longListMakesWidgetsOnlyForCellsInSight();
     void dealerFilterSearchesTheServerByName();
     void releaseRefusesAnUnsignedGroup();
     void releaseSendsCheckedIdsHiddenIncluded();
@@ -372,6 +373,51 @@ void TestFactoryOrderManageDlg::scrollingAwayFromTheFocusStays()
     QApplication::processEvents();
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(!manager->cells().first()->isVisible());
+}
+
+void TestFactoryOrderManageDlg::longListMakesWidgetsOnlyForCellsInSight()
+{
+    QVariantList groups;
+    for (int i = 1; i <= 300; ++i)
+        groups << Fixture::group(QString::number(i), QStringLiteral("M-%1").arg(i, 3, 10, QLatin1Char('0')),
+                                 QStringLiteral("已确认"));
+    QScopedPointer<FactoryOrderManageDlg> manager(makeManager(groups));
+    m_service.onCommand(QStringLiteral("pass_order_groups"), FakeMakerService::yes());
+    QScrollBar *bar = manager->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    const auto withWidgets = [&manager] {
+        int made = 0;
+        for (FactoryOrderViewCell *cell : manager->cells())
+            made += cell->hasWidgets() ? 1 : 0;
+        return made;
+    };
+    const int inSight = withWidgets();
+    QVERIFY(inSight > 0);
+    QVERIFY2(inSight < 40, qPrintable(QString::number(inSight)));
+    FactoryOrderViewCell *last = manager->cells().last();
+    QVERIFY(!last->hasWidgets());
+    QCOMPARE(last->columnText(1), QStringLiteral("M-300"));
+
+    // sorted by a column, the cells out of sight sort with the others
+    manager->doClickedHeader(1);
+    QCOMPARE(manager->visibleCellsInOrder().first()->groupId(), QStringLiteral("1"));
+    QCOMPARE(manager->visibleCellsInOrder().last()->groupId(), QStringLiteral("300"));
+
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(last->isVisible());
+    QVERIFY(last->hasWidgets());
+    QCOMPARE(cellButton(last, "lblCustomer")->text(), last->columnText(0));
+    QVERIFY(withWidgets() < 2 * inSight + 2);
+
+    // a checked cell out of sight again goes with the batch; one never
+    // shown was never checked
+    check(last);
+    bar->setValue(0);
+    QTRY_VERIFY(!last->isVisible());
+    ConfirmAnswerer answers;
+    QTest::mouseClick(manager->actionButton("btnPassOrders"), Qt::LeftButton);
+    QCOMPARE(m_service.lastRequest(QStringLiteral("pass_order_groups")).queryValue("ids"), QStringLiteral("300"));
+    QCOMPARE(last->columnText(6), QStringLiteral("通过"));
 }
 
 void TestFactoryOrderManageDlg::dealerFilterSearchesTheServerByName()

@@ -50,6 +50,7 @@ private slots:
     void filterKey_data();
     void filterKey();
     void sortTextIsTheWidgetText();
+    void listCellMakesItsWidgetsWhenShown();
     void statusColour_data();
     void statusColour();
     void releaseToggle_data();
@@ -230,6 +231,56 @@ void TestFactoryOrderViewCell::sortTextIsTheWidgetText()
     }
     QCOMPARE(cell.columnText(12), QStringLiteral("南岭家居"));
     QCOMPARE(cell.columnText(-1), QStringLiteral("南岭家居"));
+}
+
+void TestFactoryOrderViewCell::listCellMakesItsWidgetsWhenShown()
+{
+    FactoryOrderGroup group;
+    fill(group);
+    FactoryOrderViewCell cell(nullptr, FactoryOrderViewCell::Widgets::WhenShown);
+    cell.setOrderGroup(&group);
+    QVERIFY(!cell.hasWidgets());
+    QVERIFY(cell.findChildren<QWidget *>().isEmpty());
+    QCOMPARE(cell.height(), 60);
+    // filter, sort and batch read the record, not the widgets
+    QStringList unshown;
+    for (int column = 0; column < 12; ++column)
+        unshown << cell.columnText(column);
+    QVERIFY(cell.matchesKey(QStringLiteral("南岭")));
+    QVERIFY(!cell.isChecked());
+    QCOMPARE(cell.sortKey(5).value, 750000);
+
+    cell.show();
+    QVERIFY(cell.hasWidgets());
+    const char *names[] = { "lblCustomer", "lblCode",       "lblAddress",  "lblMoney",
+                            "lblPayMoney", "lblLeftMoney",  "btnPass",     "lblCreateTime",
+                            "lblSendTime", "lblDelivery",   "lblStatus",   "lblNote" };
+    for (int column = 0; column < 12; ++column) {
+        auto *widget = cell.findChild<QLabel *>(QLatin1String(names[column]));
+        QVERIFY2(widget, names[column]);
+        auto *button = qobject_cast<Button *>(widget);
+        QCOMPARE(button ? button->text() : widget->text(), unshown.at(column));
+        QCOMPARE(cell.columnText(column), unshown.at(column));
+    }
+    QCOMPARE(cell.findChild<QLabel *>("lblStatus")->styleSheet(), FactoryOrderViewCell::statusStyle(group.status));
+    QCOMPARE(cell.findChild<QLabel *>("lblCreateTime")->toolTip(), QStringLiteral("2016-03-22 10:11:12"));
+    QVERIFY(cell.findChild<QWidget *>("widget_new")->isVisible());
+    // laid out over the whole cell once shown
+    auto *customer = cell.findChild<Button *>(QStringLiteral("lblCustomer"));
+    QTRY_COMPARE(customer->parentWidget()->height(), 60);
+
+    // a payment booked while the cell was out of sight shows once it is in sight
+    FactoryOrderGroup later;
+    fill(later);
+    FactoryOrderViewCell unseen(nullptr, FactoryOrderViewCell::Widgets::WhenShown);
+    unseen.setOrderGroup(&later);
+    later.pay_money = QStringLiteral("1000");
+    later.left_money = QStringLiteral("0.0");
+    unseen.refresh();
+    QCOMPARE(unseen.columnText(4), QStringLiteral("1000.0"));
+    unseen.show();
+    QCOMPARE(unseen.findChild<Button *>("lblPayMoney")->text(), QStringLiteral("1000.0"));
+    QCOMPARE(unseen.findChild<QLabel *>("lblLeftMoney")->text(), QStringLiteral("0.0"));
 }
 
 void TestFactoryOrderViewCell::statusColour_data()
