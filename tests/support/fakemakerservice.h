@@ -46,15 +46,15 @@ public:
         int delayMs = 0;
         Action action = Answer;
         int cutAfter = 0;
-        // Slow only: after this many body bytes no more pieces come and the
-        // connection stays open, so a transfer is surely stopped half-way
-        // however slowly the test runs. 0 sends the whole body.
-        int stallAfter = 0;
         // Honour "Range: bytes=N-": answer 206 with the body from byte N.
         bool ranges = false;
         // Keep the reply back until the test releases it; `action` and
         // `delayMs` apply from the release on.
         bool held = false;
+        // Slow only: after this many body bytes no more pieces come and the
+        // connection stays open, so a transfer is surely stopped half-way
+        // however slowly the test runs. 0 sends the whole body.
+        int stallAfter = 0;
     };
 
     struct Request
