@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -56,6 +57,63 @@ Fendal::VNetwork *cardEndpoint()
 }
 
 const char *const kFamily = "微软雅黑";
+
+// The top picture keeps its shape and never makes the page wider than the
+// room it is given: on a narrow screen it shrinks as a whole, so the
+// buttons beside and below it stay in sight.
+class TopPictureLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setPicture(const QPixmap &picture, const QSize &natural)
+    {
+        m_natural = natural;
+        setMaximumSize(natural);
+        setPixmap(picture);
+        updateGeometry();
+    }
+    // A widget kept in the bottom right corner. No layout: a layout of its
+    // own would stand in for the label's height for its width.
+    void setCorner(QWidget *corner)
+    {
+        m_corner = corner;
+        corner->setParent(this);
+        placeCorner();
+    }
+    QSize sizeHint() const override { return m_natural.isValid() ? m_natural : QLabel::sizeHint(); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+    bool hasHeightForWidth() const override { return m_natural.isValid() && m_natural.width() > 0; }
+    int heightForWidth(int width) const override
+    {
+        if (!hasHeightForWidth() || width >= m_natural.width())
+            return m_natural.height();
+        return qMax(1, int(qint64(m_natural.height()) * width / m_natural.width()));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        placeCorner();
+    }
+
+private:
+    void placeCorner()
+    {
+        if (m_corner)
+            m_corner->move(width() - m_corner->width(), height() - m_corner->height());
+    }
+
+    QSize m_natural;
+    QPointer<QWidget> m_corner;
+};
+
+// The size a top picture is shown at when the page has room: 300 high.
+QSize topPictureSize(const QSize &picture)
+{
+    return QSize(int(300.0 / picture.height() * picture.width()), 300);
+}
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
@@ -152,12 +210,16 @@ void CompanyIntroduction::setupForm()
     header->addWidget(btnShare);
     root->addLayout(header);
 
-    lbTopImage = new QLabel(this);
+    auto *top = new TopPictureLabel(this);
+    lbTopImage = top;
     lbTopImage->setObjectName(QStringLiteral("lbTopImage"));
-    lbTopImage->setMinimumHeight(300);
     lbTopImage->setScaledContents(true);
     lbTopImage->setAlignment(Qt::AlignCenter);
-    lbTopImage->setPixmap(QPixmap(QStringLiteral(":/images/introduce.jpg")));
+    // as high as its width gives it, never stretched by spare room below
+    lbTopImage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const QPixmap introduce(QStringLiteral(":/images/introduce.jpg"));
+    if (!introduce.isNull() && introduce.height() > 0)
+        top->setPicture(introduce, topPictureSize(introduce.size()));
     root->addWidget(lbTopImage, 0, Qt::AlignHCenter);
     ImageScroller = new VXImageScroller(this);
     ImageScroller->setObjectName(QStringLiteral("ImageScroller"));
@@ -321,10 +383,7 @@ void CompanyIntroduction::initUi()
     m_btnReplace->setFixedSize(75, 30);
     m_btnReplace->setImages(QStringLiteral(":images/card_replace.png"), QStringLiteral(":images/card_replace.png"),
                             QStringLiteral(":images/card_replace.png"));
-    auto *corner = new QHBoxLayout(lbTopImage);
-    corner->setContentsMargins(0, 0, 0, 0);
-    corner->addWidget(m_btnReplace, 0, Qt::AlignRight | Qt::AlignBottom);
-    lbTopImage->setFixedHeight(300);
+    static_cast<TopPictureLabel *>(lbTopImage)->setCorner(m_btnReplace);
 
     spinBox->setMinimum(1);
     spinBox->setValue(12);
@@ -832,9 +891,9 @@ QString CompanyIntroduction::uploadPicture(const QString &type, const QString &i
         setting.setValue(QStringLiteral("microFileUrl"), cache);
         btnMicro->setPixmap(QPixmap::fromImage(picture));
     } else if (!picture.isNull()) {
-        const QSize size(int(300.0 / picture.height() * picture.width()), 300);
-        lbTopImage->setFixedSize(size);
-        lbTopImage->setPixmap(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio)));
+        const QSize size = topPictureSize(picture.size());
+        static_cast<TopPictureLabel *>(lbTopImage)
+                ->setPicture(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio)), size);
     }
     queue->startUpload();
     emit sChangePic(key, key + suffix, type, brand);
@@ -985,9 +1044,8 @@ void CompanyIntroduction::showTopPicture(const QString &file)
     const QPixmap picture(file);
     if (picture.isNull() || picture.height() == 0)
         return;
-    const QSize size(int(300.0 / picture.height() * picture.width()), 300);
-    lbTopImage->setFixedSize(size);
-    lbTopImage->setPixmap(picture.scaled(size, Qt::IgnoreAspectRatio));
+    const QSize size = topPictureSize(picture.size());
+    static_cast<TopPictureLabel *>(lbTopImage)->setPicture(picture.scaled(size, Qt::IgnoreAspectRatio), size);
 }
 
 void CompanyIntroduction::setData(const QVariantMap &record, const QString &brand)
@@ -1150,8 +1208,8 @@ void CompanyIntroduction::loadLocalData(const QString &brand)
                 listView->addItem(photoId.toInt(), picture, query.value(QStringLiteral("file_url")).toString());
         } else if (type == 2) {
             m_topPicId = photoId;
-            if (!picture.isNull())
-                lbTopImage->setPixmap(picture);
+            if (!picture.isNull() && picture.height() > 0)
+                static_cast<TopPictureLabel *>(lbTopImage)->setPicture(picture, topPictureSize(picture.size()));
         } else if (type == 3) {
             lstVideo->addItem(photoId.toInt(), picture, QString());
         }

@@ -28,6 +28,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -75,6 +77,7 @@ private slots:
     void colourNeedsThreeParts_data();
     void colourNeedsThreeParts();
     void pictureTypesFromTheRecord();
+    void topPictureShrinksToTheRoomItHas();
     void localTablesFillThePage();
     void localBrandWithQuote();
 
@@ -382,7 +385,7 @@ void TestCompanyIntroduction::newTopPictureIsInsertedAndUploaded()
     const QString thumb =
             PhotoManager::cachePathForSizedUrl(key, PublicFunc::getInstance()->pictureSizeSuffix(key));
     QCOMPARE(QImage(thumb).size(), QSize(800, 400));
-    QCOMPARE(page.topImage()->size(), QSize(600, 300));
+    QCOMPARE(page.topImage()->sizeHint(), QSize(600, 300));
     QTRY_COMPARE(m_service->requestCount("update_image"), 1);
     const FakeMakerService::Request notice = m_service->lastRequest("update_image");
     QCOMPARE(notice.queryValue("id"), QString("501"));
@@ -701,7 +704,7 @@ void TestCompanyIntroduction::pictureTypesFromTheRecord()
                  "A");
     QCOMPARE(page.topPictureId(), QString("12"));
     QCOMPARE(page.topPictureIds().value("A"), QString("11"));
-    QCOMPARE(page.topImage()->size(), QSize(900, 300));
+    QCOMPARE(page.topImage()->sizeHint(), QSize(900, 300));
     QCOMPARE(page.microId(), QString("14"));
     QCOMPARE(page.microButton()->pixmap()->size(), QSize(20, 20));
     QCOMPARE(page.certificateList()->itemModel()->rowCount() >= 1, true);
@@ -714,6 +717,37 @@ void TestCompanyIntroduction::pictureTypesFromTheRecord()
     page.setData(record({{"company_name", "x"}}, {}, {QVariantMap{{"id", "21"}, {"type", 2}, {"file_url", "card/top1.png"}}}), "B");
     QCOMPARE(page.topPictureIds().value("A"), QString("11"));
     QCOMPARE(page.topPictureIds().value("B"), QString("21"));
+}
+
+// A wide top picture never makes the page wider than its scroll area: it
+// shrinks with its shape kept, and grows back to 300 high when there is room.
+void TestCompanyIntroduction::topPictureShrinksToTheRoomItHas()
+{
+    m_service->onPath("/api/card/wide.png", FakeMakerService::text(VomixTest::encodedPicture(120, 20, Qt::red)));
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *page = new CompanyIntroduction;
+    area.setWidget(page);
+    page->setData(record({{"company_name", "x"}}, {},
+                         {QVariantMap{{"id", "11"}, {"type", 2}, {"file_url", "card/wide.png"}}}),
+                  "A");
+    QCOMPARE(page->topImage()->sizeHint(), QSize(1800, 300));
+    area.resize(1000, 700);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QTRY_VERIFY(page->topImage()->width() > 0);
+    QTRY_VERIFY(page->width() <= area.viewport()->width());
+    QVERIFY(!area.horizontalScrollBar()->isVisible());
+    const QSize shown = page->topImage()->size();
+    QVERIFY2(shown.width() < 1000, qPrintable(QString::number(shown.width())));
+    QVERIFY2(qAbs(shown.height() * 6 - shown.width()) <= 6,
+             qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+    // the replace button in its corner lies inside it
+    const QRect button(page->replaceButton()->mapTo(page->topImage(), QPoint(0, 0)), page->replaceButton()->size());
+    QVERIFY(page->topImage()->rect().contains(button));
+
+    area.resize(2200, 700);
+    QTRY_COMPARE(page->topImage()->size(), QSize(1800, 300));
 }
 
 void TestCompanyIntroduction::localTablesFillThePage()
