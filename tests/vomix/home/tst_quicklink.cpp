@@ -70,8 +70,12 @@ private slots:
 private:
     QuickLinkCellWgt *tile(QuickLinkWgt &page, const char *name) const;
     void setEdition(bool quenmara, bool tobrin, bool nostrel);
+    QList<FakeMakerService::Request> counts() const;
 
     FakeMakerService *m_service = nullptr;
+    // Each test counts as a user of its own: a count the test before it sent
+    // may still arrive after the requests were cleared.
+    int m_user = 7;
 };
 
 void TestQuickLink::initTestCase()
@@ -94,6 +98,7 @@ void TestQuickLink::initTestCase()
 
 void TestQuickLink::init()
 {
+    VSetting().setValue("uid", QString::number(++m_user));
     m_service->clearReplies();
     m_service->clearRequests();
     m_service->onCommand("moduleStatistics", FakeMakerService::yes());
@@ -103,6 +108,16 @@ void TestQuickLink::init()
     account->m_userType = 0;
     account->m_hasPermission1 = true;
     account->m_pricePermission = true;
+}
+
+QList<FakeMakerService::Request> TestQuickLink::counts() const
+{
+    QList<FakeMakerService::Request> own;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == "moduleStatistics" && request.queryValue("uid") == QString::number(m_user))
+            own << request;
+    }
+    return own;
 }
 
 QuickLinkCellWgt *TestQuickLink::tile(QuickLinkWgt &page, const char *name) const
@@ -293,7 +308,8 @@ void TestQuickLink::tileClickSendsModuleStatistics()
     QCOMPARE(request.path, QString("/app/index.php"));
     QCOMPARE(request.cookie(), QByteArray("PHPSESSID=sess-home"));
     const QList<QPair<QString, QString>> expected = {
-        { "cmd", "moduleStatistics" }, { "uid", "7" }, { "os", "pc" }, { "is_phone", "0" }, { "name", "产品" },
+        { "cmd", "moduleStatistics" }, { "uid", QString::number(m_user) }, { "os", "pc" },
+        { "is_phone", "0" }, { "name", "产品" },
     };
     QList<QPair<QString, QString>> items = request.query.queryItems(QUrl::FullyDecoded);
     items.removeAll(qMakePair(QString(), QString())); // the "?&" between address and command
@@ -342,16 +358,10 @@ void TestQuickLink::statisticsPerSlot()
     if (slot == "loadUserControl")
         QTRY_COMPARE(userLoads(), 2);
     page.countModuleUsing("marker");
-    QVERIFY(m_service->waitForRequests(name.isEmpty() ? 1 : 2));
     // the marker has arrived: so has every count sent before it; a page
     // that loads its own lists adds requests of other commands
-    QTRY_VERIFY(!m_service->requests().isEmpty()
-                && m_service->requests().last().queryValue("name") == QString("marker"));
-    QList<FakeMakerService::Request> requests;
-    for (const FakeMakerService::Request &request : m_service->requests()) {
-        if (request.command() == "moduleStatistics")
-            requests << request;
-    }
+    QTRY_VERIFY(!counts().isEmpty() && counts().last().queryValue("name") == QString("marker"));
+    const QList<FakeMakerService::Request> requests = counts();
     QCOMPARE(requests.size(), name.isEmpty() ? 1 : 2);
     if (!name.isEmpty())
         QCOMPARE(requests.first().queryValue("name"), name);
@@ -528,7 +538,7 @@ void TestQuickLink::albumPageMadeOnceInTheWorkArea()
     QCOMPARE(m_service->requestCount("load_album_cover"), readOnly ? 0 : 2);
     // every visit, the first one included, loads the factory's dealer box once
     QCOMPARE(m_service->requestCount("album_client"), userType == 0 ? 2 : 0);
-    QTRY_COMPARE(m_service->requestCount("moduleStatistics"), 3);
+    QTRY_COMPARE(counts().size(), 3);
     settings.setValue("user_type", 0);
     settings.setValue("no_network", false);
 }
@@ -635,12 +645,17 @@ void TestQuickLink::orderGroupListMadeOnceAndReloaded()
     QCOMPARE(page.orderList(), list);
     // the list's visits were not counted; the order centre's was
     page.countModuleUsing("marker");
-    QTRY_COMPARE(m_service->requestCount("moduleStatistics"), 3);
+    const auto markerIn = [this] {
+        for (const FakeMakerService::Request &request : counts()) {
+            if (request.queryValue("name") == QLatin1String("marker"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(markerIn() && counts().size() >= 3);
     QStringList counted;
-    for (const FakeMakerService::Request &request : m_service->requests()) {
-        if (request.command() == "moduleStatistics")
-            counted << request.queryValue("name");
-    }
+    for (const FakeMakerService::Request &request : counts())
+        counted << request.queryValue("name");
     counted.sort();
     QCOMPARE(counted, (QStringList{"marker", "下单", "产品"}));
 }

@@ -469,6 +469,8 @@ void TestVXProductWidget::roomAreaOfAnotherProductOpensIt()
 {
     m_page->loadProductById("12");
     QTRY_COMPARE(m_page->tabWidget()->count(), 4);
+    // the tabs' material lists ask once their tabs are made
+    QTRY_COMPARE(m_service->requestCount("load_bom_with_bids"), 2);
     m_service->clearRequests();
 
     // the area shows the product already on the page

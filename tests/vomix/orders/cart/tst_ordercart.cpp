@@ -402,8 +402,10 @@ void TestOrderCart::woodLineIsEditedInTheWoodEditor()
     QCOMPARE(editor->orderData(), second);
     QCOMPARE(editor->inputs().size(), WoodFixture::formatLabels().size());
     QCOMPARE(editor->inputs().at(3)->text(), QStringLiteral("黑"));
-    QVERIFY(m_service.waitForRequests(1));
-    QCOMPARE(m_service.requests().first().rawTarget, QByteArray("/order_wood?&cmd=load_order_user_money&id=W2"));
+    // (a customer lookup of the test before may still come in: look for the money)
+    QTRY_COMPARE(m_service.requestCount(QStringLiteral("load_order_user_money")), 1);
+    QCOMPARE(m_service.lastRequest(QStringLiteral("load_order_user_money")).rawTarget,
+             QByteArray("/order_wood?&cmd=load_order_user_money&id=W2"));
 
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     QTRY_COMPARE(money.count(), 1);

@@ -817,7 +817,11 @@ void TestOrderCartOperationWgt::buttonsComeBackWhenTheSendEnds()
     QFETCH(int, action);
     QFETCH(QByteArray, body);
     QFETCH(bool, placed);
-    VNetwork::setCommandTimeout(300);
+    // only the unanswered send waits out a time limit; one short enough to
+    // keep the test quick, long enough for the lookups before the send on a
+    // busy machine
+    if (FakeMakerService::Reply::Action(action) == FakeMakerService::Reply::Hang)
+        VNetwork::setCommandTimeout(2000);
     m_form->loadCartLines(FROM_CART_PAGE, seedCart());
     fillCustomer();
     FakeMakerService::Reply reply = FakeMakerService::json(body);
