@@ -2,10 +2,10 @@
 # Takes the README's pictures again: the walk of the chain test through
 # every module (as the sample factory, in the editions that show further
 # modules, and as the sample dealer) against the sample service, on a real
-# X server (Xvfb) of a small laptop's 1280x720 and of 1920x1080. On both the
-# walk checks that every button of a screen shows whole; docs/ keeps one PNG
-# per module screen of the 1280x720 walk (the 1920x1080 ones are left in
-# SHOTS_LARGE when that names a folder).
+# X server (Xvfb) of a small laptop's 1280x720, of 1600x900 and of
+# 1920x1080. At each size the walk checks that every button of a screen
+# shows whole; docs/ keeps one PNG per module screen of the 1280x720 walk
+# (the 1920x1080 ones are left in SHOTS_LARGE when that names a folder).
 #   scripts/screenshots.sh
 # It builds in build-run/ like scripts/run.sh (BUILD_DIR and BUILD_TYPE to
 # change it: BUILD_DIR=build BUILD_TYPE=Check takes the tests' build).
@@ -37,7 +37,7 @@ SHOTS=$(mktemp -d)
 trap 'rm -rf "$SHOTS"' EXIT
 # the chain test makes its own settings and data folders; on the X server
 # the windows are drawn as a user sees them
-for size in 1280x720 1920x1080; do
+for size in 1280x720 1600x900 1920x1080; do
   if ! VOMIX_SCREENSHOTS="$SHOTS/$size" QT_QPA_PLATFORM=xcb \
        xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/bin/tst_samplechain"; then
     echo "screenshots.sh: the walk at $size failed; docs/ is left as it was." >&2

@@ -300,6 +300,27 @@ QStringList cutButtons(QWidget *window)
     return cut;
 }
 
+// The program's own pictures that a button of `window` draws more than half
+// as large again as they are made, in width or height: a picture is made at
+// the size a screen shows it.
+QStringList stretchedPictures(QWidget *window)
+{
+    QStringList stretched;
+    for (Button *button : window->findChildren<Button *>()) {
+        if (!button->isVisible() || button->imageCentered() || !button->picturePath().startsWith(QLatin1Char(':')))
+            continue;
+        const QSize own = button->pictureSize();
+        if (own.isEmpty())
+            continue;
+        if (button->width() * 2 > own.width() * 3 || button->height() * 2 > own.height() * 3)
+            stretched << QStringLiteral("%1 (%2x%3) drawn %4x%5 by %6")
+                                 .arg(button->picturePath()).arg(own.width()).arg(own.height())
+                                 .arg(button->width()).arg(button->height()).arg(button->objectName());
+    }
+    stretched.removeDuplicates();
+    return stretched;
+}
+
 // Where QDesktopServices would have sent the browser.
 class UrlRecorder : public QObject
 {
@@ -439,6 +460,10 @@ void TestSampleChain::checkButtonsWhole(QWidget *widget, const char *name)
     const QStringList cut = cutButtons(window);
     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: ").arg(QLatin1String(name)).arg(screen.width())
                                                .arg(screen.height()) + cut.join(QStringLiteral("; "))));
+    const QStringList stretched = stretchedPictures(window);
+    QVERIFY2(stretched.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3 stretches ").arg(QLatin1String(name))
+                                                     .arg(screen.width()).arg(screen.height())
+                                             + stretched.join(QStringLiteral("; "))));
 }
 
 void TestSampleChain::shoot(QWidget *widget, const char *name, const std::function<bool()> &ready)
@@ -1535,6 +1560,12 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(tvStrip->rowCount() == 3, "虚拟展厅: the strip does not hold the three pictures",
                               kStepTimeout);
     ImageViewer *tvViewer = tvPage->imageViewer()->imageViewer();
+    // the carousel steps on every three seconds; a slow machine may take
+    // longer for the download: held on the first picture
+    QTRY_VERIFY2_WITH_TIMEOUT(tvPage->imageViewer()->stepTimer()->isActive(), "虚拟展厅: the carousel did not start",
+                              kStepTimeout);
+    tvPage->imageViewer()->Stop();
+    tvPage->imageViewer()->View(tvStrip->index(0, 0).data(TVThumbnailCache::IdRole).toString());
     QTRY_VERIFY2_WITH_TIMEOUT(tvViewer->currentItem() && tvViewer->currentItem()->percent == 100,
                               "虚拟展厅: the first picture was not downloaded", kStepTimeout);
     QCOMPARE(tvViewer->currentItem()->id, tvStrip->index(0, 0).data(TVThumbnailCache::IdRole).toString());
@@ -1573,17 +1604,24 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                      && intro->otherRows().first()->name() == QStringLiteral("售后电话"),
              "公司: the contact rows are not the sample's");
     {
-        // the top picture is the sample's, drawn over the label
+        // the top picture is the sample's, drawn over the label: made at
+        // 300 high, then smoothed to the width the page gives it
         const QString file = PhotoManager::cachePathForUrl(
                 companyModule->brandData().value(QStringLiteral("样品家居")).toMap().value(QStringLiteral("photo")).toList().value(3)
                         .toMap().value(QStringLiteral("file_url")).toString());
-        const QImage expected = QImage(file).scaled(intro->topImage()->size(), Qt::IgnoreAspectRatio)
+        QLabel *top = intro->topImage();
+        QTRY_VERIFY2_WITH_TIMEOUT(top->width() > 0 && top->height() > 0, "公司: the top picture has no room", kStepTimeout);
+        const QImage expected = QImage(file).scaled(top->sizeHint(), Qt::IgnoreAspectRatio)
+                                        .scaled(top->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                         .convertToFormat(QImage::Format_RGB32);
-        const QImage shown = intro->topImage()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QVERIFY2(!expected.isNull() && shown.size() == expected.size()
-                         && shown.pixel(10, 10) == expected.pixel(10, 10)
-                         && shown.pixel(shown.width() / 2, 20) == expected.pixel(expected.width() / 2, 20),
-                 "公司: the top picture is not shown");
+        const QImage shown = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto near = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) < 16 && qAbs(qGreen(a) - qGreen(b)) < 16 && qAbs(qBlue(a) - qBlue(b)) < 16;
+        };
+        QVERIFY2(!expected.isNull() && shown.size() == expected.size() && near(shown.pixel(10, 10), expected.pixel(10, 10))
+                         && near(shown.pixel(shown.width() / 2, 20), expected.pixel(expected.width() / 2, 20)),
+                 qPrintable(QStringLiteral("公司: the top picture is not shown (%1x%2 shown, %3x%4 made)")
+                                    .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height())));
     }
     // the profile's section buttons on the right as well
     checkButtonsWhole(companyModule, "company profile");

@@ -34,6 +34,8 @@ void Button::loadState(State state, const QString &path)
     delete m_movies[state];
     m_movies[state] = nullptr;
     m_pictures[state] = QPixmap();
+    if (state == Normal)
+        m_picturePath = path;
     if (path.right(3) == QLatin1String("gif")) {
         QMovie *movie = new QMovie(path);
         m_movies[state] = movie;
@@ -86,6 +88,7 @@ void Button::setImage(const QPixmap &pixmap)
         m_movies[s] = nullptr;
         m_pictures[s] = pixmap;
     }
+    m_picturePath.clear();
     m_hasPictures = true;
     showState(Normal);
 }

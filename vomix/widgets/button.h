@@ -42,6 +42,11 @@ public:
     void setTextIndent(int indent);
     void setFitPending(bool pending);
     void setImageCentered();
+    bool imageCentered() const { return m_imageCentered; }
+    // The shown picture's own size and the file it came from (empty for a
+    // picture given as a pixmap): how far the button stretches it.
+    QSize pictureSize() const { return frame(Normal).size(); }
+    QString picturePath() const { return m_picturePath; }
     // The 69 x 29 confirm (white on the blue picture) or cancel button of
     // the program's dialogs.
     enum DialogRole { ConfirmRole, CancelRole };
@@ -148,6 +153,7 @@ private:
     bool m_textIndentMode = false;
     int m_textIndent = 0;
     bool m_imageCentered = false;
+    QString m_picturePath;
     bool m_enabled = true;
     bool m_frame = false;
     bool m_deletable = false;

@@ -180,12 +180,21 @@ void TestButton::centredPicture()
 {
     m_button->setImages(writePicture("small.png", Qt::red, QSize(10, 10)), m_green, m_blue);
     QCOMPARE(pixel(m_button, QPoint(2, 2)), QColor(Qt::red)); // stretched over the button
+    // the size and file it is stretched from, for the picture audit
+    QCOMPARE(m_button->pictureSize(), QSize(10, 10));
+    QVERIFY(m_button->picturePath().endsWith("small.png"));
+    QVERIFY(!m_button->imageCentered());
     m_button->setImageCentered();
+    QVERIFY(m_button->imageCentered());
     // (95 - 10) / 2 = 42, (30 - 10) / 2 = 10
     QCOMPARE(pixel(m_button, QPoint(42, 10)), QColor(Qt::red));
     QCOMPARE(pixel(m_button, QPoint(51, 19)), QColor(Qt::red));
     QCOMPARE(pixel(m_button, QPoint(41, 10)), QColor(Qt::white));
     QCOMPARE(pixel(m_button, QPoint(52, 20)), QColor(Qt::white));
+    // a picture given as a pixmap comes from no file
+    m_button->setImage(QPixmap(6, 4));
+    QCOMPARE(m_button->pictureSize(), QSize(6, 4));
+    QVERIFY(m_button->picturePath().isEmpty());
 }
 
 void TestButton::unloadablePictureShowsCaptionOnly()
