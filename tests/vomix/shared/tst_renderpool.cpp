@@ -11,6 +11,19 @@
 
 #include <sched.h>
 
+namespace {
+
+// One more task runs: `most` keeps the highest count seen at once.
+void enter(std::atomic<int> &running, std::atomic<int> &most)
+{
+    const int now = ++running;
+    int seen = most.load();
+    while (now > seen && !most.compare_exchange_weak(seen, now)) {
+    }
+}
+
+} // namespace
+
 // Renders run on the global pool's threads, never more at once than the
 // CPUs the process may use, in the order they were started.
 class TestRenderPool : public QObject
@@ -90,10 +103,7 @@ void TestRenderPool::rendersBeyondTheLimitWait()
             }
             if (!QThreadPool::globalInstance()->contains(QThread::currentThread()))
                 ++offThePool;
-            const int now = ++running;
-            int seen = most.load();
-            while (now > seen && !most.compare_exchange_weak(seen, now)) {
-            }
+            enter(running, most);
             started.release();
             go.tryAcquire(1, 10000);
             --running;
@@ -133,10 +143,7 @@ void TestRenderPool::loweredLimitHoldsTheNextOnes()
     QSemaphore go;
     QSemaphore done;
     const auto task = [&] {
-        const int now = ++running;
-        int seen = most.load();
-        while (now > seen && !most.compare_exchange_weak(seen, now)) {
-        }
+        enter(running, most);
         started.release();
         go.tryAcquire(1, 10000);
         --running;
