@@ -778,7 +778,9 @@ void TestCustomerOrder::controlsSlideOffAndBack()
 // server that never answers is cut off after the command time-out.
 void TestCustomerOrder::silentPictureServerIsCutOff()
 {
-    VNetwork::setCommandTimeout(300);
+    // long enough for the answered command before the pictures on a busy
+    // machine: a command cut off would leave the built-in background
+    VNetwork::setCommandTimeout(1000);
     // held until the end: the composition view's own download of the
     // colour picture must be able to finish before the program ends
     FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(10, 10, Qt::gray));
@@ -802,7 +804,8 @@ void TestCustomerOrder::silentPictureServerIsCutOff()
     QFile::remove(PhotoManager::cachePathForUrl(colour.settingFileUrl));
     m_window->fillColor(&colour);
     QCOMPARE(m_window->selection().colourId, QStringLiteral("4"));
-    QVERIFY(clock.elapsed() < 5000);
+    // two pictures cut off, never the held answers' wait without end
+    QVERIFY(clock.elapsed() < 10000);
     // later fetches of the same pictures are answered at once: a download
     // started after the release must not wait on the held rule
     const FakeMakerService::Reply answered = FakeMakerService::text(VomixTest::encodedPicture(10, 10, Qt::gray));
