@@ -280,10 +280,12 @@ void TestVXDownloadJob::droppedConnectionResumes()
     m_files->dropFirstOfRange = 100000; // the second range's first try
     VXDownloadTaskInfo *task = makeTask("d.bin", "/files/d.bin", 3);
     VXDownloadThreadManager manager(task);
-    manager.retryDelayMs = 100;
+    // a retry restarts every range not yet finished: the other two must be
+    // in by then, also on a loaded machine
+    manager.retryDelayMs = 3000;
     QSignalSpy done(&manager, &VXDownloadThreadManager::sDownloadFinish);
     manager.startJob();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(20000));
     QVERIFY(fileBytes(saveDir() + "/d.bin") == body);
     // the finished ranges are not fetched again: 3 requests, then only the dropped one
     QStringList asked;

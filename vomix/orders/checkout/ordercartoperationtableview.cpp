@@ -49,6 +49,7 @@ void OrderCartOperationTableView::fillRows()
         // built, its style sheet would polish every widget of it again
         auto *card = new OrderTableViewItemWidget(m_mode, i, rows.at(i).toMap(), m_detailMap, groupMap, formats,
                                                   viewport());
+        card->setCellsWhenInView();
         setIndexWidget(m_model->index(i, 0), card);
         setRowHeight(i, card->preferredHeight());
         connect(card, &OrderTableViewItemWidget::FormatChanged, this, [this, card](int height, int) {
@@ -74,7 +75,36 @@ void OrderCartOperationTableView::fillRows()
         connect(card, &OrderTableViewItemWidget::QuotedClicked, this, &OrderCartOperationTableView::QuotedClicked);
     }
     m_loadingTip->hide();
+    makeCardsInView();
     emit totalPriceChanged();
+}
+
+void OrderCartOperationTableView::makeCardsInView()
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0 || viewport()->height() <= 0)
+        return;
+    int first = rowAt(0);
+    int last = rowAt(viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = rows - 1;
+    for (int row = first; row <= last; ++row)
+        if (OrderTableViewItemWidget *line = card(row))
+            line->makeCells();
+}
+
+void OrderCartOperationTableView::updateEditorGeometries()
+{
+    OrderCommonTableView::updateEditorGeometries();
+    makeCardsInView();
+}
+
+void OrderCartOperationTableView::scrollContentsBy(int dx, int dy)
+{
+    OrderCommonTableView::scrollContentsBy(dx, dy);
+    makeCardsInView();
 }
 
 OrderTableViewItemWidget *OrderCartOperationTableView::card(int row) const

@@ -44,11 +44,16 @@ public slots:
 
 protected:
     void fillRows() override;
+    void updateEditorGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QVariantList lines() const;
+    // The cards a user can see make their attribute cells; the others wait
+    // until they are scrolled in.
+    void makeCardsInView();
 
     QPointer<OrderCartOperationWgt> m_owner;
     QVariantMap m_detailMap;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QStandardItemModel>
@@ -325,7 +326,9 @@ void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderForma
     connect(m_ok, &QPushButton::clicked, this, &OrderTableViewItemWidget::onOkClicked);
     connect(m_cancel, &QPushButton::clicked, this, &OrderTableViewItemWidget::onCancelClicked);
     connect(m_delete, &QPushButton::clicked, this, &OrderTableViewItemWidget::onDeleteClicked);
-    m_quoteWidget->setVisible(Fendal::VSetting().isFactory());
+    // read once: every read opens the settings file
+    m_factory = Fendal::VSetting().isFactory();
+    m_quoteWidget->setVisible(m_factory);
 
     loadLine();
     takeFormats(loadOwnFormats ? OrderFormatLoader::load() : formats);
@@ -359,22 +362,37 @@ void OrderTableViewItemWidget::loadLine()
             PictureFetcher::ensureCached(url, m_picturePath);
         }
     }
-    QPixmap picture(m_picturePath);
-    if (!picture.isNull()) {
-        const int lw = m_image->width();
-        const int lh = m_image->height();
-        const int iw = picture.width();
-        const int ih = picture.height();
-        if (std::max(iw, ih) >= std::max(lw, lh)) {
-            QSize size;
-            if (float(iw) / float(ih) > 1.0f)
-                size = QSize(lw, int(float(lw) / float(iw) * float(ih)));
-            else
-                size = QSize(int(float(lh) / float(ih) * float(iw)), lh);
-            picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // the lines of a cart often show one picture: it is scaled once, and
+    // again when the file changes
+    const QFileInfo file(m_picturePath);
+    const int lw = m_image->width();
+    const int lh = m_image->height();
+    const QString key = QStringLiteral("order-line:%1:%2:%3:%4x%5")
+                                .arg(file.absoluteFilePath())
+                                .arg(file.lastModified().toMSecsSinceEpoch())
+                                .arg(file.size())
+                                .arg(lw)
+                                .arg(lh);
+    QPixmap picture;
+    if (m_picturePath.isEmpty() || !QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(m_picturePath);
+        if (!picture.isNull()) {
+            const int iw = picture.width();
+            const int ih = picture.height();
+            if (std::max(iw, ih) >= std::max(lw, lh)) {
+                QSize size;
+                if (float(iw) / float(ih) > 1.0f)
+                    size = QSize(lw, int(float(lw) / float(iw) * float(ih)));
+                else
+                    size = QSize(int(float(lh) / float(ih) * float(iw)), lh);
+                picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            }
+            if (!m_picturePath.isEmpty())
+                QPixmapCache::insert(key, picture);
         }
-        m_image->setPixmap(picture);
     }
+    if (!picture.isNull())
+        m_image->setPixmap(picture);
 
     const int count = m_line.value(QStringLiteral("count")).toInt();
     const qint64 amount = Money::fromVariant(m_line.value(cart ? QStringLiteral("money_all") : QStringLiteral("price")));
@@ -404,7 +422,7 @@ void OrderTableViewItemWidget::loadLine()
 
     const int lineStatus = m_line.value(QStringLiteral("status")).toInt();
     m_produceStatus->setText(lineStatus == 1 ? tr("已生产") : lineStatus == 2 ? tr("已发货") : QString());
-    if (Fendal::VSetting().isFactory())
+    if (m_factory)
         m_produce->setText(lineStatus == 0 ? tr("生产") : lineStatus == 1 ? tr("发货") : QString());
 }
 
@@ -433,6 +451,10 @@ void OrderTableViewItemWidget::showFormat(int index)
 {
     m_gridModel->removeRows(0, m_gridModel->rowCount());
     m_gridRows = 0;
+    m_cellValues.clear();
+    m_cellsMade = false;
+    m_cellsEditable = true;
+    m_cellsLocked = false;
     m_grid->setFixedHeight(2);
     if (index < 0 || index >= m_formats.size()) {
         emit FormatChanged(preferredHeight(), m_row);
@@ -445,6 +467,7 @@ void OrderTableViewItemWidget::showFormat(int index)
     m_gridRows = rows;
     // exactly its rows: the card's height is counted from them
     m_grid->setFixedHeight(rows * 50 + 2);
+    m_cellValues.resize(n);
     for (int r = 0; r < rows; ++r) {
         for (int p = 0; p < 3; ++p) {
             const int k = r + p * rows;
@@ -457,31 +480,123 @@ void OrderTableViewItemWidget::showFormat(int index)
             nameItem->setBackground(QColor(240, 240, 240));
             m_gridModel->setItem(r, 2 * p, nameItem);
             m_gridModel->setItem(r, 2 * p + 1, new QStandardItem);
-
-            const OrderOptionInfo *shown = attribute.shownOption();
-            auto *element = new OrderTableViewItemWidget_ElementWidget(m_type, shown != nullptr, k, this);
-            m_grid->setIndexWidget(m_gridModel->index(r, 2 * p + 1), element);
-            connect(element, &OrderTableViewItemWidget_ElementWidget::OptionBtnPressed, this,
-                    &OrderTableViewItemWidget::OnOptionBtnPressed);
-            connect(element, &OrderTableViewItemWidget_ElementWidget::TextChanged, this,
-                    &OrderTableViewItemWidget::OnTableViewItemChanged);
-            connect(element, &OrderTableViewItemWidget_ElementWidget::BtnfocusOut, this,
-                    &OrderTableViewItemWidget::OnBtnFocusOut);
-            if (shown)
-                element->setOption(shown->image, shown->text, shown->fid, shown->id);
-            else
-                element->setOption(QString(), QString(), attribute.id, -1);
         }
     }
+    for (int k = 0; k < n; ++k) {
+        const OrderAttributeInfo &attribute = attributes.at(k);
+        const OrderOptionInfo *shown = attribute.shownOption();
+        CellValue &cell = m_cellValues[k];
+        cell.hasOptions = shown != nullptr;
+        if (shown)
+            cell.option = {shown->image, shown->text, shown->fid, shown->id};
+        else
+            cell.option = {QString(), QString(), attribute.id, -1};
+        // the shown option's text goes in as typed text would
+        if (!cell.option.text.isEmpty())
+            takeCellText(k, cell.option.text);
+    }
+    if (m_cellsWanted)
+        makeCells();
     emit FormatChanged(preferredHeight(), m_row);
 }
 
-OrderTableViewItemWidget_ElementWidget *OrderTableViewItemWidget::element(int k) const
+void OrderTableViewItemWidget::makeCells()
 {
-    if (m_gridRows <= 0 || k < 0)
+    m_cellsWanted = true;
+    if (m_cellsMade)
+        return;
+    m_cellsMade = true;
+    for (int k = 0; k < m_cellValues.size(); ++k) {
+        const CellValue &value = m_cellValues.at(k);
+        auto *element = new OrderTableViewItemWidget_ElementWidget(m_type, value.hasOptions, k, this);
+        // its value is already taken: it comes in before the card listens
+        element->setOption(value.option.image, value.option.text, value.option.fid, value.option.id);
+        if (m_cellsLocked) {
+            element->setEditable(false);
+            element->setEditable(m_cellsEditable);
+        }
+        connect(element, &OrderTableViewItemWidget_ElementWidget::OptionBtnPressed, this,
+                &OrderTableViewItemWidget::OnOptionBtnPressed);
+        connect(element, &OrderTableViewItemWidget_ElementWidget::TextChanged, this,
+                &OrderTableViewItemWidget::OnTableViewItemChanged);
+        connect(element, &OrderTableViewItemWidget_ElementWidget::BtnfocusOut, this,
+                &OrderTableViewItemWidget::OnBtnFocusOut);
+        m_grid->setIndexWidget(m_gridModel->index(k % m_gridRows, 2 * (k / m_gridRows) + 1), element);
+    }
+}
+
+OrderTableViewItemWidget_ElementWidget *OrderTableViewItemWidget::element(int k)
+{
+    if (k < 0 || k >= m_cellValues.size())
+        return nullptr;
+    makeCells();
+    return madeElement(k);
+}
+
+OrderTableViewItemWidget_ElementWidget *OrderTableViewItemWidget::madeElement(int k) const
+{
+    if (!m_cellsMade || m_gridRows <= 0 || k < 0)
         return nullptr;
     const QModelIndex index = m_gridModel->index(k % m_gridRows, 2 * (k / m_gridRows) + 1);
     return qobject_cast<OrderTableViewItemWidget_ElementWidget *>(m_grid->indexWidget(index));
+}
+
+void OrderTableViewItemWidget::setCellText(int k, const QString &text)
+{
+    if (k < 0 || k >= m_cellValues.size())
+        return;
+    if (m_cellsMade) {
+        if (OrderTableViewItemWidget_ElementWidget *cell = madeElement(k))
+            cell->setText(text);
+        return;
+    }
+    // a field that already holds the text says nothing
+    if (m_cellValues.at(k).option.text != text)
+        takeCellText(k, text);
+}
+
+void OrderTableViewItemWidget::takeCellText(int k, const QString &text)
+{
+    if (m_currentFormat < 0 || m_currentFormat >= m_formats.size())
+        return;
+    QList<OrderAttributeInfo> &attributes = m_formats[m_currentFormat].attributes;
+    if (k >= attributes.size())
+        return;
+    OrderAttributeInfo &attribute = attributes[k];
+    attribute.value = text;
+    OrderTableViewItemWidget_ElementWidget::Option &option = m_cellValues[k].option;
+    const OrderOptionInfo *chosen = attribute.optionWithText(text);
+    if (chosen)
+        option = {chosen->image, text, chosen->fid, chosen->id};
+    else
+        option = {QString(), text, option.fid, option.id};
+}
+
+void OrderTableViewItemWidget::setCellsEditable(bool editable)
+{
+    if (m_cellsMade) {
+        for (int k = 0; OrderTableViewItemWidget_ElementWidget *cell = madeElement(k); ++k)
+            cell->setEditable(editable);
+        return;
+    }
+    m_cellsEditable = editable;
+    if (!editable)
+        m_cellsLocked = true;
+}
+
+QString OrderTableViewItemWidget::cellText(int k) const
+{
+    if (OrderTableViewItemWidget_ElementWidget *cell = madeElement(k))
+        return cell->text();
+    return k >= 0 && k < m_cellValues.size() && !m_cellsMade ? m_cellValues.at(k).option.text : QString();
+}
+
+OrderTableViewItemWidget_ElementWidget::Option OrderTableViewItemWidget::cellOption(int k) const
+{
+    if (OrderTableViewItemWidget_ElementWidget *cell = madeElement(k))
+        return cell->option();
+    return k >= 0 && k < m_cellValues.size() ? m_cellValues.at(k).option
+                                             : OrderTableViewItemWidget_ElementWidget::Option();
 }
 
 void OrderTableViewItemWidget::OnFormatChanged(QString text)
@@ -532,8 +647,7 @@ void OrderTableViewItemWidget::setAttributeText(const QString &formatName, const
     for (int k = 0; k < attributes.size(); ++k) {
         if (attributes.at(k).name != attributeName)
             continue;
-        if (OrderTableViewItemWidget_ElementWidget *cell = element(k))
-            cell->setText(text);
+        setCellText(k, text);
         return;
     }
 }
@@ -564,8 +678,7 @@ void OrderTableViewItemWidget::applyNote()
                     continue;
                 matched = true;
                 if (f == m_currentFormat)
-                    if (OrderTableViewItemWidget_ElementWidget *cell = element(k))
-                        cell->setText(pair.value);
+                    setCellText(k, pair.value);
             }
         }
         if (!matched)
@@ -586,7 +699,7 @@ void OrderTableViewItemWidget::OnTableViewItemChanged(int index, QString text)
         return;
     OrderAttributeInfo &attribute = attributes[index];
     attribute.value = text;
-    OrderTableViewItemWidget_ElementWidget *cell = element(index);
+    OrderTableViewItemWidget_ElementWidget *cell = madeElement(index);
     if (!cell)
         return;
     const OrderOptionInfo *chosen = attribute.optionWithText(text);
@@ -634,7 +747,7 @@ void OrderTableViewItemWidget::OnOptionBtnPressed(int index, QPoint point)
 
 void OrderTableViewItemWidget::OnOptionItemSelected(const int &index, const QString &text, const QString &picture)
 {
-    OrderTableViewItemWidget_ElementWidget *cell = element(index);
+    OrderTableViewItemWidget_ElementWidget *cell = madeElement(index);
     if (!cell)
         return;
     cell->setText(text);
@@ -788,6 +901,8 @@ void OrderTableViewItemWidget::onDeleteClicked(bool)
 
 void OrderTableViewItemWidget::showEvent(QShowEvent *event)
 {
+    if (!m_cellsWhenInView)
+        makeCells();
     if (m_type == 2)
         setViewMode();
     else
@@ -811,8 +926,7 @@ void OrderTableViewItemWidget::setEditMode()
     m_account->setEnabled(true);
     m_formatBox->setEnabled(true);
     m_otherPrice->setEnabled(true);
-    for (int k = 0; OrderTableViewItemWidget_ElementWidget *cell = element(k); ++k)
-        cell->setEditable(true);
+    setCellsEditable(true);
 }
 
 void OrderTableViewItemWidget::setViewMode()
@@ -847,8 +961,7 @@ void OrderTableViewItemWidget::setViewMode()
     m_factoryPrice->show();
     const int status = m_group.value(QStringLiteral("status")).toInt();
     m_quote->setVisible(status == 0 || status == 1);
-    for (int k = 0; OrderTableViewItemWidget_ElementWidget *cell = element(k); ++k)
-        cell->setEditable(false);
+    setCellsEditable(false);
 }
 
 void OrderTableViewItemWidget::mouseDoubleClickEvent(QMouseEvent *event)
@@ -903,11 +1016,13 @@ QVariantMap OrderTableViewItemWidget::lineData()
     const int f = m_formatBox->currentIndex();
     if (f >= 0 && f < m_formats.size()) {
         for (int k = 0; k < m_formats.at(f).attributes.size(); ++k) {
-            OrderTableViewItemWidget_ElementWidget *cell = f == m_currentFormat ? element(k) : nullptr;
-            if (!cell || cell->text().isEmpty())
+            if (f != m_currentFormat || k >= m_cellValues.size())
                 continue;
-            const OrderTableViewItemWidget_ElementWidget::Option option = cell->option();
-            QVariantMap attr{{QStringLiteral("value"), cell->text()}, {QStringLiteral("fid"), option.fid}};
+            const QString text = cellText(k);
+            if (text.isEmpty())
+                continue;
+            const OrderTableViewItemWidget_ElementWidget::Option option = cellOption(k);
+            QVariantMap attr{{QStringLiteral("value"), text}, {QStringLiteral("fid"), option.fid}};
             if (option.id >= 0)
                 attr.insert(QStringLiteral("detail_id"), option.id);
             attrs << attr;

@@ -2,15 +2,16 @@
 #define ORDERTABLEVIEWITEMWIDGET_H
 
 #include "orderformatinfo.h"
+#include "ordertableviewitemwidget_elementwidget.h"
 
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QVariantMap>
+#include <QVector>
 #include <QWidget>
 
 class OptionWidgetInTableView;
-class OrderTableViewItemWidget_ElementWidget;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -59,8 +60,16 @@ public:
     int currentFormat() const { return m_currentFormat; }
     QStandardItemModel *gridModel() const { return m_gridModel; }
     QTableView *grid() const { return m_grid; }
-    // The value cell of attribute k of the shown format.
-    OrderTableViewItemWidget_ElementWidget *element(int k) const;
+    // The value cell of attribute k of the shown format; makes the cells
+    // when they are not made yet.
+    OrderTableViewItemWidget_ElementWidget *element(int k);
+    // A table of many cards says itself which of them are in view: shown
+    // there, the card does not make its attribute cells until makeCells.
+    void setCellsWhenInView() { m_cellsWhenInView = true; }
+    // Makes the attribute cells of the shown format, and those of every
+    // format shown later at once. Nothing happens when they are made.
+    void makeCells();
+    bool cellsMade() const { return m_cellsMade; }
     OptionWidgetInTableView *optionPopup() const { return m_popup; }
     QString picturePath() const { return m_picturePath; }
     // Where the cart picture is being stored; empty before the first
@@ -119,6 +128,12 @@ private:
     void applyNote();
     void setEditMode();
     void setViewMode();
+    OrderTableViewItemWidget_ElementWidget *madeElement(int k) const;
+    void setCellText(int k, const QString &text);
+    void takeCellText(int k, const QString &text);
+    void setCellsEditable(bool editable);
+    QString cellText(int k) const;
+    OrderTableViewItemWidget_ElementWidget::Option cellOption(int k) const;
     QString uploadPicture();
     QVariantMap savedEntry() const;
     int formatIndexByName(const QString &name) const;
@@ -172,8 +187,26 @@ private:
     // Where the cart picture is stored once its upload has started.
     QString m_uploadedUrl;
     bool m_pictureStored = false;
+    bool m_factory = false;
     QString m_editableStyle;
     QString m_readOnlyStyle;
+
+    // The attribute cells' values while their widgets are not made: a card
+    // out of view needs none of its dozens of widgets. Values change here
+    // as they would in the widgets, so the widgets show them when made.
+    struct CellValue
+    {
+        OrderTableViewItemWidget_ElementWidget::Option option;
+        bool hasOptions = false;
+    };
+    QVector<CellValue> m_cellValues;
+    bool m_cellsMade = false;
+    bool m_cellsWanted = false;
+    bool m_cellsWhenInView = false;
+    // What setEditable did to the cells before they were made: the last
+    // call, and whether one turned editing off (a field stays off then).
+    bool m_cellsEditable = true;
+    bool m_cellsLocked = false;
 };
 
 #endif // ORDERTABLEVIEWITEMWIDGET_H

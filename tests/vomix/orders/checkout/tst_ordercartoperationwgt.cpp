@@ -104,6 +104,7 @@ private slots:
     void cleanup();
 
     void cartLinesShowCountAndTotal();
+    void cardsMakeTheirCellsWhenScrolledIn();
     void moneyIsSentAsShown_data();
     void moneyIsSentAsShown();
     void saveWithoutPhoneWarnsAndSendsNothing();
@@ -245,6 +246,36 @@ void TestOrderCartOperationWgt::cartLinesShowCountAndTotal()
     QCOMPARE(m_form->cartLines().at(0).toMap().value("count").toInt(), 2);
     QCOMPARE(m_form->countLabel()->text(), QString("4"));
     QCOMPARE(m_form->totalPriceLabel()->text(), QString("451.1"));
+}
+
+// Only the cards in view make their attribute cells; a card scrolled in
+// makes them then, with the values its line brought.
+void TestOrderCartOperationWgt::cardsMakeTheirCellsWhenScrolledIn()
+{
+    QVariantList lines;
+    for (int n = 0; n < 12; ++n)
+        lines << QVariantMap{{"id", QString::number(n + 1)}, {"name", QString("柜%1").arg(n)}, {"count", "1"},
+                             {"money_all", "100"}, {"money_unit", "100"}, {"commodityID", QString::number(30 + n)},
+                             {"commodityType", "1"}, {"rules", QString("宽:%1;加急").arg(600 + n)}, {"file", ""}};
+    m_form->loadCartLines(FROM_CART_PAGE, lines);
+    OrderCartOperationTableView *table = m_form->table();
+    QCOMPARE(table->model()->rowCount(), 12);
+    QTRY_VERIFY(table->card(0)->cellsMade());
+    OrderTableViewItemWidget *last = table->card(11);
+    QVERIFY(!last->cellsMade());
+    // the line it hands on does not wait for its cells
+    const QVariantMap before = last->lineData();
+    QCOMPARE(before.value("attr").toList(), (QVariantList{QVariantMap{{"value", "611"}, {"fid", 2}}}));
+
+    table->scrollToBottom();
+    QTRY_VERIFY(last->cellsMade());
+    QCOMPARE(last->element(0)->text(), QString("611"));
+    QVERIFY(last->element(0)->textField()->isEnabled());
+    QCOMPARE(last->lineData(), before);
+    int made = 0;
+    for (int row = 0; row < 12; ++row)
+        made += table->card(row)->cellsMade() ? 1 : 0;
+    QVERIFY2(made < 12, "every card made its cells");
 }
 
 void TestOrderCartOperationWgt::fillCustomer()

@@ -93,6 +93,8 @@ private slots:
     void chosenOptionDecidesTheDetailId();
     void savedAttributesOfAShortDetailListStayInside();
     void cardGoesWhileItsOptionButtonHasFocus();
+    void cellsMadeLaterShowWhatTheyWouldHaveShown_data();
+    void cellsMadeLaterShowWhatTheyWouldHaveShown();
 
 private:
     OrderTableViewItemWidget *makeCard(int type, const QVariantMap &line, const QVariantMap &group = {},
@@ -479,6 +481,79 @@ void TestOrderTableViewItemWidget::cardGoesWhileItsOptionButtonHasFocus()
     // its focus leaves as the card goes; the card must not be called half gone
     delete m_card;
     m_card = nullptr;
+}
+
+// A card in a table makes its attribute cells only when it comes into view;
+// until then its values live on, and the cells then show them as a card
+// that made them at once does.
+void TestOrderTableViewItemWidget::cellsMadeLaterShowWhatTheyWouldHaveShown_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("cart line") << 0;
+    QTest::newRow("edited order line") << 1;
+    QTest::newRow("viewed order line") << 2;
+}
+
+void TestOrderTableViewItemWidget::cellsMadeLaterShowWhatTheyWouldHaveShown()
+{
+    QFETCH(int, type);
+    QVariantMap line = type == 0 ? cartLine(1, 100) : orderLine(0);
+    line.insert(type == 0 ? "rules" : "ps", "宽:900;颜色:红;门:单开;加急");
+    const QVariantMap saved{{"format_title", QVariantMap{{"name", "平开门"}}},
+                            {"attrs", QVariantList{QVariantMap{{"format", QVariantMap{{"name", "门"}}},
+                                                               {"value", "双开"},
+                                                               {"detail", QVariantMap{{"text", "双开"}}}}}}};
+    const QVariantMap orderData{{"data", QVariantList{saved}}};
+    OrderTableViewItemWidget *now = makeCard(type, line, QVariantMap{{"status", 1}}, orderData);
+    QVERIFY(now->cellsMade());
+
+    OrderTableViewItemWidget later(type, 0, line, orderData, QVariantMap{{"status", 1}}, m_formats);
+    later.setCellsWhenInView();
+    later.resize(1800, later.preferredHeight());
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    QVERIFY(!later.cellsMade());
+    QVERIFY(later.findChildren<OrderTableViewItemWidget_ElementWidget *>().isEmpty());
+    QCOMPARE(later.preferredHeight(), now->preferredHeight());
+    QCOMPARE(later.currentFormat(), now->currentFormat());
+    // what the order sends does not wait for the cells
+    const QVariantMap sent = later.lineData();
+    QCOMPARE(sent, now->lineData());
+    QVERIFY(!later.cellsMade());
+    // the note's pairs win over the saved value
+    QCOMPARE(sent.value("attr").toList(),
+             (QVariantList{QVariantMap{{"value", "红"}, {"fid", 1}, {"detail_id", 12}},
+                           QVariantMap{{"value", "900"}, {"fid", 2}}, QVariantMap{{"value", "单开"}, {"fid", 22}}}));
+
+    later.makeCells();
+    QVERIFY(later.cellsMade());
+    const int cells = m_formats.at(now->currentFormat()).attributes.size();
+    QCOMPARE(later.findChildren<OrderTableViewItemWidget_ElementWidget *>().size(), cells);
+    for (int k = 0; k < cells; ++k) {
+        OrderTableViewItemWidget_ElementWidget *made = later.element(k);
+        OrderTableViewItemWidget_ElementWidget *shown = now->element(k);
+        QVERIFY(made);
+        QCOMPARE(made->index(), k);
+        QCOMPARE(later.grid()->indexWidget(later.gridModel()->index(k % 2, 2 * (k / 2) + 1)), made);
+        QCOMPARE(made->text(), shown->text());
+        QCOMPARE(made->option().image, shown->option().image);
+        QCOMPARE(made->option().text, shown->option().text);
+        QCOMPARE(made->option().fid, shown->option().fid);
+        QCOMPARE(made->option().id, shown->option().id);
+        QCOMPARE(made->textField()->isEnabled(), shown->textField()->isEnabled());
+        QCOMPARE(made->textField()->placeholderText(), shown->textField()->placeholderText());
+        QCOMPARE(!made->optionButton(), !shown->optionButton());
+        if (made->optionButton())
+            QCOMPARE(made->optionButton()->isEnabled(), shown->optionButton()->isEnabled());
+        QCOMPARE(!made->pictureLabel(), !shown->pictureLabel());
+        if (made->pictureLabel())
+            QCOMPARE(made->pictureLabel()->isVisible(), shown->pictureLabel()->isVisible());
+    }
+    QCOMPARE(later.lineData(), now->lineData());
+
+    // made cells are heard: a typed width goes into the line
+    later.element(1)->setText("1200");
+    QCOMPARE(later.formats().at(later.currentFormat()).attributes.at(1).value, QString("1200"));
 }
 
 VOMIX_TEST_MAIN(TestOrderTableViewItemWidget)
