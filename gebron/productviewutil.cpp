@@ -13,6 +13,8 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace Gebron {
 
@@ -45,6 +47,30 @@ QVariantList rowMaps(QSqlQuery &query, const QStringList &keys)
 bool isYes(const QString &reply)
 {
     return reply == QLatin1String("yes");
+}
+
+int decimalDigits(qint64 value)
+{
+    int digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+// For numbers from 0 to INT_MAX: a before b exactly when the decimal text of
+// a sorts before that of b, without writing either. The shorter one is
+// scaled to the other's length; equal after scaling, it is a prefix.
+bool decimalTextLess(qint64 a, qint64 b)
+{
+    static const qint64 scale[] = {1,      10,      100,      1000,      10000,
+                                   100000, 1000000, 10000000, 100000000, 1000000000};
+    const int da = decimalDigits(a);
+    const int db = decimalDigits(b);
+    if (da == db)
+        return a < b;
+    if (da < db)
+        return a * scale[db - da] <= b;
+    return a < b * scale[da - db];
 }
 
 } // namespace
@@ -219,6 +245,9 @@ QVariant ProductViewUtil::loadData()
     }
 
     QSqlQuery q = newQuery();
+    // read once front to back: the result keeps one row instead of growing
+    // a copy of every row it has passed
+    q.setForwardOnly(true);
     LocalStatement st(q);
     QString condition = QStringLiteral("WHERE p.cid IN (") + st.numbers(catalogues) + QStringLiteral(")");
     const QString filter = strOther.toString();
@@ -241,14 +270,25 @@ QVariant ProductViewUtil::loadData()
             columns.append(keys.indexOf(it.key()));
         return columns;
     }();
+    // ids read as plain numbers sort as text by their values
+    std::vector<qint64> idNumbers;
+    bool plainIds = true;
     if (st.exec(sql)) {
         while (q.next()) {
             QVariantMap product = blank;
             int position = 0;
             for (auto it = product.begin(); it != product.end(); ++it)
                 it.value() = q.value(columnOfKey.at(position++));
-            const QString productId = q.value(0).toString();
+            const QVariant idValue = q.value(0);
+            const QString productId = idValue.toString();
             productIds.append(productId);
+            if (plainIds) {
+                const int type = idValue.userType();
+                const qint64 number = idValue.toLongLong();
+                plainIds = (type == QMetaType::LongLong || type == QMetaType::Int) && number >= 0
+                        && number <= std::numeric_limits<int>::max();
+                idNumbers.push_back(number);
+            }
             const QVariantMap group = groups.value(productId);
             if (!group.isEmpty()) {
                 product.insert(QStringLiteral("relate"), group.value(QStringLiteral("pids")));
@@ -262,12 +302,24 @@ QVariant ProductViewUtil::loadData()
         // The zeros go in in key order, each at the map's end without a
         // search; the praises start as the same map and part from it only
         // at their first count.
-        QStringList ids = productIds;
-        std::sort(ids.begin(), ids.end());
         const QVariant zero = QStringLiteral("0");
-        for (int i = 0; i < ids.size(); ++i)
-            if (i == 0 || ids.at(i) != ids.at(i - 1))
-                comments.insert(comments.cend(), ids.at(i), zero);
+        if (plainIds) {
+            std::vector<int> order(size_t(productIds.size()));
+            for (int i = 0; i < productIds.size(); ++i)
+                order[size_t(i)] = i;
+            std::sort(order.begin(), order.end(), [&idNumbers](int a, int b) {
+                return decimalTextLess(idNumbers[size_t(a)], idNumbers[size_t(b)]);
+            });
+            for (size_t k = 0; k < order.size(); ++k)
+                if (k == 0 || idNumbers[size_t(order[k])] != idNumbers[size_t(order[k - 1])])
+                    comments.insert(comments.cend(), productIds.at(order[k]), zero);
+        } else {
+            QStringList ids = productIds;
+            std::sort(ids.begin(), ids.end());
+            for (int i = 0; i < ids.size(); ++i)
+                if (i == 0 || ids.at(i) != ids.at(i - 1))
+                    comments.insert(comments.cend(), ids.at(i), zero);
+        }
         praises = comments;
     }
     // The listed products are named by the condition that listed them, not

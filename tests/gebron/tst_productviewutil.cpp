@@ -19,6 +19,8 @@ private slots:
     void codesWithoutOperation_data();
     void codesWithoutOperation();
     void catalogueListWithMaps();
+    void zeroCountsForIdsOfEveryLength_data();
+    void zeroCountsForIdsOfEveryLength();
     void emptyCatalogueAndLibrary();
     void nameFilterAndLibrarySearch();
     void outsideTextStaysData_data();
@@ -149,6 +151,43 @@ void TestProductViewUtil::catalogueListWithMaps()
     QCOMPARE(labels.value("30"), QVariant("Leather"));
     QVERIFY(!labels.contains("20")); // label "0"
     QVERIFY(!labels.contains("40")); // no info row
+}
+
+void TestProductViewUtil::zeroCountsForIdsOfEveryLength_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    const QStringList numbers{"1", "2", "9", "10", "12", "100", "119", "120", "121", "0", "1000000000",
+                              "2147483647", "1999999999", "21474836", "214748365"};
+    QTest::newRow("numbers") << numbers;
+    QTest::newRow("numbers past 32 bits") << numbers + QStringList{"2147483648", "99999999999", "21474836470"};
+    QTest::newRow("a name among numbers") << numbers + QStringList{"x7", "7a"};
+}
+
+// Every listed product starts with zero comments and praise; the lists are
+// ordered by the ids' text, so a lookup of any of them finds it.
+void TestProductViewUtil::zeroCountsForIdsOfEveryLength()
+{
+    QFETCH(QStringList, ids);
+    exec("INSERT INTO product_catelog(id, lid, share_ids, name, f_id) VALUES (5, 2, '', 'Sofas', 0)");
+    for (const QString &id : ids) {
+        bool number = false;
+        id.toLongLong(&number);
+        const QString value = number ? id : "'" + id + "'";
+        exec(QStringLiteral("INSERT INTO product(id, cid, name) VALUES (%1, 5, 'P')").arg(value));
+    }
+    ProductViewUtil util;
+    util.setId("5");
+    util.setName("77");
+    const QVariantMap result = util.request(0).toMap();
+    QCOMPARE(result.value("product").toList().size(), ids.size());
+    QStringList sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    for (const char *list : {"comment", "praise"}) {
+        const QVariantMap counts = result.value(list).toMap();
+        QCOMPARE(counts.keys(), sorted);
+        for (const QString &id : ids)
+            QVERIFY2(counts.value(id) == QVariant("0"), qPrintable(QString("%1 %2").arg(list, id)));
+    }
 }
 
 void TestProductViewUtil::emptyCatalogueAndLibrary()

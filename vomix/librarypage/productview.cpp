@@ -66,6 +66,21 @@ int number(const QVariantMap &map, const QString &key)
     return map.value(key).toInt();
 }
 
+// The id as QString::number writes it, in the caller's buffer: a lookup
+// key for each of twenty thousand products without a string of its own.
+QString idKey(int id, QChar (&buffer)[12])
+{
+    unsigned value = id < 0 ? 0u - unsigned(id) : unsigned(id);
+    int start = 12;
+    do {
+        buffer[--start] = QLatin1Char(char('0' + value % 10));
+        value /= 10;
+    } while (value != 0);
+    if (id < 0)
+        buffer[--start] = QLatin1Char('-');
+    return QString::fromRawData(buffer + start, 12 - start);
+}
+
 // The values a card reads from a product record, found in one walk along
 // the record's keys (a QVariantMap keeps them sorted) instead of a search
 // per key; a missing key reads as an empty value, as QMap::value gives.
@@ -78,22 +93,50 @@ public:
         CcContent, FieldCount
     };
 
-    explicit CardFields(const QVariantMap &record)
+    // Where each key of the last record read went: a record made from the
+    // same template holds the very same key strings, and a key found at the
+    // same place with the same characters needs no comparison. The records
+    // must outlive the walks that use it.
+    class KeyPlaces
     {
-        static const QVector<QPair<QString, int>> wanted = sortedKeys();
+        friend class CardFields;
+        struct Place
+        {
+            const QChar *characters;
+            int size;
+            int field; // -1: not read
+        };
+        std::vector<Place> m_places;
+    };
+
+    CardFields(const QVariantMap &record, KeyPlaces &known)
+    {
         auto it = record.cbegin();
+        size_t k = 0;
+        const std::vector<KeyPlaces::Place> &places = known.m_places;
+        for (; it != record.cend() && k < places.size(); ++it, ++k) {
+            const KeyPlaces::Place &place = places[k];
+            if (it.key().constData() != place.characters || it.key().size() != place.size)
+                break;
+            if (place.field >= 0)
+                m_values[place.field] = &it.value();
+        }
+        if (it == record.cend() && k == places.size())
+            return;
+        std::fill(std::begin(m_values), std::end(m_values), nullptr);
+        known.m_places.clear();
+        static const QVector<QPair<QString, int>> wanted = sortedKeys();
         int w = 0;
-        while (it != record.cend() && w < wanted.size()) {
-            const QString &key = wanted.at(w).first;
-            if (it.key() < key) {
-                ++it;
-            } else if (key < it.key()) {
+        for (it = record.cbegin(); it != record.cend(); ++it) {
+            while (w < wanted.size() && wanted.at(w).first < it.key())
                 ++w;
-            } else {
-                m_values[wanted.at(w).second] = &it.value();
-                ++it;
+            int field = -1;
+            if (w < wanted.size() && !(it.key() < wanted.at(w).first)) {
+                field = wanted.at(w).second;
+                m_values[field] = &it.value();
                 ++w;
             }
+            known.m_places.push_back(KeyPlaces::Place{it.key().constData(), it.key().size(), field});
         }
     }
 
@@ -270,6 +313,8 @@ void ProductView::fillFromReply(const QVariantMap &reply)
     // the cards go to the model in the sorted order without a copy.
     const int count = products.size();
     const QDateTime now = QDateTime::currentDateTime();
+    // with no praise counted yet both lists are one list of zeros: one lookup
+    const bool sharedCounts = praises.isSharedWith(comments);
     std::vector<ProductItemData> cards(static_cast<size_t>(count));
     std::vector<bool> listed(static_cast<size_t>(count), false);
     std::vector<QString> pins(static_cast<size_t>(count));
@@ -285,9 +330,10 @@ void ProductView::fillFromReply(const QVariantMap &reply)
     } else if (sorted) {
         numbers.resize(size_t(count));
     }
+    CardFields::KeyPlaces keyPlaces;
     for (int i = 0; i < count; ++i) {
         const QVariantMap p = products.at(i).toMap();
-        const CardFields f(p);
+        const CardFields f(p, keyPlaces);
         pins[size_t(i)] = f.text(CardFields::PinTime);
         switch (sortType) {
         case 0: {
@@ -343,10 +389,13 @@ void ProductView::fillFromReply(const QVariantMap &reply)
                 d.price = query.value(0).toString();
             d.price = clientPrice(d.price, d.id);
         }
-        const QString key = QString::number(d.id);
-        d.praiseCount = praises.value(key).toString();
-        d.commentCount = comments.value(key).toString();
-        d.labelNames = labels.value(key).toString();
+        QChar keyDigits[12];
+        const QString key = idKey(d.id, keyDigits);
+        const auto comment = comments.constFind(key);
+        d.commentCount = comment == comments.cend() ? QString() : comment->toString();
+        d.praiseCount = sharedCounts ? d.commentCount : praises.value(key).toString();
+        if (!labels.isEmpty())
+            d.labelNames = labels.value(key).toString();
         d.shortName = ProductItemData::shortNameOf(d.name);
         d.colourCount = changeCount == 0 ? 1 : changeCount;
         d.trialDays = onTrial && end.isValid() ? int(now.daysTo(end)) : 0;
@@ -395,6 +444,7 @@ void ProductView::fillFromReply(const QVariantMap &reply)
             });
         }
     }
+    m_model->reservePending(count);
     for (int i : order)
         if (listed[size_t(i)])
             m_model->addProduct(std::move(cards[size_t(i)]));

@@ -1,6 +1,7 @@
 #include "pinyintable.h"
 
 #include <QByteArray>
+#include <QScopedPointer>
 #include <QTextCodec>
 
 // First GB2312 code of every syllable of the level-1 characters, which are
@@ -88,10 +89,29 @@ const PinyinRow kPinyinTable[kPinyinTableSize] = {
     {-10260, "zui"}, {-10256, "zun"}, {-10254, "zuo"},
 };
 
+namespace {
+
+// The codec is looked up once and each thread keeps one encoder: a lookup
+// and a converter opened for every name cost more than converting it, and a
+// sort converts every name of a catalogue.
+QByteArray gbkBytes(const QString &text)
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("GBK");
+    if (!codec)
+        return text.toLatin1();
+    // a kept encoder would hold a trailing half of a surrogate pair for the
+    // next text to begin with
+    if (!text.isEmpty() && text.at(text.size() - 1).isHighSurrogate())
+        return codec->fromUnicode(text);
+    thread_local const QScopedPointer<QTextEncoder> encoder(codec->makeEncoder());
+    return encoder->fromUnicode(text);
+}
+
+} // namespace
+
 QString pinyinOf(const QString &text)
 {
-    QTextCodec *codec = QTextCodec::codecForName("GBK");
-    const QByteArray bytes = codec ? codec->fromUnicode(text) : text.toLatin1();
+    const QByteArray bytes = gbkBytes(text);
     QByteArray out;
     out.reserve(bytes.size() * 3);
     int i = 0;

@@ -67,6 +67,8 @@ private slots:
     void tiesKeepTheCataloguesOrder_data();
     void tiesKeepTheCataloguesOrder();
     void countsReachTheirOwnCards();
+    void countsOfIdsOfEveryLength_data();
+    void countsOfIdsOfEveryLength();
     void trialProductsShowTheirDays();
     void nameFilterIgnoresCaseOnTheShortName();
     void clientModeShowsTheClientPrice();
@@ -84,6 +86,7 @@ private slots:
     void editsAndStepsFollowTheFilter();
     void pricePanelGetsEveryRow();
     void everyColumnReachesTheCard();
+    void recordsOfTwoShapesKeepTheirOwnFields();
     void localLoadMakesEveryItem_data();
     void localLoadMakesEveryItem();
     void qrSheetHasTwoCellsARow();
@@ -426,6 +429,46 @@ void TestProductView::countsReachTheirOwnCards()
         QVERIFY2(counts.value(id) == expected,
                  qPrintable(QString("product %1: %2 comments, %3 praise").arg(id).arg(counts.value(id).first,
                                                                                    counts.value(id).second)));
+    }
+}
+
+void TestProductView::countsOfIdsOfEveryLength_data()
+{
+    QTest::addColumn<QList<int>>("commented");
+    QTest::addColumn<QList<int>>("praised");
+    // with nothing counted the two lists of zeros are one
+    QTest::newRow("nothing counted") << QList<int>() << QList<int>();
+    QTest::newRow("comments only") << QList<int>{40, 2147483647, 40} << QList<int>();
+    QTest::newRow("praise only") << QList<int>() << QList<int>{3, 70001};
+    QTest::newRow("both") << QList<int>{512} << QList<int>{512, 512, 3};
+}
+
+void TestProductView::countsOfIdsOfEveryLength()
+{
+    QFETCH(QList<int>, commented);
+    QFETCH(QList<int>, praised);
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("DELETE FROM comment"));
+    QVERIFY(q.exec("DELETE FROM praise"));
+    const QList<int> productIds{3, 40, 512, 70001, 2147483647};
+    for (int id : productIds)
+        addProduct(id, QStringLiteral("Item %1").arg(id));
+    for (int id : commented)
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO comment (type, type_id, fromUid, toUid) VALUES (0, %1, 77, 3)").arg(id)));
+    for (int id : praised)
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO praise (type, type_id, fromUid) VALUES (0, %1, 3)").arg(id)));
+    ProductView view;
+    const bool loaded = load(view);
+    QVERIFY(q.exec("DELETE FROM comment"));
+    QVERIFY(q.exec("DELETE FROM praise"));
+    QVERIFY(loaded);
+    QCOMPARE(view.productModel()->rowCount(), productIds.size());
+    for (int row = 0; row < view.productModel()->rowCount(); ++row) {
+        const QModelIndex card = view.productModel()->index(row, 0);
+        const int id = card.data(ProductRole::Id).toInt();
+        QVERIFY(productIds.contains(id));
+        QCOMPARE(card.data(ProductRole::CommentCount).toString(), QString::number(commented.count(id)));
+        QCOMPARE(card.data(ProductRole::PraiseCount).toString(), QString::number(praised.count(id)));
     }
 }
 
@@ -880,6 +923,32 @@ void TestProductView::everyColumnReachesTheCard()
     for (const auto &role : expected)
         QVERIFY2(card.data(role.first) == role.second,
                  qPrintable(QString("role %1: %2").arg(role.first).arg(card.data(role.first).toString())));
+}
+
+void TestProductView::recordsOfTwoShapesKeepTheirOwnFields()
+{
+    // products of a group carry two fields more: the shapes alternate
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("DELETE FROM product_relationship"));
+    for (int id = 1; id <= 7; ++id)
+        addProduct(id, QStringLiteral("Item %1").arg(id), QStringLiteral("%1.5").arg(id * 10));
+    QVERIFY(q.exec("INSERT INTO product_relationship (pids, group_name) VALUES (',2,5,6,', 'Pair')"));
+    ProductView view;
+    const bool loaded = load(view);
+    QVERIFY(q.exec("DELETE FROM product_relationship"));
+    QVERIFY(loaded);
+    QCOMPARE(view.productModel()->rowCount(), 7);
+    for (int row = 0; row < view.productModel()->rowCount(); ++row) {
+        const QModelIndex card = view.productModel()->index(row, 0);
+        const int id = card.data(ProductRole::Id).toInt();
+        const bool grouped = id == 2 || id == 5 || id == 6;
+        QCOMPARE(card.data(ProductRole::Name).toString(), QStringLiteral("Item %1").arg(id));
+        QCOMPARE(card.data(ProductRole::Price).toString(), QStringLiteral("%1.5").arg(id * 10));
+        QCOMPARE(card.data(ProductRole::ThumbUrl).toString(), QStringLiteral("thumbs/%1.png").arg(id));
+        QCOMPARE(card.data(ProductRole::ViewCount).toInt(), id);
+        QCOMPARE(card.data(ProductRole::GroupName).toString(), grouped ? QStringLiteral("Pair") : QString());
+        QCOMPARE(card.data(ProductRole::RelatedIds).toString(), grouped ? QStringLiteral(",2,5,6,") : QString());
+    }
 }
 
 void TestProductView::localLoadMakesEveryItem_data()

@@ -32,23 +32,33 @@ VXProductModel::~VXProductModel()
 
 void VXProductModel::addProduct(const ProductItemData &data)
 {
-    m_pending.append(data);
+    m_pending.push_back(data);
 }
 
 void VXProductModel::addProduct(ProductItemData &&data)
 {
-    // QList has no append that moves: the record's strings change hands
-    // instead of being counted up and down once more per product
-    m_pending.append(ProductItemData());
-    std::swap(m_pending.last(), data);
+    // the record's strings change hands: no count up and down per string
+    m_pending.push_back(std::move(data));
+}
+
+void VXProductModel::reservePending(int count)
+{
+    m_pending.reserve(m_pending.size() + size_t(qMax(0, count)));
 }
 
 bool VXProductModel::addItems(int count, QList<QStandardItem *> &shown)
 {
-    const int n = qMin(count, m_pending.size());
-    for (int i = 0; i < n; ++i)
-        shown.append(createItem(m_pending.takeFirst()));
-    return m_pending.isEmpty();
+    const int n = qMin(count, pendingCount());
+    for (int i = 0; i < n; ++i) {
+        // a record made into its card is let go, as one taken off the list
+        const ProductItemData data = std::move(m_pending[m_next++]);
+        shown.append(createItem(data));
+    }
+    if (m_next == m_pending.size()) {
+        std::vector<ProductItemData>().swap(m_pending);
+        m_next = 0;
+    }
+    return m_pending.empty();
 }
 
 QString VXProductModel::toolTipOf(const QString &name, int views, int buys, const QString &catalogue)
@@ -111,7 +121,8 @@ QStandardItem *VXProductModel::createItem(const ProductItemData &d)
 
 void VXProductModel::reset()
 {
-    m_pending.clear();
+    std::vector<ProductItemData>().swap(m_pending);
+    m_next = 0;
     while (rowCount() > 0)
         takeRow(rowCount() - 1);
     clear();

@@ -7,6 +7,8 @@
 #include <QModelIndexList>
 #include <QStandardItemModel>
 
+#include <vector>
+
 class QStandardItem;
 
 // The products of the product list, one card item per row. Records wait
@@ -23,12 +25,14 @@ public:
 
     void addProduct(const ProductItemData &data);
     void addProduct(ProductItemData &&data);
+    // Room for that many more records, so a large load grows its list once.
+    void reservePending(int count);
     // Makes up to `count` items into `shown`; true when no record waits.
     bool addItems(int count, QList<QStandardItem *> &shown);
     QStandardItem *createItem(const ProductItemData &data);
     // Takes the items out without destroying them: the view owns them.
     void reset();
-    int pendingCount() const { return m_pending.size(); }
+    int pendingCount() const { return int(m_pending.size() - m_next); }
 
     // Sends the mark, then stores it; an empty mark clears it.
     bool setProductMark(const QModelIndexList &indexes, const QString &mark);
@@ -44,7 +48,9 @@ public slots:
     void updateModel(QObject *unused = nullptr);
 
 private:
-    QList<ProductItemData> m_pending;
+    // records wait in one block, the next one to show at m_next
+    std::vector<ProductItemData> m_pending;
+    size_t m_next = 0;
 };
 
 #endif // VXPRODUCTMODEL_H
