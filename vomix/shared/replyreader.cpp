@@ -33,7 +33,7 @@ bool isAscii(char c)
 
 // What the JSON reader takes for the start of a token; anything else ends
 // a list or object as malformed.
-bool isToken(const char *at, int left)
+Q_ALWAYS_INLINE bool isToken(const char *at, int left)
 {
     switch (*at) {
     case '{': case '}': case '[': case ']': case ',': case ':': case '"': case '-':
@@ -59,6 +59,13 @@ int decodedLength(const char *run, int size)
 }
 
 } // namespace
+
+Q_ALWAYS_INLINE void ReplyReader::skipBlanks(int &pos) const
+{
+    const char *data = m_text.constData();
+    while (pos < m_end && isBlank(data[pos]))
+        ++pos;
+}
 
 const char *ReplyReader::escapeEnd(const char *digits, const char *end)
 {
@@ -139,44 +146,57 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
     m_valid = true;
 }
 
-void ReplyReader::skipBlanks(int &pos) const
+// Text makes up most of a reply. Most texts are short (names, numbers,
+// codes): their first bytes are looked at one by one, which is cheaper than
+// two library calls; a longer text is searched with memchr for the quote
+// and the backslash.
+const char *ReplyReader::textEnd(const char *p, const char *end, bool *escaped)
 {
-    const char *data = m_text.constData();
-    while (pos < m_end && isBlank(data[pos]))
-        ++pos;
+    const int kQuick = 32;
+    while (p < end) {
+        const char *stop = nullptr;
+        const char *quick = end - p > kQuick ? p + kQuick : end;
+        for (const char *at = p; at < quick; ++at) {
+            if (*at == '"' || *at == '\\') {
+                stop = at;
+                break;
+            }
+        }
+        if (!stop) {
+            if (quick == end)
+                return nullptr;
+            const auto *quote = static_cast<const char *>(std::memchr(quick, '"', size_t(end - quick)));
+            if (!quote)
+                return nullptr;
+            const auto *slash = static_cast<const char *>(std::memchr(quick, '\\', size_t(quote - quick)));
+            stop = slash ? slash : quote;
+        }
+        if (*stop == '"')
+            return stop + 1;
+        if (escaped)
+            *escaped = true;
+        p = stop + 1;
+        if (p >= end)
+            return nullptr;
+        if (*p++ == 'u') {
+            // four characters of the decoded text, not four bytes
+            p = escapeEnd(p, end);
+            if (!p)
+                return nullptr;
+        }
+    }
+    return nullptr;
 }
 
-// From the opening quote (or what stands for it) past the closing one. Text
-// makes up most of a reply: the quote and the backslash are looked for with
-// memchr rather than a byte at a time.
+// From the opening quote (or what stands for it) past the closing one.
 bool ReplyReader::skipString(int &pos) const
 {
     const char *data = m_text.constData();
-    const int size = m_end;
-    ++pos;
-    while (pos < size) {
-        const auto *quote = static_cast<const char *>(std::memchr(data + pos, '"', size_t(size - pos)));
-        if (!quote)
-            return false;
-        const int closing = int(quote - data);
-        const auto *slash = static_cast<const char *>(std::memchr(data + pos, '\\', size_t(closing - pos)));
-        if (!slash) {
-            pos = closing + 1;
-            return true;
-        }
-        pos = int(slash - data) + 1;
-        if (pos >= size)
-            return false;
-        const char escape = data[pos];
-        ++pos;
-        if (escape == 'u') {
-            const char *after = escapeEnd(data + pos, data + size);
-            if (!after)
-                return false;
-            pos = int(after - data);
-        }
-    }
-    return false;
+    const char *after = textEnd(data + pos + 1, data + m_end);
+    if (!after)
+        return false;
+    pos = int(after - data);
+    return true;
 }
 
 // Lists and objects keep their own stack of what closes them: a reply

@@ -56,6 +56,12 @@ public:
     // first.
     static const char *escapeEnd(const char *digits, const char *end);
 
+    // The end of a JSON text whose opening quote lies just before `text`:
+    // the byte after its closing quote, as the JSON reader finds it; null
+    // when the reply ends first. `escaped` (when given) tells whether the
+    // text holds an escape.
+    static const char *textEnd(const char *text, const char *end, bool *escaped = nullptr);
+
 private:
     bool skipValue(int &pos) const;
     // As skipValue for a list at `pos`, noting where each element lies.

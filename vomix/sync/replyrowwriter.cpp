@@ -143,6 +143,8 @@ ReplyRowWriter::ReplyRowWriter(QSqlDatabase db, const LoadStep &step)
     const int columns = step.columns.size();
     m_slots.resize(columns);
     m_digits.resize(columns);
+    m_bound.resize(columns);
+    m_textColumn.resize(size_t(columns), false);
     for (int i = 0; i < columns; ++i) {
         const QByteArray name = step.columns.at(i).key.toUtf8();
         auto known = std::find_if(m_keys.begin(), m_keys.end(), [&name](const Key &key) { return key.name == name; });
@@ -166,12 +168,33 @@ bool ReplyRowWriter::ready()
         m_lastCode = m_db ? sqlite3_prepare_v2(m_db, m_step.statement().toUtf8().constData(), -1, &m_statement,
                                                nullptr)
                           : SQLITE_CANTOPEN;
-        if (m_lastCode == SQLITE_OK)
+        if (m_lastCode == SQLITE_OK) {
             m_state = Ready;
-        else
+            findTextColumns();
+        } else {
             m_state = LoadStep::isFatalCode(m_lastCode) ? Broken : Refused;
+        }
     }
     return m_state == Ready;
+}
+
+// A column whose type names text takes a number as its digits (SQLite's
+// text affinity); the key is left as it is bound.
+void ReplyRowWriter::findTextColumns()
+{
+    const QByteArray table = m_step.table.toUtf8();
+    for (int column = 1; column < m_step.columns.size(); ++column) {
+        const char *declared = nullptr;
+        if (sqlite3_table_column_metadata(m_db, "main", table.constData(),
+                                          m_step.columns.at(column).name.toUtf8().constData(), &declared, nullptr,
+                                          nullptr, nullptr, nullptr)
+                    != SQLITE_OK
+            || !declared)
+            continue;
+        const QByteArray type = QByteArray(declared).toUpper();
+        m_textColumn[size_t(column)] = !type.contains("INT")
+                && (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"));
+    }
 }
 
 QString ReplyRowWriter::lastError() const
@@ -195,6 +218,20 @@ int ReplyRowWriter::keyIndex(const char *name, int size)
     return -1;
 }
 
+bool ReplyRowWriter::expectedKey(int position, const char *&p, const char *end, int &key) const
+{
+    if (position >= int(m_members.size()))
+        return false;
+    const Member &member = m_members[size_t(position)];
+    const int size = member.name.size();
+    // a name holds no quote or backslash, so it ends where the scan would
+    if (end - p <= size || p[size] != '"' || std::memcmp(p, member.name.constData(), size_t(size)) != 0)
+        return false;
+    key = member.key;
+    p += size;
+    return true;
+}
+
 void ReplyRowWriter::assign(int key, const Slot &slot)
 {
     for (int column : m_keys[key].columns)
@@ -210,6 +247,7 @@ bool ReplyRowWriter::readRow(const char *p, const char *end)
     if (p == end || *p != '{')
         return false;
     ++p;
+    int position = 0;
     for (;;) {
         while (p < end && isBlank(*p))
             ++p;
@@ -224,11 +262,21 @@ bool ReplyRowWriter::readRow(const char *p, const char *end)
         if (*p != '"')
             return false;
         const char *name = ++p;
-        while (p < end && *p != '"' && *p != '\\')
-            ++p;
-        if (p >= end || *p != '"')
-            return false;
-        const int key = keyIndex(name, int(p - name));
+        int key = -1;
+        if (!expectedKey(position, p, end, key)) {
+            while (p < end && *p != '"' && *p != '\\')
+                ++p;
+            if (p >= end || *p != '"')
+                return false;
+            const int size = int(p - name);
+            key = keyIndex(name, size);
+            if (position >= int(m_members.size()))
+                m_members.resize(size_t(position) + 1);
+            Member &member = m_members[size_t(position)];
+            member.key = key;
+            member.name = QByteArray(name, size);
+        }
+        ++position;
         ++p;
         while (p < end && isBlank(*p))
             ++p;
@@ -245,29 +293,8 @@ bool ReplyRowWriter::readRow(const char *p, const char *end)
         if (first == '"') {
             const char *text = ++p;
             bool escaped = false;
-            bool closed = false;
-            while (p < end) {
-                const auto *quote = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
-                if (!quote)
-                    return false;
-                const auto *slash = static_cast<const char *>(std::memchr(p, '\\', size_t(quote - p)));
-                if (!slash) {
-                    p = quote + 1;
-                    closed = true;
-                    break;
-                }
-                escaped = true;
-                p = slash + 1;
-                if (p >= end)
-                    return false;
-                if (*p++ == 'u') {
-                    // four characters of the decoded text, not four bytes
-                    p = ReplyReader::escapeEnd(p, end);
-                    if (!p)
-                        return false;
-                }
-            }
-            if (!closed || (escaped && key >= 0))
+            p = ReplyReader::textEnd(text, end, &escaped);
+            if (!p || (escaped && key >= 0))
                 return false;
             slot.type = Text;
             slot.text = text;
@@ -310,7 +337,6 @@ bool ReplyRowWriter::readRow(const char *p, const char *end)
 
 ReplyRowWriter::Outcome ReplyRowWriter::bindColumn(int column, const Slot &slot)
 {
-    const int position = column + 1;
     const LoadStep::Kind kind = column == 0 ? LoadStep::Number : m_step.columns.at(column).kind;
     int code = SQLITE_OK;
     switch (kind) {
@@ -320,8 +346,7 @@ ReplyRowWriter::Outcome ReplyRowWriter::bindColumn(int column, const Slot &slot)
         if (slot.type == Absent || (slot.type == Text && slot.size == 0)) {
             if (kind == LoadStep::Number)
                 return Rejected;
-            code = kind == LoadStep::NumberOrNull ? sqlite3_bind_null(m_statement, position)
-                                                  : sqlite3_bind_int64(m_statement, position, 0);
+            code = kind == LoadStep::NumberOrNull ? bindNull(column) : bindWhole(column, 0);
             break;
         }
         qint64 whole = slot.whole;
@@ -339,36 +364,23 @@ ReplyRowWriter::Outcome ReplyRowWriter::bindColumn(int column, const Slot &slot)
             whole = qint64(real);
             form = NumberForm::Whole;
         }
-        code = form == NumberForm::Whole ? sqlite3_bind_int64(m_statement, position, whole)
-                                         : sqlite3_bind_double(m_statement, position, real);
+        code = form == NumberForm::Whole ? bindWhole(column, whole) : bindReal(column, real);
         break;
     }
     case LoadStep::Text:
     case LoadStep::TextOrZero:
         if (slot.type == Whole) {
-            // the number's text as the parsed value gives it
-            char *digits = m_digits[column].data();
-            char *at = digits + m_digits[column].size();
-            quint64 rest = slot.whole < 0 ? 0 - quint64(slot.whole) : quint64(slot.whole);
-            do {
-                *--at = char('0' + rest % 10);
-                rest /= 10;
-            } while (rest);
-            if (slot.whole < 0)
-                *--at = '-';
-            code = sqlite3_bind_text(m_statement, position, at, int(digits + m_digits[column].size() - at),
-                                     SQLITE_STATIC);
+            code = bindDigits(column, slot.whole); // the number's text as the parsed value gives it
         } else if (slot.type == Absent || slot.size == 0) {
-            const char *text = kind == LoadStep::Text ? kEmpty : kZero;
-            code = sqlite3_bind_text(m_statement, position, text, int(std::strlen(text)), SQLITE_STATIC);
+            code = kind == LoadStep::Text ? bindText(column, kEmpty, 0) : bindText(column, kZero, 1);
         } else if (!isPlainUtf8(slot.text, slot.size)) {
             return NotPlain;
         } else {
-            code = sqlite3_bind_text(m_statement, position, slot.text, slot.size, SQLITE_STATIC);
+            code = bindText(column, slot.text, slot.size);
         }
         break;
     case LoadStep::ConstantZero:
-        code = sqlite3_bind_int64(m_statement, position, 0);
+        code = bindWhole(column, 0);
         break;
     case LoadStep::WholeNumberText:
         return NotPlain; // never reached: canWrite() refuses such steps
@@ -378,6 +390,93 @@ ReplyRowWriter::Outcome ReplyRowWriter::bindColumn(int column, const Slot &slot)
         return LoadStep::isFatalCode(code) ? Failed : Rejected;
     }
     return Stored;
+}
+
+int ReplyRowWriter::bindNull(int column)
+{
+    Bound &bound = m_bound[size_t(column)];
+    if (bound.type == BoundNull)
+        return SQLITE_OK;
+    bound = Bound();
+    const int code = sqlite3_bind_null(m_statement, column + 1);
+    if (code == SQLITE_OK)
+        bound.type = BoundNull;
+    return code;
+}
+
+int ReplyRowWriter::bindWhole(int column, qint64 whole)
+{
+    if (m_textColumn[size_t(column)])
+        return bindDigits(column, whole); // the very text SQLite would store
+    Bound &bound = m_bound[size_t(column)];
+    if (bound.type == BoundWhole && bound.whole == whole)
+        return SQLITE_OK;
+    bound = Bound();
+    const int code = sqlite3_bind_int64(m_statement, column + 1, whole);
+    if (code == SQLITE_OK) {
+        bound.type = BoundWhole;
+        bound.whole = whole;
+    }
+    return code;
+}
+
+int ReplyRowWriter::bindReal(int column, double real)
+{
+    Bound &bound = m_bound[size_t(column)];
+    // the same bits: 0.0 and -0.0 are bound apart
+    if (bound.type == BoundReal && std::memcmp(&bound.real, &real, sizeof real) == 0)
+        return SQLITE_OK;
+    bound = Bound();
+    const int code = sqlite3_bind_double(m_statement, column + 1, real);
+    if (code == SQLITE_OK) {
+        bound.type = BoundReal;
+        bound.real = real;
+    }
+    return code;
+}
+
+// The bytes stay where they are (SQLITE_STATIC): the reply outlives the
+// writer, so text bound for an earlier row may stand for an equal one.
+int ReplyRowWriter::bindText(int column, const char *text, int size)
+{
+    Bound &bound = m_bound[size_t(column)];
+    if (bound.type == BoundText && bound.size == size
+        && (bound.text == text || std::memcmp(bound.text, text, size_t(size)) == 0))
+        return SQLITE_OK;
+    bound = Bound();
+    const int code = sqlite3_bind_text(m_statement, column + 1, text, size, SQLITE_STATIC);
+    if (code == SQLITE_OK) {
+        bound.type = BoundText;
+        bound.text = text;
+        bound.size = size;
+    }
+    return code;
+}
+
+// A whole number as its text, written into the column's own buffer, which
+// stays bound until another number replaces it.
+int ReplyRowWriter::bindDigits(int column, qint64 whole)
+{
+    Bound &bound = m_bound[size_t(column)];
+    if (bound.type == BoundDigits && bound.whole == whole)
+        return SQLITE_OK;
+    bound = Bound();
+    std::array<char, 24> &buffer = m_digits[size_t(column)];
+    char *const last = buffer.data() + buffer.size();
+    char *at = last;
+    quint64 rest = whole < 0 ? 0 - quint64(whole) : quint64(whole);
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (whole < 0)
+        *--at = '-';
+    const int code = sqlite3_bind_text(m_statement, column + 1, at, int(last - at), SQLITE_STATIC);
+    if (code == SQLITE_OK) {
+        bound.type = BoundDigits;
+        bound.whole = whole;
+    }
+    return code;
 }
 
 ReplyRowWriter::Outcome ReplyRowWriter::step()
@@ -410,6 +509,9 @@ ReplyRowWriter::Outcome ReplyRowWriter::writeValues(const QVector<QVariant> &val
 {
     if (!ready())
         return m_state == Broken ? Failed : Rejected;
+    // the texts below are gone once the row is written: the next row binds
+    // every column afresh
+    std::fill(m_bound.begin(), m_bound.end(), Bound());
     QVector<QString> texts; // kept until the statement has run
     texts.reserve(values.size());
     for (int i = 0; i < values.size(); ++i) {

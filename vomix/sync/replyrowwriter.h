@@ -35,7 +35,8 @@ public:
     ReplyRowWriter &operator=(const ReplyRowWriter &) = delete;
 
     // The row element whose text is [begin, end). NotPlain: nothing was
-    // written, the row wants the JSON reader.
+    // written, the row wants the JSON reader. The text stays alive and
+    // unchanged as long as the writer: its values stay bound after the row.
     Outcome write(const char *begin, const char *end);
     // A row as LoadStep::values() gave it.
     Outcome writeValues(const QVector<QVariant> &values);
@@ -57,11 +58,34 @@ private:
         std::vector<int> columns;
     };
 
+    // What a column of the statement is bound to now. Bindings outlive
+    // sqlite3_reset(), so a value the previous row bound already is not
+    // bound again: most columns repeat from row to row.
+    enum BoundType : unsigned char { Unbound, BoundNull, BoundWhole, BoundReal, BoundText, BoundDigits };
+    struct Bound
+    {
+        BoundType type = Unbound;
+        const char *text = nullptr; // BoundText: the bytes, alive as long as the reply
+        int size = 0;
+        qint64 whole = 0;           // BoundWhole, BoundDigits
+        double real = 0;
+    };
+
     bool ready();
+    void findTextColumns();
     bool readRow(const char *begin, const char *end);
     int keyIndex(const char *name, int size);
+    // The key of the row's `position`th member when its name is the one the
+    // last row had there, `p` on the name's first byte; `p` is then moved
+    // onto the closing quote.
+    bool expectedKey(int position, const char *&p, const char *end, int &key) const;
     void assign(int key, const Slot &slot);
     Outcome bindColumn(int column, const Slot &slot);
+    int bindNull(int column);
+    int bindWhole(int column, qint64 whole);
+    int bindReal(int column, double real);
+    int bindText(int column, const char *text, int size);
+    int bindDigits(int column, qint64 whole);
     Outcome step();
 
     const LoadStep &m_step;
@@ -72,7 +96,20 @@ private:
     std::vector<Key> m_keys;
     std::vector<Slot> m_slots;      // per column, the row being written
     std::vector<std::array<char, 24>> m_digits; // per column, a whole number as text
+    std::vector<Bound> m_bound;     // per column, what the statement holds
+    // per column: declared as text, so SQLite would turn a whole number into
+    // its digits at every row; the digits are bound instead
+    std::vector<bool> m_textColumn;
     int m_nextKey = 0;              // rows mostly list their keys in one order
+    // The members of the last row read, in order: the next row most likely
+    // names the same ones in the same places, so its names are matched
+    // against these before any look-up.
+    struct Member
+    {
+        int key = -1;     // index in m_keys, -1: no column reads it
+        QByteArray name;  // the name as in the reply
+    };
+    std::vector<Member> m_members;
 };
 
 #endif // REPLYROWWRITER_H

@@ -147,6 +147,17 @@ void TestReplyReader::sameAsWholeParse_data()
     QTest::newRow("byte-order mark opening a key") << QByteArray("{\"\xef\xbb\xbf" "a\":1,\"b\":[2]}");
     QTest::newRow("byte-order mark opening an escaped key") << QByteArray("{\"\xef\xbb\xbf" "a\\n\":1}");
     QTest::newRow("byte-order mark after blanks") << QByteArray(" \xef\xbb\xbf{\"a\":1}");
+    // A text is looked at byte by byte for its first bytes and searched
+    // further on: escapes and its end on either side of that border.
+    for (int at : { 30, 31, 32, 33, 40, 70 }) {
+        const QByteArray lead(at, 'x');
+        QTest::newRow(qPrintable(QString("long text, quote escaped at %1").arg(at)))
+                << QByteArray("{\"a\":[\"" + lead + "\\\"\" ],\"b\":\"" + lead + "\\u4e2d" + lead + "\"}");
+        QTest::newRow(qPrintable(QString("long text, ending at %1").arg(at)))
+                << QByteArray("{\"a\":[\"" + lead + "\",\"" + lead + "\\\\\"],\"" + lead + "\":1}");
+        QTest::newRow(qPrintable(QString("long text, never closed after %1").arg(at)))
+                << QByteArray("{\"a\":[\"" + lead + "\\\"]}");
+    }
     QTest::newRow("nested a thousand deep")
             << QByteArray("{\"a\":" + QByteArray(1000, '[') + "{\"b\":1}" + QByteArray(1000, ']') + ",\"c\":2}");
     QTest::newRow("nesting left open") << QByteArray("{\"a\":" + QByteArray(1000, '[') + "}");

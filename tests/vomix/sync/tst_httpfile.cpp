@@ -405,8 +405,8 @@ private slots:
         FakeMakerService::Reply slow = FakeMakerService::text(body);
         slow.ranges = true;
         slow.action = FakeMakerService::Reply::Slow;
-        slow.delayMs = 2;
-        slow.stallAfter = body.size() / 2;
+        slow.delayMs = 5;
+        slow.stallAfter = body.size() - 4;
         m_service->onPath(QStringLiteral("/long.mp4"), slow);
         const QString url = m_service->url(QStringLiteral("/long.mp4"));
         const QString key = HttpFile::breakPointKey(13);

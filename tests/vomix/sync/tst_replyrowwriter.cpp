@@ -25,7 +25,7 @@ QByteArray productRow(const QByteArray &members)
     return "{" + kProductBase + "," + members + "}";
 }
 
-const char *const kTables[] = { "product", "library" };
+const char *const kTables[] = { "product", "library", "product_price" };
 
 } // namespace
 
@@ -41,6 +41,8 @@ private slots:
     void rowsAsTheJsonReaderWrites_data();
     void rowsAsTheJsonReaderWrites();
     void mutatedRowsAsTheJsonReaderWrites();
+    void repeatedValuesAsTheJsonReaderWrites();
+    void numbersInTextColumnsAsTheJsonReaderWrites();
     void refusedReplyWritesNothing_data();
     void refusedReplyWritesNothing();
 
@@ -203,6 +205,55 @@ void TestReplyRowWriter::mutatedRowsAsTheJsonReaderWrites()
                                      .arg(QString::fromLatin1(text.toPercentEncoding(" {}[]\":,")), differs)));
     }
     QVERIFY2(compared > rounds / 10, qPrintable(QString("%1 replies read").arg(compared)));
+}
+
+// A value the row before bound stays bound: rows that repeat, change, are
+// read by the JSON reader, are refused half-way or name their members in
+// another order in between still end as the JSON reader's rows.
+void TestReplyRowWriter::repeatedValuesAsTheJsonReaderWrites()
+{
+    const QByteArray same = R"("name":"桌","note":"n","rids":",1,",)";
+    const QByteArray reply = "{\"library\":[],\"product\":["
+            + productRow("\"id\":1," + same + "\"mark\":\"a\"") + ","
+            + productRow("\"id\":2," + same + "\"mark\":\"a\"") + ","
+            // an escape: the JSON reader reads this one, its texts are gone after it
+            + productRow("\"id\":3,\"name\":\"\\u684cX\",\"note\":\"m\",\"rids\":\",2,\",\"mark\":\"b\"") + ","
+            + productRow("\"id\":4," + same + "\"mark\":\"a\"") + ","
+            // refused at its price, after the columns before it were bound
+            + R"({"cid":2,"price":"x","id":5,"name":"gone","note":"m"})" + ","
+            + productRow("\"id\":6," + same + "\"mark\":\"a\"") + ","
+            // the same members in another order, one more and one less
+            + R"({"unit":1,"mark":"a","rids":",1,","note":"n","name":"桌","id":7,"extra":0,"is_by_area":0,)"
+              R"("change_count":5,"buy_times":4,"view_times":3,"sale_price":2,"price":1,"cid":1})" + ","
+            + R"({"id":8,"cid":1,"price":1})" + ","
+            + productRow("\"id\":9," + same + "\"mark\":\"a\",\"price\":\"1\",\"sale_price\":\"\"") + ","
+            // a name that begins as the one the row before had in its place
+            + R"({"cid2":5,"price":7,"cid":1,"id":10,"name":"p"})" + "]}";
+    QVERIFY(ReplyReader(reply).isValid());
+    const QString differs = compareWrites(reply);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(tableText(m_parsed, "product").size(), 9);
+}
+
+// Columns declared as text store a number as the JSON reader's row does:
+// whole numbers as their digits, whatever form the reply gave them in.
+void TestReplyRowWriter::numbersInTextColumnsAsTheJsonReaderWrites()
+{
+    const QByteArray reply = R"({"library":[],"product":[],"product_price":[)"
+                             R"({"id":1,"pid":1,"grade_id":1,"price":1000,"discount":"0.9"},)"
+                             R"({"id":2,"pid":1,"grade_id":2,"price":1000,"discount":0.9},)"
+                             R"({"id":3,"pid":2,"grade_id":1,"price":"0012","discount":"1"},)"
+                             R"({"id":4,"pid":2,"grade_id":2,"price":-7,"discount":"-0"},)"
+                             R"({"id":5,"pid":3,"grade_id":1,"price":"1e3","discount":"12.50"},)"
+                             R"({"id":6,"pid":3,"grade_id":2,"price":9223372036854775807,"discount":1.0},)"
+                             R"({"id":7,"pid":4,"grade_id":1,"price":1000,"discount":""}]})";
+    QVERIFY(ReplyReader(reply).isValid());
+    const QString differs = compareWrites(reply);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    const QStringList rows = tableText(m_parsed, "product_price");
+    QCOMPARE(rows.size(), 6);
+    // the whole number is stored as the text "1000"
+    QVERIFY2(rows.first().contains(QString("text:") + QByteArray("1000").toHex().toUpper()), qPrintable(rows.first()));
 }
 
 QStringList TestReplyRowWriter::productNames()

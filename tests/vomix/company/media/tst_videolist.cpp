@@ -272,14 +272,14 @@ void TestVideoList::slowVideoLeavesTheListUsableUntilStopped()
 {
     QFETCH(bool, listGoes);
     const QByteArray body = videoBytes().left(8000);
-    // four bytes every 2 ms up to half the video, then nothing more: it is
-    // stopped half-way however slowly the test runs
+    // four bytes every 10 ms, some twenty seconds, and never the last piece: the
+    // video is still coming when it is stopped, however slowly the test runs
     FakeMakerService::Reply slow = FakeMakerService::text(body);
     slow.contentType = "video/mp4";
     slow.ranges = true;
     slow.action = FakeMakerService::Reply::Slow;
-    slow.delayMs = 2;
-    slow.stallAfter = body.size() / 2;
+    slow.delayMs = 10;
+    slow.stallAfter = body.size() - 4;
     m_service->onPath("/card/media/v31.mp4", slow);
     const QString path = VideoList::localVideoPath("31", "media/v31.mp4");
     VSetting().remove(HttpFile::breakPointKey(31));

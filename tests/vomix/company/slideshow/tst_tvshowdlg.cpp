@@ -478,14 +478,14 @@ void TestTVShowDlg::videoComesWhileTheSlideshowStaysUsable()
     const QString file = PhotoManager::cachePathForUrl(url);
     VSetting().remove(HttpFile::breakPointKey(21));
     QFile::remove(file + ".part");
-    // four bytes every 2 ms up to half the video, then nothing more: it is
-    // stopped half-way however slowly the test runs
+    // four bytes every 4 ms, some twenty seconds, and never the last piece: the
+    // video is still coming when it is stopped, however slowly the test runs
     FakeMakerService::Reply slow = FakeMakerService::text(body);
     slow.contentType = "video/mp4";
     slow.ranges = true;
     slow.action = FakeMakerService::Reply::Slow;
-    slow.delayMs = 2;
-    slow.stallAfter = body.size() / 2;
+    slow.delayMs = 4;
+    slow.stallAfter = body.size() - 4;
     m_service->onPath("/api/media/v21.mp4", slow);
 
     TVShowDlg dlg;
