@@ -111,7 +111,11 @@ QByteArray gbkBytes(const QString &text)
 
 QString pinyinOf(const QString &text)
 {
-    const QByteArray bytes = gbkBytes(text);
+    return pinyinOfGbk(gbkBytes(text));
+}
+
+QString pinyinOfGbk(const QByteArray &bytes)
+{
     QByteArray out;
     out.reserve(bytes.size() * 3);
     int i = 0;

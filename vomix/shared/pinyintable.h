@@ -16,5 +16,7 @@ extern const PinyinRow kPinyinTable[kPinyinTableSize];
 
 // Each GBK character becomes "~" and its syllable; ASCII stays as it is.
 QString pinyinOf(const QString &text);
+// The same for text already in GBK bytes.
+QString pinyinOfGbk(const QByteArray &bytes);
 
 #endif // PINYINTABLE_H

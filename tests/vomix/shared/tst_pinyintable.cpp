@@ -11,33 +11,7 @@ namespace {
 QString freshSpelling(const QString &text)
 {
     QTextCodec *codec = QTextCodec::codecForName("GBK");
-    const QByteArray bytes = codec ? codec->fromUnicode(text) : text.toLatin1();
-    QByteArray out;
-    int i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<signed char>(bytes.at(i));
-        if (static_cast<unsigned char>(b) < 0x80) {
-            out.append(char(b));
-            ++i;
-            continue;
-        }
-        const auto c = i + 1 < bytes.size() ? static_cast<signed char>(bytes.at(i + 1)) : 0;
-        const int code = (b + 1) * 256 + c;
-        out.append('~');
-        if (code >= 1 && code <= 159) {
-            out.append(char(b));
-            ++i;
-            continue;
-        }
-        for (int row = kPinyinTableSize - 1; row >= 0; --row) {
-            if (kPinyinTable[row].code <= code) {
-                out.append(kPinyinTable[row].syllable);
-                break;
-            }
-        }
-        i += 2;
-    }
-    return QString::fromLatin1(out);
+    return pinyinOfGbk(codec ? codec->fromUnicode(text) : text.toLatin1());
 }
 
 QStringList texts()
