@@ -197,6 +197,9 @@ void TestCustomerOrder::init()
     setting.setValue("client_id", "5");
     setting.setValue("site_host", "shop.example.com");
     answerServer(ProductPageFixture::areaReply(12));
+    // a request an earlier test left on its way (a detail or description
+    // load) comes in now, not as one this test holds or counts
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
     m_service->clearRequests();
 }
 
