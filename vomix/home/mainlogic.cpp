@@ -244,8 +244,10 @@ void MainLogic::setupSql(const ReplySet &data)
         connect(m_dataUpdateThread, &QThread::started, m_dataUpdate, &DataUpdate::doUpdate);
         connect(m_dataUpdate, &DataUpdate::sLoadFailed, this, &MainLogic::loadFailed);
         // the writer reports from its thread; the screens reload after any quiet wait
-        connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this,
-                [this] { Fendal::VWait::whenQuiet(this, [this] { doUpload(); }); });
+        connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this, [this] {
+            m_writesUnderWay = qMax(0, m_writesUnderWay - 1);
+            Fendal::VWait::whenQuiet(this, [this] { doUpload(); });
+        });
         m_dataUpdate->setAccountPasswordHash(m_accountPasswordHash);
         // A refused set never reaches the writer: it runs without one, keeps
         // the stored library and still reports the load as done.
@@ -253,11 +255,17 @@ void MainLogic::setupSql(const ReplySet &data)
             m_writerHasData = true;
             m_dataUpdate->setReplies(data);
         }
+        ++m_writesUnderWay;
         m_dataUpdateThread->start(QThread::InheritPriority);
     } else if (m_lastLoadComplete && !m_writerHasData) {
         // the first complete set after a refused one is written at once
         m_writerHasData = true;
         giveWriter(data);
+    } else if (m_writesUnderWay == 0) {
+        // The session's library is written already and no write is under
+        // way, so no end of a write would carry out what this load was
+        // asked for (the library check's picture download): it is done now.
+        Fendal::VWait::whenQuiet(this, [this] { finishLoadWithoutWrite(); });
     }
 
     // The offline dialog takes the totals through a plain method; any other
@@ -279,11 +287,24 @@ void MainLogic::giveWriter(const ReplySet &data)
         return;
     }
     // the writer's own thread takes the set once its current run is over
+    ++m_writesUnderWay;
     QMetaObject::invokeMethod(writer, [writer, data, hash] {
         writer->setReplies(data);
         writer->setAccountPasswordHash(hash);
         writer->doUpdate();
     }, Qt::QueuedConnection);
+}
+
+void MainLogic::finishLoadWithoutWrite()
+{
+    // a write asked for meanwhile ends with doUpload, which does the same
+    if (m_writesUnderWay > 0)
+        return;
+    if (m_libraryUpdatePending) {
+        emit sUpdateLibrary();
+        m_libraryUpdatePending = false;
+    }
+    m_loading = false;
 }
 
 void MainLogic::loadFailed()
@@ -329,7 +350,10 @@ void MainLogic::updateSql()
             // a write under way is not waited for here: the thread starts
             // again once it has ended, and the window stays live meanwhile
             ThreadJoin::whenEnded(thread, this, [this, thread] {
-                Fendal::VWait::whenQuiet(this, [thread] { thread->start(QThread::InheritPriority); });
+                Fendal::VWait::whenQuiet(this, [this, thread] {
+                    ++m_writesUnderWay;
+                    thread->start(QThread::InheritPriority);
+                });
             });
         });
     });

@@ -85,6 +85,8 @@ private slots:
 private:
     void runFullLoad();
     void giveWriter(const ReplySet &data);
+    // The end of a full load whose set is not written again.
+    void finishLoadWithoutWrite();
     void startWorker(DownloadBase *worker, QThread *thread);
     // Tells a running download worker to stop; its thread is ended with
     // the others.
@@ -110,6 +112,8 @@ private:
     bool m_lastLoadComplete = false;
     // The writer holds the session's first complete data set.
     bool m_writerHasData = false;
+    // Runs of the writer asked for whose end has not been reported yet.
+    int m_writesUnderWay = 0;
     QString m_accountPasswordHash;
 
     QMap<QString, int> m_picturePlan;

@@ -400,6 +400,40 @@ private slots:
         QTRY_VERIFY(commandCount("load_all_client") >= 1);
     }
 
+    // The version check answered only after the sign-in's own load has been
+    // written: its load finds the library written already, and the library
+    // pictures it was asked for are still fetched.
+    void libraryCheckAnsweredAfterTheWrite()
+    {
+        programLoad(m_fixture);
+        FakeMakerService::Reply version = FakeMakerService::text("v7");
+        version.held = true;
+        m_service->onCommand("get_library_version", version);
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+
+        OffLineRecorder dialog;
+        auto logic = std::make_unique<MainLogic>(&dialog, QString());
+        QSignalSpy done(logic.get(), &MainLogic::sDataBaseDone);
+        QSignalSpy updateLibrary(logic.get(), &MainLogic::sUpdateLibrary);
+        QVERIFY(m_service->waitForHeld(1));
+        logic->loadAllData();
+        QVERIFY(done.wait(20000));
+        QTRY_VERIFY(!logic->isLoading());
+        QCOMPARE(updateLibrary.count(), 0);
+
+        QVERIFY(m_service->releaseAt(0));
+        QTRY_COMPARE(updateLibrary.count(), 1);
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.lastSeen().texts.contains("首次登陆需要下载资源"));
+        QCOMPARE(commandCount("load_all_sql_first"), 2);
+        QCOMPARE(VSetting().value("library_version").toString(), QString("13800000000v7"));
+        QVERIFY(!logic->isLoading());
+        QCOMPARE(productNames(), libraryProducts());
+        // the global loader asks for the dealers from its own thread
+        QTRY_VERIFY(commandCount("load_all_client") >= 1);
+    }
+
     // The writer runs on a thread of its own and the data set of the two
     // replies is what lands in the database.
     void fullLoadOnWriterThread()
@@ -691,16 +725,26 @@ private slots:
         VSetting().setValue("library_version", "13800000000v7");
         programLoad(m_fixture);
         OffLineRecorder dialog;
-        auto logic = loadedSession(&dialog);
-        QVERIFY(!logic->isLoading());
-        emit dialog.tryToUpdate();
-        QCOMPARE(commandCount("load_all_sql_first"), 2);
-        // the writer keeps its set and does not run again: still loading
+        auto logic = std::make_unique<MainLogic>(&dialog, QString());
+        QSignalSpy done(logic.get(), &MainLogic::sDataBaseDone);
+        logic->loadAllData();
+        // the set is being written: an update asked meanwhile starts nothing
         QVERIFY(logic->isLoading());
         emit dialog.tryToUpdate();
+        QCOMPARE(commandCount("load_all_sql_first"), 1);
+        QVERIFY(done.wait(20000));
+        QVERIFY(!logic->isLoading());
+
+        emit dialog.tryToUpdate();
         QCOMPARE(commandCount("load_all_sql_first"), 2);
-        logic->loadAllData();
+        // the writer keeps the session's set and does not run again; the
+        // load is over all the same, so the next update runs too
+        QVERIFY(!logic->isLoading());
+        emit dialog.tryToUpdate();
         QCOMPARE(commandCount("load_all_sql_first"), 3);
+        logic->loadAllData();
+        QCOMPARE(commandCount("load_all_sql_first"), 4);
+        QCOMPARE(done.count(), 1);
     }
 
     void versionOffer_data()
