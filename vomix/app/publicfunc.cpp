@@ -446,7 +446,11 @@ QNetworkReply *PublicFunc::loadAllClient()
                                              false, false);
     // DataInit asks from its loader thread, which may be gone by the time
     // the answer is handled here
-    Fendal::VReply::onFinished(reply, this, &PublicFunc::loadClientDone);
+    const quint64 serial = ++m_clientLoads;
+    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+        if (serial == m_clientLoads)
+            loadClientDone(ended);
+    });
     return reply;
 }
 

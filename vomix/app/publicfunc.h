@@ -3,6 +3,8 @@
 
 #include "loadserial.h"
 
+#include <atomic>
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -130,6 +132,9 @@ private:
     // a forced reload empties the map: only its answer fills it again
     LoadSerial m_gradeLoads;
     LoadSerial m_clientInfoLoads;
+    // the dealer list is asked for again on every dealer save and from the
+    // loader threads too: only the newest answer fills it
+    std::atomic<quint64> m_clientLoads{0};
     QString m_ownGradeId;
     bool m_ownGradeLoaded = false;
     LibraryManager *m_libraryManager;

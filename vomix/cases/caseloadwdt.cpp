@@ -972,6 +972,8 @@ void CaseLoadWdt::onUploadBatchOver(const QString &batch, const QStringList &sto
         QVariantMap tag;
         tag.insert(QStringLiteral("batch"), batch);
         tag.insert(QStringLiteral("index"), i);
+        // not guarded: the batch left m_uploadBatches before this, so no
+        // press can send its records a second time
         m_editUtil->save(QStringLiteral("&cmd=save_case"), VCommand::formData(json), tag);
     }
 }

@@ -437,6 +437,7 @@ void Login::parseLogin(QString reply)
         VNetwork *activity = VNetwork::getInstance(QStringLiteral("activity"));
         const QString command = QStringLiteral("&cmd=remember_login_record&type=0&uid=")
                 + QString::fromLatin1(QUrl::toPercentEncoding(setting.value(QStringLiteral("uid")).toString()));
+        // sent once per sign-in answer, while the form is off: nothing to guard
         if (QNetworkReply *record = activity ? activity->getData(command, false, false) : nullptr)
             connect(record, &QNetworkReply::finished, record, &QObject::deleteLater);
     }

@@ -177,6 +177,7 @@ void LoginLogic::changePassword(QString newPassword)
             + QString::fromLatin1(QUrl::toPercentEncoding(VSetting().value(QStringLiteral("uid")).toString()))
             + QStringLiteral("&new_p=")
             + QString::fromLatin1(QUrl::toPercentEncoding(newPassword));
+    // not guarded: the first sign-in's dialog closes with the press that sends it
     VNetwork *network = VNetwork::getInstance(QStringLiteral("main-dolmu"));
     QNetworkReply *reply = network ? network->getData(command, false, false) : nullptr;
     if (!reply) {

@@ -59,26 +59,27 @@ QString BrandDlgUtil::deleteBrand(const QString &brand)
     return card()->runCmd(VCommand(QStringLiteral("delete_brand_info")).add(QStringLiteral("brand"), brand), false);
 }
 
-void BrandDlgUtil::changeLoginText(const QString &id, const QString &text)
+QNetworkReply *BrandDlgUtil::changeLoginText(const QString &id, const QString &text)
 {
     QNetworkReply *reply = send(VCommand(QStringLiteral("change_login_txt"))
                                         .add(QStringLiteral("id"), id)
                                         .add(QStringLiteral("logo_txt"), text));
     if (reply)
         VReply::onFinished(reply, this, [](QNetworkReply *) {});
+    return reply;
 }
 
-void BrandDlgUtil::clearLoginLogo(const QString &id, const QString &brand)
+QNetworkReply *BrandDlgUtil::clearLoginLogo(const QString &id, const QString &brand)
 {
-    clearLogo(id, brand, QStringLiteral("0"));
+    return clearLogo(id, brand, QStringLiteral("0"));
 }
 
-void BrandDlgUtil::clearMainLogo(const QString &id, const QString &brand)
+QNetworkReply *BrandDlgUtil::clearMainLogo(const QString &id, const QString &brand)
 {
-    clearLogo(id, brand, QStringLiteral("2"));
+    return clearLogo(id, brand, QStringLiteral("2"));
 }
 
-void BrandDlgUtil::clearLogo(const QString &id, const QString &brand, const QString &type)
+QNetworkReply *BrandDlgUtil::clearLogo(const QString &id, const QString &brand, const QString &type)
 {
     QNetworkReply *reply = send(VCommand(QStringLiteral("clear_logo"))
                                         .add(QStringLiteral("id"), id)
@@ -86,15 +87,17 @@ void BrandDlgUtil::clearLogo(const QString &id, const QString &brand, const QStr
                                         .add(QStringLiteral("type"), type));
     if (reply)
         VReply::onFinished(reply, this, [](QNetworkReply *) {});
+    return reply;
 }
 
-void BrandDlgUtil::changeState(const QString &id, int state)
+QNetworkReply *BrandDlgUtil::changeState(const QString &id, int state)
 {
     QNetworkReply *reply = send(VCommand(QStringLiteral("change_back_state"))
                                         .add(QStringLiteral("id"), id)
                                         .add(QStringLiteral("state"), state));
     if (reply)
         VReply::onFinished(reply, this, [this, id](QNetworkReply *ended) { changeDone(ended, id); });
+    return reply;
 }
 
 QNetworkReply *BrandDlgUtil::setDefault(const QString &brand, const QString &isDefault)

@@ -27,11 +27,11 @@ public:
 
     // Each sets the record to the value sent, and nobody reads the answer:
     // a second press sets the same value again, so they carry no send guard.
-    void changeLoginText(const QString &id, const QString &text);
-    void clearLoginLogo(const QString &id, const QString &brand);
-    void clearMainLogo(const QString &id, const QString &brand);
+    QNetworkReply *changeLoginText(const QString &id, const QString &text);
+    QNetworkReply *clearLoginLogo(const QString &id, const QString &brand);
+    QNetworkReply *clearMainLogo(const QString &id, const QString &brand);
     // Answered through sChangeDone(), with the id of the record it changed.
-    void changeState(const QString &id, int state);
+    QNetworkReply *changeState(const QString &id, int state);
     // Answered through sDefaultDone(); the reply (null when nothing was sent)
     // is for the send guard of the caller's button.
     QNetworkReply *setDefault(const QString &brand, const QString &isDefault);
@@ -43,7 +43,7 @@ signals:
 private:
     void changeDone(QNetworkReply *reply, const QString &id);
     void defaultDone(QNetworkReply *reply);
-    void clearLogo(const QString &id, const QString &brand, const QString &type);
+    QNetworkReply *clearLogo(const QString &id, const QString &brand, const QString &type);
     QNetworkReply *send(const QString &command);
 };
 

@@ -25,6 +25,7 @@ private slots:
     void gradeReplies();
     void secondGradeRequestAnswersAtOnce();
     void olderGradeAnswerFillsNothing();
+    void olderDealerListFillsNothing();
     void allClientsAndDetails();
     void albumsAndLibrariesFromServer();
     void tvShowsOnlyGrow();
@@ -132,6 +133,31 @@ void TestPublicFuncLists::olderGradeAnswerFillsNothing()
                                             Fendal::VNetwork::getInstance(QStringLiteral("client"))));
     QCOMPARE(done.count(), 1);
     QCOMPARE(func->allGrades().keys(), (QStringList{"3", "4"}));
+}
+
+// The dealer list is asked for again after every dealer save: the answer
+// of the save before, come late, leaves the newer list in place.
+void TestPublicFuncLists::olderDealerListFillsNothing()
+{
+    FakeMakerService::Reply older = FakeMakerService::json(R"({"total":1,"clients":[{"id":1}]})");
+    older.held = true;
+    m_service.onCommand(QStringLiteral("load_all_client"), older);
+    PublicFunc *func = PublicFunc::getInstance();
+    QSignalSpy done(func, &PublicFunc::sLoadAllClientOk);
+    func->loadAllClient();
+    QVERIFY(m_service.waitForHeld(1));
+
+    m_service.onCommand(QStringLiteral("load_all_client"),
+                        FakeMakerService::json(R"({"total":2,"clients":[{"id":1},{"id":2}]})"));
+    func->loadAllClient();
+    QVERIFY(done.wait(10000));
+    QCOMPARE(PublicFunc::allClients().value("total").toInt(), 2);
+
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("load_all_client"),
+                                            Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(PublicFunc::allClients().value("total").toInt(), 2);
+    QVERIFY(PublicFunc::isAllClientLoaded());
 }
 
 void TestPublicFuncLists::allClientsAndDetails()

@@ -173,6 +173,10 @@ void BrandDlg::buildForm()
     connect(m_btnDefault, &Button::clicked, this, &BrandDlg::setDefault);
     connect(m_btnRename, &Button::clicked, this, &BrandDlg::doRename);
     connect(m_btnDelete, &Button::clicked, this, &BrandDlg::doDelete);
+    m_loginBack = loginBack;
+    m_mainBack = mainBack;
+    m_loginClear = loginClear;
+    m_mainClear = mainClear;
     connect(loginBack, &Button::clicked, this, &BrandDlg::changeLoginImage);
     connect(mainBack, &Button::clicked, this, &BrandDlg::changeMainImage);
     connect(loginLogo, &Button::clicked, this, &BrandDlg::changeLoginLogo);
@@ -540,7 +544,10 @@ void BrandDlg::addText()
             emit sMainLogo();
         }
     }
-    m_util->changeLoginText(id, text);
+    // one text on its way at a time: two could reach the server crossed
+    Button *control = type == QLatin1String("0") ? m_loginText : m_mainText;
+    if (SendGuard::begin(control))
+        SendGuard::endWith(control, m_util->changeLoginText(id, text));
     settings.setValue(QStringLiteral("logoInfo"), QString());
     record.insert(QStringLiteral("id"), id);
     record.insert(QStringLiteral("logo_txt"), text);
@@ -681,7 +688,10 @@ void BrandDlg::backChange(QString path, QString type, int state, bool isNew)
 
 void BrandDlg::changeState(QString type, int state)
 {
-    m_util->changeState(recordText(m_records.value(type).toMap(), "id"), state);
+    // the background dialog opens again only once the state is answered
+    Button *control = type == QLatin1String("1") ? m_loginBack : m_mainBack;
+    if (SendGuard::begin(control))
+        SendGuard::endWith(control, m_util->changeState(recordText(m_records.value(type).toMap(), "id"), state));
 }
 
 void BrandDlg::changeDone(QString reply, QString id)
@@ -700,12 +710,13 @@ void BrandDlg::changeDone(QString reply, QString id)
 void BrandDlg::clearLogo(const QString &type)
 {
     const bool login = type == QLatin1String("0");
+    Button *control = login ? m_loginClear : m_mainClear;
+    if (!SendGuard::begin(control))
+        return;
     clearLogoOf(previewOf(type));
     QVariantMap record = m_records.value(type).toMap();
-    if (login)
-        m_util->clearLoginLogo(recordText(record, "id"), m_brand);
-    else
-        m_util->clearMainLogo(recordText(record, "id"), m_brand);
+    SendGuard::endWith(control, login ? m_util->clearLoginLogo(recordText(record, "id"), m_brand)
+                                      : m_util->clearMainLogo(recordText(record, "id"), m_brand));
     record.insert(QStringLiteral("is_display"), QStringLiteral("0"));
     m_records.insert(type, record);
     VSetting settings;

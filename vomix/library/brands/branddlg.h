@@ -91,6 +91,11 @@ private:
     Button *m_loginImage = nullptr;
     Button *m_mainText = nullptr;
     Button *m_mainImage = nullptr;
+    // the sign-in and main picture rows' background and clear buttons
+    Button *m_loginBack = nullptr;
+    Button *m_mainBack = nullptr;
+    Button *m_loginClear = nullptr;
+    Button *m_mainClear = nullptr;
     QLabel *m_waiting = nullptr;
 
     bool m_loginMode = false;

@@ -1102,6 +1102,8 @@ void Catelog::sendSwap(Button *other, Button *current, const SwapState &before)
         else if (entry.first == current)
             state.currentPriority = entry.second;
     }
+    // not guarded by a control: m_swapPending hides the move actions and
+    // refuses another move until this answer is in
     QNetworkReply *reply = VNetwork::getInstance(endpoint())
                                ->getData(VCommand(QStringLiteral("swap_") + m_kind + QStringLiteral("_catelog"))
                                              .add(QStringLiteral("dstId"), other->id())

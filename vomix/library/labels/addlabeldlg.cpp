@@ -356,6 +356,8 @@ void AddLabelDlg::doDelete()
         if (!names.contains(bind.name))
             names.append(bind.name);
     }
+    // not guarded: the label's delete mark sends no further clicks once
+    // pressed, and the label goes on the answer
     if (!m_util->updateLabelRelate(m_type, m_ids, names, labelId))
         deleteDone(labelId, QStringLiteral("no"));
 }

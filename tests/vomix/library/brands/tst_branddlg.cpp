@@ -251,6 +251,66 @@ private slots:
         QCOMPARE(settings.value(QStringLiteral("mainState")).toInt(), 4);
     }
 
+    // A picture row's text, clear and background sends are on their way
+    // once: the control is off until the answer, so two values can never
+    // reach the server crossed.
+    void pictureSendsGoOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("logo text") << "change_login_txt" << "loginText";
+        QTest::newRow("clear logo") << "clear_logo" << "mainClear";
+        QTest::newRow("background state") << "change_back_state" << "loginBack";
+    }
+
+    void pictureSendsGoOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, control);
+        FakeMakerService::Reply held = FakeMakerService::yes();
+        held.held = true;
+        m_service.onCommand(command, held);
+        BrandDlg dialog;
+        openOn(dialog, QStringLiteral("甲"));
+        m_service.clearRequests();
+        auto *button = dialog.findChild<Button *>(control);
+        QVERIFY(button);
+        WarnAnswerer warnings;
+        DialogAnswerer answerer;
+        const auto send = [&] {
+            if (command == QLatin1String("change_login_txt")) {
+                answerer.answerNext([](QWidget *w) {
+                    w->findChild<QLineEdit *>(QStringLiteral("lnInput"))->setText(QStringLiteral("乙"));
+                    QTest::mouseClick(w->findChild<Button *>(QStringLiteral("btnYes")), Qt::LeftButton);
+                });
+                clickButton(dialog, "loginText");
+            } else if (command == QLatin1String("clear_logo")) {
+                clickButton(dialog, "mainClear");
+            } else {
+                // what the background dialog's 确定 hands on
+                dialog.backChange(QString(), QStringLiteral("1"), 3, false);
+            }
+        };
+        if (command == QLatin1String("change_login_txt"))
+            clickButton(dialog, "loginLogo");
+        send();
+        QVERIFY(m_service.waitForHeld(1));
+        QVERIFY(!button->isEnabled());
+        if (command == QLatin1String("change_login_txt")) {
+            // the off button opens no second dialog
+            answerer.rejectNext();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(answerer.pending(), 1);
+        } else {
+            send();
+        }
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("card"))));
+        QCOMPARE(m_service.requestCount(command), 1);
+        QVERIFY(m_service.releaseAt(0));
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(warnings.messages, QStringList());
+    }
+
     void renameShowsTheNewName()
     {
         m_service.onCommand(QStringLiteral("rename_brand"), FakeMakerService::yes());
