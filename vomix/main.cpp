@@ -44,14 +44,14 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3) {
         login.loginWith(arguments.at(1), arguments.at(2));
-        login.show();
+        Startup::showSignInWindow(&login);
     } else if (arguments.size() == 2) {
         ImportDataWidget importer(nullptr);
         importer.importPackage(arguments.at(1));
         importer.exec();
-        login.show();
+        Startup::showSignInWindow(&login);
     } else {
-        login.show();
+        Startup::showSignInWindow(&login);
     }
 
     Startup::limitThreadPool();

@@ -15,6 +15,7 @@
 #include <QLibraryInfo>
 #include <QThreadPool>
 #include <QTranslator>
+#include <QWidget>
 
 namespace {
 
@@ -133,6 +134,15 @@ void Startup::substituteFonts()
 void Startup::limitThreadPool()
 {
     QThreadPool::globalInstance()->setMaxThreadCount(ThreadPoolLimit);
+}
+
+void Startup::showSignInWindow(QWidget *window)
+{
+    // read when the window's native counterpart is made, on the first show
+    const bool wasForced = QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
+    window->show();
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, wasForced);
 }
 
 void Startup::reportPreviousCrash()

@@ -7,6 +7,7 @@
 
 class QFont;
 class QTranslator;
+class QWidget;
 
 // The steps main() takes before the sign-in window shows, one function
 // each, so that they can be run and checked without starting the program.
@@ -49,6 +50,12 @@ public:
     // for in vain and a fallback searched at the first text drawn.
     static void substituteFonts();
     static void limitThreadPool();
+
+    // Shows the sign-in window as a plain raster window. A top-level window
+    // that may hold OpenGL widgets makes Qt load the OpenGL stack before it
+    // maps, which the sign-in window never uses; windows made later keep
+    // that ability.
+    static void showSignInWindow(QWidget *window);
 
     // A crash of an earlier run left a dump that was not mailed yet: asks
     // the user about it and mails it. Shown once per crash.

@@ -21,9 +21,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QThreadPool>
 #include <QTranslator>
+#include <QWidget>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -116,6 +119,8 @@ private slots:
     void pluginPathsPutInPlace();
     void threadPoolAndFont();
     void windowsFontsStandForTheInstalledCjkFont();
+    void signInWindowIsPlainRaster_data();
+    void signInWindowIsPlainRaster();
     void editionTranslationOnlyForItsEdition();
     void previousCrashReportedOnce();
     void secondProgramHandsOver();
@@ -308,6 +313,39 @@ void TestStartup::windowsFontsStandForTheInstalledCjkFont()
     // and the Chinese of the sign-in window is drawn with it
     const QFontMetrics metrics(Startup::applicationFont());
     QVERIFY(metrics.inFont(QChar(0x767b))); // 登
+}
+
+void TestStartup::signInWindowIsPlainRaster_data()
+{
+    QTest::addColumn<bool>("forcedBefore");
+    QTest::newRow("windows may hold OpenGL") << false;
+    QTest::newRow("raster forced for all") << true;
+}
+
+void TestStartup::signInWindowIsPlainRaster()
+{
+    QFETCH(bool, forcedBefore);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, forcedBefore);
+    const auto restore = qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, false); });
+    // what any other window gets on this platform
+    QWidget before;
+    before.show();
+    const QSurface::SurfaceType usual = before.windowHandle()->surfaceType();
+
+    QWidget signIn;
+    Startup::showSignInWindow(&signIn);
+    QVERIFY(signIn.isVisible());
+    QCOMPARE(signIn.windowHandle()->surfaceType(), QSurface::RasterSurface);
+    // shown again after a hide it stays what it was made
+    signIn.hide();
+    signIn.show();
+    QCOMPARE(signIn.windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+    // windows made afterwards are made as before it
+    QCOMPARE(QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets), forcedBefore);
+    QWidget after;
+    after.show();
+    QCOMPARE(after.windowHandle()->surfaceType(), usual);
 }
 
 void TestStartup::editionTranslationOnlyForItsEdition()
