@@ -6,6 +6,7 @@
 #include "orderimageviewer.h"
 #include "ordertableviewitemwidget.h"
 #include "tiplabel.h"
+#include "vsetting.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -16,6 +17,8 @@ OrderCartOperationTableView::OrderCartOperationTableView(OrderCartOperationWgt *
     , m_owner(owner)
 {
     setItemDelegate(new OrderCartOperationDelegate(this));
+    // the cards stand in the viewport: their sheet is parsed once there
+    OrderTableViewItemWidget::holdCardStyle(viewport());
 }
 
 QVariantList OrderCartOperationTableView::lines() const
@@ -44,12 +47,12 @@ void OrderCartOperationTableView::fillRows()
     // one fetch for all the cards of this fill
     const QList<OrderFormatInfo> formats = rows.isEmpty() ? QList<OrderFormatInfo>() : OrderFormatLoader::load();
     const QVariantMap groupMap = m_owner ? m_owner->groupMap() : QVariantMap();
+    const bool factory = Fendal::VSetting().isFactory();
     for (int i = 0; i < rows.size(); ++i) {
         // made in the viewport it is placed in: moved there after it is
         // built, its style sheet would polish every widget of it again
         auto *card = new OrderTableViewItemWidget(m_mode, i, rows.at(i).toMap(), m_detailMap, groupMap, formats,
-                                                  viewport());
-        card->setCellsWhenInView();
+                                                  factory, viewport());
         setIndexWidget(m_model->index(i, 0), card);
         setRowHeight(i, card->preferredHeight());
         connect(card, &OrderTableViewItemWidget::FormatChanged, this, [this, card](int height, int) {

@@ -37,9 +37,16 @@
 namespace {
 
 const char kFont[] = "微软雅黑";
+// The attribute grid: its width, and that of its name columns (a value
+// column is twice as wide).
+constexpr int kGridWidth = 1000;
+constexpr int kNameColumnWidth = (kGridWidth - 30) / 9;
 
-// The looks of the card's own parts, in one sheet: a table fills many
-// cards, and every sheet set on a widget is parsed and matched for it alone.
+// The looks of the card's parts, its grid and its format box, in one sheet:
+// every sheet set on a widget is parsed and matched for it alone (and the
+// pictures it names read again), so a table of many cards holds it once
+// for all of them (holdCardStyle). The selectors name the parts, so the
+// sheet may sit on any widget above the cards.
 const char kCardStyle[] =
         "QLabel#productName_label{color: black;}"
         "QWidget#widgetAccountBorder{background-color: white; border: 1px solid rgb(200, 200, 200);}"
@@ -51,7 +58,41 @@ const char kCardStyle[] =
         " image: url(:/images/delOption.png);}"
         "QPushButton#pushButtonOK{color: white; background-color: rgb(255, 68, 0);}"
         "QPushButton#pushButtonProduce{color: white; background-color: rgb(51, 153, 254);}"
-        "QLabel#label_Amount{color: rgb(255, 83, 15);}";
+        "QLabel#label_Amount{color: rgb(255, 83, 15);}"
+        // the attribute grid
+        "QTableView#tableView{border: none;font-size: 14px;background-color: rgb(255,255,255);"
+        "alternate-background-color: rgb(245, 245, 245);gridline-color: rgb(222, 222, 222);}"
+        "QTableView#tableView QHeaderView::section{background-color: rgb(255,255,255);height: 1px;"
+        "color: rgb(0, 0, 0);font-size : 15px;font-weight:bold;border : none;"
+        "border-bottom: 1px solid rgb(222, 222, 222);padding-left: 5px;}"
+        "QTableView#tableView QHeaderView::section:checked{background-color: rgb(255,255,255);"
+        "font-size:14px;font-weight:bold;border: none;}"
+        "QTableView#tableView QLineEdit#elementText{border: none;}"
+        "QTableView#tableView QPushButton#elementButton{background-image: url(:/images/arrow_down_small.png);"
+        "background-repeat: no-repeat;background-position: center;border: none;}"
+        // the format box; %1 is the font's family
+        "QComboBox#comboBox_orderformat{font-family: \"%1\";font-size: 10pt;"
+        "border: 1px solid rgb(222, 222, 222);color: rgb(83, 83, 83);padding-left: 10px;padding-right: 10px;}"
+        "QComboBox#comboBox_orderformat::drop-down{image: url(:/images/arrow_down_small.png);"
+        "subcontrol-origin: padding;subcontrol-position: top right;width: 15px;}"
+        "QComboBox#comboBox_orderformat QAbstractItemView{border: 1px solid rgb(222, 222, 222);"
+        "padding-left: 10px;color: rgb(83, 83, 83);}";
+
+// Marks the widget that holds the cards' sheet.
+const char kCardStyleHolder[] = "orderCardStyleHolder";
+
+QString cardStyleSheet()
+{
+    return QLatin1String(kCardStyle).arg(OrderTableViewItemWidget::tr("微软雅黑"));
+}
+
+bool cardStyleHeldAbove(const QWidget *parent)
+{
+    for (const QWidget *widget = parent; widget; widget = widget->parentWidget())
+        if (widget->property(kCardStyleHolder).toBool())
+            return true;
+    return false;
+}
 
 QPushButton *pictureButton(QWidget *parent, const char *name, int size)
 {
@@ -106,7 +147,7 @@ OrderTableViewItemWidget::OrderTableViewItemWidget(int type, const int &row, con
     , m_orderData(orderData)
     , m_group(groupMap)
 {
-    setUp(true, {});
+    setUp(true, {}, Fendal::VSetting().isFactory());
 }
 
 OrderTableViewItemWidget::OrderTableViewItemWidget(int type, const int &row, const QVariantMap &lineMap,
@@ -119,7 +160,23 @@ OrderTableViewItemWidget::OrderTableViewItemWidget(int type, const int &row, con
     , m_orderData(orderData)
     , m_group(groupMap)
 {
-    setUp(false, formats);
+    setUp(false, formats, Fendal::VSetting().isFactory());
+}
+
+OrderTableViewItemWidget::OrderTableViewItemWidget(int type, int row, const QVariantMap &lineMap,
+                                                   const QVariantMap &orderData, const QVariantMap &groupMap,
+                                                   const QList<OrderFormatInfo> &formats, bool factory,
+                                                   QWidget *parent)
+    : QWidget(parent)
+    , m_type(type)
+    , m_row(row)
+    , m_line(lineMap)
+    , m_orderData(orderData)
+    , m_group(groupMap)
+    , m_cellsWhenInView(true)
+    , m_gridWhenInView(true)
+{
+    setUp(false, formats, factory);
 }
 
 OrderTableViewItemWidget::~OrderTableViewItemWidget()
@@ -137,7 +194,8 @@ void OrderTableViewItemWidget::setUpForm()
     setObjectName(QStringLiteral("OrderTableViewItemWidget"));
     setWindowTitle(QStringLiteral("Form"));
     setFont(QFont(QLatin1String(kFont)));
-    setStyleSheet(QLatin1String(kCardStyle));
+    if (!cardStyleHeldAbove(parentWidget()))
+        setStyleSheet(cardStyleSheet());
     auto *layout = new QVBoxLayout(this);
 
     // the top row
@@ -228,11 +286,17 @@ void OrderTableViewItemWidget::setUpForm()
     left->addWidget(m_image);
     left->addStretch();
     bottom->addLayout(left);
-    auto *right = new QVBoxLayout;
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("tableView"));
-    m_grid->setFixedWidth(1000);
-    right->addWidget(m_grid);
+    m_right = new QVBoxLayout;
+    if (m_gridWhenInView) {
+        // the grid comes with the cells (makeGrid): a card out of view
+        // needs none of its widgets
+        m_gridSpace = new QWidget(this);
+        m_gridSpace->setFixedWidth(kGridWidth);
+        m_right->addWidget(m_gridSpace);
+    } else {
+        m_grid = newGrid();
+        m_right->addWidget(m_grid);
+    }
     auto *noteRow = new QHBoxLayout;
     auto *noteLabel = namedLabel(this, "label_7", tr("备注"));
     noteLabel->setFixedWidth(80);
@@ -241,7 +305,7 @@ void OrderTableViewItemWidget::setUpForm()
     m_remarks->setObjectName(QStringLiteral("lineEditRemarks"));
     m_remarks->setFixedHeight(30);
     noteRow->addWidget(m_remarks);
-    right->addLayout(noteRow);
+    m_right->addLayout(noteRow);
     auto *priceRow = new QHBoxLayout;
     priceRow->addStretch();
     priceRow->addWidget(namedLabel(this, "label_2", tr("其他费用")));
@@ -258,11 +322,11 @@ void OrderTableViewItemWidget::setUpForm()
     m_amount->setFont(amountFont);
     m_amount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     priceRow->addWidget(m_amount);
-    right->addLayout(priceRow);
-    bottom->addLayout(right);
+    m_right->addLayout(priceRow);
+    bottom->addLayout(m_right);
 }
 
-void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderFormatInfo> &formats)
+void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderFormatInfo> &formats, bool factory)
 {
     m_editableStyle = QStringLiteral(
             "border: 1px solid rgb(222, 222, 222);border-radius:3px;padding-left: 10px;padding-right: 10px;"
@@ -283,36 +347,10 @@ void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderForma
 
     m_gridModel = new QStandardItemModel(0, 6, this);
     m_gridModel->setHorizontalHeaderLabels(QStringList{QString(), QString(), QString(), QString(), QString(), QString()});
-    m_grid->setModel(m_gridModel);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->verticalHeader()->setDefaultSectionSize(50);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->hide();
-    const int b = (m_grid->width() - 30) / 9;
-    for (int column = 0; column < 6; ++column)
-        m_grid->setColumnWidth(column, column % 2 ? 2 * b : b);
-    m_valueColumnWidth = 2 * b;
+    if (m_grid)
+        setUpGrid();
+    m_valueColumnWidth = 2 * kNameColumnWidth;
 
-    m_grid->setStyleSheet(QStringLiteral(
-            "QTableView {border: none;font-size: 14px;background-color: rgb(255,255,255);"
-            "alternate-background-color: rgb(245, 245, 245);gridline-color: rgb(222, 222, 222);}"
-            "QHeaderView::section {background-color: rgb(255,255,255);height: 1px;color: rgb(0, 0, 0);"
-            "font-size : 15px;font-weight:bold;border : none;border-bottom: 1px solid rgb(222, 222, 222);"
-            "padding-left: 5px;}QHeaderView::section:checked{background-color: rgb(255,255,255);"
-            "font-size:14px;font-weight:bold;border: none;}"
-            // the attribute cells
-            "QLineEdit#elementText{border: none;}"
-            "QPushButton#elementButton{background-image: url(:/images/arrow_down_small.png);"
-            "background-repeat: no-repeat;background-position: center;border: none;}"));
-    m_formatBox->setStyleSheet(
-            QStringLiteral("QComboBox {font-family: \"%1\";font-size: 10pt;border: 1px solid rgb(222, 222, 222);"
-                           "color: rgb(83, 83, 83);padding-left: 10px;padding-right: 10px;}"
-                           "QComboBox::drop-down {image: url(:/images/arrow_down_small.png);"
-                           "subcontrol-origin: padding;subcontrol-position: top right;width: 15px;}"
-                           "QComboBox QAbstractItemView {border: 1px solid rgb(222, 222, 222);padding-left: 10px;"
-                           "color: rgb(83, 83, 83);}")
-                    .arg(tr("微软雅黑")));
     m_otherPrice->setPlaceholderText(QStringLiteral("0.00"));
     m_remarks->setPlaceholderText(tr("填写信息"));
 
@@ -326,8 +364,7 @@ void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderForma
     connect(m_ok, &QPushButton::clicked, this, &OrderTableViewItemWidget::onOkClicked);
     connect(m_cancel, &QPushButton::clicked, this, &OrderTableViewItemWidget::onCancelClicked);
     connect(m_delete, &QPushButton::clicked, this, &OrderTableViewItemWidget::onDeleteClicked);
-    // read once: every read opens the settings file
-    m_factory = Fendal::VSetting().isFactory();
+    m_factory = factory;
     m_quoteWidget->setVisible(m_factory);
 
     loadLine();
@@ -338,6 +375,12 @@ void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderForma
         m_formatBox->setCurrentText(entry.value(QStringLiteral("format_title")).toMap().value(QStringLiteral("name")).toString());
     if (m_type == 0)
         applyNote();
+}
+
+void OrderTableViewItemWidget::holdCardStyle(QWidget *holder)
+{
+    holder->setProperty(kCardStyleHolder, true);
+    holder->setStyleSheet(cardStyleSheet());
 }
 
 QVariantMap OrderTableViewItemWidget::savedEntry() const
@@ -455,7 +498,7 @@ void OrderTableViewItemWidget::showFormat(int index)
     m_cellsMade = false;
     m_cellsEditable = true;
     m_cellsLocked = false;
-    m_grid->setFixedHeight(2);
+    setGridHeight(2);
     if (index < 0 || index >= m_formats.size()) {
         emit FormatChanged(preferredHeight(), m_row);
         return;
@@ -466,7 +509,7 @@ void OrderTableViewItemWidget::showFormat(int index)
     m_gridModel->setRowCount(rows);
     m_gridRows = rows;
     // exactly its rows: the card's height is counted from them
-    m_grid->setFixedHeight(rows * 50 + 2);
+    setGridHeight(rows * 50 + 2);
     m_cellValues.resize(n);
     for (int r = 0; r < rows; ++r) {
         for (int p = 0; p < 3; ++p) {
@@ -500,12 +543,67 @@ void OrderTableViewItemWidget::showFormat(int index)
     emit FormatChanged(preferredHeight(), m_row);
 }
 
+QTableView *OrderTableViewItemWidget::grid()
+{
+    makeGrid();
+    return m_grid;
+}
+
+QTableView *OrderTableViewItemWidget::newGrid()
+{
+    auto *grid = new QTableView(this);
+    grid->setObjectName(QStringLiteral("tableView"));
+    grid->setFixedWidth(kGridWidth);
+    return grid;
+}
+
+void OrderTableViewItemWidget::setUpGrid()
+{
+    m_grid->setModel(m_gridModel);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(50);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->hide();
+    for (int column = 0; column < 6; ++column)
+        m_grid->setColumnWidth(column, column % 2 ? 2 * kNameColumnWidth : kNameColumnWidth);
+}
+
+void OrderTableViewItemWidget::makeGrid()
+{
+    if (m_grid)
+        return;
+    m_grid = newGrid();
+    m_grid->setFixedHeight(m_gridHeight);
+    setUpGrid();
+    // in the place the card kept for it, and in the tab order where it
+    // stands in a card made with its grid
+    delete m_right->replaceWidget(m_gridSpace, m_grid);
+    delete m_gridSpace;
+    m_gridSpace = nullptr;
+    QWidget::setTabOrder(m_delete, m_grid);
+    // polished before the cells go in: they take the font its sheet gives it
+    m_grid->ensurePolished();
+    if (isVisible())
+        m_grid->show();
+}
+
+void OrderTableViewItemWidget::setGridHeight(int height)
+{
+    m_gridHeight = height;
+    if (m_grid)
+        m_grid->setFixedHeight(height);
+    else
+        m_gridSpace->setFixedHeight(height);
+}
+
 void OrderTableViewItemWidget::makeCells()
 {
     m_cellsWanted = true;
     if (m_cellsMade)
         return;
     m_cellsMade = true;
+    makeGrid();
     for (int k = 0; k < m_cellValues.size(); ++k) {
         const CellValue &value = m_cellValues.at(k);
         auto *element = new OrderTableViewItemWidget_ElementWidget(m_type, value.hasOptions, k, this);
@@ -713,7 +811,7 @@ void OrderTableViewItemWidget::OnTableViewItemChanged(int index, QString text)
 
 void OrderTableViewItemWidget::OnOptionBtnPressed(int index, QPoint point)
 {
-    const int columnWidth = m_grid->columnWidth(1);
+    const int columnWidth = grid()->columnWidth(1);
     if (m_popup) {
         if (m_popup->isHidden()) {
             m_popup->show();

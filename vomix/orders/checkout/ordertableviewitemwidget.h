@@ -19,6 +19,7 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class QTextEdit;
+class QVBoxLayout;
 
 // The editor card of one order line: its picture and name, the order format
 // with the format's attributes in a grid of three column pairs, the count,
@@ -37,7 +38,19 @@ public:
     OrderTableViewItemWidget(int type, const int &row, const QVariantMap &lineMap, const QVariantMap &orderData,
                              const QVariantMap &groupMap, const QList<OrderFormatInfo> &formats,
                              QWidget *parent = nullptr);
+    // A card of a table of many: it takes, besides, whether the account is
+    // a factory's, which the table also reads once (every read opens the
+    // settings file), and makes its grid and cells only once it is in view
+    // (makeCells), as setCellsWhenInView.
+    OrderTableViewItemWidget(int type, int row, const QVariantMap &lineMap, const QVariantMap &orderData,
+                             const QVariantMap &groupMap, const QList<OrderFormatInfo> &formats, bool factory,
+                             QWidget *parent = nullptr);
     ~OrderTableViewItemWidget() override;
+
+    // The look of the cards is a style sheet that a card carries itself,
+    // unless a widget above it holds the sheet for all its cards: this
+    // makes the holder one.
+    static void holdCardStyle(QWidget *holder);
 
     // The line as the order body sends it: {"order": line, "attr": [...]}.
     // A cart line's picture is uploaded on the first call; later calls send
@@ -59,7 +72,9 @@ public:
     QList<OrderFormatInfo> formats() const { return m_formats; }
     int currentFormat() const { return m_currentFormat; }
     QStandardItemModel *gridModel() const { return m_gridModel; }
-    QTableView *grid() const { return m_grid; }
+    // The attribute grid. A table's card makes it with its cells, or here
+    // when it is asked for first.
+    QTableView *grid();
     // The value cell of attribute k of the shown format; makes the cells
     // when they are not made yet.
     OrderTableViewItemWidget_ElementWidget *element(int k);
@@ -119,7 +134,11 @@ protected:
 
 private:
     void setUpForm();
-    void setUp(bool loadOwnFormats, const QList<OrderFormatInfo> &formats);
+    QTableView *newGrid();
+    void setUpGrid();
+    void makeGrid();
+    void setGridHeight(int height);
+    void setUp(bool loadOwnFormats, const QList<OrderFormatInfo> &formats, bool factory);
     void loadLine();
     void takeFormats(const QList<OrderFormatInfo> &formats);
     void showFormat(int index);
@@ -164,6 +183,10 @@ private:
     QPushButton *m_delete = nullptr;
     QLabel *m_image = nullptr;
     QTableView *m_grid = nullptr;
+    // Holds the grid's place in the layout until a table's card makes it.
+    QWidget *m_gridSpace = nullptr;
+    QVBoxLayout *m_right = nullptr;
+    int m_gridHeight = 2;
     QTextEdit *m_remarks = nullptr;
     QLineEdit *m_otherPrice = nullptr;
     QLabel *m_amount = nullptr;
@@ -203,6 +226,7 @@ private:
     bool m_cellsMade = false;
     bool m_cellsWanted = false;
     bool m_cellsWhenInView = false;
+    bool m_gridWhenInView = false;
     // What setEditable did to the cells before they were made: the last
     // call, and whether one turned editing off (a field stays off then).
     bool m_cellsEditable = true;

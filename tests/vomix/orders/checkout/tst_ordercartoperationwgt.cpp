@@ -26,11 +26,13 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTableView>
 
 #include <memory>
 
@@ -105,6 +107,7 @@ private slots:
 
     void cartLinesShowCountAndTotal();
     void cardsMakeTheirCellsWhenScrolledIn();
+    void cardScrolledInLooksAsOneMadeInView();
     void moneyIsSentAsShown_data();
     void moneyIsSentAsShown();
     void saveWithoutPhoneWarnsAndSendsNothing();
@@ -276,6 +279,46 @@ void TestOrderCartOperationWgt::cardsMakeTheirCellsWhenScrolledIn()
     for (int row = 0; row < 12; ++row)
         made += table->card(row)->cellsMade() ? 1 : 0;
     QVERIFY2(made < 12, "every card made its cells");
+}
+
+// A card out of view builds its grid only when it is scrolled in: it then
+// looks as a card that was in view from the start, and the keyboard goes
+// from its delete button into its grid as in a card built whole.
+void TestOrderCartOperationWgt::cardScrolledInLooksAsOneMadeInView()
+{
+    QVariantList lines;
+    for (int n = 0; n < 12; ++n)
+        lines << QVariantMap{{"id", QString::number(n + 1)}, {"name", "柜"}, {"count", "2"}, {"money_all", "200"},
+                             {"money_unit", "100"}, {"commodityID", QString::number(30 + n)},
+                             {"commodityType", "1"}, {"rules", "宽:600;加急"}, {"file", m_picture}};
+    m_form->loadCartLines(FROM_CART_PAGE, lines);
+    OrderCartOperationTableView *table = m_form->table();
+    OrderTableViewItemWidget *first = table->card(0);
+    OrderTableViewItemWidget *last = table->card(11);
+    QTRY_VERIFY(first->cellsMade());
+    QVERIFY(!last->findChild<QTableView *>("tableView"));
+
+    table->scrollToBottom();
+    QTRY_VERIFY(last->cellsMade());
+    // where a card built whole has it
+    OrderTableViewItemWidget whole(0, 11, lines.at(11).toMap(), {}, {}, last->formats());
+    whole.resize(last->size());
+    whole.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    const auto place = [](OrderTableViewItemWidget *card) {
+        return card->grid()->geometry().translated(-card->layout()->contentsRect().topLeft());
+    };
+    QCOMPARE(place(last), place(&whole));
+    QCOMPARE(last->grid()->font(), first->grid()->font());
+    QCOMPARE(last->element(0)->text(), QString("600"));
+    QCOMPARE(last->grab().toImage(), first->grab().toImage());
+
+    for (OrderTableViewItemWidget *card : {first, last}) {
+        QWidget *next = card->findChild<QPushButton *>("pushButtonDelete")->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        QCOMPARE(next, card->grid());
+    }
 }
 
 void TestOrderCartOperationWgt::fillCustomer()
