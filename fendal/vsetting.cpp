@@ -74,6 +74,15 @@ void VSetting::setValue(const QString &key, const QVariant &value)
     store->setValue(key, value);
 }
 
+void VSetting::setValues(const QList<QPair<QString, QVariant>> &values)
+{
+    if (values.isEmpty())
+        return;
+    Store store(*this);
+    for (const auto &entry : values)
+        store->setValue(entry.first, entry.second);
+}
+
 void VSetting::remove(const QString &key)
 {
     Store store(*this);

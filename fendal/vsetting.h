@@ -3,6 +3,8 @@
 
 #include "fendal_global.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +29,9 @@ public:
     // A missing key always gives an invalid variant: the default is not used.
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
     void setValue(const QString &key, const QVariant &value);
+    // As setValue() for each pair in order, the store written out once for
+    // all of them rather than once a value.
+    void setValues(const QList<QPair<QString, QVariant>> &values);
     void remove(const QString &key);
 
     QString getCurrentLib() const;

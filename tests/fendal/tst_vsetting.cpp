@@ -26,6 +26,7 @@ private slots:
     void flagAccessors();
     void negatedFlagsDefaultTrue();
     void writers();
+    void setValuesStoresEachInOrder();
     void colorCatelogFreshIsOneShot();
     void visibleAcrossInstancesAndThreads();
 };
@@ -196,6 +197,26 @@ void TestVSetting::writers()
     QVERIFY(s.isExportFile());
     s.setExportFile(false);
     QVERIFY(!s.isExportFile());
+}
+
+void TestVSetting::setValuesStoresEachInOrder()
+{
+    VSetting().setValue("order_type", "old");
+    const QVariantMap mark { { "content", "水印" }, { "located", 3 } };
+    VSetting().setValues({ { "label_display", "1" }, { "order_type", "alum" }, { "watermark", mark },
+                           { "order_type", "wood" } });
+    const VSetting s;
+    QCOMPARE(s.value("label_display").toString(), QStringLiteral("1"));
+    QCOMPARE(s.value("order_type").toString(), QStringLiteral("wood")); // the later pair wins
+    QCOMPARE(s.value("watermark").toMap(), mark);
+    // in the file when the call returns, for the other programs of the system
+    QFile file(VomixTest::TestEnvironment::configDir() + "/zelkor/vomix.conf");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("order_type=wood") && text.contains("label_display=1"), text.constData());
+
+    VSetting().setValues({});
+    QCOMPARE(VSetting().value("order_type").toString(), QStringLiteral("wood"));
 }
 
 void TestVSetting::colorCatelogFreshIsOneShot()

@@ -2,6 +2,8 @@
 
 #include "vjson.h"
 
+#include <QScopedPointer>
+#include <QThread>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -98,20 +100,64 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
     if (m_text.isNull())
         return;
     const char *data = m_text.constData();
-    const auto *nul = static_cast<const char *>(std::memchr(data, '\0', size_t(m_text.size())));
-    m_end = nul ? int(nul - data) : m_text.size();
+    const int size = m_text.size();
+    const int kShared = 1 << 20;
+    if (size < kShared) {
+        const auto *nul = static_cast<const char *>(std::memchr(data, '\0', size_t(size)));
+        m_end = nul ? int(nul - data) : size;
+        walk();
+        return;
+    }
+
+    // A reply just received lies in pages this process has not touched yet,
+    // and the first touch of a page costs far more than reading it. Another
+    // thread looks for the NUL in most of the text, touching its pages,
+    // while this one looks in the start and walks on behind it as if the
+    // text held no NUL; a NUL where the walk looked makes it walk again.
+    const int split = size / 4;
+    const char *farNul = nullptr;
+    bool searched = false;
+    QScopedPointer<QThread> helper(QThread::create([data, split, size, &farNul, &searched] {
+        farNul = static_cast<const char *>(std::memchr(data + split, '\0', size_t(size - split)));
+        searched = true;
+    }));
+    helper->start();
+    const auto *nearNul = static_cast<const char *>(std::memchr(data, '\0', size_t(split)));
+    m_end = nearNul ? int(nearNul - data) : size;
+    const int reach = walk();
+    // bounded: the helper only searches the text, once
+    helper->wait();
+    if (nearNul)
+        return;
+    if (!searched) // the thread could not start
+        farNul = static_cast<const char *>(std::memchr(data + split, '\0', size_t(size - split)));
+    if (!farNul)
+        return;
+    m_end = int(farNul - data);
+    // a failed walk may have read to the end; a good one read a few bytes
+    // past where it stopped at most
+    if (!m_valid || m_end <= reach + 8) {
+        m_members.clear();
+        m_valid = false;
+        walk();
+    }
+}
+
+int ReplyReader::walk()
+{
+    const char *data = m_text.constData();
     const int size = m_end;
     int pos = 0;
     if (size >= 3 && std::memcmp(data, "\xef\xbb\xbf", 3) == 0)
         pos = 3;
     skipBlanks(pos);
     if (pos >= size || data[pos] != '{')
-        return;
+        return pos;
     ++pos;
     for (;;) {
         skipBlanks(pos);
         if (pos >= size || !isToken(data + pos, size - pos))
-            return;
+            return pos;
         if (data[pos] == ',') {
             ++pos;
             continue;
@@ -120,7 +166,7 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
             break;
         const int keyToken = pos; // the key's opening quote, or whatever stands for it
         if (!skipString(pos))
-            return;
+            return pos;
         // Decoded from the (ASCII) token on, as in the whole text: a
         // byte-order mark that opens a key stays part of it.
         QString key = QString::fromUtf8(data + keyToken, pos - keyToken);
@@ -133,17 +179,18 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
         }
         skipBlanks(pos);
         if (pos >= size || data[pos] != ':')
-            return;
+            return pos;
         ++pos;
         skipBlanks(pos);
         Member member;
         member.begin = pos;
         if (!(data[pos] == '[' ? skipList(pos, member.elements) : skipValue(pos)))
-            return;
+            return pos;
         member.end = pos;
         m_members.insert(key, member);
     }
     m_valid = true;
+    return pos;
 }
 
 // Text makes up most of a reply. Most texts are short (names, numbers,

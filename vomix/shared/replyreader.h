@@ -63,6 +63,9 @@ public:
     static const char *textEnd(const char *text, const char *end, bool *escaped = nullptr);
 
 private:
+    // Finds the members of the text up to m_end, and whether it is one
+    // well-formed object; the position the walk stopped at.
+    int walk();
     bool skipValue(int &pos) const;
     // As skipValue for a list at `pos`, noting where each element lies.
     bool skipList(int &pos, QVector<int> &elements) const;

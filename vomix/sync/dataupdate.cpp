@@ -283,11 +283,9 @@ void DataUpdate::doUpdate()
         }
     }
 
-    if (result == Result::Done) {
-        VSetting store;
-        for (const auto &entry : qAsConst(m_pendingSettings))
-            store.setValue(entry.first, entry.second);
-    }
+    // one write of the settings file for them all: each write syncs it
+    if (result == Result::Done)
+        VSetting().setValues(m_pendingSettings);
     m_pendingSettings.clear();
 
     finishProgress();
@@ -439,36 +437,26 @@ DataUpdate::Result DataUpdate::writeMember(QSqlDatabase db, const LoadStep &step
 // writer leaves alone goes through the JSON reader.
 DataUpdate::Result DataUpdate::writeReplyRows(QSqlDatabase db, const LoadStep &step, bool readStopFlag)
 {
-    ReplyRowWriter writer(db, step);
     RefusedRows refused;
-    QVector<QVariant> values;
-    Result result = Result::Done;
-    m_replies.forEachText(step.listKey, [&](const char *begin, const char *end) {
-        if (readStopFlag && stopped()) {
-            result = Result::Stopped;
-            return false;
-        }
-        auto rowOf = [begin, end] {
-            bool ok = false;
-            return parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap();
-        };
-        ReplyRowWriter::Outcome outcome = writer.write(begin, end);
-        if (outcome == ReplyRowWriter::NotPlain) {
-            const QVariantMap row = rowOf();
-            outcome = step.values(row, values) ? writer.writeValues(values) : ReplyRowWriter::Rejected;
-        }
-        if (outcome == ReplyRowWriter::Rejected)
-            refused.add(rowOf()); // rare: read again rather than kept for every row
-        if (outcome == ReplyRowWriter::Failed) {
-            qWarning() << "DataUpdate: writing" << step.table << "failed:" << writer.lastError();
-            result = Result::Failed;
-            return false;
-        }
-        return true;
+    // rare: read again rather than kept for every row
+    ReplyRowWriter writer(db, step, [&refused](const char *begin, const char *end) {
+        bool ok = false;
+        refused.add(parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap());
     });
-    if (result == Result::Done)
-        refused.report(step);
-    return result;
+    // a long list is read on another thread: the reply set is read from any
+    const ReplySet &replies = m_replies;
+    const QString &key = step.listKey;
+    const ReplyRowWriter::Result result = writer.writeAll(
+            [&replies, &key](const ReplyRowWriter::RowVisitor &visit) { return replies.forEachText(key, visit); },
+            replies.count(key), [this, readStopFlag] { return readStopFlag && stopped(); });
+    if (result == ReplyRowWriter::Stopped)
+        return Result::Stopped;
+    if (result == ReplyRowWriter::Failed) {
+        qWarning() << "DataUpdate: writing" << step.table << "failed:" << writer.lastError();
+        return Result::Failed;
+    }
+    refused.report(step);
+    return Result::Done;
 }
 
 void DataUpdate::writeLibraryPriorities(QSqlDatabase db)

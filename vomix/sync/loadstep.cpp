@@ -361,7 +361,7 @@ bool LoadStep::isFatalCode(int code)
     }
 }
 
-QString LoadStep::statement() const
+QString LoadStep::statement(int rows) const
 {
     QStringList names;
     QStringList marks;
@@ -369,8 +369,12 @@ QString LoadStep::statement() const
         names.append(LocalSchema::quoted(column.name));
         marks.append(QStringLiteral("?"));
     }
-    return QStringLiteral("REPLACE INTO %1(%2) VALUES(%3)")
-            .arg(LocalSchema::quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString row = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values.append(row);
+    return QStringLiteral("REPLACE INTO %1(%2) VALUES%3")
+            .arg(LocalSchema::quoted(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
 }
 
 bool LoadStep::prepare(QSqlQuery &query) const

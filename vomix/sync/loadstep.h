@@ -55,8 +55,9 @@ public:
     // The first step that writes `table`, or null.
     static const LoadStep *forTable(const QString &table);
 
-    // The REPLACE statement of this step, its values bound by position.
-    QString statement() const;
+    // The REPLACE statement of this step for `rows` rows, its values bound
+    // by position, row after row.
+    QString statement(int rows = 1) const;
     // Prepares the REPLACE statement of this step on `query`.
     bool prepare(QSqlQuery &query) const;
     // The values a row object's columns are bound with, in column order;

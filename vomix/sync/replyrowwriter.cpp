@@ -2,13 +2,19 @@
 
 #include "loadstep.h"
 #include "replyreader.h"
+#include "vjson.h"
 
+#include <QMutex>
+#include <QScopedPointer>
 #include <QSqlDriver>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 
 namespace {
@@ -115,10 +121,128 @@ NumberForm readNumber(const char *text, int size, qint64 &whole, double &real)
     return NumberForm::Whole;
 }
 
+// Texts of one column differ mostly in their last bytes (numbered names,
+// files): compared from the end, and here rather than by a library call,
+// as most are short.
+template <typename Value>
+bool sameText(const Value &a, const Value &b)
+{
+    if (a.size != b.size)
+        return false;
+    if (a.text == b.text)
+        return true;
+    for (int i = a.size - 1; i >= 0; --i) {
+        if (a.text[i] != b.text[i])
+            return false;
+    }
+    return true;
+}
+
 const char kEmpty[] = "";
 const char kZero[] = "0";
 
+// Rows a statement writes at most: past a few dozen a longer statement
+// saves little more.
+const int kGroupRows = 64;
+// A list this long is read on a thread of its own, a few groups ahead of
+// the writing: reading a row costs about what writing it does.
+const int kReadAheadRows = 2048;
+const int kGroupsAhead = 16;
+
 } // namespace
+
+// The groups a reading thread fills and the writing thread takes, in order.
+// A thread that has to wait sleeps until a good part of the groups is ready
+// for it, not a single one: waking a thread costs more than a group takes.
+class ReplyRowWriter::ReadAhead
+{
+public:
+    explicit ReadAhead(std::vector<Group> &groups)
+        : m_wake(qMax(1, int(groups.size()) / 2))
+    {
+        for (Group &group : groups)
+            m_free.push_back(&group);
+    }
+
+    // The reader's next group to fill; null when the writer gave up.
+    Group *free()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_free.empty() && !m_cancelled) {
+            m_readerWaits = true;
+            while (int(m_free.size()) < m_wake && !m_cancelled)
+                m_readerWake.wait(&m_mutex);
+            m_readerWaits = false;
+        }
+        if (m_cancelled)
+            return nullptr;
+        Group *group = m_free.back();
+        m_free.pop_back();
+        group->kind = Stored;
+        group->rows = 0;
+        return group;
+    }
+
+    void hand(Group *group)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_filled.push_back(group);
+        if (m_writerWaits && int(m_filled.size()) >= m_wake)
+            m_writerWake.wakeOne();
+    }
+
+    // The reader has read the whole list.
+    void end()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ended = true;
+        m_writerWake.wakeOne();
+    }
+
+    // The writer's next group; null once the list is read.
+    Group *next()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_filled.empty() && !m_ended) {
+            m_writerWaits = true;
+            while (int(m_filled.size()) < m_wake && !m_ended)
+                m_writerWake.wait(&m_mutex);
+            m_writerWaits = false;
+        }
+        if (m_filled.empty())
+            return nullptr;
+        Group *group = m_filled.front();
+        m_filled.pop_front();
+        return group;
+    }
+
+    void recycle(Group *group)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_free.push_back(group);
+        if (m_readerWaits && int(m_free.size()) >= m_wake)
+            m_readerWake.wakeOne();
+    }
+
+    void cancel()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_cancelled = true;
+        m_readerWake.wakeOne();
+    }
+
+private:
+    const int m_wake;
+    QMutex m_mutex;
+    QWaitCondition m_readerWake;
+    QWaitCondition m_writerWake;
+    std::vector<Group *> m_free;
+    std::deque<Group *> m_filled;
+    bool m_readerWaits = false;
+    bool m_writerWaits = false;
+    bool m_ended = false;
+    bool m_cancelled = false;
+};
 
 bool ReplyRowWriter::canWrite(QSqlDatabase db, const LoadStep &step)
 {
@@ -134,18 +258,16 @@ bool ReplyRowWriter::canWrite(QSqlDatabase db, const LoadStep &step)
     return true;
 }
 
-ReplyRowWriter::ReplyRowWriter(QSqlDatabase db, const LoadStep &step)
-    : m_step(step)
+ReplyRowWriter::ReplyRowWriter(QSqlDatabase db, const LoadStep &step, const RefusedRow &refused)
+    : m_step(step), m_refused(refused)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         m_db = *static_cast<sqlite3 *const *>(handle.constData());
-    const int columns = step.columns.size();
-    m_slots.resize(columns);
-    m_digits.resize(columns);
-    m_bound.resize(columns);
-    m_textColumn.resize(size_t(columns), false);
-    for (int i = 0; i < columns; ++i) {
+    m_columns = step.columns.size();
+    m_slots.resize(size_t(m_columns));
+    m_textColumn.resize(size_t(m_columns), false);
+    for (int i = 0; i < m_columns; ++i) {
         const QByteArray name = step.columns.at(i).key.toUtf8();
         auto known = std::find_if(m_keys.begin(), m_keys.end(), [&name](const Key &key) { return key.name == name; });
         if (known == m_keys.end())
@@ -156,26 +278,34 @@ ReplyRowWriter::ReplyRowWriter(QSqlDatabase db, const LoadStep &step)
 
 ReplyRowWriter::~ReplyRowWriter()
 {
-    if (m_statement)
-        sqlite3_finalize(m_statement);
+    for (Statement &statement : m_statements) {
+        if (statement.handle)
+            sqlite3_finalize(statement.handle);
+    }
 }
 
 // Prepared at the first row, as the statement of a list that stays empty
 // is never asked for.
 bool ReplyRowWriter::ready()
 {
-    if (m_state == Unprepared) {
-        m_lastCode = m_db ? sqlite3_prepare_v2(m_db, m_step.statement().toUtf8().constData(), -1, &m_statement,
-                                               nullptr)
-                          : SQLITE_CANTOPEN;
-        if (m_lastCode == SQLITE_OK) {
-            m_state = Ready;
-            findTextColumns();
-        } else {
-            m_state = LoadStep::isFatalCode(m_lastCode) ? Broken : Refused;
-        }
+    if (m_state != Unprepared)
+        return m_state == Ready;
+    if (!m_db || m_columns == 0) {
+        m_lastCode = SQLITE_CANTOPEN;
+        m_state = Broken;
+        return false;
     }
-    return m_state == Ready;
+    // as many rows as the connection takes bound values for
+    const int values = sqlite3_limit(m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    m_groupRows = qBound(1, values / m_columns, kGroupRows);
+    m_statements.resize(size_t(m_groupRows) + 1);
+    if (!statement(1)) {
+        m_state = LoadStep::isFatalCode(m_lastCode) ? Broken : Refused;
+        return false;
+    }
+    m_state = Ready;
+    findTextColumns();
+    return true;
 }
 
 // A column whose type names text takes a number as its digits (SQLite's
@@ -202,6 +332,24 @@ QString ReplyRowWriter::lastError() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no database");
 }
 
+void ReplyRowWriter::makeGroup(Group &group) const
+{
+    group.texts.resize(size_t(m_groupRows));
+    group.values.resize(size_t(m_groupRows) * size_t(m_columns));
+}
+
+ReplyRowWriter::Outcome ReplyRowWriter::read(Group &group, const char *begin, const char *end)
+{
+    Outcome outcome = readRow(begin, end) ? Stored : NotPlain;
+    Value *values = group.values.data() + size_t(group.rows) * size_t(m_columns);
+    // a rejected key leaves the row out before anything else is looked at
+    for (int column = 0; column < m_columns && outcome == Stored; ++column)
+        outcome = valueOf(column, m_slots[size_t(column)], values[column]);
+    if (outcome == Stored)
+        group.texts[size_t(group.rows++)] = { begin, end };
+    return outcome;
+}
+
 int ReplyRowWriter::keyIndex(const char *name, int size)
 {
     const int count = int(m_keys.size());
@@ -225,17 +373,17 @@ bool ReplyRowWriter::expectedKey(int position, const char *&p, const char *end, 
     const Member &member = m_members[size_t(position)];
     const int size = member.name.size();
     // a name holds no quote or backslash, so it ends where the scan would
-    if (end - p <= size || p[size] != '"' || std::memcmp(p, member.name.constData(), size_t(size)) != 0)
+    if (end - p <= size || p[size] != '"')
         return false;
+    // names are short: compared here rather than by a library call
+    const char *name = member.name.constData();
+    for (int i = 0; i < size; ++i) {
+        if (p[i] != name[i])
+            return false;
+    }
     key = member.key;
     p += size;
     return true;
-}
-
-void ReplyRowWriter::assign(int key, const Slot &slot)
-{
-    for (int column : m_keys[key].columns)
-        m_slots[column] = slot;
 }
 
 // Reads the members of a row object into the slots of its columns; false
@@ -288,17 +436,21 @@ bool ReplyRowWriter::readRow(const char *p, const char *end)
         if (p >= end)
             return false;
 
-        Slot slot;
+        // the value's fields, kept apart: a slot built in memory and copied
+        // whole right after stalls on reading back what was just written
+        SlotType type = Absent;
+        const char *text = nullptr;
+        int size = 0;
+        qint64 whole = 0;
         const char first = *p;
         if (first == '"') {
-            const char *text = ++p;
+            text = ++p;
             bool escaped = false;
             p = ReplyReader::textEnd(text, end, &escaped);
             if (!p || (escaped && key >= 0))
                 return false;
-            slot.type = Text;
-            slot.text = text;
-            slot.size = int(p - 1 - text);
+            type = Text;
+            size = int(p - 1 - text);
         } else if (first == '-' || (first >= '0' && first <= '9')) {
             const char *number = p;
             while (p < end && isNumberChar(*p))
@@ -318,8 +470,8 @@ bool ReplyRowWriter::readRow(const char *p, const char *end)
                 }
                 if (value > quint64(std::numeric_limits<qint64>::max()))
                     return false;
-                slot.type = Whole;
-                slot.whole = negative ? -qint64(value) : qint64(value);
+                type = Whole;
+                whole = negative ? -qint64(value) : qint64(value);
             }
         } else if (end - p >= 4 && std::memcmp(p, "null", 4) == 0) {
             p += 4; // reads as absent
@@ -330,15 +482,33 @@ bool ReplyRowWriter::readRow(const char *p, const char *end)
         } else {
             return false; // true, false, objects and lists in a column
         }
-        if (key >= 0)
-            assign(key, slot);
+        if (key < 0)
+            continue;
+        for (int column : m_keys[size_t(key)].columns) {
+            Slot &slot = m_slots[size_t(column)];
+            slot.type = type;
+            slot.text = text;
+            slot.size = size;
+            slot.whole = whole;
+        }
     }
 }
 
-ReplyRowWriter::Outcome ReplyRowWriter::bindColumn(int column, const Slot &slot)
+// The value a column of the row is bound with, as LoadStep::values() has it.
+ReplyRowWriter::Outcome ReplyRowWriter::valueOf(int column, const Slot &slot, Value &value) const
 {
     const LoadStep::Kind kind = column == 0 ? LoadStep::Number : m_step.columns.at(column).kind;
-    int code = SQLITE_OK;
+    // a whole number goes into a column declared as text as the very text
+    // SQLite would store
+    auto whole = [this, column, &value](qint64 number) {
+        value.type = m_textColumn[size_t(column)] ? Digits : WholeValue;
+        value.whole = number;
+    };
+    auto text = [&value](const char *bytes, int size) {
+        value.type = TextValue;
+        value.text = bytes;
+        value.size = size;
+    };
     switch (kind) {
     case LoadStep::Number:
     case LoadStep::NumberOrNull:
@@ -346,14 +516,17 @@ ReplyRowWriter::Outcome ReplyRowWriter::bindColumn(int column, const Slot &slot)
         if (slot.type == Absent || (slot.type == Text && slot.size == 0)) {
             if (kind == LoadStep::Number)
                 return Rejected;
-            code = kind == LoadStep::NumberOrNull ? bindNull(column) : bindWhole(column, 0);
-            break;
+            if (kind == LoadStep::NumberOrNull)
+                value.type = Null;
+            else
+                whole(0);
+            return Stored;
         }
-        qint64 whole = slot.whole;
+        qint64 number = slot.whole;
         double real = 0;
         NumberForm form = NumberForm::Whole;
         if (slot.type == Text)
-            form = readNumber(slot.text, slot.size, whole, real);
+            form = readNumber(slot.text, slot.size, number, real);
         if (form == NumberForm::None)
             return Rejected;
         if (form == NumberForm::Real && column == 0) {
@@ -361,188 +534,353 @@ ReplyRowWriter::Outcome ReplyRowWriter::bindColumn(int column, const Slot &slot)
             if (!qIsFinite(real) || real < -9223372036854775808.0 || real >= 9223372036854775808.0
                 || real != double(qint64(real)))
                 return Rejected;
-            whole = qint64(real);
+            number = qint64(real);
             form = NumberForm::Whole;
         }
-        code = form == NumberForm::Whole ? bindWhole(column, whole) : bindReal(column, real);
-        break;
+        if (form == NumberForm::Whole) {
+            whole(number);
+        } else {
+            value.type = Real;
+            value.real = real;
+        }
+        return Stored;
     }
     case LoadStep::Text:
     case LoadStep::TextOrZero:
         if (slot.type == Whole) {
-            code = bindDigits(column, slot.whole); // the number's text as the parsed value gives it
+            value.type = Digits; // the number's text as the parsed value gives it
+            value.whole = slot.whole;
         } else if (slot.type == Absent || slot.size == 0) {
-            code = kind == LoadStep::Text ? bindText(column, kEmpty, 0) : bindText(column, kZero, 1);
+            if (kind == LoadStep::Text)
+                text(kEmpty, 0);
+            else
+                text(kZero, 1);
         } else if (!isPlainUtf8(slot.text, slot.size)) {
             return NotPlain;
         } else {
-            code = bindText(column, slot.text, slot.size);
+            text(slot.text, slot.size);
         }
-        break;
+        return Stored;
     case LoadStep::ConstantZero:
-        code = bindWhole(column, 0);
-        break;
+        whole(0);
+        return Stored;
     case LoadStep::WholeNumberText:
-        return NotPlain; // never reached: canWrite() refuses such steps
+        break; // never reached: canWrite() refuses such steps
     }
-    if (code != SQLITE_OK) {
-        m_lastCode = code;
-        return LoadStep::isFatalCode(code) ? Failed : Rejected;
-    }
-    return Stored;
+    return NotPlain;
 }
 
-int ReplyRowWriter::bindNull(int column)
+ReplyRowWriter::Result ReplyRowWriter::writeAll(const RowSource &rows, int count,
+                                                const std::function<bool()> &stop)
 {
-    Bound &bound = m_bound[size_t(column)];
-    if (bound.type == BoundNull)
-        return SQLITE_OK;
-    bound = Bound();
-    const int code = sqlite3_bind_null(m_statement, column + 1);
+    if (count >= kReadAheadRows && ready())
+        return writeAhead(rows, stop);
+    return writeInline(rows, stop);
+}
+
+ReplyRowWriter::Result ReplyRowWriter::writeInline(const RowSource &rows, const std::function<bool()> &stop)
+{
+    Group group;
+    Group single;
+    single.texts.resize(1);
+    Result result = Done;
+    rows([&](const char *begin, const char *end) {
+        if (stop()) {
+            result = Stopped;
+            return false;
+        }
+        if (!ready()) {
+            if (m_state == Broken)
+                result = Failed;
+            else
+                refuse(begin, end); // the table takes no rows
+            return result == Done;
+        }
+        if (group.texts.empty())
+            makeGroup(group);
+        const Outcome outcome = read(group, begin, end);
+        bool written = true;
+        if (outcome == Stored) {
+            if (group.rows < m_groupRows)
+                return true;
+            written = writeGroup(group);
+            group.rows = 0;
+        } else {
+            // the rows before this one go in (or are refused) first
+            written = writeGroup(group);
+            group.rows = 0;
+            single.kind = outcome;
+            single.rows = 1;
+            single.texts[0] = { begin, end };
+            written = written && writeGroup(single);
+        }
+        if (!written)
+            result = Failed;
+        return written;
+    });
+    if (result == Done && !writeGroup(group))
+        result = Failed;
+    return result;
+}
+
+ReplyRowWriter::Result ReplyRowWriter::writeAhead(const RowSource &rows, const std::function<bool()> &stop)
+{
+    std::vector<Group> groups(kGroupsAhead);
+    for (Group &group : groups)
+        makeGroup(group);
+    ReadAhead ahead(groups);
+    QScopedPointer<QThread> reader(QThread::create([this, &rows, &ahead] {
+        Group *group = ahead.free();
+        rows([&](const char *begin, const char *end) {
+            if (!group)
+                return false;
+            const Outcome outcome = read(*group, begin, end);
+            if (outcome == Stored) {
+                if (group->rows == m_groupRows) {
+                    ahead.hand(group);
+                    group = ahead.free();
+                }
+                return group != nullptr;
+            }
+            if (group->rows > 0) {
+                ahead.hand(group);
+                group = ahead.free();
+                if (!group)
+                    return false;
+            }
+            group->kind = outcome;
+            group->rows = 1;
+            group->texts[0] = { begin, end };
+            ahead.hand(group);
+            group = ahead.free();
+            return group != nullptr;
+        });
+        if (group && group->rows > 0)
+            ahead.hand(group);
+        ahead.end();
+    }));
+    reader->start();
+    if (!reader->isRunning() && !reader->isFinished())
+        return writeInline(rows, stop); // no thread to be had
+
+    Result result = Done;
+    while (Group *group = ahead.next()) {
+        for (int row = 0; row < group->rows && result == Done; ++row) {
+            if (stop())
+                result = Stopped;
+        }
+        if (result == Done && !writeGroup(*group))
+            result = Failed;
+        ahead.recycle(group);
+        if (result != Done)
+            break;
+    }
+    if (result != Done)
+        ahead.cancel();
+    // bounded: the reader stops at the end of the list or once cancelled
+    reader->wait();
+    return result;
+}
+
+bool ReplyRowWriter::writeGroup(const Group &group)
+{
+    if (group.rows == 0)
+        return true;
+    Outcome outcome = group.kind;
+    switch (group.kind) {
+    case Stored:
+        return writeRows(group);
+    case NotPlain:
+        outcome = writeParsed(group.texts[0].first, group.texts[0].second);
+        break;
+    case Rejected:
+    case DatabaseFailed:
+        break;
+    }
+    if (outcome == DatabaseFailed)
+        return false;
+    if (outcome == Rejected)
+        refuse(group.texts[0].first, group.texts[0].second);
+    return true;
+}
+
+bool ReplyRowWriter::writeRows(const Group &group)
+{
+    const int count = group.rows;
+    if (count > 1) {
+        if (statement(count)) {
+            const Outcome outcome = writeValues(group, 0, count);
+            if (outcome != Rejected)
+                return outcome == Stored;
+            // A row was refused, and with it the whole statement: each row
+            // again on its own, so that only that one is left out.
+        } else if (LoadStep::isFatalCode(m_lastCode)) {
+            return false;
+        }
+    }
+    for (int row = 0; row < count; ++row) {
+        const Outcome outcome = writeValues(group, row, 1);
+        if (outcome == DatabaseFailed)
+            return false;
+        if (outcome == Rejected)
+            refuse(group.texts[size_t(row)].first, group.texts[size_t(row)].second);
+    }
+    return true;
+}
+
+ReplyRowWriter::Statement *ReplyRowWriter::statement(int rows)
+{
+    Statement &statement = m_statements[size_t(rows)];
+    if (!statement.handle && statement.failure == SQLITE_OK) {
+        const QByteArray sql = m_step.statement(rows).toUtf8();
+        statement.failure = sqlite3_prepare_v2(m_db, sql.constData(), sql.size() + 1, &statement.handle, nullptr);
+        if (statement.failure != SQLITE_OK) {
+            sqlite3_finalize(statement.handle);
+            statement.handle = nullptr;
+        } else {
+            const size_t parameters = size_t(rows) * size_t(m_columns);
+            statement.bound.assign(parameters, Value());
+            statement.digits.resize(parameters);
+        }
+    }
+    if (!statement.handle) {
+        m_lastCode = statement.failure;
+        return nullptr;
+    }
+    return &statement;
+}
+
+// The bytes of a text stay where they are (SQLITE_STATIC): the reply
+// outlives the writer, so text bound for an earlier row may stand for an
+// equal one. The digits of a whole number are written into the parameter's
+// own buffer, which stays bound until another value replaces it.
+int ReplyRowWriter::bind(Statement &statement, int parameter, const Value &value)
+{
+    Value &bound = statement.bound[size_t(parameter)];
+    int code = SQLITE_OK;
+    switch (value.type) {
+    case Null:
+        if (bound.type == Null)
+            return SQLITE_OK;
+        code = sqlite3_bind_null(statement.handle, parameter + 1);
+        break;
+    case WholeValue:
+        if (bound.type == WholeValue && bound.whole == value.whole)
+            return SQLITE_OK;
+        code = sqlite3_bind_int64(statement.handle, parameter + 1, value.whole);
+        break;
+    case Real:
+        // the same bits: 0.0 and -0.0 are bound apart
+        if (bound.type == Real && std::memcmp(&bound.real, &value.real, sizeof value.real) == 0)
+            return SQLITE_OK;
+        code = sqlite3_bind_double(statement.handle, parameter + 1, value.real);
+        break;
+    case TextValue:
+        if (bound.type == TextValue && sameText(bound, value))
+            return SQLITE_OK;
+        code = sqlite3_bind_text(statement.handle, parameter + 1, value.text, value.size, SQLITE_STATIC);
+        break;
+    case Digits: {
+        if (bound.type == Digits && bound.whole == value.whole)
+            return SQLITE_OK;
+        std::array<char, 24> &buffer = statement.digits[size_t(parameter)];
+        char *const last = buffer.data() + buffer.size();
+        char *at = last;
+        quint64 rest = value.whole < 0 ? 0 - quint64(value.whole) : quint64(value.whole);
+        do {
+            *--at = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest);
+        if (value.whole < 0)
+            *--at = '-';
+        code = sqlite3_bind_text(statement.handle, parameter + 1, at, int(last - at), SQLITE_STATIC);
+        break;
+    }
+    case Unbound:
+        return SQLITE_MISUSE; // never reached: every column has its value
+    }
+    bound = code == SQLITE_OK ? value : Value();
+    return code;
+}
+
+int ReplyRowWriter::run(Statement &statement)
+{
+    const int code = sqlite3_step(statement.handle);
+    sqlite3_reset(statement.handle);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+ReplyRowWriter::Outcome ReplyRowWriter::writeValues(const Group &group, int first, int count)
+{
+    Statement *prepared = statement(count);
+    if (!prepared)
+        return LoadStep::isFatalCode(m_lastCode) ? DatabaseFailed : Rejected;
+    const Value *values = group.values.data() + size_t(first) * size_t(m_columns);
+    const int parameters = count * m_columns;
+    int code = SQLITE_OK;
+    for (int parameter = 0; parameter < parameters && code == SQLITE_OK; ++parameter)
+        code = bind(*prepared, parameter, values[parameter]);
     if (code == SQLITE_OK)
-        bound.type = BoundNull;
-    return code;
-}
-
-int ReplyRowWriter::bindWhole(int column, qint64 whole)
-{
-    if (m_textColumn[size_t(column)])
-        return bindDigits(column, whole); // the very text SQLite would store
-    Bound &bound = m_bound[size_t(column)];
-    if (bound.type == BoundWhole && bound.whole == whole)
-        return SQLITE_OK;
-    bound = Bound();
-    const int code = sqlite3_bind_int64(m_statement, column + 1, whole);
-    if (code == SQLITE_OK) {
-        bound.type = BoundWhole;
-        bound.whole = whole;
-    }
-    return code;
-}
-
-int ReplyRowWriter::bindReal(int column, double real)
-{
-    Bound &bound = m_bound[size_t(column)];
-    // the same bits: 0.0 and -0.0 are bound apart
-    if (bound.type == BoundReal && std::memcmp(&bound.real, &real, sizeof real) == 0)
-        return SQLITE_OK;
-    bound = Bound();
-    const int code = sqlite3_bind_double(m_statement, column + 1, real);
-    if (code == SQLITE_OK) {
-        bound.type = BoundReal;
-        bound.real = real;
-    }
-    return code;
-}
-
-// The bytes stay where they are (SQLITE_STATIC): the reply outlives the
-// writer, so text bound for an earlier row may stand for an equal one.
-int ReplyRowWriter::bindText(int column, const char *text, int size)
-{
-    Bound &bound = m_bound[size_t(column)];
-    if (bound.type == BoundText && bound.size == size
-        && (bound.text == text || std::memcmp(bound.text, text, size_t(size)) == 0))
-        return SQLITE_OK;
-    bound = Bound();
-    const int code = sqlite3_bind_text(m_statement, column + 1, text, size, SQLITE_STATIC);
-    if (code == SQLITE_OK) {
-        bound.type = BoundText;
-        bound.text = text;
-        bound.size = size;
-    }
-    return code;
-}
-
-// A whole number as its text, written into the column's own buffer, which
-// stays bound until another number replaces it.
-int ReplyRowWriter::bindDigits(int column, qint64 whole)
-{
-    Bound &bound = m_bound[size_t(column)];
-    if (bound.type == BoundDigits && bound.whole == whole)
-        return SQLITE_OK;
-    bound = Bound();
-    std::array<char, 24> &buffer = m_digits[size_t(column)];
-    char *const last = buffer.data() + buffer.size();
-    char *at = last;
-    quint64 rest = whole < 0 ? 0 - quint64(whole) : quint64(whole);
-    do {
-        *--at = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest);
-    if (whole < 0)
-        *--at = '-';
-    const int code = sqlite3_bind_text(m_statement, column + 1, at, int(last - at), SQLITE_STATIC);
-    if (code == SQLITE_OK) {
-        bound.type = BoundDigits;
-        bound.whole = whole;
-    }
-    return code;
-}
-
-ReplyRowWriter::Outcome ReplyRowWriter::step()
-{
-    const int code = sqlite3_step(m_statement);
-    sqlite3_reset(m_statement);
-    if (code == SQLITE_DONE)
+        code = run(*prepared);
+    if (code == SQLITE_OK)
         return Stored;
     m_lastCode = code;
-    return LoadStep::isFatalCode(code) ? Failed : Rejected;
-}
-
-ReplyRowWriter::Outcome ReplyRowWriter::write(const char *begin, const char *end)
-{
-    if (!ready())
-        return m_state == Broken ? Failed : Rejected;
-    if (!readRow(begin, end))
-        return NotPlain;
-    // a rejected key leaves the row out before anything else is looked at
-    for (int column = 0; column < int(m_slots.size()); ++column) {
-        const Outcome bound = bindColumn(column, m_slots[column]);
-        if (bound != Stored)
-            return bound;
-    }
-    return step();
+    return LoadStep::isFatalCode(code) ? DatabaseFailed : Rejected;
 }
 
 // Bound as the SQLite driver of Qt binds each value type.
-ReplyRowWriter::Outcome ReplyRowWriter::writeValues(const QVector<QVariant> &values)
+ReplyRowWriter::Outcome ReplyRowWriter::writeParsed(const char *begin, const char *end)
 {
-    if (!ready())
-        return m_state == Broken ? Failed : Rejected;
+    bool ok = false;
+    const QVariantMap row = parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap();
+    QVector<QVariant> values;
+    if (!m_step.values(row, values))
+        return Rejected;
+    Statement &single = *statement(1);
     // the texts below are gone once the row is written: the next row binds
     // every column afresh
-    std::fill(m_bound.begin(), m_bound.end(), Bound());
+    std::fill(single.bound.begin(), single.bound.end(), Value());
     QVector<QString> texts; // kept until the statement has run
     texts.reserve(values.size());
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &value = values.at(i);
         int code = SQLITE_OK;
         if (value.isNull()) {
-            code = sqlite3_bind_null(m_statement, i + 1);
+            code = sqlite3_bind_null(single.handle, i + 1);
         } else {
             switch (value.userType()) {
             case QMetaType::Int:
             case QMetaType::Bool:
-                code = sqlite3_bind_int(m_statement, i + 1, value.toInt());
+                code = sqlite3_bind_int(single.handle, i + 1, value.toInt());
                 break;
             case QMetaType::Double:
-                code = sqlite3_bind_double(m_statement, i + 1, value.toDouble());
+                code = sqlite3_bind_double(single.handle, i + 1, value.toDouble());
                 break;
             case QMetaType::UInt:
             case QMetaType::LongLong:
-                code = sqlite3_bind_int64(m_statement, i + 1, value.toLongLong());
+                code = sqlite3_bind_int64(single.handle, i + 1, value.toLongLong());
                 break;
             default:
                 texts.append(value.toString());
-                code = sqlite3_bind_text16(m_statement, i + 1, texts.last().utf16(),
+                code = sqlite3_bind_text16(single.handle, i + 1, texts.last().utf16(),
                                            int(texts.last().size() * sizeof(QChar)), SQLITE_STATIC);
                 break;
             }
         }
         if (code != SQLITE_OK) {
             m_lastCode = code;
-            return LoadStep::isFatalCode(code) ? Failed : Rejected;
+            return LoadStep::isFatalCode(code) ? DatabaseFailed : Rejected;
         }
     }
-    return step();
+    const int code = run(single);
+    if (code == SQLITE_OK)
+        return Stored;
+    m_lastCode = code;
+    return LoadStep::isFatalCode(code) ? DatabaseFailed : Rejected;
+}
+
+void ReplyRowWriter::refuse(const char *begin, const char *end)
+{
+    if (m_refused)
+        m_refused(begin, end);
 }

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class LoadStep;
@@ -16,30 +17,42 @@ struct sqlite3_stmt;
 
 // Writes a load step's rows straight from the text of a reply: the plain
 // forms (text without escapes in valid UTF-8, whole numbers, null) are read
-// from the bytes and bound to one prepared statement as they are, with no
-// tree and no copy in between. A row in any other form is left to the JSON
-// reader and handed back through writeValues(). Either way a row is bound
-// with the values LoadStep::values() gives, so the database ends the same.
+// from the bytes and bound as they are, with no tree and no copy in
+// between; a row in any other form is read by the JSON reader. Either way a
+// row is bound with the values LoadStep::values() gives, so the database
+// ends the same.
+//
+// Plain rows go to the database several at a time, by one statement of
+// many rows: most of what a statement costs is paid once a run, not once a
+// row. A long list is read on a thread of its own while this one writes.
+// The order of the rows is kept, and rows the rules or the database refuse
+// are handed to `refused` in that order too.
 class ReplyRowWriter
 {
 public:
-    enum Outcome { Stored, Rejected, Failed, NotPlain };
+    using RowVisitor = std::function<bool(const char *begin, const char *end)>;
+    // Hands each row of a list to the visitor, in order, until it returns
+    // false. Called on another thread for a long list.
+    using RowSource = std::function<bool(const RowVisitor &visit)>;
+    // A refused row, as its text in the reply.
+    using RefusedRow = std::function<void(const char *begin, const char *end)>;
+
+    enum Result { Done, Stopped, Failed };
 
     // False when the connection is no SQLite one or the step has a column
     // that is only read through the JSON reader.
     static bool canWrite(QSqlDatabase db, const LoadStep &step);
 
-    ReplyRowWriter(QSqlDatabase db, const LoadStep &step);
+    ReplyRowWriter(QSqlDatabase db, const LoadStep &step, const RefusedRow &refused);
     ~ReplyRowWriter();
     ReplyRowWriter(const ReplyRowWriter &) = delete;
     ReplyRowWriter &operator=(const ReplyRowWriter &) = delete;
 
-    // The row element whose text is [begin, end). NotPlain: nothing was
-    // written, the row wants the JSON reader. The text stays alive and
-    // unchanged as long as the writer: its values stay bound after the row.
-    Outcome write(const char *begin, const char *end);
-    // A row as LoadStep::values() gave it.
-    Outcome writeValues(const QVector<QVariant> &values);
+    // Writes the `count` rows of `rows`. Their texts stay alive and
+    // unchanged as long as the writer: values stay bound after a row.
+    // `stop` is asked before each row; Stopped: it said so, and the rows
+    // are not all written. Failed: the database failed.
+    Result writeAll(const RowSource &rows, int count, const std::function<bool()> &stop);
 
     QString lastError() const;
 
@@ -58,45 +71,77 @@ private:
         std::vector<int> columns;
     };
 
-    // What a column of the statement is bound to now. Bindings outlive
-    // sqlite3_reset(), so a value the previous row bound already is not
-    // bound again: most columns repeat from row to row.
-    enum BoundType : unsigned char { Unbound, BoundNull, BoundWhole, BoundReal, BoundText, BoundDigits };
-    struct Bound
+    // A value as it is bound. Bindings outlive sqlite3_reset(), so a value
+    // a statement holds already is not bound again: most columns repeat
+    // from row to row.
+    enum ValueType : unsigned char { Unbound, Null, WholeValue, Real, TextValue, Digits };
+    struct Value
     {
-        BoundType type = Unbound;
-        const char *text = nullptr; // BoundText: the bytes, alive as long as the reply
-        int size = 0;
-        qint64 whole = 0;           // BoundWhole, BoundDigits
+        const char *text = nullptr; // TextValue: the bytes, alive as long as the reply
+        qint64 whole = 0;           // WholeValue, Digits
         double real = 0;
+        int size = 0;
+        ValueType type = Unbound;
     };
+    // A prepared statement for a number of rows, what it holds bound, and
+    // the text of the whole numbers bound as digits.
+    struct Statement
+    {
+        sqlite3_stmt *handle = nullptr;
+        int failure = 0; // the code its preparing failed with
+        std::vector<Value> bound;
+        std::vector<std::array<char, 24>> digits;
+    };
+    enum Outcome { Stored, Rejected, DatabaseFailed, NotPlain };
+    // Rows read and waiting to be written: plain rows, or one row of
+    // another kind.
+    struct Group
+    {
+        Outcome kind = Stored; // Stored: `rows` plain rows; Rejected, NotPlain: one row
+        int rows = 0;
+        std::vector<std::pair<const char *, const char *>> texts;
+        std::vector<Value> values; // row after row
+    };
+    class ReadAhead;
 
     bool ready();
     void findTextColumns();
+    void makeGroup(Group &group) const;
+    // Reads the row into the next place of the group; Stored: it is there.
+    Outcome read(Group &group, const char *begin, const char *end);
     bool readRow(const char *begin, const char *end);
     int keyIndex(const char *name, int size);
     // The key of the row's `position`th member when its name is the one the
     // last row had there, `p` on the name's first byte; `p` is then moved
     // onto the closing quote.
     bool expectedKey(int position, const char *&p, const char *end, int &key) const;
-    void assign(int key, const Slot &slot);
-    Outcome bindColumn(int column, const Slot &slot);
-    int bindNull(int column);
-    int bindWhole(int column, qint64 whole);
-    int bindReal(int column, double real);
-    int bindText(int column, const char *text, int size);
-    int bindDigits(int column, qint64 whole);
-    Outcome step();
+    Outcome valueOf(int column, const Slot &slot, Value &value) const;
+    Result writeInline(const RowSource &rows, const std::function<bool()> &stop);
+    Result writeAhead(const RowSource &rows, const std::function<bool()> &stop);
+    // False when the database failed.
+    bool writeGroup(const Group &group);
+    bool writeRows(const Group &group);
+    // The statement for `rows` rows, prepared when first asked for; null
+    // when it cannot be.
+    Statement *statement(int rows);
+    int bind(Statement &statement, int parameter, const Value &value);
+    int run(Statement &statement);
+    // Rows [first, first + count) of the group with one statement.
+    Outcome writeValues(const Group &group, int first, int count);
+    // A row left to the JSON reader, written alone.
+    Outcome writeParsed(const char *begin, const char *end);
+    void refuse(const char *begin, const char *end);
 
     const LoadStep &m_step;
+    RefusedRow m_refused;
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_statement = nullptr;
     enum State { Unprepared, Ready, Refused, Broken } m_state = Unprepared;
     int m_lastCode = 0;
+    int m_columns = 0;
+    int m_groupRows = 1;              // rows a full group holds
+    std::vector<Statement> m_statements; // by number of rows
     std::vector<Key> m_keys;
-    std::vector<Slot> m_slots;      // per column, the row being written
-    std::vector<std::array<char, 24>> m_digits; // per column, a whole number as text
-    std::vector<Bound> m_bound;     // per column, what the statement holds
+    std::vector<Slot> m_slots;      // per column, the row being read
     // per column: declared as text, so SQLite would turn a whole number into
     // its digits at every row; the digits are bound instead
     std::vector<bool> m_textColumn;

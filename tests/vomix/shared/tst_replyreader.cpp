@@ -158,6 +158,34 @@ void TestReplyReader::sameAsWholeParse_data()
         QTest::newRow(qPrintable(QString("long text, never closed after %1").arg(at)))
                 << QByteArray("{\"a\":[\"" + lead + "\\\"]}");
     }
+    // A text past a megabyte is searched for its NUL in parts at once, and
+    // walked before the search is over: the first NUL counts, wherever it
+    // lies, and so does a walk that ends before it.
+    QByteArray rows;
+    for (int i = 0; rows.size() < (1 << 20); ++i)
+        rows += "{\"id\":" + QByteArray::number(i) + ",\"name\":\"实木书桌\"},";
+    const QByteArray big = "{\"a\":[" + rows + "{}]}";
+    const QByteArray nul(1, '\0');
+    QTest::newRow("big, no nul") << big;
+    QTest::newRow("big, cut short") << big.left(big.size() - 3);
+    QTest::newRow("big, cut short at a nul") << big.left(big.size() - 3) + nul + "]}";
+    QTest::newRow("big, nul just after the object") << big + nul + "{";
+    QTest::newRow("big, nul well after the object") << big + QByteArray(100, ' ') + nul + "{";
+    QTest::newRow("big, nul in a text near the end")
+            << "{\"a\":[" + rows + "{\"b\":\"x" + nul + "y\"}]}";
+    QTest::newRow("big, nul in a text at the start, another after the object")
+            << "{\"a\":[{\"b\":\"x" + nul + "y\"}," + rows + "{}]}" + nul;
+    QTest::newRow("big, nul after an object at the start, another further on")
+            << "{\"a\":[1]}" + nul + rows + "\"" + nul + "\"}";
+    // a NUL in one long text, at and around the places the search may part it
+    const int length = 1200000;
+    for (int share : { 2, 4 }) {
+        for (int offset : { -1, 0, 1 }) {
+            const int at = length / share + offset;
+            QTest::newRow(qPrintable(QString("big, nul in a text at 1/%1 %2%3").arg(share).arg(offset < 0 ? "" : "+").arg(offset)))
+                    << "{\"t\":\"" + QByteArray(at - 6, 'x') + nul + QByteArray(length - at - 3, 'y') + "\"}";
+        }
+    }
     QTest::newRow("nested a thousand deep")
             << QByteArray("{\"a\":" + QByteArray(1000, '[') + "{\"b\":1}" + QByteArray(1000, ']') + ",\"c\":2}");
     QTest::newRow("nesting left open") << QByteArray("{\"a\":" + QByteArray(1000, '[') + "}");

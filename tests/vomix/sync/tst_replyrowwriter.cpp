@@ -43,6 +43,10 @@ private slots:
     void mutatedRowsAsTheJsonReaderWrites();
     void repeatedValuesAsTheJsonReaderWrites();
     void numbersInTextColumnsAsTheJsonReaderWrites();
+    void rowsTheDatabaseRefusesAmongManyAreNamedInOrder_data();
+    void rowsTheDatabaseRefusesAmongManyAreNamedInOrder();
+    void stopBetweenRowsWritesNoMore_data();
+    void stopBetweenRowsWritesNoMore();
     void refusedReplyWritesNothing_data();
     void refusedReplyWritesNothing();
 
@@ -88,17 +92,11 @@ void TestReplyRowWriter::cleanupTestCase()
 void TestReplyRowWriter::writeStreamed(QSqlDatabase db, const ReplyReader &reader, const LoadStep &step)
 {
     QVERIFY(ReplyRowWriter::canWrite(db, step));
-    ReplyRowWriter writer(db, step);
-    QVector<QVariant> values;
-    reader.forEachText(step.listKey, [&](const char *begin, const char *end) {
-        ReplyRowWriter::Outcome outcome = writer.write(begin, end);
-        if (outcome == ReplyRowWriter::NotPlain) {
-            bool ok = false;
-            const QVariantMap row = parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap();
-            outcome = step.values(row, values) ? writer.writeValues(values) : ReplyRowWriter::Rejected;
-        }
-        return outcome != ReplyRowWriter::Failed;
-    });
+    ReplyRowWriter writer(db, step, ReplyRowWriter::RefusedRow());
+    const ReplyRowWriter::Result result = writer.writeAll(
+            [&](const ReplyRowWriter::RowVisitor &visit) { return reader.forEachText(step.listKey, visit); },
+            reader.count(step.listKey), [] { return false; });
+    QCOMPARE(result, ReplyRowWriter::Done);
 }
 
 void TestReplyRowWriter::writeParsed(QSqlDatabase db, const QVariantList &rows, const LoadStep &step)
@@ -254,6 +252,132 @@ void TestReplyRowWriter::numbersInTextColumnsAsTheJsonReaderWrites()
     QCOMPARE(rows.size(), 6);
     // the whole number is stored as the text "1000"
     QVERIFY2(rows.first().contains(QString("text:") + QByteArray("1000").toHex().toUpper()), qPrintable(rows.first()));
+}
+
+namespace {
+
+// `count` products: some the test's trigger refuses, some escaped (for the
+// JSON reader), now and then a row with no key, and the last quarter with
+// the ids of earlier ones. `refused` names the refused rows in their order,
+// `taken` holds the rows the database should end with.
+QByteArray productList(int count, QStringList &refused, QVariantList &taken)
+{
+    QByteArray rows;
+    for (int i = 1; i <= count; ++i) {
+        const int id = i > count * 3 / 4 ? i - count / 2 : i;
+        QByteArray name = "p" + QByteArray::number(i);
+        bool refuse = false;
+        switch (i % 97) {
+        case 5:
+        case 70:
+        case 71:
+            name = "refused " + name;
+            refuse = true;
+            break;
+        case 40:
+            name = "esc\\u0061ped " + name; // read by the JSON reader
+            break;
+        case 75:
+            rows += R"({"id":"x","name":"no key"},)";
+            refused << "no key";
+            break;
+        case 90:
+            name = "refused esc\\u0061ped " + name;
+            refuse = true;
+            break;
+        }
+        if (refuse)
+            refused << QString::number(id);
+        const QByteArray row = productRow("\"id\":" + QByteArray::number(id) + ",\"name\":\"" + name + "\"");
+        rows += row + ",";
+        bool ok = false;
+        if (!refuse)
+            taken << parse(QString::fromUtf8(row), ok);
+    }
+    rows.chop(1);
+    return R"({"library":[],"product":[)" + rows + "]}";
+}
+
+} // namespace
+
+void TestReplyRowWriter::rowsTheDatabaseRefusesAmongManyAreNamedInOrder_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("a short list") << 300;
+    QTest::newRow("a list read on a thread of its own") << 5000;
+}
+
+// Rows go to the database many at a time: a row the database refuses in the
+// middle of them leaves out that row alone, and every refused row, by the
+// rules or by the database, is handed over in the order of the reply.
+void TestReplyRowWriter::rowsTheDatabaseRefusesAmongManyAreNamedInOrder()
+{
+    QFETCH(int, count);
+    QStringList expected;
+    QVariantList taken;
+    const QByteArray reply = productList(count, expected, taken);
+    const ReplyReader reader(reply);
+    QVERIFY(reader.isValid());
+
+    const LoadStep &step = *LoadStep::forTable("product");
+    for (QSqlDatabase db : { m_streamed, m_parsed })
+        QVERIFY(QSqlQuery(db).exec("DELETE FROM product"));
+    QVERIFY(QSqlQuery(m_streamed).exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON product WHEN NEW.name "
+                                       "LIKE 'refused %' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QStringList refused;
+    {
+        ReplyRowWriter writer(m_streamed, step, [&refused](const char *begin, const char *end) {
+            bool parsed = false;
+            const QVariantMap row = parse(QString::fromUtf8(begin, int(end - begin)), parsed).toMap();
+            refused << (row.value("id").toString() == "x" ? row.value("name").toString() : row.value("id").toString());
+        });
+        const ReplyRowWriter::Result result = writer.writeAll(
+                [&](const ReplyRowWriter::RowVisitor &visit) { return reader.forEachText(step.listKey, visit); },
+                reader.count(step.listKey), [] { return false; });
+        QCOMPARE(result, ReplyRowWriter::Done);
+    }
+    QVERIFY(QSqlQuery(m_streamed).exec("DROP TRIGGER refuse"));
+    writeParsed(m_parsed, taken, step);
+
+    QCOMPARE(refused, expected);
+    const QStringList streamed = tableText(m_streamed, "product");
+    QVERIFY(streamed.size() > count / 2);
+    QCOMPARE(streamed, tableText(m_parsed, "product"));
+}
+
+void TestReplyRowWriter::stopBetweenRowsWritesNoMore_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("stopAt");
+    QTest::newRow("a short list") << 300 << 150;
+    QTest::newRow("a list read on a thread of its own") << 5000 << 3000;
+    QTest::newRow("at its first row") << 5000 << 1;
+}
+
+// Told to stop, the writer writes no row it was not let write and comes
+// back, its reading thread gone.
+void TestReplyRowWriter::stopBetweenRowsWritesNoMore()
+{
+    QFETCH(int, count);
+    QFETCH(int, stopAt);
+    QStringList refusedAll;
+    QVariantList taken;
+    const QByteArray reply = productList(count, refusedAll, taken);
+    const ReplyReader reader(reply);
+    const LoadStep &step = *LoadStep::forTable("product");
+    QVERIFY(QSqlQuery(m_streamed).exec("DELETE FROM product"));
+
+    int asked = 0;
+    int refused = 0;
+    ReplyRowWriter writer(m_streamed, step, [&refused](const char *, const char *) { ++refused; });
+    const ReplyRowWriter::Result result = writer.writeAll(
+            [&](const ReplyRowWriter::RowVisitor &visit) { return reader.forEachText(step.listKey, visit); },
+            reader.count(step.listKey), [&asked, stopAt] { return ++asked >= stopAt; });
+    QCOMPARE(result, ReplyRowWriter::Stopped);
+    QCOMPARE(asked, stopAt); // not asked again once it said stop
+    QSqlQuery query(m_streamed);
+    QVERIFY(query.exec("SELECT COUNT(*) FROM product") && query.next());
+    QVERIFY2(query.value(0).toInt() + refused < stopAt, qPrintable(query.value(0).toString()));
 }
 
 QStringList TestReplyRowWriter::productNames()
