@@ -300,10 +300,10 @@ void MainLogic::finishLoadWithoutWrite()
     // a write asked for meanwhile ends with doUpload, which does the same
     if (m_writesUnderWay > 0)
         return;
-    if (m_libraryUpdatePending) {
+    // a failed load brought nothing new: no pictures to fetch for it
+    if (m_libraryUpdatePending && m_lastLoadComplete)
         emit sUpdateLibrary();
-        m_libraryUpdatePending = false;
-    }
+    m_libraryUpdatePending = false;
     m_loading = false;
 }
 
