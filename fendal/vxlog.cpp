@@ -2,6 +2,7 @@
 
 #include <glog/logging.h>
 
+#include <QDebug>
 #include <QDir>
 
 namespace Fendal {
@@ -45,6 +46,14 @@ void InitLogSystem(const char *programPath)
     google::SetLogDestination(google::GLOG_FATAL, (base + "FATAL_").constData());
 
     LOG(INFO) << "INIT LOG SYSTEM, LOG FILE PATH IS:" << folder.toUtf8().toStdString();
+}
+
+void warning(const QString &text)
+{
+    if (google::IsGoogleLoggingInitialized())
+        LOG(WARNING) << text.toUtf8().toStdString();
+    else
+        qWarning().noquote() << text;
 }
 
 void ShutdownLogSystem()

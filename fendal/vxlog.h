@@ -14,6 +14,10 @@ namespace VXLog {
 FENDAL_EXPORT void InitLogSystem(const char *programPath);
 FENDAL_EXPORT void ShutdownLogSystem();
 
+// A warning line for the process log's files once it has started, else for
+// Qt's message output (tests, tools).
+FENDAL_EXPORT void warning(const QString &text);
+
 // The folder InitLogSystem writes to for `programPath`, ending in "/".
 FENDAL_EXPORT QString logFolder(const char *programPath);
 

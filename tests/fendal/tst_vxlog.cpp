@@ -58,6 +58,7 @@ void TestVXLog::filesPerLevel()
     Fendal::VSetting().setValue("session_id", "abc");
     Fendal::VNetwork::getInstance("logtest");
     ep->runCmd("&cmd=b&password=hunter22");
+    Fendal::VXLog::warning(QStringLiteral("formula stopped after 300 ms: 单价*1.5"));
     Fendal::VXLog::ShutdownLogSystem();
 
     const QDir dir(logs);
@@ -78,6 +79,7 @@ void TestVXLog::filesPerLevel()
     QVERIFY(all.contains("not exists session"));
     QVERIFY(all.contains("runCmd http request: http://127.0.0.1:1/x?&cmd=b&password=***"));
     QVERIFY(!all.contains("hunter22"));
+    QVERIFY(all.contains(QStringLiteral("formula stopped after 300 ms: 单价*1.5")));
 }
 
 VOMIX_TEST_MAIN(TestVXLog)

@@ -142,8 +142,6 @@ void OffLineDlg::setupForm()
 
     m_title = new TitleBar(this);
     m_title->setObjectName(QStringLiteral("widget"));
-    // laid over the main window, the panel stays where it is
-    m_title->setMovesEmbedded(false);
     outer->addWidget(m_title);
 
     m_titleWidget = new QWidget(this);

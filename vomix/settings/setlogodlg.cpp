@@ -85,7 +85,6 @@ void SetLogoDlg::buildForm()
     m_titleBar = new TitleBar(this);
     m_titleBar->setObjectName(QStringLiteral("titleBar"));
     m_titleBar->setMaximumHeight(20);
-    m_titleBar->setMovesEmbedded(false);
     outer->addWidget(m_titleBar);
 
     auto *titleWidget = new QWidget(this);

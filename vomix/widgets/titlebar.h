@@ -11,8 +11,8 @@ class QHBoxLayout;
 class QLabel;
 
 // The caption strip of the program's frameless windows and dialogs.
-// Dragging it moves its parent (unless the parent is a panel laid over its
-// window, see setMovesEmbedded). The close button closes only the parent in
+// Dragging it moves its parent when the parent is a window of its own; a
+// panel laid over another window stays where it is (see setMovesEmbedded). The close button closes only the parent in
 // dialog mode; in main mode it asks whether to quit the program.
 class TitleBar : public QWidget
 {
@@ -28,8 +28,8 @@ public:
     void hideButtons();
     void hideHelpButton();
     void hideMinButton();
-    // A panel laid over the main window stays where it is: with `moves`
-    // off, dragging moves the parent only while it is a window of its own.
+    // With `moves` on, dragging moves the parent even while it is a panel
+    // laid over another window; off by default, so panels stay put.
     void setMovesEmbedded(bool moves) { m_movesEmbedded = moves; }
 
 signals:
@@ -54,7 +54,7 @@ private:
     Button *m_btnHelp = nullptr;
     QLabel *m_lblTitle = nullptr;
     int m_dialogMode = 0;
-    bool m_movesEmbedded = true;
+    bool m_movesEmbedded = false;
 };
 
 #endif // TITLEBAR_H

@@ -13,6 +13,7 @@
 #include "localschema.h"
 #include "publicfunc.h"
 #include "searchbox.h"
+#include "titlebar.h"
 #include "vxclient.h"
 
 #include "vdatabase.h"
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSqlQuery>
@@ -74,6 +76,7 @@ private slots:
     void contactEditionGivesTheFormItsAreas_data();
     void contactEditionGivesTheFormItsAreas();
     void waitForDealerListEnds();
+    void titleDragLeavesTheContentInPlace();
 
 private:
     void loadSharedList();
@@ -653,6 +656,28 @@ void TestClientManageWidget::waitForDealerListEnds()
     QVERIFY(request);
     request->abort();
     QTRY_VERIFY(request.isNull());
+}
+
+// The caption strip sits on the panel's inner widget: a drag moves neither
+// that widget inside the panel nor the panel.
+void TestClientManageWidget::titleDragLeavesTheContentInPlace()
+{
+    auto *title = m_window->findChild<TitleBar *>(QStringLiteral("title"));
+    QVERIFY(title);
+    QWidget *content = title->parentWidget();
+    const QPoint contentPos = content->pos();
+    const QPoint panelPos = m_window->pos();
+    const QPoint start = title->mapToGlobal(QPoint(40, 8));
+    const auto mouse = [title](QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                               Qt::MouseButtons buttons) {
+        QMouseEvent event(type, title->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(title, &event);
+    };
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, start + QPoint(60, 40), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(content->pos(), contentPos);
+    QCOMPARE(m_window->pos(), panelPos);
 }
 
 VOMIX_TEST_MAIN(TestClientManageWidget)

@@ -161,6 +161,7 @@ void TestTitleBar::hideButtons()
 void TestTitleBar::dragMovesParent()
 {
     auto *bar = new TitleBar(m_parent);
+    bar->setMovesEmbedded(true);
     bar->setGeometry(0, 0, 400, 22);
     bar->show();
     const QPoint start = bar->mapToGlobal(QPoint(50, 10));
@@ -194,7 +195,6 @@ void TestTitleBar::dragMovesParent()
 void TestTitleBar::embeddedPanelStaysWhereItIs()
 {
     auto *bar = new TitleBar(m_parent);
-    bar->setMovesEmbedded(false);
     bar->setGeometry(0, 0, 400, 22);
     bar->show();
     const QPoint start = bar->mapToGlobal(QPoint(50, 10));
@@ -206,7 +206,6 @@ void TestTitleBar::embeddedPanelStaysWhereItIs()
     QWidget window;
     window.resize(300, 200);
     auto *own = new TitleBar(&window);
-    own->setMovesEmbedded(false);
     own->setGeometry(0, 0, 300, 22);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -44,8 +44,6 @@ void CompanyWidget::setupForm()
     grid->addLayout(column, 0, 0);
 
     m_title = new TitleBar(this);
-    // laid over the main window, the panel stays where it is
-    m_title->setMovesEmbedded(false);
     column->addWidget(m_title);
     titleWidget = new QWidget(this);
     titleWidget->setObjectName(QStringLiteral("titleWidget"));

@@ -1044,8 +1044,15 @@ void GridEditScene::saveStyle(const QString &id, const QString &name, const QStr
         showSaveMessage(this, QStringLiteral("保存"), QStringLiteral("保存失败"));
         return;
     }
+    savedStyleId = id;
+    savedUrls = qMakePair(fileUrl, thumbUrl);
     emit sStyleSaved(id, catelogId);
     showSaveMessage(this, QStringLiteral("保存"), QStringLiteral("保存成功"));
+}
+
+QPair<QString, QString> GridEditScene::savedPictureUrls(const QString &styleId) const
+{
+    return styleId == savedStyleId ? savedUrls : QPair<QString, QString>();
 }
 
 bool GridEditScene::syncPartTables(const QVariantMap &reply)

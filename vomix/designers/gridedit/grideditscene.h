@@ -40,6 +40,9 @@ public:
     QString styleId() const { return currentStyleId; }
 
     void saveStyle(const QString &id, const QString &name, const QString &price);
+    // The picture addresses the last good save recorded for the style, so a
+    // list showing it needs no second upload; empty for any other style.
+    QPair<QString, QString> savedPictureUrls(const QString &styleId) const;
     bool syncPartTables(const QVariantMap &reply);
     // Writes the rows in one transaction, only into columns the table has.
     static void replaceLocalDb(const QString &table, const QVariantList &rows, const QStringList &textColumns);
@@ -145,6 +148,8 @@ private:
     void groupStep(bool (DrawGroup::*op)());
 
     DrawViewer *viewer = nullptr;
+    QString savedStyleId;
+    QPair<QString, QString> savedUrls;
     DrawSelector selection;
     DrawGroup hoverGroup;
     GridDraw *drawingItem = nullptr;

@@ -582,7 +582,8 @@ void GridEditView::fillStyleList(const QList<GridStyle *> &styles)
     }
 }
 
-void GridEditView::refreshStyle(const QString &styleId, const QString &catelogId)
+void GridEditView::refreshStyle(const QString &styleId, const QString &catelogId, const QString &fileUrl,
+                                const QString &thumbUrl)
 {
     const int key = catelogId.toInt();
     if (styleCache.value(key).isEmpty()) {
@@ -623,10 +624,16 @@ void GridEditView::refreshStyle(const QString &styleId, const QString &catelogId
     QString name = rows.value(0).toMap().value(QStringLiteral("name")).toString();
     if (name.isEmpty() && old)
         name = old->name;
+    QVariantMap record{{QStringLiteral("styleId"), styleId},
+                       {QStringLiteral("gridList"), rows},
+                       {QStringLiteral("name"), name}};
+    // without them the row's icon would upload the pictures a second time
+    if (!fileUrl.isEmpty() && !thumbUrl.isEmpty()) {
+        record.insert(QStringLiteral("file_url"), fileUrl);
+        record.insert(QStringLiteral("thumb_url"), thumbUrl);
+    }
     auto *fresh = new GridStyle;
-    fresh->fromMap(QVariantMap{{QStringLiteral("styleId"), styleId},
-                               {QStringLiteral("gridList"), rows},
-                               {QStringLiteral("name"), name}});
+    fresh->fromMap(record);
     if (old)
         list.removeOne(old);
     list.append(fresh);
@@ -949,7 +956,8 @@ void GridEditView::doUploadNarethStyleLibray()
 
 void GridEditView::doStyleSaved(const QString &styleId, const QString &catelogId)
 {
-    refreshStyle(styleId, catelogId);
+    const QPair<QString, QString> urls = sceneEditor->savedPictureUrls(styleId);
+    refreshStyle(styleId, catelogId, urls.first, urls.second);
 }
 
 // --- the part library

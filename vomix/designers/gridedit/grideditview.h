@@ -76,7 +76,9 @@ public:
     void setBomCatelogs(const QList<int> &ids);
     void setStyleCatelogs(const QList<int> &ids);
     void addStyleItem(const QIcon &icon, const QString &text, GridStyle *style);
-    void refreshStyle(const QString &styleId, const QString &catelogId);
+    // fileUrl and thumbUrl: the pictures a save just stored, when known
+    void refreshStyle(const QString &styleId, const QString &catelogId, const QString &fileUrl = QString(),
+                      const QString &thumbUrl = QString());
 
     // The record a style row points at (null for none).
     static GridStyle *styleOf(const QListWidgetItem *item);

@@ -4,6 +4,7 @@
 #include "vdatabase.h"
 #include "vsetting.h"
 #include "vwait.h"
+#include "vxlog.h"
 
 #include <QDebug>
 #include <QRegExp>
@@ -195,7 +196,7 @@ ScriptEngine::Result Script::evaluate(const QString &program)
         const Fendal::VWait::Scope quiet;
         const ScriptEngine::Result result = scriptEngine->evaluate(program);
         if (result.timedOut)
-            qWarning().noquote() << QStringLiteral("formula stopped after %1 ms: %2").arg(m_timeLimit).arg(program);
+            Fendal::VXLog::warning(QStringLiteral("formula stopped after %1 ms: %2").arg(m_timeLimit).arg(program));
         return result;
     }
     ScriptEngine::Result failed;

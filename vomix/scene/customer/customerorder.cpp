@@ -161,8 +161,6 @@ void CustomerOrder::buildWidgets()
 
     m_titleBar = new TitleBar(this);
     m_titleBar->setDialogMode(0);
-    // laid over the main window, the panel stays where it is
-    m_titleBar->setMovesEmbedded(false);
     m_titleBar->setFixedWidth(w);
     m_titleBar->move(0, 0);
     const int t = m_titleBar->height();

@@ -121,6 +121,7 @@ private slots:
     void uploadPostsPortalMaps();
     void uploadWithoutPicturesPostsNothing();
     void savedStyleReplacesItsRowInPlace();
+    void saveInTheWindowStoresThePicturesOnce();
     void addedCatalogueIsSelected();
     void deletingTheShownCatalogueShowsTheNext();
     void deletingTheLastCatalogueOpensNoSecondDialog();
@@ -552,6 +553,47 @@ void TestGridStyleLibrary::savedStyleReplacesItsRowInPlace()
     emit view->scene()->sStyleSaved(QStringLiteral("31"), QStringLiteral("3"));
     QCOMPARE(view->cachedStyles(3).size(), 1);
     QCOMPARE(rowTexts(view->lstWdgStyle), (QStringList{"A", "A1"}));
+}
+
+// The shown catalogue's row of a saved style takes the pictures the save
+// stored: no second upload and no second "updateStyleUrl".
+void TestGridStyleLibrary::saveInTheWindowStoresThePicturesOnce()
+{
+    m_service->onCommand("select_grid_style_detail", FakeMakerService::json(json(frameWithBar())));
+    m_service->onCommand("save_grid_style", FakeMakerService::text("yes\n"));
+    for (const char *command : {"updateStyleUrl", "getGridBindBomUrl", "updateUserGridUrl"})
+        m_service->onCommand(command, FakeMakerService::yes());
+    m_service->onCommand("addProductGridBom",
+                         FakeMakerService::json("{\"result\":\"yes\",\"catelogId\":\"\",\"bomId\":\"\","
+                                                "\"areaIds\":\"\"}"));
+    GridEditView *view = openView();
+    QCOMPARE(rowTexts(view->lstWdgStyle), (QStringList{"A", "A1"}));
+    GridEditScene *scene = view->scene();
+    scene->currentCatelogId = QStringLiteral("1");
+    GridDraw *frame = createItem(7);
+    frame->appendCorners(QRectF(0.1, 0.1, 0.6, 0.6));
+    scene->drawViewer()->add(frame);
+    GridDraw *bar = createItem(9);
+    bar->appendCorners(QRectF(0.4, 0.1, 0.01, 0.6));
+    scene->drawViewer()->add(bar);
+    const int stored = m_store->keys().size();
+    m_service->clearRequests();
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    scene->saveStyle(QStringLiteral("11"), QStringLiteral("A"), QStringLiteral("12"));
+    QCOMPARE(answerer.lastSeen().texts.join('|'), QStringLiteral("保存成功"));
+
+    QCOMPARE(m_store->keys().size(), stored + 2);
+    QCOMPARE(m_service->requestCount("updateStyleUrl"), 1);
+    bool ok = false;
+    const QVariantMap recorded = parse(m_service->lastRequest("updateStyleUrl").formValue("data"), ok).toMap();
+    QVERIFY(ok);
+    GridStyle *shown = GridEditView::styleOf(view->lstWdgStyle->item(0));
+    QCOMPARE(shown->styleId, QStringLiteral("11"));
+    QCOMPARE(shown->file_url, recorded.value("file_url").toString());
+    QCOMPARE(shown->thumb_url, recorded.value("thumb_url").toString());
+    QVERIFY(!view->lstWdgStyle->item(0)->icon().isNull());
 }
 
 void TestGridStyleLibrary::addedCatalogueIsSelected()
