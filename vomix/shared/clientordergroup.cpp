@@ -1,9 +1,27 @@
 #include "clientordergroup.h"
 
+#include "money.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+
+namespace {
+
+// An amount of a reply as its exact text. A JSON number with a point comes
+// as a double: it is read into units by its shortest spelling (so a sum's
+// noise goes) and written out plainly with at least one decimal
+// ("2500000.0", "1234567.85"), never through the double's own text. Text
+// stays as the server sent it.
+QString amountText(const QVariant &value)
+{
+    if (value.userType() != QMetaType::Double && value.userType() != QMetaType::Float)
+        return value.toString();
+    const qint64 units = Money::fromVariant(value, Money::Thousandths);
+    return units % 100 == 0 ? Money::toText(units / 100, 1) : Money::toText(units, Money::Thousandths, true);
+}
+
+} // namespace
 
 QStringList ClientOrderGroup::statusLadder()
 {
@@ -47,10 +65,6 @@ void ClientOrderGroup::readMap(const QVariantMap &map)
         { "measure_id", &ClientOrderGroup::measurerId },
         { "install_id", &ClientOrderGroup::installerId },
         { "is_send", &ClientOrderGroup::isSend },
-        { "money", &ClientOrderGroup::money },
-        { "pay_money", &ClientOrderGroup::payMoney },
-        { "unpaid_money", &ClientOrderGroup::balance },
-        { "other_money", &ClientOrderGroup::otherMoney },
         { "status", &ClientOrderGroup::status },
         { "step", &ClientOrderGroup::progressStep },
         { "note", &ClientOrderGroup::note },
@@ -65,6 +79,21 @@ void ClientOrderGroup::readMap(const QVariantMap &map)
         const QString key = QString::fromLatin1(text.key);
         if (map.contains(key))
             this->*text.field = map.value(key).toString();
+    }
+    const struct
+    {
+        const char *key;
+        QString ClientOrderGroup::*field;
+    } amounts[] = {
+        { "money", &ClientOrderGroup::money },
+        { "pay_money", &ClientOrderGroup::payMoney },
+        { "unpaid_money", &ClientOrderGroup::balance },
+        { "other_money", &ClientOrderGroup::otherMoney },
+    };
+    for (const auto &amount : amounts) {
+        const QString key = QString::fromLatin1(amount.key);
+        if (map.contains(key))
+            this->*amount.field = amountText(map.value(key));
     }
     if (map.contains(QStringLiteral("history")))
         progressList = map.value(QStringLiteral("history")).toList();

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -82,6 +83,50 @@ inline void addFailureRows(const char *prefix, const QString &button, const QStr
     for (const auto &kind : kinds)
         QTest::addRow("%s, %s", prefix, qPrintable(kind.first))
                 << button << command << kind.first << failed + kind.second;
+}
+
+// The deposit typed into the field and what goes out for it: the amount's
+// exact text, or, when `refused`, a warning and nothing.
+inline void addDepositRows()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("99.95") << "99.95" << "99.95" << false;
+    QTest::newRow("1234567.80") << "1234567.80" << "1234567.8" << false;
+    QTest::newRow("ten million and a cent") << "10000000.01" << "10000000.01" << false;
+    QTest::newRow("spaces around") << " 1200 " << "1200" << false;
+    QTest::newRow("zero") << "0" << "0" << false;
+    QTest::newRow("none") << "" << "" << false;
+    QTest::newRow("abc") << "abc" << QString() << true;
+    QTest::newRow("-500") << "-500" << QString() << true;
+    QTest::newRow("1,200元") << "1,200元" << QString() << true;
+    QTest::newRow("1,234,567.80") << "1,234,567.80" << QString() << true;
+}
+
+// The stored deposit as a reply holds it and as the field shows it.
+inline void addStoredDepositRows()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a number with a point") << QVariant(2500000.0) << "2500000";
+    QTest::newRow("a number with cents") << QVariant(1234567.85) << "1234567.85";
+    QTest::newRow("text") << QVariant("99.95") << "99.95";
+    QTest::newRow("text with a trailing zero") << QVariant("99.950") << "99.95";
+    QTest::newRow("no amount stays to be put right") << QVariant("1,200元") << "1,200元";
+    QTest::newRow("null") << QVariant() << "";
+}
+
+// Key presses carrying `text`, one character each, as typed (also
+// characters the key table has no key for).
+inline void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 inline Fendal::VNetwork *orderNetwork()
@@ -369,6 +414,54 @@ struct EditCases
         for (const FakeMakerService::Request &request : service->requests())
             sent += request.path == QLatin1String("/consumer.php") ? 1 : 0;
         QCOMPARE(sent, 0);
+    }
+
+    // The stored deposit shows as the amount it is; text that is no amount
+    // shows as it was kept.
+    void storedDepositShowsItsAmount(QVariantMap order, const QVariant &stored, const QString &shown)
+    {
+        order.insert(QStringLiteral("down_payment"), stored);
+        load(order);
+        QCOMPARE(editor->template findChild<QLineEdit *>(QStringLiteral("depositEdit"))->text(), shown);
+    }
+
+    // The deposit typed (addDepositRows) goes out as the exact amount it
+    // reads; text that is no amount, or one below zero, gets a warning and
+    // nothing is sent.
+    void depositIsReadAsAnAmount(const QVariantMap &order, const QString &pressed, const QString &command,
+                                 const QString &typed, const QString &sent, bool refused)
+    {
+        load(order);
+        service->clearRequests();
+        service->onCommand(command, FakeMakerService::yes());
+        auto *deposit = editor->template findChild<QLineEdit *>(QStringLiteral("depositEdit"));
+        deposit->setFocus();
+        deposit->selectAll();
+        QTest::keyClick(deposit, Qt::Key_Delete);
+        typeKeys(deposit, typed);
+        QCOMPARE(deposit->text(), typed);
+        QTest::mouseClick(button(pressed), Qt::LeftButton);
+        if (refused) {
+            const QList<OrderMessageBox *> boxes = visibleMessageBoxes();
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes.first()->titleLabel()->text(), QString("警告"));
+            QCOMPARE(boxes.first()->textLabel()->text(), QString("请输入正确的定金金额！"));
+            QVERIFY(service->roundTrip(orderNetwork()));
+            int sentCount = 0;
+            for (const FakeMakerService::Request &request : service->requests())
+                sentCount += request.path == QLatin1String("/consumer.php") ? 1 : 0;
+            QCOMPARE(sentCount, 0);
+            QVERIFY(button(pressed)->isEnabled());
+            // read, and put away for the next press
+            boxes.first()->close();
+            QTRY_VERIFY(visibleMessageBoxes().isEmpty());
+            return;
+        }
+        QVERIFY(FakeMakerService::waitForHandledReply(orderNetwork(), command));
+        const QVariantMap data = dataOf(service->lastRequest(command));
+        QVERIFY(data.contains(QStringLiteral("down_payment")));
+        QCOMPARE(data.value(QStringLiteral("down_payment")).toString(), sent);
+        QVERIFY(visibleMessageBoxes().isEmpty());
     }
 
     // A refusal, an error page or a dropped answer (failedReply) is no

@@ -2,6 +2,8 @@
 
 #include "clientordergroup.h"
 #include "fakemakerservice.h"
+#include "money.h"
+#include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
@@ -28,6 +30,8 @@ private slots:
     void sendAnswerDecidesTheRecord();
     void valuesTravelEncoded();
     void readsServerNames();
+    void amountsKeepTheirExactText_data();
+    void amountsKeepTheirExactText();
     void detailReply();
     void watchEmptiesWithTheRecord();
 
@@ -188,6 +192,43 @@ void TestClientOrderGroup::readsServerNames()
     QCOMPARE(group.status, QStringLiteral("已回传"));
     QCOMPARE(group.deliveryCompany, QStringLiteral("顺丰"));
     QCOMPARE(group.note, QStringLiteral("kept"));
+}
+
+void TestClientOrderGroup::amountsKeepTheirExactText_data()
+{
+    // the amount as it stands in the reply's JSON
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("a number with a point") << "2500000.0" << "2500000.0" << qint64(250000000);
+    QTest::newRow("a double's noise") << "0.30000000000000004" << "0.3" << qint64(30);
+    QTest::newRow("a number with cents") << "1234567.85" << "1234567.85" << qint64(123456785);
+    QTest::newRow("ten million and a cent") << "10000000.01" << "10000000.01" << qint64(1000000001);
+    QTest::newRow("a cent") << "0.01" << "0.01" << qint64(1);
+    QTest::newRow("negative") << "-12.5" << "-12.5" << qint64(-1250);
+    QTest::newRow("a whole number") << "1250" << "1250" << qint64(125000);
+    QTest::newRow("text") << "\"99.95\"" << "99.95" << qint64(9995);
+    QTest::newRow("null") << "null" << "" << qint64(0);
+}
+
+// The group's amounts as read from a reply: plain texts of the amount, as a
+// number or as the text the server sent, that Money reads back to the cent.
+void TestClientOrderGroup::amountsKeepTheirExactText()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, text);
+    QFETCH(qint64, cents);
+    bool ok = false;
+    const QVariantMap map =
+        parse(QStringLiteral("{\"money\":%1,\"pay_money\":%1,\"unpaid_money\":%1,\"other_money\":%1}").arg(json), ok)
+            .toMap();
+    QVERIFY(ok);
+    ClientOrderGroup group;
+    group.readMap(map);
+    for (const QString *read : { &group.money, &group.payMoney, &group.balance, &group.otherMoney }) {
+        QCOMPARE(*read, text);
+        QCOMPARE(Money::units(*read), cents);
+    }
 }
 
 void TestClientOrderGroup::detailReply()

@@ -409,7 +409,11 @@ QVariantMap OrderSendWidget::groupMap() const
     map.insert(QStringLiteral("name"), m_lineEditCustomer->text());
     map.insert(QStringLiteral("client"), Fendal::VSetting().text(QStringLiteral("nickname")));
     map.insert(QStringLiteral("money"), Money::shortText(payAmount()));
-    map.insert(QStringLiteral("pay_money"), m_lineEditFrontMoney->text().trimmed());
+    // the deposit as the amount it reads, to the three places the field
+    // takes; "" when none is given
+    qint64 deposit = 0;
+    const bool given = Money::parse(m_lineEditFrontMoney->text(), &deposit, Money::Thousandths);
+    map.insert(QStringLiteral("pay_money"), given ? Money::shortText(deposit, Money::Thousandths) : QString());
     map.insert(QStringLiteral("other_money"), m_lineEditOtherMoney->text());
     map.insert(QStringLiteral("installDate"), m_installDate->dateTime().toString(Qt::ISODate));
     map.insert(QStringLiteral("measureDate"), m_measureDate->dateTime().toString(Qt::ISODate));

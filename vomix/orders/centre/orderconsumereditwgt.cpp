@@ -1,5 +1,6 @@
 #include "orderconsumereditwgt.h"
 
+#include "money.h"
 #include "ordercartoperationtableview.h"
 #include "orderhttprequestutil.h"
 #include "orderlinepictures.h"
@@ -20,6 +21,20 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The stored deposit as its amount reads ("99.950" and a reply's number
+// 99.95 alike show 99.95); text that is no amount stays as it was kept, so
+// the user sees it and puts it right before the next save.
+QString depositText(const QVariant &stored)
+{
+    const QString text = Money::decimalText(stored).trimmed();
+    qint64 cents = 0;
+    return Money::parse(text, &cents) ? Money::shortText(cents) : text;
+}
+
+} // namespace
 
 OrderConsumerEditWgt::OrderConsumerEditWgt(const QString &objectName, const QSize &size, QWidget *parent)
     : QWidget(parent)
@@ -177,7 +192,7 @@ void OrderConsumerEditWgt::showCustomer(const QVariantMap &order)
     m_customer->setText(order.value(QStringLiteral("name")).toString());
     m_phone->setText(order.value(QStringLiteral("phone")).toString());
     m_address->setText(order.value(QStringLiteral("address")).toString());
-    m_deposit->setText(order.value(QStringLiteral("down_payment")).toString());
+    m_deposit->setText(depositText(order.value(QStringLiteral("down_payment"))));
     m_remark->setText(order.value(QStringLiteral("ps")).toString());
 }
 
@@ -194,12 +209,30 @@ void OrderConsumerEditWgt::showLines(const QStringList &cacheOnly)
     onTotalPriceChanged();
 }
 
+bool OrderConsumerEditWgt::readDeposit(QString *exact) const
+{
+    const QString text = m_deposit->text().trimmed();
+    qint64 cents = 0;
+    if (text.isEmpty()) {
+        exact->clear();
+        return true;
+    }
+    if (!Money::parse(text, &cents) || cents < 0)
+        return false;
+    *exact = Money::shortText(cents);
+    return true;
+}
+
 QVariantMap OrderConsumerEditWgt::customerData()
 {
+    // a deposit that is no amount goes out as none; every send asks
+    // customerGiven() first, which refuses it
+    QString deposit;
+    readDeposit(&deposit);
     return QVariantMap{{QStringLiteral("name"), m_customer->text().trimmed()},
                        {QStringLiteral("phone"), m_phone->text().trimmed()},
                        {QStringLiteral("address"), m_address->text().trimmed()},
-                       {QStringLiteral("down_payment"), m_deposit->text().trimmed()},
+                       {QStringLiteral("down_payment"), deposit},
                        {QStringLiteral("ps"), m_remark->text().trimmed()},
                        {QStringLiteral("gid"), m_order.value(QStringLiteral("id")).toString()},
                        {QStringLiteral("custom_orders"), m_lines->allDataList()}};
@@ -207,11 +240,17 @@ QVariantMap OrderConsumerEditWgt::customerData()
 
 bool OrderConsumerEditWgt::customerGiven()
 {
-    if (!m_customer->text().trimmed().isEmpty() && !m_phone->text().trimmed().isEmpty())
+    QString refused;
+    QString deposit;
+    if (m_customer->text().trimmed().isEmpty() || m_phone->text().trimmed().isEmpty())
+        refused = tr("客户,电话不为空");
+    else if (!readDeposit(&deposit))
+        refused = tr("请输入正确的定金金额！");
+    if (refused.isEmpty())
         return true;
     auto *box = new OrderMessageBox(ancestor(5));
     box->setTitle(tr("警告"));
-    box->setText(tr("客户,电话不为空"));
+    box->setText(refused);
     box->show();
     return false;
 }

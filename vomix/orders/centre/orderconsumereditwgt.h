@@ -61,9 +61,11 @@ protected:
     // Shows the order's lines and asks for their pictures; `cacheOnly`
     // pictures belong to no line.
     void showLines(const QStringList &cacheOnly = QStringList());
-    // The fields both editors send, trimmed, with the order's id as "gid".
+    // The fields both editors send, trimmed, with the order's id as "gid";
+    // the deposit as the exact amount it reads ("" when none is given).
     QVariantMap customerData();
-    // Warns and gives false when the customer's name or phone is missing.
+    // Warns and gives false when the customer's name or phone is missing or
+    // the deposit is no amount or below zero: nothing may be sent then.
     bool customerGiven();
     // The toast goes to the centre when made, and again each time when
     // `centreEachTime`.
@@ -76,6 +78,9 @@ protected:
     QDateTime now() const;
     // The parent of the parent, `level` times over; null where the chain ends.
     QWidget *ancestor(int level);
+    // The deposit typed, read as an amount into its exact text; false for
+    // text that is no amount and for a negative one.
+    bool readDeposit(QString *exact) const;
     // A request object for one send of `control`: the control is off until
     // the answer has reached `handler` with the action it answers; null (send
     // nothing) while an earlier send of the control is on its way.

@@ -242,6 +242,10 @@ ClientOrderGroup *ClientOrderDetailDlgNew::record() const
 
 void ClientOrderDetailDlgNew::setOrderGroup(ClientOrderGroup *group)
 {
+    // a payment window opened for the group shown before would book on that
+    // group while this one is shown
+    if (group != m_group && m_payDlg)
+        m_payDlg->close();
     m_group = group;
     m_groupLife = group ? group->watch() : std::weak_ptr<ClientOrderGroup>();
     m_changed = false;
@@ -555,8 +559,13 @@ void ClientOrderDetailDlgNew::changePayMoney()
     ClientOrderGroup *group = record();
     if (!group)
         return;
+    // one payment window at a time: a second would start from a paid total
+    // the first may change
+    if (m_payDlg)
+        m_payDlg->close();
     auto *dialog = new PayProcessDlg(parentWidget());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_payDlg = dialog;
     // the record's exact amounts, not the one-decimal captions
     dialog->setTotal(Money::toDouble(Money::units(group->money)));
     dialog->setPaid(Money::toDouble(Money::units(group->payMoney)));

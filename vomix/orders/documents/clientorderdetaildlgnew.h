@@ -18,6 +18,7 @@ class OrderData;
 class OrderPurchaseWidget;
 class OrderQuotationWidget;
 class OrderSaleWidget;
+class PayProcessDlg;
 class PersonnelSelect;
 class QLabel;
 class QNetworkReply;
@@ -132,6 +133,7 @@ private:
 
     QPointer<OrderPurchaseWidget> m_purchase;
     QPointer<OrderSaleWidget> m_sale;
+    QPointer<PayProcessDlg> m_payDlg;
     OrderQuotationWidget *m_quotation = nullptr;
     AddOtherMoneyDialog *m_otherMoney = nullptr;
     RemindDialog *m_remind = nullptr;

@@ -6,6 +6,7 @@
 #include "factoryorderdetailmodel.h"
 #include "factorysuborder.h"
 #include "money.h"
+#include "ordermoneydetailwidget.h"
 #include "orderrecallwidget.h"
 #include "orderdocumentoutput.h"
 #include "payprocessdlg.h"
@@ -211,8 +212,8 @@ QString FactoryOrderDetailDlg::dayValue(const QDate &day)
 
 void FactoryOrderDetailDlg::setOrderGroup(FactoryOrderGroup *group)
 {
-    // the payment window and the date pickers were opened for the group shown
-    // before: they never act on another one
+    // the payment window, the date pickers and the sub-orders' money lines
+    // were opened for the group shown before: they never act on another one
     if (group != m_group) {
         if (m_payDlg)
             m_payDlg->close();
@@ -220,6 +221,10 @@ void FactoryOrderDetailDlg::setOrderGroup(FactoryOrderGroup *group)
             m_deliveryDate->close();
         if (m_finishDate)
             m_finishDate->close();
+        for (FactoryOrderDetailModel *panel : qAsConst(m_panels)) {
+            if (OrderMoneyDetailWidget *money = panel->moneyWidget())
+                money->close();
+        }
     }
     m_group = group;
     if (!group)
@@ -316,7 +321,14 @@ void FactoryOrderDetailDlg::loadOrderDone(QNetworkReply *reply, FactoryOrderGrou
         const QVariantMap order = element.toMap();
         const QString id = order.value(QStringLiteral("id")).toString();
         auto *panel = new FactoryOrderDetailModel(this);
-        connect(panel, &FactoryOrderDetailModel::sUpdateMoney, this, &FactoryOrderDetailDlg::doUpdateMoney);
+        // lines saved after another group came up belong to this one, not to
+        // the group shown by then
+        const QString groupId = group->id;
+        connect(panel, &FactoryOrderDetailModel::sUpdateMoney, this,
+                [this, groupId](const QString &openingTotal, const QString &currentTotal) {
+                    if (m_group && m_group->id == groupId)
+                        doUpdateMoney(openingTotal, currentTotal);
+                });
         m_panels << panel;
         m_layout->addWidget(panel);
         auto *subOrder = new FactorySubOrder;

@@ -2,8 +2,10 @@
 
 #include "button.h"
 #include "clientpassworddlg.h"
+#include "money.h"
 #include "orderpassword.h"
 #include "paymentwidget.h"
+#include "payprocessdlg.h"
 #include "searchbox.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -23,19 +25,43 @@ namespace {
 
 const int kColumns = 15;
 
-QString amount(double value)
-{
-    return QString::number(value, 'f', 1);
-}
-
 QString datePart(const QVariant &value)
 {
     return value.toString().section(QLatin1Char(' '), 0, 0);
 }
 
-double money(const QVariantMap &order, const char *key)
+// An amount of the list in cents. A missing or empty amount is none (0);
+// text that is no amount ("1,200元") is unknown: false, so that its cell
+// shows nothing rather than a 0 that the sums would take as true.
+bool amountOf(const QVariantMap &order, const char *key, qint64 *cents)
 {
-    return order.value(QLatin1String(key)).toString().toDouble();
+    const QVariant value = order.value(QLatin1String(key));
+    if (value.isNull() || value.toString().trimmed().isEmpty()) {
+        *cents = 0;
+        return true;
+    }
+    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
+        *cents = Money::fromVariant(value);
+        return true;
+    }
+    return Money::parse(value.toString(), cents);
+}
+
+// One amount cell of a row: its cents, or nothing known.
+struct Cell
+{
+    bool known = false;
+    qint64 cents = 0;
+
+    Cell operator-(const Cell &other) const { return { known && other.known, cents - other.cents }; }
+    QString text() const { return known ? PayProcessDlg::exactText(cents) : QString(); }
+};
+
+Cell cellOf(const QVariantMap &order, const char *key)
+{
+    Cell cell;
+    cell.known = amountOf(order, key, &cell.cents);
+    return cell;
 }
 
 } // namespace
@@ -82,7 +108,7 @@ OrderFinance::OrderFinance(QWidget *parent)
         QWidget *group = i < 3 ? m_userSums : m_factorySums;
         QHBoxLayout *row = i < 3 ? userRow : factoryRow;
         row->addWidget(new QLabel(QString::fromUtf8(captions[i]), group));
-        m_sumLabels[i] = new QLabel(amount(0), group);
+        m_sumLabels[i] = new QLabel(PayProcessDlg::exactText(0), group);
         m_sumLabels[i]->setObjectName(QStringLiteral("sum%1").arg(i));
         row->addWidget(m_sumLabels[i]);
     }
@@ -113,29 +139,27 @@ void OrderFinance::fillList(const QString &json)
 {
     m_table->setRowCount(0);
     m_orders.clear();
+    // an unreadable list shows no rows, so it shows no sums either
+    setSums(Sums());
     bool ok = false;
     const QVariant value = parse(json, ok);
     if (!ok)
         return;
-    double sums[4] = { 0, 0, 0, 0 };
+    Sums sums;
     const QVariantList list = value.toList();
     for (const QVariant &item : list) {
         const QVariantMap order = item.toMap();
-        sums[0] += money(order, "money");
-        sums[1] += money(order, "pay_money");
-        sums[2] += money(order, "c_money");
-        sums[3] += money(order, "c_pay_money");
-        addRow(order);
+        addRow(order, sums);
         m_orders << order;
     }
-    setSums(sums[0], sums[1], sums[2], sums[3]);
+    setSums(sums);
 }
 
 void OrderFinance::doSearch()
 {
     const QString text = m_searchBox->text();
     m_table->setRowCount(0);
-    double sums[4] = { 0, 0, 0, 0 };
+    Sums sums;
     for (const QVariant &item : qAsConst(m_orders)) {
         const QVariantMap order = item.toMap();
         bool match = false;
@@ -143,21 +167,20 @@ void OrderFinance::doSearch()
             match = match || order.value(QLatin1String(key)).toString().contains(text);
         if (!match)
             continue;
-        sums[0] += money(order, "money");
-        sums[1] += money(order, "pay_money");
-        sums[2] += money(order, "c_money");
-        sums[3] += money(order, "c_pay_money");
-        addRow(order);
+        addRow(order, sums);
     }
-    setSums(sums[0], sums[1], sums[2], sums[3]);
+    setSums(sums);
 }
 
-void OrderFinance::addRow(const QVariantMap &order)
+void OrderFinance::addRow(const QVariantMap &order, Sums &sums)
 {
-    const double m = money(order, "money");
-    const double pay = money(order, "pay_money");
-    const double c = money(order, "c_money");
-    const double cPay = money(order, "c_pay_money");
+    const Cell money = cellOf(order, "money");
+    const Cell pay = cellOf(order, "pay_money");
+    const Cell factory = cellOf(order, "c_money");
+    const Cell factoryPay = cellOf(order, "c_pay_money");
+    // every amount and difference exactly, cents and all: the sums under the
+    // list add up the very amounts the rows show
+    const Cell summed[6] = { money, pay, money - pay, factory, factoryPay, factory - factoryPay };
     const QStringList cells { order.value(QStringLiteral("buyer_name")).toString(),
                               order.value(QStringLiteral("buyer_addr")).toString(),
                               order.value(QStringLiteral("buyer_phone")).toString(),
@@ -165,13 +188,13 @@ void OrderFinance::addRow(const QVariantMap &order)
                               datePart(order.value(QStringLiteral("create_time"))),
                               datePart(order.value(QStringLiteral("measure_time"))),
                               datePart(order.value(QStringLiteral("install_time"))),
-                              amount(m),
-                              amount(pay),
-                              amount(m - pay),
-                              amount(c),
-                              amount(cPay),
-                              amount(c - cPay),
-                              amount(m - c),
+                              summed[0].text(),
+                              summed[1].text(),
+                              summed[2].text(),
+                              summed[3].text(),
+                              summed[4].text(),
+                              summed[5].text(),
+                              (money - factory).text(),
                               order.value(QStringLiteral("note")).toString() };
     const int row = m_table->rowCount();
     m_table->insertRow(row);
@@ -183,13 +206,16 @@ void OrderFinance::addRow(const QVariantMap &order)
         item->setFont(font);
         m_table->setItem(row, column, item);
     }
+    for (int i = 0; i < 6; ++i) {
+        if (summed[i].known)
+            sums.cents[i] += summed[i].cents;
+    }
 }
 
-void OrderFinance::setSums(double m, double pay, double c, double cPay)
+void OrderFinance::setSums(const Sums &sums)
 {
-    const double values[6] = { m, pay, m - pay, c, cPay, c - cPay };
     for (int i = 0; i < 6; ++i)
-        m_sumLabels[i]->setText(amount(values[i]));
+        m_sumLabels[i]->setText(PayProcessDlg::exactText(sums.cents[i]));
 }
 
 QStringList OrderFinance::sumTexts() const

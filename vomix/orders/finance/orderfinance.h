@@ -43,8 +43,16 @@ public slots:
     void showPayment();
 
 private:
-    void addRow(const QVariantMap &order);
-    void setSums(double money, double payMoney, double cMoney, double cPayMoney);
+    // In cents, as the sums show them: user sum, paid, open, factory sum,
+    // paid, open.
+    struct Sums
+    {
+        qint64 cents[6] = {};
+    };
+
+    // Shows the order's row and adds the amounts it shows to `sums`.
+    void addRow(const QVariantMap &order, Sums &sums);
+    void setSums(const Sums &sums);
     void setView(const QString &mode, Button *checked);
     void resizeColumns();
 

@@ -224,9 +224,11 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     const QString note = map.value(QStringLiteral("note")).toString();
     const QString unit = map.value(QStringLiteral("unit")).toString();
 
+    // each row is rounded to the cent once, and the total is the sum of the
+    // rows as shown: what goes to the cart is what the user added up
     qint64 unitPrice = 0;
     const qint64 base = cents(map.value(QStringLiteral("base_price")));
-    qint64 total = base * kMillion;
+    qint64 totalCents = base;
     if (base != 0)
         addPriceRow(tr("固定价格"), priceText(base), QStringLiteral("basePrice"));
 
@@ -237,7 +239,7 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
         unitPrice += price;
         productAmount = price * area;
     }
-    total += productAmount;
+    totalCents += roundedCents(productAmount);
     addPriceRow(tr("产品价格"), priceText(roundedCents(productAmount)), QStringLiteral("productPrice"));
 
     QSet<QString> counted;
@@ -250,18 +252,17 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
         const QString areaName = bom.value(QStringLiteral("area_name")).toString();
         const qint64 bomPrice = cents(bom.value(QStringLiteral("price")));
         const QString id = bom.value(QStringLiteral("id")).toString();
-        // a material counts once, by what its unit multiplies
+        // a material counts once, by what its unit multiplies; materials of
+        // one name share a row
         auto once = [&](qint64 factor, bool perUnitArea) {
             if (counted.contains(id))
                 return;
             counted.insert(id);
             if (perUnitArea)
                 unitPrice += bomPrice;
-            total += bomPrice * factor;
-            if (!amounts.contains(bomName)) {
-                amounts.insert(bomName, bomPrice * factor);
+            if (!amounts.contains(bomName))
                 areas.insert(areaName, bomName);
-            }
+            amounts[bomName] += bomPrice * factor;
         };
         switch (bom.value(QStringLiteral("unit")).toString().toInt()) {
         case 0:
@@ -271,13 +272,9 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
             once(kMillion, false);
             break;
         case 2:
-            total += bomPrice * kMillion;
-            if (!amounts.contains(bomName)) {
-                amounts.insert(bomName, bomPrice * kMillion);
+            if (!amounts.contains(bomName))
                 areas.insert(areaName, bomName);
-            } else {
-                amounts[bomName] += bomPrice * kMillion;
-            }
+            amounts[bomName] += bomPrice * kMillion;
             break;
         case 3:
             once(perimeter, true);
@@ -291,22 +288,22 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     const QString colorName = color.value(QStringLiteral("name")).toString();
     const qint64 colorPrice = cents(color.value(QStringLiteral("price")));
     if (color.value(QStringLiteral("unit")).toString().toInt() != 0) {
-        total += colorPrice * kMillion;
-        amounts.insert(colorName, colorPrice * kMillion);
+        amounts[colorName] += colorPrice * kMillion;
     } else {
         unitPrice += colorPrice;
-        total += colorPrice * area;
-        amounts.insert(colorName, colorPrice * area);
+        amounts[colorName] += colorPrice * area;
     }
     areas.insert(tr("色卡"), colorName);
 
     for (auto it = amounts.constBegin(); it != amounts.constEnd(); ++it) {
-        if (it.value() != 0)
-            addPriceRow(it.key(), priceText(roundedCents(it.value())), QStringLiteral("productPrice"));
+        if (it.value() == 0)
+            continue;
+        const qint64 rowCents = roundedCents(it.value());
+        totalCents += rowCents;
+        addPriceRow(it.key(), priceText(rowCents), QStringLiteral("productPrice"));
     }
     setAttrMap(areas);
 
-    const qint64 totalCents = roundedCents(total);
     m_moneyUnitLabel->setText(Money::wholeText(unitPrice) + tr(" 元"));
     m_moneyAllButton->setText(Money::wholeText(totalCents) + tr(" 元"));
     m_nameLabel->setText(name);

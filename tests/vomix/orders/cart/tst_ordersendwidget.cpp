@@ -47,6 +47,8 @@ private slots:
     void totals_data();
     void totals();
     void bodyHoldsLinesGroupAndOtherMoney();
+    void depositIsSentAsItsAmount_data();
+    void depositIsSentAsItsAmount();
     void unknownBuyerIsSavedAsCustomer();
     void failedCustomerSaveLeavesTheOrderSendOn();
     void woodOrderGoesToOrderWood();
@@ -283,6 +285,55 @@ void TestOrderSendWidget::bodyHoldsLinesGroupAndOtherMoney()
     QVERIFY(sentData(QStringLiteral("save_my_customer")).isEmpty());
     QTRY_VERIFY(!form.isVisible());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestOrderSendWidget::depositIsSentAsItsAmount_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("99.95") << "99.95" << "99.95" << "99.95";
+    QTest::newRow("1,234,567.80") << "1,234,567.80" << "1234567.80" << "1234567.8";
+    QTest::newRow("a third place") << "10.005" << "10.005" << "10.005";
+    QTest::newRow("none") << "" << "" << "";
+    QTest::newRow("a point only") << "." << "." << "";
+    QTest::newRow("abc") << "abc" << "" << "";
+    QTest::newRow("-500") << "-500" << "500" << "500";
+    QTest::newRow("1,200元") << "1,200元" << "1200" << "1200";
+}
+
+// What the 定金 field takes, typed key by key, goes out as the amount it
+// reads: exactly, without the digits the field kept from being typed.
+void TestOrderSendWidget::depositIsSentAsItsAmount()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, sent);
+    m_service.onCommand(QStringLiteral("save_orders"), FakeMakerService::yes());
+    OrderSendWidget form(m_top);
+    loaded(form);
+    form.setOrders({ line(QStringLiteral("门"), QStringLiteral("100"), QString()) });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.customerBox()->setText(QStringLiteral("张三"));
+    auto *deposit = form.findChild<QLineEdit *>(QStringLiteral("lineEdit_frontMoney"));
+    deposit->setFocus();
+    // key by key, as typed, through the field's validator ("元" has no key
+    // of its own in the test's key table)
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(deposit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(deposit, &release);
+    }
+    QCOMPARE(deposit->text(), shown);
+    m_service.clearRequests();
+    QTest::mouseClick(form.findChild<Button *>(QStringLiteral("btnSend")), Qt::LeftButton);
+    QVERIFY(m_service.waitForRequests(1));
+    const QVariantMap group = sentData(QStringLiteral("save_orders")).value(QStringLiteral("group")).toMap();
+    QVERIFY(group.contains(QStringLiteral("pay_money")));
+    QCOMPARE(group.value(QStringLiteral("pay_money")).toString(), sent);
+    QTRY_VERIFY(!form.isVisible());
 }
 
 void TestOrderSendWidget::unknownBuyerIsSavedAsCustomer()

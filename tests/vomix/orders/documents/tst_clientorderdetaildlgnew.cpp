@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -108,6 +109,7 @@ private slots:
     void linesByOrderType();
     void moneyKeepsItsCents();
     void paymentUpdatesPaidAndUnpaid();
+    void paymentWindowFollowsTheGroup();
     void closingReports();
     void passwordSetReachesNoLog();
     void quotationBehindThePassword_data();
@@ -414,6 +416,59 @@ void TestClientOrderDetailDlgNew::paymentUpdatesPaidAndUnpaid()
     QCOMPARE(group.balance, QStringLiteral("35.0"));
     QCOMPARE(labelText(dialog, "lblUnpaid"), QStringLiteral("￥35.0"));
     // the payment dialog goes once it has closed
+    QTRY_VERIFY(!host.findChild<PayProcessDlg *>());
+}
+
+// A payment window belongs to the group it was opened for: it goes when
+// another group is shown, and what is paid lands on the group it was for.
+void TestClientOrderDetailDlgNew::paymentWindowFollowsTheGroup()
+{
+    m_service.onCommand(QStringLiteral("update_pay_client"), FakeMakerService::yes());
+    QWidget host;
+    ClientOrderGroup first;
+    fill(first, QStringLiteral("已回传"), QStringLiteral("1"));
+    ClientOrderGroup second;
+    fill(second, QStringLiteral("已回传"), QStringLiteral("1"));
+    second.id = QStringLiteral("32");
+    second.money = QStringLiteral("1234567.85");
+    second.payMoney = QStringLiteral("0.0");
+    second.balance = QStringLiteral("1234567.85");
+    auto *dialog = new ClientOrderDetailDlgNew(&host);
+    dialog->setOrderGroup(&first);
+    host.resize(1200, 900);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    // pressed twice: still one window
+    QTest::mouseClick(button(dialog, "btnPaid"), Qt::LeftButton);
+    QTest::mouseClick(button(dialog, "btnPaid"), Qt::LeftButton);
+    QTRY_COMPARE(host.findChildren<PayProcessDlg *>().size(), 1);
+    QPointer<PayProcessDlg> pay = host.findChild<PayProcessDlg *>();
+    QVERIFY(pay->isVisible());
+    QCOMPARE(pay->groupId(), 31);
+
+    dialog->setOrderGroup(&second);
+    QVERIFY(!pay || !pay->isVisible());
+    QTRY_VERIFY(!pay);
+    QCOMPARE(button(dialog, "btnPaid")->text(), QStringLiteral("￥0.0"));
+    QCOMPARE(second.payMoney, QStringLiteral("0.0"));
+    QCOMPARE(m_service.requestCount(QStringLiteral("update_pay_client")), 0);
+
+    // opened again, the window is the shown group's and books on it alone
+    QTest::mouseClick(button(dialog, "btnPaid"), Qt::LeftButton);
+    pay = host.findChild<PayProcessDlg *>();
+    QVERIFY(pay && pay->isVisible());
+    QCOMPARE(pay->groupId(), 32);
+    QCOMPARE(pay->findChild<QLabel *>(QStringLiteral("leTotal"))->text(), QStringLiteral("1234567.85"));
+    pay->findChild<QLineEdit *>(QStringLiteral("leCurrentPay"))->setText(QStringLiteral("99.95"));
+    QTest::mouseClick(pay->findChild<Button *>(QStringLiteral("btnOk")), Qt::LeftButton);
+    const FakeMakerService::Request sent = m_service.lastRequest(QStringLiteral("update_pay_client"));
+    QCOMPARE(sent.queryValue(QStringLiteral("gid")), QStringLiteral("32"));
+    QCOMPARE(sent.queryValue(QStringLiteral("pay")), QStringLiteral("99.95"));
+    QCOMPARE(second.payMoney, QStringLiteral("99.95"));
+    QCOMPARE(second.balance, QStringLiteral("1234467.9"));
+    QCOMPARE(button(dialog, "btnPaid")->text(), QStringLiteral("￥99.95"));
+    QCOMPARE(first.payMoney, QStringLiteral("40"));
     QTRY_VERIFY(!host.findChild<PayProcessDlg *>());
 }
 

@@ -82,6 +82,7 @@ private slots:
     void groupTotalKeepsItsCents_data();
     void groupTotalKeepsItsCents();
     void paymentWindowFollowsTheGroup();
+    void moneyLinesFollowTheGroup();
     void refusedDateChangesNothing();
     void quotationSentAndWithdrawn();
     void exportLeavesOutTheButtons();
@@ -408,6 +409,84 @@ void TestFactoryOrderDetailDlg::paymentWindowFollowsTheGroup()
     QCOMPARE(second.pay_money, QStringLiteral("99.95"));
     QCOMPARE(first.pay_money, QStringLiteral("0.0"));
     QCOMPARE(dialog.findChild<Button *>("lblPayMoney")->text(), QStringLiteral("￥100.0"));
+}
+
+// A sub-order's money lines belong to the group they were opened for: the
+// window goes when another group comes up, and lines of the first group saved
+// after that never change the total of the second.
+void TestFactoryOrderDetailDlg::moneyLinesFollowTheGroup()
+{
+    m_service.onCommand(QStringLiteral("load_factory_order"), FakeMakerService::json(detailReply("first")));
+    FakeMakerService::Reply heldSave = FakeMakerService::yes();
+    heldSave.held = true;
+    m_service.onCommand(QStringLiteral("update_client_order_money"), heldSave);
+    FactoryOrderGroup first;
+    fillGroup(first, QStringLiteral("新订单"));
+    FactoryOrderGroup second;
+    fillGroup(second, QStringLiteral("新订单"));
+    second.id = QStringLiteral("42");
+    second.money = QStringLiteral("500");
+    FactoryOrderDetailDlg dialog;
+    QSignalSpy updated(&dialog, &FactoryOrderDetailDlg::setUpdateOrderGroup);
+    dialog.setOrderGroup(&first);
+    dialog.show();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.panels().size(), 2, 15000);
+
+    // the first group's worked-out lines are saved; the answer is on its way
+    FactoryOrderDetailModel *firstPanel = dialog.panels().at(1);
+    QTest::mouseClick(firstPanel->findChild<Button *>("btnReadMoney"), Qt::LeftButton);
+    OrderMoneyDetailWidget *money = firstPanel->moneyWidget();
+    QVERIFY(money && money->isVisible());
+    QTest::mouseClick(money->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QVERIFY(m_service.waitForHeld(1));
+    QCOMPARE(m_service.heldRequests().first().queryValue(QStringLiteral("group_id")), QStringLiteral("41"));
+
+    // the second group comes up; its sub-orders are still on their way, so
+    // the first group's panels are still there
+    FakeMakerService::Reply heldLoad = FakeMakerService::json(
+        detailReply("second").replace("\"group_id\":\"41\"", "\"group_id\":\"42\""));
+    heldLoad.held = true;
+    m_service.onCommand(QStringLiteral("load_factory_order"), heldLoad);
+    dialog.setOrderGroup(&second);
+    QVERIFY(m_service.waitForHeld(2));
+    QVERIFY(!money->isVisible());
+    QCOMPARE(dialog.panels().at(1), firstPanel);
+
+    // the first group's save is answered: the second group's total stays
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("cmd=update_client_order_money"),
+                                            VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(second.money, QStringLiteral("500"));
+    QCOMPARE(dialog.findChild<Button *>("lblMoney")->text(), QStringLiteral("￥500.0"));
+    QCOMPARE(updated.count(), 0);
+    QVERIFY(!money->isVisible());
+
+    // the first group's panel opened again and saved under the second group: still nothing on the second
+    m_service.onCommand(QStringLiteral("update_client_order_money"), FakeMakerService::yes());
+    QTest::mouseClick(firstPanel->findChild<Button *>("btnReadMoney"), Qt::LeftButton);
+    QVERIFY(money->isVisible());
+    QTest::mouseClick(money->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance(QStringLiteral("order")),
+                                                  QStringLiteral("update_client_order_money")));
+    QCOMPARE(m_service.requestCount(QStringLiteral("update_client_order_money")), 2);
+    QCOMPARE(second.money, QStringLiteral("500"));
+    QCOMPARE(dialog.findChild<Button *>("lblMoney")->text(), QStringLiteral("￥500.0"));
+    QCOMPARE(updated.count(), 0);
+
+    // the second group's own sub-orders: their saved lines do count
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("cmd=load_factory_order"),
+                                            VNetwork::getInstance(QStringLiteral("order"))));
+    QTRY_VERIFY(!dialog.panels().contains(firstPanel));
+    QCOMPARE(dialog.panels().size(), 2);
+    FactoryOrderDetailModel *secondPanel = dialog.panels().at(1);
+    QTest::mouseClick(secondPanel->findChild<Button *>("btnReadMoney"), Qt::LeftButton);
+    QTest::mouseClick(secondPanel->moneyWidget()->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(updated.count(), 1);
+    QCOMPARE(m_service.lastRequest(QStringLiteral("update_client_order_money")).queryValue(QStringLiteral("group_id")),
+             QStringLiteral("42"));
+    QCOMPARE(second.money, QStringLiteral("1388"));
+    QCOMPARE(dialog.findChild<Button *>("lblMoney")->text(), QStringLiteral("￥1388.0"));
+    // the first group's record was never touched from here
+    QCOMPARE(first.money, QStringLiteral("1000.0"));
 }
 
 void TestFactoryOrderDetailDlg::refusedDateChangesNothing()

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "clientpassworddlg.h"
 #include "fakemakerservice.h"
+#include "money.h"
 #include "orderfinance.h"
 #include "paymentwidget.h"
 #include "searchbox.h"
@@ -37,7 +38,9 @@ private slots:
 
     void rowShowsBothPairsOfAmounts();
     void searchSumsTheListedOrders();
-    void unreadableListLeavesTheSums();
+    void unreadableListClearsTheSums();
+    void rowsAndSumsShowTheExactAmounts_data();
+    void rowsAndSumsShowTheExactAmounts();
     void viewsShowTheirColumns();
     void passwordReachesTheServiceAndNoLog_data();
     void passwordReachesTheServiceAndNoLog();
@@ -46,6 +49,9 @@ private slots:
 private:
     static QString orders();
     static QStringList rowTexts(OrderFinance &finance, int row);
+    // The sum of one amount column as its cells read, in cents; -1 when a
+    // cell holds text no amount reads from.
+    static qint64 columnCents(OrderFinance &finance, int column);
     // Answers the password dialog (a frame inside the screen) with `password`.
     static void answerPassword(QTimer &timer, OrderFinance &finance, const QString &password);
 
@@ -88,6 +94,21 @@ QStringList TestOrderFinance::rowTexts(OrderFinance &finance, int row)
     return texts;
 }
 
+qint64 TestOrderFinance::columnCents(OrderFinance &finance, int column)
+{
+    qint64 sum = 0;
+    for (int row = 0; row < finance.table()->rowCount(); ++row) {
+        const QString text = finance.table()->item(row, column)->text();
+        if (text.isEmpty())
+            continue;
+        bool ok = false;
+        sum += Money::units(text, Money::Cents, &ok);
+        if (!ok)
+            return -1;
+    }
+    return sum;
+}
+
 void TestOrderFinance::rowShowsBothPairsOfAmounts()
 {
     OrderFinance finance;
@@ -97,9 +118,11 @@ void TestOrderFinance::rowShowsBothPairsOfAmounts()
     QCOMPARE(rowTexts(finance, 0),
              QStringList({ "张三", "东街", "13800001111", "G1", "2018-05-01", "", "2018-06-01", "1000.0", "300.0", "700.0",
                            "800.0", "800.0", "0.0", "200.0", "加急" }));
-    QCOMPARE(rowTexts(finance, 1).mid(7, 7), QStringList({ "50.3", "0.0", "50.3", "40.0", "0.0", "40.0", "10.3" }));
+    // a paid amount that is no amount ("x") shows as nothing, and so does
+    // what is still open; a missing one is nothing paid
+    QCOMPARE(rowTexts(finance, 1).mid(7, 7), QStringList({ "50.25", "", "", "40.0", "0.0", "40.0", "10.25" }));
     QCOMPARE(finance.table()->item(0, 3)->textAlignment(), int(Qt::AlignCenter));
-    QCOMPARE(finance.sumTexts(), QStringList({ "1250.3", "500.0", "750.3", "990.0", "900.0", "90.0" }));
+    QCOMPARE(finance.sumTexts(), QStringList({ "1250.25", "500.0", "700.0", "990.0", "900.0", "90.0" }));
     QCOMPARE(finance.orders().size(), 3);
 }
 
@@ -122,14 +145,86 @@ void TestOrderFinance::searchSumsTheListedOrders()
     QCOMPARE(finance.orders().size(), 3);
 }
 
-void TestOrderFinance::unreadableListLeavesTheSums()
+void TestOrderFinance::unreadableListClearsTheSums()
 {
     OrderFinance finance;
     finance.fillList(orders());
+    QCOMPARE(finance.sumTexts().first(), QStringLiteral("1250.25"));
     finance.fillList(QStringLiteral("<html>"));
     QCOMPARE(finance.table()->rowCount(), 0);
     QVERIFY(finance.orders().isEmpty());
-    QCOMPARE(finance.sumTexts().first(), QStringLiteral("1250.3"));
+    // no row is left, so no sum is either
+    QCOMPARE(finance.sumTexts(), QStringList({ "0.0", "0.0", "0.0", "0.0", "0.0", "0.0" }));
+}
+
+void TestOrderFinance::rowsAndSumsShowTheExactAmounts_data()
+{
+    // each order's amount as the reply carries it (a JSON number or text),
+    // paid `paid`, with a factory amount of 0.01 of which nothing is paid
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("open");
+
+    QTest::newRow("a cent") << QStringList{ "0.01" } << "0" << QStringList{ "0.01" } << "0.01" << "0.01";
+    QTest::newRow("99.95") << QStringList{ "\"99.95\"" } << "0" << QStringList{ "99.95" } << "99.95" << "99.95";
+    QTest::newRow("three of 10.05") << QStringList{ "10.05", "\"10.05\"", "10.05" } << "0"
+                                    << QStringList{ "10.05", "10.05", "10.05" } << "30.15" << "30.15";
+    QTest::newRow("cents paid") << QStringList{ "10.05", "10.05", "10.05" } << "\"0.1\""
+                                << QStringList{ "10.05", "10.05", "10.05" } << "30.15" << "29.85";
+    QTest::newRow("123,456.78") << QStringList{ "123456.78" } << "0" << QStringList{ "123456.78" } << "123456.78"
+                                << "123456.78";
+    QTest::newRow("1,234,567.80 and .85") << QStringList{ "1234567.80", "\"1234567.85\"" } << "0"
+                                          << QStringList{ "1234567.8", "1234567.85" } << "2469135.65"
+                                          << "2469135.65";
+    QTest::newRow("10,000,000.01") << QStringList{ "10000000.01", "\"10000000.01\"" } << "10000000"
+                                   << QStringList{ "10000000.01", "10000000.01" } << "20000000.02" << "0.02";
+    QTest::newRow("negative") << QStringList{ "-50.25", "100" } << "0" << QStringList{ "-50.25", "100.0" } << "49.75"
+                              << "49.75";
+    QTest::newRow("empty is nothing") << QStringList{ "\"\"", "null", "5" } << "0"
+                                      << QStringList{ "0.0", "0.0", "5.0" } << "5.0" << "5.0";
+    QTest::newRow("abc is no amount") << QStringList{ "\"abc\"", "5" } << "0" << QStringList{ "", "5.0" } << "5.0"
+                                      << "5.0";
+    QTest::newRow("1,200元 is no amount") << QStringList{ "\"1,200元\"", "\"1,200\"", "5" } << "0"
+                                         << QStringList{ "", "", "5.0" } << "5.0" << "5.0";
+}
+
+// Each row shows its exact amounts and each sum is the sum of the cells
+// above it: three orders of 10.05 make 30.15, not rows of 10.1 over 30.2.
+void TestOrderFinance::rowsAndSumsShowTheExactAmounts()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, paid);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, sum);
+    QFETCH(QString, open);
+    QStringList list;
+    for (int i = 0; i < amounts.size(); ++i) {
+        list << QStringLiteral("{\"buyer_name\":\"客户%1\",\"group_code\":\"G%1\",\"money\":%2,"
+                               "\"pay_money\":%3,\"c_money\":0.01,\"c_pay_money\":0}")
+                    .arg(i)
+                    .arg(amounts.at(i), paid);
+    }
+    OrderFinance finance;
+    finance.fillList(QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']'));
+    QCOMPARE(finance.table()->rowCount(), rows.size());
+    QStringList shown;
+    for (int row = 0; row < rows.size(); ++row)
+        shown << finance.table()->item(row, 7)->text();
+    QCOMPARE(shown, rows);
+    QCOMPARE(finance.sumTexts().at(0), sum);
+    QCOMPARE(finance.sumTexts().at(2), open);
+    // every sum, the factory's too, is what the cells of its column add up to
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(columnCents(finance, 7 + i), Money::units(finance.sumTexts().at(i)));
+    QCOMPARE(Money::units(finance.sumTexts().at(3)), qint64(rows.size()));
+
+    // a search sums the orders it lists from the same amounts
+    finance.searchBox()->lineEdit()->setText(QStringLiteral("G0"));
+    QCOMPARE(finance.table()->rowCount(), 1);
+    QCOMPARE(columnCents(finance, 7), Money::units(finance.sumTexts().at(0)));
+    QCOMPARE(finance.sumTexts().at(3), QStringLiteral("0.01"));
 }
 
 void TestOrderFinance::viewsShowTheirColumns()

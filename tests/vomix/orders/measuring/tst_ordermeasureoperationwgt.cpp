@@ -263,6 +263,40 @@ private slots:
         QCOMPARE(placed.size(), 0);
     }
 
+    void depositIsReadAsAnAmount_data()
+    {
+        addDepositRows();
+    }
+
+    // Saving the sizes and placing with the factory alike; a refused deposit
+    // places nothing either.
+    void depositIsReadAsAnAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QFETCH(bool, refused);
+        QSignalSpy placed(m_editor, &OrderMeasureOperationWgt::btnPlace2FactoryClicked);
+        cases().depositIsReadAsAnAmount(order({line(11, "")}), "btnSaveMeasureSize",
+                                        "update_consumer_measure_orders", typed, sent, refused);
+        cases().depositIsReadAsAnAmount(order({line(11, "")}), "btnPlace2Factory",
+                                        "update_consumer_measure_orders", typed, sent, refused);
+        QCOMPARE(placed.size(), refused ? 0 : 1);
+        if (!refused)
+            QCOMPARE(placed.first().first().toMap().value("down_payment").toString(), sent);
+    }
+
+    void storedDepositShowsItsAmount_data()
+    {
+        addStoredDepositRows();
+    }
+
+    void storedDepositShowsItsAmount()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        cases().storedDepositShowsItsAmount(order({line(11, "")}), stored, shown);
+    }
+
     void picturesOfLinesAndOptions()
     {
         OrderThreadHelper *thread = m_editor->pictureThread();

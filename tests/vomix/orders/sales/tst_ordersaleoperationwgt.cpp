@@ -204,6 +204,33 @@ private slots:
         cases().missingCustomerWarnsAndSendsNothing(order(twoLines, "2016-06-01", "   "), button);
     }
 
+    void depositIsReadAsAnAmount_data()
+    {
+        addDepositRows();
+    }
+
+    // The deposit of a save and of an arranged measuring alike.
+    void depositIsReadAsAnAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QFETCH(bool, refused);
+        cases().depositIsReadAsAnAmount(order(twoLines), "btnSave", "update_consumer_order", typed, sent, refused);
+        cases().depositIsReadAsAnAmount(order(twoLines), "btnMeasure", "arrange_measure", typed, sent, refused);
+    }
+
+    void storedDepositShowsItsAmount_data()
+    {
+        addStoredDepositRows();
+    }
+
+    void storedDepositShowsItsAmount()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        cases().storedDepositShowsItsAmount(order(twoLines), stored, shown);
+    }
+
     void totalsFollowLinesAndRemoval()
     {
         m_editor->loadOrder(order(twoLines));

@@ -144,6 +144,9 @@ void TestProductDetailWgt::pricesFromTheProductMap_data()
     QTest::newRow("one material id counts once")
             << "" << "" << product(0, 0, {bom("7", "Oak", "门板", 10, 0), bom("7", "Oak", "侧板", 10, 0)})
             << "10 元" << "10 元" << Rows{{"产品价格", "￥0元"}, {"Oak", "￥10元"}} << "10/0";
+    QTest::newRow("materials of one name share a row")
+            << "" << "" << product(0, 1, {bom("7", "Oak", "门板", 10, 1), bom("8", "Oak", "侧板", 5, 1)}) << "0 元"
+            << "15 元" << Rows{{"产品价格", "￥0元"}, {"Oak", "￥15元"}} << "0/1";
     QTest::newRow("pieces of one name add up")
             << "" << "" << product(0, 1, {bom("3", "拉手", "上", 5, 2), bom("4", "拉手", "下", 6, 2)}) << "0 元"
             << "11 元" << Rows{{"产品价格", "￥0元"}, {"拉手", "￥11元"}} << "0/1";
@@ -504,6 +507,16 @@ void TestProductDetailWgt::largeAndOddAmountsShowEveryCent_data()
                                  << Rows{{"固定价格", "￥99.95元"}, {"产品价格", "￥0元"}} << "100 元" << "99.95" << "0/1";
     QTest::newRow("100.05 x 1.5 m2") << "1500" << "1000" << item("100.05", 0) << Rows{{"产品价格", "￥150.08元"}}
                                      << "150 元" << "150.08" << "100.05/0";
+    // 150.075 and 0.015 shown as 150.08 and 0.02: the cart gets their sum,
+    // not 150.09 rounded from the two unrounded amounts
+    QTest::newRow("100.05 and a 0.01 colour x 1.5 m2")
+            << "1500" << "1000"
+            << [&item] {
+                   QVariantMap m = item("100.05", 0);
+                   m.insert("color", QVariantMap{{"name", "白"}, {"price", "0.01"}, {"unit", 0}});
+                   return m;
+               }()
+            << Rows{{"产品价格", "￥150.08元"}, {"白", "￥0.02元"}} << "150 元" << "150.1" << "100.06/0";
     QTest::newRow("12345.65 + 0.50") << "" << "" << item("12345.65", 1, {bom("2", "拉手", "上", 0.5, 1)})
                                      << Rows{{"产品价格", "￥12345.65元"}, {"拉手", "￥0.5元"}} << "12346 元"
                                      << "12346.15" << "0/1";
