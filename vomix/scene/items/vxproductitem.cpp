@@ -177,6 +177,9 @@ VXProductItem::ProductRenderResult VXProductItem::composeAndErase(ProductRenderA
     if (!arg.erasures.isEmpty()) {
         for (const Erasure &erasure : qAsConst(arg.erasures))
             arg.image = maskImageByOutline(arg.image, erasure.points, erasure.polygon);
+        // Premultiplied here, as a pixmap holds it: made on the window's
+        // thread, the conversion would wait for pool threads busy rendering.
+        arg.image = std::move(arg.image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         result.erased = arg.image;
     }
     result.composed = composeImage(arg, RenderPool::threads(), std::move(canvas));
