@@ -331,7 +331,12 @@ void TestVXDownloadJob::refusedRangesFallBackToOneThread()
     QVERIFY(done.wait(10000));
     QCOMPARE(task->threadCount, 1);
     QVERIFY(fileBytes(saveDir() + "/n.bin") == body);
-    QCOMPARE(m_service->lastRequest().header("range"), QByteArray("bytes=0-399999"));
+    // the whole file asked once, in one range; the refused ranged asks may
+    // be logged after it on a busy machine
+    QStringList asked;
+    for (const auto &r : m_service->requests())
+        asked << QString::fromLatin1(r.header("range"));
+    QVERIFY2(asked.count("bytes=0-399999") == 1, qPrintable(asked.join(' ')));
 }
 
 void TestVXDownloadJob::redirectIsFollowed()
