@@ -9,7 +9,7 @@
 #  - in every source: patterns joined by ';' inside a string (filters
 #    joined by ";;" are Qt's own list and pass);
 #  - in the program (vomix/): a filter's "(*.x ...)" written in a string;
-#    FileFilter::of (vomix/shared/filefilter.h) builds each one.
+#    FileFilter::of (vomix/shared/files/filefilter.h) builds each one.
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"

@@ -66,7 +66,7 @@ function report(what) { printf "%s:%d: %s\n", FILENAME, here, what; found++ }
   }
 
   if (FILENAME ~ /^vomix\//) {
-    if (code ~ /QNetworkReply::finished/ && FILENAME !~ /^vomix\/shared\/(sendguard|waitcursor)\.cpp$/) {
+    if (code ~ /QNetworkReply::finished/ && FILENAME !~ /^vomix\/shared\/requests\/(sendguard|waitcursor)\.cpp$/) {
       statement = code
       # the rest of a connect that runs on to the next line
       if (code !~ /;/ && (getline next_line) > 0) { statement = statement " " next_line; previous = "" }

@@ -103,19 +103,19 @@ private slots:
         QTest::addColumn<QByteArray>("include");
         QTest::addColumn<QString>("message");
         QTest::newRow("main window into shared")
-            << "vomix/shared/editionconfig.cpp" << QByteArray("#include \"mainwindow.h\"")
+            << "vomix/shared/settings/editionconfig.cpp" << QByteArray("#include \"mainwindow.h\"")
             << "includes \"mainwindow.h\" of vomix/home, a layer above vomix/shared";
         QTest::newRow("widget into sync")
-            << "vomix/sync/httpfile.h" << QByteArray("#include \"warndlg.h\"")
+            << "vomix/sync/transfers/httpfile.h" << QByteArray("#include \"warndlg.h\"")
             << "includes \"warndlg.h\" of vomix/widgets, a layer above vomix/sync";
         QTest::newRow("screen into widgets")
-            << "vomix/widgets/button.cpp" << QByteArray("#  include \"login.h\"")
+            << "vomix/widgets/buttons/button.cpp" << QByteArray("#  include \"login.h\"")
             << "includes \"login.h\" of vomix/core, a layer above vomix/widgets";
         QTest::newRow("program helper into fendal")
             << "fendal/vjson.cpp" << QByteArray("#include \"editionconfig.h\"")
             << "includes \"editionconfig.h\" of vomix/shared, a layer above fendal";
         QTest::newRow("qt widgets into shared")
-            << "vomix/shared/replyenvelope.cpp" << QByteArray("#include <QDialog>")
+            << "vomix/shared/requests/replyenvelope.cpp" << QByteArray("#include <QDialog>")
             << "includes the Qt Widgets header <QDialog>; vomix/shared has no widgets";
         QTest::newRow("product page into the scene")
             << "vomix/scene/productscene/vxproductscene.cpp" << QByteArray("#include \"vxproductwidget.h\"")

@@ -51,7 +51,7 @@ const char *kEndpoints[] = { "defalut", "friend-dolmu", "album", "app-dolmu", "d
 
 QVariantMap readFixture()
 {
-    QFile file(QFINDTESTDATA("../sync/dataset.json"));
+    QFile file(QFINDTESTDATA("../sync/database/dataset.json"));
     if (!file.open(QIODevice::ReadOnly))
         return QVariantMap();
     bool ok = false;

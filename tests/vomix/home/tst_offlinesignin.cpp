@@ -42,7 +42,7 @@ const QString kPassword = QStringLiteral("Qz7'x%5中K");
 
 QVariantMap readFixture()
 {
-    QFile file(QFINDTESTDATA("../sync/dataset.json"));
+    QFile file(QFINDTESTDATA("../sync/database/dataset.json"));
     if (!file.open(QIODevice::ReadOnly))
         return QVariantMap();
     bool ok = false;
