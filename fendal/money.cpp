@@ -190,6 +190,12 @@ QString decimalText(const QVariant &value)
     return value.toString();
 }
 
+QString heldText(const QVariant &value)
+{
+    const qint64 units = fromVariant(value, Thousandths);
+    return units % 100 == 0 ? toText(units / 100, 1) : toText(units, Thousandths, true);
+}
+
 QString shortText(qint64 value, int places)
 {
     return toText(value, places, true);

@@ -59,6 +59,10 @@ FENDAL_EXPORT qint64 fromVariant(const QVariant &value, int places = Cents);
 // with an exponent; anything else as its text.
 FENDAL_EXPORT QString decimalText(const QVariant &value);
 
+// An amount as it is held, as plain text to the thousandth with at least one
+// decimal: "2500000.0", "1234567.85", "0.125"; "0.0" for no amount.
+FENDAL_EXPORT QString heldText(const QVariant &value);
+
 // "300.3", "19.99", "351": every place that is not a trailing zero.
 FENDAL_EXPORT QString shortText(qint64 units, int places = Cents);
 

@@ -62,12 +62,19 @@ void TestMoney::heldAmounts_data()
     QTest::addColumn<qint64>("cents");
     QTest::addColumn<QString>("shortText");
     QTest::addColumn<QString>("wholeText");
-    QTest::newRow("stored double") << QVariant(300.29999999999995) << qint64(30030) << "300.3" << "300";
-    QTest::newRow("text") << QVariant(QStringLiteral("350.7")) << qint64(35070) << "350.7" << "351";
-    QTest::newRow("half yuan") << QVariant(QStringLiteral("0.5")) << qint64(50) << "0.5" << "1";
-    QTest::newRow("negative half") << QVariant(QStringLiteral("-2.5")) << qint64(-250) << "-2.5" << "-3";
-    QTest::newRow("no amount") << QVariant(QStringLiteral("abc")) << qint64(0) << "0" << "0";
-    QTest::newRow("null") << QVariant() << qint64(0) << "0" << "0";
+    QTest::addColumn<QString>("heldText");
+    QTest::newRow("stored double") << QVariant(300.29999999999995) << qint64(30030) << "300.3" << "300" << "300.3";
+    QTest::newRow("text") << QVariant(QStringLiteral("350.7")) << qint64(35070) << "350.7" << "351" << "350.7";
+    QTest::newRow("half yuan") << QVariant(QStringLiteral("0.5")) << qint64(50) << "0.5" << "1" << "0.5";
+    QTest::newRow("negative half") << QVariant(QStringLiteral("-2.5")) << qint64(-250) << "-2.5" << "-3" << "-2.5";
+    QTest::newRow("large double") << QVariant(2500000.0) << qint64(250000000) << "2500000" << "2500000"
+                                  << "2500000.0";
+    QTest::newRow("cents") << QVariant(1234567.85) << qint64(123456785) << "1234567.85" << "1234568"
+                           << "1234567.85";
+    QTest::newRow("thousandths kept") << QVariant(QStringLiteral("0.125")) << qint64(13) << "0.13" << "0"
+                                      << "0.125";
+    QTest::newRow("no amount") << QVariant(QStringLiteral("abc")) << qint64(0) << "0" << "0" << "0.0";
+    QTest::newRow("null") << QVariant() << qint64(0) << "0" << "0" << "0.0";
 }
 
 void TestMoney::heldAmounts()
@@ -76,9 +83,11 @@ void TestMoney::heldAmounts()
     QFETCH(qint64, cents);
     QFETCH(QString, shortText);
     QFETCH(QString, wholeText);
+    QFETCH(QString, heldText);
     QCOMPARE(Money::fromVariant(value), cents);
     QCOMPARE(Money::shortText(cents), shortText);
     QCOMPARE(Money::wholeText(cents), wholeText);
+    QCOMPARE(Money::heldText(value), heldText);
 }
 
 void TestMoney::readsText_data()

@@ -9,16 +9,13 @@
 namespace {
 
 // An amount of a reply as its exact text. A JSON number with a point comes
-// as a double: it is read into units by its shortest spelling (so a sum's
-// noise goes) and written out plainly with at least one decimal
-// ("2500000.0", "1234567.85"), never through the double's own text. Text
-// stays as the server sent it.
+// as a double: it is written out plainly, never through the double's own
+// text. Text stays as the server sent it.
 QString amountText(const QVariant &value)
 {
     if (value.userType() != QMetaType::Double && value.userType() != QMetaType::Float)
         return value.toString();
-    const qint64 units = Money::fromVariant(value, Money::Thousandths);
-    return units % 100 == 0 ? Money::toText(units / 100, 1) : Money::toText(units, Money::Thousandths, true);
+    return Money::heldText(value);
 }
 
 } // namespace

@@ -13,13 +13,6 @@ namespace {
 // made, so a difference is rounded only once.
 constexpr int kRawPlaces = Money::Thousandths;
 
-// The amount as sent, to the last place kept, with at least one decimal
-// ("1200.0", "1234567.85"); screens round it once where they show a tenth.
-QString exactText(const QVariant &value)
-{
-    const qint64 units = Money::fromVariant(value, kRawPlaces);
-    return units % 100 == 0 ? Money::toText(units / 100, 1) : Money::toText(units, kRawPlaces, true);
-}
 
 } // namespace
 
@@ -103,8 +96,9 @@ void FactoryOrderGroup::read(QVariantMap map)
             rawStatus = value;
     }
 
-    money = exactText(rawMoney);
-    pay_money = exactText(rawPay);
+    // as sent, to the last place kept; screens round once where they show a tenth
+    money = Money::heldText(rawMoney);
+    pay_money = Money::heldText(rawPay);
     const qint64 left = Money::fromVariant(rawMoney, kRawPlaces) - Money::fromVariant(rawPay, kRawPlaces);
     left_money = Money::toText(Money::rescale(left, kRawPlaces, 1), 1);
 
