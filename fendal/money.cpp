@@ -9,7 +9,7 @@ namespace Money {
 
 namespace {
 
-constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / 100;
+constexpr qint64 kMost = std::numeric_limits<qint64>::max();
 
 qint64 unitScale(int places)
 {
@@ -17,6 +17,50 @@ qint64 unitScale(int places)
     for (int i = 0; i < places; ++i)
         p *= 10;
     return p;
+}
+
+// The most units an amount read may have: MaxAmount, or what a qint64
+// holds where that many places would not fit.
+quint64 mostUnits(int places)
+{
+    const int fit = 6; // MaxAmount × 10^6 still fits a qint64
+    return places <= fit ? quint64(MaxAmount) * quint64(unitScale(places)) : quint64(kMost);
+}
+
+// A wide result narrowed to a qint64: out of range clears *ok and gives
+// the largest amount of its sign.
+qint64 held(__int128 value, bool *ok)
+{
+    if (value > kMost || value < -__int128(kMost) - 1) {
+        if (ok)
+            *ok = false;
+        return value > 0 ? kMost : std::numeric_limits<qint64>::min();
+    }
+    if (ok)
+        *ok = true;
+    return qint64(value);
+}
+
+// 10^places, in 128 bits: far enough for any change of places a qint64 has
+// room for, and never wrapping.
+__int128 wideScale(int places)
+{
+    __int128 p = 1;
+    for (int i = 0; i < places && p <= kMost; ++i)
+        p *= 10;
+    return p;
+}
+
+// value / divisor (divisor > 0) rounded half away from zero, with no sum
+// that could overflow.
+__int128 roundedDivide(__int128 value, __int128 divisor)
+{
+    const bool negative = value < 0;
+    const __int128 magnitude = negative ? -value : value;
+    __int128 quotient = magnitude / divisor;
+    if ((magnitude % divisor) * 2 >= divisor)
+        ++quotient;
+    return negative ? -quotient : quotient;
 }
 
 // A plain decimal split into its digits and the places after its point.
@@ -64,7 +108,8 @@ bool toUnits(const Decimal &d, int places, qint64 *units)
     const int keep = d.digits.size() - d.places + places; // digits that make units
     for (int i = 0; i < keep; ++i) {
         const int digit = i < d.digits.size() ? d.digits[i].digitValue() : 0;
-        if (whole > kLimit)
+        // room for the digit and for the round up below
+        if (whole > (kMost - 1 - digit) / 10)
             return false;
         whole = whole * 10 + digit;
     }
@@ -72,14 +117,10 @@ bool toUnits(const Decimal &d, int places, qint64 *units)
         ++whole;
     if (keep < 0)
         whole = 0; // every digit is past the places kept and below half a unit
+    if (quint64(whole) > mostUnits(places))
+        return false;
     *units = d.negative ? -whole : whole;
     return true;
-}
-
-qint64 roundedDivide(qint64 value, qint64 divisor)
-{
-    const qint64 half = divisor / 2;
-    return value >= 0 ? (value + half) / divisor : -((-value + half) / divisor);
 }
 
 } // namespace
@@ -104,12 +145,17 @@ qint64 units(const QString &text, int places, bool *ok)
     return read ? value : 0;
 }
 
-qint64 fromDouble(double value, int places)
+qint64 fromDouble(double value, int places, bool *ok)
 {
-    if (!(value == value))
+    // past the largest amount, or no number: never spelled out (1e300 would
+    // be three hundred digits)
+    if (!(qAbs(value) <= double(MaxAmount) * 2)) {
+        if (ok)
+            *ok = false;
         return 0;
+    }
     // the shortest spelling that reads back as the same double
-    return units(QString::number(value, 'f', QLocale::FloatingPointShortest), places);
+    return units(QString::number(value, 'f', QLocale::FloatingPointShortest), places, ok);
 }
 
 double toDouble(qint64 value, int places)
@@ -136,9 +182,9 @@ QString toText(qint64 value, int places, bool trimZeros)
     return negative ? QLatin1Char('-') + text : text;
 }
 
-qint64 times(qint64 value, qint64 count)
+qint64 times(qint64 value, qint64 count, bool *ok)
 {
-    return value * count;
+    return held(__int128(value) * count, ok);
 }
 
 bool timesText(qint64 value, const QString &factor, qint64 *result, int places)
@@ -161,24 +207,26 @@ bool timesText(qint64 value, const QString &factor, qint64 *result, int places)
     return true;
 }
 
-qint64 share(qint64 value, qint64 count, qint64 of)
+qint64 share(qint64 value, qint64 count, qint64 of, bool *ok)
 {
+    if (ok)
+        *ok = true;
     if (of == 0)
         return 0;
+    // |value × count| < 2^126: the product, its sign turned and the
+    // remainder doubled all stay inside 128 bits
     __int128 product = __int128(value) * count;
-    const bool negative = (product < 0) != (of < 0);
-    if (product < 0)
+    if (of < 0)
         product = -product;
     const __int128 divisor = of < 0 ? -__int128(of) : __int128(of);
-    const __int128 rounded = (product * 2 + divisor) / (divisor * 2);
-    return qint64(negative ? -rounded : rounded);
+    return held(roundedDivide(product, divisor), ok);
 }
 
-qint64 fromVariant(const QVariant &value, int places)
+qint64 fromVariant(const QVariant &value, int places, bool *ok)
 {
     if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float)
-        return fromDouble(value.toDouble(), places);
-    return units(value.toString(), places);
+        return fromDouble(value.toDouble(), places, ok);
+    return units(value.toString(), places, ok);
 }
 
 QString decimalText(const QVariant &value)
@@ -192,8 +240,42 @@ QString decimalText(const QVariant &value)
 
 QString heldText(const QVariant &value)
 {
-    const qint64 units = fromVariant(value, Thousandths);
-    return units % 100 == 0 ? toText(units / 100, 1) : toText(units, Thousandths, true);
+    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
+        if (!qIsFinite(value.toDouble()))
+            return QStringLiteral("0.0");
+    }
+    Decimal d;
+    if (!readDecimal(decimalText(value), &d))
+        return QStringLiteral("0.0");
+    // to the thousandth, half away from zero, on the digits themselves
+    QString digits = d.digits;
+    if (d.places > Thousandths) {
+        const int keep = digits.size() - (d.places - Thousandths);
+        const bool up = digits.at(keep).digitValue() >= 5;
+        digits.truncate(keep);
+        if (up) {
+            int i = digits.size() - 1;
+            for (; i >= 0 && digits.at(i) == QLatin1Char('9'); --i)
+                digits[i] = QLatin1Char('0');
+            if (i >= 0)
+                digits[i] = QChar(digits.at(i).unicode() + 1);
+            else
+                digits.prepend(QLatin1Char('1'));
+        }
+        d.places = Thousandths;
+    }
+    QString whole = digits.left(digits.size() - d.places);
+    QString fraction = digits.right(d.places);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (fraction.isEmpty())
+        fraction = QStringLiteral("0");
+    const bool zero = whole == QLatin1String("0") && fraction == QLatin1String("0");
+    return (d.negative && !zero ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
 }
 
 QString shortText(qint64 value, int places)
@@ -206,11 +288,15 @@ QString wholeText(qint64 value, int places)
     return toText(rescale(value, places, 0), 0);
 }
 
-qint64 rescale(qint64 value, int fromPlaces, int toPlaces)
+qint64 rescale(qint64 value, int fromPlaces, int toPlaces, bool *ok)
 {
-    if (toPlaces >= fromPlaces)
-        return value * unitScale(toPlaces - fromPlaces);
-    return roundedDivide(value, unitScale(fromPlaces - toPlaces));
+    if (toPlaces >= fromPlaces) {
+        const __int128 scale = wideScale(toPlaces - fromPlaces);
+        if (value != 0 && scale > kMost)
+            return held(value > 0 ? __int128(kMost) + 1 : -__int128(kMost) - 2, ok);
+        return held(__int128(value) * scale, ok);
+    }
+    return held(roundedDivide(value, wideScale(fromPlaces - toPlaces)), ok);
 }
 
 } // namespace Money

@@ -19,10 +19,20 @@ namespace Money {
 constexpr int Cents = 2;
 constexpr int Thousandths = 3;
 
+// The largest amount read, in whole units of currency (a million million).
+// Far past any order, and small enough that an amount read is held in
+// integers at every number of places up to six, survives the change to
+// thousandths and back, and is a double exactly to the thousandth.
+constexpr qint64 MaxAmount = 1000000000000LL;
+
+// The arithmetic below never wraps: a result past what a qint64 holds
+// clears `*ok` (when given) and comes back as the largest amount of its
+// sign, so an amount never turns into 0 or into one of the other sign.
+
 // Reads "19.99", "-3", " 100.1 ", "+5.", ".5" or "1e2"-free plain decimals
 // into units of 10^-places; digits past the places kept are rounded half
 // away from zero. False (and *units left alone) for empty or other text and
-// for amounts too large to keep.
+// for amounts past MaxAmount, or past what a qint64 holds in those units.
 FENDAL_EXPORT bool parse(const QString &text, qint64 *units, int places = Cents);
 
 // The units of `text`, or 0 when it is no amount; *ok tells which.
@@ -30,8 +40,9 @@ FENDAL_EXPORT qint64 units(const QString &text, int places = Cents, bool *ok = n
 
 // The units of a number read from a reply (a JSON number), rounded half away
 // from zero at the places kept after its shortest decimal spelling, so that
-// 0.1 + 0.2 style noise in the source does not shift a cent.
-FENDAL_EXPORT qint64 fromDouble(double value, int places = Cents);
+// 0.1 + 0.2 style noise in the source does not shift a cent. 0, and *ok
+// false, for no number and for one past MaxAmount.
+FENDAL_EXPORT qint64 fromDouble(double value, int places = Cents, bool *ok = nullptr);
 
 // The double nearest to the exact amount: 30030 cents → 300.3.
 FENDAL_EXPORT double toDouble(qint64 units, int places = Cents);
@@ -40,7 +51,7 @@ FENDAL_EXPORT double toDouble(qint64 units, int places = Cents);
 FENDAL_EXPORT QString toText(qint64 units, int places = Cents, bool trimZeros = false);
 
 // units × count, in integers.
-FENDAL_EXPORT qint64 times(qint64 units, qint64 count);
+FENDAL_EXPORT qint64 times(qint64 units, qint64 count, bool *ok = nullptr);
 
 // units × a decimal factor given as text ("1.5", a quantity or an area),
 // rounded half away from zero once; false when the factor is no number.
@@ -48,11 +59,12 @@ FENDAL_EXPORT bool timesText(qint64 units, const QString &factor, qint64 *result
 
 // units × count / of, rounded half away from zero once: a line's total for
 // another count, from the total it was loaded with. 0 when `of` is 0.
-FENDAL_EXPORT qint64 share(qint64 units, qint64 count, qint64 of);
+FENDAL_EXPORT qint64 share(qint64 units, qint64 count, qint64 of, bool *ok = nullptr);
 
 // The units of an amount as it is held: a double (a JSON number, an SQLite
-// REAL) by its shortest spelling, anything else as text; 0 for no amount.
-FENDAL_EXPORT qint64 fromVariant(const QVariant &value, int places = Cents);
+// REAL) by its shortest spelling, anything else as text; 0 for no amount
+// (*ok then false), one past MaxAmount included.
+FENDAL_EXPORT qint64 fromVariant(const QVariant &value, int places = Cents, bool *ok = nullptr);
 
 // The plain decimal spelling of a number as it is held, for timesText: a
 // double (a JSON number, an SQLite REAL) by its shortest spelling, never
@@ -60,7 +72,8 @@ FENDAL_EXPORT qint64 fromVariant(const QVariant &value, int places = Cents);
 FENDAL_EXPORT QString decimalText(const QVariant &value);
 
 // An amount as it is held, as plain text to the thousandth with at least one
-// decimal: "2500000.0", "1234567.85", "0.125"; "0.0" for no amount.
+// decimal: "2500000.0", "1234567.85", "0.125"; "0.0" for no amount. Worked
+// out on the decimal digits, so an amount of any size comes out whole.
 FENDAL_EXPORT QString heldText(const QVariant &value);
 
 // "300.3", "19.99", "351": every place that is not a trailing zero.
@@ -71,7 +84,7 @@ FENDAL_EXPORT QString shortText(qint64 units, int places = Cents);
 FENDAL_EXPORT QString wholeText(qint64 units, int places = Cents);
 
 // Changes the places kept, rounding half away from zero when places are dropped.
-FENDAL_EXPORT qint64 rescale(qint64 units, int fromPlaces, int toPlaces);
+FENDAL_EXPORT qint64 rescale(qint64 units, int fromPlaces, int toPlaces, bool *ok = nullptr);
 
 } // namespace Money
 

@@ -36,7 +36,20 @@ public:
 
     QVariant readValue(bool &success);
 
+    // Why the text was refused; empty while it was not.
+    QString error() const
+    {
+        return m_error.isEmpty() ? QStringLiteral("malformed JSON at character %1").arg(m_pos) : m_error;
+    }
+
 private:
+    void fail(bool &success, const QString &why)
+    {
+        success = false;
+        if (m_error.isEmpty())
+            m_error = why;
+    }
+
     bool isBlank(ushort c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     void skipBlanks(int &pos) const
@@ -79,6 +92,10 @@ private:
     const QChar *m_data;
     int m_size;
     int m_pos = 0;
+    // lists and objects open around the reading position: each one read is
+    // a level of recursion, so a reply's nesting is bounded
+    int m_depth = 0;
+    QString m_error;
     QString m_keys[256];
 };
 
@@ -123,11 +140,21 @@ Token Reader::nextToken(int &pos) const
 
 QVariant Reader::readValue(bool &success)
 {
-    switch (lookAhead()) {
+    const Token token = lookAhead();
+    switch (token) {
     case TokenObjectOpen:
-        return readObject(success);
-    case TokenArrayOpen:
-        return readArray(success);
+    case TokenArrayOpen: {
+        if (m_depth >= VJson::MaxDepth) {
+            fail(success, QStringLiteral("JSON nested deeper than %1 levels at character %2")
+                                  .arg(VJson::MaxDepth)
+                                  .arg(m_pos));
+            return QVariant();
+        }
+        ++m_depth;
+        QVariant value = token == TokenObjectOpen ? QVariant(readObject(success)) : QVariant(readArray(success));
+        --m_depth;
+        return value;
+    }
     case TokenString:
         return readString(success);
     case TokenNumber:
@@ -543,4 +570,18 @@ QByteArray serialize(const QVariant &data, bool &success)
     return out;
 }
 
+}
+
+QVariant parse(const QString &json, bool &success, QString *error)
+{
+    success = true;
+    if (error)
+        error->clear();
+    if (json.isNull())
+        return QVariant();
+    Reader reader(json);
+    QVariant value = reader.readValue(success);
+    if (!success && error)
+        *error = reader.error();
+    return value;
 }

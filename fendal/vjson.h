@@ -22,4 +22,15 @@ FENDAL_EXPORT QByteArray serialize(const QVariant &data, bool &success);
 
 }
 
+namespace VJson {
+// Lists and objects nested deeper than this are refused, by this reader and
+// by every reader of a reply that walks one without it: a reply nested
+// thousands deep is no data of ours, and reading it would take a stack
+// without end.
+constexpr int MaxDepth = 512;
+}
+
+// As parse(); when it fails, `error` (if given) tells why.
+FENDAL_EXPORT QVariant parse(const QString &json, bool &success, QString *error);
+
 #endif // VJSON_H

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QThread>
+#include <QThreadPool>
 #include <QThreadStorage>
 #include <QTimer>
 #include <QUrl>
@@ -44,6 +45,26 @@ std::string utf8(const QString &text)
     return text.toUtf8().toStdString();
 }
 
+// Whether endAtExit() is due when the application object goes.
+bool g_endDue = false;
+
+// Runs as the application object goes, while it is still there: an HTTP
+// thread of a manager left running past it would deliver its events to an
+// application that is gone.
+void endAtExit()
+{
+    {
+        // an endpoint asked for from here on is ended by a call of its own
+        QMutexLocker lock(&registryMutex());
+        g_endDue = false;
+    }
+    // The pool's threads end first, as a task may still send through an
+    // endpoint, and the managers they made for their requests with them
+    // (thread-local, deleted as a thread ends).
+    QThreadPool::globalInstance()->waitForDone(VNetwork::commandTimeout());
+    VNetwork::endAll();
+}
+
 } // namespace
 
 VNetwork::VNetwork(const QString &appKey, QObject *parent)
@@ -73,9 +94,25 @@ VNetwork *VNetwork::getInstance(const QString &appKey)
         if (app && endpoint->thread() != app->thread())
             endpoint->moveToThread(app->thread());
         m_instanceMap.insert(appKey, endpoint);
+        if (!g_endDue) {
+            g_endDue = true;
+            qAddPostRoutine(endAtExit);
+        }
     }
     m_sessionId = session;
     return endpoint;
+}
+
+void VNetwork::endAll()
+{
+    QList<VNetwork *> endpoints;
+    {
+        QMutexLocker lock(&registryMutex());
+        endpoints = m_instanceMap.values();
+        m_instanceMap.clear();
+    }
+    // each takes its replies and its HTTP thread along
+    qDeleteAll(endpoints);
 }
 
 QString VNetwork::sessionId()

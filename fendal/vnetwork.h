@@ -13,7 +13,8 @@ namespace Fendal {
 
 // A named server endpoint: its base URL and the requests sent to it. Every
 // request carries the session cookie "PHPSESSID" and is written to the log.
-// Endpoints live for the whole process and are never deleted by callers.
+// Endpoints live as long as the application object and are never deleted
+// by callers: they end as it goes (endAll()).
 // Requests work from any thread: a thread other than the endpoint's own sends
 // through a network manager of its own.
 class FENDAL_EXPORT VNetwork : public QNetworkAccessManager
@@ -24,6 +25,11 @@ public:
     ~VNetwork() override;
 
     static VNetwork *getInstance(const QString &appKey);
+    // Deletes every endpoint, with its replies and its network thread. Runs
+    // by itself as the application object goes (with the global pool's
+    // threads, and so the managers workers made); a later getInstance()
+    // makes a new endpoint. GUI thread only, with no request waiting.
+    static void endAll();
 
     void setServerUrl(const QString &url);
     QString getServerUrl();

@@ -12,6 +12,9 @@
 #include <QQueue>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
+
+#include <memory>
 
 namespace Fendal {
 
@@ -69,8 +72,6 @@ bool isUserInput(const QEvent *event)
 // second Enter never sends twice.
 bool isTypedText(const QKeyEvent *key)
 {
-    if (key->type() != QEvent::KeyPress)
-        return false;
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     switch (key->key()) {
@@ -91,6 +92,54 @@ bool isTypedText(const QKeyEvent *key)
             return false;
     }
     return true;
+}
+
+// A key that edits the text of the field it is typed into and nothing else:
+// it is kept with the text typed around it, or "12", Backspace, "3" would
+// come out as "123". Shift selects with the keys that move; Shift with a
+// key that deletes cuts on some platforms, which acts on the clipboard.
+bool isEditingKey(const QKeyEvent *key, const QObject *target)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers & ~Qt::ShiftModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return modifiers == Qt::NoModifier;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // in a combo box they choose another entry, which acts
+        return !target->inherits("QComboBox");
+    default:
+        return false;
+    }
+}
+
+// Shift, Ctrl and their like alone type nothing and change nothing.
+bool isModifierKey(int code)
+{
+    switch (code) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Whether `target` takes typed text (an editable field), asked as the input
@@ -117,10 +166,57 @@ bool isVisibleWindow(QObject *object)
     return object->property("visible").toBool();
 }
 
+// What the user typed into one field during a wait, in order: keys and the
+// text an input method committed. It is replayed whole after the wait, or
+// not at all when one of its keys cannot be replayed: what comes after a
+// dropped key (a Ctrl+A, a Tab that would have moved on) would land where
+// the user never put it.
+struct Burst
+{
+    struct Step
+    {
+        int code = 0; // 0: committed text
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool autoRepeat = false;
+        ushort count = 1;
+    };
+
+    QPointer<QObject> target;
+    QVector<Step> steps;
+    bool spoiled = false;
+
+    void replay() const
+    {
+        if (spoiled || !target)
+            return;
+        for (const Step &step : steps) {
+            // a key's handler may move the focus or free the field: what
+            // remains of the burst then has no field
+            if (!target || QGuiApplication::focusObject() != target)
+                return;
+            if (step.code == 0) {
+                QInputMethodEvent committed;
+                committed.setCommitString(step.text);
+                QCoreApplication::sendEvent(target, &committed);
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, step.code, step.modifiers, step.text, step.autoRepeat, step.count);
+            QCoreApplication::sendEvent(target, &press);
+            if (!target)
+                return;
+            QKeyEvent release(QEvent::KeyRelease, step.code, step.modifiers, step.text, step.autoRepeat,
+                              step.count);
+            QCoreApplication::sendEvent(target, &release);
+        }
+    }
+};
+
 struct Deferred
 {
     QPointer<QObject> context;
     std::function<void()> call;
+    std::shared_ptr<Burst> burst; // set when the call replays one
 };
 
 // Lives on the GUI thread: counts the waits, drops input while one runs and
@@ -142,14 +238,14 @@ public:
 
     void enter()
     {
-        m_modalAtEntry.append(QPointer<QWindow>(currentModal()));
+        m_modalsAtEntry.append(openModals());
         if (m_depth++ == 0)
             QCoreApplication::instance()->installEventFilter(this);
     }
 
     void leave()
     {
-        m_modalAtEntry.removeLast();
+        m_modalsAtEntry.removeLast();
         if (--m_depth > 0)
             return;
         QCoreApplication::instance()->removeEventFilter(this);
@@ -162,7 +258,7 @@ public:
 
     void defer(QObject *context, std::function<void()> call)
     {
-        m_queue.enqueue(Deferred{QPointer<QObject>(context), std::move(call)});
+        m_queue.enqueue(Deferred{QPointer<QObject>(context), std::move(call), nullptr});
     }
 
 protected:
@@ -187,24 +283,20 @@ private:
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
             QObject *target = keyTarget(watched);
-            if (!target || !isTypedText(key) || !takesText(target))
+            if (!target || isModifierKey(key->key()) || !takesText(target))
                 return;
-            const QPointer<QObject> held(target);
-            const int code = key->key();
-            const Qt::KeyboardModifiers modifiers = key->modifiers();
-            const QString text = key->text();
-            const bool autoRepeat = key->isAutoRepeat();
-            const ushort count = key->count();
-            defer(target, [held, code, modifiers, text, autoRepeat, count] {
-                if (QGuiApplication::focusObject() != held)
-                    return;
-                QKeyEvent press(QEvent::KeyPress, code, modifiers, text, autoRepeat, count);
-                QCoreApplication::sendEvent(held, &press);
-                if (!held)
-                    return;
-                QKeyEvent release(QEvent::KeyRelease, code, modifiers, text, autoRepeat, count);
-                QCoreApplication::sendEvent(held, &release);
-            });
+            Burst &burst = burstFor(target);
+            if (!isTypedText(key) && !isEditingKey(key, target)) {
+                burst.spoiled = true;
+                return;
+            }
+            Burst::Step step;
+            step.code = key->key();
+            step.modifiers = key->modifiers();
+            step.text = key->text();
+            step.autoRepeat = key->isAutoRepeat();
+            step.count = key->count();
+            burst.steps.append(step);
             return;
         }
         case QEvent::InputMethod: {
@@ -214,14 +306,9 @@ private:
             QObject *target = keyTarget(watched);
             if (!target || commit.isEmpty())
                 return;
-            const QPointer<QObject> held(target);
-            defer(target, [held, commit] {
-                if (QGuiApplication::focusObject() != held)
-                    return;
-                QInputMethodEvent committed;
-                committed.setCommitString(commit);
-                QCoreApplication::sendEvent(held, &committed);
-            });
+            Burst::Step step;
+            step.text = commit;
+            burstFor(target).steps.append(step);
             return;
         }
         case QEvent::Close: {
@@ -250,13 +337,44 @@ private:
                                                                              : nullptr;
     }
 
+    static QList<QPointer<QWindow>> openModals()
+    {
+        QList<QPointer<QWindow>> modals;
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return modals;
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (QWindow *window : windows) {
+            if (window->isVisible() && window->modality() != Qt::NonModal)
+                modals.append(QPointer<QWindow>(window));
+        }
+        return modals;
+    }
+
     // A modal dialog that something run by a timer opened during the wait
     // takes its input (modality keeps it from every other window): dropping
     // it would leave the dialog, and the wait under it, waiting for ever.
+    // One that was open already when the wait began is no such dialog,
+    // also once the one above it has closed.
     bool modalOpenedSinceTheWait() const
     {
         QWindow *modal = currentModal();
-        return modal && !m_modalAtEntry.isEmpty() && modal != m_modalAtEntry.last();
+        if (!modal || m_modalsAtEntry.isEmpty())
+            return false;
+        return !m_modalsAtEntry.last().contains(QPointer<QWindow>(modal));
+    }
+
+    // The burst the field's next key joins: the one at the end of the
+    // queue when it is this field's, a new one behind everything else
+    // otherwise, so the queue keeps the order things came in.
+    Burst &burstFor(QObject *target)
+    {
+        if (!m_queue.isEmpty() && m_queue.last().burst && m_queue.last().burst->target == target)
+            return *m_queue.last().burst;
+        auto burst = std::make_shared<Burst>();
+        burst->target = target;
+        Deferred deferred{QPointer<QObject>(target), [burst] { burst->replay(); }, burst};
+        m_queue.enqueue(deferred);
+        return *burst;
     }
 
     void scheduleDrain()
@@ -300,7 +418,8 @@ private:
     int m_depth = 0;
     bool m_drainPosted = false;
     QQueue<Deferred> m_queue;
-    QList<QPointer<QWindow>> m_modalAtEntry;
+    // per wait, the modal windows open as it began
+    QList<QList<QPointer<QWindow>>> m_modalsAtEntry;
 };
 
 } // namespace

@@ -17,11 +17,16 @@ namespace Fendal {
 //  - no user input reaches any object: clicks, the wheel, shortcuts, keys
 //    that act (Return, Enter, Escape, Tab, Ctrl or Alt combinations),
 //    context menus and drops are dropped;
-//  - text typed into a field (and text an input method commits) and the
-//    user's close of a window are kept: once the outermost wait has
-//    returned, the text reaches the field it was typed into if that field
-//    still exists and still has the focus, and the window closes if it is
-//    still open;
+//  - text typed into a field (and text an input method commits), with the
+//    keys that edit it (Backspace, Delete, the arrows, Home, End, Shift
+//    with those that move), and the user's close of a window are kept:
+//    once the outermost wait has returned, the keys reach the field they
+//    were typed into, in their order, if that field still exists and still
+//    has the focus, and the window closes if it is still open. A key for
+//    the field that cannot be replayed (one that acts) drops all that was
+//    typed into it with it, so the field never holds a text nobody typed;
+//  - a modal dialog opened during the wait takes its input; one that was
+//    open when the wait began does not, nor does one under it;
 //  - answers of other requests (every handler given to VReply::onFinished)
 //    and calls put off with whenQuiet() wait in a queue, and are handed on
 //    in the order they came once the outermost wait has returned and

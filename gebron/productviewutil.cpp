@@ -868,8 +868,12 @@ QVariant ProductViewUtil::getClientPrice()
         LocalStatement st(q);
         if (st.exec(QStringLiteral("select id, price from client_product_price where client_id=") + st.number(id)
                     + QStringLiteral(" and pid=") + st.number(name))
-            && q.next() && q.value(QStringLiteral("id")).toLongLong() > 0)
-            return Money::shortText(Money::fromVariant(q.value(QStringLiteral("price"))));
+            && q.next() && q.value(QStringLiteral("id")).toLongLong() > 0) {
+            // a price that is no amount is no price, never 0
+            bool ok = false;
+            const qint64 price = Money::fromVariant(q.value(QStringLiteral("price")), Money::Cents, &ok);
+            return ok ? Money::shortText(price) : QString();
+        }
     }
     {
         QSqlQuery q = newQuery();
@@ -886,11 +890,11 @@ QVariant ProductViewUtil::getClientPrice()
     LocalStatement st(q);
     if (st.exec(QStringLiteral("select coefficient from client_coefficient where client_id = ") + st.number(id)) && q.next()) {
         // the dealer's price times the coefficient, rounded once to the cent;
-        // a price or coefficient that is no number gives 0
+        // a price or coefficient that is no number gives no price, never 0
         qint64 price = 0;
         if (!Money::parse(strOther.toString(), &price)
             || !Money::timesText(price, Money::decimalText(q.value(QStringLiteral("coefficient"))), &price))
-            price = 0;
+            return QString();
         return Money::shortText(price);
     }
     return QString();

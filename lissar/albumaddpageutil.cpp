@@ -128,21 +128,23 @@ QString AlbumAddPageUtil::showProductOffline()
             }
         }
     }
-    // no price, or text that is no amount, shows as 0
-    qint64 cents = Money::fromVariant(listPrice);
+    // no product row shows 0 as it always did; a stored price that is no
+    // amount, or a coefficient that is no number, is no price: none, never 0
+    bool priced = true;
+    qint64 cents = listPrice.isValid() ? Money::fromVariant(listPrice, Money::Cents, &priced) : 0;
     const QString client = Fendal::VSetting().value(QStringLiteral("client_id")).toString();
     if (isNumericId(client) && query.prepare(QStringLiteral("select coefficient from client_coefficient where client_id = ?"))) {
         query.addBindValue(client.trimmed());
         if (query.exec()) {
             // the client's price: the list price times the coefficient, rounded
-            // to the cent; a coefficient that is no number gives 0
+            // to the cent
             while (query.next()) {
-                if (!Money::timesText(cents, Money::decimalText(query.value(0)), &cents))
-                    cents = 0;
+                if (priced && !Money::timesText(cents, Money::decimalText(query.value(0)), &cents))
+                    priced = false;
             }
         }
     }
-    const QString price = Money::shortText(cents);
+    const QString price = priced ? Money::shortText(cents) : QString();
     return displayText({ { QStringLiteral("name"), productName }, { QStringLiteral("price"), price },
                          { QStringLiteral("note"), note }, { QStringLiteral("unit"), unit },
                          { QStringLiteral("thumb_url"), thumb }, { QStringLiteral("file_url"), file } });

@@ -38,7 +38,8 @@ ObjectStoreStatus gaveUp(const TransferWait &wait)
 {
     ObjectStoreStatus status;
     status.errorCode = QStringLiteral("NetworkError");
-    status.errorMessage = QStringLiteral("nothing moved for %1 ms").arg(wait.roundMs());
+    status.errorMessage = wait.limitReached() ? QStringLiteral("not done within %1 ms").arg(wait.limitMs())
+                                              : QStringLiteral("nothing moved for %1 ms").arg(wait.roundMs());
     return status;
 }
 
@@ -142,7 +143,7 @@ ObjectStoreStatus ObjectStoreClient::send(Fendal::BulkTransfer &transfer, QByteA
     countMoves(&transfer, &loop, &wait);
     transfer.start();
     // the stall time-out of the transfer ends a silent server; the wait's
-    // own bound is there should it not
+    // own bounds are there should it not, and for one that trickles
     if (!wait.run(loop, [&transfer] { return transfer.isFinished(); })) {
         transfer.abort();
         if (replyBody)

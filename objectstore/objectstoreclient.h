@@ -59,7 +59,8 @@ public:
     // A transfer that stalls this long fails; 0 takes the command time-out
     // of the program's requests (Fendal::VNetwork::commandTimeout()). A
     // call's wait gives its transfers up a margin after that, should they
-    // hang on: the call then fails.
+    // hang on, and on the GUI thread once the whole call has taken the
+    // command time-out (TransferWait): the call then fails.
     void setTimeout(int msecs) { m_timeout = msecs; }
 
     ObjectStoreStatus initiateMultipartUpload(const QString &bucket, const QString &key,

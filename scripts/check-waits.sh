@@ -14,10 +14,15 @@
 #    Fendal::VReply::onFinished, and the send guard and wait cursor, which
 #    end with the reply, are the two pieces under it), and a reply taken
 #    from sender().
+#  - a bounded wait repeated in a loop (in the loop's body or its
+#    condition): rounds of a bounded wait that go on while something still
+#    comes are a wait without a bound. A loop whose rounds each take what is
+#    left of one bound passes: its time-out names a deadline's remaining
+#    time ("remaining" in the argument).
 # Code that runs off the GUI thread only may wait as it likes: a comment
 # saying "off the GUI thread" on the line or just above it lets it pass. A
 # wait that a timer of its own ends (a transfer's stall limit) says so with
-# "bounded:" and what bounds it.
+# "bounded:" and what bounds it; that does not excuse repeating it in a loop.
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"
@@ -27,17 +32,64 @@ mapfile -t FILES < <(find fendal objectstore gebron lissar tarkel scrivo vomix \
 [ ${#FILES[@]} -gt 0 ] || { echo "check-waits: no sources under $ROOT" >&2; exit 2; }
 
 awk '
-FNR == 1 { delete loops; previous = "" }
+FNR == 1 { delete loops; previous = ""; depth = 0; open_loops = 0; pending_loop = 0 }
 function report(what) { printf "%s:%d: %s\n", FILENAME, here, what; found++ }
+function braces(text,    opened, closed, copy) {
+  copy = text; opened = gsub(/\{/, "", copy)
+  copy = text; closed = gsub(/\}/, "", copy)
+  return opened - closed
+}
 {
   here = FNR
   line = $0
   code = line
   sub(/\/\/.*/, "", code)
+  # text in quotes holds no braces or loops of the code
+  gsub(/"([^"\\]|\\.)*"/, "\"\"", code)
+  offthread = ((line " " previous) ~ /off the GUI thread/)
   # the comment on the line or in the comment lines just above it
   excused = ((line " " previous) ~ /off the GUI thread|bounded:/)
   previous = (line ~ /^[ \t]*\/\//) ? previous " " line : ""
-  if (code ~ /^[ \t]*\*/ || excused)
+  if (code ~ /^[ \t]*\*/)
+    next
+
+  # Loops: the depth of braces their bodies run at. A loop without a brace
+  # on its own line takes the next line: a brace there or one statement.
+  in_loop = open_loops > 0
+  if (pending_loop) {
+    pending_loop = 0
+    in_loop = 1
+    if (code ~ /^[ \t]*\{/)
+      loop_depth[++open_loops] = depth + 1
+  }
+  # "while", "do" and "for" without a condition; a loop over a list or a
+  # count ends by itself
+  if (code ~ /(^|[^A-Za-z_0-9])while[ \t]*\(/ || code ~ /(^|[^A-Za-z_0-9])for[ \t]*\([^;]*;[ \t]*;/ \
+      || code ~ /(^|[^A-Za-z_0-9])do[ \t]*(\{|$)/) {
+    # a "while (...);" closing a do loop is its condition, already inside
+    if (!(code ~ /^[ \t]*\}[ \t]*while/)) {
+      in_loop = 1
+      if (code ~ /\{[^}]*$/)
+        loop_depth[++open_loops] = depth + 1
+      else if (code !~ /;[ \t]*$/)
+        pending_loop = 1
+    }
+  }
+  depth += braces(code)
+  while (open_loops > 0 && depth < loop_depth[open_loops])
+    open_loops--
+
+  # waits with a time limit: the quiet wait and the reply wait with a
+  # second argument, a future, process, pool or thread wait with a time, a
+  # condition wait with one after its mutex
+  if (in_loop && !offthread && code !~ /remaining|deadline/ \
+      && (code ~ /VWait::(exec|forReply)[ \t]*\([^()]*(\([^()]*\)[^()]*)*,/ \
+          || code ~ /waitFor(Finished|Done|ReadyRead|BytesWritten)[ \t]*\([ \t]*[^-) \t]/ \
+          || code ~ /(^|[^A-Za-z_0-9])wait[ \t]*\([ \t]*[^&) \t][^)]*\)/ \
+          || code ~ /(^|[^A-Za-z_0-9])wait[ \t]*\([ \t]*&[^,)]*,/))
+    report("a bounded wait repeated in a loop: a wait without a bound (one deadline for the whole wait, or asynchronous)")
+
+  if (excused)
     next
 
   # names of local event loops declared in this file

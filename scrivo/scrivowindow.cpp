@@ -298,6 +298,7 @@ bool MainWindow::downloadText(const QString &type) {
   // and what was inserted into the last one is not this page's.
   ++m_load;
   m_ownPictures.clear();
+  m_publishedPictures.clear();
   m_pendingImages.clear();
   for (const QString &source : pictureSources(reply)) {
     if (isWebSource(source))
@@ -352,7 +353,8 @@ void MainWindow::downloadImageDone(QNetworkReply *reply, int load,
   }
   file.write(body);
   file.close();
-  m_ownPictures.insert(localPath);
+  // on the web already: a publish names it by its address again
+  m_publishedPictures.insert(localPath, url);
   m_pageHtml.replace(url, localPath);
   qDebug().noquote() << m_pageHtml;
   pictureSettled(load, url);
@@ -536,6 +538,7 @@ void MainWindow::open() {
   const QByteArray data = file.readAll();
   // a page of its own: what was inserted into the last one is not in it
   m_ownPictures.clear();
+  m_publishedPictures.clear();
   const QString text =
       QTextCodec::codecForHtml(data, QTextCodec::codecForName("ISO-8859-1"))
           ->toUnicode(data);
@@ -598,9 +601,16 @@ QString MainWindow::uploadPageImages(QStringList *held) {
     // the page stays as it is
     if (!isLocalSource(source))
       continue;
-    // Only what the user put into this page, or the editor fetched for it,
-    // goes up: a page may name any file of this computer. Another one is
-    // left alone and not published either.
+    // fetched with the page, or uploaded by an earlier publish: no new copy
+    const auto published = m_publishedPictures.constFind(source);
+    if (published != m_publishedPictures.constEnd()) {
+      edits << Edit{tag.capturedStart(1), tag.capturedLength(1),
+                    published.value().toHtmlEscaped()};
+      continue;
+    }
+    // Only what the user put into this page goes up: a page may name any
+    // file of this computer. Another one is left alone and not published
+    // either.
     if (!m_ownPictures.contains(source)) {
       if (!kept.contains(source))
         kept << source;
@@ -614,6 +624,7 @@ QString MainWindow::uploadPageImages(QStringList *held) {
         return QString();
       qDebug().noquote() << url;
       uploaded.insert(written, url.toHtmlEscaped());
+      m_publishedPictures.insert(source, url);
     }
     edits << Edit{tag.capturedStart(1), tag.capturedLength(1),
                   uploaded.value(written)};

@@ -1,6 +1,7 @@
 #ifndef SCRIVOWINDOW_H
 #define SCRIVOWINDOW_H
 
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
@@ -44,9 +45,10 @@ public:
   QString pageHtml() const { return m_pageHtml; }
 
   // The HTML to publish: the pictures the user inserted into this page
-  // (its file chooser, a paste or a drop) and those the editor fetched for
-  // it uploaded, their sources replaced by public addresses; web pictures
-  // as they are. Any other local source (a page may name any file of this
+  // (its file chooser, a paste or a drop) uploaded, unless an earlier
+  // publish of the page already did, and their sources replaced by public
+  // addresses; the pictures the editor fetched for the page go back to the
+  // addresses they came from; web pictures as they are. Any other local source (a page may name any file of this
   // computer) is not uploaded and its picture left out; such sources go
   // into `held`. Empty when an upload failed.
   QString uploadPageImages(QStringList *held = nullptr);
@@ -124,8 +126,11 @@ private:
   int m_load = 0;
   int m_pictureSerial = 0;
   // Local pictures that may go to the picture store: those inserted since
-  // the page was opened and those fetched for it.
+  // the page was opened.
   QSet<QString> m_ownPictures;
+  // Local pictures of the page that are on the web already, by their
+  // public address: those fetched for it and those a publish uploaded.
+  QHash<QString, QString> m_publishedPictures;
 };
 
 #endif // SCRIVOWINDOW_H

@@ -360,10 +360,14 @@ QString HttpFile::partDownloadFile(const QString &url, int id, int offset, const
     if (!QUrl(url, QUrl::TolerantMode).isValid())
         return QString();
 
-    // an answer for another range (or a file changed meanwhile) restarts
-    // from zero once
+    // An answer for another range (or a file changed meanwhile) restarts
+    // from zero once. A range that ends before the file does is resumed
+    // where it ended, as long as each answer brings bytes; the requests are
+    // bounded all the same.
+    static constexpr int MaxRequests = 32;
     qint64 asked = qMax(0, offset);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    bool restarted = false;
+    for (int sent = 0; sent < MaxRequests; ++sent) {
         // The bytes so far wait beside the file, so a cut download never
         // stands where a whole one is expected.
         const QString partPath = m_filePath + QStringLiteral(".part");
@@ -395,7 +399,8 @@ QString HttpFile::partDownloadFile(const QString &url, int id, int offset, const
         transfer->close();
 
         const PartTransfer::Outcome outcome = transfer->outcome();
-        if (outcome == PartTransfer::Restart && attempt == 0) {
+        if (outcome == PartTransfer::Restart && !restarted) {
+            restarted = true;
             asked = 0;
             continue;
         }
@@ -404,11 +409,27 @@ QString HttpFile::partDownloadFile(const QString &url, int id, int offset, const
         if (m_reply->error() != QNetworkReply::NoError) {
             m_netError = true;
             emit downloadError(int(m_reply->error()));
-        } else if (outcome != PartTransfer::Writing || !bodyWhole(transfer->taken())) {
+            return QString();
+        }
+        if (outcome != PartTransfer::Writing || !bodyWhole(transfer->taken())) {
             m_netError = true;
+            return QString();
+        }
+        if (transfer->isShort()) {
+            // the part and its break point stay for the next call
+            if (transfer->taken() <= 0)
+                break;
+            asked = transfer->position();
+            continue;
+        }
+        if (!transfer->isWhole()) {
+            m_netError = true;
+            return QString();
         }
         return partDownloadDone(cmd, id, replySucceeded());
     }
+    // short answers that never reach the end: no file
+    m_netError = true;
     return QString();
 }
 

@@ -39,8 +39,11 @@ public:
     // file is whole and takes its place. The first answer's validator (ETag,
     // else Last-Modified) is kept under "<id>_BreakPoint_Validator" and a
     // resume sends it in If-Range, so a file changed on the server comes
-    // whole again. An answer for another range starts again from zero; a 416
-    // that names the size already held finishes the file. After
+    // whole again; a 206 with another validator (a server that ignores
+    // If-Range) starts again from zero, as does an answer for another range.
+    // A 206 whose range ends before the file does is resumed where it ended,
+    // never taken for the whole file. A 416 that names the size already
+    // held finishes the file. After
     // suspendEventLoop() the transfer runs on by itself, keeping the part
     // and the break point, and the call returns empty.
     QString partDownloadFile(const QString &url, int id, int offset, const QString &folder, const QString &cmd);

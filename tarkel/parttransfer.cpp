@@ -33,9 +33,10 @@ QString PartTransfer::validatorKey(int id)
     return HttpFile::breakPointKey(id) + QStringLiteral("_Validator");
 }
 
-void PartTransfer::parseContentRange(const QByteArray &header, qint64 *first, qint64 *total)
+void PartTransfer::parseContentRange(const QByteArray &header, qint64 *first, qint64 *last, qint64 *total)
 {
     *first = -1;
+    *last = -1;
     *total = -1;
     const QByteArray text = header.trimmed();
     if (!text.startsWith("bytes "))
@@ -53,8 +54,12 @@ void PartTransfer::parseContentRange(const QByteArray &header, qint64 *first, qi
     if (range == "*" || dash <= 0)
         return;
     const qint64 from = range.left(dash).toLongLong(&ok);
-    if (ok && from >= 0)
-        *first = from;
+    if (!ok || from < 0)
+        return;
+    const qint64 to = range.mid(dash + 1).trimmed().toLongLong(&ok);
+    *first = from;
+    if (ok && to >= from)
+        *last = to;
 }
 
 void PartTransfer::readHead()
@@ -65,23 +70,39 @@ void PartTransfer::readHead()
     if (!status.isValid())
         return;
     qint64 first = -1;
+    qint64 last = -1;
     qint64 total = -1;
-    parseContentRange(m_reply->rawHeader("Content-Range"), &first, &total);
+    parseContentRange(m_reply->rawHeader("Content-Range"), &first, &last, &total);
     switch (status.toInt()) {
-    case 200:
+    case 200: {
         // the whole file again: what the part held is of no use
         m_position = 0;
         m_part.resize(0);
         keepValidator();
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && m_reply->rawHeader("Content-Encoding").isEmpty())
+            m_end = m_total = length.toLongLong();
         m_outcome = Writing;
         break;
+    }
     case 206:
-        if (first != m_asked) {
+        // another range, or one that ends past the file it names
+        if (first != m_asked || last < 0 || (total >= 0 && last >= total)) {
             startOver();
             return;
         }
-        if (m_asked == 0)
+        if (m_asked == 0) {
             keepValidator();
+        } else {
+            // If-Range ignored: bytes of another file must not go after ours
+            const QString kept = Setting().value(m_validatorKey).toString();
+            if (!kept.isEmpty() && replyValidator() != kept.toLatin1()) {
+                startOver();
+                return;
+            }
+        }
+        m_end = last + 1;
+        m_total = total;
         m_outcome = Writing;
         break;
     case 416:
@@ -112,12 +133,18 @@ void PartTransfer::startOver()
     QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
-void PartTransfer::keepValidator()
+QByteArray PartTransfer::replyValidator() const
 {
     // a weak tag may not be used in If-Range
     QByteArray validator = m_reply->rawHeader("ETag").trimmed();
     if (validator.isEmpty() || validator.startsWith("W/"))
         validator = m_reply->rawHeader("Last-Modified").trimmed();
+    return validator;
+}
+
+void PartTransfer::keepValidator()
+{
+    const QByteArray validator = replyValidator();
     Setting setting;
     if (validator.isEmpty())
         setting.remove(m_validatorKey);
@@ -133,7 +160,14 @@ void PartTransfer::take()
         return;
     bool wrote = false;
     while (m_reply->bytesAvailable() > 0) {
-        const QByteArray block = m_reply->read(65536);
+        // nothing past the end the answer named: such a part is no file
+        if (m_end >= 0 && m_position >= m_end) {
+            m_overrun = true;
+            m_reply->readAll();
+            break;
+        }
+        const qint64 room = m_end >= 0 ? qMin<qint64>(65536, m_end - m_position) : 65536;
+        const QByteArray block = m_reply->read(room);
         if (block.isEmpty() || m_part.write(block) != block.size())
             break;
         m_position += block.size();
@@ -155,6 +189,20 @@ void PartTransfer::close()
     if (m_outcome == Writing)
         m_part.resize(m_position);
     m_part.close();
+}
+
+bool PartTransfer::isWhole() const
+{
+    if (m_outcome != Writing || m_overrun)
+        return false;
+    if (m_end >= 0 && m_position != m_end)
+        return false;
+    return m_total < 0 || m_position == m_total;
+}
+
+bool PartTransfer::isShort() const
+{
+    return m_outcome == Writing && !m_overrun && m_end >= 0 && m_position == m_end && m_total > m_end;
 }
 
 } // namespace Tarkel

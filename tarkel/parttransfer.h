@@ -17,10 +17,15 @@ namespace Tarkel {
 //
 // The head decides. 200: the whole file (the server ignored the range, or
 // the validator sent in If-Range no longer matches), written from byte 0.
-// 206: taken only when Content-Range starts at the byte asked for. 416 whose
-// Content-Range names the size already held: the file is whole already.
-// Another 206 or 416 means starting again from zero: the part and its
-// break point are reset and the reply is stopped.
+// 206: taken only when Content-Range starts at the byte asked for, ends
+// inside the file it names, and comes with the validator kept for the part
+// (a server that ignores If-Range would join a changed file to the old
+// bytes). 416 whose Content-Range names the size already held: the file is
+// whole already. Another 206 or 416 means starting again from zero: the
+// part and its break point are reset and the reply is stopped.
+//
+// A 206 that ends before the file does leaves a short part: isShort() after
+// close(), and the caller resumes from position().
 class PartTransfer : public QObject
 {
     Q_OBJECT
@@ -44,13 +49,19 @@ public:
     qint64 position() const { return m_position; }
     // Body bytes of this reply written into the part.
     qint64 taken() const { return m_taken; }
+    // After close(): the part holds the whole file, as far as the answer
+    // tells its size.
+    bool isWhole() const;
+    // After close(): every byte of the range came, but the range ended
+    // before the file does.
+    bool isShort() const;
 
     // Where the validator of the file (its ETag or Last-Modified) is kept,
     // beside its break point.
     static QString validatorKey(int id);
-    // "bytes 200-999/1000": 200 and 1000; "bytes */1000": -1 and 1000.
-    // -1 for what it does not say.
-    static void parseContentRange(const QByteArray &header, qint64 *first, qint64 *total);
+    // "bytes 200-999/1000": 200, 999 and 1000; "bytes */1000": -1, -1 and
+    // 1000. -1 for what it does not say.
+    static void parseContentRange(const QByteArray &header, qint64 *first, qint64 *last, qint64 *total);
 
 public slots:
     // Reads the head once, then writes what the reply has.
@@ -63,12 +74,18 @@ private:
     void readHead();
     void startOver();
     void keepValidator();
+    QByteArray replyValidator() const;
 
     QNetworkReply *m_reply;
     QFile m_part;
     qint64 m_asked;
     qint64 m_position;
     qint64 m_taken = 0;
+    // where the answer says its bytes end (exclusive) and the file's size;
+    // -1 where it does not say
+    qint64 m_end = -1;
+    qint64 m_total = -1;
+    bool m_overrun = false;
     QString m_breakPointKey;
     QString m_validatorKey;
     Outcome m_outcome = Pending;

@@ -32,6 +32,13 @@ private slots:
     void heldAmounts_data();
     void heldAmounts();
     void tooLargeIsRefused();
+    void readsUpToTheLargestAmount_data();
+    void readsUpToTheLargestAmount();
+    void heldTextOfAnySize_data();
+    void heldTextOfAnySize();
+    void arithmeticNeverWraps_data();
+    void arithmeticNeverWraps();
+    void wholeTextOfTheLargestValues();
 };
 
 void TestMoney::shareOfALoadedTotal_data()
@@ -278,6 +285,135 @@ void TestMoney::tooLargeIsRefused()
     QCOMPARE(Money::rescale(1235, Money::Thousandths, Money::Cents), qint64(124));
     QCOMPARE(Money::rescale(-1235, Money::Thousandths, Money::Cents), qint64(-124));
     QCOMPARE(Money::rescale(124, Money::Cents, Money::Thousandths), qint64(1240));
+}
+
+// Every amount read can go through every operation: read at cents,
+// thousandths or six places, and from text or from a reply's number.
+void TestMoney::readsUpToTheLargestAmount_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("units");
+    const qint64 most = Money::MaxAmount;
+    QTest::newRow("largest, text") << QVariant("1000000000000") << 2 << true << most * 100;
+    QTest::newRow("largest, negative") << QVariant("-1000000000000.00") << 2 << true << -most * 100;
+    QTest::newRow("largest, six places") << QVariant("1000000000000") << 6 << true << most * 1000000;
+    QTest::newRow("largest, double") << QVariant(1e12) << 3 << true << most * 1000;
+    QTest::newRow("a cent past") << QVariant("1000000000000.01") << 2 << false << qint64(0);
+    QTest::newRow("rounds past") << QVariant("1000000000000.005") << 2 << false << qint64(0);
+    QTest::newRow("1e15 yuan, text") << QVariant("1000000000000000") << 3 << false << qint64(0);
+    QTest::newRow("1e15 yuan, double") << QVariant(1e15) << 3 << false << qint64(0);
+    QTest::newRow("1e17, double") << QVariant(1e17) << 2 << false << qint64(0);
+    QTest::newRow("1e300, double") << QVariant(1e300) << 2 << false << qint64(0);
+    QTest::newRow("-1e15, double") << QVariant(-1e15) << 2 << false << qint64(0);
+    QTest::newRow("infinity") << QVariant(qInf()) << 2 << false << qint64(0);
+}
+
+void TestMoney::readsUpToTheLargestAmount()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, places);
+    QFETCH(bool, ok);
+    QFETCH(qint64, units);
+    bool read = !ok;
+    QCOMPARE(Money::fromVariant(value, places, &read), units);
+    QCOMPARE(read, ok);
+    if (!ok)
+        return;
+    // each operation holds what was read
+    bool held = false;
+    QCOMPARE(Money::rescale(Money::rescale(units, places, 6, &held), 6, places), units);
+    QVERIFY(held);
+    QCOMPARE(Money::fromDouble(Money::toDouble(units, places), places), units);
+    QCOMPARE(Money::toText(units, places, true), value.userType() == QMetaType::Double
+                     ? QString::number(value.toDouble(), 'f', 0) : value.toString().section('.', 0, 0));
+}
+
+// The text order groups store: exact, whatever the size, never "0.0" for
+// an amount.
+void TestMoney::heldTextOfAnySize_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1e15 yuan, double") << QVariant(1e15) << "1000000000000000.0";
+    QTest::newRow("1e15 yuan, text") << QVariant("1000000000000000") << "1000000000000000.0";
+    QTest::newRow("1e17, double") << QVariant(1e17) << "100000000000000000.0";
+    QTest::newRow("negative, large") << QVariant(-1e15) << "-1000000000000000.0";
+    QTest::newRow("long text rounds") << QVariant("123456789012345678901.2345") << "123456789012345678901.235";
+    QTest::newRow("carry through nines") << QVariant("99999999999999999999.9995") << "100000000000000000000.0";
+    QTest::newRow("largest qint64") << QVariant(qlonglong(std::numeric_limits<qint64>::max()))
+                                    << "9223372036854775807.0";
+    QTest::newRow("below a thousandth") << QVariant("-0.0004") << "0.0";
+    QTest::newRow("infinity") << QVariant(qInf()) << "0.0";
+}
+
+void TestMoney::heldTextOfAnySize()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(Money::heldText(value), text);
+}
+
+void TestMoney::arithmeticNeverWraps_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<qint64>("c");
+    QTest::addColumn<qint64>("result");
+    QTest::addColumn<bool>("ok");
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const qint64 least = std::numeric_limits<qint64>::min();
+    QTest::newRow("share at the range") << "share" << qint64(1e17) << qint64(90) << qint64(100) << qint64(9e16) << true;
+    QTest::newRow("share(1e17, 100, 1)") << "share" << qint64(1e17) << qint64(100) << qint64(1) << most << false;
+    QTest::newRow("share, negative past") << "share" << qint64(-1e17) << qint64(100) << qint64(1) << least << false;
+    QTest::newRow("share of the largest") << "share" << most << most << most << most << true;
+    QTest::newRow("share of the least") << "share" << least << qint64(-1) << qint64(-1) << least << true;
+    QTest::newRow("times at the range") << "times" << most / 2 << qint64(2) << qint64(0) << most - 1 << true;
+    QTest::newRow("times past") << "times" << most / 2 + 1 << qint64(2) << qint64(0) << most << false;
+    QTest::newRow("times past, negative") << "times" << most << qint64(-3) << qint64(0) << least << false;
+    QTest::newRow("to thousandths at the range") << "rescale" << most / 10 << qint64(2) << qint64(3)
+                                                 << most / 10 * 10 << true;
+    QTest::newRow("to thousandths past") << "rescale" << most << qint64(2) << qint64(3) << most << false;
+    QTest::newRow("to thousandths past, negative") << "rescale" << least << qint64(2) << qint64(3) << least
+                                                   << false;
+    QTest::newRow("from thousandths, largest") << "rescale" << most << qint64(3) << qint64(2)
+                                               << qint64(922337203685477581) << true;
+    QTest::newRow("from thousandths, least") << "rescale" << least << qint64(3) << qint64(2)
+                                             << qint64(-922337203685477581) << true;
+    QTest::newRow("twenty places up") << "rescale" << qint64(1) << qint64(0) << qint64(20) << most << false;
+}
+
+void TestMoney::arithmeticNeverWraps()
+{
+    QFETCH(QString, operation);
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(qint64, c);
+    QFETCH(qint64, result);
+    QFETCH(bool, ok);
+    bool held = !ok;
+    qint64 got = 0;
+    if (operation == "share")
+        got = Money::share(a, b, c, &held);
+    else if (operation == "times")
+        got = Money::times(a, b, &held);
+    else
+        got = Money::rescale(a, int(b), int(c), &held);
+    QCOMPARE(got, result);
+    QCOMPARE(held, ok);
+}
+
+void TestMoney::wholeTextOfTheLargestValues()
+{
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const qint64 least = std::numeric_limits<qint64>::min();
+    QCOMPARE(Money::wholeText(most), QStringLiteral("92233720368547758"));
+    QCOMPARE(Money::wholeText(least), QStringLiteral("-92233720368547758"));
+    QCOMPARE(Money::wholeText(most, Money::Thousandths), QStringLiteral("9223372036854776"));
+    QCOMPARE(Money::wholeText(qint64(150), Money::Cents), QStringLiteral("2"));
+    QCOMPARE(Money::wholeText(qint64(-150), Money::Cents), QStringLiteral("-2"));
 }
 
 VOMIX_TEST_MAIN(TestMoney)

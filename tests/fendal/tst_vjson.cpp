@@ -18,6 +18,7 @@ private slots:
     void parseScalars();
     void parseFailures_data();
     void parseFailures();
+    void parseUpToTheNestingLimit();
     void parseContainers();
     void parseLenientPunctuation_data();
     void parseLenientPunctuation();
@@ -98,6 +99,13 @@ void TestVJson::parseFailures_data()
     QTest::newRow("nested failure gives outer empty") << "[{\"a\":1},{\"b\" 2}]" << QVariant(QVariantList());
     QTest::newRow("closing bracket") << "]" << QVariant();
     QTest::newRow("wide character") << QString::fromUtf8("\xef\xbc\x91") << QVariant(); // full-width 1
+    // nested past the limit: refused, however deep, with no stack run out
+    const int most = VJson::MaxDepth;
+    QTest::newRow("lists one past the limit") << QString(most + 1, '[') + QString(most + 1, ']') << QVariant(QVariantList());
+    QTest::newRow("objects one past the limit")
+            << QString("{\"a\":").repeated(most + 1) + "1" + QString(most + 1, '}') << QVariant(QVariantMap());
+    QTest::newRow("lists 20000 deep") << QString(20000, '[') + QString(20000, ']') << QVariant(QVariantList());
+    QTest::newRow("left open 20000 deep") << QString("{\"a\":[").repeated(10000) << QVariant(QVariantMap());
 }
 
 void TestVJson::parseFailures()
@@ -110,6 +118,28 @@ void TestVJson::parseFailures()
     QVERIFY(!ok);
     QCOMPARE(value.userType(), expected.userType());
     QCOMPARE(value, expected);
+    QString error;
+    ok = true;
+    parse(json, ok, &error);
+    QVERIFY(!ok);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(error.contains("nested deeper"), QByteArray(QTest::currentDataTag()).contains("deep")
+                                                      || QByteArray(QTest::currentDataTag()).contains("limit"));
+}
+
+void TestVJson::parseUpToTheNestingLimit()
+{
+    const int most = VJson::MaxDepth;
+    bool ok = false;
+    QString error = "x";
+    QVariant value = parse(QString(most, '[') + "7" + QString(most, ']'), ok, &error);
+    QVERIFY(ok);
+    QVERIFY(error.isEmpty());
+    for (int level = 1; level < most; ++level)
+        value = value.toList().value(0);
+    QCOMPARE(value.toList(), QVariantList{qulonglong(7)});
+    value = parse(QString("{\"a\":").repeated(most) + "1" + QString(most, '}'), ok);
+    QVERIFY(ok);
 }
 
 void TestVJson::parseContainers()

@@ -37,6 +37,8 @@ private slots:
 
     void inputDuringAHeldCommandDoesNothing();
     void textTypedDuringAWaitArrivesAfterItInOrder();
+    void keysTypedIntoAFieldDuringAWaitEditItInOrder_data();
+    void keysTypedIntoAFieldDuringAWaitEditItInOrder();
     void keysThatActDuringAWaitStayDropped_data();
     void keysThatActDuringAWaitStayDropped();
     void textForAFieldGoneOrUnfocusedIsDropped();
@@ -50,6 +52,7 @@ private slots:
     void whenQuietRunsAtOnceOutsideAWait();
     void programClosingAWindowDuringAWaitStillCloses();
     void dialogOpenedDuringAWaitTakesItsInput();
+    void dialogUnderAModalClosedDuringAWaitGetsNoInput();
 
 private:
     VNetwork *endpoint();
@@ -170,6 +173,94 @@ void TestVWait::textTypedDuringAWaitArrivesAfterItInOrder()
     QTRY_COMPARE(edit->text(), QStringLiteral("abcdef"));
 }
 
+// Keys as a real keyboard delivers them, through the window: text as it
+// stands, "<Key>" or "<Shift+Key>" for a key, "{text}" for what an input
+// method commits.
+void TestVWait::keysTypedIntoAFieldDuringAWaitEditItInOrder_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Backspace") << QStringList{"12", "<Backspace>", "3"} << QStringLiteral("ab13");
+    QTest::newRow("Home") << QStringList{"23", "<Home>", "1"} << QStringLiteral("1ab23");
+    QTest::newRow("Left") << QStringList{"ab", "<Left>", "c"} << QStringLiteral("abacb");
+    QTest::newRow("Right after Left") << QStringList{"xy", "<Left>", "<Left>", "<Right>", "-"}
+                                      << QStringLiteral("abx-y");
+    QTest::newRow("Delete") << QStringList{"<Home>", "<Delete>", "z"} << QStringLiteral("zb");
+    QTest::newRow("End") << QStringList{"<Home>", "0", "<End>", "9"} << QStringLiteral("0ab9");
+    QTest::newRow("Shift+Home selects") << QStringList{"cd", "<Shift+Home>", "x"} << QStringLiteral("x");
+    QTest::newRow("Shift+Left selects") << QStringList{"cd", "<Shift+Left>", "<Shift+Left>", "Z"}
+                                        << QStringLiteral("abZ");
+    QTest::newRow("Shift alone, then a capital") << QStringList{"<Shift>", "<Shift+C>"} << QStringLiteral("abC");
+    QTest::newRow("committed text, then Backspace") << QStringList{"{你好}", "<Backspace>", "们"}
+                                                    << QStringLiteral("ab你们");
+    // a key that acts cannot be replayed: nothing typed with it arrives
+    QTest::newRow("Ctrl+A among text") << QStringList{"12", "<Ctrl+A>", "3"} << QStringLiteral("ab");
+    QTest::newRow("Tab among text") << QStringList{"12", "<Tab>", "3"} << QStringLiteral("ab");
+    QTest::newRow("Ctrl+Backspace among text") << QStringList{"12", "<Ctrl+Backspace>"} << QStringLiteral("ab");
+    QTest::newRow("Return after text") << QStringList{"12", "<Return>"} << QStringLiteral("ab");
+}
+
+void TestVWait::keysTypedIntoAFieldDuringAWaitEditItInOrder()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, expected);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit(&window);
+    auto *next = new QLineEdit(&window);
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QSignalSpy returned(edit, &QLineEdit::returnPressed);
+
+    const QHash<QString, Qt::Key> named{{"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
+                                        {"Left", Qt::Key_Left},           {"Right", Qt::Key_Right},
+                                        {"Home", Qt::Key_Home},           {"End", Qt::Key_End},
+                                        {"Tab", Qt::Key_Tab},             {"Return", Qt::Key_Return},
+                                        {"Shift", Qt::Key_Shift},         {"A", Qt::Key_A},
+                                        {"C", Qt::Key_C}};
+    QString seenDuring;
+    duringAHeldWait([&] {
+        QWindow *keyboard = window.windowHandle();
+        for (const QString &step : keys) {
+            if (step.startsWith('{')) {
+                QInputMethodEvent committed;
+                committed.setCommitString(step.mid(1, step.size() - 2));
+                QCoreApplication::sendEvent(edit, &committed);
+            } else if (step.startsWith('<')) {
+                QStringList parts = step.mid(1, step.size() - 2).split('+');
+                const QString name = parts.takeLast();
+                Qt::KeyboardModifiers modifiers;
+                if (parts.contains("Shift"))
+                    modifiers |= Qt::ShiftModifier;
+                if (parts.contains("Ctrl"))
+                    modifiers |= Qt::ControlModifier;
+                QVERIFY2(named.contains(name), qPrintable(name));
+                const Qt::Key key = named.value(name);
+                if (key == Qt::Key_C)
+                    QTest::sendKeyEvent(QTest::Click, keyboard, key, QStringLiteral("C"), modifiers);
+                else
+                    QTest::keyClick(keyboard, key, modifiers);
+            } else {
+                for (const QChar c : step)
+                    QTest::sendKeyEvent(QTest::Click, keyboard, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+        seenDuring = edit->text();
+    });
+    QCOMPARE(seenDuring, QStringLiteral("ab"));
+    bool marker = false;
+    VWait::whenQuiet(this, [&] { marker = true; });
+    QTRY_VERIFY(marker);
+    QCOMPARE(edit->text(), expected);
+    QCOMPARE(next->text(), QString());
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(returned.count(), 0);
+}
+
 void TestVWait::keysThatActDuringAWaitStayDropped_data()
 {
     QTest::addColumn<int>("key");
@@ -180,7 +271,8 @@ void TestVWait::keysThatActDuringAWaitStayDropped_data()
     QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
     QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier);
     QTest::newRow("Alt+X") << int(Qt::Key_X) << int(Qt::AltModifier);
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << int(Qt::ControlModifier);
+    QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier);
 }
 
 void TestVWait::keysThatActDuringAWaitStayDropped()
@@ -587,6 +679,41 @@ void TestVWait::dialogOpenedDuringAWaitTakesItsInput()
     });
     QCOMPARE(endpoint()->runCmd("&cmd=again"), QStringLiteral("done"));
     QCOMPARE(behindClicked.count(), 0);
+}
+
+void TestVWait::dialogUnderAModalClosedDuringAWaitGetsNoInput()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog below(&window);
+    auto *button = new QPushButton(QStringLiteral("below"), &below);
+    below.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    QDialog above(&below);
+    above.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&above));
+    QSignalSpy clicked(button, &QPushButton::clicked);
+
+    bool clickedDuring = true;
+    duringAHeldWait([&] {
+        // the dialog on top goes while the wait runs; the one under it was
+        // there before the wait and is no dialog the wait opened
+        above.reject();
+        QVERIFY(!above.isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QPoint onButton = button->mapTo(&below, button->rect().center());
+        QTest::mouseClick(below.windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+        clickedDuring = !clicked.isEmpty();
+    });
+    QVERIFY(!clickedDuring);
+    bool marker = false;
+    VWait::whenQuiet(this, [&] { marker = true; });
+    QTRY_VERIFY(marker);
+    QCOMPARE(clicked.count(), 0);
+    // after the wait it answers again
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
 }
 
 VOMIX_TEST_MAIN(TestVWait)

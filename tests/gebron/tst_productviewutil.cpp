@@ -467,7 +467,9 @@ void TestProductViewUtil::clientPrice_data()
     QTest::newRow("client price keeps its cents") << "1,123456.78" << 0.0 << "" << "100" << "123456.78";
     QTest::newRow("client price of ten million") << "1,10000000.01" << 0.0 << "" << "100" << "10000000.01";
     QTest::newRow("client price of a cent") << "1,0.01" << 0.0 << "" << "100" << "0.01";
-    QTest::newRow("client price no amount") << "1,1,200元" << 0.0 << "" << "100" << "0";
+    QTest::newRow("client price no amount") << "1,1,200元" << 0.0 << "" << "100" << QString();
+    QTest::newRow("client price empty") << "1," << 0.0 << "" << "100" << QString();
+    QTest::newRow("client price abc") << "1,abc" << 0.0 << "" << "100" << QString();
     QTest::newRow("client row id 0 falls through") << "0,88.50" << 150.0 << "" << "100" << "150";
     QTest::newRow("retail price") << "" << 99.5 << "0.5" << "100" << "99.5";
     QTest::newRow("retail price of a million") << "" << 1000000.0 << "" << "100" << "1000000";
@@ -479,10 +481,10 @@ void TestProductViewUtil::clientPrice_data()
     QTest::newRow("coefficient on ten million") << "" << 0.0 << "1.2" << "10000000.01" << "12000000.01";
     QTest::newRow("negative price") << "" << 0.0 << "1.5" << "-12.35" << "-18.53";
     QTest::newRow("no source") << "" << 0.0 << "" << "100" << QString();
-    QTest::newRow("price no number") << "" << 0.0 << "0.9" << "abc" << "0";
+    QTest::newRow("price no number") << "" << 0.0 << "0.9" << "abc" << QString();
     QTest::newRow("no price of its own") << "" << 0.0 << "0.9" << "" << QString();
-    QTest::newRow("price with a separator and unit") << "" << 0.0 << "0.9" << "1,200元" << "0";
-    QTest::newRow("coefficient no number") << "" << 0.0 << "abc" << "100" << "0";
+    QTest::newRow("price with a separator and unit") << "" << 0.0 << "0.9" << "1,200元" << QString();
+    QTest::newRow("coefficient no number") << "" << 0.0 << "abc" << "100" << QString();
 }
 
 void TestProductViewUtil::clientPrice()

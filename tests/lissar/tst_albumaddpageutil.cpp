@@ -119,10 +119,11 @@ void TestAlbumAddPageUtil::productOffline_data()
     QTest::newRow("2345678.50") << "2345678.50" << "" << "2345678.5";
     QTest::newRow("10000000.01") << "10000000.01" << "1" << "10000000.01";
     QTest::newRow("negative") << "-12.35" << "1.5" << "-18.53";
-    QTest::newRow("empty price") << "''" << "1.5" << "0";
-    QTest::newRow("price no number") << "'abc'" << "" << "0";
-    QTest::newRow("price with a separator and unit") << "'1,200元'" << "2" << "0";
-    QTest::newRow("coefficient no number") << "100" << "abc" << "0";
+    // no amount: no price, never 0
+    QTest::newRow("empty price") << "''" << "1.5" << "";
+    QTest::newRow("price no number") << "'abc'" << "" << "";
+    QTest::newRow("price with a separator and unit") << "'1,200元'" << "2" << "";
+    QTest::newRow("coefficient no number") << "100" << "abc" << "";
 }
 
 void TestAlbumAddPageUtil::productOffline()

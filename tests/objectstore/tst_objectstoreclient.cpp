@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 using VomixTest::FakeObjectStore;
 
@@ -358,31 +359,66 @@ private slots:
         QTRY_COMPARE(service.openConnections(), 0);
     }
 
-    // A store that answers slowly but steadily is waited for past the
-    // wait's bound: the bound ends a transfer that stands still, never one
-    // that moves.
-    void slowButMovingReplyIsWaitedFor()
+    void tricklingReply_data()
     {
+        QTest::addColumn<bool>("onTheWindow");
+        QTest::newRow("GUI thread") << true;
+        QTest::newRow("worker thread") << false;
+    }
+
+    // A store that answers slowly but steadily. On the GUI thread the call
+    // ends, failed, once it has taken the command time-out: the window is
+    // not held for as long as bytes trickle. A worker waits for it, past
+    // the wait's stall bound: that bound ends a transfer that stands still,
+    // never one that moves.
+    void tricklingReply()
+    {
+        QFETCH(bool, onTheWindow);
         VomixTest::FakeMakerService service;
         VomixTest::FakeMakerService::Reply slow = VomixTest::FakeMakerService::text(
                 "<InitiateMultipartUploadResult><UploadId>slow7</UploadId></InitiateMultipartUploadResult>");
         slow.action = VomixTest::FakeMakerService::Reply::Slow;
         slow.delayMs = 150;
         service.onPath(QStringLiteral("/"), slow);
-        ObjectStoreConfig c;
-        c.endpoint = service.baseUrl();
-        c.accessKeyId = QStringLiteral("id");
-        c.accessKeySecret = QStringLiteral("secret");
-        ObjectStoreClient client(c);
-        client.setTimeout(1500);
-        QElapsedTimer clock;
-        clock.start();
+        Fendal::VNetwork::setCommandTimeout(1500);
+        const auto restore = qScopeGuard([] { Fendal::VNetwork::setCommandTimeout(30000); });
+        ObjectStoreStatus status;
         QString uploadId;
-        const ObjectStoreStatus status = client.initiateMultipartUpload(QStringLiteral("b"), QStringLiteral("k"), &uploadId);
-        QVERIFY2(status.isOk(), qPrintable(status.errorMessage));
-        QCOMPARE(uploadId, QStringLiteral("slow7"));
-        // 22 pieces 150 ms apart: longer than the wait's 2500 ms bound
-        QVERIFY(clock.elapsed() > 2500);
+        qint64 waited = 0;
+        const auto call = [&] {
+            ObjectStoreConfig c;
+            c.endpoint = service.baseUrl();
+            c.accessKeyId = QStringLiteral("id");
+            c.accessKeySecret = QStringLiteral("secret");
+            ObjectStoreClient client(c);
+            client.setTimeout(1500);
+            QElapsedTimer clock;
+            clock.start();
+            status = client.initiateMultipartUpload(QStringLiteral("b"), QStringLiteral("k"), &uploadId);
+            waited = clock.elapsed();
+        };
+        if (onTheWindow) {
+            call();
+        } else {
+            QThread *worker = QThread::create(call);
+            worker->start();
+            QVERIFY(worker->wait(30000));
+            delete worker;
+        }
+        // 22 pieces 150 ms apart: longer than the command time-out and the
+        // wait's 2500 ms stall bound
+        if (onTheWindow) {
+            QVERIFY2(!status.isOk(), qPrintable(uploadId));
+            QCOMPARE(status.code, 0);
+            QCOMPARE(status.errorCode, QStringLiteral("NetworkError"));
+            QVERIFY2(status.errorMessage.contains(QStringLiteral("1500 ms")), qPrintable(status.errorMessage));
+            QVERIFY2(waited >= 1400, qPrintable(QString::number(waited)));
+            QTRY_COMPARE(service.openConnections(), 0);
+        } else {
+            QVERIFY2(status.isOk(), qPrintable(status.errorMessage));
+            QCOMPARE(uploadId, QStringLiteral("slow7"));
+            QVERIFY(waited > 2500);
+        }
     }
 
     void settingsHaveBuiltInDefaults()

@@ -1,15 +1,18 @@
 #include "testmain.h"
 
 #include "transferwait.h"
+#include "vnetwork.h"
 #include "vwait.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 // The wait of the object store's and the utility library's transfers: a
 // bound taken from the transfers' stall time-out, which a transfer that
-// keeps moving never runs into.
+// keeps moving never runs into, and on the GUI thread one for the whole
+// wait, which a transfer that trickles runs into.
 class TestTransferWait : public QObject
 {
     Q_OBJECT
@@ -17,6 +20,8 @@ class TestTransferWait : public QObject
 private slots:
     void nothingMovingGivesUpAfterARound();
     void movingGoesOnPastARound();
+    void tricklingEndsAtTheWholeBound();
+    void wholeBoundIsTheWindowsOnly();
     void aQuitEndsTheWait();
     void roundsAreOneQuietWait();
 };
@@ -35,7 +40,7 @@ void TestTransferWait::nothingMovingGivesUpAfterARound()
 
 void TestTransferWait::movingGoesOnPastARound()
 {
-    TransferWait wait(200);
+    TransferWait wait(200, -1); // no bound for the whole wait, as off the GUI thread
     QEventLoop loop;
     // a slow transfer: a few bytes every 100 ms, done after about two rounds
     int ticks = 0;
@@ -51,6 +56,47 @@ void TestTransferWait::movingGoesOnPastARound()
     QVERIFY(wait.run(loop, [] { return false; }));
     QCOMPARE(ticks, 25);
     QVERIFY(clock.elapsed() > wait.roundMs());
+}
+
+void TestTransferWait::tricklingEndsAtTheWholeBound()
+{
+    Fendal::VNetwork::setCommandTimeout(1500);
+    TransferWait wait(200);
+    Fendal::VNetwork::setCommandTimeout(30000);
+    QCOMPARE(wait.limitMs(), 1500);
+    QEventLoop loop;
+    // a few bytes every 100 ms, without end: every round sees a move
+    int ticks = 0;
+    QTimer bytes;
+    connect(&bytes, &QTimer::timeout, &loop, [&] {
+        wait.moved();
+        ++ticks;
+    });
+    bytes.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!wait.run(loop, [] { return false; }));
+    const qint64 waited = clock.elapsed();
+    QVERIFY(wait.limitReached());
+    QVERIFY2(waited >= 1400 && waited < 6000, qPrintable(QString::number(waited)));
+    QVERIFY(ticks > 2);
+}
+
+void TestTransferWait::wholeBoundIsTheWindowsOnly()
+{
+    QCOMPARE(TransferWait::windowLimit(), Fendal::VNetwork::commandTimeout());
+    QCOMPARE(TransferWait(200).limitMs(), Fendal::VNetwork::commandTimeout());
+    int offTheWindow = 0;
+    int waitOffTheWindow = 0;
+    QThread *worker = QThread::create([&] {
+        offTheWindow = TransferWait::windowLimit();
+        waitOffTheWindow = TransferWait(200).limitMs();
+    });
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    delete worker;
+    QCOMPARE(offTheWindow, -1);
+    QCOMPARE(waitOffTheWindow, -1);
 }
 
 void TestTransferWait::aQuitEndsTheWait()

@@ -36,6 +36,23 @@ private slots:
         QTest::newRow("marked not money") << "vomix/library/h.cpp"
                                           << QByteArray("// not money: a page count\nconst int pages = totalCount.toInt() / 20;\n") << 0;
         QTest::newRow("a comment") << "vomix/orders/i.cpp" << QByteArray("// never QString::number(total, 'g')\n") << 0;
+        // no format at all is 'g' with six digits as well, for a double
+        QTest::newRow("number of a double total")
+                << "vomix/orders/j.cpp" << QByteArray("const double total = a + b;\nlabel->setText(QString::number(total));\n") << 2;
+        QTest::newRow("arg of a double price")
+                << "vomix/orders/k.cpp" << QByteArray("void show(double price)\n{\n    s = QString(\"%1\").arg(price);\n}\n") << 3;
+        QTest::newRow("number of a price read as a double")
+                << "lissar/l.cpp" << QByteArray("s = QString::number(row.value(\"price\").toDouble());\n") << 1;
+        QTest::newRow("arg of a member declared double")
+                << "gebron/m.cpp" << QByteArray("qreal m_paidAmount = 0;\nt = tr(\"%1 元\").arg(m_paidAmount);\n") << 2;
+        QTest::newRow("number of whole cents")
+                << "vomix/orders/n.cpp" << QByteArray("const qint64 totalCents = 1;\ns = QString::number(totalCents);\n") << 0;
+        QTest::newRow("arg of a price as text")
+                << "vomix/orders/o.cpp" << QByteArray("const QString price = p;\ns = QString(\"%1 元\").arg(price);\n") << 0;
+        QTest::newRow("a double with its places")
+                << "vomix/orders/p.cpp" << QByteArray("double total = 1;\ns = QString::number(total, 'f', 2);\n") << 0;
+        QTest::newRow("a double that is no money")
+                << "vomix/rooms/q.cpp" << QByteArray("double width = 1;\ns = QString::number(width);\n") << 0;
     }
 
     void namesEachInexactAmount()

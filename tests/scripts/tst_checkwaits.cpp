@@ -42,6 +42,26 @@ private slots:
                                                    << QByteArray("QEventLoop loop;\n// off the GUI thread: a pool task\nloop.exec();\n") << 0;
         QTest::newRow("bounded by a timer of its own") << "vomix/sync/k2.cpp"
                                                        << QByteArray("// bounded: the stall limit breaks it off\nFendal::VWait::exec(loop);\n") << 0;
+        QTest::newRow("rounds of a bounded wait") << "objectstore/w1.cpp"
+                                                  << QByteArray("bool W::run()\n{\n    while (!ended()) {\n        if (Fendal::VWait::exec(loop, m_roundMs))\n            return true;\n    }\n    return false;\n}\n") << 4;
+        QTest::newRow("rounds marked bounded") << "vomix/sync/w2.cpp"
+                                               << QByteArray("for (;;) {\n    // bounded: the stall limit breaks it off\n    Fendal::VWait::exec(loop, 5000);\n}\n") << 3;
+        QTest::newRow("a wait as the condition") << "vomix/sync/w3.cpp"
+                                                 << QByteArray("while (!Fendal::VWait::forReply(reply, 500))\n    poll();\n") << 1;
+        QTest::newRow("a loop without braces") << "vomix/sync/w4.cpp"
+                                               << QByteArray("x;\nwhile (busy())\n    thread->wait(100);\n") << 3;
+        QTest::newRow("a do loop") << "vomix/sync/w5.cpp"
+                                   << QByteArray("do {\n    process.waitForFinished(100);\n} while (more());\n") << 2;
+        QTest::newRow("rounds within one deadline") << "objectstore/w6.cpp"
+                                                    << QByteArray("while (!ended()) {\n    Fendal::VWait::exec(loop, remainingWithin(whole, m_roundMs));\n}\n") << 0;
+        QTest::newRow("a loop over a list") << "vomix/shared/w7.cpp"
+                                            << QByteArray("for (QProcess *p : ending)\n    p->waitForFinished(1000);\n") << 0;
+        QTest::newRow("a wait after the loop") << "vomix/sync/w8.cpp"
+                                               << QByteArray("while (x) {\n    y();\n}\nFendal::VWait::exec(loop, 500);\n") << 0;
+        QTest::newRow("rounds off the GUI thread") << "vomix/sync/w9.cpp"
+                                                   << QByteArray("while (!done) {\n    // off the GUI thread: a pool task\n    thread->wait(100);\n}\n") << 0;
+        QTest::newRow("a condition waited for in a loop") << "vomix/sync/w10.cpp"
+                                                          << QByteArray("while (empty)\n    m_wake.wait(&m_mutex, 100);\n") << 2;
         QTest::newRow("a comment is no wait") << "vomix/sync/l.cpp" << QByteArray("// never processEvents() here\n") << 0;
         QTest::newRow("the wait itself") << "fendal/vwait.cpp" << QByteArray("QEventLoop loop;\nloop.exec();\n") << 0;
         QTest::newRow("handler on finished") << "vomix/home/m.cpp"

@@ -1,12 +1,24 @@
 #include "testmain.h"
 
 #include "../tools/serviceprocess.h"
+#include "dialoganswerer.h"
 #include "samplelibrary.h"
 #include "scrivowindow.h"
+#include "testpictures.h"
+#include "vcommand.h"
+#include "vnetwork.h"
 #include "vsetting.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +51,10 @@ private slots:
     setting.setValue(QStringLiteral("programe_version"),
                      QStringLiteral("vomix"));
     setting.setValue(QStringLiteral("session_id"), QStringLiteral("sample"));
+    // the service is the run's picture store too
+    setting.setValue(QStringLiteral("oss_endpoint"), m_service.root().chopped(1));
+    setting.setValue(QStringLiteral("oss_picture_host"),
+                     m_service.root().chopped(1));
   }
 
   void cleanupTestCase() { m_service.stop(); }
@@ -72,6 +88,79 @@ private slots:
                qPrintable(path));
       QVERIFY2(!QImage(path).isNull(), qPrintable(path));
     }
+  }
+
+  // A published page is what the next start of the editor shows: its new
+  // text, the sample's pictures and the one inserted, which alone went to
+  // the picture store.
+  void publishedPageIsKeptForTheNextStart() {
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.png"));
+    {
+      QFile file(chosen);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(VomixTest::encodedPicture(40, 30, Qt::magenta));
+    }
+    const QString added = QStringLiteral("新品发布会的一段介绍");
+    {
+      MainWindow window;
+      window.setArguments(QStringLiteral("factory"), QString());
+      window.show();
+      window.categoryBox()->setCurrentIndex(1);
+      QTRY_VERIFY(window.textEdit()->toPlainText().contains(
+          QStringLiteral("发展历程")));
+      QVERIFY(window.pendingImages().isEmpty());
+      window.textEdit()->moveCursor(QTextCursor::End);
+      window.textEdit()->insertPlainText(added);
+      VomixTest::DialogAnswerer answerer;
+      answerer.chooseFileNext(chosen);
+      answerer.acceptNext();
+      window.insertImage();
+      QCOMPARE(answerer.pending(), 0);
+      answerer.answerNext([](QWidget *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("comboBox"))
+            ->setCurrentIndex(1);
+        dialog->findChild<QPushButton *>(QStringLiteral("btn_upload"))
+            ->click();
+      });
+      window.upload();
+      QTRY_COMPARE(window.statusBar()->currentMessage(),
+                   QStringLiteral("上传文件成功!"));
+    }
+
+    // the page as the service now answers it
+    const QString page = Fendal::VNetwork::getInstance(
+                             QStringLiteral("CompanyIntroduction"))
+                             ->runCmd(Fendal::VCommand(QStringLiteral("getIntroduction"))
+                                          .add(QStringLiteral("type"),
+                                               QStringLiteral("企业历程")));
+    QVERIFY2(page.contains(added), qPrintable(page));
+    const QRegularExpression source(QStringLiteral("<img src=\"([^\"]+)\""));
+    QStringList urls;
+    for (auto it = source.globalMatch(page); it.hasNext();)
+      urls << it.next().captured(1);
+    QCOMPARE(urls.size(), 3);
+    const QString store = m_service.root() + QStringLiteral("factory/introduction/");
+    QCOMPARE(std::count_if(urls.cbegin(), urls.cend(),
+                           [&store](const QString &url) {
+                             return url.startsWith(store);
+                           }),
+             1L);
+    QVERIFY2(urls.last().startsWith(store), qPrintable(urls.last()));
+
+    MainWindow restarted;
+    restarted.show();
+    restarted.categoryBox()->setCurrentIndex(1);
+    QTRY_VERIFY(restarted.textEdit()->toPlainText().contains(added));
+    QVERIFY(restarted.pendingImages().isEmpty());
+    QStringList paths;
+    for (auto it = source.globalMatch(restarted.textEdit()->toHtml());
+         it.hasNext();)
+      paths << it.next().captured(1);
+    QCOMPARE(paths.size(), 3);
+    const QImage stored(paths.last());
+    QCOMPARE(stored.size(), QSize(40, 30));
+    QCOMPARE(stored.pixelColor(5, 5), QColor(Qt::magenta));
   }
 
 private:

@@ -383,6 +383,43 @@ private slots:
     QCOMPARE(window.textEdit()->toHtml(), before);
   }
 
+  // A publish uploads only what is new since the page was opened: the
+  // pictures fetched with the page keep their addresses, and a picture an
+  // earlier publish uploaded is not sent again under a new name.
+  void publishUploadsOnlyNewPictures() {
+    const QString web = m_service.url(QStringLiteral("/pics/green/g.png"));
+    setPage(kFirst, QStringLiteral("<p>page</p>") + tag(web));
+    MainWindow window;
+    window.setArguments(QStringLiteral("dealer7"), QString());
+    QTRY_VERIFY(window.pendingImages().isEmpty());
+    QTRY_COMPARE(sources(window.textEdit()->toHtml()).size(), 1);
+    QTemporaryDir dir;
+    const QString red = writePicture(dir, QStringLiteral("red.png"), Qt::red);
+    const QString blue = writePicture(dir, QStringLiteral("blue.png"), Qt::blue);
+    window.textEdit()->moveCursor(QTextCursor::End);
+    insertThroughChooser(window, red);
+
+    QStringList keys;
+    QStringList posted;
+    publish(window, 1, &keys, &posted);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(m_store.object(keys.first()), readFile(red));
+    const QString redUrl = QStringLiteral("http://pic.test/") + keys.first();
+    QCOMPARE(posted, (QStringList{web, redUrl}));
+
+    window.textEdit()->moveCursor(QTextCursor::End);
+    insertThroughChooser(window, blue);
+    publish(window, 2, &keys, &posted);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(m_store.object(keys.first()), readFile(blue));
+    QCOMPARE(posted, (QStringList{web, redUrl,
+                                  QStringLiteral("http://pic.test/") + keys.first()}));
+  }
+
   // A failed picture stops the publish before anything is posted.
   void failedUploadPostsNothing() {
     QTemporaryDir dir;
@@ -419,9 +456,9 @@ private slots:
 
   // A page that names files of this computer (any editor of the page on
   // the server can write one) gets neither read nor published: only the
-  // pictures the editor fetched for the page and those the user inserted
-  // go up. The others stay in the editor as they are, left out of the post
-  // and named in a message.
+  // pictures the user inserted go up, and those the editor fetched for the
+  // page go back under the addresses they came from. The others stay in the
+  // editor as they are, left out of the post and named in a message.
   void localSourcesOfThePageAreNotUploaded() {
     QTemporaryDir secrets;
     const QString first = secrets.filePath(QStringLiteral("id_rsa"));
@@ -470,12 +507,8 @@ private slots:
     QStringList keys = m_store.keys();
     for (const QString &key : keysBefore)
       keys.removeOne(key);
-    QCOMPARE(keys.size(), 2);
-    QList<QByteArray> stored;
-    for (const QString &key : keys)
-      stored << m_store.object(key);
-    QVERIFY(stored.contains(VomixTest::encodedPicture(40, 30, Qt::red)));
-    QVERIFY(stored.contains(readFile(chosen)));
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(m_store.object(keys.first()), readFile(chosen));
 
     QTRY_COMPARE(m_service.requestCount(QStringLiteral("uploadIntroduction")),
                  1);
@@ -490,11 +523,9 @@ private slots:
                  html.contains(QStringLiteral(">page<")),
              qPrintable(html));
     QStringList posted = sources(html);
-    QCOMPARE(posted.size(), 3);
-    QVERIFY(posted.removeOne(inline_));
-    for (const QString &source : posted)
-      QVERIFY2(source.startsWith(QStringLiteral("http://pic.test/dealer7/")),
-               qPrintable(source));
+    QCOMPARE(posted,
+             (QStringList{web, inline_,
+                          QStringLiteral("http://pic.test/") + keys.first()}));
     // the editor keeps the page as it was
     QCOMPARE(window.textEdit()->toHtml(), before);
     QVERIFY(before.contains(second));
@@ -662,6 +693,23 @@ private:
     for (auto it = source.globalMatch(html); it.hasNext();)
       found << it.next().captured(1);
     return found;
+  }
+
+  // Publishes under the first category and waits for post number `posts`:
+  // the keys the store got meanwhile and the sources of the posted page.
+  void publish(MainWindow &window, int posts, QStringList *keys,
+               QStringList *posted) {
+    const QStringList keysBefore = m_store.keys();
+    DialogAnswerer answerer;
+    answerer.clickNext(QStringLiteral("btn_upload"));
+    window.upload();
+    QTRY_COMPARE(m_service.requestCount(QStringLiteral("uploadIntroduction")),
+                 posts);
+    *keys = m_store.keys();
+    for (const QString &key : keysBefore)
+      keys->removeOne(key);
+    *posted = sources(m_service.lastRequest(QStringLiteral("uploadIntroduction"))
+                          .formValue(QStringLiteral("html")));
   }
 
   // Inserts a picture as the user does: the editor's file chooser, then

@@ -119,6 +119,19 @@ void DialogAnswerer::poll()
     if (m_lastHandled && !m_lastHandled->isVisible())
         m_lastHandled = nullptr;
     QWidget *modal = QApplication::activeModalWidget();
+    // A dialog given a parent may lie inside it as a child widget, running
+    // modally there; it is the one to answer when it lies in the modal
+    // window, or when there is none.
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *w : widgets) {
+        if (w->isWindow() || !w->isVisible() || !w->testAttribute(Qt::WA_ShowModal) || w == m_lastHandled
+            || !qobject_cast<QDialog *>(w))
+            continue;
+        if (modal && modal != m_lastHandled && w->window() != modal)
+            continue;
+        modal = w;
+        break;
+    }
     if (!modal || !modal->isVisible() || modal == m_lastHandled)
         return;
 

@@ -28,6 +28,8 @@ namespace VomixTest {
 namespace {
 
 const char kMarkerPath[] = "/__marker";
+// the largest body a request may announce: what one buffer can still hold
+const int kMaxBody = 1 << 30;
 
 QString formDecode(const QByteArray &encoded)
 {
@@ -52,6 +54,7 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200: return "OK";
     case 206: return "Partial Content";
+    case 400: return "Bad Request";
     case 416: return "Range Not Satisfiable";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -124,11 +127,23 @@ private:
                     request.headers.insert(lines[i].left(colon).trimmed().toLower(),
                                            lines[i].mid(colon + 1).trimmed());
             }
-            const int length = request.headers.value("content-length").toInt();
-            if (buffer.size() < end + 4 + length)
+            // a length that is no length (negative, not a number, more than
+            // a buffer holds) would have the same request read for ever
+            qint64 length = 0;
+            if (request.headers.contains("content-length")) {
+                bool ok = false;
+                length = request.headers.value("content-length").toLongLong(&ok);
+                if (!ok || length < 0 || length > qint64(kMaxBody)) {
+                    buffer.clear();
+                    socket->write(head(FakeMakerService::text("bad content length", 400)) + "bad content length");
+                    socket->disconnectFromHost();
+                    return;
+                }
+            }
+            if (buffer.size() < qint64(end) + 4 + length)
                 return;
-            request.body = buffer.mid(end + 4, length);
-            buffer.remove(0, end + 4 + length);
+            request.body = buffer.mid(end + 4, int(length));
+            buffer.remove(0, end + 4 + int(length));
 
             const int q = request.rawTarget.indexOf('?');
             request.path = QUrl::fromPercentEncoding(q < 0 ? request.rawTarget : request.rawTarget.left(q));

@@ -519,6 +519,99 @@ private slots:
         checkFinished(target, 44, body);
     }
 
+    void shortRangeIsResumedOrReported_data()
+    {
+        QTest::addColumn<int>("secondStatus"); // the answer to the resume: 206 of the rest, or 500
+        QTest::newRow("the rest comes") << 206;
+        QTest::newRow("the rest fails") << 500;
+    }
+
+    // A 206 whose range ends before the file does is a part, never the file:
+    // the download asks on from where it ended, and when that fails the part
+    // and its break point stay for the next try.
+    void shortRangeIsResumedOrReported()
+    {
+        QFETCH(int, secondStatus);
+        const QByteArray body = pattern(50000);
+        const QString target = m_dir.filePath(QStringLiteral("short.bin"));
+        leaveBreakPoint(target, 46, body.left(20000), "\"v1\"");
+        FakeMakerService::Reply part = FakeMakerService::text(body.mid(20000, 10000));
+        part.status = 206;
+        part.contentType = "application/octet-stream";
+        part.headers.append({ QByteArray("Content-Range"), QByteArray("bytes 20000-29999/50000") });
+        part.headers.append({ QByteArray("ETag"), QByteArray("\"v1\"") });
+        if (secondStatus == 206) {
+            serveFile(body, "\"v1\"", false, 1, part);
+        } else {
+            auto answered = std::make_shared<QAtomicInt>(0);
+            m_service->onRequest([=](const FakeMakerService::Request &, FakeMakerService::Reply &reply) {
+                reply = answered->fetchAndAddRelaxed(1) == 0 ? part : FakeMakerService::text("busy", 500);
+                return true;
+            });
+        }
+
+        HttpFile file(false);
+        QSignalSpy finished(&file, &HttpFile::downloadFinish);
+        file.partDownloadToFile(m_service->url(QStringLiteral("/file/s.bin")), target, 46, 20000, QString());
+        QCOMPARE(m_service->requestCount(), 2);
+        QCOMPARE(m_service->requests().at(0).header("range"), QByteArray("bytes=20000-"));
+        QCOMPARE(m_service->requests().at(1).header("range"), QByteArray("bytes=30000-"));
+        QCOMPARE(m_service->requests().at(1).header("if-range"), QByteArray("\"v1\""));
+        if (secondStatus == 206) {
+            QVERIFY(!file.getDownloadState());
+            QCOMPARE(finished.count(), 1);
+            checkFinished(target, 46, body);
+        } else {
+            QVERIFY(file.getDownloadState());
+            QCOMPARE(finished.count(), 0);
+            QVERIFY(!QFile::exists(target));
+            QCOMPARE(contents(target + QStringLiteral(".part")), body.left(30000));
+            QCOMPARE(Setting().value(HttpFile::breakPointKey(46)).toLongLong(), qint64(30000));
+        }
+    }
+
+    void changedFileBehindA206StartsOver_data()
+    {
+        QTest::addColumn<bool>("lastModified");
+        QTest::newRow("ETag") << false;
+        QTest::newRow("Last-Modified") << true;
+    }
+
+    // A server that ignores If-Range answers 206 for a file changed since
+    // the break point: its validator is not the one kept, so its bytes are
+    // not joined to the old ones and the download starts again from zero.
+    void changedFileBehindA206StartsOver()
+    {
+        QFETCH(bool, lastModified);
+        const QByteArray old = pattern(50000);
+        QByteArray changed = pattern(50000);
+        changed.replace(0, 5, "NEW!!");
+        changed.replace(30000, 5, "NEW!!");
+        const QByteArray oldValidator = lastModified ? "Tue, 01 Jun 2021 10:00:00 GMT" : "\"v1\"";
+        const QByteArray newValidator = lastModified ? "Wed, 02 Jun 2021 10:00:00 GMT" : "\"v2\"";
+        const QString target = m_dir.filePath(QStringLiteral("changed206.bin"));
+        leaveBreakPoint(target, 47, old.left(20000), oldValidator);
+        m_service->onRequest([=](const FakeMakerService::Request &, FakeMakerService::Reply &reply) {
+            reply = FakeMakerService::text(changed);
+            reply.contentType = "application/octet-stream";
+            reply.headers.append({ lastModified ? "Last-Modified" : "ETag", newValidator });
+            reply.ranges = true; // whatever If-Range says
+            return true;
+        });
+
+        HttpFile file(false);
+        QSignalSpy finished(&file, &HttpFile::downloadFinish);
+        file.partDownloadToFile(m_service->url(QStringLiteral("/file/c2.bin")), target, 47, 20000, QString());
+        QCOMPARE(m_service->requestCount(), 2);
+        QCOMPARE(m_service->requests().at(0).header("range"), QByteArray("bytes=20000-"));
+        QCOMPARE(m_service->requests().at(0).header("if-range"), oldValidator);
+        QCOMPARE(m_service->requests().at(1).header("range"), QByteArray("bytes=0-"));
+        QCOMPARE(m_service->requests().at(1).header("if-range"), QByteArray());
+        QVERIFY(!file.getDownloadState());
+        QCOMPARE(finished.count(), 1);
+        checkFinished(target, 47, changed);
+    }
+
     void rangeNotSatisfiable_data()
     {
         QTest::addColumn<int>("held");        // bytes in the part

@@ -14,8 +14,10 @@
 #include "loadstep.h"
 #include "localschema.h"
 #include "login.h"
+#include "money.h"
 #include "objectstoreclient.h"
 #include "objectstoresettings.h"
+#include "othersettingdlgutil.h"
 #include "ordersalemaintableview.h"
 #include "orderformatloader.h"
 #include "orderhttprequestutil.h"
@@ -54,8 +56,12 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -190,10 +196,13 @@ private slots:
     void signInShowsTheMainWindow_data();
     void signInShowsTheMainWindow();
     void cloudDriveAndForumRoutes();
+    void newPostIsStoredWithItsAuthor();
+    void albumGivenToDealersIsKept();
     void userAndPermissionRoutes();
     void companySectionsOfTheBrands();
     void introductionPagesOfTheEditor_data();
     void introductionPagesOfTheEditor();
+    void publishedIntroductionIsKept();
     void uploadsAreServedBack_data();
     void uploadsAreServedBack();
     void uploadsWithAnotherKeyPairAreRefused();
@@ -201,6 +210,14 @@ private slots:
     void unknownRoutePathsAreLogged();
     void madeRecordsShowUntilDeleted_data();
     void madeRecordsShowUntilDeleted();
+    void cloudFolderNeverMovesBelowItself();
+    void aLengthThatIsNoLengthIsRefused_data();
+    void aLengthThatIsNoLengthIsRefused();
+    void roomAreasSavedComeBack();
+    void dealerCoefficientAndGradeAreKept();
+    void localOrdersArePlacedAndDetailed();
+    void settingsSavedComeBack_data();
+    void settingsSavedComeBack();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -715,6 +732,8 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("group progress") << "defalut" << "&cmd=get_order&gid=801" << "list:2";
     QTest::newRow("older order groups deleted") << "order" << "&cmd=delete_order_group&idStr=851,852" << "yes";
     QTest::newRow("local orders") << "newOrder" << "getLocalOrderList/21/1/7" << "local:1";
+    // the room library reads the imported room's id, not "yes"
+    QTest::newRow("room imported") << "defalut" << "&cmd=save_room&cid=61&name=%E5%AE%A2%E5%8E%85%202" << "id";
     QTest::newRow("window colours") << "defalut" << "&cmd=saveWindowColor" << "key:color:3";
     QTest::newRow("window design saved") << "defalut" << "&cmd=saveWindowProduct" << "key:product:1";
     QTest::newRow("carousel rows") << "tv" << "&cmd=getTVShowData&brand='样品家居'" << "list:3";
@@ -886,6 +905,112 @@ void TestSampleMaker::cloudDriveAndForumRoutes()
     QVERIFY(!m_service.log().contains(QStringLiteral("getAllTheme")));
 }
 
+// A post is stored as the service keeps it: its author, place and time are
+// the signed-in account's, whatever the body says, and an edit keeps them;
+// a post without a picture names none, in the answer and in the next list.
+void TestSampleMaker::newPostIsStoredWithItsAuthor()
+{
+    const QVariantMap account = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
+    takeSession(account);
+    VNetwork::getInstance(QStringLiteral("forum"))
+            ->setServerUrl(m_service.root() + QStringLiteral("DO_DO_Dazi/1.0.1/shareCommunication/"));
+    VXPostModel posts;
+    posts.loadPost();
+    QTRY_VERIFY(posts.rowCount() >= 3);
+    const int before = posts.rowCount();
+
+    VXPost post;
+    post.title = QStringLiteral("有作者的帖");
+    post.content = QStringLiteral("内容");
+    post.name = QStringLiteral("别人");
+    post.time = QStringLiteral("1999-01-01 00:00:00");
+    const QDateTime sent = QDateTime::currentDateTime();
+    posts.addPost(post);
+    QTRY_COMPARE(posts.rowCount(), before + 1);
+    const VXPost added = VXPostModel::postFromIndex(posts.index(before, 0));
+    QCOMPARE(added.name, account.value(QStringLiteral("name")).toString());
+    QCOMPARE(added.address, account.value(QStringLiteral("city")).toString());
+    QVERIFY(!added.name.isEmpty() && !added.address.isEmpty());
+    const QDateTime time = QDateTime::fromString(added.time, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QVERIFY2(time.isValid() && qAbs(time.secsTo(sent)) < 300, qPrintable(added.time));
+    QCOMPARE(added.fileUrl, QString());
+    QVERIFY(added.fileUrls.isEmpty());
+
+    VXPost edited = added;
+    edited.title = QStringLiteral("改过的帖");
+    edited.name = QStringLiteral("又一个人");
+    edited.address = QString();
+    posts.editPost(edited, posts.index(before, 0));
+    QTRY_COMPARE(posts.index(before, 0).data().toString(), QStringLiteral("改过的帖"));
+
+    posts.loadPost();
+    QTRY_COMPARE(posts.rowCount(), before + 1);
+    const VXPost listed = VXPostModel::postFromIndex(posts.index(before, 0));
+    QCOMPARE(listed.title, QStringLiteral("改过的帖"));
+    QCOMPARE(listed.name, added.name);
+    QCOMPARE(listed.address, added.address);
+    QCOMPARE(listed.time, added.time);
+    // no address at all: the service's root is no picture
+    QCOMPARE(listed.fileUrl, QString());
+    QVERIFY(listed.fileUrls.isEmpty());
+
+    posts.deletePost({ posts.index(before, 0) });
+    QTRY_COMPARE(posts.rowCount(), before);
+}
+
+// An album given to the dealers joins every dealer's album list once; the
+// dealer list and the dealer's own sign-in name it. Another account's uid
+// gives nothing.
+void TestSampleMaker::albumGivenToDealersIsKept()
+{
+    const QVariantMap factory = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    takeSession(factory);
+    const int logBefore = m_service.log().size();
+    VNetwork *friends = VNetwork::getInstance(QStringLiteral("friend-dolmu"));
+    const auto dealerAlbums = [friends] {
+        QMap<QString, QString> albums;
+        const QVariantMap list = parsed(friends->runCmd(QStringLiteral("&cmd=load_all_client&id=1"))).toMap();
+        for (const QVariant &dealer : list.value(QStringLiteral("clients")).toList())
+            albums.insert(dealer.toMap().value(QStringLiteral("id")).toString(),
+                          dealer.toMap().value(QStringLiteral("albums")).toString());
+        return albums;
+    };
+    const QMap<QString, QString> kept = dealerAlbums();
+    QVERIFY(!kept.isEmpty());
+    auto restore = qScopeGuard([&] {
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            friends->runCmd(Fendal::VCommand(QStringLiteral("change_client_album"))
+                                    .add(QStringLiteral("id"), it.key())
+                                    .add(QStringLiteral("albums"), it.value()));
+    });
+
+    const QString album = QStringLiteral("给经销商的画册");
+    VNetwork *dolmu = VNetwork::getInstance(QStringLiteral("app-dolmu"));
+    const auto give = [dolmu, &album](const QString &uid) {
+        return dolmu->runCmd(Fendal::VCommand(QStringLiteral("add_album_cover_to_client"))
+                                     .add(QStringLiteral("name"), album)
+                                     .add(QStringLiteral("uid"), uid));
+    };
+    QCOMPARE(give(QStringLiteral("9999")), QStringLiteral("no"));
+    QCOMPARE(dealerAlbums(), kept);
+    const QString uid = factory.value(QStringLiteral("uid")).toString();
+    QCOMPARE(give(uid), QStringLiteral("yes"));
+    QCOMPARE(give(uid), QStringLiteral("yes"));
+    const QMap<QString, QString> given = dealerAlbums();
+    QCOMPARE(given.keys(), kept.keys());
+    for (auto it = given.cbegin(); it != given.cend(); ++it) {
+        QStringList expected = kept.value(it.key()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        expected.removeAll(QStringLiteral("NULL_SYMBOL"));
+        expected << album;
+        QCOMPARE(it.value().split(QLatin1Char(',')), expected);
+    }
+
+    const QVariantMap dealer = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
+    QVERIFY2(dealer.value(QStringLiteral("albums")).toString().split(QLatin1Char(',')).contains(album),
+             qPrintable(dealer.value(QStringLiteral("albums")).toString()));
+    QVERIFY(!m_service.log().mid(logBefore).contains(QStringLiteral("unknown")));
+}
+
 // The user service's groups and users and the cloud folder permissions,
 // read by their own models and dialog.
 void TestSampleMaker::userAndPermissionRoutes()
@@ -1016,7 +1141,43 @@ void TestSampleMaker::introductionPagesOfTheEditor()
     QCOMPARE(urls.size(), 2);
     for (const QString &url : urls)
         QVERIFY2(!QImage::fromData(fetch(url)).isNull(), qPrintable(url));
-    QCOMPARE(editor->runCmd(QStringLiteral("&cmd=uploadIntroduction&type=") + type), QStringLiteral("yes"));
+}
+
+// A page the editor publishes is the category's page from then on, exactly
+// as posted; a post without a page is refused and changes nothing.
+void TestSampleMaker::publishedIntroductionIsKept()
+{
+    const QVariantMap data = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    takeSession(data);
+    VNetwork *editor = VNetwork::getInstance(QStringLiteral("CompanyIntroduction"));
+    editor->setServerUrl(data.value(QStringLiteral("host")).toString()
+                         + data.value(QStringLiteral("programe_version")).toString()
+                         + QStringLiteral("/?r=appVomix2/index"));
+    const QString type = QStringLiteral("员工天地");
+    const auto page = [editor, &type] {
+        return editor->runCmd(Fendal::VCommand(QStringLiteral("getIntroduction")).add(QStringLiteral("type"), type));
+    };
+    const QString sample = page();
+    QVERIFY2(sample.contains(QStringLiteral("我们的团队")), qPrintable(sample));
+
+    const auto post = [editor, &type](const QString &html) {
+        QByteArray body = QByteArrayLiteral("html=") + Fendal::VCommand::encodeFormValue(html.toUtf8());
+        return waitForText(editor->postData(
+                Fendal::VCommand(QStringLiteral("uploadIntroduction")).add(QStringLiteral("type"), type), body));
+    };
+    QCOMPARE(post(QString()), QStringLiteral("no"));
+    QCOMPARE(editor->runCmd(QStringLiteral("&cmd=uploadIntroduction&type=") + type), QStringLiteral("no"));
+    QCOMPARE(page(), sample);
+
+    const QString published = QStringLiteral("<html><head><meta charset=\"UTF-8\"></head><body><p>团队 a&amp;b+c%d</p>"
+                                             "<img src=\"http://pic.test/factory/introduction/1.png\" width=\"40\" height=\"30\" />"
+                                             "</body></html>");
+    QCOMPARE(post(published), QStringLiteral("yes"));
+    QCOMPARE(page(), published);
+    // the other categories keep theirs
+    QVERIFY(editor->runCmd(Fendal::VCommand(QStringLiteral("getIntroduction"))
+                                   .add(QStringLiteral("type"), QStringLiteral("企业历程")))
+                    .contains(QStringLiteral("发展历程")));
 }
 
 void TestSampleMaker::unknownCommandIsLoggedByName()
@@ -1212,6 +1373,9 @@ void TestSampleMaker::consumerOrderPages_data()
     QTest::newRow("sales") << QString() << 1 << 7 << 4 << QStringList { "604", "603", "602", "601" };
     QTest::newRow("sales, second page") << QString() << 2 << 3 << 4 << QStringList { "601" };
     QTest::newRow("sales, past the end") << QString() << 3 << 3 << 4 << QStringList();
+    // counted in 64 bits: the page's first row lies far past the rows
+    QTest::newRow("sales, the last int page") << QString() << 2147483647 << 7 << 4 << QStringList();
+    QTest::newRow("measuring, the last int page") << "1,2" << 2147483647 << 1 << 3 << QStringList();
     QTest::newRow("measuring, all") << "1,2" << 1 << 7 << 3 << QStringList { "603", "602", "601" };
     QTest::newRow("measuring, not measured") << "1" << 1 << 7 << 1 << QStringList { "603" };
     QTest::newRow("measuring, measured") << "2" << 1 << 7 << 2 << QStringList { "602", "601" };
@@ -2145,6 +2309,90 @@ void TestSampleMaker::scannedOrderListShowsTheSample()
     QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
 }
 
+
+// The area editor's save answers in the service's JSON form, and the room's
+// next load reads the areas sent; an unknown room is refused with a reason.
+void TestSampleMaker::roomAreasSavedComeBack()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork::getInstance(QStringLiteral("room"))
+            ->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl().replace("appVomix2", "AppVomix2Room"));
+    const QVariantMap save {
+        { QStringLiteral("rid"), QStringLiteral("402") },
+        { QStringLiteral("shelter"), QStringLiteral("0.5,0.5;0.6,0.5;0.6,0.6;t") },
+        { QStringLiteral("data"), QVariantList {
+                  QVariantMap { { QStringLiteral("name"), QStringLiteral("门洞") },
+                                { QStringLiteral("area"), QStringLiteral("0.1,0.1;0.4,0.1;0.4,0.9;0.1,0.9;t") },
+                                { QStringLiteral("bounding"), QString() } },
+                  QVariantMap { { QStringLiteral("name"), QStringLiteral("窗") },
+                                { QStringLiteral("area"), QStringLiteral("0.6,0.2;0.8,0.2;0.8,0.4;t") },
+                                { QStringLiteral("bounding"), QStringLiteral("0.6,0.2;0.8,0.2;0.8,0.4;0.6,0.4;t") } } } } };
+    const QByteArray body = QJsonDocument::fromVariant(save).toJson(QJsonDocument::Compact);
+    QCOMPARE(parsed(send(QStringLiteral("room"), QStringLiteral("form"), QStringLiteral("&cmd=save_room_area"), body)).toMap(),
+             (QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") } }));
+
+    const QVariantMap loaded = parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_area&id=402"))).toMap();
+    QCOMPARE(loaded.value(QStringLiteral("vx_room")).toMap().value(QStringLiteral("shelter_area")).toString(),
+             save.value(QStringLiteral("shelter")).toString());
+    const QVariantList areas = loaded.value(QStringLiteral("vx_room_area")).toList();
+    QCOMPARE(areas.size(), 2);
+    QCOMPARE(areas.at(0).toMap().value(QStringLiteral("name")).toString(), QStringLiteral("门洞"));
+    QCOMPARE(areas.at(0).toMap().value(QStringLiteral("select_area")).toString(),
+             QStringLiteral("0.1,0.1;0.4,0.1;0.4,0.9;0.1,0.9;t"));
+    QCOMPARE(areas.at(1).toMap().value(QStringLiteral("bounding")).toString(),
+             QStringLiteral("0.6,0.2;0.8,0.2;0.8,0.4;0.6,0.4;t"));
+    for (const QVariant &area : areas)
+        QCOMPARE(area.toMap().value(QStringLiteral("rid")).toString(), QStringLiteral("402"));
+    // the other rooms keep theirs
+    const QVariantList other = parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_area&id=401")))
+                                       .toMap().value(QStringLiteral("vx_room_area")).toList();
+    QVERIFY(!other.isEmpty());
+    QVERIFY(other.first().toMap().value(QStringLiteral("name")).toString() != QStringLiteral("门洞"));
+
+    QVariantMap unknown = save;
+    unknown.insert(QStringLiteral("rid"), QStringLiteral("99999"));
+    const QVariantMap refused = parsed(send(QStringLiteral("room"), QStringLiteral("form"), QStringLiteral("&cmd=save_room_area"),
+                                            QJsonDocument::fromVariant(unknown).toJson(QJsonDocument::Compact))).toMap();
+    QCOMPARE(refused.value(QStringLiteral("flag")).toString(), QStringLiteral("no"));
+    QVERIFY(!refused.value(QStringLiteral("msg")).toString().isEmpty());
+}
+
+// The dealer form's price coefficient and grade are what the next reads
+// give: the coefficient list and the client information the grade name
+// comes from.
+void TestSampleMaker::dealerCoefficientAndGradeAreKept()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork::getInstance(QStringLiteral("client"))
+            ->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl().replace("appVomix2", "appVomix2Client"));
+    const auto coefficientOf = [this](const QString &id) {
+        for (const QVariant &row : parsed(send(QStringLiteral("price"), QStringLiteral("cmd"), QStringLiteral("&cmd=client_coefficient"))).toList()) {
+            if (row.toMap().value(QStringLiteral("client_id")).toString() == id)
+                return row.toMap().value(QStringLiteral("coefficient")).toString();
+        }
+        return QString();
+    };
+    QCOMPARE(coefficientOf(QStringLiteral("21")), QStringLiteral("1.5"));
+    QCOMPARE(send(QStringLiteral("price"), QStringLiteral("cmd"), QStringLiteral("&cmd=do_client_coefficient&coefficient=1.85&cid=21")),
+             QStringLiteral("yes"));
+    QCOMPARE(coefficientOf(QStringLiteral("21")), QStringLiteral("1.85"));
+    QVERIFY(send(QStringLiteral("price"), QStringLiteral("cmd"), QStringLiteral("&cmd=do_client_coefficient&coefficient=abc&cid=21"))
+            != QLatin1String("yes"));
+    QCOMPARE(coefficientOf(QStringLiteral("21")), QStringLiteral("1.85"));
+
+    QCOMPARE(send(QStringLiteral("client"), QStringLiteral("cmd"), QStringLiteral("&cmd=update_client_grade&client_id=21&grade_id=2")),
+             QStringLiteral("yes"));
+    QString grade;
+    for (const QVariant &row : parsed(send(QStringLiteral("client"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_client_info"))).toList()) {
+        if (row.toMap().value(QStringLiteral("client_id")).toString() == QLatin1String("21"))
+            grade = row.toMap().value(QStringLiteral("grade_id")).toString();
+    }
+    QCOMPARE(grade, QStringLiteral("2"));
+    // a dealer the sample does not hold gets no grade
+    QVERIFY(send(QStringLiteral("client"), QStringLiteral("cmd"), QStringLiteral("&cmd=update_client_grade&client_id=999&grade_id=2"))
+            != QLatin1String("yes"));
+}
+
 VOMIX_TEST_MAIN(TestSampleMaker)
 #include "tst_samplemaker.moc"
 
@@ -2329,6 +2577,12 @@ void TestSampleMaker::unknownRoutePathsAreLogged_data()
     QTest::newRow("Pelmo: known write") << QByteArray("POST") << "ZU_Virara_Dedi/1.0.1/brandInterface/editBrandInterfaceName" << true;
     QTest::newRow("cloud: unknown write") << QByteArray("POST") << "DO_DO_Dazi/1.0.1/shareCase/addNoSuchFile" << false;
     QTest::newRow("forum: known") << QByteArray("GET") << "DO_DO_Dazi/1.0.1/shareCommunication/getAllTheme" << true;
+    QTest::newRow("orders: unknown") << QByteArray("GET") << "DO_DO_Dazi/1.0.1/order/getFactoryOrderList/1/7" << false;
+    QTest::newRow("orders: unknown write") << QByteArray("POST") << "DO_DO_Dazi/1.0.1/order/placeNoSuchOrder" << false;
+    QTest::newRow("orders: known") << QByteArray("GET") << "DO_DO_Dazi/1.0.1/order/getOrderGroupDetail/801" << true;
+    // a write to a service nobody answers is refused, never taken as done
+    QTest::newRow("no service: write") << QByteArray("POST") << "DO_DO_Dazi/1.0.1/noSuchService/save" << false;
+    QTest::newRow("no service: put") << QByteArray("PUT") << "noSuchFolder/save" << false;
 }
 
 // The route services that answer by path log a path they do not know as an
@@ -2345,7 +2599,9 @@ void TestSampleMaker::unknownRoutePathsAreLogged()
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(m_service.root() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    QNetworkReply *reply = method == "GET" ? manager.get(request) : manager.post(request, QByteArray(R"({"data":{}})"));
+    QNetworkReply *reply = method == "GET"  ? manager.get(request)
+                         : method == "PUT" ? manager.put(request, QByteArray(R"({"data":{}})"))
+                                           : manager.post(request, QByteArray(R"({"data":{}})"));
     QSignalSpy finished(reply, &QNetworkReply::finished);
     QVERIFY(reply->isFinished() || finished.wait(10000));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -2482,6 +2738,70 @@ void TestSampleMaker::madeRecordsShowUntilDeleted_data()
                            << "cmd" << "&cmd=delete_goods&ids={id}" << none;
 }
 
+void TestSampleMaker::aLengthThatIsNoLengthIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("length");
+    QTest::newRow("negative") << QByteArray("-5");
+    QTest::newRow("the lowest int") << QByteArray("-2147483648");
+    QTest::newRow("the highest int") << QByteArray("2147483647");
+    QTest::newRow("past 64 bits") << QByteArray("99999999999999999999");
+    QTest::newRow("no number") << QByteArray("abc");
+}
+
+// A request whose Content-Length is no length the reader can wait for is
+// answered 400 and its connection closed; the service reads on for others.
+void TestSampleMaker::aLengthThatIsNoLengthIsRefused()
+{
+    QFETCH(QByteArray, length);
+    const QUrl root(m_service.root());
+    QTcpSocket socket;
+    QByteArray answer;
+    connect(&socket, &QTcpSocket::readyRead, &socket, [&] { answer += socket.readAll(); });
+    QSignalSpy closed(&socket, &QTcpSocket::disconnected);
+    socket.connectToHost(root.host(), quint16(root.port()));
+    QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    socket.write("POST /DO_DO_Dazi/1.0.1/shareCase/getAllCatelog HTTP/1.1\r\nHost: sample\r\nContent-Length: " + length
+                 + "\r\n\r\nhello");
+    QTRY_VERIFY_WITH_TIMEOUT(closed.count() > 0, 10000);
+    QVERIFY2(answer.startsWith("HTTP/1.1 400 "), answer.constData());
+    // the service is still there for the next request
+    QString msg;
+    QVERIFY(!signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword, &msg).isEmpty());
+}
+
+// A drive folder moved into itself or below itself is refused and the tree
+// stays whole; a delete of it still returns and takes its subtree.
+void TestSampleMaker::cloudFolderNeverMovesBelowItself()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork::getInstance(QStringLiteral("cloud"))->setServerUrl(m_service.root() + QStringLiteral("DO_DO_Dazi/1.0.1/shareCase/"));
+    const auto made = [this](const QString &route) {
+        const QVariant data = parsed(send(QStringLiteral("cloud"), QStringLiteral("route"), route)).toMap().value(QStringLiteral("data"));
+        return data.toList().value(0).toMap().value(QStringLiteral("id")).toString();
+    };
+    const QString top = made(QStringLiteral("addCatelog/0/1/移动甲/0/null/1"));
+    const QString child = made(QStringLiteral("addCatelog/%1/1/移动乙/0/null/1").arg(top));
+    const QString grandChild = made(QStringLiteral("addCatelog/%1/1/移动丙/0/null/1").arg(child));
+    QVERIFY(!top.isEmpty() && !child.isEmpty() && !grandChild.isEmpty());
+    const auto move = [this](const QString &folder, const QString &into) {
+        const QByteArray body = QJsonDocument(QJsonObject { { QStringLiteral("data"),
+                QJsonArray { QJsonObject { { QStringLiteral("cid"), folder }, { QStringLiteral("f_id"), into },
+                                           { QStringLiteral("priority"), 0 } } } } }).toJson(QJsonDocument::Compact);
+        return parsed(send(QStringLiteral("cloud"), QStringLiteral("json"), QStringLiteral("moveCatelog"), body)).toMap();
+    };
+    const QString before = send(QStringLiteral("cloud"), QStringLiteral("route"), QStringLiteral("getAllCatelog"));
+    for (const QString &into : { top, grandChild }) {
+        const QVariantMap answer = move(top, into);
+        QCOMPARE(answer.value(QStringLiteral("status")).toString(), QStringLiteral("0"));
+        QCOMPARE(send(QStringLiteral("cloud"), QStringLiteral("route"), QStringLiteral("getAllCatelog")), before);
+    }
+    QVERIFY(before.contains(QStringLiteral("移动丙")));
+    const QString removed = send(QStringLiteral("cloud"), QStringLiteral("route"), QStringLiteral("vulexDeleteCatelog/") + top);
+    QCOMPARE(parsed(removed).toMap().value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
+    const QString after = send(QStringLiteral("cloud"), QStringLiteral("route"), QStringLiteral("getAllCatelog"));
+    QVERIFY(!after.contains(QStringLiteral("移动甲")) && !after.contains(QStringLiteral("移动丙")));
+}
+
 // What the walk makes is in the next load, under a new id that counts up;
 // once deleted it is gone, and the next one made gets a higher id still.
 void TestSampleMaker::madeRecordsShowUntilDeleted()
@@ -2566,4 +2886,271 @@ void TestSampleMaker::madeRecordsShowUntilDeleted()
     // all of it the service knows
     const QString added = m_service.log().mid(logBefore);
     QVERIFY2(!added.contains(QStringLiteral("unknown command")), qPrintable(added));
+}
+
+// The checkout's order as the order service keeps it: a saved order is a
+// local order with its money to the cent and its lines' attributes named;
+// placed (state 0) it joins the factory's groups, found by a search; a
+// group's detail holds its lines; what makes no order, or names none, is
+// refused with the service's words.
+void TestSampleMaker::localOrdersArePlacedAndDetailed()
+{
+    takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    VNetwork *consumer = VNetwork::getInstance(QStringLiteral("consumerorder"));
+    const auto localOrders = [this] {
+        return parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("getLocalOrderList/1/1/7")))
+                .toMap().value(QStringLiteral("data")).toMap();
+    };
+    const auto groupsFound = [consumer](const QString &keyword) {
+        QByteArray data = Fendal::VCommand::formData(
+                QJsonDocument(QJsonObject { { QStringLiteral("cid"), QStringLiteral("1") },
+                                            { QStringLiteral("keyword"), keyword } }).toJson(QJsonDocument::Compact));
+        const int counted = consumer->getPostResult(QStringLiteral("&cmd=load_order_group_count"), data).toInt();
+        const QVariantList rows = parsed(consumer->getPostResult(QStringLiteral("&cmd=load_new_order_group"), data)).toList();
+        return counted == rows.size() ? rows.size() : -1;
+    };
+    const int localBefore = localOrders().value(QStringLiteral("total_count")).toInt();
+    const int groupsBefore = groupsFound(QString());
+    QVERIFY(groupsBefore >= 2);
+    QCOMPARE(groupsFound(QStringLiteral("ZZZ999")), 0);
+    QCOMPARE(groupsFound(QStringLiteral("DD20261201001")), 1);
+
+    const QVariantMap line { { QStringLiteral("order"),
+                               QVariantMap { { QStringLiteral("count"), QStringLiteral("3") },
+                                             { QStringLiteral("commodity_id"), QStringLiteral("101") },
+                                             { QStringLiteral("commodity_type"), QStringLiteral("1") },
+                                             { QStringLiteral("fileUrl"), QString() },
+                                             { QStringLiteral("price"), 14125.35 }, { QStringLiteral("other_price"), 0 },
+                                             { QStringLiteral("name"), QStringLiteral("实木门 A01") },
+                                             { QStringLiteral("ps"), QString() }, { QStringLiteral("tid"), 1 } } },
+                             { QStringLiteral("attr"),
+                               QVariantList { QVariantMap { { QStringLiteral("value"), QStringLiteral("胡桃木") },
+                                                            { QStringLiteral("fid"), 14 },
+                                                            { QStringLiteral("detail_id"), 142 } } } } };
+    QVariantMap order { { QStringLiteral("cid"), QStringLiteral("1") }, { QStringLiteral("customer"), QStringLiteral("样品经销商") },
+                        { QStringLiteral("name"), QStringLiteral("周先生") }, { QStringLiteral("tel"), QStringLiteral("13811112222") },
+                        { QStringLiteral("address"), QStringLiteral("样品巷 5 号") }, { QStringLiteral("down_payment"), 99.95 },
+                        { QStringLiteral("total_price"), 14125.35 }, { QStringLiteral("state"), 4 },
+                        { QStringLiteral("order"), QVariantList { line } } };
+    const auto post = [this](const QString &route, const QVariantMap &data) {
+        return parsed(send(QStringLiteral("newOrder"), QStringLiteral("json"), route,
+                           QJsonDocument::fromVariant(QVariantMap { { QStringLiteral("data"), data } }).toJson(QJsonDocument::Compact)))
+                .toMap();
+    };
+
+    // nothing to order, no customer: refused in words, nothing kept
+    QVariantMap empty = order;
+    empty.insert(QStringLiteral("order"), QVariantList());
+    QVariantMap answer = post(QStringLiteral("addOrder"), empty);
+    QVERIFY(!answer.value(QStringLiteral("msg")).toString().isEmpty());
+    QVERIFY(answer.value(QStringLiteral("msg")).toString() != QLatin1String("yes"));
+    QVariantMap nameless = order;
+    nameless.insert(QStringLiteral("tel"), QString());
+    QVERIFY(post(QStringLiteral("addOrder"), nameless).value(QStringLiteral("msg")).toString() != QLatin1String("yes"));
+    QCOMPARE(localOrders().value(QStringLiteral("total_count")).toInt(), localBefore);
+
+    // saved: a local order, first in the list, the money as sent
+    answer = post(QStringLiteral("addOrder"), order);
+    QCOMPARE(answer.value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
+    QVariantMap listed = localOrders();
+    QCOMPARE(listed.value(QStringLiteral("total_count")).toInt(), localBefore + 1);
+    const QVariantMap kept = listed.value(QStringLiteral("order")).toList().first().toMap();
+    QCOMPARE(kept.value(QStringLiteral("name")).toString(), QStringLiteral("周先生"));
+    QCOMPARE(Money::fromVariant(kept.value(QStringLiteral("down_payment"))), qint64(9995));
+    QCOMPARE(Money::fromVariant(kept.value(QStringLiteral("total_price"))), qint64(1412535));
+    const QVariantList keptLines = kept.value(QStringLiteral("orders")).toList();
+    QCOMPARE(keptLines.size(), 1);
+    QCOMPARE(Money::fromVariant(keptLines.first().toMap().value(QStringLiteral("price"))), qint64(1412535));
+    QCOMPARE(keptLines.first().toMap().value(QStringLiteral("count")).toInt(), 3);
+    const QString id = kept.value(QStringLiteral("id")).toString();
+    QCOMPARE(answer.value(QStringLiteral("data")).toMap().value(QStringLiteral("gid")).toString(), id);
+    QCOMPARE(groupsFound(QString()), groupsBefore); // saved, not placed
+
+    // its detail: the line, its attribute named after its format
+    QVariantMap detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"),
+                                     QStringLiteral("getOrderGroupDetail/") + id)).toMap();
+    QCOMPARE(detail.value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
+    QVariantList lines = detail.value(QStringLiteral("data")).toList();
+    QCOMPARE(lines.size(), 1);
+    const QVariantMap attr = lines.first().toMap().value(QStringLiteral("attrs")).toList().value(0).toMap();
+    QCOMPARE(attr.value(QStringLiteral("format")).toMap().value(QStringLiteral("name")).toString(), QStringLiteral("颜色"));
+    QCOMPARE(attr.value(QStringLiteral("value")).toString(), QStringLiteral("胡桃木"));
+    QCOMPARE(lines.first().toMap().value(QStringLiteral("format_title")).toMap().value(QStringLiteral("name")).toString(),
+             QStringLiteral("门扇"));
+
+    // placed with the factory from the local orders page: one new group,
+    // found by its customer, with its line
+    order.insert(QStringLiteral("gid"), id);
+    order.insert(QStringLiteral("state"), 0);
+    QCOMPARE(post(QStringLiteral("editOrder"), order).value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
+    QCOMPARE(post(QStringLiteral("editOrder"), order).value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
+    QCOMPARE(groupsFound(QString()), groupsBefore + 1);
+    QCOMPARE(groupsFound(QStringLiteral("周先生")), 1);
+    QCOMPARE(localOrders().value(QStringLiteral("total_count")).toInt(), localBefore + 1);
+    QByteArray search = Fendal::VCommand::formData(R"({"keyword":"周先生","pagesize":7,"pageno":1})");
+    const QVariantMap group = parsed(consumer->getPostResult(QStringLiteral("&cmd=load_new_order_group"), search))
+                                      .toList().first().toMap().value(QStringLiteral("group")).toMap();
+    QCOMPARE(group.value(QStringLiteral("tel")).toString(), QStringLiteral("13811112222"));
+    QVERIFY(group.value(QStringLiteral("id")).toString() != id);
+    detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"),
+                         QStringLiteral("getOrderGroupDetail/") + group.value(QStringLiteral("id")).toString())).toMap();
+    lines = detail.value(QStringLiteral("data")).toList();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("实木门 A01"));
+    QCOMPARE(lines.first().toMap().value(QStringLiteral("count")).toInt(), 3);
+
+    // the sample's own group: its lines add up to what its list shows
+    detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("getOrderGroupDetail/801"))).toMap();
+    qint64 sum = 0;
+    for (const QVariant &entry : detail.value(QStringLiteral("data")).toList())
+        sum += Money::fromVariant(entry.toMap().value(QStringLiteral("price")));
+    QCOMPARE(sum, qint64(356000));
+
+    // a group nobody has: refused, no lines
+    detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("getOrderGroupDetail/999999"))).toMap();
+    QVERIFY(detail.value(QStringLiteral("msg")).toString() != QLatin1String("yes"));
+    QVERIFY(detail.value(QStringLiteral("data")).userType() != QMetaType::QVariantList);
+    QVariantMap unknown = order;
+    unknown.insert(QStringLiteral("gid"), 999999);
+    QVERIFY(post(QStringLiteral("editOrder"), unknown).value(QStringLiteral("msg")).toString() != QLatin1String("yes"));
+
+    // deleted, it leaves the list
+    QCOMPARE(parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("deleteOrderGroups/") + id))
+                     .toMap().value(QStringLiteral("msg")).toString(),
+             QStringLiteral("yes"));
+    QCOMPARE(localOrders().value(QStringLiteral("total_count")).toInt(), localBefore);
+}
+
+namespace {
+
+// The value at `path` of a load: map keys and list positions, or
+// "key=value" for the row of a list whose key has that value.
+QVariant valueAt(QVariant value, const QString &path)
+{
+    for (const QString &step : path.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        if (value.userType() == QMetaType::QVariantList) {
+            const QVariantList rows = value.toList();
+            value = QVariant();
+            const int equals = step.indexOf(QLatin1Char('='));
+            if (equals < 0) {
+                value = rows.value(step.toInt());
+                continue;
+            }
+            for (const QVariant &row : rows) {
+                if (row.toMap().value(step.left(equals)).toString() == step.mid(equals + 1))
+                    value = row;
+            }
+        } else {
+            value = value.toMap().value(step);
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+void TestSampleMaker::settingsSavedComeBack_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QByteArray>("body");
+    // the text answered, or "parts:" and the parts the settings window reads as saved
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("read");      // a command; empty: the full load
+    QTest::addColumn<QVariantMap>("expected"); // path in what was read -> value, compared as text
+
+    const QString other = QStringLiteral("&cmd=save_other_setting");
+    QTest::newRow("announcement")
+            << "defalut" << "form" << other
+            << QByteArray(R"({"advertise":{"content":"周末特惠 'A&B'","url":"http://a.cn/?x=1&y=2","color":"1,2,3","font":"12"}})")
+            << "parts:flag advertise waterMark otherSetting" << QString()
+            << QVariantMap { { "advertisement.id=1.content", QStringLiteral("周末特惠 'A&B'") },
+                             { "advertisement.id=1.url", "http://a.cn/?x=1&y=2" },
+                             { "advertisement.id=1.color", "1,2,3" }, { "advertisement.id=1.font", "12" } };
+    QTest::newRow("watermark")
+            << "defalut" << "form" << other
+            << QByteArray(R"({"waterMark":{"font_family":"宋体","font_size":"20","font_color":"255,0,0","type":"0",)"
+                          R"("content":"样品水印","using":"1","located":2,"transparent":40}})")
+            << "parts:flag advertise waterMark otherSetting" << QString()
+            << QVariantMap { { "watermark.0.content", QStringLiteral("样品水印") }, { "watermark.0.using", "1" },
+                             { "watermark.0.font_size", "20" }, { "watermark.0.font_color", "255,0,0" },
+                             { "watermark.0.type", "0" }, { "watermark.0.located", "2" },
+                             { "watermark.0.transparent", "40" } };
+    QTest::newRow("product switches, colour card and QQ")
+            << "defalut" << "form" << other
+            << QByteArray(R"({"colorSetting":{"isCheck":"0"},"factory":{"factoryQQ":"20002"},"tabSet":{"frame":"0",)"
+                          R"("catalog":"0","product_bind":"1","client_upload":"0","picture_handle":"1",)"
+                          R"("set_price_each_client":"1","is_show":"1"}})")
+            << "parts:flag advertise waterMark otherSetting" << QString()
+            << QVariantMap { { "setting.generate_color", "0" }, { "setting.factory_qq", "20002" },
+                             { "setting.show_frameview", "0" }, { "setting.show_content", "0" },
+                             { "setting.is_product_bind", "1" }, { "setting.client_upload", "0" },
+                             { "setting.picture_handle", "1" }, { "setting.set_price_each_client", "1" },
+                             { "setting.show_wechat_mall", "1" },
+                             // what the window did not send stays
+                             { "setting.welecome_music", "welcome.mp3" } };
+    QTest::newRow("QQ read by the account form")
+            << "defalut" << "cmd" << "&cmd=set_factory_q_q&qq=30003" << QByteArray() << "yes"
+            << "&cmd=get_factory_q_q" << QVariantMap { { "", "30003" } };
+    QTest::newRow("QQ in the load") << "defalut" << "cmd" << "&cmd=set_factory_q_q&qq=30004" << QByteArray() << "yes"
+                                    << QString() << QVariantMap { { "setting.factory_qq", "30004" } };
+    QTest::newRow("a part that is no object is refused alone")
+            << "defalut" << "form" << other
+            << QByteArray(R"({"advertise":"其一","waterMark":{"content":"其二","located":1}})")
+            << "parts:waterMark otherSetting" << QString()
+            << QVariantMap { { "advertisement.id=1.content", QStringLiteral("周末特惠 'A&B'") },
+                             { "watermark.0.content", QStringLiteral("其二") }, { "watermark.0.located", "1" } };
+    QTest::newRow("no JSON is no save") << "defalut" << "form" << other << QByteArray("{\"tabSet\":") << "parts:"
+                                        << QString() << QVariantMap { { "setting.is_product_bind", "1" } };
+    QTest::newRow("corner marks") << "product" << "cmd"
+                                  << QStringLiteral("&cmd=set_product_mark&ids=101,102&mark=热销") << QByteArray() << "yes"
+                                  << QString()
+                                  << QVariantMap { { "product.id=101.mark", QStringLiteral("热销") },
+                                                   { "product.id=102.mark", QStringLiteral("热销") } };
+    QTest::newRow("corner mark of no product") << "product" << "cmd" << "&cmd=set_product_mark&ids=99999&mark=a"
+                                               << QByteArray() << "no" << QString()
+                                               << QVariantMap { { "product.id=99999", QString() } };
+}
+
+void TestSampleMaker::settingsSavedComeBack()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QString, how);
+    QFETCH(QString, save);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, answer);
+    QFETCH(QString, read);
+    QFETCH(QVariantMap, expected);
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const int logBefore = m_service.log().size();
+
+    const QString reply = send(endpoint, how, save, body);
+    if (answer.startsWith(QLatin1String("parts:"))) {
+        // read as the settings window reads it
+        const OtherSettingDlgUtil::Answer parts = OtherSettingDlgUtil::readAnswer(reply);
+        QVERIFY2(parts.valid, qPrintable(reply));
+        QStringList saved;
+        if (parts.all)
+            saved << QStringLiteral("flag");
+        if (parts.advertise)
+            saved << QStringLiteral("advertise");
+        if (parts.waterMark)
+            saved << QStringLiteral("waterMark");
+        if (parts.otherSetting)
+            saved << QStringLiteral("otherSetting");
+        QCOMPARE(saved.join(QLatin1Char(' ')), answer.mid(6));
+    } else {
+        QCOMPARE(reply, answer);
+    }
+
+    // what a second start reads: the full load, or the command the form sends
+    const QString text = send(QStringLiteral("defalut"), QStringLiteral("cmd"),
+                              read.isEmpty() ? QStringLiteral("&cmd=load_all_sql_first") : read);
+    bool ok = true;
+    const QVariant loaded = read.isEmpty() ? parsed(text, &ok) : QVariant(text);
+    QVERIFY(ok);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(valueAt(loaded, it.key()).toString(), it.value().toString());
+    QVERIFY(!m_service.log().mid(logBefore).contains(QStringLiteral("unknown")));
 }

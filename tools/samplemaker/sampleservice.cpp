@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QSet>
 #include <QJsonObject>
 #include <QUrl>
 #include <QUrlQuery>
@@ -127,6 +128,9 @@ const QString kForumSharePath = QStringLiteral("/DO_DO_Dazi/1.0.1/shareCommunica
 
 QString shareAbsoluteUrl(const QString &root, const QString &url)
 {
+    // no picture stays no picture: the root alone would be asked for as one
+    if (url.isEmpty())
+        return url;
     return url.startsWith(QLatin1String("http")) ? url : root + url;
 }
 
@@ -215,6 +219,7 @@ SampleService::SampleService(const SampleLibrary &library)
     , m_orderGroups(library.part(QStringLiteral("orderGroups")).toList())
     , m_orderRecords(library.part(QStringLiteral("orderProgress")).toList())
     , m_olderOrderGroups(library.part(QStringLiteral("olderOrderGroups")).toList())
+    , m_localOrders(library.part(QStringLiteral("localOrders")).toList())
     , m_companySections(library.part(QStringLiteral("companySections")).toMap())
 {
     // every table of the full load, so what a screen changes comes back with
@@ -321,6 +326,19 @@ SampleService::SampleService(const SampleLibrary &library)
         m_brands.insert(account.value(QStringLiteral("user")).toString(),
                         account.value(QStringLiteral("login")).toMap().value(QStringLiteral("brand")).toString());
     }
+    // a product's colour count is that of the colours its card lists, as the
+    // service keeps it
+    {
+        QHash<QString, int> colours;
+        for (const QVariant &row : m_records.rows(QStringLiteral("first:color_setting")))
+            ++colours[row.toMap().value(QStringLiteral("pid")).toString()];
+        m_records.change(QStringLiteral("first:product"), [](const QVariantMap &) { return true; },
+                         [&colours](QVariantMap &product) {
+                             const int count = colours.value(product.value(QStringLiteral("id")).toString());
+                             if (count > 0)
+                                 product.insert(QStringLiteral("change_count"), count);
+                         });
+    }
     addCommands();
     addKeptCommands();
 }
@@ -383,13 +401,10 @@ bool SampleService::answer(const Request &request, Reply &reply)
                                           QVariantList { QVariantMap { { QStringLiteral("type"), QStringLiteral("servicer") },
                                                                        { QStringLiteral("qq"), QStringLiteral("10001") },
                                                                        { QStringLiteral("mobile"), QStringLiteral("400-000-0000") } } } } });
-    else if (path.contains(kNewOrderPath + QStringLiteral("getLocalOrderList/")))
-        reply = jsonReply(QVariantMap { { QStringLiteral("data"),
-                                          QVariantMap { { QStringLiteral("total_count"),
-                                                          m_library.part(QStringLiteral("localOrders")).toList().size() },
-                                                        { QStringLiteral("order"),
-                                                          m_library.part(QStringLiteral("localOrders")) } } } });
-    else if (path.contains(kCloudPermissionPath)) {
+    else if (path.contains(kNewOrderPath)) {
+        if (!newOrderAnswer(request, reply))
+            reply = unknownRoute(path);
+    } else if (path.contains(kCloudPermissionPath)) {
         if (!cloudPermissionAnswer(cloudFolderTree(QStringLiteral("0")), request, reply))
             reply = unknownRoute(path);
     } else if (path.contains(kPelmoPath)) {
@@ -407,7 +422,7 @@ bool SampleService::answer(const Request &request, Reply &reply)
     else if (path.contains(QLatin1Char('/') + QLatin1String(SampleLibrary::PictureFolder) + QLatin1Char('/')))
         reply = picture(path, request.queryValue(QStringLiteral("x-oss-process")));
     else if (request.method == "POST" || request.method == "PUT")
-        reply = textReply(QStringLiteral("yes"));
+        reply = unknownRoute(path); // a write nobody here knows is refused, never taken
     else
         reply = VomixTest::FakeMakerService::text("not found", 404);
     return true;
@@ -452,6 +467,12 @@ Reply SampleService::login(const Request &request)
         m_sessions.insert(session, account.value(QStringLiteral("user")).toString());
     }
     QVariantMap data = account.value(QStringLiteral("login")).toMap();
+    // a dealer sees the albums its factory gave it, as the dealer list keeps them
+    if (account.value(QStringLiteral("kind")).toString() == QLatin1String("dealer")) {
+        const QVariantMap dealer = m_records.find(QStringLiteral("dealers"), data.value(QStringLiteral("id")).toString());
+        if (!dealer.isEmpty())
+            data[QStringLiteral("albums")] = dealer.value(QStringLiteral("albums")).toString();
+    }
     data[QStringLiteral("brand")] = brandsOf(account.value(QStringLiteral("user")).toString());
     data[QStringLiteral("PHPSESSID")] = session;
     data[QStringLiteral("host")] = rootOf(request);
@@ -582,16 +603,38 @@ bool SampleService::cloudShareAnswer(const Request &request, Reply &reply)
     if (name == QLatin1String("vulexDeleteCatelog")) {
         // the folders, everything below them and their files
         QStringList gone = segments.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        // each folder once: a loop in the tree must not keep this going
+        QSet<QString> seen(gone.cbegin(), gone.cend());
         for (int i = 0; i < gone.size(); ++i) {
-            for (const QVariant &below : m_records.rowsWhere(folders, SampleRecords::where(gone.at(i), QStringLiteral("fId"))))
-                gone << below.toMap().value(QStringLiteral("id")).toString();
+            for (const QVariant &below : m_records.rowsWhere(folders, SampleRecords::where(gone.at(i), QStringLiteral("fId")))) {
+                const QString id = below.toMap().value(QStringLiteral("id")).toString();
+                if (!seen.contains(id)) {
+                    seen.insert(id);
+                    gone << id;
+                }
+            }
         }
         m_records.remove(folders, SampleRecords::whereIn(gone));
         m_records.remove(files, SampleRecords::whereIn(gone, QStringLiteral("cid")));
         return done(QVariantList());
     }
     if (name == QLatin1String("moveCatelog")) {
-        for (const QVariant &item : QJsonDocument::fromJson(request.body).object().value(QStringLiteral("data")).toArray().toVariantList()) {
+        const QVariantList moves = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("data")).toArray().toVariantList();
+        // a folder never goes into itself or below itself: it would leave
+        // the tree as a loop of its own
+        for (const QVariant &item : moves) {
+            const QVariantMap move = item.toMap();
+            const QString moved = move.value(QStringLiteral("cid")).toString();
+            QSet<QString> passed;
+            for (QString up = move.value(QStringLiteral("f_id")).toString();
+                 !up.isEmpty() && up != QLatin1String("0") && !passed.contains(up);) {
+                if (up == moved)
+                    return refused(QStringLiteral("cannot move a folder into itself"));
+                passed.insert(up);
+                up = m_records.rowsWhere(folders, SampleRecords::where(up)).value(0).toMap().value(QStringLiteral("fId")).toString();
+            }
+        }
+        for (const QVariant &item : moves) {
             const QVariantMap move = item.toMap();
             m_records.set(folders, move.value(QStringLiteral("cid")).toString(),
                           { { QStringLiteral("fId"), move.value(QStringLiteral("f_id")).toString().isEmpty()
@@ -640,14 +683,24 @@ bool SampleService::forumShareAnswer(const Request &request, Reply &reply)
     };
     if (name == QLatin1String("getAllTheme"))
         return done(shareRowsWithUrls(m_records.rows(posts), rootOf(request)));
+    // the author, the place and the time are the service's: the signed-in
+    // account's name and city, and the moment the post arrives
+    const QStringList ownKeys { QStringLiteral("name"), QStringLiteral("address"), QStringLiteral("time") };
     if (name == QLatin1String("addTheme")) {
         QVariantMap post = stored(shareBodyData(request));
+        const QVariantMap author = sessionAccount(request).value(QStringLiteral("login")).toMap();
+        post.insert(QStringLiteral("name"), author.value(QStringLiteral("name")).toString());
+        post.insert(QStringLiteral("address"), author.value(QStringLiteral("city")).toString());
+        post.insert(QStringLiteral("time"), nowText());
         post.insert(QStringLiteral("id"), m_records.add(posts, post).toInt());
-        return done(post);
+        return done(shareRowsWithUrls({ post }, rootOf(request)).first());
     }
     if (name == QLatin1String("editTheme")) {
         const QVariantMap sent = shareBodyData(request);
-        m_records.set(posts, sent.value(QStringLiteral("cid")).toString(), stored(sent));
+        QVariantMap post = stored(sent);
+        for (const QString &key : ownKeys)
+            post.remove(key);
+        m_records.set(posts, sent.value(QStringLiteral("cid")).toString(), post);
         return done(QVariantList());
     }
     if (name == QLatin1String("deleteTheme")) {
@@ -754,6 +807,9 @@ void SampleService::addCommands()
             if (it.value().userType() == QMetaType::QVariantList)
                 it.value() = firstTable(it.key());
         }
+        // the settings as the settings window last saved them
+        data[QStringLiteral("setting")] = m_records.rows(QStringLiteral("setting")).value(0);
+        data[QStringLiteral("watermark")] = m_records.rows(QStringLiteral("watermark"));
         // names the account's data database
         data[QStringLiteral("phone")] =
                 QVariantMap { { QStringLiteral("phone"), loginOf(request).value(QStringLiteral("telephone")) } };
@@ -797,7 +853,8 @@ void SampleService::addCommands()
     // --- shared lists, dealers and the home page
     m_commands.insert(QStringLiteral("load_library"), fixedJson(part("libraries")));
     m_commands.insert(QStringLiteral("album_client"), fixedJson(part("albumClients")));
-    for (const char *name : { "add_album_cover_to_client", "add_album_cover_ex", "delete_album_cover_ex" })
+    // add_album_cover_to_client: addKeptDealerCommands
+    for (const char *name : { "add_album_cover_ex", "delete_album_cover_ex" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("load_all_client_grade"), fixedJson(part("grades")));
     m_commands.insert(QStringLiteral("load_all_client_info"), fixedJson(part("clientInfo")));
@@ -832,9 +889,13 @@ void SampleService::addCommands()
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("tovra_get_company_intro_image"), fixedJson(part("companyIntro")));
     // --- the page editor's introduction pages: a short page per category
-    // with the two introduction pictures, fetched from this service
+    // with the two introduction pictures, fetched from this service; a page
+    // the editor publishes is kept and answered in its place
     m_commands.insert(QStringLiteral("getIntroduction"), [this, part](const Request &request) {
         const QString type = request.queryValue(QStringLiteral("type"));
+        const QVariantMap published = m_records.find(QStringLiteral("introductionUploads"), type);
+        if (!published.isEmpty())
+            return textReply(published.value(QStringLiteral("html")).toString());
         for (const QVariant &entry : part("introductionPages").toList()) {
             const QVariantMap page = entry.toMap();
             if (page.value(QStringLiteral("type")).toString() != type)
@@ -849,7 +910,15 @@ void SampleService::addCommands()
         }
         return textReply(QStringLiteral("no"));
     });
-    m_commands.insert(QStringLiteral("uploadIntroduction"), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("uploadIntroduction"), [this](const Request &request) {
+        const QString type = request.queryValue(QStringLiteral("type"));
+        const QString html = request.formValue(QStringLiteral("html"));
+        if (type.isEmpty() || html.trimmed().isEmpty())
+            return textReply(QStringLiteral("no"));
+        m_records.put(QStringLiteral("introductionUploads"),
+                      QVariantMap { { QStringLiteral("id"), type }, { QStringLiteral("html"), html } });
+        return textReply(QStringLiteral("yes"));
+    });
     // --- company introduction window
     m_commands.insert(QStringLiteral("repair_company_setting"), fixedText(QStringLiteral("yes")));
     m_commands.insert(QStringLiteral("get_client_virtual_display"), fixedText(QStringLiteral("1")));
@@ -1129,6 +1198,35 @@ void SampleService::addCommands()
     };
     m_commands.insert(QStringLiteral("load_area"), roomAreas);
     m_commands.insert(QStringLiteral("load_room_area"), roomAreas);
+    // the area editor's save: the room's areas are replaced by those sent,
+    // answered in the service's JSON form
+    m_commands.insert(QStringLiteral("save_room_area"), [this](const Request &request) {
+        const QVariantMap save = formJson(request);
+        const QString rid = save.value(QStringLiteral("rid")).toString();
+        const QVariantMap room = m_records.find(QStringLiteral("first:room"), rid);
+        if (rid.toInt() <= 0 || room.isEmpty())
+            return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("no") },
+                                           { QStringLiteral("msg"), QStringLiteral("房间不存在") } });
+        const QString areas = QStringLiteral("first:room_area");
+        m_records.remove(areas, SampleRecords::where(rid, QStringLiteral("rid")));
+        for (const QVariant &item : save.value(QStringLiteral("data")).toList()) {
+            const QVariantMap area = item.toMap();
+            m_records.add(areas, QVariantMap {
+                    { QStringLiteral("rid"), room.value(QStringLiteral("id")) },
+                    { QStringLiteral("name"), area.value(QStringLiteral("name")).toString() },
+                    { QStringLiteral("select_area"), area.value(QStringLiteral("area")).toString() },
+                    { QStringLiteral("bounding"), area.value(QStringLiteral("bounding")).toString() },
+                    { QStringLiteral("door_count"), QStringLiteral("1") }, { QStringLiteral("light"), 127 },
+                    { QStringLiteral("overlap"), 0 }, { QStringLiteral("by_group"), 0 },
+                    { QStringLiteral("turn_over"), 0 }, { QStringLiteral("door_vcount"), 1 },
+                    { QStringLiteral("vmirror"), 0 }, { QStringLiteral("door_hstype"), QString() },
+                    { QStringLiteral("door_vstype"), QString() }, { QStringLiteral("pid"), room.value(QStringLiteral("pid")) } });
+        }
+        m_records.set(QStringLiteral("first:room"), rid,
+                      { { QStringLiteral("select_area"), QString() }, { QStringLiteral("bounding"), QString() },
+                        { QStringLiteral("shelter_area"), save.value(QStringLiteral("shelter")).toString() } });
+        return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") } });
+    });
 
     // --- cases and albums
     m_commands.insert(QStringLiteral("load_cases_by_pid"), [this](const Request &request) {
@@ -1228,13 +1326,23 @@ void SampleService::addCommands()
         "save_color_prices", "save_comments", "save_default_bid", "save_default_new_bid", "save_default_pid",
         "save_door_count", "save_factory_bom_price", "save_factory_color_price", "save_factory_product_price",
         "save_logistics_photo", "save_prices", "save_product", "save_product_area", "save_product_color",
-        "save_product_desp", "save_read_data", "save_room", "save_room_area", "set_client_coefficient",
-        "set_price_password", "set_product_mark", "share_bom_setting", "update_bind_rooms",
+        "save_product_desp", "save_read_data", "set_client_coefficient",
+        "set_price_password", "share_bom_setting", "update_bind_rooms",
         "update_ctp", "update_product_change_count", "update_product_url_inner", "update_room_ids",
         "update_setting",
     };
     for (const char *name : writes)
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // a room imported from a picture: the room library reads the new room's
+    // id (a "yes" would be no room), and the next load lists it
+    m_commands.insert(QStringLiteral("save_room"), [this](const Request &request) {
+        const QString name = request.queryValue(QStringLiteral("name")).trimmed();
+        if (name.isEmpty())
+            return textReply(QStringLiteral("no"));
+        return textReply(m_records.add(QStringLiteral("first:room"),
+                                       { { QStringLiteral("cid"), request.queryValue(QStringLiteral("cid")) },
+                                         { QStringLiteral("name"), name } }));
+    });
     for (const char *name : { "share_product_lib", "un_share_product_Lib" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
@@ -1254,28 +1362,24 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_price_password"), fixedText(QString()));
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
 
-    // the settings window's account form: the factory's QQ number and the account save
-    m_commands.insert(QStringLiteral("get_factory_q_q"), fixedText(QStringLiteral("10001")));
-    for (const char *name : { "set_factory_q_q", "update_factory_info", "set_factory_qq_to_all_client" })
+    // the settings window's account form: the account save (the factory's
+    // QQ number: addKeptSettingCommands)
+    for (const char *name : { "update_factory_info", "set_factory_qq_to_all_client" })
         m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
 
-    // the other settings: every part is taken; the dealers' prices are reset
-    m_commands.insert(QStringLiteral("save_other_setting"),
-                      fixedJson(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
-                                              { QStringLiteral("advertise"), QStringLiteral("yes") },
-                                              { QStringLiteral("waterMark"), QStringLiteral("yes") },
-                                              { QStringLiteral("otherSetting"), QStringLiteral("yes") } }));
+    // the other settings (their save: addKeptSettingCommands); the dealers'
+    // prices are reset
     m_commands.insert(QStringLiteral("delete_client_price"), fixedText(QStringLiteral("yesyesyes")));
 
     // the order centre's factory order groups and their progress; a placed
     // order joins them
-    m_commands.insert(QStringLiteral("load_order_group_count"), [this](const Request &) {
-        QMutexLocker lock(&m_mutex);
-        return textReply(QString::number(m_orderGroups.size()));
+    m_commands.insert(QStringLiteral("load_order_group_count"), [this](const Request &request) {
+        return textReply(QString::number(
+                orderGroupsMatching(formJson(request).value(QStringLiteral("keyword")).toString()).size()));
     });
-    m_commands.insert(QStringLiteral("load_new_order_group"), [this](const Request &) {
-        QMutexLocker lock(&m_mutex);
-        return jsonReply(m_orderGroups);
+    m_commands.insert(QStringLiteral("load_new_order_group"), [this](const Request &request) {
+        const QVariantMap data = formJson(request);
+        return jsonReply(onePage(orderGroupsMatching(data.value(QStringLiteral("keyword")).toString()), data));
     });
     m_commands.insert(QStringLiteral("get_order"), [this](const Request &request) {
         const QString gid = request.queryValue(QStringLiteral("gid"));
@@ -1873,6 +1977,115 @@ void SampleService::addKeptCommands()
     addKeptDealerCommands();
     addKeptLibraryCommands();
     addKeptDesignCommands();
+    addKeptSettingCommands();
+}
+
+// The settings window: the switches of the one "setting" row, the
+// announcement, the watermark and the factory's QQ, kept in the form the
+// full load hands them back at the next sign-in; the corner marks the
+// product library sets on products.
+void SampleService::addKeptSettingCommands()
+{
+    const QString setting = QStringLiteral("setting");
+    const QString watermark = QStringLiteral("watermark");
+    m_records.hold(setting, QVariantList { m_library.firstLoad().value(setting).toMap() });
+    m_records.hold(watermark, QVariantList());
+    const auto setSetting = [this, setting](const QVariantMap &values) {
+        m_records.change(setting, [](const QVariantMap &) { return true; }, [&values](QVariantMap &row) {
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                row.insert(it.key(), it.value());
+        });
+    };
+
+    m_commands.insert(QStringLiteral("get_factory_q_q"), [this, setting](const Request &) {
+        return textReply(m_records.rows(setting).value(0).toMap().value(QStringLiteral("factory_qq")).toString());
+    });
+    m_commands.insert(QStringLiteral("set_factory_q_q"), [setSetting](const Request &request) {
+        setSetting({ { QStringLiteral("factory_qq"), queryOf(request, "qq") } });
+        return textReply(QStringLiteral("yes"));
+    });
+
+    // each part is taken whole or not at all; a part that is there but no
+    // object is refused, one that is missing is not sent by that window
+    m_commands.insert(QStringLiteral("save_other_setting"), [this, setSetting, watermark](const Request &request) {
+        const QJsonDocument document = QJsonDocument::fromJson(request.formValue(QStringLiteral("data")).toUtf8());
+        const QVariantMap parts = document.object().toVariantMap();
+        const auto part = [&parts](const char *key, bool &ok) {
+            const QVariant value = parts.value(QLatin1String(key));
+            if (value.isValid() && value.userType() != QMetaType::QVariantMap)
+                ok = false;
+            return value.toMap();
+        };
+        const auto text = [](const QVariantMap &map, const char *key) { return map.value(QLatin1String(key)).toString(); };
+        const auto answer = [](bool ok) { return ok ? QStringLiteral("yes") : QStringLiteral("no"); };
+        if (!document.isObject() || parts.isEmpty()) {
+            return jsonReply(QVariantMap { { QStringLiteral("flag"), answer(false) }, { QStringLiteral("advertise"), answer(false) },
+                                           { QStringLiteral("waterMark"), answer(false) },
+                                           { QStringLiteral("otherSetting"), answer(false) } });
+        }
+
+        bool advertiseOk = true;
+        const QVariantMap advertise = part("advertise", advertiseOk);
+        if (advertiseOk && !advertise.isEmpty()) {
+            QVariantMap values;
+            for (const char *key : { "content", "url", "color", "font" })
+                values.insert(QLatin1String(key), text(advertise, key));
+            m_records.change(QStringLiteral("first:advertisement"), [](const QVariantMap &) { return true; },
+                             [&values](QVariantMap &row) {
+                                 for (auto it = values.cbegin(); it != values.cend(); ++it)
+                                     row.insert(it.key(), it.value());
+                             });
+        }
+
+        bool waterMarkOk = true;
+        const QVariantMap mark = part("waterMark", waterMarkOk);
+        if (waterMarkOk && !mark.isEmpty()) {
+            // the load's row: texts, and the two numbers as whole numbers
+            QVariantMap row { { QStringLiteral("id"), 1 } };
+            for (const char *key : { "font_family", "font_size", "font_color", "type", "content", "using" })
+                row.insert(QLatin1String(key), text(mark, key));
+            for (const char *key : { "transparent", "located" })
+                row.insert(QLatin1String(key), mark.value(QLatin1String(key)).toInt());
+            m_records.put(watermark, row);
+        }
+
+        bool otherOk = true;
+        const QVariantMap color = part("colorSetting", otherOk);
+        const QVariantMap factory = part("factory", otherOk);
+        const QVariantMap tabSet = part("tabSet", otherOk);
+        if (otherOk) {
+            QVariantMap values;
+            if (color.contains(QStringLiteral("isCheck")))
+                values.insert(QStringLiteral("generate_color"), text(color, "isCheck"));
+            if (factory.contains(QStringLiteral("factoryQQ")))
+                values.insert(QStringLiteral("factory_qq"), text(factory, "factoryQQ"));
+            // the window's names for the row's switches
+            static const char *const switches[][2] = {
+                { "frame", "show_frameview" }, { "catalog", "show_content" }, { "product_bind", "is_product_bind" },
+                { "client_upload", "client_upload" }, { "picture_handle", "picture_handle" },
+                { "set_price_each_client", "set_price_each_client" }, { "is_show", "show_wechat_mall" },
+            };
+            for (const auto &name : switches) {
+                if (tabSet.contains(QLatin1String(name[0])))
+                    values.insert(QLatin1String(name[1]), text(tabSet, name[0]) == QLatin1String("1") ? 1 : 0);
+            }
+            setSetting(values);
+        }
+        return jsonReply(QVariantMap { { QStringLiteral("flag"), answer(advertiseOk && waterMarkOk && otherOk) },
+                                       { QStringLiteral("advertise"), answer(advertiseOk) },
+                                       { QStringLiteral("waterMark"), answer(waterMarkOk) },
+                                       { QStringLiteral("otherSetting"), answer(otherOk) } });
+    });
+
+    // a product's corner mark: the library's list and the next load show it
+    m_commands.insert(QStringLiteral("set_product_mark"), [this](const Request &request) {
+        const QStringList ids = idsOf(request, "ids");
+        const QString mark = queryOf(request, "mark");
+        const int changed = ids.isEmpty() ? 0
+                : m_records.change(QStringLiteral("first:product"), SampleRecords::whereIn(ids),
+                                   [&mark](QVariantMap &product) { product.insert(QStringLiteral("mark"), mark); });
+        return textReply(changed > 0 ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
 }
 
 // The album cover page, an album's pages, chapters, hot areas,
@@ -2706,19 +2919,70 @@ void SampleService::addKeptDealerCommands()
     m_commands.insert(QStringLiteral("update_client_can_set_price"), setDealer("id", { { "value", "edit_product_price" } }));
     m_commands.insert(QStringLiteral("change_client_lib"), setDealer("id", { { "libs", "libs" }, { "right", "lib_right" } }));
     m_commands.insert(QStringLiteral("change_client_album"), setDealer("id", { { "albums", "albums" } }));
-    m_commands.insert(QStringLiteral("update_client_grade"), setDealer("client_id", { { "grade_id", "grade" } }));
+    // a new album given to the account's dealers joins each one's album list,
+    // which the dealer list and a dealer's sign-in answer from
+    m_commands.insert(QStringLiteral("add_album_cover_to_client"), [this, dealers](const Request &request) {
+        const QString album = queryOf(request, "name");
+        const QString uid = queryOf(request, "uid");
+        const QString own = sessionAccount(request).value(QStringLiteral("login")).toMap().value(QStringLiteral("uid")).toString();
+        if (album.isEmpty() || uid != own)
+            return textReply(QStringLiteral("no"));
+        m_records.change(dealers, [](const QVariantMap &) { return true; }, [&album](QVariantMap &dealer) {
+            QStringList albums = dealer.value(QStringLiteral("albums")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+            albums.removeAll(QStringLiteral("NULL_SYMBOL"));
+            if (!albums.contains(album))
+                albums << album;
+            dealer.insert(QStringLiteral("albums"), albums.join(QLatin1Char(',')));
+        });
+        return yesReply();
+    });
     m_commands.insert(QStringLiteral("load_all_user"), [this, dealers](const Request &) {
         QVariantList users;
         for (const QVariant &dealer : m_records.rows(dealers))
             users << QVariantMap { { QStringLiteral("telephone"), dealer.toMap().value(QStringLiteral("phone")) } };
         return jsonReply(users);
     });
-    m_commands.insert(QStringLiteral("client_coefficient"), [this, dealers](const Request &) {
-        QVariantList rows;
-        for (const QVariant &dealer : m_records.rows(dealers))
-            rows << QVariantMap { { QStringLiteral("client_id"), dealer.toMap().value(QStringLiteral("id")) },
-                                  { QStringLiteral("coefficient"), QStringLiteral("1.5") } };
-        return jsonReply(rows);
+    // the price coefficients and grades the dealer form saves are read back
+    const QString coefficients = QStringLiteral("clientCoefficients");
+    QVariantList firstCoefficients;
+    for (const QVariant &dealer : m_records.rows(dealers))
+        firstCoefficients << QVariantMap { { QStringLiteral("client_id"), dealer.toMap().value(QStringLiteral("id")).toString() },
+                                           { QStringLiteral("coefficient"), QStringLiteral("1.5") } };
+    m_records.hold(coefficients, firstCoefficients, 1, QStringLiteral("client_id"));
+    m_commands.insert(QStringLiteral("client_coefficient"), [this, coefficients](const Request &) {
+        return jsonReply(m_records.rows(coefficients));
+    });
+    m_commands.insert(QStringLiteral("do_client_coefficient"), [this, coefficients](const Request &request) {
+        const QString id = queryOf(request, "cid");
+        bool number = false;
+        const double value = queryOf(request, "coefficient").toDouble(&number);
+        if (id.toInt() <= 0 || !number || value <= 0)
+            return textReply(QStringLiteral("no"));
+        m_records.put(coefficients, QVariantMap { { QStringLiteral("client_id"), id },
+                                                  { QStringLiteral("coefficient"), queryOf(request, "coefficient") } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("delete_client_coefficient"), [this, coefficients](const Request &request) {
+        m_records.remove(coefficients, SampleRecords::where(queryOf(request, "id"), QStringLiteral("client_id")));
+        return yesReply();
+    });
+    const QString clientInfo = QStringLiteral("clientInfo");
+    m_records.hold(clientInfo, m_library.part(clientInfo).toList(), 1, QStringLiteral("client_id"));
+    m_commands.insert(QStringLiteral("load_all_client_info"),
+                      [this, clientInfo](const Request &) { return jsonReply(m_records.rows(clientInfo)); });
+    // the grade lives in the dealer's record and in its client information,
+    // which the dealer list reads its grade name from
+    m_commands.insert(QStringLiteral("update_client_grade"), [this, dealers, clientInfo](const Request &request) {
+        const QString id = queryOf(request, "client_id");
+        const QString grade = queryOf(request, "grade_id");
+        if (grade.toInt() <= 0 || !m_records.set(dealers, id, { { QStringLiteral("grade"), grade } }))
+            return textReply(QStringLiteral("no"));
+        QVariantMap info = m_records.find(clientInfo, id, QStringLiteral("client_id"));
+        if (info.isEmpty())
+            info = QVariantMap { { QStringLiteral("client_id"), id }, { QStringLiteral("door_url"), QString() } };
+        info.insert(QStringLiteral("grade_id"), grade);
+        m_records.put(clientInfo, info);
+        return yesReply();
     });
 }
 
@@ -3083,11 +3347,23 @@ QVariantMap SampleService::formJson(const Request &request)
 
 QVariantList SampleService::onePage(const QVariantList &rows, const QVariantMap &data)
 {
-    const int size = data.value(QStringLiteral("pagesize")).toInt();
+    // counted in 64 bits and bounded first: a page number such as
+    // 2147483647 times the page size overflows an int
+    const auto count = [](const QVariant &value) -> qint64 {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || !(number >= 1))
+            return 0;
+        return number >= 9e18 ? Q_INT64_C(9000000000000000000) : qint64(number);
+    };
+    const qint64 size = count(data.value(QStringLiteral("pagesize")));
     if (size <= 0)
         return rows;
-    const int page = qMax(1, data.value(QStringLiteral("pageno")).toInt());
-    return rows.mid((page - 1) * size, size);
+    const qint64 skipped = qMax<qint64>(1, count(data.value(QStringLiteral("pageno")))) - 1;
+    if (skipped >= (rows.size() + size - 1) / size)
+        return QVariantList();
+    const qint64 from = skipped * size;
+    return rows.mid(int(from), int(qMin<qint64>(size, rows.size() - from)));
 }
 
 QVariantList SampleService::measureOrders(const QVariantMap &data) const
@@ -3120,9 +3396,7 @@ Reply SampleService::addOrder(const Request &request)
     const QString created = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString consumerId = request.queryValue(QStringLiteral("consumer_gid"));
     QMutexLocker lock(&m_mutex);
-    int groupId = 0;
-    for (const QVariant &item : qAsConst(m_orderGroups))
-        groupId = qMax(groupId, item.toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toInt());
+    const int groupId = nextOrderIdLocked() - 1; // the detail route takes local orders' ids too
     const QString gid = QString::number(groupId + 1);
 
     QVariantMap consumer;
@@ -3186,7 +3460,7 @@ Reply SampleService::route(const QString &name, const Request &request)
         return jsonReply(QVariantMap { { QStringLiteral("status"), 0 },
                                        { QStringLiteral("content"), QStringLiteral("欢迎使用 Vomix 样品服务") },
                                        { QStringLiteral("message"), QString() } });
-    return envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
+    return unknownRoute(QStringLiteral("r=") + name);
 }
 
 Reply SampleService::picture(const QString &path, const QString &process)

@@ -65,6 +65,9 @@ private:
     void addKeptDealerCommands();
     void addKeptLibraryCommands();
     void addKeptDesignCommands();
+    // What the settings window saves: its switches, the announcement, the
+    // watermark, the factory's QQ and the products' corner marks.
+    void addKeptSettingCommands();
     // A table of the full load as the run has changed it.
     QVariantList firstTable(const QString &name) const;
     // A part of the sample as the run has changed it.
@@ -94,6 +97,21 @@ private:
     // The sales orders sent to measuring whose state is in "state".
     QVariantList measureOrders(const QVariantMap &data) const;
     Reply addOrder(const Request &request);
+    // The path-style order service: local orders, their placing with the
+    // factory and a group's detail. False when the route is none it knows.
+    bool newOrderAnswer(const Request &request, Reply &reply);
+    // An id above every local order's and factory group's (the detail
+    // route takes either); under the mutex.
+    int nextOrderIdLocked() const;
+    // A local order placed with the factory becomes a new group; its id.
+    QString placeWithFactoryLocked(const QVariantMap &order);
+    QVariantMap localOrderFrom(const QVariantMap &data, const QString &id, QString &why);
+    QVariantMap detailLine(const QVariantMap &line) const;
+    bool orderGroupLines(const QString &id, QVariantList &lines) const;
+    // The factory's groups whose code, dealer, customer, phone, address or
+    // a line's name holds the keyword (all for an empty one).
+    QVariantList orderGroupsMatching(const QString &keyword) const;
+    static bool orderGroupMatches(const QVariantMap &entry, const QString &keyword);
     // The older order module's group with this id: {group, title, lines};
     // empty when the sample holds none.
     QVariantMap olderOrderGroup(const QString &gid) const;
@@ -109,6 +127,7 @@ private:
     QVariantList m_orderGroups;    // the factory's order groups, {group, orders}
     QVariantList m_orderRecords;   // the lines of the groups, as "get_order" answers
     QVariantList m_olderOrderGroups; // the older order module's groups, {group, title, lines}
+    QVariantList m_localOrders;       // a dealer's local orders, each with its "orders" lines
     SampleRecords m_records;          // the lists a run changes: "first:<table>" and parts by name
     QVariantMap m_companySections;    // brand -> {information, photo, others}
     QHash<QString, QString> m_brands; // user -> the account's brands, comma-joined

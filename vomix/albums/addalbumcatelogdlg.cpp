@@ -99,7 +99,7 @@ void AddAlbumCatelogDlg::confirm()
     const QString first = m_cbxStart->currentText();
     const QString last = m_cbxEnd->currentText();
     if (last.toInt() < first.toInt()) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setText(tr("尾页数不能小于首页！"));
         dialog.exec();
         return;

@@ -197,7 +197,7 @@ void AlbumAddPage::warn(const QString &text)
 {
     if (text.isEmpty()) {
         // the lists could not be read: no parent, the window may not show yet
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("提示"));
         dialog.setText(tr("无法连接服务器"));
         dialog.exec();

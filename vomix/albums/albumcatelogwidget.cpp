@@ -171,7 +171,7 @@ int AlbumCatelogWidget::currentLastPage() const
 
 void AlbumCatelogWidget::showError(const QString &text)
 {
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(text);
     dialog.exec();
@@ -235,7 +235,7 @@ void AlbumCatelogWidget::deleteClicked()
     const QPointer<Button> button = m_contextButton;
     if (!button)
         return;
-    ConfirmDlg confirm;
+    ConfirmDlg confirm(window());
     confirm.setTitle(tr("确认删除"));
     confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
     if (confirm.exec() != QDialog::Accepted || !button)

@@ -168,7 +168,7 @@ QString AlbumChangePageDlg::mergeTags(const QString &chosen, const QString &curr
 void AlbumChangePageDlg::changeTag()
 {
     if (m_view->pickedIds().isEmpty()) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("错误"));
         dialog.setText(tr("您没有选择图片\n请先选择图片"));
         dialog.exec();
@@ -202,7 +202,7 @@ void AlbumChangePageDlg::changeTagDone(QString, QString tagIds)
     m_view->viewport()->update();
     // success is told only when every picture took its tags
     if (allStored) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("成功"));
         dialog.setText(tr("批量添加标签成功！"));
         dialog.exec();

@@ -317,7 +317,7 @@ void AlbumCoverView::addAlbum()
     m_tip->showCentered();
     // the reply is the new album's id; "no", "yes" or nothing is no album
     if (!AlbumCoverModel::isAlbumId(reply.trimmed())) {
-        WarnDlg warning;
+        WarnDlg warning(window());
         warning.setTitle(tr("错误"));
         warning.setText(tr("画册添加错误"));
         warning.exec();
@@ -342,7 +342,7 @@ void AlbumCoverView::syncAlbumToDealers(const QString &uid, const QString &name)
                                          .add(QStringLiteral("uid"), uid));
     }
     if (reply != QLatin1String("yes")) {
-        WarnDlg warning;
+        WarnDlg warning(window());
         warning.setTitle(tr("错误"));
         warning.setText(tr("画册同步到经销商错误"));
         warning.exec();
@@ -356,7 +356,7 @@ void AlbumCoverView::renameClicked()
     if (!AlbumCoverModel::isAlbumId(id))
         return;
     const QString oldName = album.data(Qt::DisplayRole).toString();
-    RenameDlg dialog;
+    RenameDlg dialog(window());
     dialog.setText(oldName);
     dialog.setLabelText(tr("请输入画册名:"));
     if (dialog.exec() != QDialog::Accepted)
@@ -404,7 +404,7 @@ void AlbumCoverView::deleteClicked()
     QList<QPersistentModelIndex> kept;
     for (const QModelIndex &index : albums)
         kept << index;
-    ConfirmDlg confirm;
+    ConfirmDlg confirm(window());
     confirm.setTitle(tr("确认删除"));
     confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
     if (confirm.exec() != QDialog::Accepted)
@@ -430,7 +430,7 @@ void AlbumCoverView::setAlbumMark()
     QList<QPersistentModelIndex> kept;
     for (const QModelIndex &index : albums)
         kept << index;
-    VXMarkSettingDlg dialog;
+    VXMarkSettingDlg dialog(window());
     if (albums.size() == 1)
         dialog.setMark(albums.first().data(AlbumCoverModel::MarkRole).toString());
     if (dialog.exec() != QDialog::Accepted)

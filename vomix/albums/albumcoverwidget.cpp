@@ -82,7 +82,8 @@ void AlbumCoverWidget::buildForm()
     bar->setStyleSheet(QStringLiteral("background-color:rgb(255,255,255)"));
     auto *horizontalLayout2 = new QHBoxLayout(bar);
     horizontalLayout2->setSpacing(20);
-    horizontalLayout2->setContentsMargins(0, 0, 0, 0);
+    // the last button keeps the buttons' spacing from the window's right edge
+    horizontalLayout2->setContentsMargins(0, 0, 20, 0);
     m_lblTitle = new QLabel(tr("画册"), bar);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
     m_lblTitle->setAlignment(Qt::AlignCenter);

@@ -16,6 +16,7 @@
 #include "editionconfig.h"
 #include "filefilter.h"
 #include "filehelpers.h"
+#include "folderopener.h"
 #include "imageconversion.h"
 #include "imageload.h"
 #include "mainwindowutil.h"
@@ -32,7 +33,7 @@
 #include "waitdlg.h"
 #include "warndlg.h"
 
-#include <QDesktopServices>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -59,6 +60,9 @@ QVariantList albumJsonList(const QVariant &value)
 {
     return value.toList();
 }
+
+// The height of the tool bar across the top.
+const int TitleHeight = 110;
 
 const char SaveButtonStyle[] = "background-color:rgb(255, 68, 0);border:1px solid rgb(255, 68, 0);"
                                "border-radius:3px; color: white;";
@@ -106,7 +110,11 @@ void AlbumDlg::buildForm()
     verticalLayout->addWidget(m_widget);
     auto *gridLayout2 = new QGridLayout(m_widget);
     gridLayout2->setSpacing(0);
-    gridLayout2->setContentsMargins(0, 0, 0, 0);
+    // the page lies below the tool bar, so a zoomed page's top and the
+    // bar's labels never cover each other; the bar keeps the view's colour
+    gridLayout2->setContentsMargins(0, TitleHeight, 0, 0);
+    m_widget->setAttribute(Qt::WA_StyledBackground);
+    m_widget->setStyleSheet(QStringLiteral("QWidget#widget { background-color: rgb(55, 55, 55); }"));
     m_view = new AlbumView(m_widget);
     m_view->setObjectName(QStringLiteral("view"));
     m_view->setStyleSheet(QStringLiteral("background-color: rgb(55, 55, 55);"));
@@ -169,7 +177,7 @@ void AlbumDlg::buildForm()
     m_tipLabel->hide();
 
     m_title = new AlbumTitle(this);
-    m_title->setFixedSize(w, 110);
+    m_title->setFixedSize(w, TitleHeight);
     m_title->move(0, 0);
     m_changeWidget = new AlbumChangeWidget(m_widget);
     m_changeWidget->setGeometry(available);
@@ -630,7 +638,7 @@ void AlbumDlg::showSaveResult(const QString &reply)
 {
     if (reply == QLatin1String("yes"))
         return;
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setText(tr("保存出错:"));
     dialog.exec();
 }
@@ -684,7 +692,7 @@ void AlbumDlg::areaClicked(QString text)
         m_holder->clearCache(2, pictureId);
         return;
     }
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(tr("图片不存在,无法添加热点！"));
     dialog.exec();
@@ -710,7 +718,7 @@ void AlbumDlg::addDespClicked(QString text)
         m_holder->clearCache(1, pictureId);
         return;
     }
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(tr("图片不存在,无法添加描述！"));
     dialog.exec();
@@ -721,7 +729,7 @@ void AlbumDlg::deleteClicked()
     if (m_currentIndex < 0 || m_currentIndex >= m_pictures.size())
         return;
     const QString pictureId = pictureText(m_currentIndex, "id");
-    ConfirmDlg confirm;
+    ConfirmDlg confirm(window());
     confirm.setTitle(tr("确认删除"));
     confirm.setText(tr("删除后,该操作将无法恢复,确认?"));
     if (confirm.exec() != QDialog::Accepted)
@@ -874,7 +882,20 @@ void AlbumDlg::createQRCode()
 void AlbumDlg::QQShare()
 {
     const QString uid = Fendal::VSetting().value(QStringLiteral("uid")).toString();
-    QDesktopServices::openUrl(QUrl(MainWindowUtil::siteUrl(
+    const QString address = MainWindowUtil::siteUrl(
             QStringLiteral("/vomix/share/?%1/%2").arg(Fendal::VCommand::encodeValue(uid),
-                                                     Fendal::VCommand::encodeValue(m_albumId)))));
+                                                     Fendal::VCommand::encodeValue(m_albumId)));
+    if (FolderOpener::open(QUrl(address)))
+        return;
+    // no browser could be started: the address can still be taken elsewhere
+    QMessageBox box(QMessageBox::Warning, tr("分享到QQ"),
+                    tr("无法打开分享页面，请复制下面的地址到浏览器中打开：") + QLatin1Char('\n') + address,
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton *copy = box.addButton(tr("复制地址"), QMessageBox::ActionRole);
+    // the copy button keeps the box open, so the address stays in view
+    disconnect(copy, &QAbstractButton::clicked, nullptr, nullptr);
+    connect(copy, &QPushButton::clicked, &box, [address] { QGuiApplication::clipboard()->setText(address); });
+    box.exec();
 }

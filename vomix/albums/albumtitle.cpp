@@ -102,7 +102,7 @@ void AlbumTitle::doClickedDesp()
 void AlbumTitle::doSaveConfirm()
 {
     if (m_addArea->text() == tr(SaveAreaText) || m_addDesp->text() == tr(SaveDespText)) {
-        ConfirmDlg dialog;
+        ConfirmDlg dialog(window());
         dialog.setTitle(tr("确认退出"));
         dialog.setText(tr("编辑的内容尚未保存，确认退出？"));
         if (dialog.exec() != QDialog::Accepted)

@@ -12,7 +12,7 @@ void ProductLogic::addPhoto(QStringList thumbs, QStringList files)
 {
     const QString reply = m_util->addPhotosFromWeixin(thumbs, files, m_productId);
     if (reply != QLatin1String("yes")) {
-        WarnDlg dialog;
+        WarnDlg dialog(ModalDialog::windowInUse());
         dialog.setText(tr("  保存出错"));
         dialog.exec();
         return;

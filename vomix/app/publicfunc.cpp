@@ -289,14 +289,14 @@ bool PublicFunc::checkPictureLoadable(const QString &path)
     if (path.isEmpty())
         return false;
     if (!isValidFileName(QFileInfo(path).baseName())) {
-        WarnDlg dlg;
+        WarnDlg dlg(ModalDialog::windowInUse());
         dlg.setTitle(QStringLiteral("错误"));
         dlg.setText(QStringLiteral("文件名含有错误特殊字符无法加载!"));
         dlg.exec();
         return false;
     }
     if (QImage(path).isNull()) {
-        ConfirmDlg dlg;
+        ConfirmDlg dlg(ModalDialog::windowInUse());
         dlg.setTitle(QStringLiteral("提示"));
         dlg.setText(QStringLiteral("无法加载%1").arg(path));
         dlg.exec();
@@ -393,6 +393,20 @@ bool replyList(QNetworkReply *reply, QVariantList *list)
     return true;
 }
 
+// The local table keys albums by the server's positive integer id.
+bool isAlbumId(const QString &id)
+{
+    bool ok = false;
+    return id.toLongLong(&ok) > 0 && ok;
+}
+
+// The uid a new album is made under: the signed-in account's.
+QString ownAlbumUid()
+{
+    const QString uid = Fendal::VSetting().text(QStringLiteral("uid"));
+    return uid.isEmpty() ? QStringLiteral("0") : uid;
+}
+
 QVariantList parsedList(QNetworkReply *reply)
 {
     QVariantList list;
@@ -432,8 +446,43 @@ void PublicFunc::setAllClients(const QVariantMap &clients) { m_allClients = clie
 void PublicFunc::setAllGrades(const QVariantMap &grades) { m_allGrades = grades; }
 void PublicFunc::setLibraryNames(const QVariantList &libraries) { m_libraryList = libraries; }
 void PublicFunc::setLibraries(const QMap<QString, QString> &libraries) { m_libraries = libraries; }
-void PublicFunc::insertAlbumCover(const QString &id, const QString &name) { m_albumCovers.insert(id, name); }
-void PublicFunc::removeAlbumCover(const QString &id) { m_albumCovers.remove(id); }
+void PublicFunc::insertAlbumCover(const QString &id, const QString &name)
+{
+    m_albumCovers.insert(id, name);
+    if (!isAlbumId(id))
+        return;
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.prepare(QStringLiteral("UPDATE album_cover SET name = ? WHERE id = ?"));
+    query.addBindValue(name);
+    query.addBindValue(id.toLongLong());
+    if (!query.exec()) {
+        qDebug() << "[PublicFunc::insertAlbumCover] " << query.lastError().text();
+        return;
+    }
+    if (query.numRowsAffected() > 0)
+        return;
+    // a new album is the signed-in account's, as the new-album command says,
+    // and stands last until the next full load brings the server's order
+    query.prepare(QStringLiteral("INSERT INTO album_cover (id, name, uid, priority, thumb_url, file_url, mark) "
+                                 "VALUES (?, ?, ?, (SELECT IFNULL(MAX(priority), 0) + 1 FROM album_cover), '', '', '')"));
+    query.addBindValue(id.toLongLong());
+    query.addBindValue(name);
+    query.addBindValue(ownAlbumUid());
+    if (!query.exec())
+        qDebug() << "[PublicFunc::insertAlbumCover] " << query.lastError().text();
+}
+
+void PublicFunc::removeAlbumCover(const QString &id)
+{
+    m_albumCovers.remove(id);
+    if (!isAlbumId(id))
+        return;
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.prepare(QStringLiteral("DELETE FROM album_cover WHERE id = ?"));
+    query.addBindValue(id.toLongLong());
+    if (!query.exec())
+        qDebug() << "[PublicFunc::removeAlbumCover] " << query.lastError().text();
+}
 void PublicFunc::appendChangedBom(const QString &id) { m_changedBoms.append(id); }
 void PublicFunc::appendChangedBom(const QStringList &ids) { m_changedBoms.append(ids); }
 
@@ -715,9 +764,11 @@ QMap<QString, QString> PublicFunc::getFactoryAlbumMap()
         return albums;
     }
     const QString userId = AccountStatus::instance()->userId();
+    // the albums the account made here carry its own uid
+    const QString ownUid = Fendal::VSetting().text(QStringLiteral("uid"));
     while (query.next()) {
         const QString uid = query.value(QStringLiteral("uid")).toString();
-        if (uid == QLatin1String("0") || uid == userId)
+        if (uid == QLatin1String("0") || uid == userId || (!ownUid.isEmpty() && uid == ownUid))
             albums.insert(query.value(QStringLiteral("id")).toString(), query.value(QStringLiteral("name")).toString());
     }
     return albums;

@@ -75,6 +75,8 @@ public:
     void setAllGrades(const QVariantMap &grades);
     static void setLibraryNames(const QVariantList &libraries);
     static void setLibraries(const QMap<QString, QString> &libraries);
+    // An album made, renamed or deleted in this run: the cached map and the
+    // local table album_cover (which the dealer form offers) follow it.
     static void insertAlbumCover(const QString &id, const QString &name);
     static void removeAlbumCover(const QString &id);
     static void appendChangedBom(const QString &id);

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "clientcaseview.h"
 #include "factorycaseview.h"
+#include "plaintext.h"
 #include "searchbox.h"
 #include "titlebar.h"
 
@@ -155,7 +156,7 @@ void CaseCheckWdt::setHide(bool hide)
 void CaseCheckWdt::setTitleKey(const QString &key)
 {
     m_titleKey = key;
-    m_lbName->setText(key + tr("的晒单"));
+    PlainText::show(m_lbName, key + tr("的晒单"));
 }
 
 void CaseCheckWdt::clear()

@@ -240,7 +240,7 @@ void CaseEditDlg::doNewConfirm()
 {
     const QStringList paths = m_view->photoPaths();
     if (paths.isEmpty()) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(tr("请上传图片"));
         warn.exec();
         return;
@@ -359,7 +359,7 @@ void CaseEditDlg::newSaveDone(const QString &content, int index)
     // each answer carries the index of its own photo: arrival order is no guide
     const int id = CaseLocalStore::idOf(content);
     if (id <= 0 || index < 0 || index >= m_results.size()) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(tr("信息添加失败:") + content);
         warn.exec();
         return;
@@ -427,7 +427,7 @@ void CaseEditDlg::doConfirm()
         request.insert(QStringLiteral("hide"), QStringLiteral("1"));
         command = QStringLiteral("&cmd=save_case");
         if (m_view->photoPaths().isEmpty()) {
-            WarnDlg warn;
+            WarnDlg warn(window());
             warn.setText(tr("请上传图片"));
             warn.exec();
             return;
@@ -460,7 +460,7 @@ void CaseEditDlg::saveDone(const QString &content, const QVariantMap &request)
     if (isNew) {
         const int id = CaseLocalStore::idOf(content);
         if (id <= 0) {
-            WarnDlg warn;
+            WarnDlg warn(window());
             warn.setText(tr("信息添加失败:") + content);
             warn.exec();
             return;
@@ -476,7 +476,7 @@ void CaseEditDlg::saveDone(const QString &content, const QVariantMap &request)
         }
     } else {
         if (content.toUpper() != QLatin1String("YES")) {
-            WarnDlg warn;
+            WarnDlg warn(window());
             warn.setText(tr("信息更改失败:") + content);
             warn.exec();
             return;
@@ -506,7 +506,7 @@ bool CaseEditDlg::checkUploadable(const QString &path)
         text = tr("无法加载CMYK模式图片");
     if (text.isEmpty())
         return true;
-    WarnDlg warn;
+    WarnDlg warn(window());
     warn.setTitle(tr("提示"));
     warn.setText(text);
     warn.exec();

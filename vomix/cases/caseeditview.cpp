@@ -171,7 +171,7 @@ void CaseEditView::deleteDone(const QString &content, const QVariant &tag)
             m_model->removeRow(row);
         return;
     }
-    WarnDlg warn;
+    WarnDlg warn(window());
     warn.setTitle(tr("删除"));
     warn.setText(tr("删除失败:") + content);
     warn.exec();

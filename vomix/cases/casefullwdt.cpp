@@ -6,6 +6,7 @@
 #include "fullview.h"
 #include "imageload.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "threadjoin.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -177,7 +178,7 @@ void CaseFullWdt::showCase(const QVariantMap &caseMap)
     const QString id = m_current.value(QStringLiteral("id")).toString();
     showPicture(m_current.value(QStringLiteral("file_url")).toString(), id.toInt(), QStringLiteral("case"));
     m_btnProduct->setId(m_current.value(QStringLiteral("pid")).toString());
-    m_address->setText(m_current.value(QStringLiteral("address")).toString());
+    PlainText::show(m_address, m_current.value(QStringLiteral("address")).toString());
 
     const QVariantList detail = m_current.value(QStringLiteral("detail")).toList();
     m_current.insert(QStringLiteral("view_times"), m_current.value(QStringLiteral("view_times")).toInt() + 1);
@@ -327,7 +328,7 @@ void CaseFullWdt::showProduct()
         emit sShowProduct(id);
         return;
     }
-    WarnDlg warn;
+    WarnDlg warn(window());
     warn.setTitle(tr("警告"));
     warn.setText(tr("暂未绑定产品"));
     warn.exec();

@@ -10,6 +10,7 @@
 #include <QDesktopWidget>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QThread>
 
 namespace {
@@ -150,6 +151,14 @@ void CaseImageViewer::keyReleaseEvent(QKeyEvent *event)
     else if (event->key() == Qt::Key_Right)
         onNextClicked();
     QMainWindow::keyReleaseEvent(event);
+}
+
+void CaseImageViewer::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CaseImageViewer::downloadProcess(int percent, ImageLoad *loader)

@@ -49,6 +49,8 @@ private slots:
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
+    // A window of its own over the gallery: it takes the keys at once.
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Download

@@ -171,7 +171,7 @@ void CaseLoadView::doView()
 void CaseLoadView::doViewDone(const QString &content, const QVariant &tag)
 {
     if (!isYes(content)) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("警告"));
         dialog.setText(tr("设置失败:") + content);
         dialog.exec();
@@ -206,7 +206,7 @@ void CaseLoadView::doDelete()
     QVariantMap map = current.data(CaseMapRole).toMap();
     if (m_deleting.contains(id))
         return; // already on its way
-    WarnDlg ask;
+    WarnDlg ask(window());
     ask.setTitle(tr("确认删除"));
     ask.setText(tr("删除后，该操作将无法恢复,是否确认？"));
     if (ask.exec() != 1)
@@ -229,7 +229,7 @@ void CaseLoadView::deleteDone(const QString &content, const QVariant &tag)
     m_deleting.remove(id);
     if (!isYes(content)) {
         // the cell stays: the case is still there
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("删除"));
         dialog.setText(tr("删除失败:") + content);
         dialog.exec();

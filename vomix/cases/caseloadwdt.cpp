@@ -19,6 +19,7 @@
 #include "factorycaseview.h"
 #include "filefilter.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "publicfunc.h"
 #include "sendguard.h"
 #include "systembuffer.h"
@@ -404,13 +405,13 @@ void CaseLoadWdt::updateBreadcrumb()
     } else if (m_level == 2) {
         back->setText(m_levelTitles[0]);
         back2->setText(QString());
-        m_label2->setText(QStringLiteral(" / ") + m_levelTitles[1]);
+        PlainText::show(m_label2, QStringLiteral(" / ") + m_levelTitles[1]);
         back->show();
         m_label2->show();
     } else if (m_level == 3) {
         back->setText(m_levelTitles[0]);
         back2->setText(QStringLiteral(" / ") + m_levelTitles[1]);
-        m_label2->setText(QStringLiteral(" / ") + m_levelTitles[2]);
+        PlainText::show(m_label2, QStringLiteral(" / ") + m_levelTitles[2]);
         back->show();
         back2->show();
         m_label2->show();
@@ -423,7 +424,7 @@ void CaseLoadWdt::updateCaption()
 {
     const QString title = m_level >= 1 && m_level <= 3 ? m_levelTitles[m_level - 1] : QString();
     const QString text = title + QStringLiteral(" ( %1 ) ").arg(countFoldImages(m_caseData));
-    m_captionLabel->setText(text);
+    PlainText::show(m_captionLabel, text);
     m_captionLabel->move((QApplication::desktop()->availableGeometry().width() - 200) / 2, 10);
     m_captionLabel->setFixedWidth(QFontMetrics(QFont(QStringLiteral("微软雅黑"), 11)).horizontalAdvance(text));
     m_captionLabel->raise();
@@ -481,7 +482,7 @@ void CaseLoadWdt::getBatchChangeStatus()
     m_tmpSelectedImages = m_caseView->selectedImages();
     qDebug() << "tmpSelectedImages = " << m_tmpSelectedImages;
     if (m_tmpSelectedImages.isEmpty()) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setTitle(tr("错误"));
         warn.setText(tr("您没有选择图片\n请重新选择"));
         warn.exec();
@@ -1014,7 +1015,7 @@ void CaseLoadWdt::finishSaveBatch(const QString &tag)
     m_uploadDoneLabel->hide();
     emit uploadBatchDone(written ? saved.size() : 0, save.refusals.size() + save.uploadFailures);
     if (!save.refusals.isEmpty()) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(tr("信息添加失败:") + save.refusals.first());
         warn.exec();
     }

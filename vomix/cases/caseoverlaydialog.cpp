@@ -1,4 +1,5 @@
 #include "caseoverlaydialog.h"
+#include "plaintext.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -100,7 +101,7 @@ QString CaseOverlayDialog::title() const
 
 void CaseOverlayDialog::setTitle(const QString &title)
 {
-    m_lblTitle->setText(title);
+    PlainText::show(m_lblTitle, title);
 }
 
 QLabel *CaseOverlayDialog::makeCaption(const QString &objectName, const QString &text)

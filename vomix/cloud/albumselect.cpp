@@ -114,7 +114,7 @@ void AlbumSelect::doSave()
                                                    .add(QStringLiteral("id"), m_clientId),
                                            false);
     if (reply != QLatin1String("yes")) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("提示"));
         dialog.hideCancelButton();
         dialog.setText(tr("保存出错:") + reply);

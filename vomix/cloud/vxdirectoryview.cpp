@@ -115,20 +115,23 @@ void VXDirectoryView::buildMoveMenu(QMenu *menu, const QModelIndex &folder)
     const int rows = m_catelogModel->rowCount(folder);
     for (int row = 0; row < rows; ++row) {
         const QModelIndex child = m_catelogModel->index(row, 0, folder);
+        // the folder itself and its subtree are no place to move it to
+        if (current.isValid() && child == current) {
+            sub->addAction(child.data().toString())->setEnabled(false);
+            continue;
+        }
         if (m_catelogModel->rowCount(child) > 0) {
             buildMoveMenu(sub, child);
             continue;
         }
         QAction *action = sub->addAction(child.data().toString());
         action->setData(QVariant::fromValue(QPersistentModelIndex(child)));
-        action->setEnabled(child != current);
         connect(action, &QAction::triggered, this, &VXDirectoryView::moveDirectory);
     }
     QAction *here = sub->addAction(tr("移动到这里"));
     here->setData(QVariant::fromValue(QPersistentModelIndex(folder)));
-    here->setEnabled(current.parent() != folder);
+    here->setEnabled(current.parent() != folder && !VXCloudFileCatelogModel::isWithin(folder, current));
     connect(here, &QAction::triggered, this, &VXDirectoryView::moveDirectory);
-    sub->setEnabled(!folder.isValid() || folder != current);
 }
 
 void VXDirectoryView::contextMenuEvent(QContextMenuEvent *event)

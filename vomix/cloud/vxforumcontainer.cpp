@@ -165,7 +165,7 @@ void VXForumContainer::openPost(const QModelIndex &index)
 
 void VXForumContainer::newPost()
 {
-    AddPostDialog dialog;
+    AddPostDialog dialog(window());
     dialog.setWindowTitle(tr("添加"));
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -186,7 +186,7 @@ void VXForumContainer::editPost()
     // the shown post left the list with a reload or a deletion
     if (!index.isValid())
         return;
-    AddPostDialog dialog;
+    AddPostDialog dialog(window());
     dialog.setWindowTitle(tr("编辑"));
     dialog.setPost(m_postView->post(), index);
     if (dialog.exec() != QDialog::Accepted || !index.isValid())

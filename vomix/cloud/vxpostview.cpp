@@ -4,6 +4,7 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "vxrateview.h"
 
 #include <QHBoxLayout>
@@ -36,6 +37,9 @@ VXPostView::VXPostView(QWidget *parent)
     : QWidget(parent)
 {
     resize(1033, 671);
+    // a subclass of QWidget paints its style sheet's background only when
+    // asked: the page lies over the main window's module buttons
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("VXPostView{background-color: #f0f0f0;}"));
     auto *outer = new QHBoxLayout(this);
     outer->addStretch();
@@ -118,13 +122,14 @@ void VXPostView::showPost(const VXPost &post, const QModelIndex &index)
 void VXPostView::setPost(VXPost post)
 {
     m_id = post.id;
-    m_title->setText(post.title);
-    m_location->setText(post.address);
-    m_author->setText(post.name);
+    // what the users wrote is shown as written, tags and all
+    PlainText::show(m_title, post.title);
+    PlainText::show(m_location, post.address);
+    PlainText::show(m_author, post.name);
     m_rateView->setScore(post.comment().score.toInt());
-    m_date->setText(post.time);
-    m_comment->setText(post.comment().text);
-    m_content->setText(post.content);
+    PlainText::show(m_date, post.time);
+    PlainText::show(m_comment, post.comment().text);
+    PlainText::show(m_content, post.content);
     m_pictures->clear();
     for (const QString &url : qAsConst(post.fileUrls))
         addPicture(url);

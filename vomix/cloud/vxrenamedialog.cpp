@@ -10,9 +10,12 @@ VXRenameDialog::VXRenameDialog(QWidget *parent)
     : QDialog(parent)
 {
     resize(291, 133);
-    setWindowTitle(QString());
+    // a bare field says nothing of what it wants: a title and a prompt
+    setWindowTitle(tr("文件夹名称"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 30, 30, 9);
+    auto *prompt = new QLabel(tr("请输入文件夹名称："), this);
+    prompt->setObjectName(QStringLiteral("label_prompt"));
     m_lineEdit = new QLineEdit(this);
     m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
     m_hint = new QLabel(this);
@@ -27,6 +30,8 @@ VXRenameDialog::VXRenameDialog(QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(yes);
     buttons->addWidget(cancel);
+    prompt->setBuddy(m_lineEdit);
+    layout->addWidget(prompt);
     layout->addWidget(m_lineEdit);
     layout->addWidget(m_hint);
     layout->addLayout(buttons);

@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "editionconfig.h"
+#include "plaintext.h"
 #include "publicfunc.h"
 #include "replyfailure.h"
 #include "sendguard.h"
@@ -18,6 +19,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QPushButton>
@@ -32,6 +34,13 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
   setObjectName(QStringLiteral("VXUserControlContainer"));
   setWindowTitle(QStringLiteral("Form"));
   resize(744, 609);
+  // the page lies over the main window's own buttons and pictures: it
+  // paints all of itself, and its dark labels stay on a light ground
+  QPalette ground = palette();
+  ground.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+  ground.setColor(QPalette::WindowText, Qt::black);
+  setPalette(ground);
+  setAutoFillBackground(true);
   auto *layout = new QHBoxLayout(this);
 
   auto *left = new QWidget(this);
@@ -158,7 +167,7 @@ void VXUserControlContainer::switchGroup(const QModelIndex &index) {
   const VXUserGroup group =
       index.data(VXUserGroupModel::GroupRole).value<VXUserGroup>();
   m_btnAddUser->setVisible(!group.isAllGroup());
-  m_groupName->setText(group.m_name);
+  PlainText::show(m_groupName, group.m_name);
   m_currentGroup = group;
   m_filter->setGroup(group);
   m_filter->setFilterRegularExpression(m_search->text());

@@ -144,7 +144,7 @@ FirstLoginPsswrdModifyDlg::FirstLoginPsswrdModifyDlg(QWidget *parent)
 
 void FirstLoginPsswrdModifyDlg::warn(const QString &text, const QString &title)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     if (!title.isEmpty())
         dialog.setTitle(title);
     dialog.setText(text);

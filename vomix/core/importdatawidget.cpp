@@ -120,7 +120,7 @@ void ImportDataWidget::importFinish()
         m_progressBar->setValue(100);
     } else {
         m_label->setText(tr("导入数据失败"));
-        WarnDlg warning;
+        WarnDlg warning(window());
         warning.setTitle(tr("提示"));
         warning.setText(tr("导入数据失败：") + m_message);
         warning.exec();

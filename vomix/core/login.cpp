@@ -151,7 +151,7 @@ Login::Login(QWidget *parent)
     if (!m_logic->checkNetwork()) {
         m_networkOk = false;
         // asked while this window is still being built, so in a window of its own
-        ConfirmDlg question;
+        ConfirmDlg question(window());
         question.setText(tr("网络故障,将进入离线模式"));
         question.setTitle(tr("提示"));
         if (question.exec() != 1)
@@ -294,7 +294,7 @@ void Login::confirmModifyPsswrdSuccess(QString reply)
 {
     if (reply == QLatin1String("yes"))
         return;
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setText(reply);
     dialog.setTitle(tr("提示"));
     dialog.exec();

@@ -43,11 +43,30 @@ namespace {
 
 const char *const kNoBrand = QT_TRANSLATE_NOOP("ClientAdd", "未分配品牌");
 
+const char *const kCaptionProperty = "formCaption";
+
+// Captions get one width once the form is built: that of the longest.
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setProperty(kCaptionProperty, true);
     label->setFixedWidth(50);
     return label;
+}
+
+void alignCaptions(QWidget *form)
+{
+    form->ensurePolished();
+    const QList<QLabel *> labels = form->findChildren<QLabel *>();
+    int width = 50;
+    for (QLabel *label : labels) {
+        if (label->property(kCaptionProperty).toBool())
+            width = qMax(width, label->fontMetrics().horizontalAdvance(label->text()) + 4);
+    }
+    for (QLabel *label : labels) {
+        if (label->property(kCaptionProperty).toBool())
+            label->setFixedWidth(width);
+    }
 }
 
 QWidget *formRow(QWidget *parent, const QString &text, const QList<QWidget *> &widgets, QLabel **label = nullptr)
@@ -273,6 +292,7 @@ ClientAdd::ClientAdd(QWidget *parent)
     connect(m_checkBox3dShow, &QCheckBox::toggled, this, &ClientAdd::doAll3dShowClicked);
     connect(m_btnAssignPermission, &QPushButton::clicked, this, &ClientAdd::showPermissionDialg);
 
+    alignCaptions(this);
     loadAllUser();
     m_doorRow->hide();
     if (!edition->flag(EditionConfig::Prevala)) {
@@ -614,6 +634,10 @@ void ClientAdd::prepareAdd()
     m_pricePassword.clear();
     m_pricePasswordRead = false;
     ++m_formSerial;
+    // nothing of the dealer edited last goes into a new one
+    m_clientMap.clear();
+    m_dealerGradeId.clear();
+    m_passwordStored = false;
     m_clientId = QStringLiteral("-1");
     m_letName->clear();
     m_letTelephone->clear();
@@ -688,6 +712,7 @@ void ClientAdd::setClient(const QVariantMap &client)
     m_letNote->setText(text("note"));
     m_letTelephone->setText(m_dealerPhone);
     m_letPassword->setText(text("password"));
+    m_passwordStored = !text("password").isEmpty();
     setClientArea(text("area_id"));
 
     const QStringList brands = brandList();
@@ -702,6 +727,7 @@ void ClientAdd::setClient(const QVariantMap &client)
     const int grade = m_cbGrade->findText(text("grade"), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (grade >= 0)
         m_cbGrade->setCurrentIndex(grade);
+    m_dealerGradeId = grade >= 0 ? m_cbGrade->itemData(grade).toString() : QString();
 
     const QString doorUrl = text("door_url");
     if (doorUrl.isEmpty()) {
@@ -729,14 +755,14 @@ void ClientAdd::setClient(const QVariantMap &client)
 void ClientAdd::refused(const QString &what, const QString &answer)
 {
     // the form stays open with what was typed, to be saved again
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setText(what + answer);
     dialog.exec();
 }
 
 void ClientAdd::message(const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.hideCancelButton();
     dialog.setText(text);
@@ -776,7 +802,10 @@ void ClientAdd::doSave()
         message(tr("请输入正确的账号！"));
         return;
     }
-    if (m_letPassword->text().trimmed().isEmpty()) {
+    // a dealer whose record came without its password keeps the one it
+    // has unless a new one is typed; a new dealer needs one
+    const bool keepPassword = modifying == 1 && m_clientId.toInt() > 0 && !m_passwordStored && m_letPassword->text().isEmpty();
+    if (m_letPassword->text().trimmed().isEmpty() && !keepPassword) {
         message(tr("用户密码不能为空！"));
         return;
     }
@@ -795,19 +824,23 @@ void ClientAdd::doSave()
         sent.coefficient = Fendal::VSetting().value(QStringLiteral("coe")).toString();
     if (sent.coefficient.isEmpty())
         sent.coefficient = QStringLiteral("1.5");
-    sent.gradeId = m_cbGrade->currentData().toString();
+    // with the grade row hidden an edit keeps the grade the dealer has (none
+    // when it has none): never one the user was not shown; a new dealer
+    // starts in the first grade
+    sent.gradeId = m_gradeRow->isHidden() && sent.modifying ? m_dealerGradeId : m_cbGrade->currentData().toString();
     sent.libs = tickedLibraries();
     sent.albums = tickedAlbums();
     sent.showIds = tickedShowIds();
     if (sent.isNew && m_doorPicture != m_newDoorPicture)
         sent.doorPicture = m_newDoorPicture;
 
-    const QString command = Fendal::VCommand(QStringLiteral("add_new_client"))
-                                    .add(QStringLiteral("id"), m_clientId)
-                                    .add(QStringLiteral("name"), m_letName->text())
-                                    .add(QStringLiteral("phone"), sent.phone)
-                                    .add(QStringLiteral("password"), m_letPassword->text())
-                                    .add(QStringLiteral("city"), m_cityChoose->city())
+    Fendal::VCommand save(QStringLiteral("add_new_client"));
+    save.add(QStringLiteral("id"), m_clientId)
+            .add(QStringLiteral("name"), m_letName->text())
+            .add(QStringLiteral("phone"), sent.phone);
+    if (!keepPassword)
+        save.add(QStringLiteral("password"), m_letPassword->text());
+    const QString command = save.add(QStringLiteral("city"), m_cityChoose->city())
                                     .add(QStringLiteral("city_remark"), m_cityChoose->addressText())
                                     .add(QStringLiteral("f_id"), Fendal::VSetting().value(QStringLiteral("id")).toString())
                                     .add(QStringLiteral("brand"), m_cbBrand->currentText())
@@ -872,14 +905,16 @@ void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
             emit sReload();
         }
     }
-    const QString gradeAnswer = Fendal::VNetwork::getInstance(QStringLiteral("client"))
-            ->runCmd(Fendal::VCommand(QStringLiteral("update_client_grade"))
-                             .add(QStringLiteral("client_id"), id)
-                             .add(QStringLiteral("grade_id"), sent.gradeId),
-                     false);
-    if (gradeAnswer != QLatin1String("yes")) {
-        refused(tr("保存等级出错："), gradeAnswer);
-        return;
+    if (!sent.gradeId.isEmpty()) {
+        const QString gradeAnswer = Fendal::VNetwork::getInstance(QStringLiteral("client"))
+                ->runCmd(Fendal::VCommand(QStringLiteral("update_client_grade"))
+                                 .add(QStringLiteral("client_id"), id)
+                                 .add(QStringLiteral("grade_id"), sent.gradeId),
+                         false);
+        if (gradeAnswer != QLatin1String("yes")) {
+            refused(tr("保存等级出错："), gradeAnswer);
+            return;
+        }
     }
 
     // other screens listen to the shared lists too: only this form's own
@@ -891,12 +926,14 @@ void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
     if (sameForm)
         close();
 
-    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
-    query.prepare(QStringLiteral("insert into client_grade_info values (NULL, ?, ?, ?)"));
-    query.addBindValue(sent.gradeId);
-    query.addBindValue(sent.libs);
-    query.addBindValue(sent.albums);
-    query.exec();
+    if (!sent.gradeId.isEmpty()) {
+        QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+        query.prepare(QStringLiteral("insert into client_grade_info values (NULL, ?, ?, ?)"));
+        query.addBindValue(sent.gradeId);
+        query.addBindValue(sent.libs);
+        query.addBindValue(sent.albums);
+        query.exec();
+    }
 
     VXClient client = sent.client;
     client.m_id = id;

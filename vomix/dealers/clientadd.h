@@ -97,6 +97,10 @@ private:
     void message(const QString &text);
 
     QVariantMap m_clientMap;
+    // the id of the grade the edited dealer has; empty for a new one
+    QString m_dealerGradeId;
+    // the edited dealer's record carried its password
+    bool m_passwordStored = false;
     QString m_clientId;
     // counts the fillings of the form (a new dealer, or one to change)
     quint64 m_formSerial = 0;

@@ -247,7 +247,7 @@ void ClientGradeDlg::renameGrade(int row)
 
 void ClientGradeDlg::message(const QString &title, const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(title);
     dialog.hideCancelButton();
     dialog.setText(text);

@@ -65,7 +65,7 @@ QString runDealerCmd(const QString &endpoint, const QString &command)
 
 void warn(const QString &title, const QString &text, bool onlyYes)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     if (!title.isEmpty())
         dialog.setTitle(title);
     if (onlyYes)
@@ -300,7 +300,8 @@ void ClientManageWidget::selectBrandButton(Button *button)
         m_currentBrand->setImages(QString(), QString(), QString());
         m_currentBrand->setTextColor(QStringLiteral("black"));
     }
-    button->setTextColor(QStringLiteral("white"));
+    // the face is a light grey: a white caption on it could not be read
+    button->setTextColor(QStringLiteral("black"));
     button->setImages(QStringLiteral(":images/button_exit.png"), QStringLiteral(":images/button_exit.png"),
                       QStringLiteral(":images/button_exit.png"));
     m_currentBrand = button;
@@ -421,18 +422,68 @@ void ClientManageWidget::fillTable(const QVariantMap &allClients)
     for (const QVariant &entry : clients) {
         const QVariantMap client = entry.toMap();
         ++total;
+        // every dealer listed under the chosen brand counts, 所有品牌 too
         if (passes(client)) {
             addRow(client);
-            if (!all)
-                ++brandCount;
+            ++brandCount;
         }
     }
     m_table->setUpdatesEnabled(true);
     m_clientCount = total;
-    const QString quota = allClients.value(QStringLiteral("client_count")).toString();
-    m_clientQuota = quota.toInt();
-    m_lblClient->setText(tr("您最多可以分配") + quota + tr("个经销商账号，已分配") + QString::number(total)
-                         + tr("个，当前品牌") + QString::number(brandCount) + tr("个"));
+    m_brandCount = brandCount;
+    m_quotaText = allClients.value(QStringLiteral("client_count")).toString();
+    m_clientQuota = m_quotaText.toInt();
+    showCounts();
+}
+
+void ClientManageWidget::showCounts()
+{
+    m_lblClient->setText(tr("您最多可以分配") + m_quotaText + tr("个经销商账号，已分配") + QString::number(m_clientCount)
+                         + tr("个，当前品牌") + QString::number(m_brandCount) + tr("个"));
+}
+
+// A dealer the form has just added counts at once, so the quota check
+// before the next add sees it; its row shows under a brand that lists it.
+void ClientManageWidget::clientAdded(const QVariantMap &client)
+{
+    const QString id = client.value(QStringLiteral("id")).toString();
+    if (id.isEmpty() || rowOfClient(id) >= 0)
+        return;
+    ++m_clientCount;
+    const QString brand = client.value(QStringLiteral("brand")).toString();
+    const QString filter = m_currentBrand ? m_currentBrand->text() : tr(kAllBrands);
+    const bool shown = filter == tr(kAllBrands) || (filter == tr(kUnassigned) && !factoryBrands().contains(brand))
+                       || brand == filter;
+    if (shown) {
+        addRow(client);
+        ++m_brandCount;
+        // what the service stored for it (its price right among them) comes
+        // with the dealer list the form reloads
+        m_addedIds.insert(id);
+        connect(PublicFunc::getInstance(), &PublicFunc::sLoadAllClientOk, this, &ClientManageWidget::takeStoredDealers,
+                Qt::UniqueConnection);
+    }
+    showCounts();
+}
+
+void ClientManageWidget::takeStoredDealers()
+{
+    if (m_addedIds.isEmpty() || !PublicFunc::isAllClientLoaded())
+        return;
+    const QVariantList stored = PublicFunc::allClients().value(QStringLiteral("clients")).toList();
+    for (const QVariant &entry : stored) {
+        const QVariantMap client = entry.toMap();
+        const QString id = client.value(QStringLiteral("id")).toString();
+        if (!m_addedIds.contains(id))
+            continue;
+        m_addedIds.remove(id);
+        const int row = rowOfClient(id);
+        if (row < 0)
+            continue;
+        const bool editPrice = client.value(QStringLiteral("edit_product_price")).toBool();
+        m_table->item(row, ColEditPrice)->setText(editPrice ? tr("是") : tr("否"));
+        rewriteRecord(row, [editPrice](VXClient &record) { record.m_editProductPrice = editPrice; });
+    }
 }
 
 QString ClientManageWidget::albumCellText(const QString &albums) const
@@ -644,7 +695,7 @@ void ClientManageWidget::makeClientForm()
         return;
     m_clientAdd = new ClientAdd(this);
     connect(m_clientAdd, &ClientAdd::infoSaved, this, &ClientManageWidget::updateClient);
-    connect(m_clientAdd, &ClientAdd::clientAdded, this, &ClientManageWidget::addRow);
+    connect(m_clientAdd, &ClientAdd::clientAdded, this, &ClientManageWidget::clientAdded);
     m_clientAdd->setLibraries(PublicFunc::libraries());
 }
 
@@ -835,9 +886,12 @@ void ClientManageWidget::doDel()
     all.insert(QStringLiteral("clients"), kept);
     PublicFunc::setAllClients(all);
     const int now = rowOfClient(id);
-    if (now >= 0)
+    if (now >= 0) {
         m_table->removeRow(now);
+        --m_brandCount;
+    }
     --m_clientCount;
+    showCounts();
 }
 
 void ClientManageWidget::editLibs(int row)

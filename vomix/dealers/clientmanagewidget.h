@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMultiMap>
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 
 #include <functional>
@@ -79,6 +80,8 @@ public slots:
     void doSearch();
     void doSort(int column);
     void addRow(const QVariantMap &client);
+    // A dealer the form added: listed and counted.
+    void clientAdded(const QVariantMap &client);
     void loadData();
     void doAddBrand();
     void doClicked(int row, int column);
@@ -95,6 +98,9 @@ public slots:
 
 private:
     void fillTable(const QVariantMap &allClients);
+    void showCounts();
+    // Rows of dealers added here take what the service stored for them.
+    void takeStoredDealers();
     void waitForClients();
     void connectLists();
     void makeClientForm();
@@ -123,7 +129,10 @@ private:
     QWidget *m_brandHolder = nullptr;
 
     int m_clientCount = 0;
+    int m_brandCount = 0;
     int m_clientQuota = 0;
+    QString m_quotaText;
+    QSet<QString> m_addedIds;
     int m_replyCount = 0;
     int m_clickedRow = -1;
     int m_sortColumn = -1;

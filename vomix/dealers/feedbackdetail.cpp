@@ -1,6 +1,7 @@
 #include "feedbackdetail.h"
 
 #include "button.h"
+#include "plaintext.h"
 #include "sendguard.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -100,8 +101,8 @@ void FeedbackDetail::applyAnsweredLook()
 void FeedbackDetail::setFeedback(QString id, QString feedbackTime, QString text, QString replyTime, QString reply)
 {
     m_id = id;
-    m_lbFeedbackTime->setText(feedbackTime);
-    m_lbFeed->setText(text);
+    PlainText::show(m_lbFeedbackTime, feedbackTime);
+    PlainText::show(m_lbFeed, text);
     if (reply.isEmpty() || text.isEmpty()) {
         m_lbReplyTime->hide();
         m_btnShowReply->hide();
@@ -110,8 +111,8 @@ void FeedbackDetail::setFeedback(QString id, QString feedbackTime, QString text,
         m_btnReply->show();
         return;
     }
-    m_lbReplyTime->setText(replyTime);
-    m_lbReply->setText(reply);
+    PlainText::show(m_lbReplyTime, replyTime);
+    PlainText::show(m_lbReply, reply);
     m_lineEdit->hide();
     m_btnReply->hide();
     applyAnsweredLook();
@@ -150,8 +151,9 @@ void FeedbackDetail::backReply()
 
 void FeedbackDetail::showAnswer(const QString &text)
 {
-    m_lbReplyTime->setText(QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss")));
-    m_lbReply->setText(text);
+    // written as the report's own time beside it is
+    m_lbReplyTime->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    PlainText::show(m_lbReply, text);
     m_lbReplyTime->show();
     m_lbReply->show();
     m_btnShowReply->show();

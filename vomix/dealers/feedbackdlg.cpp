@@ -3,6 +3,7 @@
 #include "button.h"
 #include "feedbackdlgutil.h"
 #include "mainwindowutil.h"
+#include "plaintext.h"
 #include "sendguard.h"
 #include "titlebar.h"
 #include "vjson.h"
@@ -249,13 +250,13 @@ void FeedBackDlg::addFeedbackItem(QString content, QString time, int type, QStri
     auto *timeCaption = new QLabel(tr("提问时间："), holder);
     timeCaption->setFont(small);
     timeRow->addWidget(timeCaption);
-    auto *timeLabel = new QLabel(time, holder);
+    auto *timeLabel = PlainText::keep(new QLabel(time, holder));
     timeLabel->setFont(small);
     timeRow->addWidget(timeLabel);
     timeRow->addSpacerItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_entries->insertLayout(position++, timeRow);
 
-    auto *textLabel = new QLabel(typeText(type, content), holder);
+    auto *textLabel = PlainText::keep(new QLabel(typeText(type, content), holder));
     textLabel->setObjectName(QLatin1String(EntryTextName));
     textLabel->setWordWrap(true);
     textLabel->setFont(large);
@@ -267,12 +268,12 @@ void FeedBackDlg::addFeedbackItem(QString content, QString time, int type, QStri
         auto *replyCaption = new QLabel(tr("回复："), holder);
         replyCaption->setFont(small);
         replyRow->addWidget(replyCaption);
-        auto *replyTimeLabel = new QLabel(replyTime, holder);
+        auto *replyTimeLabel = PlainText::keep(new QLabel(replyTime, holder));
         replyTimeLabel->setFont(large);
         replyRow->addWidget(replyTimeLabel);
         replyRow->addSpacerItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         m_entries->insertLayout(position++, replyRow);
-        auto *replyLabel = new QLabel(reply, holder);
+        auto *replyLabel = PlainText::keep(new QLabel(reply, holder));
         replyLabel->setObjectName(QStringLiteral("feedbackReply"));
         replyLabel->setFont(large);
         replyLabel->setWordWrap(true);

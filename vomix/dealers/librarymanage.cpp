@@ -184,7 +184,7 @@ QString LibraryManage::rowName(int row) const
 
 void LibraryManage::message(const QString &text, const QString &title)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     if (!title.isEmpty())
         dialog.setTitle(title);
     dialog.hideCancelButton();
@@ -194,14 +194,14 @@ void LibraryManage::message(const QString &text, const QString &title)
 
 bool LibraryManage::ask(const QString &question)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     dialog.setText(question);
     return dialog.exec() == 1;
 }
 
 void LibraryManage::confirm(const QString &text)
 {
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(tr("提示"));
     dialog.hideCancelButton();
     dialog.setText(text);
@@ -326,7 +326,7 @@ void LibraryManage::doDelete(int row, int column)
 {
     Q_UNUSED(column)
     const QString mac = LibraryDelControl::macAddress();
-    RenameDlg dialog;
+    RenameDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setLabelText(tr("请输入删除原因及操作人:"));
     if (dialog.exec() != QDialog::Accepted)
@@ -453,7 +453,7 @@ void LibraryManage::publishDone(const QString &reply)
 
 void LibraryManage::setPassWord()
 {
-    ClientPasswordDlg dialog;
+    ClientPasswordDlg dialog(window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (m_util->setPassWord(dialog.password()) != QLatin1String("yes")) {

@@ -85,7 +85,16 @@ void LibSelect::setLibraries(const QMap<QString, QString> &libraries)
         connect(library, &QCheckBox::stateChanged, this, &LibSelect::stateChanged);
         connect(right, &QCheckBox::stateChanged, this, &LibSelect::editChange);
     }
-    setFixedSize(300, (m_libBoxes.size() + 2) * 30);
+    // every library in view: the rows, the title bar and the buttons, up
+    // to the screen's height, beyond which the list scrolls
+    ensurePolished();
+    QWidget *contents = m_layout->parentWidget();
+    int height = layout()->contentsMargins().top() + layout()->contentsMargins().bottom()
+                 + m_title->sizeHint().height() + contents->sizeHint().height() + m_btnYes->height()
+                 + 2 * layout()->spacing() + 4;
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        height = qMin(height, screen->availableGeometry().height() * 3 / 4);
+    setFixedSize(300, qMax(height, (m_libBoxes.size() + 2) * 30));
 }
 
 void LibSelect::setSelection(const QString &libs, const QString &rights)
@@ -136,7 +145,7 @@ void LibSelect::confirm()
     if (reply == QLatin1String("yes")) {
         emit libChanged(libText);
     } else {
-        WarnDlg failure;
+        WarnDlg failure(window());
         failure.setText(tr("保存出错:") + reply);
         failure.exec();
     }

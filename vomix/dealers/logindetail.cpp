@@ -1,4 +1,5 @@
 #include "logindetail.h"
+#include "plaintext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,8 +42,8 @@ void LoginDetail::setDetail(QString time, QString address, QString type)
     m_time = time;
     m_address = address;
     m_type = type;
-    m_lbAddress->setText(address);
-    m_lbTime->setText(time);
+    PlainText::show(m_lbAddress, address);
+    PlainText::show(m_lbTime, time);
     const QString picture = platformPicture(type);
     m_lbType->setPixmap(picture.isEmpty() ? QPixmap() : QPixmap(picture));
 }

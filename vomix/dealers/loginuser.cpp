@@ -26,6 +26,8 @@ LoginUser::LoginUser(QWidget *parent)
     m_btTime->setObjectName(QStringLiteral("btTime"));
     m_btTime->setFixedWidth(100);
     m_btTime->setTextColor(QStringLiteral("white"));
+    // the same letters as the name beside it, so both sit on one line
+    m_btTime->setStyleSheet(QStringLiteral("font-size : 13px"));
     m_btTime->setText(tr("时间"));
     row->addWidget(m_btTime);
 

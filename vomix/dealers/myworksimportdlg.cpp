@@ -67,7 +67,7 @@ void MyWorksImportDlg::saveDone(const QString &reply)
         close();
         return;
     }
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.hideCancelButton();
     dialog.setText(tr("保存出错：") + reply);

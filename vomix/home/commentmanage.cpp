@@ -169,7 +169,7 @@ void CommentManage::doSubmit()
         // Nothing was sent (no session): report it like a refused save.
         SendGuard::end(m_btnSubmit);
         m_waitCursor.restore();
-        WarnDlg dlg;
+        WarnDlg dlg(window());
         dlg.setText(tr("保存出错:"));
         dlg.exec();
         return;
@@ -219,7 +219,7 @@ void CommentManage::saveDone(QNetworkReply *reply, QVariantMap comment)
     const QString text = QString::fromUtf8(reply->readAll());
     if (text != QLatin1String("yes")) {
         m_waitCursor.restore();
-        WarnDlg dlg;
+        WarnDlg dlg(window());
         dlg.setText(tr("保存出错:") + text);
         dlg.exec();
         return;

@@ -186,13 +186,13 @@ void MainLogic::checkLibraryDone(QString text)
 
     bool load = false;
     if (stored.isEmpty()) {
-        ConfirmDlg dialog;
+        // 取消 leaves the library unrecorded: the next sign-in offers it again
+        ConfirmDlg dialog(dialogParent());
         dialog.setTitle(tr("提示"));
         dialog.setText(tr("首次登陆需要下载资源"));
-        dialog.exec();
-        load = true;
+        load = dialog.exec() == QDialog::Accepted;
     } else if (stored != key) {
-        WarnDlg dialog;
+        WarnDlg dialog(dialogParent());
         dialog.setText(tr("厂家图库有更新内容，是否更新？"));
         load = dialog.exec() == 1;
     } else {
@@ -217,7 +217,7 @@ void MainLogic::checkLibraryDone(QString text)
 void MainLogic::setupSql(const ReplySet &data)
 {
     if (EditionConfig::instance()->flag(EditionConfig::ErrorOpen)) {
-        ConfirmDlg dialog;
+        ConfirmDlg dialog(dialogParent());
         dialog.setTitle(tr("提示"));
         dialog.setText(QStringLiteral("MainLogic::setupSql enter"));
         dialog.exec();
@@ -366,7 +366,7 @@ void MainLogic::parseVersion(QString text)
     bool ok = false;
     const QVariant value = parse(text, ok);
     if (!ok || value.userType() != QMetaType::QVariantMap) {
-        WarnDlg dialog;
+        WarnDlg dialog(dialogParent());
         dialog.setTitle(tr("错误"));
         dialog.setText(tr("登录出错"));
         dialog.exec();
@@ -377,7 +377,7 @@ void MainLogic::parseVersion(QString text)
     const QString note = reply.value(QStringLiteral("note")).toString();
     if (version == EditionConfig::instance()->version())
         return;
-    UpgradeDlg dialog(parentWidget());
+    UpgradeDlg dialog(dialogParent());
     dialog.setVersion(version);
     dialog.setNotes(note);
     if (dialog.exec() == 1)
@@ -416,10 +416,15 @@ void MainLogic::showErrorMessage(int code)
     default:
         return;
     }
-    QMessageBox::warning(nullptr, tr("提示"), text, QMessageBox::Ok);
+    QMessageBox::warning(dialogParent(), tr("提示"), text, QMessageBox::Ok);
 }
 
 // ---------------------------------------------------------------- pictures
+
+QWidget *MainLogic::dialogParent() const
+{
+    return m_dialogWindow ? m_dialogWindow.data() : parentWidget();
+}
 
 void MainLogic::callOffLineDlg(const char *slot, int value)
 {

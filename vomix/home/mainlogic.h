@@ -2,6 +2,7 @@
 #define MAINLOGIC_H
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -41,6 +42,9 @@ public:
     ~MainLogic() override;
 
     void checkUpgrade();
+    // The window the session's dialogs belong to: they lie over it and
+    // take its input until answered.
+    void setDialogWindow(QWidget *window) { m_dialogWindow = window; }
     void loadAllData();
     // The sign-in's password as the hash the offline sign-in verifies; the
     // writer remembers the account with it. Kept in memory only.
@@ -93,8 +97,10 @@ private:
     void stopWorker(DownloadBase *worker, QThread *thread);
     bool gridUpdateHasWork() const;
     void callOffLineDlg(const char *slot, int value);
+    QWidget *dialogParent() const;
 
     QWidget *m_offLineDlg;
+    QPointer<QWidget> m_dialogWindow;
     ReplySet m_data;
     DataUpdate *m_dataUpdate = nullptr;
     QThread *m_dataUpdateThread = nullptr;

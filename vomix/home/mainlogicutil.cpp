@@ -66,7 +66,7 @@ void MainLogicUtil::showLoadError(const QString &command)
 {
     if (!EditionConfig::instance()->flag(EditionConfig::ErrorOpen))
         return;
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(tr("错误"));
     dialog.setText(command);
     dialog.exec();

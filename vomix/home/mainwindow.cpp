@@ -229,6 +229,7 @@ void MainWindow::initWidgets(const QString &accountText)
 
     offLineDlg = new OffLineDlg(this);
     mainLogic = new MainLogic(offLineDlg, accountText, nullptr);
+    mainLogic->setDialogWindow(this);
     connect(this, &MainWindow::sClose, mainLogic, &MainLogic::sClose);
     offLineDlg->hide();
 
@@ -641,8 +642,12 @@ void MainWindow::updateLibrary()
 void MainWindow::loadAllDone()
 {
     offLineDlg->close();
-    WarnDlg dialog(nullptr);
+    // news, not a warning: no warning sign, nothing to cancel
+    WarnDlg dialog(this);
+    dialog.setTitle(tr("提示"));
     dialog.setText(tr("图库已更新完毕，可以使用"));
+    dialog.hideIcon();
+    dialog.hideCancelButton();
     dialog.exec();
 }
 
@@ -976,7 +981,7 @@ void MainWindow::openFirstQ()
         QDesktopServices::openUrl(QUrl(MainWindowUtil::qqChatUrl(contactQQ)));
         return;
     }
-    WarnDlg dialog(nullptr);
+    WarnDlg dialog(window());
     dialog.setTitle(QString());
     dialog.setText(Fendal::VSetting().isFactory() ? tr("售后未设置QQ") : tr("厂家未设置QQ"));
     dialog.exec();

@@ -174,6 +174,9 @@ void UpgradeDlg::doUpgrade()
 
     m_announcedSize = -1;
     HttpFile file(false);
+    // An installer takes longer than a command: the bar shows how it goes,
+    // and half an hour ends a server that only trickles.
+    file.setWaitLimit(30 * 60 * 1000);
     connect(&file, &HttpFile::sDownloadProcess, this, &UpgradeDlg::updateProgress);
     const QString folder = upgradeFolder();
     QDir().mkpath(folder);
@@ -210,7 +213,7 @@ void UpgradeDlg::doUpgrade()
     // no elevation verb here: the installer is started as a program of its own
     if (!QProcess::startDetached(target, QStringList())) {
         qWarning() << "upgrade: the installer could not be started:" << target;
-        WarnDlg warning;
+        WarnDlg warning(window());
         warning.setTitle(tr("提示"));
         warning.setText(tr("无法启动安装程序：") + target);
         warning.exec();
@@ -224,7 +227,7 @@ void UpgradeDlg::downloadFailed()
 {
     m_content->hide();
     m_btnUpgrade->show();
-    WarnDlg warning;
+    WarnDlg warning(window());
     warning.setTitle(tr("提示"));
     warning.setText(tr("升级文件下载失败，请稍后重试！"));
     warning.exec();
@@ -235,7 +238,7 @@ void UpgradeDlg::cannotVerify()
 {
     m_content->hide();
     m_btnUpgrade->show();
-    WarnDlg warning;
+    WarnDlg warning(window());
     warning.setTitle(tr("提示"));
     warning.setText(tr("升级文件无法校验"));
     warning.exec();

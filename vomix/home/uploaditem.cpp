@@ -1,6 +1,7 @@
 #include "uploaditem.h"
 
 #include "button.h"
+#include "plaintext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,7 @@ void UploadItem::setData(const QString &key, const QString &name)
     m_key = key;
     m_name = name;
     m_lbName->setToolTip(name);
-    m_lbName->setText(shortName(name));
+    PlainText::show(m_lbName, shortName(name));
 }
 
 void UploadItem::setProgress(qint64 done, qint64 total)

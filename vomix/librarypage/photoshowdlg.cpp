@@ -551,8 +551,11 @@ void PhotoShowDlg::doManager()
     LibraryManager *manager = PublicFunc::getInstance()->libraryManager();
     const QString name = manager->libraryManagerVersion();
     qDebug() << "version:" << name;
-    if (name.isEmpty())
-        return; // the server has not named the program yet
+    if (name.isEmpty()) {
+        // the server has not named the program yet
+        managerFailed(tr("图库管理程序暂不可用，请稍后再试"));
+        return;
+    }
 
     const QString folder = Fendal::VPaths::dataDir();
     const qint64 reported = PublicFunc::getInstance()->getLibraryManagerFileSize();
@@ -577,13 +580,14 @@ void PhotoShowDlg::doManager()
     const qint64 size = QFileInfo(path).size();
     if (reported <= 0 || size != reported) {
         qDebug() << "library manager not started, size" << size << "of" << reported;
+        managerFailed(tr("图库管理程序下载失败，请检查网络后重试"));
         return;
     }
     const AccountStatus *account = AccountStatus::instance();
     // the program signs in with the password on its command line, as it
     // expects; it is never written to a debug line
-    PublicFunc::getInstance()->startLibraryManager(
-            path, { account->userName(), account->userPassword(), QString() });
+    if (!PublicFunc::getInstance()->startLibraryManager(path, { account->userName(), account->userPassword(), QString() }))
+        managerFailed(tr("图库管理程序启动失败"));
 }
 
 void PhotoShowDlg::doUpdate()
@@ -598,7 +602,7 @@ void PhotoShowDlg::doUpdate()
     // one publication at a time: the button is off until the answer
     if (SendGuard::isSending(m_btnUpdatePicture))
         return;
-    WarnDlg question(nullptr);
+    WarnDlg question(window());
     question.setText(tr("图库发布后将更新经销商的图库且不能撤销，是否确认发布？"));
     if (question.exec() != 1)
         return;
@@ -612,8 +616,20 @@ void PhotoShowDlg::doUpdate()
 
 void PhotoShowDlg::updateDown(QString ret)
 {
+    // the outcome is told, not asked: OK only
     WarnDlg message(this);
+    message.setTitle(tr("提示"));
+    message.hideCancelButton();
     message.setText(ret == QLatin1String("yes") ? tr("图库更新成功!") : tr("图库更新失败!"));
+    message.exec();
+}
+
+void PhotoShowDlg::managerFailed(const QString &why)
+{
+    WarnDlg message(this);
+    message.setTitle(tr("提示"));
+    message.hideCancelButton();
+    message.setText(why);
     message.exec();
 }
 

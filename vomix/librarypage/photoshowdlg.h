@@ -87,6 +87,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Tells the user why 管理图库 opened nothing.
+    void managerFailed(const QString &why);
     void setupForm();
     void createProductView();
     void setupPortalButton();

@@ -17,7 +17,6 @@
 #include "productutilholder.h"
 #include "qrcodewidget.h"
 #include "readrecord.h"
-#include "searchengine.h"
 #include "sortproxymodel.h"
 #include "systembuffer.h"
 #include "tiplabel.h"
@@ -399,7 +398,7 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         d.shortName = ProductItemData::shortNameOf(d.name);
         d.colourCount = changeCount == 0 ? 1 : changeCount;
         d.trialDays = onTrial && end.isValid() ? int(now.daysTo(end)) : 0;
-        if (!m_nameFilter.isEmpty() && !d.shortName.contains(m_nameFilter, Qt::CaseInsensitive))
+        if (!passesFilters(d.shortName, d.labelNames))
             continue;
         listed[size_t(i)] = true;
     }
@@ -498,6 +497,8 @@ void ProductView::loadDataOfflineDone()
         util->setId(QString::number(id));
         const QVariantMap group = m_holder->request(33).toMap();
 
+        if (!passesFilters(ProductItemData::shortNameOf(name), labelNames))
+            continue;
         QStandardItem *item = m_model->createLocalItem(id, text(p, QStringLiteral("thumb_url")), text(p, QStringLiteral("file_url")), name,
                                                        number(p, QStringLiteral("change_count")), number(p, QStringLiteral("view_times")),
                                                        number(p, QStringLiteral("buy_times")), 0);
@@ -536,16 +537,18 @@ void ProductView::addList(QMap<QString, QString> catalogues)
     m_catalogueName = catalogues.value(m_cid);
 }
 
+// A sort, a refresh, a search and a style filter each keep the others: the
+// list is always the catalogue searched, filtered and sorted as chosen.
 void ProductView::changeSortType(int type)
 {
     m_sortType = type;
-    loadData(m_cid, QString());
+    loadData(m_cid, m_nameFilter);
     viewport()->updateGeometry();
 }
 
 void ProductView::refresh()
 {
-    loadData(m_cid, QString());
+    loadData(m_cid, m_nameFilter);
     viewport()->updateGeometry();
 }
 
@@ -553,27 +556,26 @@ void ProductView::reloadData()
 {
     SystemBuffer::instance()->remove(m_cid, QStringLiteral("product"));
     m_skipPreviousPreload = true;
-    loadData(m_cid, QString());
+    loadData(m_cid, m_nameFilter);
 }
 
 void ProductView::searchByStyle(QString text)
 {
-    while (m_model->rowCount() > 0)
-        m_model->takeRow(m_model->rowCount() - 1);
-    int shown = 0;
-    for (QStandardItem *item : qAsConst(m_shownItems)) {
-        if (text.isEmpty() || item->data(ProductRole::LabelNames).toString().contains(text)) {
-            m_model->appendRow(item);
-            ++shown;
-        }
-    }
-    emit viewNumber(shown);
+    m_style = text;
+    loadData(m_cid, m_nameFilter);
 }
 
 void ProductView::searchText(const QString &text)
 {
-    SearchEngine engine;
-    engine.search(text, this, ProductRole::ShortName);
+    loadData(m_cid, text);
+}
+
+bool ProductView::passesFilters(const QString &shortName, const QString &labelNames) const
+{
+    if (!m_nameFilter.isEmpty() && !shortName.contains(m_nameFilter, Qt::CaseInsensitive))
+        return false;
+    // a label named, not a text inside another label's name
+    return m_style.isEmpty() || labelNames.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(m_style);
 }
 
 void ProductView::scrollBarValueChanged(int value)
@@ -591,7 +593,7 @@ void ProductView::setProductMark()
         indexes.append(m_proxy->mapToSource(index));
     if (indexes.isEmpty())
         return;
-    VXMarkSettingDlg dialog;
+    VXMarkSettingDlg dialog(window());
     if (indexes.size() == 1)
         dialog.setMark(indexes.first().data(ProductRole::Mark).toString());
     if (dialog.exec() != QDialog::Accepted)

@@ -125,6 +125,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The search text and the style filter both let the card through.
+    bool passesFilters(const QString &shortName, const QString &labelNames) const;
     void fillFromReply(const QVariantMap &reply);
     void destroyShownItems();
     QString clientPrice(const QString &price, int productId);
@@ -147,6 +149,8 @@ private:
     QVariantMap m_loadParams;
     QString m_cid = QStringLiteral("-2");
     QString m_nameFilter;
+    // the label the style filter shows; empty shows every card
+    QString m_style;
     QMap<QString, QString> m_catalogueMap;
     QString m_catalogueName;
     QVariantList m_products;

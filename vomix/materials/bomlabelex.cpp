@@ -7,6 +7,7 @@
 #include "button.h"
 #include "materialresources.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "thumbnailcache.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -349,7 +350,7 @@ void BomLabelEx::updateHeader()
         text += QStringLiteral("\t第%1组:").arg(row->row + 1);
         text += row->loadedColourName.isEmpty() ? tr("-无-") : row->loadedColourName;
     }
-    m_lblColors->setText(text);
+    PlainText::show(m_lblColors, text);
 }
 
 void BomLabelEx::removeSpacer()

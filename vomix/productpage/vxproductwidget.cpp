@@ -366,6 +366,8 @@ void VXProductWidget::loadProductById(const QString &id)
     item->setData(query.value(QStringLiteral("price")), ProductRole::Price);
     item->setData(query.value(QStringLiteral("base_price")), ProductRole::BasePrice);
     item->setData(query.value(QStringLiteral("note")), ProductRole::Note);
+    // priced by the piece or by the area, as from the library's list
+    item->setData(query.value(QStringLiteral("unit")).toString(), ProductRole::Unit);
 
     // The model stays until the next product by id replaces it.
     QStandardItemModel *previous = m_byIdModel;
@@ -655,6 +657,8 @@ void VXProductWidget::showMoreProduct()
     }
     m_productPicker->doCurrentCellClicked();
     m_productPicker->show();
+    // the picker lies over everything of the page, the order panel included
+    m_productPicker->raise();
 }
 
 void VXProductWidget::detailClicked(QModelIndex index)

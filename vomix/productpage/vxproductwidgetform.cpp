@@ -15,10 +15,13 @@
 
 namespace {
 
-QPushButton *topButton(QWidget *parent, const char *name, const QString &image, const QString &hover)
+// The bar's buttons are pictures without words: the tip names each.
+QPushButton *topButton(QWidget *parent, const char *name, const QString &image, const QString &hover,
+                       const QString &tip)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
+    button->setToolTip(tip);
     button->setFixedSize(60, 70);
     button->setStyleSheet(QStringLiteral("#%1{border-image: url(%2);}#%1:hover{border-image: url(%3);}")
                                   .arg(QLatin1String(name), image, hover));
@@ -64,43 +67,45 @@ void VXProductWidgetForm::setupUi(QWidget *page)
     btn_back = new QPushButton(widget_top);
     btn_back->setObjectName(QStringLiteral("btn_back"));
     btn_back->setMinimumSize(40, 40);
+    btn_back->setToolTip(QObject::tr("返回"));
     btn_back->setStyleSheet(QStringLiteral("border-image: url(:/images/product_previous_new.png);"));
     horizontalLayout->addWidget(btn_back);
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     btn_quitRoom = topButton(widget_top, "btn_quitRoom", QStringLiteral(":/images/quit_prodcut_scene.png"),
-                             QStringLiteral(":/images/quit_prodcut_scene_h.png"));
+                             QStringLiteral(":/images/quit_prodcut_scene_h.png"), QObject::tr("退出场景"));
     horizontalLayout->addWidget(btn_quitRoom);
 
     btn_moreProduct = new QPushButton(widget_top);
     btn_moreProduct->setObjectName(QStringLiteral("btn_moreProduct"));
     btn_moreProduct->setFixedSize(60, 70);
+    btn_moreProduct->setToolTip(QObject::tr("更多产品"));
     btn_moreProduct->setStyleSheet(QStringLiteral(
             "#btn_moreProduct{image: url(:/images/moreProduct_normal.png);border:none;}"
             "#btn_moreProduct:hover{image: url(:/images/moreProduct_hover.png);}"));
     horizontalLayout->addWidget(btn_moreProduct);
 
     btn_enterRoom = topButton(widget_top, "btn_enterRoom", QStringLiteral(":/images/enter_prodcut_scene.png"),
-                              QStringLiteral(":/images/enter_prodcut_scene_h.png"));
+                              QStringLiteral(":/images/enter_prodcut_scene_h.png"), QObject::tr("进入场景"));
     btn_enterRoom->setMinimumSize(60, 70);
     btn_enterRoom->setMaximumSize(70, 70);
     horizontalLayout->addWidget(btn_enterRoom);
 
     buttonExport = topButton(widget_top, "buttonExport", QStringLiteral(":/images/product_scene_export.png"),
-                             QStringLiteral(":/images/product_scene_export_h.png"));
+                             QStringLiteral(":/images/product_scene_export_h.png"), QObject::tr("导出"));
     horizontalLayout->addWidget(buttonExport);
     buttonRoomEdit = topButton(widget_top, "buttonRoomEdit", QStringLiteral(":/images/product_room_edit.png"),
-                               QStringLiteral(":/images/product_room_edit_h.png"));
+                               QStringLiteral(":/images/product_room_edit_h.png"), QObject::tr("编辑场景"));
     horizontalLayout->addWidget(buttonRoomEdit);
     buttonDescription = topButton(widget_top, "buttonDescription",
                                   QStringLiteral(":/images/add_product_description.png"),
-                                  QStringLiteral(":/images/add_product_description_h.png"));
+                                  QStringLiteral(":/images/add_product_description_h.png"), QObject::tr("产品描述"));
     horizontalLayout->addWidget(buttonDescription);
     buttonProductQRCode = topButton(widget_top, "buttonProductQRCode", QStringLiteral(":/images/product_qrcode.png"),
-                                    QStringLiteral(":/images/product_qrcode_h.png"));
+                                    QStringLiteral(":/images/product_qrcode_h.png"), QObject::tr("产品二维码"));
     horizontalLayout->addWidget(buttonProductQRCode);
     buttonOrderDetail = topButton(widget_top, "buttonOrderDetail", QStringLiteral(":/images/order_detail.png"),
-                                  QStringLiteral(":/images/order_detail_h.png"));
+                                  QStringLiteral(":/images/order_detail_h.png"), QObject::tr("订单详情"));
     horizontalLayout->addWidget(buttonOrderDetail);
     horizontalLayout->addItem(new QSpacerItem(60, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     gridLayout->addWidget(widget_top, 0, 0);

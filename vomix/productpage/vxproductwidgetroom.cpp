@@ -43,7 +43,7 @@ QString encoded(const QString &value)
 
 void VXProductWidget::addRoom()
 {
-    RoomAddDlg picker;
+    RoomAddDlg picker(window());
     picker.setMultiSelect(false);
     connect(&picker, &RoomAddDlg::sSelectRoom, m_scene,
             QOverload<const QVariantMap &>::of(&VXProductScene::roomClicked));

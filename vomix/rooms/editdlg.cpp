@@ -6,6 +6,7 @@
 #include "editlogic.h"
 #include "editscene.h"
 #include "editview.h"
+#include "replyfailure.h"
 #include "sendguard.h"
 #include "usernotice.h"
 #include "vwait.h"
@@ -77,6 +78,8 @@ EditDlg::EditDlg(const QString &roomId, QWidget *parent)
     connect(m_view, &EditView::sdeleteRect, this, &EditDlg::deleteRect);
     connect(m_view, &EditView::sredo, this, &EditDlg::redo);
     connect(m_view, &EditView::sundo, this, &EditDlg::undo);
+    // a drag or a rename makes no command, yet it is a change to save
+    connect(m_view->scene(), &EditScene::sdrawingChanged, this, &EditDlg::markChanged);
     connect(m_logic, &EditLogic::setupDone, this, &EditDlg::setImage);
 
     const quint64 serial = m_loads.begin();
@@ -218,6 +221,7 @@ void EditDlg::toolsOff()
 
 void EditDlg::push(AddCommand *command)
 {
+    markChanged();
     m_command = command;
     m_undoStack->push(command);
     m_command = nullptr;
@@ -338,12 +342,24 @@ void EditDlg::undo()
 {
     if (m_view->isDrawing())
         m_view->scene()->discardCurrentLine();
+    // a step taken back changes the drawing as much as the step did
+    if (m_undoStack->canUndo())
+        markChanged();
     m_undoStack->undo();
 }
 
 void EditDlg::redo()
 {
+    if (m_undoStack->canRedo())
+        markChanged();
     m_undoStack->redo();
+}
+
+// A change after a save is unsaved again: leaving asks once more.
+void EditDlg::markChanged()
+{
+    m_changed = true;
+    m_saved = false;
 }
 
 void EditDlg::doSave()
@@ -375,7 +391,10 @@ bool EditDlg::saveAreas()
     if (ok)
         ok = m_logic->saveLocal(regions, shelter, &message);
     if (!ok) {
-        WarnDlg warning;
+        // a refusal always says why: a save with no answer at all left no words
+        if (message.trimmed().isEmpty())
+            message = ReplyFailure::reason(QString());
+        WarnDlg warning(window());
         warning.setText(tr("保存出错:") + message);
         warning.setTitle(tr("提示"));
         warning.exec();

@@ -76,6 +76,7 @@ private:
     // True once the server and the local rows both hold the areas.
     bool saveAreas();
     void push(AddCommand *command);
+    void markChanged();
 
     EditView *m_view = nullptr;
     QLabel *m_panel = nullptr;

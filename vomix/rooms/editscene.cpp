@@ -440,13 +440,15 @@ void EditScene::doReName()
     else
         return;
 
-    RenameDlg dialog;
+    RenameDlg dialog(views().isEmpty() ? nullptr : views().first()->window());
     dialog.setLabelText(tr("请输入区域名："));
     if (auto *edit = dialog.findChild<QLineEdit *>())
         edit->setText(current);
     if (dialog.exec() != 1)
         return;
     const QString name = dialog.text();
+    if (name != current)
+        emit sdrawingChanged();
     if (m_currentRect) {
         m_currentRect->setName(name);
     } else {
@@ -772,6 +774,8 @@ void EditScene::moveSelection(const QPointF &p)
 {
     if (!m_hit)
         return;
+    if (p != m_lastPoint && (!m_selectedLines.isEmpty() || m_currentRect))
+        emit sdrawingChanged();
     const int n = m_selectedLines.size();
     if (m_selectedPart == 0 && n > 0 && m_selectedLineIndex >= 0) {
         m_selectedLines.at(m_selectedLineIndex)->setStartPoint(p);
@@ -848,6 +852,8 @@ void EditScene::frameMove(const QPointF &p)
 {
     if (!m_activeFrame)
         return;
+    if (p != m_lastPoint)
+        emit sdrawingChanged();
     if (m_selectedPart == -1) {
         const QPointF d = p - m_lastPoint;
         m_activeFrame->shiftBy(d.x(), d.y());

@@ -82,6 +82,9 @@ signals:
     void sdeleteRect(Rect *rect);
     void sundo();
     void sredo();
+    // The drawing changed without an undo command: a corner, side, outline
+    // or frame moved by mouse or key, or an area renamed.
+    void sdrawingChanged();
 
 public slots:
     void deleteRegion();

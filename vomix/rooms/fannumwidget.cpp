@@ -218,7 +218,7 @@ void FanNumWidget::saveDone(QNetworkReply *reply)
 
 void FanNumWidget::showSaveFailure(const QString &text)
 {
-    WarnDlg warning;
+    WarnDlg warning(ModalDialog::windowInUse());
     warning.setTitle(tr("提示"));
     warning.setText(text);
     warning.exec();

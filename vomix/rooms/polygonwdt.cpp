@@ -383,7 +383,7 @@ void PolygonWdt::saveDone(QNetworkReply *reply)
     const QVariantMap answer = parse(QString::fromUtf8(reply->readAll()), ok).toMap();
     if (answer.value(QStringLiteral("flag")).toString() != QLatin1String("no"))
         return;
-    WarnDlg warning;
+    WarnDlg warning(ModalDialog::windowInUse());
     warning.setTitle(tr("提示"));
     warning.setText(tr("保存失败：") + answer.value(QStringLiteral("msg")).toString());
     warning.exec();

@@ -317,7 +317,7 @@ void RoomView::deletePic()
     const QList<QStandardItem *> rooms = selectedRooms();
     if (rooms.isEmpty())
         return;
-    ConfirmDlg confirm;
+    ConfirmDlg confirm(window());
     confirm.setTitle(tr("确认删除"));
     confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
     if (confirm.exec() != 1)

@@ -84,6 +84,10 @@ void ClientEditDlg::buildForm()
 {
     setObjectName(QStringLiteral("ClientEditDlg"));
     resize(806, 562);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAutoFillBackground(true);
     setStyleSheet(QStringLiteral(
             "*{font-family:\"Microsoft YaHei\";font-size:14px;}"
             "QLineEdit{border:1px solid #DEDEDE;border-radius:5px;}"

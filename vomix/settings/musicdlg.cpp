@@ -12,6 +12,7 @@
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "popupwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -413,7 +414,7 @@ void MusicDlg::doUpload()
     if (libraryEdition()) {
         if (!m_musicLibrary)
             m_musicLibrary = new VXMusicManageWidget(nullptr);
-        m_musicLibrary->show();
+        PopupWindow::showOver(m_musicLibrary, this);
         return;
     }
     m_horizontalSlider->setValue(0);

@@ -91,7 +91,8 @@ private:
     QWidget *m_uploadWidget = nullptr;
     Button *m_btnAdd = nullptr;
     // Tovra edition: the server's music library, made on first use
-    VXMusicManageWidget *m_musicLibrary = nullptr;
+    // lives as a window over ours, which may take it down first
+    QPointer<VXMusicManageWidget> m_musicLibrary;
     QWidget *m_statusWidget = nullptr;
     QLabel *m_label3 = nullptr;
     QRadioButton *m_rbOn = nullptr;

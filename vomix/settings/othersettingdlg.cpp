@@ -180,7 +180,7 @@ void OtherSettingDlg::saveDone(QString content)
         m_customerService->loadSettings();
         m_product->loadSettings();
     }
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setText(message + tr("保存失败"));
     dialog.exec();
 }

@@ -115,7 +115,7 @@ void OtherSettingDlgEx::saveDone(QString content)
     const OtherSettingDlgUtil::Answer answer = OtherSettingDlgUtil::readAnswer(content);
     if (!answer.valid) {
         // a time-out or an answer that cannot be read: nothing is known to be saved
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setText(tr("保存失败"));
         dialog.exec();
         return;
@@ -151,7 +151,7 @@ void OtherSettingDlgEx::saveDone(QString content)
         message += tr("颜色设置,厂家QQ,素材设置");
         m_product->loadSettings();
     }
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setText(message + tr("保存失败"));
     dialog.exec();
 }

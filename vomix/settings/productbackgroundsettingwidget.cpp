@@ -263,7 +263,7 @@ void ProductBackgroundSettingWidget::OKclick()
 
 void ProductBackgroundSettingWidget::clearClick()
 {
-    WarnDlg ask;
+    WarnDlg ask(window());
     ask.setTitle(tr("提示"));
     ask.setText(tr("当前背景也会被清空\n是否确定进行清空操作"));
     if (ask.exec() != 1)

@@ -5,6 +5,7 @@
 #include "tiplabel.h"
 #include "vsetting.h"
 #include "warndlg.h"
+#include "popupwindow.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -136,7 +137,7 @@ void ProductSetting::saveSettings()
 
 void ProductSetting::cleanUpAllPrice()
 {
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(tr("警告"));
     dialog.setText(tr("此操作将还原所有经销商零售价！"));
     const int agreed = dialog.exec();
@@ -159,5 +160,5 @@ void ProductSetting::setProductBG()
     auto *window = new ProductBackgroundSettingWidget;
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_background = window;
-    window->show();
+    PopupWindow::showOver(window, this);
 }

@@ -47,6 +47,11 @@ SetLogoDlg::SetLogoDlg(QWidget *parent)
     : QWidget(parent)
 {
     buildForm();
+    // laid over the main window: the home page must not show through
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAutoFillBackground(true);
     m_content->setSpacing(0);
     m_content->setContentsMargins(0, 0, 0, 0);
     if (QScreen *screen = QGuiApplication::primaryScreen())

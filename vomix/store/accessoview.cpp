@@ -43,7 +43,7 @@ QByteArray accessoBody(const QVariantMap &map)
 
 void accessoMessage(const QString &title, const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     if (!title.isEmpty())
         dialog.setTitle(title);
     dialog.setText(text);
@@ -294,7 +294,7 @@ void AccessoView::rename()
     const QPersistentModelIndex index(item->index());
     const QString id = item->data(IdRole).toString();
     const QString oldName = item->data(NameRole).toString();
-    RenameDlg dialog;
+    RenameDlg dialog(window());
     dialog.setLabelText(tr("请输入图片名："));
     dialog.setText(oldName);
     dialog.setExistingNames(m_names);
@@ -378,7 +378,7 @@ void AccessoView::deletePic()
     if (selectionModel()->selectedIndexes().isEmpty())
         return;
     {
-        WarnDlg question;
+        WarnDlg question(window());
         question.setTitle(tr("确认删除"));
         question.setText(tr("删除后，该操作将无法恢复，确认？"));
         if (question.exec() != 1)

@@ -187,7 +187,7 @@ GoodsInfoDlg::~GoodsInfoDlg()
 
 void GoodsInfoDlg::warn(const QString &title, const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     if (!title.isEmpty())
         dialog.setTitle(title);
     dialog.setText(text);
@@ -428,7 +428,7 @@ void GoodsInfoDlg::uploadInfoDown(QString reply)
         warn(QString(), tr("添加关系失败:") + answer.value(QStringLiteral("relationship")).toString());
         return;
     }
-    ZoramOnSaleDlg notice;
+    ZoramOnSaleDlg notice(window());
     notice.setProductId(answer.value(QStringLiteral("zoramId")).toString());
     notice.exec();
 }

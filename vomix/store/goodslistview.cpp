@@ -24,7 +24,7 @@ bool goodsPictureAddress(const QString &url)
 
 void showGoodsError(const QString &title, const QString &text)
 {
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(title);
     dialog.setText(text);
     dialog.exec();
@@ -141,7 +141,7 @@ bool GoodsListView::sendChange(QNetworkReply *(OnSaleViewUtil::*request)(const Q
     if (selected.isEmpty())
         return false;
     if (ask) {
-        ConfirmDlg question;
+        ConfirmDlg question(window());
         question.setTitle(tr("确认删除"));
         question.setText(tr("删除后，该操作将无法恢复，确认？"));
         if (question.exec() != 1)

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "choosecitywidget.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "publicfunc.h"
 #include "sendguard.h"
 #include "storedisplaywdtutil.h"
@@ -124,7 +125,7 @@ StoreDisplayWdt::~StoreDisplayWdt()
 
 void StoreDisplayWdt::warn(const QString &title, const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     if (!title.isEmpty())
         dialog.setTitle(title);
     dialog.setText(text);
@@ -214,8 +215,8 @@ void StoreDisplayWdt::storeOpen(QVariantMap info)
         m_lbImage->setPixmap(picture.isNull() ? picture : picture.scaledToHeight(110));
     }
     m_wdtCity->setCity(info.value(QStringLiteral("city")).toString());
-    m_lbAddress->setText(info.value(QStringLiteral("address")).toString());
-    m_lbStoreName->setText(info.value(QStringLiteral("storeName")).toString());
+    PlainText::show(m_lbAddress, info.value(QStringLiteral("address")).toString());
+    PlainText::show(m_lbStoreName, info.value(QStringLiteral("storeName")).toString());
     if (!setStoreState(QStringLiteral("1"), m_hasControl))
         return;
     QStringList ids;
@@ -229,7 +230,7 @@ void StoreDisplayWdt::storeOpen(QVariantMap info)
 
 void StoreDisplayWdt::doClose()
 {
-    WarnDlg question;
+    WarnDlg question(window());
     question.setText(tr("该操作将下架该经销商所有为您代理的产品\n是否继续？"));
     if (question.exec() != 1)
         return;

@@ -264,7 +264,7 @@ void StoreEditDlg::uploadImage()
 void StoreEditDlg::doConfirm()
 {
     if (!m_hasControl) {
-        WarnDlg question;
+        WarnDlg question(window());
         question.setText(tr("该会员已存在店铺，是否上架到该店铺？"));
         if (question.exec() != 1)
             return;
@@ -315,7 +315,7 @@ void StoreEditDlg::saveDone(const QString &reply, const QString &picturePath, co
     QVariantMap map = parsed.toMap();
     if (map.value(QStringLiteral("flag")).toString() != QLatin1String("yes")) {
         // the refusal is shown before the dialog goes
-        WarnDlg warning;
+        WarnDlg warning(window());
         warning.setText(tr("注册失败:") + (map.value(QStringLiteral("msg")).toString() == QLatin1String("factory")
                                                    ? tr("品牌信息添加失败")
                                                    : tr("点铺信息添加失败")));

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNetworkReply>
+#include <QScreen>
 
 namespace {
 
@@ -78,7 +79,7 @@ TitleBar::TitleBar(QWidget *parent)
 
 void TitleBar::setTitle(const QString &title)
 {
-    m_lblTitle->setText(QStringLiteral("<font color= white>") + title + QStringLiteral("</font>"));
+    m_lblTitle->setText(QStringLiteral("<font color= white>") + title.toHtmlEscaped() + QStringLiteral("</font>"));
 }
 
 QString TitleBar::title() const
@@ -121,7 +122,7 @@ void TitleBar::minimized()
 
 void TitleBar::doHelp()
 {
-    DlgAbout about;
+    DlgAbout about(window());
     about.exec();
 }
 
@@ -157,11 +158,37 @@ void TitleBar::closeWindows()
     uploads->cancelAll();
 }
 
+bool TitleBar::parentFillsScreen() const
+{
+    if (!m_parentWindow->isWindow())
+        return false;
+    if (m_parentWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return true;
+    const QScreen *screen = m_parentWindow->screen();
+    return screen && m_parentWindow->frameGeometry().contains(screen->availableGeometry());
+}
+
 void TitleBar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && (m_movesEmbedded || m_parentWindow->isWindow()))
+    if (event->button() == Qt::LeftButton && (m_movesEmbedded || m_parentWindow->isWindow())
+        && !parentFillsScreen())
         m_dragOrigin = event->globalPos();
     event->ignore();
+}
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // a window of a fixed size has no other size to switch to
+    if (event->button() != Qt::LeftButton || !m_parentWindow->isWindow()
+        || m_parentWindow->minimumSize() == m_parentWindow->maximumSize()) {
+        event->ignore();
+        return;
+    }
+    m_dragOrigin.reset();
+    if (m_parentWindow->windowState() & Qt::WindowMaximized)
+        m_parentWindow->showNormal();
+    else
+        m_parentWindow->showMaximized();
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent *event)

@@ -12,8 +12,11 @@ class QLabel;
 
 // The caption strip of the program's frameless windows and dialogs.
 // Dragging it moves its parent when the parent is a window of its own; a
-// panel laid over another window stays where it is (see setMovesEmbedded). The close button closes only the parent in
-// dialog mode; in main mode it asks whether to quit the program.
+// panel laid over another window stays where it is (see setMovesEmbedded),
+// and so does a window that fills the screen. A double click maximises the
+// parent window or brings it back to its normal size. The close button
+// closes only the parent in dialog mode; in main mode it asks whether to
+// quit the program.
 class TitleBar : public QWidget
 {
     Q_OBJECT
@@ -44,8 +47,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // A window that fills its screen's work area, maximised or given that
+    // geometry, has nowhere to go: a drag would only push it off screen.
+    bool parentFillsScreen() const;
+
     std::optional<QPoint> m_dragOrigin;
     QHBoxLayout *m_buttonRow = nullptr;
     QWidget *m_parentWindow = nullptr;

@@ -43,6 +43,7 @@ private slots:
     void newAlbumWithoutAnIdIsAnError_data();
     void newAlbumWithoutAnIdIsAnError();
     void dealersRefusingTheNewAlbumIsTold();
+    void localTableFollowsTheAlbums();
     void renameKeepsTheNameUnlessAccepted_data();
     void renameKeepsTheNameUnlessAccepted();
     void marksAreSetAndCleared();
@@ -341,6 +342,56 @@ void TestAlbumCoverOperations::dealersRefusingTheNewAlbumIsTold()
     answers.rejectNext();
     view.addAlbum();
     QCOMPARE(m_service->requestCount(), 0);
+}
+
+// The local album_cover table, which the dealer form offers its albums from,
+// follows an album made, renamed and deleted here.
+void TestAlbumCoverOperations::localTableFollowsTheAlbums()
+{
+    const auto stored = [] {
+        QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+        query.prepare("SELECT name, uid FROM album_cover WHERE id = ?");
+        query.addBindValue(88);
+        if (!query.exec() || !query.next())
+            return QStringList();
+        return QStringList { query.value(0).toString(), query.value(1).toString() };
+    };
+    {
+        QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+        QVERIFY(query.exec("DELETE FROM album_cover WHERE id = 88"));
+    }
+    PublicFunc::setAllClients(dealerWithAlbums("A"));
+    AlbumCoverView view;
+    openView(view, kSeven);
+    m_service->onCommand("add_album_cover", FakeMakerService::text("88"));
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(AlbumCoverFixture::coverList(kSeven + QList<Cover> { { "88", "春季", "900", "", "" } })));
+    DialogAnswerer answers;
+    answers.answerNext([](QWidget *dialog) {
+        qobject_cast<RenameDlg *>(dialog)->setText("春季");
+        qobject_cast<RenameDlg *>(dialog)->agree();
+    });
+    view.addAlbum();
+    QCOMPARE(stored(), QStringList({ "春季", "900" }));
+    QCOMPARE(PublicFunc::getFactoryAlbumMap().value("88"), QString("春季"));
+
+    const int row = AlbumCoverFixture::ids(*view.coverModel()).indexOf("88");
+    QVERIFY(row >= 0);
+    select(view, { row });
+    answers.answerNext([](QWidget *dialog) {
+        qobject_cast<RenameDlg *>(dialog)->setText("夏季");
+        qobject_cast<RenameDlg *>(dialog)->agree();
+    });
+    view.renameClicked();
+    QCOMPARE(stored(), QStringList({ "夏季", "900" }));
+    QCOMPARE(PublicFunc::getFactoryAlbumMap().value("88"), QString("夏季"));
+
+    select(view, { row });
+    ConfirmAnswerer yes(true);
+    view.deleteClicked();
+    QCOMPARE(view.tipLabel()->text(), QString("删除成功"));
+    QCOMPARE(stored(), QStringList());
+    QVERIFY(!PublicFunc::getFactoryAlbumMap().contains("88"));
 }
 
 void TestAlbumCoverOperations::renameKeepsTheNameUnlessAccepted_data()

@@ -34,6 +34,7 @@ private slots:
     void reloadShowsTheOverlayWhileLoading();
     void deleteButtonSendsOnceDuringItsWait();
     void newButtonAsksForTheName();
+    void newButtonKeepsOffTheRightEdge();
 
 private:
     static QStringList boxTexts(const QComboBox &box, int role = Qt::DisplayRole);
@@ -207,6 +208,21 @@ void TestAlbumCoverWidget::newButtonAsksForTheName()
     QCOMPARE(answers.pending(), 0);
     QCOMPARE(answers.lastSeen().className, QString("RenameDlg"));
     QCOMPARE(m_service->requestCount("add_album_cover"), 0);
+}
+
+// 新建画册, the last button of the bar, keeps the bar's spacing from the
+// page's right edge at the screen's width.
+void TestAlbumCoverWidget::newButtonKeepsOffTheRightEdge()
+{
+    AlbumCoverWidget page;
+    page.resize(1600, 800);
+    page.loadCovers();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(page.newButton()->isVisible());
+    const QRect button(page.newButton()->mapTo(&page, QPoint(0, 0)), page.newButton()->size());
+    QCOMPARE(page.width() - 1 - button.right(), 20);
+    QCOMPARE(button.left() - page.deleteButton()->mapTo(&page, QPoint(0, 0)).x() - page.deleteButton()->width(), 20);
 }
 
 VOMIX_TEST_MAIN(TestAlbumCoverWidget)

@@ -58,6 +58,7 @@ private slots:
     void closingStopsTheDownloads();
     void coverDoubleClickOpensTheViewer();
     void stripAndChaptersMoveThePage();
+    void pageLiesBelowTheToolBar();
 
 private:
     static QColor centreColour(AlbumView *view);
@@ -503,6 +504,34 @@ void TestAlbumDlg::stripAndChaptersMoveThePage()
     QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, QPoint(dlg.width() / 2, dlg.height() / 2));
     QVERIFY(!dlg.isCatalogueShown());
     QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(-275, 40));
+}
+
+// The page lies below the tool bar: zoomed in, it fills the view up to
+// the bar and nothing of it shows behind the bar's buttons and labels.
+void TestAlbumDlg::pageLiesBelowTheToolBar()
+{
+    AlbumDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
+    const int barBottom = dlg.title()->geometry().bottom();
+    QVERIFY(dlg.title()->isVisible());
+    QCOMPARE(dlg.title()->y(), 0);
+    QVERIFY(dlg.view()->mapTo(&dlg, QPoint(0, 0)).y() > barBottom);
+
+    dlg.view()->scale(3, 3);
+    const QImage shot = dlg.grab().toImage();
+    const auto redRows = [&shot](int top, int bottom) {
+        int red = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = 100; x < shot.width() - 100; x += 4)
+                red += shot.pixelColor(x, y) == QColor(Qt::red);
+        }
+        return red;
+    };
+    QCOMPARE(redRows(0, barBottom), 0);
+    QVERIFY(redRows(barBottom + 1, barBottom + 20) > 0);
 }
 
 VOMIX_TEST_MAIN(TestAlbumDlg)

@@ -14,6 +14,7 @@
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
 #include "fakeobjectstore.h"
+#include "folderopener.h"
 #include "imagetextbutton.h"
 #include "mainwindowutil.h"
 #include "objectstoresettings.h"
@@ -22,6 +23,7 @@
 #include "vnetwork.h"
 #include "warnanswerer.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -76,6 +78,7 @@ private slots:
     void coverFromThePage();
     void qrCodeCarriesTheAlbumPage();
     void shareOpensTheSitePage();
+    void shareWithoutBrowserGivesTheAddress();
     void readOnlyKeepsQrAndShare();
 
 private:
@@ -610,6 +613,49 @@ void TestAlbumEditing::shareOpensTheSitePage()
     QTest::mousePress(dlg.title()->qqShareButton(), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("http");
     QCOMPARE(catcher.urls, QList<QUrl>{ QUrl("http://site.test/vomix/share/?900/501") });
+}
+
+// When no browser can be started the viewer says so and shows the address,
+// selectable and ready to copy; the box stays while it is copied.
+void TestAlbumEditing::shareWithoutBrowserGivesTheAddress()
+{
+    QList<QUrl> asked;
+    FolderOpener::setOpener([&asked](const QUrl &url) {
+        asked << url;
+        return false;
+    });
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    QGuiApplication::clipboard()->clear();
+    const QString address = QStringLiteral("http://site.test/vomix/share/?900/501");
+    bool selectable = false;
+    bool stayed = false;
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (!box) {
+            dialog->close();
+            return;
+        }
+        QCOMPARE(box->parentWidget(), &dlg);
+        selectable = box->textInteractionFlags() & Qt::TextSelectableByMouse;
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QStringLiteral("复制地址"))
+                button->click();
+        }
+        stayed = box->isVisible();
+        box->accept();
+    });
+    QTest::mousePress(dlg.title()->qqShareButton(), Qt::LeftButton);
+    FolderOpener::setOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    QCOMPARE(asked, QList<QUrl>{ QUrl(address) });
+    QCOMPARE(answerer.pending(), 0);
+    const QString text = answerer.lastSeen().texts.join(QLatin1Char(' '));
+    QVERIFY2(text.contains(QStringLiteral("无法打开分享页面")) && text.contains(address), qPrintable(text));
+    QVERIFY(selectable);
+    QVERIFY(stayed);
+    QCOMPARE(QGuiApplication::clipboard()->text(), address);
 }
 
 void TestAlbumEditing::readOnlyKeepsQrAndShare()

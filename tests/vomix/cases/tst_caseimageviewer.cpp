@@ -11,6 +11,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QThread>
@@ -39,6 +40,7 @@ private slots:
     void failedDownloadIsNotRetried();
     void closingEndsTheThreads();
     void galleryOpensTheViewerOnAPhoto();
+    void openedViewerTakesTheArrowKeysAtOnce();
 
 private:
     static void cache(const QString &url, const QColor &colour);
@@ -192,6 +194,28 @@ void TestCaseImageViewer::galleryOpensTheViewerOnAPhoto()
     QVERIFY(viewer && viewer->isVisible());
     QCOMPARE(viewer->currentIndex(), 1);
     QCOMPARE(viewer->shownPicture().toImage().pixelColor(10, 10), QColor(0, 200, 0));
+    viewer->close();
+}
+
+// The viewer opens over the gallery as the active window holding the keys:
+// an arrow key typed at once, without a click on the picture, steps.
+void TestCaseImageViewer::openedViewerTakesTheArrowKeysAtOnce()
+{
+    QWidget gallery;
+    auto *field = new QPushButton("gallery", &gallery);
+    gallery.show();
+    QVERIFY(QTest::qWaitForWindowActive(&gallery));
+    field->setFocus();
+    auto *viewer = new CaseImageViewer(&gallery);
+    viewer->setPhotoList({ photo(1, "case/one.png"), photo(2, "case/two.png"), photo(3, "case/three.png") });
+    viewer->showPhotoById(1);
+    viewer->show();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(viewer));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(viewer));
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Right);
+    QCOMPARE(viewer->currentIndex(), 1);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Left);
+    QCOMPARE(viewer->currentIndex(), 0);
     viewer->close();
 }
 

@@ -276,6 +276,20 @@ private slots:
         QCOMPARE(enabled.value("/二"), true);
         QCOMPARE(enabled.value("/三"), true);
         QCOMPARE(enabled.value("/移动到这里"), true);
+        // nothing below "一一" is offered, not even inside a closed menu
+        QVERIFY(!enabled.contains("/一/一一/深"));
+        std::function<void(QMenu *)> noMoveInside = [&](QMenu *m) {
+            for (QAction *action : m->actions()) {
+                if (action->menu()) {
+                    noMoveInside(action->menu());
+                    continue;
+                }
+                const QModelIndex target = action->data().value<QPersistentModelIndex>();
+                QVERIFY2(!action->isEnabled() || !VXCloudFileCatelogModel::isWithin(target, folder),
+                         qPrintable(action->text()));
+            }
+        };
+        noMoveInside(root);
 
         // choosing "二" moves "一一" there, once the service agrees
         m_service.onPath(kCloud + "moveCatelog", FakeMakerService::json(envelope("yes")));

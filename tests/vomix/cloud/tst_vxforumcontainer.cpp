@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -213,6 +214,90 @@ private slots:
         const QJsonObject data = QJsonDocument::fromJson(m_service.lastRequest().body).object().value("data").toObject();
         QCOMPARE(data.value("title").toString(), QStringLiteral("新帖"));
         QCOMPARE(data.value("priority"), QJsonValue(12));
+    }
+
+    // The tile shows the post the service stored, with the author, place and
+    // time it gave; a post without pictures asks for no picture at all.
+    void aNewPostShowsTheStoredPost()
+    {
+        VXForumContainer page;
+        page.resize(1200, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        loaded(page);
+        const int before = page.postModel()->rowCount();
+        m_service.onPath(kForum + "addTheme",
+                         FakeMakerService::json(envelope("yes", R"({"id":77,"title":"新帖","content":"正文",)"
+                                                                R"("name":"样品经销商","address":"杭州",)"
+                                                                R"("time":"2026-12-09 08:30:00","file_url":"","file_urls":[]})")));
+        DialogAnswerer answers;
+        answers.answerNext([](QWidget *w) {
+            auto *dialog = qobject_cast<AddPostDialog *>(w);
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit *>("intput_title")->setText("新帖");
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btn_post"), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_post"), Qt::LeftButton);
+        QTRY_COMPARE(page.postModel()->rowCount(), before + 1);
+        const QJsonObject sent = QJsonDocument::fromJson(m_service.lastRequest().body).object().value("data").toObject();
+        QCOMPARE(sent.value("name").toString(), QString());
+        const VXPost shown = VXPostModel::postFromIndex(page.postModel()->index(before, 0));
+        QCOMPARE(shown.id, QStringLiteral("77"));
+        QCOMPARE(shown.name, QStringLiteral("样品经销商"));
+        QCOMPARE(shown.address, QStringLiteral("杭州"));
+        QCOMPARE(shown.time, QStringLiteral("2026-12-09 08:30:00"));
+        // the tile paints what the row holds: not the empty origin of the post sent
+        VXPost asSent = shown;
+        asSent.name.clear();
+        asSent.address.clear();
+        asSent.time.clear();
+        QVERIFY(paintTile(shown) != paintTile(asSent));
+
+        // neither the tile nor the post's page asks for a picture it has not
+        page.openPost(page.proxyModel()->index(page.proxyModel()->rowCount() - 1, 0));
+        QTRY_COMPARE(DownloadManager::getInstance()->runningCount(), 0);
+        QVERIFY(m_service.roundTrip(forum()));
+        for (const FakeMakerService::Request &request : m_service.requests())
+            QVERIFY2(request.path != QLatin1String("/") && !request.path.isEmpty(), qPrintable(request.path));
+        auto *view = page.findChild<VXPostView *>("postView");
+        QCOMPARE(view->findChild<QListWidget *>("listWidget")->count(), 0);
+        QCOMPARE(view->findChild<QLabel *>("label_author")->text(), QStringLiteral("样品经销商"));
+        QCOMPARE(view->findChild<QLabel *>("label_location")->text(), QStringLiteral("杭州"));
+        QCOMPARE(view->findChild<QLabel *>("label_date")->text(), QStringLiteral("2026-12-09 08:30:00"));
+    }
+
+    // What users wrote is shown as written on the post's page: tags and
+    // entities in a title, text, name, place or comment are no markup.
+    void postTextShownAsTyped()
+    {
+        VXPostView view;
+        view.resize(1000, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VXPost post;
+        post.title = QStringLiteral("<u>下划线</u> & 100%");
+        post.content = QStringLiteral("<i>斜体</i><br>第二行 &amp;");
+        post.name = QStringLiteral("<b>作者</b>");
+        post.address = QStringLiteral("杭州 <font color=red>西湖</font>");
+        post.time = QStringLiteral("2026-12-09 08:30:00");
+        post.setComment(VXComment(QStringLiteral("<s>评论</s>"), QString(), QString(), QStringLiteral("3")));
+        view.showPost(post, QModelIndex());
+        const QList<QPair<const char *, QString>> labels{{"label_title", post.title},
+                                                         {"label_content", post.content},
+                                                         {"label_author", post.name},
+                                                         {"label_location", post.address},
+                                                         {"label_comment", post.comment().text}};
+        for (const auto &shown : labels) {
+            auto *label = view.findChild<QLabel *>(QLatin1String(shown.first));
+            QVERIFY2(label, shown.first);
+            QCOMPARE(label->text(), shown.second);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+        auto *title = view.findChild<QLabel *>("label_title");
+        QVERIFY(title->sizeHint().width() >= QFontMetrics(title->font()).horizontalAdvance(post.title));
+        // and read back as it was shown
+        QCOMPARE(view.post().title, post.title);
+        QCOMPARE(view.post().content, post.content);
     }
 
     void aCommentShowsOnItsPageOnYes_data()

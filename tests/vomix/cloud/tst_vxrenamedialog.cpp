@@ -42,6 +42,19 @@ private slots:
         QCOMPARE(dialog.text(), typed);
     }
 
+    void itSaysWhatToType()
+    {
+        VXRenameDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!dialog.windowTitle().isEmpty());
+        auto *prompt = dialog.findChild<QLabel *>("label_prompt");
+        QVERIFY(prompt && prompt->isVisible());
+        QVERIFY(prompt->text().contains(QStringLiteral("文件夹名称")));
+        // above the field it names
+        QVERIFY(prompt->geometry().bottom() <= dialog.findChild<QLineEdit *>("lineEdit")->geometry().top());
+    }
+
     void keepingTheOwnNameOfARename()
     {
         VXRenameDialog dialog;

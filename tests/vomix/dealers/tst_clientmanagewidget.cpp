@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableWidget>
 
@@ -69,6 +70,7 @@ private slots:
     void librariesThroughLibSelect();
     void albumsThroughAlbumSelect();
     void quotaStopsAdding();
+    void albumMadeInThisRunIsOffered();
     void answerLandsOnItsDealer_data();
     void answerLandsOnItsDealer();
     void albumsSavedForTheirDealer();
@@ -77,6 +79,9 @@ private slots:
     void contactEditionGivesTheFormItsAreas();
     void waitForDealerListEnds();
     void titleDragLeavesTheContentInPlace();
+    void addedDealerIsListedAndCounted();
+    void editWithoutAStoredPasswordKeepsIt_data();
+    void editWithoutAStoredPasswordKeepsIt();
 
 private:
     void loadSharedList();
@@ -184,7 +189,8 @@ QVariantMap TestClientManageWidget::sharedDealer(const QString &id)
 
 void TestClientManageWidget::listsBrandsInPinyinOrderWithQuota()
 {
-    QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌0个"));
+    // under 所有品牌 every dealer listed counts
+    QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌4个"));
     QTableWidget *table = m_window->table();
     // the record carries the grade of the client information
     QCOMPARE(table->item(rowOf("张三"), 0)->data(Qt::UserRole).toMap().value("grade").toString(), QString("金牌"));
@@ -222,7 +228,7 @@ void TestClientManageWidget::searchFindsProvinceDealers()
     names.sort();
     QCOMPARE(names, QStringList({"张三", "王五"}));
     // the quota line keeps the figures of the last refill without a search
-    QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌0个"));
+    QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌4个"));
     m_window->searchBox()->setText("停用");
     QCOMPARE(column(ClientManageWidget::ColName), QStringList({"阿明"}));
 }
@@ -585,6 +591,28 @@ void TestClientManageWidget::quotaStopsAdding()
     QVERIFY(!m_window->clientForm()->isVisible());
 }
 
+// An album the album page made in this run (and a renamed or deleted one) is
+// what the dealer form offers, without another full load.
+void TestClientManageWidget::albumMadeInThisRunIsOffered()
+{
+    VSetting().setValue("uid", "900");
+    const auto offered = [this] {
+        QTest::mouseClick(m_window->addButton(), Qt::LeftButton);
+        QStringList names;
+        for (QCheckBox *box : m_window->clientForm()->albumBoxes())
+            names << box->text();
+        m_window->clientForm()->hide();
+        return names;
+    };
+    auto forget = qScopeGuard([] { PublicFunc::removeAlbumCover("9"); });
+    PublicFunc::insertAlbumCover("9", "新画册");
+    QCOMPARE(offered(), QStringList({"春", "夏", "秋", "新画册"}));
+    PublicFunc::insertAlbumCover("9", "改名画册");
+    QCOMPARE(offered(), QStringList({"春", "夏", "秋", "改名画册"}));
+    PublicFunc::removeAlbumCover("9");
+    QCOMPARE(offered(), QStringList({"春", "夏", "秋"}));
+}
+
 void TestClientManageWidget::contactEditionGivesTheFormItsAreas_data()
 {
     QTest::addColumn<bool>("contacts");
@@ -678,6 +706,103 @@ void TestClientManageWidget::titleDragLeavesTheContentInPlace()
     mouse(QEvent::MouseButtonRelease, start + QPoint(60, 40), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(content->pos(), contentPos);
     QCOMPARE(m_window->pos(), panelPos);
+}
+
+
+// A dealer added is listed and counted at once: the header says so, the
+// quota check before the next add sees it, and the row shows the price
+// right the service stored.
+void TestClientManageWidget::addedDealerIsListedAndCounted()
+{
+    const QByteArray five = QByteArray(kDealers).replace("\"client_count\":\"10\"", "\"client_count\":\"5\"");
+    m_service->onCommand("load_all_client", FakeMakerService::json(five));
+    loadSharedList();
+    m_window->initBrandButtons();
+    QTRY_COMPARE(m_window->clientQuota(), 5);
+    QCOMPARE(m_window->clientCount(), 4);
+    m_service->onCommand("add_new_client", FakeMakerService::text("57"));
+    for (const char *command : {"set_client3d_show", "do_client_coefficient", "update_client_grade"})
+        m_service->onCommand(command, FakeMakerService::yes());
+    // what the service holds once the dealer is in: its price right among it
+    QByteArray stored = five;
+    stored.replace("]}", R"(,{"id":"57","name":"新店","phone":"13900000057","city":"","brand":"北岸","is_start":"1",)"
+                         R"("libs":"A,B","lib_right":"","albums":"","login_times":"0","edit_product_price":"1"}]})");
+    m_service->onCommand("load_all_client", FakeMakerService::json(stored));
+
+    QTest::mouseClick(m_window->addButton(), Qt::LeftButton);
+    ClientAdd *form = m_window->clientForm();
+    QVERIFY(form->isVisible());
+    form->findChild<QLineEdit *>("letName")->setText("新店");
+    form->findChild<QLineEdit *>("letTelephone")->setText("13900000057");
+    form->findChild<QLineEdit *>("letPassword")->setText("pw57");
+    QSignalSpy added(form, &ClientAdd::clientAdded);
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(added.count(), 1);
+
+    QCOMPARE(m_window->table()->rowCount(), 5);
+    const int row = rowOf("新店");
+    QVERIFY(row >= 0);
+    QCOMPARE(m_window->clientCount(), 5);
+    QCOMPARE(m_window->quotaText(), QString("您最多可以分配5个经销商账号，已分配5个，当前品牌5个"));
+    QTRY_COMPARE(m_window->table()->item(rowOf("新店"), ClientManageWidget::ColEditPrice)->text(), QString("是"));
+    QCOMPARE(requestsFor("do_client_coefficient").size(), 1);
+
+    // the quota is reached: the next add is refused
+    DialogAnswerer answers;
+    answers.acceptNext();
+    QTest::mouseClick(m_window->addButton(), Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(answers.lastSeen().texts.contains("您最多可以分配5个经销商！"));
+
+    // another brand and back: the same figures and the same right
+    QTest::mouseClick(m_window->brandButtons().at(2), Qt::LeftButton);
+    QTRY_VERIFY(rowOf("新店") < 0);
+    QTest::mouseClick(m_window->brandButtons().at(0), Qt::LeftButton);
+    QTRY_COMPARE(m_window->table()->rowCount(), 5);
+    QCOMPARE(m_window->table()->item(rowOf("新店"), ClientManageWidget::ColEditPrice)->text(), QString("是"));
+    QCOMPARE(m_window->quotaText(), QString("您最多可以分配5个经销商账号，已分配5个，当前品牌5个"));
+}
+
+void TestClientManageWidget::editWithoutAStoredPasswordKeepsIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("none typed") << QString();
+    QTest::newRow("a new one typed") << QStringLiteral("new&pw");
+}
+
+// The dealer list carries no password: an edit saves without one and the
+// service keeps the dealer's own, unless a new one is typed.
+void TestClientManageWidget::editWithoutAStoredPasswordKeepsIt()
+{
+    QFETCH(QString, typed);
+    qRegisterMetaType<VXClient>();
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json(R"([{"client_id":"13","coefficient":"1.8"}])"));
+    for (const char *command : {"set_client3d_show", "do_client_coefficient", "update_client_grade", "get_client3d_show"})
+        m_service->onCommand(command, FakeMakerService::yes());
+    m_service->onCommand("add_new_client", FakeMakerService::text("13"));
+
+    clickCell(rowOf("王五"), ClientManageWidget::ColModify);
+    ClientAdd *form = m_window->clientForm();
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->findChild<QLineEdit *>("letPassword")->text(), QString());
+    form->findChild<QLineEdit *>("letPassword")->setText(typed);
+    QSignalSpy saved(form, &ClientAdd::infoSaved);
+    // a message would be answered, and seen
+    DialogAnswerer answers;
+    answers.acceptNext();
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(saved.count(), 1);
+    QVERIFY2(answers.seen().isEmpty(), qPrintable(answers.lastSeen().texts.join('|')));
+    const QList<FakeMakerService::Request> sent = requestsFor("add_new_client");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().queryValue("id"), QString("13"));
+    QCOMPARE(sent.first().query.hasQueryItem("password"), !typed.isEmpty());
+    if (!typed.isEmpty())
+        QCOMPARE(sent.first().queryValue("password"), typed);
+    // 王五 has no grade in the client information: none is set for it
+    QVERIFY(requestsFor("update_client_grade").isEmpty());
+    QCOMPARE(requestsFor("do_client_coefficient").first().queryValue("coefficient"), QString("1.8"));
 }
 
 VOMIX_TEST_MAIN(TestClientManageWidget)

@@ -126,7 +126,10 @@ void TestFeedbackWidget::answerIsSentEncodedAndShown()
     QVERIFY(request.cookie().contains("sess-fw"));
     QVERIFY(row.answered());
     QCOMPARE(label(&row, "lbReply"), QString(" 好的 & 100% "));
-    QVERIFY(QDateTime::fromString(label(&row, "lbReplyTime"), "yy-MM-dd hh:mm:ss").isValid());
+    // written as the report's own time is, with the whole year
+    const QDateTime replied = QDateTime::fromString(label(&row, "lbReplyTime"), "yyyy-MM-dd hh:mm:ss");
+    QVERIFY2(replied.isValid(), qPrintable(label(&row, "lbReplyTime")));
+    QVERIFY(qAbs(replied.secsTo(QDateTime::currentDateTime())) < 600);
     QVERIFY(!hidden(&row, "btnShowReply"));
 }
 

@@ -323,6 +323,8 @@ private slots:
         QTest::addColumn<QString>("storedAfter");
 
         QTest::newRow("first sign-in") << QString() << 1 << false << true << "13800000000v7";
+        // 取消 leaves the library to the next sign-in, which asks again
+        QTest::newRow("first sign-in declined") << QString() << 0 << false << false << QString();
         QTest::newRow("same version") << "13800000000v7" << -1 << false << false << "13800000000v7";
         QTest::newRow("new version taken") << "13800000000v6" << 1 << false << true << "13800000000v7";
         QTest::newRow("new version declined") << "13800000000v6" << 0 << false << false << "13800000000v6";
@@ -398,6 +400,44 @@ private slots:
         }
         // the global loader asks for the dealers from its own thread
         QTRY_VERIFY(commandCount("load_all_client") >= 1);
+    }
+
+    // The first sign-in's notice lies over the window of the session, above
+    // it, and its 取消 starts no download.
+    void firstSignInNoticeLiesOverItsWindow()
+    {
+        programLoad(m_fixture);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *parent = nullptr;
+        bool isWindow = true;
+        bool onTop = false;
+        DialogAnswerer answerer;
+        answerer.answerNext([&](QWidget *dialog) {
+            parent = dialog->parentWidget();
+            isWindow = dialog->isWindow();
+            QWidget *atCentre = window.childAt(window.rect().center());
+            onTop = atCentre && (atCentre == dialog || dialog->isAncestorOf(atCentre));
+            QTest::mouseClick(dialog->findChild<QWidget *>("btnNo"), Qt::LeftButton);
+        });
+
+        OffLineRecorder dialog;
+        auto logic = std::make_unique<MainLogic>(&dialog, QString());
+        logic->setDialogWindow(&window);
+        QSignalSpy versionHandled(logic->util(), &MainLogicUtil::sCheckLibDone);
+        QVERIFY(versionHandled.wait(10000));
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.lastSeen().texts.contains("首次登陆需要下载资源"));
+        QCOMPARE(parent, &window);
+        QVERIFY(!isWindow);
+        QVERIFY(onTop);
+        // a request sent after the answer would come before this one's reply
+        QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("defalut")));
+        QCOMPARE(commandCount("load_all_sql_first"), 0);
+        QVERIFY(!logic->isLoading());
+        QVERIFY(VSetting().value("library_version").toString().isEmpty());
     }
 
     // The version check answered only after the sign-in's own load has been

@@ -39,6 +39,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDialog>
 #include <QTextEdit>
 #include <QDesktopServices>
 #include <QDir>
@@ -1008,10 +1009,22 @@ void TestMainWindow::offlineWindow()
     QTest::mouseClick(window.findChild<Button *>("lbdown"), Qt::LeftButton);
     QVERIFY(offline->isVisible());
     DialogAnswerer answerer;
-    answerer.acceptNext();
+    // news over the window: no warning sign and nothing to cancel
+    QWidget *parent = nullptr;
+    bool warningSign = true;
+    bool cancel = true;
+    answerer.answerNext([&](QWidget *dialog) {
+        parent = dialog->parentWidget();
+        warningSign = dialog->findChild<QWidget *>("lbIcon")->isVisible();
+        cancel = dialog->findChild<QWidget *>("btnNo")->isVisible();
+        static_cast<QDialog *>(dialog)->accept();
+    });
     window.loadAllDone();
     QVERIFY(!offline->isVisible());
     QVERIFY(answerer.lastSeen().texts.join('|').contains("图库已更新完毕，可以使用"));
+    QCOMPARE(parent, &window);
+    QVERIFY(!warningSign);
+    QVERIFY(!cancel);
     // Its restart asks for the library again and shows it.
     emit offline->reStart();
     QVERIFY(offline->isVisible());

@@ -115,6 +115,8 @@ public:
                     continue;
                 m_answered << box;
                 texts << box->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+                if (box->findChild<Button *>(QStringLiteral("btnNo"))->isVisible())
+                    withCancel << texts.last();
                 QTest::mouseClick(box->findChild<Button *>(QStringLiteral("btnYes")), Qt::LeftButton);
             }
         });
@@ -122,6 +124,8 @@ public:
     }
 
     QStringList texts;
+    // the messages that offered a 取消 beside the OK
+    QStringList withCancel;
 
 private:
     QWidget *m_parent;
@@ -476,6 +480,8 @@ void TestPhotoShowDlg::publishing()
         return;
     }
     QTRY_COMPARE(messages.texts, QStringList{message});
+    // the outcome is told, nothing is asked
+    QVERIFY2(messages.withCancel.isEmpty(), qPrintable(messages.withCancel.join('|')));
     QCOMPARE(m_service->requestCount(), 1);
     const FakeMakerService::Request request = m_service->lastRequest();
     QCOMPARE(request.method, QByteArray("POST"));
@@ -597,6 +603,7 @@ void TestPhotoShowDlg::managerStartsOnlyAWholeDownload()
     PhotoShowDlg page;
     page.show();
     m_service->clearRequests();
+    InnerMessageAnswerer told(&page);
     {
         MessageCatcher messages;
         QTest::mouseClick(page.findChild<QPushButton *>("btn_manager"), Qt::LeftButton);
@@ -621,9 +628,13 @@ void TestPhotoShowDlg::managerStartsOnlyAWholeDownload()
     if (started) {
         QCOMPARE(program, path);
         QCOMPARE(manager->process()->arguments(), (QStringList{"13800001111", Password, ""}));
+        // the bytes served are no program: its start fails, and the user is told
+        QCOMPARE(told.texts, QStringList{QStringLiteral("图库管理程序启动失败")});
     } else {
         QCOMPARE(program, QString());
+        QCOMPARE(told.texts, QStringList{QStringLiteral("图库管理程序下载失败，请检查网络后重试")});
     }
+    QVERIFY(told.withCancel.isEmpty());
     VSetting().remove(Deployment::PictureRootKey);
 }
 

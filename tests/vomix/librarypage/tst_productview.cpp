@@ -73,6 +73,7 @@ private slots:
     void nameFilterIgnoresCaseOnTheShortName();
     void clientModeShowsTheClientPrice();
     void labelSearchPutsBackMatchingCards();
+    void searchSortAndFilterApplyTogether();
     void controlASelectsAllAndClicksToggle();
     void contextMenuEntries_data();
     void contextMenuEntries();
@@ -509,10 +510,14 @@ void TestProductView::nameFilterIgnoresCaseOnTheShortName()
     QList<int> listed = ids(view);
     std::sort(listed.begin(), listed.end());
     QCOMPARE(listed, (QList<int>{1, 2}));
-    // a reload forgets the filter
+    // a reload keeps the search the box still shows; a new one without text forgets it
     QSignalSpy done(&view, &ProductView::sLoadDone);
     view.refresh();
     QTRY_COMPARE(done.size(), 2);
+    listed = ids(view);
+    std::sort(listed.begin(), listed.end());
+    QCOMPARE(listed, (QList<int>{1, 2}));
+    QVERIFY(load(view, "5", QString()));
     QCOMPARE(ids(view).size(), 4);
 }
 
@@ -548,11 +553,59 @@ void TestProductView::labelSearchPutsBackMatchingCards()
     ProductView view;
     QVERIFY(load(view));
     QSignalSpy numbers(&view, &ProductView::viewNumber);
+    QSignalSpy done(&view, &ProductView::sLoadDone);
     view.searchByStyle("modern");
+    QTRY_VERIFY(done.size() == 2 && done.last().at(0).toBool());
     QCOMPARE(numbers.last().at(0).toInt(), 2);
     QCOMPARE(ids(view), (QList<int>{1, 3}));
     view.searchByStyle(QString());
+    QTRY_VERIFY(done.size() == 4 && done.last().at(0).toBool());
     QCOMPARE(ids(view), (QList<int>{1, 2, 3}));
+}
+
+// A search, the sort and the style filter each keep the others, and a
+// filter shows the cards that carry its label, not those whose label only
+// contains its name.
+void TestProductView::searchSortAndFilterApplyTogether()
+{
+    addProduct(1, QStringLiteral("复合门 A01"), "2100");
+    addProduct(2, QStringLiteral("吊柜 A02"), "5700");
+    addProduct(3, QStringLiteral("复合门 B01"), "1800");
+    addProduct(4, QStringLiteral("平开衣柜 A04"), "3000");
+    addProduct(5, QStringLiteral("吊柜 A05"), "900");
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO label (id, name) VALUES (1, '新品'), (2, '热销'), (3, '热销款')")));
+    QVERIFY(q.exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES "
+                   "(1, '2', 0), (2, '1', 0), (3, '2', 0), (4, '1,2', 0), (5, '3', 0)"));
+    ProductView view;
+    QVERIFY(load(view, "5", "A0"));
+    QList<int> listed = ids(view);
+    std::sort(listed.begin(), listed.end());
+    QCOMPARE(listed, (QList<int>{1, 2, 4, 5}));
+
+    QSignalSpy done(&view, &ProductView::sLoadDone);
+    const auto settled = [&done](int loads) {
+        return QTest::qWaitFor([&] { return done.size() == loads && done.last().at(0).toBool(); }, 10000);
+    };
+    view.changeSortType(1);
+    QVERIFY(settled(2));
+    QCOMPARE(ids(view), (QList<int>{5, 1, 4, 2})); // by price, the search kept
+
+    view.searchByStyle(QStringLiteral("热销"));
+    QVERIFY(settled(4));
+    QCOMPARE(ids(view), (QList<int>{1, 4}));
+
+    view.searchText(QStringLiteral("A04"));
+    QVERIFY(settled(6));
+    QCOMPARE(ids(view), (QList<int>{4}));
+
+    view.searchText(QString());
+    QVERIFY(settled(8));
+    QCOMPARE(ids(view), (QList<int>{3, 1, 4})); // the whole catalogue, still 热销, by price
+
+    view.searchByStyle(QString());
+    QVERIFY(settled(10));
+    QCOMPARE(ids(view), (QList<int>{5, 3, 1, 4, 2}));
 }
 
 void TestProductView::controlASelectsAllAndClicksToggle()

@@ -17,7 +17,9 @@
 #include "vxproductscenebommodel.h"
 #include "vxproductwidget.h"
 #include "vxproductwidgetform.h"
+#include "productdetailwgt.h"
 #include "productinfo.h"
+#include "productitemdata.h"
 #include "productshowwidgetex.h"
 
 #include <QComboBox>
@@ -72,6 +74,8 @@ private slots:
     void detailDownloadEndsAtTheTimeLimit();
     void detailDownloadLetsNoClickThrough();
     void detailRecordPricesForTheSignedInAccount();
+    void productByIdIsPricedByItsUnit();
+    void pickerLiesOverTheOrderPanel();
     void pageGoesBeforeTheApplication();
 
 private:
@@ -195,6 +199,22 @@ void TestVXProductWidget::detailRecordPricesForTheSignedInAccount()
 
     VSetting().setValue("id", "");
     exec("DELETE FROM client_bom_price WHERE id = 901");
+}
+
+// A product opened by its id (the picker, a room's area) is priced by the
+// unit its record holds, as from the library's list: by the piece here.
+void TestVXProductWidget::productByIdIsPricedByItsUnit()
+{
+    exec("UPDATE product SET unit = 1 WHERE id = 13");
+    m_page->loadProductById("13");
+    VXProductItem *product = m_page->scene()->productItem();
+    QVERIFY(product);
+    QCOMPARE(product->getProductId(), QString("13"));
+    QCOMPARE(m_page->currentIndex().data(ProductRole::Unit).toInt(), 1);
+    QCOMPARE(product->unit(), 1);
+    m_page->updateProductDetailPrice();
+    QCOMPARE(m_page->productDetail().value("unit").toInt(), 1);
+    exec("UPDATE product SET unit = NULL WHERE id = 13");
 }
 
 void TestVXProductWidget::tabsWaitForAllThreeSources_data()
@@ -497,6 +517,21 @@ void TestVXProductWidget::fullScreenHidesTheBars()
     QVERIFY(form->widget_top->isVisible());
     QVERIFY(form->widget_bomArea->isVisible());
     QVERIFY(form->widget_colorArea->isVisible());
+}
+
+// 全部产品 opened while the order panel shows lies over the panel.
+void TestVXProductWidget::pickerLiesOverTheOrderPanel()
+{
+    m_page->loadProductById("12");
+    QTest::mouseClick(m_page->form()->buttonOrderDetail, Qt::LeftButton);
+    QVERIFY(m_page->productDetailForm() && m_page->productDetailForm()->isVisible());
+    QTest::mouseClick(m_page->form()->btn_moreProduct, Qt::LeftButton);
+    ProductShowWidgetEx *picker = m_page->productPicker();
+    QVERIFY(picker && picker->isVisible());
+    const QObjectList children = m_page->children();
+    QVERIFY(children.indexOf(picker) > children.indexOf(m_page->productDetailForm()));
+    picker->hide();
+    m_page->productDetailForm()->hide();
 }
 
 void TestVXProductWidget::pickerOpensTheChosenProduct()

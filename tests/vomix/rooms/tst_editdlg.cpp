@@ -41,6 +41,8 @@ private slots:
     void undoWhileDrawingDropsTheLineFirst();
     void closingUnsavedAsks_data();
     void closingUnsavedAsks();
+    void movesWithoutAToolAskBeforeLeaving_data();
+    void movesWithoutAToolAskBeforeLeaving();
     void savesRowsAndPosts();
     void refusedSaveShowsMessage();
     void unansweredSaveKeepsTheDrawing_data();
@@ -332,6 +334,58 @@ void TestEditDlg::closingUnsavedAsks()
     }
 }
 
+void TestEditDlg::movesWithoutAToolAskBeforeLeaving_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("corner dragged") << "corner" << true;
+    QTest::newRow("outline dragged") << "outline" << true;
+    QTest::newRow("corner nudged by a key") << "key" << true;
+    QTest::newRow("corner only pressed") << "tap" << false;
+}
+
+// Moving what is drawn, with no tool chosen, makes no undo command; it is
+// still a change that leaving must not drop unasked.
+void TestEditDlg::movesWithoutAToolAskBeforeLeaving()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, changes);
+    const QString stored = QStringLiteral("0.1,0.1;0.4,0.1;0.4,0.4;0.1,0.4;t");
+    Editor editor(32);
+    QVERIFY(editor.waitLoaded());
+    QCOMPARE(editor.scene()->mode(), int(EditScene::NoTool));
+    QCOMPARE(editor.scene()->closedPolygons().size(), 1);
+    const QPointF corner = editor.scene()->closedPolygons().first().first()->startPoint();
+    const QPointF inside = corner + QPointF(40, 40);
+    if (gesture == QLatin1String("corner"))
+        editor.drag(corner, corner + QPointF(25, 15));
+    else if (gesture == QLatin1String("outline"))
+        editor.drag(inside, inside + QPointF(20, 10));
+    else if (gesture == QLatin1String("key")) {
+        editor.tap(corner);
+        editor.keyRelease(Qt::Key_Right);
+    } else {
+        editor.tap(corner);
+    }
+    QCOMPARE(editor.dlg->undoStack()->count(), 0);
+
+    ConfirmAnswerer answerer(true);
+    editor.click("btnEditBack");
+    QVERIFY(!editor.dlg->isVisible());
+    if (!changes) {
+        QVERIFY(answerer.questions.isEmpty());
+        QVERIFY(areaRows(32).isEmpty());
+        return;
+    }
+    QCOMPARE(answerer.questions, QStringList{QStringLiteral("提示|退出前，确认保存？")});
+    // what was saved is the moved outline
+    const QStringList rows = areaRows(32);
+    QCOMPARE(rows.size(), 1);
+    const QString area = rows.first().section('|', 1);
+    QVERIFY(!area.isEmpty());
+    QVERIFY2(area != stored, qPrintable(area));
+}
+
 void TestEditDlg::savesRowsAndPosts()
 {
     VSetting().setValue("user_type", 0);
@@ -423,7 +477,7 @@ void TestEditDlg::unansweredSaveKeepsTheDrawing_data()
     QTest::addColumn<bool>("timesOut");
     QTest::addColumn<QString>("shown");
     QTest::newRow("refused") << false << QStringLiteral("保存出错:房间已锁定");
-    QTest::newRow("timed out") << true << QStringLiteral("保存出错:");
+    QTest::newRow("timed out") << true << QStringLiteral("保存出错:网络错误或请求超时");
 }
 
 // Until the server has taken the areas the editor stays open with its

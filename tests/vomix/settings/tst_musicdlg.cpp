@@ -413,12 +413,15 @@ void TestMusicDlg::libraryEditionOpensTheLibrary()
     QCOMPARE(windows.size(), 1);
     QPointer<VXMusicManageWidget> library = windows.first();
     QVERIFY(library->isVisible());
-    QVERIFY(!library->parentWidget());
+    // a window over ours, centred on it, that Escape closes
+    QCOMPARE(library->parentWidget(), dialog.window());
+    QVERIFY((library->frameGeometry().center() - dialog.window()->frameGeometry().center()).manhattanLength() <= 2);
     QTRY_COMPARE(library->listView()->model()->rowCount(), 1);
     QCOMPARE(requestsOf("load_music").size(), 1);
 
-    // closed and asked for again: the same window comes back
-    library->close();
+    // closed by Escape and asked for again: the same window comes back
+    QTest::keyClick(library.data(), Qt::Key_Escape);
+    QTRY_VERIFY(library && !library->isVisible());
     dialog.doUpload();
     QVERIFY(library->isVisible());
     int shown = 0;

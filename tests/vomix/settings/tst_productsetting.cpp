@@ -36,6 +36,7 @@ private slots:
     void priceReset_data();
     void priceReset();
     void backgroundButtonOpensAWindowEachTime();
+    void ticksStayWhileTheBackgroundWindowIsOpen();
 
 private:
     static void putRow(int showContent, int other);
@@ -257,6 +258,17 @@ void TestProductSetting::backgroundButtonOpensAWindowEachTime()
     QCOMPARE(m_service->lastRequest().command(), QString("get_card_file_url_with_product_background"));
     QCOMPARE(m_service->lastRequest().path, QString("/card"));
 
+    // over the settings' window, centred on it, and not at the screen's corner
+    QCOMPARE(first->parentWidget(), page.window());
+    QVERIFY(first->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY((first->frameGeometry().center() - page.window()->frameGeometry().center()).manhattanLength() <= 2);
+    // Escape closes it
+    QTest::keyClick(first.data(), Qt::Key_Escape);
+    QTRY_VERIFY(!first);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    first = page.backgroundWindow();
+    QTRY_VERIFY(first && first->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     QPointer<ProductBackgroundSettingWidget> second = page.backgroundWindow();
     QVERIFY(second && second != first);
@@ -266,6 +278,48 @@ void TestProductSetting::backgroundButtonOpensAWindowEachTime()
     QTRY_VERIFY(!first);
     second->close();
     QTRY_VERIFY(!second);
+}
+
+void TestProductSetting::ticksStayWhileTheBackgroundWindowIsOpen()
+{
+    m_service->onCommand("get_card_file_url_with_product_background", FakeMakerService::json("[]"));
+    putRow(1, 1);
+    VSetting().setValue("generate_color", true);
+    ProductSetting page;
+    page.loadSettings();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QList<QCheckBox *> shown = [&page] {
+        QList<QCheckBox *> boxes;
+        for (QCheckBox *box : page.findChildren<QCheckBox *>())
+            if (box->isVisible())
+                boxes << box;
+        return boxes;
+    }();
+    QVERIFY(shown.size() >= 6);
+    // the indicator at the left of each box, as drawn
+    const auto ticks = [&shown] {
+        QList<QImage> images;
+        for (QCheckBox *box : shown)
+            images << box->grab(QRect(0, 0, 20, box->height())).toImage();
+        return images;
+    };
+    const QList<QImage> before = ticks();
+    for (const QImage &image : before)
+        QVERIFY(image.pixelColor(8, image.height() / 2) != QColor(Qt::white));
+
+    QTest::mouseClick(page.findChild<QPushButton *>("productBGSettingBtn"), Qt::LeftButton);
+    QPointer<ProductBackgroundSettingWidget> window = page.backgroundWindow();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    for (QCheckBox *box : shown) {
+        QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
+        QVERIFY2(box->isVisible(), qPrintable(box->objectName()));
+    }
+    QCOMPARE(ticks(), before);
+    window->close();
+    QTRY_VERIFY(!window);
+    QCOMPARE(ticks(), before);
 }
 
 VOMIX_TEST_MAIN(TestProductSetting)

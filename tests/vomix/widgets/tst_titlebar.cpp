@@ -10,8 +10,11 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
@@ -45,6 +48,9 @@ private slots:
     void hideButtons();
     void dragMovesParent();
     void embeddedPanelStaysWhereItIs();
+    void windowFillingTheScreenStaysWhereItIs_data();
+    void windowFillingTheScreenStaysWhereItIs();
+    void doubleClickMaximisesAndRestores();
     void minimiseTopWindow();
     void helpOpensAbout();
     void dialogModeClosesParentOnly();
@@ -215,6 +221,68 @@ void TestTitleBar::embeddedPanelStaysWhereItIs()
     mouse(own, QEvent::MouseMove, from + QPoint(30, 15), Qt::NoButton, Qt::LeftButton);
     mouse(own, QEvent::MouseButtonRelease, from + QPoint(30, 15), Qt::LeftButton, Qt::NoButton);
     QTRY_COMPARE(window.pos(), before + QPoint(30, 15));
+}
+
+// A maximised window, or one given the whole work area as the main window
+// is, is not pushed off screen by a drag on its caption.
+void TestTitleBar::windowFillingTheScreenStaysWhereItIs_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("maximised") << true;
+    QTest::newRow("given the work area") << false;
+}
+
+void TestTitleBar::windowFillingTheScreenStaysWhereItIs()
+{
+    QFETCH(bool, maximised);
+    QWidget window;
+    auto *own = new TitleBar(&window);
+    own->setGeometry(0, 0, 300, 22);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (maximised) {
+        window.resize(300, 200);
+        window.showMaximized();
+        QTRY_VERIFY(window.frameGeometry().contains(area));
+    } else {
+        window.setGeometry(area);
+        window.show();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect before = window.geometry();
+    const QPoint from = own->mapToGlobal(QPoint(50, 10));
+    mouse(own, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(own, QEvent::MouseMove, from + QPoint(200, 150), Qt::NoButton, Qt::LeftButton);
+    mouse(own, QEvent::MouseButtonRelease, from + QPoint(200, 150), Qt::LeftButton, Qt::NoButton);
+    // queued after any move the drag asked for
+    bool marker = false;
+    QTimer::singleShot(0, &window, [&marker] { marker = true; });
+    QTRY_VERIFY(marker);
+    QCOMPARE(window.geometry(), before);
+}
+
+void TestTitleBar::doubleClickMaximisesAndRestores()
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *own = new TitleBar(&window);
+    own->setGeometry(0, 0, 300, 22);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at(50, 10);
+    QTest::mouseDClick(own, Qt::LeftButton, {}, at);
+    QTRY_VERIFY(window.isMaximized());
+    QTest::mouseDClick(own, Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!window.isMaximized());
+    QTRY_COMPARE(window.size(), QSize(300, 200));
+
+    // a dialog of a fixed size keeps it
+    QWidget fixed;
+    fixed.setFixedSize(300, 200);
+    auto *caption = new TitleBar(&fixed);
+    fixed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixed));
+    QTest::mouseDClick(caption, Qt::LeftButton, {}, at);
+    QVERIFY(!fixed.isMaximized());
 }
 
 void TestTitleBar::minimiseTopWindow()

@@ -36,7 +36,15 @@ void ImageViewer::paintEvent(QPaintEvent *)
     if (m_item)
         m_lastPercent = m_item->percent;
     if (m_lastPercent == 100) {
-        painter.drawImage(rect(), m_image);
+        // the whole picture in its own shape, centred; the page shows around it
+        if (m_image.isNull())
+            return;
+        QSize fitted = m_image.size();
+        fitted.scale(size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(0, 0), fitted);
+        target.moveCenter(rect().center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_image);
         return;
     }
     QFont font(QStringLiteral("Times"), 50, 75);

@@ -9,8 +9,8 @@
 
 class TVItem;
 
-// Draws the current carousel picture over the whole widget, or its
-// download progress until the file is in.
+// Draws the current carousel picture as large as the widget allows in its
+// own shape, or its download progress until the file is in.
 class ImageViewer : public QWidget
 {
     Q_OBJECT

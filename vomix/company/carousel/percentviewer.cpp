@@ -12,10 +12,20 @@ PercentViewer::PercentViewer(QWidget *parent)
 void PercentViewer::SetItem(QSharedPointer<TVItem> item)
 {
     m_item = item;
+    m_cannotPlay = false;
+    update();
+}
+
+void PercentViewer::showCannotPlay()
+{
+    m_cannotPlay = true;
+    update();
 }
 
 QString PercentViewer::progressText()
 {
+    if (m_cannotPlay || (m_item && m_item->download_failed))
+        return tr("视频无法播放");
     if (m_item)
         m_lastPercent = m_item->percent;
     return tr("下载进度:") + QString::number(m_lastPercent) + QLatin1Char('%');

@@ -6,7 +6,8 @@
 
 class TVItem;
 
-// The download progress of a video that is not yet in the cache.
+// The download progress of a video that is not yet in the cache, or that
+// the video cannot be played: its download failed or the player gave up.
 class PercentViewer : public QWidget
 {
     Q_OBJECT
@@ -14,7 +15,9 @@ class PercentViewer : public QWidget
 public:
     explicit PercentViewer(QWidget *parent = nullptr);
 
+    // A new entry clears the word that its video cannot be played.
     void SetItem(QSharedPointer<TVItem> item);
+    void showCannotPlay();
     QSharedPointer<TVItem> item() const { return m_item; }
     // What the widget draws now.
     QString progressText();
@@ -25,6 +28,7 @@ protected:
 private:
     QSharedPointer<TVItem> m_item;
     int m_lastPercent = 0;
+    bool m_cannotPlay = false;
 };
 
 #endif // PERCENTVIEWER_H

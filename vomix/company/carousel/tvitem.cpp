@@ -69,7 +69,13 @@ void TVItem::progressReported(int reported)
 
 void TVItem::fileEnded()
 {
-    // a failed download ends too, without a file
-    if (percent < 100 && QFile::exists(file_path))
+    if (percent >= 100)
+        return;
+    if (QFile::exists(file_path)) {
         SetDownloadPercent(100);
+        return;
+    }
+    // a failed download ends too, without a file: the viewers say so
+    download_failed = true;
+    emit _DownloadPercentChanged(percent);
 }

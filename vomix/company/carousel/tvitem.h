@@ -31,6 +31,8 @@ public:
     QString brand;
     int percent = 0;
     bool download_requested = false;
+    // The file's download ended without a file: it will not come.
+    bool download_failed = false;
 
     static constexpr const char *VideoThumbnail = ":/images/tv_video.jpg";
 

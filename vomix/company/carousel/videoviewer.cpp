@@ -30,6 +30,11 @@ VideoViewer::VideoViewer(QWidget *parent)
     connect(m_player, &MediaPlayer::positionChanged, this, qOverload<qlonglong>(&VideoViewer::UpdateSlider));
     connect(m_player, &MediaPlayer::durationChanged, this, qOverload<>(&VideoViewer::UpdateSlider));
     connect(m_player, &MediaPlayer::stateChanged, this, [this](MediaPlayer::State state) {
+        // only an error of the video being played; a progress shown keeps
+        if (state == MediaPlayer::StoppedState && m_player->hasError() && m_output->isVisibleTo(this)) {
+            showCannotPlay();
+            return;
+        }
         if (state != MediaPlayer::PlayingState)
             return;
         UpdateSlider();
@@ -43,6 +48,7 @@ void VideoViewer::ShowItem(QSharedPointer<TVItem> item)
     m_holders.clear();
     if (!item)
         return;
+    m_percent->SetItem(item);
     if (item->percent == 100) {
         m_percent->hide();
         m_output->show();
@@ -54,7 +60,6 @@ void VideoViewer::ShowItem(QSharedPointer<TVItem> item)
     m_output->hide();
     m_slider->hide();
     m_player->stop();
-    m_percent->SetItem(item);
     // the connection holds the entry while its progress shows
     const QMetaObject::Connection connection =
             connect(item.data(), &TVItem::_DownloadPercentChanged, this, [this, item](int) {
@@ -63,6 +68,15 @@ void VideoViewer::ShowItem(QSharedPointer<TVItem> item)
                     ShowItem(item);
             });
     m_holders << QSharedPointer<VXTVShow::disconnecter>::create(connection);
+}
+
+void VideoViewer::showCannotPlay()
+{
+    // a black player says nothing: the word takes its place
+    m_output->hide();
+    m_slider->hide();
+    m_percent->showCannotPlay();
+    m_percent->show();
 }
 
 void VideoViewer::stopPlaying()

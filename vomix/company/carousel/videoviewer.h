@@ -54,6 +54,8 @@ protected:
 
 private:
     void checkEnd();
+    // The player gave up on the video: says so where the video would be.
+    void showCannotPlay();
 
     VideoOutput *m_output;
     MediaPlayer *m_player;

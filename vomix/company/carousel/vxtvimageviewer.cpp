@@ -23,8 +23,10 @@ void VXTVImageViewer::View(const QString &id)
 {
     for (int i = 0; i < m_list->images.size(); ++i) {
         if (m_list->images.at(i)->id == id) {
-            m_position = i;
-            m_widget->ShowItem(m_list->images.at(i));
+            // a pick gets its full time before the carousel moves on
+            if (m_timer->isActive())
+                m_timer->start();
+            showAt(i);
             return;
         }
     }
@@ -34,9 +36,8 @@ void VXTVImageViewer::Start()
 {
     if (m_list->images.isEmpty())
         return;
-    m_widget->ShowItem(m_list->images.first());
+    showAt(0);
     m_timer->start(3000);
-    m_position = 0;
 }
 
 void VXTVImageViewer::Stop()
@@ -65,6 +66,13 @@ void VXTVImageViewer::ShowNext()
         m_position = 0;
         return;
     }
-    m_position = (m_position + 1) % m_list->images.size();
-    m_widget->ShowItem(m_list->images.at(m_position));
+    showAt((m_position + 1) % m_list->images.size());
+}
+
+void VXTVImageViewer::showAt(int position)
+{
+    m_position = position;
+    const QSharedPointer<TVItem> item = m_list->images.at(position);
+    m_widget->ShowItem(item);
+    emit _ItemShown(item->id);
 }

@@ -33,6 +33,8 @@ public slots:
     void ShowNext();
 
 private:
+    void showAt(int position);
+
     ImageViewer *m_widget;
     QTimer *m_timer;
     TVViewListPtr m_list;

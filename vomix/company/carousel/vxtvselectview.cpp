@@ -31,6 +31,16 @@ VXTVSelectView::VXTVSelectView(QWidget *parent)
 void VXTVSelectView::Fill(const QList<QSharedPointer<TVItem>> &items)
 {
     TVThumbnailCache::fill(m_delegate->cache(), m_model, m_holders, items, QSize(130, 100), this);
+    // a row of the last list says nothing about this one
+    m_delegate->setHovered(QModelIndex());
+}
+
+void VXTVSelectView::markShown(const QString &id)
+{
+    const QModelIndexList found =
+            m_model->match(m_model->index(0, 0), TVThumbnailCache::IdRole, id, 1, Qt::MatchExactly);
+    m_delegate->setHovered(found.value(0));
+    viewport()->update();
 }
 
 void VXTVSelectView::Clicked(const QModelIndex &index)

@@ -20,6 +20,8 @@ public:
     void SetViewList(TVViewListPtr list) { m_list = list; }
     TVViewListPtr viewList() const { return m_list; }
     void Fill(const QList<QSharedPointer<TVItem>> &items);
+    // Puts the highlight on the entry with this id, the one the viewer shows.
+    void markShown(const QString &id);
 
     QStandardItemModel *entries() const { return m_model; }
     VXTVSelectViewDelegate *delegate() const { return m_delegate; }

@@ -6,7 +6,9 @@
 #include <QModelIndex>
 #include <QStyledItemDelegate>
 
-// Draws a picker entry: its thumbnail, the hover frame and its name.
+// Draws a picker entry: its thumbnail, the highlight frame and its name. The
+// highlight is on the entry the mouse entered last or, once the viewer
+// moves on, on the entry shown.
 class VXTVSelectViewDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     void setHovered(const QModelIndex &index);
+    int hoveredRow() const { return m_hoveredRow; }
     QSharedPointer<TVThumbnailCache> cache() const { return m_cache; }
 
 private:

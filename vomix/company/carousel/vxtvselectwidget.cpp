@@ -37,6 +37,11 @@ void VXTVSelectWidget::SetViewList(TVViewListPtr list)
     m_view->SetViewList(list);
 }
 
+void VXTVSelectWidget::ShowShownItem(QString id)
+{
+    m_view->markShown(id);
+}
+
 void VXTVSelectWidget::SetViewType(int type)
 {
     const TVViewListPtr list = m_view->viewList();

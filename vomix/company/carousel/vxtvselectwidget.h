@@ -25,6 +25,8 @@ signals:
 
 public slots:
     void SetViewType(int type);
+    // The viewer shows the entry with this id: the highlight goes to it.
+    void ShowShownItem(QString id);
 
 private:
     VXTVSelectView *m_view;

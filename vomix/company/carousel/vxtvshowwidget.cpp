@@ -122,6 +122,7 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
     for (VXTVViewer *viewer : { static_cast<VXTVViewer *>(m_imageViewer), static_cast<VXTVViewer *>(m_videoViewer) }) {
         connect(viewer, &VXTVViewer::_MaximizeViewerSize, this, &VXTVShowWidget::ShowCenterMaxSize);
         connect(viewer, &VXTVViewer::_MinimizeViewerSize, this, &VXTVShowWidget::ShowCenterNormalSize);
+        connect(viewer, &VXTVViewer::_ItemShown, m_select, &VXTVSelectWidget::ShowShownItem);
     }
     connect(m_backButton, &QPushButton::clicked, this, &VXTVShowWidget::leave);
 }
@@ -194,13 +195,14 @@ void VXTVShowWidget::SetViewType(int type)
 void VXTVShowWidget::ViewTypeChanged(int index)
 {
     const int type = m_typeBox->itemData(index).toInt();
+    // the strip first, so the highlight of the first entry shown finds it
+    m_select->SetViewType(type);
     if (type == 0)
         ActiveViewer(m_imageViewer);
     else if (type == 3)
         ActiveViewer(m_videoViewer);
     else
         qDebug() << "VXTVItem Type Error";
-    m_select->SetViewType(type);
 }
 
 void VXTVShowWidget::ActiveViewer(VXTVViewer *viewer)

@@ -22,8 +22,7 @@ void VXTVVideoViewer::View(const QString &id)
 {
     for (int i = 0; i < m_list->videos.size(); ++i) {
         if (m_list->videos.at(i)->id == id) {
-            m_position = i;
-            m_widget->ShowItem(m_list->videos.at(i));
+            showAt(i);
             return;
         }
     }
@@ -33,8 +32,7 @@ void VXTVVideoViewer::Start()
 {
     if (m_list->videos.isEmpty())
         return;
-    m_widget->ShowItem(m_list->videos.first());
-    m_position = 0;
+    showAt(0);
 }
 
 void VXTVVideoViewer::Stop()
@@ -63,6 +61,13 @@ void VXTVVideoViewer::ShowNext()
         m_position = 0;
         return;
     }
-    m_position = (m_position + 1) % m_list->videos.size();
-    m_widget->ShowItem(m_list->videos.at(m_position));
+    showAt((m_position + 1) % m_list->videos.size());
+}
+
+void VXTVVideoViewer::showAt(int position)
+{
+    m_position = position;
+    const QSharedPointer<TVItem> item = m_list->videos.at(position);
+    m_widget->ShowItem(item);
+    emit _ItemShown(item->id);
 }

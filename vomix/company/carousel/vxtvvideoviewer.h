@@ -30,6 +30,8 @@ public slots:
     void ShowNext();
 
 private:
+    void showAt(int position);
+
     VideoViewer *m_widget;
     TVViewListPtr m_list;
     int m_position = 0;

@@ -32,6 +32,8 @@ signals:
     void _ViewFinished();
     void _MaximizeViewerSize();
     void _MinimizeViewerSize();
+    // The entry with this id is the one shown now.
+    void _ItemShown(QString id);
 
 protected:
     // Both viewers: the double click enlarges or shrinks, Escape only shrinks.

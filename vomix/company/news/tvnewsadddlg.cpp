@@ -76,7 +76,10 @@ TVNewsAddDlg::TVNewsAddDlg(QWidget *parent)
 
     connect(btnSave, &Button::clicked, this, &TVNewsAddDlg::doSave);
     connect(btnCancel, &Button::clicked, this, &QWidget::close);
-    connect(view, QOverload<>::of(&CaseDetailView::sAddPhoto), this, &TVNewsAddDlg::upload);
+    // after the press on the add tile is done: a press handled after the
+    // chooser would select the picture that took the tile's place, and a
+    // selected picture is drawn tinted
+    connect(view, QOverload<>::of(&CaseDetailView::sAddPhoto), this, &TVNewsAddDlg::upload, Qt::QueuedConnection);
     connect(m_util, &TVNewsAddDlgUtil::sLoadDataDone, this, &TVNewsAddDlg::loadDataDone);
 }
 
@@ -238,7 +241,7 @@ void TVNewsAddDlg::setupAddNews(const QString &content, QStringList entry, int t
 {
     // an empty answer (time-out, no connection) is no id either
     if (!TVNewsAddDlgUtil::isNewId(content)) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(QStringLiteral("保存出错！"));
         warn.hideCancelButton();
         warn.exec();
@@ -285,7 +288,7 @@ void TVNewsAddDlg::setupAddNews(const QString &content, QStringList entry, int t
         if (!TVNewsAddDlgUtil::isNewId(photoId)) {
             // what is queued already goes now rather than with somebody else's upload
             queue->startUpload();
-            WarnDlg warn;
+            WarnDlg warn(window());
             warn.setText(QStringLiteral("保存出错！"));
             warn.hideCancelButton();
             warn.exec();

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "plaintext.h"
 #include "titlebar.h"
 
 #include <QGuiApplication>
@@ -130,9 +131,9 @@ void TVNewsDetailDlg::fill(const QStringList &entry, const QVariantList &picture
 {
     if (entry.size() < 5)
         return;
-    lblTitle->setText(entry.at(1));
-    lblContent->setText(entry.at(2));
-    lblTime->setText(QStringLiteral("发布时间：") + entry.at(3));
+    PlainText::show(lblTitle, entry.at(1));
+    PlainText::show(lblContent, entry.at(2));
+    PlainText::show(lblTime, QStringLiteral("发布时间：") + entry.at(3));
     qDeleteAll(m_labels);
     m_labels.clear();
 

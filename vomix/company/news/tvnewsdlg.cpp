@@ -307,7 +307,7 @@ void TVNewsDlg::deleteNewsClicked(const QString &id)
 void TVNewsDlg::askDelete(const QString &id)
 {
     {
-        ConfirmDlg confirm;
+        ConfirmDlg confirm(window());
         confirm.setText(QStringLiteral("是否要删除此条新闻？"));
         if (confirm.exec() != QDialog::Accepted)
             return;

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "vsetting.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,8 @@ TVNewsWidget::TVNewsWidget(QWidget *parent)
     lblPhoto = new QLabel(panel);
     lblPhoto->setObjectName(QStringLiteral("lblPhoto"));
     lblPhoto->setFixedSize(145, 140);
-    lblPhoto->setScaledContents(true);
+    // the thumbnail keeps its shape inside the box: setData fits it
+    lblPhoto->setAlignment(Qt::AlignCenter);
     row->addWidget(lblPhoto);
 
     auto *column = new QVBoxLayout;
@@ -84,10 +86,13 @@ void TVNewsWidget::setData(const QString &id, const QString &title, const QStrin
     QPixmap picture;
     if (!thumbUrl.isEmpty())
         picture.load(PhotoManager::cachePathForUrl(thumbUrl));
+    // a larger one is shrunk into the box; a smaller one shows as it is
+    if (picture.width() > lblPhoto->width() || picture.height() > lblPhoto->height())
+        picture = picture.scaled(lblPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     lblPhoto->setPixmap(picture);
-    lblTitle->setText(title);
-    lblContent->setText(content);
-    lblTime->setText(createTime);
+    PlainText::show(lblTitle, title);
+    PlainText::show(lblContent, content);
+    PlainText::show(lblTime, createTime);
 }
 
 void TVNewsWidget::setReadOnly(bool flag)

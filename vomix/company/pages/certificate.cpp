@@ -168,7 +168,7 @@ void Certificate::addFile(const QString &file)
     const QString id = insertCertificate();
     Fendal::VSetting().saveLastPath(QDir::toNativeSeparators(file));
     if (id.isEmpty()) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setText(tr("保存出错"));
         dialog.setTitle(tr("提示"));
         dialog.exec();

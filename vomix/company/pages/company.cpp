@@ -315,10 +315,8 @@ void Company::showTab(int tab)
             brandListView->show();
             frame->show();
             updatButton->show();
-            if (m_firstShowing)
-                m_firstShowing = false;
-            else
-                saveButton->show();
+            // only an edit left open on the page has anything to save
+            saveButton->setVisible(m_page->isEditing());
         }
         addNewsButton->hide();
     } else {

@@ -597,8 +597,11 @@ void CompanyIntroduction::mdfEditState()
 
 void CompanyIntroduction::saveAllEdit()
 {
-    saveContact();
-    saveIntro();
+    // a section not being edited holds what the server has: nothing to send
+    if (m_contactEdit)
+        saveContact();
+    if (m_introEdit)
+        saveIntro();
 }
 
 void CompanyIntroduction::showColorDlg()
@@ -746,7 +749,7 @@ bool CompanyIntroduction::saveIntro()
     }
     if (answer != QLatin1String("yes")) {
         // the editor's copy keeps what the server holds
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setTitle(QStringLiteral("提示"));
         warn.setText(QStringLiteral("保存失败"));
         warn.hideCancelButton();
@@ -842,7 +845,7 @@ QString CompanyIntroduction::uploadPicture(const QString &type, const QString &i
         const qlonglong number = answer.toLongLong(&ok);
         // an empty or timed-out answer is no id either
         if (!ok || number <= 0 || answer != QString::number(number)) {
-            WarnDlg warn;
+            WarnDlg warn(window());
             warn.setTitle(QStringLiteral("提示"));
             warn.setText(QStringLiteral("保存出错"));
             warn.hideCancelButton();
@@ -905,7 +908,7 @@ void CompanyIntroduction::deleteMicro()
     const DialogScope inDialog(this);
     const QString brand = m_brand;
     {
-        ConfirmDlg confirm;
+        ConfirmDlg confirm(window());
         confirm.setTitle(QStringLiteral("确认删除"));
         confirm.setText(QStringLiteral("确认删除二维码？"));
         if (confirm.exec() != QDialog::Accepted)
@@ -928,7 +931,7 @@ void CompanyIntroduction::deleteMicro()
         if (QString::fromUtf8(finished->readAll()) != QLatin1String("yes")) {
             // refused: the QR code stays on the page
             const DialogScope inDialog(this);
-            WarnDlg warn;
+            WarnDlg warn(window());
             warn.setTitle(QStringLiteral("提示"));
             warn.setText(QStringLiteral("删除失败"));
             warn.hideCancelButton();

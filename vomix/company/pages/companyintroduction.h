@@ -78,6 +78,8 @@ public:
     QList<CompanyOtherModel *> otherRows() const;
     bool isViewOnly() const { return m_viewOnly; }
     bool isShareOpen() const { return !m_shareClosed; }
+    // Whether the profile, the certificates or the contact is being edited.
+    bool isEditing() const { return m_introEdit || m_certificateEdit || m_contactEdit; }
 
     Button *replaceButton() const { return m_btnReplace; }
     Button *editButton() const { return btnEdit; }

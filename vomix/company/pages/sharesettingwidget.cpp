@@ -9,6 +9,7 @@
 #include "vsetting.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -35,6 +36,12 @@ ShareSettingWidget::ShareSettingWidget(QWidget *parent)
     gridLayout->setContentsMargins(0, 0, 0, 0);
     verticalLayout_2 = new QVBoxLayout;
     layout = new QVBoxLayout;
+    m_none = new QLabel(tr("没有可共享的其他品牌"), saBasic);
+    m_none->setObjectName(QStringLiteral("noneLabel"));
+    m_none->setWordWrap(true);
+    m_none->setAlignment(Qt::AlignCenter);
+    m_none->hide();
+    verticalLayout_2->addWidget(m_none);
     verticalLayout_2->addLayout(layout);
     verticalLayout_2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     gridLayout->addLayout(verticalLayout_2, 0, 0);
@@ -47,8 +54,9 @@ void ShareSettingWidget::setBrand(const QString &brand)
     m_brand = brand;
     qDeleteAll(m_buttons);
     m_buttons.clear();
-    QStringList brands = Fendal::VSetting().value(QStringLiteral("brand")).toString().split(QLatin1Char(','));
-    brands.removeOne(brand);
+    QStringList brands = Fendal::VSetting().value(QStringLiteral("brand")).toString().split(
+            QLatin1Char(','), Qt::SkipEmptyParts);
+    brands.removeAll(brand);
     for (const QString &target : qAsConst(brands)) {
         auto *button = new Button(saBasic);
         button->setText(target);
@@ -56,6 +64,7 @@ void ShareSettingWidget::setBrand(const QString &brand)
         layout->addWidget(button);
         m_buttons << button;
     }
+    m_none->setVisible(m_buttons.isEmpty());
 }
 
 void ShareSettingWidget::doSave()
@@ -83,7 +92,7 @@ void ShareSettingWidget::shareTo(Button *button)
         close();
         return;
     }
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(tr("共享出错") + reply);
     dialog.exec();

@@ -7,12 +7,13 @@
 
 class Button;
 class QGridLayout;
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
 // The small panel under a company page's share button: one button per
 // other brand of the account; a press copies the page brand's company
-// settings to that brand.
+// settings to that brand. Without another brand it says so.
 class ShareSettingWidget : public QDialog
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     void setBrand(const QString &brand);
     QString brand() const { return m_brand; }
     QList<Button *> buttons() const { return m_buttons; }
+    QLabel *noneLabel() const { return m_none; }
 
 signals:
     void sClicked();
@@ -36,6 +38,7 @@ private:
 
     QString m_brand;
     QList<Button *> m_buttons;
+    QLabel *m_none = nullptr;
     QGridLayout *gridLayout_2 = nullptr;
     QScrollArea *scrollArea = nullptr;
     QWidget *saBasic = nullptr;

@@ -40,7 +40,7 @@ QString tvSetServerUrl()
 
 void tvSetWarn(const QString &text, const QString &title = QString())
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     if (!title.isEmpty())
         dialog.setTitle(title);
     dialog.setText(text);
@@ -204,7 +204,7 @@ void TVSetView::addVedio(QStringList files)
 
 bool TVSetView::addToMobileEquipmentAction()
 {
-    VXYesOrNoDlg dialog;
+    VXYesOrNoDlg dialog(window());
     dialog.setText(QString(), tr("是否将视频同步到移动端？"));
     return dialog.exec() == 1;
 }

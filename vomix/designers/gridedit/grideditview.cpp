@@ -13,6 +13,7 @@
 #include "gridstyle.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "plaintext.h"
 #include "publicfunc.h"
 #include "qgridscrollarea.h"
 #include "vcommand.h"
@@ -440,7 +441,7 @@ bool GridEditView::selectStyle(const QString &productId)
         return false;
     const bool loaded = sceneEditor->setProduct(productId);
     if (loaded)
-        lblTitle->setText(sceneEditor->title);
+        PlainText::show(lblTitle, sceneEditor->title);
     doClickStyle();
     return loaded;
 }

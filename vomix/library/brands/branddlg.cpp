@@ -10,6 +10,7 @@
 #include "filefilter.h"
 #include "httpfile.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
 #include "sendguard.h"
@@ -224,7 +225,7 @@ DashLabel *BrandDlg::previewOf(const QString &type) const
 void BrandDlg::setBrandName(const QString &name)
 {
     m_brand = name;
-    m_lblBrand->setText(name);
+    PlainText::show(m_lblBrand, name);
 }
 
 void BrandDlg::storeBrandList(const QStringList &names)

@@ -5,6 +5,7 @@
 #include "editionconfig.h"
 #include "filefilter.h"
 #include "pelmouidialog.h"
+#include "plaintext.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
 #include "tiplabel.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
 #include <QPushButton>
@@ -70,6 +72,11 @@ VXBrandSettingView::VXBrandSettingView(QWidget *parent)
     : QWidget(parent)
 {
     buildForm();
+    // a page of the settings: it covers what lies under it
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAutoFillBackground(true);
 
     brandModel = new VXBrandModel(listView_brand);
     listView_brand->setModel(brandModel);
@@ -327,7 +334,7 @@ void VXBrandSettingView::showPictures(DashLabel *preview, const QModelIndex &ind
 void VXBrandSettingView::loadBrand(const QModelIndex &index)
 {
     currentIndex = index;
-    label_brandName->setText(index.data(Qt::DisplayRole).toString());
+    PlainText::show(label_brandName, index.data(Qt::DisplayRole).toString());
     showPictures(label_login, index, 1, 0);
     showPictures(label_main, index, 3, 2);
 }
@@ -499,10 +506,19 @@ void VXBrandSettingView::changeImageDone(bool succeed)
 
 void VXBrandSettingView::addBrand()
 {
-    VXDialog dialog;
+    VXDialog dialog(window());
     dialog.setName(QStringLiteral("$new"), brandNames());
+    // the field starts empty, with the hint behind it, not as text to type over
+    if (auto *name = dialog.findChild<QLineEdit *>()) {
+        name->clear();
+        name->setPlaceholderText(tr("请输入名称"));
+    }
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (dialog.name().trimmed().isEmpty()) {
+        showToast(tr("请输入名称"));
+        return;
+    }
     if (!brandModel->addBrand(dialog.name())) {
         showToast(tr("添加失败"));
         return;
@@ -519,13 +535,16 @@ void VXBrandSettingView::renameBrand()
     if (!currentIndex.isValid())
         return;
     const QString oldName = currentIndex.data(Qt::DisplayRole).toString();
-    VXDialog dialog;
+    VXDialog dialog(window());
     dialog.setName(oldName, brandNames());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString newName = dialog.name();
     if (brandModel->renameBrand(currentIndex, newName)) {
         showToast(tr("修改成功"));
+        // the header names the brand as it is now
+        if (currentIndex.isValid())
+            loadBrand(currentIndex);
         emit brandRenamed(oldName, newName);
     } else {
         showToast(tr("修改失败"));
@@ -559,7 +578,7 @@ void VXBrandSettingView::assignHomePage()
 {
     if (!currentIndex.isValid())
         return;
-    PelmoUIDialog dialog;
+    PelmoUIDialog dialog(window());
     dialog.setWindowTitle(tr("分配首页"));
     dialog.setBrandName(currentIndex.data(Qt::DisplayRole).toString());
     dialog.loadBrandList();

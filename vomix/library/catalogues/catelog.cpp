@@ -909,7 +909,7 @@ void Catelog::doDelete()
     // known by its id past the question and the request (see doRename)
     const QString id = item->id();
     const QString name = fullName(item);
-    ConfirmDlg question;
+    ConfirmDlg question(window());
     question.setTitle(tr("确认删除"));
     question.setText(name + tr(" 目录中的图片将无法找回，确认？"));
     if (question.exec() != QDialog::Accepted)

@@ -540,7 +540,7 @@ void ColorListView::deleteColor()
 void ColorListView::deleteDone(const QString &reply, int settingId, const QPersistentModelIndex &row)
 {
     if (reply != QLatin1String("yes")) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("提示"));
         dialog.setText(tr("删除出错"));
         dialog.exec();

@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "editionconfig.h"
 #include "libraryresources.h"
+#include "money.h"
 #include "productitemdata.h"
 
 #include <QListView>
@@ -32,9 +33,11 @@ HtmlDelegate::HtmlDelegate(QListView *view)
 
 QString HtmlDelegate::priceText(const QString &price)
 {
-    if (price.isEmpty())
-        return QString(); // no price is not a price of 0
-    return QString::asprintf("%2.02f", price.toDouble());
+    // no price, or one that is no amount, is not a price of 0
+    qint64 cents = 0;
+    if (!Money::parse(price, &cents))
+        return QString();
+    return Money::toText(cents);
 }
 
 QStringList HtmlDelegate::chipLabels(const QString &labels)

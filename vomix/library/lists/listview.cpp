@@ -529,7 +529,7 @@ void ListView::whenLoadText(quint64 serial, QNetworkReply *reply, std::function<
 void ListView::shareDone(QNetworkReply *reply)
 {
     const QString text = QString::fromUtf8(reply->readAll());
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(text == QLatin1String("yes") ? tr("应用成功") : tr("应用失败") + text);
     dialog.exec();

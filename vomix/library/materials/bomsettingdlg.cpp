@@ -121,7 +121,7 @@ void BomSettingDlg::doSave()
         close();
         return;
     }
-    ConfirmDlg dlg;
+    ConfirmDlg dlg(window());
     dlg.setTitle(tr("提示"));
     dlg.setText(tr("保存出错:") + reply);
     dlg.exec();

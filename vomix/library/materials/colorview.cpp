@@ -143,16 +143,23 @@ QString ColorView::shortName(const QString &name)
 QString ColorView::displayPrice(bool factory, qint64 ownPrice, const QVariant &retailPrice, const QVariant &price,
                                 const QString &coefficient)
 {
+    // a price that is no amount is no price: shown as none, never as 0
+    bool readable = false;
+    const qint64 listed = Money::fromVariant(price, Money::Cents, &readable);
     qint64 cents = 0;
     const qint64 retail = Money::fromVariant(retailPrice);
     if (factory)
-        cents = Money::fromVariant(price);
-    else if (ownPrice != 0)
+        return readable ? Money::shortText(listed) : QString();
+    if (ownPrice != 0)
         cents = ownPrice;
     else if (retail != 0)
         cents = retail;
-    else if (!Money::timesText(Money::fromVariant(price), coefficient, &cents))
-        cents = 0; // no coefficient, or one that is no number
+    else if (!readable)
+        return QString();
+    else if (coefficient.trimmed().isEmpty())
+        cents = 0; // no coefficient of the dealer's
+    else if (!Money::timesText(listed, coefficient, &cents))
+        return QString(); // a coefficient that is no number
     return Money::shortText(cents);
 }
 
@@ -424,7 +431,7 @@ void ColorView::addFromComp()
     for (const QString &file : files) {
         const QString baseName = QFileInfo(file).baseName();
         if (m_names.contains(baseName)) {
-            ConfirmDlg confirm;
+            ConfirmDlg confirm(window());
             confirm.setTitle(tr("提示"));
             confirm.setText(tr("文件重名%1").arg(baseName));
             confirm.exec();
@@ -442,7 +449,7 @@ void ColorView::addFromComp()
         const int number = positiveId(reply.trimmed());
         if (number == 0) {
             qWarning() << "save_color gave no colour id:" << reply.left(200);
-            WarnDlg warn;
+            WarnDlg warn(window());
             warn.setTitle(tr("提示"));
             warn.setText(tr("保存出错"));
             warn.exec();
@@ -607,7 +614,7 @@ void ColorView::deletePic()
     }
     if (rows.isEmpty())
         return;
-    ConfirmDlg confirm;
+    ConfirmDlg confirm(window());
     confirm.setTitle(tr("确认删除"));
     confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
     if (confirm.exec() != 1)
@@ -639,7 +646,7 @@ void ColorView::deleteDone(const QString &reply, const QStringList &ids)
         return;
     const Deletion deletion = m_deletions.takeAt(position);
     if (reply != QLatin1String("yes")) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(tr("删除出错"));
         warn.exec();
         return;
@@ -686,7 +693,7 @@ void ColorView::rename()
         reply = m_util->rename(id, newName);
     }
     if (reply != QLatin1String("yes")) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(tr("更改出错:") + reply);
         warn.exec();
         return;
@@ -731,7 +738,7 @@ void ColorView::moveCatelog()
         reply = m_util->moveCatelog(idText, target);
     }
     if (reply != QLatin1String("yes")) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(tr("移动出错:") + reply);
         warn.exec();
         return;

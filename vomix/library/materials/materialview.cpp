@@ -156,17 +156,23 @@ QString MaterialView::shortName(const QString &name)
 QString MaterialView::displayPrice(bool factory, qint64 clientPrice, const QVariant &retailPrice, const QVariant &price,
                                    const QString &coefficient)
 {
-    // the price dialog opens on this text: every cent, never cut to yuan
+    // a price that is no amount is no price: shown as none, never as 0
+    bool readable = false;
+    const qint64 listed = Money::fromVariant(price, Money::Cents, &readable);
     qint64 cents = 0;
     const qint64 retail = Money::fromVariant(retailPrice);
     if (factory)
-        cents = Money::fromVariant(price);
-    else if (clientPrice != 0)
+        return readable ? Money::shortText(listed) : QString();
+    if (clientPrice != 0)
         cents = clientPrice;
     else if (retail != 0)
         cents = retail;
-    else if (!Money::timesText(Money::fromVariant(price), coefficient, &cents))
-        cents = 0; // no coefficient, or one that is no number
+    else if (!readable)
+        return QString();
+    else if (coefficient.trimmed().isEmpty())
+        cents = 0; // no coefficient of the dealer's
+    else if (!Money::timesText(listed, coefficient, &cents))
+        return QString(); // a coefficient that is no number
     return Money::shortText(cents);
 }
 
@@ -519,7 +525,7 @@ void MaterialView::deletePic()
     }
     if (chosen.isEmpty())
         return;
-    ConfirmDlg confirm;
+    ConfirmDlg confirm(window());
     confirm.setTitle(tr("确认删除"));
     confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
     if (confirm.exec() != QDialog::Accepted)
@@ -606,7 +612,7 @@ void MaterialView::rename()
     const QString oldName = current.data(Qt::DisplayRole).toString();
     // a window of its own: with a parent this frameless dialog would sit
     // inside the list's viewport
-    RenameDlg dialog(nullptr);
+    RenameDlg dialog(window());
     dialog.setLabelText(tr("请输入图片名："));
     dialog.setText(oldName);
     dialog.setExistingNames(m_names);

@@ -1,6 +1,7 @@
 #include "productpricemodel.h"
 
 #include "money.h"
+#include "plaintext.h"
 #include "vsetting.h"
 
 #include <QDoubleValidator>
@@ -169,7 +170,7 @@ QString ProductPriceModel::priceText() const
 void ProductPriceModel::setName(const QString &name)
 {
     m_name = name;
-    m_lbName->setText(name);
+    PlainText::show(m_lbName, name);
 }
 
 void ProductPriceModel::setBasePrices(const QList<ProductPriceModel *> &rows, const QString &text)

@@ -282,7 +282,7 @@ void ProductPriceSetDlg::choose(QString text)
 
 void ProductPriceSetDlg::saveCoe()
 {
-    WarnDlg ask;
+    WarnDlg ask(window());
     ask.setText(tr("确认设置后，之前设置的系数均将被替换，确认？"));
     if (ask.exec() != 1)
         return;

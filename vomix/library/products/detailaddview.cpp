@@ -133,7 +133,7 @@ void DetailAddView::doDelete()
 void DetailAddView::deleteDone(const QString &id, const QString &reply)
 {
     if (reply != QLatin1String("yes")) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("提示"));
         dialog.setText(tr("删除出错"));
         dialog.exec();

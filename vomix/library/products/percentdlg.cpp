@@ -108,7 +108,7 @@ void PercentDlg::saveDone(QNetworkReply *reply)
 
 void PercentDlg::showFailure(const QString &content)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setText(tr("保存失败：") + content);
     dialog.hideCancelButton();
     dialog.exec();

@@ -83,7 +83,7 @@ void ProductInfoDlg::updateInfo()
 
 void ProductInfoDlg::updateFail(const QString &content)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(tr("警告"));
     dialog.setText(tr("保存信息失败:") + content);
     dialog.hideCancelButton();

@@ -202,7 +202,7 @@ void SetGroupDlg::saveDone(const QString &content)
 {
     if (content == QLatin1String("yes"))
         return;
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(tr("警告"));
     dialog.setText(tr("保存产品信息失败:") + content);
     dialog.hideCancelButton();

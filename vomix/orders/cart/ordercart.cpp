@@ -175,7 +175,7 @@ void OrderCart::showOrderSendWidget()
     m_sendWidget->resize(QApplication::desktop()->availableGeometry(-1).size());
     const QList<OrderData *> lines = m_view->selectedOrders();
     if (lines.isEmpty()) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(QStringLiteral("请选择订单！"));
         warn.exec();
         return;

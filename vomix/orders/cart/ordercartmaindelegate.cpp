@@ -62,7 +62,8 @@ QString OrderCartMainDelegate::unitPriceText(const QModelIndex &index)
 
 QString OrderCartMainDelegate::totalText(const QModelIndex &index)
 {
-    return Money::wholeText(index.data(Qt::UserRole + 7).toLongLong());
+    // to the cent: the checkout sums these lines as they are
+    return Money::shortText(index.data(Qt::UserRole + 7).toLongLong());
 }
 
 void OrderCartMainDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

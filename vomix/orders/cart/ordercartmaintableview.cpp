@@ -8,6 +8,8 @@
 #include "vdatabase.h"
 
 #include <QDebug>
+
+#include <algorithm>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSqlError>
@@ -43,7 +45,13 @@ QVariantList OrderCartMainTableView::selectPrimaryKeys()
 void OrderCartMainTableView::fillRows()
 {
     for (int r = 0; r < m_dataList.size(); ++r) {
-        const QVariantMap map = m_dataList.at(r).toMap();
+        QVariantMap map = m_dataList.at(r).toMap();
+        // a line holds at least one piece: one kept with none is one piece
+        // at the money it was kept with
+        if (map.value(QStringLiteral("count")).toInt() < 1) {
+            map.insert(QStringLiteral("count"), 1);
+            m_dataList[r] = map;
+        }
         QList<QStandardItem *> items;
         auto *check = new QStandardItem;
         check->setData(QLatin1String(kCartUnchecked), Qt::DecorationRole);
@@ -148,17 +156,16 @@ void OrderCartMainTableView::OnAmountChanged(int row, int, int amount)
     if (editor) {
         bool valid = false;
         const int typed = editor->amountLine()->text().trimmed().toInt(&valid);
-        if (!valid || typed < 0)
+        if (!valid || typed < 1)
             return;
         amount = typed;
     }
+    if (amount < 1)
+        return;
     const qint64 loadedTotal = price->data(LoadedMoneyAllRole).toLongLong();
-    qint64 total = 0;
-    if (editor) {
-        const int loadedAmount = editor->baseAmount().toInt();
-        // a line loaded with no piece has no per-piece price: its total stays
-        total = loadedAmount != 0 ? Money::share(loadedTotal, amount, loadedAmount) : loadedTotal;
-    }
+    // the piece's price times the pieces (a line kept with none was one piece)
+    const int loadedAmount = editor ? std::max(1, editor->baseAmount().toInt()) : 1;
+    const qint64 total = Money::share(loadedTotal, amount, loadedAmount);
     price->setData(total, MoneyAllRole);
 
     QVariantMap map = m_dataList.value(row).toMap();
@@ -174,4 +181,5 @@ void OrderCartMainTableView::OnAmountChanged(int row, int, int amount)
     query.addBindValue(map.value(QStringLiteral("id")).toInt());
     if (!query.exec())
         qDebug() << "query error =" << query.lastError().text();
+    emit amountsChanged();
 }

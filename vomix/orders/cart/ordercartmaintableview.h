@@ -32,6 +32,8 @@ public slots:
 
 signals:
     void deletePressed(bool showDlg, QVariantList ids);
+    // A line's pieces (and so its money) changed.
+    void amountsChanged();
 
 protected:
     void fillRows() override;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QShowEvent>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -135,6 +136,7 @@ OrderCartMainWgt::OrderCartMainWgt(QWidget *parent)
     connect(m_pager, &PaginationTool::pageChanged, this, &OrderCartMainWgt::onPageChanged);
     connect(m_table, &OrderCommonTableView::checkStateChanged, this, &OrderCartMainWgt::onCheckStateChanged);
     connect(m_table, &OrderCartMainTableView::deletePressed, this, &OrderCartMainWgt::onDeletePressed);
+    connect(m_table, &OrderCartMainTableView::amountsChanged, this, &OrderCartMainWgt::countPieces);
     connect(m_btnBalance, &QPushButton::clicked, this, &OrderCartMainWgt::onBtnBalanceClicked);
 }
 
@@ -202,6 +204,22 @@ void OrderCartMainWgt::onCheckStateChanged()
     for (const QVariant &key : m_table->selectPrimaryKeys())
         amounts += key.toMap().value(QStringLiteral("count")).toInt(); // not money: pieces
     m_labelSelect->setText(QString::number(amounts));
+}
+
+void OrderCartMainWgt::countPieces()
+{
+    int amounts = 0;
+    for (const QVariant &row : m_table->allDataList())
+        amounts += row.toMap().value(QStringLiteral("count")).toInt(); // not money: pieces
+    m_labelCount->setText(QString::number(amounts));
+    onCheckStateChanged();
+}
+
+void OrderCartMainWgt::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        loadData();
 }
 
 void OrderCartMainWgt::onBtnBalanceClicked(bool)

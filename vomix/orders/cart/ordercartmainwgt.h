@@ -44,8 +44,14 @@ public slots:
 signals:
     void btnBalanceClicked(FROMPAGE page, QVariantList dataList);
 
+protected:
+    // shown again, the page shows the cart as it is now
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     void onPageChanged(int pageIndex, int startIndex, int endIndex);
+    // The footer's counts from the lines as they stand.
+    void countPieces();
     void onCheckStateChanged();
     void onBtnBalanceClicked(bool checked);
     void onDeletePressed(bool showDlg, QVariantList id);

@@ -33,7 +33,7 @@ namespace {
 
 void warn(const QString &title, const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(title);
     dialog.setText(text);
     dialog.exec();

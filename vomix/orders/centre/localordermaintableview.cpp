@@ -76,9 +76,10 @@ void LocalOrderMainTableView::fillRows()
                                 group.value(QStringLiteral("address")).toString(),
                                 group.value(QStringLiteral("tel")).toString(),
                                 twoLineTime(group.value(QStringLiteral("create_time")).toString()),
-                                Money::wholeText(money),
-                                Money::wholeText(deposit),
-                                Money::wholeText(rest)};
+                                // to the cent, as the checkout made them
+                                Money::shortText(money),
+                                Money::shortText(deposit),
+                                Money::shortText(rest)};
         QList<QStandardItem *> items;
         auto *check = new QStandardItem;
         check->setData(QLatin1String(kLocalOrderUnchecked), Qt::DecorationRole);

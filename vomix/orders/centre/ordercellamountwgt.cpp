@@ -21,7 +21,8 @@ OrderCellAmountWgt::OrderCellAmountWgt(int margin, QWidget *parent)
     layout->addSpacing(margin);
     m_amountLine = new QLineEdit(this);
     m_amountLine->setObjectName(QStringLiteral("amountLine"));
-    m_amountLine->setValidator(new QIntValidator(0, 9999, m_amountLine));
+    // a line holds at least one piece
+    m_amountLine->setValidator(new QIntValidator(1, 9999, m_amountLine));
     m_amountLine->setAlignment(Qt::AlignCenter);
     m_amountLine->setStyleSheet(m_lineStyle);
     layout->addWidget(m_amountLine);
@@ -71,7 +72,7 @@ int OrderCellAmountWgt::amount()
 void OrderCellAmountWgt::onMinusClicked(bool)
 {
     const int n = amount();
-    m_amountLine->setText(QString::number(n > 0 ? n - 1 : n));
+    m_amountLine->setText(QString::number(n > 1 ? n - 1 : 1));
 }
 
 void OrderCellAmountWgt::onPlusClicked(bool)

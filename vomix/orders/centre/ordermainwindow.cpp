@@ -87,9 +87,15 @@ OrderMainWindow::OrderMainWindow(QWidget *parent)
     m_titleLabel->setFixedHeight(65);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setMinimumWidth(220);
-    const int available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().width()
-                                                           : width();
-    m_titleLabel->move((available - 220) / 2, 0);
+    // a sub-page's title stands in the bar where the tabs were, not over
+    // the page below it
+    QWidget *bar = m_btnPlace->parentWidget();
+    auto *barLayout = bar ? qobject_cast<QBoxLayout *>(bar->layout()) : nullptr;
+    if (barLayout) {
+        m_titleLabel->setParent(bar);
+        barLayout->insertWidget(barLayout->indexOf(m_btnPlace) + 1, m_titleLabel);
+    }
+    m_titleLabel->hide();
 
     createPages();
 

@@ -30,6 +30,8 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRegExpValidator>
+#include <QRegularExpression>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -56,6 +58,46 @@ QLineEdit *field(QWidget *parent, const char *name, const QString &placeholder)
     edit->setPlaceholderText(placeholder);
     edit->setMinimumSize(190, 35);
     return edit;
+}
+
+// A deposit as money is read: up to five places of yuan and two of cents
+// ("500", "99.95"); a beginning of one may stay while it is typed.
+class DepositValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.isEmpty())
+            return Acceptable; // the deposit may be left out
+        static const QRegularExpression shape(QStringLiteral("^[0-9]{0,5}([.][0-9]{0,2})?$"));
+        if (!shape.match(input).hasMatch())
+            return Invalid;
+        qint64 cents = 0;
+        return Money::parse(input, &cents) ? Acceptable : Intermediate;
+    }
+};
+
+// Why a send or a load came to nothing, in the user's words.
+QString failureReason(QNetworkReply *reply)
+{
+    switch (reply->error()) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return OrderCartOperationWgt::tr("服务器没有回答");
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return OrderCartOperationWgt::tr("无法连接服务器");
+    default:
+        break;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status > 0 ? OrderCartOperationWgt::tr("服务器出错（%1）").arg(status)
+                      : OrderCartOperationWgt::tr("网络出错");
 }
 
 QDateEditEx *dateField(QWidget *parent, const char *name, const char *format)
@@ -139,12 +181,15 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
     otherLayout->addLayout(specialRow);
     auto *datesRow = new QHBoxLayout;
     datesRow->addWidget(caption(other, "label_11", tr("订货日期")));
-    m_orderDate = dateField(other, "dateEditOrderData", "yyyy-M-d");
+    // every digit of the date shows ("2026-12-01", not "2026-12-1")
+    m_orderDate = dateField(other, "dateEditOrderData", "yyyy-MM-dd");
     m_orderDate->setAlignment(Qt::AlignCenter);
+    m_orderDate->setMinimumWidth(m_orderDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 60);
     datesRow->addWidget(m_orderDate);
     datesRow->addWidget(caption(other, "label_12", tr("期望到货日期")));
-    m_hopeDate = dateField(other, "dateEditHopeData", "yyyy-M-d");
+    m_hopeDate = dateField(other, "dateEditHopeData", "yyyy-MM-dd");
     m_hopeDate->setAlignment(Qt::AlignCenter);
+    m_hopeDate->setMinimumWidth(m_orderDate->minimumWidth());
     datesRow->addWidget(m_hopeDate);
     datesRow->addStretch();
     otherLayout->addLayout(datesRow);
@@ -199,8 +244,7 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
     m_labelTotalPrice->setAlignment(Qt::AlignCenter);
     m_print->hide();
     m_phone->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9-\\_]{11}")), m_phone));
-    m_deposit->setValidator(
-            new QRegExpValidator(QRegExp(QStringLiteral("99999|([0-9]{0,5}[.][0-9])")), m_deposit));
+    m_deposit->setValidator(new DepositValidator(m_deposit));
 
     connect(m_table, &OrderCartOperationTableView::totalPriceChanged, this, &OrderCartOperationWgt::onTotalPriceChanged);
     connect(m_table, &OrderCartOperationTableView::deletePressed, this, &OrderCartOperationWgt::onDeletePressed);
@@ -317,6 +361,7 @@ void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lin
 {
     m_details.dropAll(); // an order opened before has nothing more to say here
     m_forms.begin();
+    m_detailFailed = false;
     m_mode = page;
     m_table->setMode(page);
     if (page == FROM_CART_PAGE)
@@ -339,6 +384,7 @@ void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map
     m_mode = page;
     m_table->setMode(page);
     m_detailReady = false;
+    m_detailFailed = false;
     m_table->setDetailMap(QVariantMap());
     if (page == FROM_LOCAL_ORDER_PAGE) {
         fillFields(map);
@@ -380,8 +426,18 @@ void OrderCartOperationWgt::showSignPicture(const QString &signFile)
     m_labelSignRegion->setPixmap(picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
+void OrderCartOperationWgt::showDetailFailure()
+{
+    m_labelCount->clear();
+    m_labelTotalPrice->setText(tr("订单详情读取失败"));
+}
+
 void OrderCartOperationWgt::onAmountChanged()
 {
+    if (m_detailFailed) {
+        showDetailFailure();
+        return;
+    }
     QVariantList lines;
     if (m_mode == FROM_CART_PAGE)
         lines = m_cartLines;
@@ -406,6 +462,10 @@ qint64 OrderCartOperationWgt::totalCents() const
 
 void OrderCartOperationWgt::onTotalPriceChanged()
 {
+    if (m_detailFailed) {
+        showDetailFailure();
+        return;
+    }
     m_labelTotalPrice->setText(Money::shortText(totalCents()));
 }
 
@@ -638,11 +698,18 @@ void OrderCartOperationWgt::post(bool isNew, QByteArray body, const QVariantList
     QNetworkReply *reply =
             network ? network->postJson(isNew ? QStringLiteral("addOrder") : QStringLiteral("editOrder"), body)
                     : nullptr;
+    const QString failed = m_failText;
     if (reply) {
         Fendal::VNetwork::limitWait(reply);
-        Fendal::VReply::onFinished(reply, this, [this, isNew, cartIds, tip, form](QNetworkReply *ended) {
-            onSent(isNew, cartIds, tip, form, QString::fromUtf8(ended->readAll()));
+        Fendal::VReply::onFinished(reply, this, [this, isNew, cartIds, tip, failed, form](QNetworkReply *ended) {
+            if (ended->error() != QNetworkReply::NoError) {
+                warn(failed + tr("：") + failureReason(ended));
+                return;
+            }
+            onSent(isNew, cartIds, tip, failed, form, QString::fromUtf8(ended->readAll()));
         });
+    } else {
+        warn(failed + tr("：") + tr("无法连接服务器"));
     }
     SendGuard::endWith(m_save, reply);
     SendGuard::endWith(m_order, reply);
@@ -656,11 +723,21 @@ void OrderCartOperationWgt::dropLines()
     onAmountChanged();
 }
 
-void OrderCartOperationWgt::onSent(bool added, const QVariantList &cartIds, const QString &tip, quint64 form,
-                                   const QString &answer)
+void OrderCartOperationWgt::onSent(bool added, const QVariantList &cartIds, const QString &tip, const QString &failed,
+                                   quint64 form, const QString &answer)
 {
-    if (parseMap(answer).value(QStringLiteral("msg")).toString() != QLatin1String("yes"))
-        return; // refused: the lines stay and the user may try again
+    bool ok = true;
+    const QVariant parsed = parse(answer, ok);
+    const QString msg = parsed.toMap().value(QStringLiteral("msg")).toString().trimmed();
+    if (!ok || parsed.type() != QVariant::Map) {
+        warn(failed + tr("：") + tr("服务器的回答无法读取"));
+        return;
+    }
+    if (msg != QLatin1String("yes")) {
+        // refused: the lines stay and the user may try again, told why
+        warn(failed + tr("：") + (msg.isEmpty() ? tr("服务器没有接受") : msg));
+        return;
+    }
     if (added) {
         emit needRemoveCartRecord(cartIds);
         // the order is made: its lines leave the form, so that no later
@@ -687,6 +764,7 @@ void OrderCartOperationWgt::onSaveClicked(bool)
     if (isSending())
         return;
     m_tipText = tr("保存成功！");
+    m_failText = tr("保存失败");
     if (m_mode == FROM_CART_PAGE && m_cartLines.isEmpty())
         return;
     if (customerMissing())
@@ -699,6 +777,7 @@ void OrderCartOperationWgt::onOrderClicked(bool)
     if (isSending())
         return;
     m_tipText = tr("下单成功！");
+    m_failText = tr("下单失败");
     if (m_mode == FROM_CART_PAGE && m_table->allDataList().isEmpty())
         return;
     if (m_mode == FROM_LOCAL_ORDER_PAGE && m_table->DataMap().value(QStringLiteral("orders")).toList().isEmpty())
@@ -714,7 +793,21 @@ void OrderCartOperationWgt::onOrderClicked(bool)
 void OrderCartOperationWgt::onDoRequestDone(QString id, QString data)
 {
     if (id == QLatin1String(OrderHttpRequestUtil::ACTION_GET_NEW_ORDER_GROUP_DETAIL)) {
-        m_table->setDetailMap(parseMap(data));
+        bool ok = true;
+        const QVariantMap detail = parse(data, ok).toMap();
+        // without its lines the order is not shown as one of nothing: the
+        // form says the detail failed and shows no count or total
+        if (!ok || detail.value(QStringLiteral("data")).type() != QVariant::List) {
+            const QString msg = detail.value(QStringLiteral("msg")).toString().trimmed();
+            m_detailFailed = true;
+            m_detailReady = false;
+            m_table->setDetailMap(QVariantMap());
+            requestFill();
+            showDetailFailure();
+            warn(tr("读取订单详情失败") + (msg.isEmpty() || msg == QLatin1String("yes") ? QString() : tr("：") + msg));
+            return;
+        }
+        m_table->setDetailMap(detail);
         m_detailReady = true;
         requestFill();
         onAmountChanged();

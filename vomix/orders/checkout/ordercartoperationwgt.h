@@ -99,7 +99,11 @@ private:
     bool isSending() const;
     void send(int state);
     void post(bool isNew, QByteArray body, const QVariantList &cartIds, const QString &tip, quint64 form);
-    void onSent(bool added, const QVariantList &cartIds, const QString &tip, quint64 form, const QString &answer);
+    // The answer of an add or edit: placed, refused with the server's words,
+    // or unreadable; `failed` names the action in the message.
+    void onSent(bool added, const QVariantList &cartIds, const QString &tip, const QString &failed, quint64 form,
+                const QString &answer);
+    void showDetailFailure();
     QWidget *ancestor(int level);
 
     QPointer<QWidget> m_window;
@@ -113,6 +117,9 @@ private:
     QVariantMap m_groupMap;
     int m_mode = FROM_CART_PAGE;
     QString m_tipText;
+    QString m_failText; // "保存失败" or "下单失败", with the last button pressed
+    // The opened order's detail did not come: no count or total is shown.
+    bool m_detailFailed = false;
     // Each set of lines the form is given (a cart, an order opened, the
     // lines dropped after an add) is a load of its own.
     LoadSerial m_forms;

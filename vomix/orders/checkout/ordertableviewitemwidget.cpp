@@ -8,6 +8,7 @@
 #include "ordertableviewitemwidget_elementwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "plaintext.h"
 #include "vsetting.h"
 #include "vxuploadmanager.h"
 #include "vxuploadtask.h"
@@ -16,6 +17,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -133,6 +135,19 @@ QList<NotePiece> parseNote(const QString &note)
         pieces << piece;
     }
     return pieces;
+}
+
+// The product page writes a cart line's sizes and colour under its own
+// short captions; the order formats name them in full.
+QString formatNameOfRule(const QString &key)
+{
+    if (key == QCoreApplication::translate("ProductDetailWgt", "宽"))
+        return QStringLiteral("宽度");
+    if (key == QCoreApplication::translate("ProductDetailWgt", "高"))
+        return QStringLiteral("高度");
+    if (key == QCoreApplication::translate("ProductDetailWgt", "色卡"))
+        return QStringLiteral("颜色");
+    return key;
 }
 
 } // namespace
@@ -394,7 +409,7 @@ void OrderTableViewItemWidget::loadLine()
     const bool cart = m_type == 0;
     m_note = m_line.value(cart ? QStringLiteral("rules") : QStringLiteral("ps")).toString();
     m_remarks->setPlainText(m_note);
-    m_productName->setText(m_line.value(QStringLiteral("name")).toString());
+    PlainText::show(m_productName, m_line.value(QStringLiteral("name")).toString());
 
     if (cart) {
         m_picturePath = m_line.value(QStringLiteral("file")).toString();
@@ -772,7 +787,7 @@ void OrderTableViewItemWidget::applyNote()
         if (f >= 0) {
             const QList<OrderAttributeInfo> &attributes = m_formats.at(f).attributes;
             for (int k = 0; k < attributes.size(); ++k) {
-                if (attributes.at(k).name != pair.key)
+                if (attributes.at(k).name != pair.key && attributes.at(k).name != formatNameOfRule(pair.key))
                     continue;
                 matched = true;
                 if (f == m_currentFormat)
@@ -1053,7 +1068,7 @@ void OrderTableViewItemWidget::setViewMode()
         m_formatName->setStyleSheet(
                 QStringLiteral("background-color: rgb(255, 255, 255);font-size: 10pt;font-family:微软雅黑;"));
     }
-    m_formatName->setText(m_formatBox->currentText());
+    PlainText::show(m_formatName, m_formatBox->currentText());
     m_formatName->show();
     m_otherPrice->setEnabled(false);
     m_factoryPrice->show();

@@ -15,10 +15,12 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,6 +83,13 @@ OrderMoneyDetailWidget::OrderMoneyDetailWidget(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 5);
     layout->addWidget(m_title);
+    m_lbFailure = new QLabel(this);
+    m_lbFailure->setObjectName(QStringLiteral("lbFormulaFailure"));
+    m_lbFailure->setTextFormat(Qt::PlainText);
+    m_lbFailure->setWordWrap(true);
+    m_lbFailure->setStyleSheet(QStringLiteral("color: #c00000; padding: 4px;"));
+    m_lbFailure->hide();
+    layout->addWidget(m_lbFailure);
     layout->addWidget(m_twMoney);
     layout->addLayout(buttons);
 
@@ -142,6 +151,8 @@ void OrderMoneyDetailWidget::setOrder(FactorySubOrder *order)
     for (int row = m_twMoney->rowCount() - 1; row >= 0; --row)
         m_twMoney->removeRow(row);
     m_fromFormat = order->moneys.isEmpty();
+    m_formulaFailure.clear();
+    m_lbFailure->hide();
     if (m_fromFormat)
         fillFromFormat();
     else
@@ -182,9 +193,13 @@ void OrderMoneyDetailWidget::fillFromFormat()
     m_script->load(m_order->photo_id);
     m_script->calculateArea();
     m_script->calculateMoney();
-    // a money line holds the quantity before the price
+    // a money line holds the quantity before the price; one whose formula
+    // failed is shown without money, and the lines are not saved
     for (const ScriptLine &line : m_script->moneyLines())
         addRow({ line.name, line.third, line.second, QStringLiteral("10"), line.fourth });
+    m_formulaFailure = m_script->failureText();
+    m_lbFailure->setText(m_formulaFailure);
+    m_lbFailure->setVisible(!m_formulaFailure.isEmpty());
 }
 
 void OrderMoneyDetailWidget::addRow(const QStringList &cells)
@@ -253,6 +268,17 @@ QVariantList OrderMoneyDetailWidget::lines() const
 
 void OrderMoneyDetailWidget::doSave()
 {
+    if (SendGuard::isSending(m_btnSave))
+        return;
+    // lines priced by a formula that failed are never saved, at 0 or at all
+    if (!m_formulaFailure.isEmpty()) {
+        ConfirmDlg dialog(window());
+        dialog.setTitle(QStringLiteral("提示"));
+        dialog.setText(Qt::convertFromPlainText(QStringLiteral("无法保存：\n") + m_formulaFailure, Qt::WhiteSpaceNormal));
+        dialog.hideCancelButton();
+        dialog.exec();
+        return;
+    }
     if (!SendGuard::begin(m_btnSave))
         return;
     m_twMoney->setFocus();
@@ -295,7 +321,7 @@ void OrderMoneyDetailWidget::saveDone(QNetworkReply *reply, const QString &openi
         close();
         return;
     }
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(window());
     dialog.setTitle(QStringLiteral("提示"));
     dialog.setText(QStringLiteral("保存出错") + text);
     dialog.hideCancelButton();
@@ -304,8 +330,9 @@ void OrderMoneyDetailWidget::saveDone(QNetworkReply *reply, const QString &openi
 
 void OrderMoneyDetailWidget::doClose()
 {
-    // a locked group's table is only shown: closing it saves nothing
-    if (m_fromFormat && isEditable())
+    // a locked group's table is only shown: closing it saves nothing; nor
+    // does closing lines whose formula failed
+    if (m_fromFormat && isEditable() && m_formulaFailure.isEmpty())
         doSave();
     else
         close();

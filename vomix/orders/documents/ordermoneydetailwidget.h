@@ -10,6 +10,7 @@
 
 class Button;
 class FactorySubOrder;
+class QLabel;
 class QNetworkReply;
 class QTableWidget;
 class Script;
@@ -33,6 +34,9 @@ public:
     // The rows of the last save the server accepted.
     QVariantList savedLines() const { return m_savedLines; }
     bool linesFromFormat() const { return m_fromFormat; }
+    // Why the format's lines could not be priced (which line, the
+    // evaluator's text); empty when they were. Such lines are not saved.
+    QString formulaFailure() const { return m_formulaFailure; }
     // Only a group still "新订单" takes changes to its money lines.
     bool isEditable() const;
 
@@ -76,6 +80,8 @@ private:
     QString m_status;
     QVariantList m_savedLines;
     bool m_fromFormat = false;
+    QString m_formulaFailure;
+    QLabel *m_lbFailure = nullptr;
     QAbstractItemView::EditTriggers m_editTriggers;
     WaitCursor m_wait { WaitCursor::Later };
 };

@@ -3,6 +3,7 @@
 #include "orderdata.h"
 #include "orderlinesheet.h"
 #include "photomanager.h"
+#include "plaintext.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -88,8 +89,8 @@ OrderPurchaseModel::OrderPurchaseModel(QWidget *parent)
 
 void OrderPurchaseModel::setOrder(OrderData *line)
 {
-    m_lblPname->setText(line->product_name);
-    m_lblNote->setText(line->note);
+    PlainText::show(m_lblPname, line->product_name);
+    PlainText::show(m_lblNote, line->note);
     // nothing is downloaded here: the cell shows what the cache holds
     const QPixmap picture(PhotoManager::cachePathForUrl(line->file_url));
     m_lbPhoto->setScaledContents(false);

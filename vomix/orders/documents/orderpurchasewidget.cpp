@@ -5,6 +5,7 @@
 #include "orderdata.h"
 #include "orderdocumentoutput.h"
 #include "orderpurchasemodel.h"
+#include "plaintext.h"
 #include "renamedlg.h"
 #include "sendguard.h"
 #include "titlebar.h"
@@ -160,10 +161,10 @@ void OrderPurchaseWidget::setOrderGroup(ClientOrderGroup *group)
 {
     m_group = group ? group->watch() : std::weak_ptr<ClientOrderGroup>();
     const Fendal::VSetting settings;
-    m_lblName->setText(settings.text(QStringLiteral("nickname")));
+    PlainText::show(m_lblName, settings.text(QStringLiteral("nickname")));
     m_lblTelephone->setText(settings.text(QStringLiteral("telephone")));
-    m_lblAddress->setText(group ? group->address : QString());
-    m_lblContract->setText(group ? group->contractNo : QString());
+    PlainText::show(m_lblAddress, group ? group->address : QString());
+    PlainText::show(m_lblContract, group ? group->contractNo : QString());
     updateSendButton();
 }
 
@@ -218,7 +219,7 @@ void OrderPurchaseWidget::doSend()
         reply = group->sendToFactory();
     }
     if (reply == QLatin1String("yes")) {
-        WarnDlg done;
+        WarnDlg done(window());
         done.setTitle(tr("提示"));
         done.setText(tr("发送成功！"));
         done.hideCancelButton();
@@ -228,7 +229,7 @@ void OrderPurchaseWidget::doSend()
         emit sSendOrder();
         close();
     } else {
-        WarnDlg failed;
+        WarnDlg failed(window());
         failed.setText(tr("发送失败：") + reply);
         failed.hideCancelButton();
         failed.exec();

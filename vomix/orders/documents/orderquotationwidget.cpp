@@ -9,6 +9,7 @@
 #include "orderpassword.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "plaintext.h"
 #include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -252,16 +253,16 @@ void OrderQuotationWidget::showGroup(const QString &json)
 {
     bool ok = false;
     const QVariantMap map = parse(json, ok).toMap();
-    m_lblContract->setText(map.value(QStringLiteral("group_code")).toString());
-    m_lblAddress->setText(map.value(QStringLiteral("buyer_addr")).toString());
+    PlainText::show(m_lblContract, map.value(QStringLiteral("group_code")).toString());
+    PlainText::show(m_lblAddress, map.value(QStringLiteral("buyer_addr")).toString());
     m_lblCreateTime->setText(quotationDay(map.value(QStringLiteral("create_time"))));
     m_lblMoney->setText(quotationMoney(map.value(QStringLiteral("money"))));
-    m_lblNote->setText(map.value(QStringLiteral("note")).toString());
+    PlainText::show(m_lblNote, map.value(QStringLiteral("note")).toString());
     m_lblDeliveryTime->setText(quotationDay(map.value(QStringLiteral("delivery_time"))));
     m_lblReciveTime->setText(quotationDay(map.value(QStringLiteral("finish_time"))));
     m_lineEditPayNote->setText(map.value(QStringLiteral("pay_note")).toString());
     m_lblPayMoney->setText(quotationMoney(map.value(QStringLiteral("pay_money"))));
-    m_lblStatus->setText(map.value(QStringLiteral("status")).toString());
+    PlainText::show(m_lblStatus, map.value(QStringLiteral("status")).toString());
 }
 
 void OrderQuotationWidget::showStatus(const QString &status)
@@ -387,7 +388,7 @@ void OrderQuotationWidget::doSavePayNote()
                                 .add(QStringLiteral("id"), group->gid)
                                 .add(QStringLiteral("pay_note"), m_lineEditPayNote->text());
     const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))->runCmd(command, false);
-    WarnDlg message;
+    WarnDlg message(window());
     message.setTitle(QStringLiteral("提示"));
     message.setText(reply == QLatin1String("yes") ? QStringLiteral("保存成功") : QStringLiteral("保存失败") + reply);
     message.exec();

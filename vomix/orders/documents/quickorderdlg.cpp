@@ -210,7 +210,7 @@ void QuickOrderDlg::copyToClipboard()
 void QuickOrderDlg::openFactoryChat()
 {
     if (m_factoryQq.isEmpty()) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setTitle(tr("提示"));
         warn.setText(tr("厂家QQ号未设置！"));
         warn.exec();
@@ -224,7 +224,7 @@ void QuickOrderDlg::getFactoryQQ(QNetworkReply *reply)
 {
     m_factoryQq = QString::fromUtf8(reply->readAll());
     if (m_factoryQq.isEmpty()) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setTitle(tr("提示"));
         warn.setText(tr("厂家QQ号为空，请联系厂家，设置QQ号！"));
         warn.exec();

@@ -159,7 +159,7 @@ void AddOtherMoneyDialog::delRow()
     for (const QModelIndex &index : selected)
         rows << index.row();
     if (rows.isEmpty()) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(QStringLiteral("请选择行!"));
         warn.exec();
         return;
@@ -275,7 +275,7 @@ void AddOtherMoneyDialog::saveDone(QNetworkReply *reply)
         close();
         return;
     }
-    WarnDlg warn;
+    WarnDlg warn(window());
     warn.setText(QStringLiteral("保存出错:") + text);
     warn.exec();
 }

@@ -7,6 +7,7 @@
 #include "ordercart.h"
 #include "orderdata.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "sendguard.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -368,7 +369,7 @@ void OrderAdd::setOrderData(OrderData *line)
     m_lnColour->setText(line->color);
     m_lnPosition->setText(line->position);
     m_lnPrice->setText(line->price);
-    m_photoInfo->setText(line->product_name);
+    PlainText::show(m_photoInfo, line->product_name);
     m_txtNote->setPlainText(line->user_note);
     m_lnMoney->setText(Money::shortText(Money::units(line->money_final)));
 
@@ -511,7 +512,7 @@ void OrderAdd::addOrder()
         Fendal::VReply::onFinished(reply, this, [this, saved, sent, oldAmount](QNetworkReply *ended) {
             const QString text = QString::fromUtf8(ended->readAll());
             if (text != QLatin1String("yes")) {
-                WarnDlg dialog;
+                WarnDlg dialog(window());
                 dialog.setText(QStringLiteral("保存出错:") + text);
                 dialog.exec();
                 return;

@@ -8,6 +8,7 @@
 #include "orderlinesheet.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "plaintext.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -178,14 +179,14 @@ void OrderDetailWidgetNew::setSizeState(const QString &sizeState)
 
 void OrderDetailWidgetNew::fillColumn(const OrderData &line)
 {
-    m_lblColor->setText(line.color);
-    m_lblPosition->setText(line.position);
+    PlainText::show(m_lblColor, line.color);
+    PlainText::show(m_lblPosition, line.position);
     m_lblWidth->setText(line.width);
     m_lblHeight->setText(line.height);
     m_lblArea->setText(line.area);
     m_lblPrice->setText(line.price);
     m_lblMoney->setText(line.money_final);
-    m_lblName->setText(line.product_name);
+    PlainText::show(m_lblName, line.product_name);
     m_textEdit->setPlainText(line.user_note);
     m_lblCount->setText(line.count);
 }
@@ -207,7 +208,7 @@ void OrderDetailWidgetNew::buildAttributeGrid(OrderData *line)
     auto *nameCaption = new QLabel(tr("产品名称："), this);
     nameCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_infoLay->addWidget(nameCaption, 0, 0);
-    m_gridName = new QLabel(line->product_name, this);
+    m_gridName = PlainText::keep(new QLabel(line->product_name, this));
     m_gridName->setFixedSize(120, 30);
     m_infoLay->addWidget(m_gridName, 0, 1);
 
@@ -225,7 +226,7 @@ void OrderDetailWidgetNew::buildAttributeGrid(OrderData *line)
         QString value = line->attributes.value(label).toString();
         if (value.isEmpty() && detailHasOwnField(label))
             value = detailOwnField(*line, label);
-        auto *text = new QLabel(value, this);
+        auto *text = PlainText::keep(new QLabel(value, this));
         text->setFixedSize(120, 30);
         text->setWhatsThis(label);
         m_infoLay->addWidget(text, row, 2 * pair + 1);
@@ -233,7 +234,7 @@ void OrderDetailWidgetNew::buildAttributeGrid(OrderData *line)
     }
     auto *noteCaption = new QLabel(tr("备注："), this);
     noteCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *note = new QLabel(line->note, this);
+    auto *note = PlainText::keep(new QLabel(line->note, this));
     note->setToolTip(line->note);
     note->setFixedWidth(100);
     note->setWhatsThis(tr("备注"));
@@ -306,20 +307,20 @@ void OrderDetailWidgetNew::doUpdateOrder(OrderData *line, double change)
     emitMoney(*line, change);
     for (QLabel *value : qAsConst(m_values)) {
         if (detailHasOwnField(value->whatsThis()))
-            value->setText(detailOwnField(*line, value->whatsThis()));
+            PlainText::show(value, detailOwnField(*line, value->whatsThis()));
     }
     fillColumn(*line);
     if (m_gridName)
-        m_gridName->setText(line->product_name);
+        PlainText::show(m_gridName, line->product_name);
 }
 
 void OrderDetailWidgetNew::editOrderOk(OrderData *line, double change)
 {
     m_line = line->watch();
     for (QLabel *value : qAsConst(m_values))
-        value->setText(line->attributes.value(value->whatsThis()).toString());
+        PlainText::show(value, line->attributes.value(value->whatsThis()).toString());
     m_lblArea->setText(line->area);
-    m_lblColor->setText(line->color);
+    PlainText::show(m_lblColor, line->color);
     m_lblHeight->setText(line->height);
     m_lblWidth->setText(line->width);
     m_lblMoney->setText(line->money_final);

@@ -325,7 +325,7 @@ void OrderEdit::addOrder()
         Fendal::VReply::onFinished(reply, this, [this, saved, edited, oldMoney](QNetworkReply *ended) {
             const QString text = QString::fromUtf8(ended->readAll());
             if (text != QLatin1String("yes")) {
-                WarnDlg warn;
+                WarnDlg warn(window());
                 warn.setText(QStringLiteral("保存出错:") + text);
                 warn.exec();
                 return;

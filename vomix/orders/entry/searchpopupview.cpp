@@ -29,7 +29,7 @@ bool SearchPopupView::readRows(const QString &json, QVariantList &rows)
     bool ok = false;
     const QVariant value = parse(json, ok);
     if (!ok) {
-        WarnDlg warn;
+        WarnDlg warn(ModalDialog::windowInUse());
         warn.setText(QStringLiteral("加载客户资料出错:"));
         warn.exec();
         return false;

@@ -274,7 +274,7 @@ void TitleWidget::clearPriceData()
 
 void TitleWidget::priceWarn()
 {
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setText(QStringLiteral("素材单位不匹配！如果素材单位是平方，计算价格自动按照一平方米。") + QString(31, QLatin1Char(' '))
                    + QStringLiteral("如果需要详细报价请点击购买按钮输入门的详细参数"));
     dialog.exec();

@@ -139,7 +139,7 @@ QVariantMap AddPersonnelWidget::formEntry() const
 
 void AddPersonnelWidget::warn(const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(QStringLiteral("提示"));
     dialog.setText(text);
     dialog.exec();

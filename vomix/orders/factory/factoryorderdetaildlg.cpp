@@ -12,6 +12,7 @@
 #include "payprocessdlg.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "plaintext.h"
 #include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -231,19 +232,19 @@ void FactoryOrderDetailDlg::setOrderGroup(FactoryOrderGroup *group)
         return;
     m_openStatus = group->status;
     showStatusButtons();
-    m_lblGroupCode->setText(group->group_code);
+    PlainText::show(m_lblGroupCode, group->group_code);
     m_lblGroupCode->setToolTip(group->group_code);
     m_lblCreateTime->setText(detailShortDate(group->create_time));
-    m_lblStatus->setText(group->status);
+    PlainText::show(m_lblStatus, group->status);
     showMoney();
     m_lblPayMoney->setText(QStringLiteral("￥") + Money::toText(Money::units(group->pay_money, 1), 1));
     m_lblFinishTime->setText(detailShortDate(group->finish_time));
     m_lblDeliveryTime->setText(detailShortDate(group->delivery_time));
-    m_lblAddress->setText(group->buyer_addr);
+    PlainText::show(m_lblAddress, group->buyer_addr);
     const bool released = group->finance_pass != QLatin1String("0");
     m_lblFinancePass->setText(released ? QStringLiteral("通过") : QStringLiteral("未通过"));
     m_lblFinancePass->setTextColor(released ? QStringLiteral("red") : QStringLiteral("blue"));
-    m_lblNote->setText(group->note);
+    PlainText::show(m_lblNote, group->note);
 
     const quint64 serial = m_loads.begin();
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("order"))
@@ -276,7 +277,7 @@ void FactoryOrderDetailDlg::showStatusButtons()
     m_btnShowRecallWidget->setVisible(isNew);
     m_widgetPrice->setVisible(!isNew);
     m_btnBackPrice->setVisible(m_group->status == QStringLiteral("未签字"));
-    m_lblStatus->setText(m_group->status);
+    PlainText::show(m_lblStatus, m_group->status);
 }
 
 void FactoryOrderDetailDlg::showMoney()

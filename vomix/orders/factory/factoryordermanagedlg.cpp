@@ -736,7 +736,7 @@ void FactoryOrderManageDlg::doChangeDelivery(const QDate &day)
                                  .add(QStringLiteral("gid"), group->id));
     }
     if (reply != QLatin1String("yes")) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(QStringLiteral("提示"));
         dialog.setText(reply);
         dialog.exec();

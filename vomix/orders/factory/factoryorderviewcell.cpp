@@ -4,6 +4,7 @@
 #include "confirmdlg.h"
 #include "factoryordergroup.h"
 #include "money.h"
+#include "plaintext.h"
 #include "sendguard.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -49,7 +50,7 @@ QFrame *factoryCellLine(QWidget *parent)
 // A notice or question of the cell: no parent, title "提示".
 bool askFactoryCell(const QString &text, bool question)
 {
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(QStringLiteral("提示"));
     dialog.setText(text);
     if (!question)
@@ -242,15 +243,15 @@ void FactoryOrderViewCell::showGroup()
     if (!group || !m_content)
         return;
     m_lblCustomer->setText(group->customer_name);
-    m_lblCode->setText(group->group_code);
+    PlainText::show(m_lblCode, group->group_code);
     m_lblCode->setToolTip(group->group_code);
-    m_lblAddress->setText(group->buyer_addr);
+    PlainText::show(m_lblAddress, group->buyer_addr);
     m_lblAddress->setToolTip(group->buyer_addr);
     m_lblCreateTime->setText(group->create_time.mid(2, 8));
     m_lblCreateTime->setToolTip(group->create_time);
     m_lblSendTime->setToolTip(group->delivery_time);
-    m_lblStatus->setText(group->status);
-    m_lblNote->setText(group->note);
+    PlainText::show(m_lblStatus, group->status);
+    PlainText::show(m_lblNote, group->note);
     m_lblNote->setToolTip(group->note);
     m_widgetNew->setVisible(group->update_type == QLatin1String("1"));
     refresh();

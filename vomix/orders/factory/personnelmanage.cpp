@@ -179,7 +179,7 @@ void PersonnelManage::doClicked(int row, int column)
                     ->runCmd(Fendal::VCommand(QStringLiteral("del_personnel")).add(QStringLiteral("id"), id));
     }
     if (reply != QLatin1String("yes")) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setTitle(QStringLiteral("提示"));
         warn.setText(QStringLiteral("删除失败：") + reply);
         warn.exec();

@@ -187,7 +187,7 @@ void PersonnelSelect::doSave()
     }
     const QString name = (measure ? m_lineEditMeasure : m_lineEditInstall)->text();
     if (name.trimmed().isEmpty()) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setTitle(QStringLiteral("提示"));
         warn.setText(measure ? QStringLiteral("请选择测量人员") : QStringLiteral("请选择安装人员"));
         warn.exec();
@@ -231,7 +231,7 @@ void PersonnelSelect::addPersonnelDone(QNetworkReply *reply, const QString &type
 {
     const QString text = QString::fromUtf8(reply->readAll());
     if (!isNewPersonnelId(text)) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setTitle(QStringLiteral("提示"));
         warn.setText(QStringLiteral("保存出错:") + text);
         warn.exec();

@@ -36,7 +36,7 @@ QLabel *paymentCaption(QWidget *parent, const QString &text)
 
 void paymentWarn(const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(QStringLiteral("提示"));
     dialog.setText(text);
     dialog.exec();

@@ -4,6 +4,7 @@
 #include "factoryscreenhead.h"
 #include "money.h"
 #include "payprocessdlg.h"
+#include "plaintext.h"
 #include "searchbox.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -152,7 +153,7 @@ void FactoryOrderFinanceWidget::setDateRange(const QDate &from, const QDate &to)
 void FactoryOrderFinanceWidget::loadOrders(const QString &customerId)
 {
     m_customerId = customerId;
-    m_lbCustomerName->setText(m_clients.value(customerId).toMap().value(QStringLiteral("name")).toString());
+    PlainText::show(m_lbCustomerName, m_clients.value(customerId).toMap().value(QStringLiteral("name")).toString());
     sendLoad();
 }
 

@@ -45,7 +45,7 @@ QTableWidgetItem *paymentCell(const QString &text, const QColor &colour = QColor
 
 void paymentNotice(const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(QStringLiteral("提示"));
     dialog.setText(text);
     dialog.exec();

@@ -128,7 +128,7 @@ void PayProcessDlg::doOk()
     qint64 amount = 0;
     if (!Money::parse(entered, &amount) || amount <= 0) {
         // a payment lowers nothing and is never guessed from other text
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(QStringLiteral("请输入正确的收款金额！"));
         warn.exec();
         return;
@@ -136,7 +136,7 @@ void PayProcessDlg::doOk()
     const qint64 total = m_total;
     const qint64 paid = m_paid;
     if (amount > total - paid) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(QStringLiteral("本次收款超过了未付金额！"));
         warn.exec();
         return;
@@ -161,7 +161,7 @@ void PayProcessDlg::doOk()
         close();
         return;
     }
-    WarnDlg warn;
+    WarnDlg warn(window());
     warn.setText(reply);
     warn.exec();
 }

@@ -210,7 +210,7 @@ void AddVariableWidget::doSaveDone(QNetworkReply *reply)
         close();
         return;
     }
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(window());
     dialog.setText(QStringLiteral("保存出错:") + text);
     dialog.exec();
 }

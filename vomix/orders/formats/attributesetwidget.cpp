@@ -98,7 +98,7 @@ void AttributeSetWidget::saveDone(QNetworkReply *reply)
         close();
         return;
     }
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(QStringLiteral("提示"));
     dialog.setText(QStringLiteral("保存出错:") + text);
     dialog.exec();

@@ -35,7 +35,7 @@ QTableWidgetItem *moneyCell(const QString &text = QString())
 
 void moneyNotice(const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(QStringLiteral("提示："));
     dialog.setText(text);
     dialog.exec();
@@ -243,7 +243,7 @@ void MoneyWidget::doSave()
 void MoneyWidget::saveDone(QNetworkReply *reply)
 {
     const QString text = QString::fromUtf8(reply->readAll());
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(window());
     dialog.setTitle(QStringLiteral("提示"));
     dialog.setText(text == QLatin1String("yes") ? QStringLiteral("保存成功！") : QStringLiteral("保存出错") + text);
     dialog.exec();

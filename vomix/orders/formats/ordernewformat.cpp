@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -371,7 +372,7 @@ void OrderNewFormat::saveAsModel()
         return;
     QString name;
     {
-        RenameDlg dialog;
+        RenameDlg dialog(window());
         dialog.setLabelText(QStringLiteral("请输入模板名称:"));
         if (dialog.exec() != 1)
             return;
@@ -534,6 +535,9 @@ void OrderNewFormat::doRunTest()
     m_widthResult->setText(values.value(data.door.widthName).toString());
     m_countResult->setText(values.value(data.door.countName).toString());
     m_money->showTestResults(m_script->moneyLines(), values);
+    // which formula failed and why: its line shows no money
+    if (m_script->hasFailed())
+        warn(Qt::convertFromPlainText(m_script->failureText(), Qt::WhiteSpaceNormal));
 }
 
 void OrderNewFormat::doEditForm()

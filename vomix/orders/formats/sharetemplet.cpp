@@ -1,3 +1,4 @@
+#include "plaintext.h"
 #include "sharetemplet.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ void ShareTemplet::setLibrary(const QVariantMap &library)
         delete box;
     }
     m_boxes.clear();
-    m_lbName->setText(library.value(QStringLiteral("lib_name")).toString());
+    PlainText::show(m_lbName, library.value(QStringLiteral("lib_name")).toString());
     const QVariantList catalogues = library.value(QStringLiteral("catlog")).toList();
     for (int i = 0; i < catalogues.size(); ++i) {
         const QVariantMap catalogue = catalogues.at(i).toMap();

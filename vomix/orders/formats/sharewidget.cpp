@@ -160,7 +160,7 @@ void ShareWidget::doSave()
         tell(nullptr, QStringLiteral("提示："), QStringLiteral("请选择目录！"));
         return;
     }
-    ConfirmDlg confirm;
+    ConfirmDlg confirm(window());
     confirm.setTitle(QStringLiteral("提示："));
     confirm.setText(QStringLiteral("共享将覆盖原来设置!"));
     if (confirm.exec() != 1)

@@ -35,7 +35,7 @@ QTableWidgetItem *variableCell(const QString &text = QString(), bool centred = t
 
 void variableNotice(const QString &title, const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     if (!title.isEmpty())
         dialog.setTitle(title);
     dialog.setText(text);
@@ -284,7 +284,7 @@ void VariableWidget::deleteVariable(int row)
     if (id.isEmpty())
         return;
     {
-        ConfirmDlg confirm;
+        ConfirmDlg confirm(window());
         confirm.setText(QStringLiteral("是否删除!"));
         if (confirm.exec() != 1)
             return;

@@ -11,6 +11,7 @@
 #include "orderexportfile.h"
 #include "orderheaderview.h"
 #include "ordertableview.h"
+#include "plaintext.h"
 #include "vcommand.h"
 #include "vnetwork.h"
 
@@ -136,7 +137,7 @@ void DlgOrder::setGroup(const QVariantMap &groupFormat, const QVariantList &line
     clearLines();
     m_customer = customer;
 
-    m_title->setText(groupFormat.value(QStringLiteral("title")).toMap().value(QStringLiteral("name")).toString());
+    PlainText::show(m_title, groupFormat.value(QStringLiteral("title")).toMap().value(QStringLiteral("name")).toString());
 
     QStringList headers{QString(), tr("产品图片")};
     loadShownFields(&headers);

@@ -483,7 +483,7 @@ void mainOrder::doDeleteClicked()
         return;
     if (!SendGuard::begin(m_btnDelete))
         return;
-    ConfirmDlg question;
+    ConfirmDlg question(window());
     question.setTitle(tr("确认删除"));
     question.setText(tr("删除后，该操作将无法恢复，确认？"));
     if (question.exec() != QDialog::Accepted) {

@@ -20,7 +20,7 @@ namespace {
 
 void warnDeliveryCompany(const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(QStringLiteral("提示"));
     dialog.setText(text);
     dialog.exec();

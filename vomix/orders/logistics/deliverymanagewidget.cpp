@@ -173,7 +173,7 @@ void DeliveryManageWidget::doCellClicked(int row, int column)
 void DeliveryManageWidget::deleteCompany(int row)
 {
     {
-        ConfirmDlg question;
+        ConfirmDlg question(window());
         question.setTitle(QStringLiteral("提示"));
         question.setText(QStringLiteral("是否删除？"));
         if (question.exec() != 1)
@@ -192,7 +192,7 @@ void DeliveryManageWidget::deleteCompany(int row)
                     ->runCmd(Fendal::VCommand(QStringLiteral("del_delivery_company")).add(QStringLiteral("id"), id));
     }
     if (reply != QLatin1String("yes")) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(QStringLiteral("提示"));
         dialog.setText(QStringLiteral("删除失败：") + reply);
         dialog.exec();

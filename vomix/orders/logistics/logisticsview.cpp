@@ -146,7 +146,7 @@ void LogisticsView::deleteLogistics()
         refresh();
         return;
     }
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setText(QStringLiteral("保存出错:") + reply);
     dialog.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "deliverysearchbox.h"
+#include "plaintext.h"
 #include "titlebar.h"
 
 #include <QGridLayout>
@@ -117,9 +118,9 @@ void OrderDeliveryWidget::setDeliveryInfo(const QStringList &info)
     for (QLabel *value : { m_lblCompany, m_lblNote, m_lblNumber, m_lblPhone })
         value->show();
     setFixedHeight(200);
-    m_lblCompany->setText(info.value(0));
-    m_lblPhone->setText(info.value(1));
-    m_lblNumber->setText(info.value(2));
-    m_lblNote->setText(info.value(3));
+    PlainText::show(m_lblCompany, info.value(0));
+    PlainText::show(m_lblPhone, info.value(1));
+    PlainText::show(m_lblNumber, info.value(2));
+    PlainText::show(m_lblNote, info.value(3));
     m_btnNo->hide();
 }

@@ -146,7 +146,7 @@ void SetOrderDeliveryWidget::saveDone(QNetworkReply *reply, FactoryOrderGroup *g
 {
     const QString text = QString::fromUtf8(reply->readAll());
     if (text != QLatin1String("yes")) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(QStringLiteral("提示"));
         dialog.setText(QStringLiteral("保存出错：") + text);
         dialog.exec();

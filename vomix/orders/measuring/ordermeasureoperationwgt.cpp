@@ -152,13 +152,19 @@ void OrderMeasureOperationWgt::onPlace2FactoryClicked(bool)
 {
     if (!customerGiven())
         return;
-    OrderHttpRequestUtil *request = sendOf(m_place, [this](const QString &action, const QString &content) {
+    // placing goes on from what was saved, and only once the save said
+    // "yes": the map is taken at the click, not when the answer comes
+    const QVariantMap sent = currentDataMap();
+    OrderHttpRequestUtil *request = sendOf(m_place, [this, sent](const QString &action, const QString &content) {
+        const bool saved = action == QLatin1String(OrderHttpRequestUtil::ACTION_UPDATE_CONSUMER_MEASURE_ORDERS)
+                && isSaved(content);
         onDoRequestDone(action, content);
+        if (saved)
+            emit btnPlace2FactoryClicked(sent);
     });
     if (!request)
         return;
-    request->doRequestUpdateConsumerMeasureOrders(currentDataMap());
-    emit btnPlace2FactoryClicked(currentDataMap());
+    request->doRequestUpdateConsumerMeasureOrders(sent);
 }
 
 void OrderMeasureOperationWgt::onDoRequestDone(QString action, QString content)

@@ -24,6 +24,7 @@ public:
     QVariantList measureFormats() const { return m_formats; }
 
 signals:
+    // after 下单到厂家, once the sizes it saved were kept
     void btnPlace2FactoryClicked(QVariantMap dataMap);
     void btnMeasureSaveSizeClicked();
 

@@ -2,6 +2,7 @@
 #include "orderplaceheader.h"
 
 #include "photomanager.h"
+#include "plaintext.h"
 #include "vdatabase.h"
 
 #include <QComboBox>
@@ -165,7 +166,7 @@ void OrderPlaceFormatDetailDialog::buildContent()
 void OrderPlaceFormatDetailDialog::setTitle(QString title)
 {
     m_title = title;
-    m_titleLabel->setText(title);
+    PlainText::show(m_titleLabel, title);
 }
 
 void OrderPlaceFormatDetailDialog::setRules(QString rules)

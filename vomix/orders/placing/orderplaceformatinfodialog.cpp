@@ -2,6 +2,7 @@
 #include "orderplaceheader.h"
 
 #include "photomanager.h"
+#include "plaintext.h"
 #include "vdatabase.h"
 
 #include <QComboBox>
@@ -136,7 +137,7 @@ void OrderPlaceFormatInfoDialog::buildContent()
                                           {QStringLiteral("text"), options.value(1).toString()},
                                           {QStringLiteral("image"), options.value(2).toString()}};
         }
-        auto *label = new QLabel(name, m_content);
+        auto *label = PlainText::keep(new QLabel(name, m_content));
         label->setStyleSheet(infoLabelStyle());
         grid->addWidget(label, i, 0, Qt::AlignCenter);
 

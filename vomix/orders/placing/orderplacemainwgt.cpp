@@ -78,6 +78,10 @@ void OrderPlaceMainWgt::initTableView()
     m_tableView->setColumnWidth(0, 55);
     for (int column = 1; column <= 6; ++column)
         m_tableView->setColumnWidth(column, 250);
+    // the columns share the page's width: 操作 shows without side-scrolling
+    // on a 1600-wide screen, and a wider one spreads them
+    m_tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_tableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     m_tableView->verticalHeader()->setDefaultSectionSize(100);
     m_tableView->setStyleSheet(m_tableView->commonStyleSheet());
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);

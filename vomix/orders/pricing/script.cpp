@@ -369,6 +369,9 @@ void Script::setValue(const QString &name, const QVariant &value)
 void Script::clearValues()
 {
     m_values.clear();
+    m_failures.clear();
+    m_failedLines.clear();
+    m_failedNames.clear();
 }
 
 // ---------------------------------------------------------------- text rules
@@ -388,6 +391,11 @@ QString Script::substitutionText(const QVariant &value)
 }
 
 QString Script::replaceKeywords(const QString &text) const
+{
+    return replaceKeywords(text, nullptr);
+}
+
+QString Script::replaceKeywords(const QString &text, QStringList *replaced) const
 {
     QString result = text;
     result.replace(QStringLiteral("（"), QStringLiteral("("));
@@ -430,24 +438,38 @@ QString Script::replaceKeywords(const QString &text) const
         if (name.isEmpty() || readsAsNumber(name))
             continue;
         const auto found = m_values.constFind(name);
-        if (found != m_values.constEnd())
+        if (found != m_values.constEnd()) {
             result.replace(name, substitutionText(found.value()));
+            if (replaced)
+                *replaced << name;
+        }
     }
     return result;
 }
 
 QString Script::calculateFormula(const QString &formula)
 {
+    m_lastFailure.clear();
     if (formula.trimmed().isEmpty())
         return QString();
-    const QString program = replaceKeywords(formula);
+    QStringList used;
+    const QString program = replaceKeywords(formula, &used);
     qDebug().noquote() << QStringLiteral("formula  replaceKeywords = ") + program;
+    // what is worked out of a value that failed has failed too
+    const QString failedName = firstFailedName(used);
+    if (!failedName.isEmpty()) {
+        m_lastFailure = QStringLiteral("“%1”无法计算").arg(failedName);
+        m_errors << m_lastFailure + QLatin1Char(':') + formula;
+        return QString();
+    }
 
     const ScriptEngine::Result value = evaluate(program);
     QString text = value.text;
     if (value.failed) {
         m_errors << QStringLiteral("语法错误:") + value.exception + program + QLatin1Char(':') + text;
-        text = QStringLiteral("0");
+        // no value: a 0 here would price the line at nothing in silence
+        m_lastFailure = value.exception.isEmpty() ? text : value.exception;
+        return QString();
     }
     if (text.trimmed().isEmpty())
         text = QStringLiteral("0");
@@ -568,12 +590,24 @@ bool Script::parseCondition(const QString &clause)
 {
     if (clause.trimmed().isEmpty())
         return true;
-    QString program = replaceKeywords(clause);
+    QStringList used;
+    QString program = replaceKeywords(clause, &used);
     program.replace(numberEquals(), QStringLiteral("\\1==\\2"));
+    const QString failedName = firstFailedName(used);
+    if (!failedName.isEmpty()) {
+        // a condition on a value that failed decides nothing
+        m_lastFailure = QStringLiteral("“%1”无法计算").arg(failedName);
+        m_errors << m_lastFailure + QLatin1Char(':') + clause;
+        return false;
+    }
 
     const ScriptEngine::Result value = evaluate(program);
     if (value.failed) {
         m_errors << value.exception;
+        // a condition that never ended decided nothing; one the engine
+        // refuses is false as it always was
+        if (value.timedOut)
+            m_lastFailure = value.exception;
         qDebug() << "parseCondition==>source:" << program << "result:" << value.text;
         return false;
     }
@@ -606,8 +640,51 @@ QString Script::fillNameTemplate(const QString &name) const
 
 // ---------------------------------------------------------------- calculation
 
+QString Script::failureText() const
+{
+    return failureText(m_failures);
+}
+
+QString Script::failureText(const QList<ScriptFailure> &failures)
+{
+    QStringList lines;
+    for (const ScriptFailure &failure : failures)
+        lines << QStringLiteral("“%1”的公式无法计算：%2").arg(failure.name, failure.error);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString Script::firstFailedName(const QStringList &names) const
+{
+    for (const QString &name : names) {
+        if (m_failedNames.contains(name))
+            return name;
+    }
+    return QString();
+}
+
+bool Script::noteValueFailure(const QString &name)
+{
+    if (!noteFailure(name))
+        return false;
+    m_failedNames.insert(name);
+    return true;
+}
+
+bool Script::noteFailure(const QString &name)
+{
+    if (m_lastFailure.isEmpty())
+        return false;
+    m_failures << ScriptFailure { name, m_lastFailure };
+    m_lastFailure.clear();
+    return true;
+}
+
 void Script::calculateArea()
 {
+    m_failures.clear();
+    m_failedLines.clear();
+    m_failedNames.clear();
+    m_lastFailure.clear();
     calculateVariables();
     calculateDoor();
     calculateAreaRules();
@@ -621,18 +698,29 @@ void Script::calculateVariables()
             QString formula = item.formula;
             formula.remove(QLatin1Char(' '));
             QVariant value;
+            QString failure;
             if (formula.isEmpty()) {
                 value = 0;
             } else {
                 formula.replace(QStringLiteral("”"), QStringLiteral("\""));
                 formula.replace(QStringLiteral("“"), QStringLiteral("\""));
                 QRegExp &quotedText = quotedFormula();
-                if (quotedText.exactMatch(formula))
+                if (quotedText.exactMatch(formula)) {
                     value = quotedText.cap(1);
-                else
+                } else {
                     value = calculateFormula(formula);
+                    failure = m_lastFailure;
+                }
             }
-            if (checkCondition(item.condition)) {
+            m_lastFailure.clear();
+            const bool holds = checkCondition(item.condition);
+            // a stopped condition leaves the variable undecided
+            if (noteValueFailure(variable.name))
+                break;
+            if (holds) {
+                // only the item that is taken matters
+                m_lastFailure = failure;
+                noteValueFailure(variable.name);
                 m_values.insert(variable.name, value);
                 break;
             }
@@ -643,8 +731,11 @@ void Script::calculateVariables()
 void Script::calculateDoor()
 {
     m_door.widthValue = calculateFormula(m_door.widthValue);
+    noteValueFailure(m_door.widthName);
     m_door.heightValue = calculateFormula(m_door.heightValue);
+    noteValueFailure(m_door.heightName);
     m_door.countValue = calculateFormula(m_door.countValue);
+    noteValueFailure(m_door.countName);
     m_values.insert(m_door.widthName, m_door.widthValue);
     m_values.insert(m_door.heightName, m_door.heightValue);
     m_values.insert(m_door.countName, m_door.countValue);
@@ -653,14 +744,20 @@ void Script::calculateDoor()
 void Script::calculateAreaRules()
 {
     m_area.area = calculateFormula(m_area.area);
+    const bool areaFailed = noteValueFailure(QStringLiteral("面积"));
     m_area.minArea = calculateFormula(m_area.minArea);
+    const bool minimumFailed = noteValueFailure(QStringLiteral("最小面积"));
     m_area.price = calculateFormula(m_area.price);
+    noteValueFailure(QStringLiteral("面积单价"));
     double area = 0;
     double minArea = 0;
     readsAsNumber(m_area.area, &area);
     readsAsNumber(m_area.minArea, &minArea);
-    if (minArea > area)
+    // an area that failed is not made good by the minimum
+    if (!minimumFailed && !areaFailed && minArea > area)
         m_area.area = m_area.minArea;
+    else if (minimumFailed)
+        m_failedNames.insert(QStringLiteral("面积"));
     m_values.insert(QStringLiteral("面积"), m_area.area);
     m_values.insert(QStringLiteral("最小面积"), m_area.minArea);
     m_values.insert(QStringLiteral("面积单价"), m_area.price);
@@ -669,21 +766,37 @@ void Script::calculateAreaRules()
 void Script::calculatePriceLines()
 {
     m_priceLines.clear();
+    m_failedLines.clear();
     for (const ScriptLine &rule : qAsConst(m_priceRules)) {
         const QString price = calculateFormula(rule.second);
+        const QString priceFailure = m_lastFailure;
         const QString name = fillNameTemplate(rule.name);
         const QString quantity = calculateFormula(rule.third);
-        if (checkCondition(rule.fourth))
-            m_priceLines << ScriptLine { name, price, quantity, QString(), rule.priority };
+        const QString quantityFailure = m_lastFailure;
+        m_lastFailure.clear();
+        const bool printed = checkCondition(rule.fourth);
+        // a stopped print condition: whether the line belongs is unknown
+        if (noteFailure(name))
+            continue;
+        if (!printed)
+            continue;
+        m_lastFailure = priceFailure;
+        bool failed = noteFailure(name);
+        m_lastFailure = quantityFailure;
+        failed = noteFailure(name) || failed;
+        m_failedLines << failed;
+        m_priceLines << ScriptLine { name, price, quantity, QString(), rule.priority };
     }
 }
 
 void Script::calculateMoney()
 {
     m_moneyLines.clear();
-    for (const ScriptLine &line : qAsConst(m_priceLines)) {
-        m_moneyLines << ScriptLine { line.name, line.third, line.second,
-                                     Money::shortText(lineMoney(line.second, line.third)), line.priority };
+    for (int at = 0; at < m_priceLines.size(); ++at) {
+        const ScriptLine &line = m_priceLines.at(at);
+        // a line whose price or quantity failed has no money, not 0
+        const QString money = m_failedLines.value(at) ? QString() : Money::shortText(lineMoney(line.second, line.third));
+        m_moneyLines << ScriptLine { line.name, line.third, line.second, money, line.priority };
     }
 }
 
@@ -694,6 +807,9 @@ QString Script::areaText() const
 
 QString Script::totalMoneyText() const
 {
+    // a total without the lines that failed would be a price nobody set
+    if (hasFailed())
+        return QString();
     qint64 sum = 0;
     for (const ScriptLine &line : m_moneyLines)
         sum += Money::units(line.fourth);

@@ -5,6 +5,7 @@
 #include "scriptrecords.h"
 
 #include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,13 @@
 // a text that runs longer than the time limit (the setting
 // "script_time_limit_ms", DefaultTimeLimitMs without it): the engine stops
 // it, and the log names it.
+//
+// A failed formula has no value: calculateFormula() gives an empty text,
+// and a calculation in which a failed formula or a stopped condition
+// decides a price line, a variable, a door size or the area keeps it in
+// failures(). Such a calculation prices nothing: its money lines carry no
+// money, totalMoneyText() is empty, and a screen shows failureText() and
+// neither quotes, saves nor sends the line.
 //
 // Callers: clearValues(), one setValue() per input and unit price, load()
 // or setData(), calculateArea(), calculateMoney(), then the readers.
@@ -56,11 +64,23 @@ public:
     QStringList functionNames() const { return m_functionNames; }
     // Messages of failed evaluations, for diagnostics.
     QStringList errors() const { return m_errors; }
+    // What the last calculation could not work out, in its order; empty when
+    // it priced every line.
+    QList<ScriptFailure> failures() const { return m_failures; }
+    bool hasFailed() const { return !m_failures.isEmpty(); }
+    // One line per failure for the user: the name and the evaluator's text.
+    QString failureText() const;
+    static QString failureText(const QList<ScriptFailure> &failures);
 
     // The steps of a calculation, usable on their own.
     QString replaceKeywords(const QString &text) const;
     static QString substitutionText(const QVariant &value);
+    // The formula's value; empty for an empty formula and for one that
+    // failed (the error list and lastFailure() tell why).
     QString calculateFormula(const QString &formula);
+    // The evaluator's text of the last calculateFormula() that failed, or of
+    // the last condition that was stopped; empty after one that worked.
+    QString lastFailure() const { return m_lastFailure; }
     bool checkCondition(const QString &condition);
     bool checkClause(const QString &clause);
     bool parseCondition(const QString &clause);
@@ -84,6 +104,13 @@ private:
     void loadArea();
     void loadMoney();
 
+    // notes the last failure (when there was one) against `name`; a value's
+    // name is kept, so what is worked out of it fails too
+    bool noteFailure(const QString &name);
+    bool noteValueFailure(const QString &name);
+    QString firstFailedName(const QStringList &names) const;
+    QString replaceKeywords(const QString &text, QStringList *replaced) const;
+
     void calculateVariables();
     void calculateDoor();
     void calculateAreaRules();
@@ -93,6 +120,12 @@ private:
 
     QMap<QString, QVariant> m_values;
     QStringList m_errors;
+    QList<ScriptFailure> m_failures;
+    // beside m_priceLines: whether the line's price or quantity failed
+    QList<bool> m_failedLines;
+    // values whose formula failed
+    QSet<QString> m_failedNames;
+    QString m_lastFailure;
     std::unique_ptr<ScriptEngine> m_engine;
     QString m_engineError;
     QList<QPair<QString, ScriptEngine::NativeFunction>> m_functions;

@@ -58,6 +58,16 @@ struct ScriptLine
     QString priority;
 };
 
+// A value of the calculation that could not be worked out: its formula or
+// condition failed (a syntax error, a name the engine does not know) or ran
+// past the time limit. `name` is the price line, variable, door size or
+// area value it was for; `error` the evaluator's text.
+struct ScriptFailure
+{
+    QString name;
+    QString error;
+};
+
 // A whole format given from memory (the format test form).
 struct ScriptData
 {

@@ -4,6 +4,7 @@
 #include "orderattrwidget.h"
 #include "photomanager.h"
 #include "scanorderaddutil.h"
+#include "scanorderview.h"
 #include "script.h"
 #include "sendguard.h"
 #include "titlebar.h"
@@ -18,6 +19,7 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -225,10 +227,17 @@ void ScanOrderAdd::doSave()
     m_script->load(entryText(m_order, QStringLiteral("pid")));
     m_script->calculateArea();
     m_script->calculateMoney();
+    // an order its formula cannot price is not saved, at 0 or at all
+    if (m_script->hasFailed()) {
+        WarnDlg dialog(this);
+        dialog.setTitle(tr("提示"));
+        dialog.setText(Qt::convertFromPlainText(tr("无法保存：") + QLatin1Char('\n') + m_script->failureText(), Qt::WhiteSpaceNormal));
+        dialog.exec();
+        return;
+    }
     const QString money = m_script->totalMoneyText();
     const QString area = m_script->areaText();
-    m_order.insert(QStringLiteral("area"), area);
-    m_order.insert(QStringLiteral("money"), money);
+    ScanOrderView::setPrice(m_order, money, area, QString());
     saved.insert(QStringLiteral("area"), area);
     saved.insert(QStringLiteral("money"), money);
 
@@ -246,7 +255,7 @@ void ScanOrderAdd::doSave()
 void ScanOrderAdd::doSaveDone(const QString &text)
 {
     if (text != QLatin1String("yes")) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("提示"));
         dialog.setText(tr("保存出错:") + text);
         dialog.exec();

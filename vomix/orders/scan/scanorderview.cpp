@@ -84,8 +84,10 @@ void ScanOrderView::appendOrder(const QVariantMap &order, const QVariantList &at
     }
     if (orderText(entry.record, QStringLiteral("isFirst")) == QLatin1String("1")) {
         priceOrder(entry.record);
-        saveOrderMoney(orderText(entry.record, QStringLiteral("id")), orderText(entry.record, QStringLiteral("money")),
-                       orderText(entry.record, QStringLiteral("area")));
+        // a price its formula could not work out is never saved, at 0 or at all
+        if (orderText(entry.record, failureKey()).isEmpty())
+            saveOrderMoney(orderText(entry.record, QStringLiteral("id")), orderText(entry.record, QStringLiteral("money")),
+                           orderText(entry.record, QStringLiteral("area")));
     }
     m_entries << entry;
     showEntry(entry);
@@ -99,8 +101,32 @@ void ScanOrderView::priceOrder(QVariantMap &order)
     m_script->load(orderText(order, QStringLiteral("pid")));
     m_script->calculateArea();
     m_script->calculateMoney();
-    order.insert(QStringLiteral("area"), m_script->areaText());
-    order.insert(QStringLiteral("money"), m_script->totalMoneyText());
+    setPrice(order, m_script->totalMoneyText(), m_script->areaText(), m_script->failureText());
+}
+
+const QString &ScanOrderView::failureKey()
+{
+    static const QString key = QStringLiteral("formula_failure");
+    return key;
+}
+
+void ScanOrderView::setPrice(QVariantMap &order, const QString &money, const QString &area, const QString &failure)
+{
+    order.insert(QStringLiteral("area"), area);
+    order.insert(QStringLiteral("money"), failure.isEmpty() ? money : QString());
+    if (failure.isEmpty())
+        order.remove(failureKey());
+    else
+        order.insert(failureKey(), failure);
+}
+
+void ScanOrderView::showMoney(int row, const QVariantMap &order)
+{
+    QStandardItem *item = m_model->item(row, 9);
+    const QString failure = orderText(order, failureKey());
+    // no amount where the formula failed: the cell says so and why
+    item->setText(failure.isEmpty() ? orderText(order, QStringLiteral("money")) : tr("无法计算"));
+    item->setToolTip(failure);
 }
 
 void ScanOrderView::showEntry(const Entry &entry)
@@ -127,7 +153,7 @@ void ScanOrderView::fillRow(int row, const QVariantMap &order)
     for (const char *label : kAttributeColumns)
         m_model->item(row, column++)->setText(orderText(order, tr(label)));
     m_model->item(row, 8)->setText(orderText(order, QStringLiteral("area")));
-    m_model->item(row, 9)->setText(orderText(order, QStringLiteral("money")));
+    showMoney(row, order);
     m_model->item(row, 0)->setData(order, Qt::UserRole);
 }
 
@@ -212,7 +238,7 @@ void ScanOrderView::deleteSelected()
     }
     const QString reply = m_util->deleteOrders(ids);
     if (reply != QLatin1String("yes")) {
-        WarnDlg dialog;
+        WarnDlg dialog(window());
         dialog.setTitle(tr("提示"));
         dialog.setText(tr("删除出错:") + reply);
         dialog.exec();
@@ -230,15 +256,14 @@ void ScanOrderView::deleteSelected()
     }
 }
 
-void ScanOrderView::setRowAreaMoney(const QString &money, const QString &area, int row)
+void ScanOrderView::setRowAreaMoney(const QString &money, const QString &area, int row, const QString &failure)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
     QVariantMap order = orderAt(row);
-    order.insert(QStringLiteral("area"), area);
-    order.insert(QStringLiteral("money"), money);
+    setPrice(order, money, area, failure);
     m_model->item(row, 8)->setText(area);
-    m_model->item(row, 9)->setText(money);
+    showMoney(row, order);
     m_model->item(row, 0)->setData(order, Qt::UserRole);
     const int index = entryIndex(entryKeyAt(row));
     if (index >= 0)
@@ -284,7 +309,7 @@ void ScanOrderView::doSaveDone(const QString &id, const QString &text)
         return;
     // one notice at a time, however many saves fail together
     m_warningShown = true;
-    WarnDlg dialog;
+    WarnDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(tr("保存订单%1的金额出错:").arg(id) + text);
     dialog.hideCancelButton();

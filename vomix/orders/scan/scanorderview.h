@@ -36,7 +36,8 @@ public:
     QVariantList selectedOrders() const;
 
     void deleteSelected();
-    void setRowAreaMoney(const QString &money, const QString &area, int row);
+    // `failure`: why the row's formula could not price it (no money then)
+    void setRowAreaMoney(const QString &money, const QString &area, int row, const QString &failure = QString());
     void updateRow(int row, const QVariantMap &order);
     // The edited order wherever it is loaded, found by its "id"; an order
     // deleted or reloaded in the meantime is left alone.
@@ -46,6 +47,10 @@ public:
     ScanOrderModel *orderModel() const { return m_model; }
     ScanOrderViewUtil *util() const { return m_util; }
     static QStringList headerTexts();
+    // The key of an order's record that holds why its formula could not
+    // price it; such an order has no money, is not saved and not printed.
+    static const QString &failureKey();
+    static void setPrice(QVariantMap &order, const QString &money, const QString &area, const QString &failure);
 
 public slots:
     void doSaveDone(const QString &id, const QString &text);
@@ -62,6 +67,7 @@ private:
     void priceOrder(QVariantMap &order);
     void showEntry(const Entry &entry);
     void fillRow(int row, const QVariantMap &order);
+    void showMoney(int row, const QVariantMap &order);
     int entryIndex(quint64 key) const;
     quint64 entryKeyAt(int row) const;
     QList<int> selectedRows() const;

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -195,7 +196,7 @@ void ScanOrderWidget::recalculateRow(int row)
     m_script->load(order.value(QStringLiteral("pid")).toString());
     m_script->calculateArea();
     m_script->calculateMoney();
-    m_orderView->setRowAreaMoney(m_script->totalMoneyText(), m_script->areaText(), row);
+    m_orderView->setRowAreaMoney(m_script->totalMoneyText(), m_script->areaText(), row, m_script->failureText());
 }
 
 void ScanOrderWidget::doDel()
@@ -236,6 +237,18 @@ void ScanOrderWidget::showPrintWidget()
         WarnDlg dialog(this);
         dialog.setTitle(tr("提示"));
         dialog.setText(tr("请选择要打印的行！"));
+        dialog.exec();
+        return;
+    }
+    // a sheet would add an order its formula could not price as 0
+    for (const QVariant &order : orders) {
+        const QString failure = order.toMap().value(ScanOrderView::failureKey()).toString();
+        if (failure.isEmpty())
+            continue;
+        WarnDlg dialog(this);
+        dialog.setTitle(tr("提示"));
+        dialog.setText(Qt::convertFromPlainText(tr("无法打印：") + order.toMap().value(QStringLiteral("pName")).toString()
+                                                + QLatin1Char('\n') + failure, Qt::WhiteSpaceNormal));
         dialog.exec();
         return;
     }

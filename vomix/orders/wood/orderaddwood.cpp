@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -94,7 +95,7 @@ QLabel *woodCaption(const QString &text, int points, const QString &colour, QWid
 
 void woodWarn(const QString &title, const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(title);
     dialog.setText(text);
     dialog.exec();
@@ -294,6 +295,7 @@ void OrderAddWood::setOrderData(OrderData *line)
     m_txtNote->setPlainText(line->user_note);
     // values of the line quoted before must not price this one
     m_script->clearValues();
+    m_formulaFailed = false;
     showPicture(m_picture);
     m_photoInfo->setTextFormat(Qt::RichText);
     m_photoInfo->setText(QStringLiteral("<html><head/><body><p align=\"center\"><span style=\" "
@@ -429,6 +431,14 @@ void OrderAddWood::doCalculate()
     m_script->load(m_scriptId);
     m_script->calculateArea();
     m_script->calculateMoney();
+    // a formula that failed prices no row: the user learns which and why,
+    // and the line is neither added nor saved until a quotation works
+    m_formulaFailed = m_script->hasFailed();
+    if (m_formulaFailed) {
+        refreshTotals();
+        woodWarn(QStringLiteral("提示"), Qt::convertFromPlainText(QStringLiteral("无法报价：\n") + m_script->failureText(), Qt::WhiteSpaceNormal));
+        return;
+    }
     const QList<ScriptLine> lines = m_script->moneyLines();
     for (const ScriptLine &line : lines) {
         // money lines: name, quantity, price, money
@@ -578,8 +588,10 @@ void OrderAddWood::addOrder()
 {
     if (SendGuard::isSending(m_btnAddOrder))
         return;
-    if (m_twMoneyUser->rowCount() == 0)
+    if (m_twMoneyUser->rowCount() == 0 || m_formulaFailed)
         doCalculate();
+    if (m_formulaFailed)
+        return;
 
     if (!m_editMode) {
         auto *line = new OrderData;

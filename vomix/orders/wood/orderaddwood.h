@@ -107,6 +107,8 @@ private:
     Script *m_script;
     QPointer<OrderCart> m_cart;
     bool m_editMode = false;
+    // the last quotation's formulas failed: nothing may be added or saved
+    bool m_formulaFailed = false;
     QString m_oldMoney;
     // empty once its owner has let the line go
     std::weak_ptr<OrderData> m_line;

@@ -7,6 +7,7 @@
 #include "orderedit.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "plaintext.h"
 #include "vdatabase.h"
 #include "vsetting.h"
 
@@ -332,7 +333,7 @@ void OrderDetailWidgetWood::editFactoryOk(OrderData *line, double)
         return;
     m_line = line->watch();
     for (QLabel *label : qAsConst(m_factoryValueLabels))
-        label->setText(line->attributes.value(label->whatsThis()).toString());
+        PlainText::show(label, line->attributes.value(label->whatsThis()).toString());
 }
 
 void OrderDetailWidgetWood::editOrderOk(OrderData *line, double difference)
@@ -341,7 +342,7 @@ void OrderDetailWidgetWood::editOrderOk(OrderData *line, double difference)
         return;
     m_line = line->watch();
     for (QLabel *label : qAsConst(m_userValueLabels))
-        label->setText(line->woodAttributes.value(label->whatsThis()).toString());
+        PlainText::show(label, line->woodAttributes.value(label->whatsThis()).toString());
     const qint64 before = Money::units(line->money_final) - Money::fromDouble(difference);
     emit sUpdateMoney(Money::shortText(before), line->money_final);
 }

@@ -29,7 +29,7 @@ OrderTypeSetting::Restarter &orderTypeRestarter()
 
 void orderTypeNotice(const QString &text)
 {
-    WarnDlg dialog;
+    WarnDlg dialog(ModalDialog::windowInUse());
     dialog.setTitle(QStringLiteral("提示"));
     dialog.setText(text);
     dialog.exec();

@@ -17,6 +17,7 @@
 #include "orderscene.h"
 #include "orderview.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "productbaseutil.h"
 #include "productcustomerutil.h"
 #include "productdetailview.h"
@@ -347,7 +348,7 @@ void CustomerOrder::setProduct(ProductInfo *info)
     QString name = m_product->name;
     if (name.size() > 10)
         name = name.left(10) + QStringLiteral("...");
-    lblProductType->setText(name);
+    PlainText::show(lblProductType, name);
     m_basePrice = Money::units(m_product->price);
     m_materialPrices.clear();
     m_unit = m_product->unit.toInt();

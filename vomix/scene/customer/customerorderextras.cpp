@@ -438,8 +438,13 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
     if (!m_detailWgt)
         return;
     const int productId = m_product ? m_product->id.toInt() : 0;
-    const qint64 base = DetailPriceLookup::basePrice(productId);
-    const qint64 productPrice = DetailPriceLookup::productPrice(productId);
+    // a stored price that is no amount leaves the total without a value
+    bool priced = true;
+    bool read = true;
+    const qint64 base = DetailPriceLookup::basePrice(productId, &read);
+    priced = priced && read;
+    const qint64 productPrice = DetailPriceLookup::productPrice(productId, &read);
+    priced = priced && read;
     // Clearing the form's price rows takes its attribute rows too; they
     // come back with the values chosen so far.
     QMap<QString, QString> attributes = m_detailWgt->attrValues();
@@ -449,7 +454,8 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
     qint64 perSquare = m_unit == 0 ? productPrice : 0;
     const int colourId = m_selection->colourId.toInt();
     const int colourUnit = DetailPriceLookup::colorUnit(colourId);
-    const qint64 colourPrice = DetailPriceLookup::colorPrice(colourId);
+    const qint64 colourPrice = DetailPriceLookup::colorPrice(colourId, &read);
+    priced = priced && read;
     if (colourUnit == 0)
         perSquare += colourPrice;
 
@@ -459,7 +465,8 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
         const int id = value.toInt();
         if (id <= 0 || materials.contains(id))
             continue;
-        materials.insert(id, qMakePair(DetailPriceLookup::bomUnit(id), DetailPriceLookup::bomPrice(id)));
+        materials.insert(id, qMakePair(DetailPriceLookup::bomUnit(id), DetailPriceLookup::bomPrice(id, &read)));
+        priced = priced && read;
         if (materials.value(id).first == 0)
             perSquare += materials.value(id).second;
     }
@@ -499,7 +506,9 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
             qDebug() << "material unit" << unitLogName(unit);
         }
     }
-    m_detailWgt->setMoneyAll(priceText(total));
+    m_detailWgt->setMoneyAll(priced ? priceText(total) : QString());
+    if (!priced)
+        m_detailWgt->setMoneyUnit(QString());
 }
 
 void CustomerOrder::onShoppingCartClicked()

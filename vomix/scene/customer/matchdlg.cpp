@@ -1227,7 +1227,7 @@ void MatchDlg::exportToAlbum(const QString &albumName, bool watermark)
     bool isNumber = false;
     const qlonglong page = answer.toLongLong(&isNumber);
     if (!isNumber || page <= 0) {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(tr("保存出错") + answer);
         warn.setTitle(tr("提示"));
         warn.exec();
@@ -1422,8 +1422,38 @@ void MatchDlg::showImageFullScreen()
     m_fullView->showFullScreen();
 }
 
+QVariantMap MatchDlg::orderRecord() const
+{
+    if (!positiveNumber(m_product.id))
+        return QVariantMap();
+    // the product as the room shows it: its price, its colour and the
+    // material last put into it
+    QVariantMap record;
+    record.insert(QStringLiteral("product_ID"), m_product.id);
+    record.insert(QStringLiteral("name"), m_product.name);
+    record.insert(QStringLiteral("price"), m_product.price);
+    record.insert(QStringLiteral("unit"), m_product.unit);
+    record.insert(QStringLiteral("note"), m_product.note);
+    if (m_view)
+        record.insert(QStringLiteral("pixmap"), m_view->renderToPixmap());
+    QVariantList boms;
+    if (m_product.bom.id > 0)
+        boms << QVariantMap{{QStringLiteral("id"), QString::number(m_product.bom.id)},
+                            {QStringLiteral("name"), m_product.bom.name},
+                            {QStringLiteral("area_name"), m_product.bom.labelName},
+                            {QStringLiteral("price"), m_product.bom.price},
+                            {QStringLiteral("unit"), m_product.bom.unit}};
+    record.insert(QStringLiteral("bomInfo"), boms);
+    record.insert(QStringLiteral("color"), QVariantMap{{QStringLiteral("name"), m_product.color.name},
+                                                       {QStringLiteral("price"), m_product.color.price},
+                                                       {QStringLiteral("unit"), m_product.color.unit}});
+    return record;
+}
+
 void MatchDlg::doOrder()
 {
+    // the panel orders the product the room shows, or nothing
+    m_detailForm->updateProductDetail(orderRecord());
     // the form waits beyond the right edge; bring it in where it can be used
     if (m_detailForm->x() >= width())
         m_detailForm->move(width() - m_detailForm->width(), m_detailForm->y());

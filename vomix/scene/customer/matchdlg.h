@@ -97,6 +97,8 @@ public:
     QList<BomListView *> bomLists() const { return m_bomLists; }
     QStringList appliedGroups() const { return m_appliedGroups; }
     ProductInfo product() const { return m_product; }
+    // What the order panel prices: the product shown, empty without one.
+    QVariantMap orderRecord() const;
     QString roomId() const { return m_roomId; }
     bool isOffline() const { return m_offline; }
     bool productMode() const { return m_productMode; }

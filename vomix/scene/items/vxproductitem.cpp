@@ -122,6 +122,12 @@ QList<VXBomItem *> VXProductItem::bomItems() const
 
 void VXProductItem::render()
 {
+    // Nothing to compose before the product's picture is in: the scene
+    // renders again once it has been set.
+    if (pixmap().isNull()) {
+        m_renderedPixmap = QPixmap();
+        return;
+    }
     ProductRenderArg arg;
     for (VXBomItem *item : bomItems()) {
         BomLayer layer;

@@ -652,17 +652,26 @@ void VXProductSceneModel::loadProductItem()
         connect(item, &VXProductItem::renderFinished, m_scene.data(), &VXProductScene::productRenderFinished);
         connect(item, &VXProductItem::renderFinished, m_scene.data(), &VXProductScene::transRenderFinished);
     }
-    item->setProductData(m_productId, m_productIndex.data(ProductRole::Name).toString(),
-                         m_productIndex.data(ProductRole::Note).toString(),
-                         m_productIndex.data(ProductRole::CcContent).toString(),
-                         m_productIndex.data(ProductRole::Price).toString(),
-                         m_productIndex.data(ProductRole::BasePrice).toString(),
-                         m_productIndex.data(ProductRole::Unit).toInt());
-
     QString colorId;
     qlonglong pid = 0;
     const bool validId = checkedSqlId(m_productId, pid);
     QSqlQuery query = threadQuery();
+    // a product opened without its list's row (by id, from a room) is priced
+    // by the unit its record holds, as from the list
+    QVariant unit = m_productIndex.data(ProductRole::Unit);
+    if (!unit.isValid() && validId) {
+        query.prepare(QStringLiteral("SELECT unit FROM product WHERE id = ?"));
+        query.addBindValue(pid);
+        if (query.exec() && query.next())
+            unit = query.value(0);
+        query.finish();
+    }
+    item->setProductData(m_productId, m_productIndex.data(ProductRole::Name).toString(),
+                         m_productIndex.data(ProductRole::Note).toString(),
+                         m_productIndex.data(ProductRole::CcContent).toString(),
+                         m_productIndex.data(ProductRole::Price).toString(),
+                         m_productIndex.data(ProductRole::BasePrice).toString(), unit.toInt());
+
     if (validId) {
         query.prepare(QStringLiteral("select a.*,b.color_id AS colorId, b.file_url as colorSetting_fileUrl "
                                      "from product a left join color_setting b on a.id=b.pid where a.id = ?"));

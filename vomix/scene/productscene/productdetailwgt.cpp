@@ -2,6 +2,7 @@
 
 #include "editionconfig.h"
 #include "money.h"
+#include "plaintext.h"
 #include "productdetailwgtform.h"
 #include "shoppingcartrow.h"
 #include "vdatabase.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -127,7 +129,7 @@ void ProductDetailWgt::setMoneyAll(QString money)
 
 void ProductDetailWgt::setName(QString name)
 {
-    m_nameLabel->setText(name);
+    PlainText::show(m_nameLabel, name);
 }
 
 void ProductDetailWgt::setWidth(int width)
@@ -181,7 +183,7 @@ void ProductDetailWgt::setAttrMap(QMap<QString, QString> &attributes)
 void ProductDetailWgt::onAttrChanged(QString name, QString value)
 {
     if (QLabel *label = m_attrLabels.value(name)) {
-        label->setText(value);
+        PlainText::show(label, value);
         m_attrValues.insert(name, value);
     }
     emit totalPriceChanged(getWidth(), getHeight());
@@ -232,8 +234,9 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     if (base != 0)
         addPriceRow(tr("固定价格"), priceText(base), QStringLiteral("basePrice"));
 
+    const bool byPiece = unit.toInt() != 0;
     qint64 productAmount = 0;
-    if (unit.toInt() != 0) {
+    if (byPiece) {
         productAmount = price * kMillion;
     } else {
         unitPrice += price;
@@ -304,10 +307,16 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     }
     setAttrMap(areas);
 
-    m_moneyUnitLabel->setText(Money::wholeText(unitPrice) + tr(" 元"));
-    m_moneyAllButton->setText(Money::wholeText(totalCents) + tr(" 元"));
-    m_nameLabel->setText(name);
-    m_remarkLabel->setText(note);
+    // a product sold by the piece: its unit price is what one piece costs,
+    // everything it is priced with at these sizes (the sum of the area
+    // prices alone would say 0)
+    if (byPiece)
+        unitPrice = totalCents;
+    // shown to the cent, as the rows they sum
+    m_moneyUnitLabel->setText(priceText(unitPrice) + tr(" 元"));
+    m_moneyAllButton->setText(priceText(totalCents) + tr(" 元"));
+    PlainText::show(m_nameLabel, name);
+    PlainText::show(m_remarkLabel, note);
 
     m_unitCents = unitPrice;
     m_totalCents = totalCents;
@@ -317,6 +326,13 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
 
 void ProductDetailWgt::onPlacePressed()
 {
+    // a line names the product it orders
+    const QVariantMap product = m_product.toMap();
+    if (product.value(QStringLiteral("product_ID")).toString().trimmed().isEmpty()
+        || product.value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
+        WarnDlg::inform(tr("没有可下单的产品"));
+        return;
+    }
     WaitCursor wait;
 
     ShoppingCartRow row;
@@ -333,8 +349,9 @@ void ProductDetailWgt::onPlacePressed()
     row.unit = ShoppingCartRow::unitCode(m_moneyUnit);
     row.moneyAll = Money::toDouble(m_totalCents);
     row.name = m_nameLabel->text();
-    row.width = m_widthEdit->text().trimmed().toInt();
-    row.height = m_heightEdit->text().trimmed().toInt();
+    // the sizes priced: an empty box is priced at its placeholder
+    row.width = getWidth();
+    row.height = getHeight();
     row.rules = ShoppingCartRow::rulesText(m_attrValues, row.width, row.height, m_remarkLabel->text());
     row.commodityId = m_product.toMap().value(QStringLiteral("product_ID")).toString();
 
@@ -358,14 +375,12 @@ void ProductDetailWgt::onTextChanged(QString)
 
 void ProductDetailWgt::setDetailPrice()
 {
-    const QString style = QStringLiteral("border-image:url(:/images/%1);background-color: rgb(240, 240, 240);"
-                                         "color: rgb(255, 68, 0);padding-right: 10px;");
     if (m_detailPricePanel->isHidden()) {
         m_detailPricePanel->show();
-        m_moneyAllButton->setStyleSheet(style.arg(QStringLiteral("productPriceDetailBtnOpen.png")));
+        m_moneyAllButton->setIcon(QIcon(QStringLiteral(":/images/productPriceDetailBtnOpen.png")));
     } else {
         m_detailPricePanel->hide();
-        m_moneyAllButton->setStyleSheet(style.arg(QStringLiteral("productPriceDetailBtnClose.png")));
+        m_moneyAllButton->setIcon(QIcon(QStringLiteral(":/images/productPriceDetailBtnClose.png")));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,9 +106,13 @@ void ProductDetailWgtForm::setupUi(QWidget *form)
     label_3 = caption(scrollAreaWgt, "label_3", tr("总价"));
     labelMoneyAll = new QPushButton(scrollAreaWgt);
     labelMoneyAll->setObjectName(QStringLiteral("labelMoneyAll"));
-    labelMoneyAll->setStyleSheet(QStringLiteral(
-            "border-image:url(:/images/productPriceDetailBtnClose.png);background-color: rgb(240, 240, 240);"
-            "color: rgb(255, 68, 0);padding-right: 10px;"));
+    // the figure reads on the panel's grey, the opening mark beside it at its
+    // own size (stretched behind the text, the mark hid the figure)
+    labelMoneyAll->setStyleSheet(QStringLiteral("background-color: rgb(240, 240, 240);border: none;"
+                                                "color: rgb(255, 68, 0);padding-right: 10px;text-align: right;"));
+    labelMoneyAll->setLayoutDirection(Qt::RightToLeft);
+    labelMoneyAll->setIcon(QIcon(QStringLiteral(":/images/productPriceDetailBtnClose.png")));
+    labelMoneyAll->setIconSize(QSize(16, 16));
     formLayout->addRow(label_3, labelMoneyAll);
 
     detail_price_widget = new QWidget(scrollAreaWgt);

@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QGraphicsPixmapItem>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -212,8 +213,22 @@ void VXProductGraphicsView::wheelEvent(QWheelEvent *event)
 void VXProductGraphicsView::mousePressEvent(QMouseEvent *event)
 {
     QGraphicsView::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && !itemAt(event->pos()))
+    if (event->button() == Qt::LeftButton && !itemAt(event->pos())) {
+        m_fullView = !m_fullView;
         emit switchFullScreen();
+    }
+}
+
+void VXProductGraphicsView::keyPressEvent(QKeyEvent *event)
+{
+    // the full view hides the way back: Escape is the way out of it
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_fullView) {
+        m_fullView = false;
+        emit switchFullScreen();
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
 }
 
 void VXProductGraphicsView::resizeEvent(QResizeEvent *event)

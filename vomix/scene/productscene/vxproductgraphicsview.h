@@ -30,6 +30,9 @@ public:
     VXProductScene *productScene() const { return m_scene; }
     QWidget *mainWidget() const { return m_mainWidget; }
     double zoom() const { return m_zoom; }
+    // Whether a click on the empty view has switched the page to its full
+    // view (the bars hidden); Escape or another such click switches back.
+    bool isFullView() const { return m_fullView; }
     double watermarkFontSize() const { return m_watermarkFontSize; }
     QVariantMap watermark() const { return m_watermark; }
     VXRoomAreaItem *editedArea() const { return m_editedArea; }
@@ -84,6 +87,7 @@ public slots:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
@@ -106,6 +110,7 @@ private:
     QPointer<VXRoomAreaItem> m_editedArea;
     PolygonWdt *m_tilingDialog = nullptr;
     int m_tilingRoomId = 0;
+    bool m_fullView = false;
     double m_zoom = 1.0;
     double m_watermarkFontSize = 20.0;
     QVariantMap m_watermark;

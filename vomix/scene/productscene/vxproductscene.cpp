@@ -1007,7 +1007,7 @@ void VXProductScene::exportRoomItemToAlbum()
     bool isNumber = false;
     const qlonglong page = answer.toLongLong(&isNumber);
     if (!isNumber || page <= 0) {
-        WarnDlg warn;
+        WarnDlg warn(views().isEmpty() ? nullptr : views().first()->window());
         warn.setText(tr("保存出错") + answer);
         warn.setTitle(tr("提示"));
         warn.exec();
@@ -1025,7 +1025,7 @@ void VXProductScene::exportRoomItemToAlbum()
     holder.util()->setId(pageId);
     holder.util()->setByteArray(Fendal::VCommand::formData(json));
     if (holder.request(123) != QLatin1String("yes")) {
-        WarnDlg warn;
+        WarnDlg warn(views().isEmpty() ? nullptr : views().first()->window());
         warn.setText(tr("保存热点出错"));
         warn.exec();
     }

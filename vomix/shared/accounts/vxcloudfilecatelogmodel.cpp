@@ -252,6 +252,17 @@ void VXCloudFileCatelogModel::renameDirDone(QNetworkReply *reply)
     item->setText(pending.name);
 }
 
+bool VXCloudFileCatelogModel::isWithin(const QModelIndex &index, const QModelIndex &folder)
+{
+    if (!folder.isValid())
+        return false;
+    for (QModelIndex up = index; up.isValid(); up = up.parent()) {
+        if (up == folder)
+            return true;
+    }
+    return false;
+}
+
 QVariantList VXCloudFileCatelogModel::moveList(const QModelIndex &sourceParent, int sourceRow,
                                                const QModelIndex &destParent, int destRow) const
 {
@@ -280,6 +291,10 @@ void VXCloudFileCatelogModel::moveDir(const QModelIndex &sourceParent, int sourc
 {
     const QModelIndex moved = index(sourceRow, 0, sourceParent);
     if (!moved.isValid())
+        return;
+    // checked before anything is sent: a folder never goes into itself or
+    // below itself
+    if (isWithin(destParent, moved))
         return;
     Pending pending;
     pending.moved = QPersistentModelIndex(moved);
@@ -315,11 +330,9 @@ void VXCloudFileCatelogModel::moveDirDone(QNetworkReply *reply)
     if (!pending.moved.isValid() || (!pending.destIsRoot && !pending.destParent.isValid()))
         return;
     QStandardItem *target = pending.destIsRoot ? invisibleRootItem() : itemFromIndex(pending.destParent);
-    // a folder never goes into itself or below itself
-    for (QModelIndex up = pending.destParent; up.isValid(); up = up.parent()) {
-        if (up == pending.moved)
-            return;
-    }
+    // the tree may have changed while the move was on its way
+    if (isWithin(pending.destParent, pending.moved))
+        return;
     QStandardItem *source = itemOrRoot(pending.moved.parent());
     const int row = pending.moved.row();
     int destRow = pending.destRow;

@@ -31,6 +31,9 @@ public:
     // `destRow` of `destParent` asks of the service.
     QVariantList moveList(const QModelIndex &sourceParent, int sourceRow, const QModelIndex &destParent,
                           int destRow) const;
+    // Whether `index` is `folder` or lies below it: no folder may be moved
+    // there.
+    static bool isWithin(const QModelIndex &index, const QModelIndex &folder);
 
 public slots:
     // The request sent, or null when nothing was sent.

@@ -30,7 +30,11 @@ public:
     // are running. Of those waiting the heaviest goes first (`weight`, say
     // the pixels it paints), those of equal weight in the order they were
     // started: the largest render of a batch left to the end would make the
-    // others wait for it with a core idle.
+    // others wait for it with a core idle. But a render lets at most
+    // MaxPassed renders started after it go first, then it is next (after
+    // any older one that has come to that too): renders that keep coming
+    // never starve a lighter one that waits.
+    static constexpr int MaxPassed = 4;
     static void start(std::function<void()> task, qint64 weight = 0);
 
     // start() with a future for the result, as QtConcurrent::run gives one.

@@ -2,6 +2,7 @@
 
 #include "vjson.h"
 
+#include <QDebug>
 #include <QScopedPointer>
 #include <QThread>
 #include <QVarLengthArray>
@@ -139,8 +140,15 @@ ReplyReader::ReplyReader(const QByteArray &utf8)
     if (!m_valid || m_end <= reach + 8) {
         m_members.clear();
         m_valid = false;
+        m_error.clear();
         walk();
     }
+}
+
+void ReplyReader::tooDeep(int pos) const
+{
+    m_error = QStringLiteral("reply nested deeper than %1 levels at byte %2, refused").arg(VJson::MaxDepth).arg(pos);
+    qWarning().noquote() << "ReplyReader:" << m_error;
 }
 
 int ReplyReader::walk()
@@ -184,7 +192,7 @@ int ReplyReader::walk()
         skipBlanks(pos);
         Member member;
         member.begin = pos;
-        if (!(data[pos] == '[' ? skipList(pos, member.elements) : skipValue(pos)))
+        if (!(data[pos] == '[' ? skipList(pos, member.elements) : skipValue(pos, 1)))
             return pos;
         member.end = pos;
         m_members.insert(key, member);
@@ -247,8 +255,9 @@ bool ReplyReader::skipString(int &pos) const
 }
 
 // Lists and objects keep their own stack of what closes them: a reply
-// nested however deep never runs the thread out of its stack here.
-bool ReplyReader::skipValue(int &pos) const
+// nested however deep never runs the thread out of its stack here. It is
+// still refused past the JSON reader's depth, as the reader refuses it.
+bool ReplyReader::skipValue(int &pos, int depth) const
 {
     const char *data = m_text.constData();
     const int size = m_end;
@@ -271,12 +280,13 @@ bool ReplyReader::skipValue(int &pos) const
                 pos += 4;
             } else if (size - pos >= 5 && std::memcmp(data + pos, "false", 5) == 0) {
                 pos += 5;
-            } else if (c == '[') {
+            } else if (c == '[' || c == '{') {
+                if (depth + open.size() >= VJson::MaxDepth) {
+                    tooDeep(pos);
+                    return false;
+                }
                 ++pos;
-                open.append(']');
-            } else if (c == '{') {
-                ++pos;
-                open.append('}');
+                open.append(c == '[' ? ']' : '}');
             } else {
                 return false;
             }
@@ -328,7 +338,7 @@ bool ReplyReader::skipList(int &pos, QVector<int> &elements) const
             return true;
         }
         const int begin = pos;
-        if (!skipValue(pos))
+        if (!skipValue(pos, 2))
             return false;
         elements << begin << pos;
     }

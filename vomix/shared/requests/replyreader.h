@@ -25,6 +25,9 @@ public:
     // JSON reader, given QString::fromUtf8() of the whole reply, fails or
     // reads something else than an object.
     bool isValid() const { return m_valid; }
+    // Why a reply nested past the JSON reader's depth was refused (it is
+    // never walked further); empty otherwise.
+    QString errorString() const { return m_error; }
     bool contains(const QString &key) const { return m_members.contains(key); }
     // The members' names, in no particular order.
     QStringList keys() const { return m_members.keys(); }
@@ -66,7 +69,10 @@ private:
     // Finds the members of the text up to m_end, and whether it is one
     // well-formed object; the position the walk stopped at.
     int walk();
-    bool skipValue(int &pos) const;
+    // `depth`: the lists and objects around the value, the reply's own
+    // object counting as one.
+    bool skipValue(int &pos, int depth) const;
+    void tooDeep(int pos) const;
     // As skipValue for a list at `pos`, noting where each element lies.
     bool skipList(int &pos, QVector<int> &elements) const;
     bool skipString(int &pos) const;
@@ -87,6 +93,7 @@ private:
     // fromUtf8() of a byte array stops there).
     int m_end = 0;
     bool m_valid = false;
+    mutable QString m_error;
     // value of each member: [begin, end) in m_text; a repeated key keeps its last
     QHash<QString, Member> m_members;
 };

@@ -70,6 +70,22 @@ private:
     QStringList m_names;
 };
 
+// The list "order_format" holds the rows of two tables: a field of a formula
+// script's order form names its script, a format of the order composer has
+// a name. Each table takes its own rows and passes over the other's, which
+// are no refused rows; a row with both keys goes to both.
+bool isSharedList(const LoadStep &step)
+{
+    return step.listKey == QLatin1String("order_format");
+}
+
+bool isOtherTablesRow(const LoadStep &step, const QVariantMap &row)
+{
+    const bool field = row.contains(QStringLiteral("script_id"));
+    const bool format = row.contains(QStringLiteral("name"));
+    return step.table == QLatin1String("order_format") ? format && !field : field && !format;
+}
+
 // Writes rows with a step's statement, prepared at the first row: a list
 // that stays empty prepares nothing, as a table the database refuses.
 class StepWriter
@@ -322,9 +338,11 @@ DataUpdate::Result DataUpdate::writeSteps(QSqlDatabase db)
                 out.insert(QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong());
                 out.insert(QStringLiteral("pid"), row.value(QStringLiteral("pid")).toLongLong());
                 out.insert(QStringLiteral("client_id"), row.value(QStringLiteral("client_id")).toLongLong());
-                // the exact amount to the cent; text that is no amount is 0
-                const qint64 salePrice = Money::fromVariant(row.value(QStringLiteral("sale_price")));
-                out.insert(QStringLiteral("sale_price"), Money::shortText(salePrice));
+                // the exact amount to the cent; text that is no amount is no
+                // price (NULL), as a product without a price is, never 0
+                bool priced = false;
+                const qint64 salePrice = Money::fromVariant(row.value(QStringLiteral("sale_price")), Money::Cents, &priced);
+                out.insert(QStringLiteral("sale_price"), priced ? QVariant(Money::shortText(salePrice)) : QVariant());
                 row = out;
             });
             break;
@@ -410,7 +428,8 @@ DataUpdate::Result DataUpdate::writeList(QSqlDatabase db, const LoadStep &step, 
 DataUpdate::Result DataUpdate::writeMember(QSqlDatabase db, const LoadStep &step, bool readStopFlag,
                                            const RowFilter &filter)
 {
-    if (m_fromReplies && !filter && ReplyRowWriter::canWrite(db, step))
+    const bool sharedList = isSharedList(step);
+    if (m_fromReplies && !filter && !sharedList && ReplyRowWriter::canWrite(db, step))
         return writeReplyRows(db, step, readStopFlag);
     StepWriter writer(db, step);
     Result result = Result::Done;
@@ -420,6 +439,8 @@ DataUpdate::Result DataUpdate::writeMember(QSqlDatabase db, const LoadStep &step
             return false;
         }
         QVariantMap row = item.toMap();
+        if (sharedList && isOtherTablesRow(step, row))
+            return true;
         if (filter)
             filter(row);
         if (!writer.write(row)) {

@@ -4,6 +4,9 @@
 
 #include <QSqlError>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct StepText
@@ -49,7 +52,8 @@ const StepText kSteps[] = {
     { "color_setting", "color_setting", "id:n pid:n color_id:n thumb_url:t file_url:t", 18,
       LoadStep::Rows },
     { "color_price", "", "", 0, LoadStep::NothingStored },
-    { "color_sale_price", "color_sale_price", "id:n client_id:n cid<pid:n sale_price:n", 0,
+    // a sale price that is no amount is stored as none (NULL), never as 0
+    { "color_sale_price", "color_sale_price", "id:n client_id:n cid<pid:n sale_price:N", 0,
       LoadStep::ColorSalePrice },
     { "bom", "bom",
       "id:n cid:n name:t from_type:n is_under:n is_replace:n hdensity_value:n vdensity_value:n "
@@ -269,7 +273,11 @@ bool isWhole(const QVariant &number)
 {
     if (number.userType() == QMetaType::Double) {
         const double d = number.toDouble();
-        return qIsFinite(d) && d == double(qint64(d));
+        // within range before the conversion: past it the conversion itself
+        // is undefined (2^63 is the first double past the range). -2^63 is
+        // left out too: text just below it rounds to it
+        const double limit = 9223372036854775808.0;
+        return d > -limit && d < limit && d == std::trunc(d);
     }
     return true;
 }
@@ -301,8 +309,16 @@ QString LoadStep::text(const QVariant &value)
 bool LoadStep::number(const QVariant &value, QVariant &out)
 {
     switch (value.userType()) {
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
+        // past a 64-bit integer SQL reads digits as a real number; as an
+        // integer it would wrap to a negative one
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
+            out = double(value.toULongLong());
+            return true;
+        }
+        out = value.toLongLong();
+        return true;
+    case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
         out = value.toLongLong();
@@ -336,11 +352,13 @@ bool LoadStep::number(const QVariant &value, QVariant &out)
 bool LoadStep::isFatal(const QSqlQuery &query)
 {
     const QSqlError error = query.lastError();
-    if (error.type() == QSqlError::ConnectionError || error.type() == QSqlError::TransactionError)
-        return true;
+    // Qt's SQLite driver files every failed step as a connection error, a
+    // row the table refuses included: the SQLite code tells which it was
     bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff; // primary SQLite result code
-    return ok && isFatalCode(code);
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (ok)
+        return isFatalCode(code);
+    return error.type() == QSqlError::ConnectionError || error.type() == QSqlError::TransactionError;
 }
 
 bool LoadStep::isFatalCode(int code)

@@ -530,8 +530,10 @@ ReplyRowWriter::Outcome ReplyRowWriter::valueOf(int column, const Slot &slot, Va
         if (form == NumberForm::None)
             return Rejected;
         if (form == NumberForm::Real && column == 0) {
-            // the key: a whole number, however the column is declared
-            if (!qIsFinite(real) || real < -9223372036854775808.0 || real >= 9223372036854775808.0
+            // the key: a whole number, however the column is declared, as
+            // LoadStep::values() takes it (-2^63 as a real number is text
+            // just below the range, rounded)
+            if (!qIsFinite(real) || real <= -9223372036854775808.0 || real >= 9223372036854775808.0
                 || real != double(qint64(real)))
                 return Rejected;
             number = qint64(real);
@@ -834,7 +836,8 @@ ReplyRowWriter::Outcome ReplyRowWriter::writeParsed(const char *begin, const cha
     bool ok = false;
     const QVariantMap row = parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap();
     QVector<QVariant> values;
-    if (!m_step.values(row, values))
+    // a row the JSON reader refuses (nested past its depth) is no row
+    if (!ok || !m_step.values(row, values))
         return Rejected;
     Statement &single = *statement(1);
     // the texts below are gone once the row is written: the next row binds

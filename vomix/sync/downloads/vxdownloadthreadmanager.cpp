@@ -129,55 +129,63 @@ void VXDownloadThreadManager::startJob()
     }
 
     const DownloadJobRecord job = m_handler->getDownloadingJob(m_task->url);
-    const int run = ++m_run;
-    m_finishedCount = 0;
+    ++m_run;
+    m_retryPending.clear();
+    m_rangeDone = QVector<bool>(job.Threads.size(), false);
+    m_rangeIdleRetries = QVector<int>(job.Threads.size(), 0);
+    m_rangeDoneAtStart = QVector<qint64>(job.Threads.size(), 0);
     qint64 ready = 0;
     for (int i = 0; i < job.Threads.size(); ++i) {
         const DownloadThreadRecord &range = job.Threads.at(i);
-        auto *thread = new VXDownloadThread(qint16(i), number(range.StartBlockIndex),
-                                            number(range.EndBlockIndex),
-                                            number(range.CompleteBlockCount),
-                                            QUrl(m_task->redirectUrl));
+        VXDownloadThread *thread = makeThread(i, number(range.StartBlockIndex), number(range.EndBlockIndex),
+                                              number(range.CompleteBlockCount));
         ready += thread->alreadyDone();
+        m_rangeDoneAtStart[i] = thread->alreadyDone();
         m_threads.append(thread);
-        // Reports of a stopped run may still be queued; only the current
-        // run's threads count.
-        auto current = [this, run, thread] { return run == m_run && m_threads.contains(thread); };
-        connect(thread, &VXDownloadThread::progressChanged, this, [this, current](qlonglong done) {
-            if (current())
-                slotProgressChange(done);
-        });
-        connect(thread, &VXDownloadThread::finish, this, [this, current, thread](int status) {
-            if (!current())
-                return;
-            m_reporting = thread;
-            slotThreadFinish(status);
-            m_reporting = nullptr;
-        });
-        connect(thread, &VXDownloadThread::URLChanged, this, [this, current](const QUrl &url) {
-            if (current())
-                slotGetNewRedirectURL(url);
-        });
-        connect(thread, &VXDownloadThread::threadsIslimited, this, [this, current] {
-            if (current())
-                slotThreadsIsLimited();
-        });
-        connect(thread, &VXDownloadThread::writeFailed, this, [this, current](const QString &error) {
-            if (current())
-                fail(QStringLiteral("write failed: ") + error);
-        });
     }
     {
         // Only bytes that are in the partial file count.
         QMutexLocker lock(&m_mutex);
         m_readySize = ready;
-        m_readyAtStart = ready;
     }
     for (VXDownloadThread *thread : qAsConst(m_threads))
         thread->start(QThread::InheritPriority);
 
     m_xmlTimer->start(3000);
     m_uiTimer->start(1000);
+}
+
+VXDownloadThread *VXDownloadThreadManager::makeThread(int index, qint64 first, qint64 last, qint64 completed)
+{
+    auto *thread = new VXDownloadThread(qint16(index), first, last, completed, QUrl(m_task->redirectUrl));
+    // Reports of a stopped run or of a range's earlier try may still be
+    // queued; only the threads now in the job count.
+    const int run = m_run;
+    auto current = [this, run, thread] { return run == m_run && m_threads.contains(thread); };
+    connect(thread, &VXDownloadThread::progressChanged, this, [this, current](qlonglong done) {
+        if (current())
+            slotProgressChange(done);
+    });
+    connect(thread, &VXDownloadThread::finish, this, [this, current, thread](int status) {
+        if (!current())
+            return;
+        m_reporting = thread;
+        slotThreadFinish(status);
+        m_reporting = nullptr;
+    });
+    connect(thread, &VXDownloadThread::URLChanged, this, [this, current](const QUrl &url) {
+        if (current())
+            slotGetNewRedirectURL(url);
+    });
+    connect(thread, &VXDownloadThread::threadsIslimited, this, [this, current] {
+        if (current())
+            slotThreadsIsLimited();
+    });
+    connect(thread, &VXDownloadThread::writeFailed, this, [this, current](const QString &error) {
+        if (current())
+            fail(QStringLiteral("write failed: ") + error);
+    });
+    return thread;
 }
 
 void VXDownloadThreadManager::slotProgressChange(qlonglong doneSize)
@@ -195,6 +203,13 @@ void VXDownloadThreadManager::slotSendDataToUI()
         QMutexLocker lock(&m_mutex);
         since = m_bytesSinceTick;
         m_bytesSinceTick = 0;
+        // What the ranges hold now: a range tried again starts from its
+        // count, and reports of its earlier try are dropped.
+        if (!m_threads.isEmpty()) {
+            m_readySize = 0;
+            for (VXDownloadThread *thread : qAsConst(m_threads))
+                m_readySize += thread->alreadyDone() + thread->doneThisRun();
+        }
         ready = m_readySize;
     }
     const qint64 size = m_task->fileSize();
@@ -249,12 +264,19 @@ void VXDownloadThreadManager::slotThreadFinish(int statusCode)
 
     if (statusCode == 0 || ((statusCode == 200 || statusCode == 206) && missing > 0)
             || (statusCode >= 500 && statusCode != 503)) {
-        // No answer, a cut transfer or a passing server fault: go on later
-        // from what is saved.
+        // No answer, a cut transfer or a passing server fault: this range
+        // goes on later from what it saved; the others are left running.
         qDebug() << "range" << (thread ? thread->index() : -1) << "ended with" << statusCode
                  << "missing" << missing << "bytes";
-        m_finishedCount = 0;
-        scheduleRetry();
+        const int index = thread ? m_threads.indexOf(thread) : -1;
+        if (index >= 0) {
+            scheduleRetry(index);
+        } else {
+            for (int i = 0; i < m_threads.size(); ++i) {
+                if (!m_rangeDone.value(i))
+                    scheduleRetry(i);
+            }
+        }
         return;
     }
     if (statusCode != 200 && statusCode != 206) {
@@ -265,8 +287,16 @@ void VXDownloadThreadManager::slotThreadFinish(int statusCode)
     }
 
     slotUpdateXMLFile();
-    ++m_finishedCount;
-    if (m_finishedCount == m_threads.size())
+    const int index = thread ? m_threads.indexOf(thread) : -1;
+    if (index >= 0) {
+        m_rangeDone[index] = true;
+    } else {
+        // a report without its thread: the first range not yet done
+        const int open = m_rangeDone.indexOf(false);
+        if (open >= 0)
+            m_rangeDone[open] = true;
+    }
+    if (!m_rangeDone.contains(false))
         complete();
 }
 
@@ -320,36 +350,48 @@ void VXDownloadThreadManager::fail(const QString &error)
     emit sHttpError(m_task->url, error, 0);
 }
 
-void VXDownloadThreadManager::scheduleRetry()
+void VXDownloadThreadManager::scheduleRetry(int index)
 {
-    if (m_retryPending)
+    if (m_retryPending.contains(index))
         return;
-    m_retryPending = true;
-    QTimer::singleShot(retryDelayMs, this, [this] {
-        m_retryPending = false;
-        slotRetryDownload();
+    m_retryPending.insert(index);
+    const int run = m_run;
+    QTimer::singleShot(retryDelayMs, this, [this, index, run] {
+        // a restart of the whole job meanwhile has started the range anew
+        if (run != m_run)
+            return;
+        m_retryPending.remove(index);
+        retryRange(index);
     });
+}
+
+void VXDownloadThreadManager::retryRange(int index)
+{
+    if (m_ended || index < 0 || index >= m_threads.size() || m_rangeDone.value(index))
+        return;
+    saveProgress();
+    VXDownloadThread *dropped = m_threads.at(index);
+    const qint64 done = dropped->alreadyDone() + dropped->doneThisRun();
+    // A server that never delivers would otherwise hold the job for ever.
+    m_rangeIdleRetries[index] = done > m_rangeDoneAtStart.at(index) ? 0 : m_rangeIdleRetries.at(index) + 1;
+    if (m_rangeIdleRetries.at(index) > maxIdleRetries) {
+        fail(QStringLiteral("no data after %1 retries").arg(maxIdleRetries));
+        return;
+    }
+    qDebug() << "retrying range" << index << "from byte" << dropped->rangeStart() + done;
+    VXDownloadThread *again = makeThread(index, dropped->rangeStart(), dropped->rangeEnd(), done);
+    m_rangeDoneAtStart[index] = again->alreadyDone();
+    m_threads[index] = again;
+    releaseThreads({ dropped });
+    again->start(QThread::InheritPriority);
 }
 
 void VXDownloadThreadManager::slotRetryDownload()
 {
     if (m_ended)
         return;
-    qDebug() << "slotRetryDownload.............";
-    saveProgress();
-    qint64 ready = 0;
-    {
-        QMutexLocker lock(&m_mutex);
-        ready = m_readySize;
-    }
-    // A server that never delivers would otherwise hold the job for ever.
-    m_idleRetries = ready > m_readyAtStart ? 0 : m_idleRetries + 1;
-    if (m_idleRetries > maxIdleRetries) {
-        fail(QStringLiteral("no data after %1 retries").arg(maxIdleRetries));
-        return;
-    }
-    stopThreads();
-    startJob();
+    for (int i = 0; i < m_threads.size(); ++i)
+        retryRange(i);
 }
 
 void VXDownloadThreadManager::slotGetNewRedirectURL(QUrl url)
@@ -393,6 +435,11 @@ void VXDownloadThreadManager::releaseThreads()
 {
     const QList<VXDownloadThread *> threads = m_threads;
     m_threads.clear();
+    releaseThreads(threads);
+}
+
+void VXDownloadThreadManager::releaseThreads(const QList<VXDownloadThread *> &threads)
+{
     QList<ThreadJoin::Worker> ending;
     for (VXDownloadThread *thread : threads) {
         thread->stopDownload();

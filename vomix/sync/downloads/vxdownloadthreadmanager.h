@@ -6,7 +6,9 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
+#include <QVector>
 
 class QTimer;
 
@@ -17,7 +19,8 @@ class VXDownloadThread;
 class VXDownloadXMLHandler;
 
 // Runs one download job: one thread per byte range, progress saved to the
-// job file, retries after network failures, redirects, and a fall-back to
+// job file, retries of a range whose transfer failed (the others go on),
+// redirects, and a fall-back to
 // a single thread when the server limits parallel requests. A job is only
 // recorded as downloaded when every range holds all of its bytes.
 class VXDownloadThreadManager : public QObject
@@ -52,21 +55,25 @@ public slots:
     void slotThreadsIsLimited();
     void slotUpdateXMLFile();
     void slotSendDataToUI();
+    // Tries every unfinished range again from what it holds.
     void slotRetryDownload();
 
 private:
+    VXDownloadThread *makeThread(int index, qint64 first, qint64 last, qint64 completed);
     void saveProgress();
-    void scheduleRetry();
+    // The range at `index` is tried again after retryDelayMs.
+    void scheduleRetry(int index);
+    void retryRange(int index);
     void complete();
     void fail(const QString &error);
     void stopTimers();
     void releaseThreads();
+    void releaseThreads(const QList<VXDownloadThread *> &threads);
 
     VXDownloadTaskInfo *m_task = nullptr;
     VXDownloadXMLHandler *m_handler = nullptr;
     QList<VXDownloadThread *> m_threads;
     VXDownloadThread *m_reporting = nullptr; // thread whose report is handled
-    qint16 m_finishedCount = 0;
     qint64 m_readySize = 0;
     qint64 m_bytesSinceTick = 0;
     bool m_limitHandled = false;
@@ -75,11 +82,13 @@ private:
     QTimer *m_uiTimer = nullptr;
 
     int m_run = 0;           // reports of earlier runs are dropped
-    bool m_retryPending = false;
+    QSet<int> m_retryPending; // ranges waiting to be tried again
     bool m_ended = false;
-    int m_idleRetries = 0;
     int m_redirects = 0;
-    qint64 m_readyAtStart = 0;
+    // per range: whole, tries in a row without a new byte, bytes at its try's start
+    QVector<bool> m_rangeDone;
+    QVector<int> m_rangeIdleRetries;
+    QVector<qint64> m_rangeDoneAtStart;
 };
 
 } // namespace VXDOWNLOAD

@@ -25,13 +25,21 @@ QVariant firstValue(const QString &sql, const QVariantList &values, const QStrin
 }
 
 // price x coefficient, rounded once to the cent; a price or coefficient
-// that is no number gives 0
+// that is no number gives no price (empty), never 0
 QString timesCoefficient(const QString &price, const QVariant &coefficient)
 {
     qint64 cents = 0;
     if (!Money::parse(price, &cents) || !Money::timesText(cents, Money::decimalText(coefficient), &cents))
-        cents = 0;
+        return QString();
     return Money::shortText(cents);
+}
+
+// A stored price as it is kept when it is an amount; none when it is not.
+QString amountOrNone(const QVariant &price)
+{
+    bool ok = false;
+    Money::fromVariant(price, Money::Cents, &ok);
+    return ok ? Money::decimalText(price) : QString();
 }
 
 QString coefficientPrice(const QString &price, const QString &clientId)
@@ -40,7 +48,7 @@ QString coefficientPrice(const QString &price, const QString &clientId)
         QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"), { clientId },
         QStringLiteral("coefficient"));
     if (!coefficient.isValid())
-        return price;
+        return amountOrNone(price);
     return timesCoefficient(price, coefficient);
 }
 
@@ -52,7 +60,7 @@ QString ClientPrice::bomPrice(const QString &bid, const QString &price, const QS
         QStringLiteral("SELECT price FROM client_bom_price WHERE client_id = ? AND bid = ?"), { clientId, bid },
         QStringLiteral("price"));
     if (own.isValid())
-        return own.toString();
+        return amountOrNone(own);
     return coefficientPrice(price, clientId);
 }
 
@@ -70,7 +78,7 @@ QString ClientPrice::colorPrice(const QString &colorId, const QString &price, co
         QStringLiteral("SELECT price FROM client_color_price WHERE cid = ? AND client_id = ?"), { colorId, clientId },
         QStringLiteral("price"));
     if (own.isValid())
-        return own.toString();
+        return amountOrNone(own);
     return coefficientPrice(price, clientId);
 }
 
@@ -80,8 +88,11 @@ QString ClientPrice::productPrice(const QString &pid, const QString &basePrice, 
     if (query.prepare(QStringLiteral("SELECT id, price FROM client_product_price WHERE client_id = ? AND pid = ?"))) {
         query.addBindValue(clientId);
         query.addBindValue(pid);
-        if (query.exec() && query.next() && query.value(0).toInt() > 0)
-            return Money::shortText(Money::fromVariant(query.value(1)));
+        if (query.exec() && query.next() && query.value(0).toInt() > 0) {
+            bool ok = false;
+            const qint64 cents = Money::fromVariant(query.value(1), Money::Cents, &ok);
+            return ok ? Money::shortText(cents) : QString();
+        }
     }
 
     const QVariant retail = firstValue(QStringLiteral("SELECT retail_price FROM product WHERE id = ?"), { pid },

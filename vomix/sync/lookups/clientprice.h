@@ -7,6 +7,8 @@
 // client price where there is one, else the list price times the dealer's
 // coefficient, else the list price. A failed query counts as no row. Prices
 // are exact text; a product of the coefficient is rounded once to the cent.
+// A price that is no amount ("1,200元", "", "abc") or a coefficient that is
+// no number gives no price: the empty text, never "0".
 class ClientPrice
 {
 public:

@@ -37,6 +37,19 @@ QVariant clientValue(const QString &table, const QString &key, int clientId, int
     return query.value(0);
 }
 
+// The cents of a stored price; a row that is not there is 0, a value that
+// is no amount is no price (`*ok` false).
+qint64 storedCents(const QVariant &value, bool *ok)
+{
+    if (!value.isValid())
+        return 0;
+    bool read = false;
+    const qint64 cents = Money::fromVariant(value, Money::Cents, &read);
+    if (!read && ok)
+        *ok = false;
+    return read ? cents : 0;
+}
+
 } // namespace
 
 QVariant DetailPriceLookup::selectValue(const QString &table, const QString &column, const QString &key,
@@ -57,38 +70,47 @@ QVariant DetailPriceLookup::selectValue(const QString &table, const QString &col
     return query.value(0);
 }
 
-qint64 DetailPriceLookup::price(const QString &table, const QString &clientTable, const QString &clientKey, int id)
+qint64 DetailPriceLookup::price(const QString &table, const QString &clientTable, const QString &clientKey, int id,
+                                bool *ok)
 {
+    if (ok)
+        *ok = true;
     if (id == 0)
         return 0;
-    const qint64 listPrice = Money::fromVariant(selectValue(table, QStringLiteral("price"), QStringLiteral("id"), id));
     const VSetting setting;
     if (setting.isFactory())
-        return listPrice;
+        return storedCents(selectValue(table, QStringLiteral("price"), QStringLiteral("id"), id), ok);
     const int clientId = setting.value(QStringLiteral("client_id")).toInt();
-    const qint64 own = Money::fromVariant(clientValue(clientTable, clientKey, clientId, id));
+    bool ownRead = true;
+    const qint64 own = storedCents(clientValue(clientTable, clientKey, clientId, id), &ownRead);
     if (own != 0)
         return own;
-    // rounded once to the cent; a coefficient that is no number gives 0
+    bool listRead = true;
+    const qint64 listPrice = storedCents(selectValue(table, QStringLiteral("price"), QStringLiteral("id"), id), &listRead);
+    // rounded once to the cent; a price or coefficient that is no number
+    // gives no price
     qint64 cents = 0;
-    if (!Money::timesText(listPrice, clientCoefficient(clientId), &cents))
-        cents = 0;
+    if (!ownRead || !listRead || !Money::timesText(listPrice, clientCoefficient(clientId), &cents)) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
     return cents;
 }
 
-qint64 DetailPriceLookup::productPrice(int id)
+qint64 DetailPriceLookup::productPrice(int id, bool *ok)
 {
-    return price(QStringLiteral("product"), QStringLiteral("client_product_price"), QStringLiteral("pid"), id);
+    return price(QStringLiteral("product"), QStringLiteral("client_product_price"), QStringLiteral("pid"), id, ok);
 }
 
-qint64 DetailPriceLookup::colorPrice(int id)
+qint64 DetailPriceLookup::colorPrice(int id, bool *ok)
 {
-    return price(QStringLiteral("color"), QStringLiteral("client_color_price"), QStringLiteral("cid"), id);
+    return price(QStringLiteral("color"), QStringLiteral("client_color_price"), QStringLiteral("cid"), id, ok);
 }
 
-qint64 DetailPriceLookup::bomPrice(int id)
+qint64 DetailPriceLookup::bomPrice(int id, bool *ok)
 {
-    return price(QStringLiteral("bom"), QStringLiteral("client_bom_price"), QStringLiteral("bid"), id);
+    return price(QStringLiteral("bom"), QStringLiteral("client_bom_price"), QStringLiteral("bid"), id, ok);
 }
 
 int DetailPriceLookup::colorUnit(int id)
@@ -101,10 +123,12 @@ int DetailPriceLookup::bomUnit(int id)
     return selectValue(QStringLiteral("bom"), QStringLiteral("unit"), QStringLiteral("id"), id).toInt();
 }
 
-qint64 DetailPriceLookup::basePrice(int productId)
+qint64 DetailPriceLookup::basePrice(int productId, bool *ok)
 {
-    return Money::fromVariant(
-        selectValue(QStringLiteral("product"), QStringLiteral("base_price"), QStringLiteral("id"), productId));
+    if (ok)
+        *ok = true;
+    return storedCents(
+        selectValue(QStringLiteral("product"), QStringLiteral("base_price"), QStringLiteral("id"), productId), ok);
 }
 
 QString DetailPriceLookup::clientCoefficient(int clientId)

@@ -7,6 +7,7 @@
 #include "objectstoresettings.h"
 #include "publicphotologic.h"
 #include "servertime.h"
+#include "transferwait.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vpaths.h"
@@ -228,11 +229,18 @@ void HttpFile::waitForEnd(const std::shared_ptr<bool> &ended)
     // screen that is still inside the call that asked for this file.
     if (!*ended) {
         // bounded: the stall limit breaks the transfer off once nothing has
-        // come for a command's time-out
-        Fendal::VWait::exec(*m_loop);
+        // come for a command's time-out; on the GUI thread the whole wait
+        // ends after the command time-out too, however slowly bytes trickle
+        Fendal::VWait::exec(*m_loop, waitLimit());
     }
     if (!*ended && m_transfer)
         m_transfer->abort();
+}
+
+int HttpFile::waitLimit() const
+{
+    const int window = TransferWait::windowLimit();
+    return window >= 0 && m_waitLimit > 0 ? m_waitLimit : window;
 }
 
 bool HttpFile::transfer(const QString &url, const QByteArray &range, const ChunkWriter &write)
@@ -484,8 +492,9 @@ QByteArray HttpFile::waitForBody(QNetworkReply *reply, bool *ok)
     m_running = true;
     if (!reply->isFinished()) {
         // bounded: `limit` breaks the reply off once nothing has moved for a
-        // command's time-out
-        Fendal::VWait::exec(*m_loop);
+        // command's time-out; on the GUI thread the whole wait ends after
+        // the command time-out too
+        Fendal::VWait::exec(*m_loop, waitLimit());
     }
     m_running = false;
     limit.stop();

@@ -26,7 +26,8 @@ class TransferProgressView;
 // Every operation but startPartDownload() blocks the calling thread in a
 // local event loop until its reply has ended, so the object is made and used
 // on one thread; on the GUI thread that loop is a quiet wait
-// (Fendal::VWait). A file that can take longer than a command's time-out (a
+// (Fendal::VWait) that ends, failed, after the command time-out however
+// slowly the bytes still come. A file that can take longer than a command's time-out (a
 // video) goes through startPartDownload() on the GUI thread instead: it runs
 // on the event loop and the screen stays usable. A download that fails, is
 // cut short or is broken off leaves no file at its destination and reports
@@ -68,6 +69,12 @@ public:
     bool uploadFileByOSS(QString localPath, QString objectUrl, QString unused = QString());
     // The multipart upload, then up to 3 single puts while it has failed.
     bool uploadToObjectStore(const QString &localPath, const QString &objectUrl);
+
+    // The longest a download or request of this object waits in all on the
+    // GUI thread (0, the default: the command time-out, as every synchronous
+    // request).
+    // Only a caller that shows the transfer's progress gives it longer.
+    void setWaitLimit(int msecs) { m_waitLimit = qMax(0, msecs); }
 
     // Whether a plain download is flushed to the disk before it takes its
     // place (the default). A cache that checks its files when it reads them
@@ -129,6 +136,8 @@ private:
     bool beginPartDownload(const QString &url, const QString &path, int id, qint64 start, const PartEnd &ended);
     // Runs the loop until `ended` is set; a transfer still running then is aborted.
     void waitForEnd(const std::shared_ptr<bool> &ended);
+    // The whole wait's bound on this thread, negative for none.
+    int waitLimit() const;
     QByteArray waitForBody(QNetworkReply *reply, bool *ok);
     QString httpRequestCmd(QString url);
     QString plainDownload(const QString &url, const QString &cmd);
@@ -149,6 +158,7 @@ private:
     QVariant m_index = 0;
     int m_fileSize = 0;
     int m_remoteSize = 0;
+    int m_waitLimit = 0;
     bool m_ownsManager;
     bool m_showProgress;
     bool m_syncToDisk = true;

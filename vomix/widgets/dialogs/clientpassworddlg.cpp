@@ -33,7 +33,7 @@ QLineEdit *passwordField(QWidget *parent, const char *name, QLineEdit::EchoMode 
 } // namespace
 
 ClientPasswordDlg::ClientPasswordDlg(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     setModal(true);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
@@ -174,7 +174,7 @@ void ClientPasswordDlg::doAccepted()
 
 void ClientPasswordDlg::message(const QString &title, const QString &text)
 {
-    ConfirmDlg dialog;
+    ConfirmDlg dialog(window());
     dialog.setParent(parentWidget(), dialog.windowFlags());
     if (!title.isEmpty())
         dialog.setTitle(title);

@@ -1,7 +1,7 @@
 #ifndef CLIENTPASSWORDDLG_H
 #define CLIENTPASSWORDDLG_H
 
-#include <QDialog>
+#include "modaldialog.h"
 
 class Button;
 class QLabel;
@@ -12,7 +12,7 @@ class QPushButton;
 // dimmed veil. The old password it asks for is the price-viewing one,
 // checked against its stored hash. Stores nothing: the opener gets the new
 // password through sPassword.
-class ClientPasswordDlg : public QDialog
+class ClientPasswordDlg : public ModalDialog
 {
     Q_OBJECT
 

@@ -12,7 +12,7 @@ const char kButtonStyle[] = "font-weight: 75; font-size: 12pt; font-family: \"å¾
 } // namespace
 
 ConfirmDialog::ConfirmDialog(QString text, QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     setObjectName(QStringLiteral("ConfirmDialog"));
     setWindowTitle(QStringLiteral("Dialog"));

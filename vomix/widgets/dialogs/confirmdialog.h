@@ -1,14 +1,14 @@
 #ifndef CONFIRMDIALOG_H
 #define CONFIRMDIALOG_H
 
-#include <QDialog>
+#include "modaldialog.h"
 
 class QLabel;
 class QPushButton;
 
 // The small rounded yes/cancel question asked before an order goes to the
 // factory: exec() gives 1 for "是" and 0 for "取消".
-class ConfirmDialog : public QDialog
+class ConfirmDialog : public ModalDialog
 {
     Q_OBJECT
 

@@ -49,7 +49,7 @@ Button *formButton(const QString &name, int w, int h, const QString &caption, QW
 } // namespace
 
 ConfirmDlg::ConfirmDlg(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     setObjectName(QStringLiteral("ConfirmDlg"));
     resize(618, 392);

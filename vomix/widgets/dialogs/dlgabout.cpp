@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 DlgAbout::DlgAbout(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     setObjectName(QStringLiteral("DlgAbout"));
     resize(400, 210);

@@ -1,14 +1,14 @@
 #ifndef DLGABOUT_H
 #define DLGABOUT_H
 
-#include <QDialog>
+#include "modaldialog.h"
 
 class QLabel;
 class QPushButton;
 
 // Shows the edition and version that run, and what the server says about
 // that version. The server is asked once, while the dialog is being built.
-class DlgAbout : public QDialog
+class DlgAbout : public ModalDialog
 {
     Q_OBJECT
 

@@ -17,7 +17,7 @@ using Fendal::VCommand;
 using Fendal::VNetwork;
 
 LocalCatelogDlg::LocalCatelogDlg(int kind, QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
     , m_kind(kind)
 {
     setWindowTitle(tr("选择目录"));

@@ -1,7 +1,7 @@
 #ifndef LOCALCATELOGDLG_H
 #define LOCALCATELOGDLG_H
 
-#include <QDialog>
+#include "modaldialog.h"
 #include <QMap>
 
 #include "waitcursor.h"
@@ -11,7 +11,7 @@ class QNetworkReply;
 
 // Picks one catalogue of a room (kind 0), product (1) or material (2)
 // library: a library box and a catalogue box filled from the server.
-class LocalCatelogDlg : public QDialog
+class LocalCatelogDlg : public ModalDialog
 {
     Q_OBJECT
 

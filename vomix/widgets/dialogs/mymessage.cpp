@@ -3,6 +3,7 @@
 #include "button.h"
 #include "labelbutton.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "vdatabase.h"
 
 #include <QDateTime>
@@ -131,7 +132,7 @@ void MyMessage::setTime(const QString &time)
 
 void MyMessage::setReplyText(const QString &name, const QString &text)
 {
-    m_lbName->setText(name + tr(" 回复：") + text);
+    PlainText::show(m_lbName, name + tr(" 回复：") + text);
     m_name = name;
 }
 
@@ -142,7 +143,7 @@ void MyMessage::setFromUid(const QString &uid)
 
 void MyMessage::setComments(const QString &comments)
 {
-    m_lbContent->setText(comments);
+    PlainText::show(m_lbContent, comments);
 }
 
 QString MyMessage::thumbnailUrl(const QString &itemId) const

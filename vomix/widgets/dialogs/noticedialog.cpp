@@ -10,11 +10,13 @@ void NoticeDialog::show(UserNotice::Style style, const QString &title, const QSt
     // a program without widgets (a console tool that links us) only logs
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
+    // the layers below know no window: the notice belongs to the one in use
+    QWidget *window = ModalDialog::windowInUse();
     if (style == UserNotice::PlainMessageBox) {
-        QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+        QMessageBox::warning(window, title, text, QMessageBox::Ok);
         return;
     }
-    WarnDlg dlg;
+    WarnDlg dlg(window);
     dlg.setTitle(title);
     dlg.setText(text);
     if (style == UserNotice::Warning)

@@ -52,7 +52,7 @@ Button *formButton(const QString &name, int w, int h, const QString &caption, QW
 } // namespace
 
 RenameDlg::RenameDlg(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     setObjectName(QStringLiteral("RenameDlg"));
     resize(597, 445);
@@ -177,14 +177,17 @@ void RenameDlg::disagree()
 
 void RenameDlg::keyPressEvent(QKeyEvent *event)
 {
-    // Escape deliberately leaves the dialog open.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    // Return takes the name through the check of agree(); Escape cancels.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         agree();
+        return;
+    }
+    ModalDialog::keyPressEvent(event);
 }
 
 void RenameDlg::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ModalDialog::showEvent(event);
     m_lnInput->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "tvadddlg.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -17,6 +18,8 @@ TVAddDlg::TVAddDlg(int w, int h, int g, QWidget *parent)
     setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     setAutoFillBackground(true);
     setMouseTracking(true);
+    // laid over its window as a child: it takes the keys so Escape closes it
+    setFocusPolicy(Qt::StrongFocus);
     setStyleSheet(QStringLiteral("background:transparent"));
 
     const Geometry geo = layoutFor(size(), w, h, g);
@@ -43,6 +46,11 @@ TVAddDlg::Geometry TVAddDlg::layoutFor(const QSize &area, int w, int h, int g)
     const int t2 = t1 + h / 2 + g / 2;
     return {QRect(x, y1, w, h), QRect(x, y2, w, h), QRect(x, t1, 2 * w, h / 2),
             QRect(x, t2, 2 * w, h / 2)};
+}
+
+QStringList TVAddDlg::formatLines()
+{
+    return {tr("支持图片格式：jpg、jpeg、png、gif、bmp"), tr("支持视频格式：wmv、avi、mkv、rmvb、mp4、mpg、3gp")};
 }
 
 QRect TVAddDlg::firstButtonRect() const
@@ -84,12 +92,26 @@ void TVAddDlg::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::transparent);
     painter.setPen(QColor(255, 255, 255, 200));
     painter.setFont(QFont(QStringLiteral("Microsoft YaHei"), 12));
-    painter.drawText(QRect(m_tx1, m_ty1, m_textBoxWidth, m_textBoxHeight),
-                     Qt::AlignLeft, tr("支持图片格式：jpg、jpeg,、png、gif、bmp"));
-    painter.drawText(QRect(m_tx2, m_ty2, m_textBoxWidth, m_textBoxHeight),
-                     Qt::AlignLeft,
-                     tr("支持视频格式：wmv、avi、mkv、rmvb、mp4、mpg、3gp"));
+    const QStringList lines = formatLines();
+    painter.drawText(QRect(m_tx1, m_ty1, m_textBoxWidth, m_textBoxHeight), Qt::AlignLeft, lines.at(0));
+    painter.drawText(QRect(m_tx2, m_ty2, m_textBoxWidth, m_textBoxHeight), Qt::AlignLeft, lines.at(1));
     painter.restore();
+}
+
+void TVAddDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TVAddDlg::keyPressEvent(QKeyEvent *event)
+{
+    // a child dialog is no window: QDialog leaves its Escape alone
+    if (event->matches(QKeySequence::Cancel)) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TVAddDlg::mouseMoveEvent(QMouseEvent *event)

@@ -5,7 +5,8 @@
 #include <QRect>
 
 // Full-screen choice of how to add an item to the TV show: two painted
-// buttons over a darkened screen; one left click decides and closes.
+// buttons over a darkened screen; one left click decides and closes, and
+// Escape closes it without a choice.
 class TVAddDlg : public QDialog
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     // Where the buttons and the format lines go on an area of `area`.
     static Geometry layoutFor(const QSize &area, int w, int h, int g);
 
+    // The two lines of formats under the buttons: pictures, then videos.
+    static QStringList formatLines();
+
     QRect firstButtonRect() const;
     QRect secondButtonRect() const;
 
@@ -32,6 +36,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 

@@ -29,7 +29,7 @@ Button *formButton(const QString &name, const QString &colour, const QString &no
 } // namespace
 
 WarnDlg::WarnDlg(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     setObjectName(QStringLiteral("WarnDlg"));
     resize(350, 150);
@@ -113,6 +113,11 @@ void WarnDlg::hideCancelButton()
     m_btnNo->hide();
 }
 
+void WarnDlg::hideIcon()
+{
+    m_lbIcon->hide();
+}
+
 void WarnDlg::agree()
 {
     accept();
@@ -132,7 +137,8 @@ void WarnDlg::keyPressEvent(QKeyEvent *event)
 
 void WarnDlg::inform(const QString &text, QWidget *parent)
 {
-    WarnDlg dialog(parent);
+    // a caller that names no window means the one in use
+    WarnDlg dialog(parent ? parent : windowInUse());
     dialog.setTitle(tr("提示"));
     dialog.setText(text);
     dialog.hideCancelButton();

@@ -1,7 +1,7 @@
 #ifndef WARNDLG_H
 #define WARNDLG_H
 
-#include <QDialog>
+#include "modaldialog.h"
 
 class Button;
 class QLabel;
@@ -10,7 +10,7 @@ class TitleBar;
 // The modal message box of the program: a title bar, a warning icon, the
 // message and the buttons "确定" and "取消". exec() gives 1 for "确定" or
 // the Return key, 0 otherwise.
-class WarnDlg : public QDialog
+class WarnDlg : public ModalDialog
 {
     Q_OBJECT
 
@@ -20,6 +20,8 @@ public:
     void setText(const QString &text);
     void setTitle(const QString &title);
     void hideCancelButton();
+    // For news rather than a warning: the message without the warning sign.
+    void hideIcon();
 
     // A notice with the title "提示" and only "确定", shown modally.
     static void inform(const QString &text, QWidget *parent = nullptr);

@@ -76,7 +76,7 @@ void comboBox::doConfirm()
     const int index = currentIndex();
     if (index < fixedCount())
         return;
-    ConfirmDlg question;
+    ConfirmDlg question(window());
     question.setText(tr("确认删除 ") + itemText(index) + QStringLiteral(" ?"));
     if (question.exec() != 1)
         return;

@@ -161,7 +161,7 @@ void MobileView::deletePic()
     // one delete of the menu's on its way at a time: the action is off until its answer
     if (!SendGuard::begin(m_deleteAction))
         return;
-    ConfirmDlg confirm;
+    ConfirmDlg confirm(window());
     confirm.setTitle(tr("确认删除"));
     confirm.setText(tr("删除后，该操作将无法恢复，确认？"));
     if (confirm.exec() != 1) {
@@ -199,7 +199,7 @@ void MobileView::sendDelete(const QString &ids, QObject *control)
     QNetworkReply *reply = VNetwork::getInstance(QStringLiteral("weixin"))->getData(cmd, false, false);
     if (!reply) {
         SendGuard::end(control);
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(tr("  删除出错"));
         warn.exec();
         m_waitCursor.restore();
@@ -216,7 +216,7 @@ void MobileView::deleteDone(QNetworkReply *reply)
     if (text == QLatin1String("yes")) {
         loadPhotos();
     } else {
-        WarnDlg warn;
+        WarnDlg warn(window());
         warn.setText(tr("  删除出错"));
         warn.exec();
     }

@@ -187,7 +187,7 @@ void CropWidget::downLoadDone()
 void CropWidget::doConfirm()
 {
     // Without a parent: the dialog drops its window flags and would sit inside this window.
-    RenameDlg dialog;
+    RenameDlg dialog(window());
     dialog.setLabelText(QStringLiteral("请输入产品名:"));
     if (dialog.exec() != 1)
         return;

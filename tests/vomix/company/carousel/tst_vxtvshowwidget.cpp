@@ -24,10 +24,12 @@
 #include "vxtvmanageview.h"
 #include "vxtvmanagewidget.h"
 #include "vxtvselectview.h"
+#include "vxtvselectviewdelegate.h"
 #include "vxtvselectwidget.h"
 #include "vxtvshowcontroller.h"
 #include "vxtvshowwidget.h"
 #include "vxtvvideoviewer.h"
+#include "vxtvviewlist.h"
 #include "videoviewer.h"
 #include "vxuploadmanager.h"
 
@@ -110,6 +112,7 @@ private slots:
     void deleteFromTheManagementPageReloads();
     void secondDeleteWhileAnsweringSendsNothing();
     void doubleClickEnlargesTheViewer();
+    void stripHighlightFollowsTheShownPicture();
     void backStopsPlaybackAndTheTimer_data();
     void backStopsPlaybackAndTheTimer();
     void addedFilesAreUploadedThenThePageReloadsOnce();
@@ -383,6 +386,47 @@ void TestVXTVShowWidget::doubleClickEnlargesTheViewer()
     // the back button hides the page
     QTest::mouseClick(page.findChild<QPushButton *>("back_button"), Qt::LeftButton);
     QVERIFY(!page.isVisible());
+}
+
+// A click on a strip entry shows it for the full step, and the strip's
+// highlight goes with the picture shown as the carousel moves on.
+void TestVXTVShowWidget::stripHighlightFollowsTheShownPicture()
+{
+    QWidget window;
+    window.resize(1000, 800);
+    VXTVShowWidget page(&window);
+    window.show();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVariantList rows;
+    for (int i = 0; i < 3; ++i) {
+        const QString file = m_service->url(i == 1 ? "/pics/b.png" : "/pics/a.png");
+        rows << QVariantMap { { "id", QString("h%1").arg(i) }, { "name", QString("h%1").arg(i) }, { "type", "0" },
+                              { "brand", "Oak" }, { "thumb_url", file }, { "file_url", file } };
+    }
+    page.SetViewList(VXTVViewList::fromRows(rows));
+    page.SetViewType(0);
+    VXTVSelectView *strip = page.selectWidget()->view();
+    QCOMPARE(strip->entries()->rowCount(), 3);
+    QCOMPARE(strip->delegate()->hoveredRow(), 0);
+
+    const QModelIndex third = strip->entries()->index(2, 0);
+    strip->scrollTo(third);
+    const QPoint at = strip->visualRect(third).center();
+    QTest::mouseMove(strip->viewport(), at);
+    QTRY_COMPARE(strip->delegate()->hoveredRow(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(page.imageViewer()->stepTimer()->remainingTime() < 1500, 10000);
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(page.imageViewer()->position(), 2);
+    QVERIFY2(page.imageViewer()->stepTimer()->remainingTime() > 2000,
+             qPrintable(QString::number(page.imageViewer()->stepTimer()->remainingTime())));
+
+    // the step the timer takes
+    page.imageViewer()->ShowNext();
+    QCOMPARE(page.imageViewer()->position(), 0);
+    QCOMPARE(strip->delegate()->hoveredRow(), 0);
+    page.imageViewer()->ShowNext();
+    QCOMPARE(strip->delegate()->hoveredRow(), 1);
 }
 
 void TestVXTVShowWidget::backStopsPlaybackAndTheTimer_data()

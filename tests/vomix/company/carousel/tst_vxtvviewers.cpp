@@ -39,9 +39,14 @@ private slots:
     void cleanup();
 
     void picturesGoRoundAndPickMovesThePlace();
+    void picturesKeepTheirShape_data();
+    void picturesKeepTheirShape();
+    void pickRestartsTheTimer();
     void listWithoutPicturesKeepsTheLastOne();
     void pictureInProgressShowsItsPercentThenThePicture();
     void missingVideoPlaysOnceItsFileArrives();
+    void videoThatCannotBePlayedSaysSo_data();
+    void videoThatCannotBePlayedSaysSo();
     void videosFollowEachOtherInListMode();
     void singleModeRepeatsUntilListModeIsChosen();
     void enlargeToggleAndEscape_data();
@@ -176,6 +181,70 @@ void TestVXTVViewers::picturesGoRoundAndPickMovesThePlace()
     QVERIFY(!viewer.stepTimer()->isActive());
 }
 
+void TestVXTVViewers::picturesKeepTheirShape_data()
+{
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QRect>("shown"); // where the 40 × 30 picture lies
+    QTest::newRow("wide view") << QSize(300, 150) << QRect(50, 0, 200, 150);
+    QTest::newRow("tall view") << QSize(160, 300) << QRect(0, 90, 160, 120);
+}
+
+// A picture is drawn as large as the view allows in its own shape, centred;
+// the rest of the view shows no picture.
+void TestVXTVViewers::picturesKeepTheirShape()
+{
+    QFETCH(QSize, widget);
+    QFETCH(QRect, shown);
+    cache("shape.png", QColor(200, 0, 0));
+    QWidget page;
+    VXTVImageViewer viewer(&page);
+    viewer.Widget()->resize(widget);
+    viewer.SetViewList(VXTVViewList::fromRows({ row("1", "0", "shape.png") }));
+    viewer.Start();
+    const QImage image = viewer.Widget()->grab().toImage();
+    const auto red = [&image](int x, int y) { return image.pixelColor(x, y) == QColor(200, 0, 0); };
+    const QRect inner = shown.adjusted(2, 2, -2, -2);
+    for (const QPoint &corner : { inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight(),
+                                  inner.center() })
+        QVERIFY2(red(corner.x(), corner.y()), qPrintable(QString("%1,%2").arg(corner.x()).arg(corner.y())));
+    const QRect outer = shown.adjusted(-2, -2, 2, 2);
+    for (const QPoint &beside : { QPoint(outer.left(), inner.center().y()), QPoint(outer.right(), inner.center().y()),
+                                  QPoint(inner.center().x(), outer.top()), QPoint(inner.center().x(), outer.bottom()) }) {
+        if (image.rect().contains(beside))
+            QVERIFY2(!red(beside.x(), beside.y()), qPrintable(QString("%1,%2").arg(beside.x()).arg(beside.y())));
+    }
+}
+
+// A pick from the strip gets the full 3000 ms before the carousel moves on;
+// with the carousel stopped it starts nothing.
+void TestVXTVViewers::pickRestartsTheTimer()
+{
+    QVariantList rows;
+    for (int i = 0; i < 3; ++i) {
+        cache(QString("t%1.png").arg(i + 1));
+        rows << row(QString::number(i + 1), "0", QString("t%1.png").arg(i + 1));
+    }
+    QWidget page;
+    VXTVImageViewer viewer(&page);
+    viewer.SetViewList(VXTVViewList::fromRows(rows));
+    QSignalSpy shown(&viewer, &VXTVViewer::_ItemShown);
+    viewer.Start();
+    QCOMPARE(shown.takeFirst().first().toString(), QString("1"));
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.stepTimer()->remainingTime() < 1500, 10000);
+    viewer.View("3");
+    QVERIFY(viewer.stepTimer()->isActive());
+    QVERIFY2(viewer.stepTimer()->remainingTime() > 2000, qPrintable(QString::number(viewer.stepTimer()->remainingTime())));
+    QCOMPARE(viewer.position(), 2);
+    QCOMPARE(shown.takeFirst().first().toString(), QString("3"));
+    viewer.ShowNext();
+    QCOMPARE(shown.takeFirst().first().toString(), QString("1"));
+
+    viewer.Stop();
+    viewer.View("2");
+    QVERIFY(!viewer.stepTimer()->isActive());
+    QCOMPARE(viewer.position(), 1);
+}
+
 void TestVXTVViewers::listWithoutPicturesKeepsTheLastOne()
 {
     cache("keep.png", QColor(10, 120, 240));
@@ -255,6 +324,54 @@ void TestVXTVViewers::missingVideoPlaysOnceItsFileArrives()
     QVERIFY(widget->output()->isVisible());
     QVERIFY(widget->slider()->isVisible());
     QCOMPARE(players.last()->videoOutput.data(), widget->output()->sink());
+}
+
+void TestVXTVViewers::videoThatCannotBePlayedSaysSo_data()
+{
+    QTest::addColumn<bool>("downloadFails"); // else the player gives up
+    QTest::newRow("download fails") << true;
+    QTest::newRow("player error") << false;
+}
+
+// A video whose file does not come, or that the player cannot play, says so
+// where the video would be, instead of a progress or an empty player.
+void TestVXTVViewers::videoThatCannotBePlayedSaysSo()
+{
+    QFETCH(bool, downloadFails);
+    VomixTest::FakeMediaPlayers players;
+    VomixTest::FakeVideoOutputs outputs;
+    m_service->onPath("/pics/", FakeMakerService::text("no such file", 404));
+    if (!downloadFails)
+        cache("broken.mp4");
+    QWidget page;
+    VXTVVideoViewer viewer(&page);
+    page.show();
+    const TVViewListPtr list = VXTVViewList::fromRows({ row("5", "3", "broken.mp4") });
+    const QSharedPointer<TVItem> video = list->videos.first();
+    viewer.SetViewList(list);
+    viewer.View("5");
+    VideoViewer *widget = viewer.videoViewer();
+    if (downloadFails) {
+        video->RequestDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(video->download_failed, 20000);
+        QVERIFY(players.played.isEmpty());
+    } else {
+        QCOMPARE(players.played.size(), 1);
+        QVERIFY(widget->output()->isVisible());
+        players.last()->finishTrack(true);
+    }
+    QCOMPARE(widget->percentViewer()->progressText(), QString("视频无法播放"));
+    QVERIFY(widget->percentViewer()->isVisible());
+    QVERIFY(!widget->output()->isVisible());
+    QVERIFY(!widget->slider()->isVisible());
+    QVERIFY(!textPixels(widget->percentViewer()->grab().toImage()).isEmpty());
+
+    // the next video shows as usual
+    cache("fine.mp4");
+    viewer.SetViewList(VXTVViewList::fromRows({ row("6", "3", "fine.mp4") }));
+    viewer.Start();
+    QVERIFY(!widget->percentViewer()->isVisible());
+    QVERIFY(widget->output()->isVisible());
 }
 
 void TestVXTVViewers::videosFollowEachOtherInListMode()

@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -59,6 +60,8 @@ private slots:
     void cancelledItemsAnswerActsOnNothing();
     void chooserListsThePictures();
     void listShowsTheAddedItem();
+    void chosenPictureShowsItsOwnColoursAndShape();
+    void newsThumbnailKeepsItsShape();
 
 private:
     QString writePicture(const QString &name, int width, int height, const QColor &colour) const;
@@ -429,7 +432,8 @@ void TestTVNewsAddDlg::chooserListsThePictures()
         VomixTest::noteListingAndCancel(chooser, folder, QStringList{"a.jpg", "b.png"}, &filter, &listed);
     });
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(add).center());
-    QCOMPARE(answerer.pending(), 0);
+    // the chooser opens once the press on the tile is done
+    QTRY_COMPARE(answerer.pending(), 0);
     QCOMPARE(listed, (QStringList{"a.jpg", "b.png"}));
     QCOMPARE(filter, QString("(*.jpg *.png)"));
 }
@@ -457,7 +461,12 @@ void TestTVNewsAddDlg::listShowsTheAddedItem()
     QCOMPARE(list.entries().size(), 1);
     TVNewsWidget *entry = list.entries().first();
     QCOMPARE(entry->id(), QString("41"));
+    // the 90 × 60 cover shows in its own shape, centred in the 145 × 140 box
     QCOMPARE(entry->photoLabel()->pixmap()->size(), QSize(90, 60));
+    const QImage shown = entry->photoLabel()->grab().toImage();
+    QCOMPARE(shown.pixelColor(72, 70), QColor(Qt::red));
+    for (const QPoint &beside : {QPoint(72, 30), QPoint(72, 110), QPoint(20, 70), QPoint(125, 70)})
+        QVERIFY(shown.pixelColor(beside) != QColor(Qt::red));
     QCOMPARE(list.photoList().size(), 1);
     QTRY_COMPARE(m_service->requestCount("change_news_detail_pic"), 1);
 
@@ -466,6 +475,68 @@ void TestTVNewsAddDlg::listShowsTheAddedItem()
     QCOMPARE(list.addDialog(), dialog);
     QCOMPARE(dialog->itemId(), QString("-1"));
     QVERIFY(dialog->contentEdit()->toPlainText().isEmpty());
+}
+
+// A picture chosen through the add tile shows in the dialog with the colours
+// and the shape of its file: not tinted as a selected tile, not squeezed.
+void TestTVNewsAddDlg::chosenPictureShowsItsOwnColoursAndShape()
+{
+    const QColor colour(32, 128, 64);
+    const QString wide = writePicture("wide.png", 600, 200, colour);
+    TVNewsAddDlg dialog;
+    fill(dialog, "标题", "正文");
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    CaseDetailView *view = dialog.photoView();
+    const QModelIndex add = view->model()->index(view->model()->rowCount() - 1, 0);
+    QTRY_VERIFY(!view->visualRect(add).isEmpty());
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(wide);
+    // the button comes up only once the chooser is done and the grid laid
+    // out again, as a hand does
+    const QPoint at = view->visualRect(add).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QTRY_COMPARE(view->model()->rowCount(), 2);
+    QCOMPARE(view->newPhotoPaths(), QStringList{wide});
+    QTRY_VERIFY(view->visualRect(view->model()->index(0, 0)).contains(at));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+
+    const QRect tile = view->visualRect(view->model()->index(0, 0));
+    const QImage image = view->viewport()->grab(tile).toImage();
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY2(!found.isEmpty(), qPrintable(QString("centre %1").arg(image.pixelColor(image.rect().center()).name())));
+    // shrunk into the 250 × 250 tile, still three times as wide as high
+    QVERIFY2(found.width() > 200 && qAbs(found.width() - 3 * found.height()) <= 3,
+             qPrintable(QString("%1 x %2").arg(found.width()).arg(found.height())));
+    QVERIFY(!view->selectionModel()->isSelected(view->model()->index(0, 0)));
+}
+
+// A news entry's thumbnail larger than its 145 × 140 box is shrunk into it
+// in its own shape, not stretched over the box.
+void TestTVNewsAddDlg::newsThumbnailKeepsItsShape()
+{
+    const QString thumb = "news/wide_t.png";
+    const QString cached = PhotoManager::cachePathForUrl(thumb);
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    QFile file(cached);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(300, 100, Qt::red));
+    file.close();
+    TVNewsWidget entry;
+    entry.setData("5", "标题", "正文", "2026-12-01 10:00:00", thumb, "news/wide.png");
+    QCOMPARE(entry.photoLabel()->pixmap()->size(), QSize(145, 48));
+    const QImage shown = entry.photoLabel()->grab().toImage();
+    QCOMPARE(shown.size(), QSize(145, 140));
+    QCOMPARE(shown.pixelColor(72, 70), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(5, 70), QColor(Qt::red));
+    QVERIFY(shown.pixelColor(72, 20) != QColor(Qt::red));
+    QVERIFY(shown.pixelColor(72, 120) != QColor(Qt::red));
 }
 
 VOMIX_TEST_MAIN(TestTVNewsAddDlg)

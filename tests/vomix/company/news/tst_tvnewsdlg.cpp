@@ -53,6 +53,8 @@ private slots:
     void readOnlyHidesAddAndDelete();
     void thumbnailsFetchedOnlyWhenMissing();
     void clickOpensDetailWithOwnPictures();
+    void typedTextShownAsTyped_data();
+    void typedTextShownAsTyped();
     void addedEntryGoesOnTopAndIsAnnounced();
     void detailScalesWidePictures_data();
     void detailScalesWidePictures();
@@ -388,6 +390,48 @@ void TestTVNewsDlg::clickOpensDetailWithOwnPictures()
     QTest::mouseClick(first->deleteButton(), Qt::LeftButton);
     QTRY_COMPARE(confirm.questions.size(), 1);
     QVERIFY(!detail->isVisible());
+}
+
+void TestTVNewsDlg::typedTextShownAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("tags and signs") << "<b>粗体</b> & 100%";
+    QTest::newRow("entities") << "&lt;i&gt; 与 &amp;";
+    QTest::newRow("line break tag") << "上<br>下";
+}
+
+// A news item's title and text are shown as they were written, in the list
+// and in the detail: tags and entities are no markup of theirs.
+void TestTVNewsDlg::typedTextShownAsTyped()
+{
+    QFETCH(QString, typed);
+    TVNewsDlg list;
+    list.show();
+    QVariantMap news = record("1", "2026-01-01 00:00:00");
+    news.insert("title", typed);
+    news.insert("content", typed + "，正文");
+    list.loadAllNews({{"news", QVariantList{news}}, {"photos", QVariantList()}});
+    TVNewsWidget *entry = list.entries().value(0);
+    QVERIFY(entry);
+    const auto shownAsTyped = [](QLabel *label, const QString &text) {
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    };
+    auto *title = entry->findChild<QLabel *>("lblTitle");
+    shownAsTyped(title, typed);
+    shownAsTyped(entry->findChild<QLabel *>("lblContent"), typed + "，正文");
+    // the whole text, tags too, takes its room on the line
+    QVERIFY(title->sizeHint().width() >= QFontMetrics(title->font()).horizontalAdvance(typed));
+
+    QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    TVNewsDetailDlg *detail = list.detailView();
+    QVERIFY(detail);
+    shownAsTyped(detail->titleLabel(), typed);
+    shownAsTyped(detail->contentLabel(), typed + "，正文");
+    QVERIFY(detail->titleLabel()->sizeHint().width()
+            >= QFontMetrics(detail->titleLabel()->font()).horizontalAdvance(typed));
+    detail->hide();
 }
 
 void TestTVNewsDlg::addedEntryGoesOnTopAndIsAnnounced()

@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -46,6 +47,7 @@ private slots:
     void topPicturePatch_data();
     void topPicturePatch();
     void saveAllSavesAndHides();
+    void saveAllSendsOnlyWhatIsEdited();
     void refusedProfileKeepsTheBrandData();
     void reloadKeepsTheChosenBrand();
     void addedNewsReachTheList();
@@ -154,8 +156,8 @@ void TestCompany::newsLoadedOnEverySwitch()
     QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
     QTest::mouseClick(page.brandsTabButton(), Qt::LeftButton);
     QVERIFY(page.addNewsTopButton()->isHidden());
-    // back on the brands tab the save-all button shows, as it always does after the first time
-    QVERIFY(!page.saveAllButton()->isHidden());
+    // back on the brands tab with nothing edited there is nothing to save
+    QVERIFY(page.saveAllButton()->isHidden());
     QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
     QTRY_COMPARE(m_service->requestCount("load_all_news"), 2);
     QVERIFY(m_service->lastRequest("load_all_news").path.startsWith("/tv/"));
@@ -223,15 +225,43 @@ void TestCompany::saveAllSavesAndHides()
     QSignalSpy intro(page.introduction(), &CompanyIntroduction::sChangeIntro);
     QTest::mouseClick(page.introduction()->editButton(), Qt::LeftButton);
     QVERIFY(!page.saveAllButton()->isHidden());
+    // a tab switch keeps it while the profile is open
+    QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+    QVERIFY(page.saveAllButton()->isHidden());
+    QTest::mouseClick(page.brandsTabButton(), Qt::LeftButton);
+    QVERIFY(!page.saveAllButton()->isHidden());
     QTest::mouseClick(page.saveAllButton(), Qt::LeftButton);
     QVERIFY(page.saveAllButton()->isHidden());
     QCOMPARE(intro.count(), 1);
     QCOMPARE(m_service->requestCount("update_company_profile"), 1);
-    QTRY_COMPARE(m_service->requestCount("update_company_info"), 1);
+    // only the section being edited goes: the contact was not opened
+    QVERIFY(m_service->roundTrip(new QNetworkAccessManager(&page)));
+    QCOMPARE(m_service->requestCount("update_company_info"), 0);
     QVERIFY(page.introduction()->profileEdit()->isReadOnly());
     // the profile section starts editing again with the next press
     QTest::mouseClick(page.introduction()->editButton(), Qt::LeftButton);
     QVERIFY(!page.introduction()->profileEdit()->isReadOnly());
+}
+
+// With only the contact open, 保存全部 sends the contact alone; afterwards,
+// with nothing open, a tab switch does not bring the button back.
+void TestCompany::saveAllSendsOnlyWhatIsEdited()
+{
+    Company page;
+    page.show();
+    page.loadData();
+    QTRY_COMPARE(page.introduction()->nameEdit()->text(), QString("A 公司"));
+    QVERIFY(page.saveAllButton()->isHidden());
+    QTest::mouseClick(page.introduction()->contactButton(), Qt::LeftButton);
+    QVERIFY(!page.saveAllButton()->isHidden());
+    page.introduction()->nameEdit()->setText("A 新名");
+    QTest::mouseClick(page.saveAllButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_service->requestCount("update_company_info"), 1);
+    QCOMPARE(m_service->requestCount("update_company_profile"), 0);
+    QVERIFY(!page.introduction()->isEditing());
+    QTest::mouseClick(page.newsTabButton(), Qt::LeftButton);
+    QTest::mouseClick(page.brandsTabButton(), Qt::LeftButton);
+    QVERIFY(page.saveAllButton()->isHidden());
 }
 
 // The server refused the profile: the editor's copy of the brand keeps what

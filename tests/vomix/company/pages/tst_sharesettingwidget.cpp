@@ -7,6 +7,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 
 using Fendal::VNetwork;
@@ -54,7 +55,10 @@ void TestShareSettingWidget::buttonsForTheOtherBrands_data()
     QTest::newRow("middle") << "A,B,C" << "B" << QStringList { "A", "C" };
     QTest::newRow("single") << "A" << "A" << QStringList();
     QTest::newRow("case counts") << "a,A,B" << "A" << QStringList { "a", "B" };
-    QTest::newRow("twice listed") << "A,B,A" << "A" << QStringList { "B", "A" };
+    // the page's own brand is no other brand, however often listed
+    QTest::newRow("twice listed") << "A,B,A" << "A" << QStringList { "B" };
+    QTest::newRow("only its own, twice") << "A,A" << "A" << QStringList();
+    QTest::newRow("no brands") << "" << "A" << QStringList();
 }
 
 void TestShareSettingWidget::buttonsForTheOtherBrands()
@@ -73,6 +77,10 @@ void TestShareSettingWidget::buttonsForTheOtherBrands()
         texts << button->text();
     QCOMPARE(texts, offered);
     QCOMPARE(panel->findChildren<Button *>().size(), offered.size());
+    // without another brand the panel says so instead of staying blank
+    QCOMPARE(panel->noneLabel()->isVisibleTo(panel), offered.isEmpty());
+    if (offered.isEmpty())
+        QCOMPARE(panel->noneLabel()->text(), QString("没有可共享的其他品牌"));
 }
 
 void TestShareSettingWidget::pressSharesToThatBrand_data()

@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{view.model()->index(2, 0)});
     }
 
-    void renameKeepsTheLabelUntilClicked()
+    void renameShowsTheNewNameInTheHeader()
     {
         VXBrandSettingView view;
         QVERIFY(showAndLoad(view));
@@ -246,7 +246,8 @@ private slots:
         QCOMPARE(renamed.at(0), (QVariantList{QStringLiteral("甲"), QStringLiteral("丁")}));
         QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("丁,乙"));
         QCOMPARE(view.model()->item(0)->text(), QStringLiteral("丁"));
-        QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("甲"));
+        // the header names the brand as it is now
+        QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("丁"));
         QCOMPARE(commandsSent().count(QStringLiteral("rename_brand")), 2);
     }
 

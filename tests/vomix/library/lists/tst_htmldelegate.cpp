@@ -225,7 +225,9 @@ void TestHtmlDelegate::priceReadsWithTwoDecimals_data()
     QTest::newRow("no price") << "" << QString();
     QTest::newRow("12.5") << "12.5" << "12.50";
     QTest::newRow("whole") << "150" << "150.00";
-    QTest::newRow("no number") << "abc" << "0.00";
+    QTest::newRow("no number") << "abc" << QString();
+    QTest::newRow("separator and unit") << "1,200元" << QString();
+    QTest::newRow("cents kept") << "2345678.505" << "2345678.51";
 }
 
 void TestHtmlDelegate::priceReadsWithTwoDecimals()

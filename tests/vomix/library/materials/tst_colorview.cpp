@@ -168,9 +168,12 @@ void TestColorView::displayPrice_data()
     QTest::newRow("factory 2345678.50") << "0" << "" << qint64(0) << "2345678.50" << "2345678.5";
     QTest::newRow("factory 10000000.01") << "0" << "" << qint64(0) << "10000000.01" << "10000000.01";
     QTest::newRow("factory negative") << "0" << "" << qint64(0) << "-12.35" << "-12.35";
-    QTest::newRow("factory empty") << "0" << "" << qint64(0) << "''" << "0";
-    QTest::newRow("factory no number") << "0" << "" << qint64(0) << "'abc'" << "0";
-    QTest::newRow("factory 1,200元") << "0" << "" << qint64(0) << "'1,200元'" << "0";
+    // a price that is no amount is shown as none, never as 0
+    QTest::newRow("factory empty") << "0" << "" << qint64(0) << "''" << "";
+    QTest::newRow("factory no number") << "0" << "" << qint64(0) << "'abc'" << "";
+    QTest::newRow("factory 1,200元") << "0" << "" << qint64(0) << "'1,200元'" << "";
+    QTest::newRow("dealer, list price 1,200元") << "1" << "0.8" << qint64(0) << "'1,200元'" << "";
+    QTest::newRow("dealer, list price empty") << "1" << "0.8" << qint64(0) << "''" << "";
     QTest::newRow("dealer with coefficient") << "1" << "0.8" << qint64(0) << "100" << "80";
     QTest::newRow("dealer 0.85") << "1" << "0.85" << qint64(0) << "100" << "85";
     QTest::newRow("dealer 99.9 x 0.85") << "1" << "0.85" << qint64(0) << "99.9" << "84.92";
@@ -178,7 +181,7 @@ void TestColorView::displayPrice_data()
     QTest::newRow("dealer 100.05 x 1.5") << "1" << "1.5" << qint64(0) << "100.05" << "150.08";
     QTest::newRow("dealer 123456.78") << "1" << "1" << qint64(0) << "123456.78" << "123456.78";
     QTest::newRow("dealer without coefficient") << "1" << "" << qint64(0) << "100" << "0";
-    QTest::newRow("dealer coefficient no number") << "1" << "abc" << qint64(0) << "100" << "0";
+    QTest::newRow("dealer coefficient no number") << "1" << "abc" << qint64(0) << "100" << "";
     QTest::newRow("dealer's own price") << "1" << "0.8" << qint64(3370) << "100" << "33.7";
 }
 

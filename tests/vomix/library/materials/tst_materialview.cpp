@@ -334,9 +334,12 @@ void TestMaterialView::displayPrice_data()
     QTest::addColumn<QString>("shown");
     // the price dialog opens on this text: every cent, never cut to yuan
     QTest::newRow("factory") << true << qint64(5000) << QVariant(40.0) << QVariant("12.8") << "0.5" << "12.8";
-    QTest::newRow("factory, no number") << true << qint64(0) << QVariant(0.0) << QVariant("abc") << "" << "0";
-    QTest::newRow("factory, empty") << true << qint64(0) << QVariant() << QVariant("") << "" << "0";
-    QTest::newRow("factory, 1,200元") << true << qint64(0) << QVariant() << QVariant("1,200元") << "" << "0";
+    // a price that is no amount is shown as none, never as 0
+    QTest::newRow("factory, no number") << true << qint64(0) << QVariant(0.0) << QVariant("abc") << "" << "";
+    QTest::newRow("factory, empty") << true << qint64(0) << QVariant() << QVariant("") << "" << "";
+    QTest::newRow("factory, 1,200元") << true << qint64(0) << QVariant() << QVariant("1,200元") << "" << "";
+    QTest::newRow("dealer, 1,200元") << false << qint64(0) << QVariant() << QVariant("1,200元") << "0.85" << "";
+    QTest::newRow("dealer, empty") << false << qint64(0) << QVariant(0.0) << QVariant("") << "0.85" << "";
     QTest::newRow("factory, a cent") << true << qint64(0) << QVariant() << QVariant("0.01") << "" << "0.01";
     QTest::newRow("factory, 99.95") << true << qint64(0) << QVariant() << QVariant("99.95") << "" << "99.95";
     QTest::newRow("factory, a million from JSON") << true << qint64(0) << QVariant() << QVariant(1e6) << ""
@@ -354,7 +357,7 @@ void TestMaterialView::displayPrice_data()
     QTest::newRow("123456.78 x 1") << false << qint64(0) << QVariant() << QVariant(123456.78) << "1"
                                    << "123456.78";
     QTest::newRow("no coefficient") << false << qint64(0) << QVariant(0.0) << QVariant("100") << "" << "0";
-    QTest::newRow("coefficient no number") << false << qint64(0) << QVariant() << QVariant("100") << "abc" << "0";
+    QTest::newRow("coefficient no number") << false << qint64(0) << QVariant() << QVariant("100") << "abc" << "";
     QTest::newRow("negative") << false << qint64(-790) << QVariant(0.0) << QVariant("1") << "1" << "-7.9";
 }
 

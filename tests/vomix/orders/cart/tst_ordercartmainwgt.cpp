@@ -69,7 +69,8 @@ private slots:
     void eightLinesMakeTwoPages();
     void checksAddUpAndTheHeaderFollows();
     void amountChangesRewriteTheTotal();
-    void lineWithoutPiecesKeepsItsTotal();
+    void lineWithoutPiecesIsOnePiece();
+    void pageShownAgainIsFilledAgain();
     void emptiedAmountKeepsTheLastOne();
     void moneyStaysExact_data();
     void moneyStaysExact();
@@ -231,22 +232,53 @@ void TestOrderCartMainWgt::amountChangesRewriteTheTotal()
     QCOMPARE(row.value("count").toInt(), 3);
     QCOMPARE(row.value("money_all").toDouble(), 300.0);
 
-    // minus down to nothing and back
+    // minus stops at one piece
     OrderCellAmountWgt *first = amountEditor(0);
     QTest::mouseClick(first->minusButton(), Qt::LeftButton);
-    QCOMPARE(dbLine(1), QVariantList({0, 0.0}));
-    QTest::mouseClick(first->plusButton(), Qt::LeftButton);
+    QCOMPARE(first->amountLine()->text(), QString("1"));
     QCOMPARE(dbLine(1), QVariantList({1, 100.0}));
+    QTest::mouseClick(first->plusButton(), Qt::LeftButton);
+    QCOMPARE(dbLine(1), QVariantList({2, 200.0}));
+    // the footer follows every change of pieces
+    QCOMPARE(m_page->countLabel()->text(), QString("30"));
+    clickCell(0, 0);
+    QCOMPARE(m_page->selectLabel()->text(), QString("2"));
+    QTest::mouseClick(first->plusButton(), Qt::LeftButton);
+    QCOMPARE(m_page->countLabel()->text(), QString("31"));
+    QCOMPARE(m_page->selectLabel()->text(), QString("3"));
 }
 
-void TestOrderCartMainWgt::lineWithoutPiecesKeepsItsTotal()
+// A line kept with no piece is one piece at the money it was kept with;
+// its total follows its pieces from there.
+void TestOrderCartMainWgt::lineWithoutPiecesIsOnePiece()
 {
     exec("INSERT INTO shopping_cart(name, money_unit, unit, money_all, amount) VALUES('空', 50, 1, 250.25, 0)");
     showPage();
+    QCOMPARE(amountEditor(0)->amountLine()->text(), QString("1"));
+    QCOMPARE(m_page->table()->allDataList().at(0).toMap().value("count").toInt(), 1);
     QTest::mouseClick(amountEditor(0)->plusButton(), Qt::LeftButton);
-    QCOMPARE(dbLine(1), QVariantList({1, 250.25}));
-    QCOMPARE(OrderCartMainDelegate::totalText(m_page->table()->model()->index(0, 3)), QString("250"));
+    QCOMPARE(dbLine(1), QVariantList({2, 500.5}));
+    QCOMPARE(OrderCartMainDelegate::totalText(m_page->table()->model()->index(0, 3)), QString("500.5"));
     QCOMPARE(OrderCartMainDelegate::unitPriceText(m_page->table()->model()->index(0, 3)), QString("50/套"));
+    QCOMPARE(m_page->countLabel()->text(), QString("2"));
+    // 0 typed is no amount: the line keeps its two pieces
+    QLineEdit *line = amountEditor(0)->amountLine();
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, "0");
+    QCOMPARE(dbLine(1), QVariantList({2, 500.5}));
+}
+
+// The page shown again shows the cart as it is now.
+void TestOrderCartMainWgt::pageShownAgainIsFilledAgain()
+{
+    seedEight();
+    showPage();
+    QCOMPARE(m_page->table()->model()->rowCount(), 7);
+    m_page->hide();
+    exec("DELETE FROM shopping_cart WHERE id > 2");
+    m_page->show();
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 2);
+    QCOMPARE(m_page->countLabel()->text(), QString("3"));
 }
 
 // Typing goes through an empty field on the way to a new number: the line
@@ -274,8 +306,8 @@ void TestOrderCartMainWgt::emptiedAmountKeepsTheLastOne()
 }
 
 // A line's total for a new count is its share of the total it was loaded
-// with, to the cent: stored as that amount, shown rounded to whole yuan,
-// handed to the checkout as it is.
+// with, to the cent: stored as that amount, shown to the cent, handed to
+// the checkout as it is.
 void TestOrderCartMainWgt::moneyStaysExact_data()
 {
     QTest::addColumn<QVariant>("stored");
@@ -283,16 +315,17 @@ void TestOrderCartMainWgt::moneyStaysExact_data()
     QTest::addColumn<int>("plus");
     QTest::addColumn<qlonglong>("cents");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("100.1 x 3") << QVariant(100.1) << 1 << 2 << 30030LL << "300";
-    QTest::newRow("300.3 for 3, then 4") << QVariant(300.3) << 3 << 1 << 40040LL << "400";
-    QTest::newRow("19.99 x 2") << QVariant(19.99) << 1 << 1 << 3998LL << "40";
-    QTest::newRow("350.7") << QVariant(350.7) << 1 << 0 << 35070LL << "351";
-    QTest::newRow("2.5 rounds up") << QVariant(2.5) << 1 << 0 << 250LL << "3";
-    QTest::newRow("99.5 as text") << QVariant("99.5") << 1 << 0 << 9950LL << "100";
-    QTest::newRow("0.005") << QVariant(0.005) << 1 << 0 << 1LL << "0";
+    QTest::newRow("100.1 x 3") << QVariant(100.1) << 1 << 2 << 30030LL << "300.3";
+    QTest::newRow("300.3 for 3, then 4") << QVariant(300.3) << 3 << 1 << 40040LL << "400.4";
+    QTest::newRow("19.99 x 2") << QVariant(19.99) << 1 << 1 << 3998LL << "39.98";
+    QTest::newRow("350.7") << QVariant(350.7) << 1 << 0 << 35070LL << "350.7";
+    QTest::newRow("2.5") << QVariant(2.5) << 1 << 0 << 250LL << "2.5";
+    QTest::newRow("99.5 as text") << QVariant("99.5") << 1 << 0 << 9950LL << "99.5";
+    QTest::newRow("0.005") << QVariant(0.005) << 1 << 0 << 1LL << "0.01";
+    QTest::newRow("4708.45 x 3") << QVariant(4708.45) << 1 << 2 << 1412535LL << "14125.35";
     QTest::newRow("empty") << QVariant("") << 1 << 1 << 0LL << "0";
     QTest::newRow("abc") << QVariant("abc") << 1 << 1 << 0LL << "0";
-    QTest::newRow("negative") << QVariant(-12.34) << 1 << 1 << -2468LL << "-25";
+    QTest::newRow("negative") << QVariant(-12.34) << 1 << 1 << -2468LL << "-24.68";
 }
 
 void TestOrderCartMainWgt::moneyStaysExact()

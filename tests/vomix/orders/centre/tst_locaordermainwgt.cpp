@@ -74,6 +74,7 @@ private slots:
     void aListAnsweredAfterASearchFillsNothing();
     void amountsAndTimes_data();
     void amountsAndTimes();
+    void amountsShowTheirCents();
     void checksFollowTheRows();
     void placingSendsDetailThenEdit_data();
     void placingSendsDetailThenEdit();
@@ -259,6 +260,19 @@ void TestLocaOrderMainWgt::amountsAndTimes()
     QCOMPARE(model->item(0, 5)->text(), QString("750"));
     QCOMPARE(model->item(0, 6)->text(), QString("800"));
     QCOMPARE(model->item(0, 7)->text(), QString("0"));
+}
+
+// An order's money shows to the cent, as the checkout placed it.
+void TestLocaOrderMainWgt::amountsShowTheirCents()
+{
+    QVariantMap placed = group(9);
+    placed.insert("down_payment", 99.95);
+    placed.insert("orders", QVariantList{QVariantMap{{"price", 14125.35}, {"other_price", 0.2}, {"count", 3}}});
+    showGroups({placed});
+    QStandardItemModel *model = m_page->table()->itemModel();
+    QCOMPARE(model->item(0, 5)->text(), QString("14125.55"));
+    QCOMPARE(model->item(0, 6)->text(), QString("99.95"));
+    QCOMPARE(model->item(0, 7)->text(), QString("14025.6"));
 }
 
 void TestLocaOrderMainWgt::checksFollowTheRows()

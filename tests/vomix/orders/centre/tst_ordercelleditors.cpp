@@ -35,9 +35,11 @@ void TestOrderCellEditors::amountButtons_data()
     QTest::addColumn<bool>("plus");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QVariantList>("reported");
-    QTest::newRow("minus on 0") << "0" << false << "0" << QVariantList();
-    QTest::newRow("minus on empty") << "" << false << "0" << QVariantList{0};
-    QTest::newRow("minus on 1") << "1" << false << "0" << QVariantList{0};
+    // a line holds at least one piece: minus stops at 1
+    QTest::newRow("minus on 0") << "0" << false << "1" << QVariantList{1};
+    QTest::newRow("minus on empty") << "" << false << "1" << QVariantList{1};
+    QTest::newRow("minus on 1") << "1" << false << "1" << QVariantList();
+    QTest::newRow("minus on 2") << "2" << false << "1" << QVariantList{1};
     QTest::newRow("plus on 9999") << "9999" << true << "10000" << QVariantList{10000};
 }
 

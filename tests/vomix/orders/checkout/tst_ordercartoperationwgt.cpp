@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -131,6 +132,12 @@ private slots:
     void factoryGroupOpens_data();
     void factoryGroupOpens();
     void captureOpensAWindowOfItsOwn();
+    void failedDetailSaysSoAndShowsNoZeros_data();
+    void failedDetailSaysSoAndShowsNoZeros();
+    void depositTakesWhatMoneyReads_data();
+    void depositTakesWhatMoneyReads();
+    void cardShowsTheLinesSizesAndColour();
+    void orderDateShowsEveryDigit();
 
 private:
     QVariantList seedCart();
@@ -450,15 +457,17 @@ void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("rowsAfter");
-    QTest::newRow("yes") << QByteArray(R"({"msg":"yes"})") << 0;
-    QTest::newRow("refused") << QByteArray(R"({"msg":"库存不足"})") << 2;
-    QTest::newRow("not json") << QByteArray("Internal error") << 2;
+    QTest::addColumn<QString>("said"); // the message the user is shown, none when placed
+    QTest::newRow("yes") << QByteArray(R"({"msg":"yes"})") << 0 << QString();
+    QTest::newRow("refused") << QByteArray(R"({"msg":"库存不足"})") << 2 << "下单失败：库存不足";
+    QTest::newRow("not json") << QByteArray("Internal error") << 2 << "下单失败：服务器的回答无法读取";
 }
 
 void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, rowsAfter);
+    QFETCH(QString, said);
     OrderCartMainWgt cart;
     connect(m_form, &OrderCartOperationWgt::needRemoveCartRecord, &cart, &OrderCartMainWgt::OnNeedRemoveCartRecord);
     QSignalSpy removed(m_form, &OrderCartOperationWgt::needRemoveCartRecord);
@@ -505,11 +514,15 @@ void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes()
         QCOMPARE(removed.at(0).at(0).toList(), (QVariantList{lines.at(0).toMap().value("id"),
                                                              lines.at(1).toMap().value("id")}));
         QCOMPARE(m_form->sendTip()->text(), QString("下单成功！"));
+        QVERIFY(!messageBox());
     } else {
         QCOMPARE(removed.size(), 0);
         QVERIFY(m_form->orderButton()->isEnabled());
         QVERIFY(m_form->saveButton()->isEnabled());
         QVERIFY(!m_form->sendTip() || !m_form->sendTip()->isVisible());
+        // the user is told, in the server's words where it gave some
+        QTRY_VERIFY(messageBox());
+        QCOMPARE(messageBox()->textLabel()->text(), said);
     }
 }
 
@@ -879,11 +892,17 @@ void TestOrderCartOperationWgt::buttonsComeBackWhenTheSendEnds_data()
     QTest::addColumn<int>("action");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("placed");
-    QTest::newRow("refused") << int(FakeMakerService::Reply::Answer) << QByteArray(R"({"msg":"no"})") << false;
-    QTest::newRow("not json") << int(FakeMakerService::Reply::Answer) << QByteArray("<html>") << false;
-    QTest::newRow("dropped") << int(FakeMakerService::Reply::Drop) << QByteArray() << false;
-    QTest::newRow("timed out") << int(FakeMakerService::Reply::Hang) << QByteArray() << false;
-    QTest::newRow("placed") << int(FakeMakerService::Reply::Answer) << QByteArray(R"({"msg":"yes"})") << true;
+    QTest::addColumn<QString>("said"); // the message shown, none when placed
+    QTest::newRow("refused") << int(FakeMakerService::Reply::Answer) << QByteArray(R"({"msg":"no"})") << false
+                             << "保存失败：no";
+    QTest::newRow("not json") << int(FakeMakerService::Reply::Answer) << QByteArray("<html>") << false
+                              << "保存失败：服务器的回答无法读取";
+    QTest::newRow("dropped") << int(FakeMakerService::Reply::Drop) << QByteArray() << false
+                             << "保存失败：无法连接服务器";
+    QTest::newRow("timed out") << int(FakeMakerService::Reply::Hang) << QByteArray() << false
+                               << "保存失败：服务器没有回答";
+    QTest::newRow("placed") << int(FakeMakerService::Reply::Answer) << QByteArray(R"({"msg":"yes"})") << true
+                            << QString();
 }
 
 void TestOrderCartOperationWgt::buttonsComeBackWhenTheSendEnds()
@@ -891,6 +910,7 @@ void TestOrderCartOperationWgt::buttonsComeBackWhenTheSendEnds()
     QFETCH(int, action);
     QFETCH(QByteArray, body);
     QFETCH(bool, placed);
+    QFETCH(QString, said);
     // only the unanswered send waits out a time limit; one short enough to
     // keep the test quick, long enough for the lookups before the send on a
     // busy machine
@@ -922,6 +942,12 @@ void TestOrderCartOperationWgt::buttonsComeBackWhenTheSendEnds()
     if (FakeMakerService::Reply::Action(action) != FakeMakerService::Reply::Drop)
         QCOMPARE(newOrderRequests("addOrder").size(), 1);
     QCOMPARE(removed.size(), placed ? 1 : 0);
+    if (said.isEmpty()) {
+        QVERIFY(!messageBox());
+    } else {
+        QTRY_VERIFY(messageBox());
+        QCOMPARE(messageBox()->textLabel()->text(), said);
+    }
 }
 
 void TestOrderCartOperationWgt::factoryGroupOpens_data()
@@ -994,6 +1020,130 @@ void TestOrderCartOperationWgt::captureOpensAWindowOfItsOwn()
     QPointer<OrderScreenShotWgt> watched(shot);
     shot->close();
     QTRY_VERIFY(watched.isNull());
+}
+
+// A detail that does not come (refused, not found, unreadable) is said to
+// have failed: the order is not shown as one of no pieces and no money.
+void TestOrderCartOperationWgt::failedDetailSaysSoAndShowsNoZeros_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("factory, not found") << int(FROM_FACTORY_ORDER_PAGE) << QByteArray("unknown route") << 404
+                                        << "读取订单详情失败";
+    QTest::newRow("factory, refused") << int(FROM_FACTORY_ORDER_PAGE)
+                                      << QByteArray(R"({"status":"0","msg":"订单不存在","data":null})") << 200
+                                      << "读取订单详情失败：订单不存在";
+    QTest::newRow("local, unreadable") << int(FROM_LOCAL_ORDER_PAGE) << QByteArray("<html>") << 200 << "读取订单详情失败";
+    QTest::newRow("local, refused") << int(FROM_LOCAL_ORDER_PAGE) << QByteArray(R"({"msg":"订单不存在"})") << 200
+                                    << "读取订单详情失败：订单不存在";
+}
+
+void TestOrderCartOperationWgt::failedDetailSaysSoAndShowsNoZeros()
+{
+    QFETCH(int, page);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    m_service->onCommand("set_order_status", FakeMakerService::yes());
+    FakeMakerService::Reply answer = FakeMakerService::json(reply);
+    answer.status = status;
+    m_service->onPath("/newOrder/getOrderGroupDetail/", answer);
+    if (page == FROM_FACTORY_ORDER_PAGE) {
+        const QVariantMap group{{"status", 1}, {"name", "李四"}, {"tel", "13900000000"}};
+        m_form->loadOrderGroup(FROM_FACTORY_ORDER_PAGE, QVariantMap{{"groupId", 8}, {"groupMap", group}});
+    } else {
+        m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, localOrder());
+    }
+    QTRY_VERIFY(messageBox());
+    QCOMPARE(messageBox()->textLabel()->text(), said);
+    QCOMPARE(m_form->table()->model()->rowCount(), 0);
+    QCOMPARE(m_form->countLabel()->text(), QString());
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("订单详情读取失败"));
+
+    // the next order opened shows its own
+    delete messageBox();
+    m_service->onPath("/newOrder/getOrderGroupDetail/", FakeMakerService::json(R"({"data":[{"attrs":[]},{"attrs":[]}]})"));
+    m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, localOrder());
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    QCOMPARE(m_form->countLabel()->text(), QString("3"));
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("400"));
+}
+
+// The deposit takes any amount money is read as, to the cent; the order
+// sends it exactly.
+void TestOrderCartOperationWgt::depositTakesWhatMoneyReads_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("acceptable");
+    QTest::addColumn<qlonglong>("sentCents");
+    QTest::newRow("99.95") << "99.95" << "99.95" << true << 9995LL;
+    QTest::newRow("500") << "500" << "500" << true << 50000LL;
+    QTest::newRow("99999.99") << "99999.99" << "99999.99" << true << 9999999LL;
+    QTest::newRow("a third place stops") << "12.345" << "12.34" << true << 1234LL;
+    QTest::newRow("six digits stop") << "123456" << "12345" << true << 1234500LL;
+    QTest::newRow("letters stop") << "5a0" << "50" << true << 5000LL;
+    QTest::newRow("a point alone") << "." << "." << false << 0LL;
+}
+
+void TestOrderCartOperationWgt::depositTakesWhatMoneyReads()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, acceptable);
+    QFETCH(qlonglong, sentCents);
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    QTest::keyClicks(m_form->depositEdit(), typed);
+    QCOMPARE(m_form->depositEdit()->text(), shown);
+    QCOMPARE(m_form->depositEdit()->hasAcceptableInput(), acceptable);
+    if (!acceptable)
+        return;
+    m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    fillCustomer();
+    press("保存");
+    QTRY_COMPARE(newOrderRequests("addOrder").size(), 1);
+    const double sent = bodyOf(newOrderRequests("addOrder").first()).value("down_payment").toDouble();
+    QVERIFY2(sent == Money::toDouble(sentCents), qPrintable(QString::number(sent, 'g', 17)));
+}
+
+// A cart line's sizes and colour, written by the product page under its
+// short captions, fill the formats' 宽度, 高度 and 颜色 of its card.
+void TestOrderCartOperationWgt::cardShowsTheLinesSizesAndColour()
+{
+    m_service->onCommand("load_formats", FakeMakerService::json(
+            R"({"1":{"name":"门扇","fields":[{"name":"宽度","id":12},{"name":"高度","id":13},)"
+            R"({"name":"颜色","id":14,"detail_id":141,"options":[{"id":141,"fid":14,"text":"象牙白"},)"
+            R"({"id":142,"fid":14,"text":"胡桃木"}]}]}})"));
+    const QVariantList lines{QVariantMap{{"id", "1"}, {"name", "实木门 A01"}, {"count", "1"}, {"money_all", "4708.45"},
+                                         {"money_unit", "1300"}, {"commodityID", "101"}, {"commodityType", "1"},
+                                         {"rules", "色卡:胡桃木;宽:913;高:1017;备注:加急"}, {"file", ""}}};
+    m_form->loadCartLines(FROM_CART_PAGE, lines);
+    OrderTableViewItemWidget *card = m_form->table()->card(0);
+    QTRY_VERIFY(card->cellsMade());
+    QCOMPARE(card->element(0)->text(), QString("913"));
+    QCOMPARE(card->element(1)->text(), QString("1017"));
+    QCOMPARE(card->element(2)->text(), QString("胡桃木"));
+    // what is no format stays in the note
+    QVERIFY(card->findChild<QPlainTextEdit *>() == nullptr
+            || card->findChild<QPlainTextEdit *>()->toPlainText().contains("加急"));
+}
+
+// The order date shows whole, in the box it stands in.
+void TestOrderCartOperationWgt::orderDateShowsEveryDigit()
+{
+    QVariantMap order = localOrder();
+    order.insert("create_time", "2026-12-01 09:30:00");
+    order.insert("end_time", "2026-12-20");
+    m_service->onPath("/newOrder/getOrderGroupDetail/55", FakeMakerService::json(R"({"data":[]})"));
+    m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, order);
+    QCOMPARE(m_form->orderDateEdit()->text(), QString("2026-12-01"));
+    QCOMPARE(m_form->hopeDateEdit()->text(), QString("2026-12-20"));
+    for (QDateEditEx *box : {m_form->orderDateEdit(), m_form->hopeDateEdit()}) {
+        const int text = box->fontMetrics().horizontalAdvance(box->text());
+        QVERIFY2(box->width() - 40 >= text, qPrintable(QString("%1 < %2").arg(box->width()).arg(text)));
+    }
 }
 
 VOMIX_TEST_MAIN(TestOrderCartOperationWgt)

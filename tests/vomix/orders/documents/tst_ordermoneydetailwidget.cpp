@@ -13,7 +13,9 @@
 #include "vsetting.h"
 #include "vxlog.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -37,6 +39,7 @@ private slots:
 
     void storedLinesCloseWithoutSaving();
     void workedOutLinesSaveOnClose();
+    void aFailedFormulaIsShownAndNeverSaved();
     void lockedGroupIsOnlyShown_data();
     void lockedGroupIsOnlyShown();
     void saveKeepsTheCentsOfEveryLine();
@@ -154,6 +157,55 @@ void TestOrderMoneyDetailWidget::workedOutLinesSaveOnClose()
     QCOMPARE(widget.savedLines().size(), 2);
     QVERIFY(!widget.savedLines().first().toMap().contains("priority"));
     QVERIFY(!widget.isVisible());
+}
+
+// A line whose formula fails shows no money, the widget says which line and
+// why, and neither closing nor 保存 sends the lines.
+void TestOrderMoneyDetailWidget::aFailedFormulaIsShownAndNeverSaved()
+{
+    FactoryDetailFixture::exec("UPDATE script_money SET price = ? WHERE name = ?",
+                               { QStringLiteral("颜色单价*("), QStringLiteral("颜色加价") });
+    const auto restore = qScopeGuard([] {
+        FactoryDetailFixture::exec("UPDATE script_money SET price = ? WHERE name = ?",
+                                   { QStringLiteral("颜色单价"), QStringLiteral("颜色加价") });
+    });
+    m_service.onCommand(QStringLiteral("update_client_order_money"), FakeMakerService::yes());
+    FactorySubOrder order;
+    order.read({ { "id", "6" }, { "group_id", "41" }, { "order_code", "S-2" }, { "photo_id", "7" } });
+    order.attrs = FactoryDetailFixture::whiteDoorAttrs();
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(QStringLiteral("新订单"));
+    widget.setOrder(&order);
+    widget.show();
+    auto *table = widget.findChild<QTableWidget *>("twMoney");
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(row(table, 0), (QStringList { QStringLiteral("门扇"), "320", "2.4", "10", "768" }));
+    QCOMPARE(row(table, 1), (QStringList { QStringLiteral("颜色加价"), "", "2.4", "10", "" }));
+    auto *failure = widget.findChild<QLabel *>("lbFormulaFailure");
+    QVERIFY(failure && failure->isVisible());
+    QVERIFY2(failure->text().startsWith(QStringLiteral("“颜色加价”的公式无法计算：SyntaxError")), qPrintable(failure->text()));
+    QCOMPARE(widget.formulaFailure(), failure->text());
+
+    QSignalSpy updated(&widget, &OrderMoneyDetailWidget::sUpdateMoney);
+    {
+        ConfirmAnswerer answerer(true);
+        QTest::mouseClick(widget.findChild<Button *>("btnSave"), Qt::LeftButton);
+        QTRY_COMPARE(answerer.questions.size(), 1);
+        QVERIFY2(answerer.questions.first().contains(QStringLiteral("无法保存")), qPrintable(answerer.questions.first()));
+        QVERIFY2(answerer.questions.first().contains(QStringLiteral("颜色加价")), qPrintable(answerer.questions.first()));
+    }
+    widget.findChild<TitleBar *>("title")->closeWindows();
+    QVERIFY(!widget.isVisible());
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(), 0);
+    QCOMPARE(updated.count(), 0);
+
+    // another sub-order whose lines work is saved as before
+    FactoryDetailFixture::exec("UPDATE script_money SET price = ? WHERE name = ?",
+                               { QStringLiteral("颜色单价"), QStringLiteral("颜色加价") });
+    widget.setOrder(&order);
+    QVERIFY(!widget.findChild<QLabel *>("lbFormulaFailure")->isVisibleTo(&widget));
+    QVERIFY(widget.formulaFailure().isEmpty());
 }
 
 void TestOrderMoneyDetailWidget::lockedGroupIsOnlyShown_data()

@@ -175,7 +175,9 @@ private slots:
         QCOMPARE(m_editor->findChild<QDateEdit *>("measureTimeEdit")->date(), QDate(2016, 6, 2));
     }
 
-    void placingSendsThenEmitsAndTheToastFollows()
+    // 下单到厂家 saves the sizes first and places only after the save's
+    // "yes", with what was saved.
+    void placingWaitsForTheSavesYes()
     {
         m_editor->setDataMap(order({line(11, "A:800")}));
         QSignalSpy placed(m_editor, &OrderMeasureOperationWgt::btnPlace2FactoryClicked);
@@ -184,20 +186,22 @@ private slots:
         held.held = true;
         m_service->onCommand("update_consumer_measure_orders", held);
         QTest::mouseClick(m_editor->findChild<QPushButton *>("btnPlace2Factory"), Qt::LeftButton);
+
+        QVERIFY(m_service->waitForHeld(1));
+        const FakeMakerService::Request request = m_service->heldRequests().first();
+        QCOMPARE(request.cookie(), QByteArray("PHPSESSID=s52"));
+        QVERIFY(m_service->roundTrip(orderNetwork()));
+        QCOMPARE(placed.size(), 0);
+        QVERIFY(!m_editor->toast() || !m_editor->toast()->isVisible());
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(m_service->releaseAt(0));
+        QVERIFY(saved.wait());
         QCOMPARE(placed.size(), 1);
         const QVariantMap map = placed.at(0).at(0).toMap();
         QCOMPARE(map.value("gid").toString(), QString("41"));
         QCOMPARE(attrOf(map.value("custom_orders").toList().at(0).toMap(), 3).value("value").toString(),
                  QString("800"));
-
-        QVERIFY(m_service->waitForHeld(1));
-        const FakeMakerService::Request request = m_service->heldRequests().first();
-        QCOMPARE(request.cookie(), QByteArray("PHPSESSID=s52"));
         QCOMPARE(dataOf(request), map);
-        QVERIFY(!m_editor->toast() || !m_editor->toast()->isVisible());
-        QCOMPARE(saved.size(), 0);
-        QVERIFY(m_service->releaseAt(0));
-        QVERIFY(saved.wait());
         QVERIFY(m_editor->toast()->isVisible());
         QCOMPARE(m_editor->toast()->text(), QString("保存测量尺寸成功!"));
     }
@@ -228,9 +232,11 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("told");
         addFailureRows("save", "btnSaveMeasureSize", "update_consumer_measure_orders", "保存测量尺寸失败：");
+        addFailureRows("place", "btnPlace2Factory", "update_consumer_measure_orders", "保存测量尺寸失败：");
     }
 
-    // Only "yes" is a save: no "保存测量尺寸成功!" and no refresh.
+    // Only "yes" is a save: no "保存测量尺寸成功!", no refresh, and nothing
+    // goes on to placing.
     void failedSaveIsNoSuccess()
     {
         QFETCH(QString, button);
@@ -238,7 +244,8 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, told);
         QSignalSpy saved(m_editor, &OrderMeasureOperationWgt::btnMeasureSaveSizeClicked);
-        cases().failedReplyIsNoSuccess(order({line(11, "")}), button, command, failure, told, {&saved});
+        QSignalSpy placed(m_editor, &OrderMeasureOperationWgt::btnPlace2FactoryClicked);
+        cases().failedReplyIsNoSuccess(order({line(11, "")}), button, command, failure, told, {&saved, &placed});
     }
 
     void saveShowsTheToastEachTime()

@@ -11,6 +11,8 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
@@ -70,6 +72,7 @@ private slots:
     void progressAndDetailSignals();
     void laterSearchWins();
     void countAndPageKeepTheirOwnAnswers();
+    void operationColumnShowsWithoutSideScrolling();
 
 private:
     void showRows(const QVariantList &rows);
@@ -317,6 +320,19 @@ void TestOrderPlaceMainWgt::progressAndDetailSignals()
     const QVariantMap opened = detail.first().first().toMap();
     QCOMPARE(opened.value("groupId"), QVariant(21));
     QCOMPARE(opened.value("groupMap").toMap().value("order_code"), QVariant("DD21"));
+}
+
+// On a page as wide as a 1600 screen gives it, 操作 shows whole: the
+// table needs no side-scrolling.
+void TestOrderPlaceMainWgt::operationColumnShowsWithoutSideScrolling()
+{
+    showRows({groupRow(21, 2, {orderOf(1, 1)})});
+    m_page->resize(1560, 800);
+    OrderPlaceMainTableView *table = m_page->tableview();
+    QTRY_VERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QVERIFY(table->visualRect(table->model()->index(0, 6)).right() <= table->viewport()->width());
+    QVERIFY(table->columnWidth(6) >= 150);
 }
 
 void TestOrderPlaceMainWgt::laterSearchWins()

@@ -30,7 +30,7 @@ private slots:
     void namesMissingFromTheValuesNeverReachTheEngine();
     void formulas_data();
     void formulas();
-    void brokenFormulaIsZeroAndNoted();
+    void brokenFormulaHasNoValueAndIsNoted();
     void substitution_data();
     void substitution();
     void longerNamesAreReplacedFirst();
@@ -272,11 +272,13 @@ void TestScript::formulas()
     QVERIFY2(script.errors().isEmpty(), qPrintable(script.errors().join('\n')));
 }
 
-void TestScript::brokenFormulaIsZeroAndNoted()
+void TestScript::brokenFormulaHasNoValueAndIsNoted()
 {
     Script script;
-    QCOMPARE(script.calculateFormula(QStringLiteral("长*2")), QStringLiteral("0"));
-    QCOMPARE(script.calculateFormula(QStringLiteral("2*(")), QStringLiteral("0"));
+    QCOMPARE(script.calculateFormula(QStringLiteral("长*2")), QString());
+    QVERIFY2(script.lastFailure().startsWith(QStringLiteral("ReferenceError")), qPrintable(script.lastFailure()));
+    QCOMPARE(script.calculateFormula(QStringLiteral("2*(")), QString());
+    QVERIFY2(script.lastFailure().startsWith(QStringLiteral("SyntaxError")), qPrintable(script.lastFailure()));
     QCOMPARE(script.errors().size(), 2);
     QVERIFY2(script.errors().at(0).startsWith(QStringLiteral("语法错误:ReferenceError")), qPrintable(script.errors().at(0)));
     QVERIFY(script.errors().at(0).contains(QStringLiteral("长*2:")));

@@ -60,6 +60,8 @@ private slots:
     void moneyRowsOfALineShownBeforeAreDropped();
     void buttonsHiddenStillQuote();
     void quotedScriptIdMatchesNoFormat();
+    void aFailedFormulaQuotesNothing_data();
+    void aFailedFormulaQuotesNothing();
 
 private:
     OrderData *line(const QString &id, const QVariantMap &values = {});
@@ -438,7 +440,11 @@ void TestOrderAddWood::secondPressWhileSavingSendsNothing()
     FakeMakerService::Reply held = FakeMakerService::yes();
     held.held = true;
     m_service.onCommand(QStringLiteral("update_order_wood"), held);
-    showLine(line(QStringLiteral("L1"), { { QStringLiteral("宽"), QStringLiteral("1000") } }));
+    // every size given: without the height the area's formula fails, and a
+    // line its formulas cannot price is not saved
+    showLine(line(QStringLiteral("L1"), { { QStringLiteral("材质"), QStringLiteral("橡木") },
+                                          { QStringLiteral("宽"), QStringLiteral("1000") },
+                                          { QStringLiteral("高"), QStringLiteral("2000") } }));
     QSignalSpy saved(m_editor.data(), &OrderAddWood::sEditOrderOk);
     QTest::mouseClick(m_editor->saveButton(), Qt::LeftButton);
     QVERIFY(m_service.waitForHeld(1));
@@ -575,6 +581,77 @@ void TestOrderAddWood::quotedScriptIdMatchesNoFormat()
     QVERIFY(m_editor->inputs().isEmpty());
     QTest::mouseClick(m_editor->findChild<Button *>(QStringLiteral("btnUserCalculate")), Qt::LeftButton);
     QCOMPARE(m_editor->moneyTable()->rowCount(), 0);
+}
+
+void TestOrderAddWood::aFailedFormulaQuotesNothing_data()
+{
+    QTest::addColumn<QString>("formula"); // the price formula of "五金"
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a wrong formula") << "35*(" << "SyntaxError";
+    QTest::newRow("a stopped formula") << "(function(){while(true){}})()" << "stopped after";
+}
+
+// A price line whose formula fails is never quoted at 0: the user is told
+// which line and why, no row is filled, and the line is neither saved nor
+// put into the cart.
+void TestOrderAddWood::aFailedFormulaQuotesNothing()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, error);
+    QVERIFY(WoodFixture::exec(QStringLiteral("UPDATE script_money_wood SET price = ? WHERE name = ?"),
+                              { formula, QStringLiteral("五金") }));
+    VSetting().setValue(QStringLiteral("script_time_limit_ms"), 200);
+    m_service.onCommand(QStringLiteral("update_order_wood"), FakeMakerService::yes());
+    const QVariantMap values { { QStringLiteral("材质"), QStringLiteral("橡木") },
+                               { QStringLiteral("宽"), QStringLiteral("1000") },
+                               { QStringLiteral("高"), QStringLiteral("2000") } };
+
+    // edit mode: quoting and saving
+    delete m_editor;
+    auto *holder = new QWidget(m_top);
+    holder->resize(1100, 700);
+    holder->show();
+    m_editor = new OrderAddWood(holder);
+    m_editor->setEditMode(true);
+    VSetting().remove(QStringLiteral("script_time_limit_ms"));
+    OrderData *record = line(QStringLiteral("L1"), values);
+    showLine(record);
+    QVERIFY(m_service.waitForRequests(1));
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order_wood"))));
+    {
+        WarnAnswerer answerer;
+        QTest::mouseClick(m_editor->findChild<Button *>(QStringLiteral("btnUserCalculate")), Qt::LeftButton);
+        QTRY_COMPARE(answerer.messages.size(), 1);
+        QVERIFY2(answerer.messages.first().contains(QStringLiteral("“五金”的公式无法计算")), qPrintable(answerer.messages.first()));
+        QVERIFY2(answerer.messages.first().contains(error), qPrintable(answerer.messages.first()));
+    }
+    QCOMPARE(m_editor->moneyTable()->rowCount(), 0);
+    QSignalSpy saved(m_editor.data(), &OrderAddWood::sEditOrderOk);
+    {
+        WarnAnswerer answerer;
+        QTest::mouseClick(m_editor->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(answerer.messages.size(), 1);
+    }
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order_wood"))));
+    QCOMPARE(m_service.requestCount(QStringLiteral("update_order_wood")), 0);
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(record->money_final, QStringLiteral("100"));
+
+    // add mode: nothing goes into the cart
+    VSetting().setValue(QStringLiteral("script_time_limit_ms"), 200);
+    auto *adder = new OrderAddWood(holder);
+    VSetting().remove(QStringLiteral("script_time_limit_ms"));
+    adder->setOrderData(line(QStringLiteral("L2"), values));
+    adder->show();
+    QSignalSpy added(adder, &OrderAddWood::sAddOrder);
+    {
+        WarnAnswerer answerer;
+        QTest::mouseClick(adder->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(answerer.messages.size(), 1);
+    }
+    QCOMPARE(added.count(), 0);
+    QVERIFY(adder->isVisible());
+    QVERIFY(!adder->cart() || adder->cart()->view()->orders().isEmpty());
 }
 
 VOMIX_TEST_MAIN(TestOrderAddWood)

@@ -19,6 +19,8 @@
 #include "polygonitem.h"
 #include "popupanswerer.h"
 #include "productdetailview.h"
+#include "productdetailwgt.h"
+#include "productdetailwgtform.h"
 #include "productpagefixture.h"
 #include "uploadthread.h"
 #include "vjson.h"
@@ -79,6 +81,7 @@ private slots:
     void defaultProductOnceWithItsOwnPicture();
     void productAfterResetWhileListsLoad();
     void topButtonsShowTheirFaces();
+    void orderPanelOrdersTheProductShown();
 
 private:
     void openRoom();
@@ -722,4 +725,44 @@ void TestMatchDlg::topButtonsShowTheirFaces()
 }
 
 VOMIX_TEST_MAIN(TestMatchDlg)
+// The room window's order panel prices the product the room shows and
+// orders it; with no product shown it orders nothing.
+void TestMatchDlg::orderPanelOrdersTheProductShown()
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM shopping_cart"));
+    openRoom();
+    auto *panel = m_dlg->findChild<ProductDetailWgt *>();
+    QVERIFY(panel);
+    QVERIFY(QMetaObject::invokeMethod(m_dlg, "doOrder"));
+    {
+        VomixTest::DialogAnswerer answerer;
+        answerer.acceptNext();
+        QTest::mouseClick(panel->form()->btnPlace, Qt::LeftButton);
+        QTRY_COMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.lastSeen().texts.contains(QStringLiteral("没有可下单的产品")));
+    }
+    QVERIFY(query.exec("SELECT COUNT(1) FROM shopping_cart") && query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
+    query.finish();
+
+    ProductInfo info = product5();
+    info.price = "2100";
+    info.unit = "1";
+    m_dlg->fillProduct(&info);
+    QTRY_VERIFY(!m_dlg->isLoadingBoms());
+    QVERIFY(QMetaObject::invokeMethod(m_dlg, "doOrder"));
+    QCOMPARE(panel->form()->labelName->text(), QString("推拉门"));
+    QCOMPARE(panel->form()->labelMoneyUnit->text(), QString("2100 元"));
+    QCOMPARE(panel->form()->labelMoneyAll->text(), QString("2100 元"));
+    QTest::mouseClick(panel->form()->btnPlace, Qt::LeftButton);
+    QVERIFY(query.exec("SELECT name, commodityID, unit, money_all FROM shopping_cart"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString("推拉门"));
+    QCOMPARE(query.value(1).toString(), QString("5"));
+    QCOMPARE(query.value(2).toInt(), 1);
+    QCOMPARE(query.value(3).toDouble(), 2100.0);
+    QVERIFY(!query.next());
+}
+
 #include "tst_matchdlg.moc"

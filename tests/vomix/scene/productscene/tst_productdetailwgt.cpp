@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -91,7 +92,9 @@ private slots:
     void quantityEditionRelabelsTheSizes();
     void cartIconPressAsksForTheCart();
     void orderWritesOneCartLine();
-    void formNeverGivenAProductWritesItsRemark();
+    void formNeverGivenAProductWritesNothing();
+    void placeholderSizeIsStoredAsPriced();
+    void totalIsReadableOnItsButton();
     void twoOpenFormsBothWrite();
     void pictureThatCannotBeSavedLeavesNoPath();
     void lineThatCannotBeInsertedIsShown();
@@ -139,20 +142,21 @@ void TestProductDetailWgt::pricesFromTheProductMap_data()
 
     QTest::newRow("per square metre") << "2000" << "1500" << product(100, 0) << "100 元" << "300 元"
                                       << Rows{{"产品价格", "￥300元"}} << "100/0";
-    QTest::newRow("per piece") << "2000" << "1500" << product(100, 1) << "0 元" << "100 元"
-                               << Rows{{"产品价格", "￥100元"}} << "0/1";
+    // by the piece, the unit price is one piece's price, never 0
+    QTest::newRow("per piece") << "2000" << "1500" << product(100, 1) << "100 元" << "100 元"
+                               << Rows{{"产品价格", "￥100元"}} << "100/1";
     QTest::newRow("one material id counts once")
             << "" << "" << product(0, 0, {bom("7", "Oak", "门板", 10, 0), bom("7", "Oak", "侧板", 10, 0)})
             << "10 元" << "10 元" << Rows{{"产品价格", "￥0元"}, {"Oak", "￥10元"}} << "10/0";
     QTest::newRow("materials of one name share a row")
-            << "" << "" << product(0, 1, {bom("7", "Oak", "门板", 10, 1), bom("8", "Oak", "侧板", 5, 1)}) << "0 元"
-            << "15 元" << Rows{{"产品价格", "￥0元"}, {"Oak", "￥15元"}} << "0/1";
+            << "" << "" << product(0, 1, {bom("7", "Oak", "门板", 10, 1), bom("8", "Oak", "侧板", 5, 1)}) << "15 元"
+            << "15 元" << Rows{{"产品价格", "￥0元"}, {"Oak", "￥15元"}} << "15/1";
     QTest::newRow("pieces of one name add up")
-            << "" << "" << product(0, 1, {bom("3", "拉手", "上", 5, 2), bom("4", "拉手", "下", 6, 2)}) << "0 元"
-            << "11 元" << Rows{{"产品价格", "￥0元"}, {"拉手", "￥11元"}} << "0/1";
+            << "" << "" << product(0, 1, {bom("3", "拉手", "上", 5, 2), bom("4", "拉手", "下", 6, 2)}) << "11 元"
+            << "11 元" << Rows{{"产品价格", "￥0元"}, {"拉手", "￥11元"}} << "11/1";
     QTest::newRow("metre material on an empty form takes 4 m")
-            << "" << "" << product(0, 1, {bom("9", "封边", "边", 10, 3)}) << "10 元" << "40 元"
-            << Rows{{"产品价格", "￥0元"}, {"封边", "￥40元"}} << "10/1";
+            << "" << "" << product(0, 1, {bom("9", "封边", "边", 10, 3)}) << "40 元" << "40 元"
+            << Rows{{"产品价格", "￥0元"}, {"封边", "￥40元"}} << "40/1";
     QTest::newRow("base price, colour and an unpriced unit")
             << "2000" << "1000"
             << [] {
@@ -229,11 +233,17 @@ void TestProductDetailWgt::breakdownFoldsAndCloseFormShutsIt()
     QVERIFY(panel->isHidden());
     QTest::mouseClick(form->form()->labelMoneyAll, Qt::LeftButton);
     QVERIFY(!panel->isHidden());
-    QVERIFY(form->form()->labelMoneyAll->styleSheet().contains("productPriceDetailBtnOpen.png"));
+    // the mark beside the total tells which way the breakdown folds
+    const auto markIs = [form](const char *picture) {
+        const QSize size = form->form()->labelMoneyAll->iconSize();
+        return form->form()->labelMoneyAll->icon().pixmap(size).toImage()
+               == QIcon(QLatin1String(picture)).pixmap(size).toImage();
+    };
+    QVERIFY(markIs(":/images/productPriceDetailBtnOpen.png"));
     form->closeForm();
     QVERIFY(panel->isHidden());
     QVERIFY(form->isHidden());
-    QVERIFY(form->form()->labelMoneyAll->styleSheet().contains("productPriceDetailBtnClose.png"));
+    QVERIFY(markIs(":/images/productPriceDetailBtnClose.png"));
 
     // the close button hides without folding
     form->show();
@@ -358,23 +368,66 @@ void TestProductDetailWgt::orderWritesOneCartLine()
     QCOMPARE(form.cartCount(), 3);
 }
 
-void TestProductDetailWgt::formNeverGivenAProductWritesItsRemark()
+// A form never given a product (the room window's panel before it had
+// one) orders nothing: no blank line without name, unit or money.
+void TestProductDetailWgt::formNeverGivenAProductWritesNothing()
 {
     ProductDetailWgt form;
     form.setMoneyUnit("350/平方");
     form.setMoneyAll("700");
     form.setName("Brio");
-    form.form()->editWidth->setText("");
+    VomixTest::DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("没有可下单的产品")),
+             qPrintable(answerer.lastSeen().texts.join('/')));
+    QCOMPARE(cartRows().size(), 0);
+    QCOMPARE(form.cartCount(), 0);
+}
+
+// 高 or 宽 left at its placeholder is priced at 1000 mm: the line stores
+// the size it was priced at.
+void TestProductDetailWgt::placeholderSizeIsStoredAsPriced()
+{
+    ProductDetailWgt form;
+    form.form()->editWidth->setText("913");
+    form.form()->editHeight->setText("");
+    form.updateProductDetail(product(1000, 0));
+    QCOMPARE(priceRows(form), (Rows{{"产品价格", "￥913元"}}));
     QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
     const QList<QVariantMap> rows = cartRows();
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first().value("unit").toInt(), -1);
-    QCOMPARE(rows.first().value("money_unit").toDouble(), 350.0);
-    QCOMPARE(rows.first().value("width").toInt(), 0);
-    QCOMPARE(rows.first().value("rules").toString(), QString("备注:备注"));
-    QCOMPARE(rows.first().value("commodityID").toString(), QString());
-    // without a picture the line names none
-    QCOMPARE(rows.first().value("file").toString(), QString());
+    QCOMPARE(rows.first().value("width").toInt(), 913);
+    QCOMPARE(rows.first().value("height").toInt(), 1000);
+    QVERIFY2(rows.first().value("rules").toString().contains("高:1000"), qPrintable(rows.first().value("rules").toString()));
+    QCOMPARE(rows.first().value("money_all").toDouble(), 913.0);
+}
+
+// The total's figure reads: the opening mark stands beside it at its own
+// size, not stretched over the button behind the text.
+void TestProductDetailWgt::totalIsReadableOnItsButton()
+{
+    ProductDetailWgt form;
+    form.resize(260, 420);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.updateProductDetail(product(4708.45, 1));
+    QPushButton *total = form.form()->labelMoneyAll;
+    QCOMPARE(total->text(), QString("4708.45 元"));
+    QVERIFY(!total->styleSheet().contains("border-image"));
+    QVERIFY(!total->icon().isNull());
+    QVERIFY(total->iconSize().width() <= 24);
+    // the text's colour is on the panel's grey, not on the mark's orange
+    const QImage shot = total->grab().toImage();
+    int orange = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(255, 68, 0))
+                ++orange;
+    QVERIFY2(orange < shot.width() * shot.height() / 4, qPrintable(QString::number(orange)));
+    const QColor middle = shot.pixelColor(4, shot.height() / 2);
+    QCOMPARE(middle, QColor(240, 240, 240));
 }
 
 void TestProductDetailWgt::twoOpenFormsBothWrite()
@@ -459,7 +512,7 @@ void TestProductDetailWgt::cartLineAmountsAreExactCents_data()
 
     // 33.33 x 0.21 m² = 6.9993: rounded once, to the cent
     QTest::newRow("area price") << "700" << "300" << product(33.33, 0) << 33.33 << 7.0;
-    QTest::newRow("pieces add up") << "" << "" << product(0.1, 1, {bom("2", "拉手", "上", 0.2, 1)}) << 0.0 << 0.3;
+    QTest::newRow("pieces add up") << "" << "" << product(0.1, 1, {bom("2", "拉手", "上", 0.2, 1)}) << 0.3 << 0.3;
     QTest::newRow("area prices add up") << "" << "" << product(0.7, 0, {bom("3", "Oak", "门", 0.1, 0)}) << 0.8
                                         << 0.8;
     QTest::newRow("half a cent rounds up") << "500" << "100" << product(0.1, 0) << 0.1 << 0.01;
@@ -492,7 +545,7 @@ void TestProductDetailWgt::largeAndOddAmountsShowEveryCent_data()
     QTest::addColumn<QString>("height");
     QTest::addColumn<QVariantMap>("map");
     QTest::addColumn<Rows>("rows");
-    QTest::addColumn<QString>("totalLabel"); // whole yuan, rounded once
+    QTest::addColumn<QString>("totalLabel"); // to the cent, as the rows it sums
     QTest::addColumn<QString>("moneyAll");
     QTest::addColumn<QString>("moneyUnit");
 
@@ -501,12 +554,12 @@ void TestProductDetailWgt::largeAndOddAmountsShowEveryCent_data()
         return QVariantMap{{"name", "Arco"}, {"price", price}, {"base_price", base}, {"unit", unit},
                            {"note", "n"}, {"bomInfo", boms}, {"product_ID", "12"}};
     };
-    QTest::newRow("a cent") << "" << "" << item("0.01", 1) << Rows{{"产品价格", "￥0.01元"}} << "0 元" << "0.01"
-                            << "0/1";
+    QTest::newRow("a cent") << "" << "" << item("0.01", 1) << Rows{{"产品价格", "￥0.01元"}} << "0.01 元" << "0.01"
+                            << "0.01/1";
     QTest::newRow("99.95 fixed") << "" << "" << item("0", 1, {}, "99.95")
-                                 << Rows{{"固定价格", "￥99.95元"}, {"产品价格", "￥0元"}} << "100 元" << "99.95" << "0/1";
+                                 << Rows{{"固定价格", "￥99.95元"}, {"产品价格", "￥0元"}} << "99.95 元" << "99.95" << "99.95/1";
     QTest::newRow("100.05 x 1.5 m2") << "1500" << "1000" << item("100.05", 0) << Rows{{"产品价格", "￥150.08元"}}
-                                     << "150 元" << "150.08" << "100.05/0";
+                                     << "150.08 元" << "150.08" << "100.05/0";
     // 150.075 and 0.015 shown as 150.08 and 0.02: the cart gets their sum,
     // not 150.09 rounded from the two unrounded amounts
     QTest::newRow("100.05 and a 0.01 colour x 1.5 m2")
@@ -516,30 +569,30 @@ void TestProductDetailWgt::largeAndOddAmountsShowEveryCent_data()
                    m.insert("color", QVariantMap{{"name", "白"}, {"price", "0.01"}, {"unit", 0}});
                    return m;
                }()
-            << Rows{{"产品价格", "￥150.08元"}, {"白", "￥0.02元"}} << "150 元" << "150.1" << "100.06/0";
+            << Rows{{"产品价格", "￥150.08元"}, {"白", "￥0.02元"}} << "150.1 元" << "150.1" << "100.06/0";
     QTest::newRow("12345.65 + 0.50") << "" << "" << item("12345.65", 1, {bom("2", "拉手", "上", 0.5, 1)})
-                                     << Rows{{"产品价格", "￥12345.65元"}, {"拉手", "￥0.5元"}} << "12346 元"
-                                     << "12346.15" << "0/1";
+                                     << Rows{{"产品价格", "￥12345.65元"}, {"拉手", "￥0.5元"}} << "12346.15 元"
+                                     << "12346.15" << "12346.15/1";
     QTest::newRow("123456.78") << "" << "" << item(123456.78, 1) << Rows{{"产品价格", "￥123456.78元"}}
-                               << "123457 元" << "123456.78" << "0/1";
+                               << "123456.78 元" << "123456.78" << "123456.78/1";
     QTest::newRow("1234567.80 + 200") << "" << "" << item("1234567.80", 1, {bom("4", "Oak", "门", 200, 1)})
-                                      << Rows{{"产品价格", "￥1234567.8元"}, {"Oak", "￥200元"}} << "1234768 元"
-                                      << "1234767.8" << "0/1";
+                                      << Rows{{"产品价格", "￥1234567.8元"}, {"Oak", "￥200元"}} << "1234767.8 元"
+                                      << "1234767.8" << "1234767.8/1";
     QTest::newRow("2345678.50 x 1.89 m2") << "900" << "2100" << item("2345678.50", 0)
-                                          << Rows{{"产品价格", "￥4433332.37元"}} << "4433332 元" << "4433332.37"
+                                          << Rows{{"产品价格", "￥4433332.37元"}} << "4433332.37 元" << "4433332.37"
                                           << "2345678.5/0";
     QTest::newRow("10000000.01") << "" << "" << item("10000000.01", 1) << Rows{{"产品价格", "￥10000000.01元"}}
-                                 << "10000000 元" << "10000000.01" << "0/1";
-    QTest::newRow("negative") << "" << "" << item("-12.35", 1) << Rows{{"产品价格", "￥-12.35元"}} << "-12 元"
-                              << "-12.35" << "0/1";
+                                 << "10000000.01 元" << "10000000.01" << "10000000.01/1";
+    QTest::newRow("negative") << "" << "" << item("-12.35", 1) << Rows{{"产品价格", "￥-12.35元"}} << "-12.35 元"
+                              << "-12.35" << "-12.35/1";
     QTest::newRow("empty") << "" << "" << item("", 1) << Rows{{"产品价格", "￥0元"}} << "0 元" << "0" << "0/1";
     QTest::newRow("abc") << "" << "" << item("abc", 1) << Rows{{"产品价格", "￥0元"}} << "0 元" << "0" << "0/1";
     QTest::newRow("1,200元") << "" << "" << item("1,200元", 1, {}, "1,200元") << Rows{{"产品价格", "￥0元"}}
                              << "0 元" << "0" << "0/1";
 }
 
-// The rows, the stored amounts and the cart line come from the same exact
-// amount; only the whole-yuan label rounds, once.
+// The rows, the stored amounts, the total shown and the cart line come from
+// the same exact amount.
 void TestProductDetailWgt::largeAndOddAmountsShowEveryCent()
 {
     QFETCH(QString, width);

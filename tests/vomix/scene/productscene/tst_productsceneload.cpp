@@ -53,6 +53,7 @@ private slots:
     void replyToAnEarlierLoadIsIgnored();
     void productWithoutColourHasNoColourRow();
     void itemsWaitForTheDownloadedPicture();
+    void pictureIsComposedOnceItIsIn();
 
     void descriptionsArePlacedAtTheirFractions();
     void positionIsAFractionOfTheProduct_data();
@@ -406,6 +407,49 @@ void TestProductSceneLoad::itemsWaitForTheDownloadedPicture()
     QCOMPARE(m_scene->bomItems().size(), 1);
     QCOMPARE(m_scene->bomItems().first()->polygon().boundingRect(), QRectF(0, 0, 80, 80));
     QTRY_COMPARE_WITH_TIMEOUT(descriptionsOf7(), 1, 10000);
+}
+
+namespace {
+
+QStringList g_painterWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void keepPainterWarning(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith("QPainter"))
+        g_painterWarnings << text;
+    g_previousHandler(type, context, text);
+}
+
+} // namespace
+
+// A product whose picture is still coming is composed once it is in, not
+// before: painting a picture that is not there only fills the log.
+void TestProductSceneLoad::pictureIsComposedOnceItIsIn()
+{
+    FakeMakerService::Reply picture;
+    picture.body = VomixTest::encodedPicture(160, 80, Qt::darkBlue);
+    picture.contentType = "image/png";
+    picture.held = true;
+    m_service->onPath("/pics/p7.png", picture);
+    QFile::remove(PhotoManager::cachePathForUrl(url("/pics/p7.png")));
+
+    g_painterWarnings.clear();
+    g_previousHandler = qInstallMessageHandler(keepPainterWarning);
+    QSignalSpy arrived(m_model, &VXProductSceneModel::productImageDownloadFinished);
+    m_model->load(productRow(7, "/pics/p7.png"));
+    VXProductItem *product = m_scene->productItem();
+    QVERIFY(product);
+    QSignalSpy composed(product, &VXProductItem::renderFinished);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(m_service->release("/pics/p7.png"));
+    const bool pictureArrived = arrived.wait(10000);
+    const bool compositionDone = composed.count() > 0 || composed.wait(10000);
+    qInstallMessageHandler(g_previousHandler);
+    QVERIFY(pictureArrived);
+    QVERIFY(compositionDone);
+    QCOMPARE(product->getRenderedPixmap().size(), QSize(160, 80));
+    QCOMPARE(g_painterWarnings, QStringList());
 }
 
 void TestProductSceneLoad::descriptionsArePlacedAtTheirFractions()

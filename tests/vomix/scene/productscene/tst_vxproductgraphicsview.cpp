@@ -46,6 +46,7 @@ private slots:
     void itemWithoutPictureLeavesTheViewAlone();
     void albumTextAboveTheProductIsNotTakenForIt();
     void zoomStopsAboveZero();
+    void escapeLeavesTheFullView();
     void tvButtonsZoomInSteps();
     void controlWheelScalesTheDescriptionOnly();
     void descriptionMenuFollowsTheItem_data();
@@ -105,6 +106,34 @@ VXProductItem *TestVXProductGraphicsView::product(int w, int h, const QColor &co
 QStringList TestVXProductGraphicsView::rightClick(const QPoint &at)
 {
     return PopupAnswerer::contextMenuAt(m_view->viewport(), at);
+}
+
+// A click beside the product switches the page to its full view, which
+// hides the way back; Escape switches it back, and only then.
+void TestVXProductGraphicsView::escapeLeavesTheFullView()
+{
+    VXProductItem *item = product(400, 300, Qt::darkRed);
+    m_view->normalizeViewSize(item);
+    QSignalSpy switched(m_view, &VXProductGraphicsView::switchFullScreen);
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    QCOMPARE(switched.count(), 0); // not in the full view: nothing to leave
+
+    const QPoint beside(5, 5);
+    QVERIFY(!m_view->itemAt(beside));
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, beside);
+    QCOMPARE(switched.count(), 1);
+    QVERIFY(m_view->isFullView());
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    QCOMPARE(switched.count(), 2);
+    QVERIFY(!m_view->isFullView());
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    QCOMPARE(switched.count(), 2);
+
+    // a second click beside it leaves the full view as well
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, beside);
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, beside);
+    QCOMPARE(switched.count(), 4);
+    QVERIFY(!m_view->isFullView());
 }
 
 void TestVXProductGraphicsView::fitsTheProductToTheView()

@@ -176,6 +176,47 @@ private slots:
         QCOMPARE(namesOf(model), QStringList({"二", "三", "三一", "一", "一一", "一一一", "深"}));
     }
 
+    void aMoveIntoItselfOrBelowIsNeverSent_data()
+    {
+        QTest::addColumn<QStringList>("target"); // ids from the top down; empty: the top
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("itself") << QStringList({"1"}) << false;
+        QTest::newRow("its subfolder") << QStringList({"1", "11"}) << false;
+        QTest::newRow("deep below it") << QStringList({"1", "11", "111", "1111"}) << false;
+        QTest::newRow("a sibling") << QStringList({"2"}) << true;
+    }
+
+    // Folder "一" goes into the target: into itself or its own subtree the
+    // service is never asked and the tree stays as it was.
+    void aMoveIntoItselfOrBelowIsNeverSent()
+    {
+        QFETCH(QStringList, target);
+        QFETCH(bool, sent);
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        m_service.clearRequests();
+        m_service.onPath(kCloud + QStringLiteral("moveCatelog"), FakeMakerService::json(envelope("yes")));
+        QModelIndex dest;
+        for (const QString &id : qAsConst(target)) {
+            const QModelIndex parent = dest;
+            for (int row = 0; row < model.rowCount(parent); ++row) {
+                if (model.index(row, 0, parent).data(VXCloudFileCatelogModel::IdRole).toString() == id)
+                    dest = model.index(row, 0, parent);
+            }
+            QVERIFY2(dest != parent, qPrintable(id));
+        }
+        QCOMPARE(VXCloudFileCatelogModel::isWithin(dest, model.index(0, 0)), !sent);
+        model.moveDir(QModelIndex(), 0, dest, model.rowCount(dest));
+        if (sent) {
+            QTRY_COMPARE(namesOf(model), QStringList({"二", "一", "一一", "一一一", "深", "三", "三一"}));
+            QCOMPARE(m_service.requestCount(), 1);
+        } else {
+            QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("cloud"))));
+            QCOMPARE(m_service.requestCount(), 0);
+            QCOMPARE(namesOf(model), QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"}));
+        }
+    }
+
     void changesWaitForYes_data()
     {
         QTest::addColumn<QString>("operation");

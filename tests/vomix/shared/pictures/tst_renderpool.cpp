@@ -25,7 +25,8 @@ void enter(std::atomic<int> &running, std::atomic<int> &most)
 } // namespace
 
 // Renders run on the global pool's threads, never more at once than the
-// CPUs the process may use, in the order they were started.
+// CPUs the process may use, the heaviest first but none passed by later ones
+// for ever.
 class TestRenderPool : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ private slots:
     void rendersBeyondTheLimitWait();
     void loweredLimitHoldsTheNextOnes();
     void heaviestWaitingGoesFirst();
+    void laterHeavierRendersPassALightOneOnlySoOften_data();
+    void laterHeavierRendersPassALightOneOnlySoOften();
     void futureCarriesTheResult();
 
 private:
@@ -195,6 +198,66 @@ void TestRenderPool::heaviestWaitingGoesFirst()
     go.release();
     QVERIFY(done.tryAcquire(waiting.size(), 10000));
     QCOMPARE(order, QStringList({ "c9", "f9", "a5", "d5", "b1", "e0" }));
+}
+
+void TestRenderPool::laterHeavierRendersPassALightOneOnlySoOften_data()
+{
+    QTest::addColumn<bool>("chain");
+    // forty heavier renders waiting together with the light one
+    QTest::newRow("all waiting") << false;
+    // each heavier render starts the next as it runs, as room areas that
+    // keep being rendered do
+    QTest::newRow("a chain") << true;
+}
+
+void TestRenderPool::laterHeavierRendersPassALightOneOnlySoOften()
+{
+    QFETCH(bool, chain);
+    RenderPool::setThreads(1);
+    constexpr int Heavy = 40;
+    QSemaphore holding;
+    QSemaphore go;
+    QSemaphore done;
+    QMutex orderLock;
+    QStringList order;
+    RenderPool::start([&] {
+        holding.release();
+        go.tryAcquire(1, 10000);
+    });
+    QVERIFY(holding.tryAcquire(1, 10000));
+    RenderPool::start(
+            [&] {
+                QMutexLocker lock(&orderLock);
+                order << "light";
+                done.release();
+            },
+            1);
+    std::atomic<int> heavyStarted{ 0 };
+    std::function<void()> heavy = [&] {
+        const int number = heavyStarted++;
+        // the chain starts the next one before the slot is free again
+        if (chain && number + 1 < Heavy)
+            RenderPool::start(heavy, 1000 + number);
+        QMutexLocker lock(&orderLock);
+        order << QString::number(number);
+        done.release();
+    };
+    if (chain) {
+        // two in the queue already, so the next always has one to pass
+        RenderPool::start(heavy, 1000);
+    } else {
+        for (int i = 0; i < Heavy; ++i)
+            RenderPool::start(heavy, 1000 + i);
+    }
+    go.release();
+    QVERIFY(done.tryAcquire(Heavy + 1, 20000));
+    QCOMPARE(order.size(), Heavy + 1);
+    // every heavier render was started after the light one: at most
+    // MaxPassed of them may run before it
+    const int light = order.indexOf("light");
+    QVERIFY2(light >= 0 && light <= RenderPool::MaxPassed, qPrintable(order.join(' ')));
+    // and the heavier ones still go first up to there
+    QVERIFY2(light > 0, qPrintable(order.join(' ')));
 }
 
 void TestRenderPool::futureCarriesTheResult()

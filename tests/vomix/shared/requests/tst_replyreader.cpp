@@ -109,6 +109,7 @@ private slots:
     void escapeEndCountsDecodedUnits_data();
     void escapeEndCountsDecodedUnits();
     void stopsWhenTheVisitorDoes();
+    void replyNestedPastTheLimitIsRefused();
 };
 
 void TestReplyReader::sameAsWholeParse_data()
@@ -189,6 +190,20 @@ void TestReplyReader::sameAsWholeParse_data()
     QTest::newRow("nested a thousand deep")
             << QByteArray("{\"a\":" + QByteArray(1000, '[') + "{\"b\":1}" + QByteArray(1000, ']') + ",\"c\":2}");
     QTest::newRow("nesting left open") << QByteArray("{\"a\":" + QByteArray(1000, '[') + "}");
+    // the reply's object is one level, a list member two, its rows three
+    const int most = VJson::MaxDepth;
+    for (int extra : { -1, 0, 1 }) {
+        const int lists = most - 1 + extra;
+        QTest::newRow(qPrintable(QString("member nested to the limit %1%2").arg(extra < 0 ? "" : "+").arg(extra)))
+                << QByteArray("{\"a\":" + QByteArray(lists, '[') + QByteArray(lists, ']') + ",\"b\":1}");
+        const int inRow = most - 3 + extra;
+        QTest::newRow(qPrintable(QString("row nested to the limit %1%2").arg(extra < 0 ? "" : "+").arg(extra)))
+                << QByteArray("{\"p\":[{\"id\":1},{\"id\":2,\"x\":" + QByteArray(inRow, '[') + QByteArray(inRow, ']')
+                              + "}]}");
+        QTest::newRow(qPrintable(QString("objects nested to the limit %1%2").arg(extra < 0 ? "" : "+").arg(extra)))
+                << QByteArray("{" + QByteArray("\"o\":{").repeated(most - 1 + extra) + QByteArray(most - 1 + extra, '}')
+                              + "}");
+    }
 }
 
 void TestReplyReader::sameAsWholeParse()
@@ -264,6 +279,38 @@ void TestReplyReader::stopsWhenTheVisitorDoes()
         return seen.size() < 2;
     }));
     QCOMPARE(seen, QList<int>({ 1, 2 }));
+}
+
+// A row nested twenty thousand lists deep: every reader refuses it, says
+// why, and nothing runs out of stack.
+void TestReplyReader::replyNestedPastTheLimitIsRefused()
+{
+    const int deep = 20000;
+    const QByteArray text = "{\"product\":[{\"id\":1,\"name\":\"a\"},{\"id\":2,\"x\":" + QByteArray(deep, '[')
+            + QByteArray(deep, ']') + "}],\"phone\":{\"phone\":\"1\"}}";
+    const ReplyReader reader(text);
+    QVERIFY(!reader.isValid());
+    QVERIFY2(reader.errorString().contains(QString::number(VJson::MaxDepth)), qPrintable(reader.errorString()));
+    QVERIFY(!ReplySet(text).isValid());
+
+    bool ok = true;
+    QString error;
+    parse(QString::fromUtf8(text), ok, &error);
+    QVERIFY(!ok);
+    QVERIFY2(error.contains(QStringLiteral("nested deeper than %1 levels").arg(VJson::MaxDepth)), qPrintable(error));
+    // the row alone, as the row writer hands it to the reader
+    const QByteArray row = "{\"id\":2,\"x\":" + QByteArray(deep, '[') + QByteArray(deep, ']') + "}";
+    ok = true;
+    parse(QString::fromUtf8(row), ok);
+    QVERIFY(!ok);
+
+    // one level less than the limit is read
+    const QByteArray deepest = "{\"a\":" + QByteArray(VJson::MaxDepth - 1, '[') + QByteArray(VJson::MaxDepth - 1, ']') + "}";
+    QVERIFY(ReplyReader(deepest).isValid());
+    QVERIFY(ReplyReader(deepest).errorString().isEmpty());
+    QVERIFY(parse(QString::fromUtf8(deepest), ok, &error).isValid());
+    QVERIFY(ok);
+    QVERIFY(error.isEmpty());
 }
 
 VOMIX_TEST_MAIN(TestReplyReader)

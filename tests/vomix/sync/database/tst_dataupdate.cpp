@@ -11,6 +11,7 @@
 #include "vsetting.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -91,6 +92,10 @@ private slots:
     void replyLoadWritesTheSameDatabase_data();
     void replyLoadWritesTheSameDatabase();
     void productWithoutANumberIsKept();
+    void rowTheDatabaseRefusesInAStepIsLeftOutAlone_data();
+    void rowTheDatabaseRefusesInAStepIsLeftOutAlone();
+    void keysPastSixtyFourBitsAreRefused();
+    void orderFormatListFeedsEachTableItsOwnRows();
     void refusedReplyKeepsLibrary_data();
     void refusedReplyKeepsLibrary();
     void woodReload();
@@ -348,9 +353,10 @@ void TestDataUpdate::fullLoadOnWorkerThread()
     QCOMPARE(scalar("SELECT sale_price FROM product WHERE id = 102").toDouble(), -1.5);
 
     QCOMPARE(rows("SELECT price, unit FROM color WHERE id = 200"), table({ { 0, 0 } }));
-    QCOMPARE(rows("SELECT id, cid, client_id, sale_price FROM color_sale_price ORDER BY id"),
-             table({ { 1, 100, 9, 0 }, { 2, 101, 9, 12.35 }, { 3, 102, 9, 2345678.5 }, { 4, 103, 9, 10000000.01 },
-                     { 5, 104, 9, 0 }, { 6, 105, 9, 0 }, { 7, 106, 9, -12.36 }, { 8, 107, 9, 0.01 } }));
+    // a sale price that is no amount ("abc", "1,200元", "") is kept as none
+    QCOMPARE(rows("SELECT id, cid, client_id, COALESCE(sale_price, 'none') FROM color_sale_price ORDER BY id"),
+             table({ { 1, 100, 9, "none" }, { 2, 101, 9, 12.35 }, { 3, 102, 9, 2345678.5 }, { 4, 103, 9, 10000000.01 },
+                     { 5, 104, 9, "none" }, { 6, 105, 9, "none" }, { 7, 106, 9, -12.36 }, { 8, 107, 9, 0.01 } }));
     QCOMPARE(rows("SELECT flag, vmirror FROM room WHERE id = 11"), table({ { 0, 1 } }));
     QCOMPARE(rows("SELECT lid, flag FROM room_catelog WHERE id = 21"), table({ { 1, 0 } }));
     QCOMPARE(scalar("SELECT gridWidth FROM product_area WHERE id = 300").toInt(), 0);
@@ -742,6 +748,162 @@ void TestDataUpdate::productWithoutANumberIsKept()
     }
 }
 
+namespace {
+
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void keepWarning(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.startsWith("DataUpdate:"))
+        g_warnings << text;
+    g_previousHandler(type, context, text);
+}
+
+} // namespace
+
+// The list "order_format" carries the fields of the formula scripts' order
+// forms and the formats of the order composer, as the sample's second load
+// does: each table takes its own rows, nothing is reported refused, and
+// only a row that really cannot be stored is named in the log.
+void TestDataUpdate::orderFormatListFeedsEachTableItsOwnRows()
+{
+    const QVariantMap sample = SampleLibrary::build();
+    QVariantMap data = sample.value("first").toMap();
+    const QVariantMap second = sample.value("second").toMap();
+    for (auto it = second.cbegin(); it != second.cend(); ++it)
+        data.insert(it.key(), it.value().toList());
+    data["phone"] = QVariantMap { { "phone", "13800000000" } };
+    QVariantList formats = data.value("order_format").toList();
+    int fields = 0;
+    int composerFormats = 0;
+    for (const QVariant &row : formats) {
+        fields += row.toMap().contains("script_id");
+        composerFormats += row.toMap().contains("name");
+    }
+    QVERIFY(fields > 0 && composerFormats > 0);
+
+    for (bool broken : { false, true }) {
+        QVariantMap set = data;
+        if (broken) {
+            QVariantList rows = formats;
+            rows << QVariantMap { { "id", 990 }, { "script_id", "no number" }, { "label", "坏" } };
+            set["order_format"] = rows;
+        }
+        bool ok = false;
+        const QByteArray reply = serialize(set, ok);
+        QVERIFY(ok);
+        for (int pass = 0; pass < 2; ++pass) {
+            const QString database = QString("formats%1%2").arg(broken).arg(pass);
+            QFile::remove(VomixTest::TestEnvironment::dataDir() + "/" + database + ".db3");
+            VDataBase::getInstance()->setName(database);
+            g_warnings.clear();
+            g_previousHandler = qInstallMessageHandler(keepWarning);
+            const LoadRun run = pass == 0 ? runLoad(set) : runReplyLoad(reply);
+            qInstallMessageHandler(g_previousHandler);
+            QVERIFY(run.events.contains("done"));
+            const QStringList refusals = g_warnings.filter("refused");
+            if (broken)
+                QCOMPARE(refusals, QStringList { "DataUpdate: order_format: 1 row(s) refused: 990" });
+            else
+                QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join('\n')));
+            QCOMPARE(scalar("SELECT COUNT(*) FROM order_format").toInt(), fields);
+            QCOMPARE(scalar("SELECT COUNT(*) FROM new_format").toInt(), composerFormats);
+            QCOMPARE(scalar("SELECT COUNT(*) FROM new_format WHERE name IS NULL OR name = ''").toInt(), 0);
+            VDataBase::getInstance()->closeDataBase();
+        }
+    }
+}
+
+void TestDataUpdate::rowTheDatabaseRefusesInAStepIsLeftOutAlone_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("refusedId");
+    QTest::newRow("setting") << "system_setting" << 1;
+    QTest::newRow("watermark") << "watermark" << 2;
+    QTest::newRow("order setting") << "order_setting" << 2;
+    QTest::newRow("colour sale price") << "color_sale_price" << 3;
+}
+
+// The database refuses one row of a step that writes its rows through
+// Qt's driver (a constraint, here a trigger): that row is left out and
+// named, and the load goes on and keeps the rest.
+void TestDataUpdate::rowTheDatabaseRefusesInAStepIsLeftOutAlone()
+{
+    QFETCH(QString, table);
+    QFETCH(int, refusedId);
+    const QString database = "refusedrow_" + table;
+    QFile::remove(VomixTest::TestEnvironment::dataDir() + "/" + database + ".db3");
+    loadFixtureInto(database);
+    const auto ids = [&table] {
+        QStringList out;
+        for (const QVariant &row : rows("SELECT id FROM " + table + " ORDER BY id"))
+            out << row.toList().value(0).toString();
+        return out;
+    };
+    QStringList kept = ids();
+    QVERIFY(kept.removeAll(QString::number(refusedId)) == 1);
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY2(q.exec(QString("CREATE TRIGGER refuse_one BEFORE INSERT ON %1 WHEN NEW.id = %2 "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                            .arg(table)
+                            .arg(refusedId)),
+             qPrintable(q.lastError().text()));
+    QVERIFY(q.exec("UPDATE product SET name = 'old' WHERE id = 100"));
+    // a table whose rows a load keeps would still hold the row from before
+    QVERIFY(q.exec(QString("DELETE FROM %1 WHERE id = %2").arg(table).arg(refusedId)));
+    q.finish();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("^DataUpdate: %1: \\d+ row\\(s\\) refused: (.*, )?%2( |,|$)")
+                                                                  .arg(table)
+                                                                  .arg(refusedId)));
+    const LoadRun run = runLoad(m_fixture);
+    QVERIFY(run.events.contains("done"));
+    QVERIFY(!run.events.contains("failed"));
+    // the load was kept: the product renamed before it has its name again
+    QCOMPARE(productNames(), fixtureProducts());
+    QCOMPARE(ids(), kept);
+    VDataBase::getInstance()->closeDataBase();
+}
+
+// An id past what 64 bits hold, as text, as a number or as a real number,
+// is no whole key: the row is refused, from the parsed set and from the
+// reply's text alike, and nothing wraps into another id.
+void TestDataUpdate::keysPastSixtyFourBitsAreRefused()
+{
+    const QByteArray base = R"("cid":1,"price":1)";
+    const QList<QByteArray> ids{
+        R"("9223372036854775807")", R"("9223372036854775808")", "9223372036854775808", "18446744073709551615",
+        "9.3e18",                   "-9.3e18",                  R"("-9223372036854775809")", "-9223372036854775808",
+    };
+    QByteArray products = "[";
+    for (int i = 0; i < ids.size(); ++i)
+        products += "{" + base + ",\"id\":" + ids.at(i) + ",\"name\":\"p" + QByteArray::number(i) + "\"},";
+    products.chop(1);
+    products += "]";
+    bool ok = false;
+    const QVariantMap head { { "setting", m_fixture.value("setting") }, { "phone", m_fixture.value("phone") } };
+    QByteArray reply = serialize(head, ok);
+    reply.chop(1);
+    reply += R"(,"product":)" + products + "}";
+    const QVariantMap parsed = parse(QString::fromUtf8(reply), ok).toMap();
+    QVERIFY(ok);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const QString database = pass == 0 ? "widekeysparsed" : "widekeysstreamed";
+        QFile::remove(VomixTest::TestEnvironment::dataDir() + "/" + database + ".db3");
+        VDataBase::getInstance()->setName(database);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("DataUpdate: product: 6 row\\(s\\) refused: "));
+        const LoadRun run = pass == 0 ? runLoad(parsed) : runReplyLoad(reply);
+        QVERIFY(run.events.contains("done"));
+        QVERIFY(!run.events.contains("failed"));
+        QCOMPARE(rows("SELECT id, name FROM product ORDER BY id"),
+                 table({ { qlonglong(std::numeric_limits<qint64>::min()), "p7" },
+                         { qlonglong(std::numeric_limits<qint64>::max()), "p0" } }));
+        VDataBase::getInstance()->closeDataBase();
+    }
+}
+
 void TestDataUpdate::refusedReplyKeepsLibrary_data()
 {
     QTest::addColumn<QByteArray>("reply");
@@ -751,6 +913,13 @@ void TestDataUpdate::refusedReplyKeepsLibrary_data()
     QTest::newRow("no phone") << QByteArray(R"({"setting":{"id":1},"product":[{"id":5,"cid":1,"name":"n"}]})");
     QTest::newRow("not an object") << QByteArray("[]");
     QTest::newRow("empty") << QByteArray();
+    // read on the load's worker thread, as at sign-in
+    const QByteArray products = "\"product\" : [ {";
+    const int at = whole.indexOf(products);
+    QVERIFY(at > 0);
+    QTest::newRow("a product member nested 20000 lists deep")
+            << QByteArray(whole).insert(at + products.size(),
+                                        " \"extra\" : " + QByteArray(20000, '[') + QByteArray(20000, ']') + ",");
 }
 
 // A reply the whole-text reader would refuse writes nothing: the stored

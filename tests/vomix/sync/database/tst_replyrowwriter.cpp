@@ -49,6 +49,7 @@ private slots:
     void stopBetweenRowsWritesNoMore();
     void refusedReplyWritesNothing_data();
     void refusedReplyWritesNothing();
+    void rowNestedPastTheLimitIsRefusedAlone();
 
 private:
     QString compareWrites(const QByteArray &reply);
@@ -397,6 +398,10 @@ void TestReplyRowWriter::refusedReplyWritesNothing_data()
     QTest::newRow("nul in a name") << "[" + productRow(QByteArray(nulInName, sizeof(nulInName) - 1)) + "]";
     QTest::newRow("\\u then bytes of no character")
             << "[" + productRow("\"id\":2,\"name\":\"\\u\xcc\x9a\xed\x98\",\"note\":\"n\"") + "]";
+    const QByteArray deep = QByteArray(20000, '[') + QByteArray(20000, ']');
+    QTest::newRow("a member nested 20000 lists deep")
+            << "[" + productRow(R"("id":3,"name":"other")") + "," + productRow("\"id\":2,\"name\":\"new\",\"extra\":" + deep)
+                       + "]";
 }
 
 // The load of a refused reply fails and leaves the stored library whole.
@@ -425,6 +430,43 @@ void TestReplyRowWriter::refusedReplyWritesNothing()
     QCOMPARE(load(reply), QString("1 done, 1 failed"));
     QCOMPARE(productNames(), QStringList { "kept" });
     VDataBase::getInstance()->closeDataBase();
+}
+
+// Rows handed over one by one, as a reader that walks with its own stack
+// hands them: the one nested past the JSON reader's depth is refused and
+// named, the rows around it are written.
+void TestReplyRowWriter::rowNestedPastTheLimitIsRefusedAlone()
+{
+    const LoadStep &step = *LoadStep::forTable("product");
+    QVERIFY(QSqlQuery(m_streamed).exec("DELETE FROM product"));
+    const QList<QByteArray> rows{
+        productRow(R"("id":1,"name":"before")"),
+        productRow("\"id\":2,\"name\":\"deep\",\"extra\":" + QByteArray(20000, '[') + QByteArray(20000, ']')),
+        productRow("\"id\":3,\"name\":\"at the limit\",\"extra\":" + QByteArray(VJson::MaxDepth - 1, '[')
+                   + QByteArray(VJson::MaxDepth - 1, ']')),
+        productRow(R"("id":4,"name":"after")"),
+    };
+    QList<QByteArray> refused;
+    ReplyRowWriter writer(m_streamed, step, [&refused](const char *begin, const char *end) {
+        refused << QByteArray(begin, int(end - begin)).left(30);
+    });
+    const ReplyRowWriter::Result result = writer.writeAll(
+            [&rows](const ReplyRowWriter::RowVisitor &visit) {
+                for (const QByteArray &row : rows) {
+                    if (!visit(row.constData(), row.constData() + row.size()))
+                        return false;
+                }
+                return true;
+            },
+            rows.size(), [] { return false; });
+    QCOMPARE(result, ReplyRowWriter::Done);
+    QCOMPARE(refused, QList<QByteArray>{rows.at(1).left(30)});
+    QSqlQuery query(m_streamed);
+    QVERIFY(query.exec("SELECT name FROM product ORDER BY id"));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    QCOMPARE(names, QStringList({"before", "at the limit", "after"}));
 }
 
 VOMIX_TEST_MAIN(TestReplyRowWriter)

@@ -32,6 +32,7 @@ struct FileServer
     int dropFirstOfRange = -1;   // start offset whose first request is dropped
     bool dropped = false;
     int truncateFirst = 0;       // first N ranged answers send half their bytes
+    QSet<qint64> holdRanges;     // start offsets whose answers wait for the test
     int missingStatus = 404;
 };
 
@@ -68,6 +69,7 @@ void serve(FakeMakerService *service, const std::shared_ptr<FileServer> &server)
             reply.action = FakeMakerService::Reply::Drop;
             return true;
         }
+        reply.held = server->holdRanges.contains(from);
         reply.status = 206;
         reply.body = body.mid(int(from), int(to - from + 1));
         if (server->truncateFirst > 0) {
@@ -278,21 +280,27 @@ void TestVXDownloadJob::droppedConnectionResumes()
     const QByteArray body = pattern(300000);
     m_files->files.insert("d.bin", body);
     m_files->dropFirstOfRange = 100000; // the second range's first try
+    // the other two are still coming when the dropped one is tried again
+    m_files->holdRanges = {0, 200000};
     VXDownloadTaskInfo *task = makeTask("d.bin", "/files/d.bin", 3);
     VXDownloadThreadManager manager(task);
-    // a retry restarts every range not yet finished: the other two must be
-    // in by then, also on a loaded machine
-    manager.retryDelayMs = 3000;
+    manager.retryDelayMs = 100;
     QSignalSpy done(&manager, &VXDownloadThreadManager::sDownloadFinish);
     manager.startJob();
+    QVERIFY(m_service->waitForRequests(4, 10000));
+    // the retry came while the two others still wait at the service
+    QVERIFY(m_service->waitForHeld(2));
+    QCOMPARE(m_service->releaseAll(), 2);
     QVERIFY(done.wait(20000));
     QVERIFY(fileBytes(saveDir() + "/d.bin") == body);
-    // the finished ranges are not fetched again: 3 requests, then only the dropped one
+    // 3 requests, then only the dropped range again
     QStringList asked;
     for (const auto &r : m_service->requests())
         asked << QString::fromLatin1(r.header("range"));
     QCOMPARE(asked.size(), 4);
     QCOMPARE(asked.count("bytes=100000-199999"), 2);
+    QCOMPARE(asked.count("bytes=0-99999"), 1);
+    QCOMPARE(asked.count("bytes=200000-299999"), 1);
 }
 
 void TestVXDownloadJob::truncatedAnswersResume()
@@ -302,9 +310,7 @@ void TestVXDownloadJob::truncatedAnswersResume()
     m_files->truncateFirst = 2; // both ranges come back half full first
     VXDownloadTaskInfo *task = makeTask("t.bin", "/files/t.bin", 2);
     VXDownloadThreadManager manager(task);
-    // a retry restarts every range: the other half answer must be in by then,
-    // also on a loaded machine
-    manager.retryDelayMs = 3000;
+    manager.retryDelayMs = 100;
     QSignalSpy done(&manager, &VXDownloadThreadManager::sDownloadFinish);
     QSignalSpy failed(&manager, &VXDownloadThreadManager::sHttpError);
     manager.startJob();

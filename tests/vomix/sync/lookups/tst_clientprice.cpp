@@ -41,10 +41,11 @@ void TestClientPrice::initTestCase()
     // Dealer 12 has its own prices and a coefficient; dealer 13 only a
     // coefficient; dealer 14 nothing at all.
     exec("INSERT INTO client_coefficient(client_id, coefficient) VALUES(12, '1.5'), (13, '2')");
-    exec("INSERT INTO client_bom_price(id, client_id, bid, price) VALUES(1, 12, 7, '88.5'), (2, 13, 9, '5')");
+    exec("INSERT INTO client_bom_price(id, client_id, bid, price) VALUES(1, 12, 7, '88.5'), (2, 13, 9, '5'), "
+         "(3, 12, 10, '1,200元')");
     exec("INSERT INTO client_color_price(id, client_id, cid, price) VALUES(1, 12, 3, '40')");
     exec("INSERT INTO client_product_price(id, client_id, pid, price) VALUES(1, 12, 21, '120.50'), "
-         "(2, 12, 25, '123456.78'), (3, 12, 27, 10000000.01)");
+         "(2, 12, 25, '123456.78'), (3, 12, 27, 10000000.01), (4, 12, 29, '1,200元')");
     exec("INSERT INTO product(id, retail_price) VALUES(21, 500), (22, 300), (23, 0), (26, 1000000), "
          "(28, '2345678.50')");
 }
@@ -60,7 +61,7 @@ void TestClientPrice::bomPrice_data()
     QTest::newRow("coefficient without own price") << "8" << "99.9" << "12" << "149.85";
     QTest::newRow("another dealer's price is not ours") << "9" << "100" << "12" << "150";
     QTest::newRow("nothing: the list price") << "7" << "100" << "14" << "100";
-    QTest::newRow("unreadable price counts as 0") << "8" << "abc" << "12" << "0";
+    QTest::newRow("unreadable price is no price") << "8" << "abc" << "12" << "";
     // the list price times the coefficient keeps its cents, rounded once
     QTest::newRow("a cent") << "8" << "0.01" << "12" << "0.02";
     QTest::newRow("99.95 x 1.5") << "8" << "99.95" << "12" << "149.93";
@@ -70,8 +71,10 @@ void TestClientPrice::bomPrice_data()
     QTest::newRow("2345678.50 x 1.5") << "8" << "2345678.50" << "12" << "3518517.75";
     QTest::newRow("10000000.01 x 2") << "8" << "10000000.01" << "13" << "20000000.02";
     QTest::newRow("negative") << "8" << "-12.35" << "12" << "-18.53";
-    QTest::newRow("empty price counts as 0") << "8" << "" << "12" << "0";
-    QTest::newRow("price with a separator and unit") << "8" << "1,200元" << "12" << "0";
+    QTest::newRow("empty price is no price") << "8" << "" << "12" << "";
+    QTest::newRow("price with a separator and unit") << "8" << "1,200元" << "12" << "";
+    QTest::newRow("no coefficient, price no amount") << "8" << "1,200元" << "14" << "";
+    QTest::newRow("own price no amount") << "10" << "100" << "12" << "";
     QTest::newRow("id text is a value, not SQL") << "8 OR 1=1" << "100" << "12" << "150";
     QTest::newRow("client text is a value, not SQL") << "7" << "100" << "14 OR 1=1" << "100";
 }
@@ -124,7 +127,9 @@ void TestClientPrice::productPrice_data()
     QTest::newRow("coefficient keeps the cents") << "23" << "99.9" << "12" << "149.85";
     QTest::newRow("coefficient rounds once") << "23" << "100.05" << "12" << "150.08";
     QTest::newRow("unknown product: coefficient") << "24" << "10.6" << "13" << "21.2";
-    QTest::newRow("base price no number") << "23" << "abc" << "12" << "0";
+    QTest::newRow("base price no number") << "23" << "abc" << "12" << "";
+    QTest::newRow("base price 1,200元") << "23" << "1,200元" << "12" << "";
+    QTest::newRow("client price no amount") << "29" << "99.9" << "12" << "";
     QTest::newRow("nothing applies: empty") << "23" << "99.9" << "14" << "";
     QTest::newRow("id text is a value, not SQL") << "23 OR 1=1" << "99.9" << "12" << "149.85";
 }

@@ -89,18 +89,19 @@ void TestDetailPriceLookup::coefficientPricesKeepTheCents_data()
     QTest::addColumn<QString>("listPrice"); // as SQL
     QTest::addColumn<QString>("coefficient");
     QTest::addColumn<qint64>("cents");
-    QTest::newRow("a cent") << "0.01" << "0.5" << qint64(1);
-    QTest::newRow("99.95 x 1.5") << "99.95" << "1.5" << qint64(14993);
-    QTest::newRow("100.05 x 1.5") << "100.05" << "1.5" << qint64(15008);
-    QTest::newRow("12345.65") << "'12345.65'" << "1" << qint64(1234565);
-    QTest::newRow("123456.78") << "123456.78" << "1" << qint64(12345678);
-    QTest::newRow("2345678.50 x 1.5") << "2345678.50" << "1.5" << qint64(351851775);
-    QTest::newRow("10000000.01 x 2") << "10000000.01" << "2" << qint64(2000000002);
-    QTest::newRow("negative") << "-12.35" << "1.5" << qint64(-1853);
-    QTest::newRow("empty") << "''" << "1.5" << qint64(0);
-    QTest::newRow("no number") << "'abc'" << "1.5" << qint64(0);
-    QTest::newRow("separator and unit") << "'1,200元'" << "1.5" << qint64(0);
-    QTest::newRow("coefficient no number") << "100" << "abc" << qint64(0);
+    QTest::addColumn<bool>("priced"); // false: no price, shown as none and never added
+    QTest::newRow("a cent") << "0.01" << "0.5" << qint64(1) << true;
+    QTest::newRow("99.95 x 1.5") << "99.95" << "1.5" << qint64(14993) << true;
+    QTest::newRow("100.05 x 1.5") << "100.05" << "1.5" << qint64(15008) << true;
+    QTest::newRow("12345.65") << "'12345.65'" << "1" << qint64(1234565) << true;
+    QTest::newRow("123456.78") << "123456.78" << "1" << qint64(12345678) << true;
+    QTest::newRow("2345678.50 x 1.5") << "2345678.50" << "1.5" << qint64(351851775) << true;
+    QTest::newRow("10000000.01 x 2") << "10000000.01" << "2" << qint64(2000000002) << true;
+    QTest::newRow("negative") << "-12.35" << "1.5" << qint64(-1853) << true;
+    QTest::newRow("empty") << "''" << "1.5" << qint64(0) << false;
+    QTest::newRow("no number") << "'abc'" << "1.5" << qint64(0) << false;
+    QTest::newRow("separator and unit") << "'1,200元'" << "1.5" << qint64(0) << false;
+    QTest::newRow("coefficient no number") << "100" << "abc" << qint64(0) << false;
 }
 
 // A dealer's price from its coefficient is the exact product, rounded once:
@@ -110,6 +111,7 @@ void TestDetailPriceLookup::coefficientPricesKeepTheCents()
     QFETCH(QString, listPrice);
     QFETCH(QString, coefficient);
     QFETCH(qint64, cents);
+    QFETCH(bool, priced);
     exec("DELETE FROM client_coefficient");
     exec(QString("INSERT INTO client_coefficient(client_id, coefficient) VALUES(10, '%1')").arg(coefficient));
     exec("INSERT INTO product(id, name, price, base_price, unit) VALUES(20, 'q', " + listPrice + ", " + listPrice
@@ -117,15 +119,24 @@ void TestDetailPriceLookup::coefficientPricesKeepTheCents()
     VSetting setting;
     setting.setValue("user_type", 1);
     setting.setValue("client_id", "10");
-    const qint64 price = DetailPriceLookup::productPrice(20);
-    const qint64 base = DetailPriceLookup::basePrice(20);
+    bool read = false;
+    const qint64 price = DetailPriceLookup::productPrice(20, &read);
+    bool baseRead = false;
+    const qint64 base = DetailPriceLookup::basePrice(20, &baseRead);
     setting.setValue("user_type", 0);
+    bool factoryRead = false;
+    const qint64 factoryPrice = DetailPriceLookup::productPrice(20, &factoryRead);
     exec("DELETE FROM product WHERE id = 20");
     QCOMPARE(price, cents);
-    // the fixed price is read as it is held, not multiplied
+    QCOMPARE(read, priced);
+    // the fixed price is read as it is held, not multiplied; one that is no
+    // amount is no price, for the factory as well
     qint64 held = 0;
-    Money::parse(QString(listPrice).remove('\''), &held);
+    const bool amount = Money::parse(QString(listPrice).remove('\''), &held);
     QCOMPARE(base, held);
+    QCOMPARE(baseRead, amount);
+    QCOMPARE(factoryPrice, held);
+    QCOMPARE(factoryRead, amount);
 }
 
 void TestDetailPriceLookup::factorySeesListPrices()

@@ -755,6 +755,52 @@ private slots:
         QCOMPARE(m_service->requestCount(), 1);
     }
 
+    void tricklingAnswerEndsAfterTheCommandTimeOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("limit"); // setWaitLimit(), 0: not called
+        QTest::newRow("download") << "download" << 0;
+        QTest::newRow("size query") << "size" << 0;
+        QTest::newRow("command") << "command" << 0;
+        QTest::newRow("download given longer") << "download" << 2500;
+    }
+
+    // The server sends a few bytes every 40 ms, twenty seconds in all: the
+    // stall limit never runs out, yet the window is held no longer than the
+    // command time-out.
+    void tricklingAnswerEndsAfterTheCommandTimeOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, limit);
+        FakeMakerService::Reply slow = FakeMakerService::text("{\"size\":7}" + QByteArray(2000, ' '));
+        slow.action = FakeMakerService::Reply::Slow;
+        slow.delayMs = 40;
+        m_service->onPath(QStringLiteral("/trickle/"), slow);
+        Fendal::VNetwork::setCommandTimeout(1000);
+        HttpFile file;
+        if (limit)
+            file.setWaitLimit(limit);
+        QElapsedTimer clock;
+        clock.start();
+        const QString url = m_service->url(QStringLiteral("/trickle/a.jpg"));
+        if (kind == QLatin1String("download")) {
+            QCOMPARE(file.downloadToFile(url, dest("trickle.jpg"), QString()), QString());
+            QVERIFY(!QFile::exists(dest("trickle.jpg")));
+            QCOMPARE(filesBeside(dest("trickle.jpg")), QStringList());
+        } else if (kind == QLatin1String("size")) {
+            QCOMPARE(file.queryRemoteSize(url), 0);
+        } else {
+            file.sendServerRequest(url);
+            QCOMPARE(file.getServRet(), QString());
+        }
+        const qint64 waited = clock.elapsed();
+        const int bound = limit ? limit : 1000;
+        // a coarse timer may end it up to a twentieth early
+        QVERIFY2(waited >= bound * 9 / 10 && waited < bound + 9000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+        QCOMPARE(m_service->requestCount(), 1);
+        QTRY_COMPARE(m_service->openRequests(), 0);
+    }
+
     void guiThreadTransferIsAQuietWait_data()
     {
         QTest::addColumn<QString>("kind");

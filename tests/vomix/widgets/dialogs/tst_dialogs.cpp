@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
 
 using VomixTest::DialogAnswerer;
 
@@ -38,6 +40,9 @@ private slots:
     void renameCheck_data();
     void renameCheck();
     void renameKeys();
+    void renameInsideItsWindowKeepsTheKeys_data();
+    void renameInsideItsWindowKeepsTheKeys();
+    void dialogInsideItsWindowHoldsIt();
     void renameCloseAndCancel_data();
     void renameCloseAndCancel();
     void renamePasswordMode();
@@ -319,12 +324,9 @@ void TestDialogs::renameKeys()
     // Checks inside an answer are only recorded: a failed check that
     // returned early would leave the dialog open and the test hanging.
     bool focused = false;
-    bool stayedOpen = false;
-    answerer.answerNext([&focused, &stayedOpen](QWidget *w) {
+    answerer.answerNext([&focused](QWidget *w) {
         QWidget *input = w->findChild<QLineEdit *>("lnInput");
         focused = QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 2000);
-        QTest::keyClick(w, Qt::Key_Escape);
-        stayedOpen = w->isVisible(); // Escape does not close it
         QTest::keyClicks(input, "A");
         // refused: the warning opens (after this answer returns)
         QTimer::singleShot(0, input, [input] { QTest::keyClick(input, Qt::Key_Return); });
@@ -337,9 +339,100 @@ void TestDialogs::renameKeys()
     });
     QCOMPARE(dialog.exec(), 1);
     QVERIFY(focused);
-    QVERIFY(stayedOpen);
     QCOMPARE(dialog.text(), QString("AB"));
     QCOMPARE(answerer.seen().size(), 3);
+}
+
+// A dialog given its window lies inside it: Tab walks only its own fields
+// and buttons, what is typed next still lands in its input, and Return or
+// Escape still answer it.
+void TestDialogs::renameInsideItsWindowKeepsTheKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Return") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+}
+
+void TestDialogs::renameInsideItsWindowKeepsTheKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, result);
+    QWidget window;
+    window.resize(800, 600);
+    auto *behind = new QLineEdit(&window);
+    behind->setObjectName("behind");
+    auto *other = new QPushButton("其他", &window);
+    other->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    behind->setFocus();
+
+    RenameDlg dialog(&window);
+    dialog.setLabelText("画册名：");
+    QVERIFY(!dialog.isWindow());
+    DialogAnswerer answerer;
+    // Checks inside an answer are only recorded, so a failure cannot leave
+    // the dialog open.
+    QStringList focusAfterTabs;
+    answerer.answerNext([&focusAfterTabs, key](QWidget *w) {
+        auto *input = w->findChild<QLineEdit *>("lnInput");
+        if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 2000))
+            focusAfterTabs << "input never focused";
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            focusAfterTabs << (focus && w->isAncestorOf(focus) ? QString("inside") : QString("outside"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        for (const QChar c : QString("新画册"))
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        if (w->isVisible()) {
+            focusAfterTabs << "the key did not answer";
+            static_cast<QDialog *>(w)->done(-1);
+        }
+    });
+    QCOMPARE(dialog.exec(), result);
+    QCOMPARE(focusAfterTabs, QStringList({ "inside", "inside", "inside" }));
+    QCOMPARE(dialog.text(), QString("新画册"));
+    QVERIFY(behind->text().isEmpty());
+}
+
+// While a message box runs inside its window, the rest of that window
+// waits: a click on it does nothing, and a panel shown meanwhile stays
+// beneath the box.
+void TestDialogs::dialogInsideItsWindowHoldsIt()
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *button = new QPushButton("其他", &window);
+    button->setGeometry(700, 550, 90, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicked(button, &QPushButton::clicked);
+
+    WarnDlg dialog(&window);
+    dialog.setText("保存出错:no");
+    DialogAnswerer answerer;
+    bool covered = true;
+    answerer.answerNext([&](QWidget *w) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *panel = new QWidget(&window);
+        panel->setAutoFillBackground(true);
+        panel->setGeometry(window.rect());
+        panel->show();
+        // the raise is queued behind the panel's show
+        covered = !QTest::qWaitFor([&] { return w->isAncestorOf(window.childAt(w->geometry().center())); }, 2000);
+        QTest::mouseClick(w->findChild<Button *>("btnYes"), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.exec(), 1);
+    QVERIFY(!dialog.isWindow());
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(!covered);
+    // once answered the window takes clicks again
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
 }
 
 void TestDialogs::renameCloseAndCancel_data()

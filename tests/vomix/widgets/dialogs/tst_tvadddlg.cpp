@@ -1,7 +1,9 @@
 #include "testmain.h"
 #include "tvadddlg.h"
 
+#include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QSignalSpy>
 
 // The TV item choice: layout on the screen area, painted buttons and the
@@ -17,6 +19,8 @@ private slots:
     void clicks_data();
     void clicks();
     void hoverCursor();
+    void formatLines();
+    void escapeClosesItOverItsWindow();
 };
 
 void TestTVAddDlg::layout_data()
@@ -95,6 +99,39 @@ void TestTVAddDlg::hoverCursor()
     QTRY_COMPARE(dlg.cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(&dlg, QPoint(2, 2));
     QTRY_COMPARE(dlg.cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestTVAddDlg::formatLines()
+{
+    QCOMPARE(TVAddDlg::formatLines(), (QStringList { "支持图片格式：jpg、jpeg、png、gif、bmp",
+                                                     "支持视频格式：wmv、avi、mkv、rmvb、mp4、mpg、3gp" }));
+}
+
+// Laid over a window as its child, as the carousel management opens it:
+// Escape, typed into that window, closes the panel without a choice.
+void TestTVAddDlg::escapeClosesItOverItsWindow()
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *field = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    TVAddDlg dlg(360, 50, 40, &window);
+    QSignalSpy localSpy(&dlg, &TVAddDlg::sLocalClicked);
+    QSignalSpy albumSpy(&dlg, &TVAddDlg::sAlbumClicked);
+    bool stillOpen = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        // a panel that kept it would never return from exec()
+        stillOpen = dlg.isVisible();
+        if (stillOpen)
+            dlg.done(-1);
+    });
+    const int result = dlg.exec();
+    QVERIFY(!stillOpen);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(localSpy.count() + albumSpy.count(), 0);
 }
 
 VOMIX_TEST_MAIN(TestTVAddDlg)

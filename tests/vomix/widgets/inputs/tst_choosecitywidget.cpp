@@ -295,19 +295,28 @@ void TestChooseCityWidget::inputsEnabled()
 // fills once, in the order the answers came.
 void TestChooseCityWidget::answersDuringAWaitFillAfterItInArrivalOrder()
 {
+    VNetwork *net = VNetwork::getInstance("defalut");
+    // An earlier test's list can still be on its way (a box made and gone
+    // at once). Held below, it would take a place in the release chain and
+    // the chain would let it go instead of one of ours: every earlier list
+    // is answered first.
+    QList<QPointer<QNetworkReply>> earlier;
+    for (QNetworkReply *reply : net->findChildren<QNetworkReply *>())
+        earlier << reply;
+    for (const QPointer<QNetworkReply> &reply : qAsConst(earlier))
+        QTRY_VERIFY(!reply || reply->isFinished());
+
     FakeMakerService::Reply held = FakeMakerService::json(cities());
     held.held = true;
     m_service->onCommand("load_all_city", held);
     FakeMakerService::Reply slow = FakeMakerService::text("yes");
     slow.held = true;
     m_service->onCommand("check_city", slow);
-    VNetwork *net = VNetwork::getInstance("defalut");
 
-    // an earlier test's list can still be finishing: only these two count
-    QList<QPointer<QNetworkReply>> earlier;
-    for (QNetworkReply *reply : net->findChildren<QNetworkReply *>())
-        earlier << reply;
+    // one after the other: the two lists come on two connections, and the
+    // chain below lets them go by their place at the service
     ChooseCityWidget first;
+    QVERIFY(m_service->waitForHeld(1));
     ChooseCityWidget second;
     QVERIFY(m_service->waitForHeld(2));
     QList<QNetworkReply *> ours;

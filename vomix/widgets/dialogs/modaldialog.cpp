@@ -1,0 +1,180 @@
+#include "modaldialog.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace {
+
+// The dialogs running inside another window, the latest shown last.
+QList<QPointer<ModalDialog>> &openInside()
+{
+    static QList<QPointer<ModalDialog>> dialogs;
+    return dialogs;
+}
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ModalDialog::ModalDialog(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+}
+
+ModalDialog::~ModalDialog()
+{
+    openInside().removeAll(this);
+    openInside().removeAll(nullptr);
+}
+
+QWidget *ModalDialog::windowInUse()
+{
+    QWidget *window = QApplication::activeWindow();
+    // a menu or a drop-down list is gone once the dialog shows
+    return window && window->windowType() != Qt::Popup ? window : nullptr;
+}
+
+bool ModalDialog::holdsItsWindow() const
+{
+    if (isWindow() || !isVisible() || !testAttribute(Qt::WA_ShowModal))
+        return false;
+    const QList<QPointer<ModalDialog>> &dialogs = openInside();
+    for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it) {
+        const ModalDialog *dialog = *it;
+        if (dialog && dialog->isVisible() && dialog->window() == window())
+            return dialog == this;
+    }
+    return false;
+}
+
+void ModalDialog::setVisible(bool visible)
+{
+    if (visible && !isWindow() && parentWidget() && !parentWidget()->isVisible())
+        setWindowFlags(windowFlags() | Qt::Dialog);
+    QDialog::setVisible(visible);
+}
+
+bool ModalDialog::isInside(const QWidget *widget) const
+{
+    return widget == this || isAncestorOf(widget);
+}
+
+// In the focus chain's order, as Qt's own Tab walks it.
+QList<QWidget *> ModalDialog::focusableChildren() const
+{
+    QList<QWidget *> children;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+            && w->isEnabled() && w->isVisibleTo(this))
+            children.append(w);
+    }
+    return children;
+}
+
+bool ModalDialog::focusNextPrevChild(bool next)
+{
+    if (isWindow())
+        return QDialog::focusNextPrevChild(next);
+    // The next field after the last is the first one of this dialog, never
+    // a widget of the window beneath.
+    const QList<QWidget *> children = focusableChildren();
+    if (children.isEmpty())
+        return true;
+    const QWidget *current = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < children.size() && at < 0; ++i) {
+        if (children.at(i) == current || children.at(i)->isAncestorOf(current))
+            at = i;
+    }
+    const int count = children.size();
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    children.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ModalDialog::takeFocusBack()
+{
+    if (!holdsItsWindow())
+        return;
+    QWidget *target = m_lastFocus;
+    if (!target || !isInside(target) || !target->isVisible())
+        target = focusWidget();
+    if (!target || !isInside(target) || !target->isVisible()) {
+        const QList<QWidget *> children = focusableChildren();
+        target = children.isEmpty() ? this : children.first();
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void ModalDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (isWindow())
+        return;
+    openInside().removeAll(this);
+    openInside().removeAll(nullptr);
+    openInside().append(this);
+    if (!m_filtering) {
+        qApp->installEventFilter(this);
+        m_filtering = true;
+    }
+    raise();
+    if (!isInside(QApplication::focusWidget()))
+        takeFocusBack();
+}
+
+void ModalDialog::hideEvent(QHideEvent *event)
+{
+    openInside().removeAll(this);
+    if (m_filtering) {
+        qApp->removeEventFilter(this);
+        m_filtering = false;
+    }
+    QDialog::hideEvent(event);
+}
+
+bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType() || !holdsItsWindow())
+        return QDialog::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != window())
+        return QDialog::eventFilter(watched, event);
+
+    const QEvent::Type type = event->type();
+    if (isInside(widget)) {
+        if (type == QEvent::FocusIn && widget != this)
+            m_lastFocus = widget;
+        return QDialog::eventFilter(watched, event);
+    }
+    if (type == QEvent::FocusIn) {
+        QMetaObject::invokeMethod(this, &ModalDialog::takeFocusBack, Qt::QueuedConnection);
+    } else if ((type == QEvent::Show || type == QEvent::ZOrderChange) && widget->parentWidget() == parentWidget()) {
+        // a panel of the window brought up meanwhile stays beneath
+        QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+    } else if (isUserInput(type)) {
+        // the rest of the window waits for the answer; a key pressed while
+        // the dialog let go of the focus goes nowhere, and the focus comes back
+        if (type == QEvent::KeyPress && !isInside(QApplication::focusWidget()))
+            takeFocusBack();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

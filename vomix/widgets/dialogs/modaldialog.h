@@ -1,0 +1,50 @@
+#ifndef MODALDIALOG_H
+#define MODALDIALOG_H
+
+#include <QDialog>
+#include <QPointer>
+
+// The base of the program's own dialogs. Without a window type a dialog
+// given a parent lies inside that parent as a child widget, where Qt's
+// modality does not reach; while such a dialog runs modally it still acts
+// as one: it shows above the rest of its window, the keyboard stays among
+// its own fields and buttons (Tab cycles through them), and clicks and keys
+// meant for the rest of its window are dropped. Escape rejects it, as in
+// every QDialog. A dialog that is a window of its own gets all this from Qt.
+class ModalDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ModalDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~ModalDialog() override;
+
+    // The window the user works in, for a dialog asked for by code that
+    // knows no window of its own; none while no window of ours is active.
+    static QWidget *windowInUse();
+
+    // Whether this dialog runs modally inside another window and is the
+    // latest of those shown there: the one that holds the window's input.
+    bool holdsItsWindow() const;
+
+    // A parent that is not on screen (not shown yet, or closing) would hide
+    // the dialog with it, and exec() would wait for an answer nobody can
+    // give: the dialog then shows as a window of its own over that parent.
+    void setVisible(bool visible) override;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool isInside(const QWidget *widget) const;
+    QList<QWidget *> focusableChildren() const;
+    void takeFocusBack();
+
+    QPointer<QWidget> m_lastFocus;
+    bool m_filtering = false;
+};
+
+#endif // MODALDIALOG_H
