@@ -53,6 +53,9 @@ void VXCloudDataWidget::buildForm()
 {
     setWindowTitle(QStringLiteral("Form"));
     resize(897, 660);
+    // laid over the main window's own buttons: the page paints all of itself
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("VXCloudDataWidget{background-color: #f0f0f0;}"));
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setSpacing(0);

@@ -104,6 +104,9 @@ VXCompanyContainer::~VXCompanyContainer() = default;
 void VXCompanyContainer::buildForm() {
   setObjectName(QStringLiteral("VXCompanyContainer"));
   setWindowTitle(QStringLiteral("Form"));
+  // laid over the main window: a subclass paints its style sheet's
+  // background only when asked
+  setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral(
       "#VXCompanyContainer{\nbackground-color: rgb(232,232,232);\n}"));
   resize(1212, 874);

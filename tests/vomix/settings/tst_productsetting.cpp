@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -36,6 +37,7 @@ private slots:
     void priceReset_data();
     void priceReset();
     void backgroundButtonOpensAWindowEachTime();
+    void ticksStayWhileTheBackgroundWindowIsOpen_data();
     void ticksStayWhileTheBackgroundWindowIsOpen();
 
 private:
@@ -280,15 +282,30 @@ void TestProductSetting::backgroundButtonOpensAWindowEachTime()
     QTRY_VERIFY(!second);
 }
 
+void TestProductSetting::ticksStayWhileTheBackgroundWindowIsOpen_data()
+{
+    QTest::addColumn<QString>("windowStyle");
+    QTest::newRow("a window of its own") << QString();
+    // as in the settings window, whose sheet sets the font of everything
+    QTest::newRow("in a styled window") << QString("* { font-family: \"Microsoft YaHei\"; }");
+}
+
 void TestProductSetting::ticksStayWhileTheBackgroundWindowIsOpen()
 {
+    QFETCH(QString, windowStyle);
     m_service->onCommand("get_card_file_url_with_product_background", FakeMakerService::json("[]"));
     putRow(1, 1);
     VSetting().setValue("generate_color", true);
-    ProductSetting page;
+    QWidget host;
+    host.setStyleSheet(windowStyle);
+    auto *column = new QVBoxLayout(&host);
+    auto *settings = new ProductSetting;
+    column->addWidget(settings);
+    ProductSetting &page = *settings;
     page.loadSettings();
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    host.resize(800, 600);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
     const QList<QCheckBox *> shown = [&page] {
         QList<QCheckBox *> boxes;
         for (QCheckBox *box : page.findChildren<QCheckBox *>())
