@@ -1721,14 +1721,26 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                               "虚拟展厅: the first picture was not downloaded", kStepTimeout);
     QCOMPARE(tvViewer->currentItem()->id, tvStrip->index(0, 0).data(TVThumbnailCache::IdRole).toString());
     {
-        // the viewer draws the downloaded picture over its whole area
+        // the viewer draws the downloaded picture whole in its own shape,
+        // centred, with the page's background beside it
         const QImage shown = tvViewer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture(tvViewer->currentItem()->file_path);
+        QVERIFY2(!shown.isNull() && !picture.isNull(), "虚拟展厅: nothing to compare");
+        QSize fitted = picture.size();
+        fitted.scale(shown.size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(0, 0), fitted);
+        target.moveCenter(shown.rect().center());
         QImage expected(shown.size(), QImage::Format_RGB32);
-        expected.fill(Qt::black);
+        // the page's background, read from the corner the picture leaves
+        // free: a picture of the viewer's own shape would leave none, and
+        // its shape would go unchecked
+        QVERIFY2(!target.contains(QPoint(0, 0)), "虚拟展厅: the picture has the viewer's shape: its shape is not checked");
+        expected.fill(shown.pixel(0, 0));
         QPainter painter(&expected);
-        painter.drawImage(expected.rect(), QImage(tvViewer->currentItem()->file_path));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
         painter.end();
-        QVERIFY2(!shown.isNull() && shown == expected, "虚拟展厅: the viewer does not show the first picture");
+        QVERIFY2(shown == expected, "虚拟展厅: the viewer does not show the first picture");
     }
     QTest::mouseClick(tvPage->findChild<QPushButton *>(QStringLiteral("button_edit_data")), Qt::LeftButton);
     VXTVManageWidget *tvManage = tvPage->manageWidget();

@@ -417,7 +417,12 @@ void TestSampleMaker::fullLoadFillsTheDatabase()
         { "new_order_format_detail", "new_order_format_detail" }, { "measure_format", "measue_format" },
     };
     for (const auto &entry : formatTables) {
-        const int expected = formats.value(QLatin1String(entry.list)).toList().size();
+        int expected = 0;
+        for (const QVariant &row : formats.value(QLatin1String(entry.list)).toList()) {
+            // the list also carries the scanned orders' form fields, which
+            // only order_format takes: a format of the composer has a name
+            expected += qstrcmp(entry.table, "new_format") != 0 || row.toMap().contains(QStringLiteral("name"));
+        }
         QVERIFY2(expected > 0, entry.list);
         QCOMPARE(rowCount(QLatin1String(entry.table)), expected);
     }

@@ -113,8 +113,12 @@ public:
             for (WarnDlg *box : m_parent->findChildren<WarnDlg *>()) {
                 if (!box->isVisible() || m_answered.contains(box))
                     continue;
+                const QString text = box->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+                // a question the test answers itself, on the page's window too
+                if (leftAlone.contains(text))
+                    continue;
                 m_answered << box;
-                texts << box->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+                texts << text;
                 if (box->findChild<Button *>(QStringLiteral("btnNo"))->isVisible())
                     withCancel << texts.last();
                 QTest::mouseClick(box->findChild<Button *>(QStringLiteral("btnYes")), Qt::LeftButton);
@@ -123,6 +127,7 @@ public:
         m_timer.start(10);
     }
 
+    QStringList leftAlone;
     QStringList texts;
     // the messages that offered a 取消 beside the OK
     QStringList withCancel;
@@ -463,6 +468,7 @@ void TestPhotoShowDlg::publishing()
     PhotoShowDlg page;
     page.show();
     InnerMessageAnswerer messages(&page);
+    messages.leftAlone << QStringLiteral("图库发布后将更新经销商的图库且不能撤销，是否确认发布？");
     DialogAnswerer answerer;
     if (agree)
         answerer.acceptNext();
@@ -504,6 +510,7 @@ void TestPhotoShowDlg::publishingIsSentOnce()
     PhotoShowDlg page;
     page.show();
     InnerMessageAnswerer messages(&page);
+    messages.leftAlone << QStringLiteral("图库发布后将更新经销商的图库且不能撤销，是否确认发布？");
     auto *publish = page.findChild<QPushButton *>("btn_updatePicture");
     // two answers ready: a second question would be answered too
     DialogAnswerer answerer;

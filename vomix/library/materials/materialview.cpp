@@ -8,6 +8,7 @@
 #include "bomlogic.h"
 #include "clientprice.h"
 #include "coloradddlg.h"
+#include "colorview.h"
 #include "confirmdlg.h"
 #include "filefilter.h"
 #include "imageeditorscript.h"
@@ -156,24 +157,8 @@ QString MaterialView::shortName(const QString &name)
 QString MaterialView::displayPrice(bool factory, qint64 clientPrice, const QVariant &retailPrice, const QVariant &price,
                                    const QString &coefficient)
 {
-    // a price that is no amount is no price: shown as none, never as 0
-    bool readable = false;
-    const qint64 listed = Money::fromVariant(price, Money::Cents, &readable);
-    qint64 cents = 0;
-    const qint64 retail = Money::fromVariant(retailPrice);
-    if (factory)
-        return readable ? Money::shortText(listed) : QString();
-    if (clientPrice != 0)
-        cents = clientPrice;
-    else if (retail != 0)
-        cents = retail;
-    else if (!readable)
-        return QString();
-    else if (coefficient.trimmed().isEmpty())
-        cents = 0; // no coefficient of the dealer's
-    else if (!Money::timesText(listed, coefficient, &cents))
-        return QString(); // a coefficient that is no number
-    return Money::shortText(cents);
+    // a material is priced for a dealer as a colour is
+    return ColorView::displayPrice(factory, clientPrice, retailPrice, price, coefficient);
 }
 
 QString MaterialView::dealerCoefficient()

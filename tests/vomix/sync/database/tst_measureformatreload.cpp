@@ -70,10 +70,11 @@ private slots:
                 << QByteArray(R"({"measue_format": [{"id": "x", "name": "Q", "priority": 1, "related_fid": 1},)"
                               R"( {"id": 4, "name": "R", "priority": 1, "related_fid": 2}]})")
                 << true << QStringList{"4 R 1 2"};
+        // one row the database refuses is left out alone, as in the full load
         QTest::newRow("a row the database refuses")
                 << QByteArray(R"({"measue_format": [{"id": 4, "name": "R", "priority": 1, "related_fid": 2},)"
                               R"( {"id": 5, "name": "bad", "priority": 2, "related_fid": 1}]})")
-                << false << kOld;
+                << true << QStringList{"4 R 1 2"};
         QTest::newRow("no list") << QByteArray(R"({"measue_format": {"id": 4}})") << false << kOld;
         QTest::newRow("no such member") << QByteArray(R"({"order_format": []})") << false << kOld;
         QTest::newRow("no object") << QByteArray("error") << false << kOld;
