@@ -195,12 +195,13 @@ void TestOrderCartOperationWgt::cleanup()
 {
     delete m_form;
     m_form = nullptr;
-    if (OrderMessageBox *box = messageBox())
-        delete box;
     VXUploadManager::instance()->threadPool()->waitForDone();
     m_store->holdPartsUntil(0, 0);
     m_service->releaseAll();
     QTRY_COMPARE(m_service->openRequests(), 0);
+    // every message a test left open, also one its last answer brought
+    while (OrderMessageBox *box = messageBox())
+        delete box;
     VNetwork::setCommandTimeout(m_defaultTimeout);
 }
 
