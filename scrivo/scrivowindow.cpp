@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -642,11 +643,14 @@ bool MainWindow::uploadImage(const QString &localPath, QString &url) {
   ObjectStoreClient client(ObjectStoreSettings::regionConfig());
   // the transfer waits quietly, so the window keeps painting meanwhile
   client.setTimeout(Fendal::VNetwork::commandTimeout());
-  // the serial keeps two pictures of one name in one second apart
+  // the serial keeps two pictures of one name in one second apart, also
+  // when two windows of this program upload them
+  static QAtomicInt uploads;
   const QString key =
       m_folderPrefix + QStringLiteral("/introduction/") +
       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
-      QLatin1Char('_') + QString::number(++m_pictureSerial) + QLatin1Char('_') +
+      QLatin1Char('_') + QString::number(uploads.fetchAndAddRelaxed(1) + 1) +
+      QLatin1Char('_') +
       QFileInfo(localPath).fileName();
   url = ObjectStoreSettings::pictureHostUrl() + QLatin1Char('/') + key;
   const qint64 expires = QDateTime::currentSecsSinceEpoch() + 120;
