@@ -521,7 +521,8 @@ QImage TestSampleChain::settledPicture(VXProductItem *product)
     const auto settled = [product] {
         const QList<VXBomItem *> items = product->bomItems();
         return !product->getRenderedPixmap().isNull()
-                && std::none_of(items.cbegin(), items.cend(), [](VXBomItem *item) { return item->isRendering(); });
+                && std::none_of(items.cbegin(), items.cend(),
+                                [](VXBomItem *item) { return item->isRendering() || item->isAwaitingMaterial(); });
     };
     QDeadlineTimer deadline(kStepTimeout);
     while (QTest::qWaitFor(settled, int(deadline.remainingTime()))) {

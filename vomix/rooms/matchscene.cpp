@@ -39,7 +39,8 @@ PolygonItem *MatchScene::addPolygonItem(const QList<QPointF> &points, const QStr
 void MatchScene::loadAreas(const QList<QList<QPointF>> &outlines, const QStringList &names,
                            const QStringList &outlineTexts, const QList<QList<QPointF>> &boundings)
 {
-    m_areas.clear();
+    // the old areas go with their list, or they stay drawn and clickable
+    clearAreas();
     for (int i = 0; i < outlines.size() && i < outlineTexts.size(); ++i) {
         PolygonItem *item = addPolygonItem(outlines.at(i), outlineTexts.at(i));
         item->setBounding(i < boundings.size() && !boundings.at(i).isEmpty() ? boundings.at(i) : outlines.at(i));

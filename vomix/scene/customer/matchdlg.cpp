@@ -774,8 +774,10 @@ void MatchDlg::fillProduct(ProductInfo *info, bool sameProduct)
         m_product = info ? *info : ProductInfo();
     m_wait->show();
     m_picker->hide();
-    if (!sameProduct)
+    if (!sameProduct) {
         m_appliedGroups.clear();
+        m_appliedBoms.clear();
+    }
     m_tabNames.clear();
     m_view->clearImages();
     m_orderView->clearScene();
@@ -783,6 +785,7 @@ void MatchDlg::fillProduct(ProductInfo *info, bool sameProduct)
     m_productMode = true;
     if (!positiveNumber(m_product.id)) {
         m_wait->hide();
+        refreshOrderPanel();
         return;
     }
     WaitCursor wait;
@@ -898,10 +901,7 @@ void MatchDlg::addMaterialTab(const QString &name, const QString &bids, const QS
     auto *list = new BomListView(this);
     list->setOffline(m_offline);
     connect(list, &BomListView::sBomClicked, this, [this, list](BomInfo *bom, bool again) {
-        const QString group = m_tabWidget->tabText(m_tabWidget->indexOf(list));
-        if (bom)
-            m_appliedBoms.insert(group, *bom);
-        applyBom(group, bom, again, list->whatsThis());
+        applyBom(m_tabWidget->tabText(m_tabWidget->indexOf(list)), bom, again, list->whatsThis());
     });
     connect(list, QOverload<>::of(&ListView::sLoadBomDone), this, &MatchDlg::loadBomDone);
     connect(this, &MatchDlg::sSearchTextChanged, list, &ListView::filter);
@@ -991,10 +991,7 @@ void MatchDlg::bomChanged(BomInfo *bom, bool again)
     auto *list = qobject_cast<BomListView *>(sender());
     if (!list)
         return;
-    const QString group = m_tabWidget->tabText(m_tabWidget->indexOf(list));
-    if (bom)
-        m_appliedBoms.insert(group, *bom);
-    applyBom(group, bom, again, list->whatsThis());
+    applyBom(m_tabWidget->tabText(m_tabWidget->indexOf(list)), bom, again, list->whatsThis());
 }
 
 void MatchDlg::addBomToScene(const QString &group, BomInfo *bom, bool again)
@@ -1008,6 +1005,8 @@ void MatchDlg::applyBom(const QString &group, BomInfo *bom, bool again, const QS
         return;
     // the list's record may change while the material's picture is fetched
     const BomInfo chosen = *bom;
+    // each area keeps its own material: the order prices them all
+    m_appliedBoms.insert(group, chosen);
     WaitCursor wait;
     m_wait->show();
     if (!again && !m_appliedGroups.contains(group))
@@ -1040,7 +1039,9 @@ void MatchDlg::applyBom(const QString &group, BomInfo *bom, bool again, const QS
         m_product.bomGroup = group;
     }
     m_wait->hide();
-    // the composition reports the change once its areas are in (bomChangeDone)
+    // the composition reports the change once its areas are in (bomChangeDone);
+    // the price follows the choice at once
+    refreshOrderPanel();
 }
 
 bool MatchDlg::alreadyApplied(const QString &group, int bid) const
@@ -1069,6 +1070,7 @@ void MatchDlg::applyGridStyle(const QString &group, const QString &styleId)
 
 void MatchDlg::doClearBom()
 {
+    m_appliedBoms.remove(m_tabWidget->tabText(m_tabWidget->currentIndex()));
     if (m_tabWidget->tabText(m_tabWidget->currentIndex()) == tr("外景")) {
         m_view->clearBom();
         m_view->setTexture(QString(), QString());
@@ -1102,6 +1104,7 @@ void MatchDlg::virtualChange()
     m_view->fillProduct(picture, m_product);
     m_view->setLayerImages(m_orderView->renderStateImages());
     update();
+    refreshOrderPanel();
 }
 
 void MatchDlg::tryVirtualChange()
@@ -1426,8 +1429,8 @@ QVariantMap MatchDlg::orderRecord() const
 {
     if (!positiveNumber(m_product.id))
         return QVariantMap();
-    // the product as the room shows it: its price, its colour and the
-    // material last put into it
+    // the product as the room shows it: its price, its colour and each
+    // area's material
     QVariantMap record;
     record.insert(QStringLiteral("product_ID"), m_product.id);
     record.insert(QStringLiteral("name"), m_product.name);
@@ -1437,12 +1440,20 @@ QVariantMap MatchDlg::orderRecord() const
     if (m_view)
         record.insert(QStringLiteral("pixmap"), m_view->renderToPixmap());
     QVariantList boms;
-    if (m_product.bom.id > 0)
-        boms << QVariantMap{{QStringLiteral("id"), QString::number(m_product.bom.id)},
-                            {QStringLiteral("name"), m_product.bom.name},
-                            {QStringLiteral("area_name"), m_product.bom.labelName},
-                            {QStringLiteral("price"), m_product.bom.price},
-                            {QStringLiteral("unit"), m_product.bom.unit}};
+    for (BomListView *list : m_bomLists) {
+        const QString area = list->whatsThis();
+        // the outdoor view is the room's picture, no part of the product
+        if (area == tr("外景"))
+            continue;
+        const BomInfo bom = m_appliedBoms.value(area);
+        if (bom.id < 1)
+            continue;
+        boms << QVariantMap{{QStringLiteral("id"), QString::number(bom.id)},
+                            {QStringLiteral("name"), bom.name},
+                            {QStringLiteral("area_name"), area},
+                            {QStringLiteral("price"), bom.price},
+                            {QStringLiteral("unit"), bom.unit}};
+    }
     record.insert(QStringLiteral("bomInfo"), boms);
     record.insert(QStringLiteral("color"), QVariantMap{{QStringLiteral("name"), m_product.color.name},
                                                        {QStringLiteral("price"), m_product.color.price},
@@ -1459,6 +1470,13 @@ void MatchDlg::doOrder()
         m_detailForm->move(width() - m_detailForm->width(), m_detailForm->y());
     m_detailForm->show();
     m_detailForm->raise();
+}
+
+void MatchDlg::refreshOrderPanel()
+{
+    // an open panel follows the room, so 下单 never orders what it no longer shows
+    if (m_detailForm->isVisible() && m_detailForm->x() < width())
+        m_detailForm->updateProductDetail(orderRecord());
 }
 
 void MatchDlg::closeEvent(QCloseEvent *event)

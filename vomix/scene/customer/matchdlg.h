@@ -97,7 +97,8 @@ public:
     QList<BomListView *> bomLists() const { return m_bomLists; }
     QStringList appliedGroups() const { return m_appliedGroups; }
     ProductInfo product() const { return m_product; }
-    // What the order panel prices: the product shown, empty without one.
+    // What the order panel prices: the product shown with each area's
+    // material, empty without a product.
     QVariantMap orderRecord() const;
     QString roomId() const { return m_roomId; }
     bool isOffline() const { return m_offline; }
@@ -176,6 +177,7 @@ private:
     void setDefaultDone(const QString &reply);
     void exportToAlbum(const QString &albumName, bool watermark);
     void fillAlbumMenus();
+    void refreshOrderPanel();
     void requestDetails();
     void slideCatelog(bool in);
     void saveToFile(bool watermark);
@@ -196,7 +198,7 @@ private:
     QList<BomListView *> m_bomLists;
     QList<ListView *> m_countLists;
     QMap<QString, QString> m_defaultBoms;
-    QMap<QString, BomInfo> m_appliedBoms;
+    QMap<QString, BomInfo> m_appliedBoms; // each area's material, by area name
     QList<BomListView *> m_retiredLists; // out of the tabs, their materials still replayed
     bool m_offline = false;
     bool m_productMode = false;

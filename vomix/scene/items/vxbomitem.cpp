@@ -160,6 +160,7 @@ void VXBomItem::requestDownload()
     info->kind = 1;
     ImageDownloadTask *task = ImageDownloadTask::create(info);
     connect(task, &ImageDownloadTask::downloadFinishedWithData, this, &VXBomItem::downloadFinished);
+    m_awaitingMaterial = true;
     DownloadManager::getInstance()->addTask(task);
 }
 
@@ -360,6 +361,7 @@ void VXBomItem::renderCompleted()
 void VXBomItem::downloadFinished(QVariant data)
 {
     Q_UNUSED(data)
+    m_awaitingMaterial = false;
     setMaterialFile(m_bom.localPath);
     render();
 }

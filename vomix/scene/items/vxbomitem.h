@@ -104,6 +104,8 @@ public:
     bool isCounted() const { return m_isCounted; }
     void setCounted(bool counted) { m_isCounted = counted; }
     bool isRendering() const { return m_rendering; }
+    // Its material's file is still on its way: the area shows it once it is in.
+    bool isAwaitingMaterial() const { return m_awaitingMaterial; }
     bool isEllipse() const { return m_ellipse; }
     int fillType() const { return m_fillType; }
     // Decoded here and now: for a look at it, not for the render.
@@ -155,6 +157,7 @@ private:
     VXProductItem *m_productItem = nullptr;
     bool m_isCounted = true;
     bool m_rendering = false;
+    bool m_awaitingMaterial = false;
     QFutureWatcher<BomRenderResult> *m_watcher = nullptr;
 };
 

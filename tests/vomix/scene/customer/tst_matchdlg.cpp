@@ -7,6 +7,7 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "listmodel.h"
+#include "listroles.h"
 #include "matchdlg.h"
 #include "matchscene.h"
 #include "matchview.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -82,10 +84,14 @@ private slots:
     void productAfterResetWhileListsLoad();
     void topButtonsShowTheirFaces();
     void orderPanelOrdersTheProductShown();
+    void orderPanelPricesEveryAreasMaterial_data();
+    void orderPanelPricesEveryAreasMaterial();
 
 private:
     void openRoom();
     void openProduct();
+    void openPricedProduct();
+    void clickMaterial(const QString &area, int id);
     static ProductInfo product5();
     static bool isRed(const QColor &c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
 
@@ -139,6 +145,17 @@ void TestMatchDlg::initTestCase()
     QVERIFY(query.exec("INSERT INTO product_detail(pid,content,priority,file_url,`from`) "
                        "VALUES(5,'正面',1,'d/d5.png',0)"));
     ProductPageFixture::cachePicture("d/d5.png", QColor(20, 160, 20), 120, 90);
+
+    // a priced product: two areas of two materials each, by the square
+    // metre, by the piece and by the metre of frame
+    QVERIFY(query.exec("INSERT INTO product(id,name,file_url,thumb_url) VALUES(6,'衣柜','p/p5.png','')"));
+    QVERIFY(query.exec("INSERT INTO product_area(id,pid,name,select_area,bids,type,ellipse,horizontal,vertical,"
+                       "rotate,priority,default_bid) VALUES"
+                       "(103,6,'门','0,0;1,0;1,0.4;0,0.4;t','14,15',0,0,0,0,0,1,14),"
+                       "(104,6,'框','0,0.6;1,0.6;1,1;0,1;t','16,17',0,0,0,0,0,2,16)"));
+    QVERIFY(query.exec("INSERT INTO bom(id,cid,name,thumb_url,file_url,price,unit) VALUES"
+                       "(14,1,'m14','','b/m14.png','88.80',0),(15,1,'m15','','b/m15.png','120.35',0),"
+                       "(16,1,'m16','','b/m16.png','20.05',1),(17,1,'m17','','b/m17.png','35.10',3)"));
 }
 
 void TestMatchDlg::init()
@@ -183,6 +200,46 @@ void TestMatchDlg::openProduct()
     ProductInfo info = product5();
     m_dlg->fillProduct(&info);
     QTRY_VERIFY(!m_dlg->isLoadingBoms());
+}
+
+// Product 6 in room 41, the window shown so its lists take clicks.
+void TestMatchDlg::openPricedProduct()
+{
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    openRoom();
+    ProductInfo info;
+    info.id = "6";
+    info.name = "衣柜";
+    info.fileUrl = "p/p5.png";
+    info.price = "1000.50";
+    info.unit = "0";
+    m_dlg->fillProduct(&info);
+    QTRY_VERIFY(!m_dlg->isLoadingBoms());
+    QCOMPARE(m_dlg->bomLists().size(), 2);
+}
+
+// Clicks the material's cell in the area's list, as the user does.
+void TestMatchDlg::clickMaterial(const QString &area, int id)
+{
+    BomListView *list = nullptr;
+    for (BomListView *candidate : m_dlg->bomLists()) {
+        if (candidate->whatsThis() == area)
+            list = candidate;
+    }
+    QVERIFY2(list, qPrintable(area));
+    m_dlg->tabWidget()->setCurrentWidget(list);
+    QTRY_VERIFY(list->isVisible());
+    QModelIndex cell;
+    QTRY_VERIFY(list->proxy()->rowCount() > 0);
+    for (int row = 0; row < list->proxy()->rowCount() && !cell.isValid(); ++row) {
+        if (list->proxy()->index(row, 0).data(ListRole::Id).toInt() == id)
+            cell = list->proxy()->index(row, 0);
+    }
+    QVERIFY2(cell.isValid(), qPrintable(QStringLiteral("%1/%2").arg(area).arg(id)));
+    list->scrollTo(cell);
+    list->doItemsLayout();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
 }
 
 void TestMatchDlg::productFillsTheRoom()
@@ -762,6 +819,80 @@ void TestMatchDlg::orderPanelOrdersTheProductShown()
     QCOMPARE(query.value(1).toString(), QString("5"));
     QCOMPARE(query.value(2).toInt(), 1);
     QCOMPARE(query.value(3).toDouble(), 2100.0);
+    QVERIFY(!query.next());
+}
+
+void TestMatchDlg::orderPanelPricesEveryAreasMaterial_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<int>("door");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<QString>("unitText");
+    QTest::addColumn<QString>("totalText");
+    QTest::addColumn<double>("unitPrice");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("rules");
+    // 1000 x 1000 mm: one square metre, four metres of frame. The product
+    // costs 1000.50 the square metre; m14 88.80 and m15 120.35 the square
+    // metre, m16 20.05 the piece, m17 35.10 the metre. The unit price sums
+    // what is priced by area or length, the total what each comes to.
+    // defaults m14, m16: 1000.50 + 88.80; 1000.50 + 88.80 + 20.05
+    QTest::newRow("each area's default") << QList<int>{} << 14 << 16 << "1089.3 元" << "1109.35 元" << 1089.30
+                                         << 1109.35 << "框:m16;门:m14;宽:1000;高:1000";
+    // m15, m17: 1000.50 + 120.35 + 35.10; 1000.50 + 120.35 + 4 x 35.10
+    QTest::newRow("both areas chosen") << QList<int>{15, 17} << 15 << 17 << "1155.95 元" << "1261.25 元" << 1155.95
+                                       << 1261.25 << "框:m17;门:m15;宽:1000;高:1000";
+    // the frame's m17 first, then the door's m15: the frame keeps m17
+    QTest::newRow("frame chosen first") << QList<int>{17, 15} << 15 << 17 << "1155.95 元" << "1261.25 元" << 1155.95
+                                       << 1261.25 << "框:m17;门:m15;宽:1000;高:1000";
+    // m14 kept, m17: 1000.50 + 88.80 + 35.10; 1000.50 + 88.80 + 140.40
+    QTest::newRow("frame only") << QList<int>{17} << 14 << 17 << "1124.4 元" << "1229.7 元" << 1124.40 << 1229.70
+                                << "框:m17;门:m14;宽:1000;高:1000";
+}
+
+// The panel prices the product with the material of every area, also
+// choices made while it is open, and 下单 stores what it shows.
+void TestMatchDlg::orderPanelPricesEveryAreasMaterial()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(int, door);
+    QFETCH(int, frame);
+    QFETCH(QString, unitText);
+    QFETCH(QString, totalText);
+    QFETCH(double, unitPrice);
+    QFETCH(double, total);
+    QFETCH(QString, rules);
+    CompositionFixture::setMaterials(
+            {{11, kDoor}, {12, Qt::green}, {13, kFrame}, {14, Qt::yellow}, {15, Qt::cyan}, {16, Qt::magenta},
+             {17, Qt::darkGreen}},
+            {{14, {{"price", "88.80"}, {"unit", "0"}}}, {15, {{"price", "120.35"}, {"unit", "0"}}},
+             {16, {{"price", "20.05"}, {"unit", "1"}}}, {17, {{"price", "35.10"}, {"unit", "3"}}}});
+    const auto restore = qScopeGuard(
+            [] { CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}}); });
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("DELETE FROM shopping_cart"));
+
+    openPricedProduct();
+    QVERIFY(QMetaObject::invokeMethod(m_dlg, "doOrder"));
+    auto *panel = m_dlg->detailForm();
+    QVERIFY(panel->isVisible());
+    for (int id : clicks)
+        clickMaterial(id < 16 ? "门" : "框", id);
+    QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), door);
+    QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "框").value(0)->appliedBomId(), frame);
+    QTRY_COMPARE(panel->form()->labelMoneyUnit->text(), unitText);
+    QTRY_COMPARE(panel->form()->labelMoneyAll->text(), totalText);
+    QCOMPARE(panel->attrValues().value("门"), QStringLiteral("m%1").arg(door));
+    QCOMPARE(panel->attrValues().value("框"), QStringLiteral("m%1").arg(frame));
+
+    QTest::mouseClick(panel->form()->btnPlace, Qt::LeftButton);
+    QVERIFY(query.exec("SELECT name, commodityID, rules, money_unit, money_all FROM shopping_cart"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString("衣柜"));
+    QCOMPARE(query.value(1).toString(), QString("6"));
+    QCOMPARE(query.value(2).toString(), rules);
+    QCOMPARE(query.value(3).toDouble(), unitPrice);
+    QCOMPARE(query.value(4).toDouble(), total);
     QVERIFY(!query.next());
 }
 
