@@ -61,7 +61,12 @@ void endAtExit()
     // The pool's threads end first, as a task may still send through an
     // endpoint, and the managers they made for their requests with them
     // (thread-local, deleted as a thread ends).
-    QThreadPool::globalInstance()->waitForDone(VNetwork::commandTimeout());
+    if (!QThreadPool::globalInstance()->waitForDone(VNetwork::commandTimeout())) {
+        // a task still running may be sending through an endpoint: deleting
+        // it would pull it from under that task, so they are left to the exit
+        LOG(WARNING) << "VNetwork: a pool task still runs at exit; the endpoints are left as they are";
+        return;
+    }
     VNetwork::endAll();
 }
 

@@ -61,11 +61,14 @@ const QRegularExpression &pictureTag() {
   return tag;
 }
 
+QString attributeText(QString value);
+
+// The picture addresses of a page, as the addresses they stand for.
 QStringList pictureSources(const QString &html) {
   QStringList sources;
   QRegularExpressionMatchIterator it = pictureTag().globalMatch(html);
   while (it.hasNext())
-    sources << it.next().captured(1);
+    sources << attributeText(it.next().captured(1));
   return sources;
 }
 
@@ -356,6 +359,8 @@ void MainWindow::downloadImageDone(QNetworkReply *reply, int load,
   file.close();
   // on the web already: a publish names it by its address again
   m_publishedPictures.insert(localPath, url);
+  // the page names it as HTML does, escaped, or as it was sent
+  m_pageHtml.replace(url.toHtmlEscaped(), localPath);
   m_pageHtml.replace(url, localPath);
   qDebug().noquote() << m_pageHtml;
   pictureSettled(load, url);

@@ -420,6 +420,33 @@ private slots:
                                   QStringLiteral("http://pic.test/") + keys.first()}));
   }
 
+  // A picture address with a query stands escaped in the page's HTML: it is
+  // fetched by the address it stands for and posted back escaped once.
+  void pictureAddressWithAQueryKeepsIt() {
+    const QString web =
+        m_service.url(QStringLiteral("/pics/green/g.png?w=40&h=30"));
+    setPage(kFirst, QStringLiteral("<p>page</p>") + tag(web.toHtmlEscaped()));
+    MainWindow window;
+    window.setArguments(QStringLiteral("dealer7"), QString());
+    QTRY_VERIFY(window.pendingImages().isEmpty());
+    QTRY_COMPARE(sources(window.textEdit()->toHtml()).size(), 1);
+    bool fetched = false;
+    for (const FakeMakerService::Request &request : m_service.requests()) {
+      if (request.path == QLatin1String("/pics/green/g.png"))
+        fetched = request.query.queryItemValue(QStringLiteral("h")) ==
+                  QLatin1String("30");
+    }
+    QVERIFY2(fetched, "the picture was not asked for by its own address");
+
+    QStringList keys;
+    QStringList posted;
+    publish(window, 1, &keys, &posted);
+    if (QTest::currentTestFailed())
+      return;
+    QVERIFY(keys.isEmpty());
+    QCOMPARE(posted, QStringList{web.toHtmlEscaped()});
+  }
+
   // A failed picture stops the publish before anything is posted.
   void failedUploadPostsNothing() {
     QTemporaryDir dir;

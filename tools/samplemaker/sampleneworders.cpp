@@ -307,17 +307,19 @@ bool SampleService::newOrderAnswer(const Request &request, Reply &reply)
             reply = orderEnvelope(false, why, QVariant());
             return true;
         }
-        // an order goes to the factory once, when it is first placed (state 0)
         const QVariantMap before = adding ? QVariantMap() : m_localOrders.at(at).toMap();
+        // held first, so the factory's group takes an id of its own
+        if (adding) {
+            m_localOrders << order;
+            at = m_localOrders.size() - 1;
+        }
+        // an order goes to the factory once, when it is first placed (state 0)
         QString factoryGroup = before.value(QStringLiteral("factory_gid")).toString();
         if (factoryGroup.isEmpty() && order.value(QStringLiteral("state")).toInt() == 0)
             factoryGroup = placeWithFactoryLocked(order);
         if (!factoryGroup.isEmpty())
             order.insert(QStringLiteral("factory_gid"), factoryGroup);
-        if (adding)
-            m_localOrders << order;
-        else
-            m_localOrders[at] = order;
+        m_localOrders[at] = order;
         reply = orderEnvelope(true, QStringLiteral("yes"), QVariantMap { { QStringLiteral("gid"), id.toInt() } });
         return true;
     }

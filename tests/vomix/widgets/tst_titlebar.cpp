@@ -282,7 +282,11 @@ void TestTitleBar::doubleClickMaximisesAndRestores()
     fixed.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fixed));
     QTest::mouseDClick(caption, Qt::LeftButton, {}, at);
+    // the other window's maximising comes after what the click set off
+    QTest::mouseDClick(own, Qt::LeftButton, {}, at);
+    QTRY_VERIFY(window.isMaximized());
     QVERIFY(!fixed.isMaximized());
+    QCOMPARE(fixed.size(), QSize(300, 200));
 }
 
 void TestTitleBar::minimiseTopWindow()
