@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -126,7 +127,7 @@ QNetworkRequest HttpFile::request(const QString &url) const
     return req;
 }
 
-bool HttpFile::wait(QNetworkReply *reply, bool quitOnError, bool reportError)
+bool HttpFile::wait(QNetworkReply *reply, bool quitOnError, bool reportError, int limitMs)
 {
     dropReply();
     m_reply = reply;
@@ -137,7 +138,8 @@ bool HttpFile::wait(QNetworkReply *reply, bool quitOnError, bool reportError)
     if (quitOnError)
         connect(reply, &QNetworkReply::errorOccurred, m_loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, m_loop, &QEventLoop::quit);
-    TransferWait wait(stallTimeout());
+    static_assert(TransferWait::WindowLimit == -2, "the header's default");
+    TransferWait wait(stallTimeout(), limitMs);
     QObject moves; // the counting ends with this wait
     const auto moved = [&wait] { wait.moved(); };
     connect(reply, &QNetworkReply::metaDataChanged, &moves, moved);
@@ -365,6 +367,10 @@ QString HttpFile::partDownloadFile(const QString &url, int id, int offset, const
     // where it ended, as long as each answer brings bytes; the requests are
     // bounded all the same.
     static constexpr int MaxRequests = 32;
+    // and on the window's thread all of them are one wait with one bound
+    const int windowLimit = TransferWait::windowLimit();
+    const QDeadlineTimer whole = windowLimit < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                 : QDeadlineTimer(windowLimit);
     qint64 asked = qMax(0, offset);
     bool restarted = false;
     for (int sent = 0; sent < MaxRequests; ++sent) {
@@ -390,7 +396,7 @@ QString HttpFile::partDownloadFile(const QString &url, int id, int offset, const
             return QString();
         }
         connect(reply, &QNetworkReply::downloadProgress, this, &HttpFile::updateDataReadProgress);
-        wait(reply, true, false);
+        wait(reply, true, false, whole.isForever() ? -1 : int(qMax<qint64>(0, whole.remainingTime())));
         if (!m_reply)
             return QString();
         // suspended: the transfer runs on and ends its part by itself

@@ -108,7 +108,8 @@ private:
     QNetworkRequest request(const QString &url) const;
     // Waits for the reply; true when it ended without an error. Without
     // `reportError` the caller tells of the reply's error itself.
-    bool wait(QNetworkReply *reply, bool quitOnError = true, bool reportError = true);
+    // `limitMs` bounds the whole wait (TransferWait's, -2: the window's).
+    bool wait(QNetworkReply *reply, bool quitOnError = true, bool reportError = true, int limitMs = -2);
     void dropReply();
     bool replySucceeded() const;
     // Whether the reply brought as many body bytes as it announced.

@@ -526,6 +526,43 @@ private slots:
         QTest::newRow("the rest fails") << 500;
     }
 
+    // Short ranges that keep coming, each well inside a command's time-out:
+    // on the window's thread all the requests of one download are one wait,
+    // ended at one time-out, and what came stays for the next try.
+    void shortRangesOnTheWindowsThreadShareOneBound()
+    {
+        const QByteArray body = pattern(50000);
+        const QString target = m_dir.filePath(QStringLiteral("trickle.bin"));
+        leaveBreakPoint(target, 47, QByteArray(), "\"v1\"");
+        m_service->onRequest([=](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            const QByteArray range = request.header("range");
+            const int from = range.mid(6, range.indexOf('-') - 6).toInt();
+            reply = FakeMakerService::text(body.mid(from, 1000));
+            reply.status = 206;
+            reply.contentType = "application/octet-stream";
+            reply.delayMs = 300;
+            reply.headers.append({ QByteArray("Content-Range"),
+                                   "bytes " + QByteArray::number(from) + '-' + QByteArray::number(from + 999) + "/50000" });
+            reply.headers.append({ QByteArray("ETag"), QByteArray("\"v1\"") });
+            return true;
+        });
+        const int commandTimeout = Fendal::VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([commandTimeout] { Fendal::VNetwork::setCommandTimeout(commandTimeout); });
+        Fendal::VNetwork::setCommandTimeout(1000);
+
+        HttpFile file(false);
+        QSignalSpy finished(&file, &HttpFile::downloadFinish);
+        file.partDownloadToFile(m_service->url(QStringLiteral("/file/t.bin")), target, 47, 0, QString());
+        // each answer takes 300 ms: a second's bound leaves room for a few,
+        // never for the 32 a download may send
+        QVERIFY2(m_service->requestCount() <= 5, qPrintable(QString::number(m_service->requestCount())));
+        QVERIFY(file.getDownloadState());
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!QFile::exists(target));
+        const QByteArray kept = contents(target + QStringLiteral(".part"));
+        QCOMPARE(kept, body.left(kept.size()));
+    }
+
     // A 206 whose range ends before the file does is a part, never the file:
     // the download asks on from where it ended, and when that fails the part
     // and its break point stay for the next try.
