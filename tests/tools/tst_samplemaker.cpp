@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "cformatfield.h"
 #include "cformatoption.h"
+#include "cardphotoviewutil.h"
 #include "clientordergroup.h"
 #include "corderformat.h"
 #include "dataupdate.h"
@@ -218,6 +219,8 @@ private slots:
     void localOrdersArePlacedAndDetailed();
     void settingsSavedComeBack_data();
     void settingsSavedComeBack();
+    void productBackgroundsAreKept();
+    void ownAccountComesBackAtTheNextSignIn();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -295,6 +298,7 @@ void TestSampleMaker::takeSession(const QVariantMap &data)
     VNetwork::getInstance(QStringLiteral("product"))
             ->setServerUrl(QString(base).replace("appVomix2", "AppVomix2Product"));
     VNetwork::getInstance(QStringLiteral("music"))->setServerUrl(QString(base).replace("appVomix2", "AppVomix2Cloud"));
+    VNetwork::getInstance(QStringLiteral("card"))->setServerUrl(QString(base).replace("appVomix2", "appVomix2Card"));
     // start-up endpoints on the sample's API host
     const QString api = m_service.root() + QStringLiteral("vomix/");
     VNetwork::getInstance(QStringLiteral("app-dolmu"))->setServerUrl(api + QStringLiteral("?r=appVomix2/index"));
@@ -602,8 +606,6 @@ void TestSampleMaker::sessionRequests_data()
                                               << "number:41";
     QTest::newRow("product background picked") << "defalut" << "&cmd=update_card_file_name&id=41" << "yes";
     QTest::newRow("product backgrounds cleared") << "defalut" << "&cmd=clear_card_photo" << "yes";
-    QTest::newRow("background music added") << "defalut" << "&cmd=update_music&name=a&url=acme/system_setting/a.mp3"
-                                            << "yes";
     QTest::newRow("music library") << "music" << "&cmd=load_music" << "list:2";
     QTest::newRow("music registered") << "music" << "&cmd=add_music" << "yes";
     QTest::newRow("music deleted") << "music" << "&cmd=delete_music&id=22" << "yes";
@@ -693,8 +695,6 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("factory qq") << "defalut" << "&cmd=get_factory_q_q" << "text";
     QTest::newRow("brand pictures") << "defalut" << "&cmd=load_login_photo" << "list:0";
     QTest::newRow("factory qq saved") << "defalut" << "&cmd=set_factory_q_q&qq=10002" << "yes";
-    QTest::newRow("account save") << "friend-dolmu"
-                                  << "&cmd=update_factory_info&uid=1001&name=a&phone=b&password=c" << "yes";
     QTest::newRow("qq to the dealers") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21,22&qq=1"
                                        << "yes";
     QTest::newRow("category add") << "defalut" << "&cmd=add_room_catelog&name=%E5%AE%A2%E5%8E%85&id=-1&lid=1&f_id=61"
@@ -2398,6 +2398,126 @@ void TestSampleMaker::dealerCoefficientAndGradeAreKept()
             != QLatin1String("yes"));
 }
 
+
+// The product background window's commands: what it lists, uploads, makes
+// current and clears is what the next list (and so the product page at the
+// next start) shows.
+void TestSampleMaker::productBackgroundsAreKept()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const int logBefore = m_service.log().size();
+    const auto list = [this](const char *type) {
+        bool ok = false;
+        const QVariant value = parsed(send(QStringLiteral("card"), QStringLiteral("cmd"),
+                                           QStringLiteral("&cmd=get_card_file_url_with_product_background&type=")
+                                                   + QLatin1String(type)),
+                                      &ok);
+        return ok && value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList { QStringLiteral("not a list") };
+    };
+    // "id name file_url" of each entry, in the order listed
+    const auto entries = [&list] {
+        QStringList texts;
+        for (const QVariant &entry : list("4")) {
+            const QVariantMap map = entry.toMap();
+            texts << QStringList { map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString(),
+                                   map.value(QStringLiteral("file_url")).toString() }
+                             .join(QLatin1Char(' '));
+        }
+        return texts;
+    };
+    // the command the window sends once the picture is stored
+    const auto add = [this](const QString &object) {
+        return send(QStringLiteral("card"), QStringLiteral("cmd"),
+                    CardPhotoViewUtil::addProductBackgroundUrl(object).mid(
+                            VNetwork::getInstance(QStringLiteral("card"))->getServerUrl().size()));
+    };
+    QCOMPARE(send(QStringLiteral("card"), QStringLiteral("cmd"), QStringLiteral("&cmd=clear_card_photo")), QStringLiteral("yes"));
+    QCOMPARE(entries(), QStringList());
+
+    const QString first = QStringLiteral("http://127.0.0.1/vomix/13900000001/PRODUCT/1_a.png");
+    const QString second = QStringLiteral("http://127.0.0.1/vomix/13900000001/PRODUCT/2_b&c.jpg");
+    const QString firstId = add(first);
+    const QString secondId = add(second);
+    QVERIFY2(firstId.toInt() > 0, qPrintable(firstId));
+    QVERIFY2(secondId.toInt() > firstId.toInt(), qPrintable(secondId));
+    QCOMPARE(entries(), (QStringList { firstId + " optionBG " + first, secondId + " optionBG " + second }));
+    // only the backgrounds are listed as backgrounds
+    QCOMPARE(list("0"), QVariantList());
+
+    // the window makes the one it uploaded current, then the one picked
+    const auto pick = [this](const QString &id) {
+        return send(QStringLiteral("card"), QStringLiteral("cmd"), QStringLiteral("&cmd=update_card_file_name&id=") + id);
+    };
+    QCOMPARE(pick(secondId), QStringLiteral("yes"));
+    QCOMPARE(entries(), (QStringList { firstId + " optionBG " + first, secondId + " currentBG " + second }));
+    QCOMPARE(pick(firstId), QStringLiteral("yes"));
+    QCOMPARE(entries(), (QStringList { firstId + " currentBG " + first, secondId + " optionBG " + second }));
+
+    // nothing to pick, nothing to add: refused, the list as it was
+    QCOMPARE(pick(QStringLiteral("99999")), QStringLiteral("no"));
+    QCOMPARE(pick(QString()), QStringLiteral("no"));
+    QCOMPARE(send(QStringLiteral("card"), QStringLiteral("cmd"), QStringLiteral("&cmd=add_card_photo&type=4&name=optionBG")),
+             QStringLiteral("no"));
+    QCOMPARE(entries(), (QStringList { firstId + " currentBG " + first, secondId + " optionBG " + second }));
+
+    // cleared, the current one goes too
+    QCOMPARE(send(QStringLiteral("card"), QStringLiteral("cmd"), QStringLiteral("&cmd=clear_card_photo")), QStringLiteral("yes"));
+    QCOMPARE(entries(), QStringList());
+    QCOMPARE(pick(firstId), QStringLiteral("no"));
+    QVERIFY2(m_service.log().mid(logBefore).isEmpty(), qPrintable(m_service.log().mid(logBefore)));
+}
+
+// The account form's save, as it sends it: the next sign-in answers the
+// name, city, address and contact telephone, and takes the new password
+// alone; the login telephone stays the account's name.
+void TestSampleMaker::ownAccountComesBackAtTheNextSignIn()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QVariantMap before = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY(!before.value(QStringLiteral("id")).toString().isEmpty());
+    const QString uid = before.value(QStringLiteral("uid")).toString();
+    const auto save = [this](const QString &uid, const QVariantMap &values, const QString &phone, const QString &password) {
+        Fendal::VCommand command(QStringLiteral("update_factory_info"));
+        command.add(QStringLiteral("uid"), uid)
+                .add(QStringLiteral("name"), values.value(QStringLiteral("name")).toString())
+                .add(QStringLiteral("phone"), phone)
+                .add(QStringLiteral("password"), password)
+                .add(QStringLiteral("city"), values.value(QStringLiteral("city")).toString())
+                .add(QStringLiteral("contact_phone"), values.value(QStringLiteral("contact_phone")).toString())
+                .add(QStringLiteral("address"), values.value(QStringLiteral("address")).toString());
+        return send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), command.toString());
+    };
+    // the other tests sign in as the sample has it
+    const auto restore = qScopeGuard([&] {
+        save(uid, before, QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword));
+    });
+    const QVariantMap saved { { "name", QStringLiteral("木作 & 家 '样品'") }, { "city", QStringLiteral("宁波") },
+                              { "address", QStringLiteral("江东路 8 号 #2") }, { "contact_phone", QStringLiteral("0574-1234 5678") } };
+    QCOMPARE(save(uid, saved, QLatin1String(SampleLibrary::FactoryUser), QStringLiteral("n3w-Pass")), QStringLiteral("yes"));
+
+    QCOMPARE(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword).value(QStringLiteral("id")).toString(),
+             QString());
+    const QVariantMap after = signIn(SampleLibrary::FactoryUser, QStringLiteral("n3w-Pass"));
+    QCOMPARE(after.value(QStringLiteral("id")).toString(), before.value(QStringLiteral("id")).toString());
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        QCOMPARE(after.value(it.key()).toString(), it.value().toString());
+    QCOMPARE(after.value(QStringLiteral("telephone")).toString(), QLatin1String(SampleLibrary::FactoryUser));
+
+    // an account nobody has, another login telephone or no password: refused, nothing kept
+    QVariantMap other = saved;
+    other.insert(QStringLiteral("name"), QStringLiteral("别的名字"));
+    QCOMPARE(save(QStringLiteral("99999"), other, QLatin1String(SampleLibrary::FactoryUser), QStringLiteral("x")),
+             QStringLiteral("no"));
+    QCOMPARE(save(uid, other, QStringLiteral("13000000000"), QStringLiteral("x")), QStringLiteral("no"));
+    QCOMPARE(save(uid, other, QLatin1String(SampleLibrary::FactoryUser), QString()), QStringLiteral("no"));
+    QCOMPARE(signIn(SampleLibrary::FactoryUser, QStringLiteral("n3w-Pass")).value(QStringLiteral("name")).toString(),
+             saved.value(QStringLiteral("name")).toString());
+    // the dealer's account is its own
+    const QVariantMap dealer = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
+    QVERIFY(!dealer.value(QStringLiteral("id")).toString().isEmpty());
+    QVERIFY(dealer.value(QStringLiteral("name")).toString() != saved.value(QStringLiteral("name")).toString());
+}
+
 VOMIX_TEST_MAIN(TestSampleMaker)
 #include "tst_samplemaker.moc"
 
@@ -3116,6 +3236,17 @@ void TestSampleMaker::settingsSavedComeBack_data()
     QTest::newRow("corner mark of no product") << "product" << "cmd" << "&cmd=set_product_mark&ids=99999&mark=a"
                                                << QByteArray() << "no" << QString()
                                                << QVariantMap { { "product.id=99999", QString() } };
+    // as the music part sends it once the upload is stored
+    const QString music = QStringLiteral("http://127.0.0.1/vomix/13900000001/system_setting/晨曲 A&B.mp3");
+    QTest::newRow("welcome music") << "card" << "cmd"
+                                   << Fendal::VCommand(QStringLiteral("update_music"))
+                                              .add(QStringLiteral("name"), QStringLiteral("晨曲 A&B"))
+                                              .add(QStringLiteral("url"), music)
+                                              .toString()
+                                   << QByteArray() << "yes" << QString()
+                                   << QVariantMap { { "setting.welecome_music", music } };
+    QTest::newRow("welcome music without a file") << "card" << "cmd" << "&cmd=update_music&name=a" << QByteArray() << "no"
+                                                  << QString() << QVariantMap { { "setting.welecome_music", music } };
 }
 
 void TestSampleMaker::settingsSavedComeBack()

@@ -81,16 +81,19 @@
 #include "ordertableview.h"
 #include "ordertypesetting.h"
 #include "othersettingdlg.h"
+#include "othersettingdlgex.h"
 #include "paymentwidget.h"
 #include "percentdlg.h"
 #include "photomanager.h"
 #include "productcustomerutil.h"
+#include "productbackgroundsettingwidget.h"
 #include "productdetailview.h"
 #include "productinfodlg.h"
 #include "productlistview.h"
 #include "productpricemodel.h"
 #include "productpriceselectdlg.h"
 #include "productpricesetdlg.h"
+#include "productsetting.h"
 #include "productshowwidget.h"
 #include "publicfunc.h"
 #include "rightwidget.h"
@@ -105,6 +108,7 @@
 #include "singlesetwdt.h"
 #include "startup.h"
 #include "testenvironment.h"
+#include "testpictures.h"
 #include "tvsetdlg.h"
 #include "tvsetmodel.h"
 #include "tvsetview.h"
@@ -284,6 +288,7 @@ private slots:
     void orderLinesDoubleClick();
     void quotationWithoutGroup();
     void otherSettings();
+    void productBackgrounds();
     void brandSettings();
     void shareFormatPart();
     void priceDialogs();
@@ -1200,6 +1205,109 @@ void TestSampleScreens::otherSettings() {
            QStringLiteral("20002"));
   QVERIFY2(answerer.seen().isEmpty(),
            qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// 设置产品背景 of the other settings: an uploaded picture is stored, listed
+// and made current, the window opened again (as at the next start) shows it
+// as the current background until the list is cleared, and the product
+// switches keep their ticks while the window is open.
+void TestSampleScreens::productBackgrounds()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    // uploads stay in the sample service, as scripts/run.sh sets it
+    const QString store = QStringLiteral("http://127.0.0.1:%1").arg(m_service.port());
+    Fendal::VSetting settings;
+    for (const char *key : { "oss_endpoint", "oss_picture_host", "oss_picture_host2" })
+        settings.setValue(QLatin1String(key), store);
+
+    OtherSettingDlgEx page;
+    page.doReset();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *product = page.findChild<ProductSetting *>();
+    QVERIFY(product);
+    QList<QCheckBox *> shown;
+    for (QCheckBox *box : product->findChildren<QCheckBox *>()) {
+        if (box->isVisible())
+            shown << box;
+    }
+    QVERIFY(shown.size() >= 6);
+    // each box's tick as drawn, and whether it is on
+    const auto ticks = [&shown] {
+        QStringList states;
+        for (QCheckBox *box : shown) {
+            const QImage tick = box->grab(QRect(0, 0, 20, box->height())).toImage();
+            states << box->objectName() + (box->isChecked() ? QStringLiteral(" on ") : QStringLiteral(" off "))
+                            + QString::number(qHashBits(tick.constBits(), size_t(tick.sizeInBytes())));
+        }
+        return states;
+    };
+    const QStringList ticksBefore = ticks();
+    // the sample's switches: 显示目录 on, 设置产品成组 off
+    QVERIFY(page.findChild<QCheckBox *>(QStringLiteral("ckbShowContent"))->isChecked());
+    QVERIFY(!page.findChild<QCheckBox *>(QStringLiteral("ckbGroup"))->isChecked());
+
+    const auto open = [product] {
+        QTest::mouseClick(product->findChild<QPushButton *>(QStringLiteral("productBGSettingBtn")), Qt::LeftButton);
+        QPointer<ProductBackgroundSettingWidget> window = product->backgroundWindow();
+        return window;
+    };
+    const auto current = [](ProductBackgroundSettingWidget *window) {
+        const QPixmap shown = window->findChild<QLabel *>(QStringLiteral("backgroundLabel"))->pixmap(Qt::ReturnByValue);
+        return shown.isNull() ? QColor() : shown.toImage().pixelColor(50, 50);
+    };
+    QPointer<ProductBackgroundSettingWidget> window = open();
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), kLoadTimeout);
+    QCOMPARE(window->model()->rowCount(), 0);
+    QCOMPARE(ticks(), ticksBefore);
+
+    const QString picked = VomixTest::TestEnvironment::dataDir() + QStringLiteral("/backdrop.png");
+    QFile file(picked);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(VomixTest::encodedPicture(300, 200, Qt::green));
+    file.close();
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(picked);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("uploadBtn")), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    // listed with its picture as the store serves it back, and current
+    QCOMPARE(window->model()->rowCount(), 1);
+    const QString id = window->model()->index(0, 0).data(Qt::UserRole + 3).toString();
+    QVERIFY2(id.toInt() > 0, qPrintable(id));
+    QCOMPARE(window->selectedId(), id);
+    QCOMPARE(QImage::fromData(window->model()->index(0, 0).data(Qt::UserRole + 1).toByteArray()).size(), QSize(300, 200));
+    QCOMPARE(current(window), QColor(Qt::green));
+    QCOMPARE(ticks(), ticksBefore);
+    answerer.acceptNext();
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.lastSeen().texts.contains(QStringLiteral("请重启软件来重置背景")));
+    QTRY_VERIFY(!window);
+
+    // opened again: the picture is the current background
+    window = open();
+    QTRY_VERIFY_WITH_TIMEOUT(window && window->isVisible(), kLoadTimeout);
+    QCOMPARE(window->model()->rowCount(), 1);
+    QCOMPARE(window->model()->index(0, 0).data(Qt::UserRole + 3).toString(), id);
+    QCOMPARE(window->model()->index(0, 0).data(Qt::UserRole + 2).toString(), QStringLiteral("currentBG"));
+    QCOMPARE(current(window), QColor(Qt::green));
+    QCOMPARE(ticks(), ticksBefore);
+
+    // cleared, it is gone from the next opening too
+    answerer.acceptNext();
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("clearBtn")), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(window->model()->rowCount(), 0);
+    window->close();
+    QTRY_VERIFY(!window);
+    window = open();
+    QTRY_VERIFY_WITH_TIMEOUT(window && window->isVisible(), kLoadTimeout);
+    QCOMPARE(window->model()->rowCount(), 0);
+    QVERIFY(current(window) != QColor(Qt::green));
+    window->close();
+    QTRY_VERIFY(!window);
+    QCOMPARE(ticks(), ticksBefore);
 }
 
 // The signed-in factory's brand in the brand dialog; chosen, it shows under

@@ -446,7 +446,12 @@ QVariantMap SampleService::sessionAccount(const Request &request) const
     }
     // requests without a known session are the factory's: the sample has
     // no secrets to keep
-    return m_library.accountByUser(user.isEmpty() ? QLatin1String(SampleLibrary::FactoryUser) : user);
+    return accountByUser(user.isEmpty() ? QLatin1String(SampleLibrary::FactoryUser) : user);
+}
+
+QVariantMap SampleService::accountByUser(const QString &user) const
+{
+    return user.isEmpty() ? QVariantMap() : m_records.find(QStringLiteral("accounts"), user, QStringLiteral("user"));
 }
 
 Reply SampleService::login(const Request &request)
@@ -455,7 +460,10 @@ Reply SampleService::login(const Request &request)
     QStringList parts = request.path.mid(kLoginPath.size()).split(QLatin1Char('/'));
     if (parts.size() > 2 && parts.first() == QLatin1String("login"))
         parts.removeFirst();
-    const QVariantMap account = m_library.account(parts.value(0), parts.value(1));
+    // the account as the run has kept it: its own form may have changed the password
+    QVariantMap account = accountByUser(parts.value(0));
+    if (account.value(QStringLiteral("password")).toString() != parts.value(1))
+        account.clear();
     if (account.isEmpty()) {
         // the program reads an empty id as a wrong user name or password
         return envelope(QStringLiteral("0"), QStringLiteral("yes"),
@@ -946,7 +954,7 @@ void SampleService::addCommands()
                             { QStringLiteral("2"), QVariantList { QStringLiteral("苏州"), QStringLiteral("南京") } } } } }));
     m_commands.insert(QStringLiteral("get_all_td_shows"), fixedJson(QVariantList()));
     m_commands.insert(QStringLiteral("getFactoryInfoByPhone"), [this](const Request &) {
-        return jsonReply(m_library.accountByUser(QLatin1String(SampleLibrary::FactoryUser)).value(QStringLiteral("login")));
+        return jsonReply(accountByUser(QLatin1String(SampleLibrary::FactoryUser)).value(QStringLiteral("login")));
     });
 
     // --- products and the product page
@@ -1071,14 +1079,7 @@ void SampleService::addCommands()
         }
         return jsonReply(rows);
     });
-    // the sample keeps no card backgrounds of the account's own: an added
-    // one gets an id and is not listed, picking and clearing succeed
-    m_commands.insert(QStringLiteral("get_card_file_url_with_product_background"), fixedJson(QVariantList()));
-    m_commands.insert(QStringLiteral("add_card_photo"), fixedText(QStringLiteral("41")));
-    for (const char *name : { "update_card_file_name", "clear_card_photo" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    // an added background music is stored and not listed
-    m_commands.insert(QStringLiteral("update_music"), fixedText(QStringLiteral("yes")));
+    // the product backgrounds and the welcome music: addKeptSettingCommands
     // the background-music library of the edition that keeps music on the server
     m_commands.insert(QStringLiteral("load_music"), fixedJson(m_library.part(QStringLiteral("musicLibrary")).toList()));
     for (const char *name : { "add_music", "delete_music", "activate_music" })
@@ -1362,10 +1363,9 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_price_password"), fixedText(QString()));
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
 
-    // the settings window's account form: the account save (the factory's
-    // QQ number: addKeptSettingCommands)
-    for (const char *name : { "update_factory_info", "set_factory_qq_to_all_client" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // the settings window's account form: the QQ number spread to the
+    // dealers (the account and the factory's own QQ: addKeptSettingCommands)
+    m_commands.insert(QStringLiteral("set_factory_qq_to_all_client"), fixedText(QStringLiteral("yes")));
 
     // the other settings (their save: addKeptSettingCommands); the dealers'
     // prices are reset
@@ -1981,15 +1981,17 @@ void SampleService::addKeptCommands()
 }
 
 // The settings window: the switches of the one "setting" row, the
-// announcement, the watermark and the factory's QQ, kept in the form the
-// full load hands them back at the next sign-in; the corner marks the
-// product library sets on products.
+// announcement, the watermark, the factory's QQ and the welcome music, kept
+// in the form the full load hands them back at the next sign-in; the
+// account's own details, which the next sign-in answers; the product
+// backgrounds; the corner marks the product library sets on products.
 void SampleService::addKeptSettingCommands()
 {
     const QString setting = QStringLiteral("setting");
     const QString watermark = QStringLiteral("watermark");
     m_records.hold(setting, QVariantList { m_library.firstLoad().value(setting).toMap() });
     m_records.hold(watermark, QVariantList());
+    m_records.hold(QStringLiteral("accounts"), m_library.accounts(), 1, QStringLiteral("user"));
     const auto setSetting = [this, setting](const QVariantMap &values) {
         m_records.change(setting, [](const QVariantMap &) { return true; }, [&values](QVariantMap &row) {
             for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -2085,6 +2087,84 @@ void SampleService::addKeptSettingCommands()
                 : m_records.change(QStringLiteral("first:product"), SampleRecords::whereIn(ids),
                                    [&mark](QVariantMap &product) { product.insert(QStringLiteral("mark"), mark); });
         return textReply(changed > 0 ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
+
+    // the account's own form: what the next sign-in answers. The login
+    // telephone is the account's name and stays; the password is the one
+    // the next sign-in takes.
+    m_commands.insert(QStringLiteral("update_factory_info"), [this](const Request &request) {
+        const QString uid = queryOf(request, "uid");
+        const QString password = queryOf(request, "password");
+        const int changed = uid.isEmpty() || password.isEmpty() ? 0
+                : m_records.change(QStringLiteral("accounts"),
+                                   [&uid, &request](const QVariantMap &account) {
+                                       return account.value(QStringLiteral("login")).toMap().value(QStringLiteral("uid")).toString() == uid
+                                               && account.value(QStringLiteral("user")).toString() == queryOf(request, "phone");
+                                   },
+                                   [&request, &password](QVariantMap &account) {
+                                       QVariantMap login = account.value(QStringLiteral("login")).toMap();
+                                       for (const char *key : { "name", "city", "address", "contact_phone" })
+                                           login.insert(QLatin1String(key), queryOf(request, key));
+                                       account.insert(QStringLiteral("login"), login);
+                                       account.insert(QStringLiteral("password"), password);
+                                   });
+        return textReply(changed > 0 ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
+
+    // the product backgrounds (card files of type 4), listed in the order
+    // they came; the one made current is named "currentBG", the others
+    // "optionBG" as they were added
+    const QString cardFiles = QStringLiteral("cardFiles");
+    m_records.hold(cardFiles, QVariantList(), 41);
+    const QString current = QStringLiteral("currentBG");
+    m_commands.insert(QStringLiteral("get_card_file_url_with_product_background"), [this, cardFiles](const Request &request) {
+        QVariantList listed;
+        for (const QVariant &row : m_records.rowsWhere(cardFiles, SampleRecords::where(queryOf(request, "type"), QStringLiteral("type")))) {
+            QVariantMap entry = row.toMap();
+            entry.remove(QStringLiteral("type"));
+            listed << entry;
+        }
+        return jsonReply(listed);
+    });
+    m_commands.insert(QStringLiteral("add_card_photo"), [this, cardFiles](const Request &request) {
+        const QString type = queryOf(request, "type");
+        const QString url = queryOf(request, "url");
+        if (type.isEmpty() || url.isEmpty())
+            return textReply(QStringLiteral("no"));
+        return textReply(m_records.add(cardFiles, { { QStringLiteral("type"), type },
+                                                    { QStringLiteral("name"), queryOf(request, "name") },
+                                                    { QStringLiteral("file_url"), url },
+                                                    { QStringLiteral("thumb_url"), url } }));
+    });
+    m_commands.insert(QStringLiteral("update_card_file_name"), [this, cardFiles, current](const Request &request) {
+        const QString id = queryOf(request, "id");
+        const QVariantMap chosen = id.isEmpty() ? QVariantMap() : m_records.find(cardFiles, id);
+        if (chosen.isEmpty())
+            return textReply(QStringLiteral("no"));
+        // one current background of its kind
+        m_records.change(cardFiles, SampleRecords::where(chosen.value(QStringLiteral("type")).toString(), QStringLiteral("type")),
+                         [&id, &current](QVariantMap &entry) {
+                             const bool chosenOne = entry.value(QStringLiteral("id")).toString() == id;
+                             if (chosenOne)
+                                 entry.insert(QStringLiteral("name"), current);
+                             else if (entry.value(QStringLiteral("name")).toString() == current)
+                                 entry.insert(QStringLiteral("name"), QStringLiteral("optionBG"));
+                         });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("clear_card_photo"), [this, cardFiles](const Request &) {
+        m_records.remove(cardFiles, SampleRecords::where(QStringLiteral("4"), QStringLiteral("type")));
+        return yesReply();
+    });
+
+    // the welcome music uploaded in the other settings: the next full load's
+    // setting row names it
+    m_commands.insert(QStringLiteral("update_music"), [setSetting](const Request &request) {
+        const QString url = queryOf(request, "url");
+        if (url.isEmpty())
+            return textReply(QStringLiteral("no"));
+        setSetting({ { QStringLiteral("welecome_music"), url } });
+        return yesReply();
     });
 }
 

@@ -66,7 +66,8 @@ private:
     void addKeptLibraryCommands();
     void addKeptDesignCommands();
     // What the settings window saves: its switches, the announcement, the
-    // watermark, the factory's QQ and the products' corner marks.
+    // watermark, the factory's QQ, the account's own details, the product
+    // backgrounds, the welcome music and the products' corner marks.
     void addKeptSettingCommands();
     // A table of the full load as the run has changed it.
     QVariantList firstTable(const QString &name) const;
@@ -89,6 +90,9 @@ private:
     // unknown command is logged; the 404 it gets.
     Reply unknownRoute(const QString &path);
     QVariantMap sessionAccount(const Request &request) const;
+    // The account with this user name as the run has kept it (its own
+    // form's save changes it), or an empty map.
+    QVariantMap accountByUser(const QString &user) const;
     QString rootOf(const Request &request) const;
     // The JSON object of a "data=" form body.
     static QVariantMap formJson(const Request &request);
