@@ -54,6 +54,7 @@
 #include "vxpostmodel.h"
 #include "warnanswerer.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QDate>
 #include <QImage>
@@ -3124,12 +3125,38 @@ void TestSampleMaker::localOrdersArePlacedAndDetailed()
     QCOMPARE(lines.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("实木门 A01"));
     QCOMPARE(lines.first().toMap().value(QStringLiteral("count")).toInt(), 3);
 
+    // placed at once from the checkout: the local order and its factory
+    // group are two records, each with its own id and its own detail
+    QVariantMap placed = order;
+    placed.insert(QStringLiteral("state"), 0);
+    placed.insert(QStringLiteral("name"), QStringLiteral("吴女士"));
+    answer = post(QStringLiteral("addOrder"), placed);
+    QCOMPARE(answer.value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
+    const QString placedId = answer.value(QStringLiteral("data")).toMap().value(QStringLiteral("gid")).toString();
+    QCOMPARE(groupsFound(QStringLiteral("吴女士")), 1);
+    search = Fendal::VCommand::formData(R"({"keyword":"吴女士","pagesize":7,"pageno":1})");
+    const QString placedGroup = parsed(consumer->getPostResult(QStringLiteral("&cmd=load_new_order_group"), search))
+                                        .toList().first().toMap().value(QStringLiteral("group")).toMap()
+                                        .value(QStringLiteral("id")).toString();
+    QVERIFY2(placedGroup != placedId, qPrintable(placedGroup));
+    detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"),
+                         QStringLiteral("getOrderGroupDetail/") + placedGroup)).toMap();
+    QCOMPARE(detail.value(QStringLiteral("data")).toList().size(), 1);
+
     // the sample's own group: its lines add up to what its list shows
+    search = Fendal::VCommand::formData(R"({"keyword":"","pagesize":100,"pageno":1})");
+    qint64 listedPrice = -1;
+    for (const QVariant &entry : parsed(consumer->getPostResult(QStringLiteral("&cmd=load_new_order_group"), search)).toList()) {
+        const QVariantMap listedGroup = entry.toMap().value(QStringLiteral("group")).toMap();
+        if (listedGroup.value(QStringLiteral("id")).toString() == QLatin1String("801"))
+            listedPrice = Money::fromVariant(listedGroup.value(QStringLiteral("price")));
+    }
+    QVERIFY(listedPrice > 0);
     detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("getOrderGroupDetail/801"))).toMap();
     qint64 sum = 0;
     for (const QVariant &entry : detail.value(QStringLiteral("data")).toList())
         sum += Money::fromVariant(entry.toMap().value(QStringLiteral("price")));
-    QCOMPARE(sum, qint64(356000));
+    QCOMPARE(sum, listedPrice);
 
     // a group nobody has: refused, no lines
     detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("getOrderGroupDetail/999999"))).toMap();
@@ -3141,6 +3168,9 @@ void TestSampleMaker::localOrdersArePlacedAndDetailed()
 
     // deleted, it leaves the list
     QCOMPARE(parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("deleteOrderGroups/") + id))
+                     .toMap().value(QStringLiteral("msg")).toString(),
+             QStringLiteral("yes"));
+    QCOMPARE(parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("deleteOrderGroups/") + placedId))
                      .toMap().value(QStringLiteral("msg")).toString(),
              QStringLiteral("yes"));
     QCOMPARE(localOrders().value(QStringLiteral("total_count")).toInt(), localBefore);
@@ -3224,7 +3254,7 @@ void TestSampleMaker::settingsSavedComeBack_data()
             << "defalut" << "form" << other
             << QByteArray(R"({"advertise":"其一","waterMark":{"content":"其二","located":1}})")
             << "parts:waterMark otherSetting" << QString()
-            << QVariantMap { { "advertisement.id=1.content", QStringLiteral("周末特惠 'A&B'") },
+            << QVariantMap { { "advertisement.id=1.content", QStringLiteral("(as before)") },
                              { "watermark.0.content", QStringLiteral("其二") }, { "watermark.0.located", "1" } };
     QTest::newRow("no JSON is no save") << "defalut" << "form" << other << QByteArray("{\"tabSet\":") << "parts:"
                                         << QString() << QVariantMap { { "setting.is_product_bind", "1" } };
@@ -3260,6 +3290,20 @@ void TestSampleMaker::settingsSavedComeBack()
     QFETCH(QVariantMap, expected);
     takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
     const int logBefore = m_service.log().size();
+    // a value the save must leave alone is read before it
+    const QString unchanged = QStringLiteral("(as before)");
+    const auto readBack = [&] {
+        const QString text = send(QStringLiteral("defalut"), QStringLiteral("cmd"),
+                                  read.isEmpty() ? QStringLiteral("&cmd=load_all_sql_first") : read);
+        return read.isEmpty() ? parsed(text) : QVariant(text);
+    };
+    if (std::find(expected.cbegin(), expected.cend(), QVariant(unchanged)) != expected.cend()) {
+        const QVariant before = readBack();
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            if (it.value() == unchanged)
+                it.value() = valueAt(before, it.key());
+        }
+    }
 
     const QString reply = send(endpoint, how, save, body);
     if (answer.startsWith(QLatin1String("parts:"))) {

@@ -6,11 +6,13 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
+#include "titlebar.h"
 #include "vxuploadmanager.h"
 #include "vxuploadtask.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,23 +45,52 @@ QString postButtonStyle(const char *text, const char *face, const char *hover)
 } // namespace
 
 AddPostDialog::AddPostDialog(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
-    resize(564, 507);
+    setObjectName(QStringLiteral("AddPostDialog"));
+    resize(564, 533);
+    // No window type: given its window the dialog lies inside it, with the
+    // title bar and the dark edge of the program's dialogs as its frame.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setWindowModality(Qt::WindowModal);
+    setAutoFillBackground(true);
+    QPalette edge = palette();
+    edge.setColor(QPalette::Window, QColor(49, 47, 48));
+    setPalette(edge);
+
+    m_titleBar = new TitleBar(this);
+    m_titleBar->setObjectName(QStringLiteral("title"));
+    // the close button closes the dialog, never the program
+    m_titleBar->setDialogMode(1);
+    m_titleBar->hideHelpButton();
+    m_titleBar->hideMinButton();
+    // after the dialog mode, which names the window after the account
     setWindowTitle(tr("添加"));
-    auto *layout = new QVBoxLayout(this);
-    m_title = new QLineEdit(this);
+
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("postBody"));
+    body->setAutoFillBackground(true);
+    QPalette white = body->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    body->setPalette(white);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(2, 0, 2, 2);
+    frame->setSpacing(0);
+    frame->addWidget(m_titleBar);
+    frame->addWidget(body, 1);
+
+    auto *layout = new QVBoxLayout(body);
+    m_title = new QLineEdit(body);
     m_title->setObjectName(QStringLiteral("intput_title"));
     m_title->setMinimumHeight(30);
     m_title->setFont(QFont(QStringLiteral("微软雅黑")));
     m_title->setPlaceholderText(tr("标题"));
-    m_content = new QPlainTextEdit(this);
+    m_content = new QPlainTextEdit(body);
     m_content->setObjectName(QStringLiteral("input_content"));
     m_content->setFont(QFont(QStringLiteral("微软雅黑")));
     m_content->setPlaceholderText(tr("请输入内容"));
 
-    auto *attachRow = new QWidget(this);
+    auto *attachRow = new QWidget(body);
     attachRow->setObjectName(QStringLiteral("widget_2"));
     auto *attachLayout = new QHBoxLayout(attachRow);
     auto *add = postDialogButton(attachRow, "btn_addAttach", tr("添加图片"), postButtonStyle("white", "#3399fe", "#46a6fe"));
@@ -69,7 +100,7 @@ AddPostDialog::AddPostDialog(QWidget *parent)
     attachLayout->addWidget(remove);
     attachLayout->addStretch();
 
-    m_attachments = new QListWidget(this);
+    m_attachments = new QListWidget(body);
     m_attachments->setObjectName(QStringLiteral("list_attatch"));
     m_attachments->setFixedHeight(130);
     m_attachments->setViewMode(QListView::ListMode);
@@ -80,7 +111,7 @@ AddPostDialog::AddPostDialog(QWidget *parent)
     m_attachments->setResizeMode(QListView::Adjust);
     m_attachments->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    auto *postRow = new QWidget(this);
+    auto *postRow = new QWidget(body);
     postRow->setObjectName(QStringLiteral("widget_3"));
     auto *postLayout = new QHBoxLayout(postRow);
     m_postButton = postDialogButton(postRow, "btn_post", tr("发布"), postButtonStyle("white", "#ff4400", "#bf3300"));
@@ -100,6 +131,23 @@ AddPostDialog::AddPostDialog(QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(add, &QPushButton::clicked, this, &AddPostDialog::uploadBtnClicked);
     connect(remove, &QPushButton::clicked, this, &AddPostDialog::removeAttachment);
+}
+
+void AddPostDialog::changeEvent(QEvent *event)
+{
+    ModalDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && m_titleBar)
+        m_titleBar->setTitle(windowTitle());
+}
+
+void AddPostDialog::showEvent(QShowEvent *event)
+{
+    ModalDialog::showEvent(event);
+    // inside its window: in the middle of it, whole where the window allows
+    if (!isWindow() && parentWidget()) {
+        const QSize room = parentWidget()->size();
+        move(qMax(0, (room.width() - width()) / 2), qMax(0, (room.height() - height()) / 2));
+    }
 }
 
 void AddPostDialog::setPost(const VXPost &post, const QModelIndex &index)

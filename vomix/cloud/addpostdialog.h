@@ -1,9 +1,9 @@
 #ifndef ADDPOSTDIALOG_H
 #define ADDPOSTDIALOG_H
 
+#include "modaldialog.h"
 #include "vxpost.h"
 
-#include <QDialog>
 #include <QPersistentModelIndex>
 #include <QVariant>
 
@@ -11,10 +11,12 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class TitleBar;
 
 // Writes a new forum post or edits one: title, text and pictures, each
-// picture uploaded as soon as it is chosen.
-class AddPostDialog : public QDialog
+// picture uploaded as soon as it is chosen. Framed like the program's other
+// dialogs: its own title bar shows the window title ("添加", "编辑").
+class AddPostDialog : public ModalDialog
 {
     Q_OBJECT
 
@@ -33,6 +35,10 @@ public slots:
     void downloadFinished(QVariant data);
     void removeAttachment();
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void uploadFile(const QString &path, const QString &key);
     void addAttachment(const QString &url);
@@ -40,6 +46,7 @@ private:
 
     VXPost m_post;
     QPersistentModelIndex m_index;
+    TitleBar *m_titleBar = nullptr;
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_content = nullptr;
     QListWidget *m_attachments = nullptr;

@@ -230,7 +230,23 @@ void PhotoShowDlg::setupForm()
     m_viewLay->setObjectName(QStringLiteral("view_lay"));
     m_viewLay->setSpacing(0);
     grid->addLayout(m_viewLay, 0, 0);
-    body->addWidget(m_treeView);
+    // The catalogue column ends in a band of its own for the portal button:
+    // floating over the list, it hid the name of whichever card lay beneath.
+    auto *treeColumn = new QVBoxLayout;
+    treeColumn->setObjectName(QStringLiteral("treeColumn"));
+    treeColumn->setSpacing(0);
+    treeColumn->setContentsMargins(0, 0, 0, 0);
+    m_portalBand = new QWidget(this);
+    m_portalBand->setObjectName(QStringLiteral("portalBand"));
+    m_portalBand->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_portalBand->setFixedHeight(80);
+    m_portalBand->setAutoFillBackground(true);
+    QPalette bandPalette = m_portalBand->palette();
+    bandPalette.setColor(QPalette::Window, Qt::white);
+    m_portalBand->setPalette(bandPalette);
+    treeColumn->addWidget(m_treeView, 1);
+    treeColumn->addWidget(m_portalBand);
+    body->addLayout(treeColumn);
     body->addWidget(m_catelog);
     body->addWidget(m_work);
     verticalLayout->addLayout(body);
@@ -252,35 +268,24 @@ void PhotoShowDlg::createProductView()
 
 void PhotoShowDlg::setupPortalButton()
 {
-    m_portalButton = new QPushButton(this);
+    m_portalButton = new QPushButton(m_portalBand);
     m_portalButton->setObjectName(QStringLiteral("btn_harvo"));
     m_portalButton->setFixedSize(60, 60);
-    placePortalButton();
+    auto *bandLayout = new QHBoxLayout(m_portalBand);
+    bandLayout->setContentsMargins(0, 0, 0, 0);
+    bandLayout->addWidget(m_portalButton, 0, Qt::AlignCenter);
     m_portalButton->setStyleSheet(QStringLiteral("QPushButton{border-image: url(:/images/harvo.png)}"));
     m_portalButton->setToolTip(tr("打开Harvo"));
     m_portalButton->setToolTipDuration(2000);
     m_portalButton->setMouseTracking(true);
     m_portalButton->setCursor(Qt::PointingHandCursor);
-    m_portalButton->raise();
     const EditionConfig *edition = EditionConfig::instance();
     if (edition->m_velquor || edition->m_nostrel || edition->m_tovra
-        || (edition->m_zimbrane && !VSetting().isFactory()))
+        || (edition->m_zimbrane && !VSetting().isFactory())) {
+        // without the button the catalogues take the whole column
         m_portalButton->hide();
-}
-
-// Kept in the bottom-right corner as the page takes the home page's size.
-void PhotoShowDlg::placePortalButton()
-{
-    if (!m_portalButton)
-        return;
-    m_portalButton->move(width() - m_portalButton->width() - 120, height() - m_portalButton->height() - 50);
-    m_portalButton->raise();
-}
-
-void PhotoShowDlg::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placePortalButton();
+        m_portalBand->hide();
+    }
 }
 
 void PhotoShowDlg::setOffline(bool offline)

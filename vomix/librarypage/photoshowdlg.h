@@ -84,7 +84,6 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Tells the user why 管理图库 opened nothing.
@@ -92,7 +91,6 @@ private:
     void setupForm();
     void createProductView();
     void setupPortalButton();
-    void placePortalButton();
     static void placeUnder(QWidget *popup, const QWidget *button, const QPoint &buttonPos);
     static QString catalogueIds(const QString &table);
 
@@ -121,6 +119,7 @@ private:
     SortListWgt *m_sortPopup = nullptr;
     bool m_offline = false;
     PhotoShowDlgUtil *m_util = nullptr;
+    QWidget *m_portalBand = nullptr;
     QPushButton *m_portalButton = nullptr;
     CatelogModel *m_catelogModel = nullptr;
 };

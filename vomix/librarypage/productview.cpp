@@ -207,6 +207,13 @@ ProductView::ProductView(QObject *owner)
     m_tipLabel->setStyleSheet(QStringLiteral(
             "background-color: argb(0, 0, 0, 60);border-radius: 10px;font: 20px;color: white;"));
     m_tipLabel->hide();
+    m_emptyLabel = new QLabel(tr("没有找到相关产品"), viewport());
+    m_emptyLabel->setObjectName(QStringLiteral("emptyLabel"));
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyLabel->setStyleSheet(QStringLiteral("background: transparent; font: 20px; color: #999999;"));
+    // the list's own menu and clicks still reach the list beneath
+    m_emptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_emptyLabel->hide();
     m_tipTimer = new QTimer(this);
     connect(m_tipTimer, &QTimer::timeout, this, &ProductView::hideTip);
     m_toast = new TipLabel(this);
@@ -260,6 +267,7 @@ void ProductView::loadData(QString cid, QString nameFilter)
     // the old records go with the old cards, not in the fill of the new ones
     m_products.clear();
     m_loaded = false;
+    m_emptyLabel->hide();
     emit sLoadDone(false);
     showTip(tr("正在加载..."), 0);
     m_cid = cid;
@@ -450,8 +458,23 @@ void ProductView::fillFromReply(const QVariantMap &reply)
     m_model->addItems(15, m_shownItems);
     emit viewNumber(m_model->rowCount());
     m_loaded = true;
+    updateEmptyNote();
     emit sLoadDone(true);
     hideTip();
+}
+
+void ProductView::updateEmptyNote()
+{
+    // an empty catalogue is no search: only a search that found nothing says so
+    const bool searched = !m_nameFilter.isEmpty() || !m_style.isEmpty();
+    m_emptyLabel->setGeometry(viewport()->rect());
+    m_emptyLabel->setVisible(searched && m_model->rowCount() == 0);
+}
+
+void ProductView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    m_emptyLabel->setGeometry(viewport()->rect());
 }
 
 QString ProductView::clientPrice(const QString &price, int productId)
@@ -527,6 +550,7 @@ void ProductView::loadDataOfflineDone()
     m_products = products;
     emit viewNumber(m_model->rowCount());
     m_loaded = true;
+    updateEmptyNote();
     emit sLoadDone(true);
     hideTip();
 }

@@ -39,6 +39,9 @@ public:
     SortProxyModel *proxy() const { return m_proxy; }
     HtmlDelegate *cardDelegate() const { return m_delegate; }
     QLabel *tipLabel() const { return m_tipLabel; }
+    // "没有找到相关产品", in the middle of the list while a search or the
+    // style filter lets no card through.
+    QLabel *emptyLabel() const { return m_emptyLabel; }
     QTimer *tipTimer() const { return m_tipTimer; }
     TipLabel *toast() const { return m_toast; }
     ProductPriceWidget *priceWidget() const;
@@ -123,8 +126,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Shows the empty-search note when the finished load listed nothing.
+    void updateEmptyNote();
     // The search text and the style filter both let the card through.
     bool passesFilters(const QString &shortName, const QString &labelNames) const;
     void fillFromReply(const QVariantMap &reply);
@@ -164,6 +170,7 @@ private:
     LoadSerial m_loads;
     bool m_skipPreviousPreload = false;
     QLabel *m_tipLabel = nullptr;
+    QLabel *m_emptyLabel = nullptr;
     QTimer *m_tipTimer = nullptr;
     TipLabel *m_toast = nullptr;
     QPointer<ProductPriceWidget> m_priceWidget;

@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "addpostdialog.h"
+#include "button.h"
 #include "dialoganswerer.h"
 #include "downloadmanager.h"
 #include "fakemakerservice.h"
@@ -9,6 +10,7 @@
 #include "photomanager.h"
 #include "popupanswerer.h"
 #include "testpictures.h"
+#include "titlebar.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxforumcontainer.h"
@@ -264,6 +266,76 @@ private slots:
         QCOMPARE(view->findChild<QLabel *>("label_author")->text(), QStringLiteral("样品经销商"));
         QCOMPARE(view->findChild<QLabel *>("label_location")->text(), QStringLiteral("杭州"));
         QCOMPARE(view->findChild<QLabel *>("label_date")->text(), QStringLiteral("2026-12-09 08:30:00"));
+    }
+
+    // The post editor wears the program's dialog frame: it lies whole over
+    // the forum's window under its own title bar, which names what it does
+    // ("添加" from the list, "编辑" from a post) and whose close button
+    // cancels it: nothing is sent.
+    void theEditorHasATitledFrame_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("new post") << "btn_post" << QStringLiteral("添加");
+        QTest::newRow("edit") << "btn_edit" << QStringLiteral("编辑");
+    }
+
+    void theEditorHasATitledFrame()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        VXForumContainer page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        loaded(page);
+        if (button == QLatin1String("btn_edit"))
+            page.openPost(page.proxyModel()->index(1, 0));
+        QVERIFY(m_service.roundTrip(forum()));
+        const int sent = m_service.requestCount();
+
+        // checks inside the answer are only recorded: a failure must not leave it open
+        bool isDialog = false;
+        bool isWindow = true;
+        QString barTitle;
+        QRect barRect;
+        QRect dialogRect;
+        bool closeShown = false;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<AddPostDialog *>(w);
+            isDialog = dialog;
+            if (!dialog)
+                return;
+            isWindow = dialog->isWindow();
+            dialogRect = dialog->geometry();
+            if (TitleBar *bar = dialog->findChild<TitleBar *>()) {
+                auto *caption = bar->findChild<QLabel *>("lblTitle");
+                barTitle = caption && caption->isVisible() ? caption->text() : QString();
+                barRect = bar->isVisible() ? QRect(bar->mapTo(dialog, QPoint(0, 0)), bar->size()) : QRect();
+                auto *close = bar->findChild<Button *>("btnClose");
+                closeShown = close && close->isVisible();
+                if (closeShown)
+                    QTest::mouseClick(close, Qt::LeftButton);
+            }
+            if (dialog->isVisible())
+                dialog->done(-1);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>(button), Qt::LeftButton);
+        QCOMPARE(answers.pending(), 0);
+        QVERIFY(isDialog);
+        QVERIFY(!isWindow);
+        QVERIFY2(page.rect().contains(dialogRect), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(dialogRect.x())
+                 .arg(dialogRect.y()).arg(dialogRect.width()).arg(dialogRect.height())));
+        QVERIFY2(barTitle.contains(title), qPrintable(barTitle));
+        // across the top of the dialog, inside its edge
+        QVERIFY(barRect.isValid());
+        QCOMPARE(barRect.top(), 0);
+        QVERIFY(barRect.width() >= dialogRect.width() - 4);
+        QVERIFY(closeShown);
+        QVERIFY(m_service.roundTrip(forum()));
+        QCOMPARE(m_service.requestCount(), sent);
+        QCOMPARE(page.postModel()->rowCount(), 4);
     }
 
     // What users wrote is shown as written on the post's page: tags and

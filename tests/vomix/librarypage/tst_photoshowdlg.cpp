@@ -158,6 +158,8 @@ private slots:
     void offlineButtons();
     void portalButtonByEdition_data();
     void portalButtonByEdition();
+    void portalButtonCoversNoCard_data();
+    void portalButtonCoversNoCard();
     void enterSearchesTheTabsCatalogues();
     void styleFilterClosesOnAPressOutside();
     void publishing_data();
@@ -370,13 +372,50 @@ void TestPhotoShowDlg::portalButtonByEdition()
     PhotoShowDlg page;
     page.resize(1300, 700);
     page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCOMPARE(page.portalButton()->isVisible(), shown);
-    // bottom right, whatever size the page takes
-    QCOMPARE(page.portalButton()->geometry(), QRect(page.width() - 60 - 120, page.height() - 60 - 50, 60, 60));
-    const QSize larger = page.size() + QSize(100, 40);
-    page.resize(larger);
-    QTRY_COMPARE(page.portalButton()->geometry(),
-                 QRect(larger.width() - 60 - 120, larger.height() - 60 - 50, 60, 60));
+    QCOMPARE(page.portalButton()->size(), QSize(60, 60));
+    // without the button the catalogues reach the bottom of the page
+    VXCatelogView *tree = page.catelogView();
+    const int treeBottom = tree->mapTo(&page, QPoint(0, tree->height())).y();
+    QCOMPARE(treeBottom < page.height() - 60, shown);
+}
+
+// The portal button lies under the catalogues, at the bottom of their
+// column, whatever size the page takes: never over the product cards (whose
+// names it hid) nor over the catalogue names.
+void TestPhotoShowDlg::portalButtonCoversNoCard_data()
+{
+    QTest::addColumn<QSize>("pageSize");
+    // the page in the main window of a 1280x720, 1600x900 and 1920x1080 screen
+    QTest::newRow("1280x720") << QSize(1160, 698);
+    QTest::newRow("1600x900") << QSize(1480, 878);
+    QTest::newRow("1920x1080") << QSize(1800, 1058);
+}
+
+void TestPhotoShowDlg::portalButtonCoversNoCard()
+{
+    QFETCH(QSize, pageSize);
+    for (int id = 10; id < 40; ++id)
+        addProduct(id, 12, QStringLiteral("复合门 B%1").arg(id));
+    PhotoShowDlg page;
+    page.resize(pageSize);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(waitForProducts(page));
+    ProductView *view = page.productView();
+    QVERIFY(view->model()->rowCount() >= 15);
+    QPushButton *portal = page.portalButton();
+    QTRY_VERIFY(portal->isVisible());
+    const QRect button(portal->mapTo(&page, QPoint(0, 0)), portal->size());
+    QVERIFY(page.rect().contains(button));
+    const auto onPage = [&page](QWidget *widget) {
+        return QRect(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+    };
+    QVERIFY(!button.intersects(onPage(view)));
+    QVERIFY(!button.intersects(onPage(page.catelogView())));
+    // nothing else lies over it
+    QCOMPARE(page.childAt(button.center()), portal);
 }
 
 void TestPhotoShowDlg::enterSearchesTheTabsCatalogues()

@@ -74,6 +74,7 @@ private slots:
     void clientModeShowsTheClientPrice();
     void labelSearchPutsBackMatchingCards();
     void searchSortAndFilterApplyTogether();
+    void searchWithoutCardsSaysSo();
     void controlASelectsAllAndClicksToggle();
     void contextMenuEntries_data();
     void contextMenuEntries();
@@ -606,6 +607,56 @@ void TestProductView::searchSortAndFilterApplyTogether()
     view.searchByStyle(QString());
     QVERIFY(settled(10));
     QCOMPARE(ids(view), (QList<int>{5, 3, 1, 4, 2}));
+}
+
+// A search or style filter that lets no card through says so in the middle
+// of the list instead of leaving it blank; the note goes while the next load
+// runs and stays away once cards come. An empty catalogue is no search.
+void TestProductView::searchWithoutCardsSaysSo()
+{
+    addProduct(1, QStringLiteral("复合门 A01"));
+    addProduct(2, QStringLiteral("吊柜 A02"));
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO label (id, name) VALUES (1, '新品'), (2, '热销')")));
+    QVERIFY(q.exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES (1, '1', 0), (2, '1', 0)"));
+    ProductView view;
+    view.setSpacing(20);
+    view.resize(1000, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(load(view));
+    QLabel *note = view.emptyLabel();
+    QVERIFY(note);
+    QVERIFY(!note->isVisible());
+
+    QVERIFY(load(view, "5", QStringLiteral("沙发")));
+    QCOMPARE(view.productModel()->rowCount(), 0);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("没有找到相关产品"));
+    // the whole list's area, the words in its middle
+    QCOMPARE(note->geometry(), view.viewport()->rect());
+    QCOMPARE(note->alignment(), Qt::AlignCenter);
+
+    QSignalSpy done(&view, &ProductView::sLoadDone);
+    view.searchText(QStringLiteral("A0"));
+    QVERIFY(!note->isVisible());
+    QTRY_VERIFY(done.size() == 2 && done.last().at(0).toBool());
+    QCOMPARE(view.productModel()->rowCount(), 2);
+    QVERIFY(!note->isVisible());
+
+    // a style no card carries
+    view.searchByStyle(QStringLiteral("热销"));
+    QTRY_VERIFY(done.size() == 4 && done.last().at(0).toBool());
+    QCOMPARE(view.productModel()->rowCount(), 0);
+    QVERIFY(note->isVisible());
+    view.searchByStyle(QString());
+    QTRY_VERIFY(done.size() == 6 && done.last().at(0).toBool());
+    QVERIFY(!note->isVisible());
+
+    // a catalogue without products, not searched
+    QVERIFY(load(view, "9", QString()));
+    QCOMPARE(view.productModel()->rowCount(), 0);
+    QVERIFY(!note->isVisible());
 }
 
 void TestProductView::controlASelectsAllAndClicksToggle()

@@ -20,8 +20,14 @@ void OrderPlaceMainDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         return;
     }
     if (index.column() == 1) {
-        if (index.data(Qt::UserRole + 1).toBool())
-            painter->drawPixmap(cell.topLeft(), QPixmap(QStringLiteral(":/images/new_tag.png")));
+        if (index.data(Qt::UserRole + 1).toBool()) {
+            // inside its own row, clear of the line above it: flush on the
+            // top edge it read as hanging between two rows
+            painter->save();
+            painter->setClipRect(cell);
+            painter->drawPixmap(cell.topLeft() + QPoint(TagInset, TagInset), QPixmap(QStringLiteral(":/images/new_tag.png")));
+            painter->restore();
+        }
         const QString text = index.data(Qt::DisplayRole).toString();
         const QFontMetrics metrics(option.font);
         const int width = metrics.horizontalAdvance(text);

@@ -73,9 +73,8 @@ QString OrderPlaceMainTableView::creationTimeText(const QString &createTime)
     const int blank = createTime.indexOf(QLatin1Char(' '));
     if (blank <= 0 || createTime.indexOf(QLatin1Char(':')) <= 0)
         return createTime;
-    QString time = createTime.mid(blank + 1);
-    time.replace(QLatin1Char(':'), QStringLiteral(": "));
-    return createTime.left(blank) + QLatin1Char('\n') + time;
+    // the time stays as written: "09: 30: 00" would read as three numbers
+    return createTime.left(blank) + QLatin1Char('\n') + createTime.mid(blank + 1).trimmed();
 }
 
 QString OrderPlaceMainTableView::ordersSummary(const QVariantList &orders)

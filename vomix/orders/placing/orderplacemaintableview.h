@@ -23,7 +23,7 @@ public:
     // The row of the last left press on a cell, -1 while there was none.
     int pressedRow() const { return m_pressedRow; }
 
-    // "2017-05-04 09:30:00" reads as the date over "09: 30: 00".
+    // "2017-05-04 09:30:00" reads as the date over "09:30:00".
     static QString creationTimeText(const QString &createTime);
     // "已生产2, 已收获1" for the orders' states; empty when none counts.
     static QString ordersSummary(const QVariantList &orders);

@@ -72,7 +72,9 @@ private slots:
     void progressAndDetailSignals();
     void laterSearchWins();
     void countAndPageKeepTheirOwnAnswers();
+    void operationColumnShowsWithoutSideScrolling_data();
     void operationColumnShowsWithoutSideScrolling();
+    void newTagStaysInItsRow();
 
 private:
     void showRows(const QVariantList &rows);
@@ -225,7 +227,7 @@ void TestOrderPlaceMainWgt::rowTexts_data()
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<bool>("isNew");
     QTest::newRow("new, not opened") << groupRow(1, 0)
-                                     << QStringList{"DD1", "门店甲", "2017-05-04\n09: 30: 00", "未报价", "厂家未查阅",
+                                     << QStringList{"DD1", "门店甲", "2017-05-04\n09:30:00", "未报价", "厂家未查阅",
                                                     "[查看进度]"}
                                      << true;
     QTest::newRow("quoted, produced and received")
@@ -233,14 +235,14 @@ void TestOrderPlaceMainWgt::rowTexts_data()
             << QStringList{"DD2", "门店甲", "2017-05-04", "1200.5", "厂家已报价\n已生产2, 已收获1", "[查看进度]"} << false;
     QTest::newRow("balance asked, all kinds")
             << groupRow(3, 3, {orderOf(1, 1), orderOf(2, 1), orderOf(3, 2), orderOf(4, 3), orderOf(5, 3), orderOf(6, 3)})
-            << QStringList{"DD3", "门店甲", "2017-05-04\n09: 30: 00", "1200.5", "厂家提醒支付余额\n已生产2, 已发货1, 已收获3",
+            << QStringList{"DD3", "门店甲", "2017-05-04\n09:30:00", "1200.5", "厂家提醒支付余额\n已生产2, 已发货1, 已收获3",
                            "[查看进度]"}
             << false;
     QTest::newRow("opened, only delivered") << groupRow(4, 1, {orderOf(1, 2)})
-                                            << QStringList{"DD4", "门店甲", "2017-05-04\n09: 30: 00", "未报价",
+                                            << QStringList{"DD4", "门店甲", "2017-05-04\n09:30:00", "未报价",
                                                            "厂家已查阅\n已发货1", "[查看进度]"}
                                             << false;
-    QTest::newRow("unknown state") << groupRow(5, 7) << QStringList{"DD5", "门店甲", "2017-05-04\n09: 30: 00", "", "",
+    QTest::newRow("unknown state") << groupRow(5, 7) << QStringList{"DD5", "门店甲", "2017-05-04\n09:30:00", "", "",
                                                                     "[查看进度]"}
                                    << false;
 }
@@ -322,17 +324,59 @@ void TestOrderPlaceMainWgt::progressAndDetailSignals()
     QCOMPARE(opened.value("groupMap").toMap().value("order_code"), QVariant("DD21"));
 }
 
-// On a page as wide as a 1600 screen gives it, 操作 shows whole: the
-// table needs no side-scrolling.
+// On the page the order centre gives a 1280 or 1600 wide screen, with a
+// full page of groups, 操作 shows whole: the table needs no side-scrolling.
+void TestOrderPlaceMainWgt::operationColumnShowsWithoutSideScrolling_data()
+{
+    QTest::addColumn<QSize>("pageSize");
+    QTest::newRow("1280x720") << QSize(1160, 632);
+    QTest::newRow("1600x900") << QSize(1480, 812);
+}
+
 void TestOrderPlaceMainWgt::operationColumnShowsWithoutSideScrolling()
 {
-    showRows({groupRow(21, 2, {orderOf(1, 1)})});
-    m_page->resize(1560, 800);
+    QFETCH(QSize, pageSize);
+    QVariantList rows;
+    for (int id = 1; id <= OrderPlaceMainWgt::GroupsPerPage; ++id)
+        rows << groupRow(id, id % 4, {orderOf(1, 1), orderOf(2, 2), orderOf(3, 3)});
+    showRows(rows);
+    m_page->resize(pageSize);
     OrderPlaceMainTableView *table = m_page->tableview();
+    QTRY_VERIFY(table->verticalScrollBar()->isVisible());
     QTRY_VERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
     QVERIFY(!table->horizontalScrollBar()->isVisible());
-    QVERIFY(table->visualRect(table->model()->index(0, 6)).right() <= table->viewport()->width());
-    QVERIFY(table->columnWidth(6) >= 150);
+    const QModelIndex operation = table->model()->index(0, 6);
+    QVERIFY(table->visualRect(operation).right() < table->viewport()->width());
+    const QFontMetrics metrics(operation.data(Qt::FontRole).value<QFont>());
+    QVERIFY(metrics.horizontalAdvance(operation.data().toString()) < table->columnWidth(6));
+}
+
+// The new tag sits inside the cell of its own row, clear of the lines
+// between the rows; a group the factory opened has none.
+void TestOrderPlaceMainWgt::newTagStaysInItsRow()
+{
+    showRows({groupRow(1, 0), groupRow(2, 1), groupRow(3, 0)});
+    m_page->resize(1160, 632);
+    OrderPlaceMainTableView *table = m_page->tableview();
+    QTRY_VERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
+    const QImage shown = table->viewport()->grab().toImage();
+    const auto isTag = [](QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 80 && qBlue(pixel) < 80; };
+    QList<int> tagPixels{0, 0, 0};
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (!isTag(shown.pixel(x, y)))
+                continue;
+            int row = -1;
+            for (int r = 0; r < 3; ++r)
+                if (table->visualRect(table->model()->index(r, 1)).adjusted(2, 2, -2, -2).contains(x, y))
+                    row = r;
+            QVERIFY2(row >= 0, qPrintable(QStringLiteral("a tag pixel at %1,%2 outside the cells").arg(x).arg(y)));
+            ++tagPixels[row];
+        }
+    }
+    QVERIFY(tagPixels.at(0) > 200);
+    QCOMPARE(tagPixels.at(1), 0);
+    QVERIFY(tagPixels.at(2) > 200);
 }
 
 void TestOrderPlaceMainWgt::laterSearchWins()
