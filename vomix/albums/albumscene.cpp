@@ -6,6 +6,7 @@
 #include "albumdespitem.h"
 #include "albumitem.h"
 #include "albumutilholder.h"
+#include "modaldialog.h"
 #include "productinfo.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QCursor>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -24,6 +26,13 @@ AlbumProductPickerFactory &pickerFactory()
 {
     static AlbumProductPickerFactory factory;
     return factory;
+}
+
+// The window the album's view lies in, over which its dialogs show.
+QWidget *viewWindow(const QGraphicsScene *scene)
+{
+    const QList<QGraphicsView *> views = scene->views();
+    return views.isEmpty() ? ModalDialog::windowInUse() : views.first()->window();
 }
 
 } // namespace
@@ -371,7 +380,9 @@ void AlbumScene::editDesp()
     if (!m_currentDesp)
         return;
     if (!m_despEditor) {
-        m_despEditor = new AlbumDespEditDlg;
+        m_despEditor = new AlbumDespEditDlg(viewWindow(this));
+        // its window may close before the scene goes
+        connect(m_despEditor, &QObject::destroyed, this, [this] { m_despEditor = nullptr; });
         connect(m_despEditor, &AlbumDespEditDlg::doDespFinished, this, &AlbumScene::doEditDespFinished);
     }
     m_despEditor->setDescription(m_currentDesp->descriptionHtml(), m_currentDesp->font(),
@@ -424,5 +435,5 @@ void AlbumScene::changeTagDone(QString page, QString tagIds)
     m_holder->util()->setId(QString::number(m_tagPictureId));
     m_holder->util()->setStrOther(tagIds);
     if (m_holder->request(58) != QLatin1String("yes"))
-        QMessageBox::warning(nullptr, tr("提示"), tr("更新标签失败!"), QMessageBox::Ok);
+        QMessageBox::warning(viewWindow(this), tr("提示"), tr("更新标签失败!"), QMessageBox::Ok);
 }

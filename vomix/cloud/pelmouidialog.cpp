@@ -155,10 +155,10 @@ void PelmoUIDialog::saveDone(QNetworkReply *reply)
 {
     const ReplyEnvelope envelope = parseReply(reply->readAll());
     if (succeeded(envelope)) {
-        QMessageBox box(QMessageBox::Information, QString(), tr("修改成功！"), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, QString(), tr("修改成功！"), QMessageBox::Ok, window());
         box.exec();
     } else {
-        QMessageBox box(QMessageBox::Warning, QString(), envelope.msg, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Warning, QString(), envelope.msg, QMessageBox::Ok, window());
         box.exec();
     }
 }

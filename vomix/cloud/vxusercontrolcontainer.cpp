@@ -320,5 +320,5 @@ void VXUserControlContainer::showUserError(const QString &message) {
 }
 
 void VXUserControlContainer::showGroupError(const QString &message) {
-  QMessageBox::warning(nullptr, tr("用户组管理"), message, QMessageBox::Ok);
+  QMessageBox::warning(window(), tr("用户组管理"), message, QMessageBox::Ok);
 }

@@ -129,7 +129,7 @@ void VXUserGroupDlg::saveClicked() {
     return;
   const QString name = m_name->text();
   if (m_names.contains(name, Qt::CaseSensitive) && name != m_group.m_name) {
-    QMessageBox::warning(nullptr, tr("用户组"), tr("用户名已经存在"));
+    QMessageBox::warning(window(), tr("用户组"), tr("用户名已经存在"));
     return;
   }
   accept();

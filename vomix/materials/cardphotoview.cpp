@@ -112,7 +112,7 @@ void CardPhotoView::deletePic()
     const QPersistentModelIndex current(currentIndex());
     const QString reply = m_util->deletePhoto(current.data(CardModel::IdRole).toString());
     if (reply != QLatin1String("yes")) {
-        QMessageBox::about(nullptr, tr("提示"), tr("删除失败"));
+        QMessageBox::about(window(), tr("提示"), tr("删除失败"));
         return;
     }
     // the row the request was made for, even if the user moved on or the
@@ -131,7 +131,7 @@ void CardPhotoView::addPhoto()
         if (!PublicFunc::getInstance()->checkPictureLoadable(file))
             continue;
         if (!addOnePhoto(file))
-            QMessageBox::about(nullptr, tr("提示"), tr("添加失败"));
+            QMessageBox::about(window(), tr("提示"), tr("添加失败"));
     }
     m_util->loadData(m_type);
 }

@@ -10,6 +10,7 @@
 #include "productshowwidgetex.h"
 #include "productutilholder.h"
 #include "tiplabel.h"
+#include "titlebar.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -44,7 +45,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -734,9 +737,7 @@ void VXProductWidget::initProductDetailWidget()
 {
     if (!m_detailForm) {
         m_detailForm = new ProductDetailWgt(this);
-        // its bottom-right corner at the colour list's left edge, above the tabs
-        m_detailForm->move(width() - m_form->colorListView->width() - m_detailForm->width(),
-                           height() - m_form->tabWidget->height() - m_detailForm->height());
+        placeProductDetailForm();
         connect(m_detailForm, &ProductDetailWgt::shoppingCartClicked, this, &VXProductWidget::openOrder);
         connect(m_sceneModel, &VXProductSceneModel::loadBomFinished, this,
                 &VXProductWidget::updateProductDetailPrice);
@@ -748,7 +749,34 @@ void VXProductWidget::productDetailClicked()
 {
     initProductDetailWidget();
     m_detailForm->show();
+    // shown, the form has the size its own layout gives it
+    placeProductDetailForm();
     m_detailForm->raise();
+}
+
+void VXProductWidget::placeProductDetailForm()
+{
+    // The form is made once, possibly while the page is hidden or before
+    // it took the size it is opened at: it is placed from where the layout
+    // put the parts, each time the page is shown or resized.
+    if (!m_detailForm || !isVisible())
+        return;
+    const int right = m_form->colorListView->mapTo(this, QPoint(0, 0)).x();
+    const int tabsTop = m_form->tabWidget->mapTo(this, QPoint(0, 0)).y();
+    const int captionBottom = m_form->widget_3->mapTo(this, QPoint(0, m_form->widget_3->height())).y();
+    m_detailForm->move(right - m_detailForm->width(), qMax(captionBottom, tabsTop - m_detailForm->height()));
+}
+
+void VXProductWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeProductDetailForm();
+}
+
+void VXProductWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeProductDetailForm();
 }
 
 QString VXProductWidget::getClientProductPrice(QString pid, QString basePrice, QString clientId)

@@ -26,6 +26,8 @@ class QLineEdit;
 class QMenu;
 class QNetworkReply;
 class QPushButton;
+class QResizeEvent;
+class QShowEvent;
 class QStandardItemModel;
 class QTabWidget;
 class SelectAreaWidget;
@@ -155,6 +157,11 @@ public:
     QRCodeWidget *qrCodeWidget() const { return m_qrCodeWidget; }
     QNetworkAccessManager *backgroundManager() const { return m_backgroundManager; }
 
+protected:
+    // The add-to-cart form follows the page's layout at every size.
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void setBodyBackground(const QPixmap &picture);
     // The list of load `serial`: its picture is taken while that load is the newest.
@@ -178,6 +185,9 @@ private:
     bool updateProductCoverReply(QNetworkReply *reply, const QString &url, const QString &tempPath,
                                  bool newProduct, const QVariantMap &extra, const QString &productId);
     void createNewProductStep();
+    // Puts the add-to-cart form's bottom-right corner at the colour list's
+    // left edge and the tabs' top, never above the caption bar's bottom.
+    void placeProductDetailForm();
 
     QPushButton *m_nextButton = nullptr;
     QPushButton *m_previousButton = nullptr;

@@ -91,7 +91,7 @@ void VXProductWidget::exportBtnClicked()
         VXProductItem *product = m_scene->productItem();
         if (!product)
             return;
-        const QString folder = QFileDialog::getExistingDirectory(nullptr, tr("选择保存路径"), QString(),
+        const QString folder = QFileDialog::getExistingDirectory(window(), tr("选择保存路径"), QString(),
                                                                  QFileDialog::ShowDirsOnly);
         // Cancelled: there is no folder to write into.
         if (folder.isEmpty())

@@ -22,7 +22,7 @@ static void initRoomPickerPictures()
 }
 
 RoomAddDlg::RoomAddDlg(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     static const bool loaded = [] {
         initRoomPickerPictures();
@@ -129,6 +129,13 @@ void RoomAddDlg::setupUi()
     m_btnNo->setObjectName(QStringLiteral("btnNo"));
     bar->addWidget(m_btnNo);
     column->addWidget(m_lbBottom);
+}
+
+void RoomAddDlg::showEvent(QShowEvent *event)
+{
+    // placed on the screen when made: inside a window, its middle
+    centreInItsWindow();
+    ModalDialog::showEvent(event);
 }
 
 void RoomAddDlg::loadData(const QString &libraryId)

@@ -1,7 +1,8 @@
 #ifndef ROOMADDDLG_H
 #define ROOMADDDLG_H
 
-#include <QDialog>
+#include "modaldialog.h"
+
 #include <QVariantMap>
 
 class Button;
@@ -14,7 +15,7 @@ class TitleBar;
 // The room picker: categories on the left, their rooms on the right. Ticks
 // rooms across categories and hands them on with "确定", or, as a single
 // pick, names the room clicked.
-class RoomAddDlg : public QDialog
+class RoomAddDlg : public ModalDialog
 {
     Q_OBJECT
 
@@ -42,6 +43,9 @@ public slots:
     void enterMaterial();
     void loadDone();
     void loadRoomDone(QNetworkReply *reply);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setupUi();

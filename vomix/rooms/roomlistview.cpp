@@ -342,7 +342,7 @@ RoomAddDlg *RoomListView::roomPicker() const
 void RoomListView::openRoomPicker()
 {
     if (!m_roomPicker) {
-        m_roomPicker = new RoomAddDlg;
+        m_roomPicker = new RoomAddDlg(window());
         connect(m_roomPicker, &RoomAddDlg::sAddBom, this, &RoomListView::setRoomWithId);
         connect(m_roomPicker, &RoomAddDlg::sShowMaterial, this, &RoomListView::showRoom);
     }

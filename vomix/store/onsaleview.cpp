@@ -45,8 +45,11 @@ void OnSaleView::doEdit()
     const QModelIndex index = currentIndex();
     if (!index.isValid())
         return;
-    if (!m_dialog)
-        m_dialog = new GoodsInfoDlg(nullptr);
+    if (!m_dialog) {
+        m_dialog = new GoodsInfoDlg(window());
+        // its window may close before this list goes
+        connect(m_dialog, &QObject::destroyed, this, [this] { m_dialog = nullptr; });
+    }
     m_dialog->reset();
     const QVariantMap record = index.data(RecordRole).toMap();
     QVariantMap product;

@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 
 ZoramOnSaleDlg::ZoramOnSaleDlg(QWidget *parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint)
+    : ModalDialog(parent)
 {
+    // No window type: given a parent the notice lies inside that window.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setObjectName(QStringLiteral("ZoramOnSaleDlg"));
     setFixedSize(250, 120);
     setStyleSheet(QStringLiteral(
@@ -53,6 +55,13 @@ ZoramOnSaleDlg::ZoramOnSaleDlg(QWidget *parent)
     column->addLayout(row);
 
     connect(m_btnOpen, &Button::clicked, this, &ZoramOnSaleDlg::openUrl);
+}
+
+void ZoramOnSaleDlg::showEvent(QShowEvent *event)
+{
+    // placed on the screen when made: inside a window, its middle
+    centreInItsWindow();
+    ModalDialog::showEvent(event);
 }
 
 QString ZoramOnSaleDlg::defaultShopUrl()

@@ -1,7 +1,8 @@
 #ifndef ZORAMONSALEDLG_H
 #define ZORAMONSALEDLG_H
 
-#include <QDialog>
+#include "modaldialog.h"
+
 #include <QString>
 
 class Button;
@@ -10,7 +11,7 @@ class TitleBar;
 
 // The notice that a library product is now on sale in the online door shop,
 // with a link to the product's page there.
-class ZoramOnSaleDlg : public QDialog
+class ZoramOnSaleDlg : public ModalDialog
 {
     Q_OBJECT
 
@@ -26,6 +27,9 @@ public:
 
 public slots:
     void openUrl();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     TitleBar *m_title = nullptr;

@@ -286,15 +286,19 @@ void TestAlbumScene::descriptionEditing()
     // a double click on it opens the editor; its answer replaces the text
     host.scene.setDespEditMode(false);
     DialogAnswerer dialogs;
-    dialogs.answerNext([](QWidget *dialog) {
+    QWidget *over = nullptr;
+    dialogs.answerNext([&over](QWidget *dialog) {
         auto *editor = qobject_cast<AlbumDespEditDlg *>(dialog);
         QVERIFY(editor);
+        over = editor->parentWidget();
         emit editor->doDespFinished("<i>新的</i>", QFont("Sans", 20), QColor(Qt::blue));
         editor->reject();
     });
     const int before = changed.count();
     AlbumMouse::doubleClick(host.view, QPoint(100, 130));
     QVERIFY(host.scene.despEditor());
+    // over the window the album's view lies in
+    QCOMPARE(over, host.view.window());
     QCOMPARE(desp->toPlainText(), QStringLiteral("新的"));
     QCOMPARE(desp->defaultTextColor(), QColor(Qt::blue));
     QCOMPARE(changed.count(), before + 1);

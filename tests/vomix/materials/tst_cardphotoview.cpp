@@ -11,6 +11,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QDialog>
 #include <QStandardItem>
 #include <QTimer>
 
@@ -384,8 +385,13 @@ void TestCardPhotoView::deleteAnswers()
     QSignalSpy shown(view.data(), &CardPhotoView::showClickedPhoto);
     DialogAnswerer answerer;
     const bool refused = answer != "yes";
-    if (refused)
-        answerer.acceptNext();
+    QWidget *over = nullptr;
+    if (refused) {
+        answerer.answerNext([&over](QWidget *box) {
+            over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            static_cast<QDialog *>(box)->accept();
+        });
+    }
     view->deletePic();
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.first(), (QList<QVariant>{-1, QString(), QString()}));
@@ -393,10 +399,13 @@ void TestCardPhotoView::deleteAnswers()
     QCOMPARE(requestsOf("delete_card_photo").first().queryValue("id"), QString("22"));
     QCOMPARE(texts(view.data()), rows);
     QCOMPARE(answerer.pending(), 0);
-    if (refused)
+    if (refused) {
         QVERIFY(answerer.lastSeen().texts.contains("删除失败"));
-    else
+        // over the list's own window
+        QCOMPARE(over, view->window());
+    } else {
         QVERIFY(answerer.seen().isEmpty());
+    }
 }
 
 VOMIX_TEST_MAIN(TestCardPhotoView)

@@ -5,9 +5,11 @@
 #include "productdetailwgt.h"
 #include "productdetailwgtform.h"
 #include "productpagefixture.h"
+#include "titlebar.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vxbaseview.h"
 #include "vxbomitem.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
@@ -17,8 +19,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTabWidget>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -57,6 +61,8 @@ private slots:
     void colourClickChangesTheRows();
     void orderWritesTheProductsLine();
     void cartIconAsksForTheOrders();
+    void formLiesBelowTheCaptionBarAtEverySize_data();
+    void formLiesBelowTheCaptionBarAtEverySize();
 
 private:
     void showProduct(const QString &id);
@@ -176,6 +182,62 @@ void TestProductPageForm::cartIconAsksForTheOrders()
     QCOMPARE(wanted.count(), 1);
     QVERIFY(m_page->isHidden());
     QVERIFY(form->isHidden());
+}
+
+void TestProductPageForm::formLiesBelowTheCaptionBarAtEverySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    // less room between the caption bar and the tabs than the form is high
+    QTest::newRow("short window") << QSize(1024, 420);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1600x900") << QSize(1600, 900);
+}
+
+// The form is made once, the page is opened at whatever size the screen
+// gives it: the form keeps to the page's laid-out parts every time.
+void TestProductPageForm::formLiesBelowTheCaptionBarAtEverySize()
+{
+    QFETCH(QSize, size);
+    QWidget window;
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // the page is a window of its own again for the other tests, whatever happens here
+    auto restore = qScopeGuard([this] {
+        m_page->setParent(nullptr);
+        m_page->show();
+    });
+
+    // as the album's hot area opens a product: the page laid over the main
+    // window at the screen's size, shown, cleared and given the product
+    m_page->setParent(&window);
+    m_page->setGeometry(QRect(QPoint(0, 0), size));
+    m_page->show();
+    m_page->raise();
+    m_page->resetView();
+    showProduct("12");
+    ProductDetailWgt *form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(m_page->size(), size);
+
+    TitleBar *caption = m_page->form()->widget_3;
+    const int captionBottom = caption->mapTo(m_page, QPoint(0, caption->height())).y();
+    QVERIFY(captionBottom > 0);
+    const QRect placed = form->geometry();
+    QVERIFY2(placed.top() >= captionBottom,
+             qPrintable(QString("form at %1, caption bar ends at %2").arg(placed.top()).arg(captionBottom)));
+
+    // its bottom-right corner at the colour list's left edge and the tabs'
+    // top, where there is room for it
+    const int right = m_page->form()->colorListView->mapTo(m_page, QPoint(0, 0)).x();
+    const int tabsTop = m_page->tabWidget()->mapTo(m_page, QPoint(0, 0)).y();
+    QVERIFY(right > size.width() / 2);
+    QCOMPARE(placed.right() + 1, right);
+    if (tabsTop - placed.height() >= captionBottom)
+        QCOMPARE(placed.bottom() + 1, tabsTop);
+    else
+        QCOMPARE(placed.top(), captionBottom);
 }
 
 VOMIX_TEST_MAIN(TestProductPageForm)

@@ -17,6 +17,8 @@
 #include "vsetting.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +52,7 @@ private slots:
     void roomListAddItemOpensThePicker();
     void waitCursorGoesHoweverTheLoadEnds();
     void onlyTheLastCategoryFills();
+    void pickerOverItsWindowHoldsIt();
 
 private:
     void load(RoomAddDlg &dialog, const QString &cid);
@@ -266,10 +269,12 @@ void TestRoomAddDlg::roomListAddItemOpensThePicker()
     QCOMPARE(list.listModel()->item(1)->data(ListRole::Id).toInt(), int(ListItemId::Add));
 
     QStringList preSelected;
+    QWidget *over = nullptr;
     VomixTest::DialogAnswerer answerer;
-    answerer.answerNext([&preSelected](QWidget *dialog) {
+    answerer.answerNext([&preSelected, &over](QWidget *dialog) {
         auto *picker = qobject_cast<RoomAddDlg *>(dialog);
         QVERIFY(picker);
+        over = picker->parentWidget();
         preSelected = picker->view()->selectedIds();
         picker->view()->setSelection("7,9", "Hall,Loft");
         picker->yesClick();
@@ -279,6 +284,8 @@ void TestRoomAddDlg::roomListAddItemOpensThePicker()
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(add).center());
     QCOMPARE(preSelected, QStringList{"7"});
     QVERIFY(list.roomPicker());
+    // the picker lies over the list's window
+    QCOMPARE(over, list.window());
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.at(0).at(0).toString(), QString("7,9"));
     QCOMPARE(list.nameText(), QString("Hall,Loft"));
@@ -338,6 +345,58 @@ void TestRoomAddDlg::onlyTheLastCategoryFills()
     QCOMPARE(view.roomModel()->rowCount(), 1);
     QVERIFY(item(&view, 9));
     QVERIFY(!item(&view, 7));
+}
+
+// Given its window the picker lies in the middle of it and holds it: Tab
+// walks only the picker's own lists and box, keys typed go nowhere else, a
+// click on the window behind does nothing, and Escape cancels.
+void TestRoomAddDlg::pickerOverItsWindowHoldsIt()
+{
+    QWidget window;
+    window.setGeometry(200, 100, 1000, 700);
+    auto *behind = new QLineEdit(&window);
+    auto *other = new QPushButton("其他", &window);
+    other->setGeometry(900, 650, 90, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    behind->setFocus();
+    QSignalSpy clicked(other, &QPushButton::clicked);
+
+    RoomAddDlg picker(&window);
+    QVERIFY(!picker.isWindow());
+    QSignalSpy confirmed(&picker, &RoomAddDlg::sAddBom);
+    VomixTest::DialogAnswerer answerer;
+    // Checks inside an answer are only recorded, so a failure cannot leave
+    // the picker open.
+    QStringList seen;
+    QRect placed;
+    answerer.answerNext([&](QWidget *w) {
+        placed = w->geometry();
+        if (!QTest::qWaitFor([w] { return w->isAncestorOf(QApplication::focusWidget()); }, 2000))
+            seen << "never focused";
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            seen << (focus && w->isAncestorOf(focus) ? QString("inside") : QString("outside"));
+        }
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTest::mouseClick(behind, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (w->isVisible()) {
+            seen << "Escape did not cancel";
+            static_cast<QDialog *>(w)->done(-1);
+        }
+    });
+    QCOMPARE(picker.exec(), int(QDialog::Rejected));
+    QCOMPARE(seen, QStringList({ "inside", "inside", "inside", "inside" }));
+    QCOMPARE(placed.center(), window.rect().center());
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(behind->text().isEmpty());
+    QCOMPARE(confirmed.count(), 0);
+    // answered, the window takes clicks again
+    QTest::mouseClick(other, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
 }
 
 VOMIX_TEST_MAIN(TestRoomAddDlg)

@@ -1,11 +1,14 @@
 #include "testmain.h"
 
 #include "button.h"
+#include "dialoganswerer.h"
 #include "titlebar.h"
 #include "vsetting.h"
 #include "zoramonsaledlg.h"
 
 #include <QDesktopServices>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -37,6 +40,7 @@ private slots:
     void opensTheProductPageAndCloses_data();
     void opensTheProductPageAndCloses();
     void closingThroughTheTitleBarOpensNothing();
+    void noticeOverItsWindowHoldsIt();
 
 private:
     UrlCatcher m_catcher;
@@ -112,6 +116,62 @@ void TestZoramOnSaleDlg::closingThroughTheTitleBarOpensNothing()
     QCOMPARE(closing.count(), 1);
     QVERIFY(!notice.isVisible());
     QVERIFY(m_catcher.urls.isEmpty());
+}
+
+// Given its window the notice lies in the middle of it and holds it: the
+// keyboard stays with the notice whatever Tab or a click behind does,
+// nothing reaches the window behind, and Escape closes it without opening
+// the shop.
+void TestZoramOnSaleDlg::noticeOverItsWindowHoldsIt()
+{
+    QWidget window;
+    window.setGeometry(200, 100, 800, 600);
+    auto *behind = new QLineEdit(&window);
+    auto *other = new QPushButton("其他", &window);
+    other->setGeometry(700, 550, 90, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    behind->setFocus();
+    QSignalSpy clicked(other, &QPushButton::clicked);
+
+    ZoramOnSaleDlg notice(&window);
+    notice.setProductId("42");
+    QVERIFY(!notice.isWindow());
+    VomixTest::DialogAnswerer answerer;
+    // Checks inside an answer are only recorded, so a failure cannot leave
+    // the notice open.
+    QStringList seen;
+    QRect placed;
+    answerer.answerNext([&](QWidget *w) {
+        placed = w->geometry();
+        auto inside = [w] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == w || w->isAncestorOf(focus));
+        };
+        if (!QTest::qWaitFor(inside, 2000))
+            seen << "never focused";
+        QTest::mouseClick(behind, Qt::LeftButton);
+        QTest::mouseClick(other, Qt::LeftButton);
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << (inside() ? QString("inside") : QString("outside"));
+        }
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (w->isVisible()) {
+            seen << "Escape did not close";
+            static_cast<QDialog *>(w)->done(-1);
+        }
+    });
+    QCOMPARE(notice.exec(), int(QDialog::Rejected));
+    QCOMPARE(seen, QStringList({ "inside", "inside" }));
+    QCOMPARE(placed.center(), window.rect().center());
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(behind->text().isEmpty());
+    QVERIFY(m_catcher.urls.isEmpty());
+    // closed, the window takes clicks again
+    QTest::mouseClick(other, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
 }
 
 VOMIX_TEST_MAIN(TestZoramOnSaleDlg)

@@ -31,7 +31,8 @@ void VtJavascript::dravel(const QString &first, const QString &second) {
 
 void VtJavascript::sayHello() {
   qDebug() << "sayHeelo";
-  QMessageBox::information(nullptr, QStringLiteral("test"),
+  QMessageBox::information(m_view ? m_view->window() : nullptr,
+                           QStringLiteral("test"),
                            QStringLiteral("hello"), QMessageBox::Ok);
 }
 

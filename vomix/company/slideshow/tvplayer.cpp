@@ -116,7 +116,7 @@ void TVPlayer::initWidgets()
     m_output = VideoOutput::create(this);
     if (!m_output) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("QtAV error"),
-                        QStringLiteral("Can not create video renderer"), QMessageBox::Ok);
+                        QStringLiteral("Can not create video renderer"), QMessageBox::Ok, window());
         box.exec();
         return;
     }

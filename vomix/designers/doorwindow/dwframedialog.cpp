@@ -76,7 +76,7 @@ void FrameDialog::setSecondLine() { m_height->setFocus(); }
 
 void FrameDialog::setYes() {
   if (m_width->text().isEmpty() || m_height->text().isEmpty()) {
-    QMessageBox::warning(nullptr, QStringLiteral("提示"),
+    QMessageBox::warning(window(), QStringLiteral("提示"),
                          QStringLiteral("请填写完整！"), QMessageBox::Ok);
     return;
   }
@@ -86,7 +86,7 @@ void FrameDialog::setYes() {
     if (millimetres(field->text()) > 0)
       continue;
     QMessageBox::warning(
-        nullptr, QStringLiteral("提示"),
+        window(), QStringLiteral("提示"),
         QStringLiteral("%1请填写 1 到 %2 之间的整数毫米！")
             .arg(field == m_width ? QStringLiteral("宽") : QStringLiteral("高"))
             .arg(MaxMillimetres),

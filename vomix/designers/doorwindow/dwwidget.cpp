@@ -289,7 +289,7 @@ void Widget::loadVersionDone(QNetworkReply *reply) {
   reply->deleteLater();
   if (!ok || !isNewerVersion(map.value(QStringLiteral("version")).toString()))
     return;
-  QMessageBox::warning(nullptr, QStringLiteral("提示"),
+  QMessageBox::warning(window(), QStringLiteral("提示"),
                        QStringLiteral("有新版本：") +
                            map.value(QStringLiteral("text")).toString(),
                        QMessageBox::Ok);

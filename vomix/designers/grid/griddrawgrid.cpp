@@ -1,6 +1,7 @@
 #include "griddrawgrid.h"
 
 #include "dlglineend.h"
+#include "modaldialog.h"
 
 #include <QInputDialog>
 #include <QPainter>
@@ -134,7 +135,8 @@ bool GridDrawGrid::liesIn(const QRectF &r)
 int GridDrawGrid::askWidth(int canvasWidth, int canvasHeight)
 {
     bool ok = false;
-    const int value = QInputDialog::getInt(nullptr, QStringLiteral("设置"), QStringLiteral("格条宽度"),
+    const int value = QInputDialog::getInt(ModalDialog::windowInUse(), QStringLiteral("设置"),
+                                           QStringLiteral("格条宽度"),
                                            widthPixels(canvasWidth, canvasHeight), 1, 100, 1, &ok);
     return ok ? value : 0;
 }
@@ -143,7 +145,8 @@ int GridDrawGrid::askSetsIndex()
 {
     bool ok = false;
     const QStringList items{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-    const QString chosen = QInputDialog::getItem(nullptr, QStringLiteral("设置"), QStringLiteral("套图序号"), items,
+    const QString chosen = QInputDialog::getItem(ModalDialog::windowInUse(), QStringLiteral("设置"),
+                                                 QStringLiteral("套图序号"), items,
                                                  qBound(0, m_setsIndex, items.size() - 1), false, &ok);
     return ok ? chosen.toInt() - 1 : -1;
 }

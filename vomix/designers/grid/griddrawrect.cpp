@@ -1,6 +1,7 @@
 #include "griddrawrect.h"
 
 #include "bomlogic.h"
+#include "modaldialog.h"
 
 #include <QInputDialog>
 #include <QMutex>
@@ -107,7 +108,8 @@ int GridDrawRect::askSetsIndex()
 {
     bool ok = false;
     const QStringList items{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-    const QString chosen = QInputDialog::getItem(nullptr, QStringLiteral("设置"), QStringLiteral("套图序号"), items,
+    const QString chosen = QInputDialog::getItem(ModalDialog::windowInUse(), QStringLiteral("设置"),
+                                                 QStringLiteral("套图序号"), items,
                                                  qBound(0, m_setsIndex, items.size() - 1), false, &ok);
     return ok ? chosen.toInt() - 1 : -1;
 }

@@ -1,6 +1,7 @@
 #include "griddrawtangrid.h"
 
 #include "dlgtanend.h"
+#include "modaldialog.h"
 
 #include <QInputDialog>
 #include <QPainter>
@@ -91,7 +92,8 @@ int GridDrawTanGrid::proposedWidth(int canvasWidth, int canvasHeight) const
 int GridDrawTanGrid::askWidth(int canvasWidth, int canvasHeight)
 {
     bool ok = false;
-    const int value = QInputDialog::getInt(nullptr, QStringLiteral("设置"), QStringLiteral("格条宽度"),
+    const int value = QInputDialog::getInt(ModalDialog::windowInUse(), QStringLiteral("设置"),
+                                           QStringLiteral("格条宽度"),
                                            proposedWidth(canvasWidth, canvasHeight), 1, 100, 1, &ok);
     return ok ? value : 0;
 }
@@ -100,7 +102,8 @@ int GridDrawTanGrid::askSetsIndex()
 {
     bool ok = false;
     const QStringList items{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-    const QString chosen = QInputDialog::getItem(nullptr, QStringLiteral("设置"), QStringLiteral("套图序号"), items,
+    const QString chosen = QInputDialog::getItem(ModalDialog::windowInUse(), QStringLiteral("设置"),
+                                                 QStringLiteral("套图序号"), items,
                                                  qBound(0, m_setsIndex, items.size() - 1), false, &ok);
     return ok ? chosen.toInt() - 1 : -1;
 }

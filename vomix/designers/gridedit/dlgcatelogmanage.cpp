@@ -92,7 +92,7 @@ QListWidgetItem *DlgCatelogManage::itemOf(int id) const
 
 void DlgCatelogManage::doAdd()
 {
-    const QString name = QInputDialog::getText(nullptr, QStringLiteral("添加"), QStringLiteral("类别名称"));
+    const QString name = QInputDialog::getText(window(), QStringLiteral("添加"), QStringLiteral("类别名称"));
     if (name.isEmpty())
         return;
     if (nameTaken(name, nullptr)) {
@@ -120,7 +120,7 @@ void DlgCatelogManage::doModify()
     const int id = current->data(Qt::UserRole).toInt();
     const QString oldName = current->text();
     bool accepted = false;
-    const QString name = QInputDialog::getText(nullptr, QStringLiteral("修改"), QStringLiteral("类别名称"),
+    const QString name = QInputDialog::getText(window(), QStringLiteral("修改"), QStringLiteral("类别名称"),
                                                QLineEdit::Normal, oldName, &accepted);
     // the input dialog lets answers in: the row is found again by its id
     current = itemOf(id);
@@ -174,7 +174,7 @@ void DlgCatelogManage::doBind()
     const QString oldPhone =
         runCatalogueCommand(Fendal::VCommand(QStringLiteral("get_catelog_user")).add(QStringLiteral("catelog"), id));
     bool accepted = false;
-    const QString phone = QInputDialog::getText(nullptr, QStringLiteral("绑定"), QStringLiteral("帐号"),
+    const QString phone = QInputDialog::getText(window(), QStringLiteral("绑定"), QStringLiteral("帐号"),
                                                 QLineEdit::Normal, oldPhone, &accepted);
     if (!accepted || phone == oldPhone)
         return;

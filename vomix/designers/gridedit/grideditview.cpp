@@ -778,7 +778,7 @@ void GridEditView::doRenameStyleLibray()
     if (!isLive(style))
         return;
     const QString oldName = style->name;
-    const QString answer = QInputDialog::getText(nullptr, QStringLiteral("重命名"), QStringLiteral("名字"),
+    const QString answer = QInputDialog::getText(window(), QStringLiteral("重命名"), QStringLiteral("名字"),
                                                  QLineEdit::Normal, oldName);
     // the dialog lets answers in: the record may be gone
     if (answer.isEmpty() || answer == oldName || !isLive(style))
@@ -803,7 +803,7 @@ void GridEditView::doSetPriceStyleLibray()
     if (!isLive(style))
         return;
     const QString oldPrice = style->price;
-    const QString answer = QInputDialog::getText(nullptr, QStringLiteral("格条"), QStringLiteral("价格"),
+    const QString answer = QInputDialog::getText(window(), QStringLiteral("格条"), QStringLiteral("价格"),
                                                  QLineEdit::Normal, oldPrice);
     if (answer.isEmpty() || answer == oldPrice || !isLive(style))
         return;
@@ -1099,7 +1099,7 @@ void GridEditView::doRenameBomLibray()
         return;
     const QString partId = record.value(QStringLiteral("id")).toString();
     const QString oldName = record.value(QStringLiteral("name")).toString();
-    const QString answer = QInputDialog::getText(nullptr, QStringLiteral("重命名"), QStringLiteral("名字"),
+    const QString answer = QInputDialog::getText(window(), QStringLiteral("重命名"), QStringLiteral("名字"),
                                                  QLineEdit::Normal, oldName);
     if (answer.isEmpty() || answer == oldName)
         return;

@@ -3,6 +3,7 @@
 #include "cataloguebranch.h"
 #include "catelogitem.h"
 #include "catelogtable.h"
+#include "modaldialog.h"
 #include "publicfunc.h"
 #include "replyenvelope.h"
 #include "usernotice.h"
@@ -452,7 +453,9 @@ bool CatelogModel::execRenameCatelog(const QString &name, const QString &idText)
 bool CatelogModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role == Qt::EditRole && value.toString() != index.data(Qt::DisplayRole).toString()) {
-        QMessageBox box(QMessageBox::Question, QString(), tr("是否重命名?"));
+        // a model knows no window: the one the user renames in
+        QMessageBox box(QMessageBox::Question, QString(), tr("是否重命名?"), QMessageBox::NoButton,
+                        ModalDialog::windowInUse());
         QPushButton *yes = box.addButton(tr("是"), QMessageBox::AcceptRole);
         box.addButton(tr("否"), QMessageBox::RejectRole);
         box.exec();

@@ -46,7 +46,7 @@ QLabel *hintLabel(const QString &text, QWidget *parent)
 } // namespace
 
 AddLabelDlg::AddLabelDlg(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
     , m_wait(new WaitCursor(WaitCursor::Later))
 {
     setupUi();

@@ -1,7 +1,8 @@
 #ifndef ADDLABELDLG_H
 #define ADDLABELDLG_H
 
-#include <QDialog>
+#include "modaldialog.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QVariantList>
@@ -21,7 +22,7 @@ class WaitCursor;
 // lower area every label of the kind (a click binds it), and the line edit
 // adds a label to the kind and binds it at once. The opener sets the kind
 // once, then for each use clears, fills the lower area and sets the items.
-class AddLabelDlg : public QDialog
+class AddLabelDlg : public ModalDialog
 {
     Q_OBJECT
 

@@ -762,7 +762,9 @@ void ColorView::moveCatelog()
 void ColorView::addLabel()
 {
     if (!m_labelDlg) {
-        m_labelDlg = new AddLabelDlg;
+        m_labelDlg = new AddLabelDlg(window());
+        // its window may close before this list goes
+        connect(m_labelDlg, &QObject::destroyed, this, [this] { m_labelDlg = nullptr; });
         connect(m_labelDlg, &AddLabelDlg::sNewOne, this, &ColorView::sNewOne);
         connect(m_labelDlg, &AddLabelDlg::sAddOne, this, &ColorView::addUpdate);
         connect(m_labelDlg, &AddLabelDlg::sDeleteOne, this, &ColorView::deleteUpdate);

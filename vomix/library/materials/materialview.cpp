@@ -697,7 +697,7 @@ void MaterialView::moveCatelog()
 void MaterialView::addLabel()
 {
     if (!m_labelDlg) {
-        m_labelDlg = new AddLabelDlg;
+        m_labelDlg = new AddLabelDlg(window());
         m_labelDlg->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(this, &QObject::destroyed, m_labelDlg.data(), &QObject::deleteLater);
         connect(m_labelDlg, &AddLabelDlg::sNewOne, this, &MaterialView::sNewOne);
@@ -1055,7 +1055,7 @@ void MaterialView::setGroup()
 void MaterialView::openColourPicker(const QString &colorIds)
 {
     if (!m_colourDlg) {
-        m_colourDlg = new ColorAddDlg;
+        m_colourDlg = new ColorAddDlg(window());
         connect(this, &QObject::destroyed, m_colourDlg.data(), &QObject::deleteLater);
         connect(m_colourDlg, &ColorAddDlg::sAddColor, this, &MaterialView::addColor);
     } else {

@@ -11,6 +11,7 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "lineitem.h"
+#include "modaldialog.h"
 #include "outlinegeometry.h"
 #include "photomanager.h"
 #include "productitem.h"
@@ -32,6 +33,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineF>
 #include <QMenu>
@@ -75,6 +77,13 @@ double orderDistance(const QPointF &a, const QPointF &b)
 double orderSign(double v)
 {
     return v < 0 ? -1.0 : (v > 0 ? 1.0 : 0.0);
+}
+
+// The window the editor's view lies in, over which its dialogs show.
+QWidget *viewWindow(const QGraphicsScene *scene)
+{
+    const QList<QGraphicsView *> views = scene->views();
+    return views.isEmpty() ? ModalDialog::windowInUse() : views.first()->window();
 }
 
 } // namespace
@@ -818,7 +827,7 @@ void OrderScene::pressDescription(QGraphicsSceneMouseEvent *event)
             return;
         }
     }
-    QDialog dialog(nullptr, Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint);
+    QDialog dialog(viewWindow(this), Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint);
     chooseTextOrPictureDescription(dialog);
     if (m_despKind == 0)
         addTextDescriptionAt(p);
@@ -844,7 +853,7 @@ void OrderScene::addTextDescriptionAt(const QPointF &p)
 
 void OrderScene::addPictureDescriptionAt(const QPointF &p)
 {
-    QString file = QFileDialog::getOpenFileName(nullptr, tr("描述图片"), QDir::currentPath(),
+    QString file = QFileDialog::getOpenFileName(viewWindow(this), tr("描述图片"), QDir::currentPath(),
                                                 FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (file.isEmpty())
         return;
@@ -966,7 +975,9 @@ void OrderScene::doEditDesp()
     if (!m_currentText)
         return;
     if (!m_despEditor) {
-        m_despEditor = new AlbumDespEditDlg;
+        m_despEditor = new AlbumDespEditDlg(viewWindow(this));
+        // its window may close before the scene goes
+        connect(m_despEditor, &QObject::destroyed, this, [this] { m_despEditor = nullptr; });
         connect(m_despEditor, &AlbumDespEditDlg::doDespFinished, this, &OrderScene::doEditDespFinished);
     }
     m_despEditor->setDescription(m_currentText->descriptionHtml(), m_currentText->font(),
@@ -1231,7 +1242,7 @@ void OrderScene::bomSet()
     const int id = m_currentArea->appliedBomId();
     const QVariantMap record = BomLogic::bomMap().value(QString::number(id)).toMap();
     if (!m_bomSettingDlg) {
-        m_bomSettingDlg = new BomSettingDlg(nullptr);
+        m_bomSettingDlg = new BomSettingDlg(viewWindow(this));
         connect(m_bomSettingDlg, &BomSettingDlg::sUBright, this, &OrderScene::doUBright);
         connect(m_bomSettingDlg, &BomSettingDlg::sDBright, this, &OrderScene::doDBright);
         connect(m_bomSettingDlg, &BomSettingDlg::sLBright, this, &OrderScene::doLBright);

@@ -8,6 +8,7 @@
 #include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
+#include "modaldialog.h"
 #include "photomanager.h"
 #include "productitem.h"
 #include "productitemdata.h"
@@ -524,6 +525,11 @@ void VXProductSceneModel::setScene(VXProductScene *scene)
     m_scene = scene;
 }
 
+QWidget *VXProductSceneModel::dialogParent() const
+{
+    return m_scene ? m_scene->dialogParent() : ModalDialog::windowInUse();
+}
+
 void VXProductSceneModel::load(const QModelIndex &product)
 {
     m_bomAreas.clear();
@@ -558,7 +564,7 @@ void VXProductSceneModel::loadDataFinished(QNetworkReply *reply)
     bool ok = false;
     const QVariant data = parse(QString::fromUtf8(reply->readAll()), ok);
     if (!ok) {
-        QMessageBox::warning(nullptr, tr("错误"), tr("JSON解析出错！"), QMessageBox::Ok);
+        QMessageBox::warning(dialogParent(), tr("错误"), tr("JSON解析出错！"), QMessageBox::Ok);
         return;
     }
     parseAreaData(data.toMap());
@@ -925,7 +931,7 @@ void VXProductSceneModel::saveProductDescription()
 {
     VXProductItem *product = m_scene ? m_scene->productItem() : nullptr;
     if (!product) {
-        QMessageBox::warning(nullptr, QString(), tr("保存描述失败"), QMessageBox::Ok);
+        QMessageBox::warning(dialogParent(), QString(), tr("保存描述失败"), QMessageBox::Ok);
         return;
     }
     QVariantList records;
@@ -964,7 +970,7 @@ void VXProductSceneModel::saveProductDescription()
     bool ok = false;
     const QByteArray json = serialize(records, ok);
     if (!ok) {
-        QMessageBox::warning(nullptr, tr("错误"), tr("JSON编码出错！"), QMessageBox::Ok);
+        QMessageBox::warning(dialogParent(), tr("错误"), tr("JSON编码出错！"), QMessageBox::Ok);
         return;
     }
     // Encoded as a form value, so the server's decoder gives back the "&"
@@ -976,5 +982,5 @@ void VXProductSceneModel::saveProductDescription()
                                                              body)
                                    : QString();
     if (reply != QLatin1String("yes"))
-        QMessageBox::warning(nullptr, tr("错误"), tr("描述保存失败"), QMessageBox::Ok);
+        QMessageBox::warning(dialogParent(), tr("错误"), tr("描述保存失败"), QMessageBox::Ok);
 }

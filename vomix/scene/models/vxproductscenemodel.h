@@ -18,6 +18,7 @@
 #include <QVariantMap>
 
 class QGraphicsItem;
+class QWidget;
 
 // The product behind the product page's scene: the product picture, its
 // material areas (from the server, or from product_area off line) and its
@@ -101,6 +102,9 @@ private:
     void loadDescriptionFinished(QNetworkReply *reply);
     void placeDescriptionItem(QGraphicsItem *item, const QVariantMap &entry);
     QGraphicsItem *makePictureItem(const QVariantMap &entry, const QString &localFile) const;
+    // The window the scene is shown in, over which a message about the
+    // product goes.
+    QWidget *dialogParent() const;
 
     QList<BomArea> m_bomAreas;
     QVariantList m_areaList;

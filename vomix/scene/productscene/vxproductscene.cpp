@@ -7,6 +7,7 @@
 #include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
+#include "modaldialog.h"
 #include "money.h"
 #include "outlinetext.h"
 #include "photomanager.h"
@@ -90,12 +91,19 @@ enum ColorRole {
     ColorUnitRole = 269
 };
 
-void warnPictureMissing()
+void warnPictureMissing(const VXProductScene *scene)
 {
-    QMessageBox::warning(nullptr, QString(), VXProductScene::tr("场景图片正在下载，请稍后"), QMessageBox::Ok);
+    QMessageBox::warning(scene->dialogParent(), QString(), VXProductScene::tr("场景图片正在下载，请稍后"),
+                         QMessageBox::Ok);
 }
 
 } // namespace
+
+QWidget *VXProductScene::dialogParent() const
+{
+    const QList<QGraphicsView *> shownIn = views();
+    return shownIn.isEmpty() ? ModalDialog::windowInUse() : shownIn.first()->window();
+}
 
 VXProductScene::VXProductScene(QObject *parent)
     : QGraphicsScene(parent)
@@ -339,7 +347,7 @@ void VXProductScene::roomClicked(const QModelIndex &index)
     const QString id = index.data(RoomIdRole).toString();
     const QString path = index.data(RoomPathRole).toString();
     if (QPixmap(path).isNull()) {
-        warnPictureMissing();
+        warnPictureMissing(this);
         m_tipLabel->hide();
         return;
     }
@@ -367,7 +375,7 @@ void VXProductScene::roomClicked(const QVariantMap &map)
     const QString address = map.value(QStringLiteral("file_url")).toString();
     QString local = PhotoManager::cachePathForUrl(address);
     if (!QFile::exists(local)) {
-        warnPictureMissing();
+        warnPictureMissing(this);
         m_tipLabel->hide();
         return;
     }
@@ -952,7 +960,7 @@ void VXProductScene::exportRoomItemToDesktop()
     if (!room)
         return;
     const QString folder = QFileDialog::getExistingDirectory(
-        nullptr, tr("选择保存路径"), QStringLiteral("/home"),
+        dialogParent(), tr("选择保存路径"), QStringLiteral("/home"),
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     // Cancelled: nothing to write, and surely not at the root of the drive.
     if (folder.isEmpty())
@@ -1007,7 +1015,7 @@ void VXProductScene::exportRoomItemToAlbum()
     bool isNumber = false;
     const qlonglong page = answer.toLongLong(&isNumber);
     if (!isNumber || page <= 0) {
-        WarnDlg warn(views().isEmpty() ? nullptr : views().first()->window());
+        WarnDlg warn(dialogParent());
         warn.setText(tr("保存出错") + answer);
         warn.setTitle(tr("提示"));
         warn.exec();
@@ -1019,13 +1027,13 @@ void VXProductScene::exportRoomItemToAlbum()
     bool ok = false;
     const QByteArray json = serialize(roomHotSpots(room->areaItems(), product->getProductId(), picture.size()), ok);
     if (!ok) {
-        QMessageBox::warning(nullptr, QString(), tr("json转换失败"), QMessageBox::Ok);
+        QMessageBox::warning(dialogParent(), QString(), tr("json转换失败"), QMessageBox::Ok);
         return;
     }
     holder.util()->setId(pageId);
     holder.util()->setByteArray(Fendal::VCommand::formData(json));
     if (holder.request(123) != QLatin1String("yes")) {
-        WarnDlg warn(views().isEmpty() ? nullptr : views().first()->window());
+        WarnDlg warn(dialogParent());
         warn.setText(tr("保存热点出错"));
         warn.exec();
     }

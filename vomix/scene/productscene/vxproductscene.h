@@ -42,6 +42,9 @@ public:
                                     const QString &doorSetting);
     // The picture of the room as the view shows it; null without a view.
     QImage renderRoomSnapshot();
+    // The window the scene's view lies in, over which the page's messages
+    // show; with no view, the window in use.
+    QWidget *dialogParent() const;
     // Hot spots of an album page: per area its outline as fractions of the
     // room picture ("x,y;...t").
     static QVariantList roomHotSpots(const QList<VXRoomAreaItem *> &areas, const QString &productId,

@@ -68,7 +68,19 @@ void ModalDialog::setVisible(bool visible)
 {
     if (visible && !isWindow() && parentWidget() && !parentWidget()->isVisible())
         setWindowFlags(windowFlags() | Qt::Dialog);
+    // a dialog that placed itself keeps its place
+    const bool placed = testAttribute(Qt::WA_Moved);
     QDialog::setVisible(visible);
+    if (visible && !placed)
+        centreInItsWindow();
+}
+
+void ModalDialog::centreInItsWindow()
+{
+    if (isWindow() || !parentWidget())
+        return;
+    const QSize room = parentWidget()->size() - size();
+    move(qMax(0, room.width() / 2), qMax(0, room.height() / 2));
 }
 
 bool ModalDialog::isInside(const QWidget *widget) const

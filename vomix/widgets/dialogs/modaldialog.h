@@ -33,6 +33,10 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // Inside its window: to the middle of that window. Qt places a dialog
+    // by screen positions, which inside a window that is not at the
+    // screen's corner lie elsewhere in it, or outside it.
+    void centreInItsWindow();
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

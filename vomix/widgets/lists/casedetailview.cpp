@@ -1,6 +1,7 @@
 #include "casedetailview.h"
 
 #include "casedetailmodel.h"
+#include "phototiledelegate.h"
 #include "sendguard.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -31,6 +32,7 @@ CaseDetailView::CaseDetailView(QWidget *parent)
     setIconSize(QSize(150, 150));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameStyle(0);
+    setItemDelegate(new PhotoTileDelegate(this));
     connect(m_deleteAction, &QAction::triggered, this, &CaseDetailView::doDelete);
 }
 

@@ -516,9 +516,11 @@ void TestMaterialEditing::labelAnswerTouchesTheItemsItWasFor()
     const QString third = view.model()->index(2, 0).data(MaterialView::IdRole).toString();
 
     DialogAnswerer answerer;
+    QWidget *over = nullptr;
     answerer.answerNext([&](QWidget *dialog) {
         auto *labels = qobject_cast<AddLabelDlg *>(dialog);
         QVERIFY(labels);
+        over = labels->parentWidget();
         QTest::mouseClick(labels->lowerButtons().first(), Qt::LeftButton);
         QVERIFY(m_service->waitForHeld(1));
         select(view, {1});
@@ -527,6 +529,8 @@ void TestMaterialEditing::labelAnswerTouchesTheItemsItWasFor()
     });
     view.addLabel();
     QCOMPARE(answerer.pending(), 0);
+    // the label dialog belongs to the list's window
+    QCOMPARE(over, view.window());
     QCOMPARE(m_service->lastRequest("update_label_relate").queryValue("ids"), first + "," + third);
     QCOMPARE(view.materialModel()->item(0)->data(MaterialView::LabelRole).toString(), QString("Warm"));
     QCOMPARE(view.materialModel()->item(2)->data(MaterialView::LabelRole).toString(), QString("Warm"));

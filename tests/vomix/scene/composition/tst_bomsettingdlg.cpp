@@ -129,6 +129,9 @@ void TestBomSettingDlg::editorSavesTheFourValues()
     auto *dlg = qobject_cast<BomSettingDlg *>(scene->bomSettingDialog());
     QVERIFY(dlg);
     QVERIFY(dlg->isVisible());
+    // a tool window of the editor's window, kept above it
+    QVERIFY(dlg->isWindow());
+    QCOMPARE(dlg->parentWidget(), m_view->window());
     QCOMPARE(dlg->id(), 8);
     // Live: the area takes the value at once.
     dlg->setLeftValue(60);

@@ -18,7 +18,9 @@
 #include "vxproductscenemodel.h"
 
 #include <QDir>
+#include <QDialog>
 #include <QFile>
+#include <QGraphicsView>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -325,10 +327,20 @@ void TestProductSceneLoad::areaReplyThatIsNoJsonWarns()
     m_service->onCommand("load_pro_area", FakeMakerService::text("<html>busy</html>"));
     QSignalSpy areas(m_model, &VXProductSceneModel::bomDataReceived);
     QSignalSpy rooms(m_model, &VXProductSceneModel::roomDataReceived);
+    // the page's view lies in its window; the message goes over that window
+    QWidget window;
+    auto *view = new QGraphicsView(m_scene, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     DialogAnswerer answerer;
-    answerer.acceptNext();
+    QWidget *over = nullptr;
+    answerer.answerNext([&over](QWidget *box) {
+        over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        static_cast<QDialog *>(box)->accept();
+    });
     m_model->load(productRow(5, "/pics/p5.png"));
     QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(over, view->window());
     QCOMPARE(answerer.lastSeen().title, QString("错误"));
     QVERIFY(answerer.lastSeen().texts.contains("JSON解析出错！"));
     QCOMPARE(areas.count(), 0);
@@ -654,8 +666,18 @@ void TestProductSceneLoad::failedSaveWarns()
     m_service->onCommand("save_product_desp", reply);
     VNetwork::setCommandTimeout(500);
 
+    // the messages go over the window the page's view lies in
+    QWidget window;
+    auto *view = new QGraphicsView(m_scene, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<QWidget *> over;
+    auto acceptNoting = [&over](QWidget *box) {
+        over << (box->parentWidget() ? box->parentWidget()->window() : nullptr);
+        static_cast<QDialog *>(box)->accept();
+    };
     DialogAnswerer answerer;
-    answerer.acceptNext();
+    answerer.answerNext(acceptNoting);
     m_model->saveProductDescription();
     QTRY_COMPARE(answerer.pending(), 0);
     QCOMPARE(answerer.lastSeen().title, QString("错误"));
@@ -664,10 +686,11 @@ void TestProductSceneLoad::failedSaveWarns()
     // without a product there is nothing to save
     m_scene->clear();
     m_service->clearRequests();
-    answerer.acceptNext();
+    answerer.answerNext(acceptNoting);
     m_model->saveProductDescription();
     QTRY_COMPARE(answerer.pending(), 0);
     QVERIFY(answerer.lastSeen().texts.contains("保存描述失败"));
+    QCOMPARE(over, QList<QWidget *>({ view->window(), view->window() }));
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
     QCOMPARE(m_service->requestCount(), 0);
 }

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "dialoganswerer.h"
 #include "downloadmanager.h"
 #include "editdlg.h"
 #include "fakemakerservice.h"
@@ -20,7 +21,9 @@
 #include "vxroomitem.h"
 
 #include <QDir>
+#include <QDialog>
 #include <QFile>
+#include <QGraphicsView>
 #include <QGraphicsSceneMouseEvent>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -29,6 +32,7 @@
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 
 // The product page's scene: the active product, the two modes, description
@@ -52,6 +56,8 @@ private slots:
     void roomByMapDownloadsItsPictureAndWiresOnce();
     void unrelatedDownloadChangesNothing();
     void lateRoomDownloadLeavesTheNewerRoom();
+    void roomWithoutPictureWarnsOverTheView_data();
+    void roomWithoutPictureWarnsOverTheView();
     void editorOpensOnceAndItsSaveReloads();
     void watermarkTakesItsText_data();
     void watermarkTakesItsText();
@@ -457,6 +463,40 @@ void TestVXProductScene::watermarkTakesItsText()
     QCOMPARE(map.value("color").value<QColor>(), color);
     QCOMPARE(map.value("located"), stored.value("located"));
     QCOMPARE(map.value("transparent"), stored.value("transparent"));
+}
+
+// A room whose picture is not in yet: the page says so over the window its
+// view lies in, and its render notice goes.
+void TestVXProductScene::roomWithoutPictureWarnsOverTheView_data()
+{
+    QTest::addColumn<bool>("byMap");
+    QTest::newRow("list row") << false;
+    QTest::newRow("map") << true;
+}
+
+void TestVXProductScene::roomWithoutPictureWarnsOverTheView()
+{
+    QFETCH(bool, byMap);
+    QWidget window;
+    auto *view = new QGraphicsView(m_scene, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DialogAnswerer answerer;
+    QWidget *over = nullptr;
+    answerer.answerNext([&over](QWidget *box) {
+        over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        static_cast<QDialog *>(box)->accept();
+    });
+    if (byMap) {
+        m_scene->roomClicked(QVariantMap({{"id", "7"}, {"file_url", m_service->url("/rooms/never.png")}}));
+    } else {
+        const QString missing = QDir(qEnvironmentVariable("VOMIX_HOME")).filePath("never.png");
+        m_scene->roomClicked(roomRow("8", missing));
+    }
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.lastSeen().texts.contains("场景图片正在下载，请稍后"));
+    QCOMPARE(over, view->window());
+    QVERIFY(m_scene->tipLabel()->isHidden());
 }
 
 VOMIX_TEST_MAIN(TestVXProductScene)

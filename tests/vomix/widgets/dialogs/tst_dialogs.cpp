@@ -405,7 +405,8 @@ void TestDialogs::renameInsideItsWindowKeepsTheKeys()
 void TestDialogs::dialogInsideItsWindowHoldsIt()
 {
     QWidget window;
-    window.resize(800, 600);
+    // away from the screen's corner, where screen and window places differ
+    window.setGeometry(300, 200, 800, 600);
     auto *button = new QPushButton("其他", &window);
     button->setGeometry(700, 550, 90, 40);
     window.show();
@@ -416,7 +417,9 @@ void TestDialogs::dialogInsideItsWindowHoldsIt()
     dialog.setText("保存出错:no");
     DialogAnswerer answerer;
     bool covered = true;
+    QPoint middle;
     answerer.answerNext([&](QWidget *w) {
+        middle = w->geometry().center();
         QTest::mouseClick(button, Qt::LeftButton);
         auto *panel = new QWidget(&window);
         panel->setAutoFillBackground(true);
@@ -430,6 +433,9 @@ void TestDialogs::dialogInsideItsWindowHoldsIt()
     QVERIFY(!dialog.isWindow());
     QCOMPARE(clicked.count(), 0);
     QVERIFY(!covered);
+    // it lies in the middle of its window
+    QVERIFY2((middle - window.rect().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
     // once answered the window takes clicks again
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);

@@ -4,6 +4,7 @@
 #include "casedetailview.h"
 #include "fakemakerservice.h"
 #include "photomanager.h"
+#include "phototiledelegate.h"
 #include "testenvironment.h"
 #include "testpictures.h"
 #include "vnetwork.h"
@@ -11,6 +12,9 @@
 #include "vxlog.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItem>
@@ -36,6 +40,8 @@ private slots:
     void serverPhotoLeavesOnlyOnYes_data();
     void serverPhotoLeavesOnlyOnYes();
     void secondServerDeleteWhileHeldSendsNothing();
+    void selectedTileKeepsThePicturesColours_data();
+    void selectedTileKeepsThePicturesColours();
 
 private:
     QString picture(const QString &name) const;
@@ -203,6 +209,89 @@ void TestCaseDetailView::secondServerDeleteWhileHeldSendsNothing()
     QCOMPARE(m_service.heldRequests().first().queryValue(QStringLiteral("id")), QStringLiteral("41"));
     m_service.releaseAll();
     QTRY_COMPARE(view.model()->rowCount(), 1);
+}
+
+void TestCaseDetailView::selectedTileKeepsThePicturesColours_data()
+{
+    QTest::addColumn<bool>("fromServer");
+    QTest::addColumn<QSize>("pictureSize");
+    // a chosen file shown at its own size, and a server photo shrunk into
+    // its 140 x 140 tile, edge to edge across it
+    QTest::newRow("chosen file") << false << QSize(90, 60);
+    QTest::newRow("server photo") << true << QSize(400, 200);
+}
+
+// A customer looks at the photo itself: selecting its tile frames it in the
+// highlight colour and leaves every pixel of the picture as it was.
+void TestCaseDetailView::selectedTileKeepsThePicturesColours()
+{
+    QFETCH(bool, fromServer);
+    QFETCH(QSize, pictureSize);
+    const QColor colour(32, 128, 64);
+    CaseDetailView view;
+    view.resize(600, 400);
+    if (fromServer) {
+        const QString thumb = QStringLiteral("p/tile-colours.png");
+        const QString cache = PhotoManager::cachePathForUrl(thumb);
+        QDir().mkpath(QFileInfo(cache).absolutePath());
+        QFile file(cache);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(pictureSize.width(), pictureSize.height(), colour));
+        file.close();
+        view.caseModel()->addDetailCase(7, thumb, QStringLiteral("p/tile-colours-big.png"));
+        QCOMPARE(m_service.requestCount(), 0);
+    } else {
+        const QString path = m_dir.filePath(QStringLiteral("tile-colours.png"));
+        QVERIFY(QImage::fromData(VomixTest::encodedPicture(pictureSize.width(), pictureSize.height(), colour))
+                        .save(path));
+        view.addPhoto(path, true);
+    }
+    view.addButton();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QModelIndex tile = view.model()->index(0, 0);
+    QTRY_VERIFY(!view.visualRect(tile).isEmpty());
+    const QRect tileRect = view.visualRect(tile);
+    QVERIFY(!view.selectionModel()->isSelected(tile));
+
+    // where the picture lies in the tile, as drawn unselected
+    const QImage plain = view.viewport()->grab(tileRect).toImage();
+    QRect picture;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixelColor(x, y) == colour)
+                picture |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY2(picture.width() >= 60 && picture.height() >= 40,
+             qPrintable(QString("%1 x %2").arg(picture.width()).arg(picture.height())));
+
+    view.selectionModel()->setCurrentIndex(tile, QItemSelectionModel::ClearAndSelect);
+    QVERIFY(view.selectionModel()->isSelected(tile));
+    const QImage selected = view.viewport()->grab(tileRect).toImage();
+    QCOMPARE(selected.size(), plain.size());
+    // the frame lies along the tile's edge, over the picture's border at most
+    const int frame = PhotoTileDelegate::FrameWidth;
+    const QRect inside = picture & plain.rect().adjusted(frame, frame, -frame, -frame);
+    QVERIFY(inside.width() > 40 && inside.height() > 30);
+    int shifted = 0;
+    QColor first;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (selected.pixelColor(x, y) != colour && shifted++ == 0)
+                first = selected.pixelColor(x, y);
+        }
+    }
+    QVERIFY2(shifted == 0, qPrintable(QString("%1 pixels changed, as %2").arg(shifted).arg(first.name())));
+
+    // the selection shows as the frame
+    const QColor highlight = view.palette().color(view.isActiveWindow() ? QPalette::Active : QPalette::Inactive,
+                                                  QPalette::Highlight);
+    for (const QPoint &edge : { QPoint(1, selected.height() / 2), QPoint(selected.width() / 2, 1),
+                                QPoint(selected.width() - 2, selected.height() / 2) }) {
+        QCOMPARE(selected.pixelColor(edge), highlight);
+        QVERIFY(plain.pixelColor(edge) != highlight);
+    }
 }
 
 VOMIX_TEST_MAIN(TestCaseDetailView)
