@@ -196,7 +196,7 @@ void AlbumAddPage::loadTagTypes()
 void AlbumAddPage::warn(const QString &text)
 {
     if (text.isEmpty()) {
-        // the lists could not be read: no parent, the window may not show yet
+        // the lists could not be read; a window not shown yet gets it as a window of its own
         WarnDlg dialog(window());
         dialog.setTitle(tr("提示"));
         dialog.setText(tr("无法连接服务器"));

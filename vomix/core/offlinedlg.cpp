@@ -477,7 +477,6 @@ void OffLineDlg::returnedNewPasswordCheck(QString text)
 
 void OffLineDlg::showWarning(const QString &text)
 {
-    // a parented message box would lie inside this window as a child
     WarnDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(text);

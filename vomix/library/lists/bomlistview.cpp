@@ -445,10 +445,14 @@ void BomListView::filterByColor(const QString &colourName, const QString &colour
         if (result == 1)
             collectCatalogue(item->data(ListRole::Catalogue).toString());
         if (current) {
+            // the counterpart whole: a price left from the one before would price it
             m_current->id = item->data(ListRole::Id).toInt();
             m_current->name = item->data(ListRole::Name).toString();
             m_current->fileUrl = item->data(ListRole::FileUrl).toString();
             m_current->thumbUrl = item->data(ListRole::ThumbUrl).toString();
+            m_current->labelName = item->data(ListRole::BomLabels).toString();
+            m_current->price = item->data(ListRole::Price).toString();
+            m_current->unit = item->data(ListRole::Unit).toString();
         }
     }
     // the rows past an off-line batch wait as ids: read, they are taken as
@@ -473,6 +477,9 @@ void BomListView::filterByColor(const QString &colourName, const QString &colour
             m_current->name = map.value(QStringLiteral("name")).toString();
             m_current->fileUrl = map.value(QStringLiteral("file_url")).toString();
             m_current->thumbUrl = map.value(QStringLiteral("thumb_url")).toString();
+            m_current->labelName = map.value(QStringLiteral("label_name")).toString();
+            m_current->price = Money::decimalText(map.value(QStringLiteral("price")));
+            m_current->unit = map.value(QStringLiteral("unit")).toString();
         }
     }
     if (offLine) {
@@ -500,6 +507,8 @@ void BomListView::filterByColor(const QString &colourName, const QString &colour
             m_current->fileUrl = record.value(QStringLiteral("file_url")).toString();
             m_current->thumbUrl = record.value(QStringLiteral("thumb_url")).toString();
             m_current->price = Money::decimalText(record.value(QStringLiteral("price")));
+            m_current->unit = record.value(QStringLiteral("unit")).toString();
+            m_current->labelName = record.value(QStringLiteral("labe_name")).toString();
             m_current->id = id.toInt();
             emitBomClicked(true);
             return;
@@ -535,6 +544,13 @@ void BomListView::setCurrentBom(const QString &id, const QString &name)
     m_currentName = name;
     m_current->id = m_currentId;
     m_current->name = BomLogic::bomNames().value(id);
+    // what is priced goes with the id
+    const QVariantMap record = BomLogic::bomMap().value(id).toMap();
+    m_current->labelName = record.value(QStringLiteral("labe_name")).toString();
+    m_current->thumbUrl = record.value(QStringLiteral("thumb_url")).toString();
+    m_current->fileUrl = record.value(QStringLiteral("file_url")).toString();
+    m_current->price = Money::decimalText(record.value(QStringLiteral("price")));
+    m_current->unit = record.value(QStringLiteral("unit")).toString();
 }
 
 void BomListView::openMaterialPicker()

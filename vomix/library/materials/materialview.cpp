@@ -595,8 +595,7 @@ void MaterialView::rename()
     // past it the material is known by its id only
     const QString id = current.data(IdRole).toString();
     const QString oldName = current.data(Qt::DisplayRole).toString();
-    // a window of its own: with a parent this frameless dialog would sit
-    // inside the list's viewport
+    // over the list's window, not inside its viewport
     RenameDlg dialog(window());
     dialog.setLabelText(tr("请输入图片名："));
     dialog.setText(oldName);

@@ -47,7 +47,7 @@ QFrame *factoryCellLine(QWidget *parent)
     return line;
 }
 
-// A notice or question of the cell: no parent, title "提示".
+// A notice or question of the cell, over the window in use, title "提示".
 bool askFactoryCell(const QString &text, bool question)
 {
     ConfirmDlg dialog(ModalDialog::windowInUse());

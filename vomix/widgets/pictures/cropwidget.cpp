@@ -186,7 +186,6 @@ void CropWidget::downLoadDone()
 
 void CropWidget::doConfirm()
 {
-    // Without a parent: the dialog drops its window flags and would sit inside this window.
     RenameDlg dialog(window());
     dialog.setLabelText(QStringLiteral("请输入产品名:"));
     if (dialog.exec() != 1)

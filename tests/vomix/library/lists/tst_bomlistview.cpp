@@ -48,6 +48,7 @@ private slots:
     void colourSwitchTakesRowsPastTheBatch();
     void pickedMaterialsFetchTheirThumbnails();
     void colourSwitchPicksTheCounterpart();
+    void currentMaterialTakesItsOwnPrice();
     void materialWithoutColourStaysForEveryColour();
     void releaseSendsThePrice_data();
     void releaseSendsThePrice();
@@ -528,13 +529,15 @@ void TestBomListView::pickedMaterialsFetchTheirThumbnails()
 
 void TestBomListView::colourSwitchPicksTheCounterpart()
 {
-    BomLogic::setBomMap({{"1", QVariantMap{{"name", "Oak--Red"}, {"color_id", ""}}},
-                         {"2", QVariantMap{{"name", "Oak--Blue"}, {"color_id", ""}}}});
+    BomLogic::setBomMap({{"1", QVariantMap{{"name", "Oak--Red"}, {"color_id", ""}, {"price", "100"}, {"unit", "1"}}},
+                         {"2", QVariantMap{{"name", "Oak--Blue"}, {"color_id", ""}, {"price", "250.5"}, {"unit", "2"}}}});
     BomLogic::setBomIdsByColour({});
     BomLogic::setBomIdsByGroup({});
     m_service->onCommand("load_bom_with_bids", FakeMakerService::json(
-            "[{\"id\":1,\"cid\":\"4\",\"name\":\"Oak--Red\",\"file_url\":\"f1\",\"thumb_url\":\"t1\",\"color_id\":\"\"},"
-            "{\"id\":2,\"cid\":\"4\",\"name\":\"Oak--Blue\",\"file_url\":\"f2\",\"thumb_url\":\"t2\",\"color_id\":\"\"}]"));
+            "[{\"id\":1,\"cid\":\"4\",\"name\":\"Oak--Red\",\"file_url\":\"f1\",\"thumb_url\":\"t1\",\"color_id\":\"\","
+            "\"price\":\"100\",\"unit\":\"1\"},"
+            "{\"id\":2,\"cid\":\"4\",\"name\":\"Oak--Blue\",\"file_url\":\"f2\",\"thumb_url\":\"t2\",\"color_id\":\"\","
+            "\"price\":\"250.5\",\"unit\":\"2\"}]"));
     BomListView list;
     QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
     list.loadBoms("1,2");
@@ -550,10 +553,43 @@ void TestBomListView::colourSwitchPicksTheCounterpart()
     QCOMPARE(bom->id, 2);
     QCOMPARE(bom->name, QString("Oak--Blue"));
     QCOMPARE(bom->fileUrl, QString("f2"));
+    // priced as itself, not as the one it stands for
+    QCOMPARE(bom->price, QString("250.5"));
+    QCOMPARE(bom->unit, QString("2"));
     // and back
     list.filterByColor("Red", "21");
     QCOMPARE(list.listModel()->rowCount(), 1);
     QCOMPARE(list.listModel()->item(0)->data(ListRole::Id).toInt(), 1);
+    QCOMPARE(clicked.count(), 2);
+    bom = clicked.last().first().value<BomInfo *>();
+    QCOMPARE(bom->id, 1);
+    QCOMPARE(bom->price, QString("100"));
+    QCOMPARE(bom->unit, QString("1"));
+}
+
+// A material set as the current one, as a restored choice is, is priced as
+// its own record.
+void TestBomListView::currentMaterialTakesItsOwnPrice()
+{
+    BomLogic::setBomMap({{"1", QVariantMap{{"name", "Oak"}, {"price", "100"}, {"unit", "1"}}},
+                         {"2", QVariantMap{{"name", "Ash"}, {"price", "75.25"}, {"unit", "2"}}}});
+    BomLogic::setBomNames({{"1", "Oak"}, {"2", "Ash"}});
+    m_service->onCommand("load_bom_with_bids", FakeMakerService::json(
+            "[{\"id\":1,\"cid\":\"4\",\"name\":\"Oak\",\"price\":\"100\",\"unit\":\"1\"},"
+            "{\"id\":2,\"cid\":\"4\",\"name\":\"Ash\",\"price\":\"75.25\",\"unit\":\"2\"}]"));
+    BomListView list;
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms("1,2");
+    QVERIFY(loaded.wait());
+    QSignalSpy clicked(&list, &BomListView::sBomClicked);
+    list.selectBomById("1");
+    list.setCurrentBom("2", "Ash");
+    list.emitBomClicked(false);
+    QCOMPARE(clicked.count(), 2);
+    const BomInfo *bom = clicked.last().first().value<BomInfo *>();
+    QCOMPARE(bom->id, 2);
+    QCOMPARE(bom->price, QString("75.25"));
+    QCOMPARE(bom->unit, QString("2"));
 }
 
 void TestBomListView::materialWithoutColourStaysForEveryColour()
