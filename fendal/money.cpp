@@ -182,6 +182,11 @@ QString toText(qint64 value, int places, bool trimZeros)
     return negative ? QLatin1Char('-') + text : text;
 }
 
+qint64 plus(qint64 a, qint64 b, bool *ok)
+{
+    return held(__int128(a) + b, ok);
+}
+
 qint64 times(qint64 value, qint64 count, bool *ok)
 {
     return held(__int128(value) * count, ok);

@@ -50,6 +50,9 @@ FENDAL_EXPORT double toDouble(qint64 units, int places = Cents);
 // "300.30" (every place) or, with `trimZeros`, "300.3" / "300".
 FENDAL_EXPORT QString toText(qint64 units, int places = Cents, bool trimZeros = false);
 
+// a + b, in integers.
+FENDAL_EXPORT qint64 plus(qint64 a, qint64 b, bool *ok = nullptr);
+
 // units × count, in integers.
 FENDAL_EXPORT qint64 times(qint64 units, qint64 count, bool *ok = nullptr);
 

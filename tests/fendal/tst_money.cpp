@@ -373,6 +373,10 @@ void TestMoney::arithmeticNeverWraps_data()
     QTest::newRow("times at the range") << "times" << most / 2 << qint64(2) << qint64(0) << most - 1 << true;
     QTest::newRow("times past") << "times" << most / 2 + 1 << qint64(2) << qint64(0) << most << false;
     QTest::newRow("times past, negative") << "times" << most << qint64(-3) << qint64(0) << least << false;
+    QTest::newRow("plus at the range") << "plus" << most - 5 << qint64(5) << qint64(0) << most << true;
+    QTest::newRow("plus past") << "plus" << most - 5 << qint64(6) << qint64(0) << most << false;
+    QTest::newRow("plus past, negative") << "plus" << least << qint64(-1) << qint64(0) << least << false;
+    QTest::newRow("plus of opposite signs") << "plus" << most << least << qint64(0) << qint64(-1) << true;
     QTest::newRow("to thousandths at the range") << "rescale" << most / 10 << qint64(2) << qint64(3)
                                                  << most / 10 * 10 << true;
     QTest::newRow("to thousandths past") << "rescale" << most << qint64(2) << qint64(3) << most << false;
@@ -399,6 +403,8 @@ void TestMoney::arithmeticNeverWraps()
         got = Money::share(a, b, c, &held);
     else if (operation == "times")
         got = Money::times(a, b, &held);
+    else if (operation == "plus")
+        got = Money::plus(a, b, &held);
     else
         got = Money::rescale(a, int(b), int(c), &held);
     QCOMPARE(got, result);

@@ -192,10 +192,10 @@ void TestVXProductWidget::detailRecordPricesForTheSignedInAccount()
     QCOMPARE(m_page->productDetail().value("bomInfo").toList().size(), 3);
     QCOMPARE(priceOfBom("7"), QString("77"));
 
-    // The factory sees the material's list price, which is not set here.
+    // The factory sees the material's list price, 0 here.
     VSetting().setValue("user_type", "");
     m_page->updateProductDetailPrice();
-    QCOMPARE(priceOfBom("7"), QString(""));
+    QCOMPARE(priceOfBom("7"), QString("0"));
 
     VSetting().setValue("id", "");
     exec("DELETE FROM client_bom_price WHERE id = 901");

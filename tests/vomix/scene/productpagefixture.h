@@ -79,8 +79,9 @@ inline void seedProducts(const QString &databaseName)
          " (13, 'Brio', 'p/brio.png', 't/brio.png', '90', '70', '', ''),"
          " (14, 'Cala', 'p/cala.png', 't/cala.png', '50', '40', '', '')");
     exec("INSERT INTO product_info(pid, default_cid) VALUES(12, 0), (13, 0), (14, 0)");
-    exec("INSERT INTO bom(id, cid, name, file_url, thumb_url) VALUES(7, 1, 'Oak', 'b/oak.png', ''),"
-         " (8, 1, 'Ash', 'b/ash.png', ''), (9, 2, 'Pine', 'b/pine.png', '')");
+    // priced 0: a material without a price has none, and the total with it
+    exec("INSERT INTO bom(id, cid, name, file_url, thumb_url, price) VALUES(7, 1, 'Oak', 'b/oak.png', '', 0),"
+         " (8, 1, 'Ash', 'b/ash.png', '', 0), (9, 2, 'Pine', 'b/pine.png', '', 0)");
     exec("INSERT INTO room_catelog(id, name) VALUES(1, '客厅')");
     exec("INSERT INTO room(id, cid, name, select_area, file_url, thumb_url)"
          " VALUES(3, 1, 'Hall', '0.1,0.1;0.5,0.1;0.5,0.5;t', 'r/hall.png', '')");

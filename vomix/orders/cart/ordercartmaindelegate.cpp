@@ -62,8 +62,10 @@ QString OrderCartMainDelegate::unitPriceText(const QModelIndex &index)
 
 QString OrderCartMainDelegate::totalText(const QModelIndex &index)
 {
-    // to the cent: the checkout sums these lines as they are
-    return Money::shortText(index.data(Qt::UserRole + 7).toLongLong());
+    // to the cent: the checkout sums these lines as they are; none for a
+    // total that is no amount
+    const QVariant total = index.data(Qt::UserRole + 7);
+    return total.isValid() ? Money::shortText(total.toLongLong()) : QString();
 }
 
 void OrderCartMainDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -69,9 +69,11 @@ void OrderCartMainTableView::fillRows()
         auto *price = new QStandardItem;
         price->setData(map.value(QStringLiteral("money_unit")).toString(), MoneyUnitRole);
         price->setData(map.value(QStringLiteral("unit")).toInt(), UnitRole);
-        const qint64 total = Money::fromVariant(map.value(QStringLiteral("money_all")));
-        price->setData(total, MoneyAllRole);
-        price->setData(total, LoadedMoneyAllRole);
+        // a total that is no amount is no total: none, never 0
+        bool priced = false;
+        const qint64 total = Money::fromVariant(map.value(QStringLiteral("money_all")), Money::Cents, &priced);
+        price->setData(priced ? QVariant(total) : QVariant(), MoneyAllRole);
+        price->setData(priced ? QVariant(total) : QVariant(), LoadedMoneyAllRole);
         items << price;
         items << new QStandardItem(QString());
         auto *remove = new QStandardItem;
@@ -162,22 +164,31 @@ void OrderCartMainTableView::OnAmountChanged(int row, int, int amount)
     }
     if (amount < 1)
         return;
-    const qint64 loadedTotal = price->data(LoadedMoneyAllRole).toLongLong();
-    // the piece's price times the pieces (a line kept with none was one piece)
+    // the piece's price times the pieces (a line kept with none was one piece);
+    // a total that is no amount stays as it is kept, and past what cents
+    // hold it is none
+    const QVariant loadedTotal = price->data(LoadedMoneyAllRole);
     const int loadedAmount = editor ? std::max(1, editor->baseAmount().toInt()) : 1;
-    const qint64 total = Money::share(loadedTotal, amount, loadedAmount);
-    price->setData(total, MoneyAllRole);
+    bool priced = loadedTotal.isValid();
+    const qint64 total = priced ? Money::share(loadedTotal.toLongLong(), amount, loadedAmount, &priced) : 0;
+    price->setData(priced ? QVariant(total) : QVariant(), MoneyAllRole);
 
     QVariantMap map = m_dataList.value(row).toMap();
-    map.insert(QStringLiteral("money_all"), Money::shortText(total));
+    if (priced)
+        map.insert(QStringLiteral("money_all"), Money::shortText(total));
     map.insert(QStringLiteral("count"), amount);
     if (row >= 0 && row < m_dataList.size())
         m_dataList[row] = map;
 
     QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
-    query.prepare(QStringLiteral("UPDATE shopping_cart SET amount = ?, money_all = ? WHERE id = ?"));
-    query.addBindValue(amount);
-    query.addBindValue(Money::toDouble(total));
+    if (priced) {
+        query.prepare(QStringLiteral("UPDATE shopping_cart SET amount = ?, money_all = ? WHERE id = ?"));
+        query.addBindValue(amount);
+        query.addBindValue(Money::toDouble(total));
+    } else {
+        query.prepare(QStringLiteral("UPDATE shopping_cart SET amount = ? WHERE id = ?"));
+        query.addBindValue(amount);
+    }
     query.addBindValue(map.value(QStringLiteral("id")).toInt());
     if (!query.exec())
         qDebug() << "query error =" << query.lastError().text();

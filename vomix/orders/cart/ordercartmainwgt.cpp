@@ -239,9 +239,14 @@ void OrderCartMainWgt::onBtnBalanceClicked(bool)
         for (const char *key : {"id", "file", "name", "rules", "unit", "count", "width", "height", "commodityType",
                                 "commodityID", "checked"})
             line.insert(QLatin1String(key), map.value(QLatin1String(key)).toString());
-        // money goes on as the exact amount it stands for
-        for (const char *key : {"money_unit", "money_all"})
-            line.insert(QLatin1String(key), Money::shortText(Money::fromVariant(map.value(QLatin1String(key)))));
+        // money goes on as the exact amount it stands for, and money that is
+        // no amount as it is kept, so the checkout sees none and not 0
+        for (const char *key : {"money_unit", "money_all"}) {
+            const QVariant money = map.value(QLatin1String(key));
+            bool read = false;
+            const qint64 cents = Money::fromVariant(money, Money::Cents, &read);
+            line.insert(QLatin1String(key), read ? Money::shortText(cents) : money.toString());
+        }
         lines << line;
     }
     emit btnBalanceClicked(FROM_CART_PAGE, lines);

@@ -451,13 +451,20 @@ void OrderCartOperationWgt::onAmountChanged()
     m_labelCount->setText(QString::number(sum));
 }
 
-qint64 OrderCartOperationWgt::totalCents() const
+qint64 OrderCartOperationWgt::totalCents(bool *ok) const
 {
     qint64 sum = 0;
-    for (int row = 0; row < m_table->model()->rowCount(); ++row)
-        if (OrderTableViewItemWidget *card = m_table->card(row))
-            sum += card->lineCents();
-    return sum;
+    bool priced = true;
+    for (int row = 0; row < m_table->model()->rowCount(); ++row) {
+        if (OrderTableViewItemWidget *card = m_table->card(row)) {
+            bool held = true;
+            sum = Money::plus(sum, card->lineCents(), &held);
+            priced = priced && held && card->linePriced();
+        }
+    }
+    if (ok)
+        *ok = priced;
+    return priced ? sum : 0;
 }
 
 void OrderCartOperationWgt::onTotalPriceChanged()
@@ -466,7 +473,10 @@ void OrderCartOperationWgt::onTotalPriceChanged()
         showDetailFailure();
         return;
     }
-    m_labelTotalPrice->setText(Money::shortText(totalCents()));
+    // a line without a price leaves the order without a total
+    bool priced = false;
+    const qint64 total = totalCents(&priced);
+    m_labelTotalPrice->setText(priced ? Money::shortText(total) : QString());
 }
 
 void OrderCartOperationWgt::onPriceChanged(int, double)
@@ -629,7 +639,16 @@ void OrderCartOperationWgt::send(int state)
     if (isNew && (m_cartLines.isEmpty() || m_table->model()->rowCount() == 0))
         return;
     // saving and placing send the same order: one of them at a time
-    if (isSending() || !SendGuard::begin(m_save))
+    if (isSending())
+        return;
+    // an order is never sent with 0 for a price that is no amount
+    bool priced = false;
+    totalCents(&priced);
+    if (!priced) {
+        warn(tr("有商品的价格不是金额，订单未发送"));
+        return;
+    }
+    if (!SendGuard::begin(m_save))
         return;
     SendGuard::begin(m_order);
 

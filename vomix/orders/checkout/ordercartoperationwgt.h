@@ -95,7 +95,9 @@ private:
     void warn(const QString &text);
     QVariantMap orderBody(bool isNew, int state);
     bool customerMissing();
-    qint64 totalCents() const;
+    // The sum of the lines; 0 and *ok false when a line has no price or the
+    // sum is past what cents hold.
+    qint64 totalCents(bool *ok = nullptr) const;
     bool isSending() const;
     void send(int state);
     void post(bool isNew, QByteArray body, const QVariantList &cartIds, const QString &tip, quint64 form);

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -452,20 +453,32 @@ void OrderTableViewItemWidget::loadLine()
     if (!picture.isNull())
         m_image->setPixmap(picture);
 
+    // a price that is no amount is no price: the line shows none, adds
+    // nothing and keeps it as it came, never 0 in its place
     const int count = m_line.value(QStringLiteral("count")).toInt();
-    const qint64 amount = Money::fromVariant(m_line.value(cart ? QStringLiteral("money_all") : QStringLiteral("price")));
+    bool read = true;
+    const qint64 amount = Money::fromVariant(m_line.value(cart ? QStringLiteral("money_all") : QStringLiteral("price")),
+                                             Money::Cents, &read);
     m_loadedCount = count > 0 ? count : 0;
     m_loadedCents = count > 0 ? amount : 0;
-    m_pieceCents = count <= 0 && cart ? Money::fromVariant(m_line.value(QStringLiteral("money_unit"))) : 0;
-    m_account->setText(m_line.value(QStringLiteral("count")).toString());
-
-    if (cart) {
-        m_amount->setText(Money::shortText(Money::fromVariant(m_line.value(QStringLiteral("money_all")))));
-    } else {
-        const qint64 other = Money::fromVariant(m_line.value(QStringLiteral("other_price")));
-        m_amount->setText(Money::shortText(other + Money::fromVariant(m_line.value(QStringLiteral("offer_price")))));
-        m_otherPrice->setText(Money::shortText(other));
+    m_piecesPriced = count > 0 ? read : true;
+    m_pieceCents = 0;
+    if (count <= 0 && cart) {
+        m_pieceCents = Money::fromVariant(m_line.value(QStringLiteral("money_unit")), Money::Cents, &read);
+        m_piecesPriced = read;
     }
+    if (!cart) {
+        const QVariant other = m_line.value(QStringLiteral("other_price"));
+        bool otherRead = false;
+        const qint64 otherCents = Money::fromVariant(other, Money::Cents, &otherRead);
+        // shown as it came when it is no amount, to be put right
+        m_otherPrice->setText(otherRead ? Money::shortText(otherCents) : other.toString());
+    }
+    bool shown = m_piecesPriced;
+    const qint64 pieces = shown ? Money::fromVariant(m_line.value(piecesKey()), Money::Cents, &shown) : 0;
+    m_pieces = shown ? std::optional<qint64>(pieces) : std::nullopt;
+    m_account->setText(m_line.value(QStringLiteral("count")).toString());
+    showTotal();
 
     const int status = m_group.value(QStringLiteral("status")).toInt();
     if (status == 0 || status == 1) {
@@ -895,40 +908,69 @@ void OrderTableViewItemWidget::onPlusClicked(bool)
 
 double OrderTableViewItemWidget::lineMoney() const
 {
-    return Money::toDouble(m_totalCents);
+    return m_priced ? Money::toDouble(m_totalCents) : std::numeric_limits<double>::quiet_NaN();
 }
 
-qint64 OrderTableViewItemWidget::piecesCents(int count) const
+qint64 OrderTableViewItemWidget::piecesCents(int count, bool *ok) const
 {
     if (m_loadedCount > 0)
-        return Money::share(m_loadedCents, count, m_loadedCount);
-    return Money::times(m_pieceCents, count);
+        return Money::share(m_loadedCents, count, m_loadedCount, ok);
+    return Money::times(m_pieceCents, count, ok);
 }
 
-void OrderTableViewItemWidget::showTotal(qint64 cents)
+namespace {
+
+// Other costs left out are none added; any other text must be an amount.
+qint64 otherCents(const QVariant &value, bool *ok)
 {
-    m_amount->setText(Money::shortText(cents));
-    m_totalCents = cents;
-    emit PriceChanged(m_row, Money::toDouble(cents));
+    if (value.toString().trimmed().isEmpty()) {
+        *ok = true;
+        return 0;
+    }
+    return Money::fromVariant(value, Money::Cents, ok);
+}
+
+} // namespace
+
+void OrderTableViewItemWidget::showTotal()
+{
+    bool otherRead = false;
+    const qint64 other = otherCents(m_line.value(QStringLiteral("other_price")), &otherRead);
+    bool held = false;
+    const qint64 total = Money::plus(m_pieces.value_or(0), other, &held);
+    m_priced = m_pieces && otherRead && held;
+    m_totalCents = m_priced ? total : 0;
+    m_amount->setText(m_priced ? Money::shortText(total) : QString());
+    emit PriceChanged(m_row, lineMoney());
+}
+
+QString OrderTableViewItemWidget::piecesKey() const
+{
+    return m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price");
 }
 
 void OrderTableViewItemWidget::onAccountChanged(QString text)
 {
     const int count = text.toInt();
-    const qint64 amount = piecesCents(count);
-    m_line.insert(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price"), Money::toDouble(amount));
+    if (m_piecesPriced) {
+        bool held = false;
+        const qint64 amount = piecesCents(count, &held);
+        // past what cents hold: none, until a count brings it back in range
+        m_pieces = held ? std::optional<qint64>(amount) : std::nullopt;
+        m_line.insert(piecesKey(), held ? QVariant(Money::toDouble(amount)) : QVariant());
+    }
     m_line.insert(QStringLiteral("count"), text);
-    showTotal(Money::fromVariant(m_line.value(QStringLiteral("other_price"))) + amount);
+    showTotal();
     emit AccountChanged(m_row, count);
 }
 
 void OrderTableViewItemWidget::onOtherPriceChanged(QString text)
 {
-    const qint64 other = Money::units(text);
-    m_line.insert(QStringLiteral("other_price"), Money::toDouble(other));
-    const qint64 amount =
-            Money::fromVariant(m_line.value(m_type == 0 ? QStringLiteral("money_all") : QStringLiteral("offer_price")));
-    showTotal(other + amount);
+    bool read = false;
+    const qint64 other = otherCents(text, &read);
+    // text that is no amount stays as typed, never 0 in its place
+    m_line.insert(QStringLiteral("other_price"), read ? QVariant(Money::toDouble(other)) : QVariant(text));
+    showTotal();
 }
 
 void OrderTableViewItemWidget::onQuoteClicked(bool)

@@ -11,6 +11,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <optional>
+
 class OptionWidgetInTableView;
 class QComboBox;
 class QLabel;
@@ -57,9 +59,11 @@ public:
     // the same address. An order naming it waits for pictureStored.
     QVariantMap lineData();
     // The line's total in cents (its pieces and other costs), and as the
-    // number the order sends.
+    // number the order sends. A line with a price that is no amount has no
+    // total: linePriced() is false, lineCents() 0 and lineMoney() NaN.
     qint64 lineCents() const { return m_totalCents; }
     double lineMoney() const;
+    bool linePriced() const { return m_priced; }
     int preferredHeight() const { return m_gridRows * 50 + 210; }
     // Presses of the table inside it count as a delete; lines are deleted
     // through the delete button, so it is empty.
@@ -101,6 +105,7 @@ public:
 
 signals:
     void FormatChanged(int height, int row);
+    // The line's total changed; NaN when it has none.
     void PriceChanged(int row, double total);
     void AccountChanged(int row, int count);
     void productClicked(int id);
@@ -156,8 +161,11 @@ private:
     QString uploadPicture();
     QVariantMap savedEntry() const;
     int formatIndexByName(const QString &name) const;
-    void showTotal(qint64 cents);
-    qint64 piecesCents(int count) const;
+    // Shows the total of the pieces and other costs as the line holds them.
+    void showTotal();
+    qint64 piecesCents(int count, bool *ok) const;
+    // Where the line holds its pieces' money.
+    QString piecesKey() const;
 
     int m_type = 0;
     int m_row = 0;
@@ -207,6 +215,11 @@ private:
     qint64 m_loadedCents = 0;
     int m_loadedCount = 0;
     qint64 m_pieceCents = 0;
+    // The pieces' money as loaded is an amount; its amount for the count
+    // now, none past what cents hold.
+    bool m_piecesPriced = true;
+    std::optional<qint64> m_pieces;
+    bool m_priced = true;
     // Where the cart picture is stored once its upload has started.
     QString m_uploadedUrl;
     bool m_pictureStored = false;

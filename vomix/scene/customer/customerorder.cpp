@@ -349,7 +349,8 @@ void CustomerOrder::setProduct(ProductInfo *info)
     if (name.size() > 10)
         name = name.left(10) + QStringLiteral("...");
     PlainText::show(lblProductType, name);
-    m_basePrice = Money::units(m_product->price);
+    qint64 price = 0;
+    m_basePrice = Money::parse(m_product->price, &price) ? std::optional<qint64>(price) : std::nullopt;
     m_materialPrices.clear();
     m_unit = m_product->unit.toInt();
     qDebug() << "[CustomerOrder::setProduct]" << m_product->price << m_unit << m_product->note;
@@ -744,38 +745,48 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
     emit sAttrChanged(attribute, chosen.name);
 }
 
-qint64 CustomerOrder::materialPrice(const BomInfo &bom) const
+std::optional<qint64> CustomerOrder::materialPrice(const BomInfo &bom) const
 {
-    qint64 cents = Money::units(bom.price);
+    qint64 cents = 0;
+    bool read = Money::parse(bom.price, &cents);
     const VSetting setting;
-    if (setting.isFactory())
-        return cents;
-    bool has = false;
-    QSqlQuery coefficient = firstDetailRow(QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"),
-                                           {setting.value(QStringLiteral("client_id"))}, &has);
-    if (has) {
-        qint64 scaled = 0;
-        // a coefficient that is no number leaves nothing to pay, as it always did
-        cents = Money::timesText(cents, coefficient.value(0).toString(), &scaled) ? scaled : 0;
+    if (!setting.isFactory()) {
+        bool has = false;
+        QSqlQuery coefficient = firstDetailRow(
+                QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"),
+                {setting.value(QStringLiteral("client_id"))}, &has);
+        if (has && read)
+            read = Money::timesText(cents, Money::decimalText(coefficient.value(0)), &cents);
+        QSqlQuery own = firstDetailRow(
+                QStringLiteral("select price from client_bom_price where bid = ? and client_id = ?"),
+                {bom.id, setting.value(QStringLiteral("id"))}, &has);
+        if (has)
+            cents = Money::fromVariant(own.value(0), Money::Cents, &read);
     }
-    QSqlQuery own = firstDetailRow(QStringLiteral("select price from client_bom_price where bid = ? and client_id = ?"),
-                                   {bom.id, setting.value(QStringLiteral("id"))}, &has);
-    if (has)
-        cents = Money::units(own.value(0).toString());
-    return cents;
+    return read ? std::optional<qint64>(cents) : std::nullopt;
 }
 
-qint64 CustomerOrder::priceTotal() const
+qint64 CustomerOrder::priceTotal(bool *ok) const
 {
-    qint64 total = m_basePrice;
-    for (qint64 cents : m_materialPrices)
-        total += cents;
-    return total;
+    bool priced = m_basePrice.has_value();
+    qint64 total = m_basePrice.value_or(0);
+    for (const std::optional<qint64> &cents : m_materialPrices) {
+        bool held = true;
+        if (cents)
+            total = Money::plus(total, *cents, &held);
+        priced = priced && cents && held;
+    }
+    if (ok)
+        *ok = priced;
+    return priced ? total : 0;
 }
 
 void CustomerOrder::showPriceTotal()
 {
-    lblProductPrice->setText(tr("￥%1").arg(Money::toText(priceTotal())));
+    // a total with a price that is no amount in it has no value
+    bool priced = false;
+    const qint64 total = priceTotal(&priced);
+    lblProductPrice->setText(priced ? tr("￥%1").arg(Money::toText(total)) : QString());
 }
 
 bool CustomerOrder::groupShows(const QString &group, int bid) const

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 struct BomInfo;
 struct ColorInfo;
@@ -108,8 +109,9 @@ public:
     int pending() const { return m_pending; }
     bool isLocalMode() const { return m_localMode; }
     // The product's price and the price of each area's chosen material, in
-    // cents: what the price label shows.
-    qint64 priceTotal() const;
+    // cents: what the price label shows. A price that is no amount leaves the
+    // total without a value: 0, and *ok false.
+    qint64 priceTotal(bool *ok = nullptr) const;
     Button *backButton() const { return btnBack; }
     Button *prevButton() const { return btnPrev; }
     Button *nextButton() const { return btnNext; }
@@ -189,8 +191,9 @@ private:
     QMap<QString, QStringList> areaMaterialLists() const;
     static void openOrderCentre();
     bool groupShows(const QString &group, int bid) const;
-    // The material's price for this account, in cents.
-    qint64 materialPrice(const BomInfo &bom) const;
+    // The material's price for this account, in cents; none for a price
+    // that is no amount, or one times a coefficient that is no number.
+    std::optional<qint64> materialPrice(const BomInfo &bom) const;
     void showPriceTotal();
 
     QStringList m_areaNames;
@@ -251,8 +254,8 @@ private:
     bool m_showCatelog = false;
     int m_pending = 0;
     int m_cartCount = 0;
-    qint64 m_basePrice = 0;
-    QMap<QString, qint64> m_materialPrices; // area -> its material's price
+    std::optional<qint64> m_basePrice = qint64(0); // none: the product's price is no amount
+    QMap<QString, std::optional<qint64>> m_materialPrices; // area -> its material's price
     int m_unit = 0;
     QParallelAnimationGroup *m_animGroup = nullptr;
     QList<QPropertyAnimation *> m_animations; // nineteen widgets, then the form

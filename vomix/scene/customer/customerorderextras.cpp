@@ -84,23 +84,17 @@ QByteArray fetchDetailPicture(const QString &url)
     return bytes;
 }
 
-// numerator / denominator, rounded half away from zero (denominator > 0)
-qint64 roundedQuotient(qint64 numerator, qint64 denominator)
-{
-    const qint64 half = denominator / 2;
-    return numerator >= 0 ? (numerator + half) / denominator : -((-numerator + half) / denominator);
-}
-
 // What `cents` come to by the unit, for a piece of w x h millimetres: per
 // square metre, per set, per item or per metre of frame (two sides and the
-// top). Rounded once, to the cent.
-qint64 detailAmount(int unit, qint64 cents, qint64 w, qint64 h, int items)
+// top). Rounded once, to the cent; `*ok` false past what cents hold.
+qint64 detailAmount(int unit, qint64 cents, qint64 w, qint64 h, int items, bool *ok)
 {
+    *ok = true;
     switch (unit) {
-    case 0: return roundedQuotient(cents * w * h, 1000000);
+    case 0: return Money::share(cents, w * h, 1000000, ok);
     case 1: return cents;
-    case 2: return items > 0 ? Money::times(cents, items) : 0;
-    case 3: return roundedQuotient(cents * (2 * h + w), 1000);
+    case 2: return items > 0 ? Money::times(cents, items, ok) : 0;
+    case 3: return Money::share(cents, 2 * h + w, 1000, ok);
     default: return 0;
     }
 }
@@ -353,7 +347,7 @@ void CustomerOrder::openRoomPicker()
 {
     if (m_roomAddDlg)
         m_roomAddDlg->deleteLater();
-    auto *picker = new RoomAddDlg;
+    auto *picker = new RoomAddDlg(window());
     m_roomAddDlg = picker;
     picker->setMultiSelect(false);
     connect(picker, &RoomAddDlg::sSelectRoom, this, &CustomerOrder::readyRoomData);
@@ -445,6 +439,12 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
     priced = priced && read;
     const qint64 productPrice = DetailPriceLookup::productPrice(productId, &read);
     priced = priced && read;
+    // nor does a sum past what cents hold
+    const auto add = [&priced](qint64 *sum, qint64 cents) {
+        bool held = true;
+        *sum = Money::plus(*sum, cents, &held);
+        priced = priced && held;
+    };
     // Clearing the form's price rows takes its attribute rows too; they
     // come back with the values chosen so far.
     QMap<QString, QString> attributes = m_detailWgt->attrValues();
@@ -457,7 +457,7 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
     const qint64 colourPrice = DetailPriceLookup::colorPrice(colourId, &read);
     priced = priced && read;
     if (colourUnit == 0)
-        perSquare += colourPrice;
+        add(&perSquare, colourPrice);
 
     qDebug() << "keys =" << m_attrBomId.keys() << "bomIds =" << m_attrBomId.values();
     QMap<int, QPair<int, qint64>> materials; // id -> unit, price in cents
@@ -468,20 +468,23 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
         materials.insert(id, qMakePair(DetailPriceLookup::bomUnit(id), DetailPriceLookup::bomPrice(id, &read)));
         priced = priced && read;
         if (materials.value(id).first == 0)
-            perSquare += materials.value(id).second;
+            add(&perSquare, materials.value(id).second);
     }
     m_detailWgt->setMoneyUnit(priceText(perSquare) + tr("/平方"));
 
     qint64 total = base;
     m_detailWgt->addPriceRow(tr("固定价格"), priceText(base), tr("固定价格"));
 
-    const qint64 productAmount = detailAmount(m_unit, productPrice, width, height, 1);
-    total += productAmount;
+    const qint64 productAmount = detailAmount(m_unit, productPrice, width, height, 1, &read);
+    priced = priced && read;
+    add(&total, productAmount);
     if (productAmount != 0)
-        m_detailWgt->addPriceRow(tr("产品价格"), priceText(productAmount), tr("产品价格"));
+        m_detailWgt->addPriceRow(tr("产品价格"), read ? priceText(productAmount) : QString(), tr("产品价格"));
 
-    const qint64 colourAmount = detailAmount(colourUnit, colourPrice, width, height, 1);
-    total += colourAmount;
+    bool colourHeld = true;
+    const qint64 colourAmount = detailAmount(colourUnit, colourPrice, width, height, 1, &colourHeld);
+    priced = priced && colourHeld;
+    add(&total, colourAmount);
     if (colourAmount != 0) {
         QString colourName;
         for (const QVariant &entry : ColorListView::colorMaps()) {
@@ -489,7 +492,7 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
             if (map.value(QStringLiteral("id")).toString() == QString::number(colourId))
                 colourName = map.value(QStringLiteral("name")).toString();
         }
-        m_detailWgt->addPriceRow(colourName, priceText(colourAmount), tr("色卡"));
+        m_detailWgt->addPriceRow(colourName, colourHeld ? priceText(colourAmount) : QString(), tr("色卡"));
     }
 
     const QMap<QString, QString> names = BomLogic::bomNames();
@@ -499,10 +502,11 @@ void CustomerOrder::onCalcTotalPrice(int width, int height)
             continue;
         const int unit = materials.value(id).first;
         const int items = unit == 2 ? m_orderView->countItemsNamed(it.key()) : 1;
-        const qint64 amount = detailAmount(unit, materials.value(id).second, width, height, items);
-        total += amount;
+        const qint64 amount = detailAmount(unit, materials.value(id).second, width, height, items, &read);
+        priced = priced && read;
+        add(&total, amount);
         if (amount != 0) {
-            m_detailWgt->addPriceRow(names.value(it.value()), priceText(amount), tr("素材"));
+            m_detailWgt->addPriceRow(names.value(it.value()), read ? priceText(amount) : QString(), tr("素材"));
             qDebug() << "material unit" << unitLogName(unit);
         }
     }

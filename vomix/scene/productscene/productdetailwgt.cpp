@@ -27,21 +27,45 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <limits>
+#include <map>
+
 namespace {
 
-// Texts that are no number count as 0.
-qint64 cents(const QVariant &value)
+// A price of the product map. One that is no amount ("1,200元", "", "abc")
+// is no price: shown as none and never added.
+qint64 cents(const QVariant &value, bool *ok)
 {
-    return Money::fromVariant(value);
+    return Money::fromVariant(value, Money::Cents, ok);
+}
+
+// No text at all is no such price, which adds nothing; other text must be an amount.
+qint64 optionalCents(const QVariant &value, bool *ok)
+{
+    if (value.toString().trimmed().isEmpty()) {
+        *ok = true;
+        return 0;
+    }
+    return cents(value, ok);
 }
 
 // Amounts are summed in cents times millionths (square millimetres of a
 // square metre), so an area's price is rounded once, where it is shown.
+// Held in 128 bits: the largest price over the largest size a box takes
+// still fits.
 constexpr qint64 kMillion = 1000000;
+using Millionths = __int128;
 
-qint64 roundedCents(qint64 centMillionths)
+// Rounded half away from zero to cents; false past what cents hold.
+bool roundedCents(Millionths centMillionths, qint64 *cents)
 {
-    return Money::share(centMillionths, 1, kMillion);
+    // both parts keep the sign of the whole
+    const Millionths whole = centMillionths / kMillion;
+    if (whole > std::numeric_limits<qint64>::max() || whole < std::numeric_limits<qint64>::min())
+        return false;
+    bool ok = false;
+    *cents = Money::plus(qint64(whole), Money::share(qint64(centMillionths % kMillion), 1, kMillion), &ok);
+    return ok;
 }
 
 // A price row's amount: every cent, no trailing zeros.
@@ -116,15 +140,16 @@ ProductDetailWgt::~ProductDetailWgt()
 void ProductDetailWgt::setMoneyUnit(QString money)
 {
     m_moneyUnit = money;
-    m_unitCents = Money::units(money.section(QLatin1Char('/'), 0, 0).trimmed());
-    m_moneyUnitLabel->setText(QStringLiteral("￥") + money);
+    bool priced = false;
+    m_unitCents = Money::units(money.section(QLatin1Char('/'), 0, 0).trimmed(), Money::Cents, &priced);
+    m_moneyUnitLabel->setText(priced ? QStringLiteral("￥") + money : QString());
 }
 
 void ProductDetailWgt::setMoneyAll(QString money)
 {
     m_moneyAll = money;
-    m_totalCents = Money::units(money.trimmed());
-    m_moneyAllButton->setText(QStringLiteral("￥") + money);
+    m_totalCents = Money::units(money.trimmed(), Money::Cents, &m_priced);
+    m_moneyAllButton->setText(m_priced ? QStringLiteral("￥") + money : QString());
 }
 
 void ProductDetailWgt::setName(QString name)
@@ -222,38 +247,61 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
 
     m_picture = map.value(QStringLiteral("pixmap")).value<QPixmap>();
     const QString name = map.value(QStringLiteral("name")).toString();
-    const qint64 price = cents(map.value(QStringLiteral("price")));
+    // every price read must be an amount, or the total has no value
+    bool priced = true;
+    bool productRead = true;
+    const qint64 price = cents(map.value(QStringLiteral("price")), &productRead);
     const QString note = map.value(QStringLiteral("note")).toString();
     const QString unit = map.value(QStringLiteral("unit")).toString();
 
+    // per square metre: the sum of the prices that go by the area
+    qint64 unitPrice = 0;
+    const auto addUnit = [&](qint64 cents) {
+        bool held = true;
+        unitPrice = Money::plus(unitPrice, cents, &held);
+        priced = priced && held;
+    };
+    // a product without a fixed price has none set
+    bool baseRead = true;
+    const qint64 base = optionalCents(map.value(QStringLiteral("base_price")), &baseRead);
+    priced = priced && baseRead;
     // each row is rounded to the cent once, and the total is the sum of the
     // rows as shown: what goes to the cart is what the user added up
-    qint64 unitPrice = 0;
-    const qint64 base = cents(map.value(QStringLiteral("base_price")));
     qint64 totalCents = base;
-    if (base != 0)
-        addPriceRow(tr("固定价格"), priceText(base), QStringLiteral("basePrice"));
+    if (base != 0 || !baseRead)
+        addPriceRow(tr("固定价格"), baseRead ? priceText(base) : QString(), QStringLiteral("basePrice"));
+
+    // a row's amount shown to the cent and added to the total; none where
+    // a price in it is none or the amount is past what cents hold
+    const auto addRow = [&](const QString &caption, Millionths amount, bool rowPriced) {
+        qint64 rowCents = 0;
+        rowPriced = rowPriced && roundedCents(amount, &rowCents);
+        bool held = true;
+        if (rowPriced)
+            totalCents = Money::plus(totalCents, rowCents, &held);
+        priced = priced && rowPriced && held;
+        addPriceRow(caption, rowPriced ? priceText(rowCents) : QString(), QStringLiteral("productPrice"));
+    };
 
     const bool byPiece = unit.toInt() != 0;
-    qint64 productAmount = 0;
     if (byPiece) {
-        productAmount = price * kMillion;
+        addRow(tr("产品价格"), Millionths(price) * kMillion, productRead);
     } else {
-        unitPrice += price;
-        productAmount = price * area;
+        addUnit(price);
+        addRow(tr("产品价格"), Millionths(price) * area, productRead);
     }
-    totalCents += roundedCents(productAmount);
-    addPriceRow(tr("产品价格"), priceText(roundedCents(productAmount)), QStringLiteral("productPrice"));
 
     QSet<QString> counted;
-    QMap<QString, qint64> amounts;
+    std::map<QString, Millionths> amounts; // a QMap node would misalign 128 bits
+    QSet<QString> unpriced; // rows with a price that is no amount
     QMap<QString, QString> areas;
     const QVariantList boms = map.value(QStringLiteral("bomInfo")).toList();
     for (const QVariant &entry : boms) {
         const QVariantMap bom = entry.toMap();
         const QString bomName = bom.value(QStringLiteral("name")).toString();
         const QString areaName = bom.value(QStringLiteral("area_name")).toString();
-        const qint64 bomPrice = cents(bom.value(QStringLiteral("price")));
+        bool bomRead = true;
+        const qint64 bomPrice = cents(bom.value(QStringLiteral("price")), &bomRead);
         const QString id = bom.value(QStringLiteral("id")).toString();
         // a material counts once, by what its unit multiplies; materials of
         // one name share a row
@@ -262,10 +310,12 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
                 return;
             counted.insert(id);
             if (perUnitArea)
-                unitPrice += bomPrice;
-            if (!amounts.contains(bomName))
+                addUnit(bomPrice);
+            if (!amounts.count(bomName))
                 areas.insert(areaName, bomName);
-            amounts[bomName] += bomPrice * factor;
+            amounts[bomName] += Millionths(bomPrice) * factor;
+            if (!bomRead)
+                unpriced.insert(bomName);
         };
         switch (bom.value(QStringLiteral("unit")).toString().toInt()) {
         case 0:
@@ -275,9 +325,11 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
             once(kMillion, false);
             break;
         case 2:
-            if (!amounts.contains(bomName))
+            if (!amounts.count(bomName))
                 areas.insert(areaName, bomName);
-            amounts[bomName] += bomPrice * kMillion;
+            amounts[bomName] += Millionths(bomPrice) * kMillion;
+            if (!bomRead)
+                unpriced.insert(bomName);
             break;
         case 3:
             once(perimeter, true);
@@ -289,21 +341,24 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
 
     const QVariantMap color = map.value(QStringLiteral("color")).toMap();
     const QString colorName = color.value(QStringLiteral("name")).toString();
-    const qint64 colorPrice = cents(color.value(QStringLiteral("price")));
+    // no colour chosen: no name and no price
+    bool colorRead = true;
+    const qint64 colorPrice = colorName.isEmpty() ? optionalCents(color.value(QStringLiteral("price")), &colorRead)
+                                                  : cents(color.value(QStringLiteral("price")), &colorRead);
     if (color.value(QStringLiteral("unit")).toString().toInt() != 0) {
-        amounts[colorName] += colorPrice * kMillion;
+        amounts[colorName] += Millionths(colorPrice) * kMillion;
     } else {
-        unitPrice += colorPrice;
-        amounts[colorName] += colorPrice * area;
+        addUnit(colorPrice);
+        amounts[colorName] += Millionths(colorPrice) * area;
     }
+    if (!colorRead)
+        unpriced.insert(colorName);
     areas.insert(tr("色卡"), colorName);
 
-    for (auto it = amounts.constBegin(); it != amounts.constEnd(); ++it) {
-        if (it.value() == 0)
+    for (const auto &row : amounts) {
+        if (row.second == 0 && !unpriced.contains(row.first))
             continue;
-        const qint64 rowCents = roundedCents(it.value());
-        totalCents += rowCents;
-        addPriceRow(it.key(), priceText(rowCents), QStringLiteral("productPrice"));
+        addRow(row.first, row.second, !unpriced.contains(row.first));
     }
     setAttrMap(areas);
 
@@ -312,16 +367,18 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     // prices alone would say 0)
     if (byPiece)
         unitPrice = totalCents;
-    // shown to the cent, as the rows they sum
-    m_moneyUnitLabel->setText(priceText(unitPrice) + tr(" 元"));
-    m_moneyAllButton->setText(priceText(totalCents) + tr(" 元"));
+    // shown to the cent, as the rows they sum; a total with a price that is
+    // no amount in it has no value
+    m_priced = priced;
+    m_moneyUnitLabel->setText(priced ? priceText(unitPrice) + tr(" 元") : QString());
+    m_moneyAllButton->setText(priced ? priceText(totalCents) + tr(" 元") : QString());
     PlainText::show(m_nameLabel, name);
     PlainText::show(m_remarkLabel, note);
 
-    m_unitCents = unitPrice;
-    m_totalCents = totalCents;
-    m_moneyUnit = priceText(unitPrice) + QLatin1Char('/') + unit;
-    m_moneyAll = priceText(totalCents);
+    m_unitCents = priced ? unitPrice : 0;
+    m_totalCents = priced ? totalCents : 0;
+    m_moneyUnit = priced ? priceText(unitPrice) + QLatin1Char('/') + unit : QString();
+    m_moneyAll = priced ? priceText(totalCents) : QString();
 }
 
 void ProductDetailWgt::onPlacePressed()
@@ -331,6 +388,11 @@ void ProductDetailWgt::onPlacePressed()
     if (product.value(QStringLiteral("product_ID")).toString().trimmed().isEmpty()
         || product.value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
         WarnDlg::inform(tr("没有可下单的产品"));
+        return;
+    }
+    // a line without a price would go to the cart, and on to the order, as 0
+    if (!m_priced) {
+        WarnDlg::inform(tr("产品价格不是金额，不能加入购物车"));
         return;
     }
     WaitCursor wait;
@@ -411,7 +473,8 @@ void ProductDetailWgt::addPriceRow(const QString &caption, const QString &amount
     layout->setContentsMargins(20, 0, 20, 0);
     auto *name = new QLabel(caption, row);
     name->setStyleSheet(QStringLiteral("color: rgb(56,56,56);"));
-    auto *money = new QLabel(QStringLiteral("￥") + amount + tr("元"), row);
+    // a price that is no amount shows none
+    auto *money = new QLabel(amount.isEmpty() ? QString() : QStringLiteral("￥") + amount + tr("元"), row);
     money->setStyleSheet(QStringLiteral("color: rgb(255, 68, 0);"));
     layout->addWidget(name);
     layout->addStretch();

@@ -90,6 +90,9 @@ private:
     // the eye, the cart line gets the whole amount.
     qint64 m_unitCents = 0;
     qint64 m_totalCents = 0;
+    // Every price in the amounts above is an amount and they are held in
+    // cents; else they are none, shown as none and put in no cart line.
+    bool m_priced = true;
     int m_cartCount = 0;
     QVariant m_product;
     QPixmap m_picture;

@@ -74,6 +74,8 @@ private slots:
     void emptiedAmountKeepsTheLastOne();
     void moneyStaysExact_data();
     void moneyStaysExact();
+    void totalThatIsNoAmountStaysNone_data();
+    void totalThatIsNoAmountStaysNone();
     void deletionAsksFirst();
     void deletingTheLastLineEmptiesThePage();
     void deletesGoTogetherAndThePageReloads_data();
@@ -323,8 +325,6 @@ void TestOrderCartMainWgt::moneyStaysExact_data()
     QTest::newRow("99.5 as text") << QVariant("99.5") << 1 << 0 << 9950LL << "99.5";
     QTest::newRow("0.005") << QVariant(0.005) << 1 << 0 << 1LL << "0.01";
     QTest::newRow("4708.45 x 3") << QVariant(4708.45) << 1 << 2 << 1412535LL << "14125.35";
-    QTest::newRow("empty") << QVariant("") << 1 << 1 << 0LL << "0";
-    QTest::newRow("abc") << QVariant("abc") << 1 << 1 << 0LL << "0";
     QTest::newRow("negative") << QVariant(-12.34) << 1 << 1 << -2468LL << "-24.68";
 }
 
@@ -357,6 +357,46 @@ void TestOrderCartMainWgt::moneyStaysExact()
     QCOMPARE(balance.size(), 1);
     QCOMPARE(balance.at(0).at(1).toList().value(0).toMap().value("money_all").toString(),
              Money::toText(cents, Money::Cents, true));
+}
+
+void TestOrderCartMainWgt::totalThatIsNoAmountStaysNone_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("text"); // as the column reads back
+    QTest::newRow("empty") << QVariant("") << "";
+    QTest::newRow("abc") << QVariant("abc") << "abc";
+    QTest::newRow("1,200元") << QVariant("1,200元") << "1,200元";
+    QTest::newRow("NULL") << QVariant(QVariant::Double) << "";
+}
+
+// A line's total that is no amount shows none, and a count change keeps it
+// as it is kept: never 0 in the cart nor handed on to the checkout.
+void TestOrderCartMainWgt::totalThatIsNoAmountStaysNone()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, text);
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    q.prepare("INSERT INTO shopping_cart(name, money_unit, unit, money_all, amount) VALUES('柜', 0, 1, ?, 1)");
+    q.addBindValue(stored);
+    QVERIFY(q.exec());
+    showPage();
+    const QModelIndex price = m_page->table()->model()->index(0, 3);
+    QCOMPARE(OrderCartMainDelegate::totalText(price), QString());
+    QTest::mouseClick(amountEditor(0)->plusButton(), Qt::LeftButton);
+    QCOMPARE(OrderCartMainDelegate::totalText(price), QString());
+    QSqlQuery kept = VDataBase::getInstance()->getQuery();
+    QVERIFY(kept.exec("SELECT amount, money_all FROM shopping_cart WHERE id = 1") && kept.next());
+    QCOMPARE(kept.value(0).toInt(), 2);
+    QCOMPARE(kept.value(1).isNull(), stored.isNull());
+    QCOMPARE(kept.value(1).toString(), text);
+
+    QSignalSpy balance(m_page, &OrderCartMainWgt::btnBalanceClicked);
+    clickCell(0, 0);
+    QTest::mouseClick(m_page->balanceButton(), Qt::LeftButton);
+    QCOMPARE(balance.size(), 1);
+    const QVariantMap line = balance.at(0).at(1).toList().value(0).toMap();
+    QCOMPARE(line.value("money_all").toString(), text);
+    QCOMPARE(line.value("count").toInt(), 2);
 }
 
 void TestOrderCartMainWgt::deletionAsksFirst()

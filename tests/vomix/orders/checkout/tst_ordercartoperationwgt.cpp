@@ -111,6 +111,8 @@ private slots:
     void cardScrolledInLooksAsOneMadeInView();
     void moneyIsSentAsShown_data();
     void moneyIsSentAsShown();
+    void lineWithoutAPriceSendsNothing_data();
+    void lineWithoutAPriceSendsNothing();
     void saveWithoutPhoneWarnsAndSendsNothing();
     void secondPressSendsNothing_data();
     void secondPressSendsNothing();
@@ -375,8 +377,6 @@ void TestOrderCartOperationWgt::moneyIsSentAsShown_data()
     QTest::newRow("350.7") << QVariantList{line("350.7", 1)} << 0 << "" << QList<qlonglong>{35070} << 35070LL;
     QTest::newRow("99.5") << QVariantList{line("99.5", 1)} << 0 << "" << QList<qlonglong>{9950} << 9950LL;
     QTest::newRow("0.005 rounds up") << QVariantList{line("0.005", 1)} << 0 << "" << QList<qlonglong>{1} << 1LL;
-    QTest::newRow("empty") << QVariantList{line("", 1)} << 0 << "" << QList<qlonglong>{0} << 0LL;
-    QTest::newRow("abc") << QVariantList{line("abc", 1)} << 0 << "" << QList<qlonglong>{0} << 0LL;
     QTest::newRow("negative") << QVariantList{line("-12.34", 1)} << 0 << "" << QList<qlonglong>{-1234} << -1234LL;
     QTest::newRow("0.1 + 0.2") << QVariantList{line("0.1", 1), line("0.2", 1)} << 0 << ""
                                << QList<qlonglong>{10, 20} << 30LL;
@@ -439,6 +439,48 @@ void TestOrderCartOperationWgt::moneyIsSentAsShown()
         sum += cents;
     }
     QCOMPARE(sum, totalCents);
+}
+
+void TestOrderCartOperationWgt::lineWithoutAPriceSendsNothing_data()
+{
+    QTest::addColumn<QString>("money"); // the second line's money_all
+    QTest::addColumn<QString>("other"); // typed into the first card's other costs
+
+    QTest::newRow("1,200元") << "1,200元" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("abc") << "abc" << "";
+    QTest::newRow("other costs no amount") << "20" << ".";
+}
+
+// A line whose price is no amount has no total, so neither has the order:
+// the bottom bar shows none and neither button sends it with 0 in its place.
+void TestOrderCartOperationWgt::lineWithoutAPriceSendsNothing()
+{
+    QFETCH(QString, money);
+    QFETCH(QString, other);
+    QVariantList cart;
+    for (const QString &amount : {QString("100.1"), money}) {
+        cart << QVariantMap{{"id", QString::number(90 + cart.size())}, {"name", "柜"}, {"money_all", amount},
+                            {"count", "1"}, {"money_unit", "0"}, {"commodityID", "31"}, {"commodityType", "1"}};
+    }
+    m_form->loadCartLines(FROM_CART_PAGE, cart);
+    QCOMPARE(m_form->table()->model()->rowCount(), 2);
+    if (!other.isEmpty())
+        QTest::keyClicks(m_form->table()->card(0)->findChild<QLineEdit *>("lineEditOtherPrice"), other);
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString());
+    // a count change leaves it none
+    QTest::mouseClick(m_form->table()->card(1)->findChild<QPushButton *>("pushButtonPlus"), Qt::LeftButton);
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString());
+
+    m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    fillCustomer();
+    QTest::mouseClick(m_form->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(messageBox());
+    QCOMPARE(messageBox()->textLabel()->text(), QString("有商品的价格不是金额，订单未发送"));
+    QVERIFY(m_form->saveButton()->isEnabled());
+    QVERIFY(m_form->orderButton()->isEnabled());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests(QString()).size(), 0);
 }
 
 void TestOrderCartOperationWgt::saveWithoutPhoneWarnsAndSendsNothing()

@@ -83,6 +83,9 @@ private slots:
     void countChangesFollowTheUnitPrice_data();
     void countChangesFollowTheUnitPrice();
     void minusStopsAtZeroAndPlusGoesPastTheField();
+    void priceThatIsNoAmountIsNone_data();
+    void priceThatIsNoAmountIsNone();
+    void largestAmountNeverWraps();
     void quoteConfirmsWithThePrice();
     void produceThenDeliver();
     void dealerSeesNeitherQuoteNorProduce();
@@ -262,6 +265,86 @@ void TestOrderTableViewItemWidget::minusStopsAtZeroAndPlusGoesPastTheField()
     count->setText("99999");
     QTest::mouseClick(child<QPushButton>(card, "pushButtonPlus"), Qt::LeftButton);
     QCOMPARE(count->text(), QString("100000"));
+}
+
+void TestOrderTableViewItemWidget::priceThatIsNoAmountIsNone_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantMap>("line");
+    QTest::addColumn<QString>("key"); // where the line keeps its pieces' money
+
+    const auto cart = [](const QVariant &money, int count) {
+        QVariantMap line = cartLine(count, 0);
+        line.insert("money_all", money);
+        line.insert("money_unit", count > 0 ? QVariant(50) : money);
+        return line;
+    };
+    QTest::newRow("cart 1,200元") << 0 << cart("1,200元", 3) << "money_all";
+    QTest::newRow("cart empty") << 0 << cart("", 2) << "money_all";
+    QTest::newRow("cart abc") << 0 << cart("abc", 1) << "money_all";
+    QTest::newRow("cart without pieces, unit abc") << 0 << cart("abc", 0) << "money_all";
+    QVariantMap price = orderLine(0);
+    price.insert("price", "1,200元");
+    price.insert("offer_price", "1,200元");
+    QTest::newRow("order line price 1,200元") << 1 << price << "offer_price";
+    QVariantMap other = orderLine(0);
+    other.insert("other_price", "abc");
+    QTest::newRow("order line other costs abc") << 1 << other << "offer_price";
+}
+
+// A price that is no amount is no price: the card shows none, its line has
+// no total and keeps the price as it came, whatever the count does.
+void TestOrderTableViewItemWidget::priceThatIsNoAmountIsNone()
+{
+    QFETCH(int, type);
+    QFETCH(QVariantMap, line);
+    QFETCH(QString, key);
+    OrderTableViewItemWidget *card = makeCard(type, line);
+    auto *amount = child<QLabel>(card, "label_Amount");
+    QCOMPARE(amount->text(), QString());
+    QVERIFY(!card->linePriced());
+    QCOMPARE(card->lineCents(), 0);
+    QVERIFY(std::isnan(card->lineMoney()));
+
+    QSignalSpy prices(card, &OrderTableViewItemWidget::PriceChanged);
+    QTest::mouseClick(child<QPushButton>(card, "pushButtonPlus"), Qt::LeftButton);
+    QCOMPARE(prices.size(), 1);
+    QVERIFY(std::isnan(prices.last().at(1).toDouble()));
+    QCOMPARE(amount->text(), QString());
+    QVERIFY(!card->linePriced());
+    // what the line hands to the order is what it came with, never 0
+    const QVariantMap order = card->lineData().value("order").toMap();
+    if (key == "money_all" && line.value("count").toInt() > 0)
+        QCOMPARE(order.value("price"), line.value("money_all"));
+    if (key == "offer_price" && line.value("price") != 300)
+        QCOMPARE(order.value("offer_price"), line.value("offer_price"));
+    QCOMPARE(order.value("other_price"), line.value("other_price"));
+    if (line.value("other_price") == "abc")
+        QCOMPARE(child<QLineEdit>(card, "lineEditOtherPrice")->text(), QString("abc"));
+}
+
+// The largest amount a line may hold, by a count that takes its share past
+// what cents hold: none then, never 0 nor a negative; back in range, the
+// amount again.
+void TestOrderTableViewItemWidget::largestAmountNeverWraps()
+{
+    OrderTableViewItemWidget *card = makeCard(0, cartLine(1, 1e12));
+    auto *amount = child<QLabel>(card, "label_Amount");
+    auto *count = child<QLineEdit>(card, "lineEditAccount");
+    QCOMPARE(amount->text(), QString("1000000000000"));
+    QCOMPARE(card->lineCents(), Q_INT64_C(100000000000000));
+    count->setText("9");
+    QCOMPARE(amount->text(), QString("9000000000000"));
+    QCOMPARE(card->lineMap().value("money_all").toDouble(), 9e12);
+    // 99999 times 10^14 cents is past what cents hold
+    count->setText("99999");
+    QCOMPARE(amount->text(), QString());
+    QVERIFY(!card->linePriced());
+    QCOMPARE(card->lineCents(), 0);
+    count->setText("90000");
+    QCOMPARE(amount->text(), QString("90000000000000000"));
+    QCOMPARE(card->lineCents(), Q_INT64_C(9000000000000000000));
+    QVERIFY(card->linePriced());
 }
 
 void TestOrderTableViewItemWidget::quoteConfirmsWithThePrice()

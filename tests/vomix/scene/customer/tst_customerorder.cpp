@@ -180,8 +180,13 @@ void TestCustomerOrder::initTestCase()
 
 void TestCustomerOrder::setCatalogue()
 {
-    // material 9 is made in colour 4 only; the others in every colour
-    CompositionFixture::setMaterials({{7, kRed}, {8, kGreen}, {9, kBlue}, {11, Qt::yellow}}, {{9, {{"color_id", "4"}}}});
+    // material 9 is made in colour 4 only; the others in every colour; each
+    // priced 0, so a price that is no amount is one a test gives
+    const QVariantMap free{{"price", "0"}};
+    QVariantMap nine = free;
+    nine.insert("color_id", "4");
+    CompositionFixture::setMaterials({{7, kRed}, {8, kGreen}, {9, kBlue}, {11, Qt::yellow}},
+                                     {{7, free}, {8, free}, {9, nine}, {11, free}});
 }
 
 void TestCustomerOrder::init()
@@ -223,7 +228,8 @@ void TestCustomerOrder::answerServer(const QByteArray &areaReply, bool holdMater
     m_service->onCommand("load_product_desp", FakeMakerService::json("[]"));
     m_service->onCommand("load_product_detail", FakeMakerService::json("[]"));
     m_service->onCommand("save_product_desp", FakeMakerService::yes());
-    // The materials asked for, each a record of the catalogue.
+    // The materials asked for, each a record of the catalogue; priced 0
+    // unless `prices` names a price.
     m_service->onRequest([holdMaterials, prices](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
         if (request.command() != "load_bom_with_bids")
             return false;
@@ -232,7 +238,7 @@ void TestCustomerOrder::answerServer(const QByteArray &areaReply, bool holdMater
             if (id == "99")
                 continue; // no such material
             records << QStringLiteral(R"({"id":"%1","name":"m%1","file_url":"b/m%1.png","thumb_url":"b/m%1.png","price":"%2"})")
-                               .arg(id, prices.value(id).toString());
+                               .arg(id, prices.value(id, QStringLiteral("0")).toString());
         }
         reply = FakeMakerService::json("[" + records.join(',').toUtf8() + "]");
         reply.held = holdMaterials;
@@ -491,6 +497,14 @@ void TestCustomerOrder::prices_data()
     QTest::newRow("per m², cents") << 0 << "0" << "19.99" << 1234 << 567 << "" << "" << "13.99";
     QTest::newRow("per metre, cents") << 0 << "3" << "0.35" << 1000 << 2000 << "" << "" << "1.75";
     QTest::newRow("coefficient on cents") << 1 << "1" << "19.99" << 1000 << 1000 << "" << "1.5" << "29.99";
+    // the largest amount over an area and a frame: nothing wraps; past
+    // what cents hold, none
+    QTest::newRow("largest amount per m²") << 0 << "0" << "1000000000000" << 3000 << 1000 << "" << ""
+                                           << "3000000000000";
+    QTest::newRow("largest amount per metre") << 0 << "3" << "999999999999.99" << 900 << 2100 << "" << ""
+                                              << "5099999999999.95";
+    QTest::newRow("past what cents hold") << 0 << "0" << "1000000000000" << 2000000000 << 2000000000 << "" << ""
+                                          << "";
 }
 
 void TestCustomerOrder::prices()
@@ -532,10 +546,16 @@ void TestCustomerOrder::roomButtonWithoutRoomsOpensThePicker()
     open("13", 0);
     QTRY_VERIFY(loaded());
     DialogAnswerer answerer;
-    answerer.rejectNext();
+    QWidget *over = nullptr;
+    answerer.answerNext([&over](QWidget *picker) {
+        over = picker->parentWidget();
+        static_cast<QDialog *>(picker)->reject();
+    });
     QTest::mouseClick(m_window->sceneButton(), Qt::LeftButton);
     QTRY_COMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen().first().className, QStringLiteral("RoomAddDlg"));
+    // the picker lies over the order's window
+    QCOMPARE(over, m_window->window());
     QVERIFY(!m_window->matchDlg());
 }
 
@@ -1011,23 +1031,29 @@ void TestCustomerOrder::priceLabel_data()
     QTest::addColumn<QStringList>("clicks");  // "area/material"
     QTest::addColumn<QVariantMap>("prices");  // material -> its price in the list
     QTest::addColumn<QString>("coefficient"); // a dealer's; none: the factory
-    QTest::addColumn<QString>("expected");    // product 12's 120 and the areas' materials
+    QTest::addColumn<QString>("expected");    // product 12's price and the areas' materials; empty: none
+    QTest::addColumn<QString>("productPrice");
 
     const QStringList door{"门/8"};
-    QTest::newRow("19.99") << door << QVariantMap{{"8", "19.99"}} << "" << "139.99";
+    QTest::newRow("19.99") << door << QVariantMap{{"8", "19.99"}} << "" << "139.99" << "120";
     QTest::newRow("100.1 chosen three times") << QStringList{"门/8", "门/8", "门/8"} << QVariantMap{{"8", "100.1"}}
-                                              << "" << "220.10";
-    QTest::newRow("350.7") << door << QVariantMap{{"8", "350.7"}} << "" << "470.70";
-    QTest::newRow("99.5") << door << QVariantMap{{"8", "99.5"}} << "" << "219.50";
-    QTest::newRow("0.005") << door << QVariantMap{{"8", "0.005"}} << "" << "120.01";
-    QTest::newRow("no price") << door << QVariantMap{{"8", ""}} << "" << "120.00";
-    QTest::newRow("no number") << door << QVariantMap{{"8", "abc"}} << "" << "120.00";
-    QTest::newRow("a negative") << door << QVariantMap{{"8", "-5.25"}} << "" << "114.75";
+                                              << "" << "220.10" << "120";
+    QTest::newRow("350.7") << door << QVariantMap{{"8", "350.7"}} << "" << "470.70" << "120";
+    QTest::newRow("99.5") << door << QVariantMap{{"8", "99.5"}} << "" << "219.50" << "120";
+    QTest::newRow("0.005") << door << QVariantMap{{"8", "0.005"}} << "" << "120.01" << "120";
+    // a price that is no amount is no price: the total has none
+    QTest::newRow("no price") << door << QVariantMap{{"8", ""}} << "" << "" << "120";
+    QTest::newRow("no number") << door << QVariantMap{{"8", "abc"}} << "" << "" << "120";
+    QTest::newRow("1,200元 for a dealer") << door << QVariantMap{{"8", "1,200元"}} << "1.5" << "" << "120";
+    QTest::newRow("product 1,200元") << door << QVariantMap{{"8", "19.99"}} << "" << "" << "1,200元";
+    QTest::newRow("product price empty") << QStringList{} << QVariantMap{} << "" << "" << "";
+    QTest::newRow("coefficient no number") << door << QVariantMap{{"8", "19.99"}} << "abc" << "" << "120";
+    QTest::newRow("a negative") << door << QVariantMap{{"8", "-5.25"}} << "" << "114.75" << "120";
     QTest::newRow("one material per area") << QStringList{"门/8", "柜体/11"}
-                                           << QVariantMap{{"8", "19.99"}, {"11", "350.7"}} << "" << "490.69";
+                                           << QVariantMap{{"8", "19.99"}, {"11", "350.7"}} << "" << "490.69" << "120";
     QTest::newRow("another material replaces") << QStringList{"门/8", "门/7"}
-                                               << QVariantMap{{"8", "19.99"}, {"7", "0.1"}} << "" << "120.10";
-    QTest::newRow("dealer's coefficient") << door << QVariantMap{{"8", "19.99"}} << "1.5" << "149.99";
+                                               << QVariantMap{{"8", "19.99"}, {"7", "0.1"}} << "" << "120.10" << "120";
+    QTest::newRow("dealer's coefficient") << door << QVariantMap{{"8", "19.99"}} << "1.5" << "149.99" << "120";
 }
 
 // The price label: the product's price and, per area, its chosen material,
@@ -1038,7 +1064,9 @@ void TestCustomerOrder::priceLabel()
     QFETCH(QVariantMap, prices);
     QFETCH(QString, coefficient);
     QFETCH(QString, expected);
+    QFETCH(QString, productPrice);
 
+    ProductPageFixture::exec("UPDATE product SET price = '" + productPrice + "' WHERE id = 12");
     answerServer(areas(areaOf("21", "门", kTopHalf, "7,8", "7", 1) + "," + areaOf("23", "柜体", kBottomHalf, "9,11", "9", 2)),
                  false, prices);
     ProductPageFixture::exec("DELETE FROM client_coefficient");
@@ -1052,8 +1080,12 @@ void TestCustomerOrder::priceLabel()
         clickMaterial(click.section('/', 0, 0), click.section('/', 1).toInt());
         QCOMPARE(m_window->attrBomId().value(click.section('/', 0, 0)), click.section('/', 1));
     }
-    QCOMPARE(m_window->priceLabel()->text(), "￥" + expected);
-    QCOMPARE(m_window->priceTotal(), Money::units(expected));
+    bool priced = false;
+    const qint64 total = m_window->priceTotal(&priced);
+    ProductPageFixture::exec("UPDATE product SET price = '120' WHERE id = 12");
+    QCOMPARE(m_window->priceLabel()->text(), expected.isEmpty() ? QString() : "￥" + expected);
+    QCOMPARE(priced, !expected.isEmpty());
+    QCOMPARE(total, Money::units(expected));
     VSetting().setValue("user_type", 0);
     ProductPageFixture::exec("DELETE FROM client_coefficient");
 }

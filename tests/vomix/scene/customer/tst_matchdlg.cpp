@@ -786,6 +786,12 @@ VOMIX_TEST_MAIN(TestMatchDlg)
 // orders it; with no product shown it orders nothing.
 void TestMatchDlg::orderPanelOrdersTheProductShown()
 {
+    // its materials priced 0: one without a price leaves the panel none
+    const QVariantMap free{{"price", "0"}};
+    CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}},
+                                     {{11, free}, {12, free}, {13, free}});
+    const auto restore = qScopeGuard(
+            [] { CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}}); });
     QSqlQuery query(VDataBase::getInstance()->getDataBase());
     QVERIFY(query.exec("DELETE FROM shopping_cart"));
     openRoom();

@@ -102,6 +102,9 @@ private slots:
     void cartLineAmountsAreExactCents();
     void largeAndOddAmountsShowEveryCent_data();
     void largeAndOddAmountsShowEveryCent();
+    void priceThatIsNoAmountIsNone_data();
+    void priceThatIsNoAmountIsNone();
+    void totalGivenAsNoneIsNone();
 
 private:
     static QVariantMap product(double price, int unit, const QVariantList &boms = {},
@@ -585,10 +588,21 @@ void TestProductDetailWgt::largeAndOddAmountsShowEveryCent_data()
                                  << "10000000.01 元" << "10000000.01" << "10000000.01/1";
     QTest::newRow("negative") << "" << "" << item("-12.35", 1) << Rows{{"产品价格", "￥-12.35元"}} << "-12.35 元"
                               << "-12.35" << "-12.35/1";
-    QTest::newRow("empty") << "" << "" << item("", 1) << Rows{{"产品价格", "￥0元"}} << "0 元" << "0" << "0/1";
-    QTest::newRow("abc") << "" << "" << item("abc", 1) << Rows{{"产品价格", "￥0元"}} << "0 元" << "0" << "0/1";
-    QTest::newRow("1,200元") << "" << "" << item("1,200元", 1, {}, "1,200元") << Rows{{"产品价格", "￥0元"}}
-                             << "0 元" << "0" << "0/1";
+    // the largest amount read, by the piece and over an area: nothing wraps
+    QTest::newRow("the largest amount by the piece")
+            << "" << "" << item("1000000000000", 1) << Rows{{"产品价格", "￥1000000000000元"}}
+            << "1000000000000 元" << "1000000000000" << "1000000000000/1";
+    QTest::newRow("the largest amount x 1.5 m2")
+            << "1500" << "1000" << item("999999999999.99", 0) << Rows{{"产品价格", "￥1499999999999.99元"}}
+            << "1499999999999.99 元" << "1499999999999.99" << "999999999999.99/0";
+    QTest::newRow("the largest amount twice")
+            << "" << "" << item("1000000000000", 1, {bom("4", "Oak", "门", 1e12, 1)})
+            << Rows{{"产品价格", "￥1000000000000元"}, {"Oak", "￥1000000000000元"}} << "2000000000000 元"
+            << "2000000000000" << "2000000000000/1";
+    QTest::newRow("the largest amount x 3 m2 of material")
+            << "3000" << "1000" << item("0", 0, {bom("4", "Oak", "门", 1e12, 0)})
+            << Rows{{"产品价格", "￥0元"}, {"Oak", "￥3000000000000元"}} << "3000000000000 元" << "3000000000000"
+            << "1000000000000/0";
 }
 
 // The rows, the stored amounts, the total shown and the cart line come from
@@ -615,6 +629,95 @@ void TestProductDetailWgt::largeAndOddAmountsShowEveryCent()
     QCOMPARE(lines.size(), 1);
     QCOMPARE(QString::number(lines.first().value("money_all").toDouble(), 'g', 17),
              QString::number(moneyAll.toDouble(), 'g', 17));
+}
+
+void TestProductDetailWgt::priceThatIsNoAmountIsNone_data()
+{
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<Rows>("rows");
+
+    auto item = [](const QVariant &price, int unit, const QVariantList &boms = {}, const QString &base = QString()) {
+        return QVariantMap{{"name", "Arco"}, {"price", price}, {"base_price", base}, {"unit", unit},
+                           {"note", "n"}, {"bomInfo", boms}, {"product_ID", "12"}};
+    };
+    auto material = [](const QVariant &price) {
+        return QVariantMap{{"id", "7"}, {"name", "Oak"}, {"area_name", "门"}, {"price", price}, {"unit", 1}};
+    };
+    QTest::newRow("product price empty") << item("", 1) << Rows{{"产品价格", ""}};
+    QTest::newRow("product price abc") << item("abc", 0) << Rows{{"产品价格", ""}};
+    QTest::newRow("product price left out") << [] {
+        QVariantMap m{{"name", "Arco"}, {"unit", 1}, {"product_ID", "12"}};
+        return m;
+    }() << Rows{{"产品价格", ""}};
+    QTest::newRow("fixed price 1,200元") << item("100", 1, {}, "1,200元")
+                                          << Rows{{"固定价格", ""}, {"产品价格", "￥100元"}};
+    QTest::newRow("material price empty") << item("100", 1, {material("")})
+                                           << Rows{{"产品价格", "￥100元"}, {"Oak", ""}};
+    QTest::newRow("material price 1,200元") << item("100", 1, {material("1,200元")})
+                                             << Rows{{"产品价格", "￥100元"}, {"Oak", ""}};
+    QTest::newRow("colour price abc") << [&item] {
+        QVariantMap m = item("100", 0);
+        m.insert("color", QVariantMap{{"name", "白"}, {"price", "abc"}, {"unit", 0}});
+        return m;
+    }() << Rows{{"产品价格", "￥100元"}, {"白", ""}};
+}
+
+// A price that is no amount is no price: its row and the total show none,
+// and no cart line goes in with 0 for it.
+void TestProductDetailWgt::priceThatIsNoAmountIsNone()
+{
+    QFETCH(QVariantMap, map);
+    QFETCH(Rows, rows);
+    exec("INSERT INTO shopping_cart(name, amount) VALUES('old', 1)");
+    ProductDetailWgt form;
+    form.updateProductDetail(map);
+    QCOMPARE(priceRows(form), rows);
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString());
+    QCOMPARE(form.form()->labelMoneyUnit->text(), QString());
+    QCOMPARE(form.moneyAll(), QString());
+    QCOMPARE(form.moneyUnit(), QString());
+
+    VomixTest::DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("产品价格不是金额，不能加入购物车")),
+             qPrintable(answerer.lastSeen().texts.join('/')));
+    QCOMPARE(cartRows().size(), 1);
+    QCOMPARE(form.cartCount(), 1);
+
+    // the same form priced again from amounts puts its line in
+    QVariantMap priced{{"name", "Arco"}, {"price", "100"}, {"unit", 1}, {"product_ID", "12"}};
+    form.updateProductDetail(priced);
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString("100 元"));
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    QCOMPARE(cartRows().size(), 2);
+    QCOMPARE(cartRows().last().value("money_all").toDouble(), 100.0);
+}
+
+// The detail window hands over its total as text: a total that is none
+// shows none and puts no line in the cart.
+void TestProductDetailWgt::totalGivenAsNoneIsNone()
+{
+    ProductDetailWgt form;
+    form.updateProductDetail(QVariantMap{{"name", "Arco"}, {"price", "100"}, {"unit", 1}, {"product_ID", "12"}});
+    form.setMoneyUnit(QString());
+    form.setMoneyAll(QString());
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString());
+    QCOMPARE(form.form()->labelMoneyUnit->text(), QString());
+    VomixTest::DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(cartRows().size(), 0);
+
+    form.setMoneyUnit("350/平方");
+    form.setMoneyAll("700");
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString("￥700"));
+    QCOMPARE(form.form()->labelMoneyUnit->text(), QString("￥350/平方"));
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    QCOMPARE(cartRows().size(), 1);
+    QCOMPARE(cartRows().first().value("money_all").toDouble(), 700.0);
 }
 
 VOMIX_TEST_MAIN(TestProductDetailWgt)
