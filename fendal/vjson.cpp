@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMap>
 #include <QStringList>
+#include <QVector>
 
 #include <cstring>
 #include <limits>
@@ -26,15 +27,18 @@ enum Token {
     TokenNull
 };
 
+// Reads in one pass over the text: each value is told by its first
+// character and read where it stands, a member's value straight into its
+// place in the map.
 class Reader
 {
 public:
     explicit Reader(const QString &text)
-        : m_data(text.constData()), m_size(text.size())
+        : m_data(reinterpret_cast<const ushort *>(text.constData())), m_size(text.size())
     {
     }
 
-    QVariant readValue(bool &success);
+    void readValue(QVariant &out, bool &success) { readValue(out, success, -1); }
 
     // Why the text was refused; empty while it was not.
     QString error() const
@@ -43,6 +47,11 @@ public:
     }
 
 private:
+    // Names and texts seen before are shared rather than allocated again:
+    // the same names come back in every element of a list, and so do many
+    // values under them (a flag, a unit, an outline).
+    static constexpr int CacheSlots = 256;
+
     void fail(bool &success, const QString &why)
     {
         success = false;
@@ -50,12 +59,12 @@ private:
             m_error = why;
     }
 
-    bool isBlank(ushort c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isBlank(ushort c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-    void skipBlanks(int &pos) const
+    void skipBlanks()
     {
-        while (pos < m_size && isBlank(m_data[pos].unicode()))
-            ++pos;
+        while (m_pos < m_size && isBlank(m_data[m_pos]))
+            ++m_pos;
     }
 
     bool matches(int pos, const char *word, int len) const
@@ -63,181 +72,203 @@ private:
         if (m_size - pos < len)
             return false;
         for (int i = 0; i < len; ++i) {
-            if (m_data[pos + i].unicode() != ushort(word[i]))
+            if (m_data[pos + i] != ushort(word[i]))
                 return false;
         }
         return true;
     }
 
-    Token nextToken(int &pos) const;
-    Token lookAhead() const
-    {
-        int pos = m_pos;
-        return nextToken(pos);
-    }
+    // The token at `m_pos` (blanks already skipped), without moving on.
+    Token tokenHere() const;
 
-    QVariantMap readObject(bool &success);
-    QVariantList readArray(bool &success);
-    QVariant readString(bool &success)
-    {
-        const QString text = readText(success);
-        return success ? QVariant(text) : QVariant();
-    }
-    QString readText(bool &success);
-    // A member's name: the same names come back in every element of a list,
-    // so a name seen before is shared rather than allocated again.
-    QString readKey(bool &success);
+    // `key`: the cache slot of the member name the value is read for, or -1.
+    void readValue(QVariant &out, bool &success, int key);
+    void readObject(QVariantMap &map, bool &success);
+    void readArray(QVariantList &list, bool &success);
+    QString readText(bool &success, int key = -1);
+    bool unescape(int runStart, bool &success);
+    // A member's name; `slot` is set to its cache slot, or -1 for a name
+    // with escapes.
+    QString readKey(bool &success, int &slot);
     QVariant readNumber();
 
-    const QChar *m_data;
+    const ushort *m_data;
     int m_size;
     int m_pos = 0;
     // lists and objects open around the reading position: each one read is
     // a level of recursion, so a reply's nesting is bounded
     int m_depth = 0;
     QString m_error;
-    QString m_keys[256];
+    QString m_keys[CacheSlots];
+    // the last text read under the name in the same slot
+    QString m_values[CacheSlots];
+    // the elements of the lists open around the reading position
+    QVector<QVariant> m_elements;
+    // where a text with escapes is put together
+    QString m_unescaped;
 };
 
-Token Reader::nextToken(int &pos) const
+Token Reader::tokenHere() const
 {
-    skipBlanks(pos);
-    if (pos >= m_size)
+    if (m_pos >= m_size)
         return TokenNone;
-
-    const ushort c = m_data[pos].unicode();
-    if (c > 0xff)
-        return TokenNone;
-
+    const ushort c = m_data[m_pos];
     switch (c) {
-    case '{': ++pos; return TokenObjectOpen;
-    case '}': ++pos; return TokenObjectClose;
-    case '[': ++pos; return TokenArrayOpen;
-    case ']': ++pos; return TokenArrayClose;
-    case ',': ++pos; return TokenComma;
-    case ':': ++pos; return TokenColon;
-    case '"': ++pos; return TokenString;
+    case '{': return TokenObjectOpen;
+    case '}': return TokenObjectClose;
+    case '[': return TokenArrayOpen;
+    case ']': return TokenArrayClose;
+    case ',': return TokenComma;
+    case ':': return TokenColon;
+    case '"': return TokenString;
+    case '-': return TokenNumber;
     default: break;
     }
-    if (c == '-' || (c >= '0' && c <= '9')) {
-        ++pos;
+    if (c >= '0' && c <= '9')
         return TokenNumber;
-    }
-    if (matches(pos, "true", 4)) {
-        pos += 4;
+    if (matches(m_pos, "true", 4))
         return TokenTrue;
-    }
-    if (matches(pos, "false", 5)) {
-        pos += 5;
+    if (matches(m_pos, "false", 5))
         return TokenFalse;
-    }
-    if (matches(pos, "null", 4)) {
-        pos += 4;
+    if (matches(m_pos, "null", 4))
         return TokenNull;
-    }
     return TokenNone;
 }
 
-QVariant Reader::readValue(bool &success)
+void Reader::readValue(QVariant &out, bool &success, int key)
 {
-    const Token token = lookAhead();
-    switch (token) {
+    skipBlanks();
+    switch (tokenHere()) {
     case TokenObjectOpen:
     case TokenArrayOpen: {
         if (m_depth >= VJson::MaxDepth) {
             fail(success, QStringLiteral("JSON nested deeper than %1 levels at character %2")
                                   .arg(VJson::MaxDepth)
                                   .arg(m_pos));
-            return QVariant();
+            return;
         }
         ++m_depth;
-        QVariant value = token == TokenObjectOpen ? QVariant(readObject(success)) : QVariant(readArray(success));
+        if (m_data[m_pos] == '{') {
+            QVariantMap map;
+            readObject(map, success);
+            out = QVariant(map);
+        } else {
+            QVariantList list;
+            readArray(list, success);
+            out = QVariant(list);
+        }
         --m_depth;
-        return value;
+        return;
     }
-    case TokenString:
-        return readString(success);
+    case TokenString: {
+        const QString text = readText(success, key);
+        if (success)
+            out = QVariant(text);
+        return;
+    }
     case TokenNumber:
-        return readNumber();
+        out = readNumber();
+        return;
     case TokenTrue:
-        nextToken(m_pos);
-        return QVariant(true);
+        m_pos += 4;
+        out = QVariant(true);
+        return;
     case TokenFalse:
-        nextToken(m_pos);
-        return QVariant(false);
+        m_pos += 5;
+        out = QVariant(false);
+        return;
     case TokenNull:
-        nextToken(m_pos);
-        return QVariant();
+        m_pos += 4;
+        return;
     default:
         success = false;
-        return QVariant();
+        return;
     }
 }
 
-QVariantMap Reader::readObject(bool &success)
+// On a failure the map is left empty, as the caller hands on what it holds.
+void Reader::readObject(QVariantMap &map, bool &success)
 {
-    QVariantMap map;
-    nextToken(m_pos); // the "{"
-
+    ++m_pos; // the "{"
     for (;;) {
-        const Token token = lookAhead();
-        if (token == TokenNone) {
-            success = false;
-            return QVariantMap();
-        }
-        if (token == TokenComma) {
-            nextToken(m_pos);
+        skipBlanks();
+        const ushort c = m_pos < m_size ? m_data[m_pos] : 0;
+        if (c == ',') {
+            ++m_pos;
             continue;
         }
-        if (token == TokenObjectClose) {
-            nextToken(m_pos);
-            return map;
+        if (c == '}') {
+            ++m_pos;
+            return;
         }
-
         // Whatever the token, the key is read as a string: the step skips one
         // character, which is the opening quote in well-formed text.
-        const QString key = readKey(success);
-        if (!success)
-            return QVariantMap();
-
-        if (nextToken(m_pos) != TokenColon) {
+        if (c != '"' && tokenHere() == TokenNone) {
             success = false;
-            return QVariantMap();
+            map.clear();
+            return;
         }
+        int slot = -1;
+        const QString key = readKey(success, slot);
+        if (!success) {
+            map.clear();
+            return;
+        }
+        skipBlanks();
+        if (m_pos >= m_size || m_data[m_pos] != ':') {
+            success = false;
+            map.clear();
+            return;
+        }
+        ++m_pos;
 
-        const QVariant value = readValue(success);
-        if (!success)
-            return QVariantMap();
-
-        // the end as a hint: names that come in order (as the writer puts
-        // them) are appended without a search; any other goes in as usual
-        map.insert(map.cend(), key, value);
+        // The value is read into its place: names that come in order (as the
+        // writer puts them) are appended without a search, any other goes in
+        // as usual, and a repeated name's last value wins.
+        QVariant &value = map.insert(map.cend(), key, QVariant()).value();
+        readValue(value, success, slot);
+        if (!success) {
+            map.clear();
+            return;
+        }
     }
 }
 
-QVariantList Reader::readArray(bool &success)
+void Reader::readArray(QVariantList &list, bool &success)
 {
-    QVariantList list;
-    nextToken(m_pos); // the "["
-
+    ++m_pos; // the "["
+    // The elements wait on the reader's stack until the list is closed, so
+    // the list is allocated once, at its size.
+    const int base = m_elements.size();
     for (;;) {
-        const Token token = lookAhead();
+        skipBlanks();
+        const Token token = tokenHere();
         if (token == TokenNone) {
             success = false;
-            return QVariantList();
+            break;
         }
         if (token == TokenComma) {
-            nextToken(m_pos);
+            ++m_pos;
             continue;
         }
         if (token == TokenArrayClose) {
-            nextToken(m_pos);
-            return list;
+            ++m_pos;
+            const int count = m_elements.size() - base;
+            list.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                list.append(QVariant());
+                list.last().swap(m_elements[base + i]);
+            }
+            break;
         }
-        list.append(readValue(success));
+        // read aside: the lists inside it grow the stack under it
+        QVariant value;
+        readValue(value, success);
         if (!success)
-            return QVariantList();
+            break;
+        m_elements.append(std::move(value));
     }
+    m_elements.resize(base);
 }
 
 int hexValue(ushort c)
@@ -251,59 +282,89 @@ int hexValue(ushort c)
     return -1;
 }
 
-QString Reader::readText(bool &success)
+// The text from `m_pos`, the opening quote. A text read under a name is
+// shared with the last one read there when they are equal.
+QString Reader::readText(bool &success, int key)
 {
-    skipBlanks(m_pos);
     ++m_pos; // the opening quote
+    const int start = m_pos;
+    const ushort *p = m_data + start;
+    const ushort *const end = m_data + m_size;
+    while (p != end && *p != '"' && *p != '\\')
+        ++p;
+    if (p == end) {
+        success = false;
+        return QString();
+    }
+    const QChar *text = reinterpret_cast<const QChar *>(m_data + start);
+    int length = int(p - (m_data + start));
+    if (*p == '"') {
+        m_pos = start + length + 1;
+    } else {
+        if (!unescape(start, success))
+            return QString();
+        text = m_unescaped.constData();
+        length = m_unescaped.size();
+    }
+    if (key < 0)
+        return QString(text, length);
+    QString &last = m_values[key];
+    if (last.isNull() || last.size() != length
+        || memcmp(last.constData(), text, size_t(length) * sizeof(QChar)) != 0)
+        last = QString(text, length);
+    return last;
+}
 
-    QString out;
-    int runStart = m_pos;
+// Puts the text from `runStart` to its closing quote together in
+// `m_unescaped`, reading past the quote; false if the text has no end.
+bool Reader::unescape(int runStart, bool &success)
+{
+    // kept from text to text: it grows only for a longer one than before
+    m_unescaped.resize(0);
+    m_pos = runStart;
     while (m_pos < m_size) {
-        const ushort c = m_data[m_pos].unicode();
+        const ushort c = m_data[m_pos];
         if (c == '"') {
-            if (out.isNull())
-                out = QString(m_data + runStart, m_pos - runStart);
-            else
-                out.append(m_data + runStart, m_pos - runStart);
+            m_unescaped.append(reinterpret_cast<const QChar *>(m_data + runStart), m_pos - runStart);
             ++m_pos;
-            return out;
+            return true;
         }
         if (c != '\\') {
             ++m_pos;
             continue;
         }
 
-        out.append(m_data + runStart, m_pos - runStart);
+        m_unescaped.append(reinterpret_cast<const QChar *>(m_data + runStart), m_pos - runStart);
         ++m_pos;
         if (m_pos >= m_size)
             break;
 
-        const ushort e = m_data[m_pos].unicode();
+        const ushort e = m_data[m_pos];
         ++m_pos;
         switch (e) {
-        case '"': out.append(QLatin1Char('"')); break;
-        case '\\': out.append(QLatin1Char('\\')); break;
-        case '/': out.append(QLatin1Char('/')); break;
-        case 'b': out.append(QLatin1Char('\b')); break;
-        case 'f': out.append(QLatin1Char('\f')); break;
-        case 'n': out.append(QLatin1Char('\n')); break;
-        case 'r': out.append(QLatin1Char('\r')); break;
-        case 't': out.append(QLatin1Char('\t')); break;
+        case '"': m_unescaped.append(QLatin1Char('"')); break;
+        case '\\': m_unescaped.append(QLatin1Char('\\')); break;
+        case '/': m_unescaped.append(QLatin1Char('/')); break;
+        case 'b': m_unescaped.append(QLatin1Char('\b')); break;
+        case 'f': m_unescaped.append(QLatin1Char('\f')); break;
+        case 'n': m_unescaped.append(QLatin1Char('\n')); break;
+        case 'r': m_unescaped.append(QLatin1Char('\r')); break;
+        case 't': m_unescaped.append(QLatin1Char('\t')); break;
         case 'u': {
             if (m_size - m_pos < 4) {
                 success = false;
-                return QString();
+                return false;
             }
             ushort unit = 0;
             for (int i = 0; i < 4; ++i) {
-                const int h = hexValue(m_data[m_pos + i].unicode());
+                const int h = hexValue(m_data[m_pos + i]);
                 if (h < 0) {
                     unit = 0;
                     break;
                 }
                 unit = ushort((unit << 4) | h);
             }
-            out.append(QChar(unit));
+            m_unescaped.append(QChar(unit));
             m_pos += 4;
             break;
         }
@@ -315,31 +376,37 @@ QString Reader::readText(bool &success)
     }
 
     success = false;
-    return QString();
+    return false;
 }
 
-QString Reader::readKey(bool &success)
+QString Reader::readKey(bool &success, int &slot)
 {
-    skipBlanks(m_pos);
-    // the character after the blanks is taken for the opening quote, as readText does
+    // the character at the reading position is taken for the opening quote,
+    // as readText does
     const int start = m_pos + 1;
     uint hash = 0;
     int end = start;
     for (; end < m_size; ++end) {
-        const ushort c = m_data[end].unicode();
+        const ushort c = m_data[end];
         if (c == '"' || c == '\\')
             break;
         hash = hash * 31 + c;
     }
-    if (end >= m_size || m_data[end].unicode() != '"')
+    if (end >= m_size || m_data[end] != '"') {
+        slot = -1;
         return readText(success);
+    }
     const int length = end - start;
-    QString &cached = m_keys[(hash ^ (hash >> 8) ^ uint(length)) & 0xff];
+    slot = int((hash ^ (hash >> 8) ^ uint(length)) & (CacheSlots - 1));
+    QString &cached = m_keys[slot];
     m_pos = end + 1;
+    const QChar *text = reinterpret_cast<const QChar *>(m_data + start);
     if (!cached.isNull() && cached.size() == length
-        && memcmp(cached.constData(), m_data + start, size_t(length) * sizeof(QChar)) == 0)
+        && memcmp(cached.constData(), text, size_t(length) * sizeof(QChar)) == 0)
         return cached;
-    cached = QString(m_data + start, length);
+    cached = QString(text, length);
+    // the texts kept for the name that had the slot are no guide for this one
+    m_values[slot] = QString();
     return cached;
 }
 
@@ -348,26 +415,63 @@ bool isNumberChar(ushort c)
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
+// 10 to the power of 0 to 22: each is a double exactly.
+constexpr double ExactPowersOfTen[] = { 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+
+// The common "123.45" form without the text conversion: digits that make an
+// integer of at most 2^53 and at most 22 after the dot give two exact
+// doubles, whose quotient is the correctly rounded value, as the conversion
+// gives it. Anything else is left to the conversion (false).
+bool exactDecimal(const ushort *p, const ushort *end, double &value)
+{
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    // "0" or digits that do not start with 0, then ".", then digits
+    if (p == end || *p < '0' || *p > '9' || (*p == '0' && p + 1 != end && p[1] != '.'))
+        return false;
+    quint64 mantissa = 0;
+    int digits = 0;
+    int fraction = -1;
+    for (; p != end; ++p) {
+        const ushort c = *p;
+        if (c == '.' && fraction < 0) {
+            fraction = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > 16)
+            return false;
+        mantissa = mantissa * 10 + (c - '0');
+        if (fraction >= 0)
+            ++fraction;
+    }
+    if (fraction <= 0 || fraction > 22 || mantissa > (quint64(1) << 53))
+        return false;
+    const double magnitude = double(mantissa) / ExactPowersOfTen[fraction];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 QVariant Reader::readNumber()
 {
-    skipBlanks(m_pos);
     const int start = m_pos;
     bool hasDot = false;
-    while (m_pos < m_size && isNumberChar(m_data[m_pos].unicode())) {
-        if (m_data[m_pos].unicode() == '.')
+    while (m_pos < m_size && isNumberChar(m_data[m_pos])) {
+        if (m_data[m_pos] == '.')
             hasDot = true;
         ++m_pos;
     }
 
     // Plain digits (with an optional leading "-") are by far the most common
     // form: convert them here, with overflow giving 0 as the slow path would.
-    const bool negative = m_data[start].unicode() == '-';
+    const bool negative = m_data[start] == '-';
     int digitsStart = negative ? start + 1 : start;
     if (!hasDot && m_pos > digitsStart && m_pos - digitsStart <= 19) {
         quint64 n = 0;
         bool plain = true;
         for (int i = digitsStart; i < m_pos; ++i) {
-            const ushort c = m_data[i].unicode();
+            const ushort c = m_data[i];
             if (c < '0' || c > '9') {
                 plain = false;
                 break;
@@ -381,15 +485,18 @@ QVariant Reader::readNumber()
                 return QVariant(-qlonglong(n));
         }
     }
+    double d = 0;
+    if (hasDot && exactDecimal(m_data + start, m_data + m_pos, d))
+        return QVariant(d);
 
     // Conversions that fail give 0 of the type; a number never fails.
-    const QString text = QString::fromRawData(m_data + start, m_pos - start);
+    const QString text = QString::fromRawData(reinterpret_cast<const QChar *>(m_data + start), m_pos - start);
     bool ok = false;
     if (hasDot) {
-        const double d = text.toDouble(&ok);
+        d = text.toDouble(&ok);
         return QVariant(ok ? d : 0.0);
     }
-    if (m_data[start].unicode() == '-') {
+    if (negative) {
         const qlonglong n = text.toLongLong(&ok, 10);
         return QVariant(ok ? n : qlonglong(0));
     }
@@ -555,7 +662,9 @@ QVariant parse(const QString &json, bool &success)
     if (json.isNull())
         return QVariant();
     Reader reader(json);
-    return reader.readValue(success);
+    QVariant value;
+    reader.readValue(value, success);
+    return value;
 }
 
 QByteArray serialize(const QVariant &data, bool &success)
@@ -580,7 +689,8 @@ QVariant parse(const QString &json, bool &success, QString *error)
     if (json.isNull())
         return QVariant();
     Reader reader(json);
-    QVariant value = reader.readValue(success);
+    QVariant value;
+    reader.readValue(value, success);
     if (!success && error)
         *error = reader.error();
     return value;

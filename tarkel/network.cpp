@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QThreadStorage>
 #include <QUrl>
 
@@ -55,6 +56,26 @@ bool onGuiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+// Whether endAtExit() is due when the application object goes.
+bool g_endDue = false;
+
+// Runs as the application object goes, while it is still there: the HTTP
+// thread of an endpoint left running past it would deliver its events to an
+// application that is gone.
+void endAtExit()
+{
+    {
+        // an endpoint asked for from here on is ended by a call of its own
+        QMutexLocker lock(&registryMutex());
+        g_endDue = false;
+    }
+    // The pool's threads end first, as a task may still send through an
+    // endpoint, and the managers they made for their requests with them
+    // (thread-local, deleted as a thread ends).
+    QThreadPool::globalInstance()->waitForDone(Network::commandTimeout());
+    Network::endAll();
+}
+
 // Passwords in an address or a form body never reach a trace line.
 QString masked(const QString &url)
 {
@@ -92,8 +113,24 @@ Network *Network::getInstance(const QString &appKey)
         if (app && endpoint->thread() != app->thread())
             endpoint->moveToThread(app->thread());
         m_instanceMap.insert(appKey, endpoint);
+        if (!g_endDue) {
+            g_endDue = true;
+            qAddPostRoutine(endAtExit);
+        }
     }
     return endpoint;
+}
+
+void Network::endAll()
+{
+    QList<Network *> endpoints;
+    {
+        QMutexLocker lock(&registryMutex());
+        endpoints = m_instanceMap.values();
+        m_instanceMap.clear();
+    }
+    // each takes its replies and its HTTP thread along
+    qDeleteAll(endpoints);
 }
 
 void Network::setServerUrl(const QString &url)

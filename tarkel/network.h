@@ -28,6 +28,10 @@ public:
 
     // Null for an empty name.
     static Network *getInstance(const QString &appKey);
+    // Deletes every endpoint, with its replies and its HTTP thread; the next
+    // getInstance() makes a new one. Runs by itself as the application
+    // object goes.
+    static void endAll();
 
     void setServerUrl(const QString &url);
     QString getServerUrl();

@@ -17,7 +17,9 @@
 // allocator (no unmapping, no trimming), so after the warm-up both sides
 // reuse the same pages and the ratio measures the pool, not page faults.
 // "--threads N" sizes the render pool; BENCH_TRACE=1 prints each area's and the
-// composition's time of the one-thread run and the pool run's timeline.
+// composition's time of the one-thread run and the pool run's timeline, and
+// for each click the GUI thread's own time and its longest gap, split into
+// the time it ran and the time it waited for a CPU (Linux).
 #include "benchpictures.h"
 #include "benchtools.h"
 #include "localschema.h"
@@ -39,6 +41,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 
 #include <QStandardItemModel>
@@ -94,6 +97,84 @@ double cpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return now.tv_sec + now.tv_nsec / 1e9;
 }
+
+bool tracing()
+{
+    return qEnvironmentVariableIsSet("BENCH_TRACE");
+}
+
+// This thread's time on a CPU and waiting for one, in ms (no wait where the
+// kernel does not tell it).
+struct ThreadTimes
+{
+    double ranMs = 0;
+    double waitedMs = 0;
+
+    static ThreadTimes now()
+    {
+        ThreadTimes times;
+        timespec ran{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ran);
+        times.ranMs = ran.tv_sec * 1e3 + ran.tv_nsec / 1e6;
+        // the second field: time runnable on a run queue, not running
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            times.waitedMs = stat.readAll().simplified().split(' ').value(1).toLongLong() / 1e6;
+        return times;
+    }
+};
+
+// The longest gap between ticks of a 2 ms timer on this thread, and what the
+// thread did in it: ran (its own work) or waited for a CPU (other threads,
+// ours or not, had them).
+class GapTrace
+{
+public:
+    GapTrace()
+    {
+        m_ticker.setInterval(2);
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start()
+    {
+        m_since.start();
+        m_last = ThreadTimes::now();
+        m_ticker.start();
+    }
+
+    QString stop()
+    {
+        tick();
+        m_ticker.stop();
+        return QStringLiteral("longest gap %1 ms: the GUI thread ran %2 ms, waited %3 ms for a CPU")
+                .arg(m_gapMs, 0, 'f', 1)
+                .arg(m_ranMs, 0, 'f', 1)
+                .arg(m_waitedMs, 0, 'f', 1);
+    }
+
+private:
+    void tick()
+    {
+        const ThreadTimes now = ThreadTimes::now();
+        const double gap = m_since.nsecsElapsed() / 1e6;
+        if (gap > m_gapMs) {
+            m_gapMs = gap;
+            m_ranMs = now.ranMs - m_last.ranMs;
+            m_waitedMs = now.waitedMs - m_last.waitedMs;
+        }
+        m_last = now;
+        m_since.restart();
+    }
+
+    QTimer m_ticker;
+    QElapsedTimer m_since;
+    ThreadTimes m_last;
+    double m_gapMs = 0;
+    double m_ranMs = 0;
+    double m_waitedMs = 0;
+};
 
 struct Product
 {
@@ -259,6 +340,12 @@ double clickStallMs(const QImage &picture, double *seconds)
 
     QElapsedTimer timer;
     BenchTools::StallWatch stalls;
+    // what the trace prints is taken only when it is asked for
+    const bool traced = tracing();
+    GapTrace gaps;
+    const ThreadTimes before = traced ? ThreadTimes::now() : ThreadTimes();
+    if (traced)
+        gaps.start();
     timer.start();
     stalls.start();
     for (int i = 0; i < Areas; ++i) {
@@ -271,11 +358,22 @@ double clickStallMs(const QImage &picture, double *seconds)
     }
     scene.bomItemsByName();
     stalls.mark();
+    const ThreadTimes made = traced ? ThreadTimes::now() : ThreadTimes();
+    const double madeMs = timer.nsecsElapsed() / 1e6;
     scene.bomClicked(rows.index(0, 0));
     stalls.mark();
+    const ThreadTimes clicked = traced ? ThreadTimes::now() : ThreadTimes();
+    const double clickedMs = timer.nsecsElapsed() / 1e6;
     loop.exec();
     *seconds = timer.nsecsElapsed() / 1e9;
-    return stalls.stop();
+    const double longest = stalls.stop();
+    if (traced) {
+        std::fprintf(stderr, "click: stall %.1f ms; areas made in %.1f ms (ran %.1f ms), click handled in %.1f ms "
+                     "(ran %.1f ms); %s\n",
+                     longest, madeMs, made.ranMs - before.ranMs, clickedMs - madeMs, clicked.ranMs - made.ranMs,
+                     qPrintable(gaps.stop()));
+    }
+    return longest;
 }
 
 } // namespace

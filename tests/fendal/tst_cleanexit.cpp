@@ -1,16 +1,13 @@
 #include "fakemakerservice.h"
+#include "processthreads.h"
 #include "testenvironment.h"
 #include "testmain.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
-#include <QDir>
-#include <QFile>
 #include <QThreadPool>
 
 #include <cstdio>
-
-#include <unistd.h>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -18,30 +15,9 @@ using VomixTest::FakeMakerService;
 
 namespace {
 
-// This process's threads but the calling one: id and name.
-QMap<QString, QString> otherThreadsById()
-{
-    QMap<QString, QString> threads;
-    const QString self = QString::number(gettid());
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (task == self)
-            continue;
-        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
-        threads.insert(task, comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : task);
-    }
-    return threads;
-}
-
-QStringList otherThreads()
-{
-    return otherThreadsById().values();
-}
-
 int networkThreads()
 {
-    // a thread's name keeps its first 15 bytes: "QNetworkAccessManager thread"
-    return otherThreads().filter(QStringLiteral("QNetworkAccess")).size();
+    return VomixTest::otherThreadsById().values().filter(QStringLiteral("QNetworkAccess")).size();
 }
 
 } // namespace
@@ -113,7 +89,7 @@ int main(int argc, char *argv[])
     VomixTest::TestEnvironment environment;
     // what runs before the application object (the test environment's
     // watch) is not the program's
-    const QStringList before = otherThreadsById().keys();
+    const QStringList before = VomixTest::otherThreadsById().keys();
     int result = 0;
     {
         QApplication app(argc, argv);
@@ -122,13 +98,7 @@ int main(int argc, char *argv[])
         result = QTest::qExec(&tc, argc, argv);
     }
     // The application object is gone: no thread may be left to touch it.
-    // Qt's D-Bus connection keeps its thread until the library goes.
-    QStringList left;
-    const QMap<QString, QString> after = otherThreadsById();
-    for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
-        if (!before.contains(thread.key()) && thread.value() != QLatin1String("QDBusConnection"))
-            left << thread.value();
-    }
+    const QStringList left = VomixTest::threadsLeftSince(before);
     if (!left.isEmpty()) {
         std::fprintf(stderr, "FAIL!  : threads still running after the application object: %s\n",
                      qPrintable(left.join(QStringLiteral(", "))));

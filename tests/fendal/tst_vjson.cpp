@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QUrl>
 
+#include <cmath>
 #include <limits>
 
 Q_DECLARE_METATYPE(QVariant::Type)
@@ -16,10 +17,14 @@ class TestVJson : public QObject
 private slots:
     void parseScalars_data();
     void parseScalars();
+    void parseDecimals_data();
+    void parseDecimals();
     void parseFailures_data();
     void parseFailures();
     void parseUpToTheNestingLimit();
     void parseContainers();
+    void parseListsOfLists_data();
+    void parseListsOfLists();
     void parseLenientPunctuation_data();
     void parseLenientPunctuation();
     void parseStrings_data();
@@ -28,6 +33,8 @@ private slots:
     void parseMemberNames_data();
     void parseMemberNames();
     void parseManyNamesAcrossElements();
+    void parseTextsUnderOneName_data();
+    void parseTextsUnderOneName();
 
     void serializeValues_data();
     void serializeValues();
@@ -75,6 +82,48 @@ void TestVJson::parseScalars()
     QVERIFY(ok);
     QCOMPARE(value.userType(), type);
     QCOMPARE(value, expected);
+}
+
+// A number with a dot is the double nearest to it, to the last bit and the
+// sign, whichever way the reader takes to it.
+void TestVJson::parseDecimals_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("tenth") << "0.1" << 0.1;
+    QTest::newRow("price") << "1299.5" << 1299.5;
+    QTest::newRow("no exact double") << "4.35" << 4.35;
+    QTest::newRow("seventeen digits") << "0.30000000000000004" << 0.30000000000000004;
+    QTest::newRow("sixteen digits") << "123456789012345.6" << 123456789012345.6;
+    QTest::newRow("past 2^53") << "9007199254740993.5" << 9007199254740993.5;
+    QTest::newRow("22 places") << "0.0000000000000000000001" << 1e-22;
+    QTest::newRow("23 places") << "0.00000000000000000000001" << 1e-23;
+    QTest::newRow("negative") << "-2.675" << -2.675;
+    QTest::newRow("minus zero") << "-0.0" << -0.0;
+    QTest::newRow("leading zeros") << "00.5" << 0.5;
+    QTest::newRow("no fraction digits") << "1." << 1.0;
+    QTest::newRow("no whole digits") << "-.5" << -0.5;
+    QTest::newRow("exponent") << "2.5e-3" << 0.0025;
+    QTest::newRow("two dots") << "1.2.3" << 0.0;
+}
+
+void TestVJson::parseDecimals()
+{
+    QFETCH(QString, json);
+    QFETCH(double, expected);
+
+    bool ok = false;
+    // alone and in a list of others
+    const QVariantList values = {parse(json, ok), parse("[7.25, " + json + ", 7.25]", ok).toList().value(1)};
+    QVERIFY(ok);
+    for (const QVariant &value : values) {
+        QCOMPARE(value.userType(), int(QMetaType::Double));
+        // QCOMPARE takes doubles a few units in the last place apart as equal
+        QCOMPARE(QByteArray::number(value.toDouble(), 'g', 17), QByteArray::number(expected, 'g', 17));
+        QVERIFY(value.toDouble() == expected);
+        QCOMPARE(std::signbit(value.toDouble()), std::signbit(expected));
+    }
 }
 
 void TestVJson::parseFailures_data()
@@ -173,6 +222,47 @@ void TestVJson::parseContainers()
     const QVariant trailing = parse(QStringLiteral("{\"a\":1} trailing"), ok);
     QVERIFY(ok);
     QCOMPARE(trailing.toMap().value("a").toInt(), 1);
+}
+
+void TestVJson::parseListsOfLists_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QVariant>("expected");
+
+    const auto n = [](int value) { return QVariant(qulonglong(value)); };
+    QTest::newRow("nested") << "[[1,[2,3],[]],[[[4]]],5]"
+                            << QVariant(QVariantList{QVariantList{n(1), QVariantList{n(2), n(3)}, QVariantList()},
+                                                     // a list of one list is not a copy of it
+                                                     QVariantList{QVariant(QVariantList{QVariant(QVariantList{n(4)})})},
+                                                     n(5)});
+    QTest::newRow("in objects") << "{\"a\":[{\"b\":[1,2]},{\"b\":[]}],\"c\":[3]}"
+                                << QVariant(QVariantMap{{"a", QVariantList{QVariantMap{{"b", QVariantList{n(1), n(2)}}},
+                                                                           QVariantMap{{"b", QVariantList()}}}},
+                                                        {"c", QVariantList{n(3)}}});
+    // long lists around and inside each other, each element after a list
+    QString json = "[";
+    QVariantList expected;
+    for (int i = 0; i < 300; ++i) {
+        QVariantList inner;
+        json += "[";
+        for (int k = 0; k < i % 40; ++k) {
+            json += QString::number(i * 100 + k) + ",";
+            inner << n(i * 100 + k);
+        }
+        json += "],\"t" + QString::number(i) + "\",";
+        expected << QVariant(inner) << QString("t" + QString::number(i));
+    }
+    QTest::newRow("long") << json + "]" << QVariant(expected);
+}
+
+void TestVJson::parseListsOfLists()
+{
+    QFETCH(QString, json);
+    QFETCH(QVariant, expected);
+    bool ok = false;
+    const QVariant value = parse(json, ok);
+    QVERIFY(ok);
+    QCOMPARE(value, expected);
 }
 
 void TestVJson::parseLenientPunctuation_data()
@@ -309,6 +399,46 @@ void TestVJson::parseManyNamesAcrossElements()
     QVERIFY(!empties.at(1).toString().isNull());
     QVERIFY(!empties.at(2).toMap().value("a").toString().isNull());
     QCOMPARE(empties.at(2).toMap().value("a").userType(), int(QMetaType::QString));
+}
+
+// Values under one name in element after element: equal ones, ones a
+// letter apart, with and without escapes, and other names in between.
+void TestVJson::parseTextsUnderOneName_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QVariantList>("values");
+
+    QTest::newRow("escaped, repeated") << R"([{"a":"x\ny"},{"a":"x\ny"},{"a":"x\nz"},{"a":"x\ny"}])"
+                                       << QVariantList{"x\ny", "x\ny", "x\nz", "x\ny"};
+    QTest::newRow("plain and escaped spelling") << R"([{"a":"x/y"},{"a":"x\/y"},{"a":"x\\/y"}])"
+                                                << QVariantList{"x/y", "x/y", "x\\/y"};
+    QTest::newRow("last letter apart") << R"([{"a":"abcdef1"},{"a":"abcdef2"},{"a":"abcdef1"}])"
+                                       << QVariantList{"abcdef1", "abcdef2", "abcdef1"};
+    QTest::newRow("empty after text") << R"([{"a":"abc"},{"a":""},{"a":""},{"a":"abc"}])"
+                                      << QVariantList{"abc", "", "", "abc"};
+    QTest::newRow("empty by escapes") << R"([{"a":"\q"},{"a":""},{"a":"\q"}])" << QVariantList{"", "", ""};
+    QTest::newRow("other names between") << R"([{"a":"v","b":"w"},{"b":"v","a":"w"},{"a":"v","b":"v"}])"
+                                         << QVariantList{"v", "w", "v"};
+    QTest::newRow("text and number") << R"([{"a":"1"},{"a":1},{"a":"1"}])"
+                                     << QVariantList{"1", qulonglong(1), "1"};
+    QTest::newRow("unterminated") << R"([{"a":"x"},{"a":"x)" << QVariantList();
+}
+
+void TestVJson::parseTextsUnderOneName()
+{
+    QFETCH(QString, json);
+    QFETCH(QVariantList, values);
+    bool ok = false;
+    const QVariantList list = parse(json, ok).toList();
+    QCOMPARE(ok, !values.isEmpty());
+    QCOMPARE(list.size(), values.size());
+    for (int i = 0; i < list.size(); ++i) {
+        const QVariant value = list.at(i).toMap().value("a");
+        QCOMPARE(value.userType(), values.at(i).userType());
+        QCOMPARE(value, values.at(i));
+        if (value.userType() == QMetaType::QString)
+            QVERIFY(!value.toString().isNull());
+    }
 }
 
 void TestVJson::serializeValues_data()

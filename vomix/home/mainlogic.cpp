@@ -115,7 +115,8 @@ MainLogic::~MainLogic()
                             { m_musicThread, m_musicWorker },
                             { m_tvThread, m_tvWorker },
                             { m_offlineLoaderThread, m_offlineLoader },
-                            { m_globalLoaderThread, m_globalLoader } });
+                            { m_globalLoaderThread, m_globalLoader },
+                            { m_newVersionLoaderThread, m_newVersionLoader } });
 
     QThreadPool *pool = QThreadPool::globalInstance();
     if (pool->activeThreadCount() > 0 || m_pictureTask) {
@@ -388,15 +389,18 @@ void MainLogic::startNewVersionDownload(const QString &version)
 {
     if (m_newVersionLoaderThread && m_newVersionLoaderThread->isRunning())
         return;
+    // the last download has ended: its thread and loader go now
+    ThreadJoin::finish(m_newVersionLoaderThread, m_newVersionLoader);
     m_newVersionLoader = new DownLoadNewVersion(version);
     m_newVersionLoaderThread = new QThread;
     m_newVersionLoader->moveToThread(m_newVersionLoaderThread);
     connect(m_newVersionLoaderThread, &QThread::started, m_newVersionLoader, &DownLoadNewVersion::downLoad);
-    // the download ends its thread either way; both go once it has stopped
+    // The download ends its thread either way. Both stay until the next
+    // download or the end of the session, which ends a download still
+    // running (its transfer waits in a loop of the thread's, which a quit
+    // breaks off).
     connect(m_newVersionLoader, &DownLoadNewVersion::sDownloadDone, m_newVersionLoaderThread, &QThread::quit);
     connect(m_newVersionLoader, &DownLoadNewVersion::sDownloadFailed, m_newVersionLoaderThread, &QThread::quit);
-    connect(m_newVersionLoaderThread, &QThread::finished, m_newVersionLoader, &QObject::deleteLater);
-    connect(m_newVersionLoaderThread, &QThread::finished, m_newVersionLoaderThread, &QObject::deleteLater);
     m_newVersionLoaderThread->start(QThread::InheritPriority);
 }
 

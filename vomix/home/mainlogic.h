@@ -60,6 +60,8 @@ public:
     int finishedSources() const { return m_finishedSources; }
     MainLogicUtil *util() const { return m_util; }
     const QThread *writerThread() const { return m_dataUpdateThread; }
+    // The thread of the last new version's download, null before the first.
+    QThread *newVersionThread() const { return m_newVersionLoaderThread; }
     // The library picture download, while a run of it or this session holds it.
     std::weak_ptr<DownloadTask> pictureTask() const { return m_pictureTask; }
 

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -840,6 +841,50 @@ private slots:
         logic.checkUpgrade();
         QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("defalut")));
         QCOMPARE(commandCount("get_version"), 0);
+    }
+
+    // The new version's download: one after another has ended downloads
+    // again, and one still running ends with the session.
+    void newVersionDownloads()
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        VSetting().setValue("oss_picture_host", m_service->baseUrl());
+        m_service->onPath("/update/", FakeMakerService::text("installer"));
+        OffLineRecorder dialog;
+        std::unique_ptr<MainLogic> logic(new MainLogic(&dialog, QString()));
+        const auto downloads = [this] {
+            QStringList paths;
+            for (const FakeMakerService::Request &request : m_service->requests()) {
+                if (request.path.startsWith("/update/"))
+                    paths << request.path;
+            }
+            return paths;
+        };
+
+        for (const char *version : {"3.3.0", "3.3.1"}) {
+            logic->startNewVersionDownload(version);
+            const QPointer<QThread> thread = logic->newVersionThread();
+            QVERIFY(thread);
+            // the transfer hands its reply over on this thread; an ended
+            // thread may be gone by then
+            QTRY_VERIFY_WITH_TIMEOUT(!thread || thread->isFinished(), 20000);
+            // what the thread's end sets off has run
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCOMPARE(downloads().size(), 2);
+        QVERIFY(downloads().at(1).contains("3.3.1"));
+
+        FakeMakerService::Reply held = FakeMakerService::text("installer");
+        held.held = true;
+        m_service->onPath("/update/", held);
+        logic->startNewVersionDownload("3.3.2");
+        QVERIFY(m_service->waitForHeld(1));
+        const QPointer<QThread> running = logic->newVersionThread();
+        QVERIFY(running && running->isRunning());
+        logic.reset();
+        // ended with the session, within its bound, and gone with it
+        QVERIFY(!running);
     }
 
     void errorMessages_data()
