@@ -56,6 +56,8 @@ private slots:
     void roomsFromThePickerFetchTheirThumbnails();
     void productCatalogueShowsEverythingAtOnce();
     void offLineProductsPage();
+    void aClickedProductKeepsItsPriceWhole_data();
+    void aClickedProductKeepsItsPriceWhole();
 
 private:
     static QByteArray roomsJson(int count, int firstId = 1);
@@ -533,6 +535,36 @@ void TestRoomListView::offLineProductsPage()
     QVERIFY(!list.moreItem());
     QCOMPARE(list.listModel()->item(30)->data(ListRole::Id).toInt(), 31);
     QCOMPARE(clicked.count(), 0);
+}
+
+// The price handed on with a click is the amount itself in plain decimals,
+// never a double's "1e+12"; text that is no amount goes on as it is.
+void TestRoomListView::aClickedProductKeepsItsPriceWhole_data()
+{
+    QTest::addColumn<QString>("price"); // as the reply spells it
+    QTest::addColumn<QString>("handed");
+    QTest::newRow("a million million") << "1000000000000.0" << "1000000000000";
+    QTest::newRow("two and a half million") << "2500000.0" << "2500000";
+    QTest::newRow("ten million and cents") << "12345678.5" << "12345678.5";
+    QTest::newRow("whole") << "99" << "99";
+    QTest::newRow("no amount") << "\"1,200元\"" << "1,200元";
+}
+
+void TestRoomListView::aClickedProductKeepsItsPriceWhole()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, handed);
+    ProductListView list;
+    list.resize(800, 600);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.fillProducts(QStringLiteral(R"({"product":[{"id":1,"name":"table","price":%1,"thumb_url":"","file_url":"f"}]})")
+                              .arg(price));
+    QCOMPARE(list.listModel()->rowCount(), 1);
+    QSignalSpy clicked(&list, &ProductListView::sProclicked);
+    release(&list, 0);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(list.info()->price, handed);
 }
 
 VOMIX_TEST_MAIN(TestRoomListView)

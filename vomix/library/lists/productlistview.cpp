@@ -3,6 +3,7 @@
 #include "listmodel.h"
 #include "listroles.h"
 #include "listsql.h"
+#include "money.h"
 #include "productbaseutil.h"
 #include "productinfo.h"
 #include "productutilholder.h"
@@ -223,6 +224,8 @@ void ProductListView::mouseReleaseEvent(QMouseEvent *event)
     m_info->defaultCid = m_clickedIndex.data(ListRole::DefaultCid).toString();
     if (event->button() != Qt::LeftButton)
         return;
-    m_info->price = m_clickedIndex.data(ListRole::Price).toString();
+    // a number as its plain decimals: the text of a double may be "1e+12",
+    // which is no amount
+    m_info->price = Money::decimalText(m_clickedIndex.data(ListRole::Price));
     emit sProclicked(m_info, false);
 }

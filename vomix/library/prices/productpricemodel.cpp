@@ -89,21 +89,34 @@ void ProductPriceModel::doChangeDiscount(QString text)
 {
     Q_UNUSED(text)
     const double coefficient = m_letDiscount->text().toDouble();
-    qint64 price = 0;
-    if (!(coefficient > 0) || !Money::timesText(m_baseCents, m_letDiscount->text(), &price))
+    if (!(coefficient > 0))
         return;
+    // a base price that is no amount prices nothing: the box shows none
+    QString shown;
+    if (m_baseCents) {
+        qint64 price = 0;
+        if (!Money::timesText(*m_baseCents, m_letDiscount->text(), &price))
+            return;
+        // the box proposes whole yuan, rounded once from the exact product
+        shown = Money::wholeText(price);
+    }
     disconnectBoxes();
-    // the box proposes whole yuan, rounded once from the exact product
-    m_letPrice->setText(Money::wholeText(price));
+    m_letPrice->setText(shown);
     connectBoxes();
 }
 
 void ProductPriceModel::doChangedPrice(QString text)
 {
-    // the coefficient to four places, from the exact amounts
-    const qint64 coefficient = m_baseCents <= 0 ? 10000 : Money::share(Money::units(text), 10000, m_baseCents);
+    // the coefficient to four places, from the exact amounts; none when the
+    // price or the base price is no amount
+    QString shown;
+    qint64 price = 0;
+    if (m_baseCents && *m_baseCents <= 0)
+        shown = Money::toText(10000, 4);
+    else if (m_baseCents && Money::parse(text, &price))
+        shown = Money::toText(Money::share(price, 10000, *m_baseCents), 4);
     disconnectBoxes();
-    m_letDiscount->setText(Money::toText(coefficient, 4));
+    m_letDiscount->setText(shown);
     if (m_type == QLatin1String("1"))
         emit sPriceChanged(m_clientId, text);
     connectBoxes();
@@ -111,7 +124,8 @@ void ProductPriceModel::doChangedPrice(QString text)
 
 void ProductPriceModel::setBasePrice(const QString &text)
 {
-    m_baseCents = Money::units(text);
+    qint64 cents = 0;
+    m_baseCents = Money::parse(text, &cents) ? std::optional<qint64>(cents) : std::nullopt;
     if (m_letDiscount->text().isEmpty())
         m_letDiscount->setText(m_defaultCoefficient);
     doChangeDiscount(m_letDiscount->text());

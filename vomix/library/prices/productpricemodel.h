@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QVariantMap>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 
@@ -59,7 +61,8 @@ private:
     QVariantMap m_data;
     QString m_type;
     QString m_defaultCoefficient;
-    qint64 m_baseCents = 0;
+    // none while the base price is no amount
+    std::optional<qint64> m_baseCents = 0;
 
     QLabel *m_lbName = nullptr;
     QLineEdit *m_letPrice = nullptr;

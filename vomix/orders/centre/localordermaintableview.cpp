@@ -6,7 +6,7 @@
 #include "localordertableviewitemoperationwidget.h"
 #include "locaordermainwgt.h"
 #include "ordercommonheaderview.h"
-#include "money.h"
+#include "orderamount.h"
 #include "sendguard.h"
 #include "tiplabel.h"
 #include "vjson.h"
@@ -64,22 +64,26 @@ void LocalOrderMainTableView::fillRows()
     for (int row = 0; row < list.size(); ++row) {
         const QVariantMap group = list.at(row).toMap();
         m_checks << qMakePair(group.value(QStringLiteral("id")).toString(), false);
-        qint64 money = 0;
+        // a line whose price is no amount leaves the group without a sum,
+        // and so without a balance: none, never 0 in its place
+        OrderAmount::Units money(0);
         for (const QVariant &line : group.value(QStringLiteral("orders")).toList()) {
             const QVariantMap map = line.toMap();
-            money += Money::fromVariant(map.value(QStringLiteral("price")))
-                    + Money::fromVariant(map.value(QStringLiteral("other_price")));
+            money = OrderAmount::plus(money, OrderAmount::price(map.value(QStringLiteral("price"))));
+            money = OrderAmount::plus(money, OrderAmount::extra(map.value(QStringLiteral("other_price"))));
         }
-        const qint64 deposit = Money::fromVariant(group.value(QStringLiteral("down_payment")));
-        const qint64 rest = deposit > money ? 0 : money - deposit;
+        const OrderAmount::Units deposit = OrderAmount::extra(group.value(QStringLiteral("down_payment")));
+        OrderAmount::Units rest = OrderAmount::minus(money, deposit);
+        if (rest && *rest < 0)
+            rest = 0;
         const QStringList texts{group.value(QStringLiteral("name")).toString(),
                                 group.value(QStringLiteral("address")).toString(),
                                 group.value(QStringLiteral("tel")).toString(),
                                 twoLineTime(group.value(QStringLiteral("create_time")).toString()),
                                 // to the cent, as the checkout made them
-                                Money::shortText(money),
-                                Money::shortText(deposit),
-                                Money::shortText(rest)};
+                                OrderAmount::shortText(money),
+                                OrderAmount::shortText(deposit),
+                                OrderAmount::shortText(rest)};
         QList<QStandardItem *> items;
         auto *check = new QStandardItem;
         check->setData(QLatin1String(kLocalOrderUnchecked), Qt::DecorationRole);

@@ -6,6 +6,7 @@
 #include "clientordergroup.h"
 #include "clientpassworddlg.h"
 #include "money.h"
+#include "orderamount.h"
 #include "orderadd.h"
 #include "orderaddwood.h"
 #include "orderdata.h"
@@ -72,6 +73,12 @@ void detailWarn(QWidget *parent, const QString &text, const QString &title = QSt
 QString yuan(const QString &amount)
 {
     return QStringLiteral("￥") + amount;
+}
+
+// An amount of the group after "￥", or none when it is no amount.
+QString yuanOf(const OrderAmount::Units &cents, QString (*text)(qint64))
+{
+    return cents ? yuan(text(*cents)) : QString();
 }
 
 // The date as the buttons show it: yy-MM-dd.
@@ -265,10 +272,12 @@ void ClientOrderDetailDlgNew::showMoney()
     ClientOrderGroup *group = record();
     if (!group)
         return;
-    m_lblTotal->setText(yuan(PayProcessDlg::exactText(Money::units(group->money))));
-    m_btnPaid->setText(yuan(group->payMoney));
-    m_lblUnpaid->setText(yuan(group->balance));
-    m_btnOtherMoney->setText(yuan(PayProcessDlg::oneDecimal(Money::units(group->otherMoney))));
+    // the order's sum and its balance must be amounts (none is kept as the
+    // empty text); what is paid and the other costs may be left out
+    m_lblTotal->setText(yuanOf(OrderAmount::price(group->money), PayProcessDlg::exactText));
+    m_btnPaid->setText(OrderAmount::extra(group->payMoney) ? yuan(group->payMoney) : QString());
+    m_lblUnpaid->setText(OrderAmount::price(group->balance) ? yuan(group->balance) : QString());
+    m_btnOtherMoney->setText(yuanOf(OrderAmount::extra(group->otherMoney), PayProcessDlg::oneDecimal));
 }
 
 void ClientOrderDetailDlgNew::showFields()
@@ -536,22 +545,24 @@ void ClientOrderDetailDlgNew::addToTotal(double delta)
     addCents(Money::fromDouble(delta));
 }
 
-void ClientOrderDetailDlgNew::addCents(qint64 delta)
+void ClientOrderDetailDlgNew::addCents(const OrderAmount::Units &delta)
 {
     ClientOrderGroup *group = record();
     if (!group)
         return;
-    // kept as exact text: six significant digits would drop cents past 9999.99
-    const qint64 total = Money::units(group->money) + delta;
-    group->money = Money::shortText(total);
-    group->balance = PayProcessDlg::exactText(total - Money::units(group->payMoney));
+    // kept as exact text: six significant digits would drop cents past
+    // 9999.99; a sum that is no amount, or moved by one, stays none
+    const OrderAmount::Units total = OrderAmount::plus(OrderAmount::price(group->money), delta);
+    group->money = total ? Money::shortText(*total) : QString();
+    const OrderAmount::Units balance = OrderAmount::minus(total, OrderAmount::extra(group->payMoney));
+    group->balance = balance ? PayProcessDlg::exactText(*balance) : QString();
     m_changed = true;
     showMoney();
 }
 
 void ClientOrderDetailDlgNew::doUpdateMoney(const QString &before, const QString &after)
 {
-    addCents(Money::units(after) - Money::units(before));
+    addCents(OrderAmount::minus(OrderAmount::extra(after), OrderAmount::extra(before)));
 }
 
 void ClientOrderDetailDlgNew::changePayMoney()
@@ -563,12 +574,19 @@ void ClientOrderDetailDlgNew::changePayMoney()
     // the first may change
     if (m_payDlg)
         m_payDlg->close();
+    // what is left to pay is unknown: no payment is worked out from a 0
+    const OrderAmount::Units total = OrderAmount::price(group->money);
+    const OrderAmount::Units paid = OrderAmount::extra(group->payMoney);
+    if (!total || !paid) {
+        detailWarn(this, QStringLiteral("订单的金额不是数目，不能收款"));
+        return;
+    }
     auto *dialog = new PayProcessDlg(parentWidget());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_payDlg = dialog;
     // the record's exact amounts, not the one-decimal captions
-    dialog->setTotal(Money::toDouble(Money::units(group->money)));
-    dialog->setPaid(Money::toDouble(Money::units(group->payMoney)));
+    dialog->setTotal(Money::toDouble(*total));
+    dialog->setPaid(Money::toDouble(*paid));
     dialog->setGroupId(group->id.toInt());
     connect(dialog, &PayProcessDlg::sChange, this, &ClientOrderDetailDlgNew::doChangePay);
     dialog->show();
@@ -584,7 +602,8 @@ void ClientOrderDetailDlgNew::doChangePay(const QString &percent, const QString 
     const qint64 paidCents = Money::units(paid);
     group->payMoney = PayProcessDlg::exactText(paidCents);
     m_btnPaid->setText(yuan(group->payMoney));
-    group->balance = PayProcessDlg::exactText(Money::units(group->money) - paidCents);
+    const OrderAmount::Units balance = OrderAmount::minus(OrderAmount::price(group->money), paidCents);
+    group->balance = balance ? PayProcessDlg::exactText(*balance) : QString();
     m_changed = true;
     showMoney();
 }
@@ -602,10 +621,10 @@ void ClientOrderDetailDlgNew::showOtherMoney()
     group = record();
     if (!group)
         return;
-    const qint64 before = Money::units(group->otherMoney);
+    const OrderAmount::Units before = OrderAmount::extra(group->otherMoney);
     const QString text = m_otherMoney->totalText();
     group->otherMoney = text;
-    addCents(Money::units(text) - before);
+    addCents(OrderAmount::minus(OrderAmount::extra(text), before));
 }
 
 void ClientOrderDetailDlgNew::showPurchaseWidget()

@@ -2,6 +2,7 @@
 #define CLIENTORDERDETAILDLGNEW_H
 
 #include "loadserial.h"
+#include "orderamount.h"
 #include "waitcursor.h"
 
 #include <QList>
@@ -87,7 +88,7 @@ private:
     ClientOrderGroup *record() const;
     void loadOrderDone(QNetworkReply *reply, quint64 serial);
     void dobackOrderGroupDone(QNetworkReply *reply, const QString &sentStatus);
-    void addCents(qint64 delta);
+    void addCents(const OrderAmount::Units &delta);
     void showMoney();
     void showFields();
     void changeDate(const QDate &day, bool measure);

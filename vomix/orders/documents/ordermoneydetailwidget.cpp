@@ -105,14 +105,15 @@ OrderMoneyDetailWidget::~OrderMoneyDetailWidget() = default;
 
 QString OrderMoneyDetailWidget::amountText(const QString &price, const QString &count, const QString &discount)
 {
-    const qint64 priceUnits = Money::units(price, kMoneyPlaces);
+    // a price, count or discount that is no number gives no money, never 0
+    qint64 priceUnits = 0;
     qint64 withCount = 0;
-    if (!Money::timesText(priceUnits, count, &withCount, kMoneyPlaces))
-        withCount = 0;
     qint64 withDiscount = 0;
-    if (!Money::timesText(withCount, discount.isEmpty() ? QStringLiteral("10") : discount, &withDiscount,
-                          kMoneyPlaces))
-        withDiscount = 0;
+    if (!Money::parse(price, &priceUnits, kMoneyPlaces)
+        || !Money::timesText(priceUnits, count, &withCount, kMoneyPlaces)
+        || !Money::timesText(withCount, discount.isEmpty() ? QStringLiteral("10") : discount, &withDiscount,
+                             kMoneyPlaces))
+        return QString();
     // withDiscount thousandths of p × q × d are ten-thousandths of p × q × d × 0.1
     return Money::toText(Money::rescale(withDiscount, kMoneyPlaces + 1, 1), 1);
 }
@@ -279,10 +280,23 @@ void OrderMoneyDetailWidget::doSave()
         dialog.exec();
         return;
     }
+    // the cell being typed in gives up its text first
+    m_twMoney->setFocus();
+    // nor is a line whose money is no amount, which the sum would take as 0
+    const QVariantList rows = lines();
+    for (const QVariant &row : rows) {
+        qint64 units = 0;
+        if (!Money::parse(row.toMap().value(QStringLiteral("money")).toString(), &units, kMoneyPlaces)) {
+            ConfirmDlg dialog(window());
+            dialog.setTitle(QStringLiteral("提示"));
+            dialog.setText(QStringLiteral("无法保存：有金额不是数目"));
+            dialog.hideCancelButton();
+            dialog.exec();
+            return;
+        }
+    }
     if (!SendGuard::begin(m_btnSave))
         return;
-    m_twMoney->setFocus();
-    const QVariantList rows = lines();
     qint64 total = 0;
     QVariantList sent;
     for (int row = 0; row < rows.size(); ++row) {

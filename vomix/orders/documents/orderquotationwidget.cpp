@@ -5,6 +5,7 @@
 #include "clientpassworddlg.h"
 #include "confirmdlg.h"
 #include "money.h"
+#include "orderamount.h"
 #include "orderdeliverywidget.h"
 #include "orderpassword.h"
 #include "photomanager.h"
@@ -81,9 +82,12 @@ QString quotationDay(const QVariant &value)
     return value.toString().mid(5, 5);
 }
 
+// A group's sum or what is paid: left out it is 0.00, text that is no
+// amount shows none rather than 0.00
 QString quotationMoney(const QVariant &value)
 {
-    return Money::toText(Money::fromVariant(value), 2);
+    const OrderAmount::Units cents = OrderAmount::extra(value);
+    return cents ? Money::toText(*cents, 2) : QString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "factoryorderdetailmodel.h"
 #include "factorysuborder.h"
 #include "money.h"
+#include "orderamount.h"
 #include "ordermoneydetailwidget.h"
 #include "orderrecallwidget.h"
 #include "orderdocumentoutput.h"
@@ -48,6 +49,14 @@ Button *detailValueButton(QWidget *parent, const char *name, const QString &colo
     button->setText(QStringLiteral("1"));
     button->setTextColor(colour);
     return button;
+}
+
+// An amount of the group to the tenth, after "￥"; none for the empty text
+// the group keeps for an amount that is no amount.
+QString detailYuan(const QString &amount)
+{
+    const OrderAmount::Units tenths = OrderAmount::price(amount, 1);
+    return tenths ? QStringLiteral("￥") + Money::toText(*tenths, 1) : QString();
 }
 
 QLabel *detailValueLabel(QWidget *parent, const char *name)
@@ -237,7 +246,7 @@ void FactoryOrderDetailDlg::setOrderGroup(FactoryOrderGroup *group)
     m_lblCreateTime->setText(detailShortDate(group->create_time));
     PlainText::show(m_lblStatus, group->status);
     showMoney();
-    m_lblPayMoney->setText(QStringLiteral("￥") + Money::toText(Money::units(group->pay_money, 1), 1));
+    m_lblPayMoney->setText(detailYuan(group->pay_money));
     m_lblFinishTime->setText(detailShortDate(group->finish_time));
     m_lblDeliveryTime->setText(detailShortDate(group->delivery_time));
     PlainText::show(m_lblAddress, group->buyer_addr);
@@ -282,7 +291,7 @@ void FactoryOrderDetailDlg::showStatusButtons()
 
 void FactoryOrderDetailDlg::showMoney()
 {
-    m_lblMoney->setText(QStringLiteral("￥") + Money::toText(Money::units(m_group->money, 1), 1));
+    m_lblMoney->setText(detailYuan(m_group->money));
 }
 
 void FactoryOrderDetailDlg::clearPictures()
@@ -439,12 +448,21 @@ void FactoryOrderDetailDlg::showPayDlg()
 {
     if (!m_group)
         return;
+    // what is left to pay is unknown: no payment is worked out from a 0
+    const OrderAmount::Units total = OrderAmount::price(m_group->money);
+    const OrderAmount::Units paid = OrderAmount::price(m_group->pay_money);
+    if (!total || !paid) {
+        WarnDlg warn(this);
+        warn.setText(QStringLiteral("订单的金额不是数目，不能收款"));
+        warn.exec();
+        return;
+    }
     if (!m_payDlg) {
         m_payDlg = new PayProcessDlg(this);
         connect(m_payDlg, &PayProcessDlg::sChange, this, &FactoryOrderDetailDlg::doChangePay);
     }
-    m_payDlg->setTotal(Money::toDouble(Money::units(m_group->money)));
-    m_payDlg->setPaid(Money::toDouble(Money::units(m_group->pay_money)));
+    m_payDlg->setTotal(Money::toDouble(*total));
+    m_payDlg->setPaid(Money::toDouble(*paid));
     m_payDlg->setGroupId(m_group->id.toInt());
     m_payDlg->show();
 }
@@ -457,7 +475,7 @@ void FactoryOrderDetailDlg::doChangePay(const QString &percent, const QString &p
         return;
     m_group->pay_money = paid;
     m_group->left_money = FactoryOrderGroup::leftMoneyText(m_group->money, m_group->pay_money);
-    m_lblPayMoney->setText(QStringLiteral("￥") + Money::toText(Money::units(m_group->pay_money, 1), 1));
+    m_lblPayMoney->setText(detailYuan(m_group->pay_money));
     emit setUpdateOrderGroup();
 }
 
@@ -529,10 +547,13 @@ void FactoryOrderDetailDlg::doUpdateMoney(const QString &openingTotal, const QSt
 {
     if (!m_group)
         return;
+    // a group's sum that is none stays none; lines not stored yet opened
+    // with no total
     const int places = Money::Thousandths;
-    const qint64 money = Money::units(m_group->money, places) + Money::units(currentTotal, places)
-                         - Money::units(openingTotal, places);
-    m_group->money = Money::toText(money, places, true);
+    const OrderAmount::Units money = OrderAmount::minus(
+            OrderAmount::plus(OrderAmount::price(m_group->money, places), OrderAmount::extra(currentTotal, places)),
+            OrderAmount::extra(openingTotal, places));
+    m_group->money = money ? Money::toText(*money, places, true) : QString();
     showMoney();
     m_group->left_money = FactoryOrderGroup::leftMoneyText(m_group->money, m_group->pay_money);
     emit setUpdateOrderGroup();

@@ -4,6 +4,7 @@
 #include "factoryordergroup.h"
 #include "factorysuborder.h"
 #include "money.h"
+#include "orderamount.h"
 #include "ordermoneydetailwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -121,7 +122,9 @@ void FactoryOrderDetailModel::setOrder(FactorySubOrder *order, FactoryOrderGroup
     addCaption(QStringLiteral("产品名称："), 1, 0);
     addValue(order->product_name, 1, 1, QString(), true);
     addCaption(QStringLiteral("金额："), 2, 0);
-    addValue(Money::toText(Money::units(order->money_final, 1), 1), 2, 1, QStringLiteral("金额"), true);
+    // a line's money that is no amount shows none, never 0.0
+    const OrderAmount::Units tenths = OrderAmount::price(order->money_final, 1);
+    addValue(tenths ? Money::toText(*tenths, 1) : QString(), 2, 1, QStringLiteral("金额"), true);
     addCaption(QStringLiteral("备注："), 3, 0);
     addValue(order->note, 3, 1, QStringLiteral("备注"), true)->setToolTip(order->note);
     for (int i = 0; i < captions.size(); ++i) {

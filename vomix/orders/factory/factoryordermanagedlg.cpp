@@ -10,6 +10,7 @@
 #include "factoryorderviewcell.h"
 #include "factorypaymentwidget.h"
 #include "money.h"
+#include "orderamount.h"
 #include "payprocessdlg.h"
 #include "scanorderwidget.h"
 #include "sendguard.h"
@@ -649,14 +650,23 @@ void FactoryOrderManageDlg::doShowPayDlg(FactoryOrderViewCell *cell)
 {
     if (!cell || !cell->orderGroup())
         return;
+    const FactoryOrderGroup *group = cell->orderGroup();
+    // what is left to pay is unknown: no payment is worked out from a 0
+    const OrderAmount::Units total = OrderAmount::price(group->money);
+    const OrderAmount::Units paid = OrderAmount::price(group->pay_money);
+    if (!total || !paid) {
+        WarnDlg warn(window());
+        warn.setText(QStringLiteral("订单的金额不是数目，不能收款"));
+        warn.exec();
+        return;
+    }
     m_payCell = cell;
     if (!m_payDlg) {
         m_payDlg = new PayProcessDlg(this);
         connect(m_payDlg, &PayProcessDlg::sChange, this, &FactoryOrderManageDlg::doChangePay);
     }
-    const FactoryOrderGroup *group = cell->orderGroup();
-    m_payDlg->setTotal(Money::toDouble(Money::units(group->money)));
-    m_payDlg->setPaid(Money::toDouble(Money::units(group->pay_money)));
+    m_payDlg->setTotal(Money::toDouble(*total));
+    m_payDlg->setPaid(Money::toDouble(*paid));
     m_payDlg->setGroupId(group->id.toInt());
     m_payDlg->show();
     m_payDlg->raise();

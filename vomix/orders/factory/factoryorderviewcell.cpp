@@ -4,6 +4,7 @@
 #include "confirmdlg.h"
 #include "factoryordergroup.h"
 #include "money.h"
+#include "orderamount.h"
 #include "plaintext.h"
 #include "sendguard.h"
 #include "vcommand.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
+
+#include <limits>
 
 namespace {
 
@@ -350,20 +353,25 @@ QString FactoryOrderViewCell::columnText(int column) const
 
 QString FactoryOrderViewCell::oneDecimalText(const QString &amount)
 {
-    return Money::toText(Money::rescale(Money::units(amount, Money::Thousandths), Money::Thousandths, 1), 1);
+    // the group keeps an amount that is no amount as the empty text: none
+    const OrderAmount::Units units = OrderAmount::price(amount, Money::Thousandths);
+    return units ? Money::toText(Money::rescale(*units, Money::Thousandths, 1), 1) : QString();
 }
 
 FactoryOrderViewCell::SortKey FactoryOrderViewCell::sortKey(int column) const
 {
     if (!m_group)
         return { false, 0, columnText(column) };
+    // an amount that is none sorts below every amount
+    const auto amount = [](const OrderAmount::Units &units) {
+        return SortKey{ true, units.value_or(std::numeric_limits<qint64>::min()), QString() };
+    };
+    const OrderAmount::Units money = OrderAmount::price(m_group->money, Money::Thousandths);
+    const OrderAmount::Units paid = OrderAmount::price(m_group->pay_money, Money::Thousandths);
     switch (column) {
-    case 3: return { true, Money::units(m_group->money, Money::Thousandths), QString() };
-    case 4: return { true, Money::units(m_group->pay_money, Money::Thousandths), QString() };
-    case 5:
-        return { true, Money::units(m_group->money, Money::Thousandths)
-                           - Money::units(m_group->pay_money, Money::Thousandths),
-                 QString() };
+    case 3: return amount(money);
+    case 4: return amount(paid);
+    case 5: return amount(OrderAmount::minus(money, paid));
     // "yyyy-MM-dd hh:mm:ss" orders as the days do; the cell shows only part of it
     case 7: return { false, 0, m_group->create_time };
     case 8: return { false, 0, m_group->delivery_time };

@@ -1,6 +1,7 @@
 #include "factoryorderfinancecustomer.h"
 
 #include "button.h"
+#include "financetotals.h"
 #include "factoryorderfinancewidget.h"
 #include "factoryscreenhead.h"
 #include "money.h"
@@ -181,22 +182,20 @@ void FactoryOrderFinanceCustomer::loadDataDone(QNetworkReply *reply)
     if (!ok || value.type() != QVariant::List)
         return;
     m_rows = value.toList();
-    qint64 money = 0;
-    qint64 paid = 0;
+    FinanceTotals totals;
     for (const QVariant &row : qAsConst(m_rows)) {
         const QVariantMap map = row.toMap();
-        money += Money::fromVariant(map.value(QStringLiteral("all_money")));
-        paid += Money::fromVariant(map.value(QStringLiteral("all_pay_money")));
+        totals.add(map.value(QStringLiteral("all_money")), map.value(QStringLiteral("all_pay_money")));
         addCustomerRow(map);
     }
-    showTotals(money, paid);
+    showTotals(totals.money(), totals.paid(), totals.left());
 }
 
-void FactoryOrderFinanceCustomer::showTotals(qint64 money, qint64 paid)
+void FactoryOrderFinanceCustomer::showTotals(qint64 money, qint64 paid, qint64 left)
 {
     m_lblTotalMoney->setText(PayProcessDlg::exactText(money));
     m_lblPay->setText(PayProcessDlg::exactText(paid));
-    m_lblUnPay->setText(PayProcessDlg::exactText(money - paid));
+    m_lblUnPay->setText(PayProcessDlg::exactText(left));
 }
 
 void FactoryOrderFinanceCustomer::addCustomerRow(const QVariantMap &row)
@@ -214,13 +213,13 @@ void FactoryOrderFinanceCustomer::addCustomerRow(const QVariantMap &row)
     m_table->setItem(at, 0, name);
     m_table->setItem(at, 1, financeCustomerItem(client.value(QStringLiteral("address")).toString()));
     m_table->setItem(at, 2, financeCustomerItem(client.value(QStringLiteral("contact_phone")).toString()));
-    const qint64 money = Money::fromVariant(row.value(QStringLiteral("all_money")));
-    const qint64 paid = Money::fromVariant(row.value(QStringLiteral("all_pay_money")));
-    m_table->setItem(at, 3, financeCustomerItem(PayProcessDlg::exactText(money)));
-    QTableWidgetItem *paidItem = financeCustomerItem(PayProcessDlg::exactText(paid));
+    const OrderAmount::Units money = OrderAmount::extra(row.value(QStringLiteral("all_money")));
+    const OrderAmount::Units paid = OrderAmount::extra(row.value(QStringLiteral("all_pay_money")));
+    m_table->setItem(at, 3, financeCustomerItem(FinanceTotals::text(money)));
+    QTableWidgetItem *paidItem = financeCustomerItem(FinanceTotals::text(paid));
     paidItem->setForeground(QColor(0, 170, 0));
     m_table->setItem(at, 4, paidItem);
-    QTableWidgetItem *left = financeCustomerItem(PayProcessDlg::exactText(money - paid));
+    QTableWidgetItem *left = financeCustomerItem(FinanceTotals::text(OrderAmount::minus(money, paid)));
     left->setForeground(Qt::red);
     m_table->setItem(at, 5, left);
 }
@@ -229,8 +228,7 @@ void FactoryOrderFinanceCustomer::doSearch()
 {
     const QString key = m_searchBox->text();
     m_table->setRowCount(0);
-    qint64 money = 0;
-    qint64 paid = 0;
+    FinanceTotals totals;
     for (const QVariant &value : qAsConst(m_rows)) {
         const QVariantMap row = value.toMap();
         const QVariantMap client = m_clients.value(row.value(QStringLiteral("customer_id")).toString()).toMap();
@@ -238,11 +236,10 @@ void FactoryOrderFinanceCustomer::doSearch()
             && !client.value(QStringLiteral("address")).toString().contains(key)
             && !client.value(QStringLiteral("contact_phone")).toString().contains(key))
             continue;
-        money += Money::fromVariant(row.value(QStringLiteral("all_money")));
-        paid += Money::fromVariant(row.value(QStringLiteral("all_pay_money")));
+        totals.add(row.value(QStringLiteral("all_money")), row.value(QStringLiteral("all_pay_money")));
         addCustomerRow(row);
     }
-    showTotals(money, paid);
+    showTotals(totals.money(), totals.paid(), totals.left());
 }
 
 void FactoryOrderFinanceCustomer::doClicked(int row, int column)

@@ -46,7 +46,7 @@ public slots:
 
 private:
     void loadDataDone(QNetworkReply *reply);
-    void showTotals(qint64 money, qint64 paid);
+    void showTotals(qint64 money, qint64 paid, qint64 left);
 
     TitleBar *m_title = nullptr;
     Button *m_btnBack = nullptr;

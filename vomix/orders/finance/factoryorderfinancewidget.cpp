@@ -1,6 +1,7 @@
 #include "factoryorderfinancewidget.h"
 
 #include "button.h"
+#include "financetotals.h"
 #include "factoryscreenhead.h"
 #include "money.h"
 #include "payprocessdlg.h"
@@ -189,22 +190,20 @@ void FactoryOrderFinanceWidget::loadDataDone(QNetworkReply *reply)
     if (!ok || value.type() != QVariant::List)
         return;
     m_rows = value.toList();
-    qint64 money = 0;
-    qint64 paid = 0;
+    FinanceTotals totals;
     for (const QVariant &row : qAsConst(m_rows)) {
         const QVariantMap map = row.toMap();
-        money += Money::fromVariant(map.value(QStringLiteral("money")));
-        paid += Money::fromVariant(map.value(QStringLiteral("pay_money")));
+        totals.add(map.value(QStringLiteral("money")), map.value(QStringLiteral("pay_money")));
         addOrderRow(map);
     }
-    showTotals(money, paid);
+    showTotals(totals.money(), totals.paid(), totals.left());
 }
 
-void FactoryOrderFinanceWidget::showTotals(qint64 money, qint64 paid)
+void FactoryOrderFinanceWidget::showTotals(qint64 money, qint64 paid, qint64 left)
 {
     m_lblTotalMoney->setText(PayProcessDlg::exactText(money));
     m_lblPay->setText(PayProcessDlg::exactText(paid));
-    m_lblUnPay->setText(PayProcessDlg::exactText(money - paid));
+    m_lblUnPay->setText(PayProcessDlg::exactText(left));
 }
 
 void FactoryOrderFinanceWidget::addOrderRow(const QVariantMap &row)
@@ -213,18 +212,18 @@ void FactoryOrderFinanceWidget::addOrderRow(const QVariantMap &row)
     const int at = m_table->rowCount();
     m_table->insertRow(at);
     auto text = [&](const char *key) { return row.value(QLatin1String(key)).toString(); };
-    const qint64 money = Money::fromVariant(row.value(QStringLiteral("money")));
-    const qint64 paid = Money::fromVariant(row.value(QStringLiteral("pay_money")));
+    const OrderAmount::Units money = OrderAmount::extra(row.value(QStringLiteral("money")));
+    const OrderAmount::Units paid = OrderAmount::extra(row.value(QStringLiteral("pay_money")));
     m_table->setItem(at, 0, financeItem(text("customer_name")));
     m_table->setItem(at, 1, financeItem(client.value(QStringLiteral("address")).toString()));
     m_table->setItem(at, 2, financeItem(client.value(QStringLiteral("contact_phone")).toString()));
     m_table->setItem(at, 3, financeItem(text("group_code")));
     m_table->setItem(at, 4, financeItem(text("create_time").mid(2, 8)));
-    m_table->setItem(at, 5, financeItem(PayProcessDlg::exactText(money)));
-    QTableWidgetItem *paidItem = financeItem(PayProcessDlg::exactText(paid));
+    m_table->setItem(at, 5, financeItem(FinanceTotals::text(money)));
+    QTableWidgetItem *paidItem = financeItem(FinanceTotals::text(paid));
     paidItem->setForeground(QColor(0, 170, 0));
     m_table->setItem(at, 6, paidItem);
-    QTableWidgetItem *left = financeItem(PayProcessDlg::exactText(money - paid));
+    QTableWidgetItem *left = financeItem(FinanceTotals::text(OrderAmount::minus(money, paid)));
     left->setForeground(Qt::red);
     m_table->setItem(at, 7, left);
     m_table->setItem(at, 8, financeItem(text("note")));
@@ -234,8 +233,7 @@ void FactoryOrderFinanceWidget::doSearch()
 {
     const QString key = m_searchBox->text();
     m_table->setRowCount(0);
-    qint64 money = 0;
-    qint64 paid = 0;
+    FinanceTotals totals;
     for (const QVariant &value : qAsConst(m_rows)) {
         const QVariantMap row = value.toMap();
         const QVariantMap client = m_clients.value(row.value(QStringLiteral("customer_id")).toString()).toMap();
@@ -248,9 +246,8 @@ void FactoryOrderFinanceWidget::doSearch()
                                    row.value(QStringLiteral("group_code")).toString() };
         if (std::none_of(std::begin(fields), std::end(fields), [&](const QString &f) { return f.contains(key); }))
             continue;
-        money += Money::fromVariant(row.value(QStringLiteral("money")));
-        paid += Money::fromVariant(row.value(QStringLiteral("pay_money")));
+        totals.add(row.value(QStringLiteral("money")), row.value(QStringLiteral("pay_money")));
         addOrderRow(row);
     }
-    showTotals(money, paid);
+    showTotals(totals.money(), totals.paid(), totals.left());
 }

@@ -44,7 +44,7 @@ public slots:
 private:
     void sendLoad();
     void loadDataDone(QNetworkReply *reply);
-    void showTotals(qint64 money, qint64 paid);
+    void showTotals(qint64 money, qint64 paid, qint64 left);
 
     TitleBar *m_title = nullptr;
     Button *m_btnBack = nullptr;

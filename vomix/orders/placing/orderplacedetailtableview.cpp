@@ -1,6 +1,6 @@
 #include "orderplacedetailtableview.h"
 
-#include "money.h"
+#include "orderamount.h"
 #include "ordercommonheaderview.h"
 #include "orderimageviewer.h"
 #include "orderplacedetaildelegate.h"
@@ -58,8 +58,8 @@ void OrderPlaceDetailTableView::fillRows()
         const QVariantMap line = entry.toMap();
         const QString fileUrl = line.value(QStringLiteral("file_url")).toString();
         // shown as text from cents: a double in the display role is drawn
-        // with six digits
-        const QString price = Money::shortText(Money::fromVariant(line.value(QStringLiteral("price"))));
+        // with six digits; a price that is no amount shows none, not 0
+        const QString price = OrderAmount::shortText(OrderAmount::price(line.value(QStringLiteral("price"))));
         const int lineStatus = line.value(QStringLiteral("status")).toInt();
         const QVariantList attrs = line.value(QStringLiteral("attr")).toList();
         qDebug() << "attrLst = " << attrs;

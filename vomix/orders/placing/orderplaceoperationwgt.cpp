@@ -4,7 +4,9 @@
 
 #include "confirmdlg.h"
 #include "money.h"
+#include "orderamount.h"
 #include "orderhttprequestutil.h"
+#include "ordermessagebox.h"
 #include "orderplaceoperationtableview.h"
 #include "orderthreadhelper.h"
 #include "threadjoin.h"
@@ -44,6 +46,14 @@ QString composedOrderRules(const QString &rules, const QStringList &columns, con
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         pairs << it.key() + QLatin1Char(':') + it.value();
     return pairs.join(QLatin1Char(';'));
+}
+
+// The price of one piece: the line's price plus its other costs, which may
+// be left out; none when the price, or other costs given, are no amount.
+OrderAmount::Units pieceUnits(const QVariantMap &line)
+{
+    return OrderAmount::plus(OrderAmount::price(line.value(QStringLiteral("vip_price"))),
+                             OrderAmount::extra(line.value(QStringLiteral("other_price"))));
 }
 
 } // namespace
@@ -236,13 +246,18 @@ QVariantList OrderPlaceOperationWgt::orderList() const
         const QVariantMap line = lines.at(i).toMap();
         const QString id = line.value(QStringLiteral("id")).toString();
         const QString lineRules = line.value(QStringLiteral("rules")).toString();
-        const qint64 unitCents = Money::fromVariant(line.value(QStringLiteral("other_price")))
-                + Money::fromVariant(line.value(QStringLiteral("vip_price")));
-        const double unit = Money::toDouble(unitCents);
-        // the amount as typed, so that no part of it is cut off; no amount, no money
-        qint64 allCents = 0;
-        Money::timesText(unitCents, line.value(QStringLiteral("amount")).toString(), &allCents);
-        const double all = Money::toDouble(allCents);
+        // a line whose price is no amount has no money (null), never 0; the
+        // send does not go with such a line
+        const OrderAmount::Units unitCents = pieceUnits(line);
+        QVariant unit;
+        QVariant all;
+        if (unitCents) {
+            unit = Money::toDouble(*unitCents);
+            // the amount as typed, so that no part of it is cut off; no amount, no money
+            qint64 allCents = 0;
+            Money::timesText(*unitCents, line.value(QStringLiteral("amount")).toString(), &allCents);
+            all = Money::toDouble(allCents);
+        }
 
         const QString newRule = newRules.value(QString::number(i)).toString();
         qDebug() << "orderRulesIsEmpty = " << newRule.isEmpty();
@@ -292,8 +307,27 @@ QVariantList OrderPlaceOperationWgt::orderList() const
     return orders;
 }
 
+bool OrderPlaceOperationWgt::linesPriced() const
+{
+    for (const QVariant &line : m_table->allDataList()) {
+        if (!pieceUnits(line.toMap()))
+            return false;
+    }
+    return true;
+}
+
 void OrderPlaceOperationWgt::onSendClicked(QVariantMap dataMap)
 {
+    if (SendGuard::isSending(m_btnPlace2Factory))
+        return;
+    // an order never goes to the factory with 0 for a price that is no amount
+    if (!linesPriced()) {
+        auto *box = new OrderMessageBox(ancestor(4));
+        box->setTitle(tr("警告"));
+        box->setText(tr("有商品的价格不是金额，订单未发送"));
+        box->show();
+        return;
+    }
     if (!SendGuard::begin(m_btnPlace2Factory))
         return;
     m_request->doRequestAddOrder(parameterText(dataMap), orderList());

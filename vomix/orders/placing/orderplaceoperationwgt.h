@@ -28,6 +28,8 @@ public:
     // The parameter text and order list the send would post now.
     QString parameterText(const QVariantMap &dataMap) const;
     QVariantList orderList() const;
+    // Whether every line's price is an amount, so that the order may go.
+    bool linesPriced() const;
 
 signals:
     // The factory took the order: the order centre shows its group list.

@@ -9,21 +9,28 @@ OrderSaleMainTableView::OrderSaleMainTableView(QWidget *parent)
 {
 }
 
-qint64 OrderSaleMainTableView::orderTotal(const QVariantMap &order)
+OrderAmount::Units OrderSaleMainTableView::orderTotal(const QVariantMap &order)
 {
-    qint64 total = 0;
+    OrderAmount::Units total(0);
     for (const QVariant &entry : order.value(QStringLiteral("custom_orders")).toList()) {
         const QVariantMap line = entry.toMap();
         const qint64 count = line.value(QStringLiteral("amount")).toLongLong(); // not money: a count
-        total += Money::times(Money::fromVariant(line.value(QStringLiteral("vip_price"))), count)
-                + Money::fromVariant(line.value(QStringLiteral("other_price")));
+        OrderAmount::Units pieces = OrderAmount::price(line.value(QStringLiteral("vip_price")));
+        if (pieces) {
+            bool held = false;
+            pieces = Money::times(*pieces, count, &held);
+            if (!held)
+                pieces.reset();
+        }
+        total = OrderAmount::plus(total, pieces);
+        total = OrderAmount::plus(total, OrderAmount::extra(line.value(QStringLiteral("other_price"))));
     }
     return total;
 }
 
-QString OrderSaleMainTableView::money(qint64 units)
+QString OrderSaleMainTableView::money(const OrderAmount::Units &units)
 {
-    return Money::shortText(units);
+    return OrderAmount::shortText(units);
 }
 
 QString OrderSaleMainTableView::dateOnly(const QString &dateTime)
@@ -39,9 +46,13 @@ void OrderSaleMainTableView::fillRows()
     const QFont font(tr("微软雅黑"), 11);
     for (const QVariant &entry : m_dataList) {
         const QVariantMap order = entry.toMap();
-        const qint64 total = orderTotal(order);
-        const qint64 deposit = Money::fromVariant(order.value(QStringLiteral("down_payment")));
-        const qint64 balance = deposit > total ? 0 : total - deposit;
+        const OrderAmount::Units total = orderTotal(order);
+        // a deposit left out is none paid; one that is no amount leaves the
+        // balance unknown, as does a total that is none
+        const OrderAmount::Units deposit = OrderAmount::extra(order.value(QStringLiteral("down_payment")));
+        OrderAmount::Units balance = OrderAmount::minus(total, deposit);
+        if (balance && *balance < 0)
+            balance = 0;
         const QStringList texts{order.value(QStringLiteral("name")).toString(),
                                 order.value(QStringLiteral("address")).toString(),
                                 order.value(QStringLiteral("create_time")).toString(),

@@ -1,6 +1,7 @@
 #ifndef ORDERSALEMAINTABLEVIEW_H
 #define ORDERSALEMAINTABLEVIEW_H
 
+#include "orderamount.h"
 #include "ordercommontableview.h"
 
 // The list of sales orders: one row per order with its totals worked out
@@ -12,11 +13,12 @@ class OrderSaleMainTableView : public OrderCommonTableView
 public:
     explicit OrderSaleMainTableView(QWidget *parent = nullptr);
 
-    // amount × vip price + other price over the lines, in cents
-    static qint64 orderTotal(const QVariantMap &order);
+    // amount × vip price + other price over the lines, in cents; none when
+    // a line's price, or other costs given, are no amount
+    static OrderAmount::Units orderTotal(const QVariantMap &order);
     // An amount in cents as the order centre shows it: every cent, no
-    // trailing zeros.
-    static QString money(qint64 units);
+    // trailing zeros; none shows empty.
+    static QString money(const OrderAmount::Units &units);
     // The date of a "date time" text; the empty date shows as "--".
     static QString dateOnly(const QString &dateTime);
 

@@ -1,6 +1,7 @@
 #include "factoryordergroup.h"
 
 #include "money.h"
+#include "orderamount.h"
 
 #include <QCoreApplication>
 #include <QVector>
@@ -13,6 +14,13 @@ namespace {
 // made, so a difference is rounded only once.
 constexpr int kRawPlaces = Money::Thousandths;
 
+// A difference of raw amounts as a one-decimal text, rounded once; none
+// when either is none.
+QString leftText(const OrderAmount::Units &money, const OrderAmount::Units &paid)
+{
+    const OrderAmount::Units left = OrderAmount::minus(money, paid);
+    return left ? Money::toText(Money::rescale(*left, kRawPlaces, 1), 1) : QString();
+}
 
 } // namespace
 
@@ -35,8 +43,8 @@ QString FactoryOrderGroup::factoryStatus(const QString &serverStatus)
 
 QString FactoryOrderGroup::leftMoneyText(const QString &money, const QString &payMoney)
 {
-    const qint64 left = Money::units(money, kRawPlaces) - Money::units(payMoney, kRawPlaces);
-    return Money::toText(Money::rescale(left, kRawPlaces, 1), 1);
+    // the record's texts: none is the empty text, never 0
+    return leftText(OrderAmount::price(money, kRawPlaces), OrderAmount::price(payMoney, kRawPlaces));
 }
 
 void FactoryOrderGroup::read(QVariantMap map)
@@ -96,11 +104,14 @@ void FactoryOrderGroup::read(QVariantMap map)
             rawStatus = value;
     }
 
-    // as sent, to the last place kept; screens round once where they show a tenth
-    money = Money::heldText(rawMoney);
-    pay_money = Money::heldText(rawPay);
-    const qint64 left = Money::fromVariant(rawMoney, kRawPlaces) - Money::fromVariant(rawPay, kRawPlaces);
-    left_money = Money::toText(Money::rescale(left, kRawPlaces, 1), 1);
+    // as sent, to the last place kept; screens round once where they show a
+    // tenth. Left out, an amount is 0.0; text that is no amount is none (the
+    // empty text), and so is what is left to pay from it.
+    const OrderAmount::Units moneyUnits = OrderAmount::extra(rawMoney, kRawPlaces);
+    const OrderAmount::Units payUnits = OrderAmount::extra(rawPay, kRawPlaces);
+    money = moneyUnits ? Money::heldText(rawMoney) : QString();
+    pay_money = payUnits ? Money::heldText(rawPay) : QString();
+    left_money = leftText(moneyUnits, payUnits);
 
     status = factoryStatus(rawStatus.toString());
 }

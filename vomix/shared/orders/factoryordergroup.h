@@ -17,13 +17,15 @@ public:
     // Fills every field but price_photos from one element of the group list.
     // `money` and `pay_money` keep their exact amounts (at least one decimal,
     // "1234567.85"), `left_money` is their difference rounded once to a
-    // tenth; the server's statuses become the
+    // tenth. One left out reads 0.0; one that is no amount is empty, and so
+    // is `left_money`. The server's statuses become the
     // factory's words ("新订单", "未签字", "已签字", "正在生产").
     void read(QVariantMap map);
 
     // The factory's word for a status the server sends; others unchanged.
     static QString factoryStatus(const QString &serverStatus);
-    // `money` less `pay_money`, as a one-decimal text.
+    // `money` less `pay_money`, as a one-decimal text; empty when either is
+    // no amount.
     static QString leftMoneyText(const QString &money, const QString &payMoney);
 
     QString id;

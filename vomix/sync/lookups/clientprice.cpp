@@ -97,9 +97,16 @@ QString ClientPrice::productPrice(const QString &pid, const QString &basePrice, 
 
     const QVariant retail = firstValue(QStringLiteral("SELECT retail_price FROM product WHERE id = ?"), { pid },
                                        QStringLiteral("retail_price"));
-    const qint64 retailCents = Money::fromVariant(retail);
-    if (retailCents != 0)
-        return Money::shortText(retailCents);
+    // a retail price left out (none, blank or 0) lets the coefficient price
+    // the product; one that is no amount is no price, never the way on
+    if (!retail.isNull() && !retail.toString().trimmed().isEmpty()) {
+        bool ok = false;
+        const qint64 retailCents = Money::fromVariant(retail, Money::Cents, &ok);
+        if (!ok)
+            return QString();
+        if (retailCents != 0)
+            return Money::shortText(retailCents);
+    }
 
     const QVariant coefficient = firstValue(
         QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"), { clientId },

@@ -44,6 +44,8 @@ private slots:
 
     void rowKeepsPriceAndCoefficientInStep_data();
     void rowKeepsPriceAndCoefficientInStep();
+    void rowShowsNoneForAPriceThatIsNoAmount_data();
+    void rowShowsNoneForAPriceThatIsNoAmount();
     void rowReportsPricesOnlyForProducts();
     void rowDefaultCoefficient();
 
@@ -175,6 +177,40 @@ void TestProductPriceDialogs::rowKeepsPriceAndCoefficientInStep()
     QTest::keyClicks(edit, typed);
     QCOMPARE(row.priceText(), price);
     QCOMPARE(row.discountText(), coefficient);
+}
+
+// A base price or a typed price that is no amount works out nothing: the
+// other box shows none, never 0 or a coefficient of 0.
+void TestProductPriceDialogs::rowShowsNoneForAPriceThatIsNoAmount_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("price");       // shown from the base and the default 1.5
+    QTest::addColumn<QString>("typed");       // then typed as the price
+    QTest::addColumn<QString>("coefficient"); // shown from that
+    QTest::newRow("base 1,200元") << "1,200元" << "" << "120" << "";
+    QTest::newRow("base empty") << "" << "" << "120" << "";
+    QTest::newRow("base abc") << "abc" << "" << "120" << "";
+    QTest::newRow("price 1,200元") << "100" << "150" << "1,200元" << "";
+    QTest::newRow("price abc") << "100" << "150" << "abc" << "";
+    QTest::newRow("amounts") << "100" << "150" << "120" << "1.2000";
+}
+
+void TestProductPriceDialogs::rowShowsNoneForAPriceThatIsNoAmount()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, price);
+    QFETCH(QString, typed);
+    QFETCH(QString, coefficient);
+    ProductPriceModel row;
+    row.setBasePrice(base);
+    QCOMPARE(row.discountText(), QString("1.5"));
+    QCOMPARE(row.priceText(), price);
+    // pasted over the price: key clicks carry no "元"
+    row.priceEdit()->selectAll();
+    row.priceEdit()->insert(typed);
+    QCOMPARE(row.priceText(), typed);
+    QCOMPARE(row.discountText(), coefficient);
+    QCOMPARE(row.toMap().value("discount").toString(), coefficient);
 }
 
 void TestProductPriceDialogs::rowReportsPricesOnlyForProducts()

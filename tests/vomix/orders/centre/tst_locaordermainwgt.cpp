@@ -75,6 +75,8 @@ private slots:
     void amountsAndTimes_data();
     void amountsAndTimes();
     void amountsShowTheirCents();
+    void amountsThatAreNoAmountShowNone_data();
+    void amountsThatAreNoAmountShowNone();
     void checksFollowTheRows();
     void placingSendsDetailThenEdit_data();
     void placingSendsDetailThenEdit();
@@ -273,6 +275,47 @@ void TestLocaOrderMainWgt::amountsShowTheirCents()
     QCOMPARE(model->item(0, 5)->text(), QString("14125.55"));
     QCOMPARE(model->item(0, 6)->text(), QString("99.95"));
     QCOMPARE(model->item(0, 7)->text(), QString("14025.6"));
+}
+
+// A price that is no amount leaves the group without a sum and a balance,
+// never 0 in its place; other costs and a deposit left out are none added.
+void TestLocaOrderMainWgt::amountsThatAreNoAmountShowNone_data()
+{
+    QTest::addColumn<QVariant>("price");
+    QTest::addColumn<QVariant>("other");
+    QTest::addColumn<QVariant>("deposit");
+    QTest::addColumn<QStringList>("shown"); // sum, deposit, balance
+    QTest::newRow("price 1,200元") << QVariant("1,200元") << QVariant(50) << QVariant(100)
+                                  << QStringList{"", "100", ""};
+    QTest::newRow("price empty") << QVariant("") << QVariant(50) << QVariant(100) << QStringList{"", "100", ""};
+    QTest::newRow("price abc") << QVariant("abc") << QVariant(50) << QVariant(100) << QStringList{"", "100", ""};
+    QTest::newRow("other costs abc") << QVariant(300) << QVariant("abc") << QVariant(100)
+                                     << QStringList{"", "100", ""};
+    QTest::newRow("deposit 1,200元") << QVariant(300) << QVariant(50) << QVariant("1,200元")
+                                    << QStringList{"750", "", ""};
+    QTest::newRow("other costs and deposit left out") << QVariant("300") << QVariant("") << QVariant("")
+                                                      << QStringList{"700", "0", "700"};
+    QTest::newRow("amounts") << QVariant("300") << QVariant("50") << QVariant("100")
+                             << QStringList{"750", "100", "650"};
+}
+
+void TestLocaOrderMainWgt::amountsThatAreNoAmountShowNone()
+{
+    QFETCH(QVariant, price);
+    QFETCH(QVariant, other);
+    QFETCH(QVariant, deposit);
+    QFETCH(QStringList, shown);
+    QVariantMap placed = group(9);
+    placed.insert("down_payment", deposit);
+    QVariantList lines = placed.value("orders").toList();
+    QVariantMap first = lines.first().toMap();
+    first.insert("price", price);
+    first.insert("other_price", other);
+    lines.replace(0, first);
+    placed.insert("orders", lines);
+    showGroups({placed});
+    QStandardItemModel *model = m_page->table()->itemModel();
+    QCOMPARE((QStringList{model->item(0, 5)->text(), model->item(0, 6)->text(), model->item(0, 7)->text()}), shown);
 }
 
 void TestLocaOrderMainWgt::checksFollowTheRows()

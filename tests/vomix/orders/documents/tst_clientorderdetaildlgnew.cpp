@@ -108,6 +108,8 @@ private slots:
     void linesByOrderType_data();
     void linesByOrderType();
     void moneyKeepsItsCents();
+    void amountsThatAreNoAmountShowNone_data();
+    void amountsThatAreNoAmountShowNone();
     void paymentUpdatesPaidAndUnpaid();
     void paymentWindowFollowsTheGroup();
     void closingReports();
@@ -388,6 +390,52 @@ void TestClientOrderDetailDlgNew::moneyKeepsItsCents()
     QCOMPARE(labelText(&dialog, "lblTotal"), QStringLiteral("￥1234567.85"));
     QCOMPARE(group.balance, QStringLiteral("1234527.85"));
     QVERIFY(dialog.isChanged());
+}
+
+// A group's sum that is no amount shows none and stays none when its lines
+// change, and so does its balance; no payment is worked out from it.
+void TestClientOrderDetailDlgNew::amountsThatAreNoAmountShowNone_data()
+{
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("total");   // shown
+    QTest::addColumn<QString>("changed"); // the sum after a line went from 30 to 50
+    QTest::addColumn<QString>("balance"); // then
+    QTest::newRow("1,200元") << QStringLiteral("1,200元") << QString() << QString() << QString();
+    QTest::newRow("abc") << QStringLiteral("abc") << QString() << QString() << QString();
+    QTest::newRow("empty") << QString() << QString() << QString() << QString();
+    QTest::newRow("an amount") << QStringLiteral("100") << QStringLiteral("￥100.0") << QStringLiteral("120")
+                               << QStringLiteral("80.0");
+}
+
+void TestClientOrderDetailDlgNew::amountsThatAreNoAmountShowNone()
+{
+    QFETCH(QString, money);
+    QFETCH(QString, total);
+    QFETCH(QString, changed);
+    QFETCH(QString, balance);
+    m_service.onCommand(QStringLiteral("load_client_order_lines"),
+                        FakeMakerService::json(R"({"orders":[{"id":"5","money_final":"30"}],"attrs":{}})"));
+    QWidget host;
+    ClientOrderGroup group;
+    fill(group, QStringLiteral("未量尺寸"), QStringLiteral("0"));
+    group.money = money;
+    auto *dialog = new ClientOrderDetailDlgNew(&host);
+    dialog->setOrderGroup(&group);
+    dialog->show();
+    QCOMPARE(labelText(dialog, "lblTotal"), total);
+    QTRY_COMPARE(dialog->lineWidgets().size(), 1);
+    emit static_cast<OrderDetailWidgetNew *>(dialog->lineWidgets().first())
+            ->sUpdateMoney(QStringLiteral("30"), QStringLiteral("50"));
+    QCOMPARE(group.money, changed);
+    QCOMPARE(labelText(dialog, "lblTotal"), changed.isEmpty() ? QString() : QStringLiteral("￥") + changed + ".0");
+    QCOMPARE(group.balance, balance);
+    QCOMPARE(labelText(dialog, "lblUnpaid"), balance.isEmpty() ? QString() : QStringLiteral("￥") + balance);
+    if (!total.isEmpty())
+        return;
+    WarnAnswerer answerer;
+    QTest::mouseClick(button(dialog, "btnPaid"), Qt::LeftButton);
+    QCOMPARE(answerer.messages, QStringList{ QStringLiteral("订单的金额不是数目，不能收款") });
+    QVERIFY(!host.findChild<PayProcessDlg *>());
 }
 
 void TestClientOrderDetailDlgNew::paymentUpdatesPaidAndUnpaid()

@@ -46,6 +46,8 @@ private slots:
     void amountOfARow_data();
     void amountOfARow();
     void editsRecomputeTheRow();
+    void aLineWhoseMoneyIsNoAmountIsNeverSaved_data();
+    void aLineWhoseMoneyIsNoAmountIsNeverSaved();
     void refusedSaveKeepsTheWidget();
     void secondPressDuringTheSaveSendsNothing();
     void buttonsFollowTheStatus_data();
@@ -293,7 +295,12 @@ void TestOrderMoneyDetailWidget::amountOfARow_data()
     QTest::newRow("area") << "320" << "2.4" << "10" << "768.0";
     QTest::newRow("rounded once") << "0.35" << "1" << "10" << "0.4";
     QTest::newRow("exact tenth") << "19.99" << "3" << "9.5" << "57.0";
-    QTest::newRow("no number") << "abc" << "2" << "10" << "0.0";
+    // no number gives no money, never 0
+    QTest::newRow("no number") << "abc" << "2" << "10" << "";
+    QTest::newRow("price 1,200元") << QStringLiteral("1,200元") << "2" << "10" << "";
+    QTest::newRow("no price") << "" << "2" << "10" << "";
+    QTest::newRow("count no number") << "50" << "abc" << "10" << "";
+    QTest::newRow("discount no number") << "50" << "2" << "abc" << "";
 }
 
 void TestOrderMoneyDetailWidget::amountOfARow()
@@ -332,6 +339,51 @@ void TestOrderMoneyDetailWidget::editsRecomputeTheRow()
     QTest::mouseClick(widget.findChild<Button *>("btnDel"), Qt::LeftButton);
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(widget.lines().at(1).toMap().value("name").toString(), QString());
+}
+
+// A stored line whose money is no amount stops the save: nothing is sent
+// and the group's money is not moved by a 0 in its place.
+void TestOrderMoneyDetailWidget::aLineWhoseMoneyIsNoAmountIsNeverSaved_data()
+{
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("1,200元") << QStringLiteral("1,200元") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("abc") << QStringLiteral("abc") << false;
+    QTest::newRow("an amount") << QStringLiteral("250") << true;
+}
+
+void TestOrderMoneyDetailWidget::aLineWhoseMoneyIsNoAmountIsNeverSaved()
+{
+    QFETCH(QString, money);
+    QFETCH(bool, saved);
+    FactorySubOrder order = storedOrder();
+    QVariantMap second = order.moneys.at(1).toMap();
+    second.insert("money", money);
+    order.moneys.replace(1, second);
+    m_service.onCommand(QStringLiteral("update_client_order_money"), FakeMakerService::yes());
+    OrderMoneyDetailWidget widget;
+    widget.setOrderStatus(QStringLiteral("新订单"));
+    widget.setOrder(&order);
+    widget.show();
+    QSignalSpy updated(&widget, &OrderMoneyDetailWidget::sUpdateMoney);
+    if (saved) {
+        QTest::mouseClick(widget.findChild<Button *>("btnSave"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 15000);
+        QCOMPARE(updated.first().at(1).toString(), QStringLiteral("1250.5"));
+        return;
+    }
+    {
+        ConfirmAnswerer answerer(true);
+        QTest::mouseClick(widget.findChild<Button *>("btnSave"), Qt::LeftButton);
+        QTRY_COMPARE(answerer.questions.size(), 1);
+        QVERIFY2(answerer.questions.first().contains(QStringLiteral("有金额不是数目")),
+                 qPrintable(answerer.questions.first()));
+    }
+    QVERIFY(widget.isVisible());
+    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QCOMPARE(m_service.requestCount(), 0);
+    QCOMPARE(updated.count(), 0);
 }
 
 void TestOrderMoneyDetailWidget::refusedSaveKeepsTheWidget()

@@ -174,6 +174,17 @@ void TestOrderQuotationWidget::headerFromTheQuotation_data()
                       "\"money\":1234.5,\"pay_money\":\"300\",\"delivery_time\":\"2016-06-01\",\"finish_time\":\"2016\","
                       "\"buyer_addr\":\"东街\",\"note\":\"加急\",\"pay_note\":\"已付三百\"}")
         << QStringList({ "东店-160503-1", "东街", "05-03", "1234.50", "加急", "06-01", "", "已付三百", "300.00", "已回传" });
+    // an amount that is no amount shows none, never 0.00; one left out is 0.00
+    const auto amounts = [](const QByteArray &money, const QByteArray &paid) {
+        return QByteArray("{\"group_code\":\"G\",\"money\":") + money + ",\"pay_money\":" + paid + "}";
+    };
+    const auto shown = [](const QString &money, const QString &paid) {
+        return QStringList({ "G", "", "", money, "", "", "", "", paid, "" });
+    };
+    QTest::newRow("1,200元") << amounts("\"1,200元\"", "\"1,200元\"") << shown("", "");
+    QTest::newRow("abc") << amounts("\"abc\"", "\"abc\"") << shown("", "");
+    QTest::newRow("sum abc, paid an amount") << amounts("\"abc\"", "300.5") << shown("", "300.50");
+    QTest::newRow("left out") << amounts("\"\"", "null") << shown("0.00", "0.00");
     QTest::newRow("no json") << QByteArray("<html>")
                              << QStringList({ "", "", "", "0.00", "", "", "", "", "0.00", "" });
 }

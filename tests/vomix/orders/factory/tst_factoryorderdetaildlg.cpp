@@ -82,6 +82,8 @@ private slots:
     void groupTotalKeepsItsCents_data();
     void groupTotalKeepsItsCents();
     void paymentWindowFollowsTheGroup();
+    void amountsThatAreNoAmountShowNone_data();
+    void amountsThatAreNoAmountShowNone();
     void moneyLinesFollowTheGroup();
     void refusedDateChangesNothing();
     void quotationSentAndWithdrawn();
@@ -345,6 +347,9 @@ void TestFactoryOrderDetailDlg::groupTotalKeepsItsCents_data()
     QTest::newRow("lines saved unchanged") << "123456.7" << "123456.7" << "123456.7" << "123456.7" << "￥123456.7";
     QTest::newRow("ten million and a cent") << "10000000" << "0" << "0.01" << "10000000.01" << "￥10000000.0";
     QTest::newRow("lines lowered below zero") << "0.01" << "100.05" << "0" << "-100.04" << "￥-100.0";
+    // a sum that is none stays none; lines opened with no total add theirs
+    QTest::newRow("sum none") << "" << "0" << "200" << "" << "";
+    QTest::newRow("lines opened without a total") << "100" << "" << "200" << "300" << "￥300.0";
 }
 
 void TestFactoryOrderDetailDlg::groupTotalKeepsItsCents()
@@ -409,6 +414,56 @@ void TestFactoryOrderDetailDlg::paymentWindowFollowsTheGroup()
     QCOMPARE(second.pay_money, QStringLiteral("99.95"));
     QCOMPARE(first.pay_money, QStringLiteral("0.0"));
     QCOMPARE(dialog.findChild<Button *>("lblPayMoney")->text(), QStringLiteral("￥100.0"));
+}
+
+// A group's sum or payment that is no amount shows none, and no payment is
+// worked out from it.
+void TestFactoryOrderDetailDlg::amountsThatAreNoAmountShowNone_data()
+{
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("paidShown");
+    QTest::newRow("sum 1,200元") << QStringLiteral("1,200元") << "0" << "" << "￥0.0";
+    QTest::newRow("sum abc") << "abc"
+                             << "0"
+                             << ""
+                             << "￥0.0";
+    QTest::newRow("paid abc") << "1000"
+                              << "abc"
+                              << "￥1000.0"
+                              << "";
+    QTest::newRow("amounts") << "1000"
+                             << "250"
+                             << "￥1000.0"
+                             << "￥250.0";
+}
+
+void TestFactoryOrderDetailDlg::amountsThatAreNoAmountShowNone()
+{
+    QFETCH(QString, money);
+    QFETCH(QString, paid);
+    QFETCH(QString, sum);
+    QFETCH(QString, paidShown);
+    m_service.onCommand(QStringLiteral("load_factory_order"), FakeMakerService::json("{}"));
+    FactoryOrderGroup group;
+    group.read({ { "id", "41" }, { "status", QStringLiteral("已确认") }, { "money", money }, { "pay_money", paid },
+                 { "finance_pass", "0" }, { "update_type", "0" } });
+    FactoryOrderDetailDlg dialog;
+    dialog.setOrderGroup(&group);
+    dialog.show();
+    QCOMPARE(dialog.findChild<Button *>("lblMoney")->text(), sum);
+    QCOMPARE(dialog.findChild<Button *>("lblPayMoney")->text(), paidShown);
+    WarnAnswerer warns;
+    QTest::mouseClick(dialog.findChild<Button *>("lblPayMoney"), Qt::LeftButton);
+    auto *pay = dialog.findChild<PayProcessDlg *>();
+    if (!sum.isEmpty() && !paidShown.isEmpty()) {
+        QVERIFY(pay && pay->isVisible());
+        QVERIFY(warns.messages.isEmpty());
+        return;
+    }
+    QVERIFY(!pay);
+    QCOMPARE(warns.messages, QStringList { QStringLiteral("订单的金额不是数目，不能收款") });
 }
 
 // A sub-order's money lines belong to the group they were opened for: the

@@ -125,8 +125,10 @@ void TestFactoryOrderDetailModel::amountText_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("whole") << "1250" << "1250.0";
     QTest::newRow("tenth") << "99.94" << "99.9";
-    QTest::newRow("empty") << "" << "0.0";
-    QTest::newRow("no number") << "abc" << "0.0";
+    // money that is no amount shows none, never 0.0
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("no number") << "abc" << "";
+    QTest::newRow("1,200元") << QStringLiteral("1,200元") << "";
 }
 
 void TestFactoryOrderDetailModel::amountText()

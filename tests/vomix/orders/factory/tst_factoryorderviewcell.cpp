@@ -45,6 +45,8 @@ private slots:
     void init();
 
     void columnsShowTheRecord();
+    void amountsThatAreNoAmountShowNone_data();
+    void amountsThatAreNoAmountShowNone();
     void narrowDesktopKeepsWidths();
     void narrowCellCutsTheColumnsOff();
     void filterKey_data();
@@ -132,6 +134,48 @@ void TestFactoryOrderViewCell::columnsShowTheRecord()
     other.show();
     QVERIFY(!other.findChild<QWidget *>("widget_new")->isVisible());
     QCOMPARE(other.findChild<QLabel *>("lblCreateTime")->text(), QStringLiteral("16-3"));
+}
+
+// A group's sum or payment that is no amount shows none, and so does what
+// is left to pay; it sorts below every amount. One left out is 0.
+void TestFactoryOrderViewCell::amountsThatAreNoAmountShowNone_data()
+{
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QStringList>("shown"); // sum, paid, left
+    QTest::newRow("sum 1,200元") << QStringLiteral("1,200元") << "250" << QStringList{ "", "250.0", "" };
+    QTest::newRow("sum abc, paid abc") << "abc"
+                                       << "abc" << QStringList{ "", "", "" };
+    QTest::newRow("paid 1,200元") << "1000" << QStringLiteral("1,200元") << QStringList{ "1000.0", "", "" };
+    QTest::newRow("sum left out") << ""
+                                  << "250" << QStringList{ "0.0", "250.0", "-250.0" };
+    QTest::newRow("amounts") << "1000"
+                             << "250" << QStringList{ "1000.0", "250.0", "750.0" };
+}
+
+void TestFactoryOrderViewCell::amountsThatAreNoAmountShowNone()
+{
+    QFETCH(QString, money);
+    QFETCH(QString, paid);
+    QFETCH(QStringList, shown);
+    FactoryOrderGroup group;
+    group.read({ { "id", "41" }, { "money", money }, { "pay_money", paid } });
+    FactoryOrderViewCell cell;
+    cell.setOrderGroup(&group);
+    cell.show();
+    const QStringList texts{ cell.findChild<QLabel *>("lblMoney")->text(),
+                             cell.findChild<Button *>("lblPayMoney")->text(),
+                             cell.findChild<QLabel *>("lblLeftMoney")->text() };
+    QCOMPARE(texts, shown);
+    // none sorts below a group of nothing, owed or paid
+    FactoryOrderGroup nothing;
+    nothing.read({ { "id", "42" }, { "money", "0" }, { "pay_money", "0" } });
+    FactoryOrderViewCell zero(nullptr, FactoryOrderViewCell::Widgets::WhenShown);
+    zero.setOrderGroup(&nothing);
+    for (int column = 3; column <= 5; ++column) {
+        if (shown.at(column - 3).isEmpty())
+            QVERIFY(cell.sortKey(column) < zero.sortKey(column));
+    }
 }
 
 void TestFactoryOrderViewCell::narrowDesktopKeepsWidths()

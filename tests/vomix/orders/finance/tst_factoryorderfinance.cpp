@@ -65,6 +65,8 @@ private slots:
     void ordersSearchByTextAsSent();
     void rowsAddUpToTheirTotals_data();
     void rowsAddUpToTheirTotals();
+    void amountsThatAreNoAmountShowNone_data();
+    void amountsThatAreNoAmountShowNone();
 
 private:
     void load(FactoryOrderFinanceCustomer &screen);
@@ -252,6 +254,58 @@ void TestFactoryOrderFinance::rowsAddUpToTheirTotals()
             sum += Money::units(shown);
         QCOMPARE(Money::units(totals(&orders).at(at)), sum);
     }
+}
+
+// A group's sum or payment that is no amount shows none and adds nothing to
+// the totals, nor does what is left to pay of it; one left out is 0.
+void TestFactoryOrderFinance::amountsThatAreNoAmountShowNone_data()
+{
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QStringList>("row"); // sum, paid, left of the middle group
+    QTest::addColumn<QStringList>("sums");
+    QTest::newRow("sum 1,200元") << QStringLiteral("1,200元") << "10" << QStringList { "", "10.0", "" }
+                                << QStringList { "200.0", "90.0", "120.0" };
+    QTest::newRow("sum abc") << "abc"
+                             << "10" << QStringList { "", "10.0", "" } << QStringList { "200.0", "90.0", "120.0" };
+    QTest::newRow("paid abc") << "50"
+                              << "abc" << QStringList { "50.0", "", "" } << QStringList { "250.0", "80.0", "120.0" };
+    QTest::newRow("left out") << ""
+                              << "" << QStringList { "0.0", "0.0", "0.0" } << QStringList { "200.0", "80.0", "120.0" };
+    QTest::newRow("amounts") << "50"
+                             << "10" << QStringList { "50.0", "10.0", "40.0" }
+                             << QStringList { "250.0", "90.0", "160.0" };
+}
+
+void TestFactoryOrderFinance::amountsThatAreNoAmountShowNone()
+{
+    QFETCH(QString, money);
+    QFETCH(QString, paid);
+    QFETCH(QStringList, row);
+    QFETCH(QStringList, sums);
+    QVariantList rows;
+    for (int i = 1; i <= 3; ++i) {
+        const bool tested = i == 2;
+        rows << QVariantMap { { "customer_id", "7" },
+                              { "group_code", QStringLiteral("T-%1").arg(i) },
+                              { "create_time", "2017-05-12 10:20:30" },
+                              { "money", tested ? money : QStringLiteral("100") },
+                              { "pay_money", tested ? paid : QStringLiteral("40") },
+                              { "note", "" } };
+    }
+    bool ok = false;
+    m_service.onCommand(QStringLiteral("load_factory_order_group_finance"),
+                        FakeMakerService::json(serialize(rows, ok)));
+    FactoryOrderFinanceWidget orders;
+    orders.setClients(
+        { { QStringLiteral("7"), QVariantMap { { QStringLiteral("name"), QStringLiteral("东城门窗") } } } });
+    orders.setDateRange(QDate(2017, 1, 1), QDate(2017, 12, 31));
+    orders.loadOrders(QStringLiteral("7"));
+    QTRY_COMPARE(orders.table()->rowCount(), 3);
+    QCOMPARE((QStringList { orders.table()->item(1, 5)->text(), orders.table()->item(1, 6)->text(),
+                            orders.table()->item(1, 7)->text() }),
+             row);
+    QCOMPARE(totals(&orders), sums);
 }
 
 VOMIX_TEST_MAIN(TestFactoryOrderFinance)

@@ -40,7 +40,7 @@ bool exec(const QString &sql)
     return query.exec(sql);
 }
 
-QVariantMap orderLine(int id, int status, const QString &colour = "红色", double price = 0)
+QVariantMap orderLine(int id, int status, const QString &colour = "红色", const QVariant &price = 0.0)
 {
     return QVariantMap{{"id", id},
                        {"file_url", QString("l/%1.png").arg(id)},
@@ -358,6 +358,34 @@ private slots:
         QVERIFY(!m_page->isHaveItemNoOffer());
         m_page->loadData(5, 4);
         QCOMPARE(m_page->tableView()->itemModel()->index(0, Offer).data().toString(), QString());
+    }
+
+    // A stored price that is no amount shows none, and the group's total
+    // takes only the prices that are amounts.
+    void aPriceThatIsNoAmountShowsNone_data()
+    {
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("1,200元") << QVariant("1,200元") << QString() << Q_INT64_C(1050);
+        QTest::newRow("empty") << QVariant("") << QString() << Q_INT64_C(1050);
+        QTest::newRow("abc") << QVariant("abc") << QString() << Q_INT64_C(1050);
+        QTest::newRow("an amount") << QVariant("99.5") << QString("99.5") << Q_INT64_C(11000);
+    }
+
+    void aPriceThatIsNoAmountShowsNone()
+    {
+        QFETCH(QVariant, price);
+        QFETCH(QString, shown);
+        QFETCH(qint64, total);
+        m_service->onCommand("get_order", FakeMakerService::json(json({orderLine(101, 0, "红色", price),
+                                                                         orderLine(102, 0, "白色", 10.5)})));
+        m_page->loadData(5, 3);
+        QStandardItemModel *model = m_page->tableView()->itemModel();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(QStyledItemDelegate().displayText(model->index(0, Offer).data(), QLocale()), shown);
+        QCOMPARE(model->index(1, Offer).data().toString(), QString("10.5"));
+        QCOMPARE(m_page->totalItemOffer(), total);
     }
 
     void theDetailColumnOpensTheFurtherFormats()

@@ -5,6 +5,7 @@
 #include "fakemakerservice.h"
 #include "localschema.h"
 #include "money.h"
+#include "ordermessagebox.h"
 #include "orderplaceformatdialog.h"
 #include "orderplaceformatinfodialog.h"
 #include "orderplaceoperationtableview.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -421,8 +423,8 @@ private slots:
         QTest::newRow("350.7") << QVariant(350.7) << QVariant(0) << "1" << 35070LL << 35070LL;
         QTest::newRow("99.5 as text") << QVariant("99.5") << QVariant("0.5") << "2" << 10000LL << 20000LL;
         QTest::newRow("0.005") << QVariant("0.005") << QVariant("0") << "1" << 1LL << 1LL;
-        QTest::newRow("empty") << QVariant("") << QVariant("") << "2" << 0LL << 0LL;
-        QTest::newRow("abc") << QVariant("abc") << QVariant(5) << "2" << 500LL << 1000LL;
+        QTest::newRow("other costs left out") << QVariant("99.5") << QVariant("") << "2" << 9950LL << 19900LL;
+        QTest::newRow("other costs missing") << QVariant("99.5") << QVariant() << "2" << 9950LL << 19900LL;
         QTest::newRow("negative") << QVariant(-12.34) << QVariant(0) << "3" << -1234LL << -3702LL;
         QTest::newRow("part of a piece") << QVariant(100.1) << QVariant(0) << "1.5" << 10010LL << 15015LL;
         QTest::newRow("no amount") << QVariant(100.1) << QVariant(0) << "abc" << 10010LL << 0LL;
@@ -438,7 +440,10 @@ private slots:
         m_service->onCommand("add_order", FakeMakerService::yes());
         QVariantMap first = line("11", "");
         first.insert("vip_price", vip);
-        first.insert("other_price", other);
+        if (other.isValid())
+            first.insert("other_price", other);
+        else
+            first.remove("other_price");
         first.insert("amount", amount);
         m_page->loadData(order({first}));
         QSignalSpy placed(m_page, &OrderPlaceOperationWgt::placeOrderClicked);
@@ -454,6 +459,61 @@ private slots:
         const QVariantMap order = sent.value("order").toMap();
         QVERIFY2(exact(order.value("money_unit"), unitCents), qPrintable(order.value("money_unit").toString()));
         QVERIFY2(exact(order.value("money_all"), allCents), qPrintable(order.value("money_all").toString()));
+    }
+
+    // A line whose price, or other costs given, are no amount holds the
+    // order back with a warning: nothing goes with 0 in their place.
+    void aPriceThatIsNoAmountIsNeverSent_data()
+    {
+        QTest::addColumn<QVariant>("vip");
+        QTest::addColumn<QVariant>("other");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("price 1,200元") << QVariant("1,200元") << QVariant(5) << false;
+        QTest::newRow("price empty") << QVariant("") << QVariant(5) << false;
+        QTest::newRow("price abc") << QVariant("abc") << QVariant(5) << false;
+        QTest::newRow("no price") << QVariant() << QVariant(5) << false;
+        QTest::newRow("other costs abc") << QVariant(100) << QVariant("abc") << false;
+        QTest::newRow("an amount") << QVariant("100") << QVariant(5) << true;
+    }
+
+    void aPriceThatIsNoAmountIsNeverSent()
+    {
+        QFETCH(QVariant, vip);
+        QFETCH(QVariant, other);
+        QFETCH(bool, sent);
+        m_service->onCommand("add_order", FakeMakerService::yes());
+        QVariantMap second = line("12", "");
+        if (vip.isValid())
+            second.insert("vip_price", vip);
+        else
+            second.remove("vip_price");
+        second.insert("other_price", other);
+        m_page->loadData(order({line("11", ""), second}));
+        QCOMPARE(m_page->linesPriced(), sent);
+        // the list the send would post holds no 0 for the line either
+        const QVariantMap listed = m_page->orderList().value(1).toMap();
+        QCOMPARE(listed.value("money_unit").isNull(), !sent);
+        QCOMPARE(listed.value("money_all").isNull(), !sent);
+
+        QSignalSpy placed(m_page, &OrderPlaceOperationWgt::placeOrderClicked);
+        QTest::mouseClick(m_page->placeButton(), Qt::LeftButton);
+        if (sent) {
+            QVERIFY(placed.wait());
+            const QVariantMap two = sentOrders(m_service->lastRequest("add_order")).value(1).toMap();
+            QCOMPARE(two.value("money_unit").toDouble(), 105.0);
+            QCOMPARE(two.value("money_all").toDouble(), 210.0);
+            QVERIFY(visible<OrderMessageBox>().isEmpty());
+            return;
+        }
+        const QList<OrderMessageBox *> boxes = visible<OrderMessageBox>();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->textLabel()->text(), QString("有商品的价格不是金额，订单未发送"));
+        QVERIFY(m_page->placeButton()->isEnabled());
+        // a request behind the press would have reached the service by now
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("order")));
+        QCOMPARE(sentCount(m_service), 0);
+        QCOMPARE(placed.size(), 0);
+        delete boxes.first();
     }
 
     // Only "yes" places the order; the button waits for the reply.

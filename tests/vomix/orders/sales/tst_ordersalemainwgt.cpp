@@ -8,7 +8,7 @@ using namespace ConsumerOrderFixture;
 
 namespace {
 
-QVariantMap order(int id, const QVariantList &lines = {}, double deposit = 0,
+QVariantMap order(int id, const QVariantList &lines = {}, const QVariant &deposit = 0,
                   const QString &preMeasure = QStringLiteral("2016-06-01 10:00:00"))
 {
     return QVariantMap{{"id", QString::number(id)}, {"name", QStringLiteral("客户%1").arg(id)},
@@ -76,6 +76,23 @@ private slots:
                          10000000.01)
                 << QStringList{"客户7", "地址7", "2016-05-20 09:30:00", "382716.49", "10000000.01", "0",
                                "2016-06-01", "备注7"};
+        // a price that is no amount leaves the order without a total and a
+        // balance: none, never 0; other costs and a deposit left out add none
+        const auto priced = [](const QVariant &vip, const QVariant &other) {
+            return QVariantList{QVariantMap{{"amount", 2}, {"vip_price", vip}, {"other_price", other}},
+                                QVariantMap{{"amount", 1}, {"vip_price", 50.5}, {"other_price", 0}}};
+        };
+        const auto row = [](int id, const QString &total, const QString &deposit, const QString &balance) {
+            return QStringList{QStringLiteral("客户%1").arg(id), QStringLiteral("地址%1").arg(id),
+                               "2016-05-20 09:30:00", total, deposit, balance, "2016-06-01",
+                               QStringLiteral("备注%1").arg(id)};
+        };
+        QTest::newRow("price 1,200元") << order(8, priced("1,200元", 30), 100) << row(8, "", "100", "");
+        QTest::newRow("price empty") << order(8, priced("", 30), 100) << row(8, "", "100", "");
+        QTest::newRow("price abc") << order(8, priced("abc", 30), 100) << row(8, "", "100", "");
+        QTest::newRow("other costs abc") << order(8, priced(100, "abc"), 100) << row(8, "", "100", "");
+        QTest::newRow("deposit abc") << order(8, priced(100, 30), "abc") << row(8, "280.5", "", "");
+        QTest::newRow("deposit left out") << order(8, priced("100", ""), "") << row(8, "250.5", "0", "250.5");
     }
 
     void rowsShowTotalsAndDates()

@@ -62,8 +62,18 @@ void TestFactoryRecords::groupAmounts_data()
     QTest::newRow("overpaid") << QVariant(QStringLiteral("100")) << QVariant(QStringLiteral("150"))
                               << "100.0" << "150.0" << "-50.0";
     QTest::newRow("missing") << QVariant() << QVariant() << "0.0" << "0.0" << "0.0";
+    // an amount that is no amount is none, and so is what is left to pay;
+    // one left out is 0
     QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << QVariant(QStringLiteral("20"))
-                               << "0.0" << "20.0" << "-20.0";
+                               << "" << "20.0" << "";
+    QTest::newRow("1,200元") << QVariant(QStringLiteral("1,200元")) << QVariant(QStringLiteral("20"))
+                            << "" << "20.0" << "";
+    QTest::newRow("paid no number") << QVariant(QStringLiteral("100")) << QVariant(QStringLiteral("abc"))
+                                    << "100.0" << "" << "";
+    QTest::newRow("empty: left out") << QVariant(QString()) << QVariant(QStringLiteral("20"))
+                                     << "0.0" << "20.0" << "-20.0";
+    QTest::newRow("empty paid: left out") << QVariant(QStringLiteral("100")) << QVariant(QStringLiteral(""))
+                                          << "100.0" << "0.0" << "100.0";
     // JSON numbers from a parsed reply: no double noise in the tenths.
     QTest::newRow("json numbers") << QVariant(0.1 + 0.2 + 1000) << QVariant(999.95)
                                   << "1000.3" << "999.95" << "0.4";
@@ -142,7 +152,10 @@ void TestFactoryRecords::leftMoneyFromTexts_data()
     QTest::newRow("half paid") << "1000.0" << "500" << "500.0";
     QTest::newRow("overpaid") << "100.0" << "150.0" << "-50.0";
     QTest::newRow("cents") << "0.3" << "0.1" << "0.2";
-    QTest::newRow("no number") << "" << "x" << "0.0";
+    // the record holds none as the empty text
+    QTest::newRow("no number") << "" << "x" << "";
+    QTest::newRow("no sum") << "" << "500" << "";
+    QTest::newRow("paid no amount") << "1000.0" << "1,200元" << "";
 }
 
 void TestFactoryRecords::leftMoneyFromTexts()

@@ -47,7 +47,7 @@ void TestClientPrice::initTestCase()
     exec("INSERT INTO client_product_price(id, client_id, pid, price) VALUES(1, 12, 21, '120.50'), "
          "(2, 12, 25, '123456.78'), (3, 12, 27, 10000000.01), (4, 12, 29, '1,200元')");
     exec("INSERT INTO product(id, retail_price) VALUES(21, 500), (22, 300), (23, 0), (26, 1000000), "
-         "(28, '2345678.50')");
+         "(28, '2345678.50'), (30, '1,200元'), (31, ''), (32, 'abc'), (33, NULL), (34, '88.8')");
 }
 
 void TestClientPrice::bomPrice_data()
@@ -131,6 +131,13 @@ void TestClientPrice::productPrice_data()
     QTest::newRow("base price 1,200元") << "23" << "1,200元" << "12" << "";
     QTest::newRow("client price no amount") << "29" << "99.9" << "12" << "";
     QTest::newRow("nothing applies: empty") << "23" << "99.9" << "14" << "";
+    // a retail price that is no amount is no price, not the way to the
+    // coefficient; one left out is
+    QTest::newRow("retail price 1,200元") << "30" << "99.9" << "12" << "";
+    QTest::newRow("retail price abc") << "32" << "99.9" << "12" << "";
+    QTest::newRow("retail price empty: coefficient") << "31" << "99.9" << "12" << "149.85";
+    QTest::newRow("no retail price: coefficient") << "33" << "99.9" << "12" << "149.85";
+    QTest::newRow("retail price as text") << "34" << "99.9" << "12" << "88.8";
     QTest::newRow("id text is a value, not SQL") << "23 OR 1=1" << "99.9" << "12" << "149.85";
 }
 
