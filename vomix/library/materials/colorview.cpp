@@ -146,19 +146,27 @@ QString ColorView::displayPrice(bool factory, qint64 ownPrice, const QVariant &r
     // a price that is no amount is no price: shown as none, never as 0
     bool readable = false;
     const qint64 listed = Money::fromVariant(price, Money::Cents, &readable);
-    qint64 cents = 0;
-    const qint64 retail = Money::fromVariant(retailPrice);
     if (factory)
         return readable ? Money::shortText(listed) : QString();
     if (ownPrice != 0)
-        cents = ownPrice;
-    else if (retail != 0)
-        cents = retail;
-    else if (!readable)
+        return Money::shortText(ownPrice);
+    // no retail price (none set, or 0) leaves the list price; one that is
+    // no amount leaves no price at all
+    if (!retailPrice.toString().trimmed().isEmpty()) {
+        bool retailRead = false;
+        const qint64 retail = Money::fromVariant(retailPrice, Money::Cents, &retailRead);
+        if (!retailRead)
+            return QString();
+        if (retail != 0)
+            return Money::shortText(retail);
+    }
+    if (!readable)
         return QString();
-    else if (coefficient.trimmed().isEmpty())
-        cents = 0; // no coefficient of the dealer's
-    else if (!Money::timesText(listed, coefficient, &cents))
+    // a dealer the maker gave no coefficient pays the list price
+    if (coefficient.trimmed().isEmpty())
+        return Money::shortText(listed);
+    qint64 cents = 0;
+    if (!Money::timesText(listed, coefficient, &cents))
         return QString(); // a coefficient that is no number
     return Money::shortText(cents);
 }
@@ -243,7 +251,7 @@ void ColorView::setupData(const QString &content)
 
     const VSetting settings;
     const bool factory = settings.isFactory();
-    QString coefficient; // a dealer without one sees 0
+    QString coefficient; // a dealer without one sees the list price
     if (!factory) {
         QSqlQuery query = VDataBase::getInstance()->getQuery();
         query.prepare(QStringLiteral("select coefficient from client_coefficient where client_id = ?"));

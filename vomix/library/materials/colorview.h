@@ -72,7 +72,8 @@ public:
 
     static QString shortName(const QString &name);
     // The price a card shows: the factory's price, or for a dealer the own
-    // price, the retail price or the price times the coefficient.
+    // price, the retail price or the price times the coefficient (the price
+    // itself without a coefficient); none where an amount is unreadable.
     // Exact to the cent: the price dialog opens on it.
     static QString displayPrice(bool factory, qint64 ownPrice, const QVariant &retailPrice, const QVariant &price,
                                 const QString &coefficient);

@@ -83,7 +83,8 @@ public:
     static QString shortName(const QString &name);
     // The price a user sees and the price dialog starts from, exact to the
     // cent: the factory's price, or for a dealer the client price (cents),
-    // the retail price or the price times the coefficient.
+    // the retail price or the price times the coefficient (the price itself
+    // without a coefficient); none where an amount is unreadable.
     static QString displayPrice(bool factory, qint64 clientPrice, const QVariant &retailPrice, const QVariant &price,
                                 const QString &coefficient);
     // The coefficient of the signed-in dealer as decimal text; empty for a

@@ -1,5 +1,7 @@
 #include "ordermessagebox.h"
 
+#include "plaintext.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -87,6 +89,8 @@ OrderMessageBox::OrderMessageBox(QWidget *parent)
     m_textLabel->setObjectName(QStringLiteral("messageText"));
     m_textLabel->setAlignment(Qt::AlignCenter);
     m_textLabel->setWordWrap(true);
+    // the text often carries a server's own words: never read as markup
+    PlainText::keep(m_textLabel);
     m_textLabel->setStyleSheet(QStringLiteral("color: black; background-color: white;"
                                               " font-family: \"Microsoft YaHei\"; font-size: 14px;"));
     bodyLayout->addWidget(m_textLabel, 1);

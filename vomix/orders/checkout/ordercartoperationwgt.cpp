@@ -600,6 +600,16 @@ bool OrderCartOperationWgt::customerMissing()
     return true;
 }
 
+bool OrderCartOperationWgt::detailMissing()
+{
+    // an edit sent without the lines would overwrite the stored order with
+    // none and a total of 0
+    if (m_mode != FROM_LOCAL_ORDER_PAGE || m_detailReady)
+        return false;
+    warn(m_detailFailed ? tr("订单详情读取失败，订单未发送") : tr("订单详情尚未读取完，订单未发送"));
+    return true;
+}
+
 QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state)
 {
     const AccountStatus *account = AccountStatus::instance();
@@ -786,6 +796,8 @@ void OrderCartOperationWgt::onSaveClicked(bool)
     m_failText = tr("保存失败");
     if (m_mode == FROM_CART_PAGE && m_cartLines.isEmpty())
         return;
+    if (detailMissing())
+        return;
     if (customerMissing())
         return;
     send(4);
@@ -798,6 +810,8 @@ void OrderCartOperationWgt::onOrderClicked(bool)
     m_tipText = tr("下单成功！");
     m_failText = tr("下单失败");
     if (m_mode == FROM_CART_PAGE && m_table->allDataList().isEmpty())
+        return;
+    if (detailMissing())
         return;
     if (m_mode == FROM_LOCAL_ORDER_PAGE && m_table->DataMap().value(QStringLiteral("orders")).toList().isEmpty())
         return;

@@ -95,6 +95,9 @@ private:
     void warn(const QString &text);
     QVariantMap orderBody(bool isNew, int state);
     bool customerMissing();
+    // A local order whose detail is not in (failed, or on its way) has no
+    // lines to send: says so and true.
+    bool detailMissing();
     // The sum of the lines; 0 and *ok false when a line has no price or the
     // sum is past what cents hold.
     qint64 totalCents(bool *ok = nullptr) const;

@@ -413,7 +413,11 @@ void CustomerOrder::updateCartInfo()
     if (!m_detailWgt)
         return;
     m_detailWgt->setMoneyAll(QStringLiteral("0"));
-    m_detailWgt->setName(m_product ? m_product->name : QString());
+    // the window prices the product; the form orders it under its id
+    if (m_product)
+        m_detailWgt->setOrderedProduct(m_product->id, m_product->name, m_product->note);
+    else
+        m_detailWgt->setName(QString());
     QMap<QString, QString> attributes;
     buildAttrMap(attributes);
     m_detailWgt->setAttrMap(attributes);

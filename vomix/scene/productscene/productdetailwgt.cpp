@@ -237,6 +237,7 @@ void ProductDetailWgt::updateCartLabelUI()
 void ProductDetailWgt::updateProductDetail(QVariant product)
 {
     m_product = product;
+    m_ownerPriced = false;
     clearRows();
     const QVariantMap map = product.toMap();
 
@@ -381,6 +382,17 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     m_moneyAll = priced ? priceText(totalCents) : QString();
 }
 
+void ProductDetailWgt::setOrderedProduct(const QString &productId, const QString &name, const QString &note)
+{
+    m_product = QVariantMap{{QStringLiteral("product_ID"), productId},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("note"), note}};
+    m_ownerPriced = true;
+    m_picture = QPixmap();
+    PlainText::show(m_nameLabel, name);
+    PlainText::show(m_remarkLabel, note);
+}
+
 void ProductDetailWgt::onPlacePressed()
 {
     // a line names the product it orders
@@ -432,6 +444,11 @@ void ProductDetailWgt::onPlacePressed()
 
 void ProductDetailWgt::onTextChanged(QString)
 {
+    // the form has no prices of the owner's product to work the size into
+    if (m_ownerPriced) {
+        emit totalPriceChanged(getWidth(), getHeight());
+        return;
+    }
     updateProductDetail(m_product);
 }
 

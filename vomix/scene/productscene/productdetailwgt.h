@@ -53,6 +53,10 @@ public slots:
     void onAttrRemoved(QString name);
     void updateCartLabelUI();
     void updateProductDetail(QVariant product);
+    // For an owner that prices the product itself (the customer product
+    // window): the product a line orders, with the name and note shown. The
+    // prices and rows stay the owner's; a size typed asks it for them again.
+    void setOrderedProduct(const QString &productId, const QString &name, const QString &note);
     void onPlacePressed();
     void onTextChanged(QString text);
     void setDetailPrice();
@@ -95,6 +99,8 @@ private:
     bool m_priced = true;
     int m_cartCount = 0;
     QVariant m_product;
+    // The owner prices the product (setOrderedProduct), not the form.
+    bool m_ownerPriced = false;
     QPixmap m_picture;
 };
 

@@ -51,6 +51,8 @@ private slots:
     void catalogueListsItsBranch();
     void displayPrice_data();
     void displayPrice();
+    void retailPriceOfARecord_data();
+    void retailPriceOfARecord();
     void filterIsACaseInsensitiveExpression();
     void labelsShowInTheToolTipAndSearch();
     void badContentEndsTheLoad();
@@ -180,7 +182,10 @@ void TestColorView::displayPrice_data()
     QTest::newRow("dealer 99.95 x 1.5") << "1" << "1.5" << qint64(0) << "99.95" << "149.93";
     QTest::newRow("dealer 100.05 x 1.5") << "1" << "1.5" << qint64(0) << "100.05" << "150.08";
     QTest::newRow("dealer 123456.78") << "1" << "1" << qint64(0) << "123456.78" << "123456.78";
-    QTest::newRow("dealer without coefficient") << "1" << "" << qint64(0) << "100" << "0";
+    // a dealer the maker gave no coefficient pays the list price
+    QTest::newRow("dealer without coefficient") << "1" << "" << qint64(0) << "100" << "100";
+    QTest::newRow("dealer without coefficient, cents") << "1" << "" << qint64(0) << "99.95" << "99.95";
+    QTest::newRow("dealer without coefficient, no number") << "1" << "" << qint64(0) << "'abc'" << "";
     QTest::newRow("dealer coefficient no number") << "1" << "abc" << qint64(0) << "100" << "";
     QTest::newRow("dealer's own price") << "1" << "0.8" << qint64(3370) << "100" << "33.7";
 }
@@ -202,6 +207,37 @@ void TestColorView::displayPrice()
     if (ownCents != 0)
         view.setClientPrices({{"10", ownCents}});
     load(view, "1");
+    QCOMPARE(itemOf(view, 10)->data(ColorView::PriceRole).toString(), price);
+}
+
+// A colour record that carries a retail price (as the server's list does)
+// shows it to a dealer; one that is no amount leaves the colour without a
+// price, never 0 or the coefficient's price.
+void TestColorView::retailPriceOfARecord_data()
+{
+    QTest::addColumn<QString>("retail"); // as JSON
+    QTest::addColumn<QString>("price");
+    QTest::newRow("retail price") << "45.5" << "45.5";
+    QTest::newRow("retail as text") << "\"2345678.50\"" << "2345678.5";
+    QTest::newRow("retail 0") << "0" << "80";
+    QTest::newRow("no retail") << "\"\"" << "80";
+    QTest::newRow("retail null") << "null" << "80";
+    QTest::newRow("retail no number") << "\"abc\"" << "";
+    QTest::newRow("retail 1,200元") << "\"1,200元\"" << "";
+}
+
+void TestColorView::retailPriceOfARecord()
+{
+    QFETCH(QString, retail);
+    QFETCH(QString, price);
+    VSetting().setValue("user_type", "1");
+    exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (7, '0.8')");
+    ColorView view;
+    QSignalSpy loading(&view, &ColorView::sLoadDone);
+    view.setupData(QString(R"([{"id":10,"name":"abc","thumb_url":"","file_url":"","price":"100","unit":"1",)"
+                           R"("retail_price":%1}])").arg(retail));
+    QCOMPARE(loading.size(), 1);
+    QVERIFY(itemOf(view, 10));
     QCOMPARE(itemOf(view, 10)->data(ColorView::PriceRole).toString(), price);
 }
 
@@ -412,7 +448,8 @@ void TestColorView::hostWiresCataloguePricesAndSearch()
     QCOMPARE(view->catalogueId(), QString("1"));
     QCOMPARE(VSetting().value("color_catelog_name").toString(), QString("Top"));
     QCOMPARE(itemOf(*view, 11)->data(ColorView::PriceRole).toString(), QString("33"));
-    QCOMPARE(itemOf(*view, 12)->data(ColorView::PriceRole).toString(), QString("0"));
+    // no own price and no coefficient of the dealer's: the list price
+    QCOMPARE(itemOf(*view, 12)->data(ColorView::PriceRole).toString(), QString("7"));
     QCOMPARE(view->catalogueMap().value("Other"), QString("4"));
 
     QTest::keyClicks(library.searchBox()->lineEdit(), "ab");

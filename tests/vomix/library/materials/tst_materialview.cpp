@@ -356,7 +356,17 @@ void TestMaterialView::displayPrice_data()
     QTest::newRow("100.05 x 1.5") << false << qint64(0) << QVariant() << QVariant("100.05") << "1.5" << "150.08";
     QTest::newRow("123456.78 x 1") << false << qint64(0) << QVariant() << QVariant(123456.78) << "1"
                                    << "123456.78";
-    QTest::newRow("no coefficient") << false << qint64(0) << QVariant(0.0) << QVariant("100") << "" << "0";
+    // a dealer the maker gave no coefficient pays the list price
+    QTest::newRow("no coefficient") << false << qint64(0) << QVariant(0.0) << QVariant("100") << "" << "100";
+    QTest::newRow("no coefficient, cents") << false << qint64(0) << QVariant() << QVariant(99.95) << "" << "99.95";
+    QTest::newRow("no coefficient, no number") << false << qint64(0) << QVariant() << QVariant("abc") << "" << "";
+    // a retail price that is no amount leaves no price, never 0 or the
+    // coefficient's; no retail price at all leaves the coefficient's
+    QTest::newRow("retail no number") << false << qint64(0) << QVariant("abc") << QVariant("100") << "0.5" << "";
+    QTest::newRow("retail 1,200元") << false << qint64(0) << QVariant("1,200元") << QVariant("100") << "" << "";
+    QTest::newRow("retail empty") << false << qint64(0) << QVariant("") << QVariant("100") << "0.5" << "50";
+    QTest::newRow("client price over an unreadable retail") << false << qint64(3390) << QVariant("abc")
+                                                              << QVariant("100") << "0.5" << "33.9";
     QTest::newRow("coefficient no number") << false << qint64(0) << QVariant() << QVariant("100") << "abc" << "";
     QTest::newRow("negative") << false << qint64(-790) << QVariant(0.0) << QVariant("1") << "1" << "-7.9";
 }
@@ -377,8 +387,9 @@ void TestMaterialView::dealerSeesTheCoefficientPrice_data()
     QTest::addColumn<QString>("clientId");
     QTest::addColumn<QString>("shown");
     QTest::newRow("own row") << "17" << "80";
-    // the id is a value, never part of the statement
-    QTest::newRow("odd id") << "17 OR 1=1" << "0";
+    // the id is a value, never part of the statement: no dealer has it, so
+    // no coefficient applies and the list price shows
+    QTest::newRow("odd id") << "17 OR 1=1" << "100";
 }
 
 void TestMaterialView::dealerSeesTheCoefficientPrice()
@@ -525,7 +536,8 @@ void TestMaterialView::windowFillsWhatTheListReads()
     QCOMPARE(b->text(), QString("Single b"));
     // the dealer's own price of 55.5, whole
     QCOMPARE(b->data(MaterialView::PriceRole).toString(), QString("55.5"));
-    QCOMPARE(window.view()->materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("0"));
+    // no own price and no coefficient of the dealer's: the list price
+    QCOMPARE(window.view()->materialModel()->item(0)->data(MaterialView::PriceRole).toString(), QString("100"));
 
     // the label row searches the list
     Button *warm = nullptr;

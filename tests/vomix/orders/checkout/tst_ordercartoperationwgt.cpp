@@ -28,12 +28,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -136,6 +136,8 @@ private slots:
     void captureOpensAWindowOfItsOwn();
     void failedDetailSaysSoAndShowsNoZeros_data();
     void failedDetailSaysSoAndShowsNoZeros();
+    void localOrderWithoutItsDetailSendsNothing_data();
+    void localOrderWithoutItsDetailSendsNothing();
     void depositTakesWhatMoneyReads_data();
     void depositTakesWhatMoneyReads();
     void cardShowsTheLinesSizesAndColour();
@@ -504,6 +506,9 @@ void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes_data()
     QTest::newRow("yes") << QByteArray(R"({"msg":"yes"})") << 0 << QString();
     QTest::newRow("refused") << QByteArray(R"({"msg":"库存不足"})") << 2 << "下单失败：库存不足";
     QTest::newRow("not json") << QByteArray("Internal error") << 2 << "下单失败：服务器的回答无法读取";
+    // the server's words are shown as written, never read as markup
+    QTest::newRow("refused with markup") << QByteArray(R"({"msg":"<b>库存</b>不足 &amp; <img src=x>"})") << 2
+                                         << "下单失败：<b>库存</b>不足 &amp; <img src=x>";
 }
 
 void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes()
@@ -566,6 +571,7 @@ void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes()
         // the user is told, in the server's words where it gave some
         QTRY_VERIFY(messageBox());
         QCOMPARE(messageBox()->textLabel()->text(), said);
+        QCOMPARE(messageBox()->textLabel()->textFormat(), Qt::PlainText);
     }
 }
 
@@ -1114,6 +1120,72 @@ void TestOrderCartOperationWgt::failedDetailSaysSoAndShowsNoZeros()
     QCOMPARE(m_form->totalPriceLabel()->text(), QString("400"));
 }
 
+// A local order whose detail failed, or is still on its way, has no lines
+// in the form: 保存 and 下单 send nothing (an edit of no lines and a total
+// of 0 would overwrite the stored order) and say why.
+void TestOrderCartOperationWgt::localOrderWithoutItsDetailSendsNothing_data()
+{
+    QTest::addColumn<QByteArray>("detail"); // empty: held
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("said");
+    for (const char *button : {"保存", "下单"}) {
+        QTest::addRow("refused, %s", button) << QByteArray(R"({"msg":"订单不存在"})") << QString(button)
+                                             << "订单详情读取失败，订单未发送";
+        QTest::addRow("unreadable, %s", button) << QByteArray("<html>") << QString(button)
+                                                << "订单详情读取失败，订单未发送";
+        QTest::addRow("on its way, %s", button) << QByteArray() << QString(button) << "订单详情尚未读取完，订单未发送";
+    }
+}
+
+void TestOrderCartOperationWgt::localOrderWithoutItsDetailSendsNothing()
+{
+    QFETCH(QByteArray, detail);
+    QFETCH(QString, button);
+    QFETCH(QString, said);
+    m_service->onPath("/newOrder/editOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    const bool held = detail.isEmpty();
+    FakeMakerService::Reply answer = FakeMakerService::json(held ? QByteArray(R"({"data":[{"attrs":[]},{"attrs":[]}]})")
+                                                                 : detail);
+    answer.held = held;
+    m_service->onPath("/newOrder/getOrderGroupDetail/55", answer);
+    m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, localOrder());
+    if (held) {
+        QVERIFY(m_service->waitForHeld(1));
+    } else {
+        // the failure's own message first
+        QTRY_VERIFY(messageBox());
+        delete messageBox();
+    }
+
+    DialogAnswerer answerer;
+    answerer.clickNext("是");
+    QTest::mouseClick(button == "保存" ? m_form->saveButton() : m_form->orderButton(), Qt::LeftButton);
+    QTRY_VERIFY(messageBox());
+    QCOMPARE(messageBox()->textLabel()->text(), said);
+    // nothing to place: the factory is not asked about it either
+    QCOMPARE(answerer.seen().size(), 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("editOrder").size(), 0);
+    QCOMPARE(newOrderRequests("addOrder").size(), 0);
+    QVERIFY(m_form->saveButton()->isEnabled());
+    QVERIFY(m_form->orderButton()->isEnabled());
+    delete messageBox();
+    if (!held)
+        return;
+
+    // once the detail is in, the order goes with its lines
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    QTest::mouseClick(button == "保存" ? m_form->saveButton() : m_form->orderButton(), Qt::LeftButton);
+    QTRY_COMPARE(newOrderRequests("editOrder").size(), 1);
+    const QVariantMap body = bodyOf(newOrderRequests("editOrder").first());
+    QCOMPARE(body.value("gid").toInt(), 55);
+    QCOMPARE(body.value("state").toInt(), button == "保存" ? 4 : 0);
+    QCOMPARE(body.value("order").toList().size(), 2);
+    QVERIFY(body.value("total_price").toDouble() == 400.0);
+    QCOMPARE(answerer.seen().size(), button == "保存" ? 0 : 1);
+}
+
 // The deposit takes any amount money is read as, to the cent; the order
 // sends it exactly.
 void TestOrderCartOperationWgt::depositTakesWhatMoneyReads_data()
@@ -1168,9 +1240,10 @@ void TestOrderCartOperationWgt::cardShowsTheLinesSizesAndColour()
     QCOMPARE(card->element(0)->text(), QString("913"));
     QCOMPARE(card->element(1)->text(), QString("1017"));
     QCOMPARE(card->element(2)->text(), QString("胡桃木"));
-    // what is no format stays in the note
-    QVERIFY(card->findChild<QPlainTextEdit *>() == nullptr
-            || card->findChild<QPlainTextEdit *>()->toPlainText().contains("加急"));
+    // what is no format stays in the note, and only that
+    auto *remarks = card->findChild<QTextEdit *>("lineEditRemarks");
+    QVERIFY(remarks);
+    QCOMPARE(remarks->toPlainText(), QString("备注:加急;"));
 }
 
 // The order date shows whole, in the box it stands in.

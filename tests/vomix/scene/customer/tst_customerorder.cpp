@@ -19,6 +19,7 @@
 #include "photomanager.h"
 #include "productdetailview.h"
 #include "productdetailwgt.h"
+#include "productdetailwgtform.h"
 #include "productinfo.h"
 #include "productpagefixture.h"
 #include "qrcodewidget.h"
@@ -37,8 +38,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QParallelAnimationGroup>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -153,6 +157,7 @@ private slots:
     void pictureFetchesLetNoClickThrough();
     void priceLabel_data();
     void priceLabel();
+    void orderFromThePanelAddsTheLineShown();
 
 private:
     // `prices` gives the materials' prices in the lists (id -> text).
@@ -1088,6 +1093,50 @@ void TestCustomerOrder::priceLabel()
     QCOMPARE(total, Money::units(expected));
     VSetting().setValue("user_type", 0);
     ProductPageFixture::exec("DELETE FROM client_coefficient");
+}
+
+// 下单 on the window's add-to-cart panel puts the product shown into the
+// cart: its name and id, the size typed, the materials chosen and the price
+// the panel shows for them.
+void TestCustomerOrder::orderFromThePanelAddsTheLineShown()
+{
+    ProductPageFixture::exec("DELETE FROM shopping_cart");
+    ProductPageFixture::exec("UPDATE bom SET price = '35.5', unit = 1 WHERE id = 9");
+    const auto restore = qScopeGuard([] {
+        ProductPageFixture::exec("UPDATE bom SET price = 0, unit = NULL WHERE id = 9");
+        ProductPageFixture::exec("DELETE FROM shopping_cart");
+    });
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    QTRY_COMPARE(m_window->attrBomId().value("柜体"), QStringLiteral("9"));
+    QTest::mouseClick(m_window->orderButton(), Qt::LeftButton);
+    ProductDetailWgt *form = m_window->detailForm();
+    QVERIFY(form);
+    QTRY_VERIFY(form->isVisible());
+
+    // 120 a square metre over 1.5 x 1 m, and the set of 柜体's material
+    QTest::keyClicks(form->form()->editWidth, "1500");
+    QTRY_COMPARE(form->moneyAll(), QStringLiteral("215.5"));
+    QCOMPARE(form->form()->labelMoneyAll->text(), QStringLiteral("￥215.5"));
+    QCOMPARE(priceRows(), (QList<QPair<QString, QString>>{{"固定价格", "0"}, {"产品价格", "180"}, {"m9", "35.5"}}));
+
+    DialogAnswerer answerer;
+    answerer.acceptNext(); // a refusal is seen, and does not hang the test
+    QTest::mouseClick(form->form()->btnPlace, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 0);
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    QVERIFY(query.exec("SELECT name, commodityID, money_unit, money_all, width, height, rules FROM shopping_cart"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value("name").toString(), QStringLiteral("Arco"));
+    QCOMPARE(query.value("commodityID").toString(), QStringLiteral("12"));
+    QCOMPARE(query.value("money_unit").toDouble(), 120.0);
+    QCOMPARE(query.value("money_all").toDouble(), 215.5);
+    QCOMPARE(query.value("width").toInt(), 1500);
+    QCOMPARE(query.value("height").toInt(), 1000);
+    const QString rules = query.value("rules").toString();
+    QVERIFY2(rules.endsWith("宽:1500;高:1000"), qPrintable(rules));
+    QVERIFY(!query.next());
+    QCOMPARE(form->cartCount(), 1);
 }
 
 VOMIX_TEST_MAIN(TestCustomerOrder)

@@ -92,7 +92,7 @@ private slots:
     void quantityEditionRelabelsTheSizes();
     void cartIconPressAsksForTheCart();
     void orderWritesOneCartLine();
-    void formNeverGivenAProductWritesNothing();
+    void formPricedByItsOwnerWritesTheLineShown();
     void placeholderSizeIsStoredAsPriced();
     void totalIsReadableOnItsButton();
     void twoOpenFormsBothWrite();
@@ -371,9 +371,10 @@ void TestProductDetailWgt::orderWritesOneCartLine()
     QCOMPARE(form.cartCount(), 3);
 }
 
-// A form never given a product (the room window's panel before it had
-// one) orders nothing: no blank line without name, unit or money.
-void TestProductDetailWgt::formNeverGivenAProductWritesNothing()
+// The customer product window prices its product itself and feeds the form
+// through its setters: 下单 writes the line shown, under the product it gave.
+// A form never given a product orders nothing: no line without a product.
+void TestProductDetailWgt::formPricedByItsOwnerWritesTheLineShown()
 {
     ProductDetailWgt form;
     form.setMoneyUnit("350/平方");
@@ -387,6 +388,52 @@ void TestProductDetailWgt::formNeverGivenAProductWritesNothing()
              qPrintable(answerer.lastSeen().texts.join('/')));
     QCOMPARE(cartRows().size(), 0);
     QCOMPARE(form.cartCount(), 0);
+
+    form.setOrderedProduct("12", "Brio 100% 柜", "左开");
+    QMap<QString, QString> attributes{{"门板", "红橡木"}, {"色卡", ""}};
+    form.clearRows();
+    form.setAttrMap(attributes);
+    form.addPriceRow("产品价格", "700.5", "产品价格");
+    form.setMoneyUnit("350.25/平方");
+    form.setMoneyAll("700.5");
+    QCOMPARE(form.form()->labelName->text(), QString("Brio 100% 柜"));
+    QCOMPARE(form.form()->editRemark->text(), QString("左开"));
+    answerer.acceptNext(); // a refusal would be seen, not hang the test
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    QList<QVariantMap> rows = cartRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("name").toString(), QString("Brio 100% 柜"));
+    QCOMPARE(rows.first().value("commodityID").toString(), QString("12"));
+    QCOMPARE(rows.first().value("money_unit").toDouble(), 350.25);
+    QCOMPARE(rows.first().value("money_all").toDouble(), 700.5);
+    QCOMPARE(rows.first().value("unit").toInt(), -1); // "/平方" names no unit code
+    QCOMPARE(rows.first().value("rules").toString(), QString("门板:红橡木;宽:1000;高:1000;备注:左开"));
+    QCOMPARE(form.cartCount(), 1);
+
+    // a size typed asks the owner for its prices at that size; the form
+    // has none of its own to wipe the owner's with
+    QSignalSpy repriced(&form, &ProductDetailWgt::totalPriceChanged);
+    QTest::keyClicks(form.form()->editWidth, "1500");
+    QCOMPARE(repriced.size(), 4);
+    QCOMPARE(repriced.last(), (QVariantList{1500, 1000}));
+    QCOMPARE(priceRows(form), (Rows{{"产品价格", "￥700.5元"}}));
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString("￥700.5"));
+    QCOMPARE(form.attrValues().value("门板"), QString("红橡木"));
+    form.setMoneyAll("1050.75");
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    rows = cartRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.last().value("width").toInt(), 1500);
+    QCOMPARE(rows.last().value("money_all").toDouble(), 1050.75);
+    QCOMPARE(answerer.seen().size(), 1);
+
+    // a map handed over later prices the product in the form again
+    form.updateProductDetail(product(100, 1));
+    repriced.clear();
+    QTest::keyClicks(form.form()->editHeight, "9");
+    QCOMPARE(repriced.size(), 0);
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString("100 元"));
 }
 
 // 高 or 宽 left at its placeholder is priced at 1000 mm: the line stores
