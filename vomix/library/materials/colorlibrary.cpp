@@ -63,7 +63,7 @@ void ColorLibrary::reload()
     query.addBindValue(VSetting().value(QStringLiteral("client_id")).toString());
     if (query.exec()) {
         while (query.next())
-            prices.insert(query.value(0).toString(), Money::fromVariant(query.value(1)));
+            prices.insert(query.value(0).toString(), ColorView::ownPriceOf(query.value(1)));
     }
     m_view->setClientPrices(prices);
 

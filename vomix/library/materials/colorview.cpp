@@ -140,6 +140,16 @@ QString ColorView::shortName(const QString &name)
     return name;
 }
 
+qint64 ColorView::ownPriceOf(const QVariant &stored)
+{
+    bool ok = false;
+    const qint64 cents = Money::fromVariant(stored, Money::Cents, &ok);
+    if (ok)
+        return cents;
+    // nothing stored is no own price; text that is no amount is none at all
+    return stored.toString().trimmed().isEmpty() ? 0 : NoOwnAmount;
+}
+
 QString ColorView::displayPrice(bool factory, qint64 ownPrice, const QVariant &retailPrice, const QVariant &price,
                                 const QString &coefficient)
 {
@@ -148,6 +158,8 @@ QString ColorView::displayPrice(bool factory, qint64 ownPrice, const QVariant &r
     const qint64 listed = Money::fromVariant(price, Money::Cents, &readable);
     if (factory)
         return readable ? Money::shortText(listed) : QString();
+    if (ownPrice == NoOwnAmount)
+        return QString();
     if (ownPrice != 0)
         return Money::shortText(ownPrice);
     // no retail price (none set, or 0) leaves the list price; one that is

@@ -12,6 +12,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <limits>
+
 class AddLabelDlg;
 class ColorModel;
 class ColorViewUtil;
@@ -62,7 +64,10 @@ public:
     QString picturePath() const { return m_picturePath; }
     QModelIndex fullViewIndex() const { return m_fullViewIndex; }
 
-    // The dealer's own prices in cents.
+    // The dealer's own prices in cents; NoOwnAmount for a stored one that
+    // is no amount.
+    static constexpr qint64 NoOwnAmount = std::numeric_limits<qint64>::min();
+    static qint64 ownPriceOf(const QVariant &stored);
     void setClientPrices(const QMap<QString, qint64> &prices) { m_clientPrices = prices; }
     void setLabelList(const QVariantList &labels) { m_labels = labels; }
     void setCatalogueMap(const QMap<QString, QString> &map) { m_catalogueMap = map; }

@@ -1,6 +1,7 @@
 #include "materiallibrarywindow.h"
 
 #include "catelog.h"
+#include "colorview.h"
 #include "labelselect.h"
 #include "materiallogic.h"
 #include "materialview.h"
@@ -33,7 +34,7 @@ QMap<QString, qint64> clientMaterialPrices()
     query.addBindValue(settings.value(QStringLiteral("client_id")).toString());
     if (query.exec()) {
         while (query.next())
-            prices.insert(query.value(0).toString(), Money::fromVariant(query.value(1)));
+            prices.insert(query.value(0).toString(), ColorView::ownPriceOf(query.value(1)));
     }
     return prices;
 }

@@ -51,6 +51,8 @@ private slots:
     void catalogueListsItsBranch();
     void displayPrice_data();
     void displayPrice();
+    void ownPriceOfAStoredValue_data();
+    void ownPriceOfAStoredValue();
     void retailPriceOfARecord_data();
     void retailPriceOfARecord();
     void filterIsACaseInsensitiveExpression();
@@ -188,6 +190,27 @@ void TestColorView::displayPrice_data()
     QTest::newRow("dealer without coefficient, no number") << "1" << "" << qint64(0) << "'abc'" << "";
     QTest::newRow("dealer coefficient no number") << "1" << "abc" << qint64(0) << "100" << "";
     QTest::newRow("dealer's own price") << "1" << "0.8" << qint64(3370) << "100" << "33.7";
+    QTest::newRow("dealer's own price no amount") << "1" << "0.8" << ColorView::NoOwnAmount << "100" << "";
+}
+
+// What the dealer's own price table holds, as the libraries read it.
+void TestColorView::ownPriceOfAStoredValue_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("amount") << QVariant("33.70") << qint64(3370);
+    QTest::newRow("number") << QVariant(12.5) << qint64(1250);
+    QTest::newRow("nothing stored") << QVariant() << qint64(0);
+    QTest::newRow("empty") << QVariant("") << qint64(0);
+    QTest::newRow("no number") << QVariant("abc") << ColorView::NoOwnAmount;
+    QTest::newRow("1,200元") << QVariant("1,200元") << ColorView::NoOwnAmount;
+}
+
+void TestColorView::ownPriceOfAStoredValue()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(qint64, cents);
+    QCOMPARE(ColorView::ownPriceOf(stored), cents);
 }
 
 void TestColorView::displayPrice()
