@@ -531,10 +531,14 @@ void TestProductSceneLoad::descriptionsArePlacedAtTheirFractions()
     }
     fetched.sort();
     QCOMPARE(fetched, QStringList({"/pics/d2.png", "/pics/d3.png"}));
-    const FakeMakerService::Request asked = m_service->requests().first();
-    QCOMPARE(asked.path, QString("/product/index.php"));
-    QCOMPARE(asked.command(), QString("load_product_desp"));
-    QCOMPARE(asked.queryValue("id"), QString("5"));
+    // the descriptions were asked for this product (a load an earlier case
+    // left running may have asked for its own meanwhile)
+    QStringList asked;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.command() == QLatin1String("load_product_desp") && request.path == QLatin1String("/product/index.php"))
+            asked << request.queryValue("id");
+    }
+    QVERIFY2(asked.contains(QStringLiteral("5")), qPrintable(asked.join(QLatin1Char(','))));
 }
 
 void TestProductSceneLoad::positionIsAFractionOfTheProduct_data()
