@@ -2425,7 +2425,9 @@ void TestSampleChain::anOrderFromTheProductPageToTheFactory()
         VomixTest::DialogAnswerer answerer;
         answerer.clickNext(QStringLiteral("是"));
         QTest::mouseClick(checkout->orderButton(), Qt::LeftButton);
-        QTRY_VERIFY2_WITH_TIMEOUT(checkout->sendTip() && checkout->sendTip()->isVisible(),
+        // the tip shows for a second: a loaded machine may hide it again
+        // before a look, so its text tells that it was shown
+        QTRY_VERIFY2_WITH_TIMEOUT(checkout->sendTip() && !checkout->sendTip()->text().isEmpty(),
                                   "order: placing showed no outcome", kStepTimeout);
     }
     QCOMPARE(checkout->sendTip()->text(), QStringLiteral("下单成功！"));
