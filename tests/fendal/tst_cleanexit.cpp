@@ -87,25 +87,7 @@ void TestCleanExit::requestsOfTheWindowAndOfWorkersAreLeftRunning()
 int main(int argc, char *argv[])
 {
     VomixTest::TestEnvironment environment;
-    // what runs before the application object (the test environment's
-    // watch) is not the program's
-    const QStringList before = VomixTest::otherThreadsById().keys();
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        TestCleanExit tc;
-        QTEST_SET_MAIN_SOURCE_PATH
-        result = QTest::qExec(&tc, argc, argv);
-    }
-    // The application object is gone: no thread may be left to touch it.
-    const QStringList left = VomixTest::threadsLeftSince(before);
-    if (!left.isEmpty()) {
-        std::fprintf(stderr, "FAIL!  : threads still running after the application object: %s\n",
-                     qPrintable(left.join(QStringLiteral(", "))));
-        return 1;
-    }
-    std::printf("no thread left after the application object\n");
-    return result;
+    return VomixTest::execWithoutThreadsLeft<TestCleanExit>(argc, argv);
 }
 
 #include "tst_cleanexit.moc"

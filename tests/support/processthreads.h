@@ -1,10 +1,14 @@
 #ifndef PROCESSTHREADS_H
 #define PROCESSTHREADS_H
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QStringList>
+#include <QTest>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -38,6 +42,30 @@ inline QStringList threadsLeftSince(const QStringList &before)
             left << thread.value();
     }
     return left;
+}
+
+// A test's main(): runs the test case `T` under its own application
+// object and fails when a thread it started outlives that object.
+template <typename T>
+int execWithoutThreadsLeft(int argc, char *argv[])
+{
+    // what runs before the application object (the test environment's
+    // watch) is not the code under test's
+    const QStringList before = otherThreadsById().keys();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        T tc;
+        result = QTest::qExec(&tc, argc, argv);
+    }
+    const QStringList left = threadsLeftSince(before);
+    if (!left.isEmpty()) {
+        std::fprintf(stderr, "FAIL!  : threads still running after the application object: %s\n",
+                     qPrintable(left.join(QStringLiteral(", "))));
+        return 1;
+    }
+    std::printf("no thread left after the application object\n");
+    return result;
 }
 
 } // namespace VomixTest
