@@ -253,6 +253,8 @@ ClientAdd::ClientAdd(QWidget *parent)
     m_doorRow = formRow(content, tr("店面门头："), {m_labDoorPic, m_btnAddDoorPic});
     rows->addWidget(m_doorRow);
 
+    // room the rows do not need goes above the buttons, not between the rows
+    rows->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     m_btnSave = new Button(this);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -63,6 +64,7 @@ private slots:
     void areaOfTheContacts_data();
     void areaOfTheContacts();
     void permissionButtonOpensTheDialog();
+    void rowsFollowEachOtherAtTheFormsSize();
 
 private:
     ClientAdd *makeForm(const QByteArray &users = "[]");
@@ -653,6 +655,34 @@ void TestClientAdd::permissionButtonOpensTheDialog()
     for (const FakeMakerService::Request &request : m_service->requests())
         asked = asked || request.rawTarget == "/VX_Common/manageCase/getUserCatelog/u55";
     QVERIFY(asked);
+}
+
+
+// At the size it opens with, the form's rows follow each other: the room
+// left over lies above the buttons, not in a gap under the contact rows.
+void TestClientAdd::rowsFollowEachOtherAtTheFormsSize()
+{
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->prepareAdd();
+    form->hideContacts();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.data()));
+    QWidget *libraryTitle = form->findChild<QCheckBox *>("checkBox_lib")->parentWidget();
+    QWidget *content = libraryTitle->parentWidget();
+    int lastRowBottom = -1;
+    for (const char *name : {"letName", "cityChoose", "widget_7", "letContactPhone", "letAddress", "letNote"}) {
+        QWidget *field = form->findChild<QWidget *>(name);
+        QVERIFY2(field, name);
+        QWidget *row = field->objectName() == QLatin1String("widget_7") ? field : field->parentWidget();
+        if (row->isVisible())
+            lastRowBottom = qMax(lastRowBottom, row->mapTo(content, QPoint(0, row->height())).y());
+    }
+    QVERIFY(lastRowBottom > 0);
+    const int gap = libraryTitle->mapTo(content, QPoint()).y() - lastRowBottom;
+    QVERIFY2(gap <= 2 * content->layout()->spacing(), qPrintable(QString::number(gap)));
+    QWidget *save = form->findChild<QWidget *>("btnSave");
+    QVERIFY(save->isVisible());
+    QVERIFY(form->rect().contains(save->mapTo(form.data(), save->rect().bottomRight())));
 }
 
 VOMIX_TEST_MAIN(TestClientAdd)
