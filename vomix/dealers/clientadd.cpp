@@ -644,6 +644,7 @@ void ClientAdd::prepareAdd()
     m_letName->clear();
     m_letTelephone->clear();
     m_letPassword->clear();
+    m_cityChoose->reset();
     m_cityChoose->setCity(QString());
     m_cityChoose->setDetailText(QString());
     m_letContactPhone->clear();

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "button.h"
+#include "choosecitywidget.h"
 #include "clientadd.h"
 #include "deployment.h"
 #include "comboitems.h"
@@ -65,6 +66,7 @@ private slots:
     void areaOfTheContacts();
     void permissionButtonOpensTheDialog();
     void rowsFollowEachOtherAtTheFormsSize();
+    void newDealerStartsWithoutTheLastOnesCity();
 
 private:
     ClientAdd *makeForm(const QByteArray &users = "[]");
@@ -683,6 +685,24 @@ void TestClientAdd::rowsFollowEachOtherAtTheFormsSize()
     QWidget *save = form->findChild<QWidget *>("btnSave");
     QVERIFY(save->isVisible());
     QVERIFY(form->rect().contains(save->mapTo(form.data(), save->rect().bottomRight())));
+}
+
+// A new dealer made after one was edited starts with no city: the edited
+// dealer's province and city would otherwise be saved with the new one.
+void TestClientAdd::newDealerStartsWithoutTheLastOnesCity()
+{
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->modifying = 1;
+    form->setClient({{"id", "9"}, {"name", "东门店"}, {"phone", "13800000009"}, {"city", "杭州"},
+                     {"city_remark", "北仑"}, {"address", "中山路1号"}});
+    auto *city = form->findChild<ChooseCityWidget *>("cityChoose");
+    QCOMPARE(city->city(), QString("杭州"));
+    form->modifying = 0;
+    form->prepareAdd();
+    QCOMPARE(city->city(), QString());
+    QCOMPARE(city->cityBox()->currentText(), QString());
+    QCOMPARE(city->lineEdit()->text(), QString());
+    QCOMPARE(city->provinceBox()->currentIndex(), qMin(0, city->provinceBox()->count() - 1));
 }
 
 VOMIX_TEST_MAIN(TestClientAdd)
