@@ -34,6 +34,8 @@ AddNewsTitleBar::AddNewsTitleBar(QWidget *parent)
     closeBtn->setFlat(true);
     closeBtn->setStyleSheet(QStringLiteral("border: none;"));
     closeBtn->setIcon(QIcon(QStringLiteral(":/images/news_close.png")));
+    // the picture is drawn for the whole button, not the style's small icons
+    closeBtn->setIconSize(closeBtn->size());
     row->addWidget(closeBtn);
     connect(closeBtn, &QPushButton::clicked, this, &AddNewsTitleBar::doClose);
 }
