@@ -6,9 +6,12 @@
 #include "titlebar.h"
 #include "warndlg.h"
 #include "zip.h"
+#include "zipthread.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
@@ -68,11 +71,28 @@ ImportDataWidget::ImportDataWidget(QWidget *parent)
     connect(m_timer, &QTimer::timeout, this, &ImportDataWidget::doingImport);
     // the extraction itself goes on to its end
     connect(m_btnCancel, &Button::clicked, this, &ImportDataWidget::close);
+    // nothing of an extraction may run on past the application object
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        m_timer->stop();
+        endRun();
+    });
+}
+
+ImportDataWidget::~ImportDataWidget()
+{
+    endRun();
+}
+
+void ImportDataWidget::endRun()
+{
+    ZipThread::end(m_zipThread, m_zip, this);
+    m_zipThread = nullptr;
+    m_zip = nullptr;
 }
 
 void ImportDataWidget::importPackage(QString path)
 {
-    if (m_running)
+    if (isRunning())
         return;
     m_path = path;
     m_ok = false;
@@ -85,13 +105,14 @@ void ImportDataWidget::importPackage(QString path)
     connect(thread, &QThread::started, zip, &Zip::doExtract);
     connect(zip, &Zip::sResult, this, &ImportDataWidget::packageResult);
     connect(zip, &Zip::sFinish, thread, &QThread::quit);
-    connect(thread, &QThread::finished, this, &ImportDataWidget::importFinish);
-    // closing the window early must not cut the run short: the thread and
-    // its worker go away by themselves once it is over
-    connect(thread, &QThread::finished, zip, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // an end queued before the run was ended at quit finds no run
+    connect(thread, &QThread::finished, this, [this, thread = QPointer<QThread>(thread)] {
+        if (thread && thread == m_zipThread)
+            importFinish();
+    });
     zip->moveToThread(thread);
-    m_running = true;
+    m_zipThread = thread;
+    m_zip = zip;
     thread->start(QThread::InheritPriority);
 
     m_progressBar->setValue(0);
@@ -114,7 +135,7 @@ void ImportDataWidget::packageResult(bool ok, QString message)
 
 void ImportDataWidget::importFinish()
 {
-    m_running = false;
+    endRun();
     m_timer->stop();
     if (m_ok) {
         m_progressBar->setValue(100);

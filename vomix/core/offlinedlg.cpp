@@ -18,7 +18,7 @@
 #include "warndlg.h"
 #include "xprogressbar.h"
 #include "zip.h"
-
+#include "zipthread.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QThread>
@@ -117,6 +118,12 @@ OffLineDlg::OffLineDlg(QWidget *parent)
     connect(LoadBalance::getInstance(), &LoadBalance::sLoadDone, this, &OffLineDlg::loadDone);
     connect(m_util, &OffLineDlgUtil::sReturnedNewPasswordCheck, this, &OffLineDlg::returnedNewPasswordCheck);
     connect(m_speedTimer, &QTimer::timeout, this, &OffLineDlg::checkSpeed);
+    // nothing of a package run may run on past the application object
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        m_exportTimer->stop();
+        m_importTimer->stop();
+        releaseZip();
+    });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
@@ -124,8 +131,7 @@ OffLineDlg::OffLineDlg(QWidget *parent)
 
 OffLineDlg::~OffLineDlg()
 {
-    // A package run still going finishes on its own thread and then
-    // deletes its thread and worker; it only loses its receiver here.
+    releaseZip();
     delete m_progressPanel;
     delete m_util;
 }
@@ -522,12 +528,18 @@ void OffLineDlg::startZip(const QString &archive, bool compress)
     connect(thread, &QThread::started, zip, compress ? &Zip::doCompress : &Zip::doExtract);
     connect(zip, &Zip::sResult, this, &OffLineDlg::packageResult);
     connect(zip, &Zip::sFinish, thread, &QThread::quit);
-    connect(thread, &QThread::finished, this, compress ? &OffLineDlg::exportFinish : &OffLineDlg::importFinish);
-    // each run's thread and worker go away on their own once it is over
-    connect(thread, &QThread::finished, zip, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // an end queued before the run was ended at quit finds no run
+    connect(thread, &QThread::finished, this, [this, thread = QPointer<QThread>(thread), compress] {
+        if (!thread || thread != m_zipThread)
+            return;
+        if (compress)
+            exportFinish();
+        else
+            importFinish();
+    });
     zip->moveToThread(thread);
     m_zipThread = thread;
+    m_zip = zip;
     thread->start(QThread::InheritPriority);
 }
 
@@ -539,7 +551,9 @@ void OffLineDlg::packageResult(bool ok, QString message)
 
 void OffLineDlg::releaseZip()
 {
+    ZipThread::end(m_zipThread, m_zip, this);
     m_zipThread = nullptr;
+    m_zip = nullptr;
 }
 
 void OffLineDlg::doExport()

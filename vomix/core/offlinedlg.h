@@ -15,12 +15,15 @@ class QThread;
 class QTimer;
 class TitleBar;
 class XProgressBar;
+class Zip;
 
 // The window that prepares the account for offline work: progress of the
 // data load and of the pictures of every library kind, the total download
 // speed, the start, repair and delete of downloads, the dealer's password
 // change, and the export and import of the offline data package.
-// The downloads themselves run elsewhere and report here.
+// The downloads themselves run elsewhere and report here. A package run
+// cannot be broken off: the window going (or the program quitting) waits
+// for one under way to its end.
 class OffLineDlg : public QWidget
 {
     Q_OBJECT
@@ -151,6 +154,7 @@ private:
 
     // the running export or import
     QThread *m_zipThread = nullptr;
+    Zip *m_zip = nullptr;
     bool m_packageOk = false;
     QString m_packageMessage;
 };

@@ -3,6 +3,7 @@
 #include "importdatawidget.h"
 #include "offlinedlg.h"
 #include "photomanager.h"
+#include "processthreads.h"
 #include "testmain.h"
 #include "vpaths.h"
 #include "vsetting.h"
@@ -10,9 +11,14 @@
 #include "xprogressbar.h"
 #include "zip.h"
 
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QProgressBar>
+#include <QThread>
+
+#include <functional>
+#include <memory>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -73,6 +79,20 @@ QByteArray binary(int size, int seed)
         bytes[i] = char(x >> 24);
     }
     return bytes;
+}
+
+// The threads not in `before` that still run once those ending have had
+// the time to go. Events are not handled meanwhile: a thread that needs
+// this thread's loop to end stays.
+QStringList threadsLeftSince(const QStringList &before)
+{
+    const QDeadlineTimer deadline(10000);
+    QStringList left = VomixTest::threadsLeftSince(before);
+    while (!left.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        left = VomixTest::threadsLeftSince(before);
+    }
+    return left;
 }
 
 } // namespace
@@ -438,6 +458,83 @@ private slots:
         delete widget;
     }
 
+    void runUnderWayEndsWithItsScreen_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<bool>("quit");
+        for (const char *run : {"start-up import", "offline import", "offline export"}) {
+            QTest::addRow("%s, screen goes", run) << QString::fromLatin1(run) << false;
+            QTest::addRow("%s, program quits", run) << QString::fromLatin1(run) << true;
+        }
+    }
+
+    // A run cannot be broken off: one under way when its screen goes, or
+    // when the program quits, is waited for to its end. None of its threads
+    // is left then, and what it wrote is whole.
+    void runUnderWayEndsWithItsScreen()
+    {
+        QFETCH(QString, run);
+        QFETCH(bool, quit);
+        const bool exporting = run == QLatin1String("offline export");
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < 40; ++i)
+            files.insert(QStringLiteral("f%1").arg(i), binary(200000, i));
+        QDir(cache()).removeRecursively();
+        Fendal::VSetting().setValue(QStringLiteral("nickname"), QStringLiteral("ending"));
+        const QString package = exporting ? OffLineDlg::exportPackagePath() : scratch() + QStringLiteral("/big.vmq");
+        if (exporting) {
+            QFile::remove(package);
+            for (auto file = files.cbegin(); file != files.cend(); ++file)
+                writeFile(cache() + QLatin1Char('/') + file.key(), file.value());
+        } else {
+            QList<QPair<QString, QByteArray>> entries;
+            for (auto file = files.cbegin(); file != files.cend(); ++file)
+                entries.append({file.key(), file.value()});
+            QVERIFY(makePackage(package, entries));
+        }
+
+        std::unique_ptr<QWidget> screen;
+        std::function<bool()> running;
+        QStringList before;
+        if (run == QLatin1String("start-up import")) {
+            auto *widget = new ImportDataWidget;
+            screen.reset(widget);
+            running = [widget] { return widget->isRunning(); };
+            before = VomixTest::otherThreadsById().keys();
+            widget->importPackage(package);
+        } else {
+            auto *dlg = new OffLineDlg;
+            screen.reset(dlg);
+            running = [dlg] { return dlg->isPackageRunning(); };
+            before = VomixTest::otherThreadsById().keys();
+            if (exporting)
+                dlg->doExport();
+            else
+                dlg->startImport(package);
+        }
+        QVERIFY(running());
+
+        if (quit) {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            qApp->exec();
+            QVERIFY(!running());
+        } else {
+            screen.reset();
+        }
+        QCOMPARE(threadsLeftSince(before), QStringList());
+        if (exporting) {
+            const QString copy = scratch() + QStringLiteral("/copy");
+            QString message;
+            QVERIFY2(Zip::extractPackage(package, copy, &message), qPrintable(message));
+            QCOMPARE(snapshot(copy), files);
+        } else {
+            QCOMPARE(snapshot(cache()), files);
+        }
+        // the export's end is not shown for a screen that is gone
+        if (exporting && !quit)
+            QVERIFY(m_opener.opened.isEmpty());
+    }
+
     void compressAndExtractOnTheirOwn()
     {
         fillCache();
@@ -460,5 +557,13 @@ private slots:
     }
 };
 
-VOMIX_TEST_MAIN(TestOfflinePackage)
+// An export or import still running when its screen goes must not
+// outlive the application object.
+int main(int argc, char *argv[])
+{
+    VomixTest::TestEnvironment environment;
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    return VomixTest::execWithoutThreadsLeft<TestOfflinePackage>(argc, argv);
+}
+
 #include "tst_offlinepackage.moc"

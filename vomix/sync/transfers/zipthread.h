@@ -1,0 +1,21 @@
+#ifndef ZIPTHREAD_H
+#define ZIPTHREAD_H
+
+class QObject;
+class QThread;
+class Zip;
+
+// Ends the thread of a Zip run for the screen that started it, at the
+// run's end, when the screen goes or when the program quits. A run cannot
+// be broken off, so one still under way is waited for to its end: what it
+// writes is whole, and nothing of it outlives its screen or the
+// application object.
+class ZipThread
+{
+public:
+    // Nothing more of the run reaches `owner`; `thread` and `zip` are
+    // deleted and the caller uses neither afterwards. Either may be null.
+    static void end(QThread *thread, Zip *zip, const QObject *owner);
+};
+
+#endif // ZIPTHREAD_H
