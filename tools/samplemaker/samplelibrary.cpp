@@ -719,9 +719,10 @@ QVariantMap SampleLibrary::build()
                              { "content", name + QStringLiteral(" 细节") }, { "priority", 1 },
                              { "file_url", urls.first }, { "thumb_url", urls.second }, { "from", 0 } });
             descriptions << row({ { "id", 1500 + id }, { "pid", id }, { "is_picture", QStringLiteral("0") },
-                                  { "content", QStringLiteral("<p style=\"color:#333333\">%1<br/>%2</p>")
-                                                       .arg(name, QStringLiteral("环保板材 · 静音五金")) },
-                                  { "select_area", QStringLiteral("0.05,0.84;t") }, { "scale", QStringLiteral("1") } });
+                                  // one line in the free strip above the product, clear of
+                                  // the name band at the picture's foot
+                                  { "content", QStringLiteral("<p style=\"color:#333333\">环保板材 · 静音五金</p>") },
+                                  { "select_area", QStringLiteral("0.05,0.01;t") }, { "scale", QStringLiteral("1") } });
             // the areas are the parts the picture draws, each with its materials
             const QList<SamplePainter::Area> parts = SamplePainter::areas(catalogue.kind, size);
             for (int a = 0; a < parts.size(); ++a) {
