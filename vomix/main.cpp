@@ -9,6 +9,8 @@
 
 #include <QTranslator>
 
+#include <memory>
+
 int main(int argc, char *argv[])
 {
     SingleApplication app(argc, argv);
@@ -41,14 +43,16 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &login, &Login::doExit);
     app.setActivationWindow(&login, false);
 
+    // an import left running by its 取消 goes on while the user signs in
+    std::unique_ptr<ImportDataWidget> importer;
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3) {
         login.loginWith(arguments.at(1), arguments.at(2));
         Startup::showSignInWindow(&login);
     } else if (arguments.size() == 2) {
-        ImportDataWidget importer(nullptr);
-        importer.importPackage(arguments.at(1));
-        importer.exec();
+        importer = std::make_unique<ImportDataWidget>(nullptr);
+        importer->importPackage(arguments.at(1));
+        importer->exec();
         Startup::showSignInWindow(&login);
     } else {
         Startup::showSignInWindow(&login);
@@ -56,6 +60,7 @@ int main(int argc, char *argv[])
 
     Startup::limitThreadPool();
     const int result = app.exec();
+    importer.reset();
     Fendal::VXLog::ShutdownLogSystem();
     return result;
 }

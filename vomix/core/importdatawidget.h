@@ -16,7 +16,7 @@ class Zip;
 // The caller runs it modally after importPackage(); it closes itself when
 // the package is in, or after saying why it could not be imported. Closing
 // it early leaves the extraction running; the window going (or the program
-// quitting) waits for it to its end.
+// quitting) stops it.
 class ImportDataWidget : public QDialog
 {
     Q_OBJECT

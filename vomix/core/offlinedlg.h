@@ -22,8 +22,7 @@ class Zip;
 // speed, the start, repair and delete of downloads, the dealer's password
 // change, and the export and import of the offline data package.
 // The downloads themselves run elsewhere and report here. A package run
-// cannot be broken off: the window going (or the program quitting) waits
-// for one under way to its end.
+// under way stops when the window goes or the program quits.
 class OffLineDlg : public QWidget
 {
     Q_OBJECT

@@ -468,9 +468,10 @@ private slots:
         }
     }
 
-    // A run cannot be broken off: one under way when its screen goes, or
-    // when the program quits, is waited for to its end. None of its threads
-    // is left then, and what it wrote is whole.
+    // A run under way when its screen goes, or when the program quits, is
+    // stopped and its thread joined: none of its threads is left then, and
+    // what it wrote is whole (an import's files, a package made to its end)
+    // or not there at all.
     void runUnderWayEndsWithItsScreen()
     {
         QFETCH(QString, run);
@@ -523,16 +524,50 @@ private slots:
         }
         QCOMPARE(threadsLeftSince(before), QStringList());
         if (exporting) {
-            const QString copy = scratch() + QStringLiteral("/copy");
-            QString message;
-            QVERIFY2(Zip::extractPackage(package, copy, &message), qPrintable(message));
-            QCOMPARE(snapshot(copy), files);
+            if (QFile::exists(package)) {
+                const QString copy = scratch() + QStringLiteral("/copy");
+                QString message;
+                QVERIFY2(Zip::extractPackage(package, copy, &message), qPrintable(message));
+                QCOMPARE(snapshot(copy), files);
+            }
         } else {
-            QCOMPARE(snapshot(cache()), files);
+            const QMap<QString, QByteArray> written = snapshot(cache());
+            for (auto file = written.cbegin(); file != written.cend(); ++file)
+                QVERIFY2(files.value(file.key()) == file.value(), qPrintable(file.key()));
         }
         // the export's end is not shown for a screen that is gone
         if (exporting && !quit)
             QVERIFY(m_opener.opened.isEmpty());
+    }
+
+    // A stopped run leaves nothing half made: no package, no file.
+    void stoppedRunLeavesNothingHalfMade()
+    {
+        fillCache();
+        const QString package = scratch() + QStringLiteral("/stopped.vmq");
+        QFile::remove(package);
+        Zip packing(package, cache());
+        packing.stop();
+        packing.doCompress();
+        QVERIFY(!packing.succeeded());
+        QCOMPARE(packing.message(), QStringLiteral("导出已停止"));
+        QVERIFY(!QFile::exists(package));
+
+        QString message;
+        QVERIFY2(Zip::compressFolder(package, cache(), &message), qPrintable(message));
+        const QString copy = scratch() + QStringLiteral("/stopped-copy");
+        QDir(copy).removeRecursively();
+        Zip unpacking(package, copy);
+        unpacking.stop();
+        unpacking.doExtract();
+        QVERIFY(!unpacking.succeeded());
+        QCOMPARE(unpacking.message(), QStringLiteral("导入已停止"));
+        QCOMPARE(snapshot(copy), (QMap<QString, QByteArray>()));
+
+        // the work on its own honours a stop as well
+        const std::atomic_bool stopNow { true };
+        QVERIFY(!Zip::extractPackage(package, copy, &message, &stopNow));
+        QCOMPARE(snapshot(copy), (QMap<QString, QByteArray>()));
     }
 
     void compressAndExtractOnTheirOwn()
@@ -544,6 +579,7 @@ private slots:
         const QString copy = scratch() + QStringLiteral("/copy");
         QVERIFY2(Zip::extractPackage(package, copy, &message), qPrintable(message));
         QCOMPARE(snapshot(copy), snapshot(cache()));
+        QVERIFY(QFileInfo(copy + QStringLiteral("/thumb/sub")).isDir());
 
         // a damaged package is no success either
         QFile f(package);

@@ -7,11 +7,16 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include <quazip/JlCompress.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 namespace {
+
+bool stopped(const std::atomic_bool *stop)
+{
+    return stop && stop->load();
+}
 
 // Where an entry would be written, or an empty string when its name leaves
 // the folder. Backslashes count as separators: packages made on Windows
@@ -40,7 +45,8 @@ bool staysInside(const QString &canonicalRoot, const QString &folder)
     return !real.isEmpty() && (real == canonicalRoot || real.startsWith(canonicalRoot + QLatin1Char('/')));
 }
 
-bool copyEntry(QuaZip &zip, const QString &target, const QString &canonicalRoot, QString *message)
+bool copyEntry(QuaZip &zip, const QString &target, const QString &canonicalRoot, QString *message,
+               const std::atomic_bool *stop)
 {
     QuaZipFile in(&zip);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -62,6 +68,11 @@ bool copyEntry(QuaZip &zip, const QString &target, const QString &canonicalRoot,
     char buffer[65536];
     qint64 read = 0;
     while ((read = in.read(buffer, sizeof buffer)) > 0) {
+        if (stopped(stop)) {
+            *message = QObject::tr("导入已停止");
+            out.cancelWriting();
+            return false;
+        }
         if (out.write(buffer, read) != read) {
             *message = QObject::tr("无法写入文件：") + target;
             out.cancelWriting();
@@ -82,6 +93,62 @@ bool copyEntry(QuaZip &zip, const QString &target, const QString &canonicalRoot,
     return true;
 }
 
+// Adds the files of `dir` and, below it, its folders with theirs, named
+// from `root`: regular files that are not hidden, and an entry of its own
+// for every folder, as packages were always made.
+bool addFolder(QuaZip &zip, const QDir &root, const QString &dir, QString *message, const std::atomic_bool *stop)
+{
+    const QDir here(dir);
+    if (here != root) {
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(root.relativeFilePath(dir) + QLatin1Char('/'), dir))) {
+            *message = QObject::tr("无法写入数据包：") + zip.getZipName();
+            return false;
+        }
+        entry.close();
+    }
+    for (const QFileInfo &file : here.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        if (stopped(stop)) {
+            *message = QObject::tr("导出已停止");
+            return false;
+        }
+        QFile in(file.absoluteFilePath());
+        if (!in.open(QIODevice::ReadOnly)) {
+            *message = QObject::tr("无法读取文件：") + file.absoluteFilePath();
+            return false;
+        }
+        QuaZipFile out(&zip);
+        if (!out.open(QIODevice::WriteOnly,
+                      QuaZipNewInfo(root.relativeFilePath(file.absoluteFilePath()), file.absoluteFilePath()))) {
+            *message = QObject::tr("无法写入数据包：") + zip.getZipName();
+            return false;
+        }
+        char buffer[65536];
+        qint64 read = 0;
+        while ((read = in.read(buffer, sizeof buffer)) > 0) {
+            if (stopped(stop)) {
+                *message = QObject::tr("导出已停止");
+                return false;
+            }
+            if (out.write(buffer, read) != read) {
+                *message = QObject::tr("无法写入数据包：") + zip.getZipName();
+                return false;
+            }
+        }
+        out.close();
+        if (read < 0 || out.getZipError() != ZIP_OK) {
+            *message = read < 0 ? QObject::tr("无法读取文件：") + file.absoluteFilePath()
+                                : QObject::tr("无法写入数据包：") + zip.getZipName();
+            return false;
+        }
+    }
+    for (const QFileInfo &sub : here.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!addFolder(zip, root, sub.absoluteFilePath(), message, stop))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Zip::Zip(const QString &archive, const QString &folder)
@@ -89,22 +156,36 @@ Zip::Zip(const QString &archive, const QString &folder)
 {
 }
 
-bool Zip::compressFolder(const QString &archive, const QString &folder, QString *message)
+bool Zip::compressFolder(const QString &archive, const QString &folder, QString *message,
+                         const std::atomic_bool *stop)
 {
     message->clear();
     if (!QFileInfo(folder).isDir()) {
         *message = tr("没有可导出的数据");
         return false;
     }
-    if (!JlCompress::compressDir(archive, folder, true)) {
-        QFile::remove(archive);
+    QuaZip zip(archive);
+    bool ok = zip.open(QuaZip::mdCreate);
+    if (!ok)
         *message = tr("无法写入数据包：") + archive;
-        return false;
+    else
+        ok = addFolder(zip, QDir(QFileInfo(folder).absoluteFilePath()), QFileInfo(folder).absoluteFilePath(),
+                       message, stop);
+    if (zip.isOpen()) {
+        zip.close();
+        if (ok && zip.getZipError() != ZIP_OK) {
+            ok = false;
+            *message = tr("无法写入数据包：") + archive;
+        }
     }
-    return true;
+    // half a package is none
+    if (!ok)
+        QFile::remove(archive);
+    return ok;
 }
 
-bool Zip::extractPackage(const QString &archive, const QString &folder, QString *message)
+bool Zip::extractPackage(const QString &archive, const QString &folder, QString *message,
+                         const std::atomic_bool *stop)
 {
     message->clear();
     QuaZip zip(archive);
@@ -136,11 +217,15 @@ bool Zip::extractPackage(const QString &archive, const QString &folder, QString 
     const QString canonicalRoot = QFileInfo(folder).canonicalFilePath();
     int i = 0;
     for (bool more = zip.goToFirstFile(); more && i < targets.size(); more = zip.goToNextFile(), ++i) {
+        if (stopped(stop)) {
+            *message = tr("导入已停止");
+            return false;
+        }
         if (names.at(i).endsWith(QLatin1Char('/')) || names.at(i).endsWith(QLatin1Char('\\'))) {
             QDir().mkpath(targets.at(i));
             continue;
         }
-        if (!copyEntry(zip, targets.at(i), canonicalRoot, message))
+        if (!copyEntry(zip, targets.at(i), canonicalRoot, message, stop))
             return false;
     }
     return true;
@@ -149,14 +234,14 @@ bool Zip::extractPackage(const QString &archive, const QString &folder, QString 
 void Zip::doCompress()
 {
     QString message;
-    const bool ok = compressFolder(m_archive, m_folder, &message);
+    const bool ok = compressFolder(m_archive, m_folder, &message, &m_stop);
     finish(ok, message);
 }
 
 void Zip::doExtract()
 {
     QString message;
-    const bool ok = extractPackage(m_archive, m_folder, &message);
+    const bool ok = extractPackage(m_archive, m_folder, &message, &m_stop);
     finish(ok, message);
 }
 

@@ -4,10 +4,14 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 // Packs a folder into an offline data package or unpacks one into a folder.
 // Made for one run on a thread of its own: the thread's started() calls
 // doCompress() or doExtract(), and sFinish() tells that the run is over;
-// sResult() comes just before it with the outcome.
+// sResult() comes just before it with the outcome. stop() ends a run at its
+// next piece: an extraction keeps the files it wrote whole and writes no
+// half file, a package being made is removed.
 class Zip : public QObject
 {
     Q_OBJECT
@@ -16,12 +20,18 @@ public:
     Zip(const QString &archive, const QString &folder);
 
     // The work itself, usable on any thread. The message says what went
-    // wrong and is empty on success.
-    static bool compressFolder(const QString &archive, const QString &folder, QString *message);
+    // wrong and is empty on success. A run ends early, unsuccessful, once
+    // `stop` is set.
+    static bool compressFolder(const QString &archive, const QString &folder, QString *message,
+                               const std::atomic_bool *stop = nullptr);
     // Every entry of the package is checked before anything is written: an
     // entry that would land outside `folder` (absolute, "../", a drive
     // letter) refuses the whole package.
-    static bool extractPackage(const QString &archive, const QString &folder, QString *message);
+    static bool extractPackage(const QString &archive, const QString &folder, QString *message,
+                               const std::atomic_bool *stop = nullptr);
+
+    // Callable from any thread, before or during the run.
+    void stop() { m_stop = true; }
 
     bool succeeded() const { return m_ok; }
     QString message() const { return m_message; }
@@ -41,6 +51,7 @@ private:
     QString m_folder;
     bool m_ok = false;
     QString m_message;
+    std::atomic_bool m_stop { false };
 };
 
 #endif // ZIP_H

@@ -1,5 +1,6 @@
 #include "zipthread.h"
 
+#include "threadjoin.h"
 #include "zip.h"
 
 #include <QThread>
@@ -8,14 +9,10 @@ void ZipThread::end(QThread *thread, Zip *zip, const QObject *owner)
 {
     if (thread)
         thread->disconnect(owner);
-    if (zip)
+    if (zip) {
         zip->disconnect(owner);
-    if (thread) {
-        // the run's own end asks for the quit through the owner's thread,
-        // which is the one waiting here
-        thread->quit();
-        thread->wait();
+        zip->stop();
     }
-    delete zip;
-    delete thread;
+    // a stopped run leaves at its next 64 KB, well within the bound
+    ThreadJoin::finish(thread, zip);
 }

@@ -6,10 +6,9 @@ class QThread;
 class Zip;
 
 // Ends the thread of a Zip run for the screen that started it, at the
-// run's end, when the screen goes or when the program quits. A run cannot
-// be broken off, so one still under way is waited for to its end: what it
-// writes is whole, and nothing of it outlives its screen or the
-// application object.
+// run's end, when the screen goes or when the program quits. A run still
+// under way is stopped at its next piece (see Zip::stop()) and its thread
+// joined, so nothing of it outlives its screen or the application object.
 class ZipThread
 {
 public:
