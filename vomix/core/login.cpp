@@ -794,7 +794,6 @@ void Login::fillUserList(const QVariantList &accounts)
                        QStringLiteral(":images/button_enter.png"));
         row->setText(fieldText(account, "phone"));
         row->setTip(fieldText(account, "name"));
-        row->setToolTip(fieldText(account, "name"));
         connect(row, &Button::clicked, this, &Login::setUser);
         row->setFixedSize(count < 10 ? 245 : 230, kRowHeight);
         m_userListLayout->addWidget(row);

@@ -1,6 +1,7 @@
 #include "uploaddlg.h"
 
 #include "button.h"
+#include "plaintext.h"
 #include "titlebar.h"
 #include "uploaditem.h"
 #include "vdatabase.h"
@@ -28,7 +29,7 @@ QLabel *errorLabel(const QString &text, const QString &tip)
 {
     auto *label = new QLabel(text);
     label->setFixedSize(150, 30);
-    label->setToolTip(tip);
+    label->setToolTip(PlainText::toolTip(tip));
     return label;
 }
 

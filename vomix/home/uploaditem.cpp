@@ -55,7 +55,7 @@ void UploadItem::setData(const QString &key, const QString &name)
 {
     m_key = key;
     m_name = name;
-    m_lbName->setToolTip(name);
+    m_lbName->setToolTip(PlainText::toolTip(name));
     PlainText::show(m_lbName, shortName(name));
 }
 

@@ -9,6 +9,7 @@
 #include "mainwindowutil.h"
 #include "money.h"
 #include "naturalorder.h"
+#include "plaintext.h"
 #include "productinfo.h"
 #include "photomanager.h"
 #include "productbaseutil.h"
@@ -537,8 +538,11 @@ void ProductView::loadDataOfflineDone()
         item->setData(text(p, QStringLiteral("mark")), ProductRole::Mark);
         item->setData(text(p, QStringLiteral("ccContent")), ProductRole::CcContent);
         item->setData(text(p, QStringLiteral("base_price")), ProductRole::BasePrice);
-        if (!labelNames.isEmpty())
-            item->setToolTip(item->toolTip() + tr("\n标签：") + labelNames);
+        if (!labelNames.isEmpty()) {
+            const QString tip = VXProductModel::localToolTipOf(name, item->data(ProductRole::ViewCount).toInt(),
+                                                               item->data(ProductRole::BuyCount).toInt());
+            item->setToolTip(PlainText::toolTip(tip + tr("\n标签：") + labelNames));
+        }
         m_shownItems.append(item);
         VXModelHelper::ItemData data;
         data.item = item;

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "materialmodel.h"
 #include "materialresources.h"
+#include "plaintext.h"
 #include "thumbnailcache.h"
 #include "titlebar.h"
 
@@ -96,7 +97,7 @@ void bomLabelExSelBoms::setMaterials(const QVariantList &materials)
             icon = QIcon(path);
         }
         auto *item = new QListWidgetItem(icon, MaterialModel::caption(name));
-        item->setToolTip(name);
+        item->setToolTip(PlainText::toolTip(name));
         item->setData(Qt::UserRole, material.value(QStringLiteral("id")).toInt());
         m_list->addItem(item);
     }

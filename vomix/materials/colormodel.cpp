@@ -1,6 +1,7 @@
 #include "colormodel.h"
 
 #include "photomanager.h"
+#include "plaintext.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -35,7 +36,7 @@ QPixmap ColorModel::iconPicture(const QString &thumbUrl, const QString &fileUrl)
 QStandardItem *ColorModel::addMaterial(int id, QString name, QString thumb_url, QString file_url)
 {
     auto *item = new QStandardItem(caption(name));
-    item->setToolTip(name);
+    item->setToolTip(PlainText::toolTip(name));
     item->setData(id, Qt::UserRole);
     item->setData(name, Qt::UserRole + 20);
     item->setEditable(false);

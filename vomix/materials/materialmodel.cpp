@@ -1,6 +1,7 @@
 #include "materialmodel.h"
 
 #include "photomanager.h"
+#include "plaintext.h"
 
 #include <QIcon>
 #include <QImage>
@@ -145,7 +146,7 @@ QStandardItem *MaterialModel::addMaterial(int id, const QString &name, const QSt
     Q_UNUSED(file_url)
     if (!item) {
         item = new MaterialItem(caption(name));
-        item->setToolTip(name);
+        item->setToolTip(PlainText::toolTip(name));
         item->setData(id, Qt::UserRole);
         item->setEditable(false);
         appendRow(item);

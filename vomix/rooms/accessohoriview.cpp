@@ -3,6 +3,7 @@
 #include "accessoutil.h"
 #include "imageload.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "threadjoin.h"
 #include "vwait.h"
 
@@ -88,7 +89,7 @@ void AccessoHoriView::setupAccesso(QVariantList accessories)
         const QString thumbUrl = map.value(QStringLiteral("thumb_url")).toString();
         const QString fileUrl = map.value(QStringLiteral("file_url")).toString();
         auto *item = new QStandardItem(name);
-        item->setToolTip(name);
+        item->setToolTip(PlainText::toolTip(name));
         item->setData(map.value(QStringLiteral("id")).toString(), IdRole);
         item->setData(thumbUrl, ThumbUrlRole);
         item->setData(fileUrl, FileUrlRole);

@@ -1,5 +1,7 @@
 #include "lineitem.h"
 
+#include "plaintext.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -93,7 +95,7 @@ void LineItem::setActiveEnd(int end)
 void LineItem::setName(const QString &name)
 {
     m_name = name;
-    setToolTip(name);
+    setToolTip(PlainText::toolTip(name));
 }
 
 void LineItem::setScaleFactor(float zoom)

@@ -1,5 +1,7 @@
 #include "rect.h"
 
+#include "plaintext.h"
+
 #include <QCursor>
 #include <QPainter>
 
@@ -104,7 +106,7 @@ void Rect::setEndPoint(const QPointF &point)
 void Rect::setName(const QString &name)
 {
     m_name = name;
-    setToolTip(name);
+    setToolTip(PlainText::toolTip(name));
 }
 
 void Rect::setScaleFactor(float zoom)

@@ -1,6 +1,7 @@
 #include "roommodel.h"
 
 #include "photomanager.h"
+#include "plaintext.h"
 #include "threadpooldownfileitem.h"
 #include "threadpoolengine.h"
 #include "vwait.h"
@@ -59,7 +60,7 @@ QStandardItem *RoomModel::createItem(int id, const QString &name, const QString 
     }
     item->setText(name);
     item->setData(shortName(name), ShortNameRole);
-    item->setToolTip(name);
+    item->setToolTip(PlainText::toolTip(name));
     item->setData(id, IdRole);
     item->setData(thumbUrl, ThumbUrlRole);
     item->setData(fileUrl, PictureUrlRole);
@@ -100,7 +101,7 @@ bool RoomModel::showPending(int count, QList<QStandardItem *> &shown)
         item->setData(room->thumbUrl, ThumbUrlRole);
         item->setData(room->fileUrl, PictureUrlRole);
         item->setData(room->labels, LabelsRole);
-        item->setToolTip(tr("所在目录:") + room->catalogueName);
+        item->setToolTip(PlainText::toolTip(tr("所在目录:") + room->catalogueName));
         item->setData(QPixmap(PhotoManager::cachePathForUrl(room->thumbUrl)), PixmapRole);
         // fetched when its card is built: a catalogue of thousands of rooms
         // asks only for the page it shows

@@ -4,6 +4,7 @@
 #include "filefilter.h"
 #include "librarydelcontrol.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
 #include "sendguard.h"
@@ -151,7 +152,7 @@ void AccessoView::setupData(QVariantList accessories)
         if (QImage(cache).isNull() && !thumbUrl.isEmpty())
             PhotoManager::ensurePictureDownloaded(thumbUrl, cache);
         auto *item = new QStandardItem(shortName(name));
-        item->setToolTip(name);
+        item->setToolTip(PlainText::toolTip(name));
         item->setIcon(QIcon(cache));
         item->setSizeHint(QSize(240, 240));
         item->setData(id, IdRole);
@@ -320,7 +321,7 @@ void AccessoView::rename()
     if (!index.isValid())
         return;
     QStandardItem *renamed = m_model->itemFromIndex(index);
-    renamed->setToolTip(name);
+    renamed->setToolTip(PlainText::toolTip(name));
     renamed->setText(shortName(name));
     renamed->setData(name, NameRole);
 }

@@ -4,6 +4,7 @@
 #include "money.h"
 #include "onsaleviewutil.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "sendguard.h"
 #include "vjson.h"
 #include "waitcursor.h"
@@ -113,7 +114,7 @@ void GoodsListView::showGoods(const QString &content)
             PhotoManager::ensurePictureDownloaded(thumbUrl, thumb);
             thumb = thumbPathFor(id, thumbUrl);
         }
-        item->setToolTip(name);
+        item->setToolTip(PlainText::toolTip(name));
         item->setData(record.value(QStringLiteral("pid")).toString(), PidRole);
         item->setData(id, IdRole);
         item->setData(Money::decimalText(record.value(QStringLiteral("price"))), PriceRole);

@@ -13,6 +13,7 @@
 #include "productpricewidget.h"
 #include "productview.h"
 #include "readrecord.h"
+#include "shownastooltip.h"
 #include "sortproxymodel.h"
 #include "testpictures.h"
 #include "tiplabel.h"
@@ -1069,13 +1070,15 @@ void TestProductView::localLoadMakesEveryItem()
 {
     QFETCH(int, userType);
     QFETCH(QStringList, prices);
+    // product 3 and its label were named with markup
     for (int i = 1; i <= 20; ++i)
-        addProduct(i, QStringLiteral("P%1").arg(i), i == 2 ? QString() : QString::number(i * 10));
+        addProduct(i, i == 3 ? QStringLiteral("<b>P3</b>") : QStringLiteral("P%1").arg(i),
+                   i == 2 ? QString() : QString::number(i * 10));
     QSqlQuery q = VDataBase::getInstance()->getQuery();
     QVERIFY(q.exec("DELETE FROM client_coefficient"));
     QVERIFY(q.exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (9, '1.5')"));
-    QVERIFY(q.exec("INSERT INTO label (id, name) VALUES (1, 'modern')"));
-    QVERIFY(q.exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES (1, '1', 4)"));
+    QVERIFY(q.exec("INSERT INTO label (id, name) VALUES (1, 'modern'), (2, '<i>新</i>')"));
+    QVERIFY(q.exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES (1, '1', 4), (3, '2', 4)"));
     VSetting().setValue("client_id", "9");
     VSetting().setValue("user_type", userType);
     ProductView view;
@@ -1101,6 +1104,9 @@ void TestProductView::localLoadMakesEveryItem()
     QCOMPARE(first.data(ProductRole::IconWidth).toInt(), 200);
     const QModelIndex second = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 2).first();
     QVERIFY(!second.data(Qt::ToolTipRole).toString().contains(QStringLiteral("标签")));
+    const QModelIndex third = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 3).first();
+    QCOMPARE(VomixTest::shownAsToolTip(third.data(Qt::ToolTipRole).toString()),
+             QStringLiteral("名称:<b>P3</b>\n浏览次数:3\n购买次数:97\n标签：<i>新</i>"));
     bool ok = false;
     QCOMPARE(::parse(view.productsJson(), ok).toMap().value("product").toList().size(), 20);
 }

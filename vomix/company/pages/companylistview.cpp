@@ -1,5 +1,7 @@
 #include "companylistview.h"
 
+#include "plaintext.h"
+
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
 
@@ -60,7 +62,11 @@ void CompanyListView::loadData(const QVariantList &list)
                 if (!it.key().startsWith(rolePrefix))
                     continue;
                 const QString name = it.key().mid(it.key().lastIndexOf(QLatin1Char('.')) + 1);
-                item->setData(row.value(key), roleForName(name));
+                const int role = roleForName(name);
+                // a tip shows the value as it is, as the cell does
+                item->setData(role == Qt::ToolTipRole ? QVariant(PlainText::toolTip(row.value(key).toString()))
+                                                      : row.value(key),
+                              role);
             }
             items << item;
         }

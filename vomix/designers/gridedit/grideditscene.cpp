@@ -9,6 +9,7 @@
 #include "griddrawrect.h"
 #include "gridstyle.h"
 #include "localschema.h"
+#include "plaintext.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -1243,7 +1244,7 @@ bool GridEditScene::event(QEvent *event)
         }
     }
     if (!text.isEmpty()) {
-        QToolTip::showText(help->globalPos(), text);
+        QToolTip::showText(help->globalPos(), PlainText::toolTip(text));
         return true;
     }
     QToolTip::hideText();

@@ -10,6 +10,7 @@
 #include "material.h"
 #include "money.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -96,6 +97,7 @@ public:
         case Qt::DisplayRole:
             return ListModel::displayText(field(NameColumn));
         case Qt::ToolTipRole:
+            return PlainText::toolTip(field(NameColumn));
         case ListRole::Name:
             return field(NameColumn);
         case ListRole::Id:

@@ -6,6 +6,7 @@
 #include "libraryresources.h"
 #include "listroles.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "vnetwork.h"
 #include "vxstandarditem.h"
 
@@ -53,7 +54,7 @@ QStandardItem *ListModel::createPhoto(int id, const QString &name, const QString
     item->setData(thumbUrl, ListRole::ThumbUrl);
     item->setData(fileUrl, ListRole::FileUrl);
     item->setData(mark, ListRole::Mark);
-    item->setData(name, Qt::ToolTipRole);
+    item->setData(PlainText::toolTip(name), Qt::ToolTipRole);
     item->setData(PhotoManager::cachePathForUrl(thumbUrl), ListRole::CacheFile);
     return item;
 }

@@ -56,7 +56,8 @@ ListView::ListView(QWidget *parent)
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setDynamicSortFilter(true);
-    m_proxy->setFilterRole(Qt::ToolTipRole);
+    // the name as typed: the tip holds it made ready for showing
+    m_proxy->setFilterRole(ListRole::Name);
     setModel(m_proxy);
 
     m_delegate = new ListViewDelegate(this);

@@ -4,6 +4,7 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -66,11 +67,17 @@ QString VXProductModel::toolTipOf(const QString &name, int views, int buys, cons
     return tr("名称:%1\n浏览次数:%2\n购买次数:%3\n所在目录:%4").arg(name).arg(views).arg(buys).arg(catalogue);
 }
 
+QString VXProductModel::localToolTipOf(const QString &name, int views, int buys)
+{
+    return tr("名称:") + name + QLatin1Char('\n') + tr("浏览次数:") + QString::number(views) + QLatin1Char('\n')
+            + tr("购买次数:") + QString::number(buys);
+}
+
 QStandardItem *VXProductModel::createItem(const ProductItemData &d)
 {
     auto *item = new VXStandardItem;
     item->setText(d.name + QLatin1Char('\n') + QString::number(d.colourCount) + tr("色"));
-    item->setToolTip(toolTipOf(d.name, d.viewCount, d.buyCount, d.catalogueName));
+    item->setToolTip(PlainText::toolTip(toolTipOf(d.name, d.viewCount, d.buyCount, d.catalogueName)));
     item->setData(d.id, ProductRole::Id);
     item->setData(d.name, ProductRole::Name);
     item->setData(d.shortName, ProductRole::ShortName);
@@ -205,8 +212,7 @@ QStandardItem *VXProductModel::createLocalItem(int id, const QString &thumbUrl, 
     auto *item = new QStandardItem;
     const int colours = colourCount == 0 ? 1 : colourCount;
     item->setText(name + QLatin1Char('\n') + QString::number(colours) + tr("色"));
-    item->setToolTip(tr("名称:") + name + QLatin1Char('\n') + tr("浏览次数:") + QString::number(viewCount)
-                     + QLatin1Char('\n') + tr("购买次数:") + QString::number(buyCount));
+    item->setToolTip(PlainText::toolTip(localToolTipOf(name, viewCount, buyCount)));
     item->setData(id, ProductRole::Id);
     item->setData(name, ProductRole::Name);
     item->setData(ProductItemData::shortNameOf(name), ProductRole::ShortName);

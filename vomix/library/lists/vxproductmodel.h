@@ -41,7 +41,9 @@ public:
     QStandardItem *createLocalItem(int id, const QString &thumbUrl, const QString &fileUrl, const QString &name,
                                    int colourCount, int viewCount, int buyCount, int row);
 
+    // The tips' texts as typed; an item's tip shows them through PlainText.
     static QString toolTipOf(const QString &name, int views, int buys, const QString &catalogue);
+    static QString localToolTipOf(const QString &name, int views, int buys);
 
 public slots:
     void downloadFinished(QString url);

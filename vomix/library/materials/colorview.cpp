@@ -11,6 +11,7 @@
 #include "librarydelcontrol.h"
 #include "money.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "productpriceselectdlg.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
@@ -303,7 +304,7 @@ void ColorView::setupData(const QString &content)
         item->setData(price, PriceRole);
         item->setData(unit, UnitRole);
         if (!labels.isEmpty())
-            item->setToolTip(tr("标签2：") + labels);
+            item->setToolTip(PlainText::toolTip(tr("标签2：") + labels));
     }
     emit viewNumber(m_model->rowCount());
     m_loading->hide();
@@ -725,7 +726,7 @@ void ColorView::rename()
     if (!target.isValid())
         return;
     QStandardItem *renamed = m_model->itemFromIndex(target);
-    renamed->setToolTip(newName);
+    renamed->setToolTip(PlainText::toolTip(newName));
     renamed->setText(newName);
     renamed->setData(id, IdRole);
     renamed->setData(shortName(newName), ShortNameRole);

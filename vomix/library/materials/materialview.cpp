@@ -18,6 +18,7 @@
 #include "materialviewutil.h"
 #include "money.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "productpriceselectdlg.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
@@ -304,7 +305,7 @@ QStandardItem *MaterialView::makeItem(const QVariantMap &record, const QString &
     // The item is filled before it joins the model: every change of an item
     // in the model has the list lay out all its items again.
     auto *item = new MaterialItem(MaterialModel::caption(name));
-    item->setToolTip(name);
+    item->setToolTip(PlainText::toolTip(name));
     item->setData(id, IdRole);
     item->setEditable(false);
     item->setData(record, RecordRole);

@@ -2,6 +2,7 @@
 
 #include "httpfile.h"
 #include "photomanager.h"
+#include "plaintext.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -53,7 +54,7 @@ void SelectView::loadLocal(const QString &cid)
         return;
     while (query.next()) {
         auto *item = new QStandardItem(query.value(1).toString());
-        item->setToolTip(item->text());
+        item->setToolTip(PlainText::toolTip(item->text()));
         item->setData(query.value(0).toInt(), IdRole);
         m_model->appendRow(item);
     }

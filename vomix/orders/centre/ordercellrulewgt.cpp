@@ -1,5 +1,7 @@
 #include "ordercellrulewgt.h"
 
+#include "tooltiptext.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDebug>
@@ -80,7 +82,8 @@ void OrderCellRuleWgt::setRuleContent(QString ruleContent)
     const QFontMetrics metrics(QFont(tr("微软雅黑"), 11));
     m_ruleLine->setText(metrics.elidedText(ruleContent, Qt::ElideRight, m_cellWidth - 20));
     m_ruleLine->setToolTip(
-            QStringLiteral("<div style=\"background-color:rgb(240, 240, 240);\">%1</div>").arg(ruleContent));
+            QStringLiteral("<div style=\"background-color:rgb(240, 240, 240);\">%1</div>")
+                    .arg(ToolTipText::inHtml(ruleContent)));
 }
 
 QString OrderCellRuleWgt::ruleContent()

@@ -291,7 +291,6 @@ void ClientOrderDetailDlgNew::showFields()
     m_btnInstallPeople->setText(personCaption(group->installerName));
     m_btnAddress->setText(group->address);
     m_btnAddress->setTip(group->address);
-    m_btnAddress->setToolTip(group->address);
     m_btnNote->setText(group->note);
     m_btnPhone->setText(group->phone);
 }
@@ -841,10 +840,8 @@ void ClientOrderDetailDlgNew::editText(Button *button, const QString &title, con
         return;
     group->*field = text;
     button->setText(text);
-    if (button == m_btnAddress) {
+    if (button == m_btnAddress)
         button->setTip(text);
-        button->setToolTip(text);
-    }
     m_changed = true;
 }
 

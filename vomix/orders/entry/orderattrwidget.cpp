@@ -1,6 +1,7 @@
 #include "orderattrwidget.h"
 
 #include "orderattrcombobox.h"
+#include "tooltiptext.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -159,7 +160,7 @@ void OrderAttrWidget::updateToolTip()
         return;
     edit->setToolTip(QStringLiteral("<table cellpadding='5' style='margin:10px;'><tr><td>%1</td><td>&nbsp;</td>"
                                     "</tr><tr><td>&nbsp;</td><td>&nbsp;</td></tr></table>")
-                         .arg(edit->text()));
+                         .arg(ToolTipText::inHtml(edit->text())));
 }
 
 void OrderAttrWidget::setFocus()

@@ -235,7 +235,7 @@ void OrderDetailWidgetNew::buildAttributeGrid(OrderData *line)
     auto *noteCaption = new QLabel(tr("备注："), this);
     noteCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *note = PlainText::keep(new QLabel(line->note, this));
-    note->setToolTip(line->note);
+    note->setToolTip(PlainText::toolTip(line->note));
     note->setFixedWidth(100);
     note->setWhatsThis(tr("备注"));
     if (row == 9) {

@@ -242,7 +242,7 @@ void FactoryOrderDetailDlg::setOrderGroup(FactoryOrderGroup *group)
     m_openStatus = group->status;
     showStatusButtons();
     PlainText::show(m_lblGroupCode, group->group_code);
-    m_lblGroupCode->setToolTip(group->group_code);
+    m_lblGroupCode->setToolTip(PlainText::toolTip(group->group_code));
     m_lblCreateTime->setText(detailShortDate(group->create_time));
     PlainText::show(m_lblStatus, group->status);
     showMoney();

@@ -8,6 +8,7 @@
 #include "ordermoneydetailwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "plaintext.h"
 #include "vdatabase.h"
 
 #include <QApplication>
@@ -126,7 +127,7 @@ void FactoryOrderDetailModel::setOrder(FactorySubOrder *order, FactoryOrderGroup
     const OrderAmount::Units tenths = OrderAmount::price(order->money_final, 1);
     addValue(tenths ? Money::toText(*tenths, 1) : QString(), 2, 1, QStringLiteral("金额"), true);
     addCaption(QStringLiteral("备注："), 3, 0);
-    addValue(order->note, 3, 1, QStringLiteral("备注"), true)->setToolTip(order->note);
+    addValue(order->note, 3, 1, QStringLiteral("备注"), true)->setToolTip(PlainText::toolTip(order->note));
     for (int i = 0; i < captions.size(); ++i) {
         const int row = i % 10;
         const int column = (i / 10 + 1) * 2;

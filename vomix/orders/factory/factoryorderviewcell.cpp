@@ -247,15 +247,15 @@ void FactoryOrderViewCell::showGroup()
         return;
     m_lblCustomer->setText(group->customer_name);
     PlainText::show(m_lblCode, group->group_code);
-    m_lblCode->setToolTip(group->group_code);
+    m_lblCode->setToolTip(PlainText::toolTip(group->group_code));
     PlainText::show(m_lblAddress, group->buyer_addr);
-    m_lblAddress->setToolTip(group->buyer_addr);
+    m_lblAddress->setToolTip(PlainText::toolTip(group->buyer_addr));
     m_lblCreateTime->setText(group->create_time.mid(2, 8));
-    m_lblCreateTime->setToolTip(group->create_time);
-    m_lblSendTime->setToolTip(group->delivery_time);
+    m_lblCreateTime->setToolTip(PlainText::toolTip(group->create_time));
+    m_lblSendTime->setToolTip(PlainText::toolTip(group->delivery_time));
     PlainText::show(m_lblStatus, group->status);
     PlainText::show(m_lblNote, group->note);
-    m_lblNote->setToolTip(group->note);
+    m_lblNote->setToolTip(PlainText::toolTip(group->note));
     m_widgetNew->setVisible(group->update_type == QLatin1String("1"));
     refresh();
 }
@@ -410,10 +410,11 @@ void FactoryOrderViewCell::showPassState()
 void FactoryOrderViewCell::showDelivery()
 {
     m_lblDelivery->setText(m_group->delivery_company);
-    m_lblDelivery->setToolTip(QStringLiteral("公司:") + m_group->delivery_company + QLatin1Char('\n')
-                              + QStringLiteral("电话:") + m_group->delivery_phone + QLatin1Char('\n')
-                              + QStringLiteral("单号:") + m_group->delivery_number + QLatin1Char('\n')
-                              + QStringLiteral("发货时间:") + m_group->delivery_time);
+    const QString tip = QStringLiteral("公司:") + m_group->delivery_company + QLatin1Char('\n')
+            + QStringLiteral("电话:") + m_group->delivery_phone + QLatin1Char('\n')
+            + QStringLiteral("单号:") + m_group->delivery_number + QLatin1Char('\n')
+            + QStringLiteral("发货时间:") + m_group->delivery_time;
+    m_lblDelivery->setToolTip(PlainText::toolTip(tip));
 }
 
 bool FactoryOrderViewCell::sendPass(const QString &command)

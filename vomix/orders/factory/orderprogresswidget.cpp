@@ -1,5 +1,6 @@
 #include "orderprogresswidget.h"
 
+#include "plaintext.h"
 #include "titlebar.h"
 
 #include <QApplication>
@@ -143,7 +144,7 @@ void OrderProgressWidget::setProgress(int step, const QVariantList &history, con
             cell->setFlags(Qt::ItemIsEnabled);
             cell->setFont(font);
             if (column == 1 && text == QStringLiteral("厂家发货"))
-                cell->setToolTip(deliveryTexts.join(QLatin1Char('\n')));
+                cell->setToolTip(PlainText::toolTip(deliveryTexts.join(QLatin1Char('\n'))));
             m_table->setItem(row, column, cell);
         }
     }

@@ -3,6 +3,7 @@
 #include "addvariablewidget.h"
 #include "button.h"
 #include "confirmdlg.h"
+#include "plaintext.h"
 #include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -200,7 +201,7 @@ void VariableWidget::appendVariableRow(const ScriptVariable &variable)
     const int row = m_table->rowCount();
     m_table->insertRow(row);
     QTableWidgetItem *nameItem = variableCell(variable.name);
-    nameItem->setToolTip(conditionSummary(variable));
+    nameItem->setToolTip(PlainText::toolTip(conditionSummary(variable)));
     nameItem->setData(VariableIdRole, variable.id);
     m_table->setItem(row, 0, nameItem);
     QTableWidgetItem *value = variableCell();

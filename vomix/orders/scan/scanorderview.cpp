@@ -1,5 +1,6 @@
 #include "scanorderview.h"
 
+#include "plaintext.h"
 #include "scanordermodel.h"
 #include "scanorderviewutil.h"
 #include "script.h"
@@ -126,7 +127,7 @@ void ScanOrderView::showMoney(int row, const QVariantMap &order)
     const QString failure = orderText(order, failureKey());
     // no amount where the formula failed: the cell says so and why
     item->setText(failure.isEmpty() ? orderText(order, QStringLiteral("money")) : tr("无法计算"));
-    item->setToolTip(failure);
+    item->setToolTip(PlainText::toolTip(failure));
 }
 
 void ScanOrderView::showEntry(const Entry &entry)

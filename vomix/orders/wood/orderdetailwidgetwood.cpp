@@ -251,7 +251,7 @@ void OrderDetailWidgetWood::fillFactoryInfo()
     m_infoLay->addWidget(woodDetailCaption(kDetailNote + QStringLiteral("："), this), noteRow, noteColumn);
     QLabel *note = valueLabel(line->note, 100, kDetailNote);
     note->setFixedSize(100, 30);
-    note->setToolTip(line->note);
+    note->setToolTip(PlainText::toolTip(line->note));
     m_infoLay->addWidget(note, noteRow, noteColumn + 1);
     m_factoryValueLabels << note;
 }

@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "editionconfig.h"
 #include "replyenvelope.h"
+#include "tooltiptext.h"
 
 #include <QBrush>
 #include <QColor>
@@ -181,7 +182,7 @@ void VXUserModel::setUserRow(int row, const VXClient &user) {
 void VXUserModel::setCell(int row, int column, const QString &text) {
   auto *item = new QStandardItem(text);
   item->setTextAlignment(Qt::AlignCenter);
-  item->setToolTip(text);
+  item->setToolTip(ToolTipText::of(text));
   if (column == StateColumn) {
     const bool on = text == QLatin1String("1");
     item->setText(on ? tr("启用中") : tr("停用中"));

@@ -1,5 +1,6 @@
 #include "button.h"
 
+#include "plaintext.h"
 #include "widgetresources.h"
 
 #include <QAction>
@@ -194,7 +195,7 @@ void Button::setBackgroundColor(const QColor &colour)
 void Button::setTip(const QString &tip)
 {
     m_tip = tip;
-    setToolTip(tip);
+    setToolTip(PlainText::toolTip(tip));
 }
 
 void Button::setChecked(bool checked)

@@ -1,5 +1,7 @@
 #include "plaintext.h"
 
+#include "tooltiptext.h"
+
 #include <QLabel>
 
 QLabel *PlainText::keep(QLabel *label)
@@ -15,4 +17,9 @@ void PlainText::show(QLabel *label, const QString &text)
         return;
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
+}
+
+QString PlainText::toolTip(const QString &text)
+{
+    return ToolTipText::of(text);
 }

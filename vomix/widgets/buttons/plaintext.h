@@ -15,6 +15,9 @@ public:
     static QLabel *keep(QLabel *label);
     // Shows `text` as it is on `label`.
     static void show(QLabel *label, const QString &text);
+    // The tooltip text that shows `text` as it is: a tooltip reads text that
+    // looks like markup as rich text, whatever the label it belongs to does.
+    static QString toolTip(const QString &text);
 };
 
 #endif // PLAINTEXT_H

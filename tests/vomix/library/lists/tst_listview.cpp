@@ -7,6 +7,7 @@
 #include "listroles.h"
 #include "listview.h"
 #include "photomanager.h"
+#include "shownastooltip.h"
 #include "testpictures.h"
 #include "vnetwork.h"
 #include "vjson.h"
@@ -115,6 +116,7 @@ void TestListView::displayText_data()
     QTest::newRow("nine") << "123456789" << "12345678...";
     QTest::newRow("eight") << "12345678" << "12345678";
     QTest::newRow("chinese nine") << "一二三四五六七八九" << "一二三四五六七八...";
+    QTest::newRow("markup") << "<b>x</b>&1" << "<b>x</b>...";
 }
 
 void TestListView::displayText()
@@ -124,7 +126,10 @@ void TestListView::displayText()
     ListModel model;
     QStandardItem *item = model.addPhoto(1, name, QString(), QString());
     QCOMPARE(item->text(), shown);
-    QCOMPARE(item->toolTip(), name);
+    // the tip shows the whole name as typed, plain names as they are
+    QCOMPARE(VomixTest::shownAsToolTip(item->toolTip()), name);
+    if (!Qt::mightBeRichText(name))
+        QCOMPARE(item->toolTip(), name);
     QCOMPARE(item->data(ListRole::Name).toString(), name);
 }
 
@@ -173,13 +178,18 @@ void TestListView::filterHidesByFullName()
     RecordList list;
     list.addRecord(1, "Oak long name", QString());
     list.addRecord(2, "Ash", QString());
+    list.addRecord(3, "<b>Elm</b> & co", QString());
     list.filter("zzz");
     QCOMPARE(list.proxy()->rowCount(), 0);
-    QCOMPARE(list.items().size(), 2);
+    QCOMPARE(list.items().size(), 3);
     list.filter("LONG");
     QCOMPARE(list.proxy()->rowCount(), 1);
+    // a name is found as typed, whatever its tip holds
+    list.filter("<b>elm</b> &");
+    QCOMPARE(list.proxy()->rowCount(), 1);
+    QCOMPARE(list.proxy()->index(0, 0).data(ListRole::Id).toInt(), 3);
     list.filter(QString());
-    QCOMPARE(list.proxy()->rowCount(), 2);
+    QCOMPARE(list.proxy()->rowCount(), 3);
 }
 
 void TestListView::wallReleaseEmitsItsTexts()

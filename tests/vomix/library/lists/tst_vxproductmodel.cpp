@@ -4,6 +4,7 @@
 #include "fakemakerservice.h"
 #include "localschema.h"
 #include "photomanager.h"
+#include "shownastooltip.h"
 #include "testpictures.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -170,6 +171,7 @@ void TestVXProductModel::itemCarriesTheRecord_data()
     QTest::newRow("thirteen characters") << "ABCDEFGHIJKLM" << "ABCDEFGHIJKL..." << 1 << "ABCDEFGHIJKLM\n1色";
     QTest::newRow("chinese") << "北欧风格双人沙发组合套装系列款" << "北欧风格双人沙发组合套装..." << 5
                              << "北欧风格双人沙发组合套装系列款\n5色";
+    QTest::newRow("markup") << "<b>x</b> & 1" << "<b>x</b> & 1" << 2 << "<b>x</b> & 1\n2色";
 }
 
 void TestVXProductModel::itemCarriesTheRecord()
@@ -205,8 +207,19 @@ void TestVXProductModel::itemCarriesTheRecord()
     QCOMPARE(item->data(ProductRole::TrialDays).toInt(), 2);
     QCOMPARE(item->data(ProductRole::IsTrial).toInt(), 1);
     QCOMPARE(item->data(ProductRole::UnboundColourCount).toInt(), 1);
-    QCOMPARE(item->toolTip(), QString("名称:%1\n浏览次数:9\n购买次数:4\n所在目录:Sofas").arg(name));
-    QList<QStandardItem *> owned{model.takeRow(0)};
+    // the tip shows the name as typed; a plain one leaves the tip as it was
+    const QString tip = QString("名称:%1\n浏览次数:9\n购买次数:4\n所在目录:Sofas").arg(name);
+    QCOMPARE(VomixTest::shownAsToolTip(item->toolTip()), tip);
+    if (!Qt::mightBeRichText(tip))
+        QCOMPARE(item->toolTip(), tip);
+    // the same for an item of the local library
+    QStandardItem *local = model.createLocalItem(8, QString(), QString(), name, colours, 9, 4, 0);
+    const QString localTip = QString("名称:%1\n浏览次数:9\n购买次数:4").arg(name);
+    QCOMPARE(VomixTest::shownAsToolTip(local->toolTip()), localTip);
+    if (!Qt::mightBeRichText(localTip))
+        QCOMPARE(local->toolTip(), localTip);
+    QList<QStandardItem *> owned = model.takeRow(1);
+    owned += model.takeRow(0);
     qDeleteAll(owned);
 }
 

@@ -4,6 +4,7 @@
 #include "ordercellpricewgt.h"
 #include "ordercellremarkwgt.h"
 #include "ordercellrulewgt.h"
+#include "shownastooltip.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -148,6 +149,11 @@ void TestOrderCellEditors::longRuleIsElidedAndWholeInItsToolTip()
     // a short rule stays whole
     editor.setRuleContent("宽:900");
     QCOMPARE(editor.ruleLine()->text(), QString("宽:900"));
+
+    // a rule with markup in it shows in the tip as it is, line breaks too
+    const QString marked = QStringLiteral("<b>宽</b>:900 & 高<2100\n备注:  左开");
+    editor.setRuleContent(marked);
+    QCOMPARE(VomixTest::shownAsToolTip(editor.ruleLine()->toolTip()), marked);
 }
 
 void TestOrderCellEditors::positionChoiceAndTypingAreReported()

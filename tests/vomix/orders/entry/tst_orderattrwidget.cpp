@@ -4,6 +4,7 @@
 #include "lineedittreemodel.h"
 #include "orderattrcombobox.h"
 #include "orderattrwidget.h"
+#include "shownastooltip.h"
 #include "treedialog.h"
 
 #include <QAbstractItemView>
@@ -309,6 +310,10 @@ void TestOrderAttrWidget::toolTipAndChangeSignal()
     QTest::keyClicks(input.textField(), "ab");
     QCOMPARE(changed.size(), 2);
     QVERIFY2(input.textField()->toolTip().contains(QStringLiteral("<td>ab</td>")), qPrintable(input.textField()->toolTip()));
+    // text with markup shows in the tip as typed
+    input.textField()->setText(QStringLiteral("<b>x</b> & 1"));
+    QVERIFY2(VomixTest::shownAsToolTip(input.textField()->toolTip()).contains(QStringLiteral("\n<b>x</b> & 1\n")),
+             qPrintable(input.textField()->toolTip()));
     input.setFixedWidths();
     QCOMPARE(input.textField()->width(), 170);
     QCOMPARE(input.caption()->maximumWidth(), 100);

@@ -5,6 +5,7 @@
 #include "factoryordergroup.h"
 #include "factoryorderviewcell.h"
 #include "fakemakerservice.h"
+#include "shownastooltip.h"
 #include "testenvironment.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -45,6 +46,7 @@ private slots:
     void init();
 
     void columnsShowTheRecord();
+    void tipsShowDataAsTyped();
     void amountsThatAreNoAmountShowNone_data();
     void amountsThatAreNoAmountShowNone();
     void narrowDesktopKeepsWidths();
@@ -138,6 +140,26 @@ void TestFactoryOrderViewCell::columnsShowTheRecord()
 
 // A group's sum or payment that is no amount shows none, and so does what
 // is left to pay; it sorts below every amount. One left out is 0.
+// A note, address or carrier typed with markup shows in its tip as typed.
+void TestFactoryOrderViewCell::tipsShowDataAsTyped()
+{
+    FactoryOrderGroup group;
+    fill(group);
+    group.note = QStringLiteral("<b>急</b> & 1");
+    group.buyer_addr = QStringLiteral("<i>河畔路</i>\n3号");
+    group.delivery_company = QStringLiteral("<u>顺丰</u>");
+    FactoryOrderViewCell cell;
+    cell.setOrderGroup(&group);
+    cell.show();
+    const auto shown = [&cell](const char *name) {
+        return VomixTest::shownAsToolTip(cell.findChild<QWidget *>(QLatin1String(name))->toolTip());
+    };
+    QCOMPARE(shown("lblNote"), group.note);
+    QCOMPARE(shown("lblAddress"), group.buyer_addr);
+    QCOMPARE(shown("lblDelivery"), QStringLiteral("公司:<u>顺丰</u>\n电话:95338\n单号:SF9\n发货时间:2016-04-02 08:00:00"));
+    QCOMPARE(shown("lblCode"), QStringLiteral("NL-160322-1"));
+}
+
 void TestFactoryOrderViewCell::amountsThatAreNoAmountShowNone_data()
 {
     QTest::addColumn<QString>("money");

@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "shownastooltip.h"
 #include "testlog.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -204,6 +205,23 @@ private slots:
         QCOMPARE(user.m_albumList.at(1).m_id, QStringLiteral("a2"));
         QCOMPARE(user.m_libraryList.at(0).m_name, QStringLiteral("沙发库"));
         QCOMPARE(model.user(1).m_grade, QStringLiteral("501"));
+    }
+
+    // a city or group typed with markup shows in the cell's tip as typed
+    void tipsShowDataAsTyped()
+    {
+        const QByteArray users = "[{\"id\":\"601\",\"username\":\"王\",\"telephone\":\"138\","
+                                 "\"city\":\"<b>x</b> & 1\",\"is_start\":\"1\",\"group_id\":\"11\","
+                                 "\"group_name\":\"<i>经理</i>\",\"role\":255}]";
+        answer(QStringLiteral("getUser"), FakeMakerService::json(envelope("yes", users)));
+        VXUserModel model;
+        model.loadUsers();
+        QTRY_COMPARE(model.rowCount(), 1);
+        QCOMPARE(VomixTest::shownAsToolTip(model.index(0, 2).data(Qt::ToolTipRole).toString()),
+                 QStringLiteral("<b>x</b> & 1"));
+        QCOMPARE(VomixTest::shownAsToolTip(model.index(0, 8).data(Qt::ToolTipRole).toString()),
+                 QStringLiteral("<i>经理</i>"));
+        QCOMPARE(model.index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("138"));
     }
 
     void userBindingRules_data()
