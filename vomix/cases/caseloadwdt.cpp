@@ -89,6 +89,16 @@ QString replyText(QNetworkReply *reply)
     return reply ? QString::fromUtf8(reply->readAll()) : QString();
 }
 
+// The gallery's dialogs lie over its whole window, as children of that
+// window; they go with the gallery.
+void dropWith(QObject *gallery, QWidget *dialog)
+{
+    QObject::connect(gallery, &QObject::destroyed, dialog, [dialog] {
+        dialog->hide();
+        dialog->deleteLater();
+    });
+}
+
 } // namespace
 
 CaseLoadWdt::CaseLoadWdt(QWidget *parent)
@@ -489,7 +499,8 @@ void CaseLoadWdt::getBatchChangeStatus()
         return;
     }
     if (!m_changeStatusDlg) {
-        m_changeStatusDlg = new DlgChangeStatus(this);
+        m_changeStatusDlg = new DlgChangeStatus(window());
+        dropWith(this, m_changeStatusDlg);
         m_changeStatusDlg->setStatus(DlgChangeStatus::Public);
         connect(m_changeStatusDlg, &DlgChangeStatus::sendCaseHide, this, &CaseLoadWdt::onSendCaseHide);
     }
@@ -572,8 +583,8 @@ void CaseLoadWdt::onMoveGalleryButton(bool checked)
         return;
     const QVariantList folders = getCaseCatelogList(0);
     if (!m_moveGalleryDlg) {
-        QWidget *owner = parentWidget() && parentWidget()->parentWidget() ? parentWidget()->parentWidget() : this;
-        m_moveGalleryDlg = new DlgMoveGallery(owner);
+        m_moveGalleryDlg = new DlgMoveGallery(window());
+        dropWith(this, m_moveGalleryDlg);
         connect(m_moveGalleryDlg, &DlgMoveGallery::caseCatelogClicked, this, &CaseLoadWdt::onCaseCatelogClicked);
     }
     m_moveGalleryDlg->setCaseCatelogList(folders);
@@ -622,8 +633,8 @@ QString CaseLoadWdt::areaText()
 void CaseLoadWdt::onNewFoldClicked()
 {
     if (!m_newEditFoldDlg) {
-        QWidget *owner = parentWidget() && parentWidget()->parentWidget() ? parentWidget()->parentWidget() : this;
-        m_newEditFoldDlg = new DlgNewEditFold(owner);
+        m_newEditFoldDlg = new DlgNewEditFold(window());
+        dropWith(this, m_newEditFoldDlg);
         connect(m_newEditFoldDlg, &DlgNewEditFold::sendFoldIdAndName, this, &CaseLoadWdt::onSendFoldName);
     }
     m_newEditFoldDlg->setStatus(DlgNewEditFold::NewFold);
@@ -636,7 +647,8 @@ void CaseLoadWdt::onNewFoldClicked()
 void CaseLoadWdt::onRenameFoldClicked(int id, const QString &name)
 {
     if (!m_newEditFoldDlg) {
-        m_newEditFoldDlg = new DlgNewEditFold(this);
+        m_newEditFoldDlg = new DlgNewEditFold(window());
+        dropWith(this, m_newEditFoldDlg);
         connect(m_newEditFoldDlg, &DlgNewEditFold::sendFoldIdAndName, this, &CaseLoadWdt::onSendFoldName);
     }
     m_newEditFoldDlg->setStatus(DlgNewEditFold::EditFold);
@@ -649,7 +661,8 @@ void CaseLoadWdt::onRenameFoldClicked(int id, const QString &name)
 void CaseLoadWdt::onRenameImgClicked(int id, const QString &name)
 {
     if (!m_newEditImgDlg) {
-        m_newEditImgDlg = new DLgNewEditImg(this);
+        m_newEditImgDlg = new DLgNewEditImg(window());
+        dropWith(this, m_newEditImgDlg);
         connect(m_newEditImgDlg, &DLgNewEditImg::sendImgIdAndName, this, &CaseLoadWdt::onSendImgName);
     }
     m_newEditImgDlg->setStatus(DLgNewEditImg::EditImg);

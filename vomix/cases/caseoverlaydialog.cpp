@@ -1,23 +1,19 @@
 #include "caseoverlaydialog.h"
 #include "plaintext.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 CaseOverlayDialog::CaseOverlayDialog(QWidget *parent, const Look &look)
-    : QDialog(parent, Qt::FramelessWindowHint)
+    : FullWindowDialog(parent)
 {
-    setGeometry(QApplication::desktop()->availableGeometry());
     setAutoFillBackground(true);
     setStyleSheet(styleSheetFor(look));
 
     auto *screenBack = new QLabel(this);
     screenBack->setObjectName(QStringLiteral("screenBack"));
-    screenBack->setFixedSize(size());
     auto *outer = new QVBoxLayout(this);
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,16 +1,17 @@
 #ifndef CASEOVERLAYDIALOG_H
 #define CASEOVERLAYDIALOG_H
 
-#include <QDialog>
+#include "fullwindowdialog.h"
 
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
-// The gallery's small dialogs: a dimmed backdrop over the whole desktop with
-// a 400-pixel title strip and panel, one field row, "confirm" and "cancel".
+// The gallery's small dialogs: a dimmed backdrop over the whole of their
+// window with a 400-pixel title strip and panel, one field row, "confirm"
+// and "cancel".
 // Each subclass builds its field row and reacts to the confirm button.
-class CaseOverlayDialog : public QDialog
+class CaseOverlayDialog : public FullWindowDialog
 {
     Q_OBJECT
 

@@ -4,11 +4,9 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 static void initCloudResource()
@@ -30,10 +28,6 @@ void ensureResources()
 QFrame *setUpVeil(QDialog *dialog, int maxWidth)
 {
     ensureResources();
-    dialog->setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
-    dialog->setAttribute(Qt::WA_TranslucentBackground);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        dialog->setGeometry(screen->availableGeometry());
     auto *grid = new QGridLayout(dialog);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);

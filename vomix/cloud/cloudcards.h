@@ -14,8 +14,8 @@ class QWidget;
 namespace CloudCards {
 
 void ensureResources();
-// Frameless, translucent, over the primary screen's work area; the card
-// sits in the middle column of a grid whose outer columns stretch.
+// The card sits in the middle of a grid whose outer rows and columns
+// stretch; the dialog itself lies over its whole window (FullWindowDialog).
 QFrame *setUpVeil(QDialog *dialog, int maxWidth);
 QFrame *titleStrip(QWidget *card, QLabel **title, QPushButton **close);
 QPushButton *actionButton(const QString &text, bool primary, QWidget *parent);

@@ -31,9 +31,8 @@ QFrame *field(QWidget *parent, const QString &icon)
 } // namespace
 
 VXMarkSettingDlg::VXMarkSettingDlg(QWidget *parent)
-    : QDialog(parent)
+    : FullWindowDialog(parent)
 {
-    setModal(true);
     QFrame *card = CloudCards::setUpVeil(this, 336);
     QLabel *title = nullptr;
     QPushButton *close = nullptr;

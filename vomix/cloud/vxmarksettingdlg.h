@@ -1,16 +1,17 @@
 #ifndef VXMARKSETTINGDLG_H
 #define VXMARKSETTINGDLG_H
 
+#include "fullwindowdialog.h"
+
 #include <QColor>
-#include <QDialog>
 
 class QLineEdit;
 class QPushButton;
 class TipLabel;
 
 // Edits a mark: a short text and a colour, handed back as "text:rgb(r,g,b)".
-// Drawn as a card on a dimmed veil over the screen's work area.
-class VXMarkSettingDlg : public QDialog
+// Drawn as a card on a veil dimming its whole window.
+class VXMarkSettingDlg : public FullWindowDialog
 {
     Q_OBJECT
 

@@ -10,9 +10,8 @@
 #include <QVBoxLayout>
 
 VXYesOrNoDlg::VXYesOrNoDlg(QWidget *parent)
-    : QDialog(parent)
+    : FullWindowDialog(parent)
 {
-    setModal(true);
     QFrame *card = CloudCards::setUpVeil(this, 400);
     QPushButton *close = nullptr;
     card->layout()->addWidget(CloudCards::titleStrip(card, &m_title, &close));

@@ -1,12 +1,12 @@
 #ifndef VXYESORNODLG_H
 #define VXYESORNODLG_H
 
-#include <QDialog>
+#include "fullwindowdialog.h"
 
 class QLabel;
 
-// A yes/no question drawn as a card on a dimmed veil over the work area.
-class VXYesOrNoDlg : public QDialog
+// A yes/no question drawn as a card on a veil dimming its whole window.
+class VXYesOrNoDlg : public FullWindowDialog
 {
     Q_OBJECT
 

@@ -241,7 +241,7 @@ void ClientMainDialog::tableViewClicked(const QModelIndex &index)
 
 void ClientMainDialog::openForm(const QString &title, int mode, int row)
 {
-    ClientModificationDlg form(title, mode, this);
+    ClientModificationDlg form(title, mode, window());
     if (row >= 0) {
         const QList<VXDistributer> distributers = m_manager->distributers(m_currentBrand);
         if (row < distributers.size())

@@ -71,12 +71,10 @@ QStringList offeredWith(const QList<QCheckBox *> &boxes, const QStringList &name
 } // namespace
 
 ClientModificationDlg::ClientModificationDlg(const QString &title, int mode, QWidget *parent)
-    : QDialog(parent)
+    : FullWindowDialog(parent)
     , m_mode(mode)
 {
     buildForm(title);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     applyMode();
 }
 
@@ -323,6 +321,8 @@ void ClientModificationDlg::on_btn_close_clicked()
 
 void ClientModificationDlg::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    FullWindowDialog::showEvent(event);
+    // a window of its own fills the screen; inside its window it covers that already
+    if (isWindow())
+        setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -1,7 +1,8 @@
 #ifndef CLIENTMODIFICATIONDLG_H
 #define CLIENTMODIFICATIONDLG_H
 
-#include <QDialog>
+#include "fullwindowdialog.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -14,10 +15,10 @@ class QPushButton;
 class QWidget;
 class VXDistributer;
 
-// The full-screen form of one dealer: its data, the libraries it may use
-// and the albums it may see. The mode chooses the sections: 0 all three,
-// 1 the libraries, 2 the albums.
-class ClientModificationDlg : public QDialog
+// The form of one dealer over the whole of its window: its data, the
+// libraries it may use and the albums it may see. The mode chooses the
+// sections: 0 all three, 1 the libraries, 2 the albums.
+class ClientModificationDlg : public FullWindowDialog
 {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 #include "dlgmovegallery.h"
 #include "dlgneweditfold.h"
 #include "dlgneweditimg.h"
+#include "lightwindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +12,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-// The gallery's overlay dialogs: their titles, and what each hands back.
+// The gallery's overlay dialogs: their titles, what each hands back, and how
+// each lies over its window.
 class TestCaseDialogs : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ private slots:
     void statusEmitsBothSignalsWithOneValue();
     void moveHandsBackTheChosenFolder();
     void cancelAndCloseEmitNothing();
+    void eachDimsItsWindow_data();
+    void eachDimsItsWindow();
 };
 
 void TestCaseDialogs::foldTitleFollowsStatus_data()
@@ -146,6 +150,44 @@ void TestCaseDialogs::cancelAndCloseEmitNothing()
         }
     }
     QCOMPARE(foldSpy.count() + statusSpy.count() + moveSpy.count(), 0);
+}
+
+void TestCaseDialogs::eachDimsItsWindow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("picture name") << "picture";
+    QTest::newRow("status") << "status";
+    QTest::newRow("move") << "move";
+}
+
+// Given its window, each lies inside it as the gallery shows it: its
+// backdrop dims the window with no compositor, covers it whole and holds it
+// until closed; Escape closes it.
+void TestCaseDialogs::eachDimsItsWindow()
+{
+    QFETCH(QString, kind);
+    VomixTest::LightWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CaseOverlayDialog *dialog = nullptr;
+    if (kind == "folder")
+        dialog = new DlgNewEditFold(&window);
+    else if (kind == "picture")
+        dialog = new DLgNewEditImg(&window);
+    else if (kind == "status")
+        dialog = new DlgChangeStatus(&window);
+    else
+        dialog = new DlgMoveGallery(&window);
+    dialog->show();
+    dialog->raise();
+    const QStringList faults = window.coverFaults(dialog, 200);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    QSignalSpy clicked(window.button(), &QPushButton::clicked);
+    QTest::mouseClick(window.button(), Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
 }
 
 VOMIX_TEST_MAIN(TestCaseDialogs)

@@ -767,7 +767,9 @@ void TestCaseLoadWdt::statusChangeActsOnPhotosStillMarked()
     DlgChangeStatus *dialog = window.changeStatusDlg();
     QVERIFY(dialog && dialog->isVisible());
     dialog->statusBox()->setCurrentIndex(1);
-    QTest::mouseClick(window.button(leave), Qt::LeftButton);
+    // the open dialog holds the window against clicks: the marks go by the
+    // button's own action
+    window.button(leave)->click();
     QCOMPARE(dialog->isVisible(), dialogStays);
     // what the dialog's confirm asks for
     window.onSendCaseHide(1);

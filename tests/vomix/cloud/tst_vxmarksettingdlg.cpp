@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "dialoganswerer.h"
+#include "lightwindow.h"
 #include "tiplabel.h"
 #include "vxmarksettingdlg.h"
 #include "vxyesornodlg.h"
@@ -13,7 +14,7 @@
 using VomixTest::DialogAnswerer;
 
 // The mark dialog (text and colour into "text:rgb(r,g,b)") and the yes/no
-// question card.
+// question card, and how both lie over their window.
 class TestVXMarkSettingDlg : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ private slots:
     void closeRejects();
     void yesOrNo_data();
     void yesOrNo();
+    void veilDimsItsWindow_data();
+    void veilDimsItsWindow();
 
 private:
     static QPushButton *button(QWidget *dialog, const char *name)
@@ -145,6 +148,40 @@ void TestVXMarkSettingDlg::yesOrNo()
     QCOMPARE(dialog.exec(), result);
     QVERIFY(answerer.lastSeen().texts.contains("确定删除吗？"));
     QVERIFY(answerer.lastSeen().texts.contains("删除"));
+}
+
+void TestVXMarkSettingDlg::veilDimsItsWindow_data()
+{
+    QTest::addColumn<bool>("mark");
+    QTest::addColumn<int>("alpha");
+    QTest::newRow("mark") << true << 150;
+    QTest::newRow("yes or no") << false << 60;
+}
+
+// Given its window, each card's veil lies inside it: it dims the window with
+// no compositor, covers it whole and holds it until answered; Escape rejects.
+void TestVXMarkSettingDlg::veilDimsItsWindow()
+{
+    QFETCH(bool, mark);
+    QFETCH(int, alpha);
+    VomixTest::LightWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QScopedPointer<QDialog> dialog(mark ? static_cast<QDialog *>(new VXMarkSettingDlg(&window))
+                                        : static_cast<QDialog *>(new VXYesOrNoDlg(&window)));
+    DialogAnswerer answerer;
+    QStringList faults;
+    answerer.answerNext([&](QWidget *shown) {
+        faults = window.coverFaults(shown, alpha);
+        QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Escape);
+        if (shown->isVisible()) {
+            faults << "Escape left it open";
+            static_cast<QDialog *>(shown)->done(-1);
+        }
+    });
+    QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 VOMIX_TEST_MAIN(TestVXMarkSettingDlg)

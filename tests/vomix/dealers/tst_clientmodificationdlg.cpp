@@ -2,6 +2,7 @@
 
 #include "clientmodificationdlg.h"
 #include "dialoganswerer.h"
+#include "lightwindow.h"
 #include "vxdistributer.h"
 
 #include <QCheckBox>
@@ -9,11 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using VomixTest::DialogAnswerer;
+using VomixTest::LightWindow;
 
 // The dealer modification form: the sections of each mode, filling it from
-// a dealer, the "全选" boxes and the ways it closes.
+// a dealer, the "全选" boxes, the ways it closes and how it lies over its
+// window.
 class TestClientModificationDlg : public QObject
 {
     Q_OBJECT
@@ -26,6 +30,7 @@ private slots:
     void buttonsEndTheForm_data();
     void buttonsEndTheForm();
     void showsMaximisedEachTime();
+    void dimsItsWindow();
 };
 
 void TestClientModificationDlg::sectionsOfEachMode_data()
@@ -118,6 +123,34 @@ void TestClientModificationDlg::showsMaximisedEachTime()
     form.setWindowState(Qt::WindowNoState);
     form.show();
     QVERIFY(form.windowState().testFlag(Qt::WindowMaximized));
+}
+
+// Given its window, the form lies inside it: its backdrop dims the window
+// with no compositor, covers it whole and holds it until answered.
+void TestClientModificationDlg::dimsItsWindow()
+{
+    LightWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ClientModificationDlg form("经销商", 0, &window);
+    DialogAnswerer answers;
+    QStringList faults;
+    answers.answerNext([&](QWidget *shown) {
+        faults = window.coverFaults(shown, 150);
+        QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Escape);
+        if (shown->isVisible()) {
+            faults << "Escape left it open";
+            static_cast<QDialog *>(shown)->done(-1);
+        }
+    });
+    QCOMPARE(form.exec(), int(QDialog::Rejected));
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    QVERIFY(!form.testAttribute(Qt::WA_TranslucentBackground));
+    // the window takes clicks again
+    QSignalSpy clicked(window.button(), &QPushButton::clicked);
+    QTest::mouseClick(window.button(), Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
 }
 
 VOMIX_TEST_MAIN(TestClientModificationDlg)

@@ -135,7 +135,8 @@ void TestTVSetDlg::choose(TVSetDlg &dialog, const QStringList &files)
     QTimer mobile;
     mobile.setInterval(10);
     QObject::connect(&mobile, &QTimer::timeout, [] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
+        // the question lies inside the dialog's window
+        for (QWidget *w : QApplication::allWidgets()) {
             if (auto *question = qobject_cast<VXYesOrNoDlg *>(w); question && question->isVisible())
                 question->reject();
         }
