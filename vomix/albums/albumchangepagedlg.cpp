@@ -175,7 +175,9 @@ void AlbumChangePageDlg::changeTag()
         return;
     }
     delete m_tagPicker;
-    m_tagPicker = new AlbumAddPage;
+    // a window of its own kept above this window, and gone with it
+    m_tagPicker = new AlbumAddPage(window());
+    m_tagPicker->setWindowFlags(m_tagPicker->windowFlags() | Qt::Window);
     m_tagPicker->setSelectionMode(true);
     connect(m_tagPicker, &AlbumAddPage::sSave, this, &AlbumChangePageDlg::changeTagDone, Qt::UniqueConnection);
     m_tagPicker->loadTagTypes();

@@ -101,11 +101,12 @@ AlbumDespEditDlg::AlbumDespEditDlg(QWidget *parent)
     buttons->addWidget(m_btnCancel);
     layout->addLayout(buttons);
 
-    m_colorDlg = new ColorDlg;
-    m_colorDlg->setWindowFlags(m_colorDlg->windowFlags() | Qt::FramelessWindowHint);
+    // windows of their own kept above the editor's window, gone with the editor
+    m_colorDlg = new ColorDlg(this);
+    m_colorDlg->setWindowFlags(m_colorDlg->windowFlags() | Qt::Window | Qt::FramelessWindowHint);
     m_colorDlg->setAttribute(Qt::WA_ShowModal, true);
-    m_fontDlg = new FontDlg;
-    m_fontDlg->setWindowFlags(m_fontDlg->windowFlags() | Qt::FramelessWindowHint);
+    m_fontDlg = new FontDlg(this);
+    m_fontDlg->setWindowFlags(m_fontDlg->windowFlags() | Qt::Window | Qt::FramelessWindowHint);
     m_fontDlg->setAttribute(Qt::WA_ShowModal, true);
 
     connect(m_btnCancel, &Button::clicked, this, &AlbumDespEditDlg::cancleBtnClicked);
@@ -116,11 +117,7 @@ AlbumDespEditDlg::AlbumDespEditDlg(QWidget *parent)
     connect(m_fontDlg, &FontDlg::sSelectedFont, this, &AlbumDespEditDlg::fontChanged);
 }
 
-AlbumDespEditDlg::~AlbumDespEditDlg()
-{
-    m_colorDlg->deleteLater();
-    m_fontDlg->deleteLater();
-}
+AlbumDespEditDlg::~AlbumDespEditDlg() = default;
 
 void AlbumDespEditDlg::setDescription(const QString &html, const QFont &font, const QColor &color)
 {

@@ -414,7 +414,9 @@ void AlbumScene::changeTag()
     m_tagDialog = nullptr;
     if (m_pictureId < 1)
         return;
-    m_tagDialog = new AlbumAddPage;
+    // a window of its own kept above the scene's window, and gone with it
+    m_tagDialog = new AlbumAddPage(viewWindow(this));
+    m_tagDialog->setWindowFlags(m_tagDialog->windowFlags() | Qt::Window);
     m_tagPictureId = m_pictureId;
     m_tagDialog->setSelectionMode(true);
     connect(m_tagDialog.data(), &AlbumAddPage::sSave, this, &AlbumScene::changeTagDone, Qt::UniqueConnection);

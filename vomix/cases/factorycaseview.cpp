@@ -287,8 +287,9 @@ void FactoryCaseView::setCaseCoverWithCaseImage(const QVariantMap &map, const QM
     const int foldId = index.isValid() ? index.data(IdRole).toInt() : map.value(QStringLiteral("id")).toInt();
     if (m_coverChooser)
         m_coverChooser->close();
-    // a window of its own; closing it without a choice changes nothing
-    auto *window = new QWidget(nullptr);
+    // a window of its own kept above this one's window, and gone with the
+    // view; closing it without a choice changes nothing
+    auto *window = new QWidget(this, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFixedSize(400, 400);
     window->setWindowTitle(tr("选择图片"));

@@ -200,7 +200,7 @@ void VXForumContainer::comment()
     const QPersistentModelIndex index = m_postView->postIndex();
     if (!index.isValid())
         return;
-    VXRateDialog dialog(index, m_postView->post().comment());
+    VXRateDialog dialog(index, m_postView->post().comment(), window());
     if (dialog.exec() != QDialog::Accepted || !index.isValid())
         return;
     // no guard: it sets the post's comment to this one; the page shows it

@@ -41,7 +41,7 @@ void VXForumListView::commentPost()
     if (!clicked.isValid())
         return;
     const QPersistentModelIndex post = toPostModel(clicked);
-    VXRateDialog dialog(post, VXPostModel::postFromIndex(post).comment());
+    VXRateDialog dialog(post, VXPostModel::postFromIndex(post).comment(), window());
     // answers came in while the dialog was open: the post may be gone
     // no guard: it sets the post's comment to this one
     if (dialog.exec() == QDialog::Accepted && post.isValid())

@@ -1,25 +1,57 @@
 #include "vxratedialog.h"
 
+#include "titlebar.h"
 #include "vxrateview.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 VXRateDialog::VXRateDialog(const QModelIndex &index, const VXComment &comment, QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
     , m_index(index)
 {
     resize(300, 239);
+    // No window type: given its window the dialog lies inside it, with the
+    // title bar and the dark edge of the program's dialogs as its frame.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setWindowModality(Qt::WindowModal);
+    const QColor formColour = palette().color(QPalette::Window);
+    setAutoFillBackground(true);
+    QPalette edge = palette();
+    edge.setColor(QPalette::Window, QColor(49, 47, 48));
+    setPalette(edge);
+
+    m_titleBar = new TitleBar(this);
+    m_titleBar->setObjectName(QStringLiteral("title"));
+    // the close button cancels the dialog, never the program
+    m_titleBar->setDialogMode(1);
+    m_titleBar->hideHelpButton();
+    m_titleBar->hideMinButton();
+    // after the dialog mode, which names the window after the account
     setWindowTitle(tr("评价"));
-    auto *layout = new QVBoxLayout(this);
-    m_rateView = new VXRateView(this);
+
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("rateBody"));
+    body->setAutoFillBackground(true);
+    QPalette form = body->palette();
+    form.setColor(QPalette::Window, formColour);
+    body->setPalette(form);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(2, 0, 2, 2);
+    frame->setSpacing(0);
+    frame->addWidget(m_titleBar);
+    frame->addWidget(body, 1);
+
+    auto *layout = new QVBoxLayout(body);
+    m_rateView = new VXRateView(body);
     m_rateView->setObjectName(QStringLiteral("rateView"));
-    m_textEdit = new QTextEdit(this);
+    m_textEdit = new QTextEdit(body);
     m_textEdit->setObjectName(QStringLiteral("textEdit"));
     m_textEdit->setFixedHeight(80);
-    auto *row = new QWidget(this);
+    auto *row = new QWidget(body);
     row->setObjectName(QStringLiteral("widget_3"));
     auto *rowLayout = new QHBoxLayout(row);
     auto *send = new QPushButton(tr("发布"), row);
@@ -36,6 +68,13 @@ VXRateDialog::VXRateDialog(const QModelIndex &index, const VXComment &comment, Q
     m_textEdit->setPlainText(comment.text);
     connect(send, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void VXRateDialog::changeEvent(QEvent *event)
+{
+    ModalDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && m_titleBar)
+        m_titleBar->setTitle(windowTitle());
 }
 
 VXComment VXRateDialog::comment() const

@@ -1,16 +1,19 @@
 #ifndef VXRATEDIALOG_H
 #define VXRATEDIALOG_H
 
+#include "modaldialog.h"
 #include "vxcomment.h"
 
-#include <QDialog>
 #include <QPersistentModelIndex>
 
 class QTextEdit;
+class TitleBar;
 class VXRateView;
 
-// Takes a post's comment and score.
-class VXRateDialog : public QDialog
+// Takes a post's comment and score. Framed like the program's other
+// dialogs: its own title bar shows the window title, and its close button
+// cancels.
+class VXRateDialog : public ModalDialog
 {
     Q_OBJECT
 
@@ -20,8 +23,12 @@ public:
     VXComment comment() const;
     QPersistentModelIndex index() const { return m_index; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QPersistentModelIndex m_index;
+    TitleBar *m_titleBar = nullptr;
     VXRateView *m_rateView = nullptr;
     QTextEdit *m_textEdit = nullptr;
 };

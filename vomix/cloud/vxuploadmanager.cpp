@@ -1,5 +1,6 @@
 #include "vxuploadmanager.h"
 
+#include "modaldialog.h"
 #include "threadjoin.h"
 #include "vxtaskdlg.h"
 #include "vxuploadtask.h"
@@ -15,6 +16,16 @@ namespace {
 QMutex instanceMutex;
 VXUploadManager *theManager = nullptr;
 bool released = false;
+
+// The window at the root of the one in use: an upload started from a dialog
+// goes on after the dialog, and the list of the run's uploads with it.
+QWidget *programWindow()
+{
+    QWidget *window = ModalDialog::windowInUse();
+    while (window && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
 
 } // namespace
 
@@ -43,10 +54,8 @@ void VXUploadManager::release()
 
 VXUploadManager::VXUploadManager()
     : m_pool(new QThreadPool)
-    , m_taskDlg(new VXTaskDlg(nullptr))
 {
     qRegisterMetaType<ObjectStoreStatus>("ObjectStoreStatus");
-    m_taskDlg->hide();
 }
 
 VXUploadManager::~VXUploadManager()
@@ -57,7 +66,17 @@ VXUploadManager::~VXUploadManager()
         delete m_pool;
     else
         letPoolGo();
-    delete m_taskDlg;
+    // its window may have taken it along already
+    delete m_taskDlg.data();
+}
+
+VXTaskDlg *VXUploadManager::taskDialog()
+{
+    if (!m_taskDlg) {
+        m_taskDlg = new VXTaskDlg;
+        m_taskDlg->hide();
+    }
+    return m_taskDlg;
 }
 
 void VXUploadManager::letPoolGo()
@@ -90,10 +109,17 @@ void VXUploadManager::letPoolGo()
 
 void VXUploadManager::addTask(VXUploadTask *task)
 {
-    m_taskDlg->setVisible(m_showDialog);
-    m_taskDlg->addTask(task->localPath(), task->uuid());
-    connect(task, &VXUploadTask::updateStatus, m_taskDlg, &VXTaskDlg::updateState);
-    connect(task, &VXUploadTask::uploadProgress, m_taskDlg, &VXTaskDlg::updateProgress);
+    VXTaskDlg *dialog = taskDialog();
+    QWidget *owner = programWindow();
+    // the task window itself may be the one in use
+    if (owner && owner != dialog && dialog->parentWidget() != owner) {
+        // a window of its own kept above that window, and gone with it
+        dialog->setParent(owner, dialog->windowFlags() | Qt::Dialog);
+    }
+    dialog->setVisible(m_showDialog);
+    dialog->addTask(task->localPath(), task->uuid());
+    connect(task, &VXUploadTask::updateStatus, dialog, &VXTaskDlg::updateState);
+    connect(task, &VXUploadTask::uploadProgress, dialog, &VXTaskDlg::updateProgress);
     m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(),
                                  [](const QPointer<VXUploadTask> &gone) { return gone.isNull(); }),
                   m_tasks.end());

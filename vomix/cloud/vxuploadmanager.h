@@ -10,7 +10,8 @@ class VXTaskDlg;
 class VXUploadTask;
 
 // The program's one uploader: runs upload tasks on its own thread pool and
-// lists each of them in the task window. Made on first use; destroyed when
+// lists each of them in the task window, which stays above the program's
+// window the uploads are started from. Made on first use; destroyed when
 // the application quits (or by release()), after which instance() gives null.
 // Only the manager's tasks run on its pool.
 class VXUploadManager : public QObject
@@ -27,7 +28,8 @@ public:
 
     void addTask(VXUploadTask *task);
     void setShowDialog(bool show) { m_showDialog = show; }
-    VXTaskDlg *taskDialog() const { return m_taskDlg; }
+    // The task window; made again when the window it belonged to took it along.
+    VXTaskDlg *taskDialog();
     QThreadPool *threadPool() { return m_pool; }
 
 private:
@@ -38,7 +40,7 @@ private:
 
     QThreadPool *m_pool;
     QList<QPointer<VXUploadTask>> m_tasks; // handed to the pool and not gone yet
-    VXTaskDlg *m_taskDlg = nullptr;
+    QPointer<VXTaskDlg> m_taskDlg;
     bool m_showDialog = true;
 };
 

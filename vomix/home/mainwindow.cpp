@@ -157,14 +157,10 @@ MainWindow::~MainWindow()
         homePage->deleteLater();
     if (recentLogins)
         recentLogins->deleteLater();
-    if (uploadList)
-        uploadList->deleteLater();
     if (uploadErrorList)
         uploadErrorList->deleteLater();
     if (windowUtil)
         windowUtil->deleteLater();
-    if (uploadCounter)
-        uploadCounter->deleteLater();
     if (loadProgress)
         loadProgress->deleteLater();
     delete ui;
@@ -235,7 +231,7 @@ void MainWindow::initWidgets(const QString &accountText)
 
     loadProgress = new LoadProgressWidget(this);
     loadProgress->hide();
-    uploadCounter = new LoadProgressWidget(nullptr);
+    uploadCounter = new LoadProgressWidget(this);
     uploadThread = UploadThread::getInstance();
     changeUploadCount(uploadThread->taskCount());
 
@@ -257,7 +253,9 @@ void MainWindow::initWidgets(const QString &accountText)
 
     windowUtil->checkNewVersion();
 
-    uploadList = new UploadDlg(nullptr);
+    // a window of its own kept above this one, and gone with it
+    uploadList = new UploadDlg(this);
+    uploadList->setWindowFlags(uploadList->windowFlags() | Qt::Dialog);
     uploadList->hide();
 
     recentButton = new Button(this);
@@ -674,7 +672,9 @@ void MainWindow::isNewVersion(QString reply)
     const QString path = DownLoadCompany::videoPath(settings.getFolderName(), video, QStringLiteral("mp4"));
     if (!QFile::exists(path))
         return;
-    auto *player = new ShowFullVideo;
+    // a window of its own kept above this one, and gone with it
+    auto *player = new ShowFullVideo(this);
+    player->setWindowFlags(player->windowFlags() | Qt::Window);
     player->placeBottomLeft();
     player->openFile(path);
     player->setAttribute(Qt::WA_DeleteOnClose);
@@ -865,14 +865,15 @@ void MainWindow::designWindowClicked()
 
 void MainWindow::gridClicked()
 {
-    // made once, without a parent; later calls show it with its design
+    // made once, a window of its own kept above this one and gone with it;
+    // later calls show it with its design
     if (!gridEditor) {
         const QString productId = homePage->gridProductId();
         if (productId.isEmpty())
             return;
-        gridEditor = new GridEditView(nullptr);
+        gridEditor = new GridEditView(this);
+        gridEditor->setWindowFlags(gridEditor->windowFlags() | Qt::Window);
         GridEditView *window = gridEditor;
-        connect(this, &QObject::destroyed, window, [window] { delete window; });
         connect(window->scene(), &GridEditScene::sStyleSaved, window,
                 [](const QString &styleId) { VXProductSceneModel::clearCache(styleId); });
         window->selectStyle(productId);

@@ -75,6 +75,16 @@ QuickLinkWgt::QuickLinkWgt(QWidget *parent)
 
 QuickLinkWgt::~QuickLinkWgt() = default;
 
+DoorWindow::Widget *QuickLinkWgt::designWindow() const
+{
+    return m_designWindow;
+}
+
+GridEditView *QuickLinkWgt::gridWindow() const
+{
+    return m_gridWindow;
+}
+
 QuickLinkCellWgt *QuickLinkWgt::addTile(QLayout *column, const QString &objectName, const QString &pictureName,
                                         const QString &captionName, const QString &caption, bool small)
 {
@@ -396,7 +406,9 @@ bool QuickLinkWgt::loadGrid()
         const QString productId = gridProductId();
         if (productId.isEmpty())
             return false;
-        m_gridWindow = new GridEditView(nullptr);
+        // kept above the page's window and gone with it, or with the page
+        m_gridWindow = new GridEditView(this->window());
+        m_gridWindow->setWindowFlags(m_gridWindow->windowFlags() | Qt::Window);
         GridEditView *window = m_gridWindow;
         connect(this, &QObject::destroyed, window, [window] { delete window; });
         connect(window->scene(), &GridEditScene::sStyleSaved, window,
@@ -416,7 +428,9 @@ bool QuickLinkWgt::loadDesignWindow()
         QuickLinkCellWgt::setCurrentTile(nullptr);
     // a window of its own, made once and shown again with its design
     if (!m_designWindow) {
-        m_designWindow = new DoorWindow::Widget(nullptr);
+        // kept above the page's window and gone with it, or with the page
+        m_designWindow = new DoorWindow::Widget(this->window());
+        m_designWindow->setWindowFlags(m_designWindow->windowFlags() | Qt::Window);
         DoorWindow::Widget *window = m_designWindow;
         connect(this, &QObject::destroyed, window, [window] { delete window; });
         // a library page already open lists the saved design

@@ -4,6 +4,7 @@
 // the list travels in a signal: moc wants the whole class
 #include "productview.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class AlbumCoverWidget;
@@ -47,8 +48,8 @@ public:
 
     QHBoxLayout *workAreaLayout() const { return m_layoutMain; }
     PhotoShowDlg *productPage() const { return m_productPage; }
-    DoorWindow::Widget *designWindow() const { return m_designWindow; }
-    GridEditView *gridWindow() const { return m_gridWindow; }
+    DoorWindow::Widget *designWindow() const;
+    GridEditView *gridWindow() const;
     AlbumCoverWidget *albumPage() const { return m_albumPage; }
     ClientManageWidget *clientPage() const { return m_clientPage; }
     OrderMainWindow *orderWindow() const { return m_orderWindow; }
@@ -124,8 +125,9 @@ private:
     QuickLinkCellWgt *m_company = nullptr;
     QuickLinkCellWgt *m_userControl = nullptr;
     PhotoShowDlg *m_productPage = nullptr;
-    DoorWindow::Widget *m_designWindow = nullptr;
-    GridEditView *m_gridWindow = nullptr;
+    // windows of their own that their window may take along first
+    QPointer<DoorWindow::Widget> m_designWindow;
+    QPointer<GridEditView> m_gridWindow;
     AlbumCoverWidget *m_albumPage = nullptr;
     ClientManageWidget *m_clientPage = nullptr;
     OrderMainWindow *m_orderWindow = nullptr;

@@ -119,8 +119,14 @@ StoreDisplayWdt::StoreDisplayWdt(QWidget *parent)
 
 StoreDisplayWdt::~StoreDisplayWdt()
 {
-    delete m_dialog;
+    // its window may have taken the dialog along already
+    delete m_dialog.data();
     delete m_util;
+}
+
+StoreEditDlg *StoreDisplayWdt::editDialog() const
+{
+    return m_dialog;
 }
 
 void StoreDisplayWdt::warn(const QString &title, const QString &text)
@@ -189,7 +195,8 @@ void StoreDisplayWdt::doOpen()
         return;
     }
     if (!m_dialog) {
-        m_dialog = new StoreEditDlg(nullptr);
+        // a window of its own kept above the page's window, which takes it along
+        m_dialog = new StoreEditDlg(window());
         connect(m_dialog, &StoreEditDlg::sStoreInfo, this, &StoreDisplayWdt::storeOpen);
     }
     m_dialog->reset();

@@ -1,6 +1,7 @@
 #ifndef STOREDISPLAYWDT_H
 #define STOREDISPLAYWDT_H
 
+#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
@@ -25,7 +26,7 @@ public:
     bool isOnline() const { return m_online; }
     bool hasControl() const { return m_hasControl; }
     QString storeId() const { return m_storeId; }
-    StoreEditDlg *editDialog() const { return m_dialog; }
+    StoreEditDlg *editDialog() const;
     // The store's page: the shop's address, "/store/index/id/" and the id.
     QString storeUrl() const;
 
@@ -56,7 +57,7 @@ private:
     QLabel *m_lbPhone = nullptr;
     Button *m_btnOpen = nullptr;
     Button *m_btnOpenUrl = nullptr;
-    StoreEditDlg *m_dialog = nullptr;
+    QPointer<StoreEditDlg> m_dialog;
     StoreDisplayWdtUtil *m_util = nullptr;
 
     QString m_storeId;

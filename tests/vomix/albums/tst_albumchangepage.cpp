@@ -326,6 +326,10 @@ void TestAlbumChangePage::batchTags()
     QTest::mouseClick(dlg.batchSignButton(), Qt::LeftButton);
     QVERIFY(dlg.tagPicker());
     QVERIFY(dlg.tagPicker()->isVisible());
+    // a window of its own over the window it was opened from
+    QVERIFY(dlg.tagPicker()->isWindow());
+    QVERIFY(dlg.tagPicker()->parentWidget());
+    QCOMPARE(dlg.tagPicker()->parentWidget()->window(), dlg.window());
 
     VomixTest::WarnAnswerer warnings;
     VomixTest::DialogAnswerer boxes;

@@ -5,6 +5,7 @@
 #include "colordlg.h"
 #include "fontdlg.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -21,6 +22,7 @@ private slots:
     void okHandsBackTheEditedText();
     void chosenFontAppliesToNewTextOnly();
     void choosersOpenWithTheEditorsValues();
+    void choosersAreWindowsOverTheEditorsWindow();
     void itemShowsItsHtml();
 };
 
@@ -99,6 +101,31 @@ void TestAlbumDescription::choosersOpenWithTheEditorsValues()
     QTRY_VERIFY(dialog.fontDialog()->isVisible());
     dialog.colorDialog()->hide();
     dialog.fontDialog()->hide();
+}
+
+// The colour and font choosers are windows of their own kept above the
+// editor's window, and go with the editor and the window it belongs to, once.
+void TestAlbumDescription::choosersAreWindowsOverTheEditorsWindow()
+{
+    auto *host = new QWidget;
+    host->resize(1000, 700);
+    auto *dialog = new AlbumDespEditDlg(host);
+    host->show();
+    dialog->show();
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("btnColor")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("btnFont")), Qt::LeftButton);
+    const QList<QPointer<QWidget>> choosers{dialog->colorDialog(), dialog->fontDialog()};
+    for (const QPointer<QWidget> &chooser : choosers) {
+        QVERIFY(chooser);
+        QTRY_VERIFY(chooser->isVisible());
+        QVERIFY(chooser->isWindow());
+        QVERIFY(chooser->parentWidget());
+        QCOMPARE(chooser->parentWidget()->window(), dialog->window());
+    }
+    QCOMPARE(choosers.first()->size(), QSize(600, 500));
+    delete host;
+    for (const QPointer<QWidget> &chooser : choosers)
+        QVERIFY(chooser.isNull());
 }
 
 void TestAlbumDescription::itemShowsItsHtml()

@@ -13,6 +13,7 @@
 
 #include <QGraphicsView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -43,6 +44,7 @@ private slots:
     void descriptionEditing();
     void tagChangeSendsTheIds_data();
     void tagChangeSendsTheIds();
+    void tagPickerIsAWindowOverTheAlbumsWindow();
     void pictureWithoutIdOpensNoTagPicker();
     void noFactoryOpensNothing();
 
@@ -343,6 +345,30 @@ void TestAlbumScene::tagChangeSendsTheIds()
     QCOMPARE(request.queryValue("id"), QStringLiteral("42"));
     QCOMPARE(request.queryValue("tagids"), QStringLiteral("3,5,"));
     QCOMPARE(warning, warned ? QStringLiteral("更新标签失败!") : QString());
+}
+
+// The tag picker is a window of its own kept above the window the album's
+// view lies in, at its own size, and goes with that window, once.
+void TestAlbumScene::tagPickerIsAWindowOverTheAlbumsWindow()
+{
+    QWidget hint;
+    AlbumScene scene(&hint);
+    auto *window = new QWidget;
+    window->resize(800, 600);
+    new QGraphicsView(&scene, window);
+    window->show();
+    scene.setPageInfo("/tmp/page.png", 42);
+    QMetaObject::invokeMethod(&scene, "changeTag");
+    QPointer<AlbumAddPage> picker = scene.tagDialog();
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    QVERIFY(picker->isWindow());
+    QVERIFY(picker->parentWidget());
+    QCOMPARE(picker->parentWidget()->window(), window);
+    QCOMPARE(picker->size(), QSize(800, 500));
+    delete window;
+    QVERIFY(picker.isNull());
+    QVERIFY(!scene.tagDialog());
 }
 
 void TestAlbumScene::pictureWithoutIdOpensNoTagPicker()

@@ -330,6 +330,10 @@ void TestFactoryCaseView::coverChooserEndsWhenClosed()
     view.setCaseCoverWithCaseImage(map, cellOf(view, 5));
     QPointer<QWidget> chooser = view.coverChooser();
     QVERIFY(chooser && chooser->isVisible());
+    // a window of its own over the view's window
+    QVERIFY(chooser->isWindow());
+    QVERIFY(chooser->parentWidget());
+    QCOMPARE(chooser->parentWidget()->window(), &view);
     chooser->close();
     QTRY_VERIFY(!chooser);
     QCOMPARE(m_service->requestCount("set_case_cover"), 0);

@@ -268,16 +268,17 @@ private slots:
         QCOMPARE(view->findChild<QLabel *>("label_date")->text(), QStringLiteral("2026-12-09 08:30:00"));
     }
 
-    // The post editor wears the program's dialog frame: it lies whole over
-    // the forum's window under its own title bar, which names what it does
-    // ("添加" from the list, "编辑" from a post) and whose close button
-    // cancels it: nothing is sent.
+    // The post editor and the rating dialog wear the program's dialog
+    // frame: each lies whole over the forum's window under its own title
+    // bar, which names what it does ("添加" from the list, "编辑" and "评价"
+    // from a post) and whose close button cancels it: nothing is sent.
     void theEditorHasATitledFrame_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("title");
         QTest::newRow("new post") << "btn_post" << QStringLiteral("添加");
         QTest::newRow("edit") << "btn_edit" << QStringLiteral("编辑");
+        QTest::newRow("rate") << "btn_comment" << QStringLiteral("评价");
     }
 
     void theEditorHasATitledFrame()
@@ -289,7 +290,7 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         loaded(page);
-        if (button == QLatin1String("btn_edit"))
+        if (button != QLatin1String("btn_post"))
             page.openPost(page.proxyModel()->index(1, 0));
         QVERIFY(m_service.roundTrip(forum()));
         const int sent = m_service.requestCount();
@@ -297,17 +298,25 @@ private slots:
         // checks inside the answer are only recorded: a failure must not leave it open
         bool isDialog = false;
         bool isWindow = true;
+        QWidget *host = nullptr;
         QString barTitle;
         QRect barRect;
         QRect dialogRect;
         bool closeShown = false;
+        int result = -2;
         DialogAnswerer answers;
         answers.answerNext([&](QWidget *w) {
-            auto *dialog = qobject_cast<AddPostDialog *>(w);
+            QDialog *dialog = nullptr;
+            if (button == QLatin1String("btn_comment"))
+                dialog = qobject_cast<VXRateDialog *>(w);
+            else
+                dialog = qobject_cast<AddPostDialog *>(w);
             isDialog = dialog;
             if (!dialog)
                 return;
+            connect(dialog, &QDialog::finished, &page, [&result](int code) { result = code; });
             isWindow = dialog->isWindow();
+            host = dialog->window();
             dialogRect = dialog->geometry();
             if (TitleBar *bar = dialog->findChild<TitleBar *>()) {
                 auto *caption = bar->findChild<QLabel *>("lblTitle");
@@ -325,6 +334,7 @@ private slots:
         QCOMPARE(answers.pending(), 0);
         QVERIFY(isDialog);
         QVERIFY(!isWindow);
+        QCOMPARE(host, &page);
         QVERIFY2(page.rect().contains(dialogRect), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(dialogRect.x())
                  .arg(dialogRect.y()).arg(dialogRect.width()).arg(dialogRect.height())));
         QVERIFY2(barTitle.contains(title), qPrintable(barTitle));
@@ -333,6 +343,7 @@ private slots:
         QCOMPARE(barRect.top(), 0);
         QVERIFY(barRect.width() >= dialogRect.width() - 4);
         QVERIFY(closeShown);
+        QCOMPARE(result, int(QDialog::Rejected));
         QVERIFY(m_service.roundTrip(forum()));
         QCOMPARE(m_service.requestCount(), sent);
         QCOMPARE(page.postModel()->rowCount(), 4);

@@ -11,6 +11,8 @@
 #include "vxuploadview.h"
 #include "vxuploadviewdelegate.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
@@ -70,6 +72,7 @@ private slots:
     void rowPaintsItsState();
     void closeButtonHidesWindow();
     void hiddenWindowStillListsTask();
+    void taskWindowStaysOverTheProgramWindow();
     void managerIsGoneAfterRelease();
 
 private:
@@ -435,6 +438,47 @@ void TestVXUploadManager::hiddenWindowStillListsTask()
     QVERIFY(!window->isVisible());
     QVERIFY(rowOf(uuid).isValid());
     QCOMPARE(rowOf(uuid).data(VXUploadView::PercentRole).toInt(), 100);
+}
+
+// The task window is a window of its own over the program's window the
+// upload was started from, also from a dialog of that window (the list
+// outlives the dialog); it goes with that window, and the next upload
+// lists itself in a new one.
+void TestVXUploadManager::taskWindowStaysOverTheProgramWindow()
+{
+    VXUploadManager *manager = VXUploadManager::instance();
+    manager->setShowDialog(true);
+    const QPoint place = manager->taskDialog()->pos();
+    auto *program = new QWidget;
+    program->resize(800, 600);
+    program->show();
+    auto *dialog = new QDialog(program);
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QCOMPARE(QApplication::activeWindow(), dialog);
+
+    auto *task = new VXUploadTask(writeFile(QStringLiteral("owned.jpg"), 1000), QStringLiteral("photo/owned.jpg"));
+    const QString uuid = task->uuid();
+    QCOMPARE(run(task).error, QStringList());
+    QPointer<VXTaskDlg> window = manager->taskDialog();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->parentWidget(), program);
+    QCOMPARE(window->pos(), place);
+    QCOMPARE(window->size(), QSize(427, 302));
+    delete dialog;
+    QVERIFY(window);
+    QVERIFY(rowOf(uuid).isValid());
+
+    delete program;
+    QVERIFY(window.isNull());
+    task = new VXUploadTask(writeFile(QStringLiteral("after.jpg"), 1000), QStringLiteral("photo/after.jpg"));
+    const QString next = task->uuid();
+    QCOMPARE(run(task).error, QStringList());
+    QVERIFY(manager->taskDialog()->isVisible());
+    QVERIFY(rowOf(next).isValid());
+    QVERIFY(!rowOf(uuid).isValid());
+    manager->taskDialog()->hide();
 }
 
 void TestVXUploadManager::managerIsGoneAfterRelease()

@@ -477,6 +477,11 @@ void TestMainWindow::uploadSignalsFromTheQueue()
     QVERIFY(window.uploadQueueView()->isHidden());
     emit counter->sDetail();
     QVERIFY(window.uploadQueueView()->isVisible());
+    // both are windows of their own kept above the main window
+    for (QWidget *shown : {static_cast<QWidget *>(counter), static_cast<QWidget *>(window.uploadQueueView())}) {
+        QVERIFY(shown->isWindow());
+        QCOMPARE(shown->parentWidget(), &window);
+    }
 
     emit queue->sDeleteOne("http://oss/p1.jpg");
     QCOMPARE(window.uploadQueueView()->keys(), QStringList{});

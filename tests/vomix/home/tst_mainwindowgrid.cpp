@@ -150,7 +150,9 @@ void TestMainWindowGrid::gridOpensOnTheConfiguredProduct()
     GridEditView *designer = window.gridWindow();
     QVERIFY(designer);
     QVERIFY(designer->isVisible());
-    QVERIFY(!designer->parentWidget());
+    // a window of its own kept above the main window
+    QVERIFY(designer->isWindow());
+    QCOMPARE(designer->parentWidget(), &window);
     QCOMPARE(designer->lblTitle->text(), title);
     QCOMPARE(designer->scene()->title, title);
     QCOMPARE(designer->scene()->picture.height(), title == QStringLiteral("产品12") ? 1200 : 500);
@@ -253,7 +255,10 @@ void TestMainWindowGrid::homePageOpensItsDesignerOnce()
     GridEditView *designer = home->gridWindow();
     QVERIFY(designer);
     QVERIFY(designer->isVisible());
-    QVERIFY(!designer->parentWidget());
+    // a window of its own kept above the home page's window
+    QVERIFY(designer->isWindow());
+    QVERIFY(designer->parentWidget());
+    QCOMPARE(designer->parentWidget()->window(), home->window());
     QCOMPARE(designer->lblTitle->text(), QStringLiteral("产品12"));
     designer->close();
     QVERIFY(home->loadGrid());

@@ -681,8 +681,9 @@ void TestQuickLink::firmEditionOpensTheFactoryGroups()
     QVERIFY(centre->findChild<QPushButton *>("btnCart")->isChecked());
 }
 
-// The door and window designer is a window of its own, made once and shown
-// again with the design it holds.
+// The door and window designer is a window of its own kept above the home
+// page's window, made once and shown again with the design it holds; it goes
+// with the page or with that window, once.
 void TestQuickLink::designWindowIsMadeOnce()
 {
     QPointer<DoorWindow::Widget> window;
@@ -692,7 +693,8 @@ void TestQuickLink::designWindowIsMadeOnce()
         QVERIFY(page.loadDesignWindow());
         window = page.designWindow();
         QVERIFY(window);
-        QVERIFY(!window->parentWidget());
+        QVERIFY(window->isWindow());
+        QCOMPARE(window->parentWidget(), &page);
         QTRY_VERIFY(window->isVisible());
         window->close();
         QVERIFY(!window->isVisible());
@@ -701,6 +703,16 @@ void TestQuickLink::designWindowIsMadeOnce()
         QTRY_VERIFY(window->isVisible());
     }
     // it goes with the home page
+    QVERIFY(window.isNull());
+
+    auto *host = new QWidget;
+    auto *inside = new QuickLinkWgt(host);
+    QVERIFY(inside->loadDesignWindow());
+    window = inside->designWindow();
+    QVERIFY(window);
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->parentWidget(), host);
+    delete host;
     QVERIFY(window.isNull());
 }
 

@@ -62,6 +62,8 @@ private slots:
     void phoneSplitsAtDash_data();
     void phoneSplitsAtDash();
     void placeholderCardGoesOnline();
+    void editDialogIsAWindowOverTheCardsWindow_data();
+    void editDialogIsAWindowOverTheCardsWindow();
     void closingAsksThenSendsNoControl();
     void cardShowsTheAnsweredState_data();
     void cardShowsTheAnsweredState();
@@ -285,6 +287,40 @@ void TestStorePages::placeholderCardGoesOnline()
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("store")));
     QVERIFY(warnings.messages.isEmpty());
+}
+
+// The store form is a window of its own kept above the window that shows
+// the card, at its own size; it goes with the card or with that window, once.
+void TestStorePages::editDialogIsAWindowOverTheCardsWindow_data()
+{
+    QTest::addColumn<bool>("windowGoes");
+    QTest::newRow("window closed") << true;
+    QTest::newRow("card closed") << false;
+}
+
+void TestStorePages::editDialogIsAWindowOverTheCardsWindow()
+{
+    QFETCH(bool, windowGoes);
+    auto *host = new QWidget;
+    host->resize(900, 600);
+    auto *card = new StoreDisplayWdt(host);
+    card->loadStore({{"store_id", "0"}, {"has_control", "0"}, {"client_id", "9"}, {"libs", ""},
+                     {"member_name", "李四"}, {"store_state", "0"}});
+    host->show();
+    QTest::mouseClick(card->findChild<Button *>("btnOpen"), Qt::LeftButton);
+    QPointer<StoreEditDlg> dialog = card->editDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isWindow());
+    QVERIFY(dialog->parentWidget());
+    QCOMPARE(dialog->parentWidget()->window(), host);
+    QCOMPARE(dialog->size(), QSize(600, 220));
+    if (!windowGoes) {
+        delete card;
+        QVERIFY(dialog.isNull());
+    }
+    delete host;
+    QVERIFY(dialog.isNull());
 }
 
 void TestStorePages::closingAsksThenSendsNoControl()

@@ -148,7 +148,9 @@ void VideoList::playCurrent()
     const QString idText = QString::number(id);
     const QString url = m_current.data(UrlRole).toString();
     if (!m_player) {
-        m_player = new ShowFullVideo;
+        // windows of their own kept above the list's window, gone with the list
+        m_player = new ShowFullVideo(this);
+        m_player->setWindowFlags(m_player->windowFlags() | Qt::Window);
         m_player->placeBottomLeft();
     }
     if (url.isEmpty()) {
@@ -182,7 +184,7 @@ void VideoList::download(const QString &path, const QString &id, const QString &
         m_progress->addTask();
         m_progress->setInfoText(tr("正在下载：") + QString::number(m_progress->taskCount()));
     } else {
-        m_progress = new LoadProgressWidget;
+        m_progress = new LoadProgressWidget(this);
         m_progress->setTaskCount(1);
         m_progress->setInfoText(tr("正在下载：1"));
         const QScreen *screen = QGuiApplication::primaryScreen();

@@ -251,8 +251,11 @@ void TVNewsDlg::addPhotoInfo(const QVariantMap &map)
 
 void TVNewsDlg::ensureDetailView()
 {
-    if (!m_detailDlg)
-        m_detailDlg = new TVNewsDetailDlg(nullptr);
+    if (!m_detailDlg) {
+        // a window of its own over the page's window, and gone with it
+        m_detailDlg = new TVNewsDetailDlg(window());
+        m_detailDlg->setWindowFlags(m_detailDlg->windowFlags() | Qt::Window);
+    }
 }
 
 void TVNewsDlg::newsClicked(const QStringList &list)

@@ -114,7 +114,9 @@ void Certificate::showPicture()
         return;
     const QString local = PhotoManager::cachePathForUrl(m_current.data(UrlRole).toString());
     if (!m_fullView) {
-        m_fullView = new ShowFullView;
+        // a window of its own kept above the list's window, gone with the list
+        m_fullView = new ShowFullView(this);
+        m_fullView->setWindowFlags(m_fullView->windowFlags() | Qt::Window);
         connect(m_fullView, &ShowFullView::sPreClick, this, &Certificate::preClick);
         connect(m_fullView, &ShowFullView::sNextClick, this, &Certificate::nextClick);
     }

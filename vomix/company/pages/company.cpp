@@ -419,8 +419,11 @@ void Company::mdfSourceContact(const QVariantMap &contact, const QString &brand)
 
 void Company::addBrand()
 {
-    if (!m_logoDlg)
-        m_logoDlg = new SetLogoDlg(nullptr);
+    if (!m_logoDlg) {
+        // a window of its own over the page's window, and gone with it
+        m_logoDlg = new SetLogoDlg(window());
+        m_logoDlg->setWindowFlags(m_logoDlg->windowFlags() | Qt::Window);
+    }
     m_logoDlg->raise();
     m_logoDlg->show();
 }
@@ -428,7 +431,8 @@ void Company::addBrand()
 void Company::addNewsClicked()
 {
     if (!m_addDlg) {
-        m_addDlg = new TVNewsAddDlg(nullptr);
+        m_addDlg = new TVNewsAddDlg(window());
+        m_addDlg->setWindowFlags(m_addDlg->windowFlags() | Qt::Window);
         connect(m_addDlg, &TVNewsAddDlg::sAdd, m_news, &TVNewsDlg::doAdd);
         connect(m_addDlg, &TVNewsAddDlg::sAddPhotoInfo, m_news, &TVNewsDlg::addPhotoInfo);
     }

@@ -607,12 +607,13 @@ void CompanyIntroduction::saveAllEdit()
 void CompanyIntroduction::showColorDlg()
 {
     if (!m_colorDlg) {
-        m_colorDlg = new ColorDlg(nullptr);
-        m_colorDlg->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                                   | Qt::WindowStaysOnTopHint);
+        // a window of its own kept above the page's window, which takes it along
+        m_colorDlg = new ColorDlg(window());
+        m_colorDlg->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                                   | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
         m_colorDlg->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(m_colorDlg, &ColorDlg::colorSelected, this, &CompanyIntroduction::doColorSet);
-        // a window without parent: it goes with the page
+        // the page may go before its window: so does the dialog
         connect(this, &QObject::destroyed, m_colorDlg, &QObject::deleteLater);
     }
     m_colorDlg->setCurrentColor(m_color);
@@ -987,7 +988,7 @@ void CompanyIntroduction::manageCompanyIntroImage()
 {
     const DialogScope inDialog(this);
     const QString brand = m_brand;
-    VXCompanyIntroImageManager manager(brand);
+    VXCompanyIntroImageManager manager(brand, window());
     // a page that moved on to another brand meanwhile loaded that brand's pictures
     if (manager.exec() == VXCompanyIntroImageManager::ChangedResult && m_brand == brand)
         loadCompanyIntroImage();

@@ -44,8 +44,8 @@ Fendal::VNetwork *introCardEndpoint()
 }
 } // namespace
 
-VXCompanyIntroImageManager::VXCompanyIntroImageManager(const QString &brand)
-    : QDialog(nullptr)
+VXCompanyIntroImageManager::VXCompanyIntroImageManager(const QString &brand, QWidget *parent)
+    : QDialog(parent)
     , m_model(new QStandardItemModel(this))
     , m_brand(brand)
 {
@@ -71,7 +71,8 @@ VXCompanyIntroImageManager::VXCompanyIntroImageManager(const QString &brand)
     setBrand(brand);
     loadImages(brand);
     setResult(UnchangedResult);
-    setWindowFlags(Qt::FramelessWindowHint);
+    // a window of its own also when given its window as parent
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     titleBar->hide();
     m_tip->raise();
 }

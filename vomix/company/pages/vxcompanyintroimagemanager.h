@@ -31,7 +31,8 @@ public:
     enum Role { IdRole = Qt::UserRole + 1, MarkedRole };
     static constexpr qint64 MaxPictureBytes = 20000000;
 
-    explicit VXCompanyIntroImageManager(const QString &brand);
+    // `parent` is the window the manager is run over: it stays above it.
+    explicit VXCompanyIntroImageManager(const QString &brand, QWidget *parent = nullptr);
 
     void setBrand(const QString &brand);
     void loadImages(const QString &brand);

@@ -167,7 +167,7 @@ void GridDrawGrid::setLineEnds(int end1, int end2)
 
 bool GridDrawGrid::editEnds(int *end1, int *end2)
 {
-    DlgLineEnd dialog;
+    DlgLineEnd dialog(ModalDialog::windowInUse());
     dialog.setup(isHorizontalBar(), m_lineEnd1, m_lineEnd2);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -134,7 +134,7 @@ void GridDrawTanGrid::setWidth(int pixels, int canvasWidth, int canvasHeight)
 
 bool GridDrawTanGrid::editEnds(int *end1, int *end2)
 {
-    DlgTanEnd dialog;
+    DlgTanEnd dialog(ModalDialog::windowInUse());
     dialog.setup(m_lineEnd1, m_lineEnd2);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -847,7 +847,7 @@ void GridEditView::doShareStyleLibray()
     const QList<int> keys = styleCache.keys();
     if (keys.size() < 2)
         return;
-    DlgCatelogSelector selector;
+    DlgCatelogSelector selector(this);
     for (int key : keys) {
         const QString name = catelogNames.value(key);
         if (name != current)
@@ -1170,7 +1170,7 @@ void GridEditView::doShareBomLibray()
     const QList<int> keys = bomCache.keys();
     if (keys.size() < 2)
         return;
-    DlgCatelogSelector selector;
+    DlgCatelogSelector selector(this);
     for (int key : keys) {
         if (catelogNames.value(key) != current)
             selector.addCatelog(catelogNames.value(key), key);

@@ -303,7 +303,8 @@ void BomLabel::addOne()
         return;
     m_activeSlot = button->objectName();
     if (!m_picker) {
-        m_picker = new Material;
+        // kept above the label's window, and gone with the label
+        m_picker = new Material(this);
         connect(m_picker, qOverload<QString>(&Material::sAdd), this, &BomLabel::setBomWithId);
         m_picker->setSingleSelection(true);
         m_picker->setType(QStringLiteral("bom"));

@@ -130,7 +130,7 @@ void OrderCartMainTableView::mouseDoubleClickEvent(QMouseEvent *event)
         const QPoint pos = event->pos();
         if (!picture.isNull() && pos.x() >= left && pos.x() <= left + picture.width() && pos.y() >= top
             && pos.y() <= top + picture.height()) {
-            auto *viewer = new OrderImageViewer;
+            auto *viewer = new OrderImageViewer(window());
             viewer->showImage(file);
             viewer->show();
         }

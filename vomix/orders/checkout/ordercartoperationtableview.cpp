@@ -163,7 +163,7 @@ void OrderCartOperationTableView::mouseDoubleClickEvent(QMouseEvent *event)
             const int top = cell.top() + (cell.height() - picture.height()) / 2;
             const QRect box(cell.left() + 10, top, picture.width() + 1, picture.height() + 1);
             if (box.contains(event->pos())) {
-                auto *viewer = new OrderImageViewer;
+                auto *viewer = new OrderImageViewer(window());
                 viewer->showImage(file);
                 viewer->show();
             }

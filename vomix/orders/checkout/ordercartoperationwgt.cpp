@@ -865,8 +865,8 @@ void OrderCartOperationWgt::onHideTriggled()
 
 void OrderCartOperationWgt::onPrintClicked(bool)
 {
-    // the button is hidden; shown, it opens a capture window of its own
-    auto *shot = new OrderScreenShotWgt;
+    // the button is hidden; shown, it opens a capture window of its own over this one
+    auto *shot = new OrderScreenShotWgt(window());
     shot->setAttribute(Qt::WA_DeleteOnClose);
     shot->show();
 }

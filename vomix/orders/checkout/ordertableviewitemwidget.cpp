@@ -1123,7 +1123,7 @@ void OrderTableViewItemWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QRect imageArea(m_image->mapTo(this, QPoint(0, 0)), m_image->size());
     if (imageArea.contains(event->pos())) {
-        auto *viewer = new OrderImageViewer;
+        auto *viewer = new OrderImageViewer(window());
         viewer->showImage(m_picturePath);
         viewer->show();
     }

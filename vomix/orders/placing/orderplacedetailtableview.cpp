@@ -216,7 +216,7 @@ void OrderPlaceDetailTableView::mouseDoubleClickEvent(QMouseEvent *event)
         const QPoint pos = event->pos();
         if (pos.x() >= cell.left() + 10 && pos.x() <= cell.left() + 10 + picture.width() && pos.y() >= top
             && pos.y() <= top + picture.height()) {
-            auto *viewer = new OrderImageViewer;
+            auto *viewer = new OrderImageViewer(window());
             viewer->showImage(path);
             viewer->show();
         }

@@ -303,7 +303,7 @@ void OrderPlaceOperationTableView::mouseDoubleClickEvent(QMouseEvent *event)
             const QRect box(cell.left() + 10, cell.top() + (cell.height() - picture.height()) / 2, picture.width(),
                             picture.height());
             if (box.contains(event->pos())) {
-                auto *viewer = new OrderImageViewer;
+                auto *viewer = new OrderImageViewer(window());
                 viewer->showImage(path);
                 viewer->show();
             }

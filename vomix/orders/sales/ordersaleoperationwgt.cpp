@@ -183,7 +183,7 @@ void OrderSaleOperationWgt::onDeletePressed(int row)
 
 void OrderSaleOperationWgt::onPrintClicked(bool)
 {
-    auto *shot = new OrderScreenShotWgt;
+    auto *shot = new OrderScreenShotWgt(window());
     shot->setAttribute(Qt::WA_DeleteOnClose);
     shot->show();
 }

@@ -827,8 +827,11 @@ void CustomerOrder::enterFullScreen()
 
 void CustomerOrder::showImageFullScreen()
 {
-    if (!m_fullView)
-        m_fullView = new ShowFullView;
+    if (!m_fullView) {
+        // a window of its own kept above this one's window, gone with this one
+        m_fullView = new ShowFullView(this);
+        m_fullView->setWindowFlags(m_fullView->windowFlags() | Qt::Window);
+    }
     m_fullView->setPixmap(m_orderView->renderToPixmap());
     m_fullView->showFullScreen();
 }

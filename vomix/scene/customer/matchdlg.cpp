@@ -1419,8 +1419,11 @@ void MatchDlg::createQRcode()
 
 void MatchDlg::showImageFullScreen()
 {
-    if (!m_fullView)
-        m_fullView = new ShowFullView;
+    if (!m_fullView) {
+        // a window of its own kept above this one's window, gone with this one
+        m_fullView = new ShowFullView(this);
+        m_fullView->setWindowFlags(m_fullView->windowFlags() | Qt::Window);
+    }
     m_fullView->setPixmap(m_view->renderToPixmap());
     m_fullView->showFullScreen();
 }

@@ -482,7 +482,9 @@ void VXProductScene::editRoom()
     if (!room)
         return;
     if (!m_roomEditor) {
-        m_roomEditor = new EditDlg(room->roomId(), nullptr);
+        // a window of its own over the scene's window, and gone with it
+        m_roomEditor = new EditDlg(room->roomId(), dialogParent());
+        m_roomEditor->setWindowFlags(m_roomEditor->windowFlags() | Qt::Window);
         m_roomEditor->movePanel(0, 20);
         connect(m_roomEditor, &QObject::destroyed, this, [this] { m_roomEditor = nullptr; });
         connect(m_roomEditor, &EditDlg::regionChange, this, &VXProductScene::editSave);

@@ -18,8 +18,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+// A window of its own, also over the window it is opened from.
 OrderScreenShotWgt::OrderScreenShotWgt(QWidget *parent)
-    : QWidget(parent), m_handleRects(8)
+    : QWidget(parent, Qt::Window), m_handleRects(8)
 {
     setWindowState(Qt::WindowFullScreen | Qt::WindowActive);
     resetSelection();
@@ -295,7 +296,9 @@ void OrderScreenShotWgt::savePixmap()
     close();
     const QPixmap picture(temporary);
     QFile::remove(temporary);
-    const QString fileName = QFileDialog::getSaveFileName(nullptr, QStringLiteral("save"), QDir::currentPath(),
+    // closed by now: the chooser stays above the window the capture was taken over
+    QWidget *owner = parentWidget() ? parentWidget()->window() : window();
+    const QString fileName = QFileDialog::getSaveFileName(owner, QStringLiteral("save"), QDir::currentPath(),
                                                           FileFilter::of(QStringLiteral("Images"),
                                                                          {QStringLiteral("*.jpg"), QStringLiteral("*.png"),
                                                                           QStringLiteral("*.bmp")}));

@@ -21,8 +21,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QScreen>
 #include <QSignalSpy>
 
 using Fendal::VNetwork;
@@ -53,6 +55,8 @@ private slots:
     void readOnlyHidesAddAndDelete();
     void thumbnailsFetchedOnlyWhenMissing();
     void clickOpensDetailWithOwnPictures();
+    void detailIsAWindowOverTheListsWindow_data();
+    void detailIsAWindowOverTheListsWindow();
     void typedTextShownAsTyped_data();
     void typedTextShownAsTyped();
     void addedEntryGoesOnTopAndIsAnnounced();
@@ -390,6 +394,41 @@ void TestTVNewsDlg::clickOpensDetailWithOwnPictures()
     QTest::mouseClick(first->deleteButton(), Qt::LeftButton);
     QTRY_COMPARE(confirm.questions.size(), 1);
     QVERIFY(!detail->isVisible());
+}
+
+// The detail view is a window of its own kept above the window that shows
+// the list; it goes with the list or with that window, once.
+void TestTVNewsDlg::detailIsAWindowOverTheListsWindow_data()
+{
+    QTest::addColumn<bool>("windowGoes");
+    QTest::newRow("window closed") << true;
+    QTest::newRow("list closed") << false;
+}
+
+void TestTVNewsDlg::detailIsAWindowOverTheListsWindow()
+{
+    QFETCH(bool, windowGoes);
+    m_service->onPath("/api/news/", FakeMakerService::text(VomixTest::encodedPicture(40, 30, Qt::green)));
+    auto *host = new QWidget;
+    host->resize(800, 600);
+    auto *list = new TVNewsDlg(host);
+    host->show();
+    list->loadAllNews({{"news", QVariantList{record("1", "2026-01-01 00:00:00", 0, "", "news/f1.png")}},
+                       {"photos", QVariantList()}});
+    QTest::mouseClick(list->entries().first(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QPointer<TVNewsDetailDlg> detail = list->detailView();
+    QVERIFY(detail);
+    QVERIFY(detail->isVisible());
+    QVERIFY(detail->isWindow());
+    QVERIFY(detail->parentWidget());
+    QCOMPARE(detail->parentWidget()->window(), host);
+    QCOMPARE(detail->size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+    if (!windowGoes) {
+        delete list;
+        QVERIFY(detail.isNull());
+    }
+    delete host;
+    QVERIFY(detail.isNull());
 }
 
 void TestTVNewsDlg::typedTextShownAsTyped_data()

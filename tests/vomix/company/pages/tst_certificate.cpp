@@ -275,6 +275,10 @@ void TestCertificate::doubleClickShowsTheFullView()
     doubleClick(0);
     QVERIFY(list.fullView());
     QVERIFY(list.fullView()->isVisible());
+    // a window of its own over the list's window
+    QVERIFY(list.fullView()->isWindow());
+    QVERIFY(list.fullView()->parentWidget());
+    QCOMPARE(list.fullView()->parentWidget()->window(), &list);
     auto *pre = list.fullView()->findChild<Button *>("preButton");
     auto *next = list.fullView()->findChild<Button *>("nextButton");
     QVERIFY(pre->isHidden());

@@ -51,6 +51,8 @@ private slots:
     void refusedProfileKeepsTheBrandData();
     void reloadKeepsTheChosenBrand();
     void addedNewsReachTheList();
+    void addWindowsBelongToThePageWindow_data();
+    void addWindowsBelongToThePageWindow();
     void olderAnswerFillsNothing_data();
     void olderAnswerFillsNothing();
     void failedLoadKeepsWhatIsShown_data();
@@ -412,13 +414,60 @@ void TestCompany::addedNewsReachTheList()
     QTest::mouseClick(page.addNewsTopButton(), Qt::LeftButton);
     TVNewsAddDlg *dialog = page.newsAddDialog();
     QVERIFY(dialog);
-    QVERIFY(!dialog->parentWidget());
+    QVERIFY(dialog->isWindow());
     QVERIFY(dialog->isVisible());
     dialog->titleEdit()->setText("标题");
     dialog->contentEdit()->setPlainText("正文");
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     QTRY_COMPARE(page.newsList()->entries().size(), 3);
     QCOMPARE(page.newsList()->entries().first()->id(), QString("77"));
+}
+
+// The news and brand windows are windows of their own kept above the
+// window that shows the page, at their own size; they go with the page or
+// with that window, once.
+void TestCompany::addWindowsBelongToThePageWindow_data()
+{
+    QTest::addColumn<bool>("news");
+    QTest::addColumn<bool>("windowGoes");
+    QTest::newRow("news, window closed") << true << true;
+    QTest::newRow("news, page closed") << true << false;
+    QTest::newRow("brand, window closed") << false << true;
+    QTest::newRow("brand, page closed") << false << false;
+}
+
+void TestCompany::addWindowsBelongToThePageWindow()
+{
+    QFETCH(bool, news);
+    QFETCH(bool, windowGoes);
+    auto *host = new QWidget;
+    host->resize(1200, 800);
+    auto *page = new Company(host);
+    host->show();
+    QWidget *opened = nullptr;
+    if (news) {
+        QTest::mouseClick(page->newsTabButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->newsList()->entries().size(), 2);
+        QTest::mouseClick(page->addNewsTopButton(), Qt::LeftButton);
+        opened = page->newsAddDialog();
+    } else {
+        QTest::mouseClick(page->addBrandTopButton(), Qt::LeftButton);
+        opened = page->brandWindow();
+    }
+    QPointer<QWidget> window = opened;
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QVERIFY(window->parentWidget());
+    QCOMPARE(window->parentWidget()->window(), host);
+    if (news)
+        QCOMPARE(window->size(), QSize(780, 560));
+    if (!windowGoes) {
+        delete page;
+        QVERIFY(window.isNull());
+    }
+    delete host;
+    QVERIFY(window.isNull());
 }
 
 VOMIX_TEST_MAIN(TestCompany)

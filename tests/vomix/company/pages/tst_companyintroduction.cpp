@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "certificate.h"
+#include "colordlg.h"
 #include "companyintroduction.h"
 #include "companyothermodel.h"
 #include "confirmanswerer.h"
@@ -21,6 +22,7 @@
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "vxcompanyintroimagemanager.h"
 #include "warnanswerer.h"
 #include "warndlg.h"
 
@@ -28,6 +30,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -80,6 +84,8 @@ private slots:
     void topPictureShrinksToTheRoomItHas();
     void localTablesFillThePage();
     void localBrandWithQuote();
+    void windowsOpenedHereBelongToThePageWindow_data();
+    void windowsOpenedHereBelongToThePageWindow();
 
 private:
     QString writePicture(const QString &name, int width, int height, const QColor &colour) const;
@@ -798,6 +804,61 @@ void TestCompanyIntroduction::localBrandWithQuote()
     QCOMPARE(page.nameEdit()->text(), QString("Quote Co"));
     page.loadLocalData("x' or brand_name = 'other");
     QVERIFY(page.nameEdit()->text() != QString("Other Co"));
+}
+
+// The picture manager runs modally as a window of its own over the page's
+// window; the colour chooser is a window of its own kept above it at its
+// own size, and goes with the page or with that window, once.
+void TestCompanyIntroduction::windowsOpenedHereBelongToThePageWindow_data()
+{
+    QTest::addColumn<bool>("windowGoes");
+    QTest::newRow("window closed") << true;
+    QTest::newRow("page closed") << false;
+}
+
+void TestCompanyIntroduction::windowsOpenedHereBelongToThePageWindow()
+{
+    QFETCH(bool, windowGoes);
+    m_service->onCommand("tovra_get_company_intro_image", FakeMakerService::json("[]"));
+    auto *host = new QWidget;
+    host->resize(1200, 800);
+    auto *page = new CompanyIntroduction(host);
+    host->show();
+    page->setData(record({{"company_name", "x"}}), "A");
+
+    bool managerShown = false;
+    bool managerIsWindow = false;
+    QWidget *managerOwner = nullptr;
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *w) {
+        auto *manager = qobject_cast<VXCompanyIntroImageManager *>(w);
+        if (!manager)
+            return;
+        managerShown = true;
+        managerIsWindow = manager->isWindow();
+        managerOwner = manager->parentWidget();
+        QTest::mouseClick(manager->closeButton(), Qt::LeftButton);
+    });
+    page->manageCompanyIntroImage();
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(managerShown);
+    QVERIFY(managerIsWindow);
+    QCOMPARE(managerOwner, host);
+
+    page->showColorDlg();
+    QPointer<ColorDlg> chooser = page->colorDialog();
+    QVERIFY(chooser);
+    QVERIFY(chooser->isVisible());
+    QVERIFY(chooser->isWindow());
+    QVERIFY(chooser->parentWidget());
+    QCOMPARE(chooser->parentWidget()->window(), host);
+    QCOMPARE(chooser->size(), QSize(600, 500));
+    if (!windowGoes) {
+        delete page;
+        QTRY_VERIFY(chooser.isNull());
+    }
+    delete host;
+    QVERIFY(chooser.isNull());
 }
 
 VOMIX_TEST_MAIN(TestCompanyIntroduction)

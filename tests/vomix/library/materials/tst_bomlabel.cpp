@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QNetworkAccessManager>
 #include <QSqlQuery>
@@ -266,9 +267,13 @@ void TestBomLabel::yesRewritesMapsAndLocalRow()
     // slot 2 takes 13 from the picker
     m_service->onCommand("load_boms", FakeMakerService::json("[{\"id\":13,\"name\":\"ash\",\"thumb_url\":\"pics/13.png\"}]"));
     DialogAnswerer answerer;
-    answerer.answerNext([](QWidget *dialog) {
+    QPointer<QWidget> owner;
+    answerer.answerNext([&owner](QWidget *dialog) {
         auto *picker = qobject_cast<Material *>(dialog);
         QVERIFY(picker);
+        // a window of its own over the editor's window
+        if (picker->isWindow())
+            owner = picker->parentWidget();
         QVERIFY(QTest::qWaitFor([picker] { return picker->view()->materialModel()->rowCount() == 1; }, 10000));
         AddView *view = picker->view();
         view->doItemsLayout();
@@ -277,6 +282,8 @@ void TestBomLabel::yesRewritesMapsAndLocalRow()
     });
     QTest::mouseClick(editor.findChild<Button *>("btnSecond"), Qt::LeftButton);
     QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(owner);
+    QCOMPARE(owner->window(), editor.window());
     QCOMPARE(editor.slotId(1), QString("13"));
 
     m_service->clearRequests();

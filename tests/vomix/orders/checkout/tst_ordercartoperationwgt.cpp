@@ -1053,8 +1053,8 @@ void TestOrderCartOperationWgt::factoryGroupOpens()
     }
 }
 
-// The hidden "截图" button, once shown, opens a capture window without a
-// parent that goes away when closed.
+// The hidden "截图" button, once shown, opens a capture window of its own
+// over the form's window that goes away when closed.
 void TestOrderCartOperationWgt::captureOpensAWindowOfItsOwn()
 {
     m_form->onPrintClicked(false);
@@ -1065,7 +1065,8 @@ void TestOrderCartOperationWgt::captureOpensAWindowOfItsOwn()
     }
     QVERIFY(shot);
     QVERIFY(shot->isVisible());
-    QVERIFY(!shot->parentWidget());
+    QVERIFY(shot->isWindow());
+    QCOMPARE(shot->parentWidget(), m_form->window());
     QPointer<OrderScreenShotWgt> watched(shot);
     shot->close();
     QTRY_VERIFY(watched.isNull());

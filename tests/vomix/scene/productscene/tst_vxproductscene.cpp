@@ -25,6 +25,9 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -59,6 +62,7 @@ private slots:
     void roomWithoutPictureWarnsOverTheView_data();
     void roomWithoutPictureWarnsOverTheView();
     void editorOpensOnceAndItsSaveReloads();
+    void editorBelongsToTheSceneWindow();
     void watermarkTakesItsText_data();
     void watermarkTakesItsText();
 
@@ -407,6 +411,26 @@ void TestVXProductScene::editorOpensOnceAndItsSaveReloads()
     QCOMPARE(m_scene->roomItem()->areaItems().size(), 3);
     emit editor->sRoomAreaChanged(8);
     QCOMPARE(changed.count(), 1);
+}
+
+// The room editor is a window of its own over the window that shows the
+// scene: kept above it, and gone with it.
+void TestVXProductScene::editorBelongsToTheSceneWindow()
+{
+    exec("INSERT INTO room(id,name,select_area) VALUES(9,'hall','0.1,0.1;0.9,0.1;0.9,0.9;0.1,0.9t')");
+    auto *window = new QWidget;
+    new QGraphicsView(m_scene, window);
+    m_scene->roomClicked(roomRow("9", writePicture("room9.png", 400, 200, Qt::darkCyan)));
+    m_scene->editRoom();
+    QPointer<EditDlg> editor = m_scene->roomEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->isWindow());
+    QVERIFY(editor->parentWidget());
+    QCOMPARE(editor->parentWidget()->window(), window);
+    QCOMPARE(editor->size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+    delete window;
+    QVERIFY(editor.isNull());
+    QCOMPARE(m_scene->roomEditor(), nullptr);
 }
 
 void TestVXProductScene::watermarkTakesItsText_data()

@@ -5,9 +5,12 @@
 #include "popupanswerer.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -190,6 +193,54 @@ private slots:
         QVERIFY(!QFile::exists(OrderScreenShotWgt::temporaryPath()));
         QVERIFY(OrderScreenShotWgt::temporaryPath().startsWith(VomixTest::TestEnvironment::dataDir()));
         QVERIFY(!m_shot->isVisible());
+    }
+
+    // A capture opened over a window is a window of its own kept above it;
+    // once closed for saving, the file chooser stays above that window. A
+    // capture still open goes with that window, once.
+    void captureBelongsToTheWindowItIsTakenOver()
+    {
+        auto *host = new QWidget;
+        host->resize(500, 400);
+        host->show();
+        delete m_shot;
+        m_shot = new OrderScreenShotWgt(host);
+        m_shot->setAttribute(Qt::WA_DeleteOnClose);
+        m_shot->loadBackgroundPixmap(background(), 0, 0, BackgroundSize.width(), BackgroundSize.height());
+        m_shot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_shot));
+        QVERIFY(m_shot->isWindow());
+        QCOMPARE(m_shot->parentWidget(), host);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(QStringLiteral("over.png"));
+        QPointer<QWidget> owner;
+        DialogAnswerer answerer;
+        answerer.answerNext([&owner, target](QWidget *w) {
+            auto *chooser = qobject_cast<QFileDialog *>(w);
+            if (!chooser)
+                return;
+            owner = chooser->parentWidget();
+            chooser->selectFile(target);
+            if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(target);
+            static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+        });
+        drag(QPoint(50, 60), QPoint(150, 140));
+        QPointer<OrderScreenShotWgt> saved = m_shot;
+        PopupAnswerer::contextMenuAt(m_shot, QPoint(100, 100), QStringLiteral("save"));
+        QTRY_VERIFY(QFile::exists(target));
+        QCOMPARE(owner.data(), host);
+        QTRY_VERIFY(saved.isNull());
+
+        m_shot = new OrderScreenShotWgt(host);
+        m_shot->setAttribute(Qt::WA_DeleteOnClose);
+        m_shot->show();
+        QPointer<OrderScreenShotWgt> open = m_shot;
+        m_shot = nullptr;
+        delete host;
+        QVERIFY(open.isNull());
     }
 
     void escapeClosesWithoutASignal()
