@@ -113,7 +113,7 @@ void VXMarkSettingDlg::addTag()
 void VXMarkSettingDlg::showColorPickDlg()
 {
     // a cancelled picker gives an invalid colour, which reads as black
-    const QColor picked = QColorDialog::getColor(m_colour, nullptr, QString());
+    const QColor picked = QColorDialog::getColor(m_colour, window(), QString());
     m_colour = picked.isValid() ? picked : QColor(0, 0, 0);
     refillSwatch();
 }

@@ -27,7 +27,8 @@ Button *makeButton(const QString &name, const QString &text, QWidget *parent)
 
 QLabel *errorLabel(const QString &text, const QString &tip)
 {
-    auto *label = new QLabel(text);
+    // file names and the server's words are shown as they are
+    QLabel *label = PlainText::keep(new QLabel(text));
     label->setFixedSize(150, 30);
     label->setToolTip(PlainText::toolTip(tip));
     return label;

@@ -29,6 +29,7 @@ private slots:
     void failuresShownOnceAndOnlyShownRowsRemoved();
     void nothingUnreadHides();
     void clearRemovesErrorRows();
+    void failureTextsShownAsTyped();
 
 private:
     static void addError(const QString &table, const QString &file, int isRead = 0);
@@ -217,6 +218,32 @@ void TestUploadDlg::clearRemovesErrorRows()
     QVERIFY(dlg.errorRows().isEmpty());
     QTest::mouseClick(dlg.confirmButton(), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
+}
+
+// A file name or a server's message that looks like markup is not read as
+// rich text.
+void TestUploadDlg::failureTextsShownAsTyped()
+{
+    const QString message = QStringLiteral("<b>拒绝</b> & 100%");
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    query.prepare("INSERT INTO upload_error (tableName,fileName,is_read,error_msg,error_code) VALUES(?,?,?,?,?)");
+    query.addBindValue(QStringLiteral("bom"));
+    query.addBindValue(QStringLiteral("/pics/<i>a.jpg"));
+    query.addBindValue(0);
+    query.addBindValue(message);
+    query.addBindValue(QStringLiteral("<u>7</u>"));
+    QVERIFY(query.exec());
+    UploadDlg dlg;
+    dlg.showErrors();
+    QCOMPARE(dlg.errorRows().value(0), (QStringList{"素材上传：", "<i>a", "<u>7</u>", message}));
+    int shown = 0;
+    for (const QLabel *label : dlg.findChildren<QLabel *>()) {
+        if (label->text() == message || label->text() == QLatin1String("<i>a") || label->text() == QLatin1String("<u>7</u>")) {
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            ++shown;
+        }
+    }
+    QCOMPARE(shown, 3);
 }
 
 VOMIX_TEST_MAIN(TestUploadDlg)
