@@ -82,14 +82,15 @@ QByteArray binary(int size, int seed)
 }
 
 // The threads not in `before` that still run once those ending have had
-// the time to go. Events are not handled meanwhile: a thread that needs
-// this thread's loop to end stays.
+// the time to go: a joined thread can still be in its last steps in the
+// system. Events are not handled meanwhile: a thread that needs this
+// thread's loop to end stays.
 QStringList threadsLeftSince(const QStringList &before)
 {
     const QDeadlineTimer deadline(10000);
     QStringList left = VomixTest::threadsLeftSince(before);
     while (!left.isEmpty() && !deadline.hasExpired()) {
-        QThread::msleep(5);
+        QThread::yieldCurrentThread();
         left = VomixTest::threadsLeftSince(before);
     }
     return left;
