@@ -1,5 +1,7 @@
 #include "fakemakerservice.h"
 
+#include <algorithm>
+
 #include <QTest>
 
 #include <QCoreApplication>
@@ -610,6 +612,12 @@ int FakeMakerService::requestCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_requests.size();
+}
+
+int FakeMakerService::requestCount(const std::function<bool(const Request &)> &matches) const
+{
+    const QList<Request> all = requests();
+    return int(std::count_if(all.cbegin(), all.cend(), matches));
 }
 
 int FakeMakerService::requestCount(const QString &command) const

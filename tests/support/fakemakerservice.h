@@ -111,6 +111,9 @@ public:
     int requestCount() const;
     // Requests of one command ("&cmd=name") received so far.
     int requestCount(const QString &command) const;
+    // Requests received so far that `matches` takes, read from one list:
+    // two calls of requests() may give two lists while requests arrive.
+    int requestCount(const std::function<bool(const Request &)> &matches) const;
     void clearRequests();
     // Spins the event loop until `count` requests arrived or time ran out.
     bool waitForRequests(int count, int timeoutMs = 10000) const;

@@ -270,11 +270,10 @@ void TestMainWindow::formAndGeometry()
 
     // The version check goes out while the window is built.
     QVERIFY(m_service->waitForRequests(1));
-    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                            [](const FakeMakerService::Request &r) {
-                                return r.command() == "get_all_version" && r.queryValue("type") == "0"
-                                        && r.queryValue("uid") == "u 7&x";
-                            }));
+    QTRY_VERIFY(m_service->requestCount([](const FakeMakerService::Request &r) {
+        return r.command() == "get_all_version" && r.queryValue("type") == "0"
+                && r.queryValue("uid") == "u 7&x";
+    }) > 0);
 }
 
 void TestMainWindow::toolBarByRules_data()
@@ -880,16 +879,14 @@ void TestMainWindow::messageBadge()
     QCOMPARE(qobject_cast<MessageButton *>(badge)->m_count, 4);
     window.showMessage();
     QCOMPARE(qobject_cast<MessageButton *>(badge)->m_count, 0);
-    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                            [](const FakeMakerService::Request &r) {
-                                return r.command() == "update_unread_comment" && r.path == "/comment/index.php";
-                            }));
+    QTRY_VERIFY(m_service->requestCount([](const FakeMakerService::Request &r) {
+        return r.command() == "update_unread_comment" && r.path == "/comment/index.php";
+    }) > 0);
     // Nothing unread: the read mark is not sent again.
     m_service->clearRequests();
     window.showMessage();
     waitForMarker();
-    QVERIFY(std::none_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                         [](const FakeMakerService::Request &r) { return r.command() == "update_unread_comment"; }));
+    QVERIFY(m_service->requestCount("update_unread_comment") == 0);
 }
 
 void TestMainWindow::moduleButtonsOpenTheHomePage_data()
@@ -916,11 +913,10 @@ void TestMainWindow::moduleButtonsOpenTheHomePage()
     QTest::mouseClick(window.findChild<QPushButton *>(button), Qt::LeftButton);
     QVERIFY(window.homePageWidget()->isVisible());
     const auto counts = [this, counted] {
-        return std::count_if(m_service->requests().cbegin(), m_service->requests().cend(),
-                             [counted](const FakeMakerService::Request &r) {
-                                 return r.command() == "moduleStatistics" && r.queryValue("name") == counted
-                                         && r.queryValue("uid") == "u 7&x";
-                             });
+        return m_service->requestCount([counted](const FakeMakerService::Request &r) {
+            return r.command() == "moduleStatistics" && r.queryValue("name") == counted
+                    && r.queryValue("uid") == "u 7&x";
+        });
     };
     QTRY_VERIFY(counts() >= 1);
     // one visit, one count: a marker sent after the click has come back
@@ -1096,10 +1092,9 @@ void TestMainWindow::libraryLoadThroughTheMainLogic()
     Fendal::VSetting().setValue("libs", "3");
     MainWindow window(SignInReply);
     window.loadAllData();
-    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                            [](const FakeMakerService::Request &r) {
-                                return r.command() == "load_all_sql_first" && r.path == "/defalut/index.php";
-                            }));
+    QTRY_VERIFY(m_service->requestCount([](const FakeMakerService::Request &r) {
+        return r.command() == "load_all_sql_first" && r.path == "/defalut/index.php";
+    }) > 0);
 }
 
 void TestMainWindow::settingsWindowOpensOnce_data()

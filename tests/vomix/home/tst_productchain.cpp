@@ -212,10 +212,9 @@ void TestProductChain::productButtonLeadsToTheProductPage()
     QTest::mousePress(page->productDetailForm()->form()->labelCart, Qt::LeftButton);
     QVERIFY(page->isHidden());
     QVERIFY(page->productDetailForm()->isHidden());
-    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                            [](const FakeMakerService::Request &r) {
-                                return r.command() == "moduleStatistics" && r.queryValue("name") == "下单";
-                            }));
+    QTRY_VERIFY(m_service->requestCount([](const FakeMakerService::Request &r) {
+        return r.command() == "moduleStatistics" && r.queryValue("name") == "下单";
+    }) > 0);
     QVERIFY(pageRequestsDone());
 }
 

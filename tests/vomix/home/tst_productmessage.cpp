@@ -217,10 +217,9 @@ void TestProductMessage::cartButtonLeadsToTheOrderCentre()
     QCOMPARE(closed.size(), 1);
     QVERIFY(!order->isVisible());
     QVERIFY(window.homePageWidget()->isVisible());
-    QTRY_VERIFY(std::any_of(m_service->requests().cbegin(), m_service->requests().cend(),
-                            [](const FakeMakerService::Request &r) {
-                                return r.command() == "moduleStatistics" && r.queryValue("name") == "下单";
-                            }));
+    QTRY_VERIFY(m_service->requestCount([](const FakeMakerService::Request &r) {
+        return r.command() == "moduleStatistics" && r.queryValue("name") == "下单";
+    }) > 0);
 }
 
 VOMIX_TEST_MAIN(TestProductMessage)
