@@ -150,6 +150,8 @@ void CaseImageViewer::keyReleaseEvent(QKeyEvent *event)
         onPreClciked();
     else if (event->key() == Qt::Key_Right)
         onNextClicked();
+    else if (event->key() == Qt::Key_Escape)
+        close();
     QMainWindow::keyReleaseEvent(event);
 }
 

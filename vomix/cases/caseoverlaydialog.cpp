@@ -2,7 +2,9 @@
 #include "plaintext.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,6 +67,11 @@ CaseOverlayDialog::CaseOverlayDialog(QWidget *parent, const Look &look)
     centre->addLayout(column);
     centre->addStretch(look.rightStretch);
 
+    // Return confirms; the caption's close button is for the mouse, so Tab
+    // and the first focus go to the fields and buttons
+    m_btnConfirm->setDefault(true);
+    m_btnClose->setFocusPolicy(Qt::NoFocus);
+
     connect(m_btnConfirm, &QPushButton::clicked, this, &CaseOverlayDialog::onConfirmClicked);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::close);
@@ -88,6 +95,28 @@ QString CaseOverlayDialog::styleSheetFor(const Look &look)
                    "#btnClose{%2}"
                    "#%3{font-size:13px; color:rgb(178,178,178)}")
             .arg(look.className, look.closeRule, look.captionName);
+}
+
+void CaseOverlayDialog::showEvent(QShowEvent *event)
+{
+    FullWindowDialog::showEvent(event);
+    QWidget *first = m_firstField && m_firstField->isVisibleTo(this) ? m_firstField : m_btnConfirm;
+    first->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(first))
+        edit->selectAll();
+}
+
+void CaseOverlayDialog::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog finds its default button only where the dialog is a window of
+    // its own; lying inside its window, it takes Return here
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_btnConfirm->isVisible()
+        && m_btnConfirm->isEnabled()) {
+        m_btnConfirm->click();
+        return;
+    }
+    FullWindowDialog::keyPressEvent(event);
 }
 
 QString CaseOverlayDialog::title() const

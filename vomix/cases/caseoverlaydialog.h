@@ -40,6 +40,11 @@ protected:
     void setTitle(const QString &title);
     QHBoxLayout *fieldRow() const { return m_fieldRow; }
     QLabel *makeCaption(const QString &objectName, const QString &text);
+    // The field that has the focus when the dialog opens; without one, the
+    // confirm button has it.
+    void setFirstField(QWidget *field) { m_firstField = field; }
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 protected slots:
     virtual void onConfirmClicked() = 0;
@@ -50,6 +55,7 @@ private:
     QPushButton *m_btnConfirm = nullptr;
     QPushButton *m_btnCancel = nullptr;
     QHBoxLayout *m_fieldRow = nullptr;
+    QWidget *m_firstField = nullptr;
 };
 
 #endif // CASEOVERLAYDIALOG_H

@@ -29,6 +29,7 @@ DlgNewEditFold::DlgNewEditFold(QWidget *parent)
     fieldRow()->addSpacing(10);
     fieldRow()->addWidget(m_edit);
     fieldRow()->addStretch();
+    setFirstField(m_edit);
 }
 
 void DlgNewEditFold::setFoldName(const QString &name)

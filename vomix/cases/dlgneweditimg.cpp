@@ -29,6 +29,7 @@ DLgNewEditImg::DLgNewEditImg(QWidget *parent)
     fieldRow()->addSpacing(10);
     fieldRow()->addWidget(m_edit);
     fieldRow()->addStretch();
+    setFirstField(m_edit);
 }
 
 void DLgNewEditImg::setImgName(const QString &name)

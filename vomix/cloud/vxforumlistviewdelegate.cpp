@@ -3,8 +3,11 @@
 #include "vxpostitem.h"
 #include "vxpostmodel.h"
 
+#include "picturebox.h"
+
 #include <QDateTime>
 #include <QPainter>
+#include <QTextLayout>
 
 VXForumListViewDelegate::VXForumListViewDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
@@ -36,8 +39,8 @@ void VXForumListViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
     painter->save();
     const QPixmap cover = index.data(VXPostItem::CoverRole).value<QPixmap>();
-    if (!cover.isNull())
-        painter->drawPixmap(QRect(left + 10, top + 10, r.width() - 20, 200), cover);
+    const QRect coverBox(left + 10, top + 10, r.width() - 20, 200);
+    PictureBox::drawFilled(painter, coverBox, cover);
     painter->restore();
 
     painter->save();
@@ -49,8 +52,13 @@ void VXForumListViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     painter->drawText(badge, Qt::AlignCenter, QString::number(post.fileUrls.size()));
     painter->restore();
 
+    // each line is as high as its font, so no line is cut at the bottom
+    const int textWidth = r.width() - 50;
+    const QFontMetrics titleMetrics(painter->font());
+    const QRect titleBox(left + 25, top + 218, textWidth, titleMetrics.height());
     painter->save();
-    painter->drawText(QRect(QPoint(left + 25, top + 220), QPoint(right - 25, top + 239)), 0, post.title);
+    painter->drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                      titleMetrics.elidedText(post.title, Qt::ElideRight, textWidth));
     painter->restore();
 
     painter->save();
@@ -58,7 +66,7 @@ void VXForumListViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     QFont small = painter->font();
     small.setPointSize(10);
     painter->setFont(small);
-    const QRect originBox(QPoint(left + 25, top + 240), QPoint(right - 25, top + 259));
+    const QRect originBox(left + 25, titleBox.bottom() + 3, textWidth, QFontMetrics(small).height());
     painter->drawText(originBox, 0, tr("来自%1  %2").arg(post.address, post.name));
     painter->restore();
 
@@ -71,9 +79,8 @@ void VXForumListViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
     painter->save();
     painter->setPen(grey);
-    const QRect contentBox(QPoint(left + 25, top + 270), QPoint(right - 25, top + 309));
-    painter->setClipRect(contentBox);
-    painter->drawText(contentBox, Qt::AlignJustify | Qt::TextWordWrap, post.content);
+    const int contentTop = originBox.bottom() + 8;
+    drawLines(painter, QRect(left + 25, contentTop, textWidth, top + 336 - contentTop), post.content);
     painter->restore();
 
     painter->save();
@@ -90,9 +97,50 @@ void VXForumListViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
                       Qt::AlignJustify | Qt::TextWordWrap, comment);
     painter->restore();
 
+    // the tick sits in the cover's corner and a frame marks the card, so the
+    // title and the author stay readable
     if (option.state & QStyle::State_Selected) {
         painter->save();
-        painter->drawPixmap(QRect(int(left + r.width() / 2 - 32), int(top + r.height() / 2 - 32.5), 64, 65), m_selected);
+        painter->setPen(QPen(QColor(0, 120, 215), 3));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r.adjusted(1, 1, -2, -2));
+        painter->drawPixmap(QRect(coverBox.right() - 64 - 6, coverBox.top() + 6, 64, 65), m_selected);
         painter->restore();
+    }
+}
+
+void VXForumListViewDelegate::drawLines(QPainter *painter, const QRect &box, const QString &text)
+{
+    // as many whole lines as the box holds; the last one that has more after
+    // it ends in an ellipsis
+    const QFontMetrics metrics(painter->font());
+    const int lineCount = qMax(1, box.height() / metrics.lineSpacing());
+    QString flowing = text;
+    flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flowing, painter->font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    QStringList lines;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(box.width());
+        lines << flowing.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    const bool more = lines.size() > lineCount;
+    if (more) {
+        QString last = lines.mid(lineCount - 1).join(QString()).simplified();
+        lines = lines.mid(0, lineCount - 1);
+        lines << metrics.elidedText(last, Qt::ElideRight, box.width());
+    }
+    int y = box.top();
+    for (const QString &line : qAsConst(lines)) {
+        painter->drawText(QRect(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                          line.trimmed());
+        y += metrics.lineSpacing();
     }
 }

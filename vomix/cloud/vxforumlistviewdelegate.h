@@ -17,6 +17,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    static void drawLines(QPainter *painter, const QRect &box, const QString &text);
+
     QPixmap m_starSelected;
     QPixmap m_starUnselected;
     QPixmap m_background;

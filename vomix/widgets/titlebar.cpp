@@ -39,13 +39,13 @@ TitleBar::TitleBar(QWidget *parent)
     pal.setColor(QPalette::All, QPalette::Window, QColor(49, 47, 48));
     setPalette(pal);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    setFixedHeight(22);
 
     const EditionConfig *edition = EditionConfig::instance();
     m_lblTitle = new QLabel(tr("<font family = 微软雅黑 color=gray> ") + edition->name() + tr("omix ")
                             + edition->version() + QStringLiteral("</font>"),
                             this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    fitHeight();
 
     m_btnMin = windowButton(QStringLiteral("btnMin"), 25, QStringLiteral(":images/min_exit.png"),
                             QStringLiteral(":images/min_exit.png"), QStringLiteral(":images/min_enter.png"), this);
@@ -80,6 +80,21 @@ TitleBar::TitleBar(QWidget *parent)
 void TitleBar::setTitle(const QString &title)
 {
     m_lblTitle->setText(QStringLiteral("<font color= white>") + title.toHtmlEscaped() + QStringLiteral("</font>"));
+    fitHeight();
+}
+
+void TitleBar::fitHeight()
+{
+    // at least as high as the window buttons, and as the title's line in the
+    // font its window's style gives it, so no caption is cut at the bottom
+    m_lblTitle->ensurePolished();
+    setFixedHeight(qMax(22, m_lblTitle->sizeHint().height() + 4));
+}
+
+void TitleBar::showEvent(QShowEvent *event)
+{
+    fitHeight();
+    QWidget::showEvent(event);
 }
 
 QString TitleBar::title() const

@@ -48,8 +48,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void fitHeight();
     // A window that fills its screen's work area, maximised or given that
     // geometry, has nowhere to go: a drag would only push it off screen.
     bool parentFillsScreen() const;

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QPointer>
 
 // The gallery's overlay dialogs: their titles, what each hands back, and how
 // each lies over its window.
@@ -28,6 +30,8 @@ private slots:
     void cancelAndCloseEmitNothing();
     void eachDimsItsWindow_data();
     void eachDimsItsWindow();
+    void opensInItsFieldAndTakesReturn_data();
+    void opensInItsFieldAndTakesReturn();
 };
 
 void TestCaseDialogs::foldTitleFollowsStatus_data()
@@ -188,6 +192,48 @@ void TestCaseDialogs::eachDimsItsWindow()
     QSignalSpy clicked(window.button(), &QPushButton::clicked);
     QTest::mouseClick(window.button(), Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
+}
+
+void TestCaseDialogs::opensInItsFieldAndTakesReturn_data()
+{
+    eachDimsItsWindow_data();
+}
+
+// Over its window the dialog has the focus in its field (or on its confirm
+// button where it has none), so typing goes in at once and Return confirms.
+void TestCaseDialogs::opensInItsFieldAndTakesReturn()
+{
+    QFETCH(QString, kind);
+    VomixTest::LightWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    QPointer<CaseOverlayDialog> dialog;
+    QLineEdit *field = nullptr;
+    if (kind == "folder") {
+        auto *fold = new DlgNewEditFold(&window);
+        field = fold->nameEdit();
+        dialog = fold;
+    } else if (kind == "picture") {
+        auto *image = new DLgNewEditImg(&window);
+        field = image->nameEdit();
+        dialog = image;
+    } else if (kind == "status")
+        dialog = new DlgChangeStatus(&window);
+    else
+        dialog = new DlgMoveGallery(&window);
+    dialog->show();
+    QWidget *expected = field ? static_cast<QWidget *>(field) : dialog->confirmButton();
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    if (field) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("shop"));
+        QCOMPARE(field->text(), QStringLiteral("shop"));
+    }
+    QSignalSpy confirmed(dialog->confirmButton(), &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(confirmed.count(), 1);
+    delete dialog;
 }
 
 VOMIX_TEST_MAIN(TestCaseDialogs)

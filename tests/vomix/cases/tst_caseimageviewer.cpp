@@ -12,6 +12,7 @@
 #include "vsetting.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QThread>
@@ -216,7 +217,12 @@ void TestCaseImageViewer::openedViewerTakesTheArrowKeysAtOnce()
     QCOMPARE(viewer->currentIndex(), 1);
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Left);
     QCOMPARE(viewer->currentIndex(), 0);
-    viewer->close();
+    // Escape leaves the full view for the gallery
+    QPointer<CaseImageViewer> open(viewer);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    QTRY_VERIFY(!open || !open->isVisible());
+    if (open)
+        viewer->close();
 }
 
 VOMIX_TEST_MAIN(TestCaseImageViewer)

@@ -66,11 +66,13 @@ QStringList shownTitles(const QAbstractItemModel *model)
     return titles;
 }
 
-QImage paintTile(const VXPost &post)
+QImage paintTile(const VXPost &post, const QPixmap &cover = QPixmap(), bool selected = false)
 {
     QStandardItemModel model;
     auto *item = new VXPostItem;
     item->setPost(post);
+    if (!cover.isNull())
+        item->setData(cover, VXPostItem::CoverRole);
     model.appendRow(item);
     VXForumListViewDelegate delegate;
     QImage image(340, 450, QImage::Format_ARGB32);
@@ -78,6 +80,8 @@ QImage paintTile(const VXPost &post)
     QPainter painter(&image);
     QStyleOptionViewItem option;
     option.rect = QRect(0, 0, 340, 450);
+    if (selected)
+        option.state |= QStyle::State_Selected;
     delegate.paint(&painter, option, model.index(0, 0));
     painter.end();
     return image;
@@ -526,6 +530,36 @@ private slots:
             const QColor pixel = tile.pixelColor(25 + 30 * i + 10, 365 + 10);
             QCOMPARE(pixel == on.pixelColor(10, 10), i < lit);
         }
+    }
+
+    void tileKeepsTheCoversShape()
+    {
+        // a portrait whose top quarter is red: filling the wide box at its own
+        // shape shows its middle, stretched it would show red at the top
+        QImage portrait(100, 200, QImage::Format_ARGB32);
+        portrait.fill(Qt::blue);
+        QPainter(&portrait).fillRect(0, 0, 100, 50, Qt::red);
+        VXPost post;
+        const QImage tile = paintTile(post, QPixmap::fromImage(portrait));
+        QCOMPARE(tile.pixelColor(170, 30), QColor(Qt::blue));
+        QCOMPARE(tile.pixelColor(20, 110), QColor(Qt::blue));
+        // nothing is drawn outside the cover's box
+        QCOMPARE(tile.pixelColor(170, 5), paintTile(post).pixelColor(170, 5));
+    }
+
+    void selectionLeavesTheCardsTextReadable()
+    {
+        VXPost post;
+        post.title = QStringLiteral("标题文字 Title");
+        post.name = QStringLiteral("作者");
+        post.address = QStringLiteral("杭州");
+        post.content = QStringLiteral("内容");
+        const QImage plain = paintTile(post);
+        const QImage chosen = paintTile(post, QPixmap(), true);
+        QVERIFY(plain != chosen);
+        // title, origin and text read the same chosen or not
+        const QRect text(25, 212, 290, 120);
+        QCOMPARE(chosen.copy(text), plain.copy(text));
     }
 
     void aLongCommentIsCut()

@@ -43,6 +43,8 @@ private slots:
     void cleanup();
 
     void productLabelAndTitle();
+    void captionIsWholeInItsWindowsFont_data();
+    void captionIsWholeInItsWindowsFont();
     void helpButtonByEdition_data();
     void helpButtonByEdition();
     void hideButtons();
@@ -119,12 +121,38 @@ void TestTitleBar::cleanup()
 void TestTitleBar::productLabelAndTitle()
 {
     TitleBar bar(m_parent);
-    QCOMPARE(bar.height(), 22);
+    QVERIFY(bar.height() >= 22);
     QCOMPARE(bar.palette().color(QPalette::Window), QColor(49, 47, 48));
     QCOMPARE(bar.title(), QString("<font family = 微软雅黑 color=gray> Vomix 2.1.0</font>"));
     bar.setTitle("提示");
     QCOMPARE(bar.title(), QString("<font color= white>提示</font>"));
     QVERIFY(!bar.isWindow());
+}
+
+void TestTitleBar::captionIsWholeInItsWindowsFont_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("small") << 12;
+    QTest::newRow("16px") << 16;
+    QTest::newRow("20px") << 20;
+}
+
+// The window's style may give the caption a larger font: the bar grows
+// with it rather than cutting 添加 at the bottom.
+void TestTitleBar::captionIsWholeInItsWindowsFont()
+{
+    QFETCH(int, pixels);
+    m_parent->setStyleSheet(QString("QLabel { font-size: %1px; }").arg(pixels));
+    auto *bar = new TitleBar(m_parent);
+    bar->setTitle("添加");
+    bar->show();
+    auto *label = bar->findChild<QLabel *>("lblTitle");
+    QVERIFY(label);
+    QTRY_VERIFY(label->isVisible());
+    const int needed = QFontMetrics(label->font()).height();
+    QVERIFY2(label->height() >= needed, qPrintable(QString("%1 < %2").arg(label->height()).arg(needed)));
+    QVERIFY(bar->rect().contains(label->geometry()));
+    QVERIFY(bar->height() >= 22);
 }
 
 void TestTitleBar::helpButtonByEdition_data()

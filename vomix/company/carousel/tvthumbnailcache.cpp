@@ -2,6 +2,7 @@
 
 #include "tvitem.h"
 #include "tvthumbnaildownloads.h"
+#include "tooltiptext.h"
 
 #include <QFile>
 #include <QStandardItemModel>
@@ -38,6 +39,8 @@ void TVThumbnailCache::fill(const QSharedPointer<TVThumbnailCache> &cache, QStan
         auto *entry = new QStandardItem(item->name);
         entry->setData(item->id, IdRole);
         entry->setData(item->name, NameRole);
+        // the strip elides a long name
+        entry->setData(ToolTipText::of(item->name), Qt::ToolTipRole);
         entry->setData(item->file_url, FileUrlRole);
         entry->setData(item->file_path, FilePathRole);
         entry->setData(item->thumb_url, ThumbUrlRole);

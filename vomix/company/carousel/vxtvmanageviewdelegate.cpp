@@ -1,5 +1,7 @@
 #include "vxtvmanageviewdelegate.h"
 
+#include "picturebox.h"
+
 #include <QPainter>
 
 VXTVManageViewDelegate::VXTVManageViewDelegate(QObject *parent)
@@ -19,9 +21,10 @@ void VXTVManageViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
                                    const QModelIndex &index) const
 {
     const QRect rect = option.rect;
-    const QRect pictureArea = rect.adjusted(0, 0, 0, -20);
+    const int nameHeight = qMax(20, option.fontMetrics.height() + 2);
+    const QRect pictureArea = rect.adjusted(0, 0, 0, -nameHeight);
     painter->save();
-    painter->drawImage(pictureArea, m_cache->image(index.row()));
+    PictureBox::drawFitted(painter, pictureArea, m_cache->image(index.row()));
     painter->restore();
 
     painter->save();
@@ -46,8 +49,10 @@ void VXTVManageViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         painter->restore();
     }
     painter->save();
-    painter->drawText(QRect(rect.left(), pictureArea.bottom() + 1, rect.width(), 20), Qt::AlignCenter,
-                      index.data(TVThumbnailCache::NameRole).toString());
+    const QRect nameBox(rect.left() + 2, pictureArea.bottom() + 1, rect.width() - 4, nameHeight);
+    painter->drawText(nameBox, Qt::AlignCenter,
+                      option.fontMetrics.elidedText(index.data(TVThumbnailCache::NameRole).toString(),
+                                                    Qt::ElideRight, nameBox.width()));
     painter->restore();
 }
 

@@ -1,5 +1,7 @@
 #include "vxtvselectviewdelegate.h"
 
+#include "picturebox.h"
+
 #include <QPainter>
 
 VXTVSelectViewDelegate::VXTVSelectViewDelegate(QObject *parent)
@@ -18,9 +20,11 @@ void VXTVSelectViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
                                    const QModelIndex &index) const
 {
     const QRect rect = option.rect;
-    const QRect pictureArea = rect.adjusted(0, 0, 0, -15);
+    // the name's line is as high as its font; the picture keeps its shape
+    const int nameHeight = qMax(15, option.fontMetrics.height() + 2);
+    const QRect pictureArea = rect.adjusted(0, 0, 0, -nameHeight);
     painter->save();
-    painter->drawImage(pictureArea.adjusted(10, 10, -10, -10), m_cache->image(index.row()));
+    PictureBox::drawFitted(painter, pictureArea.adjusted(10, 10, -10, -10), m_cache->image(index.row()));
     painter->restore();
     if (index.row() == m_hoveredRow && index.column() == m_hoveredColumn) {
         painter->save();
@@ -29,9 +33,13 @@ void VXTVSelectViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         painter->drawRect(rect);
         painter->restore();
     }
+    // the strip lies over the show's dark background
     painter->save();
-    painter->drawText(QRect(rect.left(), pictureArea.bottom() + 1, rect.width(), 15), Qt::AlignCenter,
-                      index.data(TVThumbnailCache::NameRole).toString());
+    painter->setPen(Qt::white);
+    const QRect nameBox(rect.left() + 2, pictureArea.bottom() + 1, rect.width() - 4, nameHeight);
+    painter->drawText(nameBox, Qt::AlignCenter,
+                      option.fontMetrics.elidedText(index.data(TVThumbnailCache::NameRole).toString(),
+                                                    Qt::ElideRight, nameBox.width()));
     painter->restore();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -193,4 +194,14 @@ void ProductShowWidgetEx::doCurrentCellClicked()
 void ProductShowWidgetEx::showProduct()
 {
     m_productView->show();
+}
+
+void ProductShowWidgetEx::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves the picker as its close button does
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

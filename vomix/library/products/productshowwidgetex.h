@@ -43,6 +43,9 @@ public slots:
     void doCurrentCellClicked();
     void showProduct();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     CatelogEx *m_catelog = nullptr;
     ProductListView *m_productView = nullptr;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -42,6 +43,7 @@ QRCodeWidget::QRCodeWidget(QWidget *parent)
     setWindowTitle(QStringLiteral("Form"));
     resize(500, 377);
     setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
 
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
@@ -94,8 +96,25 @@ void QRCodeWidget::showImage(const QImage &picture, const QList<QImage> &picture
     m_names = names;
     m_picture->setPixmap(QPixmap::fromImage(picture));
 
-    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    // over a page it lies in the page's middle; alone, in the desktop's
+    const QSize around = parentWidget() ? parentWidget()->size() : QGuiApplication::primaryScreen()->virtualSize();
+    move((around.width() - width()) / 2, (around.height() - height()) / 2);
+}
+
+void QRCodeWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // takes the keys, so Escape leaves it
+    setFocus(Qt::OtherFocusReason);
+}
+
+void QRCodeWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QImage QRCodeWidget::framedCodePicture(const QImage &code)

@@ -23,7 +23,7 @@ public:
     explicit QRCodeWidget(QWidget *parent = nullptr);
 
     // Keeps the set to export and shows `picture`, then centres the viewer
-    // on the desktop (in its parent's co-ordinates when it has one).
+    // on its parent, or on the desktop when it has none.
     void showImage(const QImage &picture, const QList<QImage> &pictures, const QStringList &names,
                    const QString &fileName);
 
@@ -52,6 +52,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     static void showInFileManager(const QString &path);

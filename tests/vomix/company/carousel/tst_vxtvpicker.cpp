@@ -22,6 +22,7 @@
 #include <QThreadPool>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTextDocument>
 
 using VomixTest::FakeMakerService;
 
@@ -43,6 +44,7 @@ private slots:
     void refillDropsThumbnailsOfTheEarlierFill();
     void thumbnailAskedForTwiceIsFetchedOnce();
     void refillDuringPoolLoadsKeepsNoneOfTheOld();
+    void picturesKeepTheirShapeAndLongNamesTheirTip();
 
 private:
     QString url(const QString &name) const { return m_service->url("/pics/" + name); }
@@ -50,6 +52,7 @@ private:
     QVariantMap row(const QString &id, const QString &type, const QString &thumb) const;
     static QStringList column(QStandardItemModel *model, int role);
     static QColor colourAt(QListView *view, int row, const QPoint &offset);
+    static QRect areaOf(QListView *view, int row, const QColor &colour);
     static bool downloadsIdle();
 
     FakeMakerService *m_service = nullptr;
@@ -115,6 +118,18 @@ QColor TestVXTVPicker::colourAt(QListView *view, int row, const QPoint &offset)
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     const QImage image = view->viewport()->grab().toImage();
     return image.pixelColor(rect.topLeft() + offset);
+}
+
+QRect TestVXTVPicker::areaOf(QListView *view, int row, const QColor &colour)
+{
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    const QImage image = view->viewport()->grab().toImage();
+    QRect found;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                found |= QRect(x, y, 1, 1);
+    return found;
 }
 
 void TestVXTVPicker::pickerShowsOneTypeManagementListShowsBoth()
@@ -272,7 +287,7 @@ void TestVXTVPicker::refillDropsThumbnailsOfTheEarlierFill()
     QTRY_VERIFY(m_service->requestCount() >= 2);
     QCoreApplication::processEvents();
     QCOMPARE(manage.view()->delegate()->cache()->image(0).pixelColor(5, 5), QColor(0, 0, 220));
-    QCOMPARE(colourAt(manage.view(), 0, QPoint(10, 10)), QColor(0, 0, 220));
+    QCOMPARE(colourAt(manage.view(), 0, QPoint(100, 80)), QColor(0, 0, 220)); // the picture's middle
     QVERIFY(manage.view()->delegate()->cache()->image(1).pixelColor(5, 5) != QColor(220, 0, 0));
 }
 
@@ -325,5 +340,43 @@ void TestVXTVPicker::refillDuringPoolLoadsKeepsNoneOfTheOld()
 }
 
 VOMIX_TEST_MAIN(TestVXTVPicker)
+
+void TestVXTVPicker::picturesKeepTheirShapeAndLongNamesTheirTip()
+{
+    // a portrait thumbnail, twice as tall as wide, in the wide cells of both lists
+    const QString path = PhotoManager::cachePathForUrl(url("tall.png"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(40, 80, QColor(0, 180, 0)));
+    file.close();
+    QVariantMap entry = row("1", "0", "tall.png");
+    const QString longName = QStringLiteral("一个很长很长很长很长很长很长的轮播图片名字 <b>x</b>");
+    entry.insert("name", longName);
+    const TVViewListPtr list = VXTVViewList::fromRows({ entry });
+
+    VXTVSelectWidget picker;
+    picker.resize(810, 150);
+    picker.SetViewList(list);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    picker.SetViewType(0);
+    VXTVManageWidget manage;
+    manage.resize(900, 600);
+    manage.SetViewList(list);
+    manage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&manage));
+
+    for (QListView *view : { static_cast<QListView *>(picker.view()), static_cast<QListView *>(manage.view()) }) {
+        QRect drawn;
+        QTRY_VERIFY((drawn = areaOf(view, 0, QColor(0, 180, 0))).height() > 20);
+        const double ratio = double(drawn.width()) / drawn.height();
+        QVERIFY2(qAbs(ratio - 0.5) < 0.08, qPrintable(QString::number(ratio)));
+        // the tip reads as the name was typed
+        QTextDocument tip;
+        tip.setHtml(view->model()->index(0, 0).data(Qt::ToolTipRole).toString());
+        QCOMPARE(tip.toPlainText(), longName);
+    }
+}
 
 #include "tst_vxtvpicker.moc"

@@ -118,6 +118,10 @@ void TestProductShowWidgetEx::searchFiltersWithoutARequest()
     QCOMPARE(picker.productView()->proxy()->rowCount(), 4);
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(m_service->requestCount(), 0);
+
+    // Escape typed in the search leaves the picker
+    QTest::keyClick(picker.searchField(), Qt::Key_Escape);
+    QVERIFY(!picker.isVisible());
 }
 
 void TestProductShowWidgetEx::plainPickerLoadsAndFilters()

@@ -5,6 +5,7 @@
 #include "vpaths.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -109,6 +110,7 @@ private slots:
     void closeButtonDoesNotExport();
     void showImageKeepsSetAndCentres();
     void veilPainting();
+    void overAPageItLiesInItsMiddleAndEscapeLeavesIt();
     void codePictureMatchesEncoder();
     void codePictureOfTooLongText();
     void saveToWorkbook();
@@ -220,6 +222,29 @@ void TestQRCodeWidget::veilPainting()
     QVERIFY2(qAbs(inside.red() - 55) <= 2 && inside.red() == inside.blue(), qPrintable(inside.name()));
     QCOMPARE(shot.pixelColor(0, 150), QColor(65, 65, 65));
     QCOMPARE(shot.pixelColor(150, 0), QColor(65, 65, 65));
+}
+
+// A page lays the viewer over itself at its own size: it stays where the
+// page put it, whatever the screen's size, and takes Escape at once.
+void TestQRCodeWidget::overAPageItLiesInItsMiddleAndEscapeLeavesIt()
+{
+    QWidget page;
+    page.resize(700, 500);
+    page.move(40, 30);
+    auto *field = new QLineEdit(&page);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    field->setFocus();
+    auto *widget = new QRCodeWidget(&page);
+    widget->resize(page.size());
+    widget->move(0, 0);
+    widget->showImage(filled(Qt::black), {}, {}, "x");
+    widget->show();
+    QCOMPARE(widget->geometry(), page.rect());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(widget));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!widget->isVisible());
+    QVERIFY(page.isVisible());
 }
 
 void TestQRCodeWidget::codePictureMatchesEncoder()
