@@ -1,0 +1,323 @@
+#include "screenchecks.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QHash>
+#include <QHeaderView>
+#include <QImage>
+#include <QItemDelegate>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace VomixTest {
+namespace ScreenChecks {
+
+namespace {
+
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+QString nameOf(const QWidget *widget, const QString &text)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        name += QLatin1Char(' ') + widget->objectName();
+    return QStringLiteral("%1 \"%2\"").arg(name, text.left(40));
+}
+
+bool shownIn(const QWidget *widget, const QWidget *window)
+{
+    return widget->isVisible() && widget->window() == window && widget->width() > 0 && widget->height() > 0
+            && !widget->visibleRegion().isEmpty();
+}
+
+bool isRichText(const QLabel *label)
+{
+    return label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
+QString plainOf(const QLabel *label)
+{
+    if (!isRichText(label))
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+QString buttonText(const QAbstractButton *button)
+{
+    QString text = button->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text;
+}
+
+// The colour most seen in `image` (to within eight steps of each channel),
+// then the contrast of the text against it: the fifth strongest pixel, so a
+// stray dot of another colour does not pass for the text.
+double textContrast(const QImage &image)
+{
+    QHash<quint32, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            ++counts[((qRed(pixel) >> 3) << 10) | ((qGreen(pixel) >> 3) << 5) | (qBlue(pixel) >> 3)];
+        }
+    if (counts.isEmpty())
+        return 21.0;
+    const quint32 most = std::max_element(counts.cbegin(), counts.cend()).key();
+    const QColor behind(int((most >> 10) << 3) + 4, int(((most >> 5) & 31) << 3) + 4, int((most & 31) << 3) + 4);
+    QVector<double> ratios;
+    ratios.reserve(image.width() * image.height());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ratios << contrast(QColor(image.pixel(x, y)), behind);
+    const int pick = qMin(4, ratios.size() - 1);
+    std::nth_element(ratios.begin(), ratios.begin() + pick, ratios.end(), std::greater<double>());
+    return ratios.at(pick);
+}
+
+// Where the line of `text` in `font` puts its ink inside a box of `height`
+// aligned as `alignment`: cut when the ink leaves the box.
+bool inkLeavesTheBox(const QFontMetrics &metrics, const QString &text, int height, Qt::Alignment alignment)
+{
+    if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+        return false;
+    int top = (height - metrics.height()) / 2;
+    if (alignment & Qt::AlignTop)
+        top = 0;
+    else if (alignment & Qt::AlignBottom)
+        top = height - metrics.height();
+    const QRect ink = metrics.tightBoundingRect(text);
+    const int baseline = top + metrics.ascent();
+    return baseline + ink.top() < -1 || baseline + ink.bottom() > height;
+}
+
+} // namespace
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QStringList unreadableTexts(QWidget *window, double minimum)
+{
+    QStringList found;
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shot.devicePixelRatio();
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!shownIn(widget, window))
+            continue;
+        QString text;
+        QRect area;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (label->pixmap(Qt::ReturnByValue).isNull() == false || label->movie())
+                continue;
+            text = plainOf(label).trimmed();
+            area = label->contentsRect();
+            if (!isRichText(label) && !label->wordWrap() && !text.contains(QLatin1Char('\n')))
+                area = label->style()->itemTextRect(label->fontMetrics(), area, label->alignment(),
+                                                    label->isEnabled(), label->text());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            text = buttonText(button).trimmed();
+            area = button->rect().adjusted(3, 3, -3, -3);
+        } else {
+            continue;
+        }
+        area = area.intersected(widget->rect());
+        if (text.isEmpty() || area.width() < 2 || area.height() < 2)
+            continue;
+        if (!widget->visibleRegion().boundingRect().contains(area))
+            continue;
+        const QRect inWindow(widget->mapTo(window, area.topLeft()), area.size());
+        const QImage part = shot.copy(QRect(inWindow.topLeft() * ratio, inWindow.size() * ratio));
+        const double seen = textContrast(part);
+        if (seen < minimum)
+            found << QStringLiteral("%1 stands out %2:1 from what lies behind it")
+                             .arg(nameOf(widget, text))
+                             .arg(seen, 0, 'f', 1);
+    }
+    return found;
+}
+
+QStringList cutTexts(QWidget *window)
+{
+    QStringList found;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!shownIn(widget, window))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (!label->pixmap(Qt::ReturnByValue).isNull() || label->movie())
+                continue;
+            const QString text = plainOf(label);
+            if (text.trimmed().isEmpty())
+                continue;
+            const QRect box = label->contentsRect();
+            const QFontMetrics metrics = label->fontMetrics();
+            bool cut = false;
+            if (isRichText(label)) {
+                QTextDocument document;
+                document.setDefaultFont(label->font());
+                document.setHtml(label->text());
+                // the program's rich captions only colour their one line
+                cut = !label->wordWrap()
+                        && (document.idealWidth() - 2 * document.documentMargin() > box.width() + 1
+                            || inkLeavesTheBox(metrics, text, box.height(), label->alignment()));
+            } else if (label->wordWrap() || text.contains(QLatin1Char('\n'))) {
+                const QRect needed = metrics.boundingRect(QRect(0, 0, box.width(), 100000),
+                                                          int(label->alignment()) | Qt::TextWordWrap, text);
+                cut = needed.height() > box.height() + 2;
+            } else {
+                cut = metrics.horizontalAdvance(text) > box.width() + 1
+                        || inkLeavesTheBox(metrics, text, box.height(), label->alignment());
+            }
+            if (cut)
+                found << QStringLiteral("%1 is cut (%2x%3)").arg(nameOf(label, text)).arg(box.width()).arg(box.height());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            if (qobject_cast<QToolButton *>(button) && static_cast<QToolButton *>(button)->toolButtonStyle() != Qt::ToolButtonTextOnly)
+                continue;
+            const QString text = buttonText(button);
+            if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
+                continue;
+            const QFontMetrics metrics = button->fontMetrics();
+            int needed = metrics.horizontalAdvance(text);
+            if (!button->icon().isNull())
+                needed += button->iconSize().width() + 4;
+            if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+                needed += button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button);
+            if (needed > button->width() || inkLeavesTheBox(metrics, text, button->height(), Qt::AlignVCenter))
+                found << QStringLiteral("%1 is cut (%2x%3)").arg(nameOf(button, text)).arg(button->width()).arg(button->height());
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+            if (qobject_cast<QHeaderView *>(view) || !view->model())
+                continue;
+            const QAbstractItemModel *model = view->model();
+            const QRect shown = view->viewport()->rect();
+            int looked = 0;
+            for (int row = 0; row < model->rowCount(view->rootIndex()) && looked < 400; ++row) {
+                for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                    const QModelIndex index = model->index(row, column, view->rootIndex());
+                    const QRect cell = view->visualRect(index);
+                    if (!cell.isValid() || !shown.intersects(cell) || view->indexWidget(index))
+                        continue;
+                    const QAbstractItemDelegate *delegate = view->itemDelegate(index);
+                    if (delegate->metaObject() != &QStyledItemDelegate::staticMetaObject
+                        && delegate->metaObject() != &QItemDelegate::staticMetaObject)
+                        continue;
+                    ++looked;
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+                        continue;
+                    QFont font = view->font();
+                    const QVariant own = index.data(Qt::FontRole);
+                    if (own.canConvert<QFont>())
+                        font = own.value<QFont>();
+                    int room = cell.width() - 8;
+                    if (!index.data(Qt::DecorationRole).isNull())
+                        room -= view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+                    if (index.data(Qt::CheckStateRole).isValid())
+                        room -= 20;
+                    if (QFontMetrics(font).horizontalAdvance(text) > room
+                        && index.data(Qt::ToolTipRole).toString().trimmed().isEmpty())
+                        found << QStringLiteral("%1 row %2 column %3 cuts \"%4\" and has no tooltip")
+                                         .arg(nameOf(view, QString()))
+                                         .arg(row)
+                                         .arg(column)
+                                         .arg(text.left(40));
+                }
+            }
+        }
+    }
+    return found;
+}
+
+QStringList misshapenPictures(QWidget *window)
+{
+    QStringList found;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!shownIn(label, window) || !label->hasScaledContents())
+            continue;
+        const QPixmap picture = label->pixmap(Qt::ReturnByValue);
+        const QRect box = label->contentsRect();
+        if (picture.isNull() || box.isEmpty() || picture.width() < 4 || picture.height() < 4)
+            continue;
+        const double own = double(picture.width()) / picture.height();
+        const double drawn = double(box.width()) / box.height();
+        if (qAbs(drawn / own - 1.0) > 0.1)
+            found << QStringLiteral("%1 draws a %2x%3 picture at %4x%5")
+                             .arg(nameOf(label, QString()))
+                             .arg(picture.width())
+                             .arg(picture.height())
+                             .arg(box.width())
+                             .arg(box.height());
+    }
+    return found;
+}
+
+QStringList focusOutside(QWidget *dialog)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == dialog || dialog->isAncestorOf(focus)))
+        return QStringList();
+    return { QStringLiteral("%1 \"%2\" is shown without the focus inside it (it is on %3)")
+                     .arg(QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle(),
+                          focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("nothing")) };
+}
+
+WindowlessDialogs::WindowlessDialogs(QObject *parent)
+    : QObject(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+WindowlessDialogs::~WindowlessDialogs()
+{
+    qApp->removeEventFilter(this);
+}
+
+QStringList WindowlessDialogs::take()
+{
+    QStringList found;
+    found.swap(m_found);
+    return found;
+}
+
+bool WindowlessDialogs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (dialog && dialog->isWindow()) {
+            const QString name = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(dialog->metaObject()->className()),
+                                                                 dialog->windowTitle());
+            if (!dialog->parentWidget())
+                m_found << name + QStringLiteral(" is shown without the window it belongs to");
+            else if (!dialog->parentWidget()->window()->isVisible())
+                m_found << name + QStringLiteral(" is shown before the window it belongs to");
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ScreenChecks
+} // namespace VomixTest

@@ -1,0 +1,59 @@
+#ifndef SCREENCHECKS_H
+#define SCREENCHECKS_H
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QWidget;
+
+namespace VomixTest {
+
+// What a user sees wrong on a screen, read off the window as it is shown:
+// the walks run these on every screen, dialog and overlay they visit. Each
+// returns one line per fault, naming the widget and what is wrong.
+namespace ScreenChecks {
+
+// The contrast ratio of two colours as the accessibility guidelines reckon
+// it, from 1 (the same) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b);
+
+// Labels and buttons whose text does not stand out from what lies behind
+// it in the window's picture: the text's colour against the colour most
+// seen behind it, at least `minimum`.
+QStringList unreadableTexts(QWidget *window, double minimum = 3.0);
+
+// Labels and buttons whose text does not fit them, and cells of item views
+// that show their text cut without a tooltip holding the whole of it.
+QStringList cutTexts(QWidget *window);
+
+// Labels that stretch their picture to a shape other than its own.
+QStringList misshapenPictures(QWidget *window);
+
+// Where the focus is not inside `dialog` while it is shown.
+QStringList focusOutside(QWidget *dialog);
+
+// Records, application-wide, every dialog shown as a window of its own
+// without the program's window it belongs to as its parent, or before that
+// window shows.
+class WindowlessDialogs : public QObject
+{
+public:
+    explicit WindowlessDialogs(QObject *parent = nullptr);
+    ~WindowlessDialogs() override;
+
+    // What was recorded since the last call.
+    QStringList take();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QStringList m_found;
+};
+
+} // namespace ScreenChecks
+} // namespace VomixTest
+
+#endif // SCREENCHECKS_H

@@ -1,0 +1,206 @@
+#include "testmain.h"
+
+#include "screenchecks.h"
+#include "titlebar.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace VomixTest::ScreenChecks;
+
+namespace {
+
+// A small page as the program builds them: a caption bar, a question, a
+// button, a table and a picture, on a light background.
+class Page : public QWidget
+{
+public:
+    Page()
+    {
+        setAutoFillBackground(true);
+        QPalette look = palette();
+        look.setColor(QPalette::Window, Qt::white);
+        setPalette(look);
+        auto *layout = new QVBoxLayout(this);
+        caption = new TitleBar(this);
+        caption->setTitle(QStringLiteral("添加"));
+        layout->addWidget(caption);
+        question = new QLabel(QStringLiteral("退出前，确认保存？"), this);
+        layout->addWidget(question);
+        button = new QPushButton(QStringLiteral("确定"), this);
+        layout->addWidget(button);
+        model.setColumnCount(2);
+        for (int row = 0; row < 3; ++row)
+            model.appendRow({ new QStandardItem(QStringLiteral("13800000%1").arg(row)),
+                              new QStandardItem(QStringLiteral("杭州")) });
+        table = new QTableView(this);
+        table->setModel(&model);
+        table->setColumnWidth(0, 160);
+        layout->addWidget(table);
+        picture = new QLabel(this);
+        QImage square(60, 60, QImage::Format_RGB32);
+        square.fill(Qt::darkGreen);
+        picture->setPixmap(QPixmap::fromImage(square));
+        picture->setScaledContents(true);
+        picture->setFixedSize(60, 60);
+        layout->addWidget(picture);
+        resize(480, 420);
+    }
+
+    TitleBar *caption;
+    QLabel *question;
+    QPushButton *button;
+    QStandardItemModel model;
+    QTableView *table;
+    QLabel *picture;
+};
+
+} // namespace
+
+// The walk's checks: each passes the page as built and finds the fault in a
+// spoiled copy of it, so that none can pass by seeing nothing.
+class TestScreenChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void contrastOfKnownColours();
+    void pageAsBuiltPasses();
+    void textLikeItsBackgroundIsUnreadable_data();
+    void textLikeItsBackgroundIsUnreadable();
+    void cutTextsAreFound_data();
+    void cutTextsAreFound();
+    void stretchedPictureIsFound();
+    void focusOutsideADialogIsFound();
+    void dialogWithoutItsWindowIsRecorded();
+};
+
+void TestScreenChecks::contrastOfKnownColours()
+{
+    QCOMPARE(qRound(contrast(Qt::black, Qt::white)), 21);
+    QCOMPARE(contrast(Qt::white, Qt::white), 1.0);
+    QVERIFY(contrast(QColor(118, 118, 118), Qt::white) > 4.5);
+    QVERIFY(contrast(QColor(47, 79, 79), Qt::black) < 3.0); // black on dark slate
+}
+
+void TestScreenChecks::pageAsBuiltPasses()
+{
+    Page page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(unreadableTexts(&page), QStringList());
+    QCOMPARE(cutTexts(&page), QStringList());
+    QCOMPARE(misshapenPictures(&page), QStringList());
+}
+
+void TestScreenChecks::textLikeItsBackgroundIsUnreadable_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("spoiled");
+    QTest::newRow("white on white") << "QLabel { color: white; }" << "question";
+    QTest::newRow("black on dark slate") << "QPushButton { color: black; background: rgb(47,79,79); border: none; }"
+                                         << "button";
+}
+
+void TestScreenChecks::textLikeItsBackgroundIsUnreadable()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, spoiled);
+    Page page;
+    page.setStyleSheet(sheet);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QStringList found = unreadableTexts(&page);
+    const QString text = spoiled == "question" ? page.question->text() : page.button->text();
+    QVERIFY2(found.size() >= 1 && found.filter(text).size() == 1, qPrintable(found.join("; ")));
+}
+
+void TestScreenChecks::cutTextsAreFound_data()
+{
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("caption too low") << "caption" << "添加";
+    QTest::newRow("label too narrow") << "label" << "退出前";
+    QTest::newRow("button too narrow") << "button" << "确定";
+    QTest::newRow("cell cut, no tooltip") << "cell" << "13800000";
+}
+
+void TestScreenChecks::cutTextsAreFound()
+{
+    QFETCH(QString, spoil);
+    QFETCH(QString, named);
+    Page page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (spoil == "caption") {
+        page.caption->setFixedHeight(9);
+    } else if (spoil == "label") {
+        page.question->setFixedWidth(40);
+    } else if (spoil == "button") {
+        page.button->setFixedWidth(10);
+    } else {
+        page.table->setColumnWidth(0, 40);
+    }
+    QTRY_VERIFY(cutTexts(&page).filter(named).size() >= 1);
+    if (spoil == "cell") {
+        // the whole text as the cell's tooltip is enough
+        for (int row = 0; row < page.model.rowCount(); ++row)
+            page.model.item(row, 0)->setToolTip(page.model.item(row, 0)->text());
+        QCOMPARE(cutTexts(&page), QStringList());
+    }
+}
+
+void TestScreenChecks::stretchedPictureIsFound()
+{
+    Page page;
+    page.picture->setFixedSize(160, 40);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(misshapenPictures(&page).size(), 1);
+}
+
+void TestScreenChecks::focusOutsideADialogIsFound()
+{
+    Page page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QDialog dialog(&page);
+    auto *field = new QLineEdit(&dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus();
+    QTRY_COMPARE(focusOutside(&dialog), QStringList());
+    page.activateWindow();
+    page.button->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() == page.button);
+    QCOMPARE(focusOutside(&dialog).size(), 1);
+}
+
+void TestScreenChecks::dialogWithoutItsWindowIsRecorded()
+{
+    WindowlessDialogs recorder;
+    Page page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    {
+        QDialog owned(&page);
+        owned.show();
+        QCOMPARE(recorder.take(), QStringList());
+    }
+    QDialog alone;
+    alone.setWindowTitle(QStringLiteral("提示"));
+    alone.show();
+    const QStringList found = recorder.take();
+    QCOMPARE(found.size(), 1);
+    QVERIFY(found.first().contains(QStringLiteral("提示")));
+    QCOMPARE(recorder.take(), QStringList());
+}
+
+VOMIX_TEST_MAIN(TestScreenChecks)
+#include "tst_screenchecks.moc"
