@@ -110,6 +110,17 @@ QStringList DialogAnswerer::labelTexts(QWidget *dialog)
     return texts;
 }
 
+DialogAnswerer::Answer &DialogAnswerer::inspector()
+{
+    static Answer inspect;
+    return inspect;
+}
+
+void DialogAnswerer::setInspector(const Answer &inspect)
+{
+    inspector() = inspect;
+}
+
 void DialogAnswerer::poll()
 {
     if (m_answers.isEmpty()) {
@@ -144,6 +155,8 @@ void DialogAnswerer::poll()
     m_seen.append(seen);
 
     const Answer answer = m_answers.dequeue();
+    if (inspector())
+        inspector()(modal);
     answer(modal);
 }
 

@@ -53,8 +53,12 @@ public:
     Seen lastSeen() const { return m_seen.isEmpty() ? Seen() : m_seen.last(); }
 
     static QStringList labelTexts(QWidget *dialog);
+    // Runs `inspect` on every dialog any answerer takes, before its answer:
+    // the walks check each dialog they meet. An empty one stops it.
+    static void setInspector(const Answer &inspect);
 
 private:
+    static Answer &inspector();
     void poll();
 
     QQueue<Answer> m_answers;

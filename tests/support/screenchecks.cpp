@@ -122,13 +122,17 @@ double contrast(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
-QStringList unreadableTexts(QWidget *window, double minimum)
+QStringList unreadableTexts(QWidget *root, double minimum)
 {
     QStringList found;
+    QWidget *window = root->window();
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal ratio = shot.devicePixelRatio();
-    for (QWidget *widget : window->findChildren<QWidget *>()) {
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (!shownIn(widget, window))
+            continue;
+        // a control switched off is faded on purpose
+        if (!widget->isEnabled())
             continue;
         QString text;
         QRect area;
@@ -137,7 +141,9 @@ QStringList unreadableTexts(QWidget *window, double minimum)
                 continue;
             text = plainOf(label).trimmed();
             area = label->contentsRect();
-            if (!isRichText(label) && !label->wordWrap() && !text.contains(QLatin1Char('\n')))
+            // a label that paints itself may place its text anywhere in it
+            if (label->metaObject() == &QLabel::staticMetaObject && !isRichText(label) && !label->wordWrap()
+                && !text.contains(QLatin1Char('\n')))
                 area = label->style()->itemTextRect(label->fontMetrics(), area, label->alignment(),
                                                     label->isEnabled(), label->text());
         } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
@@ -162,10 +168,11 @@ QStringList unreadableTexts(QWidget *window, double minimum)
     return found;
 }
 
-QStringList cutTexts(QWidget *window)
+QStringList cutTexts(QWidget *root)
 {
     QStringList found;
-    for (QWidget *widget : window->findChildren<QWidget *>()) {
+    QWidget *window = root->window();
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (!shownIn(widget, window))
             continue;
         if (auto *label = qobject_cast<QLabel *>(widget)) {
@@ -252,10 +259,11 @@ QStringList cutTexts(QWidget *window)
     return found;
 }
 
-QStringList misshapenPictures(QWidget *window)
+QStringList misshapenPictures(QWidget *root)
 {
     QStringList found;
-    for (QLabel *label : window->findChildren<QLabel *>()) {
+    QWidget *window = root->window();
+    for (QLabel *label : root->findChildren<QLabel *>()) {
         if (!shownIn(label, window) || !label->hasScaledContents())
             continue;
         const QPixmap picture = label->pixmap(Qt::ReturnByValue);

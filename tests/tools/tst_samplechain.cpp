@@ -127,6 +127,7 @@
 #include "vxusergroupmodel.h"
 #include "vxusersortfiltermodel.h"
 #include "samplelibrary.h"
+#include "screenchecks.h"
 #include "serviceprocess.h"
 #include "setlogodlg.h"
 #include "othersettingdlgex.h"
@@ -460,6 +461,11 @@ private:
     // platform's small screen squeezes every window.
     static bool onLargeScreen(QWidget *widget);
 
+    // Every dialog shown without its window, and what the dialogs the walk
+    // answers show wrong; both are named at the next picture.
+    QScopedPointer<VomixTest::ScreenChecks::WindowlessDialogs> m_windowless;
+    QStringList m_dialogFaults;
+
     QString m_folder;
     ServiceProcess m_service;
     QScopedPointer<Login> m_login;
@@ -490,10 +496,27 @@ void TestSampleChain::initTestCase()
     settings.setValue(QStringLiteral("oss_picture_host"), store);
     settings.setValue(QStringLiteral("oss_picture_host2"), store);
     Startup::registerEndpoints();
+
+    m_windowless.reset(new VomixTest::ScreenChecks::WindowlessDialogs);
+    VomixTest::DialogAnswerer::setInspector([this](QWidget *shown) {
+        QPointer<QWidget> dialog(shown);
+        if (!onLargeScreen(dialog))
+            return;
+        const QString name = QString::fromLatin1(dialog->metaObject()->className());
+        using namespace VomixTest::ScreenChecks;
+        // a dialog that is a window of its own takes the focus once the
+        // window system makes it active
+        QTest::qWaitFor([dialog] { return !dialog || focusOutside(dialog).isEmpty(); }, 5000);
+        if (!dialog)
+            return;
+        for (const QString &fault : focusOutside(dialog) + unreadableTexts(dialog) + cutTexts(dialog))
+            m_dialogFaults << name + QStringLiteral(": ") + fault;
+    });
 }
 
 void TestSampleChain::cleanupTestCase()
 {
+    VomixTest::DialogAnswerer::setInspector(nullptr);
     m_login.reset();
     m_service.stop();
 }
@@ -555,6 +578,15 @@ void TestSampleChain::checkButtonsWhole(QWidget *widget, const char *name)
     QVERIFY2(stretched.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3 stretches ").arg(QLatin1String(name))
                                                      .arg(screen.width()).arg(screen.height())
                                              + stretched.join(QStringLiteral("; "))));
+    // what a user reads there: every text standing out and whole, every
+    // picture in its shape, every dialog met over its window with the focus
+    using namespace VomixTest::ScreenChecks;
+    const QStringList faults = unreadableTexts(widget) + cutTexts(widget) + misshapenPictures(widget)
+            + m_windowless->take() + m_dialogFaults;
+    m_dialogFaults.clear();
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: ").arg(QLatin1String(name))
+                                                  .arg(screen.width()).arg(screen.height())
+                                          + faults.join(QStringLiteral("; "))));
 }
 
 bool TestSampleChain::onLargeScreen(QWidget *widget)
@@ -852,6 +884,10 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(library->matchDlg() && library->matchDlg()->isVisible(),
                               "客厅 1: the matching window did not open", kStepTimeout);
     MatchDlg *match = library->matchDlg();
+    // opened by a double click, it comes up in front
+    if (onLargeScreen(match))
+        QTRY_VERIFY2_WITH_TIMEOUT(match->window()->isActiveWindow(), "客厅 1: the matching window is not in front",
+                                  kStepTimeout);
     const QString panelName = QStringLiteral("上门板");
     const auto tabOf = [match](const QString &title) {
         for (int i = 0; i < match->tabWidget()->count(); ++i) {
@@ -989,7 +1025,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         mouse(QEvent::MouseMove, (corner + moved) / 2, Qt::LeftButton);
         mouse(QEvent::MouseMove, moved, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, moved, Qt::NoButton);
-        QVERIFY2(editor->undoStack()->count() == 0, "扣门洞: a drag made an undo command");
+        QVERIFY2(editor->undoStack()->count() == 1, "扣门洞: the drag is not one step of undo");
 
         VomixTest::WarnAnswerer warnings;
         VomixTest::ConfirmAnswerer yes(true);

@@ -6,6 +6,7 @@
 #include "publicfunc.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -188,11 +189,25 @@ void BackSetDlg::doUpload()
 void BackSetDlg::doConfirm()
 {
     emit sChangeDone(m_fileName, m_kind, m_cbxState->currentIndex(), m_isNew);
-    close();
+    accept();
 }
 
 void BackSetDlg::doClose()
 {
+    reject();
+}
+
+void BackSetDlg::reject()
+{
+    // 取消, the close button and Escape all leave without a change
     emit sClose();
-    close();
+    QDialog::reject();
+}
+
+void BackSetDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // laid over its window, it takes the keys itself
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
 }

@@ -37,6 +37,10 @@ public slots:
     void doUpload();
     void doClose();
     void changeState(int state);
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QLabel *m_lblTitle = nullptr;

@@ -48,6 +48,7 @@ private slots:
     void chosenFileIsShrunkAndReportedAsNew();
     void cancelledChooserChangesNothing();
     void closingReportsNoChange();
+    void escapeOverItsPageLeavesIt();
 
 private:
     static QString colourAt(const QImage &image, int x, int y);
@@ -257,6 +258,31 @@ void TestBackSetDlg::closingReportsNoChange()
     click(dialog, "btnClose");
     QCOMPARE(closed.count(), 2);
     QCOMPARE(done.count(), 0);
+}
+
+// Laid over the brand page as the page opens it, it has the keys at once:
+// Escape leaves it as 取消 does, and 确定 reports the change alone.
+void TestBackSetDlg::escapeOverItsPageLeavesIt()
+{
+    QWidget page;
+    page.resize(900, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    auto *dialog = new BackSetDlg(&page);
+    dialog->setPicture("9", "1", m_url, 0);
+    QSignalSpy closed(dialog, &BackSetDlg::sClose);
+    QSignalSpy done(dialog, &BackSetDlg::sChangeDone);
+    dialog->show();
+    QTRY_VERIFY(QApplication::focusWidget() && (QApplication::focusWidget() == dialog
+                                                 || dialog->isAncestorOf(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(closed.count(), 1);
+    dialog->show();
+    click(*dialog, "btnYes");
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(closed.count(), 1);
 }
 
 VOMIX_TEST_MAIN(TestBackSetDlg)
