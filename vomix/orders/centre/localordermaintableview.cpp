@@ -1,18 +1,19 @@
 #include "localordermaintableview.h"
 
-#include "accountstatus.h"
 #include "confirmdialog.h"
 #include "localordermaindelegate.h"
 #include "localordertableviewitemoperationwidget.h"
 #include "locaordermainwgt.h"
 #include "ordercommonheaderview.h"
 #include "orderamount.h"
+#include "ordermessagebox.h"
+#include "orderplacingbody.h"
+#include "placingfailure.h"
 #include "sendguard.h"
 #include "tiplabel.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vreply.h"
-#include "vsetting.h"
 #include "warndlg.h"
 
 #include <QMouseEvent>
@@ -30,9 +31,16 @@ QString twoLineTime(const QString &text)
     const int blank = text.indexOf(QLatin1Char(' '));
     if (blank <= 0 || text.indexOf(QLatin1Char(':')) <= 0)
         return text;
-    QString time = text.mid(blank + 1);
-    time.replace(QLatin1Char(':'), QStringLiteral(": "));
-    return text.left(blank) + QLatin1Char('\n') + time;
+    // the time as the factory's orders show theirs: "03:26:51"
+    return text.left(blank) + QLatin1Char('\n') + text.mid(blank + 1).trimmed();
+}
+
+// An order the factory has already been given ("state" 0) is not placed again.
+bool isPlaced(const QVariantMap &group)
+{
+    bool read = false;
+    const int state = group.value(QStringLiteral("state")).toInt(&read);
+    return read && state == 0;
 }
 
 } // namespace
@@ -50,10 +58,7 @@ QVariantList LocalOrderMainTableView::groups() const
 
 QString LocalOrderMainTableView::accountCid()
 {
-    const AccountStatus *account = AccountStatus::instance();
-    if (!account)
-        return QString();
-    return Fendal::VSetting().isFactory() ? account->factoryId() : account->clientId();
+    return OrderPlacingBody::accountCid();
 }
 
 void LocalOrderMainTableView::fillRows()
@@ -99,6 +104,7 @@ void LocalOrderMainTableView::fillRows()
         items << new QStandardItem;
         m_model->appendRow(items);
         auto *operation = new LocalOrderTableViewItemOperationWidget(row, 8, this);
+        operation->orderButton()->setVisible(!isPlaced(group));
         setIndexWidget(m_model->index(row, 8), operation);
         connect(operation, &LocalOrderTableViewItemOperationWidget::OrderPressed, this,
                 &LocalOrderMainTableView::onOrderPressed);
@@ -154,41 +160,16 @@ QStringList LocalOrderMainTableView::selectPrimaryKeys() const
 
 QVariantMap LocalOrderMainTableView::placingBody(const QVariantMap &group, const QVariantMap &detail)
 {
-    const Fendal::VSetting setting;
-    QVariantMap data;
-    data.insert(QStringLiteral("cid"), accountCid());
-    data.insert(QStringLiteral("customer"), setting.value(QStringLiteral("nickname")));
-    for (const char *key : {"name", "tel", "address", "ps", "measure_time", "down_payment", "end_time", "create_time",
-                            "total_price", "special_requirements"})
-        data.insert(QLatin1String(key), group.value(QLatin1String(key)));
-    data.insert(QStringLiteral("state"), 0);
-    data.insert(QStringLiteral("gid"), group.value(QStringLiteral("id")));
-
+    // a detail list shorter than the lines gives the rest no attributes
     const QVariantList details = detail.value(QStringLiteral("data")).toList();
     const QVariantList lines = group.value(QStringLiteral("orders")).toList();
     QVariantList order;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QVariantMap source = lines.at(i).toMap();
-        QVariantMap line;
-        for (const char *key : {"commodity_id", "commodity_type", "count", "other_price", "price", "ps", "tid"})
-            line.insert(QLatin1String(key), source.value(QLatin1String(key)));
-        line.insert(QStringLiteral("fileUrl"), source.value(QStringLiteral("file_url")));
-        QVariantList attributes;
-        // a detail list shorter than the lines gives the rest no attributes
-        for (const QVariant &value : details.value(i).toMap().value(QStringLiteral("attrs")).toList()) {
-            const QVariantMap attr = value.toMap();
-            QVariantMap entry;
-            const int detailId = attr.value(QStringLiteral("detail_id")).toInt();
-            if (detailId >= 0)
-                entry.insert(QStringLiteral("detail_id"), detailId);
-            entry.insert(QStringLiteral("value"), attr.value(QStringLiteral("value")).toString());
-            entry.insert(QStringLiteral("fid"), attr.value(QStringLiteral("fid")).toInt());
-            attributes << entry;
-        }
-        order << QVariantMap{{QStringLiteral("order"), line}, {QStringLiteral("attr"), attributes}};
-    }
-    data.insert(QStringLiteral("order"), order);
-    return QVariantMap{{QStringLiteral("data"), data}};
+    for (int i = 0; i < lines.size(); ++i)
+        order << OrderPlacingBody::savedLine(lines.at(i).toMap(),
+                                             OrderPlacingBody::savedAttributes(details.value(i).toMap()));
+    QVariantMap fields = group;
+    fields.insert(QStringLiteral("gid"), group.value(QStringLiteral("id")));
+    return OrderPlacingBody::body(fields, order, 0);
 }
 
 QPushButton *LocalOrderMainTableView::placeButton(int row) const
@@ -202,7 +183,10 @@ void LocalOrderMainTableView::onOrderPressed(int row, int)
 {
     if (SendGuard::isSending(placeButton(row)))
         return;
-    const QString groupId = groups().value(row).toMap().value(QStringLiteral("id")).toString();
+    const QVariantMap pressed = groups().value(row).toMap();
+    if (pressed.isEmpty() || isPlaced(pressed))
+        return;
+    const QString groupId = pressed.value(QStringLiteral("id")).toString();
     ConfirmDialog dialog(tr("是否下单到厂家？"));
     if (dialog.exec() != 1)
         return;
@@ -216,7 +200,7 @@ void LocalOrderMainTableView::onOrderPressed(int row, int)
             shownAt = i;
         }
     }
-    if (group.isEmpty())
+    if (group.isEmpty() || isPlaced(group))
         return;
     // the row's button stays off from the detail request to the placing's end
     QPushButton *button = placeButton(shownAt);
@@ -227,6 +211,7 @@ void LocalOrderMainTableView::onOrderPressed(int row, int)
     QNetworkReply *reply = network ? network->getData(path, false, false) : nullptr;
     if (!reply) {
         SendGuard::end(button);
+        warn(tr("下单失败") + tr("：") + tr("无法连接服务器"));
         return;
     }
     // a placing that is never answered must end, so that it can be placed again
@@ -257,21 +242,45 @@ void LocalOrderMainTableView::placeWithDetail(QNetworkReply *reply, const QVaria
     if (placing) {
         Fendal::VNetwork::limitWait(placing);
         Fendal::VReply::onFinished(placing, this, &LocalOrderMainTableView::placed);
+    } else {
+        warn(tr("下单失败") + tr("：") + tr("无法连接服务器"));
     }
     SendGuard::endWith(button, placing);
 }
 
 void LocalOrderMainTableView::placed(QNetworkReply *reply)
 {
-    bool ok = true;
-    const QVariantMap answer = parse(QString::fromUtf8(reply->readAll()), ok).toMap();
-    if (answer.value(QStringLiteral("msg")).toString() == QLatin1String("yes")) {
-        if (!m_toast) {
-            m_toast = new TipLabel(tr("下单成功！"), this);
-            m_toast->move((width() - m_toast->width()) / 2, (height() - m_toast->height()) / 2);
-        }
-        m_toast->showTimed();
+    const QString failed = tr("下单失败") + tr("：");
+    if (reply->error() != QNetworkReply::NoError) {
+        warn(failed + PlacingFailure::reason(reply));
+        return;
     }
+    bool ok = true;
+    const QVariant answer = parse(QString::fromUtf8(reply->readAll()), ok);
+    if (!ok || answer.type() != QVariant::Map) {
+        warn(failed + tr("服务器的回答无法读取"));
+        return;
+    }
+    const QString msg = answer.toMap().value(QStringLiteral("msg")).toString().trimmed();
+    if (msg != QLatin1String("yes")) {
+        // refused in the server's own words; the order stays as it was
+        warn(failed + (msg.isEmpty() ? tr("服务器没有接受") : msg));
+        return;
+    }
+    if (!m_toast) {
+        m_toast = new TipLabel(tr("下单成功！"), this);
+        m_toast->move((width() - m_toast->width()) / 2, (height() - m_toast->height()) / 2);
+    }
+    m_toast->showTimed();
+    // the row comes back placed, without its button
     if (m_page)
         m_page->refreshCurrentPage(QString());
+}
+
+void LocalOrderMainTableView::warn(const QString &text)
+{
+    auto *box = new OrderMessageBox(window());
+    box->setTitle(tr("警告"));
+    box->setText(text);
+    box->show();
 }

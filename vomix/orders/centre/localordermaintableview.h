@@ -28,8 +28,8 @@ public:
     QVariantList groups() const;
     TipLabel *toast() const { return m_toast; }
 
-    // The body that places `group` with the factory, its lines' attributes
-    // taken from the detail reply.
+    // The body that places `group` with the factory, as the checkout sends
+    // it, its lines' attributes taken from the detail reply.
     static QVariantMap placingBody(const QVariantMap &group, const QVariantMap &detail);
     // The "cid" of the account's order requests: the factory id of a
     // factory account, else the client id.
@@ -49,6 +49,8 @@ private:
     QPushButton *placeButton(int row) const;
     void placeWithDetail(QNetworkReply *reply, const QVariantMap &group, QPointer<QPushButton> button);
     void placed(QNetworkReply *reply);
+    // A message over the window that stays until it is closed.
+    void warn(const QString &text);
 
     QList<QPair<QString, bool>> m_checks;
     QPointer<LocaOrderMainWgt> m_page;

@@ -13,6 +13,7 @@
 #include "ordergroupdetailpage.h"
 #include "orderhttprequestutil.h"
 #include "ordermeasureformatdialog.h"
+#include "ordermessagebox.h"
 #include "ordermeasuremainwgt.h"
 #include "ordermeasureoperationwgt.h"
 #include "orderplacedetailwgt.h"
@@ -1132,11 +1133,19 @@ QString OrderMainWindow::exportFilePath() const
 
 void OrderMainWindow::onPrintPressed()
 {
+    // the button serves the composer as well as a group's detail: each
+    // exports the lines it shows
+    if (m_stackedWidget->currentWidget() == m_composerPage) {
+        exportComposer();
+        return;
+    }
     if (!m_detailPage || !m_detailPage->detailTable())
         return;
     ExcelExporter exporter;
-    if (!exporter.addWorkbook())
+    if (!exporter.addWorkbook()) {
+        tellExport(tr("导出失败"));
         return;
+    }
 
     OrderCommonTableView *table = m_detailPage->detailTable();
     QAbstractItemModel *model = table->model();
@@ -1195,10 +1204,47 @@ void OrderMainWindow::onPrintPressed()
     for (int column = 0; column < allHeaders.size(); ++column)
         exporter.setCell(1, column + 1, allHeaders.at(column));
 
+    finishExport(exporter);
+}
+
+void OrderMainWindow::exportComposer()
+{
+    ExcelExporter exporter;
+    if (!exporter.addWorkbook()) {
+        tellExport(tr("导出失败"));
+        return;
+    }
+    const QStringList headers = m_composerPage->shownHeaders();
+    for (int column = 0; column < headers.size(); ++column)
+        exporter.setCell(1, column + 1, headers.at(column));
+    const QList<QStringList> rows = m_composerPage->shownRows();
+    for (int row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < rows.at(row).size(); ++column)
+            if (!rows.at(row).at(column).isEmpty())
+                exporter.setCell(row + 2, column + 1, rows.at(row).at(column));
+    finishExport(exporter);
+}
+
+void OrderMainWindow::finishExport(ExcelExporter &exporter)
+{
     const QString path = exportFilePath();
     exporter.saveAndClose(path);
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        tellExport(tr("导出失败"));
         return;
+    }
     m_lastExportPath = path;
+    // where no file manager opens, the user still learns where the file is
+    const QFileInfo file(path);
+    tellExport(tr("已导出到：\n%1\n%2").arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName()));
     FolderOpener::showInFileManager(path);
+}
+
+void OrderMainWindow::tellExport(const QString &text)
+{
+    auto *box = new OrderMessageBox(this);
+    box->setObjectName(QStringLiteral("exportMessage"));
+    box->setTitle(tr("提示"));
+    box->setText(text);
+    box->show();
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class DlgFormat;
+class ExcelExporter;
 class LocaOrderMainWgt;
 class OrderCartEmptyWgt;
 class OrderCartMainWgt;
@@ -187,6 +188,10 @@ private:
     // what was asked, whatever was sent meanwhile, and the object goes.
     OrderHttpRequestUtil *oneShotRequest(const char *action, std::function<void(const QString &content)> handler);
     QString exportFilePath() const;
+    void exportComposer();
+    // Writes the sheet and says where it went (or that it failed).
+    void finishExport(ExcelExporter &exporter);
+    void tellExport(const QString &text);
 
     bool m_isFactory = false;
     QWidget *m_returnPage = nullptr;

@@ -1,7 +1,6 @@
 #include "ordercartoperationwgt.h"
 #include "orderscreenshotwgt.h"
 
-#include "accountstatus.h"
 #include "confirmdialog.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
@@ -9,9 +8,11 @@
 #include "ordercartoperationtableview.h"
 #include "orderhttprequestutil.h"
 #include "ordermessagebox.h"
+#include "orderplacingbody.h"
 #include "ordertableviewitemwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "placingfailure.h"
 #include "qdateeditex.h"
 #include "sendguard.h"
 #include "tiplabel.h"
@@ -78,27 +79,6 @@ public:
         return Money::parse(input, &cents) ? Acceptable : Intermediate;
     }
 };
-
-// Why a send or a load came to nothing, in the user's words.
-QString failureReason(QNetworkReply *reply)
-{
-    switch (reply->error()) {
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
-        return OrderCartOperationWgt::tr("服务器没有回答");
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return OrderCartOperationWgt::tr("无法连接服务器");
-    default:
-        break;
-    }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status > 0 ? OrderCartOperationWgt::tr("服务器出错（%1）").arg(status)
-                      : OrderCartOperationWgt::tr("网络出错");
-}
 
 QDateEditEx *dateField(QWidget *parent, const char *name, const char *format)
 {
@@ -610,29 +590,37 @@ bool OrderCartOperationWgt::detailMissing()
     return true;
 }
 
+bool OrderCartOperationWgt::lineWithoutPieces()
+{
+    // a count left empty reads as none: only the server would stop it
+    for (int row = 0; row < m_table->model()->rowCount(); ++row) {
+        if (OrderTableViewItemWidget *card = m_table->card(row)) {
+            if (card->pieces() < 1) {
+                warn(tr("有商品的数量为0，订单未发送"));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state)
 {
-    const AccountStatus *account = AccountStatus::instance();
-    const Fendal::VSetting setting;
-    QVariantMap data;
-    data.insert(QStringLiteral("cid"), setting.isFactory() ? account->factoryId() : account->clientId());
-    data.insert(QStringLiteral("customer"), setting.value(QStringLiteral("nickname")));
-    data.insert(QStringLiteral("name"), m_customer->text().trimmed());
-    data.insert(QStringLiteral("tel"), m_phone->text().trimmed());
-    data.insert(QStringLiteral("address"), m_address->text().trimmed());
-    data.insert(QStringLiteral("ps"), m_remark->text().trimmed());
-    data.insert(QStringLiteral("measure_time"), m_measureDate->text().trimmed());
-    data.insert(QStringLiteral("down_payment"), Money::toDouble(Money::units(m_deposit->text())));
-    data.insert(QStringLiteral("end_time"), m_hopeDate->text().trimmed());
-    data.insert(QStringLiteral("create_time"), m_orderDate->text().trimmed()
-                        + QTime::currentTime().toString(QStringLiteral(" hh:mm:ss")));
-    data.insert(QStringLiteral("total_price"), Money::toDouble(totalCents()));
-    data.insert(QStringLiteral("state"), state);
-    data.insert(QStringLiteral("special_requirements"), m_special->text().trimmed());
+    QVariantMap group;
+    group.insert(QStringLiteral("name"), m_customer->text().trimmed());
+    group.insert(QStringLiteral("tel"), m_phone->text().trimmed());
+    group.insert(QStringLiteral("address"), m_address->text().trimmed());
+    group.insert(QStringLiteral("ps"), m_remark->text().trimmed());
+    group.insert(QStringLiteral("measure_time"), m_measureDate->text().trimmed());
+    group.insert(QStringLiteral("down_payment"), Money::toDouble(Money::units(m_deposit->text())));
+    group.insert(QStringLiteral("end_time"), m_hopeDate->text().trimmed());
+    group.insert(QStringLiteral("create_time"), m_orderDate->text().trimmed()
+                         + QTime::currentTime().toString(QStringLiteral(" hh:mm:ss")));
+    group.insert(QStringLiteral("total_price"), Money::toDouble(totalCents()));
+    group.insert(QStringLiteral("special_requirements"), m_special->text().trimmed());
     if (!isNew)
-        data.insert(QStringLiteral("gid"), m_orderMap.value(QStringLiteral("id")).toInt());
-    data.insert(QStringLiteral("order"), m_table->allLinesData());
-    return QVariantMap{{QStringLiteral("data"), data}};
+        group.insert(QStringLiteral("gid"), m_orderMap.value(QStringLiteral("id")).toInt());
+    return OrderPlacingBody::body(group, m_table->allLinesData(), state);
 }
 
 bool OrderCartOperationWgt::isSending() const
@@ -732,7 +720,7 @@ void OrderCartOperationWgt::post(bool isNew, QByteArray body, const QVariantList
         Fendal::VNetwork::limitWait(reply);
         Fendal::VReply::onFinished(reply, this, [this, isNew, cartIds, tip, failed, form](QNetworkReply *ended) {
             if (ended->error() != QNetworkReply::NoError) {
-                warn(failed + tr("：") + failureReason(ended));
+                warn(failed + tr("：") + PlacingFailure::reason(ended));
                 return;
             }
             onSent(isNew, cartIds, tip, failed, form, QString::fromUtf8(ended->readAll()));
@@ -798,6 +786,8 @@ void OrderCartOperationWgt::onSaveClicked(bool)
         return;
     if (detailMissing())
         return;
+    if (lineWithoutPieces())
+        return;
     if (customerMissing())
         return;
     send(4);
@@ -814,6 +804,8 @@ void OrderCartOperationWgt::onOrderClicked(bool)
     if (detailMissing())
         return;
     if (m_mode == FROM_LOCAL_ORDER_PAGE && m_table->DataMap().value(QStringLiteral("orders")).toList().isEmpty())
+        return;
+    if (lineWithoutPieces())
         return;
     ConfirmDialog dialog(tr("是否下单到厂家？"));
     if (!dialog.exec())

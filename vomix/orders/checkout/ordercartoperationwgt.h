@@ -98,6 +98,7 @@ private:
     // A local order whose detail is not in (failed, or on its way) has no
     // lines to send: says so and true.
     bool detailMissing();
+    bool lineWithoutPieces();
     // The sum of the lines; 0 and *ok false when a line has no price or the
     // sum is past what cents hold.
     qint64 totalCents(bool *ok = nullptr) const;

@@ -5,6 +5,7 @@
 #include "optionwidgetintableview.h"
 #include "orderformatloader.h"
 #include "orderimageviewer.h"
+#include "orderplacingbody.h"
 #include "ordertableviewitemwidget_elementwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -230,7 +230,8 @@ void OrderTableViewItemWidget::setUpForm()
     m_formatBox->setObjectName(QStringLiteral("comboBox_orderformat"));
     m_formatBox->setFixedSize(150, 30);
     top->addWidget(m_formatBox);
-    top->addSpacing(100);
+    // the gaps give way on a narrow screen before any text is cut
+    top->addSpacerItem(new QSpacerItem(100, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
 
     m_accountBorder = new QWidget(this);
     m_accountBorder->setObjectName(QStringLiteral("widgetAccountBorder"));
@@ -247,10 +248,11 @@ void OrderTableViewItemWidget::setUpForm()
     m_plus = pictureButton(m_accountBorder, "pushButtonPlus", 20);
     m_plus->move(121, 9);
     top->addWidget(m_accountBorder);
-    top->addSpacing(250);
+    top->addSpacerItem(new QSpacerItem(250, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
 
+    // as wide as its text in whatever font the page gives it
     m_factoryPriceLabel = namedLabel(this, "labelManuFacturePrice", tr("厂家报价 "));
-    m_factoryPriceLabel->setFixedWidth(60);
+    m_factoryPriceLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     top->addWidget(m_factoryPriceLabel);
     m_factoryPrice = new QLineEdit(this);
     m_factoryPrice->setObjectName(QStringLiteral("lineEditFactorPrice"));
@@ -276,10 +278,11 @@ void OrderTableViewItemWidget::setUpForm()
     quoteLayout->addWidget(m_ok);
     quoteLayout->addWidget(m_cancel);
     top->addWidget(m_quoteWidget);
-    top->addSpacing(400);
+    top->addSpacerItem(new QSpacerItem(400, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
 
-    m_produceStatus = namedLabel(this, "labelProduceStatus", tr("已生产"));
-    m_produceStatus->setMinimumWidth(40);
+    m_produceStatus = namedLabel(this, "labelProduceStatus", QString());
+    m_produceStatus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setProduceStatus(tr("已生产"));
     top->addWidget(m_produceStatus);
     top->addSpacing(20);
     m_produce = new QPushButton(this);
@@ -356,7 +359,8 @@ void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderForma
     m_cancel->hide();
     m_image->setAlignment(Qt::AlignCenter);
 
-    m_account->setValidator(new QIntValidator(0, 99999, m_account));
+    // a line holds at least one piece: a count never starts with 0
+    m_account->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[1-9][0-9]{0,4}")), m_account));
     const QRegExp money(QStringLiteral("9999999|([0-9]{0,5}[.][0-9]{0,2})"));
     m_factoryPrice->setValidator(new QRegExpValidator(money, m_factoryPrice));
     m_otherPrice->setValidator(new QRegExpValidator(money, m_otherPrice));
@@ -492,7 +496,7 @@ void OrderTableViewItemWidget::loadLine()
     m_factoryPrice->setEnabled(false);
 
     const int lineStatus = m_line.value(QStringLiteral("status")).toInt();
-    m_produceStatus->setText(lineStatus == 1 ? tr("已生产") : lineStatus == 2 ? tr("已发货") : QString());
+    setProduceStatus(lineStatus == 1 ? tr("已生产") : lineStatus == 2 ? tr("已发货") : QString());
     if (m_factory)
         m_produce->setText(lineStatus == 0 ? tr("生产") : lineStatus == 1 ? tr("发货") : QString());
 }
@@ -897,7 +901,7 @@ void OrderTableViewItemWidget::uploadFileFinished(QString, QString url)
 void OrderTableViewItemWidget::onMinusClicked(bool)
 {
     const int n = m_account->text().toInt();
-    m_account->setText(QString::number(n > 0 ? n - 1 : n));
+    m_account->setText(QString::number(std::max(1, n - 1)));
 }
 
 void OrderTableViewItemWidget::onPlusClicked(bool)
@@ -1034,7 +1038,7 @@ void OrderTableViewItemWidget::showProduced()
     if (m_line.value(QStringLiteral("status")).toInt() != 0)
         return;
     m_line.insert(QStringLiteral("status"), 1);
-    m_produceStatus->setText(tr("已生产"));
+    setProduceStatus(tr("已生产"));
     m_produceStatus->show();
     m_produce->setText(tr("发货"));
 }
@@ -1044,7 +1048,7 @@ void OrderTableViewItemWidget::showDelivered()
     if (m_line.value(QStringLiteral("status")).toInt() == 2)
         return;
     m_line.insert(QStringLiteral("status"), 2);
-    m_produceStatus->setText(tr("已发货"));
+    setProduceStatus(tr("已发货"));
     m_produceStatus->show();
     m_produce->hide();
 }
@@ -1177,31 +1181,26 @@ QVariantMap OrderTableViewItemWidget::lineData()
             if (text.isEmpty())
                 continue;
             const OrderTableViewItemWidget_ElementWidget::Option option = cellOption(k);
-            QVariantMap attr{{QStringLiteral("value"), text}, {QStringLiteral("fid"), option.fid}};
-            if (option.id >= 0)
-                attr.insert(QStringLiteral("detail_id"), option.id);
-            attrs << attr;
+            attrs << OrderPlacingBody::attribute(text, option.fid, option.id);
         }
     }
 
-    QVariantMap order;
-    order.insert(QStringLiteral("count"), m_account->text());
-    if (m_type == 0) {
-        const QString url = uploadPicture();
-        order.insert(QStringLiteral("commodity_id"), m_line.value(QStringLiteral("commodityID")).toString());
-        order.insert(QStringLiteral("commodity_type"), m_line.value(QStringLiteral("commodityType")).toString());
-        order.insert(QStringLiteral("fileUrl"), url);
-        order.insert(QStringLiteral("price"), m_line.value(QStringLiteral("money_all")));
-    } else {
-        order.insert(QStringLiteral("commodity_id"), m_line.value(QStringLiteral("commodity_id")).toString());
-        order.insert(QStringLiteral("commodity_type"), m_line.value(QStringLiteral("commodity_type")).toString());
-        order.insert(QStringLiteral("fileUrl"), m_line.value(QStringLiteral("file_url")).toString());
-        order.insert(QStringLiteral("offer_price"), m_line.value(QStringLiteral("offer_price")));
-    }
-    order.insert(QStringLiteral("other_price"), m_line.value(QStringLiteral("other_price")));
-    order.insert(QStringLiteral("name"), m_line.value(QStringLiteral("name")));
-    order.insert(QStringLiteral("ps"), m_remarks->toPlainText());
     const int tidIndex = formatIndexByName(m_formatBox->currentText());
-    order.insert(QStringLiteral("tid"), tidIndex >= 0 ? m_formats.at(tidIndex).id : 0);
-    return QVariantMap{{QStringLiteral("order"), order}, {QStringLiteral("attr"), attrs}};
+    const int tid = tidIndex >= 0 ? m_formats.at(tidIndex).id : 0;
+    if (m_type == 0)
+        return OrderPlacingBody::cartLine(m_line, m_account->text(), m_remarks->toPlainText(), tid, uploadPicture(),
+                                          attrs);
+    return OrderPlacingBody::savedLine(m_line, m_account->text(), m_remarks->toPlainText(), tid, attrs);
+}
+
+int OrderTableViewItemWidget::pieces() const
+{
+    return m_account->text().toInt();
+}
+
+void OrderTableViewItemWidget::setProduceStatus(const QString &text)
+{
+    m_produceStatus->setText(text);
+    // readable also where a narrow window leaves it short
+    m_produceStatus->setToolTip(text);
 }

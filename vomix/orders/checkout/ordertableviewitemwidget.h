@@ -71,6 +71,7 @@ public:
 
     int valueColumnWidth() const { return m_valueColumnWidth; }
     int row() const { return m_row; }
+    int pieces() const;
     int lineType() const { return m_type; }
     QVariantMap lineMap() const { return m_line; }
     QList<OrderFormatInfo> formats() const { return m_formats; }
@@ -143,6 +144,7 @@ private:
     void setUpGrid();
     void makeGrid();
     void setGridHeight(int height);
+    void setProduceStatus(const QString &text);
     void setUp(bool loadOwnFormats, const QList<OrderFormatInfo> &formats, bool factory);
     void loadLine();
     void takeFormats(const QList<OrderFormatInfo> &formats);

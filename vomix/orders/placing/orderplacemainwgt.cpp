@@ -7,9 +7,9 @@
 #include "vjson.h"
 #include "vsetting.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QVBoxLayout>
 
 OrderPlaceMainWgt::OrderPlaceMainWgt(QWidget *parent)
@@ -86,6 +86,15 @@ void OrderPlaceMainWgt::initTableView()
     m_tableView->setStyleSheet(m_tableView->commonStyleSheet());
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    // what came of the last search or refresh, when the rows alone don't say it
+    m_notice = new QLabel(m_centerWidget);
+    m_notice->setObjectName(QStringLiteral("labelNotice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setMinimumHeight(36);
+    m_notice->setStyleSheet(QStringLiteral("color: rgb(255, 68, 0);font-size: 14px;"));
+    m_notice->hide();
+    m_centerWidget->layout()->addWidget(m_notice);
     m_centerWidget->layout()->addWidget(m_tableView);
 
     m_pagination = new PaginationTool(m_bottomWidget);
@@ -153,13 +162,42 @@ void OrderPlaceMainWgt::onDoRequestDone(QString action, QString content)
 {
     if (action == QLatin1String(OrderHttpRequestUtil::ACTION_LOAD_ORDER_GROUP_COUNT)) {
         bool ok = false;
-        int total = content.trimmed().toInt(&ok);
-        if (!ok || total < 0)
-            total = 0;
-        qDebug() << "total_count = " << total;
+        const int total = content.trimmed().toInt(&ok);
+        if (!ok || total < 0) {
+            // no count (the service is down, or answered something else):
+            // the rows shown stay, said to be those read before
+            showStale();
+            return;
+        }
         OrderTableSetup::setPagerCount(m_pagination, total, GroupsPerPage);
+        if (total == 0) {
+            // no page follows: the groups of the search before are no match
+            m_pages.dropAll();
+            m_tableView->loadData(QVariantList());
+            showNotice(tr("没有找到相关订单"));
+        }
     } else if (action == QLatin1String(OrderHttpRequestUtil::ACTION_LOAD_ORDER_GROUP)) {
         bool ok = false;
-        m_tableView->loadData(parse(content, ok).toList());
+        const QVariant page = parse(content, ok);
+        if (!ok || page.type() != QVariant::List) {
+            showStale();
+            return;
+        }
+        m_tableView->loadData(page.toList());
+        if (page.toList().isEmpty())
+            showNotice(tr("没有找到相关订单"));
+        else
+            showNotice(QString());
     }
+}
+
+void OrderPlaceMainWgt::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+void OrderPlaceMainWgt::showStale()
+{
+    showNotice(m_tableView->model()->rowCount() > 0 ? tr("刷新失败，以下是上次读取的订单") : tr("读取订单失败"));
 }

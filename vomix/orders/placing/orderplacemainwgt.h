@@ -12,6 +12,7 @@
 class OrderHttpRequestUtil;
 class OrderPlaceMainTableView;
 class PaginationTool;
+class QLabel;
 
 // The order groups placed with the factory, seven a page: a dealer sees its
 // own (its client id goes with every request), a factory all of them ("cid"
@@ -28,6 +29,8 @@ public:
     QStringList selectPrimaryKeys();
     PaginationTool *pager() const { return m_pagination; }
     int currentPage() const { return m_currentPage; }
+    // What the page says over its table: nothing found, or a failed load.
+    QLabel *notice() const { return m_notice; }
 
 public slots:
     void loadData(QString keyword);
@@ -46,11 +49,14 @@ private:
     void initTableView();
     void initConnections();
     QVariant cid() const;
+    void showNotice(const QString &text);
+    void showStale();
     // A request for one load of `loads`: only the newest of each fills.
     OrderHttpRequestUtil *loadRequest(LoadSerial &loads);
 
     OrderPlaceMainTableView *m_tableView = nullptr;
     PaginationTool *m_pagination = nullptr;
+    QLabel *m_notice = nullptr;
     // The count refills the pager, a page the table.
     LoadSerial m_counts;
     LoadSerial m_pages;

@@ -216,8 +216,9 @@ void OrderPlaceOperationWgt::onDeletePressed(int row)
 
 void OrderPlaceOperationWgt::onPlace2FactoryClicked(bool)
 {
-    onSendClicked(QVariantMap{{QStringLiteral("name"), m_order.value(QStringLiteral("name")).toString()},
-                              {QStringLiteral("phone"), m_order.value(QStringLiteral("phone")).toString()}});
+    // the measured order as it stands: the customer's address and note go
+    // to the factory with the name and phone
+    onSendClicked(m_order);
 }
 
 QString OrderPlaceOperationWgt::parameterText(const QVariantMap &dataMap) const
@@ -305,6 +306,37 @@ QVariantList OrderPlaceOperationWgt::orderList() const
         orders << entry;
     }
     return orders;
+}
+
+QStringList OrderPlaceOperationWgt::shownHeaders() const
+{
+    return m_table->dynamicHeaderLabels() << tr("详情");
+}
+
+QList<QStringList> OrderPlaceOperationWgt::shownRows() const
+{
+    const QStringList labels = m_table->dynamicHeaderLabels();
+    const QVariantMap ids = m_table->dynamicLabel2IdMap();
+    // what each cell shows: measured, from the rules, the format's default
+    // or chosen since
+    const QVariantList values = m_table->dynamicAttrValueList();
+    const QVariantMap newRules = m_table->rowNewRuleMap();
+    QStandardItemModel *model = m_table->itemModel();
+    QList<QStringList> rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList texts;
+        const QVariantMap rowValues = values.value(row).toMap();
+        for (const QString &label : labels)
+            texts << rowValues.value(ids.value(label).toString()).toString();
+        // the details as saved from the chooser, else the rules no column took
+        QString details = newRules.value(QString::number(row)).toString();
+        if (details.isEmpty())
+            if (QStandardItem *item = model->item(row, labels.size() + 1))
+                details = item->data(Qt::UserRole + 12).toString();
+        texts << details;
+        rows << texts;
+    }
+    return rows;
 }
 
 bool OrderPlaceOperationWgt::linesPriced() const

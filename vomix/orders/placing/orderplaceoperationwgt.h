@@ -1,6 +1,8 @@
 #ifndef ORDERPLACEOPERATIONWGT_H
 #define ORDERPLACEOPERATIONWGT_H
 
+#include <QList>
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -30,6 +32,10 @@ public:
     QVariantList orderList() const;
     // Whether every line's price is an amount, so that the order may go.
     bool linesPriced() const;
+    // The lines as the table shows them, for a sheet: the names of the
+    // columns with values, then one row of texts a line.
+    QStringList shownHeaders() const;
+    QList<QStringList> shownRows() const;
 
 signals:
     // The factory took the order: the order centre shows its group list.

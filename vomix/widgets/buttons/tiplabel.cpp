@@ -18,7 +18,9 @@ void TipLabel::setUp()
 {
     setFixedSize(300, 100);
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("background-color: argb(0, 0, 0, 60);border-radius: 10px;font: 20px;color: white"));
+    // a dark card of its own: white text must read over a white table as
+    // well as over a dark page (a page's style sheet reaches it otherwise)
+    setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 170);border-radius: 10px;font: 20px;color: white"));
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &QWidget::hide);

@@ -5,6 +5,7 @@
 #include "fakemakerservice.h"
 #include "localordermaintableview.h"
 #include "localordertableviewitemoperationwidget.h"
+#include "ordermessagebox.h"
 #include "locaordermainwgt.h"
 #include "ordercartoperationtableview.h"
 #include "ordercartoperationwgt.h"
@@ -34,12 +35,14 @@ QVariantMap group(int id, const QString &createTime = "2018-03-05 14:20:11")
                        {"tel", "13800000000"}, {"create_time", createTime}, {"down_payment", 800},
                        {"total_price", 750}, {"ps", "急"}, {"measure_time", "2018-03-01"}, {"end_time", "2018-04-01"},
                        {"special_requirements", ""},
-                       {"orders", QVariantList{QVariantMap{{"price", 300}, {"other_price", 50}, {"count", 1},
-                                                           {"commodity_id", 4}, {"commodity_type", 1},
+                       {"orders", QVariantList{QVariantMap{{"id", id * 100 + 1}, {"name", "实木门 A01"},
+                                                           {"price", 300}, {"offer_price", 300}, {"other_price", 50},
+                                                           {"count", 1}, {"commodity_id", 4}, {"commodity_type", 1},
                                                            {"file_url", "o/1.png"}, {"ps", ""}, {"tid", 3}},
-                                               QVariantMap{{"price", 400}, {"count", 2}, {"commodity_id", 5},
-                                                           {"commodity_type", 1}, {"file_url", "o/2.png"},
-                                                           {"ps", "x"}, {"tid", 3}}}}};
+                                               QVariantMap{{"id", id * 100 + 2}, {"name", "复合门 B02"},
+                                                           {"price", 400}, {"offer_price", 400}, {"count", 2},
+                                                           {"commodity_id", 5}, {"commodity_type", 1},
+                                                           {"file_url", "o/2.png"}, {"ps", "x"}, {"tid", 3}}}}};
 }
 
 QByteArray listReply(int total, const QVariantList &groups)
@@ -52,6 +55,15 @@ QVariantMap bodyOf(const FakeMakerService::Request &request)
 {
     bool ok = false;
     return parse(QString::fromUtf8(request.body), ok).toMap().value("data").toMap();
+}
+
+OrderMessageBox *messageBox()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *box = qobject_cast<OrderMessageBox *>(w))
+            if (box->isVisible())
+                return box;
+    return nullptr;
 }
 
 } // namespace
@@ -80,6 +92,7 @@ private slots:
     void checksFollowTheRows();
     void placingSendsDetailThenEdit_data();
     void placingSendsDetailThenEdit();
+    void placedOrderIsNotPlacedAgain();
     void failedDetailPlacesNothing_data();
     void failedDetailPlacesNothing();
     void secondPressWhilePlacingSendsNothing();
@@ -122,6 +135,8 @@ void TestLocaOrderMainWgt::init()
 
 void TestLocaOrderMainWgt::cleanup()
 {
+    while (OrderMessageBox *box = messageBox())
+        delete box;
     delete m_page;
     m_page = nullptr;
     m_service->releaseAll();
@@ -245,7 +260,7 @@ void TestLocaOrderMainWgt::amountsAndTimes_data()
 {
     QTest::addColumn<QString>("createTime");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("date and time") << "2018-03-05 14:20:11" << "2018-03-05\n14: 20: 11";
+    QTest::newRow("date and time") << "2018-03-05 14:20:11" << "2018-03-05\n14:20:11";
     QTest::newRow("date only") << "2018-03-05" << "2018-03-05";
     QTest::newRow("no colon") << "2018-03-05 1420" << "2018-03-05 1420";
 }
@@ -337,62 +352,120 @@ void TestLocaOrderMainWgt::checksFollowTheRows()
 
 void TestLocaOrderMainWgt::placingSendsDetailThenEdit_data()
 {
+    QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<bool>("toast");
-    QTest::newRow("yes") << QByteArray(R"({"msg":"yes"})") << true;
-    QTest::newRow("refused") << QByteArray(R"({"msg":"no"})") << false;
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("said"); // the warning; none for the notice of success
+
+    QTest::newRow("yes") << 200 << QByteArray(R"({"msg":"yes"})") << false << QString();
+    QTest::newRow("refused") << 200 << QByteArray(R"({"msg":"订单已下单"})") << false << "下单失败：订单已下单";
+    QTest::newRow("refused without words") << 200 << QByteArray(R"({"msg":""})") << false
+                                           << "下单失败：服务器没有接受";
+    QTest::newRow("unreadable") << 200 << QByteArray("<html>") << false << "下单失败：服务器的回答无法读取";
+    QTest::newRow("server error") << 500 << QByteArray(R"({"msg":"yes"})") << false << "下单失败：服务器出错（500）";
+    QTest::newRow("no answer") << 200 << QByteArray() << true << "下单失败：服务器没有回答";
 }
 
+// The saved order goes out as the checkout sends it, every field of every
+// line, and the outcome is said: the notice, or the refusal or failure with
+// its reason.
 void TestLocaOrderMainWgt::placingSendsDetailThenEdit()
 {
+    QFETCH(int, status);
     QFETCH(QByteArray, reply);
-    QFETCH(bool, toast);
+    QFETCH(bool, silent);
+    QFETCH(QString, said);
     showGroups({group(1), group(2)});
     // one line's attributes only: the second line gets none
     m_service->onPath("/newOrder/getOrderGroupDetail/2",
                       FakeMakerService::json(R"({"data":[{"attrs":[{"value":"白","fid":1,"detail_id":11},)"
                                              R"({"value":"900","fid":2,"detail_id":-1},)"
                                              R"({"value":"门","fid":3,"detail_id":0}]}]})"));
-    FakeMakerService::Reply held = FakeMakerService::json(reply);
-    held.held = true;
+    FakeMakerService::Reply held = FakeMakerService::json(reply, status);
+    held.held = !silent;
+    if (silent)
+        held.action = FakeMakerService::Reply::Hang;
+    const int timeout = VNetwork::commandTimeout();
+    const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+    // a placing never answered ends after the command time-out
+    if (silent)
+        VNetwork::setCommandTimeout(2000);
     m_service->onPath("/newOrder/editOrder", held);
     m_service->clearRequests();
 
     DialogAnswerer answerer;
     answerer.clickNext("是");
-    auto *operation = qobject_cast<LocalOrderTableViewItemOperationWidget *>(
-            m_page->table()->indexWidget(m_page->table()->model()->index(1, 8)));
-    QVERIFY(operation);
-    QTest::mouseClick(operation->orderButton(), Qt::LeftButton);
+    QPushButton *button = placeButton(1);
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(answerer.seen().size(), 1);
-    QVERIFY(m_service->waitForHeld(1));
+    QTRY_COMPARE(requestsTo("editOrder").size(), 1);
     QCOMPARE(requestsTo("getOrderGroupDetail").size(), 1);
     QCOMPARE(requestsTo("getOrderGroupDetail").first().path, QString("/newOrder/getOrderGroupDetail/2"));
 
-    const QVariantMap body = bodyOf(m_service->heldRequests().first());
-    QCOMPARE(body.value("cid").toString(), QString("34"));
-    QCOMPARE(body.value("state").toInt(), 0);
-    QCOMPARE(body.value("gid").toInt(), 2);
-    QCOMPARE(body.value("customer").toString(), QString("门店甲"));
-    QCOMPARE(body.value("name").toString(), QString("客户2"));
-    const QVariantList order = body.value("order").toList();
-    QCOMPARE(order.size(), 2);
-    const QVariantList attrs = order.at(0).toMap().value("attr").toList();
-    QCOMPARE(attrs.size(), 3);
-    QCOMPARE(attrs.at(0).toMap(), (QVariantMap{{"value", "白"}, {"fid", 1}, {"detail_id", 11}}));
-    QCOMPARE(attrs.at(1).toMap(), (QVariantMap{{"value", "900"}, {"fid", 2}}));
-    QCOMPARE(attrs.at(2).toMap(), (QVariantMap{{"value", "门"}, {"fid", 3}, {"detail_id", 0}}));
-    QCOMPARE(order.at(0).toMap().value("order").toMap().value("fileUrl").toString(), QString("o/1.png"));
-    QCOMPARE(order.at(1).toMap().value("attr").toList().size(), 0);
+    const FakeMakerService::Request sent = requestsTo("editOrder").first();
+    QCOMPARE(sent.method, QByteArray("POST"));
+    QCOMPARE(sent.path, QString("/newOrder/editOrder"));
+    const QVariantMap line1{{"commodity_id", "4"}, {"commodity_type", "1"}, {"count", "1"}, {"fileUrl", "o/1.png"},
+                            {"name", "实木门 A01"}, {"offer_price", 300}, {"other_price", 50}, {"ps", ""},
+                            {"tid", 3}};
+    const QVariantMap line2{{"commodity_id", "5"}, {"commodity_type", "1"}, {"count", "2"}, {"fileUrl", "o/2.png"},
+                            {"name", "复合门 B02"}, {"offer_price", 400}, {"other_price", QVariant()}, {"ps", "x"},
+                            {"tid", 3}};
+    const QVariantList attrs{QVariantMap{{"value", "白"}, {"fid", 1}, {"detail_id", 11}},
+                             QVariantMap{{"value", "900"}, {"fid", 2}},
+                             QVariantMap{{"value", "门"}, {"fid", 3}, {"detail_id", 0}}};
+    const QVariantMap expected{
+            {"cid", "34"}, {"customer", "门店甲"}, {"name", "客户2"}, {"tel", "13800000000"}, {"address", "地址2"},
+            {"ps", "急"}, {"measure_time", "2018-03-01"}, {"down_payment", 800}, {"end_time", "2018-04-01"},
+            {"create_time", "2018-03-05 14:20:11"}, {"total_price", 750}, {"special_requirements", ""},
+            {"state", 0}, {"gid", 2},
+            {"order", QVariantList{QVariantMap{{"order", line1}, {"attr", attrs}},
+                                   QVariantMap{{"order", line2}, {"attr", QVariantList()}}}}};
+    bool ok = false;
+    QCOMPARE(QString::fromUtf8(sent.body), QString::fromUtf8(serialize(QVariantMap{{"data", expected}}, ok)));
 
-    QVERIFY(m_service->releaseAt(0));
-    // the page asks for its current page again afterwards
-    QTRY_COMPARE(requestsTo("getLocalOrderList").size(), 1);
-    QCOMPARE(requestsTo("getLocalOrderList").first().path, QString("/newOrder/getLocalOrderList/34/1/7"));
-    TipLabel *tip = m_page->table()->toast();
-    QCOMPARE(tip && tip->isVisible(), toast);
-    if (toast)
+    if (!silent) {
+        QVERIFY(!button->isEnabled());
+        QVERIFY(m_service->releaseAt(0));
+    }
+    TipLabel *tip = nullptr;
+    if (said.isEmpty()) {
+        QTRY_VERIFY((tip = m_page->table()->toast()) && tip->isVisible());
         QCOMPARE(tip->text(), QString("下单成功！"));
+        // the page asks for its current page again, to show the order placed
+        QTRY_COMPARE(requestsTo("getLocalOrderList").size(), 1);
+        QCOMPARE(requestsTo("getLocalOrderList").first().path, QString("/newOrder/getLocalOrderList/34/1/7"));
+    } else {
+        QTRY_VERIFY(messageBox());
+        QCOMPARE(messageBox()->titleLabel()->text(), QString("警告"));
+        QCOMPARE(messageBox()->textLabel()->text(), said);
+        QVERIFY(!m_page->table()->toast());
+        // the order may be placed again
+        QTRY_VERIFY(button->isEnabled());
+    }
+}
+
+// An order the factory already has offers no [下单], and a press that
+// reaches the row anyway asks nothing and sends nothing.
+void TestLocaOrderMainWgt::placedOrderIsNotPlacedAgain()
+{
+    QVariantMap placed = group(2);
+    placed.insert("state", 0);
+    QVariantMap saved = group(1);
+    saved.insert("state", 4);
+    showGroups({saved, placed});
+    QVERIFY(placeButton(0)->isVisible());
+    QVERIFY(!placeButton(1)->isVisible());
+    m_service->clearRequests();
+
+    DialogAnswerer answerer;
+    answerer.clickNext("是");
+    m_page->table()->onOrderPressed(1, 8);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(answerer.seen().size(), 0);
+    QCOMPARE(answerer.pending(), 1);
 }
 
 void TestLocaOrderMainWgt::failedDetailPlacesNothing_data()

@@ -16,6 +16,7 @@
 #include "ordercommonheaderview.h"
 #include "ordergroupdetailpage.h"
 #include "ordermainwindow.h"
+#include "ordermessagebox.h"
 #include "ordermeasureformatdialog.h"
 #include "ordermeasureformattableview.h"
 #include "ordermeasuremainwgt.h"
@@ -243,6 +244,7 @@ private slots:
     void formatEditorCoversTheThirdAncestor();
     void exportWritesTheDetailTable();
     void exportWithoutPressedGroup();
+    void composerExportsTheLinesItShows();
 
 private:
     OrderMainWindow *makeWindow();
@@ -1295,6 +1297,50 @@ void TestOrderMainWindow::exportWithoutPressedGroup()
     QVERIFY(QFileInfo::exists(m_window->lastExportPath()));
     const QMap<QString, QString> cells = readCells(m_window->lastExportPath());
     QCOMPARE(cells, (QMap<QString, QString>{{"A1", "名称"}, {"B1", "下单人"}, {"A2", "衣柜"}}));
+}
+
+// 导出EXCEL over the composer writes the composer's lines as they show, and
+// says where the sheet went.
+void TestOrderMainWindow::composerExportsTheLinesItShows()
+{
+    QVERIFY(exec("INSERT INTO new_format (id, name, label, is_default, priority) VALUES (1, '品名', '', 1, 1)"));
+    QVERIFY(exec("INSERT INTO new_format (id, name, label, is_default, priority) VALUES (2, '宽度', 'W', 1, 2)"));
+    QVERIFY(exec("INSERT INTO new_format (id, name, label, is_default, priority) VALUES (3, '高度', '', 1, 3)"));
+    makeWindow();
+    QVERIFY(QMetaObject::invokeMethod(m_window, "onMeasureBtnClicked", Q_ARG(bool, false)));
+    OrderMeasureOperationWgt *editor = m_window->measureEditorPage();
+    emit m_window->measurePage()->tableViewMeasureDoubleClicked(QVariantMap{{"id", "4"}, {"name", "客户"}});
+    const auto line = [](const QString &id, const QString &name, const QString &rules) {
+        return QVariantMap{{"id", id},          {"name", name},       {"amount", "1"}, {"file_url", ""},
+                           {"vip_price", 100},  {"other_price", 0},   {"ps", ""},      {"rules", rules},
+                           {"measure_format_attr", QVariantList{}}};
+    };
+    emit editor->btnPlace2FactoryClicked(QVariantMap{
+            {"name", "王先生"}, {"phone", "138"}, {"gid", "41"},
+            {"custom_orders", QVariantList{line("11", "实木门 A01", "W:800;高度:2000;加急:是"),
+                                           line("12", "复合门 B02", "宽度:900")}}});
+    OrderPlaceOperationWgt *composer = m_window->composerPage();
+    QCOMPARE(m_window->stackedWidget()->currentWidget(), composer);
+    QVERIFY(button("btnExport")->isVisible());
+
+    QTest::mouseClick(button("btnExport"), Qt::LeftButton);
+    const QString path = m_window->lastExportPath();
+    QVERIFY(QFileInfo::exists(path));
+    const QMap<QString, QString> cells = readCells(path);
+    const QMap<QString, QString> expected{
+            {"A1", "品名"},       {"B1", "宽度"}, {"C1", "高度"}, {"D1", "详情"},
+            {"A2", "实木门 A01"}, {"B2", "800"},  {"C2", "2000"}, {"D2", "加急:是"},
+            {"A3", "复合门 B02"}, {"B3", "900"}};
+    QCOMPARE(cells, expected);
+
+    auto *told = m_window->findChild<OrderMessageBox *>("exportMessage");
+    QVERIFY(told && told->isVisible());
+    QCOMPARE(told->titleLabel()->text(), QString("提示"));
+    const QString text = told->textLabel()->text();
+    QVERIFY2(text.contains(QDir::toNativeSeparators(QFileInfo(path).absolutePath()))
+                     && text.contains(QFileInfo(path).fileName()),
+             qPrintable(text));
+    QCOMPARE(m_opened.size(), 1);
 }
 
 VOMIX_TEST_MAIN(TestOrderMainWindow)

@@ -114,6 +114,8 @@ private slots:
     void lineWithoutAPriceSendsNothing_data();
     void lineWithoutAPriceSendsNothing();
     void saveWithoutPhoneWarnsAndSendsNothing();
+    void lineOfNoPiecesSendsNothing_data();
+    void lineOfNoPiecesSendsNothing();
     void secondPressSendsNothing_data();
     void secondPressSendsNothing();
     void buttonsComeBackWhenTheSendEnds_data();
@@ -493,6 +495,37 @@ void TestOrderCartOperationWgt::saveWithoutPhoneWarnsAndSendsNothing()
     QTRY_VERIFY(messageBox());
     QCOMPARE(messageBox()->titleLabel()->text(), QString("警告"));
     QCOMPARE(messageBox()->textLabel()->text(), QString("客户,电话不为空"));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests(QString()).size(), 0);
+    QCOMPARE(cartRows(), 2);
+}
+
+void TestOrderCartOperationWgt::lineOfNoPiecesSendsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("保存") << "保存";
+    QTest::newRow("下单") << "下单";
+}
+
+// A count emptied by hand reads as no pieces: the order is refused before
+// it is sent, and the form stays as it was.
+void TestOrderCartOperationWgt::lineOfNoPiecesSendsNothing()
+{
+    QFETCH(QString, button);
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    fillCustomer();
+    auto *count = m_form->table()->card(1)->findChild<QLineEdit *>("lineEditAccount");
+    count->selectAll();
+    QTest::keyClick(count, Qt::Key_Backspace);
+    QCOMPARE(count->text(), QString());
+    QCOMPARE(m_form->countLabel()->text(), QString("1"));
+
+    press(button);
+    QTRY_VERIFY(messageBox());
+    QCOMPARE(messageBox()->textLabel()->text(), QString("有商品的数量为0，订单未发送"));
+    QVERIFY(m_form->saveButton()->isEnabled());
+    QVERIFY(m_form->orderButton()->isEnabled());
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
     QCOMPARE(newOrderRequests(QString()).size(), 0);
     QCOMPARE(cartRows(), 2);

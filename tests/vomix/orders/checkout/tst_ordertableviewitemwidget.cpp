@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,13 +83,14 @@ private slots:
     void noteFillsAttributesAndKeepsTheRest();
     void countChangesFollowTheUnitPrice_data();
     void countChangesFollowTheUnitPrice();
-    void minusStopsAtZeroAndPlusGoesPastTheField();
+    void minusStopsAtOneAndPlusGoesPastTheField();
     void priceThatIsNoAmountIsNone_data();
     void priceThatIsNoAmountIsNone();
     void largestAmountNeverWraps();
     void quoteConfirmsWithThePrice();
     void produceThenDeliver();
     void dealerSeesNeitherQuoteNorProduce();
+    void factoryTextsShowWholeOnANarrowCard();
     void cartLineUploadsItsPictureOnce();
     void failedPictureUploadIsTriedAgain();
     void pictureUploadTellsItsEnd_data();
@@ -256,12 +258,26 @@ void TestOrderTableViewItemWidget::countChangesFollowTheUnitPrice()
     }
 }
 
-void TestOrderTableViewItemWidget::minusStopsAtZeroAndPlusGoesPastTheField()
+// A line holds at least one piece, as in the cart: neither the minus nor
+// the keyboard brings it to none.
+void TestOrderTableViewItemWidget::minusStopsAtOneAndPlusGoesPastTheField()
 {
-    OrderTableViewItemWidget *card = makeCard(0, cartLine(0, 0));
+    OrderTableViewItemWidget *card = makeCard(0, cartLine(2, 100));
     auto *count = child<QLineEdit>(card, "lineEditAccount");
+    QSignalSpy changed(card, &OrderTableViewItemWidget::AccountChanged);
     QTest::mouseClick(child<QPushButton>(card, "pushButtonMinus"), Qt::LeftButton);
-    QCOMPARE(count->text(), QString("0"));
+    QCOMPARE(count->text(), QString("1"));
+    QTest::mouseClick(child<QPushButton>(card, "pushButtonMinus"), Qt::LeftButton);
+    QCOMPARE(count->text(), QString("1"));
+    QCOMPARE(card->pieces(), 1);
+    QCOMPARE(changed.last(), (QList<QVariant>{0, 1}));
+    QCOMPARE(child<QLabel>(card, "label_Amount")->text(), QString("50"));
+
+    count->clear();
+    QTest::keyClicks(count, "0");
+    QCOMPARE(count->text(), QString());
+    QTest::keyClicks(count, "07");
+    QCOMPARE(count->text(), QString("7"));
     count->setText("99999");
     QTest::mouseClick(child<QPushButton>(card, "pushButtonPlus"), Qt::LeftButton);
     QCOMPARE(count->text(), QString("100000"));
@@ -421,6 +437,40 @@ void TestOrderTableViewItemWidget::dealerSeesNeitherQuoteNorProduce()
     QVERIFY(!child<QPushButton>(card, "pushButtonDelete")->isVisible());
     QVERIFY(!child<QComboBox>(card, "comboBox_orderformat")->isVisible());
     QVERIFY(!card->element(1)->textField()->isEnabled());
+}
+
+// The detail of a factory order at 1600 wide, in the larger type a page may
+// give its labels: "厂家报价" and the line's state are read whole.
+void TestOrderTableViewItemWidget::factoryTextsShowWholeOnANarrowCard()
+{
+    QWidget page;
+    page.setStyleSheet("QLabel{font-size: 16px;}");
+    QVariantMap line = orderLine(0);
+    line.insert("status", 1);
+    auto *card = new OrderTableViewItemWidget(2, 0, line, {}, QVariantMap{{"status", 2}}, m_formats, &page);
+    page.resize(1250, card->preferredHeight());
+    card->resize(page.size());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    card->showProduced();
+    QApplication::processEvents();
+
+    auto *quote = child<QLabel>(card, "labelManuFacturePrice");
+    auto *price = child<QLineEdit>(card, "lineEditFactorPrice");
+    QVERIFY(quote->isVisible());
+    QVERIFY2(quote->width() >= quote->fontMetrics().horizontalAdvance(quote->text().trimmed()),
+             qPrintable(QString::number(quote->width())));
+    QVERIFY(quote->geometry().right() < price->geometry().left());
+
+    auto *state = child<QLabel>(card, "labelProduceStatus");
+    QVERIFY(state->isVisible());
+    QCOMPARE(state->text(), QString("已生产"));
+    QVERIFY2(state->width() >= state->fontMetrics().horizontalAdvance(state->text()),
+             qPrintable(QString::number(state->width())));
+    QVERIFY2(state->geometry().right() < card->width(), qPrintable(QString::number(state->geometry().right())));
+    QCOMPARE(state->toolTip(), QString("已生产"));
+    card->showDelivered();
+    QCOMPARE(state->toolTip(), QString("已发货"));
 }
 
 void TestOrderTableViewItemWidget::cartLineUploadsItsPictureOnce()

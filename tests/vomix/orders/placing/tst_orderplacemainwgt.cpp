@@ -10,7 +10,10 @@
 #include "vsetting.h"
 
 #include <QPushButton>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -64,7 +67,9 @@ private slots:
     void cidByAccount_data();
     void cidByAccount();
     void countLeadsToPagesAndPageTwo();
-    void countOfZeroKeepsTheRows();
+    void searchWithoutMatchEmptiesTheTableAndSaysSo();
+    void failedRefreshSaysTheRowsAreTheLastRead_data();
+    void failedRefreshSaysTheRowsAreTheLastRead();
     void refreshBeforeAnyPageSendsNothing();
     void rowTexts_data();
     void rowTexts();
@@ -196,19 +201,74 @@ void TestOrderPlaceMainWgt::countLeadsToPagesAndPageTwo()
     QCOMPARE(m_page->currentPage(), 2);
 }
 
-void TestOrderPlaceMainWgt::countOfZeroKeepsTheRows()
+// A search that matches nothing ("ZZZ999") lists nothing and says so; no
+// page is asked for after a count of none.
+void TestOrderPlaceMainWgt::searchWithoutMatchEmptiesTheTableAndSaysSo()
 {
     showRows({groupRow(1, 1), groupRow(2, 1)});
+    QVERIFY(!m_page->notice()->isVisible());
     m_service->clearRequests();
     m_service->onCommand("load_order_group_count", FakeMakerService::text("0"));
-    m_page->loadData("无");
+    m_page->loadData("ZZZ999");
     QVERIFY(m_service->waitForRequests(1));
-    QTRY_COMPARE(m_page->pager()->pageCount(), 0);
+    QTRY_COMPARE(m_page->tableview()->model()->rowCount(), 0);
+    QCOMPARE(m_page->pager()->pageCount(), 0);
+    QVERIFY(m_page->notice()->isVisible());
+    QCOMPARE(m_page->notice()->text(), QString("没有找到相关订单"));
     // a marker: had a page request followed the count, it came before this one
     m_page->refreshCurrentPage("marker");
     QVERIFY(m_service->waitForRequests(2));
     QCOMPARE(dataOf(m_service->requests().at(1)).value("keyword"), QVariant("marker"));
+
+    // a search that finds groups shows them and says nothing more
+    m_service->onCommand("load_order_group_count", FakeMakerService::text("1"));
+    m_service->onCommand("load_new_order_group", FakeMakerService::json(json(QVariantList{groupRow(3, 1)})));
+    m_page->loadData("DD3");
+    QTRY_COMPARE(m_page->tableview()->model()->rowCount(), 1);
+    QTRY_VERIFY(!m_page->notice()->isVisible());
+}
+
+void TestOrderPlaceMainWgt::failedRefreshSaysTheRowsAreTheLastRead_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("server error") << 500 << QByteArray("<html>Internal Server Error</html>") << false;
+    QTest::newRow("unreadable") << 200 << QByteArray("<html>") << false;
+    QTest::newRow("service down") << 200 << QByteArray() << true;
+}
+
+// A refresh while the service is down keeps the rows and says they are the
+// ones read before; the next refresh that works takes the word away.
+void TestOrderPlaceMainWgt::failedRefreshSaysTheRowsAreTheLastRead()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, down);
+    showRows({groupRow(1, 1), groupRow(2, 1)});
+    VNetwork *network = VNetwork::getInstance("consumerorder");
+    const QString serverUrl = network->getServerUrl();
+    const auto restore = qScopeGuard([network, serverUrl] { network->setServerUrl(serverUrl); });
+    if (down) {
+        // a port nobody listens on: the connection is refused
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        network->setServerUrl(QString("http://127.0.0.1:%1/consumer.php?").arg(port));
+    }
+    m_service->onCommand("load_new_order_group", FakeMakerService::text(body, status));
+    m_page->refreshCurrentPage(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->notice()->isVisible(), 20000);
+    QCOMPARE(m_page->notice()->text(), QString("刷新失败，以下是上次读取的订单"));
     QCOMPARE(m_page->tableview()->model()->rowCount(), 2);
+    QCOMPARE(m_page->tableview()->model()->index(1, 1).data().toString(), QString("DD2"));
+
+    network->setServerUrl(serverUrl);
+    m_service->onCommand("load_new_order_group", FakeMakerService::json(json(QVariantList{groupRow(4, 1)})));
+    m_page->refreshCurrentPage(QString());
+    QTRY_COMPARE(m_page->tableview()->model()->rowCount(), 1);
+    QVERIFY(!m_page->notice()->isVisible());
 }
 
 void TestOrderPlaceMainWgt::refreshBeforeAnyPageSendsNothing()

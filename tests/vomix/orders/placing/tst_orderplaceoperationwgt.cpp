@@ -64,7 +64,9 @@ QVariantMap line(const QString &id, const QString &rules, const QVariantList &me
 
 QVariantMap order(const QVariantList &lines)
 {
-    return QVariantMap{{"name", "王&先生"}, {"phone", "138 0000"}, {"gid", "41"}, {"custom_orders", lines}};
+    return QVariantMap{{"name", "王&先生"}, {"phone", "138 0000"},    {"address", "长街 1 号&2 室"},
+                       {"ps", "先量=后做"}, {"measure_time", "2024-03-05"}, {"down_payment", "500"},
+                       {"gid", "41"},       {"custom_orders", lines}};
 }
 
 QVariantMap measuredEntry(int fid, const QString &value)
@@ -379,8 +381,8 @@ private slots:
         QCOMPARE(request.queryValue("customer"), QString("店&铺"));
         QCOMPARE(request.queryValue("name"), QString("王&先生"));
         QCOMPARE(request.queryValue("tel"), QString("138 0000"));
-        QCOMPARE(request.queryValue("address"), QString());
-        QCOMPARE(request.queryValue("ps"), QString());
+        QCOMPARE(request.queryValue("address"), QString("长街 1 号&2 室"));
+        QCOMPARE(request.queryValue("ps"), QString("先量=后做"));
         QCOMPARE(request.queryValue("ios"), QString("0"));
         QCOMPARE(request.queryValue("consumer_gid"), QString("41"));
 

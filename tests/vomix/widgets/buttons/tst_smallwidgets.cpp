@@ -7,6 +7,9 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <cmath>
+
 // The small widgets: toast label, link label, clickable widget and the
 // rising tool-bar button.
 class TestSmallWidgets : public QObject
@@ -21,6 +24,8 @@ private slots:
     void tipHidesAfterASecond();
     void tipRestartsOnSecondShow();
     void tipPermanentUntilTimerRuns();
+    void tipReadsOverAnyPage_data();
+    void tipReadsOverAnyPage();
 
     void linkStyle_data();
     void linkStyle();
@@ -130,6 +135,49 @@ void TestSmallWidgets::tipPermanentUntilTimerRuns()
     QSignalSpy hidden(&tip, &TipLabel::hideTriggled);
     QVERIFY(hidden.wait(10000));
     QVERIFY(tip.isHidden());
+}
+
+void TestSmallWidgets::tipReadsOverAnyPage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("white table") << "background-color: rgb(255, 255, 255);";
+    QTest::newRow("dark page") << "background-color: rgb(30, 30, 30);";
+}
+
+// The notice's text stands out from what is right behind it, whatever the
+// page under it: the brightest and darkest pixels of the notice differ as
+// text and ground must.
+void TestSmallWidgets::tipReadsOverAnyPage()
+{
+    QFETCH(QString, page);
+    m_window->setStyleSheet(page);
+    TipLabel tip(m_window);
+    tip.showText("保存成功!");
+    QVERIFY(tip.isVisible());
+    const QImage shot = m_window->grab().toImage();
+    const QRect area = tip.geometry().adjusted(12, 12, -12, -12); // inside the rounded corners
+    const auto luminance = [](QRgb rgb) {
+        const auto channel = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+    };
+    // the ground: the left edge of the notice, where the centred text is not
+    const double ground = luminance(shot.pixel(area.left(), area.center().y()));
+    double brightest = ground;
+    int textPixels = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double l = luminance(shot.pixel(x, y));
+            brightest = std::max(brightest, l);
+            if ((std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05) >= 3.0)
+                ++textPixels;
+        }
+    }
+    const double contrast = (brightest + 0.05) / (ground + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString("contrast %1").arg(contrast)));
+    QVERIFY2(textPixels > 50, qPrintable(QString("%1 text pixels").arg(textPixels)));
 }
 
 void TestSmallWidgets::linkStyle_data()
