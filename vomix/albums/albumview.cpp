@@ -56,8 +56,11 @@ void AlbumView::setPicture(const QString &path)
     const double vh = height();
     m_fitScale = pw / vw > ph / vh ? vw / pw : vh / ph;
     m_fitScale *= 0.99;
-    m_zoomValue = m_fitScale;
-    setTransform(QTransform::fromScale(m_zoomValue, m_zoomValue));
+    if (m_zoomLine)
+        m_zoomLine->stop();
+    m_pinchBase = m_fitScale;
+    m_zoomStart = m_targetScale = 1;
+    setTransform(QTransform::fromScale(m_fitScale, m_fitScale));
     m_scene->setSceneRect(0, 0, pw, ph);
     m_scene->setScale(float(m_fitScale));
     m_pictureItem->setPixmap(pixmap);
@@ -159,59 +162,62 @@ QString AlbumView::despPositionText(const AlbumDespItem *item) const
     return OutlineText::polygonText({ item->scenePos() }, pictureOrigin(), pictureSize(), OutlineText::Compact);
 }
 
-void AlbumView::startZoom()
+// A step sets where the zoom goes; the time line only eases the way there,
+// so however many frames it draws, the zoom ends exactly at its target.
+void AlbumView::zoomBy(int steps)
 {
-    auto *timeLine = new QTimeLine(350, this);
-    timeLine->setUpdateInterval(20);
-    connect(timeLine, &QTimeLine::valueChanged, this, &AlbumView::scalingTime);
-    connect(timeLine, &QTimeLine::finished, this, [this, timeLine] {
-        animFinished();
-        timeLine->deleteLater();
-    });
-    timeLine->start();
+    if (steps == 0)
+        return;
+    const double target = m_targetScale * std::pow(StepFactor, steps);
+    // a step past a limit is not taken, so every step taken can be undone
+    if (target < MinScale - 1e-9 || target > MaxScale + 1e-9)
+        return;
+    m_targetScale = target;
+    m_zoomStart = m_relativeScale;
+    if (!m_zoomLine) {
+        m_zoomLine = new QTimeLine(350, this);
+        m_zoomLine->setUpdateInterval(20);
+        connect(m_zoomLine, &QTimeLine::valueChanged, this, &AlbumView::scalingTime);
+        connect(m_zoomLine, &QTimeLine::finished, this, &AlbumView::animFinished);
+    }
+    m_zoomLine->stop();
+    m_zoomLine->setCurrentTime(0);
+    m_zoomLine->start();
 }
 
 void AlbumView::wheelEvent(QWheelEvent *event)
 {
-    const int steps = event->angleDelta().y() / 8 / 15;
-    m_zoomValue += steps;
-    if (m_zoomValue * steps < 0)
-        m_zoomValue = steps;
-    startZoom();
+    zoomBy(event->angleDelta().y() / 8 / 15);
 }
 
 void AlbumView::setLarger()
 {
-    m_zoomValue += 1;
-    startZoom();
-    setCursor(m_relativeScale > m_fitScale ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    zoomBy(1);
+    setCursor(m_targetScale > 1 ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
 void AlbumView::setSmaller()
 {
-    m_zoomValue -= 1;
-    if (m_zoomValue > 0)
-        m_zoomValue = -1;
-    startZoom();
-    setCursor(m_relativeScale > m_fitScale ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    zoomBy(-1);
+    setCursor(m_targetScale > 1 ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
-void AlbumView::scalingTime(qreal)
+void AlbumView::setRelativeScale(double relative)
 {
-    const double factor = m_zoomValue / 300 + 1;
-    m_relativeScale *= float(factor);
-    if (m_relativeScale > 0.2f && m_relativeScale < 3.0f)
-        scale(factor, factor);
-    else
-        m_relativeScale /= float(factor);
+    m_relativeScale = float(relative);
+    m_pinchBase = m_fitScale * relative;
+    setTransform(QTransform::fromScale(m_pinchBase, m_pinchBase));
+}
+
+void AlbumView::scalingTime(qreal value)
+{
+    // eased in the logarithm: the same way up as down
+    setRelativeScale(m_zoomStart * std::pow(m_targetScale / m_zoomStart, value));
 }
 
 void AlbumView::animFinished()
 {
-    if (m_zoomValue > 0)
-        m_zoomValue -= 1;
-    else
-        m_zoomValue += 1;
+    setRelativeScale(m_targetScale);
 }
 
 bool AlbumView::viewportEvent(QEvent *event)
@@ -232,10 +238,12 @@ bool AlbumView::viewportEvent(QEvent *event)
             const QLineF start(points.at(0).startPos(), points.at(1).startPos());
             double ratio = start.length() > 0 ? now.length() / start.length() : 1;
             if (touch->touchPointStates() & Qt::TouchPointReleased) {
-                m_zoomValue *= ratio;
+                m_pinchBase *= ratio;
                 ratio = 1;
+                m_relativeScale = float(m_pinchBase / m_fitScale);
+                m_zoomStart = m_targetScale = m_relativeScale;
             }
-            setTransform(QTransform::fromScale(m_zoomValue * ratio, m_zoomValue * ratio));
+            setTransform(QTransform::fromScale(m_pinchBase * ratio, m_pinchBase * ratio));
         } else if (points.size() == 1) {
             const QPointF d = points.first().pos() - m_lastTouchPos;
             verticalScrollBar()->setValue(verticalScrollBar()->value() - int(d.y()));

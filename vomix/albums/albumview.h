@@ -9,6 +9,7 @@ class AlbumDespItem;
 class AlbumItem;
 class AlbumScene;
 class QGraphicsPixmapItem;
+class QTimeLine;
 
 // The picture of the album viewer with its hot areas and descriptions:
 // fits each picture into the view, zooms smoothly, pans and pinches by
@@ -40,8 +41,14 @@ public:
     AlbumScene *albumScene() const { return m_scene; }
     QGraphicsPixmapItem *pictureItem() const { return m_pictureItem; }
     double fitScale() const { return m_fitScale; }
-    double zoomValue() const { return m_zoomValue; }
+    // The zoom, relative to the fitted picture, that the running steps end at.
+    double targetScale() const { return m_targetScale; }
     float relativeScale() const { return m_relativeScale; }
+    // Each wheel notch or button step multiplies the zoom by this, and a
+    // step back divides by it: steps up and as many down come back.
+    static constexpr double StepFactor = 1.12;
+    static constexpr double MinScale = 0.2;
+    static constexpr double MaxScale = 3.0;
     float downloadProgress() const { return m_downloadProgress; }
 
 signals:
@@ -65,7 +72,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    void startZoom();
+    void zoomBy(int steps);
+    void setRelativeScale(double relative);
     QPointF pictureOrigin() const;
     QSizeF pictureSize() const;
 
@@ -73,8 +81,12 @@ private:
     AlbumScene *m_scene = nullptr;
     QPointF m_lastTouchPos;
     double m_fitScale = 1;
-    double m_zoomValue = 0;
+    // the pinch zoom's base, the picture's scale when the fingers went down
+    double m_pinchBase = 1;
+    double m_zoomStart = 1;
+    double m_targetScale = 1;
     float m_relativeScale = 1;
+    QTimeLine *m_zoomLine = nullptr;
     float m_downloadProgress = 0;
 };
 

@@ -113,6 +113,10 @@ PhotoShowDlg::PhotoShowDlg(QWidget *parent)
     setupPortalButton();
 
     connect(m_btnStyle, &QPushButton::clicked, this, &PhotoShowDlg::doFilterBtnClick);
+    connect(m_styleChip, &QPushButton::clicked, this, [this] {
+        if (m_productView)
+            m_productView->searchByStyle(QString());
+    });
     connect(m_btnPrice, &QPushButton::clicked, this, &PhotoShowDlg::doReadPirce);
     connect(m_btnSort, &QPushButton::clicked, this, &PhotoShowDlg::doSortBtnClick);
     connect(m_catelog, &CatelogEx::sCatelogClicked, this, &PhotoShowDlg::loadProductByCid);
@@ -184,13 +188,24 @@ void PhotoShowDlg::setupForm()
     m_frame->setObjectName(QStringLiteral("frame"));
     m_frame->setFrameShape(QFrame::StyledPanel);
     m_frame->setFrameShadow(QFrame::Raised);
-    m_frame->setMaximumWidth(600);
+    m_frame->setMaximumWidth(760);
     auto *actions = new QHBoxLayout(m_frame);
     actions->setObjectName(QStringLiteral("horizontalLayout_2"));
     actions->setSpacing(10);
     m_btnPrice = makeButton(m_frame, "btn_price", 114);
     m_btnUpdatePicture = makeButton(m_frame, "btn_updatePicture", 114);
     m_btnStyle = makeButton(m_frame, "btn_style", 114);
+    m_btnStyle->setToolTip(tr("风格筛选"));
+    m_styleChip = new QPushButton(m_frame);
+    m_styleChip->setObjectName(QStringLiteral("btn_style_clear"));
+    m_styleChip->setFixedHeight(36);
+    m_styleChip->setFont(tabFont);
+    m_styleChip->setCursor(Qt::PointingHandCursor);
+    m_styleChip->setToolTip(tr("显示全部风格"));
+    m_styleChip->setStyleSheet(QStringLiteral(
+            "QPushButton { border: 1px solid #ff4400; border-radius: 4px; color: #ff4400;"
+            " background: white; padding: 0 8px; }"));
+    m_styleChip->hide();
     m_comboSort = new QComboBox(m_frame);
     m_comboSort->setObjectName(QStringLiteral("comboBox_sort"));
     m_comboSort->setFixedSize(120, 36);
@@ -203,8 +218,8 @@ void PhotoShowDlg::setupForm()
     m_btnManager = makeButton(m_frame, "btn_manager", 85, tr("管理图库"));
     m_btnManager->setStyleSheet(QStringLiteral(
             "background-color: #ff4400;\nborder-radius: 3px;\nborder: no border;\ncolor: white;"));
-    for (QWidget *widget : std::initializer_list<QWidget *>{ m_btnPrice, m_btnUpdatePicture, m_btnStyle, m_comboSort,
-                                                             m_btnSort, m_btnManager })
+    for (QWidget *widget : std::initializer_list<QWidget *>{ m_btnPrice, m_btnUpdatePicture, m_btnStyle, m_styleChip,
+                                                             m_comboSort, m_btnSort, m_btnManager })
         actions->addWidget(widget);
     titleLayout->addWidget(m_frame);
     verticalLayout->addWidget(m_titleWidget);
@@ -260,10 +275,28 @@ void PhotoShowDlg::createProductView()
     m_productView->setOffline(m_offline);
     m_productView->setSpacing(20);
     ProductView *view = m_productView;
+    connect(view, &ProductView::styleChanged, this, &PhotoShowDlg::showStyle);
     connect(view, &ProductView::productPageWanted, this,
             [this, view](const QModelIndex &index, const QList<QModelIndex> &rows, int position) {
                 emit productPageWanted(view, index, rows, position);
             });
+}
+
+void PhotoShowDlg::showStyle(const QString &style)
+{
+    m_styleChip->setText(style + QStringLiteral("  \u00D7"));
+    m_styleChip->setVisible(!style.isEmpty() && m_btnStyle->isVisible());
+    if (m_styleFilter)
+        m_styleFilter->setCurrentStyle(style);
+}
+
+void PhotoShowDlg::showSortType(int type)
+{
+    const int row = m_comboSort->findData(type);
+    if (row < 0 || row == m_comboSort->currentIndex())
+        return;
+    const QSignalBlocker quiet(m_comboSort);
+    m_comboSort->setCurrentIndex(row);
 }
 
 void PhotoShowDlg::setupPortalButton()
@@ -336,6 +369,7 @@ void PhotoShowDlg::showProduct()
         m_roomView->close();
     m_comboSort->show();
     m_btnStyle->show();
+    m_styleChip->setVisible(!m_productView->style().isEmpty());
 }
 
 void PhotoShowDlg::openRoom(const QString &id, const QString &thumbUrl, const QString &fileUrl)
@@ -361,6 +395,9 @@ void PhotoShowDlg::openRoom(const QString &id, const QString &thumbUrl, const QS
     m_matchDlg->setProductTexts(QString(), m_roomView->productsText());
     m_matchDlg->setColorPanelHidden(true);
     m_matchDlg->show();
+    // opened again after a visit elsewhere it would stay behind the main window
+    m_matchDlg->raise();
+    m_matchDlg->activateWindow();
     m_matchDlg->setFocus(Qt::OtherFocusReason);
 }
 
@@ -395,6 +432,7 @@ void PhotoShowDlg::showRoom()
         m_productView->close();
     m_comboSort->hide();
     m_btnStyle->hide();
+    m_styleChip->hide();
 }
 
 void PhotoShowDlg::on_btn_product_clicked()
@@ -414,6 +452,9 @@ void PhotoShowDlg::on_btn_manager_clicked()
 
 void PhotoShowDlg::openProducts()
 {
+    // a new visit of the page starts from every style
+    if (m_productView && !m_productView->style().isEmpty())
+        m_productView->searchByStyle(QString());
     showProduct();
     createStyleFilter();
 }
@@ -425,6 +466,7 @@ void PhotoShowDlg::loadProductByCid(QString cid, QString sortType)
         if (!m_productView)
             return;
         m_productView->setSortType(sortType.toInt());
+        showSortType(sortType.toInt());
         m_productView->loadData(cid, QString());
         m_productView->addList(m_catelog->catelogNames());
     } else if (m_roomView) {
@@ -474,6 +516,8 @@ void PhotoShowDlg::createStyleFilter()
                 m_productView->searchByStyle(style);
         });
         m_styleFilter->setLabels(PublicFunc::labelsOfType(QStringLiteral("0")));
+        if (m_productView)
+            m_styleFilter->setCurrentStyle(m_productView->style());
     }
     m_styleFilter->hide();
 }
@@ -622,10 +666,14 @@ void PhotoShowDlg::doUpdate()
 void PhotoShowDlg::updateDown(QString ret)
 {
     // the outcome is told, not asked: OK only
+    const bool done = ret == QLatin1String("yes");
     WarnDlg message(this);
     message.setTitle(tr("提示"));
     message.hideCancelButton();
-    message.setText(ret == QLatin1String("yes") ? tr("图库更新成功!") : tr("图库更新失败!"));
+    // a success is news, not a warning: no warning sign on it
+    if (done)
+        message.hideIcon();
+    message.setText(done ? tr("图库更新成功!") : tr("图库更新失败!"));
     message.exec();
 }
 

@@ -55,6 +55,9 @@ public:
     SearchBox *searchBox() const { return m_searchBox; }
     PhotoShowDlgUtil *util() const { return m_util; }
     QPushButton *portalButton() const { return m_portalButton; }
+    // Names the style the list is filtered by; a click lifts the filter.
+    QPushButton *styleChip() const { return m_styleChip; }
+    QComboBox *sortBox() const { return m_comboSort; }
     bool productsTabShown() const;
 
 signals:
@@ -90,6 +93,9 @@ private:
     void managerFailed(const QString &why);
     void setupForm();
     void createProductView();
+    void showStyle(const QString &style);
+    // The sort box names the sort the list has, without a reload of its own.
+    void showSortType(int type);
     void setupPortalButton();
     static void placeUnder(QWidget *popup, const QWidget *button, const QPoint &buttonPos);
     static QString catalogueIds(const QString &table);
@@ -104,6 +110,7 @@ private:
     QPushButton *m_btnPrice = nullptr;
     QPushButton *m_btnUpdatePicture = nullptr;
     QPushButton *m_btnStyle = nullptr;
+    QPushButton *m_styleChip = nullptr;
     QComboBox *m_comboSort = nullptr;
     QPushButton *m_btnSort = nullptr;
     QPushButton *m_btnManager = nullptr;

@@ -589,7 +589,10 @@ void ProductView::reloadData()
 
 void ProductView::searchByStyle(QString text)
 {
+    const bool changed = text != m_style;
     m_style = text;
+    if (changed)
+        emit styleChanged(m_style);
     loadData(m_cid, m_nameFilter);
 }
 

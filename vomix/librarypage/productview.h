@@ -51,6 +51,8 @@ public:
     QString cid() const { return m_cid; }
     bool isLoaded() const { return m_loaded; }
     int sortType() const { return m_sortType; }
+    // The label the style filter lets through; empty lets every card through.
+    QString style() const { return m_style; }
     // The loaded products as the room view takes them ({"product": [...]}),
     // written when asked for: most loads never need it.
     QString productsJson() const;
@@ -85,6 +87,8 @@ signals:
     // The product page should show the product at index, stepping through
     // rows (the list's order); position is the product's place among them.
     void productPageWanted(QModelIndex index, QList<QModelIndex> rows, int position);
+    // The style filter changed: empty when it was lifted.
+    void styleChanged(const QString &style);
 
 public slots:
     void loadData(QString cid, QString nameFilter);

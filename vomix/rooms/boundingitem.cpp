@@ -74,6 +74,13 @@ void BoundingItem::setPoints(const QList<QPointF> &handles)
     refresh();
 }
 
+void BoundingItem::restore(const QList<QPointF> &polygon, const QList<QPointF> &handles)
+{
+    setPolygon(polygon, false);
+    m_handles = handles;
+    refresh();
+}
+
 void BoundingItem::shiftBy(double dx, double dy)
 {
     for (QPointF &p : m_handles)

@@ -28,6 +28,8 @@ public:
     void setPoints(const QList<QPointF> &handles);
     // The handles, as the editor stores them for the region's frame.
     QList<QPointF> points() const { return m_handles; }
+    // Puts back an outline and handles read earlier, in their order.
+    void restore(const QList<QPointF> &polygon, const QList<QPointF> &handles);
     int activeIndex() const { return m_activeIndex; }
     QImage flag() const { return m_flag; }
 

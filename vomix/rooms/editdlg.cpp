@@ -8,6 +8,7 @@
 #include "editview.h"
 #include "replyfailure.h"
 #include "sendguard.h"
+#include "shapecommand.h"
 #include "usernotice.h"
 #include "vwait.h"
 #include "warndlg.h"
@@ -28,18 +29,21 @@ const QString kOffLook = QStringLiteral("background-color:#313434");
 const QString kOnLook = QStringLiteral("background-color:rgb(255,58,0)");
 
 // Kept in the code: the resource table holds pictures only.
+// Each rule names the panel's own children: a bare "*" or type rule would
+// reach the question dialogs opened over the editor and paint white on white.
 const char *const kStyleSheet = R"(
-* { font-family: "Microsoft YaHei"; font-size: 16px; color: white; }
 #EditDlg { background-color: black; }
-Button, QLabel { background-color: transparent; background-repeat: no-repeat; }
-Button { margin-top: 8px; margin-left: 9px; border: none; border-radius: 5px; background-color: #313434;
-         background-position: center; padding-left: 5px; padding-top: 3px; }
-QLabel { margin-left: 0px; }
-#lblEditTitle { min-height: 686px; background-image: url(:/images/edit_bg.png); margin-top: 40px;
-                margin-left: 3px; padding-top: 20px; padding-left: 2px; }
+#lblEditTitle > Button, #lblEditTitle > QLabel { font-family: "Microsoft YaHei"; font-size: 16px; color: white;
+    background-color: transparent; background-repeat: no-repeat; }
+#lblEditTitle > Button { margin-top: 8px; margin-left: 9px; border: none; border-radius: 5px;
+    background-color: #313434; background-position: center; padding-left: 5px; padding-top: 3px; }
+#lblEditTitle > QLabel { margin-left: 0px; }
+#lblEditTitle { min-height: 686px; background-color: transparent; background-image: url(:/images/edit_bg.png);
+                background-repeat: no-repeat; margin-top: 40px; margin-left: 3px; padding-top: 20px;
+                padding-left: 2px; }
 #lblEditRect, #lblEditModify, #lblEditUndo, #lblEditRedo, #lblEditRemove, #lblEditSave { margin-left: 5px; }
 #btnEditBack { background-image: url(:/images/product_back_new.png); background-color: transparent; margin: 0px;
-               border: none; }
+               border: none; background-repeat: no-repeat; background-position: center; }
 #btnEditSave { background-image: url(:/images/edit_save.png); }
 #btnEditUndo { background-image: url(:/images/edit_restore.png); }
 #btnEditRedo { background-image: url(:/images/edit_revoke.png); }
@@ -78,8 +82,14 @@ EditDlg::EditDlg(const QString &roomId, QWidget *parent)
     connect(m_view, &EditView::sdeleteRect, this, &EditDlg::deleteRect);
     connect(m_view, &EditView::sredo, this, &EditDlg::redo);
     connect(m_view, &EditView::sundo, this, &EditDlg::undo);
-    // a drag or a rename makes no command, yet it is a change to save
     connect(m_view->scene(), &EditScene::sdrawingChanged, this, &EditDlg::markChanged);
+    // a drag, a key step or a rename counts for the save question, and so
+    // is one step of the history too
+    connect(m_view->scene(), &EditScene::sshapeChanged, this,
+            [this](const EditScene::Shape &before, const EditScene::Shape &after) {
+                markChanged();
+                m_undoStack->push(new ShapeCommand(m_view->scene(), before, after));
+            });
     connect(m_logic, &EditLogic::setupDone, this, &EditDlg::setImage);
 
     const quint64 serial = m_loads.begin();

@@ -79,6 +79,66 @@ void EditScene::releaseItem(QGraphicsItem *item)
         delete item;
 }
 
+EditScene::Shape EditScene::shape() const
+{
+    Shape shape;
+    auto addLines = [&shape](const Lines &lines) {
+        for (LineItem *line : lines)
+            shape.lines.insert(line, Shape::Ends{ line->startPoint(), line->endPoint(), line->name() });
+    };
+    addLines(m_openLines);
+    for (int k = 0; k < m_closedPolygons.size(); ++k) {
+        const Lines &polygon = m_closedPolygons.at(k);
+        addLines(polygon);
+        BoundingItem *frame = m_frames.value(k);
+        if (frame && !polygon.isEmpty())
+            shape.frames.insert(polygon.first(), Shape::Frame{ frame->polygon(), frame->points() });
+    }
+    for (Rect *rect : m_rects)
+        shape.rects.insert(rect, Shape::Ends{ rect->startPoint(), rect->endPoint(), rect->name() });
+    return shape;
+}
+
+void EditScene::applyShape(const Shape &shape)
+{
+    for (auto it = shape.lines.cbegin(); it != shape.lines.cend(); ++it) {
+        it.key()->setStartPoint(it.value().start);
+        it.key()->setEndPoint(it.value().end);
+        it.key()->setName(it.value().name);
+    }
+    for (auto it = shape.rects.cbegin(); it != shape.rects.cend(); ++it) {
+        it.key()->setStartPoint(it.value().start);
+        it.key()->setEndPoint(it.value().end);
+        it.key()->setName(it.value().name);
+    }
+    for (int k = 0; k < m_closedPolygons.size(); ++k) {
+        const Lines &polygon = m_closedPolygons.at(k);
+        BoundingItem *frame = m_frames.value(k);
+        if (!frame || polygon.isEmpty())
+            continue;
+        const auto found = shape.frames.constFind(polygon.first());
+        if (found != shape.frames.cend())
+            frame->restore(found->polygon, found->handles);
+    }
+    update();
+}
+
+void EditScene::beginGesture()
+{
+    m_gestureStart = shape();
+    m_inGesture = true;
+}
+
+void EditScene::endGesture()
+{
+    if (!m_inGesture)
+        return;
+    m_inGesture = false;
+    const Shape now = shape();
+    if (now != m_gestureStart)
+        emit sshapeChanged(m_gestureStart, now);
+}
+
 void EditScene::takeOff(QGraphicsItem *item)
 {
     if (item && item->scene() == this)
@@ -449,6 +509,7 @@ void EditScene::doReName()
     const QString name = dialog.text();
     if (name != current)
         emit sdrawingChanged();
+    beginGesture();
     if (m_currentRect) {
         m_currentRect->setName(name);
     } else {
@@ -456,6 +517,7 @@ void EditScene::doReName()
         for (LineItem *line : lines)
             line->setName(name);
     }
+    endGesture();
 }
 
 // --- mouse and keys ---------------------------------------------------------
@@ -469,6 +531,7 @@ void EditScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         case NoTool:
             select(p);
             m_dragging = true;
+            beginGesture();
             break;
         case RectangleTool: {
             m_drawing = true;
@@ -489,6 +552,7 @@ void EditScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         case ModifyTool:
             m_dragging = true;
             framePress(p);
+            beginGesture();
             break;
         default:
             break;
@@ -602,6 +666,7 @@ void EditScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         case NoTool:
             m_dragging = false;
             refitSelectedFrame();
+            endGesture();
             break;
         case RectangleTool:
             if (m_drawing) {
@@ -619,6 +684,7 @@ void EditScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             break;
         case ModifyTool:
             frameRelease();
+            endGesture();
             break;
         default:
             break;
@@ -645,20 +711,28 @@ void EditScene::keyReleaseEvent(QKeyEvent *event)
             emit sredo();
         break;
     case Qt::Key_Left:
+        beginGesture();
         moveSelection(m_lastPoint + QPointF(-1, 0));
         refitSelectedFrame();
+        endGesture();
         break;
     case Qt::Key_Right:
+        beginGesture();
         moveSelection(m_lastPoint + QPointF(1, 0));
         refitSelectedFrame();
+        endGesture();
         break;
     case Qt::Key_Up:
+        beginGesture();
         moveSelection(m_lastPoint + QPointF(0, -1));
         refitSelectedFrame();
+        endGesture();
         break;
     case Qt::Key_Down:
+        beginGesture();
         moveSelection(m_lastPoint + QPointF(0, 1));
         refitSelectedFrame();
+        endGesture();
         break;
     default:
         break;

@@ -34,6 +34,40 @@ public:
     using Lines = QList<LineItem *>;
     using Outline = QList<QPointF>;
 
+    // Where every side, rectangle and frame lies and what each area is
+    // called: a move or a rename is the step from one shape to another.
+    struct Shape
+    {
+        struct Ends
+        {
+            QPointF start;
+            QPointF end;
+            QString name;
+            bool operator==(const Ends &other) const
+            {
+                return start == other.start && end == other.end && name == other.name;
+            }
+        };
+        struct Frame
+        {
+            QList<QPointF> polygon;
+            QList<QPointF> handles;
+            bool operator==(const Frame &other) const
+            {
+                return polygon == other.polygon && handles == other.handles;
+            }
+        };
+        QHash<LineItem *, Ends> lines;
+        QHash<Rect *, Ends> rects;
+        // by the first side of the outline the frame belongs to
+        QHash<LineItem *, Frame> frames;
+        bool operator==(const Shape &other) const
+        {
+            return lines == other.lines && rects == other.rects && frames == other.frames;
+        }
+        bool operator!=(const Shape &other) const { return !(*this == other); }
+    };
+
     explicit EditScene(QObject *parent = nullptr);
     ~EditScene() override;
 
@@ -73,6 +107,9 @@ public:
     void holdItem(QGraphicsItem *item);
     void releaseItem(QGraphicsItem *item);
 
+    Shape shape() const;
+    void applyShape(const Shape &shape);
+
 signals:
     void saddPoly(QList<QPointF> points);
     void saddShelt(QList<QPointF> points);
@@ -85,6 +122,9 @@ signals:
     // The drawing changed without an undo command: a corner, side, outline
     // or frame moved by mouse or key, or an area renamed.
     void sdrawingChanged();
+    // A drag, a key step or a rename ended having moved or renamed
+    // something: the editor makes it one step of its history.
+    void sshapeChanged(const EditScene::Shape &before, const EditScene::Shape &after);
 
 public slots:
     void deleteRegion();
@@ -115,6 +155,8 @@ private:
     void putOn(QGraphicsItem *item);
     void dispose(QGraphicsItem *item);
     void updateStartBoxCursor(const QPointF &p);
+    void beginGesture();
+    void endGesture();
 
     int m_mode = NoTool;
     QList<Rect *> m_rects;
@@ -138,6 +180,8 @@ private:
     QHash<QGraphicsItem *, int> m_holds;
     QAction *m_deleteAction = nullptr;
     QAction *m_renameAction = nullptr;
+    Shape m_gestureStart;
+    bool m_inGesture = false;
 };
 
 #endif // EDITSCENE_H

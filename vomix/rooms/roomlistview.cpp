@@ -126,6 +126,13 @@ void RoomListView::parseRooms(const QString &text)
 void RoomListView::fillRooms(QVariantList list)
 {
     sortMapsByKey(list, QStringLiteral("name"));
+    // the list handed over replaces what is shown: the matching window hands
+    // its rooms over on every opening
+    const int loaded = m_loadedCount;
+    clearItems();
+    m_loadedCount = loaded;
+    m_itemIds.clear();
+    clearPictureRequests();
     m_roomMaps = list;
     m_roomIdText.clear();
     m_nameText.clear();

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <cmath>
+#include <functional>
+
 // The album page view: fitting, the animated zoom and its limits, the
 // download overlay, the stored texts of hot areas and descriptions, and
 // the product a hot area asks for.
@@ -27,7 +30,8 @@ private slots:
     void fitsByWidthOrHeight_data();
     void fitsByWidthOrHeight();
     void unreadablePictureKeepsTheOldOne();
-    void wheelStepsPileUpAndResetOnTurn();
+    void stepsUpAndDownComeBack_data();
+    void stepsUpAndDownComeBack();
     void zoomStopsAtTheLimits_data();
     void zoomStopsAtTheLimits();
     void downloadOverlay_data();
@@ -110,38 +114,63 @@ void TestAlbumView::unreadablePictureKeepsTheOldOne()
     QCOMPARE(view.pictureItem()->pixmap().width(), 400);
 }
 
-void TestAlbumView::wheelStepsPileUpAndResetOnTurn()
+void TestAlbumView::stepsUpAndDownComeBack_data()
 {
+    QTest::addColumn<bool>("waitBetween");
+    QTest::newRow("each step ends first") << true;
+    QTest::newRow("steps while zooming") << false;
+}
+
+// A step down undoes a step up, by the wheel or the buttons, whether each
+// step has finished zooming or the next comes while it runs.
+void TestAlbumView::stepsUpAndDownComeBack()
+{
+    QFETCH(bool, waitBetween);
     AlbumView view;
     view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setPicture(picture(400, 300));
     const double fit = view.fitScale();
-    wheel(view, 120);
-    wheel(view, 120);
-    wheel(view, 120);
-    QCOMPARE(view.zoomValue(), fit + 3);
-    wheel(view, -120);
-    QCOMPARE(view.zoomValue(), -1.0);
-    wheel(view, -240);
-    QCOMPARE(view.zoomValue(), -3.0);
+    const auto settled = [&view] {
+        return QTest::qWaitFor([&view] {
+            return qAbs(view.relativeScale() - view.targetScale()) < 1e-6;
+        }, 20000);
+    };
+    const auto step = [&](const std::function<void()> &act) {
+        act();
+        if (waitBetween)
+            QVERIFY(settled());
+    };
+    QList<double> widths;
+    for (int i = 0; i < 3; ++i) {
+        step([&] { wheel(view, 120); });
+        if (waitBetween)
+            widths << view.transform().m11();
+    }
+    QVERIFY(settled());
+    QVERIFY(qAbs(view.relativeScale() - std::pow(AlbumView::StepFactor, 3)) < 1e-4);
+    if (waitBetween) {
+        // each step up grows by the same factor
+        QVERIFY(qAbs(widths.at(0) / fit - AlbumView::StepFactor) < 1e-4);
+        QVERIFY(qAbs(widths.at(2) / widths.at(1) - AlbumView::StepFactor) < 1e-4);
+    }
+    for (int i = 0; i < 3; ++i)
+        step([&] { wheel(view, -120); });
+    QVERIFY(settled());
+    QVERIFY2(qAbs(view.relativeScale() - 1.0f) < 1e-4, qPrintable(QString::number(view.relativeScale())));
+    QVERIFY(qAbs(view.transform().m11() - fit) < 1e-6);
 
-    view.setLarger();
-    QCOMPARE(view.zoomValue(), -2.0);
-    view.setLarger();
-    view.setLarger();
-    view.setLarger();
-    QCOMPARE(view.zoomValue(), 1.0);
-    view.setSmaller();
-    QCOMPARE(view.zoomValue(), 0.0);
-    view.setLarger();
-    view.setSmaller(); // still going up: the turn starts again at -1
-    QCOMPARE(view.zoomValue(), 0.0);
-    view.setLarger();
-    view.setLarger();
-    view.setSmaller();
-    QCOMPARE(view.zoomValue(), -1.0);
-    // each finished time line takes one step back toward zero
-    QTRY_COMPARE_WITH_TIMEOUT(view.findChildren<QTimeLine *>().size(), 0, 20000);
+    // the buttons step the same way, and two notches at once are two steps
+    step([&] { view.setLarger(); });
+    step([&] { view.setLarger(); });
+    step([&] { wheel(view, -240); });
+    QVERIFY(settled());
+    QVERIFY(qAbs(view.relativeScale() - 1.0f) < 1e-4);
+    step([&] { view.setSmaller(); });
+    step([&] { view.setLarger(); });
+    QVERIFY(settled());
+    QVERIFY(qAbs(view.relativeScale() - 1.0f) < 1e-4);
 }
 
 void TestAlbumView::zoomStopsAtTheLimits_data()
@@ -150,7 +179,7 @@ void TestAlbumView::zoomStopsAtTheLimits_data()
     QTest::addColumn<float>("limit");
 
     QTest::newRow("in") << 10 << 3.0f;
-    QTest::newRow("out") << -10 << 0.2f;
+    QTest::newRow("out") << -20 << 0.2f;
 }
 
 void TestAlbumView::zoomStopsAtTheLimits()
@@ -161,16 +190,24 @@ void TestAlbumView::zoomStopsAtTheLimits()
     AlbumView view;
     view.resize(400, 300);
     view.setPicture(picture(400, 300));
-    wheel(view, notches * 120);
-    const double factor = view.zoomValue() / 300 + 1;
-    for (int frame = 0; frame < 200; ++frame)
-        view.scalingTime(0);
-    const float relative = view.relativeScale();
-    QVERIFY2(notches > 0 ? relative < limit && relative * factor >= limit
-                         : relative > limit && relative * factor <= limit,
-             qPrintable(QString::number(relative)));
+    for (int i = 0; i < notches || i < -notches; ++i)
+        wheel(view, notches > 0 ? 120 : -120);
+    const double target = view.targetScale();
+    // the last step taken stays inside the limit, the next would pass it
+    QVERIFY2(notches > 0 ? target <= limit && target * AlbumView::StepFactor > limit
+                         : target >= limit && target / AlbumView::StepFactor < limit,
+             qPrintable(QString::number(target)));
+    view.animFinished();
+    QCOMPARE(view.relativeScale(), float(target));
     // the view is scaled exactly as far as the relative zoom says
-    QVERIFY(qAbs(view.transform().m11() - view.fitScale() * relative) < 1e-3);
+    QVERIFY(qAbs(view.transform().m11() - view.fitScale() * view.relativeScale()) < 1e-3);
+    // as many steps back as were taken come home
+    const int taken = qRound(std::log(target) / std::log(AlbumView::StepFactor));
+    QVERIFY(taken != 0 && qAbs(taken) < qAbs(notches));
+    for (int i = 0; i < qAbs(taken); ++i)
+        wheel(view, taken > 0 ? -120 : 120);
+    view.animFinished();
+    QVERIFY2(qAbs(view.relativeScale() - 1.0f) < 1e-4f, qPrintable(QString::number(view.relativeScale())));
 }
 
 void TestAlbumView::downloadOverlay_data()

@@ -45,6 +45,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -121,6 +123,8 @@ public:
                 texts << text;
                 if (box->findChild<Button *>(QStringLiteral("btnNo"))->isVisible())
                     withCancel << texts.last();
+                if (box->findChild<QLabel *>(QStringLiteral("lbIcon"))->isVisible())
+                    withWarningSign << texts.last();
                 QTest::mouseClick(box->findChild<Button *>(QStringLiteral("btnYes")), Qt::LeftButton);
             }
         });
@@ -131,6 +135,8 @@ public:
     QStringList texts;
     // the messages that offered a 取消 beside the OK
     QStringList withCancel;
+    // the messages shown with the warning sign
+    QStringList withWarningSign;
 
 private:
     QWidget *m_parent;
@@ -162,6 +168,8 @@ private slots:
     void portalButtonCoversNoCard();
     void enterSearchesTheTabsCatalogues();
     void styleFilterClosesOnAPressOutside();
+    void styleFilterIsShownAndLifted();
+    void sortBoxShowsTheCataloguesSort();
     void publishing_data();
     void publishing();
     void publishingIsSentOnce();
@@ -485,15 +493,99 @@ void TestPhotoShowDlg::styleFilterClosesOnAPressOutside()
     QVERIFY(filter->isHidden());
 }
 
+// A chosen style is named beside the filter button while it holds, and the
+// name itself, the bubble's 全部 and a new visit of the page each lift it.
+void TestPhotoShowDlg::styleFilterIsShownAndLifted()
+{
+    exec("INSERT INTO label (id, name, type) VALUES (1, '热销', '0'), (2, '新品', '0')");
+    exec("INSERT INTO product_info (pid, label_id, default_cid) VALUES (1, '1', 0), (2, '2', 0)");
+    PhotoShowDlg page;
+    page.resize(1600, 900);
+    page.show();
+    QVERIFY(waitForProducts(page));
+    ProductView *view = page.productView();
+    LabelSelect *filter = page.styleFilter();
+    QPushButton *chip = page.styleChip();
+    auto *styleButton = page.findChild<QPushButton *>("btn_style");
+    QVERIFY(chip->isHidden());
+    QVERIFY(filter->allButton());
+    QCOMPARE(filter->currentStyle(), QString());
+
+    const auto choose = [&](Button *button) {
+        QTest::mouseClick(styleButton, Qt::LeftButton);
+        QVERIFY(filter->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(filter->isHidden());
+    };
+    Button *hot = nullptr;
+    for (Button *button : filter->buttons())
+        if (button->text() == QStringLiteral("热销"))
+            hot = button;
+    QVERIFY(hot);
+
+    const QList<QPair<QString, std::function<void()>>> ways = {
+        { "the chip", [&] { QTest::mouseClick(chip, Qt::LeftButton); } },
+        { "全部", [&] { choose(filter->allButton()); } },
+        { "a new visit", [&] { page.openProducts(); } },
+    };
+    for (const auto &way : ways) {
+        choose(hot);
+        QTRY_VERIFY2(view->isLoaded() && productIds(view) == QList<int>{1}, qPrintable(way.first));
+        QVERIFY(chip->isVisible());
+        QVERIFY(chip->text().contains(QStringLiteral("热销")));
+        QCOMPARE(filter->currentStyle(), QStringLiteral("热销"));
+        // another catalogue keeps the filter, and still names it
+        page.catelogView()->catelogClicked(page.catelogModel()->index(0, 0));
+        QTRY_VERIFY(view->isLoaded() && productIds(view) == QList<int>{1});
+        QVERIFY(chip->isVisible());
+
+        way.second();
+        QTRY_VERIFY2(view->isLoaded() && productIds(view) == (QList<int>{1, 2}), qPrintable(way.first));
+        QCOMPARE(view->style(), QString());
+        QVERIFY2(chip->isHidden(), qPrintable(way.first));
+        QCOMPARE(filter->currentStyle(), QString());
+    }
+}
+
+// A catalogue brings its own sort, and the box names it: it never names one
+// sort while the list has another.
+void TestPhotoShowDlg::sortBoxShowsTheCataloguesSort()
+{
+    PhotoShowDlg page;
+    page.show();
+    QVERIFY(waitForProducts(page));
+    ProductView *view = page.productView();
+    QComboBox *box = page.sortBox();
+    QSignalSpy done(view, &ProductView::sLoadDone);
+    box->setCurrentIndex(box->findText(QStringLiteral("按价格排序")));
+    QCOMPARE(view->sortType(), 1);
+    QTRY_VERIFY(view->isLoaded());
+
+    const QModelIndex library = page.catelogModel()->index(0, 0);
+    const QModelIndex doors = page.catelogModel()->index(0, 0, library);
+    QCOMPARE(doors.data().toString(), QString("Doors"));
+    done.clear();
+    page.catelogView()->catelogClicked(doors);
+    QTRY_VERIFY(view->isLoaded());
+    QCOMPARE(view->cid(), QString("12"));
+    QCOMPARE(view->sortType(), 0);
+    QCOMPARE(box->currentText(), QStringLiteral("按名称排序"));
+    QCOMPARE(box->currentData().toInt(), view->sortType());
+    // naming it reloads nothing of its own: one load for the click
+    VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+    QCOMPARE(done.count(QList<QVariant>{true}), 1);
+}
+
 void TestPhotoShowDlg::publishing_data()
 {
     QTest::addColumn<bool>("agree");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
-    QTest::newRow("answered no") << false << QByteArray() << QString();
-    QTest::newRow("yes") << true << QByteArray("yes") << "图库更新成功!";
-    QTest::newRow("yes and a line break") << true << QByteArray("yes\n") << "图库更新失败!";
-    QTest::newRow("refused") << true << QByteArray("no") << "图库更新失败!";
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("answered no") << false << QByteArray() << QString() << false;
+    QTest::newRow("yes") << true << QByteArray("yes") << "图库更新成功!" << false;
+    QTest::newRow("yes and a line break") << true << QByteArray("yes\n") << "图库更新失败!" << true;
+    QTest::newRow("refused") << true << QByteArray("no") << "图库更新失败!" << true;
 }
 
 void TestPhotoShowDlg::publishing()
@@ -501,6 +593,7 @@ void TestPhotoShowDlg::publishing()
     QFETCH(bool, agree);
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
+    QFETCH(bool, warning);
     VSetting().setValue("factory_name", "Oak & Co");
     VSetting().setValue("factory_id", "42");
     m_service->onCommand("release_library", FakeMakerService::text(reply));
@@ -527,6 +620,8 @@ void TestPhotoShowDlg::publishing()
     QTRY_COMPARE(messages.texts, QStringList{message});
     // the outcome is told, nothing is asked
     QVERIFY2(messages.withCancel.isEmpty(), qPrintable(messages.withCancel.join('|')));
+    // a success is a notice; only a failure comes with the warning sign
+    QCOMPARE(messages.withWarningSign, warning ? QStringList{message} : QStringList());
     QCOMPARE(m_service->requestCount(), 1);
     const FakeMakerService::Request request = m_service->lastRequest();
     QCOMPARE(request.method, QByteArray("POST"));

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "confirmanswerer.h"
+#include "confirmdlg.h"
 #include "dialoganswerer.h"
 #include "editlogic.h"
 #include "editorfixture.h"
@@ -10,6 +11,7 @@
 #include "vsetting.h"
 
 #include <QLineEdit>
+#include <QLabel>
 #include <QSqlError>
 
 using EditorFixture::Editor;
@@ -43,6 +45,9 @@ private slots:
     void closingUnsavedAsks();
     void movesWithoutAToolAskBeforeLeaving_data();
     void movesWithoutAToolAskBeforeLeaving();
+    void movesAreStepsOfUndo_data();
+    void movesAreStepsOfUndo();
+    void leavingQuestionIsReadable();
     void savesRowsAndPosts();
     void refusedSaveShowsMessage();
     void unansweredSaveKeepsTheDrawing_data();
@@ -344,8 +349,8 @@ void TestEditDlg::movesWithoutAToolAskBeforeLeaving_data()
     QTest::newRow("corner only pressed") << "tap" << false;
 }
 
-// Moving what is drawn, with no tool chosen, makes no undo command; it is
-// still a change that leaving must not drop unasked.
+// Moving what is drawn, with no tool chosen, is a change that leaving must
+// not drop unasked, and one step of the history.
 void TestEditDlg::movesWithoutAToolAskBeforeLeaving()
 {
     QFETCH(QString, gesture);
@@ -367,7 +372,7 @@ void TestEditDlg::movesWithoutAToolAskBeforeLeaving()
     } else {
         editor.tap(corner);
     }
-    QCOMPARE(editor.dlg->undoStack()->count(), 0);
+    QCOMPARE(editor.dlg->undoStack()->count(), changes ? 1 : 0);
 
     ConfirmAnswerer answerer(true);
     editor.click("btnEditBack");
@@ -384,6 +389,109 @@ void TestEditDlg::movesWithoutAToolAskBeforeLeaving()
     const QString area = rows.first().section('|', 1);
     QVERIFY(!area.isEmpty());
     QVERIFY2(area != stored, qPrintable(area));
+}
+
+void TestEditDlg::movesAreStepsOfUndo_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("corner dragged") << "corner";
+    QTest::newRow("outline dragged") << "outline";
+    QTest::newRow("corner nudged by a key") << "key";
+    QTest::newRow("rectangle corner dragged") << "rectangle";
+    QTest::newRow("area renamed") << "rename";
+}
+
+// Every move or rename that counts as a change for the save question is one
+// step that 撤销 takes back and 恢复 takes again.
+void TestEditDlg::movesAreStepsOfUndo()
+{
+    QFETCH(QString, gesture);
+    Editor editor(32);
+    QVERIFY(editor.waitLoaded());
+    EditScene *scene = editor.scene();
+    QUndoStack *history = editor.dlg->undoStack();
+    const auto drawing = [scene] {
+        QStringList parts;
+        for (const EditScene::Lines &polygon : scene->closedPolygons())
+            for (LineItem *line : polygon)
+                parts << QStringLiteral("%1,%2-%3,%4 %5")
+                                 .arg(line->startPoint().x()).arg(line->startPoint().y())
+                                 .arg(line->endPoint().x()).arg(line->endPoint().y()).arg(line->name());
+        for (Rect *rect : scene->rects())
+            parts << QStringLiteral("R%1,%2-%3,%4 %5")
+                             .arg(rect->startPoint().x()).arg(rect->startPoint().y())
+                             .arg(rect->endPoint().x()).arg(rect->endPoint().y()).arg(rect->name());
+        return parts;
+    };
+    if (gesture == QLatin1String("rectangle")) {
+        editor.click("btnEditRect");
+        editor.drag(QPointF(220, 160), QPointF(320, 260));
+        editor.click("btnEditRect");
+        QCOMPARE(scene->rects().size(), 1);
+    }
+    const int steps = history->count();
+    const QStringList before = drawing();
+    const QPointF corner = scene->closedPolygons().first().first()->startPoint();
+    const QPointF inside = corner + QPointF(40, 40);
+    if (gesture == QLatin1String("corner")) {
+        editor.drag(corner, corner + QPointF(25, 15));
+    } else if (gesture == QLatin1String("outline")) {
+        editor.drag(inside, inside + QPointF(20, 10));
+    } else if (gesture == QLatin1String("key")) {
+        editor.tap(corner);
+        editor.keyRelease(Qt::Key_Right);
+    } else if (gesture == QLatin1String("rectangle")) {
+        const QPointF end = scene->rects().first()->endPoint();
+        editor.drag(end, end + QPointF(30, 20));
+    } else {
+        DialogAnswerer names;
+        names.answerNext([](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>()->setText(QStringLiteral("窗"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        editor.contextMenu(inside, QStringLiteral("命名"));
+        QTRY_COMPARE(names.pending(), 0);
+    }
+    const QStringList after = drawing();
+    QVERIFY(after != before);
+    QCOMPARE(history->count(), steps + 1);
+
+    editor.click("btnEditUndo");
+    QCOMPARE(drawing(), before);
+    editor.click("btnEditRedo");
+    QCOMPARE(drawing(), after);
+    editor.click("btnEditUndo");
+    QCOMPARE(drawing(), before);
+}
+
+// The editor's white captions stay on its panel: the question asked on
+// leaving is drawn in dark text on its light box.
+void TestEditDlg::leavingQuestionIsReadable()
+{
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    ConfirmDlg question(editor.dlg.get());
+    question.setText(QStringLiteral("退出前，确认保存？"));
+    question.setTitle(QStringLiteral("提示"));
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    auto *text = question.findChild<QLabel *>(QStringLiteral("lbName"));
+    QVERIFY(text && text->isVisible());
+    const auto darkPixels = [text] {
+        const QImage picture = text->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (QColor(picture.pixel(x, y)).lightness() < 110)
+                    ++dark;
+        return dark;
+    };
+    // once laid out, the text is there to be read
+    QTRY_VERIFY2_WITH_TIMEOUT(darkPixels() > 30, qPrintable(QString::number(darkPixels())), 10000);
+    QVERIFY(text->palette().color(QPalette::WindowText) != QColor(Qt::white));
+    // the panel's captions are still white on its dark strip
+    auto *caption = editor.dlg->findChild<QLabel *>(QStringLiteral("lblEditUndo"));
+    QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 void TestEditDlg::savesRowsAndPosts()

@@ -52,6 +52,7 @@ private slots:
     void overlappingLoadsShowTheRoomsOnce_data();
     void overlappingLoadsShowTheRoomsOnce();
     void pickedRoomsReplaceALoadOnItsWay();
+    void handedOverRoomsReplaceTheShownOnes();
     void roomsFromThePicker();
     void roomsFromThePickerFetchTheirThumbnails();
     void productCatalogueShowsEverythingAtOnce();
@@ -434,6 +435,35 @@ void TestRoomListView::pickedRoomsReplaceALoadOnItsWay()
     QCOMPARE(list.listModel()->rowCount(), 2);
     QCOMPARE(list.listModel()->item(0)->data(ListRole::Id).toInt(), 9);
     QCOMPARE(list.listModel()->item(1)->data(ListRole::Id).toInt(), ListItemId::Add);
+}
+
+// The matching window hands its room list over on every opening: each
+// list replaces the rooms shown, it never adds to them.
+void TestRoomListView::handedOverRoomsReplaceTheShownOnes()
+{
+    RoomListView list;
+    list.resize(800, 200);
+    list.show();
+    const QString rooms = QString::fromUtf8(roomsJson(2));
+    for (int opening = 0; opening < 3; ++opening) {
+        list.parseRooms(rooms);
+        QCOMPARE(list.listModel()->rowCount(), 2);
+        QCOMPARE(list.listModel()->item(0)->data(ListRole::Id).toInt(), 1);
+        QCOMPARE(list.listModel()->item(1)->data(ListRole::Id).toInt(), 2);
+        QCOMPARE(list.loadedCount(), 2);
+    }
+    // a longer list pages as a load does, a shorter one drops the more item
+    list.parseRooms(QString::fromUtf8(roomsJson(40, 10)));
+    QCOMPARE(list.listModel()->rowCount(), 31);
+    QVERIFY(list.moreItem());
+    list.parseRooms(rooms);
+    QCOMPARE(list.listModel()->rowCount(), 2);
+    QVERIFY(!list.moreItem());
+    // a click lands on the room it shows
+    QSignalSpy clicked(&list, &RoomListView::sRoomClicked);
+    release(&list, 1);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().value<RoomInfo *>()->id, 2);
 }
 
 void TestRoomListView::roomsFromThePicker()

@@ -6,8 +6,10 @@
 #include "videooutput.h"
 
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 VideoViewer::VideoViewer(QWidget *parent)
@@ -16,14 +18,29 @@ VideoViewer::VideoViewer(QWidget *parent)
     , m_player(MediaPlayer::create(this))
     , m_slider(new QSlider(Qt::Horizontal, this))
     , m_percent(new PercentViewer(this))
+    , m_noVideo(new QLabel(tr("暂无视频"), this))
+    , m_errorWatch(new QTimer(this))
 {
     setFocusPolicy(Qt::ClickFocus);
     m_percent->hide();
+    m_noVideo->setObjectName(QStringLiteral("noVideo"));
+    m_noVideo->setAlignment(Qt::AlignCenter);
+    m_noVideo->setTextFormat(Qt::PlainText);
+    m_noVideo->setStyleSheet(QStringLiteral("background-color: black; color: white; font-size: 40px;"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_output, 1);
     layout->addWidget(m_slider);
     layout->addWidget(m_percent, 1);
+    layout->addWidget(m_noVideo, 1);
     m_output->attach(m_player);
+    // until a video comes there is none to show
+    showNoVideo();
+
+    m_errorWatch->setInterval(300);
+    connect(m_errorWatch, &QTimer::timeout, this, [this] {
+        if (m_player->hasError() && m_output->isVisibleTo(this))
+            showCannotPlay();
+    });
 
     connect(m_slider, &QSlider::sliderMoved, this, qOverload<int>(&VideoViewer::SeekBySlider));
     connect(m_slider, &QSlider::sliderPressed, this, qOverload<>(&VideoViewer::SeekBySlider));
@@ -46,19 +63,22 @@ VideoViewer::VideoViewer(QWidget *parent)
 void VideoViewer::ShowItem(QSharedPointer<TVItem> item)
 {
     m_holders.clear();
-    if (!item)
+    if (!item) {
+        m_player->stop();
+        showNoVideo();
         return;
+    }
+    m_noVideo->hide();
     m_percent->SetItem(item);
     if (item->percent == 100) {
         m_percent->hide();
-        m_output->show();
-        m_slider->show();
+        showPlayer(true);
         m_player->openFile(item->file_path);
+        m_errorWatch->start();
         return;
     }
     m_percent->show();
-    m_output->hide();
-    m_slider->hide();
+    showPlayer(false);
     m_player->stop();
     // the connection holds the entry while its progress shows
     const QMetaObject::Connection connection =
@@ -73,16 +93,32 @@ void VideoViewer::ShowItem(QSharedPointer<TVItem> item)
 void VideoViewer::showCannotPlay()
 {
     // a black player says nothing: the word takes its place
-    m_output->hide();
-    m_slider->hide();
+    showPlayer(false);
+    m_noVideo->hide();
     m_percent->showCannotPlay();
     m_percent->show();
+}
+
+void VideoViewer::showNoVideo()
+{
+    showPlayer(false);
+    m_percent->hide();
+    m_noVideo->show();
+}
+
+void VideoViewer::showPlayer(bool on)
+{
+    if (!on)
+        m_errorWatch->stop();
+    m_output->setVisible(on);
+    m_slider->setVisible(on);
 }
 
 void VideoViewer::stopPlaying()
 {
     // a download still coming in must not start the video once it is stopped
     m_holders.clear();
+    m_errorWatch->stop();
     m_player->stop();
 }
 

@@ -8,7 +8,9 @@
 
 class MediaPlayer;
 class PercentViewer;
+class QLabel;
 class QSlider;
+class QTimer;
 class TVItem;
 class VideoOutput;
 
@@ -29,6 +31,8 @@ public:
     MediaPlayer *player() const { return m_player; }
     QSlider *slider() const { return m_slider; }
     PercentViewer *percentViewer() const { return m_percent; }
+    // "暂无视频", in the video's place until there is a video to show.
+    QLabel *noVideoLabel() const { return m_noVideo; }
     VideoOutput *output() const { return m_output; }
     bool isSingleMode() const { return m_singleMode; }
     int sliderUnit() const { return m_unit; }
@@ -56,6 +60,9 @@ private:
     void checkEnd();
     // The player gave up on the video: says so where the video would be.
     void showCannotPlay();
+    void showNoVideo();
+    // The word and the player take turns in the same place.
+    void showPlayer(bool on);
 
     VideoOutput *m_output;
     MediaPlayer *m_player;
@@ -63,6 +70,10 @@ private:
     int m_unit = 1000;
     bool m_singleMode = false;
     PercentViewer *m_percent;
+    QLabel *m_noVideo;
+    // A player may give up on a file without changing its state: it is
+    // asked now and then while a video is on.
+    QTimer *m_errorWatch;
     VXTVShow::Holders m_holders;
 };
 

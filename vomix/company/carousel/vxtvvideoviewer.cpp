@@ -30,8 +30,10 @@ void VXTVVideoViewer::View(const QString &id)
 
 void VXTVVideoViewer::Start()
 {
-    if (m_list->videos.isEmpty())
+    if (m_list->videos.isEmpty()) {
+        m_widget->ShowItem({}); // says there is none
         return;
+    }
     showAt(0);
 }
 

@@ -12,6 +12,7 @@
 #include "vreply.h"
 #include "vsetting.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +97,8 @@ Company::~Company()
 {
     // windows of their own: they go with the page
     delete m_addDlg.data();
+    if (m_logoDlg)
+        m_logoDlg->removeEventFilter(this);
     delete m_logoDlg.data();
 }
 
@@ -423,9 +426,26 @@ void Company::addBrand()
         // a window of its own over the page's window, and gone with it
         m_logoDlg = new SetLogoDlg(window());
         m_logoDlg->setWindowFlags(m_logoDlg->windowFlags() | Qt::Window);
+        // a brand added there belongs in the list as soon as the window goes
+        m_logoDlg->installEventFilter(this);
     }
     m_logoDlg->raise();
     m_logoDlg->show();
+}
+
+bool Company::eventFilter(QObject *watched, QEvent *event)
+{
+    // the type first: a window being destroyed is no SetLogoDlg any more
+    if (event->type() == QEvent::Hide && qobject_cast<SetLogoDlg *>(watched)
+        && watched == static_cast<QObject *>(m_logoDlg.data()))
+        listBrandsAgain();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Company::listBrandsAgain()
+{
+    onBasicInformationDone(m_brandData);
+    loadData();
 }
 
 void Company::addNewsClicked()

@@ -63,7 +63,12 @@ public slots:
     void isShowSaveAllBtn(bool noneEditing);
     void hideSaveBtn();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Lists the brands of the setting at once, then asks for their pages.
+    void listBrandsAgain();
     void setupForm();
     void showTab(int tab);
     void switchTab(int tab);

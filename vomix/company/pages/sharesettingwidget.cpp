@@ -7,6 +7,7 @@
 #include "vcommand.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "warndlg.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -88,8 +89,17 @@ void ShareSettingWidget::shareTo(Button *button)
                                            .add(QStringLiteral("brand_name"), m_brand)
                                            .add(QStringLiteral("to_name"), button->text()));
     if (reply == QLatin1String("yes")) {
+        const QString target = button->text();
         emit sClicked();
         close();
+        // a copy done in silence leaves the user guessing: it is told, as news
+        QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        WarnDlg notice(owner);
+        notice.setTitle(tr("提示"));
+        notice.hideCancelButton();
+        notice.hideIcon();
+        notice.setText(tr("已共享到%1").arg(target));
+        notice.exec();
         return;
     }
     ConfirmDlg dialog(window());

@@ -6,6 +6,7 @@
 #include "dwscene.h"
 #include "localschema.h"
 #include "photomanager.h"
+#include "tiplabel.h"
 #include "publicfunc.h"
 #include "uploadthread.h"
 #include "vcommand.h"
@@ -148,18 +149,19 @@ void View::setSashLayout(const SashLayout &layout) {
 Item *View::selectedItem() const { return m_scene->selected(); }
 
 void View::changeScale(double width, double height) {
-  const float factor =
-      float(qMin(height > 0 ? this->height() / height * 0.8 : 1.0,
-                 width > 0 ? this->width() / width * 0.8 : 1.0));
-  m_zoom = factor;
-  setTransform(QTransform::fromScale(factor, factor));
-  if (m_storedVertical == 0) {
-    m_storedVertical = verticalScrollBar()->value();
-    m_storedHorizontal = horizontalScrollBar()->value();
+  // the whole drawing: the frame and the size labels beside it, centred on
+  // what is drawn rather than on where the view happened to be scrolled
+  QRectF shown(0, 0, qMax(width, 1.0), qMax(height, 1.0));
+  for (QGraphicsItem *item : m_scene->items()) {
+    if (item->isVisible())
+      shown |= item->sceneBoundingRect();
   }
-  verticalScrollBar()->setValue(int(height * 0.5 * m_zoom + m_storedVertical));
-  horizontalScrollBar()->setValue(
-      int(width * 0.5 * m_zoom + m_storedHorizontal));
+  const qreal margin = qMax(shown.width(), shown.height()) * 0.05;
+  fitInView(shown.adjusted(-margin, -margin, margin, margin),
+            Qt::KeepAspectRatio);
+  m_zoom = float(transform().m11());
+  setTransform(QTransform::fromScale(m_zoom, m_zoom));
+  centerOn(shown.center());
 }
 
 void View::doClear() { m_scene->clearDesign(); }
@@ -279,6 +281,13 @@ void View::doVomix() {
     return;
   }
   emit productSaved(productId);
+  // a save that says nothing leaves the user pressing again; the program's
+  // short notice, not a question to answer
+  if (!m_notice) {
+    m_notice = new TipLabel(this);
+    m_notice->setObjectName(QStringLiteral("renderedNotice"));
+  }
+  m_notice->showText(tr("渲染成功，已保存到产品图库"));
 }
 
 void View::fail(const QString &why) {
@@ -319,6 +328,21 @@ bool View::saveDesign(QString *productId, QString *why) {
     }
     if (rows.isEmpty())
       return false;
+    // a colour row the server answers without its pictures keeps those
+    // sent: without them every colour card would show no picture
+    for (int i = 0; i < rows.size(); ++i) {
+      QVariantMap row = rows.at(i).toMap();
+      QVariantMap sent = i < defaults.size() ? defaults.at(i).toMap() : QVariantMap();
+      for (const QVariant &colour : defaults) {
+        if (colour.toMap().value("name") == row.value("name"))
+          sent = colour.toMap();
+      }
+      for (const char *key : {"file_url", "thumb_url"}) {
+        if (row.value(key).toString().isEmpty())
+          row.insert(key, sent.value(key));
+      }
+      rows[i] = row;
+    }
     ReplyRows(QStringLiteral("color_catelog"), {"name"}, {{"l_id", "lid"}},
               {"public_flag"})
         .write(db, catalogues);
@@ -327,9 +351,10 @@ bool View::saveDesign(QString *productId, QString *why) {
         .write(db, rows);
     for (const QVariant &row : qAsConst(rows))
       colourIds << row.toMap().value("id").toString();
-    for (const QVariant &colour : defaults) {
-      const QVariantMap map = colour.toMap();
-      colours << ColourRecord{QString(), map.value("thumb_url").toString(),
+    for (const QVariant &row : qAsConst(rows)) {
+      const QVariantMap map = row.toMap();
+      colours << ColourRecord{map.value("id").toString(),
+                              map.value("thumb_url").toString(),
                               map.value("file_url").toString()};
     }
   }
@@ -418,6 +443,21 @@ bool View::saveDesign(QString *productId, QString *why) {
             {"name", "select_area", "shelter_area", "note", "bids",
              "default_grid_bid"})
       .write(db, areas);
+  // the product's colours show the colour's own pictures where the reply
+  // names none
+  for (QVariant &entry : productColours) {
+    QVariantMap row = entry.toMap();
+    const QString colourId = row.value("color_id").toString();
+    for (const ColourRecord &known : qAsConst(colours)) {
+      if (known.id.isEmpty() || known.id != colourId)
+        continue;
+      if (row.value("thumb_url").toString().isEmpty())
+        row.insert("thumb_url", known.thumbUrl);
+      if (row.value("file_url").toString().isEmpty())
+        row.insert("file_url", known.fileUrl);
+    }
+    entry = row;
+  }
   ReplyRows(QStringLiteral("color_setting"), {"thumb_url", "file_url"}, {},
             {"is_binding", "is_doing_photo", "priority", "public_flag"})
       .write(db, productColours);

@@ -6,6 +6,7 @@
 #include <QGraphicsView>
 
 class QRandomGenerator;
+class TipLabel;
 
 namespace DoorWindow {
 
@@ -62,9 +63,8 @@ private:
   float m_zoom = 1.0f;
   float m_wheelScale = 1.0f;
   bool m_pan = false;
-  int m_storedVertical = 0;
-  int m_storedHorizontal = 0;
   bool m_saving = false;
+  TipLabel *m_notice = nullptr;
 };
 
 } // namespace DoorWindow

@@ -4,6 +4,7 @@
 #include "dwsash.h"
 #include "dwsashlabel.h"
 #include "dwview.h"
+#include "titlebar.h"
 #include "vjson.h"
 #include "vsetting.h"
 
@@ -15,6 +16,7 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVersionNumber>
@@ -56,11 +58,28 @@ QPushButton *addButton(QVBoxLayout *layout, QWidget *parent, const char *name,
 } // namespace
 
 Widget::Widget(QWidget *parent) : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Widget"));
+  // the program's own caption bar: without a window manager's frame the
+  // window could not otherwise be closed
+  setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
   resize(821, 581);
-  auto *main = new QHBoxLayout(this);
+  auto *outer = new QVBoxLayout(this);
+  outer->setSpacing(0);
+  outer->setContentsMargins(0, 0, 0, 0);
+  m_title = new TitleBar(this);
+  m_title->setObjectName(QStringLiteral("title"));
+  m_title->setDialogMode(1);
+  m_title->hideHelpButton();
+  m_title->setTitle(tr("门窗设计"));
+  if (windowTitle().isEmpty())
+    setWindowTitle(QStringLiteral("Vomix"));
+  outer->addWidget(m_title);
+  auto *main = new QHBoxLayout;
   main->setSpacing(30);
   main->setContentsMargins(11, 11, 11, 11);
+  outer->addLayout(main, 1);
+  auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 
   m_btnWidget = new QWidget(this);
   m_btnWidget->setObjectName(QStringLiteral("btnWidget"));

@@ -6,6 +6,7 @@
 class QNetworkReply;
 class QPushButton;
 class QRadioButton;
+class TitleBar;
 
 namespace DoorWindow {
 
@@ -22,6 +23,7 @@ public:
   explicit Widget(QWidget *parent = nullptr);
 
   View *view() const { return m_view; }
+  TitleBar *titleBar() const { return m_title; }
 
   // A version text above ours, compared number by number.
   static bool isNewerVersion(const QString &version);
@@ -44,6 +46,7 @@ public slots:
 private:
   void fillChoices(int count);
 
+  TitleBar *m_title = nullptr;
   QWidget *m_btnWidget = nullptr;
   QWidget *m_openWidget = nullptr;
   QWidget *m_sashWidget = nullptr;

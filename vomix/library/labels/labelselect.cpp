@@ -62,20 +62,28 @@ void LabelSelect::setLabels(const QVariantList &labels)
         old->deleteLater(); // it may be the sender of the call
     }
     m_buttons.clear();
-    for (const QVariant &entry : labels) {
-        const QVariantMap label = entry.toMap();
+    auto makeButton = [this](const QString &text, const QString &id) {
         auto *button = new Button(m_inner);
         button->setFixedSize(100, LabelButtonHeight);
         button->setTextColor(127, 127, 127);
         button->setFont(QFont(tr("微软雅黑"), 10));
         button->setStyleSheet(QStringLiteral("border-image: url(:/)"));
-        button->setText(label.value(QStringLiteral("name")).toString());
-        button->setId(label.value(QStringLiteral("id")).toString());
+        button->setText(text);
+        button->setId(id);
         connect(button, &Button::clicked, this, &LabelSelect::byStyle);
         m_column->addWidget(button, 0, Qt::AlignHCenter | Qt::AlignVCenter);
-        m_buttons.append(button);
+        return button;
+    };
+    // without a way back to every style a chosen one could never be left
+    if (!m_allButton)
+        m_allButton = makeButton(tr("全部"), QString());
+    for (const QVariant &entry : labels) {
+        const QVariantMap label = entry.toMap();
+        m_buttons.append(makeButton(label.value(QStringLiteral("name")).toString(),
+                                    label.value(QStringLiteral("id")).toString()));
     }
-    const int n = m_buttons.size();
+    setCurrentStyle(m_current);
+    const int n = m_buttons.size() + 1;
     const QMargins margins = m_column->contentsMargins();
     const int height = margins.top() + n * LabelButtonHeight + margins.bottom()
                        + m_column->spacing() * (n - 1) + LabelBubbleExtra;
@@ -87,8 +95,19 @@ void LabelSelect::setLabels(const QVariantList &labels)
 void LabelSelect::byStyle()
 {
     if (auto *button = qobject_cast<Button *>(sender()))
-        emit sByStyle(button->text());
+        emit sByStyle(button == m_allButton ? QString() : button->text());
     close();
+}
+
+void LabelSelect::setCurrentStyle(const QString &name)
+{
+    m_current = name;
+    const QString chosen = QStringLiteral("#FF4400");
+    const QString other = QStringLiteral("#7F7F7F");
+    if (m_allButton)
+        m_allButton->setTextColor(name.isEmpty() ? chosen : other);
+    for (Button *button : qAsConst(m_buttons))
+        button->setTextColor(!name.isEmpty() && button->text() == name ? chosen : other);
 }
 
 void LabelSelect::doDisplay(int state)

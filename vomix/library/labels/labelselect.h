@@ -13,7 +13,8 @@ class QSpacerItem;
 class QVBoxLayout;
 
 // The speech bubble of style labels on the library page: a column of label
-// buttons; choosing one emits its name and closes the bubble.
+// buttons under a "全部" that lifts the filter; choosing one emits its name
+// (empty for every style) and closes the bubble.
 class LabelSelect : public QFrame
 {
     Q_OBJECT
@@ -24,6 +25,10 @@ public:
 
     void setLabels(const QVariantList &labels);
     QList<Button *> buttons() const { return m_buttons; }
+    Button *allButton() const { return m_allButton; }
+    // The style the list is filtered by, drawn as chosen; empty for all.
+    void setCurrentStyle(const QString &name);
+    QString currentStyle() const { return m_current; }
     int displayState() const { return m_displayState; }
 
 signals:
@@ -42,6 +47,8 @@ private:
 
     QSpacerItem *m_spacer = nullptr;
     QList<Button *> m_buttons;
+    Button *m_allButton = nullptr;
+    QString m_current;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_inner = nullptr;
     QScrollArea *m_scrollArea = nullptr;

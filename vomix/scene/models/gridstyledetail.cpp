@@ -68,6 +68,10 @@ QList<int> gridBarBomIds(const QString &productId, const QString &bindBomId, con
         }
         break;
     }
+    // a part in no set of bars is drawn in its own material, as the product
+    // page draws it: without one the bars in the room had nothing to show
+    if (result.isEmpty() && BomLogic::containsBom(groupKey))
+        result << groupKey.toInt();
     return result;
 }
 

@@ -19,12 +19,33 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
 
 using VomixTest::FakeMakerService;
+
+namespace {
+
+// A player that gives up on the file without leaving its stopped state, as
+// a real one may: only its error says so.
+class QuietlyFailingPlayer : public VomixTest::FakeMediaPlayer
+{
+public:
+    using FakeMediaPlayer::FakeMediaPlayer;
+    bool hasError() const override { return failed; }
+    void play() override
+    {
+        played << media();
+        failed = true;
+    }
+    bool failed = false;
+};
+
+} // namespace
 
 // The carousel's picture and video viewers, stepped by hand through the
 // timer's slot, with the fake player and real downloads from the fake
@@ -47,6 +68,8 @@ private slots:
     void missingVideoPlaysOnceItsFileArrives();
     void videoThatCannotBePlayedSaysSo_data();
     void videoThatCannotBePlayedSaysSo();
+    void videoThePlayerQuietlyGivesUpOnSaysSo();
+    void noVideoSaysSo();
     void videosFollowEachOtherInListMode();
     void singleModeRepeatsUntilListModeIsChosen();
     void enlargeToggleAndEscape_data();
@@ -372,6 +395,74 @@ void TestVXTVViewers::videoThatCannotBePlayedSaysSo()
     viewer.Start();
     QVERIFY(!widget->percentViewer()->isVisible());
     QVERIFY(widget->output()->isVisible());
+}
+
+void TestVXTVViewers::videoThePlayerQuietlyGivesUpOnSaysSo()
+{
+    VomixTest::FakeVideoOutputs outputs;
+    QPointer<QuietlyFailingPlayer> player;
+    MediaPlayer::setFactory([&player](QObject *parent) {
+        auto *made = new QuietlyFailingPlayer(parent);
+        player = made;
+        return made;
+    });
+    struct ResetFactory
+    {
+        ~ResetFactory() { MediaPlayer::setFactory(MediaPlayer::Factory()); }
+    } reset;
+    cache("quiet.mp4");
+    QWidget page;
+    VXTVVideoViewer viewer(&page);
+    page.show();
+    viewer.SetViewList(VXTVViewList::fromRows({ row("7", "3", "quiet.mp4") }));
+    viewer.View("7");
+    VideoViewer *widget = viewer.videoViewer();
+    QVERIFY(player);
+    QCOMPARE(player->played.size(), 1);
+    QCOMPARE(player->state(), MediaPlayer::StoppedState);
+    QTRY_VERIFY_WITH_TIMEOUT(widget->percentViewer()->isVisible(), 10000);
+    QCOMPARE(widget->percentViewer()->progressText(), QString("视频无法播放"));
+    QVERIFY(!widget->output()->isVisible());
+    QVERIFY(!widget->slider()->isVisible());
+}
+
+// With no video at all the viewer says so, instead of an empty black player
+// and its slider; the first video takes the word's place.
+void TestVXTVViewers::noVideoSaysSo()
+{
+    VomixTest::FakeMediaPlayers players;
+    VomixTest::FakeVideoOutputs outputs;
+    QWidget page;
+    page.resize(640, 480);
+    VXTVVideoViewer viewer(&page);
+    viewer.videoViewer()->resize(640, 480);
+    page.show();
+    viewer.SetViewList(VXTVViewList::fromRows({}));
+    viewer.Start();
+    VideoViewer *widget = viewer.videoViewer();
+    QLabel *word = widget->noVideoLabel();
+    QVERIFY(word->isVisible());
+    QCOMPARE(word->text(), QString("暂无视频"));
+    QVERIFY(!textPixels(widget->grab().toImage()).isEmpty());
+    QVERIFY(!widget->output()->isVisible());
+    QVERIFY(!widget->slider()->isVisible());
+    QVERIFY(!widget->percentViewer()->isVisible());
+    QVERIFY(players.played.isEmpty());
+
+    cache("first.mp4");
+    viewer.SetViewList(VXTVViewList::fromRows({ row("8", "3", "first.mp4") }));
+    viewer.Start();
+    QVERIFY(!word->isVisible());
+    QVERIFY(widget->output()->isVisible());
+    QVERIFY(widget->slider()->isVisible());
+    QCOMPARE(players.played.size(), 1);
+
+    // the list emptied again: the word comes back, the player stops
+    viewer.SetViewList(VXTVViewList::fromRows({}));
+    viewer.Start();
+    QVERIFY(word->isVisible());
+    QVERIFY(!widget->output()->isVisible());
+    QCOMPARE(players.last()->state(), MediaPlayer::StoppedState);
 }
 
 void TestVXTVViewers::videosFollowEachOtherInListMode()

@@ -4,6 +4,7 @@
 #include "company.h"
 #include "companyintroduction.h"
 #include "companylistview.h"
+#include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
 #include "setlogodlg.h"
@@ -16,6 +17,7 @@
 #include "vsetting.h"
 #include "warnanswerer.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -50,6 +52,7 @@ private slots:
     void saveAllSendsOnlyWhatIsEdited();
     void refusedProfileKeepsTheBrandData();
     void reloadKeepsTheChosenBrand();
+    void addedBrandIsListedAtOnce();
     void addedNewsReachTheList();
     void addWindowsBelongToThePageWindow_data();
     void addWindowsBelongToThePageWindow();
@@ -307,6 +310,37 @@ void TestCompany::reloadKeepsTheChosenBrand()
     QTRY_COMPARE(m_service->requestCount("load_basic_information_by_brands"), 3);
     QTRY_VERIFY(page.brandList()->currentRowDataMap().isEmpty());
     QCOMPARE(page.introduction()->nameEdit()->text(), QString("B 公司"));
+}
+
+// A brand added in the brand window (添加) is in the list the moment the
+// window goes, without a press on 刷新, and its page is asked for.
+void TestCompany::addedBrandIsListedAtOnce()
+{
+    auto *host = new QWidget;
+    host->resize(1200, 800);
+    auto *page = new Company(host);
+    host->show();
+    page->loadData();
+    QTRY_COMPARE(page->currentBrand(), QString("A"));
+    QCOMPARE(listed(*page), (QStringList{"A", "B"}));
+    QTest::mouseClick(page->addBrandTopButton(), Qt::LeftButton);
+    SetLogoDlg *window = page->brandWindow();
+    QVERIFY(window && window->isVisible());
+    VomixTest::DialogAnswerer names;
+    names.answerNext([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>()->setText(QStringLiteral("C"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    window->doAdd();
+    QCOMPARE(VSetting().value("brand").toString(), QString("A,B,C"));
+    const int asked = m_service->requestCount("load_basic_information_by_brands");
+    QTest::mouseClick(window->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(listed(*page), (QStringList{"A", "B", "C"}));
+    QCOMPARE(page->currentBrand(), QString("A"));
+    QTRY_COMPARE(m_service->requestCount("load_basic_information_by_brands"), asked + 1);
+    QCOMPARE(m_service->lastRequest("load_basic_information_by_brands").queryValue("brands"), QString("A,B,C"));
+    delete host;
 }
 
 void TestCompany::olderAnswerFillsNothing_data()

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "confirmanswerer.h"
+#include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "sharesettingwidget.h"
 #include "vnetwork.h"
@@ -109,6 +110,9 @@ void TestShareSettingWidget::pressSharesToThatBrand()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QSignalSpy clicked(panel, &ShareSettingWidget::sClicked);
     VomixTest::ConfirmAnswerer answerer;
+    VomixTest::DialogAnswerer notices;
+    if (shared)
+        notices.acceptNext();
     QTest::mouseClick(panel->buttons().at(0), Qt::LeftButton);
 
     QCOMPARE(m_service->requestCount(), before + 1);
@@ -120,6 +124,13 @@ void TestShareSettingWidget::pressSharesToThatBrand()
     QCOMPARE(panel->isVisible(), !shared);
     QCOMPARE(answerer.questions,
              shared ? QStringList() : QStringList { "提示|共享出错" + QString::fromUtf8(answer) });
+    // a share done says so, as a notice over the page, not a question
+    QCOMPARE(notices.pending(), 0);
+    QCOMPARE(notices.seen().size(), shared ? 1 : 0);
+    if (shared) {
+        QCOMPARE(notices.lastSeen().className, QString("WarnDlg"));
+        QVERIFY(notices.lastSeen().texts.contains("已共享到B & Co"));
+    }
 }
 
 void TestShareSettingWidget::secondPressWhileWaitingSendsNothing()
@@ -136,6 +147,8 @@ void TestShareSettingWidget::secondPressWhileWaitingSendsNothing()
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QSignalSpy clicked(panel, &ShareSettingWidget::sClicked);
+    VomixTest::DialogAnswerer notices;
+    notices.acceptNext();
     Button *button = panel->buttons().at(0);
     // a second press while the answer is held, then the answer
     m_service->whenHeld("share_company_settings", this, [this, button] {
@@ -145,6 +158,7 @@ void TestShareSettingWidget::secondPressWhileWaitingSendsNothing()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(m_service->requestCount(), before + 1);
+    QCOMPARE(notices.seen().size(), 1);
 }
 
 VOMIX_TEST_MAIN(TestShareSettingWidget)

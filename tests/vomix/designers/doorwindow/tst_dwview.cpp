@@ -9,6 +9,7 @@
 #include "localschema.h"
 #include "photomanager.h"
 #include "testpictures.h"
+#include "tiplabel.h"
 #include "uploadthread.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -18,6 +19,7 @@
 #include "warnanswerer.h"
 
 #include <QFile>
+#include <QGraphicsItem>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -51,7 +53,9 @@ private slots:
   void silentServerEndsTheSave();
   void designWithoutFrameSavesNothing();
   void replyRowsGoOnlyIntoKnownColumns();
-  void fitScalesTheFrame();
+  void fitShowsTheWholeDrawing_data();
+  void fitShowsTheWholeDrawing();
+  void savedDesignSaysSo();
   void wheelZoomStaysInItsRange();
 
 private:
@@ -237,6 +241,20 @@ void TestDwView::firstSaveAsksForColours() {
            QStringList{"0a0b1a1"});
   QCOMPARE(column("SELECT color_id FROM color_setting WHERE pid = 501"),
            QStringList{"11"});
+  // the colours answered without pictures keep those sent, and the
+  // product's colours show them: no colour card without its picture
+  QStringList thumbs;
+  for (const char *file : {"2016110310205710836_红酸枝.jpg",
+                           "2016110310205710837_金橡木.jpg",
+                           "2016110310205710838_咖啡黑色.jpg"})
+    thumbs << QLatin1String(PICTURE_ROOT_URL2) + "ccproduct/color/" +
+                  QString::fromUtf8(file) + "@600h_1l";
+  QCOMPARE(column("SELECT thumb_url FROM color ORDER BY id"), thumbs);
+  QCOMPARE(column("SELECT thumb_url FROM color_setting WHERE color_id = 11"),
+           QStringList{thumbs.first()});
+  QVERIFY(!column("SELECT file_url FROM color_setting WHERE color_id = 11")
+               .first()
+               .isEmpty());
   QCOMPARE(column("SELECT count(*) FROM product WHERE client_id IS NOT NULL"),
            QStringList{"0"});
 
@@ -373,15 +391,65 @@ void TestDwView::replyRowsGoOnlyIntoKnownColumns() {
   QVERIFY(LocalSchema::existingColumns(db(), "product").contains("file_url"));
 }
 
-void TestDwView::fitScalesTheFrame() {
+void TestDwView::fitShowsTheWholeDrawing_data() {
+  QTest::addColumn<QSize>("viewSize");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::newRow("wide view") << QSize(1000, 800) << 1200 << 1500;
+  QTest::newRow("narrow view") << QSize(500, 900) << 2400 << 900;
+}
+
+// The frame and its size labels are all in view, the drawing in the middle,
+// whatever the view was scrolled to before.
+void TestDwView::fitShowsTheWholeDrawing() {
+  QFETCH(QSize, viewSize);
+  QFETCH(int, width);
+  QFETCH(int, height);
   View view;
-  view.resize(1000, 800);
+  view.resize(viewSize);
   view.show();
   QVERIFY(QTest::qWaitForWindowExposed(&view));
-  view.changeScale(2000, 2000);
-  QCOMPARE(view.zoomValue(), 0.32f);
-  QCOMPARE(view.transform().m11(), qreal(0.32f));
-  QCOMPARE(view.transform().m22(), qreal(0.32f));
+  view.centerOn(3000, -2500);
+  makeFrame(view, width, height);
+  QRectF drawing;
+  for (QGraphicsItem *item : view.designScene()->items())
+    if (item->isVisible())
+      drawing |= item->sceneBoundingRect();
+  // the size labels stand outside the frame
+  QVERIFY(drawing.left() < 0 && drawing.top() < 0);
+  const QRect shown = view.mapFromScene(drawing).boundingRect();
+  QVERIFY2(view.viewport()->rect().contains(shown),
+           qPrintable(QStringLiteral("%1,%2 %3x%4")
+                          .arg(shown.x()).arg(shown.y())
+                          .arg(shown.width()).arg(shown.height())));
+  // and it fills the view: no fit to a corner of it
+  QVERIFY(shown.width() > view.viewport()->width() * 0.8 ||
+          shown.height() > view.viewport()->height() * 0.8);
+  const QPoint centre = view.mapFromScene(drawing.center());
+  QVERIFY(qAbs(centre.x() - view.viewport()->width() / 2) <= 2);
+  QVERIFY(qAbs(centre.y() - view.viewport()->height() / 2) <= 2);
+  QCOMPARE(view.transform().m11(), qreal(view.zoomValue()));
+  QCOMPARE(view.transform().m22(), qreal(view.zoomValue()));
+}
+
+// A design saved as a product says so, in the program's short notice: no
+// warning, no question to answer.
+void TestDwView::savedDesignSaysSo() {
+  View view;
+  view.resize(600, 600);
+  view.show();
+  makeFrame(view, 1000, 2000);
+  QSignalSpy saved(&view, &View::productSaved);
+  VomixTest::WarnAnswerer answerer;
+  view.doVomix();
+  QCOMPARE(saved.count(), 1);
+  auto *notice = view.findChild<TipLabel *>("renderedNotice");
+  QVERIFY(notice);
+  QVERIFY(notice->isVisible());
+  QCOMPARE(notice->text(), QString("渲染成功，已保存到产品图库"));
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 10000);
+  QVERIFY(answerer.messages.isEmpty());
 }
 
 void TestDwView::wheelZoomStaysInItsRange() {

@@ -6,6 +6,7 @@
 #include "dwscene.h"
 #include "dwview.h"
 #include "dwwidget.h"
+#include "titlebar.h"
 #include "vsetting.h"
 
 #include <QPushButton>
@@ -31,6 +32,7 @@ private slots:
   void countChangeAppliesTheFirstChoice();
   void directionButtonToggles();
   void openingButtonsSetTheWay();
+  void captionBarTitleAndEscape();
   void versionsCompareAsNumbers_data();
   void versionsCompareAsNumbers();
 
@@ -208,6 +210,29 @@ void TestDwWidget::openingButtonsSetTheWay() {
     clickButton(way.first);
     QCOMPARE(leaf->opening(), way.second);
   }
+}
+
+// The window carries the program's caption bar and title, so it can be
+// closed without a window manager, and Escape closes it too.
+void TestDwWidget::captionBarTitleAndEscape() {
+  TitleBar *title = m_window->titleBar();
+  QVERIFY(title && title->isVisible());
+  QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
+  QVERIFY(!m_window->windowTitle().isEmpty());
+  QVERIFY(m_window->windowTitle() != QLatin1String("Widget"));
+  QCOMPARE(title->dialogMode(), 1);
+  // the caption bar sits above the tools
+  QVERIFY(title->geometry().bottom() <=
+          child<QWidget>("btnWidget")->geometry().top());
+  QApplication::setActiveWindow(m_window);
+  QTRY_COMPARE(QApplication::activeWindow(), m_window);
+  QTest::keyClick(m_window->view()->viewport(), Qt::Key_Escape);
+  QTRY_VERIFY(!m_window->isVisible());
+  // and its close button closes it as well
+  m_window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_window));
+  QTest::mouseClick(title->findChild<QWidget *>("btnClose"), Qt::LeftButton);
+  QTRY_VERIFY(!m_window->isVisible());
 }
 
 void TestDwWidget::versionsCompareAsNumbers_data() {

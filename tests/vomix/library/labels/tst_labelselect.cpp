@@ -58,10 +58,11 @@ void TestLabelSelect::heightFollowsTheLabels_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("height");
-    QTest::newRow("none") << 0 << 40;
-    QTest::newRow("one") << 1 << 71;
-    QTest::newRow("21") << 21 << 691;
-    QTest::newRow("22") << 22 << 700;
+    // every count has the 全部 row above its labels
+    QTest::newRow("none") << 0 << 71;
+    QTest::newRow("one") << 1 << 102;
+    QTest::newRow("20") << 20 << 691;
+    QTest::newRow("21") << 21 << 700;
     QTest::newRow("40") << 40 << 700;
 }
 
@@ -96,6 +97,17 @@ void TestLabelSelect::choosingEmitsTheNameAndCloses()
     bubble.byStyle();
     QCOMPARE(chosen.count(), 1);
     QVERIFY(!bubble.isVisible());
+
+    // 全部, above the labels, asks for every style: an empty name
+    bubble.show();
+    Button *all = bubble.allButton();
+    QVERIFY(all);
+    QCOMPARE(all->text(), QString("全部"));
+    QVERIFY(all->geometry().bottom() < bubble.buttons().first()->geometry().top());
+    QTest::mouseClick(all, Qt::LeftButton);
+    QCOMPARE(chosen.count(), 2);
+    QCOMPARE(chosen.at(1).at(0).toString(), QString());
+    QVERIFY(!bubble.isVisible());
 }
 
 void TestLabelSelect::secondLabelsReplaceTheFirst()
@@ -106,16 +118,16 @@ void TestLabelSelect::secondLabelsReplaceTheFirst()
         bubble.setLabels(labels(2));
         QCOMPARE(bubble.buttons().size(), 2);
         QCOMPARE(bubble.buttons().first()->text(), QString("风格1"));
-        QCOMPARE(bubble.height(), 102);
-        // the column holds the two buttons and the spacer, once
+        QCOMPARE(bubble.height(), 133);
+        // the column holds 全部, the two buttons and the spacer, once
         QLayout *column = bubble.findChild<QScrollArea *>()->widget()->layout();
-        QCOMPARE(column->count(), 3);
+        QCOMPARE(column->count(), 4);
         int spacers = 0;
         for (int i = 0; i < column->count(); ++i)
             spacers += column->itemAt(i)->spacerItem() != nullptr;
         QCOMPARE(spacers, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(bubble.findChildren<Button *>().size(), 2);
+        QCOMPARE(bubble.findChildren<Button *>().size(), 3);
     }
     // gone: with the spacer in the column twice it was freed twice here
     LabelSelect unused; // and one that never got labels goes as well

@@ -72,7 +72,7 @@ void TestGridStyleDetail::init()
     VXProductSceneModel::clearCache(QString());
     m_service->clearReplies();
     m_service->clearRequests();
-    CompositionFixture::setMaterials({{5, Qt::red}, {6, Qt::green}, {8, Qt::blue}, {12, Qt::yellow}});
+    CompositionFixture::setMaterials({{5, Qt::red}, {6, Qt::green}, {8, Qt::blue}, {12, Qt::yellow}, {14, Qt::cyan}});
 }
 
 void TestGridStyleDetail::cleanup()
@@ -134,6 +134,10 @@ void TestGridStyleDetail::barMaterialsComeFromTheFirstKnownRow_data()
     QTest::newRow("bind id without a grid id") << "41" << "12" << "" << QList<int>({12});
     QTest::newRow("quote in the colour") << "40" << "" << "3' or '1'='1" << QList<int>();
     QTest::newRow("wildcard in the bind id") << "41" << "%" << "" << QList<int>();
+    // no set of bars names the part: its own material, as the product page
+    // draws it, and nothing for a part the catalogue lacks
+    QTest::newRow("part in no set") << "41" << "14" << "3" << QList<int>({14});
+    QTest::newRow("unknown part in no set") << "41" << "15" << "" << QList<int>();
 }
 
 void TestGridStyleDetail::barMaterialsComeFromTheFirstKnownRow()
