@@ -3,7 +3,7 @@
 # loopback port and starts Vomix against it, signed in as the sample factory
 # account (or as the user and password given). Without a display the program
 # runs under Xvfb. The service stops when Vomix exits.
-#   scripts/run.sh [user password]
+#   scripts/run.sh [--fresh] [user password]
 # It builds in build-run/ (RelWithDebInfo, BUILD_DIR to change it), apart
 # from the tests' build/, so that neither rebuilds what the other built.
 # Settings and data live in a private folder (VOMIX_SAMPLE_DIR, by default
@@ -12,12 +12,23 @@
 # counts them (EditionConfig::Flag), e.g. VOMIX_SAMPLE_EDITION=20,24 for the
 # drive, the forum and user management; they go into the run's config.conf.
 # The program's object storage is the sample service too: what it uploads
-# is kept until the service stops and served back.
+# is served back.
+# What a run changes on the service's side (its records and the uploads) is
+# kept in <sample dir>/service/ and read again by the next run, as the
+# program keeps its own data in <sample dir>/home/; a sample library made
+# again (after its maker was rebuilt) starts the service from the sample.
+# --fresh starts from the sample on both sides: it removes the service's
+# kept run and the program's data and settings of the sample runs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+FRESH=0
+if [ "${1:-}" = --fresh ]; then
+  FRESH=1
+  shift
+fi
 if [ $# -ne 0 ] && [ $# -ne 2 ]; then
-  echo "usage: scripts/run.sh [user password]" >&2
+  echo "usage: scripts/run.sh [--fresh] [user password]" >&2
   exit 2
 fi
 
@@ -83,8 +94,13 @@ fi
 BIN="$BUILD_DIR/bin"
 SAMPLE_DIR=$(mkdir -p "${VOMIX_SAMPLE_DIR:-$BUILD_DIR/sample}" && cd "${VOMIX_SAMPLE_DIR:-$BUILD_DIR/sample}" && pwd)
 LIBRARY="$SAMPLE_DIR/library"
+KEPT="$SAMPLE_DIR/service"
 export VOMIX_HOME="$SAMPLE_DIR/home"
 export XDG_CONFIG_HOME="$SAMPLE_DIR/config"
+if [ "$FRESH" = 1 ]; then
+  rm -rf -- "$KEPT" "$VOMIX_HOME" "$XDG_CONFIG_HOME"
+  echo "Starting from the sample: $KEPT, $VOMIX_HOME and $XDG_CONFIG_HOME removed"
+fi
 mkdir -p "$VOMIX_HOME" "$XDG_CONFIG_HOME/zelkor"
 
 # the sample library is made again whenever its maker was rebuilt
@@ -98,7 +114,7 @@ switch_edition_flags "$VOMIX_HOME/config.conf"
 # the service announces its port on its first line
 PORT_FILE="$SAMPLE_DIR/service.port"
 : >"$PORT_FILE"
-"$BIN/samplemaker" --port 0 --data "$LIBRARY" >"$PORT_FILE" 2>"$SAMPLE_DIR/service.log" &
+"$BIN/samplemaker" --port 0 --data "$LIBRARY" --keep "$KEPT" >"$PORT_FILE" 2>"$SAMPLE_DIR/service.log" &
 SERVICE_PID=$!
 stop_service() {
   kill "$SERVICE_PID" 2>/dev/null || true

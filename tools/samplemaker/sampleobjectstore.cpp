@@ -2,13 +2,35 @@
 
 #include "fakeobjectstore.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
+#include <QSaveFile>
 #include <QTcpSocket>
 #include <QUrl>
+
+#include <cstring>
 
 namespace {
 
 const int kStoreTimeoutMs = 30000;
+
+// A kept object's file: this mark, the format, the key, the bytes and the
+// hash of both, so that a file cut short or written over reads as none.
+const char kObjectMark[] = "VXSO";
+const quint32 kObjectFormat = 1;
+const QLatin1String kObjectSuffix(".object");
+
+QByteArray hashOf(const QString &key, const QByteArray &data)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(key.toUtf8());
+    hash.addData("\n", 1);
+    hash.addData(data);
+    return hash.result();
+}
 
 // Headers the connection to the store sets itself; a range is cut by the
 // sample service from the whole object.
@@ -20,10 +42,85 @@ bool passedOn(const QByteArray &name)
 
 } // namespace
 
-SampleObjectStore::SampleObjectStore()
+SampleObjectStore::SampleObjectStore(const QString &folder)
     : m_store(new VomixTest::FakeObjectStore)
 {
     m_port = QUrl(m_store->baseUrl()).port();
+    if (folder.isEmpty())
+        return;
+    if (!QDir().mkpath(folder)) {
+        qWarning("samplemaker: cannot keep uploads in %s", qPrintable(folder));
+        return;
+    }
+    m_folder = QDir(folder).absolutePath();
+    readKept();
+}
+
+QString SampleObjectStore::fileOf(const QString &key) const
+{
+    // keys are paths of any length: the file is named by the key's hash
+    return m_folder + QLatin1Char('/')
+            + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()) + kObjectSuffix;
+}
+
+void SampleObjectStore::readKept()
+{
+    QDir dir(m_folder);
+    // what a write cut short left beside the file it was to replace
+    for (const QString &left : dir.entryList({ QStringLiteral("*.object.*") }, QDir::Files))
+        dir.remove(left);
+    for (const QString &name : dir.entryList({ QLatin1String("*") + kObjectSuffix }, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        QString key;
+        QByteArray data;
+        QByteArray hash;
+        quint32 format = 0;
+        char mark[4];
+        bool whole = false;
+        if (file.open(QIODevice::ReadOnly)) {
+            QDataStream in(&file);
+            in.setVersion(QDataStream::Qt_5_15);
+            if (in.readRawData(mark, 4) == 4 && std::memcmp(mark, kObjectMark, 4) == 0) {
+                in >> format >> key >> data >> hash;
+                whole = in.status() == QDataStream::Ok && in.atEnd() && format == kObjectFormat && !key.isEmpty()
+                        && hash == hashOf(key, data) && fileOf(key) == file.fileName();
+            }
+            file.close();
+        }
+        if (!whole) {
+            qWarning("samplemaker: the kept upload %s cannot be read and is dropped", qPrintable(file.fileName()));
+            file.remove();
+            continue;
+        }
+        m_store->putObject(key, data);
+    }
+}
+
+void SampleObjectStore::keepWritten(const Request &request)
+{
+    // a simple put, or the completion of a multipart upload
+    const bool write = (request.method == "PUT" && !request.query.hasQueryItem(QStringLiteral("uploadId")))
+            || (request.method == "POST" && request.query.hasQueryItem(QStringLiteral("uploadId")));
+    if (m_folder.isEmpty() || !write)
+        return;
+    QString key = request.path.mid(1);
+    if (key.startsWith(m_store->bucket() + QLatin1Char('/')))
+        key = key.mid(m_store->bucket().size() + 1);
+    if (!m_store->hasObject(key))
+        return;
+    const QByteArray data = m_store->object(key);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out.writeRawData(kObjectMark, 4);
+        out << kObjectFormat << key << data << hashOf(key, data);
+    }
+    // a new file renamed into place: a write cut short leaves the last whole one
+    QSaveFile file(fileOf(key));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qWarning("samplemaker: cannot keep the upload %s in %s: %s", qPrintable(key), qPrintable(file.fileName()),
+                 qPrintable(file.errorString()));
 }
 
 SampleObjectStore::~SampleObjectStore() = default;
@@ -77,6 +174,8 @@ bool SampleObjectStore::answer(const Request &request, Reply &reply)
     if (!inBucket && !uploadCall && !signedCall)
         return false;
     reply = forward(request, request.rawTarget);
+    if (reply.status >= 200 && reply.status < 300)
+        keepWritten(request);
     return true;
 }
 

@@ -13,18 +13,20 @@ class FakeObjectStore;
 }
 
 // The object store of a sample run, on the sample service's own address:
-// the program's uploads (simple, signed and multipart) are kept in memory
-// for as long as the service runs and served back, so a picture uploaded on
-// a sample run shows again. The uploads are checked and kept by the tests'
-// fake store, which this passes them on to; the bucket and key pair are the
-// program's built-in ones.
+// the program's uploads (simple, signed and multipart) are kept and served
+// back, so a picture uploaded on a sample run shows again. The uploads are
+// checked and held by the tests' fake store, which this passes them on to;
+// the bucket and key pair are the program's built-in ones. Given a folder,
+// each stored object is also written there, whole or not at all, as its
+// upload is answered, and read back at the next start.
 class SampleObjectStore
 {
 public:
     using Request = VomixTest::FakeMakerService::Request;
     using Reply = VomixTest::FakeMakerService::Reply;
 
-    SampleObjectStore();
+    // Keeps the objects in memory only when `folder` is empty.
+    explicit SampleObjectStore(const QString &folder = QString());
     ~SampleObjectStore();
 
     SampleObjectStore(const SampleObjectStore &) = delete;
@@ -43,9 +45,16 @@ private:
     QString storedKey(const QString &key) const;
     // Sends the request, its target replaced, to the fake store.
     Reply forward(const Request &request, const QByteArray &target) const;
+    // Writes what an answered write left under its key to the folder.
+    void keepWritten(const Request &request);
+    QString fileOf(const QString &key) const;
+    // Takes back the objects the folder keeps; a file that is not one whole
+    // object is dropped.
+    void readKept();
 
     std::unique_ptr<VomixTest::FakeObjectStore> m_store;
     quint16 m_port = 0;
+    QString m_folder;
 };
 
 #endif // SAMPLEOBJECTSTORE_H

@@ -1,11 +1,130 @@
 #include "samplerecords.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QMutexLocker>
+#include <QSaveFile>
+#include <QUrl>
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A kept list's file: this mark, the format, the list's data stream and
+// its hash, so that a file cut short or written over reads as no list.
+const char kListMark[] = "VXSR";
+const quint32 kListFormat = 1;
+const QLatin1String kListSuffix(".list");
+
+} // namespace
+
+bool SampleRecords::keepIn(const QString &folder)
+{
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.mkpath(QStringLiteral("."))) {
+        qWarning("samplemaker: cannot keep records in %s", qPrintable(folder));
+        return false;
+    }
+    // what a write cut short left beside the file it was to replace
+    for (const QString &left : dir.entryList({ QStringLiteral("*.list.*") }, QDir::Files))
+        dir.remove(left);
+
+    QHash<QString, List> kept;
+    QString damaged;
+    const QStringList files = dir.entryList({ QLatin1String("*") + kListSuffix }, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        QString name;
+        List list;
+        if (!readKept(dir.filePath(file), name, list) || kept.contains(name)) {
+            damaged = file;
+            break;
+        }
+        kept.insert(name, list);
+    }
+    if (!damaged.isEmpty()) {
+        qWarning("samplemaker: the kept records in %s cannot be read (%s): the run starts from the sample again",
+                 qPrintable(dir.absolutePath()), qPrintable(damaged));
+        for (const QString &file : files)
+            dir.remove(file);
+        kept.clear();
+    }
+
+    QMutexLocker lock(&m_mutex);
+    m_folder = dir.absolutePath();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        m_lists.insert(it.key(), it.value());
+        m_restored.insert(it.key());
+    }
+    return damaged.isEmpty();
+}
+
+QString SampleRecords::fileOf(const QString &name) const
+{
+    return m_folder + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name)) + kListSuffix;
+}
+
+void SampleRecords::keepLocked(const QString &name)
+{
+    if (m_folder.isEmpty())
+        return;
+    const List &list = m_lists[name];
+    QByteArray payload;
+    {
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << name << list.idKey << list.next << list.textIds << list.rows;
+    }
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out.writeRawData(kListMark, 4);
+        out << kListFormat << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+    }
+    // a new file renamed into place: a write cut short leaves the last whole one
+    QSaveFile file(fileOf(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qWarning("samplemaker: cannot keep the list %s in %s: %s", qPrintable(name), qPrintable(file.fileName()),
+                 qPrintable(file.errorString()));
+}
+
+bool SampleRecords::readKept(const QString &path, QString &name, List &list)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_5_15);
+    char mark[4];
+    quint32 format = 0;
+    QByteArray payload;
+    QByteArray hash;
+    if (in.readRawData(mark, 4) != 4 || std::memcmp(mark, kListMark, 4) != 0)
+        return false;
+    in >> format >> payload >> hash;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || format != kListFormat
+        || hash != QCryptographicHash::hash(payload, QCryptographicHash::Sha1))
+        return false;
+    QDataStream rows(payload);
+    rows.setVersion(QDataStream::Qt_5_15);
+    rows >> name >> list.idKey >> list.next >> list.textIds >> list.rows;
+    return rows.status() == QDataStream::Ok && rows.atEnd() && !name.isEmpty();
+}
 
 void SampleRecords::hold(const QString &name, const QVariantList &rows, qint64 firstId, const QString &idKey)
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_restored.remove(name)) {
+            // what the last run left stands, its ids counting on
+            List &kept = m_lists[name];
+            kept.next = qMax(kept.next, firstId);
+            return;
+        }
+    }
     List list;
     list.rows = rows;
     list.idKey = idKey;
@@ -18,6 +137,9 @@ void SampleRecords::hold(const QString &name, const QVariantList &rows, qint64 f
     }
     QMutexLocker lock(&m_mutex);
     m_lists.insert(name, list);
+    // held again while the run goes on: the new rows are what is kept
+    if (!m_folder.isEmpty() && QFile::exists(fileOf(name)))
+        keepLocked(name);
 }
 
 bool SampleRecords::holds(const QString &name) const
@@ -52,7 +174,9 @@ QVariantMap SampleRecords::find(const QString &name, const QString &value, const
 qint64 SampleRecords::nextId(const QString &name)
 {
     QMutexLocker lock(&m_mutex);
-    return m_lists[name].next++;
+    const qint64 id = m_lists[name].next++;
+    keepLocked(name);
+    return id;
 }
 
 QString SampleRecords::add(const QString &name, QVariantMap row)
@@ -62,6 +186,7 @@ QString SampleRecords::add(const QString &name, QVariantMap row)
     const qint64 id = list.next++;
     row.insert(list.idKey, list.textIds ? QVariant(QString::number(id)) : QVariant(id));
     list.rows << row;
+    keepLocked(name);
     return QString::number(id);
 }
 
@@ -74,10 +199,12 @@ void SampleRecords::put(const QString &name, const QVariantMap &row)
     for (QVariant &held : list.rows) {
         if (held.toMap().value(list.idKey).toString() == id) {
             held = row;
+            keepLocked(name);
             return;
         }
     }
     list.rows << row;
+    keepLocked(name);
 }
 
 int SampleRecords::change(const QString &name, const Match &match, const Edit &edit)
@@ -92,6 +219,8 @@ int SampleRecords::change(const QString &name, const Match &match, const Edit &e
         held = row;
         ++changed;
     }
+    if (changed > 0)
+        keepLocked(name);
     return changed;
 }
 
@@ -115,7 +244,10 @@ int SampleRecords::remove(const QString &name, const Match &match)
     const int before = rows.size();
     rows.erase(std::remove_if(rows.begin(), rows.end(), [&match](const QVariant &row) { return match(row.toMap()); }),
                rows.end());
-    return before - rows.size();
+    const int removed = before - rows.size();
+    if (removed > 0)
+        keepLocked(name);
+    return removed;
 }
 
 SampleRecords::Match SampleRecords::whereIn(const QStringList &values, const QString &key)

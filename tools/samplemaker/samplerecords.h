@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -12,14 +13,24 @@
 // The lists a sample run changes, by name: what a screen creates, renames,
 // moves or deletes is kept here, so the next load reads it back. Each list
 // gives out its own ids, counting up from above the largest it was filled
-// with and never given twice, also after a delete. Nothing goes to disk: a
-// new service starts from the sample again.
+// with and never given twice, also after a delete. Kept in a folder
+// (`keepIn`), a list that changes is written there whole as the change is
+// made, one file a list, and the next start takes it back; without a folder
+// a new service starts from the sample again.
 // Safe from any thread: the service answers on the fake service's thread.
 class SampleRecords
 {
 public:
     using Match = std::function<bool(const QVariantMap &)>;
     using Edit = std::function<void(QVariantMap &)>;
+
+    // Keeps the lists in `folder` from now on and takes back what an earlier
+    // run kept there: a kept list stands in for the rows `hold` is first
+    // given for it. Called before the first `hold`. When a kept file cannot
+    // be read whole, every kept list is dropped and the run starts from the
+    // sample (said on standard error), so no list mixes with an older one.
+    // False when the folder cannot be made or a kept file was dropped.
+    bool keepIn(const QString &folder);
 
     // Takes `rows` as the list `name`; its new ids start at `firstId` or
     // above the largest id of the rows, whichever is higher.
@@ -59,8 +70,18 @@ private:
         bool textIds = false;
     };
 
+    // Writes the list `name` to the kept folder, if there is one; under the
+    // mutex.
+    void keepLocked(const QString &name);
+    QString fileOf(const QString &name) const;
+    // The list a kept file holds and its name; false when the file is not
+    // one whole kept list.
+    static bool readKept(const QString &path, QString &name, List &list);
+
     mutable QMutex m_mutex;
     QHash<QString, List> m_lists;
+    QString m_folder;
+    QSet<QString> m_restored; // kept lists not yet held: their first hold keeps them
 };
 
 #endif // SAMPLERECORDS_H
