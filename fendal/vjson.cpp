@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -90,7 +91,8 @@ private:
     // A member's name; `slot` is set to its cache slot, or -1 for a name
     // with escapes.
     QString readKey(bool &success, int &slot);
-    QVariant readNumber();
+    // False, with the reason, for a text that is no number.
+    bool readNumber(QVariant &out, bool &success);
 
     const ushort *m_data;
     int m_size;
@@ -167,7 +169,7 @@ void Reader::readValue(QVariant &out, bool &success, int key)
         return;
     }
     case TokenNumber:
-        out = readNumber();
+        readNumber(out, success);
         return;
     case TokenTrue:
         m_pos += 4;
@@ -453,7 +455,7 @@ bool exactDecimal(const ushort *p, const ushort *end, double &value)
     return true;
 }
 
-QVariant Reader::readNumber()
+bool Reader::readNumber(QVariant &out, bool &success)
 {
     const int start = m_pos;
     bool hasDot = false;
@@ -464,7 +466,7 @@ QVariant Reader::readNumber()
     }
 
     // Plain digits (with an optional leading "-") are by far the most common
-    // form: convert them here, with overflow giving 0 as the slow path would.
+    // form: convert them here while they cannot overflow.
     const bool negative = m_data[start] == '-';
     int digitsStart = negative ? start + 1 : start;
     if (!hasDot && m_pos > digitsStart && m_pos - digitsStart <= 19) {
@@ -479,30 +481,78 @@ QVariant Reader::readNumber()
             n = n * 10 + (c - '0');
         }
         if (plain) {
-            if (!negative)
-                return QVariant(qulonglong(n));
-            if (n <= quint64(std::numeric_limits<qlonglong>::max()))
-                return QVariant(-qlonglong(n));
+            if (!negative) {
+                out = QVariant(qulonglong(n));
+                return true;
+            }
+            if (n <= quint64(std::numeric_limits<qlonglong>::max())) {
+                out = QVariant(-qlonglong(n));
+                return true;
+            }
         }
     }
     double d = 0;
-    if (hasDot && exactDecimal(m_data + start, m_data + m_pos, d))
-        return QVariant(d);
+    if (hasDot && exactDecimal(m_data + start, m_data + m_pos, d)) {
+        out = QVariant(d);
+        return true;
+    }
 
-    // Conversions that fail give 0 of the type; a number never fails.
     const QString text = QString::fromRawData(reinterpret_cast<const QChar *>(m_data + start), m_pos - start);
-    bool ok = false;
-    if (hasDot) {
-        d = text.toDouble(&ok);
-        return QVariant(ok ? d : 0.0);
-    }
-    if (negative) {
-        const qlonglong n = text.toLongLong(&ok, 10);
-        return QVariant(ok ? n : qlonglong(0));
-    }
-    const qulonglong n = text.toULongLong(&ok, 10);
-    return QVariant(ok ? n : qulonglong(0));
+    if (VJson::readNumber(text, out))
+        return true;
+    // a number read as 0 would pass for one sent: an id, a price
+    fail(success, QStringLiteral("no number \"%1\" at character %2").arg(text.left(40)).arg(start));
+    return false;
 }
+
+} // namespace
+
+bool VJson::readNumber(const QString &text, QVariant &value)
+{
+    bool hasDot = false;
+    bool hasExponent = false;
+    for (const QChar c : text) {
+        if (!isNumberChar(c.unicode()))
+            return false;
+        hasDot = hasDot || c == QLatin1Char('.');
+        hasExponent = hasExponent || c == QLatin1Char('e') || c == QLatin1Char('E');
+    }
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    bool ok = false;
+    if (!hasDot && !hasExponent) {
+        if (negative) {
+            const qlonglong n = text.toLongLong(&ok, 10);
+            if (ok) {
+                value = QVariant(n);
+                return true;
+            }
+        } else {
+            const qulonglong n = text.toULongLong(&ok, 10);
+            if (ok) {
+                value = QVariant(n);
+                return true;
+            }
+        }
+        // digits past the 64-bit range: the double nearest them
+    }
+    const double d = text.toDouble(&ok);
+    if (!ok || !qIsFinite(d))
+        return false;
+    // "1e2" is the whole number it says, typed as digits without a dot are;
+    // below 2^53 every whole double is that number exactly
+    constexpr double exactWhole = 9007199254740992.0;
+    if (!hasDot && hasExponent && d == std::trunc(d) && std::fabs(d) < exactWhole) {
+        if (negative)
+            value = QVariant(qlonglong(d));
+        else
+            value = QVariant(qulonglong(d));
+        return true;
+    }
+    value = QVariant(d);
+    return true;
+}
+
+namespace {
 
 // ---------------------------------------------------------------- writer
 

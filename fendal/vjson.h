@@ -28,6 +28,14 @@ namespace VJson {
 // thousands deep is no data of ours, and reading it would take a stack
 // without end.
 constexpr int MaxDepth = 512;
+
+// The value of a number's text as the reader gives it: digits that fit 64
+// bits as an integer (signed where they start with "-"), a text with a dot
+// or out of that range as the double nearest it, an exponent without a dot
+// as an integer where it is a whole one below 2^53. False for a text that
+// is no number ("1-2", "3e"), or one past the range of a double; the reader
+// refuses those.
+FENDAL_EXPORT bool readNumber(const QString &text, QVariant &value);
 }
 
 // As parse(); when it fails, `error` (if given) tells why.

@@ -11,21 +11,19 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QThread>
-#include <QThreadPool>
 #include <QThreadStorage>
 #include <QTimer>
 #include <QUrl>
 
 namespace Fendal {
 
-QMap<QString, VNetwork *> VNetwork::m_instanceMap;
 QString VNetwork::m_sessionId;
 
 namespace {
 
-// Guards the registry and the session id: endpoints are asked for from the
-// GUI thread and from workers alike.
-QMutex &registryMutex()
+// Guards the session id: endpoints are asked for from the GUI thread and
+// from workers alike.
+QMutex &sessionMutex()
 {
     static QMutex mutex;
     return mutex;
@@ -45,41 +43,23 @@ std::string utf8(const QString &text)
     return text.toUtf8().toStdString();
 }
 
-// Whether endAtExit() is due when the application object goes.
-bool g_endDue = false;
-
-// Runs as the application object goes, while it is still there: an HTTP
-// thread of a manager left running past it would deliver its events to an
-// application that is gone.
-void endAtExit()
-{
-    {
-        // an endpoint asked for from here on is ended by a call of its own
-        QMutexLocker lock(&registryMutex());
-        g_endDue = false;
-    }
-    // The pool's threads end first, as a task may still send through an
-    // endpoint, and the managers they made for their requests with them
-    // (thread-local, deleted as a thread ends).
-    if (!QThreadPool::globalInstance()->waitForDone(VNetwork::commandTimeout())) {
-        // a task still running may be sending through an endpoint: deleting
-        // it would pull it from under that task, so they are left to the exit
-        LOG(WARNING) << "VNetwork: a pool task still runs at exit; the endpoints are left as they are";
-        return;
-    }
-    VNetwork::endAll();
-}
-
 } // namespace
 
-VNetwork::VNetwork(const QString &appKey, QObject *parent)
-    : QNetworkAccessManager(parent), m_appKey(appKey)
+VNetwork::VNetwork(const QString &appKey)
+    : VEndpoint(appKey)
 {
     static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
     Q_UNUSED(registered)
 }
 
 VNetwork::~VNetwork() = default;
+
+VEndpoint::Registry &VNetwork::registry()
+{
+    static Registry endpoints([](const QString &appKey) -> VEndpoint * { return new VNetwork(appKey); },
+                              &VNetwork::commandTimeout);
+    return endpoints;
+}
 
 VNetwork *VNetwork::getInstance(const QString &appKey)
 {
@@ -89,40 +69,20 @@ VNetwork *VNetwork::getInstance(const QString &appKey)
     }
 
     const QString session = VSetting().value(QStringLiteral("session_id")).toString();
-
-    QMutexLocker lock(&registryMutex());
-    VNetwork *endpoint = m_instanceMap.value(appKey);
-    if (!endpoint) {
-        endpoint = new VNetwork(appKey);
-        // Endpoints outlive the thread that first asked for them.
-        QCoreApplication *app = QCoreApplication::instance();
-        if (app && endpoint->thread() != app->thread())
-            endpoint->moveToThread(app->thread());
-        m_instanceMap.insert(appKey, endpoint);
-        if (!g_endDue) {
-            g_endDue = true;
-            qAddPostRoutine(endAtExit);
-        }
-    }
+    auto *endpoint = static_cast<VNetwork *>(registry().get(appKey));
+    QMutexLocker lock(&sessionMutex());
     m_sessionId = session;
     return endpoint;
 }
 
 void VNetwork::endAll()
 {
-    QList<VNetwork *> endpoints;
-    {
-        QMutexLocker lock(&registryMutex());
-        endpoints = m_instanceMap.values();
-        m_instanceMap.clear();
-    }
-    // each takes its replies and its HTTP thread along
-    qDeleteAll(endpoints);
+    registry().endAll();
 }
 
 QString VNetwork::sessionId()
 {
-    QMutexLocker lock(&registryMutex());
+    QMutexLocker lock(&sessionMutex());
     return m_sessionId;
 }
 
@@ -144,30 +104,6 @@ void VNetwork::limitWait(QNetworkReply *reply)
         if (reply->isRunning())
             reply->abort();
     });
-}
-
-void VNetwork::setServerUrl(const QString &url)
-{
-    QMutexLocker lock(&m_mutex);
-    m_serverUrl = url;
-}
-
-QString VNetwork::getServerUrl()
-{
-    QMutexLocker lock(&m_mutex);
-    return m_serverUrl;
-}
-
-QString VNetwork::getServerRootPath()
-{
-    QString url = getServerUrl();
-    const int query = url.indexOf(QLatin1Char('?'));
-    if (query >= 0)
-        url.truncate(query);
-    const int slash = url.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0)
-        url.truncate(slash);
-    return url;
 }
 
 QString VNetwork::maskedUrl(const QString &url)
@@ -202,11 +138,7 @@ bool VNetwork::sessionExists(QString &cookie)
 
 VNetwork *VNetwork::registered(const char *warning)
 {
-    VNetwork *endpoint = nullptr;
-    {
-        QMutexLocker lock(&registryMutex());
-        endpoint = m_instanceMap.value(m_appKey);
-    }
+    auto *endpoint = static_cast<VNetwork *>(registry().find(appKey()));
     if (!endpoint)
         LOG(WARNING) << warning;
     return endpoint;

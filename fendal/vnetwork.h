@@ -2,10 +2,8 @@
 #define VNETWORK_H
 
 #include "fendal_global.h"
+#include "vendpoint.h"
 
-#include <QMap>
-#include <QMutex>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QString>
 
@@ -17,7 +15,7 @@ namespace Fendal {
 // by callers: they end as it goes (endAll()).
 // Requests work from any thread: a thread other than the endpoint's own sends
 // through a network manager of its own.
-class FENDAL_EXPORT VNetwork : public QNetworkAccessManager
+class FENDAL_EXPORT VNetwork : public VEndpoint
 {
     Q_OBJECT
 
@@ -30,10 +28,6 @@ public:
     // threads, and so the managers workers made); a later getInstance()
     // makes a new endpoint. GUI thread only, with no request waiting.
     static void endAll();
-
-    void setServerUrl(const QString &url);
-    QString getServerUrl();
-    QString getServerRootPath();
 
     // Asynchronous: the caller owns the reply (null when nothing was sent).
     QNetworkReply *getData(const QString &cmd, bool absoluteUrl = false, bool noSession = false);
@@ -64,7 +58,8 @@ private slots:
 private:
     enum class Verb { Get, PostForm, PostJson };
 
-    VNetwork(const QString &appKey, QObject *parent = nullptr);
+    explicit VNetwork(const QString &appKey);
+    static Registry &registry();
 
     bool sessionExists(QString &cookie);
     VNetwork *registered(const char *warning);
@@ -75,11 +70,6 @@ private:
     void logReplyError(QNetworkReply *reply, QNetworkReply::NetworkError code);
     QNetworkAccessManager *managerForThisThread();
 
-    QString m_serverUrl;
-    QString m_appKey;
-    QMutex m_mutex;
-
-    static QMap<QString, VNetwork *> m_instanceMap;
     static QString m_sessionId;
 };
 

@@ -10,24 +10,14 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
-#include <QThreadPool>
 #include <QThreadStorage>
 #include <QUrl>
 
 namespace Tarkel {
 
-QMap<QString, Network *> Network::m_instanceMap;
-
 namespace {
 
 const QString BoxTitle = QStringLiteral("提示");
-
-// Endpoints are asked for from the GUI thread and from workers alike.
-QMutex &registryMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
 
 QAtomicInt g_commandTimeout(30000);
 
@@ -56,26 +46,6 @@ bool onGuiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-// Whether endAtExit() is due when the application object goes.
-bool g_endDue = false;
-
-// Runs as the application object goes, while it is still there: the HTTP
-// thread of an endpoint left running past it would deliver its events to an
-// application that is gone.
-void endAtExit()
-{
-    {
-        // an endpoint asked for from here on is ended by a call of its own
-        QMutexLocker lock(&registryMutex());
-        g_endDue = false;
-    }
-    // The pool's threads end first, as a task may still send through an
-    // endpoint, and the managers they made for their requests with them
-    // (thread-local, deleted as a thread ends).
-    QThreadPool::globalInstance()->waitForDone(Network::commandTimeout());
-    Network::endAll();
-}
-
 // Passwords in an address or a form body never reach a trace line.
 QString masked(const QString &url)
 {
@@ -90,7 +60,7 @@ QString maskedBody(const QByteArray &body)
 } // namespace
 
 Network::Network(const QString &appKey)
-    : m_appKey(appKey)
+    : VEndpoint(appKey)
 {
     static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
     Q_UNUSED(registered)
@@ -98,63 +68,25 @@ Network::Network(const QString &appKey)
 
 Network::~Network() = default;
 
+Fendal::VEndpoint::Registry &Network::registry()
+{
+    static Registry endpoints([](const QString &appKey) -> VEndpoint * { return new Network(appKey); },
+                              &Network::commandTimeout);
+    return endpoints;
+}
+
 Network *Network::getInstance(const QString &appKey)
 {
     if (appKey.isEmpty()) {
         qDebug() << "Network::getInstance() error appKey can not be empty";
         return nullptr;
     }
-    QMutexLocker lock(&registryMutex());
-    Network *endpoint = m_instanceMap.value(appKey);
-    if (!endpoint) {
-        endpoint = new Network(appKey);
-        // outlives the thread that first asked for it
-        QCoreApplication *app = QCoreApplication::instance();
-        if (app && endpoint->thread() != app->thread())
-            endpoint->moveToThread(app->thread());
-        m_instanceMap.insert(appKey, endpoint);
-        if (!g_endDue) {
-            g_endDue = true;
-            qAddPostRoutine(endAtExit);
-        }
-    }
-    return endpoint;
+    return static_cast<Network *>(registry().get(appKey));
 }
 
 void Network::endAll()
 {
-    QList<Network *> endpoints;
-    {
-        QMutexLocker lock(&registryMutex());
-        endpoints = m_instanceMap.values();
-        m_instanceMap.clear();
-    }
-    // each takes its replies and its HTTP thread along
-    qDeleteAll(endpoints);
-}
-
-void Network::setServerUrl(const QString &url)
-{
-    QMutexLocker lock(&m_mutex);
-    m_serverUrl = url;
-}
-
-QString Network::getServerUrl()
-{
-    QMutexLocker lock(&m_mutex);
-    return m_serverUrl;
-}
-
-QString Network::getServerRootPath()
-{
-    QString url = getServerUrl();
-    const int query = url.indexOf(QLatin1Char('?'));
-    if (query >= 0)
-        url.truncate(query);
-    const int slash = url.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0)
-        url.truncate(slash);
-    return url;
+    registry().endAll();
 }
 
 void Network::setCommandTimeout(int msecs)
@@ -193,11 +125,7 @@ void Network::showWarning(const QString &title, const QString &text)
 
 Network *Network::registered(const char *complaint) const
 {
-    Network *endpoint = nullptr;
-    {
-        QMutexLocker lock(&registryMutex());
-        endpoint = m_instanceMap.value(m_appKey);
-    }
+    auto *endpoint = static_cast<Network *>(registry().find(appKey()));
     if (!endpoint)
         qDebug() << complaint;
     return endpoint;

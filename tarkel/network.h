@@ -2,10 +2,8 @@
 #define NETWORK_H
 
 #include "tarkel_global.h"
+#include "vendpoint.h"
 
-#include <QMap>
-#include <QMutex>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QString>
 
@@ -19,7 +17,7 @@ namespace Tarkel {
 // live for the whole process and are never deleted by callers. Requests
 // made on a thread other than the endpoint's go through a network manager
 // of that thread.
-class TARKEL_EXPORT Network : public QNetworkAccessManager
+class TARKEL_EXPORT Network : public Fendal::VEndpoint
 {
     Q_OBJECT
 
@@ -30,13 +28,9 @@ public:
     static Network *getInstance(const QString &appKey);
     // Deletes every endpoint, with its replies and its HTTP thread; the next
     // getInstance() makes a new one. Runs by itself as the application
-    // object goes.
+    // object goes, unless a task of the global pool still runs then (it may
+    // be sending through one): the endpoints are left to the exit then.
     static void endAll();
-
-    void setServerUrl(const QString &url);
-    QString getServerUrl();
-    // The base URL cut before its first "?", then before its last "/".
-    QString getServerRootPath();
 
     // Asynchronous: the caller connects to the reply and releases it. With
     // `absoluteUrl` the command is the whole address.
@@ -71,6 +65,7 @@ private:
     enum class Verb { Get, PostForm };
 
     explicit Network(const QString &appKey);
+    static Registry &registry();
 
     Network *registered(const char *complaint) const;
     QNetworkReply *send(Verb verb, const QString &url, const QByteArray &body, const char *trace,
@@ -79,11 +74,6 @@ private:
     void replyFailed(QNetworkReply *reply, QNetworkReply::NetworkError code);
     QNetworkAccessManager *managerForThisThread();
 
-    QString m_serverUrl;
-    QString m_appKey;
-    QMutex m_mutex;
-
-    static QMap<QString, Network *> m_instanceMap;
 };
 
 } // namespace Tarkel

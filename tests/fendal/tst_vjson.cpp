@@ -53,17 +53,22 @@ void TestVJson::parseScalars_data()
     QTest::newRow("signed") << "-5" << QVariant(qlonglong(-5)) << int(QMetaType::LongLong);
     QTest::newRow("double") << "5.0" << QVariant(5.0) << int(QMetaType::Double);
     QTest::newRow("exponent with dot") << "1.5e3" << QVariant(1500.0) << int(QMetaType::Double);
-    QTest::newRow("exponent without dot") << "1e5" << QVariant(qulonglong(0)) << int(QMetaType::ULongLong);
-    QTest::newRow("negative exponent without dot") << "-1e5" << QVariant(qlonglong(0)) << int(QMetaType::LongLong);
+    // an exponent without a dot is the whole number it says, or the double
+    QTest::newRow("exponent without dot") << "1e5" << QVariant(qulonglong(100000)) << int(QMetaType::ULongLong);
+    QTest::newRow("negative exponent without dot") << "-1e5" << QVariant(qlonglong(-100000)) << int(QMetaType::LongLong);
+    QTest::newRow("exponent to a fraction") << "25e-1" << QVariant(2.5) << int(QMetaType::Double);
+    QTest::newRow("exponent past 2^53") << "1E16" << QVariant(1e16) << int(QMetaType::Double);
     QTest::newRow("leading zeros") << "007" << QVariant(qulonglong(7)) << int(QMetaType::ULongLong);
-    QTest::newRow("out of range") << "99999999999999999999999" << QVariant(qulonglong(0)) << int(QMetaType::ULongLong);
-    QTest::newRow("taken whole") << "1-2" << QVariant(qulonglong(0)) << int(QMetaType::ULongLong);
+    // digits past 64 bits are the double nearest them
+    QTest::newRow("out of range") << "99999999999999999999999" << QVariant(1e23) << int(QMetaType::Double);
+    QTest::newRow("one past max unsigned") << "18446744073709551616" << QVariant(18446744073709551616.0)
+                                           << int(QMetaType::Double);
     QTest::newRow("trailing letters") << "12abc" << QVariant(qulonglong(12)) << int(QMetaType::ULongLong);
     QTest::newRow("max unsigned") << "18446744073709551615" << QVariant(qulonglong(18446744073709551615ULL)) << int(QMetaType::ULongLong);
     QTest::newRow("min signed") << "-9223372036854775808" << QVariant(std::numeric_limits<qlonglong>::min()) << int(QMetaType::LongLong);
-    QTest::newRow("below min signed") << "-9223372036854775809" << QVariant(qlonglong(0)) << int(QMetaType::LongLong);
+    QTest::newRow("below min signed") << "-9223372036854775809" << QVariant(-9223372036854775808.0)
+                                      << int(QMetaType::Double);
     QTest::newRow("minus zero") << "-0" << QVariant(qlonglong(0)) << int(QMetaType::LongLong);
-    QTest::newRow("lone minus") << "-" << QVariant(qlonglong(0)) << int(QMetaType::LongLong);
     QTest::newRow("nineteen nines") << "9999999999999999999" << QVariant(qulonglong(9999999999999999999ULL)) << int(QMetaType::ULongLong);
     QTest::newRow("true") << " true" << QVariant(true) << int(QMetaType::Bool);
     QTest::newRow("false") << "false " << QVariant(false) << int(QMetaType::Bool);
@@ -105,7 +110,6 @@ void TestVJson::parseDecimals_data()
     QTest::newRow("no fraction digits") << "1." << 1.0;
     QTest::newRow("no whole digits") << "-.5" << -0.5;
     QTest::newRow("exponent") << "2.5e-3" << 0.0025;
-    QTest::newRow("two dots") << "1.2.3" << 0.0;
 }
 
 void TestVJson::parseDecimals()
@@ -148,6 +152,14 @@ void TestVJson::parseFailures_data()
     QTest::newRow("nested failure gives outer empty") << "[{\"a\":1},{\"b\" 2}]" << QVariant(QVariantList());
     QTest::newRow("closing bracket") << "]" << QVariant();
     QTest::newRow("wide character") << QString::fromUtf8("\xef\xbc\x91") << QVariant(); // full-width 1
+    // a number's text that says no number is refused, never read as 0
+    QTest::newRow("number taken whole") << "1-2" << QVariant();
+    QTest::newRow("lone minus") << "-" << QVariant();
+    QTest::newRow("two dots") << "1.2.3" << QVariant();
+    QTest::newRow("exponent without digits") << "3e" << QVariant();
+    QTest::newRow("past a double") << "1e400" << QVariant();
+    QTest::newRow("bad number in an object") << "{\"id\":7,\"price\":1-2}" << QVariant(QVariantMap());
+    QTest::newRow("bad number in a list") << "[1,--2]" << QVariant(QVariantList());
     // nested past the limit: refused, however deep, with no stack run out
     const int most = VJson::MaxDepth;
     QTest::newRow("lists one past the limit") << QString(most + 1, '[') + QString(most + 1, ']') << QVariant(QVariantList());
@@ -217,6 +229,13 @@ void TestVJson::parseContainers()
     const QVariantMap product = nested.toMap().value("product").toList().value(0).toMap();
     QCOMPARE(product.value("name").toString(), QString::fromUtf8("书桌"));
     QCOMPARE(product.value("size").toList().size(), 2);
+
+    // the numbers of a row as they were sent, none of them 0
+    const QVariantMap row = parse(QStringLiteral("{\"id\":18446744073709551616,\"price\":1e2}"), ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(row.value("id").userType(), int(QMetaType::Double));
+    QVERIFY(row.value("id").toDouble() == 18446744073709551616.0);
+    QCOMPARE(row.value("price"), QVariant(qulonglong(100)));
 
     // text after the first value is not looked at
     const QVariant trailing = parse(QStringLiteral("{\"a\":1} trailing"), ok);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -511,6 +512,12 @@ void TestVNetwork::asyncRequestFromWorkerThread()
     QObject context;
     context.moveToThread(&worker);
     worker.start();
+    // the worker's handler uses this function's locals: it ends before they
+    // go, also when a check below fails
+    const auto joinWorker = qScopeGuard([&worker] {
+        worker.quit();
+        worker.wait();
+    });
 
     QString received;
     QThread *replyThread = nullptr;
@@ -527,8 +534,6 @@ void TestVNetwork::asyncRequestFromWorkerThread()
     QVERIFY(done.tryAcquire(1, 10000));
     QCOMPARE(received, QStringLiteral("from worker"));
     QCOMPARE(replyThread, &worker);
-    worker.quit();
-    worker.wait();
 }
 
 VOMIX_TEST_MAIN(TestVNetwork)

@@ -4,9 +4,13 @@
 #include "testenvironment.h"
 #include "testmain.h"
 
+#include <QPointer>
+#include <QProcess>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 using Tarkel::Network;
 using VomixTest::FakeMakerService;
@@ -31,6 +35,7 @@ private slots:
     void initTestCase();
     void endAllEndsTheNetworkThreads();
     void requestsOfTheWindowAndOfWorkersAreLeftRunning();
+    void endpointOfATaskRunningPastTheBoundIsLeft();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -67,12 +72,13 @@ void TestTarkelCleanExit::requestsOfTheWindowAndOfWorkersAreLeftRunning()
     net->setServerUrl(m_service->url(QStringLiteral("/api/index.php?")));
     QCOMPARE(net->runCmd(QStringLiteral("&cmd=ping")), QStringLiteral("pong"));
 
-    QString fromWorker;
-    QThreadPool::globalInstance()->start([&fromWorker] {
-        fromWorker = Network::getInstance(QStringLiteral("exit"))->runCmd(QStringLiteral("&cmd=ping"));
+    // the task's own: it may outlive this function when the wait fails
+    const auto fromWorker = std::make_shared<QString>();
+    QThreadPool::globalInstance()->start([fromWorker] {
+        *fromWorker = Network::getInstance(QStringLiteral("exit"))->runCmd(QStringLiteral("&cmd=ping"));
     });
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
-    QCOMPARE(fromWorker, QStringLiteral("pong"));
+    QCOMPARE(*fromWorker, QStringLiteral("pong"));
 
     FakeMakerService::Reply held = FakeMakerService::text("late");
     held.held = true;
@@ -81,8 +87,63 @@ void TestTarkelCleanExit::requestsOfTheWindowAndOfWorkersAreLeftRunning()
     QVERIFY(m_service->waitForHeld(1));
 }
 
+// A task of the pool still at work as the application object goes, past
+// the exit's bound, keeps the endpoint it holds: a program of its own, as
+// the exit is the application object's.
+void TestTarkelCleanExit::endpointOfATaskRunningPastTheBoundIsLeft()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARKEL_LATE_TASK"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("task saw its endpoint: http://127.0.0.1:9/late?"), output.constData());
+}
+
+namespace {
+
+std::atomic_bool endpointsEnded{false};
+
+// Routines run in the reverse order of their adding: this one added before
+// the endpoints' own runs after it.
+void noteEndpointsEnded()
+{
+    endpointsEnded = true;
+}
+
+// The child of endpointOfATaskRunningPastTheBoundIsLeft(): its task uses the
+// endpoint only once the endpoints' end at exit is over (the application
+// object then waits for the pool's tasks).
+int lateTask(int argc, char *argv[])
+{
+    QString seen = QStringLiteral("deleted");
+    {
+        QCoreApplication app(argc, argv);
+        qAddPostRoutine(noteEndpointsEnded);
+        Network::setCommandTimeout(50);
+        Network *net = Network::getInstance(QStringLiteral("late"));
+        net->setServerUrl(QStringLiteral("http://127.0.0.1:9/late?"));
+        const QPointer<Network> held(net);
+        QThreadPool::globalInstance()->start([held, &seen] {
+            while (!endpointsEnded)
+                QThread::msleep(5);
+            if (held)
+                seen = held->getServerUrl();
+        });
+    }
+    std::printf("task saw its endpoint: %s\n", qPrintable(seen));
+    return seen.startsWith(QLatin1String("http")) ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsSet("TARKEL_LATE_TASK"))
+        return lateTask(argc, argv);
     VomixTest::TestEnvironment environment;
     return VomixTest::execWithoutThreadsLeft<TestTarkelCleanExit>(argc, argv);
 }

@@ -83,17 +83,29 @@ QByteArray binary(int size, int seed)
 
 // The threads not in `before` that still run once those ending have had
 // the time to go: a joined thread can still be in its last steps in the
-// system. Events are not handled meanwhile: a thread that needs this
-// thread's loop to end stays.
+// system, never for long. Events are not handled meanwhile: a thread that
+// needs this thread's loop to end stays.
 QStringList threadsLeftSince(const QStringList &before)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(2000);
     QStringList left = VomixTest::threadsLeftSince(before);
     while (!left.isEmpty() && !deadline.hasExpired()) {
         QThread::yieldCurrentThread();
         left = VomixTest::threadsLeftSince(before);
     }
     return left;
+}
+
+// What ZipThread::end() said of runs it let go unjoined past its bound.
+QStringList unjoinedRuns;
+QtMessageHandler previousHandler = nullptr;
+
+void noteUnjoinedRuns(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("ZipThread:")))
+        unjoinedRuns << text;
+    if (previousHandler)
+        previousHandler(type, context, text);
 }
 
 } // namespace
@@ -160,10 +172,12 @@ private slots:
     void initTestCase()
     {
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opener, "openUrl");
+        previousHandler = qInstallMessageHandler(noteUnjoinedRuns);
     }
 
     void cleanupTestCase()
     {
+        qInstallMessageHandler(previousHandler);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     }
 
@@ -229,10 +243,17 @@ private slots:
         OffLineDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        DialogAnswerer notice;
+        QStringList said;
+        answerWarning(notice, &said);
         QTest::mouseClick(dlg.findChild<Button *>(QStringLiteral("btnExport")), Qt::LeftButton);
         QVERIFY(dlg.isPackageRunning());
         QVERIFY(dlg.progressPanel()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
+        // where no file manager opens, the window says where the package went
+        QTRY_COMPARE_WITH_TIMEOUT(notice.pending(), 0, 20000);
+        QVERIFY2(said.join(QLatin1Char('|')).contains(QDir::toNativeSeparators(package)),
+                 qPrintable(said.join(QLatin1Char('|'))));
         QVERIFY(!dlg.progressPanel()->isVisible());
         QCOMPARE(dlg.progressPanel()->bar()->value(), 100);
         QVERIFY(QFileInfo(package).size() > 0);
@@ -244,13 +265,18 @@ private slots:
         // an empty data folder takes the package in
         QDir(cache()).removeRecursively();
         dlg.setReady(40);
+        dlg.setAll(30);
+        QSignalSpy imported(&dlg, &OffLineDlg::sImported);
         DialogAnswerer answerer;
         answerer.chooseFileNext(package);
         QTest::mouseClick(dlg.findChild<Button *>(QStringLiteral("btnImport")), Qt::LeftButton);
         QCOMPARE(answerer.lastSeen().title, QStringLiteral("选择数据包"));
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
         QCOMPARE(snapshot(cache()), before);
-        QCOMPARE(rateBarValues(dlg), QVector<int>(11, 100).toList());
+        // reading a package does not fill the bars by itself: the library's
+        // owner measures what is on disk when told
+        QTRY_COMPARE(imported.count(), 1);
+        QCOMPARE(rateBarValues(dlg), QVector<int>(11, 30).toList());
         QCOMPARE(bar(dlg, "readyBar")->value(), 40);
         QCOMPARE(Fendal::VSetting().getLastPath(), QFileInfo(package).absolutePath());
     }
@@ -345,11 +371,13 @@ private slots:
         QVERIFY(dlg.isPackageRunning());
         // a second run would write the same package or cache from another thread
         DialogAnswerer answerer;
+        answerer.acceptNext(); // the export's word of where the package went
         answerer.rejectNext();
         dlg.doImport();
         dlg.doExport();
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
-        QCOMPARE(answerer.pending(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 1, 20000);
+        QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
         QCOMPARE(m_opener.opened.size(), 1);
         // once it is over, the next one may start
         dlg.doImport();
@@ -484,8 +512,10 @@ private slots:
         QDir(cache()).removeRecursively();
         Fendal::VSetting().setValue(QStringLiteral("nickname"), QStringLiteral("ending"));
         const QString package = exporting ? OffLineDlg::exportPackagePath() : scratch() + QStringLiteral("/big.vmq");
+        const QMap<QString, QByteArray> last{{QStringLiteral("last"), binary(1000, 99)}};
         if (exporting) {
-            QFile::remove(package);
+            // the package made last time
+            QVERIFY(makePackage(package, {{last.firstKey(), last.first()}}));
             for (auto file = files.cbegin(); file != files.cend(); ++file)
                 writeFile(cache() + QLatin1Char('/') + file.key(), file.value());
         } else {
@@ -515,6 +545,7 @@ private slots:
                 dlg->startImport(package);
         }
         QVERIFY(running());
+        unjoinedRuns.clear();
 
         if (quit) {
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -523,14 +554,16 @@ private slots:
         } else {
             screen.reset();
         }
+        // the run was joined within its bound, not left to end alone
+        QCOMPARE(unjoinedRuns, QStringList());
         QCOMPARE(threadsLeftSince(before), QStringList());
         if (exporting) {
-            if (QFile::exists(package)) {
-                const QString copy = scratch() + QStringLiteral("/copy");
-                QString message;
-                QVERIFY2(Zip::extractPackage(package, copy, &message), qPrintable(message));
-                QCOMPARE(snapshot(copy), files);
-            }
+            // the new package made to its end, or the last one kept whole
+            const QString copy = scratch() + QStringLiteral("/copy");
+            QString message;
+            QVERIFY2(Zip::extractPackage(package, copy, &message), qPrintable(message));
+            const QMap<QString, QByteArray> found = snapshot(copy);
+            QVERIFY2(found == files || found == last, qPrintable(QStringList(found.keys()).join(' ')));
         } else {
             const QMap<QString, QByteArray> written = snapshot(cache());
             for (auto file = written.cbegin(); file != written.cend(); ++file)
@@ -541,7 +574,8 @@ private slots:
             QVERIFY(m_opener.opened.isEmpty());
     }
 
-    // A stopped run leaves nothing half made: no package, no file.
+    // A stopped run leaves nothing half made: no package, no file; the
+    // package made before at the same path is kept whole.
     void stoppedRunLeavesNothingHalfMade()
     {
         fillCache();
@@ -553,6 +587,19 @@ private slots:
         QVERIFY(!packing.succeeded());
         QCOMPARE(packing.message(), QStringLiteral("导出已停止"));
         QVERIFY(!QFile::exists(package));
+        QCOMPARE(QDir(scratch()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        const QByteArray lastBytes = binary(5000, 7);
+        QVERIFY(makePackage(package, {{QStringLiteral("last"), lastBytes}}));
+        Zip again(package, cache());
+        again.stop();
+        again.doCompress();
+        QVERIFY(!again.succeeded());
+        const QString kept = scratch() + QStringLiteral("/kept");
+        QString why;
+        QVERIFY2(Zip::extractPackage(package, kept, &why), qPrintable(why));
+        QCOMPARE(snapshot(kept), (QMap<QString, QByteArray>{{QStringLiteral("last"), lastBytes}}));
+        QCOMPARE(QDir(scratch()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stopped.vmq")});
 
         QString message;
         QVERIFY2(Zip::compressFolder(package, cache(), &message), qPrintable(message));

@@ -34,6 +34,21 @@ bool isAscii(char c)
     return static_cast<unsigned char>(c) < 0x80;
 }
 
+// Whether the JSON reader takes a number's text, as it reads it.
+bool isNumber(const char *text, int size)
+{
+    const int start = size > 0 && text[0] == '-' ? 1 : 0;
+    if (size > start && size - start <= 18) {
+        int i = start;
+        while (i < size && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == size)
+            return true; // the common form
+    }
+    QVariant value;
+    return VJson::readNumber(QString::fromLatin1(text, size), value);
+}
+
 // What the JSON reader takes for the start of a token; anything else ends
 // a list or object as malformed.
 Q_ALWAYS_INLINE bool isToken(const char *at, int left)
@@ -273,8 +288,11 @@ bool ReplyReader::skipValue(int &pos, int depth) const
                 if (!skipString(pos))
                     return false;
             } else if (c == '-' || (c >= '0' && c <= '9')) {
+                const int start = pos;
                 while (pos < size && isNumberChar(data[pos]))
                     ++pos;
+                if (!isNumber(data + start, pos - start))
+                    return false;
             } else if (size - pos >= 4
                        && (std::memcmp(data + pos, "true", 4) == 0 || std::memcmp(data + pos, "null", 4) == 0)) {
                 pos += 4;

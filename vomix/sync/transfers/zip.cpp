@@ -95,14 +95,16 @@ bool copyEntry(QuaZip &zip, const QString &target, const QString &canonicalRoot,
 
 // Adds the files of `dir` and, below it, its folders with theirs, named
 // from `root`: regular files that are not hidden, and an entry of its own
-// for every folder, as packages were always made.
-bool addFolder(QuaZip &zip, const QDir &root, const QString &dir, QString *message, const std::atomic_bool *stop)
+// for every folder, as packages were always made. `archive` names the
+// package in a message.
+bool addFolder(QuaZip &zip, const QString &archive, const QDir &root, const QString &dir, QString *message,
+               const std::atomic_bool *stop)
 {
     const QDir here(dir);
     if (here != root) {
         QuaZipFile entry(&zip);
         if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(root.relativeFilePath(dir) + QLatin1Char('/'), dir))) {
-            *message = QObject::tr("无法写入数据包：") + zip.getZipName();
+            *message = QObject::tr("无法写入数据包：") + archive;
             return false;
         }
         entry.close();
@@ -120,7 +122,7 @@ bool addFolder(QuaZip &zip, const QDir &root, const QString &dir, QString *messa
         QuaZipFile out(&zip);
         if (!out.open(QIODevice::WriteOnly,
                       QuaZipNewInfo(root.relativeFilePath(file.absoluteFilePath()), file.absoluteFilePath()))) {
-            *message = QObject::tr("无法写入数据包：") + zip.getZipName();
+            *message = QObject::tr("无法写入数据包：") + archive;
             return false;
         }
         char buffer[65536];
@@ -131,19 +133,19 @@ bool addFolder(QuaZip &zip, const QDir &root, const QString &dir, QString *messa
                 return false;
             }
             if (out.write(buffer, read) != read) {
-                *message = QObject::tr("无法写入数据包：") + zip.getZipName();
+                *message = QObject::tr("无法写入数据包：") + archive;
                 return false;
             }
         }
         out.close();
         if (read < 0 || out.getZipError() != ZIP_OK) {
             *message = read < 0 ? QObject::tr("无法读取文件：") + file.absoluteFilePath()
-                                : QObject::tr("无法写入数据包：") + zip.getZipName();
+                                : QObject::tr("无法写入数据包：") + archive;
             return false;
         }
     }
     for (const QFileInfo &sub : here.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!addFolder(zip, root, sub.absoluteFilePath(), message, stop))
+        if (!addFolder(zip, archive, root, sub.absoluteFilePath(), message, stop))
             return false;
     }
     return true;
@@ -164,12 +166,16 @@ bool Zip::compressFolder(const QString &archive, const QString &folder, QString 
         *message = tr("没有可导出的数据");
         return false;
     }
-    QuaZip zip(archive);
-    bool ok = zip.open(QuaZip::mdCreate);
+    // The package is made beside the last one, which stays whole until the
+    // new one is: a run stopped or failed leaves it as it was.
+    QSaveFile file(archive);
+    QuaZip zip(&file);
+    zip.setAutoClose(false);
+    bool ok = file.open(QIODevice::WriteOnly) && zip.open(QuaZip::mdCreate);
     if (!ok)
         *message = tr("无法写入数据包：") + archive;
     else
-        ok = addFolder(zip, QDir(QFileInfo(folder).absoluteFilePath()), QFileInfo(folder).absoluteFilePath(),
+        ok = addFolder(zip, archive, QDir(QFileInfo(folder).absoluteFilePath()), QFileInfo(folder).absoluteFilePath(),
                        message, stop);
     if (zip.isOpen()) {
         zip.close();
@@ -178,9 +184,13 @@ bool Zip::compressFolder(const QString &archive, const QString &folder, QString 
             *message = tr("无法写入数据包：") + archive;
         }
     }
+    if (ok && !file.commit()) {
+        ok = false;
+        *message = tr("无法写入数据包：") + archive;
+    }
     // half a package is none
     if (!ok)
-        QFile::remove(archive);
+        file.cancelWriting();
     return ok;
 }
 

@@ -11,7 +11,8 @@
 // doCompress() or doExtract(), and sFinish() tells that the run is over;
 // sResult() comes just before it with the outcome. stop() ends a run at its
 // next piece: an extraction keeps the files it wrote whole and writes no
-// half file, a package being made is removed.
+// half file, a package being made is dropped and the one made before it
+// (at the same path) is kept as it was.
 class Zip : public QObject
 {
     Q_OBJECT

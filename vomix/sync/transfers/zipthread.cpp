@@ -3,9 +3,10 @@
 #include "threadjoin.h"
 #include "zip.h"
 
+#include <QDebug>
 #include <QThread>
 
-void ZipThread::end(QThread *thread, Zip *zip, const QObject *owner)
+bool ZipThread::end(QThread *thread, Zip *zip, const QObject *owner)
 {
     if (thread)
         thread->disconnect(owner);
@@ -14,5 +15,8 @@ void ZipThread::end(QThread *thread, Zip *zip, const QObject *owner)
         zip->stop();
     }
     // a stopped run leaves at its next 64 KB, well within the bound
-    ThreadJoin::finish(thread, zip);
+    if (ThreadJoin::finish(thread, zip))
+        return true;
+    qWarning() << "ZipThread: a package run still under way after the bound, let go";
+    return false;
 }

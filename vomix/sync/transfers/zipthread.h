@@ -14,7 +14,9 @@ class ZipThread
 public:
     // Nothing more of the run reaches `owner`; `thread` and `zip` are
     // deleted and the caller uses neither afterwards. Either may be null.
-    static void end(QThread *thread, Zip *zip, const QObject *owner);
+    // False (and a warning) when the run did not end within the bound: it
+    // is let go then, and goes on alone.
+    static bool end(QThread *thread, Zip *zip, const QObject *owner);
 };
 
 #endif // ZIPTHREAD_H

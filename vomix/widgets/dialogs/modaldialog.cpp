@@ -51,6 +51,44 @@ QWidget *ModalDialog::windowInUse()
     return window && window->windowType() != Qt::Popup ? window : nullptr;
 }
 
+int ModalDialog::exec()
+{
+    ++m_running;
+    // the dialog may be gone when exec() returns: whatever deleted it
+    // leaves the count alone
+    const QPointer<ModalDialog> self(this);
+    const int result = QDialog::exec();
+    if (self)
+        --self->m_running;
+    return result;
+}
+
+bool ModalDialog::keepsOtherWindowsWaiting() const
+{
+    if (m_running == 0 || !holdsItsWindow())
+        return false;
+    const QList<QPointer<ModalDialog>> &dialogs = openInside();
+    for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it) {
+        const ModalDialog *dialog = *it;
+        if (dialog && dialog->m_running > 0 && dialog->holdsItsWindow())
+            return dialog == this;
+    }
+    return false;
+}
+
+// A window the dialog brought up, or one that waits above everything itself.
+bool ModalDialog::isOwnWindow(const QWidget *window) const
+{
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || window->windowModality() != Qt::NonModal)
+        return true;
+    for (const QWidget *w = window->parentWidget(); w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+    }
+    return false;
+}
+
 bool ModalDialog::holdsItsWindow() const
 {
     if (isWindow() || !isVisible() || !testAttribute(Qt::WA_ShowModal))
@@ -167,10 +205,22 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType() || !holdsItsWindow())
         return QDialog::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
-    if (widget->window() != window())
-        return QDialog::eventFilter(watched, event);
-
     const QEvent::Type type = event->type();
+    const bool otherWindowWaits = (isUserInput(type) || type == QEvent::Close) && widget->window() != window()
+                                  && keepsOtherWindowsWaiting() && !isOwnWindow(widget->window());
+    // the window system's close of its window, or of another one, waits for
+    // the answer as well: it could delete the window and the dialog with it
+    if (type == QEvent::Close && event->spontaneous() && widget->isWindow()
+        && ((widget == window() && m_running > 0) || otherWindowWaits)) {
+        event->ignore();
+        return true;
+    }
+    if (widget->window() != window()) {
+        if (otherWindowWaits && isUserInput(type))
+            return true;
+        return QDialog::eventFilter(watched, event);
+    }
+
     if (isInside(widget)) {
         if (type == QEvent::FocusIn && widget != this)
             m_lastFocus = widget;

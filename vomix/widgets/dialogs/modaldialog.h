@@ -11,6 +11,13 @@
 // its own fields and buttons (Tab cycles through them), and clicks and keys
 // meant for the rest of its window are dropped. Escape rejects it, as in
 // every QDialog. A dialog that is a window of its own gets all this from Qt.
+//
+// While a dialog inside a window runs to its answer (exec()), the program's
+// other windows take no input either, as with an application-modal window:
+// a click or a close there (the main window's 退出) could otherwise delete
+// the window the dialog belongs to, and the dialog with it, in the middle of
+// its exec(). What the dialog brings up itself (a drop-down, a menu, a
+// dialog of its own) still takes input.
 class ModalDialog : public QDialog
 {
     Q_OBJECT
@@ -32,6 +39,9 @@ public:
     // give: the dialog then shows as a window of its own over that parent.
     void setVisible(bool visible) override;
 
+public slots:
+    int exec() override;
+
 protected:
     // Inside its window: to the middle of that window. Qt places a dialog
     // by screen positions, which inside a window that is not at the
@@ -44,11 +54,16 @@ protected:
 
 private:
     bool isInside(const QWidget *widget) const;
+    // Whether this is the latest dialog running to its answer inside a
+    // window: the one that keeps the other windows waiting.
+    bool keepsOtherWindowsWaiting() const;
+    bool isOwnWindow(const QWidget *window) const;
     QList<QWidget *> focusableChildren() const;
     void takeFocusBack();
 
     QPointer<QWidget> m_lastFocus;
     bool m_filtering = false;
+    int m_running = 0; // exec() calls under way
 };
 
 #endif // MODALDIALOG_H

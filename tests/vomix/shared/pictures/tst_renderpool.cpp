@@ -22,6 +22,18 @@ void enter(std::atomic<int> &running, std::atomic<int> &most)
     }
 }
 
+// Declared after the locals a test's renders use by reference: as it goes,
+// first of them, it waits for the renders to end, so that none is still
+// at a local (unlocking a mutex, releasing a semaphore) once it is gone.
+// The renders wait on their own bounds, so this wait ends.
+class RendersEnd
+{
+public:
+    RendersEnd() = default;
+    ~RendersEnd() { QThreadPool::globalInstance()->waitForDone(); }
+    Q_DISABLE_COPY(RendersEnd)
+};
+
 } // namespace
 
 // Renders run on the global pool's threads, never more at once than the
@@ -98,6 +110,7 @@ void TestRenderPool::rendersBeyondTheLimitWait()
     QSemaphore done;
     QMutex orderLock;
     QList<int> order;
+    const RendersEnd rendersEnd;
     for (int i = 0; i < tasks; ++i) {
         RenderPool::start([&, i] {
             {
@@ -152,6 +165,7 @@ void TestRenderPool::loweredLimitHoldsTheNextOnes()
         --running;
         done.release();
     };
+    const RendersEnd rendersEnd;
     for (int i = 0; i < 3; ++i)
         RenderPool::start(task);
     QVERIFY(started.tryAcquire(3, 10000));
@@ -178,6 +192,7 @@ void TestRenderPool::heaviestWaitingGoesFirst()
     QSemaphore done;
     QMutex orderLock;
     QStringList order;
+    const RendersEnd rendersEnd;
     RenderPool::start([&] {
         holding.release();
         go.tryAcquire(1, 10000);
@@ -220,6 +235,17 @@ void TestRenderPool::laterHeavierRendersPassALightOneOnlySoOften()
     QSemaphore done;
     QMutex orderLock;
     QStringList order;
+    std::atomic<int> heavyStarted{ 0 };
+    std::function<void()> heavy = [&] {
+        const int number = heavyStarted++;
+        // the chain starts the next one before the slot is free again
+        if (chain && number + 1 < Heavy)
+            RenderPool::start(heavy, 1000 + number);
+        QMutexLocker lock(&orderLock);
+        order << QString::number(number);
+        done.release();
+    };
+    const RendersEnd rendersEnd;
     RenderPool::start([&] {
         holding.release();
         go.tryAcquire(1, 10000);
@@ -232,16 +258,6 @@ void TestRenderPool::laterHeavierRendersPassALightOneOnlySoOften()
                 done.release();
             },
             1);
-    std::atomic<int> heavyStarted{ 0 };
-    std::function<void()> heavy = [&] {
-        const int number = heavyStarted++;
-        // the chain starts the next one before the slot is free again
-        if (chain && number + 1 < Heavy)
-            RenderPool::start(heavy, 1000 + number);
-        QMutexLocker lock(&orderLock);
-        order << QString::number(number);
-        done.release();
-    };
     if (chain) {
         // two in the queue already, so the next always has one to pass
         RenderPool::start(heavy, 1000);
@@ -264,6 +280,7 @@ void TestRenderPool::futureCarriesTheResult()
 {
     RenderPool::setThreads(1);
     QSemaphore go;
+    const RendersEnd rendersEnd;
     QFutureWatcher<QString> first;
     QFutureWatcher<QString> second;
     QSignalSpy firstDone(&first, &QFutureWatcherBase::finished);

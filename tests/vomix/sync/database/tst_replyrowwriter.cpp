@@ -50,6 +50,7 @@ private slots:
     void refusedReplyWritesNothing_data();
     void refusedReplyWritesNothing();
     void rowNestedPastTheLimitIsRefusedAlone();
+    void numbersAreStoredAsSentAndKeysPastTheirRangeRefused();
 
 private:
     QString compareWrites(const QByteArray &reply);
@@ -398,6 +399,9 @@ void TestReplyRowWriter::refusedReplyWritesNothing_data()
     QTest::newRow("nul in a name") << "[" + productRow(QByteArray(nulInName, sizeof(nulInName) - 1)) + "]";
     QTest::newRow("\\u then bytes of no character")
             << "[" + productRow("\"id\":2,\"name\":\"\\u\xcc\x9a\xed\x98\",\"note\":\"n\"") + "]";
+    // numbers that say no number, once read as 0
+    QTest::newRow("a number past a double") << "[" + productRow(R"("id":2,"name":"new","extra":1e400)") + "]";
+    QTest::newRow("a number taken whole") << "[" + productRow(R"("id":2,"name":"new","extra":1-2)") + "]";
     const QByteArray deep = QByteArray(20000, '[') + QByteArray(20000, ']');
     QTest::newRow("a member nested 20000 lists deep")
             << "[" + productRow(R"("id":3,"name":"other")") + "," + productRow("\"id\":2,\"name\":\"new\",\"extra\":" + deep)
@@ -467,6 +471,46 @@ void TestReplyRowWriter::rowNestedPastTheLimitIsRefusedAlone()
     while (query.next())
         names << query.value(0).toString();
     QCOMPARE(names, QStringList({"before", "at the limit", "after"}));
+}
+
+// A number is stored as it was sent, however it was written; a key that is
+// no whole number within 64 bits is refused and named, never stored as 0
+// (where a second such row would land on the first).
+void TestReplyRowWriter::numbersAreStoredAsSentAndKeysPastTheirRangeRefused()
+{
+    const QByteArray tail = R"("sale_price":2,"view_times":3,"buy_times":4,"change_count":5,"is_by_area":0,"unit":1)";
+    auto row = [&tail](const QByteArray &id, const QByteArray &price, const QByteArray &name) {
+        return "{\"id\":" + id + ",\"cid\":1,\"price\":" + price + ",\"name\":\"" + name + "\"," + tail + "}";
+    };
+    const QByteArray reply = R"({"library":[],"product_price":[],"product":[)"
+                             + row("18446744073709551616", "1", "past 64 bits") + ","
+                             + row("18446744073709551617", "1", "on top of it") + ","
+                             + row("2", "1e2", "price with an exponent") + ","
+                             + row("3e1", "25e-1", "key with an exponent") + ","
+                             + row("-9223372036854775809", "1", "below 64 bits") + "]}";
+    const ReplyReader reader(reply);
+    QVERIFY(reader.isValid());
+    const QString differs = compareWrites(reply);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+
+    const LoadStep &step = *LoadStep::forTable("product");
+    QVERIFY(QSqlQuery(m_streamed).exec("DELETE FROM product"));
+    QStringList refused;
+    ReplyRowWriter writer(m_streamed, step, [&refused](const char *begin, const char *end) {
+        bool ok = false;
+        refused << parse(QString::fromUtf8(begin, int(end - begin)), ok).toMap().value("name").toString();
+    });
+    const ReplyRowWriter::Result result = writer.writeAll(
+            [&](const ReplyRowWriter::RowVisitor &visit) { return reader.forEachText(step.listKey, visit); },
+            reader.count(step.listKey), [] { return false; });
+    QCOMPARE(result, ReplyRowWriter::Done);
+    QCOMPARE(refused, QStringList({"past 64 bits", "on top of it", "below 64 bits"}));
+    QSqlQuery query(m_streamed);
+    QVERIFY(query.exec("SELECT id, price, name FROM product ORDER BY id"));
+    QStringList rows;
+    while (query.next())
+        rows << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString()}.join(' ');
+    QCOMPARE(rows, QStringList({"2 100 price with an exponent", "30 2.5 key with an exponent"}));
 }
 
 VOMIX_TEST_MAIN(TestReplyRowWriter)

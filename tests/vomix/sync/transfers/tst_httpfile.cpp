@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <memory>
@@ -512,9 +513,14 @@ private slots:
             });
             result = file.downloadToFile(url, dest("slow.jpg"), QString());
         });
+        // the worker uses this function's locals: it ends before they go,
+        // also when a check below fails
+        const auto joinWorker = qScopeGuard([worker] {
+            worker->wait();
+            delete worker;
+        });
         worker->start();
         QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
-        delete worker;
         QVERIFY(result.isEmpty());
         QCOMPARE(finished, 0);
         QVERIFY(!QFile::exists(dest("slow.jpg")));

@@ -8,9 +8,11 @@
 #include "waitdlg.h"
 #include "warndlg.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -43,6 +45,7 @@ private slots:
     void renameInsideItsWindowKeepsTheKeys_data();
     void renameInsideItsWindowKeepsTheKeys();
     void dialogInsideItsWindowHoldsIt();
+    void messageOverAnotherWindowKeepsTheMainWindowWaiting();
     void renameCloseAndCancel_data();
     void renameCloseAndCancel();
     void renamePasswordMode();
@@ -439,6 +442,56 @@ void TestDialogs::dialogInsideItsWindowHoldsIt()
     // once answered the window takes clicks again
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
+}
+
+// A message running over a window of its own (a designer's, owned by the
+// main window) keeps the program's other windows waiting: the main window's
+// exit, which deletes it and the windows it owns with the message among
+// them, is not taken until the message is answered.
+void TestDialogs::messageOverAnotherWindowKeepsTheMainWindowWaiting()
+{
+    auto *mainWindow = new QWidget;
+    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    mainWindow->setGeometry(100, 100, 600, 400);
+    auto *exitButton = new QPushButton("退出", mainWindow);
+    exitButton->setGeometry(500, 10, 90, 40);
+    connect(exitButton, &QPushButton::clicked, mainWindow, [mainWindow] { delete mainWindow; });
+    QSignalSpy exitClicked(exitButton, &QPushButton::clicked);
+    auto *designer = new QWidget(mainWindow, Qt::Window);
+    designer->setGeometry(300, 200, 700, 500);
+    mainWindow->show();
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(designer));
+    const QPointer<QWidget> mainAlive(mainWindow);
+
+    DialogAnswerer answerer;
+    bool answeredOverItsWindow = false;
+    answerer.answerNext([&](QWidget *w) {
+        const QPointer<QWidget> dialog(w);
+        QTest::mouseClick(exitButton, Qt::LeftButton);
+        QTest::keyClick(exitButton, Qt::Key_Space);
+        // closed by the window system: the title bar's close, Alt+F4
+        for (QWidget *window : {mainWindow, designer}) {
+            QCloseEvent close;
+            if (mainAlive)
+                QCoreApplication::sendEvent(window->windowHandle(), &close);
+        }
+        QCoreApplication::processEvents();
+        if (!dialog)
+            return;
+        answeredOverItsWindow =
+                dialog->parentWidget() == designer && mainAlive && mainWindow->isVisible() && designer->isVisible();
+        QTest::mouseClick(dialog->findChild<Button *>("btnYes"), Qt::LeftButton);
+    });
+    WarnDlg::inform("渲染前请先绘制门窗", designer);
+    QVERIFY(answeredOverItsWindow);
+    QVERIFY(mainAlive);
+    QCOMPARE(exitClicked.count(), 0);
+
+    // once answered the main window takes its exit again
+    QTest::mouseClick(exitButton, Qt::LeftButton);
+    QVERIFY(!mainAlive);
 }
 
 void TestDialogs::renameCloseAndCancel_data()
