@@ -33,14 +33,10 @@ QLineEdit *passwordField(QWidget *parent, const char *name, QLineEdit::EchoMode 
 } // namespace
 
 ClientPasswordDlg::ClientPasswordDlg(QWidget *parent)
-    : ModalDialog(parent)
+    : FullWindowDialog(parent)
 {
     setModal(true);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     setStyleSheet(QStringLiteral("font-family:\"Microsoft YaHei\";font-size:14px;color:#989898;"));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
 
     auto *outer = new QGridLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #ifndef CLIENTPASSWORDDLG_H
 #define CLIENTPASSWORDDLG_H
 
-#include "modaldialog.h"
+#include "fullwindowdialog.h"
 
 class Button;
 class QLabel;
@@ -12,7 +12,7 @@ class QPushButton;
 // dimmed veil. The old password it asks for is the price-viewing one,
 // checked against its stored hash. Stores nothing: the opener gets the new
 // password through sPassword.
-class ClientPasswordDlg : public ModalDialog
+class ClientPasswordDlg : public FullWindowDialog
 {
     Q_OBJECT
 

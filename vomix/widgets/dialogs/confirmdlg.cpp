@@ -49,7 +49,7 @@ Button *formButton(const QString &name, int w, int h, const QString &caption, QW
 } // namespace
 
 ConfirmDlg::ConfirmDlg(QWidget *parent)
-    : ModalDialog(parent)
+    : FullWindowDialog(parent)
 {
     setObjectName(QStringLiteral("ConfirmDlg"));
     resize(618, 392);
@@ -118,10 +118,8 @@ ConfirmDlg::ConfirmDlg(QWidget *parent)
     row->addLayout(column);
     row->addItem(new QSpacerItem(75, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    // A given parent keeps the dialog inside it, dimming what lies beneath.
-    setWindowFlags(Qt::FramelessWindowHint);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    // A given parent keeps the dialog inside it at its size, dimming what
+    // lies beneath (FullWindowDialog).
     m_btnYes->setTextColor(QStringLiteral("white"));
     m_btnNo->setTextColor(QStringLiteral("black"));
     setText(tr("删除后，该操作将无法恢复，确认？"));

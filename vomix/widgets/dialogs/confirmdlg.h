@@ -1,7 +1,7 @@
 #ifndef CONFIRMDLG_H
 #define CONFIRMDLG_H
 
-#include "modaldialog.h"
+#include "fullwindowdialog.h"
 
 class Button;
 class QFrame;
@@ -9,7 +9,7 @@ class QLabel;
 
 // The modal yes/no question: a card with an orange title strip over a dimmed
 // screen. exec() returns 1 only for "确 定" or the Return key.
-class ConfirmDlg : public ModalDialog
+class ConfirmDlg : public FullWindowDialog
 {
     Q_OBJECT
 

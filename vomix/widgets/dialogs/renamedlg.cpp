@@ -52,7 +52,7 @@ Button *formButton(const QString &name, int w, int h, const QString &caption, QW
 } // namespace
 
 RenameDlg::RenameDlg(QWidget *parent)
-    : ModalDialog(parent)
+    : FullWindowDialog(parent)
 {
     setObjectName(QStringLiteral("RenameDlg"));
     resize(597, 445);
@@ -120,9 +120,6 @@ RenameDlg::RenameDlg(QWidget *parent)
 
     setAutoFillBackground(true);
     setModal(true);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
     m_btnYes->setTextColor(QStringLiteral("white"));
     m_btnNo->setTextColor(QStringLiteral("black"));
     connect(m_btnYes, &Button::clicked, this, &RenameDlg::agree);
@@ -182,12 +179,12 @@ void RenameDlg::keyPressEvent(QKeyEvent *event)
         agree();
         return;
     }
-    ModalDialog::keyPressEvent(event);
+    FullWindowDialog::keyPressEvent(event);
 }
 
 void RenameDlg::showEvent(QShowEvent *event)
 {
-    ModalDialog::showEvent(event);
+    FullWindowDialog::showEvent(event);
     m_lnInput->setFocus();
 }
 

@@ -1,7 +1,7 @@
 #ifndef RENAMEDLG_H
 #define RENAMEDLG_H
 
-#include "modaldialog.h"
+#include "fullwindowdialog.h"
 #include <QStringList>
 
 class Button;
@@ -10,7 +10,7 @@ class QLineEdit;
 
 // The one-line input dialog for naming items or asking a password. A name
 // the caller lists as existing is refused and the dialog stays open.
-class RenameDlg : public ModalDialog
+class RenameDlg : public FullWindowDialog
 {
     Q_OBJECT
 

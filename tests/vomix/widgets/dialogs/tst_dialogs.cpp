@@ -1,4 +1,5 @@
 #include "button.h"
+#include "clientpassworddlg.h"
 #include "confirmdlg.h"
 #include "dialoganswerer.h"
 #include "renamedlg.h"
@@ -258,6 +259,23 @@ void TestDialogs::confirmInsideParent()
     ConfirmDlg dialog(&screen);
     QVERIFY(!dialog.isWindow()); // it lies over its parent and dims it
     QCOMPARE(dialog.windowFlags(), Qt::WindowFlags(Qt::FramelessWindowHint));
+
+    // each question laid over a window covers just that window, wherever it
+    // is and whatever its size, so no strip of it is left undimmed or black
+    screen.move(300, 200);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    const QList<QWidget *> questions{ new ConfirmDlg(&screen), new RenameDlg(&screen), new ClientPasswordDlg(&screen) };
+    for (QWidget *question : questions) {
+        question->show();
+        QVERIFY(!question->isWindow());
+        QCOMPARE(question->geometry(), screen.rect());
+        screen.resize(700, 450);
+        QTRY_COMPARE(question->geometry(), screen.rect());
+        screen.resize(800, 500);
+        question->hide();
+    }
+    qDeleteAll(questions);
 }
 
 void TestDialogs::renameRefusesExistingName()
