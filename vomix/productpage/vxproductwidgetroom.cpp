@@ -15,10 +15,14 @@
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 #include "vxproductwidgetform.h"
+#include "warndlg.h"
 
 #include <QAction>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -35,6 +39,27 @@ namespace {
 QString encoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// Where the picture went, or that it did not: no file manager shows it.
+void tellExport(QWidget *parent, const QString &path, bool written)
+{
+    WarnDlg notice(parent);
+    notice.setObjectName(QStringLiteral("exportNotice"));
+    notice.setTitle(VXProductWidget::tr("提示"));
+    const QFileInfo file(path);
+    if (written) {
+        notice.setText(VXProductWidget::tr("已导出到：\n%1\n%2")
+                               .arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName()));
+        notice.hideIcon();
+    } else {
+        notice.setText(VXProductWidget::tr("导出失败，未能写入：\n%1").arg(QDir::toNativeSeparators(path)));
+    }
+    // a folder or product name is shown as it is written
+    if (auto *text = notice.findChild<QLabel *>(QStringLiteral("lbContent")))
+        text->setTextFormat(Qt::PlainText);
+    notice.hideCancelButton();
+    notice.exec();
 }
 
 } // namespace
@@ -97,8 +122,10 @@ void VXProductWidget::exportBtnClicked()
         if (folder.isEmpty())
             return;
         const QString file = Fendal::VPaths::childPath(folder, product->name() + QStringLiteral(".png"));
-        if (!product->getRenderedPixmap().save(file))
+        const bool written = product->getRenderedPixmap().save(file) && QFileInfo::exists(file);
+        if (!written)
             qDebug() << "[VXProductWidget::exportBtnClicked] could not save" << file;
+        tellExport(window(), file, written);
         return;
     }
 

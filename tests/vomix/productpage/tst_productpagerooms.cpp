@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QNetworkAccessManager>
@@ -83,6 +85,7 @@ private slots:
     void albumListThatIsNotJsonShowsNoMenu();
     void productExportStaysInTheChosenFolder_data();
     void productExportStaysInTheChosenFolder();
+    void productExportThatCannotWriteSaysSo();
     void cancelledProductExportWritesNothing();
     void qrLinkCarriesTheAccountAndVisibleAreas_data();
     void qrLinkCarriesTheAccountAndVisibleAreas();
@@ -375,9 +378,16 @@ void TestProductPageRooms::productExportStaysInTheChosenFolder()
     const QString folder = outer.filePath("chosen");
     DialogAnswerer answerer;
     answerer.chooseFileNext(folder);
+    answerer.acceptNext();
     QTest::mouseClick(m_page->form()->buttonExport, Qt::LeftButton);
     QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.lastSeen().title, QString("选择保存路径"));
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().first().title, QString("选择保存路径"));
+    // then a notice over the page names the folder and the file written
+    QCOMPARE(answerer.lastSeen().objectName, QString("exportNotice"));
+    QVERIFY2(answerer.lastSeen().texts.contains(
+                     QString("已导出到：\n%1\n%2").arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()), file)),
+             qPrintable(answerer.lastSeen().texts.join('|')));
 
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({file}));
     QCOMPARE(QDir(outer.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -385,6 +395,24 @@ void TestProductPageRooms::productExportStaysInTheChosenFolder()
     QCOMPARE(saved.size(), rendered.size());
     QCOMPARE(saved.pixelColor(50, 25), QColor(200, 30, 30));
     QCOMPARE(saved.convertToFormat(QImage::Format_ARGB32), rendered.toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestProductPageRooms::productExportThatCannotWriteSaysSo()
+{
+    showProduct("14");
+    QTemporaryDir outer;
+    // a folder in the file's place: the picture cannot be written
+    QVERIFY(QDir(outer.path()).mkdir("Cala.png"));
+    DialogAnswerer answerer;
+    answerer.chooseFileNext(outer.path());
+    answerer.acceptNext();
+    QTest::mouseClick(m_page->form()->buttonExport, Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.lastSeen().objectName, QString("exportNotice"));
+    const QString text = answerer.lastSeen().texts.join('|');
+    QVERIFY2(text.contains("导出失败") && text.contains("Cala.png") && !text.contains("已导出到"), qPrintable(text));
+    QVERIFY(QFileInfo(QDir(outer.path()).filePath("Cala.png")).isDir());
 }
 
 void TestProductPageRooms::cancelledProductExportWritesNothing()

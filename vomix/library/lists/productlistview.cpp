@@ -107,6 +107,9 @@ QStandardItem *ProductListView::addProductItem(const QVariantMap &map)
     item->setData(map.value(QStringLiteral("select_area")), ListRole::SelectArea);
     item->setData(map.value(QStringLiteral("default_cid")), ListRole::DefaultCid);
     item->setData(map.value(QStringLiteral("price")), ListRole::Price);
+    // what a line of it is counted in and says
+    item->setData(map.value(QStringLiteral("unit")), ListRole::Unit);
+    item->setData(map.value(QStringLiteral("note")), ListRole::Note);
     item->setSizeHint(m_itemSize);
     m_items.append(item);
     m_itemIds.append(id);
@@ -117,8 +120,8 @@ QStandardItem *ProductListView::addProductItem(const QVariantMap &map)
 void ProductListView::loadProductsOffline(const QString &cid)
 {
     m_pending.clear();
-    QSqlQuery query = ListSql::run(QStringLiteral("select id,name,thumb_url,file_url from product where cid = ?"),
-                                   {cid});
+    QSqlQuery query = ListSql::run(
+            QStringLiteral("select id,name,thumb_url,file_url,price,unit,note from product where cid = ?"), {cid});
     int row = 0;
     while (query.next()) {
         const QVariant id = query.value(0);
@@ -133,7 +136,10 @@ void ProductListView::loadProductsOffline(const QString &cid)
                               {QStringLiteral("name"), query.value(1)},
                               {QStringLiteral("default_cid"), defaultCid},
                               {QStringLiteral("thumb_url"), query.value(2)},
-                              {QStringLiteral("file_url"), query.value(3)}};
+                              {QStringLiteral("file_url"), query.value(3)},
+                              {QStringLiteral("price"), query.value(4)},
+                              {QStringLiteral("unit"), query.value(5)},
+                              {QStringLiteral("note"), query.value(6)}};
         if (row < PageSize) {
             QStandardItem *item = addProductItem(map);
             item->setFlags(item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -226,6 +232,10 @@ void ProductListView::mouseReleaseEvent(QMouseEvent *event)
         return;
     // a number as its plain decimals: the text of a double may be "1e+12",
     // which is no amount
-    m_info->price = Money::decimalText(m_clickedIndex.data(ListRole::Price));
+    const QVariant price = m_clickedIndex.data(ListRole::Price);
+    m_info->price = price.isNull() ? QString() : Money::decimalText(price);
+    // a product sold by the piece is ordered by the piece
+    m_info->unit = m_clickedIndex.data(ListRole::Unit).toString();
+    m_info->note = m_clickedIndex.data(ListRole::Note).toString();
     emit sProclicked(m_info, false);
 }

@@ -7,6 +7,7 @@
 #include "bomlogic.h"
 #include "downloadmanager.h"
 #include "filefilter.h"
+#include "griddraw.h"
 #include "gridstyle.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
@@ -1506,23 +1507,60 @@ bool OrderScene::applyArrangement(int state)
     return result;
 }
 
-void OrderScene::changeGridStyle(const QString &group, const QVariantMap &style, const QList<int> &entries)
+namespace {
+
+// The bars of group `index` of a style in the materials `parts`, painted as
+// the product page paints a style over its glass. Polyline bars are scene
+// items of their own and are left to them.
+QImage gridBarsPicture(const QVariantMap &style, int index, const QSize &size, const QList<int> &parts)
+{
+    GridStyle gridStyle;
+    if (size.isEmpty() || !gridStyle.fromMap(style))
+        return QImage();
+    for (auto it = gridStyle.groups.begin(); it != gridStyle.groups.end(); ++it) {
+        QList<GridDraw *> kept;
+        for (GridDraw *item : qAsConst(it.value())) {
+            if (item->typeEx() == 5) {
+                delete item;
+                continue;
+            }
+            if (!parts.isEmpty())
+                item->applySets(parts);
+            kept << item;
+        }
+        it.value() = kept;
+    }
+    return gridStyle.groupImage(index, size);
+}
+
+} // namespace
+
+void OrderScene::changeGridStyle(const QString &group, const QVariantMap &style, const QList<int> &entries,
+                                 int glassBomId)
 {
     if (style.isEmpty()) {
         const QList<ProductItem *> items = m_materialItems;
         for (ProductItem *item : items) {
-            if (item->name() == group && item->kind() >= 1) {
+            if (item->name() != group)
+                continue;
+            if (item->kind() >= 1) {
                 removeItem(item);
                 forgetItem(item);
                 item->deleteLater();
+            } else {
+                item->setGridBars(QImage());
             }
         }
         m_gridStyleId.clear();
+        m_gridGlassId = 0;
         return;
     }
     const QString styleId = style.value(QStringLiteral("styleId")).toString();
+    bool rebuilt = false;
     if (styleId != m_gridStyleId) {
+        rebuilt = true;
         m_gridStyleId = styleId;
+        m_gridGlassId = 0;
         QMap<double, QRectF> rectangles;
         int base = 0;
         const QList<ProductItem *> items = m_materialItems;
@@ -1569,6 +1607,38 @@ void OrderScene::changeGridStyle(const QString &group, const QVariantMap &style,
             if (item)
                 item->applyGridStyle(entries);
         }
+    }
+
+    // the group's own areas: the glass that carries the style, the bars over
+    // it, each area with its group of the style as the bars above were laid
+    QList<ProductItem *> areas;
+    QList<double> lefts;
+    for (ProductItem *item : qAsConst(m_materialItems)) {
+        if (item->name() == group && item->kind() < 1) {
+            areas << item;
+            const double left = item->outlineRect().left();
+            if (!lefts.contains(left))
+                lefts << left;
+        }
+    }
+    std::sort(lefts.begin(), lefts.end());
+    if (rebuilt || !same) {
+        VXProductSceneModel::installGridStyleHooks();
+        for (ProductItem *area : qAsConst(areas)) {
+            const QSize size = area->outlineRect().size().toSize();
+            area->setGridBars(gridBarsPicture(style, lefts.indexOf(area->outlineRect().left()), size, entries));
+        }
+    }
+    if (glassBomId > 0 && glassBomId != m_gridGlassId && !areas.isEmpty()) {
+        m_gridGlassId = glassBomId;
+        // a change the window waits for: it is over once the glass is in
+        m_requestOpen = true;
+        ++m_requestDepth;
+        for (const QPointer<ProductItem> &area : guarded(areas)) {
+            if (area && area->appliedBomId() != glassBomId)
+                area->applyBom(glassBomId, 0, true);
+        }
+        --m_requestDepth;
     }
     // the bars are nobody's request: the style is in once no material is on its way
     if (!renderingAsked() && !(m_usePending && m_pendingRequests != 0)) {

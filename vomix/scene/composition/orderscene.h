@@ -174,8 +174,10 @@ public slots:
     void doChangeOver(bool asked);
     void itemMoveEnable(bool enable) { m_moveEnabled = enable; }
     void doChangeItemFinish();
-    // An empty style takes the group's bars away.
-    void changeGridStyle(const QString &group, const QVariantMap &style, const QList<int> &entries);
+    // An empty style takes the group's bars away. The group's areas show
+    // `glassBomId` (the material that carries the style) under the bars.
+    void changeGridStyle(const QString &group, const QVariantMap &style, const QList<int> &entries,
+                         int glassBomId = 0);
     void changeBom(int bid, bool skipWhenCleared, bool recordChange);
     void changeBom(int bid, bool skipWhenCleared);
     void changeBom(int bid);
@@ -290,6 +292,7 @@ private:
     int m_itemsInChange = 0;
     QString m_gridStyleId;
     QList<int> m_gridEntries;
+    int m_gridGlassId = 0;
 };
 
 #endif // ORDERSCENE_H

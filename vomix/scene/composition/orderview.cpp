@@ -502,9 +502,10 @@ void OrderView::changeBom(int bid)
     changeBom(bid, false, false);
 }
 
-void OrderView::changeGridStyle(const QString &group, const QVariantMap &style, const QList<int> &entries)
+void OrderView::changeGridStyle(const QString &group, const QVariantMap &style, const QList<int> &entries,
+                                int glassBomId)
 {
-    m_scene->changeGridStyle(group, style, entries);
+    m_scene->changeGridStyle(group, style, entries, glassBomId);
 }
 
 void OrderView::setDespEdit(bool on) { m_scene->setDespEdit(on); }

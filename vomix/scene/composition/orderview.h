@@ -112,7 +112,8 @@ public slots:
     void changeBom(int bid, bool skipWhenCleared, bool recordChange);
     void changeBom(int bid, bool skipWhenCleared);
     void changeBom(int bid);
-    void changeGridStyle(const QString &group, const QVariantMap &style, const QList<int> &entries);
+    void changeGridStyle(const QString &group, const QVariantMap &style, const QList<int> &entries,
+                         int glassBomId = 0);
     void setDespEdit(bool on);
     QMap<QString, int> getBomMap() const;
     void scalingTime(qreal value);

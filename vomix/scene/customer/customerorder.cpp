@@ -24,6 +24,7 @@
 #include "productdetailwgt.h"
 #include "productinfo.h"
 #include "productitem.h"
+#include "productlineprices.h"
 #include "productutilholder.h"
 #include "qrcodewidget.h"
 #include "roomadddlg.h"
@@ -683,7 +684,7 @@ void CustomerOrder::addAreaTab(const QString &name, const QString &bids, const Q
         m_attrBomNames << (found ? row.value(2).toString() : QString());
     }
     if (found && !row.value(0).toString().isEmpty())
-        applyGridStyle(name, row.value(0).toString(), row.value(1).toString());
+        applyGridStyle(name, row.value(0).toString(), row.value(1).toString(), defaultBid.toInt());
 }
 
 void CustomerOrder::changeBom(BomInfo *bom, bool byList)
@@ -722,7 +723,7 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
     bool found = false;
     QSqlQuery row = firstDetailRow(QStringLiteral("select style_id, bind_bom_id from bom where id = ?"), {chosen.id}, &found);
     if (found && !row.value(0).toString().isEmpty()) {
-        applyGridStyle(attribute, row.value(0).toString(), row.value(1).toString());
+        applyGridStyle(attribute, row.value(0).toString(), row.value(1).toString(), chosen.id);
     } else if (byList && groupShows(attribute, chosen.id)) {
         // The view has laid the areas' defaults already; the list's own
         // choice of the same material would take it off again.
@@ -747,23 +748,14 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
 
 std::optional<qint64> CustomerOrder::materialPrice(const BomInfo &bom) const
 {
+    // the list price the material came with, priced for the account by the
+    // rule every product line is priced with
+    bool found = false;
+    QSqlQuery row = firstDetailRow(QStringLiteral("select retail_price from bom where id = ?"), {bom.id}, &found);
+    const QString retail = found && !row.value(0).isNull() ? Money::decimalText(row.value(0)) : QString();
+    const QString price = ProductLinePrices::signedIn().bomPrice(QString::number(bom.id), bom.price, retail);
     qint64 cents = 0;
-    bool read = Money::parse(bom.price, &cents);
-    const VSetting setting;
-    if (!setting.isFactory()) {
-        bool has = false;
-        QSqlQuery coefficient = firstDetailRow(
-                QStringLiteral("SELECT coefficient FROM client_coefficient WHERE client_id = ?"),
-                {setting.value(QStringLiteral("client_id"))}, &has);
-        if (has && read)
-            read = Money::timesText(cents, Money::decimalText(coefficient.value(0)), &cents);
-        QSqlQuery own = firstDetailRow(
-                QStringLiteral("select price from client_bom_price where bid = ? and client_id = ?"),
-                {bom.id, setting.value(QStringLiteral("id"))}, &has);
-        if (has)
-            cents = Money::fromVariant(own.value(0), Money::Cents, &read);
-    }
-    return read ? std::optional<qint64>(cents) : std::nullopt;
+    return Money::parse(price, &cents) ? std::optional<qint64>(cents) : std::nullopt;
 }
 
 qint64 CustomerOrder::priceTotal(bool *ok) const
@@ -916,8 +908,9 @@ void CustomerOrder::showColourPicture(const QString &thumbUrl, const QString &fi
     }
 }
 
-void CustomerOrder::applyGridStyle(const QString &attribute, const QString &styleId, const QString &bindBomId)
+void CustomerOrder::applyGridStyle(const QString &attribute, const QString &styleId, const QString &bindBomId,
+                                   int glassBomId)
 {
     applyGridStyleToView(m_orderView, attribute, styleId, m_product ? m_product->id : QString(), bindBomId,
-                         m_selection->colourId);
+                         m_selection->colourId, glassBomId);
 }

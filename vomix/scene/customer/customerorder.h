@@ -74,7 +74,7 @@ public:
     void buildAreaTabs();
     void addAreaTab(const QString &name, const QString &bids, const QString &defaultBid, bool addTab);
     void syncAttrOrder();
-    void applyGridStyle(const QString &attribute, const QString &styleId, const QString &bindBomId);
+    void applyGridStyle(const QString &attribute, const QString &styleId, const QString &bindBomId, int glassBomId);
     void showColourPicture(const QString &thumbUrl, const QString &fileUrl);
     void buildRoomsTab(const QVariantMap &rooms);
     void buildCasesTab(const QString &productId);

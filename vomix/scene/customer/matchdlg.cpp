@@ -18,6 +18,7 @@
 #include "mainwindowutil.h"
 #include "matchdlgutil.h"
 #include "matchview.h"
+#include "money.h"
 #include "orderview.h"
 #include "outlinelabel.h"
 #include "photomanager.h"
@@ -27,6 +28,7 @@
 #include "productdetailview.h"
 #include "productdetailwgt.h"
 #include "productitem.h"
+#include "productlineprices.h"
 #include "productshowwidgetex.h"
 #include "productutilholder.h"
 #include "publicfunc.h"
@@ -42,6 +44,7 @@
 #include "vpaths.h"
 #include "vsetting.h"
 #include "vwait.h"
+#include "vxbomitem.h"
 #include "waitcursor.h"
 #include "waitdlg.h"
 #include "warndlg.h"
@@ -429,17 +432,22 @@ void MatchDlg::setImageDone()
             record.id = preset;
             record.thumbUrl = m_loader->thumbUrl();
             record.fileUrl = m_loader->fileUrl();
+            record.name = m_product.name;
+            record.price = m_product.price;
             // the room record's addresses are the room's pictures: the
-            // product's own come from its row
+            // product's own come from its row, with what orders it
             QSqlQuery query(VDataBase::getInstance()->getDataBase());
-            query.prepare(QStringLiteral("SELECT thumb_url, file_url FROM product WHERE id = ?"));
+            query.prepare(
+                    QStringLiteral("SELECT thumb_url, file_url, name, note, price, unit FROM product WHERE id = ?"));
             query.addBindValue(preset);
             if (query.exec() && query.next()) {
                 record.thumbUrl = query.value(0).toString();
                 record.fileUrl = query.value(1).toString();
+                record.name = query.value(2).toString();
+                record.note = query.value(3).toString();
+                record.price = query.value(4).isNull() ? QString() : Money::decimalText(query.value(4));
+                record.unit = QString::number(query.value(5).toInt());
             }
-            record.name = m_product.name;
-            record.price = m_product.price;
             fillProduct(&record, false);
         }
     }
@@ -1432,8 +1440,8 @@ QVariantMap MatchDlg::orderRecord() const
 {
     if (!positiveNumber(m_product.id))
         return QVariantMap();
-    // the product as the room shows it: its price, its colour and each
-    // area's material
+    // the product as the room shows it: its colour and each area's
+    // material, the one chosen for the area or else its default
     QVariantMap record;
     record.insert(QStringLiteral("product_ID"), m_product.id);
     record.insert(QStringLiteral("name"), m_product.name);
@@ -1443,25 +1451,35 @@ QVariantMap MatchDlg::orderRecord() const
     if (m_view)
         record.insert(QStringLiteral("pixmap"), m_view->renderToPixmap());
     QVariantList boms;
-    for (BomListView *list : m_bomLists) {
-        const QString area = list->whatsThis();
+    // one entry per area, as the product page counts them
+    for (const QVariant &value : m_productAreas) {
+        const QVariantMap area = value.toMap();
+        const QString name = area.value(QStringLiteral("name")).toString();
         // the outdoor view is the room's picture, no part of the product
-        if (area == tr("外景"))
+        if (name == tr("外景") || name == VXBomItem::occlusionAreaName())
             continue;
-        const BomInfo bom = m_appliedBoms.value(area);
-        if (bom.id < 1)
-            continue;
-        boms << QVariantMap{{QStringLiteral("id"), QString::number(bom.id)},
-                            {QStringLiteral("name"), bom.name},
-                            {QStringLiteral("area_name"), area},
-                            {QStringLiteral("price"), bom.price},
-                            {QStringLiteral("unit"), bom.unit}};
+        const auto applied = m_appliedBoms.constFind(name);
+        QVariantMap entry{{QStringLiteral("area_name"), name}};
+        if (applied != m_appliedBoms.cend() && applied->id > 0) {
+            entry.insert(QStringLiteral("id"), QString::number(applied->id));
+            entry.insert(QStringLiteral("name"), applied->name);
+            entry.insert(QStringLiteral("price"), applied->price);
+            entry.insert(QStringLiteral("unit"), applied->unit);
+        } else {
+            const QString defaultBid = area.value(QStringLiteral("default_bid")).toString();
+            if (!positiveNumber(defaultBid))
+                continue;
+            entry.insert(QStringLiteral("id"), defaultBid);
+        }
+        boms << entry;
     }
     record.insert(QStringLiteral("bomInfo"), boms);
-    record.insert(QStringLiteral("color"), QVariantMap{{QStringLiteral("name"), m_product.color.name},
+    record.insert(QStringLiteral("color"), QVariantMap{{QStringLiteral("id"), QString::number(m_product.color.id)},
+                                                       {QStringLiteral("name"), m_product.color.name},
                                                        {QStringLiteral("price"), m_product.color.price},
                                                        {QStringLiteral("unit"), m_product.color.unit}});
-    return record;
+    // priced as the product page prices it
+    return ProductLinePrices::signedIn().priced(record);
 }
 
 void MatchDlg::doOrder()

@@ -469,6 +469,16 @@ void ProductItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
         }
     }
 
+    // the bars lie over the glass, within the area alone
+    if (!m_gridBars.isNull() && m_kind != 5 && !m_points.isEmpty()) {
+        const QRectF box = outlineRect();
+        painter->save();
+        painter->setClipPath(m_outline, Qt::ReplaceClip);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(box, m_gridBars);
+        painter->restore();
+    }
+
     if (m_editing && !m_name.isEmpty()) {
         const int n = m_name.size();
         const float s = m_penScale;
@@ -575,6 +585,14 @@ void ProductItem::applyBomMap(const QVariantMap &record, int mode, bool asked)
         renderPicture(asked);
     else if (asked)
         emit sChangeOver(true);
+}
+
+void ProductItem::setGridBars(const QImage &bars)
+{
+    if (bars.isNull() && m_gridBars.isNull())
+        return;
+    m_gridBars = bars;
+    update();
 }
 
 void ProductItem::resetMaterial()

@@ -104,6 +104,10 @@ public:
     void applyBom(int bomId, int mode, bool asked = false);
     void applyBomMap(const QVariantMap &record, int mode, bool asked = false);
     void applyGridStyle(const QList<int> &bomIds);
+    // The bars of a grid style laid over the area's material, painted over
+    // its outline's bounding box; a null picture takes them off.
+    void setGridBars(const QImage &bars);
+    QImage gridBars() const { return m_gridBars; }
     void resetMaterial();
     // Renders on the thread pool; sChangeOver() follows when the picture is in.
     void renderPicture(bool asked = false);
@@ -179,6 +183,7 @@ private:
     bool m_sourceH = false;
     bool m_sourceV = false;
     QImage m_rendered;
+    QImage m_gridBars;
     int m_gridSetIndex = 0;
     QPointF m_box[2];
     PropertyDlg *m_editor = nullptr;

@@ -75,11 +75,31 @@ QList<int> gridBarBomIds(const QString &productId, const QString &bindBomId, con
     return result;
 }
 
+int gridGlassBomId(const QString &styleId, int chosenBomId)
+{
+    if (styleId.isEmpty())
+        return 0;
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    if (chosenBomId > 0) {
+        query.prepare(QStringLiteral("select id from bom where id = ? and style_id = ?"));
+        query.addBindValue(chosenBomId);
+        query.addBindValue(styleId);
+        if (query.exec() && query.next())
+            return chosenBomId;
+    }
+    query.prepare(QStringLiteral("select id from bom where style_id = ? order by id limit 1"));
+    query.addBindValue(styleId);
+    if (query.exec() && query.next())
+        return query.value(0).toInt();
+    return 0;
+}
+
 void applyGridStyleToView(OrderView *view, const QString &attribute, const QString &styleId,
-                          const QString &productId, const QString &bindBomId, const QString &colourId)
+                          const QString &productId, const QString &bindBomId, const QString &colourId,
+                          int glassBomId)
 {
     if (!view)
         return;
     const QList<int> ids = gridBarBomIds(productId, bindBomId, colourId);
-    view->changeGridStyle(attribute, loadGridStylesDetail(styleId), ids);
+    view->changeGridStyle(attribute, loadGridStylesDetail(styleId), ids, gridGlassBomId(styleId, glassBomId));
 }

@@ -17,9 +17,16 @@ QVariantMap loadGridStylesDetail(const QString &styleId);
 // colour unless it is empty or "0".
 QList<int> gridBarBomIds(const QString &productId, const QString &bindBomId, const QString &colourId);
 
-// Draws the named area group of the view with the style and its bar
-// materials; a style that cannot be had takes the group's bars away.
+// The material that carries a grid style: the glass drawn under its bars.
+// `chosenBomId` when it is one that carries the style, else the first that
+// does; 0 when none does.
+int gridGlassBomId(const QString &styleId, int chosenBomId = 0);
+
+// Draws the named area group of the view with the style: its glass (the
+// material chosen, or the one that carries the style) and its bars over it
+// in their materials; a style that cannot be had takes the group's bars away.
 void applyGridStyleToView(OrderView *view, const QString &attribute, const QString &styleId,
-                          const QString &productId, const QString &bindBomId, const QString &colourId);
+                          const QString &productId, const QString &bindBomId, const QString &colourId,
+                          int glassBomId = 0);
 
 #endif // GRIDSTYLEDETAIL_H

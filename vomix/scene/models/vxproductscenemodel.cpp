@@ -743,15 +743,18 @@ void VXProductSceneModel::loadProductItem()
 
     const QPixmap picture = QPixmap::fromImage(Image::ResizeToMaxRGBImage(localPath));
     if (picture.isNull()) {
-        emit productImageDownloading(tr("产品图片正在下载"));
-        QFile::remove(localPath);
-        auto *info = new ImageDownloadInfo;
-        info->url = pictureUrl;
-        info->localPath = PhotoManager::cachePathForUrl(pictureUrl);
-        info->kind = 0;
-        ImageDownloadTask *task = ImageDownloadTask::create(info);
-        connect(task, &ImageDownloadTask::downloadFinished, this, &VXProductSceneModel::pictureDownloadFinished);
-        DownloadManager::getInstance()->addTask(task);
+        // offline nothing downloads: the notice would promise a picture that never comes
+        if (!pictureUrl.isEmpty() && !PhotoManager::offline()) {
+            emit productImageDownloading(tr("产品图片正在下载"));
+            QFile::remove(localPath);
+            auto *info = new ImageDownloadInfo;
+            info->url = pictureUrl;
+            info->localPath = PhotoManager::cachePathForUrl(pictureUrl);
+            info->kind = 0;
+            ImageDownloadTask *task = ImageDownloadTask::create(info);
+            connect(task, &ImageDownloadTask::downloadFinished, this, &VXProductSceneModel::pictureDownloadFinished);
+            DownloadManager::getInstance()->addTask(task);
+        }
     } else {
         item->setPixmap(picture);
         item->setScale(1.0);

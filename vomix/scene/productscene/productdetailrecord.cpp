@@ -1,22 +1,11 @@
 #include "productdetailrecord.h"
 
-#include "clientprice.h"
+#include "productlineprices.h"
 #include "vxbomitem.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 
 #include <QVariantList>
-
-namespace {
-
-// A retail price set on the record is what a dealer's customer pays,
-// whatever the dealer's own price list says.
-bool hasRetailPrice(const QString &retailPrice)
-{
-    return retailPrice.toDouble() != 0;
-}
-
-} // namespace
 
 QVariantMap ProductDetailRecord::build(VXProductScene *scene, bool factory, const QString &clientId)
 {
@@ -39,29 +28,24 @@ QVariantMap ProductDetailRecord::build(VXProductScene *scene, bool factory, cons
         if (!item->isCounted())
             continue;
         const Bom bom = item->getBom();
-        QString price = bom.price;
-        if (!factory)
-            price = hasRetailPrice(bom.retailPrice) ? bom.retailPrice
-                                                    : ClientPrice::bomPrice(bom.id, bom.price, clientId);
         QVariantMap entry;
         entry.insert(QStringLiteral("name"), bom.name);
         entry.insert(QStringLiteral("id"), bom.id);
         entry.insert(QStringLiteral("area_name"), item->area());
-        entry.insert(QStringLiteral("price"), price);
+        entry.insert(QStringLiteral("price"), bom.price);
+        entry.insert(QStringLiteral("retail_price"), bom.retailPrice);
         entry.insert(QStringLiteral("unit"), bom.unit);
         boms << entry;
     }
     record.insert(QStringLiteral("bomInfo"), boms);
 
-    QString colorPrice = product->colorPrice();
-    if (!factory)
-        colorPrice = hasRetailPrice(product->colorRetailPrice())
-                         ? product->colorRetailPrice()
-                         : ClientPrice::colorPrice(product->getColorId(), product->colorPrice(), clientId);
     QVariantMap color;
+    color.insert(QStringLiteral("id"), product->getColorId());
     color.insert(QStringLiteral("name"), product->getColorName());
-    color.insert(QStringLiteral("price"), colorPrice);
+    color.insert(QStringLiteral("price"), product->colorPrice());
+    color.insert(QStringLiteral("retail_price"), product->colorRetailPrice());
     color.insert(QStringLiteral("unit"), product->colorUnit());
     record.insert(QStringLiteral("color"), color);
-    return record;
+    // priced as every other way to the product prices it, from the library
+    return ProductLinePrices(factory, clientId).priced(record);
 }

@@ -12,9 +12,9 @@ class VXProductScene;
 class ProductDetailRecord
 {
 public:
-    // Empty when the scene has no product. A factory sees the list prices;
-    // a dealer (`clientId`) the retail price where one is set, else its
-    // client price.
+    // Empty when the scene has no product. Priced by ProductLinePrices for
+    // the account: a factory sees the list prices, a dealer (`clientId`) its
+    // own.
     static QVariantMap build(VXProductScene *scene, bool factory, const QString &clientId);
 };
 

@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -113,6 +114,22 @@ ProductDetailWgt::ProductDetailWgt(QWidget *parent)
         m_cartLabel->hide();
         m_placeButton->hide();
     }
+
+    // what is wrong with a size is said right under the sizes
+    m_sizeNote = new QLabel(m_ui->scrollAreaWgt);
+    m_sizeNote->setObjectName(QStringLiteral("labelSizeNote"));
+    m_sizeNote->setTextFormat(Qt::PlainText);
+    m_sizeNote->setWordWrap(true);
+    m_sizeNote->setStyleSheet(QStringLiteral("color: rgb(255, 68, 0);font-size: 9pt;"));
+    m_sizeNote->hide();
+    int heightRow = -1;
+    QFormLayout::ItemRole role = QFormLayout::LabelRole;
+    m_ui->formLayout->getWidgetPosition(m_ui->labelHeight, &heightRow, &role);
+    m_ui->formLayout->insertRow(heightRow + 1, m_sizeNote);
+    // whole millimetres: a sign or a letter is not taken at all, a 0 is
+    // refused with a word
+    for (QLineEdit *edit : {m_widthEdit, m_heightEdit})
+        edit->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), edit));
 
     m_detailPricePanel->hide();
     countCartRows();
@@ -211,7 +228,7 @@ void ProductDetailWgt::onAttrChanged(QString name, QString value)
         PlainText::show(label, value);
         m_attrValues.insert(name, value);
     }
-    emit totalPriceChanged(getWidth(), getHeight());
+    askOwnerPrices();
 }
 
 void ProductDetailWgt::onAttrAdded(QString, QString)
@@ -225,6 +242,17 @@ void ProductDetailWgt::onAttrRemoved(QString name)
         return;
     label->clear();
     m_attrValues.insert(name, QString());
+    askOwnerPrices();
+}
+
+void ProductDetailWgt::askOwnerPrices()
+{
+    // a size refused prices nothing: the owner is asked again once it is one
+    if (!checkSizes()) {
+        setMoneyUnit(QString());
+        setMoneyAll(QString());
+        return;
+    }
     emit totalPriceChanged(getWidth(), getHeight());
 }
 
@@ -234,10 +262,56 @@ void ProductDetailWgt::updateCartLabelUI()
     paintCartIcon();
 }
 
+QString ProductDetailWgt::sizeProblem() const
+{
+    const QList<QPair<QLineEdit *, QLabel *>> sizes{{m_widthEdit, m_ui->labelWidth},
+                                                    {m_heightEdit, m_ui->labelHeight}};
+    for (const auto &size : sizes) {
+        const QString text = size.first->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        bool number = false;
+        const int value = text.toInt(&number);
+        bool digits = true;
+        for (const QChar c : text)
+            digits = digits && c.isDigit();
+        if (number && digits && value >= 1)
+            continue;
+        QString name = size.second->text().trimmed();
+        if (name.isEmpty())
+            name = size.first == m_widthEdit ? tr("宽") : tr("高");
+        return tr("%1须为不小于1的整数").arg(name);
+    }
+    return QString();
+}
+
+bool ProductDetailWgt::checkSizes()
+{
+    const QString problem = sizeProblem();
+    m_sizeNote->setText(problem);
+    m_sizeNote->setVisible(!problem.isEmpty());
+    return problem.isEmpty();
+}
+
+void ProductDetailWgt::forgetSizesUnlessSame(const QVariant &product)
+{
+    const QString before = m_product.toMap().value(QStringLiteral("product_ID")).toString();
+    const QString now = product.toMap().value(QStringLiteral("product_ID")).toString();
+    if (before.isEmpty() || before == now)
+        return;
+    for (QLineEdit *edit : {m_widthEdit, m_heightEdit}) {
+        const QSignalBlocker quiet(edit);
+        edit->clear();
+    }
+}
+
 void ProductDetailWgt::updateProductDetail(QVariant product)
 {
+    forgetSizesUnlessSame(product);
     m_product = product;
     m_ownerPriced = false;
+    // a size the product cannot be made in prices nothing
+    const bool sized = checkSizes();
     clearRows();
     const QVariantMap map = product.toMap();
 
@@ -276,7 +350,7 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     // a price in it is none or the amount is past what cents hold
     const auto addRow = [&](const QString &caption, Millionths amount, bool rowPriced) {
         qint64 rowCents = 0;
-        rowPriced = rowPriced && roundedCents(amount, &rowCents);
+        rowPriced = rowPriced && sized && roundedCents(amount, &rowCents);
         bool held = true;
         if (rowPriced)
             totalCents = Money::plus(totalCents, rowCents, &held);
@@ -370,6 +444,7 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
         unitPrice = totalCents;
     // shown to the cent, as the rows they sum; a total with a price that is
     // no amount in it has no value
+    priced = priced && sized;
     m_priced = priced;
     m_moneyUnitLabel->setText(priced ? priceText(unitPrice) + tr(" 元") : QString());
     m_moneyAllButton->setText(priced ? priceText(totalCents) + tr(" 元") : QString());
@@ -384,6 +459,8 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
 
 void ProductDetailWgt::setOrderedProduct(const QString &productId, const QString &name, const QString &note)
 {
+    forgetSizesUnlessSame(QVariantMap{{QStringLiteral("product_ID"), productId}});
+    checkSizes();
     m_product = QVariantMap{{QStringLiteral("product_ID"), productId},
                             {QStringLiteral("name"), name},
                             {QStringLiteral("note"), note}};
@@ -400,6 +477,13 @@ void ProductDetailWgt::onPlacePressed()
     if (product.value(QStringLiteral("product_ID")).toString().trimmed().isEmpty()
         || product.value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
         WarnDlg::inform(tr("没有可下单的产品"));
+        return;
+    }
+    // nor is a size the product cannot be made in
+    const QString sizeWord = sizeProblem();
+    if (!sizeWord.isEmpty()) {
+        checkSizes();
+        WarnDlg::inform(sizeWord);
         return;
     }
     // a line without a price would go to the cart, and on to the order, as 0
@@ -446,7 +530,7 @@ void ProductDetailWgt::onTextChanged(QString)
 {
     // the form has no prices of the owner's product to work the size into
     if (m_ownerPriced) {
-        emit totalPriceChanged(getWidth(), getHeight());
+        askOwnerPrices();
         return;
     }
     updateProductDetail(m_product);

@@ -72,6 +72,13 @@ private:
     void countCartRows();
     void paintCartIcon();
     static int sizeOf(QLineEdit *edit);
+    // The word for a size the product cannot be made in, empty when both
+    // sizes can be (an empty box is its placeholder); shown under the sizes.
+    QString sizeProblem() const;
+    bool checkSizes();
+    void askOwnerPrices();
+    // A size typed for one product is not the next product's.
+    void forgetSizesUnlessSame(const QVariant &product);
 
     ProductDetailWgtForm *m_ui = nullptr;
     QLabel *m_moneyUnitLabel = nullptr;
@@ -84,6 +91,7 @@ private:
     QLineEdit *m_widthEdit = nullptr;
     QLineEdit *m_heightEdit = nullptr;
     QLabel *m_remarkLabel = nullptr;
+    QLabel *m_sizeNote = nullptr;
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_placeButton = nullptr;
     QMap<QString, QString> m_attrValues;

@@ -41,6 +41,7 @@
 #include <QFile>
 #include <QGraphicsSceneMouseEvent>
 #include <QImageReader>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -967,7 +968,23 @@ void VXProductScene::exportRoomItemToDesktop()
     // Cancelled: nothing to write, and surely not at the root of the drive.
     if (folder.isEmpty())
         return;
-    renderRoomSnapshot().save(Fendal::VPaths::childPath(folder, room->roomId() + QStringLiteral(".jpg")));
+    const QString path = Fendal::VPaths::childPath(folder, room->roomId() + QStringLiteral(".jpg"));
+    const bool written = renderRoomSnapshot().save(path) && QFileInfo::exists(path);
+    // where no file manager shows it, the user still learns where it went
+    WarnDlg notice(dialogParent());
+    notice.setObjectName(QStringLiteral("exportNotice"));
+    notice.setTitle(tr("提示"));
+    const QFileInfo file(path);
+    if (written) {
+        notice.setText(tr("已导出到：\n%1\n%2").arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName()));
+        notice.hideIcon();
+    } else {
+        notice.setText(tr("导出失败，未能写入：\n%1").arg(QDir::toNativeSeparators(path)));
+    }
+    if (auto *text = notice.findChild<QLabel *>(QStringLiteral("lbContent")))
+        text->setTextFormat(Qt::PlainText);
+    notice.hideCancelButton();
+    notice.exec();
 }
 
 void VXProductScene::exportRoomItemToAlbum()

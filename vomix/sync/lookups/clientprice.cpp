@@ -82,6 +82,16 @@ QString ClientPrice::colorPrice(const QString &colorId, const QString &price, co
     return coefficientPrice(price, clientId);
 }
 
+QString ClientPrice::lineProductPrice(const QString &pid, const QString &price, const QString &clientId)
+{
+    const QVariant own = firstValue(
+        QStringLiteral("SELECT price FROM client_product_price WHERE client_id = ? AND pid = ?"), { clientId, pid },
+        QStringLiteral("price"));
+    if (own.isValid())
+        return amountOrNone(own);
+    return coefficientPrice(price, clientId);
+}
+
 QString ClientPrice::productPrice(const QString &pid, const QString &basePrice, const QString &clientId)
 {
     QSqlQuery query = VDataBase::getInstance()->getQuery();

@@ -19,6 +19,9 @@ public:
     // The product rule: client price, retail price, then the coefficient
     // applied to the base price; empty when none applies.
     static QString productPrice(const QString &pid, const QString &basePrice, const QString &clientId);
+    // What a line of the product costs the dealer: its own price for the
+    // product, else the list price times its coefficient, else the list price.
+    static QString lineProductPrice(const QString &pid, const QString &price, const QString &clientId);
 };
 
 #endif // CLIENTPRICE_H

@@ -19,7 +19,7 @@ bool known(const QString &table, const QString &column, const QString &key)
                                     QStringLiteral("client_product_price"), QStringLiteral("client_color_price"),
                                     QStringLiteral("client_bom_price"), QStringLiteral("client_coefficient")};
     static const QStringList columns{QStringLiteral("price"), QStringLiteral("base_price"), QStringLiteral("unit"),
-                                     QStringLiteral("coefficient")};
+                                     QStringLiteral("coefficient"), QStringLiteral("retail_price")};
     static const QStringList keys{QStringLiteral("id"), QStringLiteral("client_id")};
     return tables.contains(table) && columns.contains(column) && keys.contains(key);
 }
@@ -81,6 +81,15 @@ qint64 DetailPriceLookup::price(const QString &table, const QString &clientTable
     if (setting.isFactory())
         return storedCents(selectValue(table, QStringLiteral("price"), QStringLiteral("id"), id), ok);
     const int clientId = setting.value(QStringLiteral("client_id")).toInt();
+    // a material's or colour's retail price is what the dealer's customer
+    // pays, as on the product page (ProductLinePrices)
+    if (table != QLatin1String("product")) {
+        bool retailRead = false;
+        const QVariant stored = selectValue(table, QStringLiteral("retail_price"), QStringLiteral("id"), id);
+        const qint64 retail = Money::fromVariant(stored, Money::Cents, &retailRead);
+        if (retailRead && retail != 0)
+            return retail;
+    }
     bool ownRead = true;
     const qint64 own = storedCents(clientValue(clientTable, clientKey, clientId, id), &ownRead);
     if (own != 0)

@@ -5,9 +5,10 @@
 #include <QVariant>
 
 // The prices and unit codes the product detail window reads from the local
-// tables. A factory sees the list prices; a dealer its own client price
-// where it has one, else the list price times its coefficient (1 without a
-// coefficient row). Prices are in cents; a coefficient's product is rounded
+// tables, by the rule every product line is priced with (ProductLinePrices).
+// A factory sees the list prices; a dealer the retail price of a material or
+// colour where one is set, else its own client price where it has one, else
+// the list price times its coefficient (1 without a coefficient row). Prices are in cents; a coefficient's product is rounded
 // once. A stored price that is no amount ("1,200元", "", "abc") or a
 // coefficient that is no number is no price: 0 comes back with `*ok` false,
 // and the caller shows none and adds nothing. A row that is not there is a

@@ -5,8 +5,10 @@
 #include "dataprocesserex.h"
 #include "fakemakerservice.h"
 #include "listmodel.h"
+#include "listroles.h"
 #include "listview.h"
 #include "localschema.h"
+#include "productinfo.h"
 #include "productlistview.h"
 #include "productshowwidget.h"
 #include "productshowwidgetex.h"
@@ -16,6 +18,7 @@
 #include "vsetting.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
@@ -39,6 +42,7 @@ private slots:
     void lastClickWins();
     void searchFiltersWithoutARequest();
     void plainPickerLoadsAndFilters();
+    void pickedProductCarriesItsUnit();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -135,6 +139,44 @@ void TestProductShowWidgetEx::plainPickerLoadsAndFilters()
     QCOMPARE(picker.productView()->listModel()->rowCount(), 2);
     picker.doSearch("window b");
     QCOMPARE(picker.productView()->proxy()->rowCount(), 1);
+}
+
+// The product picked is handed over with what a line of it is counted in:
+// one sold by the piece is ordered by the piece.
+void TestProductShowWidgetEx::pickedProductCarriesItsUnit()
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("UPDATE product SET price = '2250', unit = 1, note = '左开' WHERE id = 2"));
+    const auto restore = qScopeGuard([] {
+        QSqlQuery(VDataBase::getInstance()->getDataBase())
+                .exec("UPDATE product SET price = 1, unit = NULL, note = NULL WHERE id = 2");
+    });
+    ProductShowWidgetEx picker;
+    picker.resize(900, 600);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QSignalSpy loaded(picker.productView(), &ListView::sProLoadFinished);
+    picker.loadProduct("7");
+    QVERIFY(loaded.wait(10000));
+    QModelIndex cell;
+    for (int row = 0; row < picker.productView()->proxy()->rowCount() && !cell.isValid(); ++row) {
+        if (picker.productView()->proxy()->index(row, 0).data(ListRole::Id).toInt() == 2)
+            cell = picker.productView()->proxy()->index(row, 0);
+    }
+    QVERIFY(cell.isValid());
+    QList<ProductInfo> picked;
+    connect(&picker, &ProductShowWidgetEx::sProclicked, this, [&picked](ProductInfo *info, bool) {
+        if (info)
+            picked << *info;
+    });
+    picker.productView()->scrollTo(cell);
+    QTest::mouseClick(picker.productView()->viewport(), Qt::LeftButton, {},
+                      picker.productView()->visualRect(cell).center());
+    QTRY_COMPARE(picked.size(), 1);
+    QCOMPARE(picked.first().id, QString("2"));
+    QCOMPARE(picked.first().price, QString("2250"));
+    QCOMPARE(picked.first().unit, QString("1"));
+    QCOMPARE(picked.first().note, QString("左开"));
 }
 
 VOMIX_TEST_MAIN(TestProductShowWidgetEx)

@@ -157,6 +157,7 @@ private slots:
     void pictureFetchesLetNoClickThrough();
     void priceLabel_data();
     void priceLabel();
+    void dealersMaterialPricedAsOnTheProductPage();
     void orderFromThePanelAddsTheLineShown();
 
 private:
@@ -1093,6 +1094,29 @@ void TestCustomerOrder::priceLabel()
     QCOMPARE(total, Money::units(expected));
     VSetting().setValue("user_type", 0);
     ProductPageFixture::exec("DELETE FROM client_coefficient");
+}
+
+// A dealer's material is priced by the rule of the product page and the
+// room window: its retail price where one is set, before the coefficient.
+void TestCustomerOrder::dealersMaterialPricedAsOnTheProductPage()
+{
+    ProductPageFixture::exec("UPDATE bom SET retail_price = '25' WHERE id = 8");
+    ProductPageFixture::exec("DELETE FROM client_coefficient");
+    ProductPageFixture::exec("INSERT INTO client_coefficient(client_id, coefficient) VALUES(5, '1.5')");
+    VSetting().setValue("user_type", 1);
+    const auto restore = qScopeGuard([] {
+        ProductPageFixture::exec("UPDATE bom SET retail_price = NULL WHERE id = 8");
+        ProductPageFixture::exec("DELETE FROM client_coefficient");
+        VSetting().setValue("user_type", 0);
+    });
+    answerServer(areas(areaOf("21", "门", kTopHalf, "7,8", "7", 1) + "," + areaOf("23", "柜体", kBottomHalf, "9,11", "9", 2)),
+                 false, QVariantMap{{"8", "19.99"}});
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    clickMaterial("门", 8);
+    QCOMPARE(m_window->attrBomId().value("门"), QStringLiteral("8"));
+    // 120 and the retail 25, not 19.99 x 1.5
+    QCOMPARE(m_window->priceLabel()->text(), QStringLiteral("￥145.00"));
 }
 
 // 下单 on the window's add-to-cart panel puts the product shown into the

@@ -22,21 +22,28 @@
 #include "productdetailview.h"
 #include "productdetailwgt.h"
 #include "productdetailwgtform.h"
+#include "productdetailrecord.h"
 #include "productpagefixture.h"
+#include "productshowwidgetex.h"
 #include "uploadthread.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vsetting.h"
+#include "vxbomitem.h"
+#include "vxproductitem.h"
+#include "vxproductscene.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -86,6 +93,8 @@ private slots:
     void orderPanelOrdersTheProductShown();
     void orderPanelPricesEveryAreasMaterial_data();
     void orderPanelPricesEveryAreasMaterial();
+    void roomPricesAsTheProductPage_data();
+    void roomPricesAsTheProductPage();
 
 private:
     void openRoom();
@@ -93,6 +102,19 @@ private:
     void openPricedProduct();
     void clickMaterial(const QString &area, int id);
     static ProductInfo product5();
+    struct PricedLine
+    {
+        QString unitLabel;
+        QString totalLabel;
+        QString moneyUnit;
+        QString moneyAll;
+        QList<QPair<QString, QString>> rows;
+        QMap<QString, QString> attributes;
+        QVariantMap cart; // the line 下单 stored
+    };
+    static PricedLine order(ProductDetailWgt *form);
+    static PricedLine orderFromProductPage(const QString &id, const QString &name, const QString &listPrice,
+                                           const QList<QPair<QString, QString>> &areas, const ColorInfo &colour);
     static bool isRed(const QColor &c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
 
     FakeMakerService *m_service = nullptr;
@@ -148,7 +170,8 @@ void TestMatchDlg::initTestCase()
 
     // a priced product: two areas of two materials each, by the square
     // metre, by the piece and by the metre of frame
-    QVERIFY(query.exec("INSERT INTO product(id,name,file_url,thumb_url) VALUES(6,'衣柜','p/p5.png','')"));
+    QVERIFY(query.exec("INSERT INTO product(id,name,file_url,thumb_url,price,unit) "
+                       "VALUES(6,'衣柜','p/p5.png','','1000.50',0)"));
     QVERIFY(query.exec("INSERT INTO product_area(id,pid,name,select_area,bids,type,ellipse,horizontal,vertical,"
                        "rotate,priority,default_bid) VALUES"
                        "(103,6,'门','0,0;1,0;1,0.4;0,0.4;t','14,15',0,0,0,0,0,1,14),"
@@ -212,8 +235,6 @@ void TestMatchDlg::openPricedProduct()
     info.id = "6";
     info.name = "衣柜";
     info.fileUrl = "p/p5.png";
-    info.price = "1000.50";
-    info.unit = "0";
     m_dlg->fillProduct(&info);
     QTRY_VERIFY(!m_dlg->isLoadingBoms());
     QCOMPARE(m_dlg->bomLists().size(), 2);
@@ -790,9 +811,12 @@ void TestMatchDlg::orderPanelOrdersTheProductShown()
     const QVariantMap free{{"price", "0"}};
     CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}},
                                      {{11, free}, {12, free}, {13, free}});
-    const auto restore = qScopeGuard(
-            [] { CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}}); });
+    const auto restore = qScopeGuard([] {
+        CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}});
+        QSqlQuery(VDataBase::getInstance()->getDataBase()).exec("UPDATE bom SET price = NULL WHERE id IN (11, 12, 13)");
+    });
     QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("UPDATE bom SET price = 0 WHERE id IN (11, 12, 13)"));
     QVERIFY(query.exec("DELETE FROM shopping_cart"));
     openRoom();
     auto *panel = m_dlg->findChild<ProductDetailWgt *>();
@@ -809,9 +833,12 @@ void TestMatchDlg::orderPanelOrdersTheProductShown()
     QCOMPARE(query.value(0).toInt(), 0);
     query.finish();
 
+    // priced by the piece as the library has it
+    QVERIFY(query.exec("UPDATE product SET price = '2100', unit = 1 WHERE id = 5"));
+    const auto unpriced = qScopeGuard([] {
+        QSqlQuery(VDataBase::getInstance()->getDataBase()).exec("UPDATE product SET price = NULL, unit = NULL WHERE id = 5");
+    });
     ProductInfo info = product5();
-    info.price = "2100";
-    info.unit = "1";
     m_dlg->fillProduct(&info);
     QTRY_VERIFY(!m_dlg->isLoadingBoms());
     QVERIFY(QMetaObject::invokeMethod(m_dlg, "doOrder"));
@@ -900,6 +927,186 @@ void TestMatchDlg::orderPanelPricesEveryAreasMaterial()
     QCOMPARE(query.value(3).toDouble(), unitPrice);
     QCOMPARE(query.value(4).toDouble(), total);
     QVERIFY(!query.next());
+}
+
+// What a product's order panel shows and what its 下单 stores.
+TestMatchDlg::PricedLine TestMatchDlg::order(ProductDetailWgt *form)
+{
+    PricedLine line;
+    line.unitLabel = form->form()->labelMoneyUnit->text();
+    line.totalLabel = form->form()->labelMoneyAll->text();
+    line.moneyUnit = form->moneyUnit();
+    line.moneyAll = form->moneyAll();
+    QWidget *panel = form->form()->detail_price_widget;
+    for (int i = 0; i < panel->layout()->count(); ++i) {
+        const QList<QLabel *> labels =
+                panel->layout()->itemAt(i)->widget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        line.rows << qMakePair(labels.at(0)->text(), labels.at(1)->text());
+    }
+    line.attributes = form->attrValues();
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    query.exec("DELETE FROM shopping_cart");
+    QTest::mouseClick(form->form()->btnPlace, Qt::LeftButton);
+    query.exec("SELECT name, commodityID, unit, money_unit, money_all, width, height, rules FROM shopping_cart");
+    if (query.next()) {
+        for (int i = 0; i < query.record().count(); ++i)
+            line.cart.insert(query.record().fieldName(i), query.value(i));
+    }
+    query.exec("DELETE FROM shopping_cart");
+    return line;
+}
+
+// The product page's panel for the product with a material in each area
+// (area name, material id), as its scene hands them to the record: the
+// prices the page's lists carried, the product's as its list showed it.
+TestMatchDlg::PricedLine TestMatchDlg::orderFromProductPage(const QString &id, const QString &name,
+                                                            const QString &listPrice,
+                                                            const QList<QPair<QString, QString>> &areas,
+                                                            const ColorInfo &colour)
+{
+    VXProductScene scene;
+    auto *product = new VXProductItem;
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    query.exec("SELECT note, base_price, unit FROM product WHERE id = " + id);
+    query.next();
+    product->setProductData(id, name, query.value(0).toString(), QString(), listPrice, query.value(1).toString(),
+                            query.value(2).toInt());
+    if (colour.id > 0)
+        product->setColor(QString::number(colour.id), colour.name, colour.price, QString(), colour.unit.toInt());
+    scene.addItem(product);
+    scene.activeProductItem(product);
+    for (const auto &area : areas) {
+        auto *item = new VXBomItem({{"id", area.first}, {"name", area.first},
+                                    {"select_area", "0.1,0.1;0.5,0.1;0.5,0.5;0.1,0.5"}}, product);
+        query.exec("SELECT name, price, retail_price, unit FROM bom WHERE id = " + area.second);
+        query.next();
+        Bom bom;
+        bom.id = area.second;
+        bom.name = query.value(0).toString();
+        bom.price = query.value(1).toString();
+        bom.retailPrice = query.value(2).toString();
+        bom.unit = query.value(3).toInt();
+        item->setBom(bom);
+    }
+    const VSetting setting;
+    ProductDetailWgt form;
+    form.updateProductDetail(ProductDetailRecord::build(&scene, setting.isFactory(), setting.value("id").toString()));
+    return order(&form);
+}
+
+void TestMatchDlg::roomPricesAsTheProductPage_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("coefficient");
+    QTest::addColumn<QString>("retail");
+    QTest::addColumn<int>("unit");
+
+    QTest::newRow("factory") << 0 << "" << "" << 0;
+    QTest::newRow("dealer with a coefficient") << 1 << "1.5" << "" << 0;
+    QTest::newRow("dealer, retail prices set") << 1 << "1.5" << "99.5" << 0;
+    QTest::newRow("by the piece") << 1 << "" << "" << 1;
+}
+
+// The same product with the same choices costs the same in the room window
+// as on the product page, line for line: the room's own product (the room
+// opened from the room library) and one put in with 更多产品.
+void TestMatchDlg::roomPricesAsTheProductPage()
+{
+    QFETCH(int, userType);
+    QFETCH(QString, coefficient);
+    QFETCH(QString, retail);
+    QFETCH(int, unit);
+
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    const auto restore = qScopeGuard([] {
+        QSqlQuery undo(VDataBase::getInstance()->getDataBase());
+        undo.exec("UPDATE product SET price = NULL, base_price = NULL, unit = NULL, note = NULL WHERE id = 5");
+        undo.exec("UPDATE product SET price = '1000.50', base_price = NULL, unit = 0 WHERE id = 6");
+        undo.exec("UPDATE bom SET price = NULL, retail_price = NULL, unit = NULL WHERE id IN (11, 12, 13)");
+        undo.exec("UPDATE bom SET retail_price = NULL WHERE id IN (14, 15, 16, 17)");
+        undo.exec("UPDATE color SET price = NULL, retail_price = NULL, unit = NULL WHERE id = 3");
+        undo.exec("DELETE FROM client_coefficient");
+        undo.exec("DELETE FROM client_bom_price");
+        undo.exec("DELETE FROM shopping_cart");
+        VSetting().setValue("user_type", 0);
+        CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}});
+    });
+    // the room's own product 5 and product 6, each with a fixed price and
+    // a material in each area; the dealer 9 has its own price for m13
+    QVERIFY(query.exec(QStringLiteral("UPDATE product SET price = '1700', base_price = '300', unit = %1, "
+                                      "note = '左开' WHERE id = 5").arg(unit)));
+    QVERIFY(query.exec(QStringLiteral("UPDATE product SET price = '2250', base_price = '1700', unit = %1 WHERE id = 6")
+                               .arg(unit)));
+    QVERIFY(query.exec("UPDATE bom SET price = '80', unit = 1 WHERE id = 11"));
+    QVERIFY(query.exec("UPDATE bom SET price = '12.35', unit = 3 WHERE id = 13"));
+    QVERIFY(query.exec("UPDATE bom SET retail_price = '" + retail + "' WHERE id IN (11, 14)"));
+    QVERIFY(query.exec("UPDATE color SET price = '27', retail_price = '" + retail + "', unit = 1 WHERE id = 3"));
+    QVERIFY(query.exec("INSERT INTO client_bom_price(id, client_id, bid, price) VALUES(1, 9, 13, '10.1')"));
+    if (!coefficient.isEmpty())
+        QVERIFY(query.exec("INSERT INTO client_coefficient(client_id, coefficient) VALUES(9, '" + coefficient + "')"));
+    VSetting setting;
+    setting.setValue("user_type", userType);
+    setting.setValue("id", 9);
+    setting.setValue("client_id", userType == 1 ? "9" : "0");
+    // the room's materials as its lists carry them: the factory's prices
+    CompositionFixture::setMaterials(
+            {{11, kDoor}, {12, Qt::green}, {13, kFrame}, {14, Qt::yellow}, {15, Qt::cyan}, {16, Qt::magenta},
+             {17, Qt::darkGreen}},
+            {{11, {{"price", "80"}, {"unit", "1"}}}, {13, {{"price", "12.35"}, {"unit", "3"}}},
+             {14, {{"price", "88.80"}, {"unit", "0"}}}, {16, {{"price", "20.05"}, {"unit", "1"}}}});
+
+    // as the room library opens a room: with no cropped room it puts in an
+    // empty product and the room keeps its own
+    connect(m_dlg, &MatchDlg::sOver, this, [this] {
+        ProductInfo nothing;
+        m_dlg->openWithProduct(&nothing, QVariantList(), QString());
+    });
+    m_dlg->reset();
+    m_dlg->setRoom("42", QString(), "files/match41.png");
+    QTRY_VERIFY(m_dlg->product().id == QLatin1String("5") && m_dlg->bomLists().size() == 2
+                && !m_dlg->isLoadingBoms());
+    QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), 11);
+    QVERIFY(QMetaObject::invokeMethod(m_dlg, "doOrder"));
+    const PricedLine ownInRoom = order(m_dlg->detailForm());
+    const PricedLine ownOnPage = orderFromProductPage("5", "推拉门", "1700", {{"门", "11"}, {"框", "13"}}, ColorInfo());
+    QCOMPARE(ownInRoom.cart.value("name").toString(), QStringLiteral("推拉门"));
+    QVERIFY(!ownInRoom.totalLabel.isEmpty());
+    QCOMPARE(ownInRoom.rows, ownOnPage.rows);
+    QCOMPARE(ownInRoom.unitLabel, ownOnPage.unitLabel);
+    QCOMPARE(ownInRoom.totalLabel, ownOnPage.totalLabel);
+    QCOMPARE(ownInRoom.moneyUnit, ownOnPage.moneyUnit);
+    QCOMPARE(ownInRoom.moneyAll, ownOnPage.moneyAll);
+    QCOMPARE(ownInRoom.attributes, ownOnPage.attributes);
+    QCOMPARE(ownInRoom.cart, ownOnPage.cart);
+    QCOMPARE(ownInRoom.cart.value("unit").toInt(), unit);
+
+    // 更多产品: the picker hands over what its row holds
+    auto *picker = m_dlg->findChild<ProductShowWidgetEx *>();
+    QVERIFY(picker);
+    ProductInfo picked;
+    picked.id = "6";
+    picked.name = "衣柜";
+    picked.fileUrl = "p/p5.png";
+    emit picker->sProclicked(&picked, false);
+    QTRY_VERIFY(m_dlg->product().id == QLatin1String("6") && !m_dlg->isLoadingBoms());
+    QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), 14);
+    ColorInfo colour;
+    colour.id = 3;
+    colour.name = "白";
+    colour.price = "27";
+    colour.unit = "1";
+    m_dlg->fillColor(&colour);
+    QVERIFY(QMetaObject::invokeMethod(m_dlg, "doOrder"));
+    const PricedLine pickedInRoom = order(m_dlg->detailForm());
+    const PricedLine pickedOnPage = orderFromProductPage("6", "衣柜", "2250", {{"门", "14"}, {"框", "16"}}, colour);
+    QVERIFY(!pickedInRoom.totalLabel.isEmpty());
+    QCOMPARE(pickedInRoom.rows, pickedOnPage.rows);
+    QCOMPARE(pickedInRoom.unitLabel, pickedOnPage.unitLabel);
+    QCOMPARE(pickedInRoom.totalLabel, pickedOnPage.totalLabel);
+    QCOMPARE(pickedInRoom.moneyUnit, pickedOnPage.moneyUnit);
+    QCOMPARE(pickedInRoom.attributes, pickedOnPage.attributes);
+    QCOMPARE(pickedInRoom.cart, pickedOnPage.cart);
+    QCOMPARE(pickedInRoom.rows.value(0), qMakePair(QStringLiteral("固定价格"), QStringLiteral("￥1700元")));
 }
 
 #include "tst_matchdlg.moc"

@@ -9,6 +9,8 @@
 #include "vxbomitem.h"
 #include "vxproductscenemodel.h"
 
+#include <QPointer>
+#include <QSignalSpy>
 #include <QtConcurrent>
 
 using CompositionFixture::box;
@@ -24,7 +26,8 @@ QVariantMap frame(int group)
     return {{"typeEx", 7}, {"groupIndex", group}, {"name", "格条框"}, {"select_area", "0,0;1,0;1,1;0,1;t"}};
 }
 
-// A cross: a horizontal and a vertical bar through the middle, part 5.
+// A cross: a horizontal and a vertical bar through the middle, part 9
+// (the parts of the set laid in take its place).
 QByteArray crossStyle(const QString &id)
 {
     const QVariantList list{
@@ -65,6 +68,7 @@ private slots:
     void styledAreaShowsTheBarsOfItsStyle();
     void workersPaintTheirOwnCopy();
     void styleChangeLaysTheGroupsIntoTheAreas();
+    void roomDrawsGlassWithBarsAsTheProductPage();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -163,6 +167,72 @@ void TestGridStyleBars::styleChangeLaysTheGroupsIntoTheAreas()
     QCOMPARE(at(630, 150), QColor(Qt::blue));
     QCOMPARE(at(630, 600), QColor(Qt::blue));
     QCOMPARE(at(500, 360), QColor(Qt::gray));
+}
+
+void TestGridStyleBars::roomDrawsGlassWithBarsAsTheProductPage()
+{
+    // the glass that carries the style, and a mirror laid in before it that
+    // cut its outline out of the picture
+    const QColor glass(180, 220, 235);
+    CompositionFixture::setMaterials({{5, Qt::blue}, {6, QColor(60, 60, 60)}, {7, glass}},
+                                     {{6, QVariantMap{{"is_replace", "1"}}}, {7, QVariantMap{{"style_id", "g1"}}}});
+    m_view = CompositionFixture::showPicture("p/cross.png", 900, 720, Qt::gray);
+    m_view->loadGridStyleAreas({record("上门板", box(0.2, 0.1, 0.8, 0.9))});
+    m_view->setBomAttrName("上门板");
+    m_view->changeBom(6);
+    QVERIFY(CompositionFixture::rendersDone(m_view));
+    const QList<ProductItem *> panels = named(m_view, "上门板");
+    QCOMPARE(panels.size(), 1);
+    QPointer<ProductItem> panel = panels.first();
+    QTRY_VERIFY(panel->appliedBomId() == 6 && panel->hasImage());
+
+    QSignalSpy over(m_view, &OrderView::sChangeOver);
+    m_view->changeGridStyle("上门板", VXProductSceneModel::getGridStyle("g1"), {5}, 7);
+    QTRY_VERIFY(panel && panel->appliedBomId() == 7 && panel->hasImage() && !panel->isRendering());
+    QTRY_VERIFY(over.count() >= 1);
+    const QImage room = m_view->renderToImage();
+    QVERIFY(!room.isNull());
+
+    // the product page's picture of the same material in an area of that size
+    const QRectF area(180, 72, 540, 576);
+    VXBomItem::BomRenderArg arg;
+    arg.image = QImage(64, 64, QImage::Format_ARGB32);
+    arg.image.fill(glass);
+    arg.bom.styleId = "g1";
+    arg.bom.bindBomId = "5";
+    arg.color = "0";
+    arg.polygon = QPolygonF(QRectF(QPointF(0, 0), area.size()));
+    arg.productRect = arg.polygon.boundingRect();
+    const QImage page = VXBomItem::renderWithMaterial(arg).picture;
+    QVERIFY(page.width() >= area.width() && page.height() >= area.height());
+
+    const double sx = room.width() / 900.0;
+    const double sy = room.height() / 720.0;
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+    };
+    int onBars = 0;
+    for (int i = 1; i <= 9; ++i) {
+        for (int j = 1; j <= 9; ++j) {
+            const QPointF at(area.width() * i / 10.0, area.height() * j / 10.0);
+            const QColor drawn = page.pixelColor(at.toPoint());
+            // where the page leaves its area clear the glass shows
+            const QColor expected = drawn.alpha() == 255 ? drawn : glass;
+            onBars += drawn.alpha() == 255 ? 1 : 0;
+            const QColor shown = room.pixelColor(int((area.left() + at.x()) * sx), int((area.top() + at.y()) * sy));
+            QVERIFY2(distance(shown, expected) <= 40,
+                     qPrintable(QStringLiteral("at %1,%2 the room shows %3, the product page %4")
+                                        .arg(i).arg(j).arg(shown.name(), expected.name())));
+        }
+    }
+    // the level and the upright bar through the middle: 17 of the 81 points
+    QCOMPARE(onBars, 17);
+
+    // a material without a style takes the bars off the glass
+    m_view->changeGridStyle("上门板", QVariantMap(), QList<int>());
+    QVERIFY(panel->gridBars().isNull());
+    const QImage plain = m_view->renderToImage();
+    QVERIFY(distance(plain.pixelColor(int(450 * sx), int(360 * sy)), glass) <= 40);
 }
 
 VOMIX_TEST_MAIN(TestGridStyleBars)

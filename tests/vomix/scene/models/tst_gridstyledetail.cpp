@@ -35,6 +35,8 @@ private slots:
     void barMaterialsComeFromTheFirstKnownRow();
     void sameStyleTwiceLeavesTheAreasAlone();
     void noStyleTakesTheBarsAway();
+    void glassUnderTheBarsIsTheMaterialChosen_data();
+    void glassUnderTheBarsIsTheMaterialChosen();
 
 private:
     static QByteArray style(const QString &id, bool withGrid)
@@ -183,6 +185,28 @@ void TestGridStyleDetail::noStyleTakesTheBarsAway()
     QCOMPARE(named(m_view, "玻璃").size(), 1);
     QCOMPARE(named(m_view, "框").size(), 1);
     QCOMPARE(m_view->orderScene()->gridStyleId(), QString());
+}
+
+void TestGridStyleDetail::glassUnderTheBarsIsTheMaterialChosen_data()
+{
+    QTest::addColumn<QString>("styleId");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("glass");
+    QTest::newRow("chosen carries it") << "gx" << 32 << 32;
+    QTest::newRow("chosen carries another") << "gx" << 33 << 31;
+    QTest::newRow("none chosen") << "gx" << 0 << 31;
+    QTest::newRow("no carrier") << "gy" << 0 << 0;
+    QTest::newRow("no style") << "" << 32 << 0;
+}
+
+void TestGridStyleDetail::glassUnderTheBarsIsTheMaterialChosen()
+{
+    QFETCH(QString, styleId);
+    QFETCH(int, chosen);
+    QFETCH(int, glass);
+    ProductPageFixture::exec("INSERT OR REPLACE INTO bom(id, name, style_id) VALUES"
+                             "(31, 'g31', 'gx'), (32, 'g32', 'gx'), (33, 'g33', 'gz'), (34, 'g34', '')");
+    QCOMPARE(gridGlassBomId(styleId, chosen), glass);
 }
 
 VOMIX_TEST_MAIN(TestGridStyleDetail)

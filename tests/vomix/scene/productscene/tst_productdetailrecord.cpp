@@ -2,11 +2,14 @@
 
 #include "localschema.h"
 #include "productdetailrecord.h"
+#include "productdetailwgt.h"
+#include "productdetailwgtform.h"
 #include "vdatabase.h"
 #include "vxbomitem.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 
+#include <QPushButton>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -30,6 +33,8 @@ private slots:
     void dealerColourPrice();
     void factorySeesListPrices();
     void uncountedAreasAreLeftOut();
+    void offlineAndOnlinePriceAlike_data();
+    void offlineAndOnlinePriceAlike();
 
 private:
     static void exec(const QString &statement);
@@ -207,6 +212,52 @@ void TestProductDetailRecord::uncountedAreasAreLeftOut()
     // Scene order, without the uncounted area.
     QCOMPARE(areas, counted);
     QCOMPARE(areas.size(), 2);
+}
+
+void TestProductDetailRecord::offlineAndOnlinePriceAlike_data()
+{
+    QTest::addColumn<QString>("listPrice");
+    QTest::addColumn<QString>("retail");
+
+    // online the page's list and material rows come from the service, with
+    // their retail prices; offline from the list priced by the library's
+    // rule, the materials without them
+    QTest::newRow("online") << "2100" << "from the service";
+    QTest::newRow("offline") << "2400" << "";
+}
+
+// 复合门 B01 at 1000 x 1000 for a dealer: the same library rows give the same
+// record and the same total, online and offline.
+void TestProductDetailRecord::offlineAndOnlinePriceAlike()
+{
+    QFETCH(QString, listPrice);
+    QFETCH(QString, retail);
+
+    exec("DELETE FROM product WHERE id = 107");
+    exec("DELETE FROM bom WHERE id IN (301, 302, 303)");
+    exec("DELETE FROM color WHERE id = 207");
+    exec("INSERT INTO product(id, name, price, base_price, unit, retail_price) "
+         "VALUES(107, '复合门 B01', 2100, '1700', 1, '2400')");
+    exec("INSERT INTO bom(id, name, price, unit, retail_price) VALUES(301, '磨砂玻璃', 80, 1, '120'), "
+         "(302, '长虹玻璃', 90, 1, '130'), (303, '灰镜', 100, 1, '140')");
+    exec("INSERT INTO color(id, name, price, unit, retail_price) VALUES(207, '烟灰', 26, 1, '36')");
+
+    m_product->setProductData("107", "复合门 B01", "样品库产品", QString(), listPrice, "1700", 1);
+    const bool online = !retail.isEmpty();
+    m_product->setColor("207", "烟灰", "26", online ? "36" : QString(), 1);
+    addArea("上门板", "301", "80", online ? "120" : QString(), 1);
+    addArea("中门板", "302", "90", online ? "130" : QString(), 1);
+    addArea("下门板", "303", "100", online ? "140" : QString(), 1);
+    const QVariantMap record = ProductDetailRecord::build(m_scene, false, "21");
+    QCOMPARE(record.value("price").toString(), QString("2100"));
+    QCOMPARE(entry(record, "上门板").value("price").toString(), QString("120"));
+    QCOMPARE(entry(record, "下门板").value("price").toString(), QString("140"));
+    QCOMPARE(record.value("color").toMap().value("price").toString(), QString("36"));
+
+    ProductDetailWgt form;
+    form.updateProductDetail(record);
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString("4226 元"));
+    QCOMPARE(form.moneyUnit(), QString("4226/1"));
 }
 
 VOMIX_TEST_MAIN(TestProductDetailRecord)

@@ -105,6 +105,10 @@ private slots:
     void priceThatIsNoAmountIsNone_data();
     void priceThatIsNoAmountIsNone();
     void totalGivenAsNoneIsNone();
+    void sizeTheProductCannotBeMadeInIsRefused_data();
+    void sizeTheProductCannotBeMadeInIsRefused();
+    void typedSignIsNotTaken();
+    void sizesStayWithTheirProduct();
 
 private:
     static QVariantMap product(double price, int unit, const QVariantList &boms = {},
@@ -765,6 +769,100 @@ void TestProductDetailWgt::totalGivenAsNoneIsNone()
     QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
     QCOMPARE(cartRows().size(), 1);
     QCOMPARE(cartRows().first().value("money_all").toDouble(), 700.0);
+}
+
+void TestProductDetailWgt::sizeTheProductCannotBeMadeInIsRefused_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("word");
+
+    QTest::newRow("宽 0") << "0" << "1000" << "宽须为不小于1的整数";
+    QTest::newRow("高 -5") << "900" << "-5" << "高须为不小于1的整数";
+    QTest::newRow("宽 000") << "000" << "" << "宽须为不小于1的整数";
+    QTest::newRow("高 past what a size holds") << "" << "99999999999" << "高须为不小于1的整数";
+    QTest::newRow("高 not a number") << "" << "1.5" << "高须为不小于1的整数";
+}
+
+// A size no product is made in is refused where it is typed: the form says
+// why, shows no price and puts nothing in the cart until it is mended.
+void TestProductDetailWgt::sizeTheProductCannotBeMadeInIsRefused()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, word);
+
+    ProductDetailWgt form;
+    form.resize(260, 520);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.form()->editWidth->setText(width);
+    form.form()->editHeight->setText(height);
+    form.updateProductDetail(product(1000, 0));
+    auto *note = form.findChild<QLabel *>("labelSizeNote");
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), word);
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString());
+    QCOMPARE(form.form()->labelMoneyUnit->text(), QString());
+    QCOMPARE(priceRows(form), (Rows{{"产品价格", ""}}));
+
+    VomixTest::DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.lastSeen().texts.contains(word), qPrintable(answerer.lastSeen().texts.join('/')));
+    QCOMPARE(cartRows().size(), 0);
+
+    // mended, it prices and orders again
+    QLineEdit *wrong = word.startsWith("宽") ? form.form()->editWidth : form.form()->editHeight;
+    wrong->setText("500");
+    QVERIFY(!note->isVisible());
+    QVERIFY(!form.form()->labelMoneyAll->text().isEmpty());
+    QTest::mouseClick(form.form()->btnPlace, Qt::LeftButton);
+    const QList<QVariantMap> rows = cartRows();
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(rows.first().value("width").toInt() >= 1);
+    QVERIFY(rows.first().value("height").toInt() >= 1);
+    QCOMPARE(answerer.seen().size(), 1);
+}
+
+// A sign or a letter typed into a size is not taken at all.
+void TestProductDetailWgt::typedSignIsNotTaken()
+{
+    ProductDetailWgt form;
+    form.updateProductDetail(product(1000, 0));
+    QTest::keyClicks(form.form()->editHeight, "-5x");
+    QCOMPARE(form.form()->editHeight->text(), QString("5"));
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString("5 元"));
+}
+
+// The sizes typed for one product are the next product's placeholder
+// again; the same product priced anew keeps them, in both kinds of form.
+void TestProductDetailWgt::sizesStayWithTheirProduct()
+{
+    ProductDetailWgt form;
+    form.updateProductDetail(product(1000, 0));
+    QTest::keyClicks(form.form()->editWidth, "913");
+    form.updateProductDetail(product(1000, 0));
+    QCOMPARE(form.form()->editWidth->text(), QString("913"));
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString("913 元"));
+
+    QVariantMap other = product(1000, 0);
+    other.insert("product_ID", "13");
+    form.updateProductDetail(other);
+    QCOMPARE(form.form()->editWidth->text(), QString());
+    QCOMPARE(form.form()->labelMoneyAll->text(), QString("1000 元"));
+
+    // a window that prices its product itself
+    ProductDetailWgt owned;
+    owned.setOrderedProduct("12", "Arco", QString());
+    QTest::keyClicks(owned.form()->editHeight, "700");
+    owned.setOrderedProduct("12", "Arco", QString());
+    QCOMPARE(owned.form()->editHeight->text(), QString("700"));
+    owned.setOrderedProduct("14", "Cala", QString());
+    QCOMPARE(owned.form()->editHeight->text(), QString());
+    QCOMPARE(owned.getHeight(), 1000);
 }
 
 VOMIX_TEST_MAIN(TestProductDetailWgt)

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGraphicsView>
 #include <QImage>
@@ -52,6 +53,7 @@ private slots:
 
     void snapshotShowsTheRoom();
     void folderExportWritesTheRoomPicture();
+    void folderThatTakesNothingSaysSo();
     void cancelledFolderWritesNothing();
     void roomIdCannotLeaveTheFolder();
     void hotSpotsAreFractionsOfThePicture_data();
@@ -183,6 +185,7 @@ void TestRoomExport::folderExportWritesTheRoomPicture()
     QTemporaryDir target;
     VomixTest::DialogAnswerer answerer;
     answerer.chooseFileNext(target.path());
+    answerer.acceptNext();
     m_scene->exportRoomItemToDesktop();
     QCOMPARE(answerer.pending(), 0);
     const QImage written(target.filePath("8.jpg"));
@@ -190,6 +193,30 @@ void TestRoomExport::folderExportWritesTheRoomPicture()
     const QColor middle = written.pixelColor(200, 100);
     QVERIFY2(qAbs(middle.green() - QColor(Qt::darkGreen).green()) < 8, qPrintable(middle.name()));
     QVERIFY(middle.red() < 8);
+    // the notice names the folder and the file written
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.lastSeen().objectName, QString("exportNotice"));
+    QVERIFY2(answerer.lastSeen().texts.contains(
+                     QString("已导出到：\n%1\n8.jpg").arg(QDir::toNativeSeparators(QFileInfo(target.path()).absoluteFilePath()))),
+             qPrintable(answerer.lastSeen().texts.join('|')));
+}
+
+void TestRoomExport::folderThatTakesNothingSaysSo()
+{
+    showRoom("8", writePicture("room8.png", 400, 200, Qt::darkGreen), {});
+    QTemporaryDir target;
+    // a folder in the file's place: the picture cannot be written
+    QVERIFY(QDir(target.path()).mkdir("8.jpg"));
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(target.path());
+    answerer.acceptNext();
+    m_scene->exportRoomItemToDesktop();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.lastSeen().objectName, QString("exportNotice"));
+    const QString text = answerer.lastSeen().texts.join('|');
+    QVERIFY2(text.contains("导出失败") && text.contains("8.jpg") && !text.contains("已导出到"), qPrintable(text));
+    QVERIFY(QFileInfo(target.filePath("8.jpg")).isDir());
 }
 
 void TestRoomExport::cancelledFolderWritesNothing()
@@ -212,6 +239,7 @@ void TestRoomExport::roomIdCannotLeaveTheFolder()
     QVERIFY(QDir(target.path()).mkdir("chosen"));
     VomixTest::DialogAnswerer answerer;
     answerer.chooseFileNext(target.filePath("chosen"));
+    answerer.acceptNext();
     m_scene->exportRoomItemToDesktop();
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());

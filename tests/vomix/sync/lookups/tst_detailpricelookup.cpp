@@ -52,11 +52,16 @@ void TestDetailPriceLookup::dealerPrices_data()
     QTest::addColumn<qint64>("product"); // cents
     QTest::addColumn<qint64>("colour");
     QTest::addColumn<qint64>("material");
+    QTest::addColumn<QString>("retail"); // of the colour and the material
 
     // dealer 7: own prices; dealer 8: a coefficient only; dealer 9: neither
-    QTest::newRow("own prices") << 7 << qint64(8000) << qint64(3500) << qint64(900);
-    QTest::newRow("coefficient") << 8 << qint64(15000) << qint64(6000) << qint64(1500);
-    QTest::newRow("list prices") << 9 << qint64(10000) << qint64(4000) << qint64(1000);
+    QTest::newRow("own prices") << 7 << qint64(8000) << qint64(3500) << qint64(900) << "";
+    QTest::newRow("coefficient") << 8 << qint64(15000) << qint64(6000) << qint64(1500) << "";
+    QTest::newRow("list prices") << 9 << qint64(10000) << qint64(4000) << qint64(1000) << "";
+    // a retail price set is what the product page charges for them too
+    QTest::newRow("retail before own prices") << 7 << qint64(8000) << qint64(1250) << qint64(1250) << "12.5";
+    QTest::newRow("retail before the coefficient") << 8 << qint64(15000) << qint64(1250) << qint64(1250) << "12.5";
+    QTest::newRow("retail 0 is none set") << 8 << qint64(15000) << qint64(6000) << qint64(1500) << "0";
 }
 
 void TestDetailPriceLookup::dealerPrices()
@@ -65,6 +70,9 @@ void TestDetailPriceLookup::dealerPrices()
     QFETCH(qint64, product);
     QFETCH(qint64, colour);
     QFETCH(qint64, material);
+    QFETCH(QString, retail);
+    exec("UPDATE color SET retail_price = '" + retail + "' WHERE id = 2");
+    exec("UPDATE bom SET retail_price = '" + retail + "' WHERE id = 3");
     exec("DELETE FROM client_product_price");
     exec("DELETE FROM client_color_price");
     exec("DELETE FROM client_bom_price");
@@ -82,6 +90,11 @@ void TestDetailPriceLookup::dealerPrices()
     QCOMPARE(DetailPriceLookup::bomPrice(3), material);
     QCOMPARE(DetailPriceLookup::productPrice(0), qint64(0));
     setting.setValue("user_type", 0);
+    // the factory sees its list prices whatever the retail price
+    QCOMPARE(DetailPriceLookup::colorPrice(2), qint64(4000));
+    QCOMPARE(DetailPriceLookup::bomPrice(3), qint64(1000));
+    exec("UPDATE color SET retail_price = NULL WHERE id = 2");
+    exec("UPDATE bom SET retail_price = NULL WHERE id = 3");
 }
 
 void TestDetailPriceLookup::coefficientPricesKeepTheCents_data()
