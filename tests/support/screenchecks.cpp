@@ -288,6 +288,10 @@ QStringList focusOutside(QWidget *dialog)
     QWidget *focus = QApplication::focusWidget();
     if (focus && (focus == dialog || dialog->isAncestorOf(focus)))
         return QStringList();
+    // a window of its own with nothing in it that takes the focus has the
+    // keys itself while it is the active window
+    if (!focus && dialog->isWindow() && dialog->isActiveWindow())
+        return QStringList();
     return { QStringLiteral("%1 \"%2\" is shown without the focus inside it (it is on %3)")
                      .arg(QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle(),
                           focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("nothing")) };

@@ -19,19 +19,23 @@ namespace ScreenChecks {
 // it, from 1 (the same) to 21 (black on white).
 double contrast(const QColor &a, const QColor &b);
 
+// Each looks at what lies in `root` (a window, or a page or dialog inside
+// one) as its window shows it.
+
 // Labels and buttons whose text does not stand out from what lies behind
 // it in the window's picture: the text's colour against the colour most
 // seen behind it, at least `minimum`.
-QStringList unreadableTexts(QWidget *window, double minimum = 3.0);
+QStringList unreadableTexts(QWidget *root, double minimum = 3.0);
 
 // Labels and buttons whose text does not fit them, and cells of item views
 // that show their text cut without a tooltip holding the whole of it.
-QStringList cutTexts(QWidget *window);
+QStringList cutTexts(QWidget *root);
 
 // Labels that stretch their picture to a shape other than its own.
-QStringList misshapenPictures(QWidget *window);
+QStringList misshapenPictures(QWidget *root);
 
-// Where the focus is not inside `dialog` while it is shown.
+// Where the keys do not go to `dialog` while it is shown: the focus is
+// outside it, or, for a window of its own with no field, it is not active.
 QStringList focusOutside(QWidget *dialog);
 
 // Records, application-wide, every dialog shown as a window of its own

@@ -63,6 +63,7 @@
 #include "bomlistwidget.h"
 #include "listroles.h"
 #include "localordermaintableview.h"
+#include "localordertableviewitemoperationwidget.h"
 #include "locaordermainwgt.h"
 #include "login.h"
 #include "mainwindow.h"
@@ -91,6 +92,12 @@
 #include "ordertableviewitemwidget.h"
 #include "productdetailwgt.h"
 #include "productdetailwgtform.h"
+#include "productlistview.h"
+#include "productshowwidgetex.h"
+#include "catelogex.h"
+#include "catelogexcell.h"
+#include "colorlistview.h"
+#include "ordermessagebox.h"
 #include "money.h"
 #include "ordermainwindow.h"
 #include "ordermeasuremaintableview.h"
@@ -442,6 +449,9 @@ private slots:
     void everyTileOfTheHomePageAndTheSlotsNoButtonReaches();
     void theScreensADealerSees();
     void anOrderFromTheProductPageToTheFactory();
+    void oneProductPricedAlikeOnItsPageAndInARoom();
+    void aSavedOrderPlacedFromTheLocalOrders();
+    void aQuoteFromTheFactoryReadByTheDealer();
 
 private:
     // Signs in through the sign-in window and waits for the main window;
@@ -460,6 +470,29 @@ private:
     // A real screen of 1280x720 and up shows `widget`: the offscreen
     // platform's small screen squeezes every window.
     static bool onLargeScreen(QWidget *widget);
+
+    // What an order panel shows of the line it prices: 单价, 总价, the
+    // price rows and the chosen attributes.
+    static QVariantMap panelShows(ProductDetailWgt *panel);
+    static QString described(const QVariant &value);
+    // Types 913 x 1017 into an order panel, waits for its prices (with
+    // `material` among its attributes when one is named), keeps what it
+    // shows in `shown` and puts the line into the cart.
+    void priceAndPlace(ProductDetailWgt *panel, const QString &material, const char *step, QVariantMap *shown);
+    // Opens the product's page from the library, lays `materialId` into
+    // `area` (none: the defaults) and orders it through priceAndPlace.
+    void placeFromProductPage(MainWindow *window, const QString &productId, const QString &area,
+                              const QString &materialId, const QString &material, const char *step, QVariantMap *shown);
+    // The same in the matching window, for the product it shows, in
+    // `colour` (none: as it comes).
+    void placeFromRoom(MatchDlg *match, const QString &colour, const QString &area, int materialId,
+                       const QString &material, const char *step, QVariantMap *shown);
+    // The texts of the order centre's message boxes shown in `window`.
+    static QString orderMessages(QWidget *window);
+    // 厂家订单 searched for `text` until it lists `rows` groups.
+    static bool searchFactoryGroups(OrderMainWindow *orders, const QString &text, int rows);
+    // A double click on the group of `row` until its detail shows `lines` lines.
+    static bool openFactoryGroup(OrderMainWindow *orders, int row, int lines);
 
     // Every dialog shown without its window, and what the dialogs the walk
     // answers show wrong; both are named at the next picture.
@@ -1364,8 +1397,9 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QPointer<CaseImageViewer> caseViewer = gallery->findChild<CaseImageViewer *>();
     QVERIFY2(caseViewer && caseViewer->isVisible() && caseViewer->currentIndex() == 0, "案例 1: no viewer on it");
     QTRY_VERIFY2_WITH_TIMEOUT(!caseViewer->shownPicture().isNull(), "案例 1: the viewer shows no picture", kStepTimeout);
-    caseViewer->close();
-    QTRY_VERIFY2_WITH_TIMEOUT(!caseViewer, "案例 1: the viewer stayed", kStepTimeout);
+    // Escape leaves the full view
+    QTest::keyClick(caseViewer.data(), Qt::Key_Escape);
+    QTRY_VERIFY2_WITH_TIMEOUT(!caseViewer, "案例 1: Escape did not leave the viewer", kStepTimeout);
 
     // --- the door and window designer, reached only through the main
     // window's entry: a 1000 × 2000 frame typed in the frame dialog, a
@@ -2501,6 +2535,557 @@ void TestSampleChain::anOrderFromTheProductPageToTheFactory()
     QCOMPARE(checkout->table()->card(0)->lineMap().value(QStringLiteral("name")).toString(),
              panel->form()->labelName->text());
     // every request of the walk was one the sample knows
+    QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
+}
+
+QVariantMap TestSampleChain::panelShows(ProductDetailWgt *panel)
+{
+    QStringList rows;
+    for (QLabel *label : panel->form()->detail_price_widget->findChildren<QLabel *>())
+        rows << label->text();
+    QStringList attributes;
+    const QMap<QString, QString> values = panel->attrValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        attributes << it.key() + QLatin1Char(':') + it.value();
+    return QVariantMap { { QStringLiteral("单价"), panel->moneyUnit() },
+                         { QStringLiteral("总价"), panel->moneyAll() },
+                         { QStringLiteral("单价栏"), panel->form()->labelMoneyUnit->text() },
+                         { QStringLiteral("总价栏"), panel->form()->labelMoneyAll->text() },
+                         { QStringLiteral("明细"), rows },
+                         { QStringLiteral("属性"), attributes } };
+}
+
+QString TestSampleChain::described(const QVariant &value)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
+}
+
+void TestSampleChain::priceAndPlace(ProductDetailWgt *panel, const QString &material, const char *step,
+                                    QVariantMap *shown)
+{
+    const QString where = QString::fromUtf8(step);
+    const int linesBefore = panel->cartCount();
+    panel->form()->editWidth->setText(QStringLiteral("913"));
+    panel->form()->editHeight->setText(QStringLiteral("1017"));
+    const auto priced = [panel, &material] {
+        bool unitRead = false;
+        bool totalRead = false;
+        // the unit price names its unit after a "/"
+        Money::units(panel->moneyUnit().section(QLatin1Char('/'), 0, 0).trimmed(), Money::Cents, &unitRead);
+        const qint64 total = Money::units(panel->moneyAll(), Money::Cents, &totalRead);
+        return unitRead && totalRead && total > 0
+                && (material.isEmpty() || panel->attrValues().values().contains(material));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(priced(), qPrintable(where + QStringLiteral(": the order panel prices 单价 \"%1\", 总价 \"%2\", %3")
+                                                            .arg(panel->moneyUnit(), panel->moneyAll(),
+                                                                 described(panelShows(panel).value(QStringLiteral("属性"))))),
+                              kStepTimeout);
+    *shown = panelShows(panel);
+    {
+        VomixTest::WarnAnswerer warnings;
+        QTest::mouseClick(panel->form()->btnPlace, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(panel->cartCount() == linesBefore + 1 || !warnings.messages.isEmpty(),
+                                  qPrintable(where + QStringLiteral(": 下单 put no line into the cart")), kStepTimeout);
+        QVERIFY2(warnings.messages.isEmpty(), qPrintable(where + QStringLiteral(": 下单 said ") + warnings.messages.join('/')));
+    }
+}
+
+void TestSampleChain::placeFromProductPage(MainWindow *window, const QString &productId, const QString &area,
+                                           const QString &materialId, const QString &material, const char *name,
+                                           QVariantMap *shown)
+{
+    const QString step = QString::fromUtf8(name);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_product")), Qt::LeftButton);
+    PhotoShowDlg *library = window->homePageWidget()->productPage();
+    QVERIFY2(library && library->isVisible(), qPrintable(step + QStringLiteral(": the product library did not show")));
+    ProductView *grid = library->productView();
+    int row = -1;
+    const auto listed = [&] {
+        row = -1;
+        for (int i = 0; grid->isLoaded() && i < grid->proxy()->rowCount() && row < 0; ++i)
+            if (grid->proxy()->index(i, 0).data(ProductRole::Id).toString() == productId)
+                row = i;
+        return row >= 0;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(listed(), qPrintable(step + QStringLiteral(": the library does not list it")), kStepTimeout);
+    grid->doItemsLayout();
+    grid->scrollTo(grid->proxy()->index(row, 0));
+    const QPoint centre = grid->visualRect(grid->proxy()->index(row, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QPointer<VXProductWidget> page;
+    const auto opened = [&] {
+        for (VXProductWidget *shownPage : window->findChildren<VXProductWidget *>())
+            if (shownPage->isVisible() && shownPage->sceneModel()->productId() == productId)
+                page = shownPage;
+        return !page.isNull();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(opened(), qPrintable(step + QStringLiteral(": its page did not open")), kStepTimeout);
+    // the page may still show the tabs of the product before while this
+    // one's load runs: the area is looked up until it offers the material
+    QTabWidget *tabs = page->tabWidget();
+    int areaTab = -1;
+    int materialRow = -1;
+    VXProductBomView *materials = nullptr;
+    const auto offered = [&] {
+        areaTab = -1;
+        materialRow = -1;
+        for (int i = 0; i < tabs->count() && areaTab < 0; ++i)
+            if ((materials = qobject_cast<VXProductBomView *>(tabs->widget(i))) && (area.isEmpty() || tabs->tabText(i) == area))
+                areaTab = i;
+        for (int r = 0; areaTab >= 0 && r < materials->model()->rowCount(); ++r)
+            if (materials->model()->index(r, 0).data(Qt::UserRole).toString() == materialId)
+                materialRow = r;
+        return areaTab >= 0 && (materialId.isEmpty() || materialRow >= 0);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(offered(), qPrintable(step + QStringLiteral(": the area %1 does not offer %2").arg(area, material)),
+                              kStepTimeout);
+    VXProductItem *product = page->scene()->productItem();
+    QVERIFY2(product && !settledPicture(product).isNull(), qPrintable(step + QStringLiteral(": the picture was never composed")));
+    if (!materialId.isEmpty()) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(areaTab).center());
+        QTRY_VERIFY2_WITH_TIMEOUT(materials->isVisible(), qPrintable(step + QStringLiteral(": the tab did not show")), kStepTimeout);
+        QVERIFY2(offered(), qPrintable(step + QStringLiteral(": the area no longer offers the material")));
+        const QModelIndex index = materials->model()->index(materialRow, 0);
+        materials->scrollTo(index);
+        QTest::mouseClick(materials->viewport(), Qt::LeftButton, Qt::NoModifier, materials->visualRect(index).center());
+        const auto chosen = [&] {
+            const QList<VXBomItem *> items = page->scene()->bomItemsForArea(area);
+            return items.size() == 1 && items.first()->getBomId() == materialId;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(chosen(), qPrintable(step + QStringLiteral(": the click did not choose ") + material),
+                                  kStepTimeout);
+        QVERIFY2(!settledPicture(product).isNull(), qPrintable(step + QStringLiteral(": the picture was not composed again")));
+    }
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buttonOrderDetail")), Qt::LeftButton);
+    ProductDetailWgt *panel = page->productDetailForm();
+    QVERIFY2(panel && panel->isVisible(), qPrintable(step + QStringLiteral(": the order panel did not show")));
+    priceAndPlace(panel, material, qPrintable(step), shown);
+    page->hide();
+}
+
+void TestSampleChain::placeFromRoom(MatchDlg *match, const QString &colour, const QString &area, int materialId,
+                                    const QString &material, const char *step, QVariantMap *shown)
+{
+    const QString where = QString::fromUtf8(step);
+    const auto composed = [match] {
+        const QList<ProductItem *> items = match->orderView()->orderScene()->materialItems();
+        const QList<PolygonItem *> areas = match->view()->matchScene()->areas();
+        return !match->isLoadingBoms() && !items.isEmpty()
+                && std::none_of(items.cbegin(), items.cend(), [](ProductItem *item) { return item->isRendering(); })
+                && std::none_of(areas.cbegin(), areas.cend(), [](PolygonItem *opening) { return opening->isBusy(); });
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(composed(), qPrintable(where + QStringLiteral(": the product never stood in the room")),
+                              kStepTimeout);
+    if (!colour.isEmpty()) {
+        ColorListView *colours = match->colorView();
+        QModelIndex swatch;
+        const auto offered = [&] {
+            swatch = QModelIndex();
+            for (int row = 0; row < colours->proxy()->rowCount() && !swatch.isValid(); ++row)
+                if (colours->proxy()->index(row, 0).data(ListRole::Name).toString() == colour)
+                    swatch = colours->proxy()->index(row, 0);
+            return colours->isVisible() && swatch.isValid();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(offered(), qPrintable(where + QStringLiteral(": the colours do not offer ") + colour),
+                                  kStepTimeout);
+        colours->scrollTo(swatch);
+        QTest::mouseClick(colours->viewport(), Qt::LeftButton, Qt::NoModifier, colours->visualRect(swatch).center());
+        QTRY_VERIFY2_WITH_TIMEOUT(match->product().color.name == colour && composed(),
+                                  qPrintable(where + QStringLiteral(": the door did not take the colour ") + colour),
+                                  kStepTimeout);
+    }
+    if (!area.isEmpty()) {
+        int tab = -1;
+        for (int i = 0; i < match->tabWidget()->count(); ++i)
+            if (match->tabWidget()->tabText(i) == area)
+                tab = i;
+        QVERIFY2(tab >= 0, qPrintable(where + QStringLiteral(": no tab ") + area));
+        QTest::mouseClick(match->tabWidget()->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          match->tabWidget()->tabBar()->tabRect(tab).center());
+        auto *list = qobject_cast<BomListView *>(match->tabWidget()->currentWidget());
+        QVERIFY2(list, qPrintable(where + QStringLiteral(": the tab %1 lists no materials").arg(area)));
+        int row = -1;
+        const auto listed = [&] {
+            row = -1;
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                if (list->model()->index(r, 0).data(ListRole::Id).toInt() == materialId)
+                    row = r;
+            return list->isVisible() && row >= 0;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(listed(), qPrintable(where + QStringLiteral(": %1 does not list ").arg(area) + material),
+                                  kStepTimeout);
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+        const auto taken = [&] {
+            for (ProductItem *item : match->orderView()->orderScene()->materialItems())
+                if (item->name() == area)
+                    return item->appliedBomId() == materialId;
+            return false;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(taken() && composed(), qPrintable(where + QStringLiteral(": the door did not take ") + material),
+                                  kStepTimeout);
+    }
+    auto *order = match->findChild<Button *>(QStringLiteral("btnOrder"));
+    QVERIFY2(order && order->isVisible(), qPrintable(where + QStringLiteral(": no 下单 button")));
+    QTest::mouseClick(order, Qt::LeftButton);
+    ProductDetailWgt *panel = match->detailForm();
+    QTRY_VERIFY2_WITH_TIMEOUT(panel && panel->isVisible() && panel->x() < match->width(),
+                              qPrintable(where + QStringLiteral(": the order panel did not come in")), kStepTimeout);
+    checkButtonsWhole(panel, "room-order-panel");
+    if (QTest::currentTestFailed())
+        return;
+    priceAndPlace(panel, material, step, shown);
+}
+
+// One product ordered on its page and in a room window with the same
+// material and sizes, each way a user reaches it there: the room's own door
+// as 装修场景 opens it, the same door put in again with 更多产品, and another
+// door put in with 更多产品 at its default materials. Each way the order
+// panel shows the 单价, 总价 and price rows of the product page, and the
+// cart holds the same line.
+void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
+{
+    QPointer<MainWindow> window = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY2(window, "sign in: the main window never showed");
+    {
+        QSqlQuery empty(Fendal::VDataBase::getInstance()->getDataBase());
+        QVERIFY(empty.exec(QStringLiteral("DELETE FROM shopping_cart")));
+    }
+    // 实木门 A01 stands in 客厅 1; 复合门 B02 is ¥2250 in the library
+    const QString doorId = QStringLiteral("101");
+    const QString otherDoorId = QStringLiteral("108");
+    const QString panelName = QStringLiteral("上门板");
+    const int glassId = 303;
+    const QString glass = QStringLiteral("灰镜");
+
+    // --- the product page: 实木门 A01 with 灰镜 in 上门板, 913 x 1017, into the cart
+    QVariantMap onPage;
+    placeFromProductPage(window, doorId, panelName, QString::number(glassId), glass, "产品页 实木门 A01", &onPage);
+    if (QTest::currentTestFailed())
+        return;
+    // --- and 复合门 B02 at its default materials
+    QVariantMap otherOnPage;
+    placeFromProductPage(window, otherDoorId, QString(), QString(), QString(), "产品页 复合门 B02", &otherOnPage);
+    if (QTest::currentTestFailed())
+        return;
+    // the colour each page shows first is the one chosen in the room
+    const auto colourOf = [](const QVariantMap &shown) {
+        for (const QString &attribute : shown.value(QStringLiteral("属性")).toStringList())
+            if (attribute.startsWith(QStringLiteral("色卡:")))
+                return attribute.mid(3);
+        return QString();
+    };
+
+    // --- 装修场景: 客厅 1 opens with its door; the same glass and sizes
+    PhotoShowDlg *library = window->homePageWidget()->productPage();
+    QTest::mouseClick(library->findChild<QPushButton *>(QStringLiteral("btn_room")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(library->roomView() && library->roomView()->isVisible(),
+                              "装修场景: the room library did not show", kStepTimeout);
+    RoomView *roomView = library->roomView();
+    QAbstractItemModel *rooms = roomView->model();
+    int roomRow = -1;
+    const auto roomListed = [&] {
+        for (int row = 0; row < rooms->rowCount() && roomRow < 0; ++row)
+            if (rooms->index(row, 0).data(Qt::DisplayRole).toString() == QStringLiteral("客厅 1"))
+                roomRow = row;
+        return roomRow >= 0;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(roomListed(), "装修场景: no room 客厅 1", kStepTimeout);
+    roomView->scrollTo(rooms->index(roomRow, 0));
+    const QPoint roomCentre = roomView->visualRect(rooms->index(roomRow, 0)).center();
+    QTest::mouseClick(roomView->viewport(), Qt::LeftButton, Qt::NoModifier, roomCentre);
+    QTest::mouseDClick(roomView->viewport(), Qt::LeftButton, Qt::NoModifier, roomCentre);
+    QTRY_VERIFY2_WITH_TIMEOUT(library->matchDlg() && library->matchDlg()->isVisible(),
+                              "客厅 1: the matching window did not open", kStepTimeout);
+    QPointer<MatchDlg> match = library->matchDlg();
+    QTRY_VERIFY2_WITH_TIMEOUT(match->product().id == doorId && !match->isLoadingBoms(),
+                              "客厅 1: the matching window does not show 实木门 A01", kStepTimeout);
+    QVariantMap inRoom;
+    placeFromRoom(match, colourOf(onPage), panelName, glassId, glass, "客厅 1", &inRoom);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(inRoom == onPage, qPrintable(QStringLiteral("客厅 1: the room's panel shows %1, the product page %2")
+                                                  .arg(described(inRoom), described(onPage))));
+
+    // --- 更多产品: the picker's 实木门 A01, the same glass and sizes
+    auto *more = match->findChild<Button *>(QStringLiteral("btnMoreProduct"));
+    QVERIFY2(more && more->isVisible(), "更多产品: no button");
+    const auto pick = [&](const QString &productId, const char *step) {
+        QTest::mouseClick(more, Qt::LeftButton);
+        auto *picker = match->findChild<ProductShowWidgetEx *>();
+        if (!picker || !QTest::qWaitFor([picker] { return picker->isVisible(); }, kStepTimeout))
+            return QStringLiteral("%1: the picker 全部产品 did not show").arg(QLatin1String(step));
+        // the catalogue of the product, unfolded from its library when needed
+        const int catalogue = productId == doorId ? 11 : 12;
+        CatelogExCell *cell = picker->catelog()->findCell(catalogue);
+        if (!cell)
+            return QStringLiteral("%1: the picker has no catalogue %2").arg(QLatin1String(step)).arg(catalogue);
+        if (!cell->isVisible()) {
+            for (CatelogExCell *top : picker->catelog()->cells())
+                if (top->isVisible() && top->name() == QStringLiteral("木门"))
+                    QTest::mouseClick(top, Qt::LeftButton);
+        }
+        if (!QTest::qWaitFor([cell] { return cell->isVisible(); }, kStepTimeout))
+            return QStringLiteral("%1: the catalogue does not unfold").arg(QLatin1String(step));
+        QTest::mouseClick(cell, Qt::LeftButton);
+        ProductListView *list = picker->productView();
+        QModelIndex found;
+        const auto listed = [&] {
+            found = QModelIndex();
+            for (int row = 0; row < list->proxy()->rowCount() && !found.isValid(); ++row)
+                if (list->proxy()->index(row, 0).data(ListRole::Id).toString() == productId)
+                    found = list->proxy()->index(row, 0);
+            return found.isValid();
+        };
+        if (!QTest::qWaitFor(listed, kStepTimeout))
+            return QStringLiteral("%1: the picker does not list product %2").arg(QLatin1String(step), productId);
+        [&] { checkButtonsWhole(picker, "product-picker"); }();
+        if (QTest::currentTestFailed())
+            return QStringLiteral("%1: the picker's screen checks failed").arg(QLatin1String(step));
+        list->scrollTo(found);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(found).center());
+        if (!QTest::qWaitFor([&] { return !picker->isVisible() && match->product().id == productId && !match->isLoadingBoms(); },
+                             kStepTimeout))
+            return QStringLiteral("%1: the room does not show product %2").arg(QLatin1String(step), productId);
+        return QString();
+    };
+    QString picked = pick(doorId, "更多产品 实木门 A01");
+    QVERIFY2(picked.isEmpty(), qPrintable(picked));
+    QVariantMap pickedShown;
+    placeFromRoom(match, colourOf(onPage), panelName, glassId, glass, "更多产品 实木门 A01", &pickedShown);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(pickedShown == onPage, qPrintable(QStringLiteral("更多产品 实木门 A01: the room's panel shows %1, the product page %2")
+                                                  .arg(described(pickedShown), described(onPage))));
+
+    // --- 更多产品: 复合门 B02 at its default materials
+    picked = pick(otherDoorId, "更多产品 复合门 B02");
+    QVERIFY2(picked.isEmpty(), qPrintable(picked));
+    QVariantMap otherInRoom;
+    placeFromRoom(match, colourOf(otherOnPage), QString(), 0, QString(), "更多产品 复合门 B02", &otherInRoom);
+    if (QTest::currentTestFailed())
+        return;
+    match->close();
+    QVERIFY2(otherInRoom == otherOnPage,
+             qPrintable(QStringLiteral("更多产品 复合门 B02: the room's panel shows %1, the product page %2")
+                                .arg(described(otherInRoom), described(otherOnPage))));
+
+    // --- the cart: each line from a room as the product page's, field for field
+    window->factoryOrderClicked(true);
+    OrderMainWindow *orders = window->homePageWidget()->orderWindow();
+    QVERIFY2(orders && orders->isVisible(), "购物车: the order centre did not show");
+    OrderCartMainWgt *cart = orders->cartPage();
+    QTRY_VERIFY2_WITH_TIMEOUT(cart->isVisible() && cart->table()->model()->rowCount() == 5,
+                              "购物车: the cart does not hold the five lines", kStepTimeout);
+    const QVariantList lines = cart->table()->allDataList();
+    const auto line = [&](int row) {
+        QVariantMap shown;
+        const QVariantMap stored = lines.value(row).toMap();
+        for (const char *key : { "name", "rules", "money_unit", "unit", "money_all", "width", "height", "commodityID" })
+            shown.insert(QLatin1String(key), stored.value(QLatin1String(key)).toString());
+        shown.insert(QStringLiteral("单价"), OrderCartMainDelegate::unitPriceText(cart->table()->model()->index(row, 3)));
+        shown.insert(QStringLiteral("总价"), OrderCartMainDelegate::totalText(cart->table()->model()->index(row, 3)));
+        return shown;
+    };
+    // placed in this order: the door and 复合门 B02 on their pages; the
+    // door in 客厅 1 and after 更多产品, 复合门 B02 after 更多产品
+    const QVariantMap pageLine = line(0);
+    QVERIFY2(pageLine.value(QStringLiteral("unit")).toInt() >= 0 && Money::units(pageLine.value(QStringLiteral("money_all")).toString()) > 0,
+             qPrintable(QStringLiteral("购物车: the product page's line is ") + described(pageLine)));
+    QVERIFY2(line(2) == pageLine, qPrintable(QStringLiteral("购物车: the line from 客厅 1 is %1, the product page's %2")
+                                                     .arg(described(line(2)), described(pageLine))));
+    QVERIFY2(line(3) == pageLine, qPrintable(QStringLiteral("购物车: the line after 更多产品 is %1, the product page's %2")
+                                                     .arg(described(line(3)), described(pageLine))));
+    const QVariantMap otherPageLine = line(1);
+    QVERIFY2(otherPageLine.value(QStringLiteral("unit")).toInt() >= 0,
+             qPrintable(QStringLiteral("购物车: the line of 复合门 B02 is ") + described(otherPageLine)));
+    QVERIFY2(line(4) == otherPageLine,
+             qPrintable(QStringLiteral("购物车: 复合门 B02's line after 更多产品 is %1, the product page's %2")
+                                .arg(described(line(4)), described(otherPageLine))));
+    QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
+}
+
+QString TestSampleChain::orderMessages(QWidget *window)
+{
+    QStringList texts;
+    for (OrderMessageBox *box : window->findChildren<OrderMessageBox *>())
+        if (box->isVisible())
+            texts << box->textLabel()->text();
+    return texts.join(QLatin1Char('/'));
+}
+
+bool TestSampleChain::searchFactoryGroups(OrderMainWindow *orders, const QString &text, int rows)
+{
+    QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("btnPlace")), Qt::LeftButton);
+    orders->searchEdit()->setText(text);
+    QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
+    OrderPlaceMainTableView *groups = orders->placePage()->tableview();
+    return QTest::qWaitFor([groups, rows] { return groups->isVisible() && groups->itemModel()->rowCount() == rows; },
+                           kStepTimeout);
+}
+
+bool TestSampleChain::openFactoryGroup(OrderMainWindow *orders, int row, int lines)
+{
+    OrderPlaceMainTableView *groups = orders->placePage()->tableview();
+    const QPoint cell = groups->visualRect(groups->itemModel()->index(row, 1)).center();
+    QTest::mouseDClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    OrderCartOperationWgt *detail = orders->checkoutPage();
+    return QTest::qWaitFor([detail, lines] {
+        return detail->isVisible() && detail->mode() == FROM_FACTORY_ORDER_PAGE
+                && detail->table()->model()->rowCount() == lines;
+    }, kStepTimeout);
+}
+
+// 本地订单 places a saved order: its [下单] asks, places it and says so; the
+// row comes back placed, without [下单]; the factory's group shows each of
+// its lines with its 品名.
+void TestSampleChain::aSavedOrderPlacedFromTheLocalOrders()
+{
+    QPointer<MainWindow> window = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY2(window, "sign in: the main window never showed");
+    // the sample's saved order of 赵先生, not placed yet
+    const QVariantMap saved = rowOf(SampleLibrary::build().value(QStringLiteral("localOrders")).toList(),
+                                    QStringLiteral("name"), QStringLiteral("赵先生"));
+    QStringList names;
+    for (const QVariant &line : saved.value(QStringLiteral("orders")).toList())
+        names << line.toMap().value(QStringLiteral("name")).toString();
+    QVERIFY2(!names.isEmpty() && !names.contains(QString()), "本地订单: the sample's saved order has no named lines");
+
+    window->factoryOrderClicked(true);
+    OrderMainWindow *orders = window->homePageWidget()->orderWindow();
+    QVERIFY2(orders && orders->isVisible(), "本地订单: the order centre did not show");
+    QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("LocalOrderButton")), Qt::LeftButton);
+    LocalOrderMainTableView *local = orders->localOrderPage()->table();
+    const QString savedId = saved.value(QStringLiteral("id")).toString();
+    const auto placeButton = [local, &savedId]() -> QPushButton * {
+        const QVariantList shown = local->groups();
+        for (int row = 0; row < shown.size(); ++row)
+            if (shown.at(row).toMap().value(QStringLiteral("id")).toString() == savedId) {
+                auto *operation = qobject_cast<LocalOrderTableViewItemOperationWidget *>(
+                        local->indexWidget(local->itemModel()->index(row, 8)));
+                return operation ? operation->orderButton() : nullptr;
+            }
+        return nullptr;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(local->isVisible() && placeButton(), "本地订单: the saved order of 赵先生 is not listed",
+                              kStepTimeout);
+    QVERIFY2(!placeButton()->isHidden(), "本地订单: the saved order offers no [下单]");
+
+    // --- [下单] asks, then places it and says so
+    {
+        VomixTest::DialogAnswerer answerer;
+        answerer.clickNext(QStringLiteral("是"));
+        QTest::mouseClick(placeButton(), Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT((local->toast() && !local->toast()->text().isEmpty()) || !orderMessages(window).isEmpty(),
+                                  "本地订单: [下单] showed no outcome", kStepTimeout);
+        QVERIFY2(answerer.seen().value(0).texts.contains(QStringLiteral("是否下单到厂家？")),
+                 qPrintable(QStringLiteral("本地订单: [下单] asked ") + answerer.lastSeen().texts.join('|')));
+    }
+    QVERIFY2(local->toast() && local->toast()->text() == QStringLiteral("下单成功！"),
+             qPrintable(QStringLiteral("本地订单: [下单] said ") + orderMessages(window)));
+    QTRY_VERIFY2_WITH_TIMEOUT(placeButton() && placeButton()->isHidden(),
+                              "本地订单: the placed order still offers [下单]", kStepTimeout);
+    checkButtonsWhole(local, "local-orders-placed");
+
+    // --- 厂家订单: the group of 赵先生 shows each line with its 品名
+    QVERIFY2(searchFactoryGroups(orders, QStringLiteral("赵先生"), 1), "厂家订单: the search does not find the placed group");
+    QVERIFY2(openFactoryGroup(orders, 0, names.size()), "厂家订单: the group's detail does not show its lines");
+    OrderCartOperationWgt *detail = orders->checkoutPage();
+    QStringList shownNames;
+    for (int row = 0; row < names.size(); ++row) {
+        auto *name = detail->table()->card(row)->findChild<QLabel *>(QStringLiteral("productName_label"));
+        shownNames << (name ? name->text() : QString());
+    }
+    QVERIFY2(shownNames == names, qPrintable(QStringLiteral("厂家订单: the group's lines are named \"%1\", the order's \"%2\"")
+                                                     .arg(shownNames.join('|'), names.join('|'))));
+    QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
+}
+
+// The factory quotes a line of the dealer's group 802 at ¥7000.55 in the
+// group's detail: the card shows the quote, the list the group's sum and
+// 厂家已报价, and both still after the group is opened again; then the
+// dealer's list and detail read the same.
+void TestSampleChain::aQuoteFromTheFactoryReadByTheDealer()
+{
+    const QVariantMap sampleGroup = SampleLibrary::build().value(QStringLiteral("orderGroups")).toList().value(1).toMap();
+    const QString code = sampleGroup.value(QStringLiteral("group")).toMap().value(QStringLiteral("order_code")).toString();
+    QVERIFY2(sampleGroup.value(QStringLiteral("group")).toMap().value(QStringLiteral("status")).toInt() == 0
+                     && sampleGroup.value(QStringLiteral("orders")).toList().size() == 1,
+             "报价: the sample has no unquoted group of one line");
+    const QString quote = QStringLiteral("7000.55");
+    const auto cardQuote = [](OrderCartOperationWgt *detail) {
+        auto *price = detail->table()->card(0)->findChild<QLineEdit *>(QStringLiteral("lineEditFactorPrice"));
+        return price ? price->text() : QString();
+    };
+    const auto listed = [&code](OrderMainWindow *orders) {
+        OrderPlaceMainTableView *groups = orders->placePage()->tableview();
+        const QVariantList rows = groups->allDataList();
+        for (int row = 0; row < rows.size(); ++row)
+            if (rows.at(row).toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("order_code")).toString() == code)
+                return groups->itemModel()->item(row, 4)->text() + QLatin1Char('|')
+                        + groups->itemModel()->item(row, 5)->text().section(QLatin1Char('\n'), 0, 0);
+        return QString();
+    };
+    const QString quotedRow = quote + QStringLiteral("|厂家已报价");
+
+    QPointer<MainWindow> window = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY2(window, "sign in: the main window never showed");
+    window->factoryOrderClicked(true);
+    OrderMainWindow *orders = window->homePageWidget()->orderWindow();
+    QVERIFY2(orders && orders->isVisible(), "报价: the order centre did not show");
+    QVERIFY2(searchFactoryGroups(orders, code, 1), qPrintable(QStringLiteral("报价: the search does not find ") + code));
+    QVERIFY2(openFactoryGroup(orders, 0, 1), "报价: the group's detail does not show its line");
+    OrderCartOperationWgt *detail = orders->checkoutPage();
+    OrderTableViewItemWidget *card = detail->table()->card(0);
+    QCOMPARE(cardQuote(detail), QStringLiteral("未报价"));
+
+    // --- 报价, the amount, 确定: the card shows what the factory took
+    auto *quoteButton = card->findChild<QPushButton *>(QStringLiteral("pushButton_factorePrice"));
+    QVERIFY2(quoteButton && quoteButton->isVisible(), "报价: the line offers no 报价");
+    QTest::mouseClick(quoteButton, Qt::LeftButton);
+    auto *price = card->findChild<QLineEdit *>(QStringLiteral("lineEditFactorPrice"));
+    QVERIFY2(price->isEnabled(), "报价: the quote cannot be typed");
+    QTest::keyClicks(price, quote);
+    QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("pushButtonOK")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(cardQuote(detail) == QStringLiteral("￥") + quote,
+                              qPrintable(QStringLiteral("报价: the card shows ") + cardQuote(detail)), kStepTimeout);
+
+    // --- the list and the group opened again keep it
+    QVERIFY2(searchFactoryGroups(orders, code, 1), "报价: the search no longer finds the group");
+    QTRY_VERIFY2_WITH_TIMEOUT(listed(orders) == quotedRow,
+                              qPrintable(QStringLiteral("报价: the factory's list shows ") + listed(orders)), kStepTimeout);
+    QVERIFY2(openFactoryGroup(orders, 0, 1), "报价: the group did not open again");
+    QTRY_VERIFY2_WITH_TIMEOUT(cardQuote(detail) == QStringLiteral("￥") + quote,
+                              qPrintable(QStringLiteral("报价: opened again, the card shows ") + cardQuote(detail)),
+                              kStepTimeout);
+    checkButtonsWhole(detail, "factory-quote");
+    delete window;
+
+    // --- the dealer reads it: the list and the group's detail. A dealer's
+    // first sign-in here downloads the library first, asking and telling.
+    const bool firstSignIn = Fendal::VSetting().getLibVersion().isEmpty();
+    VomixTest::DialogAnswerer firstLoad;
+    if (firstSignIn) {
+        firstLoad.acceptNext();
+        firstLoad.acceptNext();
+    }
+    window = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
+    QVERIFY2(window, "经销商登录: the main window never showed");
+    if (firstSignIn)
+        QTRY_VERIFY2_WITH_TIMEOUT(firstLoad.pending() == 0, "经销商登录: the library download did not end", 3 * kStepTimeout);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_order")), Qt::LeftButton);
+    orders = window->homePageWidget()->orderWindow();
+    QVERIFY2(orders && orders->isVisible(), "网络订单: the dealer's order centre did not show");
+    QVERIFY2(searchFactoryGroups(orders, code, 1), qPrintable(QStringLiteral("厂家订单: the dealer's search does not find ") + code));
+    QTRY_VERIFY2_WITH_TIMEOUT(listed(orders) == quotedRow,
+                              qPrintable(QStringLiteral("厂家订单: the dealer's list shows ") + listed(orders)), kStepTimeout);
+    QVERIFY2(openFactoryGroup(orders, 0, 1), "厂家订单: the dealer's detail does not show the line");
+    detail = orders->checkoutPage();
+    QTRY_VERIFY2_WITH_TIMEOUT(cardQuote(detail) == QStringLiteral("￥") + quote,
+                              qPrintable(QStringLiteral("厂家订单: the dealer's card shows ") + cardQuote(detail)), kStepTimeout);
+    checkButtonsWhole(detail, "dealer-quote");
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
 }
 

@@ -1035,7 +1035,7 @@ void MatchDlg::applyBom(const QString &group, BomInfo *bom, bool again, const QS
         if (query.exec() && query.next())
             styleId = query.value(0).toString();
         if (!styleId.isEmpty()) {
-            applyGridStyle(styleGroup, styleId);
+            applyGridStyle(styleGroup, styleId, chosen.id);
         } else if (again && alreadyApplied(group, chosen.id)) {
             // a list picking its material again must not take it off the area
         } else {
@@ -1065,7 +1065,7 @@ bool MatchDlg::alreadyApplied(const QString &group, int bid) const
     return found;
 }
 
-void MatchDlg::applyGridStyle(const QString &group, const QString &styleId)
+void MatchDlg::applyGridStyle(const QString &group, const QString &styleId, int chosenId)
 {
     QSqlQuery query(VDataBase::getInstance()->getDataBase());
     query.prepare(QStringLiteral("SELECT bind_bom_id FROM bom WHERE style_id = ?"));
@@ -1073,7 +1073,9 @@ void MatchDlg::applyGridStyle(const QString &group, const QString &styleId)
     QString bindBom;
     if (query.exec() && query.next())
         bindBom = query.value(0).toString();
-    applyGridStyleToView(m_orderView, group, styleId, m_product.id, bindBom, QString::number(m_product.color.id));
+    // the glass under the bars is the material chosen
+    applyGridStyleToView(m_orderView, group, styleId, m_product.id, bindBom, QString::number(m_product.color.id),
+                         chosenId);
 }
 
 void MatchDlg::doClearBom()

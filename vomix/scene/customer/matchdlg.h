@@ -171,7 +171,7 @@ private:
     void ensureSceneTab();
     void applyDefaultBoms();
     void applyBom(const QString &group, BomInfo *bom, bool again, const QString &styleGroup);
-    void applyGridStyle(const QString &group, const QString &styleId);
+    void applyGridStyle(const QString &group, const QString &styleId, int chosenId = 0);
     bool alreadyApplied(const QString &group, int bid) const;
     void applyIdLists(const QStringList &ids, QStringList groups, QStringList names);
     void setDefaultDone(const QString &reply);
